@@ -1,6 +1,7 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
 #include "Managed/Engine/EngineImages.h"
+#include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
@@ -142,6 +143,9 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterMaterialBindings();
     RegisterMeshFilterBindings();
     RegisterMeshBindings();
+    // Text meshes, screen text and the managed text generator.
+    RegisterTextGeneratorBindings();
+    RegisterTextComponentBindings();
     RegisterImageConversionBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();

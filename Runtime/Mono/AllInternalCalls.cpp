@@ -1,6 +1,7 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/FontBindings.h"
+#include "Runtime/Mono/Bindings/UIVertexStreamBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
@@ -37,6 +38,7 @@ void RegisterAllInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterSystemInfoBindings();
     RegisterFontBindings();
+    RegisterUIVertexStreamBindings();
     RegisterTextureBindings();
     RegisterRenderTextureBindings();
     RegisterSpriteBindings();

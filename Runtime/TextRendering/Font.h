@@ -92,6 +92,11 @@ public:
     void GetGlyphRects(uint32_t character, int size, uint32_t style, uint32_t* flags, float scale, Rectf& vert, Rectf& uv,
                        bool& flipped) const;
     float GetGlyphAdvance(uint32_t character, int size, uint32_t style, uint32_t* flags, float scale) const;
+    // The glyph record of the request (null when missing): rectangles and advance in one lookup.
+    const CharacterInfo* LookupGlyph(uint32_t character, int size, uint32_t style, uint32_t* flags, float scale) const
+    {
+        return FindGlyph(character, size, style, flags, scale);
+    }
     const KerningEntry* FindKerning(uint16_t first, uint16_t second) const;
     bool HasCharacter(int32_t character);
     int32_t GetTextureID() const;

@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
@@ -15,61 +17,46 @@ namespace TextRendering
 {
 namespace
 {
-TextGeneratorCacheHooks gCacheHooks;
 Texture2DGlyphTextures* gGlyphTextures = nullptr;
+RegenerateTextComponentsFunc gRegenerateTextComponents = nullptr;
 
-// Without the laid-out text cache each of its slots says once what it answers instead.
-void ReportNoCache(const char* answer)
+void ClearCacheOnSceneLoad()
 {
-    LogMessageOnce(core::string("The laid-out text cache is not installed: ") + answer + ".", kLog, 0);
+    ClearTextGeneratorCache();
 }
 
-// A rebuilt glyph texture invalidates every cached layout.
-void ClearCachedLayouts()
+// A rebuilt glyph texture invalidates every laid-out text and every mesh made from one.
+void RefreshAllTextUsers()
 {
-    if (gCacheHooks.clearTextGeneratorCache != nullptr)
-        gCacheHooks.clearTextGeneratorCache();
+    ClearTextGeneratorCache();
+    if (gRegenerateTextComponents != nullptr)
+        gRegenerateTextComponents();
 }
 }
 
-void SetTextGeneratorCacheHooks(const TextGeneratorCacheHooks& hooks)
+void SetRegenerateTextComponentsFunc(RegenerateTextComponentsFunc func)
 {
-    gCacheHooks = hooks;
+    gRegenerateTextComponents = func;
 }
 
 CachedTextGenerator* TextRenderingModule::GetCachedTextGenerator(const TextGeneratorRequest& request, Font& font)
 {
-    if (gCacheHooks.getCachedTextGenerator == nullptr)
-    {
-        ReportNoCache("no laid-out text is found");
-        return nullptr;
-    }
-    return gCacheHooks.getCachedTextGenerator(request, font);
+    return TextRendering::GetCachedTextGenerator(request, &font);
 }
 
 Vector2f TextRenderingModule::CursorPosition(CachedTextGenerator& generator, const Rectf& rect, int characterIndex)
 {
-    if (gCacheHooks.cursorPosition == nullptr)
-    {
-        ReportNoCache("cursor positions answer the origin");
-        return Vector2f(0, 0);
-    }
-    return gCacheHooks.cursorPosition(generator, rect, characterIndex);
+    return generator.CursorPosition(rect, characterIndex);
 }
 
 int TextRenderingModule::CharacterAtPosition(CachedTextGenerator& generator, const Rectf& rect, const Vector2f& point)
 {
-    if (gCacheHooks.characterAtPosition == nullptr)
-    {
-        ReportNoCache("no character is found at a position");
-        return -1;
-    }
-    return gCacheHooks.characterAtPosition(generator, rect, point);
+    return generator.CharacterAtPosition(rect, point);
 }
 
 void TextRenderingModule::ClearTextGeneratorCache()
 {
-    ClearCachedLayouts();
+    TextRendering::ClearTextGeneratorCache();
 }
 
 int32_t TextRenderingModule::CountFittingCharacters(Font& font, const uint16_t* text, int count, int size, uint32_t style, float width)
@@ -91,21 +78,29 @@ int32_t TextRenderingModule::CountFittingCharacters(Font& font, const uint16_t* 
 void TextRenderingModuleInitialize()
 {
     SetTextRenderingInterface(ORVAN_NEW(TextRenderingModule, kMemFont));
-    SetRefreshTextUsersFunc(&ClearCachedLayouts);
+    SetRefreshTextUsersFunc(&RefreshAllTextUsers);
+    PlayerLoopFrameHooks& hooks = GetPlayerLoopCallbacks().hooks;
+    if (hooks.cleanupCachedData == nullptr)
+        hooks.cleanupCachedData = &PurgeUnusedTextGenerators;
+    if (!GetGlobalCallbacks().levelLoaded.Contains(&ClearCacheOnSceneLoad))
+        GetGlobalCallbacks().levelLoaded.Register(&ClearCacheOnSceneLoad);
     gGlyphTextures = ORVAN_NEW(Texture2DGlyphTextures, kMemFont);
     SetFontTextureServices(gGlyphTextures);
     // A new device has blank textures: every dynamic font packs its glyphs again. Before the
     // device goes, laid-out texts that name its glyph coordinates are dropped.
     GfxDeviceLifecycleCallbacks& lifecycle = GetGfxDeviceLifecycleCallbacks();
     lifecycle.afterInitialization.Register(&RebuildAllDynamicFonts);
-    lifecycle.beforeCleanup.Register(&ClearCachedLayouts);
+    lifecycle.beforeCleanup.Register(&TextRendering::ClearTextGeneratorCache);
 }
 
 void TextRenderingModuleCleanup()
 {
     GfxDeviceLifecycleCallbacks& lifecycle = GetGfxDeviceLifecycleCallbacks();
     lifecycle.afterInitialization.Unregister(&RebuildAllDynamicFonts);
-    lifecycle.beforeCleanup.Unregister(&ClearCachedLayouts);
+    lifecycle.beforeCleanup.Unregister(&TextRendering::ClearTextGeneratorCache);
+    PlayerLoopFrameHooks& hooks = GetPlayerLoopCallbacks().hooks;
+    if (hooks.cleanupCachedData == &PurgeUnusedTextGenerators)
+        hooks.cleanupCachedData = nullptr;
     if (GetFontTextureServices() == gGlyphTextures)
         SetFontTextureServices(nullptr);
     ORVAN_DELETE(gGlyphTextures, kMemFont);
@@ -114,6 +109,7 @@ void TextRenderingModuleCleanup()
     ITextRendering* module = GetTextRenderingInterface();
     SetTextRenderingInterface(nullptr);
     ORVAN_DELETE(module, kMemFont);
+    TextRendering::ClearTextGeneratorCache();
 }
 
 void RegisterTextRenderingModule()

@@ -1,19 +1,15 @@
 #pragma once
-// The text module's interface object. The laid-out text cache answers slots 0 to 3 through the
-// hooks it installs; until it does, slot 0 finds nothing and slots 1 and 2 answer the origin and -1.
+// The text module's interface object over the laid-out text cache, and the module's start and
+// stop: the per-frame purge of the cache, its clearing on scene load and device release, and the
+// refresh of every text user after a glyph texture rebuild.
 #include "Runtime/TextRendering/ITextRendering.h"
 
 namespace TextRendering
 {
-struct TextGeneratorCacheHooks
-{
-    CachedTextGenerator* (*getCachedTextGenerator)(const TextGeneratorRequest& request, Font& font) = nullptr;
-    Vector2f (*cursorPosition)(CachedTextGenerator& generator, const Rectf& rect, int characterIndex) = nullptr;
-    int (*characterAtPosition)(CachedTextGenerator& generator, const Rectf& rect, const Vector2f& point) = nullptr;
-    void (*clearTextGeneratorCache)() = nullptr;
-};
-
-void SetTextGeneratorCacheHooks(const TextGeneratorCacheHooks& hooks);
+// Text components that keep geometry of their own (text meshes) regenerate through this after the
+// cache was cleared; the component library installs it.
+using RegenerateTextComponentsFunc = void (*)();
+void SetRegenerateTextComponentsFunc(RegenerateTextComponentsFunc func);
 
 class TextRenderingModule final : public ITextRendering
 {

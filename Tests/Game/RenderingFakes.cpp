@@ -43,11 +43,11 @@ bool Font_get_dynamic(ScriptingObjectRef self)
     const auto found = Get().dynamicFonts.find(Key(self));
     return found != Get().dynamicFonts.end() && found->second;
 }
-Managed::System::IntPtr TextGenerator_Internal_Create()
+intptr_t TextGenerator_Internal_Create()
 {
-    return Managed::System::IntPtr{++Get().generatorsMade};
+    return ++Get().generatorsMade;
 }
-void TextGenerator_Internal_Destroy(Managed::System::IntPtr handle) { Get().generatorsDestroyed.push_back(handle.value); }
+void TextGenerator_Internal_Destroy(intptr_t handle) { Get().generatorsDestroyed.push_back(handle); }
 int32_t TextGenerator_get_characterCount(ScriptingObjectRef) { return Get().characterCount; }
 void TextGenerator_get_rectExtents_Injected(ScriptingObjectRef, void* out)
 {

@@ -27,14 +27,21 @@
 #include "Host/Player/HostOptions.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/TextRendering/CachedTextGenerator.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Tests/Support/Objects/ObjectSystemStartup.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/RenderersData.h"
+#include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleTextures.h"
+#include "Tools/SampleData/UiTextData.h"
 
 namespace
 {
@@ -363,16 +370,124 @@ TEST_F(PlayerRunTest, TheMovingSpritesStageMovesItsSpritesEveryFrame)
     EXPECT_GE(changed, 6u * 16u);
 }
 
+// The text mesh "Score 0" of stage ui-text laid out again in this process with the same font,
+// with every glyph's FreeType bitmap kept in a texture of its own: each glyph quad's pixels as the
+// frame should show them, white text of that coverage over the camera's clear colour. The mesh is
+// centred on (0, 0.6) and one layout unit is one screen pixel.
+struct ExpectedGlyphPixels
+{
+    uint32_t x, y;
+    double coverage;
+};
+
+std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidth, double frameHeight)
+{
+    static bool started = [] {
+        RunObjectSystemStartup();
+        TextRendering::InitializeFontClass();
+        return true;
+    }();
+    (void)started;
+    static orvan::test::FakeGlyphTextures textures;
+    TextRendering::SetFontTextureServices(&textures);
+    TextRendering::Font* texture = CreateObject<TextRendering::Font>(kMemResource);
+    textures.AddTexture(texture->GetInstanceID());
+    TextRendering::Font* font = CreateObject<TextRendering::Font>(kMemResource);
+    font->Reset();
+    EXPECT_TRUE(orvan::sample::FillDefaultFont(*font, orvan::sample::ReadDefaultFontFile(), texture->GetInstanceID()));
+    font->AwakeAfterLoad(kDidLoadFromDisk);
+
+    const std::u16string text(orvan::sample::kScoreText, orvan::sample::kScoreText + std::strlen(orvan::sample::kScoreText));
+    TextRendering::TextGeneratorRequest request;
+    request.text = reinterpret_cast<const uint16_t*>(text.data());
+    request.length = int(text.size());
+    request.anchor = TextRendering::kTextAnchorMiddleCenter;
+    request.alignment = TextRendering::kLineAlignmentCenter;
+    request.richText = true;
+    request.fontSize = 32;
+    TextRendering::CachedTextGenerator* generator = TextRendering::GetCachedTextGenerator(request, font);
+    std::vector<std::vector<ExpectedGlyphPixels>> glyphs;
+    if (generator == nullptr)
+        return glyphs;
+    const Rectf& bounds = generator->GetBounds();
+    Vector2f offset = generator->OffsetInRect(Rectf(0, 0, -bounds.width, 2 * bounds.height));
+    offset.x += bounds.width / 2;
+    const orvan::test::FakeGlyphTextures::Image& image = textures.Texture(texture->GetInstanceID());
+    // Layout y grows downward; the mesh's origin is 0.6 units (0.3 frame heights) above the centre.
+    const double originX = frameWidth / 2.0 + offset.x, originY = frameHeight / 2.0 - 0.3 * frameHeight - offset.y;
+    const dynamic_array<TextRendering::GlyphVertex>& vertices = generator->GetVertices();
+    for (size_t q = 0; q + 3 < vertices.size(); q += 4)
+    {
+        const TextRendering::GlyphVertex* v = vertices.data() + q;
+        std::vector<ExpectedGlyphPixels> pixels;
+        const double x0 = originX + v[0].position.x, x1 = originX + v[1].position.x;
+        const double y0 = originY + v[0].position.y, y1 = originY + v[3].position.y;
+        for (int py = int(std::ceil(y0 - 0.5)); py + 0.5 < y1; ++py)
+        {
+            for (int px = int(std::ceil(x0 - 0.5)); px + 0.5 < x1; ++px)
+            {
+                const double s = (px + 0.5 - x0) / (x1 - x0), t = (py + 0.5 - y0) / (y1 - y0);
+                const double u = v[0].uv.x + s * (v[1].uv.x - v[0].uv.x) + t * (v[3].uv.x - v[0].uv.x);
+                const double w = v[0].uv.y + s * (v[1].uv.y - v[0].uv.y) + t * (v[3].uv.y - v[0].uv.y);
+                const int tx = std::clamp(int(u * image.width), 0, image.width - 1);
+                const int ty = std::clamp(int(w * image.height), 0, image.height - 1);
+                pixels.push_back({uint32_t(px), uint32_t(py), image.device[size_t(ty) * size_t(image.width) + size_t(tx)] / 255.0});
+            }
+        }
+        glyphs.push_back(std::move(pixels));
+    }
+    TextRendering::ClearTextGeneratorCache();
+    TextRendering::SetFontTextureServices(nullptr);
+    return glyphs;
+}
+
 // Stage ui-text in the real player: its canvases, renderers and canvas group load and run their
-// frames without an error.
+// frames without an error, and the captured frame shows the text mesh's glyphs where the layout
+// puts them.
 TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"ui-text", (folder / "ui").string()}, folder / "ui-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / "ui").string(), "--host-frames", "3"}, folder / "ui-run.log");
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {(folder / "ui").string(), "--host-frames", "3", "--host-capture", (folder / "ui-frames").string()}, folder / "ui-run.log");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|Canvas)")), std::vector<std::string>{})
         << run.output;
+
+    const RgbaImage frame = ReadPng(folder / "ui-frames" / "frame-000003.png");
+    ASSERT_FALSE(frame.pixels.empty());
+    const std::vector<std::vector<ExpectedGlyphPixels>> glyphs = LayOutScoreGlyphs(frame.width, frame.height);
+    ASSERT_EQ(glyphs.size(), 6u);   // "Score 0": the space draws nothing
+    const double background = orvan::sample::kMainCameraBackground[0] * 255.0;
+    // Per glyph: the red channel's excess over the clear colour is the coverage. The GPU filters the
+    // glyph texture at fractional positions, so pixels differ a little at the edges; the glyph must
+    // match where the layout put it far better than two pixels off, and carry the same ink.
+    auto meanDifference = [&](const std::vector<ExpectedGlyphPixels>& glyph, int dx, int dy, double* seenInk) {
+        double difference = 0;
+        for (const ExpectedGlyphPixels& pixel : glyph)
+        {
+            const double seen = (frame.At(uint32_t(int(pixel.x) + dx), uint32_t(int(pixel.y) + dy))[0] - background) / (255.0 - background);
+            difference += std::fabs(seen - pixel.coverage);
+            if (seenInk != nullptr)
+                *seenInk += seen;
+        }
+        return difference / double(glyph.size());
+    };
+    for (size_t g = 0; g < glyphs.size(); ++g)
+    {
+        double expectedInk = 0, seenInk = 0;
+        for (const ExpectedGlyphPixels& pixel : glyphs[g])
+        {
+            ASSERT_TRUE(pixel.x >= 2 && pixel.x + 2 < frame.width && pixel.y >= 2 && pixel.y + 2 < frame.height) << "glyph " << g;
+            expectedInk += pixel.coverage;
+        }
+        ASSERT_GT(expectedInk, 10.0) << "glyph " << g;
+        const double placed = meanDifference(glyphs[g], 0, 0, &seenInk);
+        EXPECT_NEAR(seenInk / expectedInk, 1.0, 0.1) << "glyph " << g;
+        EXPECT_LT(placed, 0.15) << "glyph " << g;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+            EXPECT_LT(placed * 1.5, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
+    }
 }
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders

@@ -26,6 +26,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
+#include "Tools/SampleData/LevelHudObjects.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
@@ -89,7 +90,7 @@ void FillSequence(Game::EventSequence& sequence)
     sequence.stepPositions[0] = {-1.0f, 2.0f, 0.0f};
     sequence.stepPositions[1] = {3.0f, -4.0f, 0.0f};
     sequence.stepHints = Array<zorbel::Ref<Managed::System::String>>::New(2);
-    sequence.stepHints[0] = Managed::System::String::Empty();
+    sequence.stepHints[0] = Managed::System::String::FromUtf8(kLevelStepHint);
     sequence.stepHints[1] = Managed::System::String::Empty();
 }
 
@@ -188,6 +189,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     ScriptingObjectRef instance = scripts.Add(*steps, kLevelSequenceLocalID + 2, Game::EventSequence::StaticClass());
     if (auto* sequence = dynamic_cast<Game::EventSequence*>(static_cast<Managed::System::Object*>(instance)))
         FillSequence(*sequence);
+    // The label the sequence's hint shows on.
+    AddLevelMessageLabel(file, scripts, *root);
     // The sprites' textures live with the prefabs, which the player loads before the scene.
     LevelSprites sprites(prefabs);
     AddLevelPhysics2DObjects(file, sprites);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -51,6 +52,17 @@ bool FillDefaultFontTexture(Texture2D& texture)
     return true;
 }
 
+void FillDefaultFontMaterial(Material& material, int32_t shaderInstanceID, int32_t textureInstanceID)
+{
+    material.SetName("Font Material");
+    material.SetShaderInstanceID(shaderInstanceID);
+    FastPropertyName mainTex;
+    InitFastPropertyName(mainTex, "_MainTex");
+    OrvanTexEnv glyphs;
+    glyphs.m_Texture = textureInstanceID;
+    material.GetSavedProperties().m_TexEnvs[mainTex] = glyphs;
+}
+
 bool AddDefaultFont(SampleFileBuilder& resources, DataFiles& files)
 {
     const std::vector<uint8_t> fontFile = ReadDefaultFontFile();
@@ -63,9 +75,12 @@ bool AddDefaultFont(SampleFileBuilder& resources, DataFiles& files)
     }
     Texture2D* texture = resources.Create<Texture2D>(kDefaultFontTextureLocalID);
     TextRendering::Font* font = resources.Create<TextRendering::Font>(kDefaultFontLocalID);
-    if (texture == nullptr || font == nullptr || !FillDefaultFontTexture(*texture)
+    Material* material = resources.Create<Material>(kDefaultFontMaterialLocalID);
+    if (texture == nullptr || font == nullptr || material == nullptr || !FillDefaultFontTexture(*texture)
         || !FillDefaultFont(*font, fontFile, resources.InstanceIDOf(kDefaultFontTextureLocalID)))
         return false;
+    FillDefaultFontMaterial(*material, resources.InstanceIDOf(kDefaultFontShaderLocalID), resources.InstanceIDOf(kDefaultFontTextureLocalID));
+    font->m_DefaultMaterial = resources.InstanceIDOf(kDefaultFontMaterialLocalID);
     files[kDefaultFontLicenceFileName] = std::move(licence);
     return true;
 }

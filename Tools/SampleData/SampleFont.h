@@ -8,6 +8,7 @@
 
 #include "Tools/SampleData/BootData.h"
 
+class Material;
 class Texture2D;
 namespace TextRendering
 {
@@ -20,6 +21,10 @@ class SampleFileBuilder;
 
 inline constexpr int64_t kDefaultFontLocalID = 10102;
 inline constexpr int64_t kDefaultFontTextureLocalID = 10103;
+// The font's material over the project's own text shader.
+inline constexpr int64_t kDefaultFontMaterialLocalID = 10100;
+inline constexpr int64_t kDefaultFontShaderLocalID = 10101;
+inline constexpr const char* kDefaultFontShaderName = "Font.shader";
 inline constexpr const char* kDefaultFontName = "Arial.ttf";
 inline constexpr const char* kDefaultFontLicenceFileName = "Liberation Sans licence.txt";
 inline constexpr int32_t kDefaultFontSize = 16;
@@ -30,7 +35,10 @@ std::vector<uint8_t> ReadDefaultFontFile();
 bool FillDefaultFont(TextRendering::Font& font, const std::vector<uint8_t>& fontFile, int32_t textureInstanceID);
 bool FillDefaultFontTexture(Texture2D& texture);
 
-// Adds both to the built-in resources file and the licence to the data files; false, logged,
+// The font's material: the font shader over its glyph texture.
+void FillDefaultFontMaterial(Material& material, int32_t shaderInstanceID, int32_t textureInstanceID);
+
+// Adds the font, its texture and material (the font shader must already be in the file) to the built-in resources file and the licence to the data files; false, logged,
 // when the font file or its licence cannot be read.
 bool AddDefaultFont(SampleFileBuilder& resources, DataFiles& files);
 }

@@ -246,6 +246,54 @@ constexpr const char* kUiMetalFragment =
     "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
     "{ return _MainTex.sample(sampler_MainTex, in.uv) * in.color; }\n";
 
+// Text: the glyph texture's coverage (alpha) times the vertex colour, premultiplied.
+constexpr const char* kFontGles3 =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0; in highp vec2 in_TEXCOORD0;\n"
+    "out lowp vec4 v_col; out highp vec2 v_uv;\n"
+    "void main(){ v_col = in_COLOR0; v_uv = in_TEXCOORD0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex;\n"
+    "in lowp vec4 v_col; in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ vec4 c = v_col; c.a *= texture(_MainTex, v_uv).a; c.rgb *= c.a; o_col = c; }\n"
+    "#endif\n";
+
+constexpr const char* kFontGles2 =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "attribute highp vec4 in_POSITION0; attribute lowp vec4 in_COLOR0; attribute highp vec2 in_TEXCOORD0;\n"
+    "varying lowp vec4 v_col; varying highp vec2 v_uv;\n"
+    "void main(){ v_col = in_COLOR0; v_uv = in_TEXCOORD0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex;\n"
+    "varying lowp vec4 v_col; varying highp vec2 v_uv;\n"
+    "void main(){ vec4 c = v_col; c.a *= texture2D(_MainTex, v_uv).a; c.rgb *= c.a; gl_FragColor = c; }\n"
+    "#endif\n";
+
+constexpr const char* kFontMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; half4 color [[attribute(1)]]; float2 uv [[attribute(2)]]; };\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ VertexOut out; out.color = in.color; out.uv = in.uv;\n"
+    "  out.position = g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0)); return out; }\n";
+
+constexpr const char* kFontMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
+    "{ half4 c = in.color; c.a *= _MainTex.sample(sampler_MainTex, in.uv).a; c.rgb *= c.a; return c; }\n";
+
 constexpr const char* kMetalEntry = "xlatMtlMain";
 }
 
@@ -282,6 +330,12 @@ const SampleShaderTexts& UiShaderTexts()
 const SampleShaderTexts& UiEtc1ShaderTexts()
 {
     static const SampleShaderTexts texts{kUiEtc1Gles3, kUiEtc1Gles2, kUiMetalVertex, kMetalEntry, kUiMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& FontShaderTexts()
+{
+    static const SampleShaderTexts texts{kFontGles3, kFontGles2, kFontMetalVertex, kMetalEntry, kFontMetalFragment, kMetalEntry};
     return texts;
 }
 }

@@ -24,4 +24,6 @@ const SampleShaderTexts& BlitCopyShaderTexts();
 // The UI shaders; the second takes its alpha from a separate texture.
 const SampleShaderTexts& UiShaderTexts();
 const SampleShaderTexts& UiEtc1ShaderTexts();
+// The built-in font's shader: glyph coverage times the vertex colour.
+const SampleShaderTexts& FontShaderTexts();
 }

@@ -380,17 +380,41 @@ void AddSampleUiShaders(SampleFileBuilder& assets)
     assets.SetWrittenData(kUiDefaultEtc1ShaderLocalID, UiDefaultEtc1ShaderBytes());
 }
 
+std::vector<uint8_t> FontShaderBytes()
+{
+    ShaderPackedPlatforms packed =
+        PackedPrograms(FontShaderTexts(), ShaderChannels{{kPositionChannel, kColorChannel, kUVChannel}}, false, true);
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    parsed.propInfo.props.resize(1);
+    SerializedProperty& mainTex = parsed.propInfo.props[0];
+    mainTex.name = "_MainTex";
+    mainTex.type = 4;
+    mainTex.defTexture.defaultName = "white";
+    mainTex.defTexture.texDim = 2;
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].tags.tags[GetShaderTagID("QUEUE")] = GetShaderTagID("Transparent");
+    parsed.subShaders[0].passes.resize(1);
+    SerializedPass& pass = parsed.subShaders[0].passes[0];
+    pass.state = test::MakeSpriteRenderState();
+    AddPrograms(pass);
+    parsed.name = kDefaultFontShaderName;
+    return test::WriteStoredShader(kDefaultFontShaderName, form, packed);
+}
+
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
 {
     SampleFileBuilder resources(session, kDefaultResourcesPathName);
     resources.Create<Shader>(kErrorShaderLocalID);
     resources.Create<Shader>(kClearShaderLocalID);
     resources.Create<Shader>(kBlitCopyShaderLocalID);
+    resources.Create<Shader>(kDefaultFontShaderLocalID);
     if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());
     resources.SetWrittenData(kBlitCopyShaderLocalID, BlitCopyShaderBytes());
+    resources.SetWrittenData(kDefaultFontShaderLocalID, FontShaderBytes());
     files[kDefaultResourcesFileName] = resources.Write();
     return true;
 }

@@ -37,6 +37,7 @@ std::vector<uint8_t> ErrorShaderBytes();
 std::vector<uint8_t> ClearShaderBytes();
 std::vector<uint8_t> SpriteShaderBytes();
 std::vector<uint8_t> BlitCopyShaderBytes();
+std::vector<uint8_t> FontShaderBytes();
 
 // Adds the built-in resources file with the error, clear and copy shaders; false, logged, on failure.
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files);

@@ -1,14 +1,80 @@
 #include "Tools/SampleData/UiTextData.h"
 
+#include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/RenderPaths/GUIElements.h"
+#include "Runtime/TextComponents/GUIText.h"
+#include "Runtime/TextComponents/TextMesh.h"
+#include "Runtime/TextRendering/TextGeneratorResults.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleFont.h"
 
 namespace orvan::sample
 {
 namespace
 {
+// The font's pixel scale times the character size is one screen pixel in world units.
+constexpr float kDefaultFontPixelScale = 0.1f;
+
+GameObject* MakePlacedObject(SampleFileBuilder& scene, int64_t localID, const char* name, const Vector3f& position)
+{
+    GameObject* gameObject = scene.Create<GameObject>(localID);
+    Transform* transform = scene.Create<Transform>(localID + 1);
+    if (scene.Failed() || gameObject == nullptr || transform == nullptr)
+        return nullptr;
+    gameObject->SetName(name);
+    gameObject->SetIsActiveInternal(true);
+    transform->SetSerializedLocalValues(position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    gameObject->InsertTransformFirst(*transform);
+    return gameObject;
+}
+
+bool AddScoreText(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = MakePlacedObject(scene, kScoreTextLocalID, "Score", Vector3f(0.0f, 0.6f, 0.0f));
+    auto* text = gameObject != nullptr ? scene.Create<TextRenderingPrivate::TextMesh>(kScoreTextLocalID + 2) : nullptr;
+    auto* renderer = text != nullptr ? scene.Create<MeshRenderer>(kScoreTextLocalID + 3) : nullptr;
+    if (renderer == nullptr)
+        return false;
+    text->Reset();
+    text->m_Text = kScoreText;
+    text->m_Anchor = TextRendering::kTextAnchorMiddleCenter;
+    text->m_Alignment = TextRendering::kLineAlignmentCenter;
+    text->m_CharacterSize = 2.0f / (kUiTextScreenHeight * kDefaultFontPixelScale);
+    text->m_FontSize = 32;
+    renderer->Reset();
+    // One slot, empty: the text mesh fills it with its font's material.
+    renderer->SetMaterialCount(1);
+    gameObject->AppendComponentNoAwake(*renderer);
+    gameObject->AppendComponentNoAwake(*text);
+    return true;
+}
+
+bool AddReadyText(SampleFileBuilder& scene)
+{
+    GameObject* camera = dynamic_object_cast<GameObject>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
+    auto* layer = camera != nullptr ? scene.Create<GUILayer>(kMainCameraGUILayerLocalID) : nullptr;
+    if (layer == nullptr)
+        return false;
+    camera->AppendComponentNoAwake(*layer);
+    GameObject* gameObject = MakePlacedObject(scene, kReadyTextLocalID, "Ready", Vector3f(0.5f, 0.2f, 0.0f));
+    auto* text = gameObject != nullptr ? scene.Create<TextRenderingPrivate::GUIText>(kReadyTextLocalID + 2) : nullptr;
+    if (text == nullptr)
+        return false;
+    text->Reset();
+    text->m_Text = kReadyText;
+    text->m_Anchor = TextRendering::kTextAnchorMiddleCenter;
+    text->m_Alignment = TextRendering::kLineAlignmentCenter;
+    text->m_FontSize = 24;
+    text->m_Color = ColorRGBA32(255, 230, 64, 255);
+    gameObject->AppendComponentNoAwake(*text);
+    return true;
+}
+
 bool AddHudCanvas(SampleFileBuilder& scene)
 {
     GameObject* hud = MakeUiObject(scene, kHudCanvasLocalID, "HudCanvas", nullptr);
@@ -34,7 +100,8 @@ bool AddHudCanvas(SampleFileBuilder& scene)
 DataFiles MakeUiTextData(SampleDataSession& session)
 {
     return MakeCameraSpriteData(session, [](SampleFileBuilder& scene) {
-        return AddHudCanvas(scene) && AddMenuCanvas(scene, kUiTextMenuCanvasLocalID, kMainCameraLocalID);
+        return AddHudCanvas(scene) && AddMenuCanvas(scene, kUiTextMenuCanvasLocalID, kMainCameraLocalID) && AddScoreText(scene) &&
+               AddReadyText(scene);
     }, true);
 }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The ui-text stage: the camera-sprite stage plus an overlay "HudCanvas" with the renderers
 // "Panel" (under a canvas group of alpha 0.5) and "Frame" and the nested "Badge" (its own sorting,
-// order 5, with the renderer "BadgeIcon"), and a "MenuCanvas" ten units in front of the main camera.
+// order 5, with the renderer "BadgeIcon"), a "MenuCanvas" ten units in front of the main camera, the
+// text mesh "Score 0" (built-in font, centred on its object, one font pixel per screen pixel) with
+// its mesh renderer, and the screen text "Ready" drawn by a GUI layer on the main camera.
 #include <cstdint>
 
 #include "Tools/SampleData/BootData.h"
@@ -14,6 +16,15 @@ inline constexpr int64_t kHudFrameLocalID = 40;
 inline constexpr int64_t kHudBadgeLocalID = 50;
 inline constexpr int64_t kHudBadgeIconLocalID = 60;
 inline constexpr int64_t kUiTextMenuCanvasLocalID = 70;
+// Each object's game object, transform and components follow its local ID.
+inline constexpr int64_t kScoreTextLocalID = 100;
+inline constexpr int64_t kReadyTextLocalID = 110;
+inline constexpr int64_t kMainCameraGUILayerLocalID = 120;
+inline constexpr const char* kScoreText = "Score 0";
+inline constexpr const char* kReadyText = "Ready";
+// The player's screen height in pixels (the default device profile, portrait): with the camera's
+// half-height 1 a screen pixel is 2 / height units.
+inline constexpr float kUiTextScreenHeight = 1334.0f;
 inline constexpr float kHudPanelAlpha = 0.5f;
 inline constexpr int16_t kHudBadgeSortingOrder = 5;
 

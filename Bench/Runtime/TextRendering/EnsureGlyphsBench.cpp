@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/TextRendering/BenchFontFile.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
@@ -29,18 +30,8 @@ void EnsureGlyphsOfPresentCharacters(benchmark::State& state)
     orvan::test::FakeGlyphTextures textures;
     FontTextureServices* previous = SetFontTextureServices(&textures);
 
-    std::ifstream in(ORVAN_BENCH_FONT_FILE, std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Font* texture = CreateObject<Font>(kMemResource);
-    textures.AddTexture(texture->GetInstanceID());
-    Font* font = CreateObject<Font>(kMemResource);
-    font->Reset();
-    font->m_ConvertCase = kDynamicFontConvertCase;
-    font->m_FontSize = 16;
-    font->m_FontNames.emplace_back("Arial", kMemFont);
-    font->m_FontData.assign(file.data(), file.data() + file.size());
-    font->m_Texture = texture->GetInstanceID();
-    font->AwakeAfterLoad(kDidLoadFromDisk);
+    Font* texture = nullptr;
+    Font* font = MakeBenchDynamicFont(textures, texture);
 
     std::u16string text;
     for (int i = 0; i < 1000; ++i)

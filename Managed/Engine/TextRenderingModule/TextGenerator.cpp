@@ -60,11 +60,11 @@ void TextGenerator::Dispose() {
 }
 
 System::IntPtr TextGenerator::Internal_Create() {
-    return ZORBEL_ICALL(System::IntPtr(), "OrvanEngine.TextGenerator::Internal_Create()")();
+    return System::IntPtr{ZORBEL_ICALL(intptr_t(), "OrvanEngine.TextGenerator::Internal_Create()")()};
 }
 
 void TextGenerator::Internal_Destroy(System::IntPtr handle) {
-    ZORBEL_ICALL(void(System::IntPtr), "OrvanEngine.TextGenerator::Internal_Destroy(System.IntPtr)")(handle);
+    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.TextGenerator::Internal_Destroy(System.IntPtr)")(handle.value);
 }
 
 int32_t TextGenerator::get_characterCount() {

@@ -18,6 +18,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
+#include "Runtime/RenderPaths/GUIElements.h"
 #include "Runtime/RenderPaths/TextureBlit.h"
 
 namespace
@@ -31,22 +32,7 @@ void UpdateChangedRenderers()
 
 // This build has no command buffers to run; a camera that lists some is told so once.
 // What this build cannot do is told once per installation of the hooks (once per run).
-bool s_GUILayerReported = false;
 bool s_CommandBuffersReported = false;
-
-// This build has no GUI elements to draw: a camera with an enabled GUI layer is told so once.
-void ReportGUILayerUnsupported(Camera& camera, ShaderPassContext&)
-{
-    const TypeDescriptor* type = FindTypeByName("GUILayer");
-    const GameObject* object = camera.GetGameObjectPtr();
-    if (s_GUILayerReported || type == nullptr || object == nullptr)
-        return;
-    const Behaviour* layer = static_cast<const Behaviour*>(object->QueryComponentByType(type));
-    if (layer == nullptr || !layer->GetEnabled())
-        return;
-    s_GUILayerReported = true;
-    WarningStringObject("GUI layers are not supported in this build: the camera's GUI elements are not drawn.", camera.GetInstanceID());
-}
 
 void ReportCommandBuffersUnsupported(Camera& camera, int event, ShaderPassContext&, RenderNodeQueue*)
 {
@@ -63,8 +49,7 @@ void InstallCameraFrameServices()
     CameraRenderServices& render = GetCameraRenderServices();
     render.prepareFrameRenderData = &UpdateChangedRenderers;
     render.executeCommandBuffers = &ReportCommandBuffersUnsupported;
-    render.renderGUILayer = &ReportGUILayerUnsupported;
-    s_GUILayerReported = false;
+    render.renderGUILayer = &RenderCameraGUILayer;
     s_CommandBuffersReported = false;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Framework/HudLabels.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameRoot.h"
@@ -16,6 +17,7 @@
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -27,6 +29,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/LevelHudObjects.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
@@ -97,6 +100,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     orvan::test::OfferCameraCallsAndScreen();
     // The board's cell effects fade through their sprite renderers' colours, as in the player.
     RegisterSpriteRendererBindings();
+    // The level's HUD label is a text mesh its scripts write.
+    RegisterTextComponentBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.
@@ -107,15 +112,15 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the grab,
-    // the tilt ball's push and logger, the tap target's pulse, mixer switch, sound controller and logger, and the loggers
-    // of four bodies; the level flow's 32: the director's three, the map, the marker prefab's node, the loader, the intro
-    // and its logger,
+    // the tilt ball's push and logger, the tap target's pulse, mixer switch, sound controller and logger, the loggers of
+    // four bodies and the HUD's timed message label;
+    // the level flow's 32: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
     // the built-in level's three, its goal and logger, slow zone, pause, piece and piece logger, the editor level's two, the level file
     // screen, the delayed mover and its logger, the eight buttons, the next level's button and the reminder scheduler; the
     // board's grid, mode controller and logger; the 81 cells the grid built, each with its cell, twelve faders, the idle
     // hint and its two faders; and in the shared assets the cell prefab's 16 and the piece prefab's piece, icon orienter,
     // cooldown, eleven elements and four switch parts.
-    EXPECT_EQ(behaviours.size(), 19u + 32u + 3u + 81u * 16u + 16u + 18u);
+    EXPECT_EQ(behaviours.size(), 20u + 32u + 3u + 81u * 16u + 16u + 18u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
@@ -161,6 +166,10 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     const std::string text = std::string("text ") + orvan::sample::kLevelSequenceText;
     EXPECT_EQ(gJournal, (std::vector<std::string>{"position -1 2", "begin", text, "started"}));
     gJournal.clear();
+    // The first step's hint is on the HUD's message label, written through its text mesh.
+    Ref<Game::TimedMessageLabel> label = Game::TimedMessageLabel::get_Current();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->textMesh->get_text()->ToUtf8(), orvan::sample::kLevelStepHint);
     Game::EventBroadcaster::Send(Managed::System::String::FromUtf8("AdvanceSequence"));
     Game::EventBroadcaster::Send(Managed::System::String::FromUtf8("AdvanceSequence"));
     EXPECT_EQ(gJournal, (std::vector<std::string>{"position 3 -4", "begin",

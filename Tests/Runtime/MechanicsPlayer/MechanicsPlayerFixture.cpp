@@ -12,6 +12,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Cameras/Camera.h"
@@ -110,6 +111,8 @@ void Boot()
     RegisterCameraBindings();
     RegisterHandheldBindings();
     RegisterSpriteRendererBindings();
+    // The level's HUD label is a text mesh its scripts write.
+    RegisterTextComponentBindings();
     // The game's listeners and cells reach analytics and animators, as in the player.
     RegisterAnalyticsBindings();
     RegisterAnimationModule();

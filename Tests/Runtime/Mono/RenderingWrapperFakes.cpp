@@ -63,8 +63,8 @@ void Register()
     RegisterInternalCall("OrvanEngine.LineRenderer::SetPosition_Injected", &Answer<void, Obj, int32_t, In>);
     RegisterInternalCall("OrvanEngine.LineRenderer::GetPosition_Injected", &Answer<void, Obj, int32_t, Out>);
     RegisterInternalCall("OrvanEngine.Font::HasCharacter", &Answer<bool, Obj, int32_t>);
-    RegisterInternalCall("OrvanEngine.TextGenerator::Internal_Create", &Answer<Managed::System::IntPtr>);
-    RegisterInternalCall("OrvanEngine.TextGenerator::Internal_Destroy", &Answer<void, Managed::System::IntPtr>);
+    RegisterInternalCall("OrvanEngine.TextGenerator::Internal_Create", &Answer<intptr_t>);
+    RegisterInternalCall("OrvanEngine.TextGenerator::Internal_Destroy", &Answer<void, intptr_t>);
     RegisterInternalCall("OrvanEngine.TextGenerator::Populate_Internal_Injected",
         &Answer<bool, Obj, Str, Obj, In, int32_t, float, float, int32_t, bool, bool, int32_t, int32_t, int32_t, int32_t, bool,
             int32_t, float, float, float, float, bool, bool, uint32_t*>);

@@ -17,6 +17,7 @@
 
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
@@ -157,6 +158,8 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     orvan::test::OfferCameraCallsAndScreen();
     // The board's cell effects fade through their sprite renderers' colours, as in the player.
     RegisterSpriteRendererBindings();
+    // The level's HUD label is a text mesh its scripts write.
+    RegisterTextComponentBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.

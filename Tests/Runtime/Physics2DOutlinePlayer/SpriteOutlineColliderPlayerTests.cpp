@@ -10,6 +10,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -51,6 +52,8 @@ TEST(Physics2DOutlinePlayer, APolygonColliderAddedToTheBoxTakesItsSpritesTracedO
     orvan::test::OfferCameraCallsAndScreen();
     // The board's cell effects fade through their sprite renderers' colours, as in the player.
     RegisterSpriteRendererBindings();
+    // The level's HUD label is a text mesh its scripts write.
+    RegisterTextComponentBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.

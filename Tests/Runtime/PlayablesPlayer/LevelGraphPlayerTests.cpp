@@ -10,6 +10,7 @@
 
 #include "Managed/Engine/CoreModule/PendingEngineTypes.h"
 #include "Managed/Engine/CoreModule/Playables.h"
+#include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -108,6 +109,8 @@ TEST(LevelGraphPlayer, AGameTimeGraphWithAManagedBehaviourPlaysInThePlayerLoop)
     RegisterPlayableBindings();
     orvan::test::OfferCameraCallsAndScreen();
     RegisterSpriteRendererBindings();
+    // The level's HUD label is a text mesh its scripts write.
+    RegisterTextComponentBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     orvan::test::PutAwayLevelFlow();

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontTextureEvents.h"
@@ -19,7 +22,7 @@ using namespace TextRendering;
 
 namespace
 {
-int gClears = 0;
+int gRefreshes = 0;
 
 class TextRenderingModuleTest : public testing::Test
 {
@@ -30,16 +33,25 @@ protected:
         InitializeFontClass();
         TextRenderingModuleInitialize();
         previous = SetFontTextureServices(&textures);
-        gClears = 0;
-        TextGeneratorCacheHooks hooks;
-        hooks.clearTextGeneratorCache = [] { ++gClears; };
-        SetTextGeneratorCacheHooks(hooks);
+        gRefreshes = 0;
+        SetRegenerateTextComponentsFunc([] { ++gRefreshes; });
     }
     void TearDown() override
     {
-        SetTextGeneratorCacheHooks(TextGeneratorCacheHooks{});
+        SetRegenerateTextComponentsFunc(nullptr);
         SetFontTextureServices(previous);
         TextRenderingModuleCleanup();
+    }
+
+    // Puts one laid-out text in the cache.
+    void CacheOneText(Font& font)
+    {
+        static const uint16_t kText[] = {'a', 'b'};
+        TextGeneratorRequest request;
+        request.text = kText;
+        request.length = 2;
+        ASSERT_NE(GetTextRenderingInterface()->GetCachedTextGenerator(request, font), nullptr);
+        ASSERT_EQ(GetCachedTextGeneratorCount(), 1u);
     }
 
     Font* MakeDynamicFont()
@@ -83,29 +95,36 @@ TEST_F(TextRenderingModuleTest, StartInstallsTheTexture2DGlyphTexturesAndTheDevi
     // going away drops the laid-out texts.
     GfxDeviceLifecycleCallbacks& lifecycle = GetGfxDeviceLifecycleCallbacks();
     lifecycle.afterInitialization.Invoke();
-    EXPECT_EQ(gClears, 1);
+    EXPECT_EQ(gRefreshes, 1);
+    SetFontTextureServices(&textures);
+    CacheOneText(*MakeDynamicFont());
+    SetFontTextureServices(previous);
     lifecycle.beforeCleanup.Invoke();
-    EXPECT_EQ(gClears, 2);
+    EXPECT_EQ(GetCachedTextGeneratorCount(), 0u);
+    EXPECT_EQ(gRefreshes, 1);
     TextRenderingModuleCleanup();
     EXPECT_EQ(GetFontTextureServices(), nullptr);
     lifecycle.afterInitialization.Invoke();
     lifecycle.beforeCleanup.Invoke();
-    EXPECT_EQ(gClears, 2);
+    EXPECT_EQ(gRefreshes, 1);
     TextRenderingModuleInitialize();
     SetFontTextureServices(&textures);
 }
 
 TEST_F(TextRenderingModuleTest, RebuiltTexturesEmptyTheLayoutCache)
 {
-    GetTextRenderingInterface()->ClearTextGeneratorCache();
-    EXPECT_EQ(gClears, 1);
     Font* font = MakeDynamicFont();
-    EXPECT_EQ(gClears, 1);   // loaded from disk: no refresh yet
+    CacheOneText(*font);
+    GetTextRenderingInterface()->ClearTextGeneratorCache();
+    EXPECT_EQ(GetCachedTextGeneratorCount(), 0u);
+    EXPECT_EQ(gRefreshes, 0);   // loaded from disk: no refresh yet
+    CacheOneText(*font);
     std::u16string letters;
     for (char16_t c = u'A'; c <= u'Z'; ++c)
         letters += c;
     ASSERT_TRUE(font->EnsureGlyphs(reinterpret_cast<const uint16_t*>(letters.data()), static_cast<int>(letters.size()), 120, 0, nullptr, 0, 1.0f));
-    EXPECT_EQ(gClears, 2);
+    EXPECT_EQ(gRefreshes, 1);
+    EXPECT_EQ(GetCachedTextGeneratorCount(), 0u);
 }
 
 TEST_F(TextRenderingModuleTest, CountFittingCharacters)
@@ -138,24 +157,23 @@ TEST_F(TextRenderingModuleTest, CountFittingCharacters)
         EXPECT_EQ(count(c.text, c.size, c.width), c.expected) << c.size << " " << c.width;
 }
 
-// Without the laid-out text cache, slots 0 to 2 give their empty answers and each says so once.
-TEST_F(TextRenderingModuleTest, WithoutTheCacheTheLayoutSlotsAnswerEmptyAndSaySoOnce)
+// Slots 0 to 3 answer from the laid-out text cache; a scene load empties it, and the module's
+// frame step purges it.
+TEST_F(TextRenderingModuleTest, TheLayoutSlotsAnswerFromTheCache)
 {
-    SetTextGeneratorCacheHooks(TextGeneratorCacheHooks{});
     ITextRendering& module = *GetTextRenderingInterface();
     Font* font = MakeDynamicFont();
-    // Neither record is read on these paths: any storage stands for them.
-    alignas(16) unsigned char storage[64] = {};
-    const TextGeneratorRequest& request = *reinterpret_cast<const TextGeneratorRequest*>(storage);
-    CachedTextGenerator* none = reinterpret_cast<CachedTextGenerator*>(storage);
-    orvan::test::LogCapture log;
-    for (int call = 0; call < 2; ++call)
-    {
-        EXPECT_EQ(module.GetCachedTextGenerator(request, *font), nullptr);
-        EXPECT_EQ(module.CursorPosition(*none, Rectf(0, 0, 10, 10), 3), Vector2f(0, 0));
-        EXPECT_EQ(module.CharacterAtPosition(*none, Rectf(0, 0, 10, 10), Vector2f(1, 1)), -1);
-    }
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"The laid-out text cache is not installed: no laid-out text is found.",
-                                  "The laid-out text cache is not installed: cursor positions answer the origin.",
-                                  "The laid-out text cache is not installed: no character is found at a position."}));
+    static const uint16_t kText[] = {'H', 'i'};
+    TextGeneratorRequest request;
+    request.text = kText;
+    request.length = 2;
+    CachedTextGenerator* generator = module.GetCachedTextGenerator(request, *font);
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(module.GetCachedTextGenerator(request, *font), generator);
+    float h = font->GetGlyphAdvance('H', 0, 0, nullptr, 1.0f);
+    EXPECT_EQ(module.CursorPosition(*generator, Rectf(0, 0, 100, 100), 1).x, h);
+    EXPECT_EQ(module.CharacterAtPosition(*generator, Rectf(0, 0, 100, 100), Vector2f(h + 0.5f, 2)), 1);
+    GetGlobalCallbacks().levelLoaded.Invoke();
+    EXPECT_EQ(GetCachedTextGeneratorCount(), 0u);
+    EXPECT_EQ(GetPlayerLoopCallbacks().hooks.cleanupCachedData, &PurgeUnusedTextGenerators);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -52,6 +53,8 @@ TEST(LevelMenuCanvasPlayer, TheMenuCanvasFollowsTheMainCameraThroughTheZoom)
     orvan::sample::RegisterBuildImages();
     orvan::test::OfferCameraCallsAndScreen();
     RegisterSpriteRendererBindings();
+    // The level's HUD label is a text mesh its scripts write.
+    RegisterTextComponentBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     orvan::test::PutAwayLevelFlow();
