@@ -326,7 +326,7 @@ void AddShellModules(std::vector<ParticlePropertyEntry>& e)
     }
 }
 
-ParticleSystem& TargetOf(const BoundCurve& bound)
+ParticleSystem& TargetOf(const ResolvedBinding& bound)
 {
     return *static_cast<ParticleSystem*>(bound.targetObject);
 }
@@ -367,7 +367,7 @@ bool ParticleSystemPropertyBinding::GenerateBinding(const core::string& attribut
     return Find(hash) != nullptr;
 }
 
-const TypeDescriptor* ParticleSystemPropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+const TypeDescriptor* ParticleSystemPropertyBinding::BindValue(Object& target, const GenericBinding& binding, ResolvedBinding& bound) const
 {
     if (binding.isPPtrCurve)
         return nullptr;
@@ -375,13 +375,14 @@ const TypeDescriptor* ParticleSystemPropertyBinding::BindValue(Object& target, c
     if (entry == nullptr)
         return nullptr;
     bound.targetObject = &target;
-    bound.bindIndex = static_cast<int32_t>(binding.attribute);
+    // The entry is kept by its path hash.
+    bound.targetPtr = BindingIndexToTarget(static_cast<uint32_t>(binding.attribute));
     return GetMessageParameterType(entry->isBool ? kParameterType_bool : kParameterType_float);
 }
 
-float ParticleSystemPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float ParticleSystemPropertyBinding::GetFloatValue(const ResolvedBinding& bound) const
 {
-    const ParticlePropertyEntry* entry = Find(bound.bindIndex);
+    const ParticlePropertyEntry* entry = Find(static_cast<int32_t>(static_cast<uint32_t>(BindingTargetToIndex(bound))));
     if (entry == nullptr || bound.targetObject == nullptr || !entry->locate)
         return 0.0f;
     const ParticlePropertyRef ref = entry->locate(TargetOf(bound));
@@ -392,9 +393,9 @@ float ParticleSystemPropertyBinding::GetFloatValue(const BoundCurve& bound) cons
     return ref.value != nullptr ? *ref.value : 0.0f;
 }
 
-void ParticleSystemPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void ParticleSystemPropertyBinding::SetFloatValue(const ResolvedBinding& bound, float value) const
 {
-    const ParticlePropertyEntry* entry = Find(bound.bindIndex);
+    const ParticlePropertyEntry* entry = Find(static_cast<int32_t>(static_cast<uint32_t>(BindingTargetToIndex(bound))));
     if (entry == nullptr || bound.targetObject == nullptr)
         return;
     if (!entry->locate)

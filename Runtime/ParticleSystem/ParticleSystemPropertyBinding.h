@@ -39,12 +39,12 @@ class ParticleSystemPropertyBinding : public IAnimationBinding
 public:
     ParticleSystemPropertyBinding();
 
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    float GetFloatValue(const ResolvedBinding& bound) const override;
+    void SetFloatValue(const ResolvedBinding& bound, float value) const override;
+    void SetPPtrValue(const ResolvedBinding&, int32_t) const override {}
+    int32_t GetPPtrValue(const ResolvedBinding&) const override { return 0; }
     bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override;
-    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, ResolvedBinding& bound) const override;
     core::string BindingToString(Object&, const GenericBinding&) const override { return core::string(); }
     core::string BindingToPathString(Object&, const GenericBinding&) const override { return core::string(); }
 

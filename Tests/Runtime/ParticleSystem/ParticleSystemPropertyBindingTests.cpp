@@ -11,7 +11,7 @@ struct Bound
 {
     bool generated = false;
     const TypeDescriptor* kind = nullptr;
-    BoundCurve curve;
+    ResolvedBinding curve;
 };
 
 Bound BindPath(const ParticleSystemPropertyBinding& binding, ParticleSystem& system, const char* path, bool pptr = false)
