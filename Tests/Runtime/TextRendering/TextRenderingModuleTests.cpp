@@ -22,7 +22,7 @@ using namespace TextRendering;
 
 namespace
 {
-int gRefreshes = 0;
+int gModuleRefreshes = 0;
 
 class TextRenderingModuleTest : public testing::Test
 {
@@ -33,8 +33,8 @@ protected:
         InitializeFontClass();
         TextRenderingModuleInitialize();
         previous = SetFontTextureServices(&textures);
-        gRefreshes = 0;
-        SetRegenerateTextComponentsFunc([] { ++gRefreshes; });
+        gModuleRefreshes = 0;
+        SetRegenerateTextComponentsFunc([] { ++gModuleRefreshes; });
     }
     void TearDown() override
     {
@@ -95,18 +95,18 @@ TEST_F(TextRenderingModuleTest, StartInstallsTheTexture2DGlyphTexturesAndTheDevi
     // going away drops the laid-out texts.
     GfxDeviceLifecycleCallbacks& lifecycle = GetGfxDeviceLifecycleCallbacks();
     lifecycle.afterInitialization.Invoke();
-    EXPECT_EQ(gRefreshes, 1);
+    EXPECT_EQ(gModuleRefreshes, 1);
     SetFontTextureServices(&textures);
     CacheOneText(*MakeDynamicFont());
     SetFontTextureServices(previous);
     lifecycle.beforeCleanup.Invoke();
     EXPECT_EQ(GetCachedTextGeneratorCount(), 0u);
-    EXPECT_EQ(gRefreshes, 1);
+    EXPECT_EQ(gModuleRefreshes, 1);
     TextRenderingModuleCleanup();
     EXPECT_EQ(GetFontTextureServices(), nullptr);
     lifecycle.afterInitialization.Invoke();
     lifecycle.beforeCleanup.Invoke();
-    EXPECT_EQ(gRefreshes, 1);
+    EXPECT_EQ(gModuleRefreshes, 1);
     TextRenderingModuleInitialize();
     SetFontTextureServices(&textures);
 }
@@ -117,13 +117,13 @@ TEST_F(TextRenderingModuleTest, RebuiltTexturesEmptyTheLayoutCache)
     CacheOneText(*font);
     GetTextRenderingInterface()->ClearTextGeneratorCache();
     EXPECT_EQ(GetCachedTextGeneratorCount(), 0u);
-    EXPECT_EQ(gRefreshes, 0);   // loaded from disk: no refresh yet
+    EXPECT_EQ(gModuleRefreshes, 0);   // loaded from disk: no refresh yet
     CacheOneText(*font);
     std::u16string letters;
     for (char16_t c = u'A'; c <= u'Z'; ++c)
         letters += c;
     ASSERT_TRUE(font->EnsureGlyphs(reinterpret_cast<const uint16_t*>(letters.data()), static_cast<int>(letters.size()), 120, 0, nullptr, 0, 1.0f));
-    EXPECT_EQ(gRefreshes, 1);
+    EXPECT_EQ(gModuleRefreshes, 1);
     EXPECT_EQ(GetCachedTextGeneratorCount(), 0u);
 }
 

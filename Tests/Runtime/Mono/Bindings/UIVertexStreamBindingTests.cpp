@@ -17,31 +17,31 @@ using Managed::OrvanEngine::Vector2;
 using Managed::OrvanEngine::Vector3;
 using Managed::OrvanEngine::Vector4;
 template<class T>
-using List = Managed::System::Collections::Generic::List<T>;
+using ManagedListOf = Managed::System::Collections::Generic::List<T>;
 
 struct Channels
 {
-    zorbel::Ref<List<Vector3>> positions = zorbel::New<List<Vector3>>();
-    zorbel::Ref<List<Color32>> colors = zorbel::New<List<Color32>>();
-    zorbel::Ref<List<Vector2>> uv0 = zorbel::New<List<Vector2>>();
-    zorbel::Ref<List<Vector2>> uv1 = zorbel::New<List<Vector2>>();
-    zorbel::Ref<List<Vector2>> uv2 = zorbel::New<List<Vector2>>();
-    zorbel::Ref<List<Vector2>> uv3 = zorbel::New<List<Vector2>>();
-    zorbel::Ref<List<Vector3>> normals = zorbel::New<List<Vector3>>();
-    zorbel::Ref<List<Vector4>> tangents = zorbel::New<List<Vector4>>();
-    zorbel::Ref<List<int32_t>> indices = zorbel::New<List<int32_t>>();
+    zorbel::Ref<ManagedListOf<Vector3>> positions = zorbel::New<ManagedListOf<Vector3>>();
+    zorbel::Ref<ManagedListOf<Color32>> colors = zorbel::New<ManagedListOf<Color32>>();
+    zorbel::Ref<ManagedListOf<Vector2>> uv0 = zorbel::New<ManagedListOf<Vector2>>();
+    zorbel::Ref<ManagedListOf<Vector2>> uv1 = zorbel::New<ManagedListOf<Vector2>>();
+    zorbel::Ref<ManagedListOf<Vector2>> uv2 = zorbel::New<ManagedListOf<Vector2>>();
+    zorbel::Ref<ManagedListOf<Vector2>> uv3 = zorbel::New<ManagedListOf<Vector2>>();
+    zorbel::Ref<ManagedListOf<Vector3>> normals = zorbel::New<ManagedListOf<Vector3>>();
+    zorbel::Ref<ManagedListOf<Vector4>> tangents = zorbel::New<ManagedListOf<Vector4>>();
+    zorbel::Ref<ManagedListOf<int32_t>> indices = zorbel::New<ManagedListOf<int32_t>>();
 };
 
 class UIVertexStreamBindingTest : public BindingTest
 {
 protected:
-    void Split(const zorbel::Ref<List<UIVertex>>& vertices, Channels& c)
+    void Split(const zorbel::Ref<ManagedListOf<UIVertex>>& vertices, Channels& c)
     {
         CanvasRenderer_SplitUIVertexStreamsInternal(vertices.Object(), c.positions.Object(), c.colors.Object(), c.uv0.Object(), c.uv1.Object(),
             c.uv2.Object(), c.uv3.Object(), c.normals.Object(), c.tangents.Object());
         CanvasRenderer_SplitIndicesStreamsInternal(vertices.Object(), c.indices.Object());
     }
-    void Create(const zorbel::Ref<List<UIVertex>>& vertices, Channels& c)
+    void Create(const zorbel::Ref<ManagedListOf<UIVertex>>& vertices, Channels& c)
     {
         CanvasRenderer_CreateUIVertexStreamInternal(vertices.Object(), c.positions.Object(), c.colors.Object(), c.uv0.Object(), c.uv1.Object(),
             c.uv2.Object(), c.uv3.Object(), c.normals.Object(), c.tangents.Object(), c.indices.Object());
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(UIVertexStreamBindingTest, SplittingGivesEveryChannelAndSequentialIndices)
 {
-    auto vertices = zorbel::New<List<UIVertex>>();
+    auto vertices = zorbel::New<ManagedListOf<UIVertex>>();
     for (int i = 0; i < 6; ++i)
     {
         UIVertex v = UIVertex::simpleVert();
@@ -74,7 +74,7 @@ TEST_F(UIVertexStreamBindingTest, SplittingGivesEveryChannelAndSequentialIndices
     }
     // An empty list empties every channel; arrays long enough are kept.
     auto kept = c.positions->_items;
-    Split(zorbel::New<List<UIVertex>>(), c);
+    Split(zorbel::New<ManagedListOf<UIVertex>>(), c);
     EXPECT_EQ(c.positions->get_Count(), 0);
     EXPECT_EQ(c.indices->get_Count(), 0);
     EXPECT_EQ(c.positions->_items.Object(), kept.Object());
@@ -94,7 +94,7 @@ TEST_F(UIVertexStreamBindingTest, CreatingReadsEveryChannelThroughTheIndices)
     }
     for (int32_t index : {0, 1, 2, 2, 3, 0})
         c.indices->Add(index);
-    auto vertices = zorbel::New<List<UIVertex>>(100);
+    auto vertices = zorbel::New<ManagedListOf<UIVertex>>(100);
     auto array = vertices->_items;
     Create(vertices, c);
     ASSERT_EQ(vertices->get_Count(), 6);
