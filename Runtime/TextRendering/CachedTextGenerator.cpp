@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -325,6 +326,11 @@ CachedTextGenerator* GetCachedTextGenerator(const TextGeneratorRequest& original
 
     if (overridden)
         WarningString("Font size and style overrides are only supported for dynamic fonts.");
+    // Whoever fills the cache, the engine's clean-up empties it: a process that lays text out without the text
+    // module still frees its generators before the fonts go.
+    CallbackArray<>& cleanup = GetGlobalCallbacks().engineCleanupBegin;
+    if (!cleanup.Contains(&ClearTextGeneratorCache))
+        cleanup.Register(&ClearTextGeneratorCache);
     CachedTextGenerator* generator = ORVAN_NEW(CachedTextGenerator, kMemFont);
     generator->m_Font = fontID;
     generator->m_Anchor = request.anchor == kTextAnchorAny ? 0 : request.anchor;

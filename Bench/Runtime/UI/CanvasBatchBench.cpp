@@ -96,6 +96,7 @@ void BM_CanvasBatchRebuildAgainstVertexCopy(benchmark::State& state)
     data->Release();
     DeleteObject(material);
     DeleteObject(mesh);
+    DestroyGfxDeviceInstance();
     SetGfxDeviceInstance(previous);
     if (workers > 0)
     {

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        previous = &GetGfxDeviceInstance();
+        previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
         canvas = CanvasObject("Canvas");
         materialA = CreateObject<Material>();

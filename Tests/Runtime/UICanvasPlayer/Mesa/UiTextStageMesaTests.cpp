@@ -44,9 +44,21 @@ Mesh* CornerQuad(float x0, float x1, float y0, float y1)
     mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, true, 0);
     return mesh;
 }
+
+// The engine's run-time statics (the graphics caps among them) go only after the fixture has deleted its device,
+// which still reads them.
+class UiTextStageOnMesa : public GlesDeviceOnMesa
+{
+protected:
+    void TearDown() override
+    {
+        GlesDeviceOnMesa::TearDown();
+        PlayerCleanupRuntime();
+    }
+};
 }
 
-TEST_F(GlesDeviceOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
+TEST_F(UiTextStageOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
 {
     orvan::test::TempFolder folder;
     const std::string app = orvan::test::WriteSampleApp(folder, "ui-text");
@@ -118,5 +130,4 @@ TEST_F(GlesDeviceOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
     for (Mesh* mesh : meshes)
         DeleteObject(mesh);
     ASSERT_TRUE(PlayerCleanup(true));
-    PlayerCleanupRuntime();
 }
