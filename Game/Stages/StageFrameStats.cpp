@@ -73,6 +73,12 @@ std::string StageFrameStats::SummaryText() {
 
 void StageFrameStats::OnApplicationQuit() {
     Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(SummaryText()));
+    ReleaseSamples();
+}
+
+void StageFrameStats::ReleaseSamples() {
+    std::vector<double>().swap(frameSeconds);
+    std::vector<Vector3>().swap(startPositions);
 }
 
 ZORBEL_CLASS_BEGIN(StageFrameStats, "", "StageFrameStats", GameImage)
@@ -81,6 +87,7 @@ ZORBEL_CLASS_BEGIN(StageFrameStats, "", "StageFrameStats", GameImage)
     ZORBEL_FIELD(countSleepers, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(OnApplicationQuit, zorbel::kPrivate)
+    ZORBEL_METHOD(OnDestroy, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 void RegisterStageFrameStats(zorbel::ImageBuilder& b) { b.Add<StageFrameStats>(); }

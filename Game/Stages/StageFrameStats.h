@@ -27,6 +27,8 @@ class StageFrameStats final : public Managed::OrvanEngine::MonoBehaviour {
 
     void Update();
     void OnApplicationQuit();
+    // The samples live in native vectors, which the managed object's collection never frees.
+    void OnDestroy() { ReleaseSamples(); }
     // The quit line: "Stage NAME: F frames, median frame M ms" and ", S of B bodies asleep" when counting sleepers.
     std::string SummaryText();
 
@@ -38,6 +40,7 @@ class StageFrameStats final : public Managed::OrvanEngine::MonoBehaviour {
 
 private:
     void MoveChildren();
+    void ReleaseSamples();
 };
 
 // The middle value of the sample (the mean of the two middle ones for an even count); 0 when empty.
