@@ -175,6 +175,9 @@ void ToOffsetForm(const StoredConstant& stored, AudioMixerConstant& constant, au
             to.wetMixLevelIndex = from.wetMixLevelIndex;
             to.prevEffectIndex = from.prevEffectIndex;
             to.bypass = from.bypass;
+            // Entries past the count the later array sets are never read and never freed: they own nothing.
+            if (i >= stored.effectGUIDs.size())
+                continue;
             StorePlain(allocator, to.parameterIndices, from.parameterIndices, 0);
             to.parameterCount = static_cast<uint32_t>(from.parameterIndices.size());
         }
@@ -190,7 +193,9 @@ void ToOffsetForm(const StoredConstant& stored, AudioMixerConstant& constant, au
     {
         snapshotArray = static_cast<SnapshotConstant*>(allocator.Allocate(sizeof(SnapshotConstant) * snapshots, 8));
         std::memset(static_cast<void*>(snapshotArray), 0, sizeof(SnapshotConstant) * snapshots);
-        for (size_t i = 0; i < stored.snapshots.size(); ++i)
+        // Entries past the count the later array sets are never read and never freed: they own nothing.
+        const size_t owning = std::min(stored.snapshots.size(), stored.snapshotGUIDs.size());
+        for (size_t i = 0; i < owning; ++i)
         {
             const StoredSnapshot& from = stored.snapshots[i];
             SnapshotConstant& to = snapshotArray[i];
