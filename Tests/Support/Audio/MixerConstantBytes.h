@@ -48,6 +48,8 @@ struct TestMixer
     std::vector<std::string> groupNames;
     std::vector<std::string> pluginNames;
     std::vector<TestSnapshot> snapshots;
+    // Snapshot GUIDs left out of the stored array (fewer GUIDs than snapshots).
+    uint32_t missingSnapshotGUIDs = 0;
     std::vector<std::string> exposed;
     std::vector<uint32_t> exposedIndices;
 };
@@ -140,8 +142,8 @@ inline std::vector<uint8_t> StoredConstant(const TestMixer& mixer)
         for (uint32_t v : snapshot.transitionIndices)
             out.U32(v);
     }
-    out.U32(static_cast<uint32_t>(mixer.snapshots.size()));
-    for (size_t i = 0; i < mixer.snapshots.size() * 4; ++i)
+    out.U32(static_cast<uint32_t>(mixer.snapshots.size() - mixer.missingSnapshotGUIDs));
+    for (size_t i = 0; i < (mixer.snapshots.size() - mixer.missingSnapshotGUIDs) * 4; ++i)
         out.U32(static_cast<uint32_t>(i));
     out.Names(mixer.groupNames);
     std::vector<std::string> snapshotNames;

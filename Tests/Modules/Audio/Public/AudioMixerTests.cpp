@@ -134,6 +134,20 @@ TEST(AudioMixerConstantTest, DataThatWouldSendTheRuntimeOutsideItsArraysIsInvali
     }
 }
 
+// Damaged data may store more snapshots than snapshot GUIDs: the GUIDs set the count, and the snapshots past it,
+// never read, own no arrays, so freeing the constant frees all it holds (the sanitizer build checks the rest).
+TEST(AudioMixerConstantTest, SnapshotsPastTheCountOfTheirGUIDsOwnNothing)
+{
+    audio::memory::HeapAllocator allocator(kMemAudio);
+    TestMixer mixer = TwoGroupMixer();
+    mixer.missingSnapshotGUIDs = 1;
+    AudioMixerConstant* constant = ReadConstant(StoredConstant(mixer), allocator);
+    EXPECT_EQ(constant->snapshotCount, 1u);
+    EXPECT_EQ(constant->snapshots[0].values[2], 0.0f);
+    EXPECT_EQ(constant->snapshots[1].values.Get(), nullptr);
+    FreeAudioMixerConstant(constant, allocator);
+}
+
 TEST(AudioMixerGainTest, DecibelsBecomeGainsThroughTheFastExponential)
 {
     EXPECT_EQ(MixerDecibelToGain(-80.0f), 0.0f);
