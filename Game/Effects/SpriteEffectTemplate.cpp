@@ -91,9 +91,11 @@ void LogReleaseFailureOnce(bool& logged, const char* className, const zorbel::Ma
     Managed::OrvanEngine::Debug::LogException(zorbel::As<Managed::System::Exception>(Ref<Managed::System::Object>(error.Get())));
 }
 
+// The target found once for the update; the renderer or graphic and its material are fetched for each write.
 Ref<Material> PropertyWriter::Current()
 {
-    return MaterialInUse(m_Effect, m_Graphic);
+    if (m_Target == EffectTarget::Sprite) return m_Effect.GetComponent<Renderer>()->get_sharedMaterial();
+    return m_Graphic->get_material();
 }
 
 void PropertyWriter::Float(const Names::PropertyName& name, float value)
