@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/Bindings/AnimationBindings.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -167,6 +168,17 @@ ScriptingObjectRef FillManagedAnimationEvent(const AnimationEvent& event, Script
     WriteField(managed, klass, "m_MessageOptions", event.messageOptions);
     const int32_t source = event.sourceAnimationState != nullptr ? 1 : (event.sourceStateInfo != nullptr ? 2 : 0);
     WriteField(managed, klass, "m_Source", source);
+    if (event.sourceAnimationState != nullptr)
+        WriteField(managed, klass, "m_StateSender", GetAnimationStateWrapper(*event.sourceAnimationState));
+    if (event.sourceStateInfo != nullptr)
+        WriteField(managed, klass, "m_AnimatorStateInfo", *event.sourceStateInfo);
+    if (event.sourceClipInfo != nullptr)
+    {
+        AnimatorClipInfo clip = *event.sourceClipInfo;
+        if (InstanceIdToObject(clip.clipInstanceID) == nullptr)
+            clip.clipInstanceID = 0;
+        WriteField(managed, klass, "m_AnimatorClipInfo", clip);
+    }
     return managed;
 }
 

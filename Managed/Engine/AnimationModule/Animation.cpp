@@ -84,6 +84,8 @@ ZORBEL_CLASS_BEGIN(AnimationEvent, "OrvanEngine", "AnimationEvent", AnimationMod
     ZORBEL_FIELD(m_MessageOptions, zorbel::kAssembly)
     ZORBEL_FIELD(m_Source, zorbel::kAssembly)
     ZORBEL_FIELD(m_StateSender, zorbel::kAssembly)
+    ZORBEL_FIELD(m_AnimatorStateInfo, zorbel::kAssembly)
+    ZORBEL_FIELD(m_AnimatorClipInfo, zorbel::kAssembly)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(AnimatorOverrideController, "OrvanEngine", "AnimatorOverrideController", AnimationModuleImage)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Managed/Engine/AnimationModule/AnimationModuleTypes.h"
 #include "Managed/Engine/CoreModule/Playables.h"
 #include "Zorbel/Corlib/Delegate.h"
 #include "Zorbel/Corlib/Enumerator.h"
@@ -60,7 +61,9 @@ class AnimationEvent final : public System::Object {
     int32_t m_IntParameter;
     int32_t m_MessageOptions;
     int32_t m_Source;
-    Ref<Object> m_StateSender;
+    Ref<AnimationState> m_StateSender;
+    AnimatorStateInfo m_AnimatorStateInfo;
+    AnimatorClipInfo m_AnimatorClipInfo;
     void ctor();
 };
 

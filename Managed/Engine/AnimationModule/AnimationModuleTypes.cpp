@@ -16,6 +16,11 @@ ZORBEL_STRUCT_BEGIN(AnimatorStateInfo, "OrvanEngine", "AnimatorStateInfo", Anima
     ZORBEL_FIELD(m_Loop, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
+ZORBEL_STRUCT_BEGIN(AnimatorClipInfo, "OrvanEngine", "AnimatorClipInfo", AnimationModuleImage)
+    ZORBEL_FIELD(m_ClipInstanceID, zorbel::kPrivate)
+    ZORBEL_FIELD(m_Weight, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(SharedBetweenAnimatorsAttribute, "OrvanEngine", "SharedBetweenAnimatorsAttribute", AnimationModuleImage)
 ZORBEL_CLASS_END()
 
@@ -26,6 +31,7 @@ ZORBEL_CLASS_END()
 
 void RegisterAnimationModuleTypes(zorbel::ImageBuilder& b) {
     b.Add<AnimatorStateInfo>();
+    b.Add<AnimatorClipInfo>();
     b.Add<SharedBetweenAnimatorsAttribute>();
     b.Add<Animations::AnimationPlayableOutput>();
 }

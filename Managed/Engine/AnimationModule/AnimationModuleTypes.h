@@ -21,6 +21,13 @@ struct AnimatorStateInfo {
     int32_t m_Loop;
 };
 
+// The clip that fired an event, with its weight; the clip is 0 once it no longer exists.
+struct AnimatorClipInfo {
+    ZORBEL_STRUCT(AnimatorClipInfo)
+    int32_t m_ClipInstanceID;
+    float m_Weight;
+};
+
 class SharedBetweenAnimatorsAttribute final : public System::Attribute {
     ZORBEL_CLASS(SharedBetweenAnimatorsAttribute, System::Attribute)
 };

@@ -51,8 +51,13 @@ ScriptingObjectRef Animation_GetStateAtIndex(ScriptingObjectRef self, int32_t in
     component->BuildAnimationStates();
     if (static_cast<size_t>(index) >= component->GetStateCount())
         RaiseOrvanException("%s", kStateOutOfBounds);
-    AnimationState* state = component->GetStateAt(static_cast<size_t>(index));
-    GCHandleRecord& record = state->GetScriptingHandle();
+    return GetAnimationStateWrapper(*component->GetStateAt(static_cast<size_t>(index)));
+}
+}
+
+ScriptingObjectRef GetAnimationStateWrapper(AnimationState& state)
+{
+    GCHandleRecord& record = state.GetScriptingHandle();
     if (auto* alive = static_cast<ScriptingObjectRef>(GetGCHandleRecordTarget(record)))
         return alive;
     if (record.handle != -1)
@@ -62,9 +67,8 @@ ScriptingObjectRef Animation_GetStateAtIndex(ScriptingObjectRef self, int32_t in
     if (wrapper == nullptr)
         return nullptr;
     AcquireStrongGCHandle(record, wrapper);
-    *reinterpret_cast<AnimationState**>(reinterpret_cast<uint8_t*>(wrapper) + kScriptingObjectHeaderSize) = state;
+    *reinterpret_cast<AnimationState**>(reinterpret_cast<uint8_t*>(wrapper) + kScriptingObjectHeaderSize) = &state;
     return wrapper;
-}
 }
 
 void RegisterAnimationBindings()

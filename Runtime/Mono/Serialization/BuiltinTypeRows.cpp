@@ -101,3 +101,13 @@ const BuiltinTypeRow& GetBuiltinTypeRow(int row)
 {
     return kRows[row];
 }
+
+int32_t ValueFormSize(const ValueForm& form)
+{
+    if (form.childCount == 0)
+        return form.size;
+    int32_t size = 0;
+    for (int32_t i = 0; i < form.childCount; ++i)
+        size += ValueFormSize(*form.children[i].form);
+    return size;
+}

@@ -48,6 +48,8 @@ struct BuiltinTypeRow
 
 inline constexpr int kBuiltinTypeRowCount = 31;   // the style row joins with the immediate-mode GUI module
 const BuiltinTypeRow& GetBuiltinTypeRow(int row);
+// Bytes of a form's value in memory: its leaves back to back.
+int32_t ValueFormSize(const ValueForm& form);
 
 enum BuiltinRowIndex : int
 {

@@ -30,16 +30,6 @@ ConvertingReadTransfer& Reader(const TransferCommandContext& context)
     return GetTransfer<ConvertingReadTransfer>(context);
 }
 
-int32_t FormSize(const ValueForm& form)
-{
-    if (form.childCount == 0)
-        return form.size;
-    int32_t size = 0;
-    for (int32_t i = 0; i < form.childCount; ++i)
-        size += FormSize(*form.children[i].form);
-    return size;
-}
-
 // A field stored with a type that has no conversion keeps its value; say so, since the data is lost.
 void ReportUnconvertible(ConvertingReadTransfer& transfer, const char* name, const char* wantedType)
 {
@@ -81,7 +71,7 @@ void ReadFormChildren(ConvertingReadTransfer& transfer, const ValueForm& form, c
     for (int32_t i = 0; i < form.childCount; ++i)
     {
         ReadForm(transfer, form.children[i].name, *form.children[i].form, destination + offset);
-        offset += FormSize(*form.children[i].form);
+        offset += ValueFormSize(*form.children[i].form);
     }
 }
 

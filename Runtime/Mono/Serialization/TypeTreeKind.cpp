@@ -23,8 +23,25 @@ const void* FieldAddressOrNull(const TransferCommandBody& body, const TransferCo
     return context.Data != nullptr ? GetFieldAddress(body, context) : nullptr;
 }
 
+// Where a child of a value lies: in place for plain values; a matrix keeps its sixteen floats transposed.
+// Without an address of the whole (no data, or a record behind a reference) the children have none either.
+enum class ChildPlacement : uint8_t { kNone, kInPlace, kTransposedMatrix };
+
+const void* ChildAddress(const ValueForm& form, ChildPlacement placement, const void* address, int32_t child)
+{
+    if (address == nullptr || placement == ChildPlacement::kNone)
+        return nullptr;
+    const char* base = static_cast<const char*>(address);
+    if (placement == ChildPlacement::kTransposedMatrix)
+        return base + ((child % 4) * 4 + child / 4) * static_cast<int32_t>(sizeof(float));
+    int32_t offset = 0;
+    for (int32_t i = 0; i < child; ++i)
+        offset += ValueFormSize(*form.children[i].form);
+    return base + offset;
+}
+
 void AddForm(TypeTreeBuilderTransfer& builder, const char* name, const ValueForm& form, const void* address,
-    uint32_t metaFlags)
+    uint32_t metaFlags, ChildPlacement placement = ChildPlacement::kNone)
 {
     if (form.childCount == 0)
     {
@@ -36,9 +53,12 @@ void AddForm(TypeTreeBuilderTransfer& builder, const char* name, const ValueForm
     builder.BeginField(name, form.typeName, address, metaFlags | (form.flow ? static_cast<uint32_t>(kTransferFlowFlag) : 0u));
     if (form.version != 0)
         builder.SetVersion(form.version);
+    // Nested values (the centre of a bounds) lie in place inside their parent.
+    const ChildPlacement nested = placement == ChildPlacement::kInPlace ? placement : ChildPlacement::kNone;
     for (int32_t i = 0; i < form.childCount; ++i)
     {
-        AddForm(builder, form.children[i].name, *form.children[i].form, nullptr, form.children[i].metaFlags);
+        AddForm(builder, form.children[i].name, *form.children[i].form, ChildAddress(form, placement, address, i),
+            form.children[i].metaFlags, nested);
         if (i == form.alignAfterChild)
             builder.Align();
     }
@@ -64,8 +84,10 @@ void DescribeSingle(const TransferCommandBody& body, TransferCommandContext& con
     const void* address = FieldAddressOrNull(body, context);
     if constexpr (BuiltinRowStorage(Row) == RowStorage::kString)
         builder.TransferStringField(body.FieldName, address, body.MetaFlags);
+    else if constexpr (BuiltinRowStorage(Row) == RowStorage::kMatrix)
+        AddForm(builder, body.FieldName, *GetBuiltinTypeRow(Row).form, address, body.MetaFlags, ChildPlacement::kTransposedMatrix);
     else
-        AddForm(builder, body.FieldName, *GetBuiltinTypeRow(Row).form, address, body.MetaFlags);
+        AddForm(builder, body.FieldName, *GetBuiltinTypeRow(Row).form, address, body.MetaFlags, ChildPlacement::kInPlace);
 }
 
 // Arrays and fixed buffers share one form: "vector", its "Array", the element as "data".

@@ -136,4 +136,33 @@ TEST_F(AnimationEventDispatchTest, EnumsEventRecordsAndObjectsOfTheRightClassAre
     EXPECT_EQ(log.Messages(), (Strings{"Failed to call AnimationEvent TakeGameObject of class EventProbe.\nThe function must have either 0 or 1 "
                                        "parameters and the parameter can only be: string, float, int, enum, Object and AnimationEvent."}));
 }
+
+// An Animator's event carries copies of the firing state's record and of its clip; a clip that no longer exists
+// reads as 0.
+TEST_F(AnimationEventDispatchTest, AnAnimatorEventCarriesItsStateAndClipRecords)
+{
+    GameObject* go = MakeGameObject("A");
+    GameObject* clipHolder = MakeGameObject("Clip");
+    ::MonoBehaviour* probe = AddScript(*go, AnimationMessageScripts::EventProbe::StaticClass());
+    TakeJournal();
+    AnimatorStateInfo state;
+    state.nameHash = 11;
+    state.normalizedTime = 0.25f;
+    const int32_t live = clipHolder->GetInstanceID();
+    const struct
+    {
+        int32_t clip;
+        int32_t expectedClip;
+    } cases[] = {{live, live}, {987654, 0}};
+    for (const auto& c : cases)
+    {
+        AnimatorClipInfo clip{c.clip, 0.5f};
+        AnimationEvent event = Event("TakeSource");
+        EXPECT_TRUE(FireAnimationEvent(event, *probe, nullptr, &state, &clip));
+        EXPECT_EQ(TakeJournal(), (Strings{"A.Source 2 no state name 11 at 0.250000 clip " + std::to_string(c.expectedClip) + " weight 0.500000"}));
+    }
+    AnimationEvent plain = Event("TakeSource");
+    EXPECT_TRUE(FireAnimationEvent(plain, *probe, nullptr, nullptr, nullptr));
+    EXPECT_EQ(TakeJournal(), (Strings{"A.Source 0 no state name 0 at 0.000000 clip 0 weight 0.000000"}));
+}
 }

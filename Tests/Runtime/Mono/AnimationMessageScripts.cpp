@@ -29,6 +29,14 @@ void EventProbe::TakeEvent(Ref<Managed::OrvanEngine::AnimationEvent> event) {
                                     event->m_StringParameter->ToUtf8() + " source " + std::to_string(event->m_Source)).c_str());
 }
 
+void EventProbe::TakeSource(Ref<Managed::OrvanEngine::AnimationEvent> event) {
+    const auto& state = event->m_AnimatorStateInfo;
+    const auto& clip = event->m_AnimatorClipInfo;
+    LifeCycleScripts::Record(this, ("Source " + std::to_string(event->m_Source) + (zorbel::IsNull(event->m_StateSender) ? " no state" : " state") +
+                                    " name " + std::to_string(state.m_Name) + " at " + std::to_string(state.m_NormalizedTime) + " clip " +
+                                    std::to_string(clip.m_ClipInstanceID) + " weight " + std::to_string(clip.m_Weight)).c_str());
+}
+
 void EventProbe::TakeGameObject(Ref<Managed::OrvanEngine::GameObject> gameObject) {
     LifeCycleScripts::Record(this, gameObject ? ("GameObject " + gameObject->get_name()->ToUtf8()).c_str() : "GameObject null");
 }
@@ -37,6 +45,7 @@ ZORBEL_CLASS_BEGIN(EventProbe, "Tests", "EventProbe", ScriptsImage)
     ZORBEL_METHOD(TakeSuit, zorbel::kPublic)
     ZORBEL_METHOD(TakeEvent, zorbel::kPublic)
     ZORBEL_METHOD(TakeGameObject, zorbel::kPublic)
+    ZORBEL_METHOD(TakeSource, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(StateProbe, "Tests", "StateProbe", ScriptsImage)

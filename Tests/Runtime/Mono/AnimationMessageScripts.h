@@ -33,6 +33,8 @@ class EventProbe final : public Managed::OrvanEngine::MonoBehaviour {
     void TakeSuit(SerializationFixtures::Suit suit);
     void TakeEvent(Ref<Managed::OrvanEngine::AnimationEvent> event);
     void TakeGameObject(Ref<Managed::OrvanEngine::GameObject> gameObject);
+    // Records who fired the event: the source kind, the state's name hash and time, the clip and its weight.
+    void TakeSource(Ref<Managed::OrvanEngine::AnimationEvent> event);
 };
 
 }  // namespace AnimationMessageScripts

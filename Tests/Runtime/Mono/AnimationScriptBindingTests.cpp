@@ -56,7 +56,9 @@ TEST_F(AnimationScriptBindingTest, FieldsResolveIntoTheManagedInstanceByKind)
         int32_t kind;
         const void* field;
     } cases[] = {{"flag", kBindBool, &instance->flag}, {"count", kBindInt, &instance->count}, {"suit", kBindEnum, &instance->suit},
-        {"name", kUnbound, nullptr}, {"missing", kUnbound, nullptr}};
+        {"position.y", kBindFloat, &instance->position.y}, {"position.z", kBindFloat, &instance->position.z},
+        {"transform.e01", kBindFloat, &instance->transform.m01}, {"transform.e30", kBindFloat, &instance->transform.m30},
+        {"position", kUnbound, nullptr}, {"name", kUnbound, nullptr}, {"missing", kUnbound, nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.attribute);

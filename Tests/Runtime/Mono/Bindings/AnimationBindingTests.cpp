@@ -10,7 +10,9 @@
 #include "Managed/Engine/AnimationModule/Animation.h"
 #include "Managed/Engine/AnimationModule/Animator.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Mono/AnimationEventDispatch.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -177,6 +179,14 @@ TEST_F(AnimationBindingTest, StatesComeBackAsOneWrapperEachAndABadIndexRaises)
     while (states->MoveNext())
         walked.push_back(states->get_Current().Get());
     EXPECT_EQ(walked, (std::vector<Managed::System::Object*>{walk.Object(), animation->GetStateAtIndex(1).Object()}));
+
+    // An event fired by a state names that same wrapper as its sender.
+    AnimationEvent fired;
+    fired.sourceAnimationState = native->GetStateAt(0);
+    auto* record = static_cast<managed::AnimationEvent*>(FillManagedAnimationEvent(fired, &managed::AnimationEvent::StaticClass()));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_Source, 1);
+    EXPECT_EQ(record->m_StateSender.Object(), walk.Object());
 
     // A wrapper scripts keep after the component went names nothing.
     DestroyObjectImmediately(native);
