@@ -1,18 +1,25 @@
 // The ui-text stage run by the player loop on the GLES device over real Mesa: its overlay renderers
-// are given coloured quads in the display's lower left corner, and the presented frame shows them
-// through the stage's own UI shader, the group's half alpha included and the nested canvas's icon
-// over the frame it overlaps. A process of its own, like the other drawing tests.
+// and the camera canvas's are given coloured quads in the display's lower left corner, and the
+// presented frame shows them through the stage's own UI shader over the sprite, the group's half
+// alpha included, the nested canvas's icon over the frame it overlaps, and the menu's quad in
+// front of the sprite. A process of its own, like the other drawing tests.
 #include <array>
 #include <cstring>
 #include <vector>
 
 #include "Managed/Engine/EngineImages.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/GraphicsSettingsMaterials.h"
+#include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -69,6 +76,10 @@ TEST_F(UiTextStageOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
     orvan::test::OfferCameraCallsAndScreen();
+    // As the player wires it: render nodes draw with their materials' shared data.
+    InstallMaterialRenderNodeSource();
+    InstallGraphicsSettingsMaterials();
+    RegisterSpriteRendererBindings();
     SetGfxDeviceInstance(m_Device);
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
@@ -90,7 +101,7 @@ TEST_F(UiTextStageOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
     // The lower half of the display's rows: Panel red on the left (half alpha from its group),
     // Frame blue on the right with the badge's green icon over its right half.
     const Paint paints[] = {{"Panel", 0, 8, 0, 4, {1, 0, 0, 1}}, {"Frame", 8, 16, 0, 4, {0, 0, 1, 1}},
-        {"BadgeIcon", 12, 16, 0, 4, {0, 1, 0, 1}}};
+        {"BadgeIcon", 12, 16, 0, 4, {0, 1, 0, 1}}, {"MenuQuad", 8, 16, 4, 8, {1, 0, 1, 1}}};
     std::vector<Mesh*> meshes;
     for (const Paint& paint : paints)
     {
@@ -103,16 +114,24 @@ TEST_F(UiTextStageOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
         renderer->SetTexture(GetWhiteTexture());
         renderer->SetColor(paint.color);
     }
+    // The camera renders the screen's 750x1334 pixels, of which the display keeps the lower left 16x8: the camera
+    // moves so that corner of its view lies on the sprite (1 x 1 about the origin), and the menu canvas follows it.
+    auto* camera = static_cast<Camera*>(FindMainCamera());
+    ASSERT_NE(camera, nullptr);
+    Transform& eye = *camera->GetGameObject().GetTransformPtr<Transform>();
+    const float size = camera->GetOrthographicSize();
+    eye.SetPosition(Vector3f(0.1f + size * camera->GetAspect(), 0.1f + size, eye.GetPosition().z));
     for (int frame = 0; frame < 2; ++frame)
         PlayerLoop();
 
     const auto frames = m_Observer->Frames();
     ASSERT_FALSE(frames.empty());
     const host::framesink::StoredFrame& last = frames.back();
-    // Above the overlay's quads: what the camera cleared to. The panel's half alpha blends its red
-    // over that; the badge's icon, on a canvas sorted after the root, covers the frame's right half.
+    // Above the overlay's quads: the sprite, with the menu's quad over its right half (the menu canvas is sorted
+    // with the sprite, nearer the camera). The panel's half alpha blends its red over the sprite; the badge's
+    // icon, on a canvas sorted after the root, covers the frame's right half.
     const std::array<uint8_t, 4> background = last.PixelAt(0, 0);
-    EXPECT_EQ(background, (std::array<uint8_t, 4>{64, 128, 191, 255}));
+    EXPECT_NE(background, (std::array<uint8_t, 4>{64, 128, 191, 255}));
     // The vertex alpha is the byte 128 (0.5 rounded), blended as 128 / 255.
     const float alpha = 128.0f / 255.0f;
     const auto blend = [&](float source, uint8_t destination) { return uint8_t(source * alpha + float(destination) * (1.0f - alpha) + 0.5f); };
@@ -120,7 +139,7 @@ TEST_F(UiTextStageOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
     ExpectLastFrame([&](int32_t x, int32_t rowFromTop) -> std::array<uint8_t, 4> {
         const int32_t y = 7 - rowFromTop;
         if (y >= 4)
-            return background;
+            return x >= 8 ? std::array<uint8_t, 4>{255, 0, 255, 255} : background;
         if (x >= 12)
             return {0, 255, 0, 255};
         return x >= 8 ? std::array<uint8_t, 4>{0, 0, 255, 255} : panel;
