@@ -18,6 +18,7 @@ IAnimationStateNetworkProvider* gAnimationStateNetworkProvider = nullptr;
 IUISystem* gUISystem = nullptr;
 IAnalytics* gAnalyticsInterface = nullptr;
 INetworkTransport* gNetworkTransportInterface = nullptr;
+IXRDevice* gXRDevice = nullptr;
 }
 
 IIMGUI* GetIMGUIInterface()
@@ -166,7 +167,13 @@ IOptionalCulling* GetOptionalCullingInterface()
 
 IXRDevice* GetXRDevice()
 {
-    return nullptr;
+    return gXRDevice;
+}
+
+IXRDevice* SetXRDevice(IXRDevice* value)
+{
+    gXRDevice = value;
+    return value;
 }
 
 IAssetBundle* GetAssetBundleInterface()

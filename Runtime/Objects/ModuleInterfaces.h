@@ -58,9 +58,12 @@ IUISystem* SetUISystem(IUISystem* value);
 IAnalytics* SetAnalyticsInterface(IAnalytics* value);
 INetworkTransport* SetNetworkTransportInterface(INetworkTransport* value);
 
+// Nothing in the player installs an XR device; tests give one to the callers that ask.
+IXRDevice* GetXRDevice();
+IXRDevice* SetXRDevice(IXRDevice* value);
+
 // Nothing in this build provides these: they always answer null.
 IOptionalCulling* GetOptionalCullingInterface();
-IXRDevice* GetXRDevice();
 IAssetBundle* GetAssetBundleInterface();
 IClothPhysics* GetClothPhysicsInterface();
 IPhysicsExtensions* GetPhysicsExtensionsInterface();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/UI/Canvas.h"
@@ -209,16 +210,29 @@ CanvasManager* GetCanvasManagerPtr()
     return gCanvasManager;
 }
 
+namespace
+{
+void ResetOverlayVrWarning()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->SetOverlayVrWarningShown(false);
+}
+}
+
 void CreateCanvasManager()
 {
-    if (gCanvasManager == nullptr)
-        gCanvasManager = ORVAN_NEW(CanvasManager, kMemDynamicArray);
+    if (gCanvasManager != nullptr)
+        return;
+    gCanvasManager = ORVAN_NEW(CanvasManager, kMemDynamicArray);
+    GetGlobalCallbacks().exitPlayMode.Register(&ResetOverlayVrWarning);
 }
 
 void DestroyCanvasManager()
 {
-    if (gCanvasManager != nullptr)
-        ORVAN_DELETE(gCanvasManager, kMemDynamicArray);
+    if (gCanvasManager == nullptr)
+        return;
+    GetGlobalCallbacks().exitPlayMode.Unregister(&ResetOverlayVrWarning);
+    ORVAN_DELETE(gCanvasManager, kMemDynamicArray);
     gCanvasManager = nullptr;
 }
 

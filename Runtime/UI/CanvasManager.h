@@ -37,6 +37,10 @@ public:
     bool HasDirtyEntry(const Canvas* canvas) const { return m_DirtyRenderers.count(const_cast<Canvas*>(canvas)) != 0; }
     size_t DirtyRendererCount(const Canvas* canvas) const;
 
+    // The overlay-in-VR warning is logged once until play ends.
+    bool IsOverlayVrWarningShown() const { return m_OverlayVrWarningShown; }
+    void SetOverlayVrWarningShown(bool shown) { m_OverlayVrWarningShown = shown; }
+
 private:
     // Each canvas's dirty renderers, unique (a renderer knows whether a list holds it): marking
     // costs one append, not a tree insertion.
@@ -54,6 +58,7 @@ private:
     // where they are until erased, and erasing clears this.
     Canvas* m_LastCanvas = nullptr;
     DirtyList* m_LastList = nullptr;
+    bool m_OverlayVrWarningShown = false;
 };
 
 // The draw order: render mode (overlay, camera, world); camera canvases by plane distance, the

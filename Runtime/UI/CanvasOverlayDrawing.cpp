@@ -8,7 +8,11 @@
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/XRDevice.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
@@ -177,6 +181,26 @@ void DrawOverlayCanvas(Canvas& canvas)
     RestoreDeviceMatrices(saved);
 }
 
+namespace
+{
+// An overlay draws while a head-mounted display shows something else: say so once.
+void WarnOverlayCanvasInVR(CanvasManager& manager, Canvas& canvas)
+{
+    const IXRDevice* xr = GetXRDevice();
+    if (xr == nullptr || !xr->IsVRActive() || manager.IsOverlayVrWarningShown())
+        return;
+    GameObject* gameObject = canvas.GetGameObjectPtr();
+    const char* name = gameObject != nullptr ? gameObject->GetName() : "";
+    const core::string message = name[0] != '\0'
+        ? FormatString("A Canvas named \"%s\" with a render mode of ScreenSpaceOverlay is being used while VR is also enabled. This Canvas "
+                       "will continue to incur a rendering cost, but will not be visible while in VR. Is this intentional?", name)
+        : core::string("A Canvas with a render mode of ScreenSpaceOverlay is being used while VR is also enabled. This Canvas will continue "
+                       "to incur a rendering cost, but will not be visible while in VR. Is this intentional?");
+    WarningStringObject(message.c_str(), gameObject != nullptr ? gameObject->GetInstanceID() : 0);
+    manager.SetOverlayVrWarningShown(true);
+}
+}
+
 void RenderOverlayCanvases(int display)
 {
     CanvasManager* manager = GetCanvasManagerPtr();
@@ -196,6 +220,7 @@ void RenderOverlayCanvases(int display)
         GameObject* gameObject = canvas->GetGameObjectPtr();
         if (gameObject != nullptr && SceneCullingMaskOf(*gameObject) != kDefaultSceneCullingMask)
             continue;
+        WarnOverlayCanvasInVR(*manager, *canvas);
         DrawOverlayCanvas(*canvas);
     }
 }

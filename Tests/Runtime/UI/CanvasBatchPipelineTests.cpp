@@ -6,10 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/XRDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
@@ -18,6 +21,7 @@
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Runtime/UI/CanvasTestObjects.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -169,6 +173,46 @@ TEST_F(CanvasBatchPipelineTest, SteadyFramesReuseTheBuffersAndOverlaysClearOnce)
     device.ClearCalls();
     UI::RenderOverlayCanvases(1);
     EXPECT_EQ(device.CountOf("ClearTargets"), 0u);
+}
+
+class FakeXRDevice final : public IXRDevice
+{
+public:
+    bool IsVRActive() const override { return active; }
+    bool active = false;
+};
+
+// An overlay drawn while VR is active warns once, named by its game object, until play ends; without an XR
+// device, or with VR off, nothing is said.
+TEST_F(CanvasBatchPipelineTest, AnOverlayDrawnInVrWarnsOnceUntilPlayEnds)
+{
+    QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
+    UpdateCanvases();
+    const std::string named = "A Canvas named \"Canvas\" with a render mode of ScreenSpaceOverlay is being used while VR is also "
+                              "enabled. This Canvas will continue to incur a rendering cost, but will not be visible while in VR. "
+                              "Is this intentional?";
+    FakeXRDevice xr;
+    const struct
+    {
+        bool installed;
+        bool active;
+        bool reset;
+        std::vector<std::string> said;
+    } frames[] = {{false, true, false, {}}, {true, false, false, {}}, {true, true, false, {named}}, {true, true, false, {}},
+        {true, true, true, {named}}};
+    for (const auto& frame : frames)
+    {
+        SetXRDevice(frame.installed ? &xr : nullptr);
+        xr.active = frame.active;
+        if (frame.reset)
+            GetGlobalCallbacks().exitPlayMode.Invoke();
+        orvan::test::LogCapture log;
+        UI::RenderOverlayCanvases(0);
+        EXPECT_EQ(log.Messages(), frame.said);
+        for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+            EXPECT_EQ(entry.instanceID, canvas->GetGameObject().GetInstanceID());
+    }
+    SetXRDevice(nullptr);
 }
 
 TEST_F(CanvasBatchPipelineTest, WorkersWriteTheSameBytes)
