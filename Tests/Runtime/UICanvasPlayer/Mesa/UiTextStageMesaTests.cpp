@@ -54,19 +54,33 @@ Mesh* CornerQuad(float x0, float x1, float y0, float y1)
 
 // The engine's run-time statics (the graphics caps among them) go only after the fixture has deleted its device,
 // which still reads them.
-class UiTextStageOnMesa : public GlesDeviceOnMesa
+// The job queue has the worker count of the parameter: the batches are built and written by one worker
+// or by two, and the frame is the same. One player run per process (the shutdown takes the engine down).
+class UiTextStageOnMesa : public GlesDeviceOnMesa, public testing::WithParamInterface<int32_t>
 {
 protected:
+    void SetUp() override
+    {
+        if (s_PlayerRan)
+            GTEST_SKIP() << "one player run per process";
+        s_PlayerRan = true;
+        GlesDeviceOnMesa::SetUp();
+        CreateJobQueue("Job", "Worker", GetParam());
+    }
     void TearDown() override
     {
         GlesDeviceOnMesa::TearDown();
         PlayerCleanupRuntime();
     }
+    static inline bool s_PlayerRan = false;
 };
 }
 
-TEST_F(UiTextStageOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
+INSTANTIATE_TEST_SUITE_P(Workers, UiTextStageOnMesa, testing::Values(1, 2));
+
+TEST_P(UiTextStageOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
 {
+    ASSERT_EQ(GetJobQueueWorkerThreadCount(), GetParam());
     orvan::test::TempFolder folder;
     const std::string app = orvan::test::WriteSampleApp(folder, "ui-text");
     ASSERT_FALSE(app.empty());
