@@ -191,6 +191,14 @@ void Body::SynchronizeTransform()
     m_Xf.p = m_Sweep.c - b2Mul(m_Xf.q, m_Sweep.localCenter);
 }
 
+void Body::Advance(float alpha)
+{
+    m_Sweep.Advance(alpha);
+    m_Sweep.c = m_Sweep.c0;
+    m_Sweep.a = m_Sweep.a0;
+    SynchronizeTransform();
+}
+
 bool Body::ShouldCollide(const Body* other) const
 {
     if (m_Type == kStaticBody && other->m_Type == kStaticBody)

@@ -140,6 +140,8 @@ private:
     void SetFlag(uint16_t flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
     // The transform from the sweep's current centre and angle.
     void SynchronizeTransform();
+    // Moves the sweep's start to alpha of the step and the body there (a time-of-impact step back).
+    void Advance(float alpha);
     // Moves the centre to the local centre as placed by the transform, velocity following.
     void MoveCenter(const b2Vec2& localCenter);
 

@@ -377,14 +377,32 @@ void ContactSolver::StoreImpulses()
 bool ContactSolver::SolvePositionConstraints()
 {
     const Physics2DTuning& tuning = GetPhysics2DTuning();
+    const float minSeparation = CorrectPositions(tuning.baumgarte, -1, -1);
+    return minSeparation >= -3.0f * b2_linearSlop;
+}
+
+bool ContactSolver::SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIndexB)
+{
+    const Physics2DTuning& tuning = GetPhysics2DTuning();
+    const float minSeparation = CorrectPositions(tuning.toiBaumgarte, toiIndexA, toiIndexB);
+    return minSeparation >= -1.5f * b2_linearSlop;
+}
+
+// One pass of position corrections at the given stiffness. With impact indices, only those two
+// bodies move: every other body counts as immovable. The deepest separation seen is returned.
+float ContactSolver::CorrectPositions(float stiffness, int32_t toiIndexA, int32_t toiIndexB)
+{
+    const Physics2DTuning& tuning = GetPhysics2DTuning();
+    const bool impactOnly = toiIndexA >= 0;
+    const auto moves = [&](int32_t index) { return !impactOnly || index == toiIndexA || index == toiIndexB; };
     float minSeparation = 0.0f;
     for (int32_t i = 0; i < m_Count; ++i)
     {
         const ContactPositionConstraint& pc = m_PositionConstraints[i];
-        const float mA = pc.invMassA;
-        const float iA = pc.invIA;
-        const float mB = pc.invMassB;
-        const float iB = pc.invIB;
+        const float mA = moves(pc.indexA) ? pc.invMassA : 0.0f;
+        const float iA = moves(pc.indexA) ? pc.invIA : 0.0f;
+        const float mB = moves(pc.indexB) ? pc.invMassB : 0.0f;
+        const float iB = moves(pc.indexB) ? pc.invIB : 0.0f;
         b2Vec2 cA = m_Positions[pc.indexA].c;
         float aA = m_Positions[pc.indexA].a;
         b2Vec2 cB = m_Positions[pc.indexB].c;
@@ -402,7 +420,7 @@ bool ContactSolver::SolvePositionConstraints()
             minSeparation = std::min(minSeparation, psm.separation);
 
             // Close the gap gently and keep the slop, so contacts stay in touch.
-            const float C = b2Clamp(tuning.baumgarte * (psm.separation + b2_linearSlop), -tuning.maxLinearCorrection, 0.0f);
+            const float C = b2Clamp(stiffness * (psm.separation + b2_linearSlop), -tuning.maxLinearCorrection, 0.0f);
             const float rnA = b2Cross(rA, normal);
             const float rnB = b2Cross(rB, normal);
             const float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
@@ -419,6 +437,6 @@ bool ContactSolver::SolvePositionConstraints()
         m_Positions[pc.indexB].c = cB;
         m_Positions[pc.indexB].a = aB;
     }
-    return minSeparation >= -3.0f * b2_linearSlop;
+    return minSeparation;
 }
 }

@@ -77,11 +77,16 @@ public:
     void StoreImpulses();
     // True when the deepest point is no deeper than three times the linear slop.
     bool SolvePositionConstraints();
+    // The sub-step's correction, moving only the two impact bodies; true once no point is deeper
+    // than one and a half times the linear slop.
+    bool SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIndexB);
 
     int32_t GetCount() const { return m_Count; }
     const ContactVelocityConstraint* GetVelocityConstraints() const { return m_VelocityConstraints; }
 
 private:
+    float CorrectPositions(float stiffness, int32_t toiIndexA, int32_t toiIndexB);
+
     b2TimeStep m_Step;
     b2Position* m_Positions;
     b2Velocity* m_Velocities;

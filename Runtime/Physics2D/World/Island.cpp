@@ -126,26 +126,7 @@ void Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSlee
     }
     contactSolver.StoreImpulses();
 
-    for (int32_t i = 0; i < m_BodyCount; ++i)
-    {
-        b2Vec2 c = m_Positions[i].c;
-        float a = m_Positions[i].a;
-        b2Vec2 v = m_Velocities[i].v;
-        float w = m_Velocities[i].w;
-        // Keep a step's motion within the limits, so a huge velocity cannot tunnel or blow up.
-        const b2Vec2 translation = h * v;
-        if (b2Dot(translation, translation) > tuning.maxTranslationSquared)
-            v *= tuning.maxTranslation / translation.Length();
-        const float rotation = h * w;
-        if (rotation * rotation > tuning.maxRotationSquared)
-            w *= tuning.maxRotation / b2Abs(rotation);
-        c += h * v;
-        a += h * w;
-        m_Positions[i].c = c;
-        m_Positions[i].a = a;
-        m_Velocities[i].v = v;
-        m_Velocities[i].w = w;
-    }
+    IntegratePositions(h);
 
     bool positionSolved = false;
     for (int32_t iteration = 0; iteration < step.positionIterations; ++iteration)
@@ -173,22 +154,7 @@ void Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSlee
         body->SynchronizeTransform();
     }
 
-    if (m_Listener != nullptr)
-    {
-        const ContactVelocityConstraint* constraints = contactSolver.GetVelocityConstraints();
-        for (int32_t i = 0; i < m_ContactCount; ++i)
-        {
-            const ContactVelocityConstraint& vc = constraints[i];
-            b2ContactImpulse impulse;
-            impulse.count = vc.pointCount;
-            for (int32_t j = 0; j < vc.pointCount; ++j)
-            {
-                impulse.normalImpulses[j] = vc.points[j].normalImpulse;
-                impulse.tangentImpulses[j] = vc.points[j].tangentImpulse;
-            }
-            m_Listener->PostSolve(m_Contacts[i], &impulse);
-        }
-    }
+    ReportPostSolve(contactSolver);
 
     if (!allowSleep)
         return;
@@ -219,5 +185,95 @@ void Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSlee
             if (m_Bodies[i]->m_Type != kStaticBody)
                 m_Bodies[i]->SetAwake(false);
     }
+}
+
+void Island::IntegratePositions(float h)
+{
+    const Physics2DTuning& tuning = GetPhysics2DTuning();
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        b2Vec2 c = m_Positions[i].c;
+        float a = m_Positions[i].a;
+        b2Vec2 v = m_Velocities[i].v;
+        float w = m_Velocities[i].w;
+        // Keep a step's motion within the limits, so a huge velocity cannot tunnel or blow up.
+        const b2Vec2 translation = h * v;
+        if (b2Dot(translation, translation) > tuning.maxTranslationSquared)
+            v *= tuning.maxTranslation / translation.Length();
+        const float rotation = h * w;
+        if (rotation * rotation > tuning.maxRotationSquared)
+            w *= tuning.maxRotation / b2Abs(rotation);
+        c += h * v;
+        a += h * w;
+        m_Positions[i].c = c;
+        m_Positions[i].a = a;
+        m_Velocities[i].v = v;
+        m_Velocities[i].w = w;
+    }
+}
+
+void Island::ReportPostSolve(const ContactSolver& solver) const
+{
+    if (m_Listener == nullptr)
+        return;
+    const ContactVelocityConstraint* constraints = solver.GetVelocityConstraints();
+    for (int32_t i = 0; i < m_ContactCount; ++i)
+    {
+        const ContactVelocityConstraint& vc = constraints[i];
+        b2ContactImpulse impulse;
+        impulse.count = vc.pointCount;
+        for (int32_t j = 0; j < vc.pointCount; ++j)
+        {
+            impulse.normalImpulses[j] = vc.points[j].normalImpulse;
+            impulse.tangentImpulses[j] = vc.points[j].tangentImpulse;
+        }
+        m_Listener->PostSolve(m_Contacts[i], &impulse);
+    }
+}
+
+void Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB)
+{
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        const Body* body = m_Bodies[i];
+        m_Positions[i].c = body->m_Sweep.c;
+        m_Positions[i].a = body->m_Sweep.a;
+        m_Velocities[i].v = body->m_LinearVelocity;
+        m_Velocities[i].w = body->m_AngularVelocity;
+    }
+
+    b2SolverData solverData;
+    solverData.step = subStep;
+    solverData.positions = m_Positions;
+    solverData.velocities = m_Velocities;
+    ContactSolver contactSolver(solverData, m_Contacts, m_ContactCount, m_Allocator);
+
+    for (int32_t iteration = 0; iteration < subStep.positionIterations; ++iteration)
+        if (contactSolver.SolveTOIPositionConstraints(toiIndexA, toiIndexB))
+            break;
+
+    // The impact bodies start the rest of the step from where they were pushed to.
+    for (int32_t index : {toiIndexA, toiIndexB})
+    {
+        m_Bodies[index]->m_Sweep.c0 = m_Positions[index].c;
+        m_Bodies[index]->m_Sweep.a0 = m_Positions[index].a;
+    }
+
+    // The impulses of an impact are not kept for warm starting: they can be very large.
+    contactSolver.InitializeVelocityConstraints();
+    for (int32_t iteration = 0; iteration < subStep.velocityIterations; ++iteration)
+        contactSolver.SolveVelocityConstraints();
+
+    IntegratePositions(subStep.dt);
+    for (int32_t i = 0; i < m_BodyCount; ++i)
+    {
+        Body* body = m_Bodies[i];
+        body->m_Sweep.c = m_Positions[i].c;
+        body->m_Sweep.a = m_Positions[i].a;
+        body->m_LinearVelocity = m_Velocities[i].v;
+        body->m_AngularVelocity = m_Velocities[i].w;
+        body->SynchronizeTransform();
+    }
+    ReportPostSolve(contactSolver);
 }
 }

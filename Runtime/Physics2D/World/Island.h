@@ -13,6 +13,7 @@ namespace orvan::physics2d
 class Body;
 class Contact;
 class ContactListener;
+class ContactSolver;
 class Joint;
 class StackAllocator;
 
@@ -33,6 +34,10 @@ public:
     // Contacts and joints copy their bodies' island indices; the bodies go back to -1.
     void CaptureIndices();
     void Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep);
+    // The rest of a step after a time of impact: the two impact bodies are pushed apart (only they
+    // move), their sweeps start there, and every body's velocity is solved without warm starting and
+    // integrated over the sub-step. No gravity, damping or sleep.
+    void SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB);
 
     int32_t GetBodyCount() const { return m_BodyCount; }
     int32_t GetContactCount() const { return m_ContactCount; }
@@ -40,6 +45,10 @@ public:
     Body* GetBody(int32_t index) const { return m_Bodies[index]; }
 
 private:
+    // Moves the solved positions by the velocities within the step's limits of translation and rotation.
+    void IntegratePositions(float h);
+    void ReportPostSolve(const ContactSolver& solver) const;
+
     StackAllocator& m_Allocator;
     ContactListener* m_Listener;
     Body** m_Bodies;

@@ -1,5 +1,9 @@
 #include "Runtime/Physics2D/World/World.h"
 
+#include <algorithm>
+
+#include <box2d/b2_time_of_impact.h>
+
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/World/Island.h"
@@ -410,16 +414,238 @@ void World::SynchronizeFixtures()
     }
 }
 
-// The time-of-impact solve is not built in this world yet: bullets are solved like every other
-// body, by the discrete solve.
-void World::SolveContinuous(const b2TimeStep&)
+namespace
 {
-    // The time-of-impact pass is not built yet: bullets are solved by the discrete step alone and
-    // may pass through thin bodies. Said once per world, when a contact first needs the pass.
-    if (m_ContinuousUnsupportedReported || m_ContactManager.GetContinuousContacts().empty())
+// A contact chosen more often than this in one step is left alone for the rest of it.
+constexpr int32_t kMaxContactSubSteps = 8;
+// Impacts this late in the step are left to the next one.
+constexpr float kLatestImpact = 1.0f - 10.0f * b2_epsilon;
+constexpr int32_t kSubStepBodyCapacity = 64;
+constexpr int32_t kSubStepContactCapacity = 32;
+constexpr int32_t kSubStepPositionIterations = 20;
+
+bool TouchesAsSensor(const Contact& contact)
+{
+    return contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
+}
+
+bool CanMove(const Body& body)
+{
+    return body.IsAwake() && body.GetType() != kStaticBody;
+}
+}
+
+// Both sweeps are first brought to the later of their starts.
+float World::TimeOfImpact(const Contact& contact)
+{
+    const Fixture* fixtureA = contact.GetFixtureA();
+    const Fixture* fixtureB = contact.GetFixtureB();
+    Body* bodyA = fixtureA->GetBody();
+    Body* bodyB = fixtureB->GetBody();
+    b2Sweep& sweepA = bodyA->m_Sweep;
+    b2Sweep& sweepB = bodyB->m_Sweep;
+    float alpha0 = sweepA.alpha0;
+    if (sweepA.alpha0 < sweepB.alpha0)
+    {
+        alpha0 = sweepB.alpha0;
+        sweepA.Advance(alpha0);
+    }
+    else if (sweepB.alpha0 < sweepA.alpha0)
+    {
+        alpha0 = sweepA.alpha0;
+        sweepB.Advance(alpha0);
+    }
+    b2TOIInput input;
+    input.proxyA.Set(fixtureA->GetShape(), contact.GetChildIndexA());
+    input.proxyA.m_radius = contact.GetRadiusA();
+    input.proxyB.Set(fixtureB->GetShape(), contact.GetChildIndexB());
+    input.proxyB.m_radius = contact.GetRadiusB();
+    input.sweepA = sweepA;
+    input.sweepB = sweepB;
+    input.tMax = 1.0f;
+    b2TOIOutput output;
+    b2TimeOfImpact(&output, &input);
+    return output.state == b2TOIOutput::e_touching ? std::min(alpha0 + (1.0f - alpha0) * output.t, 1.0f) : 1.0f;
+}
+
+Contact* World::FindEarliestImpact(float& time)
+{
+    Contact* earliest = nullptr;
+    time = 1.0f;
+    for (Contact* contact : m_ContactManager.GetContinuousContacts())
+    {
+        contact->m_IslandIndexA = -1;
+        contact->m_IslandIndexB = -1;
+        if (!contact->IsEnabled() || contact->m_ToiCount > kMaxContactSubSteps)
+            continue;
+        float alpha = 1.0f;
+        if ((contact->m_Flags & Contact::kToiFlag) != 0)
+        {
+            alpha = contact->m_Toi;
+        }
+        else
+        {
+            const Body& bodyA = *contact->GetFixtureA()->GetBody();
+            const Body& bodyB = *contact->GetFixtureB()->GetBody();
+            if (TouchesAsSensor(*contact) || (!CanMove(bodyA) && !CanMove(bodyB)) || (!bodyA.IsBullet() && !bodyB.IsBullet()))
+                continue;
+            alpha = TimeOfImpact(*contact);
+            contact->m_Toi = alpha;
+            contact->m_Flags |= Contact::kToiFlag;
+        }
+        // A tie keeps the earlier contact of the array.
+        if (alpha < time)
+        {
+            earliest = contact;
+            time = alpha;
+        }
+    }
+    return earliest;
+}
+
+void World::ClearContinuousMarks()
+{
+    for (Body* body = m_BodyList; body != nullptr; body = body->m_Next)
+    {
+        body->m_Flags &= ~(Body::kIslandFlag | Body::kStartAsleepFlag);
+        body->m_Sweep.alpha0 = 0.0f;
+        body->m_IslandIndex = -1;
+    }
+    for (Contact* contact : m_ContactManager.GetContinuousContacts())
+    {
+        contact->m_Flags &= ~(Contact::kToiFlag | Contact::kIslandFlag);
+        contact->m_ToiCount = 0;
+        contact->m_Toi = 1.0f;
+        contact->m_IslandIndexA = -1;
+        contact->m_IslandIndexB = -1;
+    }
+}
+
+// The bodies touching an impact body at the moment of impact join its sub-step: statics and bullets,
+// and, for a bullet, the dynamic bodies it meets. Each joining body is brought to the moment first.
+void World::GrowImpactIsland(Island& island, Body* body, float time)
+{
+    if (body->m_Type != kDynamicBody)
         return;
-    m_ContinuousUnsupportedReported = true;
-    WarningString("2D physics: continuous collision is not supported yet; bullets are solved by the discrete step only.");
+    ContactListener* listener = m_ContactManager.GetContactListener();
+    for (ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
+    {
+        if (island.GetBodyCount() == kSubStepBodyCapacity || island.GetContactCount() == kSubStepContactCapacity)
+            break;
+        Contact* contact = edge->contact;
+        if ((contact->m_Flags & Contact::kIslandFlag) != 0)
+            continue;
+        Body* other = edge->other;
+        if (other->m_Type == kDynamicBody && !body->IsBullet() && !other->IsBullet())
+            continue;
+        if (TouchesAsSensor(*contact))
+            continue;
+        const b2Sweep backup = other->m_Sweep;
+        if ((other->m_Flags & Body::kIslandFlag) == 0)
+            other->Advance(time);
+        contact->Update(listener);
+        if (!contact->IsEnabled() || !contact->IsTouching())
+        {
+            other->m_Sweep = backup;
+            other->SynchronizeTransform();
+            continue;
+        }
+        contact->m_Flags |= Contact::kIslandFlag;
+        island.Add(contact);
+        if ((other->m_Flags & Body::kIslandFlag) != 0)
+            continue;
+        other->m_Flags |= Body::kIslandFlag;
+        if (other->m_Type != kStaticBody)
+            other->SetAwake(true);
+        island.Add(other);
+    }
+}
+
+// After the discrete solve: step back to the earliest impact of a contact with a bullet, solve the two
+// bodies and what touches them for the rest of the step, and repeat until no impact is left (or, when
+// sub-stepping, after one).
+void World::SolveContinuous(const b2TimeStep& step)
+{
+    ContactListener* listener = m_ContactManager.GetContactListener();
+    Island island(kSubStepBodyCapacity, kSubStepContactCapacity, 0, m_StackAllocator, listener);
+    m_ContinuousIslandCount = 0;
+    if (m_StepComplete)
+        ClearContinuousMarks();
+    for (;;)
+    {
+        float time = 1.0f;
+        Contact* impact = FindEarliestImpact(time);
+        if (impact == nullptr || time > kLatestImpact)
+        {
+            m_StepComplete = true;
+            return;
+        }
+        Body* bodyA = impact->GetFixtureA()->GetBody();
+        Body* bodyB = impact->GetFixtureB()->GetBody();
+        const b2Sweep backupA = bodyA->m_Sweep;
+        const b2Sweep backupB = bodyB->m_Sweep;
+        bodyA->Advance(time);
+        bodyB->Advance(time);
+        impact->Update(listener);
+        impact->m_Flags &= ~Contact::kToiFlag;
+        ++impact->m_ToiCount;
+        if (!impact->IsEnabled() || !impact->IsTouching())
+        {
+            // Not touching after all: it stays out until an update enables it again.
+            impact->SetEnabled(false);
+            bodyA->m_Sweep = backupA;
+            bodyB->m_Sweep = backupB;
+            bodyA->SynchronizeTransform();
+            bodyB->SynchronizeTransform();
+            continue;
+        }
+        bodyA->SetAwake(true);
+        bodyB->SetAwake(true);
+
+        island.Clear();
+        island.Add(bodyA);
+        island.Add(bodyB);
+        island.Add(impact);
+        bodyA->m_Flags |= Body::kIslandFlag;
+        bodyB->m_Flags |= Body::kIslandFlag;
+        impact->m_Flags |= Contact::kIslandFlag;
+        GrowImpactIsland(island, bodyA, time);
+        GrowImpactIsland(island, bodyB, time);
+
+        b2TimeStep subStep;
+        subStep.dt = (1.0f - time) * step.dt;
+        subStep.inv_dt = 1.0f / subStep.dt;
+        subStep.dtRatio = 1.0f;
+        subStep.positionIterations = kSubStepPositionIterations;
+        subStep.velocityIterations = step.velocityIterations;
+        subStep.warmStarting = false;
+        island.CaptureIndices();
+        island.SolveTOI(subStep, 0, 1);
+        ++m_ContinuousIslandCount;
+
+        // The island's bodies cover their new sweeps in the broad phase; their contacts' impact times are
+        // found afresh.
+        for (int32_t i = 0; i < island.GetBodyCount(); ++i)
+        {
+            Body* body = island.GetBody(i);
+            body->m_Flags &= ~Body::kIslandFlag;
+            if (body->m_Type != kDynamicBody)
+                continue;
+            b2Transform xf1;
+            xf1.q.Set(body->m_Sweep.a0);
+            xf1.p = body->m_Sweep.c0 - b2Mul(xf1.q, body->m_Sweep.localCenter);
+            for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+                fixture->Synchronize(GetBroadPhase(), xf1, body->m_Xf);
+            for (ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
+                edge->contact->m_Flags &= ~(Contact::kToiFlag | Contact::kIslandFlag);
+        }
+        m_ContactManager.FindNewContacts();
+        if (m_SubStepping)
+        {
+            m_StepComplete = false;
+            return;
+        }
+    }
 }
 
 void World::ClearForces()

@@ -18,6 +18,8 @@
 
 namespace orvan::physics2d
 {
+class Island;
+
 class World
 {
 public:
@@ -126,6 +128,13 @@ private:
     // The solves of the step: islands of touching bodies, then the time-of-impact sub-steps.
     void SolveDiscrete(const b2TimeStep& step);
     void SolveContinuous(const b2TimeStep& step);
+    void ClearContinuousMarks();
+    // The first contact of the continuous array with the smallest time of impact, or null.
+    Contact* FindEarliestImpact(float& time);
+    void GrowImpactIsland(Island& island, Body* body, float time);
+    // The contact's time of impact within the step, from where both bodies' sweeps have reached (the
+    // earlier is first brought to the later start); 1 when they do not meet before the step ends.
+    static float TimeOfImpact(const Contact& contact);
     void ClearForces();
     void DestroyFixtures(Body* body);
     void DestroyContacts(Body* body);
@@ -149,7 +158,6 @@ private:
     bool m_AllowSleep = true;
     bool m_StepComplete = true;
     bool m_ContinuousPhysics = true;
-    bool m_ContinuousUnsupportedReported = false;
     bool m_SubStepping = false;
     bool m_WarmStarting = true;
     float m_InvDt0 = 0.0f;

@@ -124,10 +124,10 @@ TEST(WorldContacts, AContactMixesTheMaterialsAndGoesToTheContinuousArrayOnlyForS
     EXPECT_FLOAT_EQ(solid->GetRadiusB(), 0.5f);
     EXPECT_FALSE(manager.GetDiscreteContacts()[0]->IsContinuous());
 
-    // The time-of-impact pass is not built: the first step that needs it says so, once.
+    // The time-of-impact pass runs for it without a word.
     orvan::test::LogCapture log;
     scene.Step(2);
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"2D physics: continuous collision is not supported yet; bullets are solved by the discrete step only."});
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST(WorldContacts, CollideReportsBeginPreSolveAndEndInOrderAndAZeroStepDoesNotSolve)
