@@ -181,6 +181,9 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     SnapshotPoses(*scene);
     scene->contacts->IncrementStepCount();
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    // A change of the settings' job options takes effect at the next step.
+    if (settings != nullptr)
+        scene->world->SetJobOptions(settings->GetJobOptions());
     scene->world->Step(timeStep, settings != nullptr ? settings->GetVelocityIterations() : kDefaultVelocityIterations,
         settings != nullptr ? settings->GetPositionIterations() : kDefaultPositionIterations);
     if (scene->orderChanged)

@@ -69,6 +69,11 @@ public:
     float GetTorque() const { return m_Torque; }
     void ApplyForceToCenter(const b2Vec2& force) { m_Force += force; }
     void ApplyTorque(float torque) { m_Torque += torque; }
+    void ClearForces()
+    {
+        m_Force.SetZero();
+        m_Torque = 0.0f;
+    }
     float GetLinearDamping() const { return m_LinearDamping; }
     void SetLinearDamping(float damping) { m_LinearDamping = damping; }
     float GetAngularDamping() const { return m_AngularDamping; }

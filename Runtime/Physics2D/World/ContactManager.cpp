@@ -50,18 +50,16 @@ void ContactManager::FindNewContacts()
     m_BroadPhase.UpdatePairs(this);
 }
 
-void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
+bool ContactManager::WantsPair(const FixtureProxy& proxyA, const FixtureProxy& proxyB) const
 {
-    const FixtureProxy* proxyA = static_cast<const FixtureProxy*>(proxyUserDataA);
-    const FixtureProxy* proxyB = static_cast<const FixtureProxy*>(proxyUserDataB);
-    Fixture* fixtureA = proxyA->fixture;
-    Fixture* fixtureB = proxyB->fixture;
-    const int32_t indexA = proxyA->childIndex;
-    const int32_t indexB = proxyB->childIndex;
-    Body* bodyA = fixtureA->GetBody();
-    Body* bodyB = fixtureB->GetBody();
+    Fixture* fixtureA = proxyA.fixture;
+    Fixture* fixtureB = proxyB.fixture;
+    const int32_t indexA = proxyA.childIndex;
+    const int32_t indexB = proxyB.childIndex;
+    const Body* bodyA = fixtureA->GetBody();
+    const Body* bodyB = fixtureB->GetBody();
     if (bodyA == bodyB)
-        return;
+        return false;
     for (const ContactEdge* edge = bodyB->GetContactList(); edge != nullptr; edge = edge->next)
     {
         if (edge->other != bodyA)
@@ -73,12 +71,25 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
         const int32_t iB = contact->GetChildIndexB();
         if ((fA == fixtureA && fB == fixtureB && iA == indexA && iB == indexB) ||
             (fA == fixtureB && fB == fixtureA && iA == indexB && iB == indexA))
-            return;
+            return false;
     }
     if (!bodyB->ShouldCollide(bodyA))
+        return false;
+    return m_ContactFilter == nullptr || m_ContactFilter->ShouldCollide(fixtureA, fixtureB);
+}
+
+void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
+{
+    const FixtureProxy* proxyA = static_cast<const FixtureProxy*>(proxyUserDataA);
+    const FixtureProxy* proxyB = static_cast<const FixtureProxy*>(proxyUserDataB);
+    if (!WantsPair(*proxyA, *proxyB))
         return;
-    if (m_ContactFilter != nullptr && !m_ContactFilter->ShouldCollide(fixtureA, fixtureB))
-        return;
+    Fixture* fixtureA = proxyA->fixture;
+    Fixture* fixtureB = proxyB->fixture;
+    const int32_t indexA = proxyA->childIndex;
+    const int32_t indexB = proxyB->childIndex;
+    Body* bodyA = nullptr;
+    Body* bodyB = nullptr;
 
     Contact* contact = Contact::Create(fixtureA, indexA, fixtureB, indexB, m_Allocator);
     if (contact == nullptr)

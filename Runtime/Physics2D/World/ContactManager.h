@@ -13,6 +13,7 @@ class b2BlockAllocator;
 namespace orvan::physics2d
 {
 class Body;
+struct FixtureProxy;
 
 class ContactManager
 {
@@ -31,6 +32,9 @@ public:
     // The broad phase's pair callback: a contact for the two fixture proxies unless they are on
     // one body, already have one, or the bodies or the filter rule the pair out.
     void AddPair(void* proxyUserDataA, void* proxyUserDataB);
+    // The rules of AddPair without the contact: false for one body, an existing contact, or a pair the
+    // bodies or the filter rule out. Reads only; the filter must allow calls from several threads.
+    bool WantsPair(const FixtureProxy& proxyA, const FixtureProxy& proxyB) const;
     // Tells the listener the end of a touching contact, then unlinks and frees it.
     void Destroy(Contact* contact);
 

@@ -10,6 +10,8 @@
 #include <box2d/b2_collision.h>
 #include <box2d/b2_shape.h>
 
+#include "Runtime/Core/DynamicArray.h"
+
 class b2BlockAllocator;
 
 namespace orvan::physics2d
@@ -39,6 +41,14 @@ struct FixtureDef
 };
 
 // The broad phase's user data: one child of a fixture's shape.
+// A proxy whose box left its fat box: where it goes and how far its body moved.
+struct ProxyMove
+{
+    int32_t proxyId;
+    b2AABB aabb;
+    b2Vec2 displacement;
+};
+
 struct FixtureProxy
 {
     b2AABB aabb;
@@ -84,6 +94,9 @@ public:
     // One proxy per child of the shape while the body is active, none while it is inactive.
     int32_t GetProxyCount() const { return m_ProxyCount; }
     const FixtureProxy& GetProxy(int32_t childIndex) const { return m_Proxies[childIndex]; }
+    // The job half of moving the proxies with the body: each proxy's box covers the child at both poses;
+    // the proxies whose box left its fat box are listed, with the body's displacement, for the merge.
+    void CoverPoses(const BroadPhase& broadPhase, const b2Transform& xf1, const b2Transform& xf2, dynamic_array<ProxyMove>& moves);
 
 private:
     friend class World;

@@ -7,6 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/World/Island.h"
+#include "Runtime/Physics2D/World/WorldPhaseJobs.h"
 
 namespace orvan::physics2d
 {
@@ -205,14 +206,18 @@ b2TimeStep World::MakeTimeStep(float dt, int32_t velocityIterations, int32_t pos
 
 void World::Step(float dt, int32_t velocityIterations, int32_t positionIterations)
 {
+    const bool jobs = m_JobOptions.useMultithreading;
     if ((m_Flags & kNewFixture) != 0)
     {
-        m_ContactManager.FindNewContacts();
+        FindNewContacts();
         m_Flags &= ~kNewFixture;
     }
     m_Flags |= kLocked;
     const b2TimeStep step = MakeTimeStep(dt, velocityIterations, positionIterations);
-    m_ContactManager.Collide();
+    if (jobs)
+        CollideInJobs(m_ContactManager, m_JobOptions);
+    else
+        m_ContactManager.Collide();
     m_DiscreteIslandBatchCount = 0;
     m_ContinuousIslandCount = 0;
     if (m_StepComplete && step.dt > 0.0f)
@@ -222,9 +227,25 @@ void World::Step(float dt, int32_t velocityIterations, int32_t positionIteration
     if (step.dt > 0.0f)
         m_InvDt0 = step.inv_dt;
     if ((m_Flags & kClearForces) != 0)
-        ClearForces();
-    m_ContactManager.UpdateTriggerContacts();
+    {
+        if (jobs)
+            ClearForcesInJobs(m_MovingBodies, m_StaticBodies, m_JobOptions);
+        else
+            ClearForces();
+    }
+    if (jobs)
+        UpdateTriggerContactsInJobs(m_ContactManager, m_JobOptions);
+    else
+        m_ContactManager.UpdateTriggerContacts();
     m_Flags &= ~kLocked;
+}
+
+void World::FindNewContacts()
+{
+    if (m_JobOptions.useMultithreading)
+        FindNewContactsInJobs(m_ContactManager, m_JobOptions);
+    else
+        m_ContactManager.FindNewContacts();
 }
 
 void World::DestroyContacts(Body* body)
@@ -397,11 +418,16 @@ void World::SolveDiscrete(const b2TimeStep& step)
     }
 
     SynchronizeFixtures();
-    m_ContactManager.FindNewContacts();
+    FindNewContacts();
 }
 
 void World::SynchronizeFixtures()
 {
+    if (m_JobOptions.useMultithreading)
+    {
+        SynchronizeFixturesInJobs(m_MovingBodies, GetBroadPhase(), m_JobOptions);
+        return;
+    }
     for (Body* body : m_MovingBodies)
     {
         if ((body->m_Flags & Body::kIslandFlag) == 0)
@@ -639,7 +665,7 @@ void World::SolveContinuous(const b2TimeStep& step)
             for (ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
                 edge->contact->m_Flags &= ~(Contact::kToiFlag | Contact::kIslandFlag);
         }
-        m_ContactManager.FindNewContacts();
+        FindNewContacts();
         if (m_SubStepping)
         {
             m_StepComplete = false;

@@ -9,6 +9,7 @@
 #include <box2d/b2_time_step.h>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Physics2D/PhysicsJobOptions2D.h"
 #include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/ContactManager.h"
 #include "Runtime/Physics2D/World/Fixture.h"
@@ -117,6 +118,10 @@ public:
     int32_t GetDiscreteIslandBatchCount() const { return m_DiscreteIslandBatchCount; }
     int32_t GetContinuousIslandCount() const { return m_ContinuousIslandCount; }
 
+    // How the step is cut into jobs; taken by the next step.
+    const PhysicsJobOptions2D& GetJobOptions() const { return m_JobOptions; }
+    void SetJobOptions(const PhysicsJobOptions2D& options) { m_JobOptions = options; }
+
     // The time step Step builds for dt: inverse 0 for dt <= 0, the ratio to the previous step.
     b2TimeStep MakeTimeStep(float dt, int32_t velocityIterations, int32_t positionIterations) const;
 
@@ -136,6 +141,8 @@ private:
     // earlier is first brought to the later start); 1 when they do not meet before the step ends.
     static float TimeOfImpact(const Contact& contact);
     void ClearForces();
+    // Sequentially, or in jobs when the options ask for them.
+    void FindNewContacts();
     void DestroyFixtures(Body* body);
     void DestroyContacts(Body* body);
     void DestroyContacts(Fixture* fixture);
@@ -163,6 +170,7 @@ private:
     float m_InvDt0 = 0.0f;
     int32_t m_DiscreteIslandBatchCount = 0;
     int32_t m_ContinuousIslandCount = 0;
+    PhysicsJobOptions2D m_JobOptions;
 };
 
 template <typename T, typename... Args>

@@ -53,7 +53,9 @@ TEST(WorldContinuous, ABulletStopsAtAThinWallThatAPlainBodyPassesThrough)
         EXPECT_EQ(x < kWallX, c.stopsBeforeTheWall) << x;
         EXPECT_EQ(impacts > 0, c.bullet);
         if (c.stopsBeforeTheWall)
+        {
             EXPECT_GT(x, kWallX - 0.05f - 0.1f - 0.05f) << "the ball rests against the wall's face";
+        }
         EXPECT_TRUE(shot.scene.world.GetStepComplete());
     }
 }

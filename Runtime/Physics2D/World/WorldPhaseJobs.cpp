@@ -1,0 +1,266 @@
+#include "Runtime/Physics2D/World/WorldPhaseJobs.h"
+
+#include <algorithm>
+
+#include "Runtime/Jobs/BlockRanges.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Physics2D/World/Body.h"
+#include "Runtime/Physics2D/World/BroadPhase.h"
+#include "Runtime/Physics2D/World/Contact.h"
+#include "Runtime/Physics2D/World/ContactManager.h"
+#include "Runtime/Physics2D/World/Fixture.h"
+
+namespace orvan::physics2d
+{
+namespace
+{
+// One phase over an array of items: at most 16 contiguous ranges (one without workers), each run by
+// `work(first, end, results)` as a job that fills the range's own result list.
+template<class Result, class Work>
+class RangedPhase
+{
+public:
+    RangedPhase(int64_t itemCount, int32_t itemsPerJob, Work work)
+        : m_Work(work)
+    {
+        m_JobCount = itemCount > 0 ? SplitIntoBlockRanges(m_Ranges, itemCount, std::max(itemsPerJob, 1)) : 0;
+    }
+
+    void Schedule()
+    {
+        if (m_JobCount > 0)
+            ScheduleJobForEach(m_Handle, &RunRange, this, m_JobCount);
+    }
+    void Sync() { SyncJobGroup(m_Handle); }
+    void RunAndWait()
+    {
+        Schedule();
+        Sync();
+    }
+
+    int32_t GetJobCount() const { return m_JobCount; }
+    // Every result, list by list in job order.
+    template<class Visit>
+    void ForEachResult(Visit&& visit)
+    {
+        for (int32_t job = 0; job < m_JobCount; ++job)
+            for (Result& result : m_Results[job].items)
+                visit(result);
+    }
+
+    // All results in the first list, in job order.
+    dynamic_array<Result>& Concatenate()
+    {
+        dynamic_array<Result>& all = m_Results[0].items;
+        for (int32_t job = 1; job < m_JobCount; ++job)
+            for (const Result& result : m_Results[job].items)
+                all.push_back(result);
+        return all;
+    }
+
+private:
+    static void RunRange(void* data, uint32_t index)
+    {
+        auto* phase = static_cast<RangedPhase*>(data);
+        const BlockRange& range = phase->m_Ranges[index];
+        dynamic_array<Result>& results = phase->m_Results[index].items;
+        results.reserve(static_cast<size_t>(range.rangeSize));
+        phase->m_Work(range.startIndex, range.startIndex + range.rangeSize, results);
+    }
+
+    struct ResultList
+    {
+        dynamic_array<Result> items{kMemTempJobAlloc};
+    };
+
+    Work m_Work;
+    BlockRange m_Ranges[kMaxBatchJobCount];
+    ResultList m_Results[kMaxBatchJobCount];
+    JobGroupHandle m_Handle;
+    int32_t m_JobCount = 0;
+};
+
+template<class Result, class Work>
+RangedPhase<Result, Work> MakePhase(int64_t itemCount, int32_t itemsPerJob, Work work)
+{
+    return RangedPhase<Result, Work>(itemCount, itemsPerJob, work);
+}
+
+bool IsMovingBody(const Body& body)
+{
+    return body.IsAwake() && body.GetType() != kStaticBody;
+}
+
+// The tree's query callback of one moved proxy: every other overlapping proxy gives the ordered pair.
+struct PairQuery
+{
+    bool QueryCallback(int32_t proxyId)
+    {
+        if (proxyId != self)
+            pairs->push_back(ProxyPair{std::min(proxyId, self), std::max(proxyId, self)});
+        return true;
+    }
+    int32_t self;
+    dynamic_array<ProxyPair>* pairs;
+};
+
+bool PairLess(const ProxyPair& a, const ProxyPair& b)
+{
+    return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
+}
+
+bool SamePair(const ProxyPair& a, const ProxyPair& b)
+{
+    return a.proxyIdA == b.proxyIdA && a.proxyIdB == b.proxyIdB;
+}
+}
+
+void CollideInJobs(ContactManager& manager, const PhysicsJobOptions2D& options)
+{
+    const auto collide = [&manager](const dynamic_array<Contact*>& contacts) {
+        return [&manager, &contacts](int64_t first, int64_t end, dynamic_array<Contact*>& requested) {
+            for (int64_t i = first; i < end; ++i)
+                if (manager.CollideContact(contacts[static_cast<size_t>(i)]) != 0)
+                    requested.push_back(contacts[static_cast<size_t>(i)]);
+        };
+    };
+    const dynamic_array<Contact*>& discrete = manager.GetDiscreteContacts();
+    const dynamic_array<Contact*>& continuous = manager.GetContinuousContacts();
+    auto discretePhase = MakePhase<Contact*>(static_cast<int64_t>(discrete.size()), options.m_CollideContactsPerJob, collide(discrete));
+    auto continuousPhase =
+        MakePhase<Contact*>(static_cast<int64_t>(continuous.size()), options.m_CollideContactsPerJob, collide(continuous));
+    // Both run together (a contact is in one array only); jobs read the awake flags the merge writes, so
+    // nothing is merged before both are done.
+    discretePhase.Schedule();
+    continuousPhase.Schedule();
+    discretePhase.Sync();
+    continuousPhase.Sync();
+    discretePhase.ForEachResult([&manager](Contact* contact) { manager.ApplyCollideRequests(contact); });
+    continuousPhase.ForEachResult([&manager](Contact* contact) { manager.ApplyCollideRequests(contact); });
+}
+
+void FindNewContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& options)
+{
+    BroadPhase& broadPhase = manager.GetBroadPhase();
+    const dynamic_array<int32_t>& moved = broadPhase.GetMoveBuffer();
+    const auto query = [&manager, &broadPhase, &moved](int64_t first, int64_t end, dynamic_array<ProxyPair>& candidates) {
+        dynamic_array<ProxyPair> pairs(kMemTempJobAlloc);
+        for (int64_t i = first; i < end; ++i)
+        {
+            const int32_t proxyId = moved[static_cast<size_t>(i)];
+            if (proxyId == BroadPhase::kNullProxy)
+                continue;
+            PairQuery callback{proxyId, &pairs};
+            broadPhase.GetTree().Query(&callback, broadPhase.GetFatAABB(proxyId));
+        }
+        std::sort(pairs.begin(), pairs.end(), PairLess);
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            if (i > 0 && SamePair(pairs[i], pairs[i - 1]))
+                continue;
+            const auto* proxyA = static_cast<const FixtureProxy*>(broadPhase.GetUserData(pairs[i].proxyIdA));
+            const auto* proxyB = static_cast<const FixtureProxy*>(broadPhase.GetUserData(pairs[i].proxyIdB));
+            if (manager.WantsPair(*proxyA, *proxyB))
+                candidates.push_back(pairs[i]);
+        }
+    };
+    auto phase = MakePhase<ProxyPair>(static_cast<int64_t>(moved.size()), options.m_NewContactsPerJob, query);
+    phase.RunAndWait();
+    // A pair found from both sides (by two jobs) is made once: the second finds the contact there already.
+    const auto add = [&manager, &broadPhase](const ProxyPair& pair) {
+        manager.AddPair(broadPhase.GetUserData(pair.proxyIdA), broadPhase.GetUserData(pair.proxyIdB));
+    };
+    if (options.useConsistencySorting && phase.GetJobCount() > 0)
+    {
+        dynamic_array<ProxyPair>& all = phase.Concatenate();
+        std::sort(all.begin(), all.end(), PairLess);
+        for (size_t i = 0; i < all.size(); ++i)
+            if (i == 0 || !SamePair(all[i], all[i - 1]))
+                add(all[i]);
+    }
+    else
+    {
+        phase.ForEachResult(add);
+    }
+    broadPhase.ClearMoveBuffer();
+}
+
+void SynchronizeFixturesInJobs(const dynamic_array<Body*>& movingBodies, BroadPhase& broadPhase, const PhysicsJobOptions2D& options)
+{
+    const auto cover = [&movingBodies, &broadPhase](int64_t first, int64_t end, dynamic_array<ProxyMove>& moves) {
+        for (int64_t i = first; i < end; ++i)
+        {
+            Body& body = *movingBodies[static_cast<size_t>(i)];
+            // Bodies outside every island did not move.
+            if ((body.GetFlags() & Body::kIslandFlag) == 0)
+                continue;
+            const b2Sweep& sweep = body.GetSweep();
+            b2Transform xf1;
+            xf1.q.Set(sweep.a0);
+            xf1.p = sweep.c0 - b2Mul(xf1.q, sweep.localCenter);
+            for (Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+                fixture->CoverPoses(broadPhase, xf1, body.GetTransform(), moves);
+        }
+    };
+    auto phase = MakePhase<ProxyMove>(static_cast<int64_t>(movingBodies.size()), options.m_SyncDiscreteFixturesPerJob, cover);
+    phase.RunAndWait();
+    const auto move = [&broadPhase](const ProxyMove& entry) { broadPhase.MoveProxy(entry.proxyId, entry.aabb, entry.displacement); };
+    if (options.useConsistencySorting && phase.GetJobCount() > 0)
+    {
+        dynamic_array<ProxyMove>& all = phase.Concatenate();
+        std::sort(all.begin(), all.end(), [](const ProxyMove& a, const ProxyMove& b) { return a.proxyId < b.proxyId; });
+        for (const ProxyMove& entry : all)
+            move(entry);
+    }
+    else
+    {
+        phase.ForEachResult(move);
+    }
+}
+
+void ClearForcesInJobs(const dynamic_array<Body*>& movingBodies, const dynamic_array<Body*>& staticBodies, const PhysicsJobOptions2D& options)
+{
+    const auto clear = [](const dynamic_array<Body*>& bodies) {
+        return [&bodies](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+            for (int64_t i = first; i < end; ++i)
+                bodies[static_cast<size_t>(i)]->ClearForces();
+        };
+    };
+    auto moving = MakePhase<int32_t>(static_cast<int64_t>(movingBodies.size()), options.m_ClearBodyForcesPerJob, clear(movingBodies));
+    auto fixed = MakePhase<int32_t>(static_cast<int64_t>(staticBodies.size()), options.m_ClearBodyForcesPerJob, clear(staticBodies));
+    moving.Schedule();
+    fixed.Schedule();
+    moving.Sync();
+    fixed.Sync();
+}
+
+void UpdateTriggerContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& options)
+{
+    const auto select = [](const dynamic_array<Contact*>& contacts) {
+        return [&contacts](int64_t first, int64_t end, dynamic_array<Contact*>& selected) {
+            for (int64_t i = first; i < end; ++i)
+            {
+                Contact* contact = contacts[static_cast<size_t>(i)];
+                if (!contact->IsEnabled() || !contact->IsSensor())
+                    continue;
+                if (IsMovingBody(*contact->GetFixtureA()->GetBody()) || IsMovingBody(*contact->GetFixtureB()->GetBody()))
+                    selected.push_back(contact);
+            }
+        };
+    };
+    const dynamic_array<Contact*>& discrete = manager.GetDiscreteContacts();
+    const dynamic_array<Contact*>& continuous = manager.GetContinuousContacts();
+    auto discretePhase =
+        MakePhase<Contact*>(static_cast<int64_t>(discrete.size()), options.m_UpdateTriggerContactsPerJob, select(discrete));
+    auto continuousPhase =
+        MakePhase<Contact*>(static_cast<int64_t>(continuous.size()), options.m_UpdateTriggerContactsPerJob, select(continuous));
+    discretePhase.Schedule();
+    continuousPhase.Schedule();
+    discretePhase.Sync();
+    continuousPhase.Sync();
+    ContactListener* listener = manager.GetContactListener();
+    discretePhase.ForEachResult([listener](Contact* contact) { contact->Update(listener); });
+    continuousPhase.ForEachResult([listener](Contact* contact) { contact->Update(listener); });
+}
+}
