@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/JobSystemScope.h"
@@ -51,10 +52,13 @@ public:
         meshData.indexFormat = meshNeeds32BitIndices ? 1 : 0;
         return !meshNeeds32BitIndices;
     }
-    void FillParticleRenderData(ParticleSystem&, const ParticleRenderContext& context, const ParticleBuffer&, ParticleRenderData& data,
+    void FillParticleRenderData(ParticleSystem& system, const ParticleRenderContext& context, const ParticleBuffer&, ParticleRenderData& data,
         ParticleRenderSettings&, bool shadowCaster) override
     {
         data = renderData;
+        // Systems simulating in their own space draw through their transform.
+        if (system.readOnlyState->moveWithTransform != 1)
+            data.systemMatrix = system.state->localToWorld;
         data.worldToCamera = context.worldToCamera;
         data.cameraToWorld = context.cameraToWorld;
         data.cameraRotation = context.cameraRotation;
