@@ -6,6 +6,7 @@
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
 #include "Tests/Runtime/ParticleSystem/Geometry/ParticleGeometryTestFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 
 namespace orvan::test
 {
@@ -245,6 +246,87 @@ TEST(BillboardWriterChoiceTest, PivotColumnAndFamilyFollowTheSettings)
         const BillboardWriterChoice choice = ChooseBillboardWriter(data, settings, buffer);
         EXPECT_EQ(choice.family, c.family) << c.mode << "/" << c.alignment;
         EXPECT_EQ(choice.pivot, c.pivot) << c.mode << "/" << c.alignment;
+    }
+}
+}
+}
+
+namespace orvan::test
+{
+namespace
+{
+// Corners 0 and 1 of one particle of half size 1 under each family's axes, the camera at the
+// origin with the world's axes.
+TEST_F(BillboardWriterTest, EachFamilyBuildsItsCornersFromItsOwnAxes)
+{
+    const float d = 0.70710677f;
+    const struct
+    {
+        const char* name;
+        uint16_t mode;
+        int32_t alignment;
+        Vector3f position;
+        Vector3f velocity;
+        float rotationX;
+        Vector3f corner0, corner1;
+    } cases[] = {
+        {"world", kRenderBillboard, kAlignWorld, {0, 0, 5}, {0, 0, 0}, 0.0f, {-1, 1, 5}, {1, 1, 5}},
+        {"facing ahead", kRenderBillboard, kAlignFacing, {0, 0, 5}, {0, 0, 0}, 0.0f, {-1, 1, 5}, {1, 1, 5}},
+        {"facing aside", kRenderBillboard, kAlignFacing, {5, 0, 0}, {0, 0, 0}, 0.0f, {5, 1, 1}, {5, 1, -1}},
+        {"velocity up", kRenderBillboard, kAlignVelocity, {0, 0, 0}, {0, 3, 0}, 0.0f, {1, 0, 1}, {-1, 0, 1}},
+        {"horizontal", kRenderHorizontal, kAlignView, {0, 0, 0}, {0, 0, 0}, 0.0f, {d, 0, d}, {-d, 0, d}},
+        {"basis 3D tipped", kRenderBillboard, kAlignView, {0, 0, 0}, {0, 0, 0}, 1.5707963f, {-1, 0, -1}, {1, 0, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestParticle p;
+        p.position = c.position;
+        p.velocity = c.velocity;
+        p.size = 2.0f;
+        ParticleSystem* system = AddSystemWith(c.name, {p});
+        if (c.rotationX != 0.0f)
+        {
+            system->particles->Enable3DRotation();
+            system->particles->rotation.x[0] = c.rotationX;
+            system->particles->rotation.y[0] = 0.0f;
+        }
+        TestParticleRenderer r(&system->GetGameObject());
+        r.settings.m_RenderMode = c.mode;
+        r.settings.m_RenderAlignment = c.alignment;
+        const uint8_t* v = Write(*system, r);
+        ExpectPosition(VertexAt(v, 0), c.corner0.x, c.corner0.y, c.corner0.z, 2e-4f);
+        ExpectPosition(VertexAt(v, 1), c.corner1.x, c.corner1.y, c.corner1.z, 2e-4f);
+    }
+}
+
+TEST(BillboardWriterAllocationTest, TheDefaultLayoutWriterAllocatesNothing)
+{
+    ParticleBuffer buffer(kMemParticles);
+    buffer.Reserve(64);
+    buffer.Resize(37);
+    for (size_t i = 0; i < 37; ++i)
+    {
+        buffer.position.x[i] = buffer.position.y[i] = buffer.position.z[i] = float(i);
+        buffer.velocity.x[i] = buffer.velocity.y[i] = buffer.velocity.z[i] = 1.0f;
+        buffer.moduleVelocity.x[i] = buffer.moduleVelocity.y[i] = buffer.moduleVelocity.z[i] = 0.0f;
+        buffer.rotation.z[i] = 0.1f;
+        buffer.size.x[i] = 1.0f;
+        buffer.color[i] = 0xFFFFFFFFu;
+        buffer.lifePercent[i] = 1.0f;
+        buffer.startLifetimeReciprocal[i] = 1.0f;
+        buffer.randomSeed[i] = uint32_t(i);
+    }
+    std::vector<uint8_t> out(36 * 4 * 40);
+    ParticleRenderData data;
+    ParticleRenderScratch scratch;
+    for (uint16_t mode : {kRenderBillboard, kRenderStretched, kRenderHorizontal})
+    {
+        ParticleRenderSettings settings;
+        settings.m_RenderMode = mode;
+        AllocationCounter counter;
+        BillboardVertexWriter(out.data(), data, settings, nullptr, buffer, scratch);
+        EXPECT_EQ(counter.Allocations(), 0) << "mode " << mode;
     }
 }
 }
