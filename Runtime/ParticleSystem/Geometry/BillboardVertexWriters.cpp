@@ -26,31 +26,54 @@ struct BillboardBasis
 };
 
 // Exact reciprocal square root; squared lengths at most 1e-30 count as zero.
-Vector3f NormalizeOrZero(const Vector3f& v)
+[[gnu::always_inline]] inline Vector3f NormalizeOrZero(const Vector3f& v)
 {
     const float sq = SqrMagnitude(v);
     return sq <= kDegenerateSquaredLength ? Vector3f(0.0f, 0.0f, 0.0f) : v * (1.0f / std::sqrt(sq));
 }
 
-Vector3f NormalizeOr(const Vector3f& v, const Vector3f& fallback)
+[[gnu::always_inline]] inline Vector3f NormalizeOr(const Vector3f& v, const Vector3f& fallback)
 {
     const float sq = SqrMagnitude(v);
     return sq <= kDegenerateSquaredLength ? fallback : v * (1.0f / std::sqrt(sq));
 }
 
-float BillboardSine(float t)
+[[gnu::always_inline]] inline float BillboardSine(float t)
 {
     const float t2 = t * t;
     return t * (6.283185f + t2 * (-41.34166f + t2 * (81.60182f + t2 * (-76.56862f + t2 * 39.657032f))));
+}
+
+// The nearest integer; through an integer conversion while the value fits one (the common case
+// and much cheaper than the library call), else the library.
+[[gnu::always_inline]] inline float NearestWhole(float x)
+{
+    if (std::fabs(x) < 1e9f)
+    {
+        const float truncated = static_cast<float>(static_cast<int32_t>(x));
+        const float diff = x - truncated;
+        return diff >= 0.5f ? truncated + 1.0f : (diff <= -0.5f ? truncated - 1.0f : truncated);
+    }
+    return std::nearbyint(x);
+}
+
+[[gnu::always_inline]] inline void WriterSinCos(float theta, float& outCos, float& outSin)
+{
+    const float u = theta * (1.0f / kBillboardTwoPi);
+    const float t = 0.25f - std::fabs(u - NearestWhole(u));
+    const float u2 = u - 0.25f;
+    const float t2 = 0.25f - std::fabs(u2 - NearestWhole(u2));
+    outCos = BillboardSine(t);
+    outSin = BillboardSine(t2);
 }
 
 // Rotation of the corner frame by Ry(-y) Rx(-x) Rz(-z), in basis coordinates.
 void RotateBasisEuler(const BillboardBasis& basis, float rx, float ry, float rz, Vector3f& outRight, Vector3f& outUp, Vector3f& outForward)
 {
     float cx, sx, cy, sy, cz, sz;
-    BillboardSinCos(-rx, cx, sx);
-    BillboardSinCos(-ry, cy, sy);
-    BillboardSinCos(-rz, cz, sz);
+    WriterSinCos(-rx, cx, sx);
+    WriterSinCos(-ry, cy, sy);
+    WriterSinCos(-rz, cz, sz);
     // Columns of Rz: e_x -> (cz, sz, 0), e_y -> (-sz, cz, 0), e_z -> (0, 0, 1).
     auto applyXY = [&](Vector3f v) {
         // Rx then Ry.
@@ -302,7 +325,7 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         else if constexpr (Family == kBillboardPlaneHorizontal || Family == kBillboardPlaneVertical)
         {
             float cp, sp;
-            BillboardSinCos(theta + 0.78539816339744830962f, cp, sp);
+            WriterSinCos(theta + 0.78539816339744830962f, cp, sp);
             const Vector3f& R = data.referenceRight;
             const Vector3f& U = data.referenceUp;
             const Vector3f A = R * (hx * cp) + U * (hy * sp);
@@ -313,7 +336,7 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
                 // The offset turns with the negated angle in the plane; the third component
                 // leaves the plane (horizontal: along U × R, vertical: along R × U).
                 float ct, st;
-                BillboardSinCos(-theta, ct, st);
+                WriterSinCos(-theta, ct, st);
                 const Vector3f normal = Family == kBillboardPlaneHorizontal ? Cross(U, R) : Cross(R, U);
                 pivotWorld = R * (offset.x * ct + offset.y * st) + U * (offset.y * ct - offset.x * st) + NormalizeOrZero(normal) * offset.z;
             }
@@ -347,7 +370,7 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
             else
             {
                 float ct, st;
-                BillboardSinCos(theta, ct, st);
+                WriterSinCos(theta, ct, st);
                 right = frame.right * ct - frame.up * st;
                 up = frame.up * ct + frame.right * st;
                 forward = frame.forward;
@@ -403,15 +426,7 @@ int BillboardBodyIndex(const BillboardWriterChoice& choice)
 }
 }
 
-void BillboardSinCos(float theta, float& outCos, float& outSin)
-{
-    const float u = theta / kBillboardTwoPi;
-    const float t = 0.25f - std::fabs(u - std::nearbyint(u));
-    const float u2 = u - 0.25f;
-    const float t2 = 0.25f - std::fabs(u2 - std::nearbyint(u2));
-    outCos = BillboardSine(t);
-    outSin = BillboardSine(t2);
-}
+void BillboardSinCos(float theta, float& outCos, float& outSin) { WriterSinCos(theta, outCos, outSin); }
 
 float ComputeCameraRoll(const Quaternionf& q)
 {
