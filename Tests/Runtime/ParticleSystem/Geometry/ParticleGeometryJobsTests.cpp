@@ -148,3 +148,70 @@ TEST(ParticleRenderScratchTest, SizesFollowSheetAndSorting)
 }
 }
 }
+
+namespace orvan::test
+{
+namespace
+{
+// Fills the mesh slice with its vertex and index counts so the test can find where it landed.
+void WriteMarkedMesh(const ParticleGeometryJobRecord& record, void* vertices, void* indices)
+{
+    std::memset(vertices, 0xAB, size_t(record.meshData.vertexCount) * record.settings.vertexStride);
+    if (indices != nullptr)
+        std::memset(indices, 0xCD, size_t(record.meshData.indexCount) * (record.meshData.indexFormat == 1 ? 4 : 2));
+}
+
+TEST_F(ParticleGeometrySetupTest, MeshAndBillboardSlicesFollowEachOtherAtTheirOwnStrides)
+{
+    ParticleSystem* first = AddSystemWith("billboards", ParticleRow(3));
+    ParticleSystem* meshes = AddSystemWith("meshes", ParticleRow(2));
+    ParticleSystem* second = AddSystemWith("more billboards", ParticleRow(1));
+    TestParticleRenderer a(&first->GetGameObject());
+    TestParticleRenderer m(&meshes->GetGameObject());
+    m.settings.m_RenderMode = kRenderMesh;
+    m.meshWriter = &WriteMarkedMesh;
+    TestParticleRenderer b(&second->GetGameObject());
+    b.settings.m_UseCustomVertexStreams = 1;
+    const uint8_t list[] = {kStreamPosition, kStreamColor, kStreamEnd};
+    std::memcpy(b.settings.m_VertexStreams, list, sizeof(list));
+    RunBatch({&a, &m, &b});
+    // 16 × 36 bytes of billboards, then 24 mesh vertices at stride 36, then 4 vertices at stride
+    // 16 from the next multiple of 16.
+    EXPECT_EQ(m.draw.vertexByteOffset, 16u * 36u);
+    EXPECT_EQ(b.draw.vertexByteOffset, (16u * 36u + 24u * 36u + 15u) / 16u * 16u);
+    EXPECT_EQ(m.draw.indexByteOffset, 0u);
+    EXPECT_EQ(a.draw.indexByteOffset, 72u) << "the quad list follows the mesh indices";
+    EXPECT_EQ(m.draw.meshData.vertexCount, 24u);
+    EXPECT_EQ(Bytes(m.draw.vertexBuffer, m.draw.vertexByteOffset)[0], 0xAB);
+    EXPECT_EQ(Bytes(m.draw.vertexBuffer, m.draw.vertexByteOffset)[24 * 36 - 1], 0xAB);
+    EXPECT_EQ(Bytes(m.draw.indexBuffer, 0)[71], 0xCD);
+    const auto* quads = reinterpret_cast<const uint16_t*>(Bytes(a.draw.indexBuffer, a.draw.indexByteOffset));
+    EXPECT_EQ(quads[5], 3u);
+    // The billboards after the mesh start at their particle (x = 0, z = 5).
+    EXPECT_FLOAT_EQ(FloatAt(Bytes(b.draw.vertexBuffer, b.draw.vertexByteOffset), 8), 5.0f);
+}
+
+TEST_F(ParticleGeometrySetupTest, SortModesOrderTheQuads)
+{
+    const struct
+    {
+        uint16_t sortMode;
+        float firstX;
+    } cases[] = {{0, 0.0f}, {1, 2.0f}, {2, 2.0f}, {3, 0.0f}};
+    for (const auto& c : cases)
+    {
+        std::vector<TestParticle> particles = ParticleRow(3);
+        // Farther along x is deeper (the depth plane is x); particle 0 is the oldest.
+        for (size_t i = 0; i < 3; ++i)
+            particles[i].lifePercent = float(10 * (3 - i));
+        ParticleSystem* system = AddSystemWith("sorted", particles);
+        TestParticleRenderer r(&system->GetGameObject());
+        r.settings.m_SortMode = c.sortMode;
+        r.renderData.depthPlane = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
+        RunBatch({&r});
+        // Corner 0 of the first quad lies half a size left of its particle.
+        EXPECT_FLOAT_EQ(FloatAt(Bytes(r.draw.vertexBuffer, r.draw.vertexByteOffset), 0) + 0.5f, c.firstX) << "sort mode " << c.sortMode;
+    }
+}
+}
+}

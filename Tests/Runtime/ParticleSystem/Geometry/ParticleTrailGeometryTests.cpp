@@ -146,3 +146,27 @@ TEST(TrailColorTest, ColoursMultiplyPerChannel)
 }
 }
 }
+
+namespace orvan::test
+{
+namespace
+{
+TEST_F(ParticleTrailTest, LitTrailsCarryTheCameraBackAxisAndTheStripDirection)
+{
+    ParticleSystem* system = Ribbons(3, 1);
+    system->modules->trail.generateLightingData = true;
+    TestParticleRenderer r(&system->GetGameObject());
+    RunBatch({&r});
+    ASSERT_EQ(r.draw.trailVertexCount, 8u);
+    EXPECT_EQ(r.draw.trailLighting, 1);
+    const uint8_t* v = Bytes(r.draw.trailVertexBuffer, r.draw.trailVertexByteOffset);
+    for (int i = 0; i < 8; ++i)
+    {
+        const uint8_t* vertex = v + 52 * i;
+        EXPECT_FLOAT_EQ(FloatAt(vertex, 20), 1.0f) << "normal z, vertex " << i;
+        EXPECT_NEAR(FloatAt(vertex, 24), 1.0f, 1e-5f) << "tangent x, vertex " << i;
+        EXPECT_FLOAT_EQ(FloatAt(vertex, 36), 1.0f) << "tangent w, vertex " << i;
+    }
+}
+}
+}
