@@ -167,6 +167,15 @@ uint8_t* PutFloats(uint8_t* out, const float* values, size_t count)
 
 uint8_t* PutVector(uint8_t* out, const Vector3f& v) { return PutFloats(out, v.GetPtr(), 3); }
 
+struct DefaultLayoutVertex
+{
+    float position[3];
+    float normal[3];
+    uint32_t color;
+    float uv[2];
+};
+static_assert(sizeof(DefaultLayoutVertex) == kDefaultParticleVertexStride);
+
 uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const ParticleCorners& pc, uint8_t* out)
 {
     const ParticleRenderData& data = *ctx.data;
@@ -188,20 +197,34 @@ uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const Particl
         PlainCornerUVs(first);
         PlainCornerUVs(second);
     }
+    if (!ctx.custom)
+    {
+        // Built in locals and stored at once: byte stores would alias every input.
+        const Vector3f bend0 = pc.d0 * data.normalBend;
+        const Vector3f bend1 = pc.d1 * data.normalBend;
+        const Vector3f normals[4] = {data.baseNormal + bend0, data.baseNormal + bend1, data.baseNormal - bend0, data.baseNormal - bend1};
+        DefaultLayoutVertex quad[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            quad[k].position[0] = pc.corner[k].x;
+            quad[k].position[1] = pc.corner[k].y;
+            quad[k].position[2] = pc.corner[k].z;
+            quad[k].normal[0] = normals[k].x;
+            quad[k].normal[1] = normals[k].y;
+            quad[k].normal[2] = normals[k].z;
+            quad[k].color = color;
+            quad[k].uv[0] = first.uv[k ^ m][0];
+            quad[k].uv[1] = first.uv[k ^ m][1];
+        }
+        std::memcpy(out, quad, sizeof(quad));
+        return out + sizeof(quad);
+    }
     const Vector3f dirs[4] = {pc.d0, pc.d1, -pc.d0, -pc.d1};
     for (int k = 0; k < 4; ++k)
     {
         const Vector3f normal = data.baseNormal + dirs[k] * data.normalBend;
         const int uvCorner = k ^ m;
         out = PutVector(out, pc.corner[k]);
-        if (!ctx.custom)
-        {
-            out = PutVector(out, normal);
-            std::memcpy(out, &color, 4);
-            out += 4;
-            out = PutFloats(out, first.uv[uvCorner], 2);
-            continue;
-        }
         if (ctx.hasNormal)
             out = PutVector(out, normal);
         if (ctx.hasTangent)
