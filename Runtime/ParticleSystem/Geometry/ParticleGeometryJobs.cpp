@@ -72,6 +72,15 @@ GeometryBufferRef AcquireParticleGeometryBuffer(GfxDevice& device, uint32_t kind
     return ref;
 }
 
+// Bit 0 of the device's answer asks for a CPU fence behind the jobs; later waits go through it.
+void KeepCpuFenceIfAsked(int scheduleResult, GfxDevice& device, ParticleSystemManager* manager)
+{
+    if ((scheduleResult & 1) == 0 || manager == nullptr)
+        return;
+    manager->geometryCpuFence = device.PlaceCpuFence();
+    manager->hasGeometryCpuFence = true;
+}
+
 void RetainForJob(ParticleBuffer& buffer) { buffer.referenceCount.fetch_add(1, std::memory_order_acq_rel); }
 
 void WriteQuadIndices(uint16_t* indices, uint32_t indexCount)
@@ -505,11 +514,7 @@ void PrepareParticleGeometryJobs(ParticleGeometryRenderer* const* renderers, int
             draw->vertexBuffer = vertices;
             draw->indexBuffer = indices;
         }
-        if ((result & 1) != 0 && manager != nullptr)
-        {
-            manager->geometryCpuFence = device->PlaceCpuFence();
-            manager->hasGeometryCpuFence = true;
-        }
+        KeepCpuFenceIfAsked(result, *device, manager);
     }
     else
         FreeParticleJobData(block);
@@ -524,11 +529,7 @@ void PrepareParticleGeometryJobs(ParticleGeometryRenderer* const* renderers, int
             draw->trailJobId = jobId;
             draw->trailVertexBuffer = vertices;
         }
-        if ((result & 1) != 0 && manager != nullptr)
-        {
-            manager->geometryCpuFence = device->PlaceCpuFence();
-            manager->hasGeometryCpuFence = true;
-        }
+        KeepCpuFenceIfAsked(result, *device, manager);
     }
     else
         FreeParticleJobData(trailBlock);
