@@ -11,6 +11,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
@@ -96,20 +97,14 @@ void ParticleSystem::FreeParts()
     state = nullptr;
     ORVAN_DELETE(readOnlyState, label);
     readOnlyState = nullptr;
-    // The buffer may still be read by a render job; the module block goes with the last holder
-    // of the buffer, which is this system while no render job has retained it.
-    if (particles != nullptr && particles->referenceCount.load() == 1)
-    {
-        ORVAN_DELETE(modules, label);
-        modules = nullptr;
-    }
-    else if (particles == nullptr)
-    {
-        ORVAN_DELETE(modules, label);
-        modules = nullptr;
-    }
+    // The buffer may still be read by a geometry job; whoever drops its last reference frees it
+    // together with the module block.
     if (particles != nullptr)
-        ParticleBuffer::Release(particles, label);
+        ReleaseSharedParticleBuffer(particles, modules, label);
+    else
+        ORVAN_DELETE(modules, label);
+    particles = nullptr;
+    modules = nullptr;
 }
 
 void ParticleSystem::Reset()

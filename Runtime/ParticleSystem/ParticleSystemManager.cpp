@@ -12,6 +12,7 @@ ParticleSystemManager* gManager = nullptr;
 
 ParticleSystemManager::ParticleSystemManager()
     : activeSystems(kMemManager)
+    , pendingJobFences(kMemParticles)
 {
     activeSystems.reserve(32);
     seedGenerator.Seed(0);

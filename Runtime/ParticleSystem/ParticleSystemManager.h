@@ -2,6 +2,7 @@
 // The process-wide list of particle systems that need frame updates, and the generator the
 // automatic random seeds are drawn from.
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/Random.h"
 
 class ParticleSystem;
@@ -22,6 +23,10 @@ public:
 
     dynamic_array<ParticleSystem*> activeSystems;
     RandomGenerator seedGenerator;
+    // Geometry jobs still reading particle buffers, and the CPU fence a threaded device asked for.
+    dynamic_array<JobGroupHandle> pendingJobFences;
+    uint32_t geometryCpuFence = 0;
+    bool hasGeometryCpuFence = false;
 };
 
 // Null outside the particle module's lifetime.

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/PhysicsParticles2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemEvents.h"
@@ -324,8 +325,10 @@ void PostUpdate(ParticleSystem& system)
 }
 }
 
-void SyncParticleJobs(ParticleSystem& system, bool)
+void SyncParticleJobs(ParticleSystem& system, bool waitForAll)
 {
+    if (waitForAll)
+        CompleteParticleGeometryJobs();
     if (!system.hasPendingJob)
         return;
     system.hasPendingJob = false;
@@ -335,6 +338,8 @@ void SyncParticleJobs(ParticleSystem& system, bool)
 
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times)
 {
+    // The update writes the buffers last frame's geometry jobs read.
+    CompleteParticleGeometryJobs();
     for (ParticleSystem* system : manager.activeSystems)
         SyncParticleJobs(*system, false);
     UpdateCollisionRaycastBudgets(manager, times.particleRaycastBudget);

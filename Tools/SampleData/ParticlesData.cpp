@@ -7,7 +7,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Math/QuaternionOperations.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -54,6 +57,18 @@ void FillParticlesScene(SampleFileBuilder& file)
         oneShot->readOnlyState->stopAction = kNotifyOnStop;
         LevelScripts scripts(file);
         scripts.Add(oneShot->GetGameObject(), kOneShotParticlesLocalID + 3, Game::LevelEventLogger::StaticClass());
+    }
+    // Shape module off: particles leave the origin along the emitter's z, turned onto the screen's x.
+    if (ParticleSystem* stream = AddParticleSystem(file, kStreamParticlesLocalID, "StreamParticles", 0.0f))
+    {
+        Transform* transform = stream->GetGameObject().GetTransformPtr<Transform>();
+        transform->SetLocalPosition(Vector3f(kStreamParticlesOrigin[0], kStreamParticlesOrigin[1], 0.0f));
+        transform->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 1.57079632679f, 0.0f), RotationOrder::ZXY));
+        stream->readOnlyState->autoRandomSeed = false;
+        stream->readOnlyState->randomSeed = kLoopingParticlesSeed;
+        InitialModule& initial = stream->modules->initial;
+        MinMaxCurveReset(initial.startSpeed, kMinMaxStateConstant, kStreamParticlesSpeed);
+        initial.startColor.maxColor = kStreamParticlesColor;
     }
 }
 }

@@ -155,6 +155,16 @@ TrailModule::TrailModule(MemLabelId label)
 void TrailModule::Reset()
 {
     enabled = false;
+    mode = 0;
+    textureMode = 0;
+    ribbonCount = 1;
+    shadowBias = 0.5f;
+    worldSpace = false;
+    sizeAffectsWidth = true;
+    inheritParticleColor = true;
+    generateLightingData = false;
+    splitSubEmitterRibbons = false;
+    attachRibbonsToTransform = false;
     ResetModuleCurves({&lifetime, &widthOverTrail});
     ResetModuleGradients({&colorOverLifetime, &colorOverTrail});
 }

@@ -184,6 +184,17 @@ public:
     MinMaxCurve widthOverTrail;
     MinMaxGradient colorOverLifetime;
     MinMaxGradient colorOverTrail;
+    // The settings the trail geometry reads (0 per-particle trails, 1 ribbons).
+    int32_t mode = 0;
+    int32_t textureMode = 0;
+    int32_t ribbonCount = 1;
+    float shadowBias = 0.5f;
+    bool worldSpace = false;
+    bool sizeAffectsWidth = true;
+    bool inheritParticleColor = true;
+    bool generateLightingData = false;
+    bool splitSubEmitterRibbons = false;
+    bool attachRibbonsToTransform = false;
 };
 
 class TriggerModule : public ParticleSystemModuleShell<TriggerModule>

@@ -1,6 +1,8 @@
 // The particles stage run by the real player loop at 30 virtual frames a second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,11 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Runtime/ParticleSystem/Geometry/ParticleGeometryTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/ParticlesData.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace
@@ -37,6 +41,50 @@ ParticleSystem* FindSystem(const char* name)
             return system;
     }
     return nullptr;
+}
+
+// The stream system's batch laid out and written by the geometry stage as the renderer will hand
+// it over; the centres of its quads, sorted along x, and the colours of their vertices.
+void ExpectStreamQuads(ParticleSystem& stream)
+{
+    orvan::test::GeometryTestDevice device;
+    orvan::test::TestParticleRenderer renderer(&stream.GetGameObject());
+    ParticleRenderContext context;
+    context.device = &device;
+    ParticleGeometryRenderer* batch[] = {&renderer};
+    PrepareParticleGeometryJobs(batch, 1, context);
+    CompleteParticleGeometryJobs();
+    const ParticleDrawRecord& draw = renderer.draw;
+    ASSERT_GE(draw.particleCount, 40u);
+    ASSERT_NE(draw.vertexBuffer.buffer, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(device.BeginBufferWrite(draw.vertexBuffer.buffer, 0, 0)) + GetGeometryBufferOffset(draw.vertexBuffer) +
+        draw.vertexByteOffset;
+    const ColorRGBA32 color(orvan::sample::kStreamParticlesColor);
+    std::vector<float> centres;
+    for (uint32_t q = 0; q < draw.particleCount; ++q)
+    {
+        float sum[3] = {0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k)
+        {
+            const uint8_t* vertex = bytes + 36 * (4 * q + k);
+            float position[3];
+            std::memcpy(position, vertex, sizeof(position));
+            for (int a = 0; a < 3; ++a)
+                sum[a] += position[a] / 4.0f;
+            uint32_t packed;
+            std::memcpy(&packed, vertex + 24, 4);
+            EXPECT_EQ(packed, color.rgba) << "quad " << q;
+        }
+        EXPECT_NEAR(sum[1], orvan::sample::kStreamParticlesOrigin[1], 1e-4f) << "quad " << q;
+        EXPECT_NEAR(sum[2], 0.0f, 1e-4f) << "quad " << q;
+        centres.push_back(sum[0]);
+    }
+    std::sort(centres.begin(), centres.end());
+    // Rate 10 a second at speed 2: one particle every 0.2 along the screen's x.
+    for (size_t i = 1; i < centres.size(); ++i)
+        EXPECT_NEAR(centres[i] - centres[i - 1], orvan::sample::kStreamParticlesSpeed / 10.0f, 2e-3f) << "gap " << i;
+    EXPECT_GE(centres.front(), orvan::sample::kStreamParticlesOrigin[0] - 1e-3f);
+    device.CompleteJobFences(GraphicsJobCounter().exchange(0));
 }
 
 bool StopNoticeLogged(const orvan::test::LogCapture& log)
@@ -92,6 +140,9 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
     EXPECT_FALSE(stoppedEarly);
     EXPECT_TRUE(StopNoticeLogged(log)) << log.ConsoleText();
     EXPECT_FALSE(oneShot->IsAlive());
+    ParticleSystem* stream = FindSystem("StreamParticles");
+    ASSERT_NE(stream, nullptr);
+    ExpectStreamQuads(*stream);
 
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();

@@ -1,0 +1,72 @@
+#pragma once
+// The vertex stream kinds a particle renderer can ask for, their sizes, the layouts the
+// billboard writers produce, the per-particle stream row and the particle random function.
+//
+//     uint32_t stride = 0, row = 0;
+//     ComputeParticleStreamLayout(settings.streams, stride, row);   // custom layout sizes
+//     BuildParticleStreamRow(settings.streams, rows, row, false, data, buffer, scratch, slots, false);
+#include <cstdint>
+
+struct ParticleRenderData;
+struct ParticleRenderScratch;
+class ParticleBuffer;
+
+enum ParticleSystemVertexStream : uint8_t
+{
+    kStreamPosition = 0,
+    kStreamNormal = 1,
+    kStreamTangent = 2,
+    kStreamColor = 3,
+    kStreamTexCoord0 = 4,
+    kStreamTexCoord1 = 5,
+    kStreamTexCoord2 = 6,
+    kStreamTexCoord3 = 7,
+    kStreamSheetBlend = 8,
+    kStreamSheetFrame = 9,
+    kStreamCenter = 10,
+    kStreamCorner = 11,
+    kStreamSize1 = 12,
+    kStreamSize2 = 13,
+    kStreamSize3 = 14,
+    kStreamRotation = 15,
+    kStreamRotation3 = 16,
+    kStreamSpin = 17,
+    kStreamSpin3 = 18,
+    kStreamVelocity = 19,
+    kStreamSpeed = 20,
+    kStreamAgeFraction = 21,
+    kStreamInverseLifetime = 22,
+    kStreamFixedRandom1 = 23,
+    kStreamFixedRandom4 = 26,
+    kStreamAgeRandom1 = 27,
+    kStreamAgeRandom4 = 30,
+    kStreamCustomA1 = 31,
+    kStreamCustomA4 = 34,
+    kStreamCustomB1 = 35,
+    kStreamCustomB4 = 38,
+    kStreamNoiseTotal1 = 39,
+    kStreamNoiseTotal3 = 41,
+    kStreamNoiseCurrent1 = 42,
+    kStreamNoiseCurrent3 = 44,
+    kStreamEnd = 45,
+};
+
+constexpr int kParticleStreamKindCount = 46;
+constexpr uint32_t kDefaultParticleVertexStride = 36;
+// Slot table entry of a kind that is absent.
+constexpr int32_t kParticleStreamAbsent = -1;
+// Slot table entry of a present kind that takes no room in the row.
+constexpr int32_t kParticleStreamNoRow = -2;
+
+// Bytes of one stream kind (0 for 45 and for unknown values).
+uint32_t ParticleStreamSize(uint32_t kind);
+// The first float of the engine generator seeded with s: low 23 bits of its first output, × 2^-23.
+float ParticleRandomValue(uint32_t seed);
+
+// Custom layout: position, then normal, tangent and colour when listed, then the row.
+void ComputeParticleStreamLayout(const uint8_t* streams, uint32_t& outStride, uint32_t& outRowSize);
+
+// Fills row p (at rows + p × rowStride) of every particle with the per-particle values and
+// records in slots (one entry per kind) where each per-vertex value lies in a row.
+void BuildParticleStreamRow(const uint8_t* streams, uint8_t* rows, uint32_t rowStride, bool rotation3D, const ParticleRenderData& data,
+    const ParticleBuffer& buffer, const ParticleRenderScratch& scratch, int32_t* slots, bool perVertexUV);

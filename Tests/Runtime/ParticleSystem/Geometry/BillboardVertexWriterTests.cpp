@@ -1,0 +1,333 @@
+// Billboard corners, UVs, normals and custom rows, read back from the vertices the jobs wrote.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Math/QuaternionOperations.h"
+#include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
+#include "Tests/Runtime/ParticleSystem/Geometry/ParticleGeometryTestFixture.h"
+#include "Tests/Support/AllocationCounter.h"
+
+namespace orvan::test
+{
+namespace
+{
+struct DefaultVertex
+{
+    float position[3];
+    float normal[3];
+    uint32_t color;
+    float uv[2];
+};
+static_assert(sizeof(DefaultVertex) == 36);
+
+class BillboardWriterTest : public ParticleGeometryTest
+{
+protected:
+    // One batch with one renderer; the vertices of its slice.
+    const uint8_t* Write(ParticleSystem&, TestParticleRenderer& renderer, const ParticleRenderContext& context = ParticleRenderContext())
+    {
+        RunBatch({&renderer}, context);
+        return Bytes(renderer.draw.vertexBuffer, renderer.draw.vertexByteOffset);
+    }
+    static DefaultVertex VertexAt(const uint8_t* vertices, int index)
+    {
+        DefaultVertex v;
+        std::memcpy(&v, vertices + 36 * index, 36);
+        return v;
+    }
+};
+
+void ExpectPosition(const DefaultVertex& v, float x, float y, float z, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(v.position[0], x, tolerance);
+    EXPECT_NEAR(v.position[1], y, tolerance);
+    EXPECT_NEAR(v.position[2], z, tolerance);
+}
+
+TEST_F(BillboardWriterTest, ViewAlignedQuadsHaveTheirCornersUVsAndNormals)
+{
+    struct Case
+    {
+        const char* name;
+        float rotation;
+        float corner0[2];
+        float corner1[2];
+    } cases[] = {
+        {"upright", 0.0f, {-1.0f, 1.0f}, {1.0f, 1.0f}},
+        // A quarter turn of the rotation moves corner 0 (top-left) to the top-right.
+        {"quarter turn", 1.5707963f, {1.0f, 1.0f}, {1.0f, -1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestParticle p;
+        p.position = Vector3f(3.0f, 4.0f, 5.0f);
+        p.size = 2.0f;
+        p.rotation = c.rotation;
+        p.color = 0x80402010u;
+        ParticleSystem* system = AddSystemWith(c.name, {p});
+        TestParticleRenderer r(&system->GetGameObject());
+        r.renderData.maxOffset = -1.0f;
+        const uint8_t* v = Write(*system, r);
+        const DefaultVertex v0 = VertexAt(v, 0);
+        const DefaultVertex v1 = VertexAt(v, 1);
+        ExpectPosition(v0, 3.0f + c.corner0[0], 4.0f + c.corner0[1], 5.0f, 2e-4f);
+        ExpectPosition(v1, 3.0f + c.corner1[0], 4.0f + c.corner1[1], 5.0f, 2e-4f);
+        ExpectPosition(VertexAt(v, 2), 3.0f - c.corner0[0], 4.0f - c.corner0[1], 5.0f, 2e-4f);
+        EXPECT_EQ(v0.color, 0x80402010u);
+        const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(VertexAt(v, k).uv[0], uvs[k][0]);
+            EXPECT_EQ(VertexAt(v, k).uv[1], uvs[k][1]);
+        }
+        // Default normal direction 1: the camera's back axis, no bend.
+        EXPECT_NEAR(v0.normal[2], 1.0f, 1e-6f);
+        EXPECT_NEAR(v0.normal[0], 0.0f, 1e-6f);
+    }
+}
+
+TEST_F(BillboardWriterTest, FillerSlotsRepeatTheLastParticleAndDeadParticlesCollapse)
+{
+    std::vector<TestParticle> particles(5);
+    for (int i = 0; i < 5; ++i)
+        particles[i].position = Vector3f(float(10 * i), 0.0f, 0.0f);
+    particles[2].lifePercent = 100.0f;
+    ParticleSystem* system = AddSystemWith("five", particles);
+    TestParticleRenderer r(&system->GetGameObject());
+    const uint8_t* v = Write(*system, r);
+    // Quads 5-7 repeat particle 4.
+    for (int q = 5; q < 8; ++q)
+        for (int k = 0; k < 4; ++k)
+            ExpectPosition(VertexAt(v, 4 * q + k), VertexAt(v, 16 + k).position[0], VertexAt(v, 16 + k).position[1], 0.0f);
+    for (int k = 0; k < 4; ++k)
+        ExpectPosition(VertexAt(v, 8 + k), 20.0f, 0.0f, 0.0f);
+}
+
+TEST_F(BillboardWriterTest, FlipMirrorsTheChosenParticlesTheSameWayEveryFrame)
+{
+    std::vector<TestParticle> particles(64);
+    for (uint32_t i = 0; i < 64; ++i)
+        particles[i].seed = 1000u + 7919u * i;
+    ParticleSystem* system = AddSystemWith("flip", particles);
+    auto mirroredCount = [&](float flipX) {
+        TestParticleRenderer r(&system->GetGameObject());
+        r.settings.m_Flip = Vector3f(flipX, 0.0f, 0.0f);
+        r.renderData.flags |= kParticleFlagFlip;
+        const uint8_t* v = Write(*system, r);
+        std::vector<bool> mirrored;
+        for (int q = 0; q < 64; ++q)
+            mirrored.push_back(VertexAt(v, 4 * q).uv[0] == 1.0f);
+        return mirrored;
+    };
+    const std::vector<bool> all = mirroredCount(1.0f);
+    EXPECT_EQ(std::count(all.begin(), all.end(), true), 64);
+    const std::vector<bool> half = mirroredCount(0.5f);
+    const long halfCount = std::count(half.begin(), half.end(), true);
+    EXPECT_GT(halfCount, 16);
+    EXPECT_LT(halfCount, 48);
+    EXPECT_EQ(mirroredCount(0.5f), half);
+}
+
+TEST_F(BillboardWriterTest, StretchedQuadsRunFromTheHeadBackAlongTheVelocity)
+{
+    TestParticle p;
+    p.position = Vector3f(0.0f, 0.0f, -10.0f);
+    p.velocity = Vector3f(4.0f, 0.0f, 0.0f);
+    p.size = 1.0f;
+    ParticleSystem* system = AddSystemWith("stretch", {p});
+    TestParticleRenderer r(&system->GetGameObject());
+    r.settings.m_RenderMode = kRenderStretched;
+    r.settings.m_LengthScale = 2.0f;
+    r.settings.m_VelocityScale = 0.25f;
+    const uint8_t* v = Write(*system, r);
+    // Head at the centre, tail behind it by velocity × 0.25 + lengthScale × size (1 + 2 = 3).
+    const DefaultVertex head = VertexAt(v, 0);
+    const DefaultVertex tail = VertexAt(v, 1);
+    EXPECT_NEAR(head.position[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(tail.position[0], -(1.0f + 2.0f * 1.0019569f), 3.0f * 0.003f);
+    // Half width 0.5 across the motion.
+    EXPECT_NEAR(std::fabs(head.position[1] - VertexAt(v, 3).position[1]), 1.0f, 1e-5f);
+}
+
+TEST_F(BillboardWriterTest, CustomStreamsWriteTheRowAndThePerCornerValues)
+{
+    TestParticle p;
+    p.position = Vector3f(1.0f, 2.0f, 3.0f);
+    p.size = 2.0f;
+    p.lifePercent = 50.0f;
+    ParticleSystem* system = AddSystemWith("custom", {p});
+    TestParticleRenderer r(&system->GetGameObject());
+    r.settings.m_UseCustomVertexStreams = 1;
+    // Colour listed before position; then centre, corner, age, the third UV set.
+    const uint8_t list[] = {kStreamColor, kStreamPosition, kStreamCenter, kStreamCorner, kStreamAgeFraction, kStreamTexCoord2, kStreamEnd};
+    std::memcpy(r.settings.m_VertexStreams, list, sizeof(list));
+    const uint8_t* v = Write(*system, r);
+    // position 12, colour 4, centre 12, corner 4, age 4, uv2 8 = 44.
+    ASSERT_EQ(r.settings.vertexStride, 44u);
+    for (int k = 0; k < 4; ++k)
+    {
+        const uint8_t* vertex = v + 44 * k;
+        uint32_t color;
+        std::memcpy(&color, vertex + 12, 4);
+        EXPECT_EQ(color, 0xFFFFFFFFu);
+        EXPECT_FLOAT_EQ(FloatAt(vertex, 16), 1.0f);
+        EXPECT_FLOAT_EQ(FloatAt(vertex, 24), 3.0f);
+        EXPECT_FLOAT_EQ(FloatAt(vertex, 28), float(k));
+        EXPECT_FLOAT_EQ(FloatAt(vertex, 32), 0.5f);
+        EXPECT_EQ(FloatAt(vertex, 36), 0.0f);
+        EXPECT_EQ(FloatAt(vertex, 40), 0.0f);
+    }
+}
+
+TEST_F(BillboardWriterTest, WithoutRollBillboardsStayUprightUnderARolledCamera)
+{
+    TestParticle p;
+    p.position = Vector3f(0.0f, 0.0f, 0.0f);
+    ParticleSystem* system = AddSystemWith("roll", {p});
+    const Quaternionf rolled = EulerToQuaternion(Vector3f(0.0f, 0.0f, 30.0f * 3.14159265f / 180.0f), RotationOrder(4));
+    ParticleRenderContext context;
+    QuaternionToMatrix(rolled, context.cameraToWorld);
+    context.cameraRotation = rolled;
+    for (int allowRoll = 0; allowRoll < 2; ++allowRoll)
+    {
+        TestParticleRenderer r(&system->GetGameObject());
+        r.settings.m_AllowRoll = uint8_t(allowRoll);
+        const uint8_t* v = Write(*system, r, context);
+        // Top edge (corner 0 to corner 1): level in the world without roll, tilted 30° with it.
+        const float dx = VertexAt(v, 1).position[0] - VertexAt(v, 0).position[0];
+        const float dy = VertexAt(v, 1).position[1] - VertexAt(v, 0).position[1];
+        const float degrees = std::atan2(dy, dx) * 180.0f / 3.14159265f;
+        EXPECT_NEAR(std::fabs(degrees), allowRoll ? 30.0f : 0.0f, 0.05f) << "allowRoll " << allowRoll;
+    }
+}
+
+TEST(BillboardSinCosTest, PolynomialMatchesTheLibraryWithinItsError)
+{
+    for (float theta = -7.0f; theta <= 7.0f; theta += 0.37f)
+    {
+        float c, s;
+        BillboardSinCos(theta, c, s);
+        EXPECT_NEAR(c, std::cos(theta), 2e-5f) << theta;
+        EXPECT_NEAR(s, std::sin(theta), 2e-5f) << theta;
+    }
+}
+
+TEST(BillboardWriterChoiceTest, PivotColumnAndFamilyFollowTheSettings)
+{
+    ParticleBuffer buffer(kMemParticles);
+    ParticleRenderData data;
+    struct Case
+    {
+        uint16_t mode;
+        int32_t alignment;
+        float pivotX;
+        uint32_t flags;
+        BillboardWriterFamily family;
+        bool pivot;
+    } cases[] = {
+        {kRenderBillboard, kAlignView, 0.0f, 0, kBillboardBasis, false},
+        {kRenderBillboard, kAlignFacing, 0.0f, 0, kBillboardFacing, false},
+        {kRenderBillboard, kAlignFacing, 0.0f, kParticleFlagShadowCaster, kBillboardBasis, false},
+        {kRenderBillboard, kAlignVelocity, 0.01f, 0, kBillboardVelocity, true},
+        {kRenderBillboard, kAlignWorld, 0.003f, 0, kBillboardBasis, false},
+        {kRenderStretched, kAlignView, 0.5f, 0, kBillboardStretched, true},
+        {kRenderHorizontal, kAlignView, 0.0f, 0, kBillboardPlaneHorizontal, false},
+        {kRenderVertical, kAlignView, 1.0f, 0, kBillboardPlaneVertical, true},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleRenderSettings settings;
+        settings.m_RenderMode = c.mode;
+        settings.m_RenderAlignment = c.alignment;
+        settings.m_Pivot = Vector3f(c.pivotX, 0.0f, 0.0f);
+        data.flags = c.flags;
+        const BillboardWriterChoice choice = ChooseBillboardWriter(data, settings, buffer);
+        EXPECT_EQ(choice.family, c.family) << c.mode << "/" << c.alignment;
+        EXPECT_EQ(choice.pivot, c.pivot) << c.mode << "/" << c.alignment;
+    }
+}
+}
+}
+
+namespace orvan::test
+{
+namespace
+{
+// Corners 0 and 1 of one particle of half size 1 under each family's axes, the camera at the
+// origin with the world's axes.
+TEST_F(BillboardWriterTest, EachFamilyBuildsItsCornersFromItsOwnAxes)
+{
+    const float d = 0.70710677f;
+    const struct
+    {
+        const char* name;
+        uint16_t mode;
+        int32_t alignment;
+        Vector3f position;
+        Vector3f velocity;
+        float rotationX;
+        Vector3f corner0, corner1;
+    } cases[] = {
+        {"world", kRenderBillboard, kAlignWorld, {0, 0, 5}, {0, 0, 0}, 0.0f, {-1, 1, 5}, {1, 1, 5}},
+        {"facing ahead", kRenderBillboard, kAlignFacing, {0, 0, 5}, {0, 0, 0}, 0.0f, {-1, 1, 5}, {1, 1, 5}},
+        {"facing aside", kRenderBillboard, kAlignFacing, {5, 0, 0}, {0, 0, 0}, 0.0f, {5, 1, 1}, {5, 1, -1}},
+        {"velocity up", kRenderBillboard, kAlignVelocity, {0, 0, 0}, {0, 3, 0}, 0.0f, {1, 0, 1}, {-1, 0, 1}},
+        {"horizontal", kRenderHorizontal, kAlignView, {0, 0, 0}, {0, 0, 0}, 0.0f, {d, 0, d}, {-d, 0, d}},
+        {"basis 3D tipped", kRenderBillboard, kAlignView, {0, 0, 0}, {0, 0, 0}, 1.5707963f, {-1, 0, -1}, {1, 0, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestParticle p;
+        p.position = c.position;
+        p.velocity = c.velocity;
+        p.size = 2.0f;
+        ParticleSystem* system = AddSystemWith(c.name, {p});
+        if (c.rotationX != 0.0f)
+        {
+            system->particles->Enable3DRotation();
+            system->particles->rotation.x[0] = c.rotationX;
+            system->particles->rotation.y[0] = 0.0f;
+        }
+        TestParticleRenderer r(&system->GetGameObject());
+        r.settings.m_RenderMode = c.mode;
+        r.settings.m_RenderAlignment = c.alignment;
+        const uint8_t* v = Write(*system, r);
+        ExpectPosition(VertexAt(v, 0), c.corner0.x, c.corner0.y, c.corner0.z, 2e-4f);
+        ExpectPosition(VertexAt(v, 1), c.corner1.x, c.corner1.y, c.corner1.z, 2e-4f);
+    }
+}
+
+TEST(BillboardWriterAllocationTest, TheDefaultLayoutWriterAllocatesNothing)
+{
+    ParticleBuffer buffer(kMemParticles);
+    buffer.Reserve(64);
+    buffer.Resize(37);
+    for (size_t i = 0; i < 37; ++i)
+    {
+        buffer.position.x[i] = buffer.position.y[i] = buffer.position.z[i] = float(i);
+        buffer.velocity.x[i] = buffer.velocity.y[i] = buffer.velocity.z[i] = 1.0f;
+        buffer.moduleVelocity.x[i] = buffer.moduleVelocity.y[i] = buffer.moduleVelocity.z[i] = 0.0f;
+        buffer.rotation.z[i] = 0.1f;
+        buffer.size.x[i] = 1.0f;
+        buffer.color[i] = 0xFFFFFFFFu;
+        buffer.lifePercent[i] = 1.0f;
+        buffer.startLifetimeReciprocal[i] = 1.0f;
+        buffer.randomSeed[i] = uint32_t(i);
+    }
+    std::vector<uint8_t> out(36 * 4 * 40);
+    ParticleRenderData data;
+    ParticleRenderScratch scratch;
+    for (uint16_t mode : {kRenderBillboard, kRenderStretched, kRenderHorizontal})
+    {
+        ParticleRenderSettings settings;
+        settings.m_RenderMode = mode;
+        AllocationCounter counter;
+        BillboardVertexWriter(out.data(), data, settings, nullptr, buffer, scratch);
+        EXPECT_EQ(counter.Allocations(), 0) << "mode " << mode;
+    }
+}
+}
+}
