@@ -121,12 +121,5 @@ int64_t ScriptParticleWriteCount(int64_t count, int64_t arrayLength, int64_t siz
 
 void SetScriptParticles(ParticleSystem& system, const ScriptParticle* records, int64_t n, int64_t offset)
 {
-    ParticleBuffer& buffer = *system.particles;
-    const size_t total = static_cast<size_t>(offset + n);
-    if (buffer.GetCapacity() < total)
-        buffer.Reserve((total + 31) / 32 * 32);
-    buffer.Resize(total);
-    if (n > 0)
-        buffer.CopyFromScriptParticles(records, static_cast<int>(n), static_cast<int>(offset));
-    system.state->proceduralInvalid = true;
+    WriteScriptParticles(system, records, static_cast<size_t>(std::max<int64_t>(n, 0)), static_cast<size_t>(std::max<int64_t>(offset, 0)));
 }

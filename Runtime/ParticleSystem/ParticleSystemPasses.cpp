@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -20,14 +21,6 @@ constexpr float kMinimumLivedFraction = 0.000001f;
 
 size_t RoundUp4(size_t n) { return (n + 3) & ~size_t(3); }
 size_t RoundUp32(size_t n) { return (n + 31) & ~size_t(31); }
-
-// The last particle takes the slot; the count shrinks by one.
-void RemoveParticle(ParticleBuffer& buffer, size_t index, size_t& count)
-{
-    --count;
-    if (index != count)
-        buffer.CopyParticle(index, count);
-}
 
 void Rotate(ParticleBuffer& buffer, size_t index, float dt)
 {
@@ -271,7 +264,7 @@ void IntegrateParticles(ParticleSystem& system, size_t first, float dt, size_t* 
         {
             if (life[i] > 100.0f)
             {
-                RemoveParticle(buffer, i, count);
+                RemoveParticle(system, i, count, 0.0f);
                 if (killCounter != nullptr && *killCounter > 0)
                     --*killCounter;
             }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Game/Mechanics/LevelEventLogger.h"
+#include "Game/Mechanics/ParticleApiLogger.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -42,6 +43,7 @@ void FillParticlesScene(SampleFileBuilder& file)
         view->SetOrthographicSize(5.0f);
         camera->AppendComponentNoAwake(*view);
     }
+    LevelScripts scripts(file);
     if (ParticleSystem* looping = AddParticleSystem(file, kLoopingParticlesLocalID, "LoopingParticles", -2.0f))
     {
         looping->readOnlyState->autoRandomSeed = false;
@@ -52,8 +54,14 @@ void FillParticlesScene(SampleFileBuilder& file)
         oneShot->readOnlyState->looping = false;
         oneShot->readOnlyState->lengthInSec = 1.0f;
         oneShot->readOnlyState->stopAction = kNotifyOnStop;
-        LevelScripts scripts(file);
         scripts.Add(oneShot->GetGameObject(), kOneShotParticlesLocalID + 3, Game::LevelEventLogger::StaticClass());
+    }
+    if (ParticleSystem* prewarmed = AddParticleSystem(file, kPrewarmedParticlesLocalID, "PrewarmedParticles", 0.0f))
+    {
+        prewarmed->readOnlyState->prewarm = true;
+        prewarmed->readOnlyState->autoRandomSeed = false;
+        prewarmed->readOnlyState->randomSeed = kPrewarmedParticlesSeed;
+        scripts.Add(prewarmed->GetGameObject(), kPrewarmedParticlesLocalID + 3, Game::ParticleApiLogger::StaticClass());
     }
 }
 }
