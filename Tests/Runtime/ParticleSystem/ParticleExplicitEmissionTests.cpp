@@ -233,3 +233,30 @@ TEST_F(ParticleSystemTest, AHugeScriptedCountBuildsNoMoreThanTheBudget)
     EmitWithParams(*s, params, 5);
     EXPECT_EQ(s->GetParticleCount(), 12u);
 }
+
+TEST_F(ParticleSystemTest, WrittenRecordsKeepTheirLifetimeWithinTheStartAndDeadOnesLeave)
+{
+    ParticleSystem* s = AddSystem("S");
+    ScriptParticle records[3] = {};
+    for (ScriptParticle& r : records)
+    {
+        r.startLifetime = 2.0f;
+        r.size = Vector3f(1.0f, 1.0f, 1.0f);
+    }
+    records[0].remainingLifetime = 5.0f; // beyond the start lifetime
+    records[1].remainingLifetime = -1.0f; // already dead
+    records[2].remainingLifetime = 1.0f;
+    records[2].size = Vector3f(4.0f, 1.0f, 1.0f);
+    records[2].flags = kScriptParticleUses3DRotation;
+    WriteScriptParticles(*s, records, 3, 0);
+    ASSERT_EQ(s->GetParticleCount(), 2u);
+    const ScriptParticle first = ReadParticle(*s, 0);
+    const ScriptParticle second = ReadParticle(*s, 1);
+    EXPECT_FLOAT_EQ(first.remainingLifetime, 2.0f);
+    EXPECT_FLOAT_EQ(second.remainingLifetime, 1.0f);
+    EXPECT_EQ(s->state->maxExplicitParticleSize, 4.0f);
+    EXPECT_TRUE(s->particles->uses3DRotation);
+    EXPECT_TRUE(s->state->forced3DRotation);
+    EXPECT_TRUE(s->particles->usesRotationAxis);
+    EXPECT_EQ(s->particles->birthEmitCarryCount, 2);
+}

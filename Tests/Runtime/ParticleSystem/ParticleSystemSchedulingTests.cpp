@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/JobSystemScope.h"
@@ -105,4 +107,29 @@ TEST_F(ParticleSystemTest, UpdatesRunAsJobsAndCompleteBeforeTheSweep)
     DestroyObjectImmediately(systems[3]);
     EXPECT_EQ(Manager().activeSystems.size(), 5u);
     ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+}
+
+TEST_F(ParticleSystemTest, TheParticleInterfaceCompletesEveryPendingUpdate)
+{
+    orvan::test::JobSystemScope jobs;
+    CreateParticlesModule();
+    IParticleSystem* particles = GetParticleSystemInterface();
+    ASSERT_NE(particles, nullptr);
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"A", "B", "C"})
+    {
+        ParticleSystem* s = AddSystem(name);
+        s->Play(true);
+        systems.push_back(s);
+    }
+    ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+    particles->CompleteAllJobs();
+    for (ParticleSystem* s : systems)
+    {
+        EXPECT_FALSE(s->hasPendingJob) << s->GetGameObject().GetName();
+        EXPECT_TRUE(IsJobGroupCompleted(s->updateFence));
+    }
+    ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+    DestroyParticlesModule();
+    EXPECT_EQ(GetParticleSystemInterface(), nullptr);
 }
