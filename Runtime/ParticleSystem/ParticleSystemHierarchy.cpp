@@ -94,7 +94,20 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     EnsurePlayingForEmit(system);
     EnsureParticleChannels(system);
     state.proceduralInvalid = true;
+    // The particles start where the emitter is now; the next update still sees the transform of
+    // the previous frame.
+    const Matrix4x4f localToWorld = state.localToWorld;
+    const Matrix4x4f worldToLocal = state.worldToLocal;
+    const Matrix4x4f emitterToSimulation = state.emitterToSimulation;
+    const Vector3f emitterScale = state.emitterScale;
+    const Vector3f particleScale = state.particleScale;
+    RefreshTransformSnapshot(system);
     EmitParticles(system, 0, static_cast<size_t>(count), state.time, 0.0f, 0.0f);
+    state.localToWorld = localToWorld;
+    state.worldToLocal = worldToLocal;
+    state.emitterToSimulation = emitterToSimulation;
+    state.emitterScale = emitterScale;
+    state.particleScale = particleScale;
     UpdateBounds(system);
 }
 

@@ -5,6 +5,8 @@
 #include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+#include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 
 namespace
@@ -259,4 +261,20 @@ TEST_F(ParticleSystemTest, WrittenRecordsKeepTheirLifetimeWithinTheStartAndDeadO
     EXPECT_TRUE(s->state->forced3DRotation);
     EXPECT_TRUE(s->particles->usesRotationAxis);
     EXPECT_EQ(s->particles->birthEmitCarryCount, 2);
+}
+
+TEST_F(ParticleSystemTest, EmitStartsParticlesAtTheEmitterNowAndLeavesTheSnapshotOfTheLastUpdate)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->readOnlyState->moveWithTransform = 1;
+    s->Play(true);
+    RefreshTransformSnapshot(*s);
+    const Matrix4x4f before = s->state->localToWorld;
+    TransformOf(*s).SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    EmitParticlesNow(*s, 2);
+    ASSERT_EQ(s->GetParticleCount(), 2u);
+    EXPECT_FLOAT_EQ(s->particles->position.x[0], 3.0f);
+    EXPECT_FLOAT_EQ(s->particles->position.x[1], 3.0f);
+    EXPECT_EQ(s->state->localToWorld.GetPosition(), before.GetPosition());
+    EXPECT_EQ(s->state->time, 0.0f);
 }
