@@ -317,8 +317,11 @@ ModuleToSimulationMatrix BuildModuleToSimulationMatrix(bool systemInWorld, bool 
     return m;
 }
 
-bool BuildSpaceConversionPair(bool systemInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal,
-    Matrix3x3f& toModule, Matrix3x3f& fromModule)
+namespace
+{
+template<class Matrix>
+bool SpaceConversionPair(bool systemInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal,
+    Matrix& toModule, Matrix& fromModule)
 {
     if (systemInWorld == moduleInWorld)
     {
@@ -326,23 +329,22 @@ bool BuildSpaceConversionPair(bool systemInWorld, bool moduleInWorld, const Matr
         fromModule.SetIdentity();
         return false;
     }
-    toModule = Matrix3x3f(systemInWorld ? localToWorld : worldToLocal);
-    fromModule = Matrix3x3f(systemInWorld ? worldToLocal : localToWorld);
+    toModule = Matrix(systemInWorld ? localToWorld : worldToLocal);
+    fromModule = Matrix(systemInWorld ? worldToLocal : localToWorld);
     return true;
+}
+}
+
+bool BuildSpaceConversionPair(bool systemInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal,
+    Matrix3x3f& toModule, Matrix3x3f& fromModule)
+{
+    return SpaceConversionPair(systemInWorld, moduleInWorld, localToWorld, worldToLocal, toModule, fromModule);
 }
 
 bool BuildSpaceConversionPair4(bool systemInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal,
     Matrix4x4f& toModule, Matrix4x4f& fromModule)
 {
-    if (systemInWorld == moduleInWorld)
-    {
-        toModule.SetIdentity();
-        fromModule.SetIdentity();
-        return false;
-    }
-    toModule = systemInWorld ? localToWorld : worldToLocal;
-    fromModule = systemInWorld ? worldToLocal : localToWorld;
-    return true;
+    return SpaceConversionPair(systemInWorld, moduleInWorld, localToWorld, worldToLocal, toModule, fromModule);
 }
 
 void RangeToScaleOffset(float min, float max, float& scale, float& offset)

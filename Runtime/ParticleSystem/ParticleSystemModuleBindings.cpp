@@ -63,15 +63,21 @@ void SetCurveFromScriptClamped(ParticleSystem& system, MinMaxCurve& curve, const
     system.state->proceduralInvalid = true;
 }
 
+// A plain write: after the pending update, whose job reads the settings while it runs.
+template<class Write>
+void WriteModuleSetting(ScriptingObjectRef view, Write&& write)
+{
+    ParticleSystem& system = SetterSystem(view);
+    CompletePendingUpdate(system);
+    write(system);
+    system.state->proceduralInvalid = true;
+}
+
 // Main module
 
 void MainModule_SetLoop(ScriptingObjectRef view, bool value)
 {
-    ParticleSystem& system = SetterSystem(view);
-    // An update job reads the flag while it runs.
-    CompletePendingUpdate(system);
-    system.SetLooping(value);
-    system.state->proceduralInvalid = true;
+    WriteModuleSetting(view, [value](ParticleSystem& system) { system.SetLooping(value); });
 }
 
 void MainModule_SetStartLifetimeMultiplier(ScriptingObjectRef view, float value)
@@ -118,11 +124,10 @@ float MainModule_GetStartSizeXMultiplier(ScriptingObjectRef view)
 
 void MainModule_SetStartColor(ScriptingObjectRef view, const void* gradient)
 {
-    ParticleSystem& system = SetterSystem(view);
-    CompletePendingUpdate(system);
-    if (gradient != nullptr)
-        MinMaxGradientFromScript(system.modules->initial.startColor, *static_cast<const ScriptingMinMaxGradient*>(gradient));
-    system.state->proceduralInvalid = true;
+    WriteModuleSetting(view, [gradient](ParticleSystem& system) {
+        if (gradient != nullptr)
+            MinMaxGradientFromScript(system.modules->initial.startColor, *static_cast<const ScriptingMinMaxGradient*>(gradient));
+    });
 }
 
 int32_t MainModule_GetSimulationSpace(ScriptingObjectRef view)
@@ -142,11 +147,7 @@ ScriptingObjectRef MainModule_GetCustomSimulationSpace(ScriptingObjectRef view)
 
 void MainModule_SetSimulationSpeed(ScriptingObjectRef view, float value)
 {
-    ParticleSystem& system = SetterSystem(view);
-    // The update job scales its step by the speed while it runs.
-    CompletePendingUpdate(system);
-    system.SetSimulationSpeed(value);
-    system.state->proceduralInvalid = true;
+    WriteModuleSetting(view, [value](ParticleSystem& system) { system.SetSimulationSpeed(value); });
 }
 
 int32_t MainModule_GetScalingMode(ScriptingObjectRef view)
@@ -157,11 +158,7 @@ int32_t MainModule_GetScalingMode(ScriptingObjectRef view)
 
 void MainModule_SetMaxParticles(ScriptingObjectRef view, int32_t value)
 {
-    ParticleSystem& system = SetterSystem(view);
-    // The update job reserves room against the limit while it runs.
-    CompletePendingUpdate(system);
-    system.SetMaxNumParticles(value);
-    system.state->proceduralInvalid = true;
+    WriteModuleSetting(view, [value](ParticleSystem& system) { system.SetMaxNumParticles(value); });
 }
 
 int32_t MainModule_GetMaxParticles(ScriptingObjectRef view)
@@ -174,10 +171,7 @@ int32_t MainModule_GetMaxParticles(ScriptingObjectRef view)
 
 void EmissionModule_SetEnabled(ScriptingObjectRef view, bool value)
 {
-    ParticleSystem& system = SetterSystem(view);
-    CompletePendingUpdate(system);
-    system.modules->emission.enabled = value;
-    system.state->proceduralInvalid = true;
+    WriteModuleSetting(view, [value](ParticleSystem& system) { system.modules->emission.enabled = value; });
 }
 
 void EmissionModule_GetRateOverTime(ScriptingObjectRef view, void* out)
@@ -208,10 +202,9 @@ void EmissionModule_SetRateOverDistance(ScriptingObjectRef view, const void* cur
 
 void EmissionModule_SetBurstCount(ScriptingObjectRef view, int32_t value)
 {
-    ParticleSystem& system = SetterSystem(view);
-    CompletePendingUpdate(system);
-    system.modules->emission.emissionData.burstCount = std::clamp<int32_t>(value, 0, ParticleSystemEmissionData::kMaxNumBursts);
-    system.state->proceduralInvalid = true;
+    WriteModuleSetting(view, [value](ParticleSystem& system) {
+        system.modules->emission.emissionData.burstCount = std::clamp<int32_t>(value, 0, ParticleSystemEmissionData::kMaxNumBursts);
+    });
 }
 
 // External forces module
