@@ -22,8 +22,8 @@ struct ParticleCollisionEvent {
     Vector3 m_Intersection;
     Vector3 m_Normal;
     Vector3 m_Velocity;
-    int32_t m_ColliderInstanceID;
-    Ref<Component> get_colliderComponent() { return InstanceIDToColliderComponent(m_ColliderInstanceID); }
+    int32_t m_HitColliderId;
+    Ref<Component> get_colliderComponent() { return InstanceIDToColliderComponent(m_HitColliderId); }
     static Ref<Component> InstanceIDToColliderComponent(int32_t instanceID);
 };
 static_assert(sizeof(ParticleCollisionEvent) == 40);
@@ -38,19 +38,19 @@ class ParticleSystem final : public Component {
         ZORBEL_STRUCT(MinMaxCurve)
         int32_t m_Mode;
         float m_CurveMultiplier;
-        Ref<AnimationCurve> m_CurveMin;
-        Ref<AnimationCurve> m_CurveMax;
-        float m_ConstantMin;
-        float m_ConstantMax;
+        Ref<AnimationCurve> m_MinCurve;
+        Ref<AnimationCurve> m_MaxCurve;
+        float m_MinConstant;
+        float m_MaxConstant;
         void ctor(float constant) { *this = MinMaxCurve{0, 0.0f, nullptr, nullptr, 0.0f, constant}; }
         static MinMaxCurve op_Implicit(float constant) { MinMaxCurve c; c.ctor(constant); return c; }
         void set_mode(int32_t value) { m_Mode = value; }
-        float get_constantMin() const { return m_ConstantMin; }
-        void set_constantMin(float value) { m_ConstantMin = value; }
-        float get_constantMax() const { return m_ConstantMax; }
-        void set_constantMax(float value) { m_ConstantMax = value; }
-        float get_constant() const { return m_ConstantMax; }
-        void set_constant(float value) { m_ConstantMax = value; }
+        float get_constantMin() const { return m_MinConstant; }
+        void set_constantMin(float value) { m_MinConstant = value; }
+        float get_constantMax() const { return m_MaxConstant; }
+        void set_constantMax(float value) { m_MaxConstant = value; }
+        float get_constant() const { return m_MaxConstant; }
+        void set_constant(float value) { m_MaxConstant = value; }
     };
 
     // A colour, a gradient, or a pair of either.
@@ -58,10 +58,10 @@ class ParticleSystem final : public Component {
         ZORBEL_STRUCT(MinMaxGradient)
         int32_t m_Mode;
         int32_t m_Padding;
-        Ref<Gradient> m_GradientMin;
-        Ref<Gradient> m_GradientMax;
-        Color m_ColorMin;
-        Color m_ColorMax;
+        Ref<Gradient> m_MinGradient;
+        Ref<Gradient> m_MaxGradient;
+        Color m_MinColor;
+        Color m_MaxColor;
         void ctor(Color color) { *this = MinMaxGradient{0, 0, nullptr, nullptr, Color{0.0f, 0.0f, 0.0f, 1.0f}, color}; }
         static MinMaxGradient op_Implicit(Color color) { MinMaxGradient g; g.ctor(color); return g; }
     };
@@ -71,27 +71,27 @@ class ParticleSystem final : public Component {
         ZORBEL_STRUCT(Particle)
         Vector3 m_Position;
         Vector3 m_Velocity;
-        Vector3 m_AnimatedVelocity;
-        Vector3 m_InitialVelocity;
-        Vector3 m_AxisOfRotation;
+        Vector3 m_ModuleVelocity;
+        Vector3 m_InheritedEmitterVelocity;
+        Vector3 m_RotationAxis;
         Vector3 m_Rotation;
         Vector3 m_AngularVelocity;
         Vector3 m_StartSize;
         Color32 m_StartColor;
         uint32_t m_RandomSeed;
-        float m_Lifetime;
+        float m_RemainingLifetime;
         float m_StartLifetime;
-        float m_EmitAccumulator0;
-        float m_EmitAccumulator1;
+        float m_BirthEmitCarry0;
+        float m_BirthEmitCarry1;
         uint32_t m_Flags;
 
         Vector3 get_position() const { return m_Position; }
         void set_position(Vector3 value) { m_Position = value; }
         Vector3 get_velocity() const { return m_Velocity; }
         void set_velocity(Vector3 value) { m_Velocity = value; }
-        void set_remainingLifetime(float value) { m_Lifetime = value; }
+        void set_remainingLifetime(float value) { m_RemainingLifetime = value; }
         // The older name of the remaining lifetime.
-        void set_lifetime(float value) { m_Lifetime = value; }
+        void set_lifetime(float value) { m_RemainingLifetime = value; }
         void set_startLifetime(float value) { m_StartLifetime = value; }
         void set_startColor(Color32 value) { m_StartColor = value; }
         void set_randomSeed(uint32_t value) { m_RandomSeed = value; }

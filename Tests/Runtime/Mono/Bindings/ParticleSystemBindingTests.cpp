@@ -36,9 +36,9 @@ static_assert(offsetof(ManagedSystem::Particle, m_StartColor) == offsetof(Script
 static_assert(offsetof(ManagedSystem::Particle, m_Flags) == offsetof(ScriptParticle, flags));
 static_assert(offsetof(ManagedSystem::EmitParams, m_PositionSet) == offsetof(EmitParams, positionSet));
 static_assert(offsetof(ManagedSystem::EmitParams, m_ApplyShapeToPosition) == offsetof(EmitParams, applyShapeToPosition));
-static_assert(sizeof(ManagedSystem::MinMaxCurve) == 32 && offsetof(ManagedSystem::MinMaxCurve, m_ConstantMax) == 28);
-static_assert(sizeof(ManagedSystem::MinMaxGradient) == 56 && offsetof(ManagedSystem::MinMaxGradient, m_ColorMax) == 40);
-static_assert(sizeof(managed::ParticleCollisionEvent) == 40 && offsetof(managed::ParticleCollisionEvent, m_ColliderInstanceID) == 36);
+static_assert(sizeof(ManagedSystem::MinMaxCurve) == 32 && offsetof(ManagedSystem::MinMaxCurve, m_MaxConstant) == 28);
+static_assert(sizeof(ManagedSystem::MinMaxGradient) == 56 && offsetof(ManagedSystem::MinMaxGradient, m_MaxColor) == 40);
+static_assert(sizeof(managed::ParticleCollisionEvent) == 40 && offsetof(managed::ParticleCollisionEvent, m_HitColliderId) == 36);
 
 class ParticleSystemBindingTest : public BindingTest
 {
@@ -100,7 +100,7 @@ TEST_F(ParticleSystemBindingTest, AViewWithoutASystemRaisesOnEverySetterAndReads
     EXPECT_EQ(main.get_maxParticles(), 0);
     EXPECT_EQ(main.get_simulationSpace(), 0);
     EXPECT_TRUE(zorbel::IsNull(main.get_customSimulationSpace()));
-    EXPECT_EQ(emission.get_rateOverTime().m_ConstantMax, 0.0f);
+    EXPECT_EQ(emission.get_rateOverTime().m_MaxConstant, 0.0f);
     EXPECT_EQ(ManagedSystem::ExternalForcesModule{}.get_multiplier(), 0.0f);
 
     // A view of a destroyed system is invalid the same way.
@@ -189,15 +189,15 @@ TEST_F(ParticleSystemBindingTest, EmissionRatesRoundTripThroughTheManagedCurve)
     ManagedSystem::MinMaxCurve curve = ManagedSystem::MinMaxCurve::op_Implicit(0.0f);
     curve.set_mode(kMinMaxStateCurve);
     curve.m_CurveMultiplier = 2.0f;
-    curve.m_CurveMax = ramp;
+    curve.m_MaxCurve = ramp;
     emission.set_rateOverDistance(curve);
     ManagedSystem::MinMaxCurve read = emission.get_rateOverDistance();
     EXPECT_EQ(read.m_Mode, kMinMaxStateCurve);
     EXPECT_EQ(read.m_CurveMultiplier, 2.0f);
-    ASSERT_FALSE(zorbel::IsNull(read.m_CurveMax));
-    EXPECT_NE(read.m_CurveMax->m_Ptr.value, ramp->m_Ptr.value);
-    EXPECT_EQ(read.m_CurveMax->get_length(), 2);
-    EXPECT_EQ(read.m_CurveMax->Evaluate(1.0f), 3.0f);
+    ASSERT_FALSE(zorbel::IsNull(read.m_MaxCurve));
+    EXPECT_NE(read.m_MaxCurve->m_Ptr.value, ramp->m_Ptr.value);
+    EXPECT_EQ(read.m_MaxCurve->get_length(), 2);
+    EXPECT_EQ(read.m_MaxCurve->Evaluate(1.0f), 3.0f);
 
     // Rates are never negative; the burst count stays within the eight slots.
     emission.set_rateOverTime(ManagedSystem::MinMaxCurve::op_Implicit(-4.0f));
