@@ -162,6 +162,25 @@ void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags,
         record.eventTime = eventValue;
 }
 
+bool HasSubEmitters(const ParticleSystem& system)
+{
+    const SubModule& sub = system.modules->sub;
+    if (!sub.enabled)
+        return false;
+    for (const dynamic_array<SubEmitterData>& list : sub.emitterLists)
+        if (!list.empty())
+            return true;
+    return false;
+}
+
+void CompleteSubEmitterUpdates(ParticleSystem& parent)
+{
+    for (const dynamic_array<SubEmitterData>& list : parent.modules->sub.emitterLists)
+        for (const SubEmitterData& entry : list)
+            if (ParticleSystem* child = SubEmitterSystem(entry, parent))
+                SyncParticleJobs(*child, false);
+}
+
 const dynamic_array<SubEmitterData>& GetSubEmitterList(const ParticleSystem& system, int type)
 {
     return system.modules->sub.emitterLists[std::clamp(type, 0, kSubEmitterTypeCount - 1)];

@@ -72,6 +72,10 @@ void ParticleToWorld(const ParentParticleSnapshot& parent, bool systemInWorld, c
 void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags, const ParentParticleSnapshot& parent,
     const ParticleSystem& parentSystem, float eventValue);
 
+// Whether the system's particle events emit into other systems.
+bool HasSubEmitters(const ParticleSystem& system);
+// Completes the pending updates of the systems the parent emits into, before it writes to them.
+void CompleteSubEmitterUpdates(ParticleSystem& parent);
 // The sub-emitter list of one event type; empty while the system has no sub-emitters.
 const dynamic_array<SubEmitterData>& GetSubEmitterList(const ParticleSystem& system, int type);
 // One sub-emitter of the list of the type for one parent particle, over [t0, t1] of the update.

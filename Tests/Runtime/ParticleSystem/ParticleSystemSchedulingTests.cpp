@@ -4,6 +4,8 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
@@ -132,4 +134,30 @@ TEST_F(ParticleSystemTest, TheParticleInterfaceCompletesEveryPendingUpdate)
     ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
     DestroyParticlesModule();
     EXPECT_EQ(GetParticleSystemInterface(), nullptr);
+}
+
+TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsInto)
+{
+    orvan::test::JobSystemScope jobs;
+    ParticleSystem* parent = AddSystem("Parent");
+    ParticleSystem* child = AddSystem("Child");
+    ParticleSystemEmissionData& burst = child->modules->emission.emissionData;
+    burst.burstCount = 1;
+    MinMaxCurveReset(burst.bursts[0].countCurve, kMinMaxStateConstant, 2.0f);
+    child->modules->emission.enabled = false;
+    parent->modules->emission.enabled = false;
+    parent->modules->sub.enabled = true;
+    parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    parent->Play(true);
+    child->Play(true);
+    ASSERT_EQ(EmitParticles(*parent, 0, 5, 0.0f, 0.0f, 0.0f), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        parent->particles->lifePercent[i] = 99.9f;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+        ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+    }
+    EXPECT_EQ(parent->GetParticleCount(), 0u);
+    EXPECT_EQ(child->GetParticleCount(), 10u);
 }
