@@ -64,8 +64,8 @@ void SetCurveFromScriptClamped(ParticleSystem& system, MinMaxCurve& curve, const
 }
 
 // A plain write: after the pending update, whose job reads the settings while it runs.
-template<class Write>
-void WriteModuleSetting(ScriptingObjectRef view, Write&& write)
+template<class SettingWrite>
+void WriteModuleSetting(ScriptingObjectRef view, SettingWrite&& write)
 {
     ParticleSystem& system = SetterSystem(view);
     CompletePendingUpdate(system);
