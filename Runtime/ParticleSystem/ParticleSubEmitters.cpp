@@ -293,6 +293,8 @@ void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request)
     if (reservation.granted != 0)
     {
         InitialStartValues(initial, buffer, EmitterFrameFromMatrix(emission), reservation.alignedStart, request.eventStart);
+        for (size_t p = reservation.alignedStart; p < buffer.GetParticleCount(); ++p)
+            ApplyStartSpeed(system, p, request.eventStart);
         // An inherited axis replaces the one the start values wrote.
         if (buffer.usesRotationAxis && SqrMagnitude(request.inherit.rotationAxis) >= 0.00001f)
             for (size_t p = reservation.alignedStart; p < buffer.GetParticleCount(); ++p)

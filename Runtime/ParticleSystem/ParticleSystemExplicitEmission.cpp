@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr uint32_t kEmitStartSpeedOffset = 0x96AA4DE3u;
 
 size_t RoundUpTo4(size_t n) { return (n + 3) & ~size_t(3); }
 
@@ -173,12 +172,7 @@ void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t co
             if (buffer.usesCustomData[stream])
                 buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
         if (!params.velocitySet)
-        {
-            const float speed = MinMaxCurveEvaluate(system.modules->initial.startSpeed, t, ParticleSeedRandom(buffer.randomSeed[p], kEmitStartSpeedOffset));
-            buffer.velocity.x[p] *= speed;
-            buffer.velocity.y[p] *= speed;
-            buffer.velocity.z[p] *= speed;
-        }
+            ApplyStartSpeed(system, p, t);
     }
     PlaceNewParticles(system, reservation.alignedStart, reservation.first, n, static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0)));
     RefreshBoundsIfIdle(system);

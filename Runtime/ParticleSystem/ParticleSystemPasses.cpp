@@ -135,6 +135,15 @@ EmissionReservation ReserveForEmission(ParticleSystem& system, size_t requested)
     return r;
 }
 
+void ApplyStartSpeed(ParticleSystem& system, size_t p, float t)
+{
+    ParticleBuffer& buffer = *system.particles;
+    const float speed = MinMaxCurveEvaluate(system.modules->initial.startSpeed, t, ParticleSeedRandom(buffer.randomSeed[p], kStartSpeedOffset));
+    buffer.velocity.x[p] *= speed;
+    buffer.velocity.y[p] *= speed;
+    buffer.velocity.z[p] *= speed;
+}
+
 size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, float time, float stepLen, float pendingSteps)
 {
     if (count == 0)
@@ -165,10 +174,7 @@ size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, flo
             const float I = std::clamp(lived, kMinimumLivedFraction, 1.0f);
             const float age = stepLen * I;
             const float t = std::clamp(end - I * (end - start), 0.0f, 1.0f);
-            const float speed = MinMaxCurveEvaluate(initial.startSpeed, t, ParticleSeedRandom(buffer.randomSeed[p], kStartSpeedOffset));
-            buffer.velocity.x[p] *= speed;
-            buffer.velocity.y[p] *= speed;
-            buffer.velocity.z[p] *= speed;
+            ApplyStartSpeed(system, p, t);
             ParticleSystemModulePass(system, p, p + 1, age, false);
             buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
             const float back = unscaledStep * (pendingSteps + I);

@@ -91,8 +91,14 @@ TEST_F(SubEmitterTest, EachDeathFiresTheDeathSubEmittersAtTheParticlesWorldPosit
     IntegrateParticles(*parent, 0, 0.1f, nullptr);
     EXPECT_EQ(parent->GetParticleCount(), 0u);
     ASSERT_EQ(child->GetParticleCount(), 12u);
+    const float speed = child->modules->initial.startSpeed.scalar;
+    ASSERT_GT(speed, 1.0f);
     for (size_t i = 0; i < 12; ++i)
+    {
         EXPECT_NEAR(child->particles->position.x[i], 5.0f, 1e-4f) << i;
+        const Vector3f v(child->particles->velocity.x[i], child->particles->velocity.y[i], child->particles->velocity.z[i]);
+        EXPECT_NEAR(Magnitude(v), speed, 1e-3f) << i;
+    }
 }
 
 TEST_F(SubEmitterTest, TheProbabilityAndTheEmittersLifeDecideWhetherADeathEmits)
