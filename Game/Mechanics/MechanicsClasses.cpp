@@ -7,6 +7,7 @@
 #include "Game/Mechanics/PrefabLoader.h"
 #include "Game/Mechanics/ScreenPointSpawner.h"
 #include "Game/Mechanics/LevelEventLogger.h"
+#include "Game/Mechanics/ParticleApiLogger.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/PlayerPieceElements.h"
 #include "Game/Mechanics/MechanicsImage.h"
@@ -58,6 +59,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterScreenEdges(b);
     RegisterTouchInputRouter(b);
     RegisterLevelEventLogger(b);
+    RegisterParticleApiLogger(b);
     RegisterCameraScripts(b);
     RegisterObjectFinder(b);
     RegisterForceFieldPlayer(b);

@@ -12,6 +12,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
 void RegisterImageConversionModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
+void RegisterParticleSystemModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
 void RegisterOrvanWebRequestWWWModuleImage(zorbel::ImageBuilder& b);
 namespace Networking {
@@ -38,6 +39,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
     zorbel::RegisterImage(&AudioModuleImage, &RegisterAudioModuleImage);
     zorbel::RegisterImage(&ImageConversionModuleImage, &RegisterImageConversionModuleImage);
+    zorbel::RegisterImage(&ParticleSystemModuleImage, &RegisterParticleSystemModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestModuleImage, &Networking::RegisterOrvanWebRequestModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestWWWModuleImage, &RegisterOrvanWebRequestWWWModuleImage);
     zorbel::RegisterImage(&::OrvanAnalyticsModuleImage, &Analytics::RegisterOrvanAnalyticsModuleImage);

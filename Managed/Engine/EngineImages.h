@@ -11,6 +11,7 @@ ZORBEL_IMAGE_DECL(AudioModuleImage)   // "OrvanEngine.AudioModule.dll"
 ZORBEL_IMAGE_DECL(ImageConversionModuleImage)   // "OrvanEngine.ImageConversionModule.dll"
 ZORBEL_IMAGE_DECL(JSONSerializeModuleImage)   // "OrvanEngine.JSONSerializeModule.dll"
 ZORBEL_IMAGE_DECL(Physics2DModuleImage)   // "OrvanEngine.Physics2DModule.dll"
+ZORBEL_IMAGE_DECL(ParticleSystemModuleImage)   // "OrvanEngine.ParticleSystemModule.dll"
 ZORBEL_IMAGE_DECL(TextRenderingModuleImage)   // "OrvanEngine.TextRenderingModule.dll"
 
 // Registers every image of the engine's managed API before the runtime starts; later calls do nothing.

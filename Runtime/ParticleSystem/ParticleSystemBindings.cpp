@@ -1,6 +1,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -9,7 +11,12 @@
 #include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleSystemCulling.h"
+#include "Runtime/ParticleSystem/ParticleSystemEvents.h"
+#include "Runtime/ParticleSystem/ParticleSystemModuleBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
@@ -70,7 +77,7 @@ int32_t ParticleSystem_GetParticles(ScriptingObjectRef self, ScriptingArrayPtr p
     if (n == 0)
         return 0;
     auto* records = static_cast<ScriptParticle*>(ScriptingArrayElementAddress(particles, 0, sizeof(ScriptParticle)));
-    system.particles->CopyToScriptParticles(records, static_cast<int>(n), offset);
+    ReadScriptParticles(system, records, static_cast<size_t>(n), static_cast<size_t>(offset));
     return static_cast<int32_t>(n);
 }
 
@@ -85,6 +92,55 @@ void ParticleSystem_SetParticles(ScriptingObjectRef self, ScriptingArrayPtr part
         RaiseSystemException("ArgumentOutOfRangeException", "offset");
     const auto* records = n > 0 ? static_cast<const ScriptParticle*>(ScriptingArrayElementAddress(particles, 0, sizeof(ScriptParticle))) : nullptr;
     SetScriptParticles(system, records, n, offset);
+}
+
+// Sizes and colours are drawn as the particles started: the size and colour modules are not built.
+float ParticleSystem_GetParticleCurrentSize(ScriptingObjectRef self, const void* particle)
+{
+    System(self);
+    if (particle == nullptr)
+        RaiseSystemException("ArgumentNullException", "particle");
+    return static_cast<const ScriptParticle*>(particle)->size.x;
+}
+
+void ParticleSystem_GetParticleCurrentColor_Injected(ScriptingObjectRef self, const void* particle, void* result)
+{
+    System(self);
+    if (particle == nullptr || result == nullptr)
+        RaiseSystemException("ArgumentNullException", "particle");
+    const uint32_t color = static_cast<const ScriptParticle*>(particle)->color;
+    std::memcpy(result, &color, sizeof(color));
+}
+
+int32_t ParticleSystemExtensionsImpl_GetSafeCollisionEventSize(ScriptingObjectRef system)
+{
+    return static_cast<int32_t>(System(system).particles->collisionEvents.size());
+}
+
+int32_t ParticleSystemExtensionsImpl_GetCollisionEventsDeprecated(ScriptingObjectRef system, ScriptingObjectRef gameObject, ScriptingArrayPtr events)
+{
+    ParticleSystem& native = System(system);
+    auto* target = RequireEngineObjectArgument<GameObject>(gameObject, "go");
+    if (events == nullptr)
+        RaiseSystemException("ArgumentNullException", "collisionEvents");
+    const size_t length = GetScriptingArrayLength(events);
+    if (length == 0)
+        return 0;
+    auto* out = static_cast<ParticleCollisionEvent*>(ScriptingArrayElementAddress(events, 0, sizeof(ParticleCollisionEvent)));
+    return GetCollisionEventsForGameObject(*native.particles, target->GetInstanceID(), out, static_cast<int>(std::min<size_t>(length, INT32_MAX)));
+}
+
+ScriptingObjectRef ParticleCollisionEvent_InstanceIDToColliderComponent(int32_t instanceID)
+{
+    Object* collider = instanceID != 0 ? InstanceIdToObject(instanceID) : nullptr;
+    return collider != nullptr ? WrapperForObject(collider) : nullptr;
+}
+
+// This build's particle renderer draws billboards only and holds no meshes.
+int32_t ParticleSystemRenderer_Internal_GetMeshCount(ScriptingObjectRef self)
+{
+    RequireEngineObject(self);
+    return 0;
 }
 }
 
@@ -104,4 +160,11 @@ void RegisterParticleSystemBindings()
     RegisterInternalCall("OrvanEngine.ParticleSystem::Internal_EmitOld", &ParticleSystem_Internal_EmitOld);
     RegisterInternalCall("OrvanEngine.ParticleSystem::GetParticles", &ParticleSystem_GetParticles);
     RegisterInternalCall("OrvanEngine.ParticleSystem::SetParticles", &ParticleSystem_SetParticles);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::GetParticleCurrentSize", &ParticleSystem_GetParticleCurrentSize);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::GetParticleCurrentColor_Injected", &ParticleSystem_GetParticleCurrentColor_Injected);
+    RegisterInternalCall("OrvanEngine.ParticleSystemExtensionsImpl::GetSafeCollisionEventSize", &ParticleSystemExtensionsImpl_GetSafeCollisionEventSize);
+    RegisterInternalCall("OrvanEngine.ParticleSystemExtensionsImpl::GetCollisionEventsDeprecated", &ParticleSystemExtensionsImpl_GetCollisionEventsDeprecated);
+    RegisterInternalCall("OrvanEngine.ParticleCollisionEvent::InstanceIDToColliderComponent", &ParticleCollisionEvent_InstanceIDToColliderComponent);
+    RegisterInternalCall("OrvanEngine.ParticleSystemRenderer::Internal_GetMeshCount", &ParticleSystemRenderer_Internal_GetMeshCount);
+    RegisterParticleSystemModuleBindings();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
@@ -33,6 +34,7 @@ void ParticleSystemModuleInitialize()
     RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
     CreateForceFieldRegistry();
     CreateParticleSystemManager();
+    CreateParticlesModule();
     RegisterParticlePropertyBinding();
     RegisterParticleTransformInterests();
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
@@ -50,6 +52,7 @@ void ParticleSystemModuleCleanup()
     loop.updates[kPlayerLoop_PostLateUpdate_ParticleSystemEndUpdateAll] = nullptr;
     GetGlobalCallbacks().sceneLoadedAfterAwake.Unregister(&UpdateAfterSceneLoad);
     UnregisterParticleTransformInterests();
+    DestroyParticlesModule();
     DestroyParticleSystemManager();
     UnregisterParticlePropertyBinding();
     DestroyForceFieldRegistry();

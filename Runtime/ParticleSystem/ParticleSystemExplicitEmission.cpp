@@ -11,12 +11,12 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 
 namespace
 {
-constexpr uint32_t kEmitStartSpeedOffset = 0x96AA4DE3u;
 
 size_t RoundUpTo4(size_t n) { return (n + 3) & ~size_t(3); }
 
@@ -59,6 +59,15 @@ void CapRecord(ParticleSystemState& state, ScriptParticle& record)
 {
     record.remainingLifetime = std::min(record.remainingLifetime, record.startLifetime);
     state.maxExplicitParticleSize = std::max({state.maxExplicitParticleSize, record.size.x, record.size.y, record.size.z});
+}
+
+// What scripts exchange also carries the rotation axis and the emission carry of each particle.
+void EnsureScriptExchangeChannels(ParticleBuffer& buffer)
+{
+    if (!buffer.usesRotationAxis)
+        buffer.EnableRotationAxis();
+    if (buffer.birthEmitCarryCount < ParticleBuffer::kMaxBirthEmitCarry)
+        buffer.SetBirthEmitCarryCount(ParticleBuffer::kMaxBirthEmitCarry);
 }
 
 // Inactive systems are not simulated, so their bounds follow the new particles at once.
@@ -163,12 +172,7 @@ void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t co
             if (buffer.usesCustomData[stream])
                 buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
         if (!params.velocitySet)
-        {
-            const float speed = MinMaxCurveEvaluate(system.modules->initial.startSpeed, t, ParticleSeedRandom(buffer.randomSeed[p], kEmitStartSpeedOffset));
-            buffer.velocity.x[p] *= speed;
-            buffer.velocity.y[p] *= speed;
-            buffer.velocity.z[p] *= speed;
-        }
+            ApplyStartSpeed(system, p, t);
     }
     PlaceNewParticles(system, reservation.alignedStart, reservation.first, n, static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0)));
     RefreshBoundsIfIdle(system);
@@ -195,4 +199,58 @@ void EmitOld(ParticleSystem& system, const ScriptParticle& particle)
         buffer.CopyFromScriptParticles(&record, 1, static_cast<int>(p));
     buffer.Resize(reservation.first + 1);
     RefreshBoundsIfIdle(system);
+}
+
+void WriteScriptParticles(ParticleSystem& system, const ScriptParticle* records, size_t n, size_t offset)
+{
+    ParticleSystemState& state = *system.state;
+    ParticleBuffer& buffer = *system.particles;
+    state.proceduralInvalid = true;
+    std::vector<ScriptParticle> capped(records, records + n);
+    bool asked3DRotation = false;
+    bool asked3DSize = false;
+    for (ScriptParticle& record : capped)
+    {
+        CapRecord(state, record);
+        asked3DRotation = asked3DRotation || (record.flags & kScriptParticleUses3DRotation) != 0;
+        asked3DSize = asked3DSize || (record.flags & kScriptParticleUses3DSize) != 0;
+    }
+    if (asked3DRotation)
+    {
+        if (!buffer.uses3DRotation)
+            buffer.Enable3DRotation();
+        state.forced3DRotation = true;
+    }
+    if (asked3DSize)
+    {
+        if (!buffer.uses3DSize)
+            buffer.Enable3DSize();
+        state.forced3DSize = true;
+    }
+    EnsureScriptExchangeChannels(buffer);
+    const size_t total = offset + n;
+    if (buffer.GetCapacity() < total)
+        buffer.Reserve((total + 31) / 32 * 32);
+    buffer.Resize(total);
+    if (n > 0)
+        buffer.CopyFromScriptParticles(capped.data(), static_cast<int>(n), static_cast<int>(offset));
+    // Records given already dead leave at once.
+    size_t count = buffer.GetParticleCount();
+    for (size_t i = offset & ~size_t(3); i < count;)
+    {
+        if (buffer.lifePercent[i] > 100.0f)
+            RemoveParticle(system, i, count, 0.0f);
+        else
+            ++i;
+    }
+    buffer.Resize(count);
+    UpdateBounds(system);
+}
+
+void ReadScriptParticles(ParticleSystem& system, ScriptParticle* out, size_t n, size_t offset)
+{
+    ParticleBuffer& buffer = *system.particles;
+    EnsureScriptExchangeChannels(buffer);
+    if (n > 0)
+        buffer.CopyToScriptParticles(out, static_cast<int>(n), static_cast<int>(offset));
 }

@@ -2,6 +2,7 @@
 // Particles given to a system from outside its own emission: scripts' Emit with parameters and
 // the older single-particle emit. A stopped system that receives particles plays without
 // emitting until they are gone.
+#include <cstddef>
 #include <cstdint>
 
 class ParticleSystem;
@@ -17,3 +18,8 @@ void EnsureParticleChannels(ParticleSystem& system);
 void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t count);
 // One particle as given; nothing when its remaining lifetime is not positive.
 void EmitOld(ParticleSystem& system, const ScriptParticle& particle);
+// The system's particles become those before offset and the n records (remaining lifetimes capped
+// at the start lifetimes; records already dead removed at once).
+void WriteScriptParticles(ParticleSystem& system, const ScriptParticle* records, size_t n, size_t offset);
+// n particles from offset on, as records.
+void ReadScriptParticles(ParticleSystem& system, ScriptParticle* out, size_t n, size_t offset);

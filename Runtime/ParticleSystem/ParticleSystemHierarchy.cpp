@@ -94,7 +94,20 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     EnsurePlayingForEmit(system);
     EnsureParticleChannels(system);
     state.proceduralInvalid = true;
+    // The particles start where the emitter is now; the next update still sees the transform of
+    // the previous frame.
+    const Matrix4x4f localToWorld = state.localToWorld;
+    const Matrix4x4f worldToLocal = state.worldToLocal;
+    const Matrix4x4f emitterToSimulation = state.emitterToSimulation;
+    const Vector3f emitterScale = state.emitterScale;
+    const Vector3f particleScale = state.particleScale;
+    RefreshTransformSnapshot(system);
     EmitParticles(system, 0, static_cast<size_t>(count), state.time, 0.0f, 0.0f);
+    state.localToWorld = localToWorld;
+    state.worldToLocal = worldToLocal;
+    state.emitterToSimulation = emitterToSimulation;
+    state.emitterScale = emitterScale;
+    state.particleScale = particleScale;
     UpdateBounds(system);
 }
 
@@ -121,12 +134,5 @@ int64_t ScriptParticleWriteCount(int64_t count, int64_t arrayLength, int64_t siz
 
 void SetScriptParticles(ParticleSystem& system, const ScriptParticle* records, int64_t n, int64_t offset)
 {
-    ParticleBuffer& buffer = *system.particles;
-    const size_t total = static_cast<size_t>(offset + n);
-    if (buffer.GetCapacity() < total)
-        buffer.Reserve((total + 31) / 32 * 32);
-    buffer.Resize(total);
-    if (n > 0)
-        buffer.CopyFromScriptParticles(records, static_cast<int>(n), static_cast<int>(offset));
-    system.state->proceduralInvalid = true;
+    WriteScriptParticles(system, records, static_cast<size_t>(std::max<int64_t>(n, 0)), static_cast<size_t>(std::max<int64_t>(offset, 0)));
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -20,14 +21,6 @@ constexpr float kMinimumLivedFraction = 0.000001f;
 
 size_t RoundUp4(size_t n) { return (n + 3) & ~size_t(3); }
 size_t RoundUp32(size_t n) { return (n + 31) & ~size_t(31); }
-
-// The last particle takes the slot; the count shrinks by one.
-void RemoveParticle(ParticleBuffer& buffer, size_t index, size_t& count)
-{
-    --count;
-    if (index != count)
-        buffer.CopyParticle(index, count);
-}
 
 void Rotate(ParticleBuffer& buffer, size_t index, float dt)
 {
@@ -142,6 +135,15 @@ EmissionReservation ReserveForEmission(ParticleSystem& system, size_t requested)
     return r;
 }
 
+void ApplyStartSpeed(ParticleSystem& system, size_t p, float t)
+{
+    ParticleBuffer& buffer = *system.particles;
+    const float speed = MinMaxCurveEvaluate(system.modules->initial.startSpeed, t, ParticleSeedRandom(buffer.randomSeed[p], kStartSpeedOffset));
+    buffer.velocity.x[p] *= speed;
+    buffer.velocity.y[p] *= speed;
+    buffer.velocity.z[p] *= speed;
+}
+
 size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, float time, float stepLen, float pendingSteps)
 {
     if (count == 0)
@@ -172,10 +174,7 @@ size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, flo
             const float I = std::clamp(lived, kMinimumLivedFraction, 1.0f);
             const float age = stepLen * I;
             const float t = std::clamp(end - I * (end - start), 0.0f, 1.0f);
-            const float speed = MinMaxCurveEvaluate(initial.startSpeed, t, ParticleSeedRandom(buffer.randomSeed[p], kStartSpeedOffset));
-            buffer.velocity.x[p] *= speed;
-            buffer.velocity.y[p] *= speed;
-            buffer.velocity.z[p] *= speed;
+            ApplyStartSpeed(system, p, t);
             ParticleSystemModulePass(system, p, p + 1, age, false);
             buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
             const float back = unscaledStep * (pendingSteps + I);
@@ -271,7 +270,7 @@ void IntegrateParticles(ParticleSystem& system, size_t first, float dt, size_t* 
         {
             if (life[i] > 100.0f)
             {
-                RemoveParticle(buffer, i, count);
+                RemoveParticle(system, i, count, 0.0f);
                 if (killCounter != nullptr && *killCounter > 0)
                     --*killCounter;
             }

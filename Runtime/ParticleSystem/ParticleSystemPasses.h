@@ -21,6 +21,8 @@ EmissionReservation ReserveForEmission(ParticleSystem& system, size_t requested)
 // Emits count particles at loop time 'time', the first rateCount of them spread over the step of
 // stepLen, with pendingSteps sub-steps of this update still to come; returns how many were added.
 size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, float time, float stepLen, float pendingSteps);
+// The particle's direction scaled by the start speed at normalised time t with its own draw.
+void ApplyStartSpeed(ParticleSystem& system, size_t particle, float t);
 // Closes the alignment gap and applies the ring-buffer replacement above maxParticles.
 void PlaceNewParticles(ParticleSystem& system, size_t alignedStart, size_t first, size_t emitted, size_t maxParticles);
 // Ages, moves and rotates particles [first, count) and removes the dead ones by the ring-buffer

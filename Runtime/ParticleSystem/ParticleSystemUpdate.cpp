@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
@@ -344,6 +345,7 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
         SyncParticleJobs(*system, false);
     UpdateCollisionRaycastBudgets(manager, times.particleRaycastBudget);
     dynamic_array<JobGroupHandle*> waited(kMemTempAlloc);
+    dynamic_array<ParticleSystemUpdateContext*> parents(kMemTempAlloc);
     {
         JobScheduleBatch batch(0, 100);
         for (ParticleSystem* system : manager.activeSystems)
@@ -355,6 +357,12 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
         auto* context = ORVAN_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc);
             *context = ParticleSystemUpdateContext{system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times};
             system->hasPendingJob = true;
+            // A parent writes into its sub-emitters while it updates, so it runs after their jobs.
+            if (HasSubEmitters(*system))
+            {
+                parents.push_back(context);
+                continue;
+            }
             batch.ScheduleJobDepends(system->updateFence, &UpdateJob, context, JobGroupHandle{});
             if (CompletesWithinUpdateStep(*system))
                 waited.push_back(&system->updateFence);
@@ -363,6 +371,11 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
     }
     for (size_t i = waited.size(); i-- > 0;)
         SyncJobGroup(*waited[i]);
+    for (ParticleSystemUpdateContext* context : parents)
+    {
+        CompleteSubEmitterUpdates(*context->system);
+        UpdateJob(context);
+    }
     FlushParticlePhysicsQueries(manager);
 }
 

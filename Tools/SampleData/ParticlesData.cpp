@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Game/Mechanics/LevelEventLogger.h"
+#include "Game/Mechanics/ParticleApiLogger.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -45,6 +46,7 @@ void FillParticlesScene(SampleFileBuilder& file)
         view->SetOrthographicSize(5.0f);
         camera->AppendComponentNoAwake(*view);
     }
+    LevelScripts scripts(file);
     if (ParticleSystem* looping = AddParticleSystem(file, kLoopingParticlesLocalID, "LoopingParticles", -2.0f))
     {
         looping->readOnlyState->autoRandomSeed = false;
@@ -55,7 +57,6 @@ void FillParticlesScene(SampleFileBuilder& file)
         oneShot->readOnlyState->looping = false;
         oneShot->readOnlyState->lengthInSec = 1.0f;
         oneShot->readOnlyState->stopAction = kNotifyOnStop;
-        LevelScripts scripts(file);
         scripts.Add(oneShot->GetGameObject(), kOneShotParticlesLocalID + 3, Game::LevelEventLogger::StaticClass());
     }
     // Shape module off: particles leave the origin along the emitter's z, turned onto the screen's x.
@@ -69,6 +70,13 @@ void FillParticlesScene(SampleFileBuilder& file)
         InitialModule& initial = stream->modules->initial;
         MinMaxCurveReset(initial.startSpeed, kMinMaxStateConstant, kStreamParticlesSpeed);
         initial.startColor.maxColor = kStreamParticlesColor;
+    }
+    if (ParticleSystem* prewarmed = AddParticleSystem(file, kPrewarmedParticlesLocalID, "PrewarmedParticles", 0.0f))
+    {
+        prewarmed->readOnlyState->prewarm = true;
+        prewarmed->readOnlyState->autoRandomSeed = false;
+        prewarmed->readOnlyState->randomSeed = kPrewarmedParticlesSeed;
+        scripts.Add(prewarmed->GetGameObject(), kPrewarmedParticlesLocalID + 3, Game::ParticleApiLogger::StaticClass());
     }
 }
 }

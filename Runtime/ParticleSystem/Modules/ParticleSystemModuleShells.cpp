@@ -184,6 +184,8 @@ void TriggerModule::Reset()
 SubModule::SubModule(MemLabelId label)
     : ParticleSystemModuleShell(label)
     , subEmitters(label)
+    , emitterLists{dynamic_array<SubEmitterData>(label), dynamic_array<SubEmitterData>(label), dynamic_array<SubEmitterData>(label),
+          dynamic_array<SubEmitterData>(label), dynamic_array<SubEmitterData>(label)}
 {
     Reset();
 }
@@ -191,6 +193,8 @@ SubModule::SubModule(MemLabelId label)
 void SubModule::Reset()
 {
     enabled = false;
+    for (dynamic_array<SubEmitterData>& list : emitterLists)
+        list.clear();
 }
 
 LightsModule::LightsModule(MemLabelId label)

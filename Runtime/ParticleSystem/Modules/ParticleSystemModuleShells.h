@@ -7,6 +7,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/SubEmitterData.h"
 
 class ShapeModule : public ParticleSystemModuleShell<ShapeModule>
 {
@@ -215,6 +216,8 @@ public:
     void Reset() override;
 
     dynamic_array<int32_t> subEmitters;
+    // The emitters by event type, in list order; filled at run time, not stored.
+    dynamic_array<SubEmitterData> emitterLists[kSubEmitterTypeCount];
 };
 
 class LightsModule : public ParticleSystemModuleShell<LightsModule>

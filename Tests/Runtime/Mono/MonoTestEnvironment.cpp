@@ -13,6 +13,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 #include "Services/Analytics/AnalyticsBindings.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Tests/Runtime/Mono/DeviceFakes.h"
@@ -48,6 +49,7 @@ public:
         RegisterAnalyticsBindings();
         RegisterMeshBindings();
         RegisterMaterialBindings();
+        RegisterParticleSystemBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

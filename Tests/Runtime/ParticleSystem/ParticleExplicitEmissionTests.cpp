@@ -5,6 +5,8 @@
 #include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+#include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 
 namespace
@@ -232,4 +234,47 @@ TEST_F(ParticleSystemTest, AHugeScriptedCountBuildsNoMoreThanTheBudget)
     EXPECT_EQ(s->GetParticleCount(), 12u);
     EmitWithParams(*s, params, 5);
     EXPECT_EQ(s->GetParticleCount(), 12u);
+}
+
+TEST_F(ParticleSystemTest, WrittenRecordsKeepTheirLifetimeWithinTheStartAndDeadOnesLeave)
+{
+    ParticleSystem* s = AddSystem("S");
+    ScriptParticle records[3] = {};
+    for (ScriptParticle& r : records)
+    {
+        r.startLifetime = 2.0f;
+        r.size = Vector3f(1.0f, 1.0f, 1.0f);
+    }
+    records[0].remainingLifetime = 5.0f; // beyond the start lifetime
+    records[1].remainingLifetime = -1.0f; // already dead
+    records[2].remainingLifetime = 1.0f;
+    records[2].size = Vector3f(4.0f, 1.0f, 1.0f);
+    records[2].flags = kScriptParticleUses3DRotation;
+    WriteScriptParticles(*s, records, 3, 0);
+    ASSERT_EQ(s->GetParticleCount(), 2u);
+    const ScriptParticle first = ReadParticle(*s, 0);
+    const ScriptParticle second = ReadParticle(*s, 1);
+    EXPECT_FLOAT_EQ(first.remainingLifetime, 2.0f);
+    EXPECT_FLOAT_EQ(second.remainingLifetime, 1.0f);
+    EXPECT_EQ(s->state->maxExplicitParticleSize, 4.0f);
+    EXPECT_TRUE(s->particles->uses3DRotation);
+    EXPECT_TRUE(s->state->forced3DRotation);
+    EXPECT_TRUE(s->particles->usesRotationAxis);
+    EXPECT_EQ(s->particles->birthEmitCarryCount, 2);
+}
+
+TEST_F(ParticleSystemTest, EmitStartsParticlesAtTheEmitterNowAndLeavesTheSnapshotOfTheLastUpdate)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->readOnlyState->moveWithTransform = 1;
+    s->Play(true);
+    RefreshTransformSnapshot(*s);
+    const Matrix4x4f before = s->state->localToWorld;
+    TransformOf(*s).SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    EmitParticlesNow(*s, 2);
+    ASSERT_EQ(s->GetParticleCount(), 2u);
+    EXPECT_FLOAT_EQ(s->particles->position.x[0], 3.0f);
+    EXPECT_FLOAT_EQ(s->particles->position.x[1], 3.0f);
+    EXPECT_EQ(s->state->localToWorld.GetPosition(), before.GetPosition());
+    EXPECT_EQ(s->state->time, 0.0f);
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/JobSystemScope.h"
@@ -105,4 +109,55 @@ TEST_F(ParticleSystemTest, UpdatesRunAsJobsAndCompleteBeforeTheSweep)
     DestroyObjectImmediately(systems[3]);
     EXPECT_EQ(Manager().activeSystems.size(), 5u);
     ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+}
+
+TEST_F(ParticleSystemTest, TheParticleInterfaceCompletesEveryPendingUpdate)
+{
+    orvan::test::JobSystemScope jobs;
+    CreateParticlesModule();
+    IParticleSystem* particles = GetParticleSystemInterface();
+    ASSERT_NE(particles, nullptr);
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"A", "B", "C"})
+    {
+        ParticleSystem* s = AddSystem(name);
+        s->Play(true);
+        systems.push_back(s);
+    }
+    ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+    particles->CompleteAllJobs();
+    for (ParticleSystem* s : systems)
+    {
+        EXPECT_FALSE(s->hasPendingJob) << s->GetGameObject().GetName();
+        EXPECT_TRUE(IsJobGroupCompleted(s->updateFence));
+    }
+    ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+    DestroyParticlesModule();
+    EXPECT_EQ(GetParticleSystemInterface(), nullptr);
+}
+
+TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsInto)
+{
+    orvan::test::JobSystemScope jobs;
+    ParticleSystem* parent = AddSystem("Parent");
+    ParticleSystem* child = AddSystem("Child");
+    ParticleSystemEmissionData& burst = child->modules->emission.emissionData;
+    burst.burstCount = 1;
+    MinMaxCurveReset(burst.bursts[0].countCurve, kMinMaxStateConstant, 2.0f);
+    child->modules->emission.enabled = false;
+    parent->modules->emission.enabled = false;
+    parent->modules->sub.enabled = true;
+    parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    parent->Play(true);
+    child->Play(true);
+    ASSERT_EQ(EmitParticles(*parent, 0, 5, 0.0f, 0.0f, 0.0f), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        parent->particles->lifePercent[i] = 99.9f;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+        ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+    }
+    EXPECT_EQ(parent->GetParticleCount(), 0u);
+    EXPECT_EQ(child->GetParticleCount(), 10u);
 }

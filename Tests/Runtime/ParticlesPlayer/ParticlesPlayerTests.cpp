@@ -144,6 +144,24 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
     ASSERT_NE(stream, nullptr);
     ExpectStreamQuads(*stream);
 
+    // The prewarmed system starts full; its script's calls leave these counts and the offset error.
+    const std::vector<std::string> scripted = {
+        "Particles: PrewarmedParticles frame 2 count 50 playing",
+        "Particles: PrewarmedParticles frame 3 Emit(5) count 55",
+        "Particles: PrewarmedParticles frame 4 Simulate(2, true, true) count 50 paused",
+        "Particles: PrewarmedParticles frame 5 GetParticles 50",
+        "Particles: PrewarmedParticles frame 5 SetParticles at offset -1 raised ArgumentOutOfRangeException: offset",
+        "Particles: PrewarmedParticles frame 5 SetParticles(3) count 3",
+    };
+    std::vector<std::string> heard;
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        if (entry.message.rfind("Particles: ", 0) == 0)
+            heard.push_back(entry.message);
+    EXPECT_EQ(heard, scripted);
+    ParticleSystem* prewarmed = FindSystem("PrewarmedParticles");
+    ASSERT_NE(prewarmed, nullptr);
+    EXPECT_EQ(prewarmed->GetParticleCount(), 3u);
+
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();
     SetTimeManagerRawClock(nullptr);

@@ -1,0 +1,376 @@
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Math/QuaternionOperations.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+
+namespace
+{
+constexpr uint32_t kSeedStep = 1812433253u;
+
+Vector3f ReadVector(const ParticleVectorChannel& channel, size_t i)
+{
+    return Vector3f(channel.x[i], channel.y[i], channel.z[i]);
+}
+
+// The live sub-emitter system of an entry; none for a gone one or the parent itself.
+ParticleSystem* SubEmitterSystem(const SubEmitterData& entry, const ParticleSystem& parent)
+{
+    Object* object = entry.emitter != 0 ? FindLiveObject(entry.emitter) : nullptr;
+    auto* system = object != nullptr && object->Is<ParticleSystem>() ? static_cast<ParticleSystem*>(object) : nullptr;
+    return system != &parent ? system : nullptr;
+}
+
+// The particles of the sub-emitter's bursts for an event at normalised time u.
+size_t SubEmitterBurstCount(EmissionState& random, const ParticleSystemEmissionData& data, float u)
+{
+    size_t count = 0;
+    const int bursts = std::clamp<int>(data.burstCount, 0, ParticleSystemEmissionData::kMaxNumBursts);
+    for (int b = 0; b < bursts; ++b)
+        count += static_cast<size_t>(std::max(EvaluateBurstCount(random, data.bursts[b], u), 0));
+    return count;
+}
+
+StartOverrides OverridesFromInheritRecord(const SubEmitterInheritRecord& record)
+{
+    StartOverrides o;
+    o.colorMultiplier = ColorRGBA32(record.color);
+    o.sizeMultipliers = record.size;
+    o.rotationOffsets = record.rotation;
+    o.axisOfRotation = record.rotationAxis;
+    o.lifetimeMultiplier = record.lifetime;
+    o.evaluationTime = record.eventTime;
+    o.trailInteger = static_cast<int32_t>(record.parentSeed);
+    return o;
+}
+
+// The child's emission frame at the parent particle: facing along its velocity, in the child's
+// simulation space and scale.
+Matrix4x4f SubEmitterEmissionMatrix(const ParticleSystem& system, const Vector3f& position, Vector3f& velocity)
+{
+    const float length = Magnitude(velocity);
+    const Vector3f direction = length > 0.00001f ? velocity / length : Vector3f(0.0f, 0.0f, 0.0f);
+    const Vector3f z(0.0f, 0.0f, 1.0f);
+    const Vector3f y(0.0f, 1.0f, 0.0f);
+    const float a = std::fabs(Dot(direction, z));
+    const Vector3f up = z * (1.0f - a) + y * a;
+    Matrix3x3f rotation;
+    if (!LookRotationToMatrix(direction, up, &rotation))
+        rotation.SetIdentity();
+    Matrix4x4f emission;
+    emission.SetIdentity();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            emission.Get(r, c) = rotation.Get(r, c);
+    emission.Get(0, 3) = position.x;
+    emission.Get(1, 3) = position.y;
+    emission.Get(2, 3) = position.z;
+    const ParticleSystemState& state = *system.state;
+    if (system.readOnlyState->moveWithTransform != 1)
+    {
+        Matrix4x4f local = state.worldToLocal;
+        local.MultiplyInPlace(emission);
+        emission = local;
+        velocity = state.worldToLocal.MultiplyVector3(velocity);
+    }
+    emission.Scale(state.particleScale);
+    return emission;
+}
+}
+
+EmissionState SeedSubEmitterRandom(uint32_t parentEmissionWord, uint32_t particleSeed)
+{
+    EmissionState state;
+    state.timePerParticle = 0.0f;
+    state.remainder = 0.0f;
+    state.random.Seed(parentEmissionWord + particleSeed);
+    return state;
+}
+
+float SubEmitterProbabilityDraw(uint32_t particleSeed)
+{
+    const uint32_t h = particleSeed + 1520730008u;
+    const uint32_t l = h * 1790253981u + 1900727103u;
+    const uint32_t t = h ^ (h << 11);
+    return static_cast<float>((l ^ (l >> 19) ^ t ^ (t >> 8)) & 0x7FFFFFu) * (1.0f / 8388608.0f);
+}
+
+bool SubEmitterFires(float probability, uint32_t particleSeed)
+{
+    return probability >= SubEmitterProbabilityDraw(particleSeed);
+}
+
+ParentParticleSnapshot ReadParentSnapshot(const ParticleBuffer& buffer, size_t i)
+{
+    ParentParticleSnapshot p;
+    p.position = ReadVector(buffer.position, i);
+    p.velocity = ReadVector(buffer.velocity, i);
+    p.moduleVelocity = ReadVector(buffer.moduleVelocity, i);
+    p.rotationAxis = buffer.usesRotationAxis ? ReadVector(buffer.rotationAxis, i) : Vector3f(0.0f, 0.0f, 1.0f);
+    p.rotation = buffer.uses3DRotation ? ReadVector(buffer.rotation, i) : Vector3f(0.0f, 0.0f, buffer.rotation.z[i]);
+    const float sx = buffer.size.x[i];
+    p.size = buffer.uses3DSize ? Vector3f(sx, buffer.size.y[i], buffer.size.z[i]) : Vector3f(sx, sx, sx);
+    p.color = buffer.color[i];
+    p.startLifetime = 1.0f / buffer.startLifetimeReciprocal[i];
+    p.remainingLifetime = p.startLifetime * (1.0f - buffer.lifePercent[i] / 100.0f);
+    return p;
+}
+
+void ParticleToWorld(const ParentParticleSnapshot& parent, bool systemInWorld, const Matrix4x4f& localToWorld, Vector3f& position,
+    Vector3f& velocity)
+{
+    const Vector3f v = parent.velocity + parent.moduleVelocity;
+    if (systemInWorld)
+    {
+        position = parent.position;
+        velocity = v;
+        return;
+    }
+    position = localToWorld.MultiplyPoint3(parent.position);
+    velocity = localToWorld.MultiplyVector3(v);
+}
+
+// The colour and size modules have no settings of their own yet, so a child inherits the
+// parent's start colour and size as they are drawn.
+void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags, const ParentParticleSnapshot& parent,
+    const ParticleSystem& parentSystem, float eventValue)
+{
+    if (flags & kSubEmitterInheritColor)
+        record.color = parent.color;
+    if (flags & kSubEmitterInheritSize)
+    {
+        record.size = parent.size;
+        if (!parentSystem.particles->uses3DSize)
+            record.size = Vector3f(parent.size.x, parent.size.x, parent.size.x);
+    }
+    if (flags & kSubEmitterInheritRotation)
+    {
+        record.rotation = parent.rotation;
+        record.rotationAxis = parent.rotationAxis;
+    }
+    if (flags & kSubEmitterInheritLifetime)
+        record.lifetime = parent.remainingLifetime;
+    if (flags & kSubEmitterInheritEventTime)
+        record.eventTime = eventValue;
+}
+
+bool HasSubEmitters(const ParticleSystem& system)
+{
+    const SubModule& sub = system.modules->sub;
+    if (!sub.enabled)
+        return false;
+    for (const dynamic_array<SubEmitterData>& list : sub.emitterLists)
+        if (!list.empty())
+            return true;
+    return false;
+}
+
+void CompleteSubEmitterUpdates(ParticleSystem& parent)
+{
+    for (const dynamic_array<SubEmitterData>& list : parent.modules->sub.emitterLists)
+        for (const SubEmitterData& entry : list)
+            if (ParticleSystem* child = SubEmitterSystem(entry, parent))
+                SyncParticleJobs(*child, false);
+}
+
+const dynamic_array<SubEmitterData>& GetSubEmitterList(const ParticleSystem& system, int type)
+{
+    return system.modules->sub.emitterLists[std::clamp(type, 0, kSubEmitterTypeCount - 1)];
+}
+
+void TriggerSubEmitter(ParticleSystem& parent, EmissionState& random, int type, size_t subEmitterIndex, size_t particle, float t0, float t1,
+    float eventValue0, float eventValue1, float remainingTime)
+{
+    if (type < 0 || type >= kSubEmitterTypeCount)
+        return;
+    const dynamic_array<SubEmitterData>& list = GetSubEmitterList(parent, type);
+    if (subEmitterIndex >= list.size())
+        return;
+    const SubEmitterData& entry = list[subEmitterIndex];
+    ParticleBuffer& buffer = *parent.particles;
+    if (entry.emitProbability == 0.0f || particle >= buffer.GetParticleCount())
+        return;
+    if (!SubEmitterFires(entry.emitProbability, buffer.randomSeed[particle]))
+        return;
+    ParticleSystem* child = SubEmitterSystem(entry, parent);
+    if (child == nullptr)
+        return;
+    const ParentParticleSnapshot snapshot = ReadParentSnapshot(buffer, particle);
+    SubEmitterRequest request;
+    ParticleToWorld(snapshot, parent.readOnlyState->moveWithTransform == 1, parent.state->localToWorld, request.position, request.velocity);
+
+    const ParticleSystemEmissionData& data = child->modules->emission.emissionData;
+    const float duration = child->readOnlyState->lengthInSec;
+    size_t distanceCount = 0;
+    size_t timeCount = 0;
+    int rateCount = 0;
+    if (type == kSubEmitterBirth)
+    {
+        timeCount = static_cast<size_t>(std::max(EmitRateOverTime(random, rateCount, data, t0, t1, duration), 0));
+        distanceCount = static_cast<size_t>(std::max(EmitRateOverDistance(random, data, request.velocity, t1, t1 - t0, duration), 0));
+    }
+    else
+        timeCount = SubEmitterBurstCount(random, data, eventValue1);
+    if (distanceCount == 0 && timeCount == 0)
+        return;
+
+    request.inherit.parentSeed = static_cast<uint32_t>(parent.readOnlyState->randomSeed);
+    if (entry.properties != 0)
+        ApplySubEmitterInheritance(request.inherit, entry.properties, snapshot, parent, eventValue1);
+    request.random = random;
+    request.interval = t1 - t0;
+    request.eventStart = eventValue0;
+    request.eventEnd = eventValue1;
+    request.remainingTime = remainingTime;
+    const Vector3f worldVelocity = request.velocity;
+    if (distanceCount != 0)
+    {
+        request.count = distanceCount;
+        request.rateCount = distanceCount;
+        EmitFromParentParticle(*child, request);
+        request.velocity = worldVelocity;
+    }
+    if (timeCount != 0)
+    {
+        request.count = timeCount;
+        request.rateCount = static_cast<size_t>(std::max(rateCount, 0));
+        EmitFromParentParticle(*child, request);
+    }
+}
+
+void EmitDeathSubEmitters(ParticleSystem& system, size_t particle, float remainingTime)
+{
+    const dynamic_array<SubEmitterData>& deaths = GetSubEmitterList(system, kSubEmitterDeath);
+    if (!system.modules->sub.enabled || deaths.empty() || particle >= system.particles->GetParticleCount())
+        return;
+    const uint32_t word = system.state->emissionState.random.x;
+    for (size_t i = 0; i < deaths.size(); ++i)
+    {
+        EmissionState random = SeedSubEmitterRandom(word, system.particles->randomSeed[particle]);
+        TriggerSubEmitter(system, random, kSubEmitterDeath, i, particle, 0.0f, 0.0f, 1.0f, 1.0f, remainingTime);
+    }
+}
+
+void RemoveParticle(ParticleSystem& system, size_t index, size_t& count, float remainingTime)
+{
+    EmitDeathSubEmitters(system, index, remainingTime);
+    --count;
+    // The last particle onto itself would be a no-op; the trail history copy is not made for it.
+    if (index != count)
+        system.particles->CopyParticle(index, count);
+}
+
+void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request)
+{
+    if (request.count == 0)
+        return;
+    InitialModule& initial = system.modules->initial;
+    const float r = request.remainingTime;
+    // Particles that would be dead before the update ends are not made.
+    if (request.gamePlaying && !(r < initial.startLifetime.scalar))
+        return;
+    const Matrix4x4f emission = SubEmitterEmissionMatrix(system, request.position, request.velocity);
+
+    const ParticleFrameTimes times = GatherParticleFrameTimes();
+    float fixed = GetStepDeltaTime(true, false, request.interval, times);
+    const float duration = system.readOnlyState->lengthInSec;
+    if (r > 10.0f && !(fixed > 1.0f))
+        fixed = std::min(duration, 1.0f);
+    else if (r > 5.0f && r <= 10.0f && !(fixed > 0.2f))
+        fixed = std::min(duration, 0.2f);
+
+    initial.overrides = OverridesFromInheritRecord(request.inherit);
+    const EmissionReservation reservation = ReserveForEmission(system, request.count);
+    ParticleBuffer& buffer = *system.particles;
+    if (reservation.granted != 0)
+    {
+        InitialStartValues(initial, buffer, EmitterFrameFromMatrix(emission), reservation.alignedStart, request.eventStart);
+        for (size_t p = reservation.alignedStart; p < buffer.GetParticleCount(); ++p)
+            ApplyStartSpeed(system, p, request.eventStart);
+        // An inherited axis replaces the one the start values wrote.
+        if (buffer.usesRotationAxis && SqrMagnitude(request.inherit.rotationAxis) >= 0.00001f)
+            for (size_t p = reservation.alignedStart; p < buffer.GetParticleCount(); ++p)
+            {
+                buffer.rotationAxis.x[p] = request.inherit.rotationAxis.x;
+                buffer.rotationAxis.y[p] = request.inherit.rotationAxis.y;
+                buffer.rotationAxis.z[p] = request.inherit.rotationAxis.z;
+            }
+    }
+    initial.overrides = StartOverrides();
+    float left = r;
+    if (fixed > 0.0001f)
+        while (left >= fixed && buffer.GetParticleCount() > reservation.alignedStart)
+        {
+            SimulateRange(system, reservation.alignedStart, buffer.GetParticleCount(), fixed);
+            left -= fixed;
+        }
+    const size_t emitted = std::min(reservation.granted, buffer.GetParticleCount() > reservation.alignedStart
+            ? buffer.GetParticleCount() - reservation.alignedStart : 0);
+    PlaceNewParticles(system, reservation.alignedStart, reservation.first, emitted,
+        static_cast<size_t>(std::max(initial.maxNumParticles, 0)));
+}
+
+ModuleToSimulationMatrix BuildModuleToSimulationMatrix(bool systemInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld,
+    const Matrix4x4f& worldToLocal, const Vector3f& scale)
+{
+    ModuleToSimulationMatrix m{};
+    const float s[3] = {scale.x, scale.y, scale.z};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            if (systemInWorld && !moduleInWorld)
+                m.rows[r][c] = localToWorld.Get(r, c);
+            else if (!systemInWorld && moduleInWorld)
+                m.rows[r][c] = worldToLocal.Get(r, c) * s[r];
+            else if (systemInWorld && moduleInWorld)
+                m.rows[r][c] = r == c ? s[r] : 0.0f;
+            else
+                m.rows[r][c] = r == c ? 1.0f : 0.0f;
+        }
+    return m;
+}
+
+namespace
+{
+template<class Matrix>
+bool SpaceConversionPair(bool systemInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal,
+    Matrix& toModule, Matrix& fromModule)
+{
+    if (systemInWorld == moduleInWorld)
+    {
+        toModule.SetIdentity();
+        fromModule.SetIdentity();
+        return false;
+    }
+    toModule = Matrix(systemInWorld ? localToWorld : worldToLocal);
+    fromModule = Matrix(systemInWorld ? worldToLocal : localToWorld);
+    return true;
+}
+}
+
+bool BuildSpaceConversionPair(bool systemInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal,
+    Matrix3x3f& toModule, Matrix3x3f& fromModule)
+{
+    return SpaceConversionPair(systemInWorld, moduleInWorld, localToWorld, worldToLocal, toModule, fromModule);
+}
+
+bool BuildSpaceConversionPair4(bool systemInWorld, bool moduleInWorld, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal,
+    Matrix4x4f& toModule, Matrix4x4f& fromModule)
+{
+    return SpaceConversionPair(systemInWorld, moduleInWorld, localToWorld, worldToLocal, toModule, fromModule);
+}
+
+void RangeToScaleOffset(float min, float max, float& scale, float& offset)
+{
+    const float d = max - min;
+    scale = std::fabs(d) > 1e-9f ? 1.0f / d : min;
+    offset = -min * scale;
+}

@@ -1,0 +1,217 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+
+namespace
+{
+// A parent whose particles die in the next step and a world-space child that bursts three
+// particles for each death.
+class SubEmitterTest : public ParticleSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        ParticleSystemTest::SetUp();
+        parent = AddSystem("Parent");
+        child = AddSystem("Child");
+        TransformOf(*parent).SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        child->readOnlyState->moveWithTransform = 1;
+        ParticleSystemEmissionData& data = child->modules->emission.emissionData;
+        data.burstCount = 1;
+        MinMaxCurveReset(data.bursts[0].countCurve, kMinMaxStateConstant, 3.0f);
+        data.bursts[0].probability = 1.0f;
+        parent->Play(true);
+        child->Play(true);
+    }
+
+    void AddDeathEmitter(float probability, uint32_t inherit = 0, int32_t emitter = -1)
+    {
+        parent->modules->sub.enabled = true;
+        parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(
+            SubEmitterData{emitter == -1 ? child->GetInstanceID() : emitter, kSubEmitterDeath, inherit, probability});
+    }
+
+    // n parent particles about to die, with the given seeds.
+    void EmitDyingParents(std::initializer_list<uint32_t> seeds)
+    {
+        RefreshTransformSnapshot(*parent);
+        ASSERT_EQ(EmitParticles(*parent, 0, seeds.size(), 0.0f, 0.0f, 0.0f), seeds.size());
+        size_t i = 0;
+        for (uint32_t seed : seeds)
+        {
+            parent->particles->randomSeed[i] = seed;
+            parent->particles->lifePercent[i++] = 99.99f;
+        }
+    }
+
+    ParticleSystem* parent = nullptr;
+    ParticleSystem* child = nullptr;
+};
+}
+
+TEST(SubEmitterProbability, TheDrawDependsOnlyOnTheParticleSeed)
+{
+    struct Case
+    {
+        uint32_t seed;
+        float probability;
+        bool fires;
+    };
+    // Draws: seed 0 -> 0.46794, 1 -> 0.86616, 5 -> 0.01762.
+    const Case cases[] = {
+        {0, 0.5f, true}, {1, 0.5f, false}, {5, 0.5f, true}, {1, 1.0f, true}, {5, 0.0f, false}, {1, 0.8661617f, true}, {1, 0.86616f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SubEmitterFires(c.probability, c.seed), c.fires) << c.seed << " " << c.probability;
+    EXPECT_FLOAT_EQ(SubEmitterProbabilityDraw(0), 0.46793592f);
+}
+
+TEST(SubEmitterRandom, TheStateStartsFromTheParentWordPlusTheParticleSeed)
+{
+    const EmissionState state = SeedSubEmitterRandom(0xFFFFFFF0u, 0x20u);
+    EXPECT_EQ(state.random.x, 0x10u);
+    EXPECT_EQ(state.random.y, 0x10u * 1812433253u + 1u);
+    EXPECT_EQ(state.random.w, (state.random.z * 1812433253u) + 1u);
+    EXPECT_EQ(state.timePerParticle, 0.0f);
+    EXPECT_EQ(state.remainder, 0.0f);
+}
+
+TEST_F(SubEmitterTest, EachDeathFiresTheDeathSubEmittersAtTheParticlesWorldPosition)
+{
+    AddDeathEmitter(1.0f);
+    EmitDyingParents({0, 1, 5, 9});
+    IntegrateParticles(*parent, 0, 0.1f, nullptr);
+    EXPECT_EQ(parent->GetParticleCount(), 0u);
+    ASSERT_EQ(child->GetParticleCount(), 12u);
+    const float speed = child->modules->initial.startSpeed.scalar;
+    ASSERT_GT(speed, 1.0f);
+    for (size_t i = 0; i < 12; ++i)
+    {
+        EXPECT_NEAR(child->particles->position.x[i], 5.0f, 1e-4f) << i;
+        const Vector3f v(child->particles->velocity.x[i], child->particles->velocity.y[i], child->particles->velocity.z[i]);
+        EXPECT_NEAR(Magnitude(v), speed, 1e-3f) << i;
+    }
+}
+
+TEST_F(SubEmitterTest, TheProbabilityAndTheEmittersLifeDecideWhetherADeathEmits)
+{
+    struct Case
+    {
+        float probability;
+        bool childAlive;
+        size_t children;
+    };
+    // Seeds 0 and 5 draw below 0.5, seed 1 above.
+    const Case cases[] = {{0.0f, true, 0}, {0.5f, true, 6}, {1.0f, false, 0}};
+    for (const Case& c : cases)
+    {
+        parent->modules->sub.emitterLists[kSubEmitterDeath].clear();
+        child->Clear();
+        AddDeathEmitter(c.probability, 0, c.childAlive ? -1 : 987654);
+        EmitDyingParents({0, 1, 5});
+        IntegrateParticles(*parent, 0, 0.1f, nullptr);
+        EXPECT_EQ(child->GetParticleCount(), c.children) << c.probability;
+    }
+}
+
+TEST_F(SubEmitterTest, InheritedSizeLifetimeAndEventTimeComeFromTheParent)
+{
+    EmitDyingParents({3});
+    ParticleBuffer& buffer = *parent->particles;
+    ASSERT_FALSE(buffer.uses3DSize);
+    buffer.size.x[0] = 2.0f;
+    buffer.lifePercent[0] = 25.0f;
+    buffer.startLifetimeReciprocal[0] = 0.5f;
+    const ParentParticleSnapshot snapshot = ReadParentSnapshot(buffer, 0);
+    EXPECT_FLOAT_EQ(snapshot.startLifetime, 2.0f);
+    EXPECT_FLOAT_EQ(snapshot.remainingLifetime, 1.5f);
+
+    SubEmitterInheritRecord record;
+    ApplySubEmitterInheritance(record, kSubEmitterInheritSize | kSubEmitterInheritLifetime | kSubEmitterInheritEventTime, snapshot, *parent, 0.75f);
+    EXPECT_EQ(record.size, Vector3f(2.0f, 2.0f, 2.0f));
+    EXPECT_FLOAT_EQ(record.lifetime, 1.5f);
+    EXPECT_EQ(record.eventTime, 0.75f);
+    EXPECT_EQ(record.color, 0xFFFFFFFFu);
+    EXPECT_EQ(record.rotationAxis, Vector3f(0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(SubEmitterTest, RemovingTheLastParticleShrinksTheCountOnly)
+{
+    EmitDyingParents({1, 2, 3});
+    size_t count = parent->GetParticleCount();
+    RemoveParticle(*parent, 2, count, 0.0f);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(parent->particles->randomSeed[0], 1u);
+    EXPECT_EQ(parent->particles->randomSeed[1], 2u);
+    RemoveParticle(*parent, 0, count, 0.0f);
+    EXPECT_EQ(parent->particles->randomSeed[0], 2u);
+    EXPECT_EQ(child->GetParticleCount(), 0u);
+}
+
+TEST(ParticleSpaceHelpers, ModuleVectorsReachTheSimulationSpace)
+{
+    const Quaternionf quarterTurn(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f));
+    Matrix4x4f localToWorld;
+    localToWorld.SetTR(Vector3f(1.0f, 2.0f, 3.0f), quarterTurn);
+    Matrix4x4f worldToLocal;
+    localToWorld.InvertAffine(worldToLocal);
+    const Vector3f scale(2.0f, 2.0f, 2.0f);
+    auto apply = [](const ModuleToSimulationMatrix& m, const Vector3f& v) {
+        return Vector3f(m.rows[0][0] * v.x + m.rows[0][1] * v.y + m.rows[0][2] * v.z, m.rows[1][0] * v.x + m.rows[1][1] * v.y + m.rows[1][2] * v.z,
+            m.rows[2][0] * v.x + m.rows[2][1] * v.y + m.rows[2][2] * v.z);
+    };
+    struct Case
+    {
+        bool systemInWorld, moduleInWorld;
+        Vector3f expected;
+    };
+    // A world-space (1, 0, 0) seen from a system turned a quarter about z, and scaled.
+    const Case cases[] = {
+        {false, true, Vector3f(0.0f, -2.0f, 0.0f)},
+        {true, false, Vector3f(0.0f, 1.0f, 0.0f)},
+        {true, true, Vector3f(2.0f, 0.0f, 0.0f)},
+        {false, false, Vector3f(1.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3f v = apply(BuildModuleToSimulationMatrix(c.systemInWorld, c.moduleInWorld, localToWorld, worldToLocal, scale), Vector3f(1, 0, 0));
+        EXPECT_NEAR(v.x, c.expected.x, 1e-5f) << c.systemInWorld << c.moduleInWorld;
+        EXPECT_NEAR(v.y, c.expected.y, 1e-5f) << c.systemInWorld << c.moduleInWorld;
+        EXPECT_NEAR(v.z, c.expected.z, 1e-5f) << c.systemInWorld << c.moduleInWorld;
+    }
+
+    Matrix4x4f toModule, fromModule;
+    EXPECT_TRUE(BuildSpaceConversionPair4(true, false, localToWorld, worldToLocal, toModule, fromModule));
+    EXPECT_NEAR(fromModule.MultiplyPoint3(toModule.MultiplyPoint3(Vector3f(4, 5, 6))).y, 5.0f, 1e-4f);
+    EXPECT_EQ(toModule.GetPosition(), localToWorld.GetPosition());
+    EXPECT_FALSE(BuildSpaceConversionPair4(false, false, localToWorld, worldToLocal, toModule, fromModule));
+    EXPECT_EQ(toModule.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    Matrix3x3f to3, from3;
+    EXPECT_FALSE(BuildSpaceConversionPair(true, true, localToWorld, worldToLocal, to3, from3));
+    EXPECT_TRUE(BuildSpaceConversionPair(false, true, localToWorld, worldToLocal, to3, from3));
+    EXPECT_NEAR(to3.Get(0, 1), worldToLocal.Get(0, 1), 1e-6f);
+}
+
+TEST(ParticleSpaceHelpers, SpeedRangesBecomeScaleAndOffset)
+{
+    struct Case
+    {
+        float min, max, scale, offset;
+    };
+    const Case cases[] = {{2.0f, 2.0f, 2.0f, -4.0f}, {1.0f, 3.0f, 0.5f, -0.5f}, {4.0f, 0.0f, -0.25f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        float scale = 0.0f, offset = 0.0f;
+        RangeToScaleOffset(c.min, c.max, scale, offset);
+        EXPECT_FLOAT_EQ(scale, c.scale) << c.min << " " << c.max;
+        EXPECT_FLOAT_EQ(offset, c.offset) << c.min << " " << c.max;
+    }
+}
