@@ -1,0 +1,31 @@
+#pragma once
+// The effects stage: the camera-sprite scene (its camera and the checker at the origin) with a row of sprites
+// above and a row below, each drawing the sample checker through a sprite effect: above effects 2, 9 and 10,
+// below 16 (animating value5), 18 and 19 (its resource texture, "Effects/Stripes", loaded through the
+// build's Resources). Every effect's own shader is in the global assets, listed in the ScriptMapper, and so is
+// "Sprites/Default", the sample sprite shader the effects restore when disabled.
+#include <cstdint>
+
+#include "Tools/SampleData/BootData.h"
+
+namespace orvan::sample
+{
+struct EffectSpriteSlot
+{
+    int effect;
+    float x;
+    float y;
+};
+// Each sprite is the sample sprite scaled down to kEffectSpriteScale units, centred at (x, y).
+inline constexpr EffectSpriteSlot kEffectSpriteSlots[] = {
+    {2, -0.37f, 0.75f}, {9, 0.0f, 0.75f}, {10, 0.37f, 0.75f}, {16, -0.37f, -0.75f}, {18, 0.0f, -0.75f}, {19, 0.37f, -0.75f}};
+inline constexpr float kEffectSpriteScale = 0.3f;
+
+// In globalgamemanagers.assets: the effect shaders from this local ID up, effect 19's texture, and the sample
+// sprite shader again under "Sprites/Default".
+inline constexpr int64_t kFirstEffectShaderLocalID = 40;
+inline constexpr int64_t kEffectStripesTextureLocalID = 39;
+inline constexpr int64_t kEffectDefaultShaderLocalID = 38;
+
+DataFiles MakeEffectsData(SampleDataSession& session);
+}
