@@ -158,6 +158,8 @@ DataFiles MakeEffectsData(SampleDataSession& session)
         },
         false,
         [](BootDataVariation& variation) {
+            // The sprites need no sample texture besides the checker.
+            variation.sampleTextures = false;
             variation.fillManagers = &FillEffectManagers;
             variation.addAssets = &AddEffectAssets;
         });

@@ -1,5 +1,6 @@
 #pragma once
-// The effects stage: the camera-sprite scene (its camera and the checker at the origin) with a row of sprites
+// The effects stage: the camera-sprite scene (its camera and the checker at the origin, without the further
+// sample textures) with a row of sprites
 // above and a row below, each drawing the sample checker through a sprite effect: above effects 2, 9 and 10,
 // below 16 (animating value5), 18 and 19 (its resource texture, "Effects/Stripes", loaded through the
 // build's Resources). Every effect's own shader is in the global assets, listed in the ScriptMapper, and so is
