@@ -74,5 +74,3 @@ inline constexpr const char* kGradientTexture = "Effects/Gradient";   // 20
 inline constexpr const char* kSpotsTexture = "Effects/Spots";         // 21
 
 }  // namespace Game::Effects::Names
-
-#undef EFFECT_PROPERTY
