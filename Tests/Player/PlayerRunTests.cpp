@@ -516,11 +516,11 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 }
 
 // Stage effects: its sprites draw the sample checker through sprite effects and their own shaders. One run on
-// GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Effect 10 tints by (0, 1, 1): at the
-// centre of each of its sprite's texels the frame holds the checker's texel without its red, on both devices and
-// in both frames. Effect 16 moves its sprite's texels with the shader time, so its sprite differs between the
-// two frames. A unit is half the frame's height, as in stage camera-sprite.
-TEST_F(PlayerRunTest, TheEffectsStageTintsEffect10ExactlyAndAnimatesEffect16)
+// GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Effects 10 and 80 tint by (0, 1, 1): at
+// the centre of each of their sprites' texels the frame holds the checker's texel without its red, on both
+// devices and in both frames. Effects 16 and 104 move their sprites' texels with the shader time, so their sprites
+// differ between the two frames. A unit is half the frame's height, as in stage camera-sprite.
+TEST_F(PlayerRunTest, TheEffectsStageTintsEffects10And80ExactlyAndAnimatesEffects16And104)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"effects", (folder / "effects").string()}, folder / "effects-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
@@ -554,9 +554,12 @@ TEST_F(PlayerRunTest, TheEffectsStageTintsEffect10ExactlyAndAnimatesEffect16)
     };
     const double texel = orvan::sample::kEffectSpriteScale / 4.0;
 
-    const orvan::sample::EffectSpriteSlot tinted = slotOf(10);
-    ASSERT_EQ(tinted.effect, 10);
     const std::vector<uint8_t> texels = SampleCheckerTexels();
+    for (int effect : {10, 80})
+    {
+    SCOPED_TRACE(effect);
+    const orvan::sample::EffectSpriteSlot tinted = slotOf(effect);
+    ASSERT_EQ(tinted.effect, effect);
     for (int row = 0; row < 4; ++row)
     {
         for (int column = 0; column < 4; ++column)
@@ -570,19 +573,23 @@ TEST_F(PlayerRunTest, TheEffectsStageTintsEffect10ExactlyAndAnimatesEffect16)
                 EXPECT_EQ(pixelAt(*frame, x, y), expected) << name << ", texel " << column << ", " << row;
         }
     }
+    }
 
-    const orvan::sample::EffectSpriteSlot waving = slotOf(16);
-    ASSERT_EQ(waving.effect, 16);
-    int differing = 0;
-    const double half = orvan::sample::kEffectSpriteScale / 2.0;
-    for (int i = 0; i < 16; ++i)
-        for (int j = 0; j < 16; ++j)
-        {
-            const double x = waving.x - half + (i + 0.5) * half / 8.0;
-            const double y = waving.y - half + (j + 0.5) * half / 8.0;
-            differing += pixelAt(early, x, y) != pixelAt(late, x, y) ? 1 : 0;
-        }
-    EXPECT_GT(differing, 16) << "of 256 samples over effect 16's sprite";
+    for (int effect : {16, 104})
+    {
+        const orvan::sample::EffectSpriteSlot waving = slotOf(effect);
+        ASSERT_EQ(waving.effect, effect);
+        int differing = 0;
+        const double half = orvan::sample::kEffectSpriteScale / 2.0;
+        for (int i = 0; i < 16; ++i)
+            for (int j = 0; j < 16; ++j)
+            {
+                const double x = waving.x - half + (i + 0.5) * half / 8.0;
+                const double y = waving.y - half + (j + 0.5) * half / 8.0;
+                differing += pixelAt(early, x, y) != pixelAt(late, x, y) ? 1 : 0;
+            }
+        EXPECT_GT(differing, 16) << "of 256 samples over effect " << effect << "'s sprite";
+    }
 }
 
 // Stage level's sample data and its input script played twice, each run on a home of its own, with every 30th

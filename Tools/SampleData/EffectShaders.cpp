@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffectPushNames.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PreloadData.h"
@@ -18,6 +19,7 @@ namespace orvan::sample
 namespace
 {
 namespace N = Game::Effects::Names;
+namespace P = Game::Effects::PushNames;
 using enum EffectPropertyKind;
 
 constexpr int32_t kEffectGles3ProgramType = 4;
@@ -98,6 +100,28 @@ const std::vector<EffectShaderRow> kEffectShaderRows = {
         "  c.rgb = mix(c.rgb, c.rgb * c.rgb, clamp(_Fx22Value5, 0.0, 1.0));", false},
     {23, kFadeAndFloatA, true, "", kGreyStep, false},
     {24, kFadeAndFloatA, true, "", kGreyStep, false},
+    // The second and third families write no blend or shadow state; their roles are the first effects' names.
+    {72, kFadeAndFloatA, false, kPixelateStep, "", false},
+    {73, kFadeAndFloatA, false, kPixelateStep, "", false},
+    {74, kFadeAndFloatA, false, kPixelateStep, "", false},
+    {75, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {N::kFx14Value1, kFloat}}, false, "",
+        "c.rgb *= 1.0 + _FxFloatA * _Fx14Value1 * sin(uv.x * 6.28);", false},
+    {76, kFadeAndFloatA, false, "", kGreyStep, false},
+    {77, {{N::kFade, kFloat}, {N::kFx07Value1, kFloat}, {N::kFx07Value2, kFloat}}, false,
+        "uv.x += sin(uv.y * _Fx07Value1 + _Time.y) * _Fx07Value2;", "", true},
+    {78, {{N::kFade, kFloat}, {N::kFloatC, kFloat}, {N::kFx08Value1, kFloat}}, false, "",
+        "c.rgb = mix(floor(c.rgb * (2.0 + max(_Fx08Value1, 0.0))) / (2.0 + max(_Fx08Value1, 0.0)), c.rgb, clamp(_FxFloatC, 0.0, 1.0));",
+        false},
+    {79, {{N::kFade, kFloat}, {N::kFx09Value1, kFloat}, {N::kFx09Value2, kFloat}, {N::kFx09Value3, kFloat}, {N::kFx09Value4, kFloat}},
+        false, "", kChannelStep, false},
+    {80, kFadeAndColour, false, "", kTintStep, false},
+    {101, {{N::kFade, kFloat}, {N::kFloatD, kFloat}, {N::kFx11Value2, kFloat}, {N::kFx11Value3, kFloat}}, false, "",
+        "c.rgb = mix(c.rgb, c.gbr, fract(_FxFloatD / 360.0)) * _Fx11Value2 * _Fx11Value3;", false},
+    {102, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyB, kFloat}}, false, "",
+        "c.rgb = mix(vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), c.rgb, _FxPropertyA) * _FxPropertyB;", false},
+    {103, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {104, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyL, kFloat}}, false,
+        "uv.y += sin(uv.x * 6.28 + _FxPropertyL + _Time.y * 3.0) * 0.12 * _FxPropertyA;", "", true},
 };
 
 // The blend and shadow properties a blending effect writes after its fade, with the values a fresh material holds:

@@ -6,6 +6,8 @@
 
 #include "Game/Effects/SpriteEffects13To24.h"
 #include "Game/Effects/SpriteEffects1To12.h"
+#include "Game/Effects/SpriteEffects101To104.h"
+#include "Game/Effects/SpriteEffects72To80.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
@@ -108,6 +110,10 @@ const zorbel::Class* EffectClass(int effect)
     case 16: return &SpriteEffect016::StaticClass();
     case 18: return &SpriteEffect018::StaticClass();
     case 19: return &SpriteEffect019::StaticClass();
+    case 78: return &SpriteEffect078::StaticClass();
+    case 79: return &SpriteEffect079::StaticClass();
+    case 80: return &SpriteEffect080::StaticClass();
+    case 104: return &SpriteEffect104::StaticClass();
     default: return nullptr;
     }
 }
@@ -126,7 +132,7 @@ bool AddEffectSprites(SampleFileBuilder& scene)
         if (klass == nullptr || gameObject == nullptr || renderer == nullptr)
             return false;
         Transform* transform = gameObject->GetTransformPtr<Transform>();
-        transform->SetLocalPosition(Vector3f(slot.x, slot.y, 0.0f));
+        transform->SetLocalPosition(Vector3f(slot.x, slot.y, slot.z));
         transform->SetLocalScale(Vector3f(kEffectSpriteScale, kEffectSpriteScale, 1.0f));
         FillSampleSpriteRenderer(scene, *gameObject, *renderer);
         ScriptingObjectRef effect = scripts.Add(*gameObject, componentID++, *klass);

@@ -1,8 +1,9 @@
 // The effects stage run by the real player loop, with the player's own bindings: the stage's effect sprites draw
 // through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, and a
-// disabled effect gives its sprite the "Sprites/Default" material. Then every effect 1 to 24, added at run time
-// to a sprite of its own, writes exactly the properties its shader declares: none the shader lacks, and every
-// one it declares.
+// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 24,
+// 72 to 80, 101 to 104), added at run time to a sprite of its own, writes exactly the properties its shader
+// declares: none the shader lacks, and every one it declares. On a UI graphic an effect writes into the graphic's
+// material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,8 @@
 
 #include "Game/Effects/SpriteEffects13To24.h"
 #include "Game/Effects/SpriteEffects1To12.h"
+#include "Game/Effects/SpriteEffects101To104.h"
+#include "Game/Effects/SpriteEffects72To80.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
@@ -103,7 +106,11 @@ const EffectMaker kEffectMakers[] = {{1, &AddEffect<SpriteEffect001>}, {2, &AddE
     {12, &AddEffect<SpriteEffect012>}, {13, &AddEffect<SpriteEffect013>}, {14, &AddEffect<SpriteEffect014>}, {15, &AddEffect<SpriteEffect015>},
     {16, &AddEffect<SpriteEffect016>}, {17, &AddEffect<SpriteEffect017>}, {18, &AddEffect<SpriteEffect018>}, {19, &AddEffect<SpriteEffect019>},
     {20, &AddEffect<SpriteEffect020>}, {21, &AddEffect<SpriteEffect021>}, {22, &AddEffect<SpriteEffect022>}, {23, &AddEffect<SpriteEffect023>},
-    {24, &AddEffect<SpriteEffect024>}};
+    {24, &AddEffect<SpriteEffect024>}, {72, &AddEffect<SpriteEffect072>}, {73, &AddEffect<SpriteEffect073>},
+    {74, &AddEffect<SpriteEffect074>}, {75, &AddEffect<SpriteEffect075>}, {76, &AddEffect<SpriteEffect076>}, {77, &AddEffect<SpriteEffect077>},
+    {78, &AddEffect<SpriteEffect078>}, {79, &AddEffect<SpriteEffect079>}, {80, &AddEffect<SpriteEffect080>},
+    {101, &AddEffect<SpriteEffect101>}, {102, &AddEffect<SpriteEffect102>}, {103, &AddEffect<SpriteEffect103>},
+    {104, &AddEffect<SpriteEffect104>}};
 
 constexpr float kUnwritten = -7.0f;
 
@@ -250,4 +257,27 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
                 EXPECT_NE(material->GetFloat(EffectPropertyId(name)), kUnwritten) << name;
         }
     }
+
+    // On a UI graphic: the writes go into the graphic's own material, and no queue, shadow or blend state.
+    Ref<ManagedGameObject> imageObject = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8("Image102"));
+    Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+    Ref<SpriteEffect102> onImage = imageObject->AddComponent<SpriteEffect102>();
+    onImage->propertyB = 0.25f;
+    EffectsFrames(1);
+    ::Material* imageMaterial = NativeMaterial(graphic->get_material());
+    ASSERT_NE(imageMaterial, nullptr);
+    EXPECT_EQ(imageMaterial, NativeMaterial(onImage->effectMaterial));
+    EXPECT_EQ(imageMaterial->GetFloat(EffectPropertyId(PushNames::kEffectPropertyB)), 0.25f);
+    EXPECT_EQ(imageMaterial->GetFloat(EffectPropertyId(PushNames::kEffectPropertyA)), 1.0f);
+    EXPECT_EQ(imageMaterial->GetCustomRenderQueue(), -1);
+    onImage->set_enabled(false);
+    EXPECT_EQ(NativeMaterial(graphic->get_material()), NativeMaterial(onImage->defaultMaterial));
+
+    // The renderer's material getter gives the sprite a copy of its own, named after the shared material.
+    Ref<ManagedGameObject> channels = StageObject("Effect79");
+    const std::string sharedName = SpriteMaterial(channels)->GetName();
+    ::Material* copy = NativeMaterial(channels->GetComponent<Managed::OrvanEngine::Renderer>()->get_material());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, NativeMaterial(channels->GetComponent<SpriteEffect079>()->effectMaterial));
+    EXPECT_EQ(std::string(copy->GetName()), sharedName + " (Instance)");
 }

@@ -76,7 +76,7 @@ TEST_F(MesaEffectShaders, EveryEffectsTextsBuildInBothLanguagesAndReadEveryPrope
 {
     GlesApi& gl = *m_Api;
     const std::vector<orvan::sample::EffectShaderRow>& rows = orvan::sample::EffectShaderRows();
-    ASSERT_EQ(rows.size(), 24u);
+    ASSERT_EQ(rows.size(), 37u);
     for (const orvan::sample::EffectShaderRow& row : rows)
     {
         for (const auto& [language, text] : {std::pair<const char*, std::string>{"GLSL ES 3.00", orvan::sample::EffectShaderGles3(row)},
