@@ -81,7 +81,7 @@ Ref<Managed::System::String> EffectShaderName(int number)
     return zorbel::InternLiteral(name.c_str(), name.size());
 }
 
-Ref<Managed::System::String> ConstantString(const char* text)
+Ref<Managed::System::String> EffectNameString(const char* text)
 {
     return zorbel::InternLiteral(text, std::char_traits<char>::length(text));
 }

@@ -100,7 +100,7 @@ Ref<Texture2D> LoadEffectTexture(const char* path);
 // The shader name of effect number n.
 Ref<Managed::System::String> EffectShaderName(int number);
 // A name constant as the managed string the engine calls take.
-Ref<Managed::System::String> ConstantString(const char* text);
+Ref<Managed::System::String> EffectNameString(const char* text);
 
 // Writes into the material in use, fetching the renderer or graphic and its material again for every write, as
 // a write that raises ends the update where it stands. Without a target nothing is written.
@@ -159,7 +159,7 @@ void EffectOnEnable(E& e)
     using F = typename E::Family;
     CacheUiGraphic(e, e.uiGraphic);
     if constexpr (HasEnableReset<E>) e.ResetOnEnable();
-    if (!Present(e.defaultMaterial)) e.defaultMaterial = NewMaterialFor(ConstantString(F::kDefaultShaderName));
+    if (!Present(e.defaultMaterial)) e.defaultMaterial = NewMaterialFor(EffectNameString(F::kDefaultShaderName));
     if (!Present(F::Forced(e))) {
         F::Gate(e) = true;
         const Ref<Material> superseded = e.effectMaterial;

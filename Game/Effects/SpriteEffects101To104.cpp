@@ -7,7 +7,7 @@ namespace Game::Effects {
 
 void SpriteEffect101::ctor() {
     pushParameters = true;
-    shaderName = ConstantString(PushNames::kEffect101ShaderName);
+    shaderName = EffectNameString(PushNames::kEffect101ShaderName);
     alpha = 1.0f;
     effect101A = 180.0f;
     effect101B = 1.0f;
@@ -24,7 +24,7 @@ void SpriteEffect101::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect102::ctor() {
     pushParameters = true;
-    shaderName = ConstantString(PushNames::kEffect102ShaderName);
+    shaderName = EffectNameString(PushNames::kEffect102ShaderName);
     alpha = 1.0f;
     propertyA = 1.0f;
     propertyB = 1.0f;
@@ -39,7 +39,7 @@ void SpriteEffect102::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect103::ctor() {
     pushParameters = true;
-    shaderName = ConstantString(PushNames::kEffect103ShaderName);
+    shaderName = EffectNameString(PushNames::kEffect103ShaderName);
     alpha = 1.0f;
     propertyA = 1.0f;
     effect103B = 1.0f;
@@ -54,7 +54,7 @@ void SpriteEffect103::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect104::ctor() {
     pushParameters = true;
-    shaderName = ConstantString(PushNames::kEffect104ShaderName);
+    shaderName = EffectNameString(PushNames::kEffect104ShaderName);
     alpha = 1.0f;
     propertyA = 1.0f;
     speed = 1.0f;

@@ -6,7 +6,7 @@ namespace Game::Effects {
 
 void SpriteEffect072::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect072ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect072ShaderName);
     alpha = 1.0f;
     primaryParameter = 4.0f;
     MonoBehaviour::ctor();
@@ -19,7 +19,7 @@ void SpriteEffect072::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect073::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect073ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect073ShaderName);
     alpha = 1.0f;
     primaryParameter = 4.0f;
     MonoBehaviour::ctor();
@@ -32,7 +32,7 @@ void SpriteEffect073::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect074::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect074ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect074ShaderName);
     alpha = 1.0f;
     primaryParameter = 4.0f;
     MonoBehaviour::ctor();
@@ -45,7 +45,7 @@ void SpriteEffect074::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect075::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect075ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect075ShaderName);
     alpha = 1.0f;
     parameter9 = 1.0f;
     primaryParameter = 0.5f;
@@ -61,7 +61,7 @@ void SpriteEffect075::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect076::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect076ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect076ShaderName);
     alpha = 1.0f;
     primaryParameter = 1.0f;
     MonoBehaviour::ctor();
@@ -74,7 +74,7 @@ void SpriteEffect076::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect077::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect077ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect077ShaderName);
     alpha = 1.0f;
     parameter26 = 6.0f;
     parameter27 = 0.08f;
@@ -89,7 +89,7 @@ void SpriteEffect077::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect078::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect078ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect078ShaderName);
     alpha = 1.0f;
     parameter25 = 0.2f;
     MonoBehaviour::ctor();
@@ -103,7 +103,7 @@ void SpriteEffect078::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect079::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect079ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect079ShaderName);
     alpha = 1.0f;
     MonoBehaviour::ctor();
 }
@@ -118,7 +118,7 @@ void SpriteEffect079::WriteProperties(PropertyWriter& w) {
 
 void SpriteEffect080::ctor() {
     liveUpdate = true;
-    shaderName = ConstantString(OverrideNames::kEffect080ShaderName);
+    shaderName = EffectNameString(OverrideNames::kEffect080ShaderName);
     alpha = 1.0f;
     tintColor = {0.0f, 1.0f, 1.0f, 1.0f};
     MonoBehaviour::ctor();
