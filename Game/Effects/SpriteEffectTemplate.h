@@ -273,7 +273,16 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
 
 }  // namespace Game::Effects
 
-// The template fields, in their declared order, before and after the effect's own settings.
+// The template fields, in their declared order, before and after the effect's own settings. Every family ends with
+// the materials the effect keeps and the cached graphic.
+#define EFFECT_OWNED_FIELDS                                  \
+    Ref<Managed::OrvanEngine::Material> effectMaterial;      \
+    Ref<Managed::OrvanEngine::Material> defaultMaterial;     \
+    Ref<Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
+#define EFFECT_REGISTER_OWNED                               \
+    ZORBEL_FIELD(effectMaterial, zorbel::kPrivate)          \
+    ZORBEL_FIELD(defaultMaterial, zorbel::kPrivate)         \
+    ZORBEL_FIELD(uiGraphic, zorbel::kPrivate)
 #define EFFECT_HEAD_FIELDS                          \
     Ref<Managed::OrvanEngine::Material> forcedMaterial; \
     bool updateProperties;
@@ -284,9 +293,7 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
 #define EFFECT_NAME_FIELD Ref<Managed::System::String> shaderName;
 #define EFFECT_TAIL_FIELDS                                   \
     int32_t forcedMaterialApplied;                           \
-    Ref<Managed::OrvanEngine::Material> effectMaterial;      \
-    Ref<Managed::OrvanEngine::Material> defaultMaterial;     \
-    Ref<Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
+    EFFECT_OWNED_FIELDS
 
 // The six script messages, declared in the effect class so that the engine finds them by name on it.
 #define EFFECT_MESSAGES                                  \
@@ -308,9 +315,7 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
     int32_t blendPreset;
 #define EFFECT_OVERRIDE_TAIL_FIELDS                          \
     int32_t overrideState;                                   \
-    Ref<Managed::OrvanEngine::Material> effectMaterial;      \
-    Ref<Managed::OrvanEngine::Material> defaultMaterial;     \
-    Ref<Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
+    EFFECT_OWNED_FIELDS
 #define EFFECT_OVERRIDE_MESSAGES                              \
     using Family = ::Game::Effects::OverrideMaterialFamily;   \
     void Awake() { ::Game::Effects::EffectAwake(*this); }     \
@@ -327,9 +332,7 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
     bool pushParameters;
 #define EFFECT_PUSH_TAIL_FIELDS                              \
     int32_t materialState;                                   \
-    Ref<Managed::OrvanEngine::Material> effectMaterial;      \
-    Ref<Managed::OrvanEngine::Material> defaultMaterial;     \
-    Ref<Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
+    EFFECT_OWNED_FIELDS
 #define EFFECT_PUSH_MESSAGES                                  \
     using Family = ::Game::Effects::PushParametersFamily;     \
     void Awake() { ::Game::Effects::EffectAwake(*this); }     \
@@ -350,9 +353,7 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
 #define EFFECT_REGISTER_NAME ZORBEL_FIELD(shaderName, zorbel::kPublic)
 #define EFFECT_REGISTER_TAIL                                \
     ZORBEL_FIELD(forcedMaterialApplied, zorbel::kPrivate)   \
-    ZORBEL_FIELD(effectMaterial, zorbel::kPrivate)          \
-    ZORBEL_FIELD(defaultMaterial, zorbel::kPrivate)         \
-    ZORBEL_FIELD(uiGraphic, zorbel::kPrivate)               \
+    EFFECT_REGISTER_OWNED                                   \
     ZORBEL_METHOD(Awake, zorbel::kPrivate)                  \
     ZORBEL_METHOD(OnEnable, zorbel::kPrivate)               \
     ZORBEL_METHOD(Start, zorbel::kPrivate)                  \
@@ -369,9 +370,7 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
     ZORBEL_FIELD(blendPreset, zorbel::kPublic)
 #define EFFECT_OVERRIDE_REGISTER_TAIL                       \
     ZORBEL_FIELD(overrideState, zorbel::kPrivate)           \
-    ZORBEL_FIELD(effectMaterial, zorbel::kPrivate)          \
-    ZORBEL_FIELD(defaultMaterial, zorbel::kPrivate)         \
-    ZORBEL_FIELD(uiGraphic, zorbel::kPrivate)               \
+    EFFECT_REGISTER_OWNED                                   \
     ZORBEL_METHOD(Awake, zorbel::kPrivate)                  \
     ZORBEL_METHOD(OnEnable, zorbel::kPrivate)               \
     ZORBEL_METHOD(Start, zorbel::kPrivate)                  \
@@ -385,9 +384,7 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
     ZORBEL_FIELD(pushParameters, zorbel::kPublic)
 #define EFFECT_PUSH_REGISTER_TAIL                           \
     ZORBEL_FIELD(materialState, zorbel::kPrivate)           \
-    ZORBEL_FIELD(effectMaterial, zorbel::kPrivate)          \
-    ZORBEL_FIELD(defaultMaterial, zorbel::kPrivate)         \
-    ZORBEL_FIELD(uiGraphic, zorbel::kPrivate)               \
+    EFFECT_REGISTER_OWNED                                   \
     ZORBEL_METHOD(Awake, zorbel::kPrivate)                  \
     ZORBEL_METHOD(Start, zorbel::kPrivate)                  \
     ZORBEL_METHOD(RunUpdate, zorbel::kPublic)               \

@@ -4,6 +4,7 @@
 // out of a material it did not install.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/SpriteEffectTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Zorbel/Api.h"
 
 namespace GameTests {
 namespace {
@@ -419,6 +421,82 @@ TEST_F(SpriteEffectFamilies, RenderStateOnlyReachesAMaterialTheEffectInstalled)
     EXPECT_EQ(Native(Shared(effect)).GetCustomRenderQueue(), 2450);
     EXPECT_EQ(FloatOf(Shared(effect), &Names::BlendSrc), 10.0f);
     Managed::OrvanEngine::Object::DestroyImmediate(plain);
+}
+
+}  // namespace
+}  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+// Each class is found by its name in the game image, with the fields of its family in declared order around its
+// own, and its messages (and ApplyEffect or RunUpdate) in the class itself.
+TEST(SpriteEffectRegistration, EveryFamilysClassesDeclareTheirFieldsInOrderAndTheirMessages)
+{
+    const std::vector<std::string> firstHead = {"forcedMaterial", "updateProperties", "castShadows", "receiveShadows", "blendMode", "shaderName"};
+    const std::vector<std::string> firstTail = {"forcedMaterialApplied", "effectMaterial", "defaultMaterial", "uiGraphic"};
+    const std::vector<std::string> overrideHead = {"overrideMaterial", "liveUpdate", "shaderName", "alpha"};
+    const std::vector<std::string> overrideTail = {"overrideState", "effectMaterial", "defaultMaterial", "uiGraphic"};
+    const std::vector<std::string> pushHead = {"forcedMaterial", "pushParameters", "shaderName", "alpha"};
+    const std::vector<std::string> pushTail = {"materialState", "effectMaterial", "defaultMaterial", "uiGraphic"};
+    const std::vector<std::string> firstMessages = {"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"};
+    std::vector<std::string> overrideMessages = firstMessages;
+    overrideMessages.push_back("ApplyEffect");
+    std::vector<std::string> pushMessages = firstMessages;
+    pushMessages.push_back("RunUpdate");
+    struct Row
+    {
+        const char* name;
+        const zorbel::Class* klass;
+        const std::vector<std::string>* head;
+        std::vector<std::string> own;
+        const std::vector<std::string>* tail;
+        const std::vector<std::string>* messages;
+    };
+    const Row rows[] = {
+        {"SpriteEffect002", &SpriteEffect002::StaticClass(), &firstHead, {"color1", "color2", "color3", "color4", "alpha"}, &firstTail, &firstMessages},
+        {"SpriteEffect072", &SpriteEffect072::StaticClass(), &overrideHead, {"primaryParameter"}, &overrideTail, &overrideMessages},
+        {"SpriteEffect073", &SpriteEffect073::StaticClass(), &overrideHead, {"primaryParameter"}, &overrideTail, &overrideMessages},
+        {"SpriteEffect074", &SpriteEffect074::StaticClass(), &overrideHead, {"primaryParameter"}, &overrideTail, &overrideMessages},
+        {"SpriteEffect075", &SpriteEffect075::StaticClass(), &overrideHead, {"parameter9", "primaryParameter"}, &overrideTail, &overrideMessages},
+        {"SpriteEffect076", &SpriteEffect076::StaticClass(), &overrideHead, {"primaryParameter"}, &overrideTail, &overrideMessages},
+        {"SpriteEffect077", &SpriteEffect077::StaticClass(), &overrideHead, {"parameter26", "parameter27"}, &overrideTail, &overrideMessages},
+        {"SpriteEffect078", &SpriteEffect078::StaticClass(), &overrideHead, {"parameter25", "parameter28"}, &overrideTail, &overrideMessages},
+        {"SpriteEffect079", &SpriteEffect079::StaticClass(), &overrideHead, {"parameter29", "parameter30", "parameter31", "parameter32"},
+            &overrideTail, &overrideMessages},
+        {"SpriteEffect080", &SpriteEffect080::StaticClass(), &overrideHead, {"tintColor"}, &overrideTail, &overrideMessages},
+        {"SpriteEffect101", &SpriteEffect101::StaticClass(), &pushHead, {"effect101A", "effect101B", "effect101C"}, &pushTail, &pushMessages},
+        {"SpriteEffect102", &SpriteEffect102::StaticClass(), &pushHead, {"propertyA", "propertyB"}, &pushTail, &pushMessages},
+        {"SpriteEffect103", &SpriteEffect103::StaticClass(), &pushHead, {"propertyA", "effect103B"}, &pushTail, &pushMessages},
+        {"SpriteEffect104", &SpriteEffect104::StaticClass(), &pushHead, {"propertyA", "phase", "speed"}, &pushTail, &pushMessages},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const zorbel::Class* found = zorbel::ClassFromName(zorbel::ClassImage(row.klass), "", row.name);
+        ASSERT_EQ(found, row.klass);
+        EXPECT_EQ(zorbel::ClassParent(found), &Managed::OrvanEngine::MonoBehaviour::StaticClass());
+        std::vector<std::string> expected = *row.head;
+        expected.insert(expected.end(), row.own.begin(), row.own.end());
+        expected.insert(expected.end(), row.tail->begin(), row.tail->end());
+        std::vector<std::string> fields;
+        int32_t lastOffset = -1;
+        zorbel::Iter iter = nullptr;
+        while (const zorbel::Field* field = zorbel::NextField(found, &iter))
+        {
+            if (zorbel::FieldOwner(field) != found) continue;
+            fields.push_back(zorbel::FieldName(field));
+            EXPECT_GT(zorbel::FieldOffset(field), lastOffset) << fields.back();
+            lastOffset = zorbel::FieldOffset(field);
+        }
+        EXPECT_EQ(fields, expected);
+        std::vector<std::string> methods;
+        iter = nullptr;
+        while (const zorbel::Method* method = zorbel::NextMethod(found, &iter))
+            if (zorbel::MethodClass(method) == found) methods.push_back(zorbel::MethodName(method));
+        for (const std::string& message : *row.messages)
+            EXPECT_NE(std::find(methods.begin(), methods.end(), message), methods.end()) << message;
+    }
 }
 
 }  // namespace
