@@ -237,12 +237,14 @@ void EffectOnDisable(E& e)
     CacheUiGraphic(e, e.uiGraphic);
     if constexpr (E::kPolicy.disableAfterForced) {
         if (!Present(F::Forced(e)) || !Present(e.effectMaterial)) return;
+        // Tested here too, before the own material goes: installing a missing default material would leave the
+        // sprite with none.
+        if (!Present(e.defaultMaterial)) return;
         Managed::OrvanEngine::Object::DestroyImmediate(e.effectMaterial);
     } else {
         if (!e.get_gameObject()->get_activeSelf()) return;
+        if (!Present(e.defaultMaterial)) return;
     }
-    // Tested in both disables: installing a missing default material would strip the sprite of any material.
-    if (!Present(e.defaultMaterial)) return;
     if (FindTarget(e) == EffectTarget::None) return;
     Install(e, e.uiGraphic, e.defaultMaterial);
     MaterialInUse(e, e.uiGraphic)->set_hideFlags(0);
@@ -276,21 +278,21 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
 // The template fields, in their declared order, before and after the effect's own settings. Every family ends with
 // the materials the effect keeps and the cached graphic.
 #define EFFECT_OWNED_FIELDS                                  \
-    Ref<Managed::OrvanEngine::Material> effectMaterial;      \
-    Ref<Managed::OrvanEngine::Material> defaultMaterial;     \
-    Ref<Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> effectMaterial;      \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> defaultMaterial;     \
+    ::zorbel::Ref<::Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
 #define EFFECT_REGISTER_OWNED                               \
     ZORBEL_FIELD(effectMaterial, zorbel::kPrivate)          \
     ZORBEL_FIELD(defaultMaterial, zorbel::kPrivate)         \
     ZORBEL_FIELD(uiGraphic, zorbel::kPrivate)
 #define EFFECT_HEAD_FIELDS                          \
-    Ref<Managed::OrvanEngine::Material> forcedMaterial; \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> forcedMaterial; \
     bool updateProperties;
 #define EFFECT_SHADOW_FIELDS \
     bool castShadows;        \
     bool receiveShadows;     \
     int32_t blendMode;
-#define EFFECT_NAME_FIELD Ref<Managed::System::String> shaderName;
+#define EFFECT_NAME_FIELD ::zorbel::Ref<::Managed::System::String> shaderName;
 #define EFFECT_TAIL_FIELDS                                   \
     int32_t forcedMaterialApplied;                           \
     EFFECT_OWNED_FIELDS
@@ -307,7 +309,7 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
 
 // The second family's fields and messages: Update runs ApplyEffect, the material update.
 #define EFFECT_OVERRIDE_HEAD_FIELDS                     \
-    Ref<Managed::OrvanEngine::Material> overrideMaterial; \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> overrideMaterial; \
     bool liveUpdate;
 #define EFFECT_OVERRIDE_SHADOW_FIELDS \
     bool castShadow;                  \
@@ -328,7 +330,7 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
 
 // The third family's fields and messages: RunUpdate runs one Update for other code.
 #define EFFECT_PUSH_HEAD_FIELDS                             \
-    Ref<Managed::OrvanEngine::Material> forcedMaterial;     \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> forcedMaterial;     \
     bool pushParameters;
 #define EFFECT_PUSH_TAIL_FIELDS                              \
     int32_t materialState;                                   \

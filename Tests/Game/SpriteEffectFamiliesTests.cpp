@@ -501,3 +501,65 @@ TEST(SpriteEffectRegistration, EveryFamilysClassesDeclareTheirFieldsInOrderAndTh
 
 }  // namespace
 }  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+using ForcedDisableTest = SpriteEffectFamilies;
+
+// The second disable acts only while a forced material is set and the own material is alive: then the own
+// material goes and the default one is installed. A default material that is gone stops it first, so the sprite
+// keeps a live material.
+TEST_F(ForcedDisableTest, TheDisableAfterAForcedMaterialFreesTheOwnMaterialOnlyWithADefaultToShow)
+{
+    Ref<ForcedDisableEffect> plain = OnSprite<ForcedDisableEffect>();
+    Frame();
+    Ref<ManagedMaterial> own = plain->effectMaterial;
+    plain->set_enabled(false);
+    EXPECT_EQ(Shared(plain).Object(), own.Object());
+
+    Ref<ForcedDisableEffect> forcedLater = OnSprite<ForcedDisableEffect>();
+    Frame();
+    Ref<ManagedMaterial> second = forcedLater->effectMaterial;
+    Ref<ManagedMaterial> forced = DefaultShaderMaterial();
+    forcedLater->forcedMaterial = forced;
+    forcedLater->set_enabled(false);
+    EXPECT_FALSE(Present(second));
+    EXPECT_EQ(Shared(forcedLater).Object(), forcedLater->defaultMaterial.Object());
+    EXPECT_EQ(Native(Shared(forcedLater)).GetHideFlags(), 0u);
+
+    Ref<ForcedDisableEffect> noDefault = OnSprite<ForcedDisableEffect>();
+    Frame();
+    Ref<ManagedMaterial> third = noDefault->effectMaterial;
+    Managed::OrvanEngine::Object::DestroyImmediate(noDefault->defaultMaterial);
+    noDefault->forcedMaterial = forced;
+    noDefault->set_enabled(false);
+    EXPECT_TRUE(Present(third));
+    EXPECT_EQ(Shared(noDefault).Object(), third.Object());
+    Managed::OrvanEngine::Object::DestroyImmediate(forced);
+}
+
+// A sprite whose renderer lost its material: every frame the first write raises, once, and nothing else changes.
+TEST_F(SpriteEffectFamilies, ARendererWithoutAMaterialRaisesAtTheFirstWriteEveryFrame)
+{
+    for (const FamilyFields& effect : AllFamilyEffects())
+    {
+        SCOPED_TRACE(effect.number);
+        Ref<ManagedGameObject> go = SpriteObject("Bare");
+        EffectRef instance = effect.add(go);
+        Ref<ManagedMaterial> own = effect.own(*instance);
+        go->GetComponent<Managed::OrvanEngine::Renderer>()->set_material(nullptr);
+        orvan::test::LogCapture log;
+        Frames(2);
+        size_t raised = 0;
+        for (const std::string& message : log.Messages())
+            raised += message.find("NullReferenceException") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(raised, 2u) << log.ConsoleText();
+        EXPECT_EQ(effect.own(*instance).Object(), own.Object());
+        EXPECT_EQ(effect.state(*instance), 0);
+        Managed::OrvanEngine::Object::DestroyImmediate(go);
+    }
+}
+
+}  // namespace
+}  // namespace GameTests
