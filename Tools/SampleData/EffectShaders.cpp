@@ -28,9 +28,9 @@ constexpr uint32_t kEffectGles3Platform = 9;
 constexpr uint32_t kEffectGles2Platform = 5;
 // Vertex channels: 0 position, 3 colour, 4 first UV set.
 constexpr uint32_t kEffectChannels[] = {0, 3, 4};
-constexpr int32_t kColourPropertyType = 0;
-constexpr int32_t kFloatPropertyType = 2;
-constexpr int32_t kTexturePropertyType = 4;
+constexpr int32_t kEffectColourPropertyType = 0;
+constexpr int32_t kEffectFloatPropertyType = 2;
+constexpr int32_t kEffectTexturePropertyType = 4;
 constexpr const char* kSpriteTextureName = "_MainTex";
 
 // Property lists, in write order, that several rows share.
@@ -219,7 +219,7 @@ SerializedProperty& NextProperty(SerializedShader& parsed, const char* name, int
     property.type = type;
     for (float& each : property.defValue)
         each = value;
-    if (type == kTexturePropertyType)
+    if (type == kEffectTexturePropertyType)
     {
         property.defTexture.defaultName = "white";
         property.defTexture.texDim = 2;
@@ -271,7 +271,7 @@ std::vector<uint8_t> EffectShaderBytes(const EffectShaderRow& row)
     const std::vector<EffectShaderProperty> declared = DeclaredProperties(row);
     // Reserved before filling: the records move as raw bytes when the array grows.
     parsed.propInfo.props.reserve(declared.size() + 1);
-    NextProperty(parsed, kSpriteTextureName, kTexturePropertyType, 0.0f);
+    NextProperty(parsed, kSpriteTextureName, kEffectTexturePropertyType, 0.0f);
     for (const EffectShaderProperty& property : declared)
     {
         float value = property.kind == kColour ? 1.0f : 0.0f;
@@ -279,7 +279,7 @@ std::vector<uint8_t> EffectShaderBytes(const EffectShaderRow& row)
             if (std::string(blend.name) == property.name)
                 value = blend.value;
         NextProperty(parsed, property.name,
-            property.kind == kColour ? kColourPropertyType : (property.kind == kTexture ? kTexturePropertyType : kFloatPropertyType), value);
+            property.kind == kColour ? kEffectColourPropertyType : (property.kind == kTexture ? kEffectTexturePropertyType : kEffectFloatPropertyType), value);
     }
     parsed.subShaders.resize(1);
     parsed.subShaders[0].tags.tags[GetShaderTagID("QUEUE")] = GetShaderTagID("Transparent");
