@@ -8,8 +8,10 @@
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/LevelElement.h"
+#include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects13To24.h"
 #include "Game/Effects/SpriteEffects1To12.h"
+#include "Game/Effects/SpriteEffects72To80.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelFileScreen.h"
@@ -146,6 +148,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<Effects::SpriteEffectGlobals>();
     Effects::RegisterSpriteEffects1To12(b);
     Effects::RegisterSpriteEffects13To24(b);
+    Effects::RegisterSpriteEffects72To80(b);
+    Effects::RegisterSpriteEffects101To104(b);
     RegisterStageFrameStats(b);
 }
 

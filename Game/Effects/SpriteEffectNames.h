@@ -9,57 +9,63 @@ namespace Game::Effects::Names {
 using zorbel::operator""_s;
 using PropertyName = zorbel::Ref<Managed::System::String>;
 
+// Each property name as plain text (kFade, for the shaders that declare it) and as the interned managed string
+// the effects write it under (Fade()): one definition, so the two never drift apart.
+#define EFFECT_PROPERTY(Function, text)                 \
+    inline constexpr const char k##Function[] = text;   \
+    inline PropertyName Function() { return text##_s; }
+
 inline constexpr const char* kDefaultShader = "Sprites/Default";
 // "Effects/Sprite001" to "Effects/Sprite024".
 inline constexpr const char* kShaderPrefix = "Effects/Sprite";
 
 // The template's and the variants' properties.
-inline PropertyName Fade() { return "_FxFade"_s; }
-inline PropertyName Shadow() { return "_FxShadow"_s; }
-inline PropertyName BlendOp() { return "_FxBlendOp"_s; }
-inline PropertyName BlendSrc() { return "_FxBlendSrc"_s; }
-inline PropertyName BlendDst() { return "_FxBlendDst"_s; }
-inline PropertyName EffectTexture() { return "_FxTex"_s; }
-inline PropertyName FloatA() { return "_FxFloatA"_s; }
-inline PropertyName FloatB() { return "_FxFloatB"_s; }
-inline PropertyName FloatC() { return "_FxFloatC"_s; }
-inline PropertyName FloatD() { return "_FxFloatD"_s; }
-inline PropertyName SharedColour() { return "_FxColor"_s; }
+EFFECT_PROPERTY(Fade, "_FxFade")
+EFFECT_PROPERTY(Shadow, "_FxShadow")
+EFFECT_PROPERTY(BlendOp, "_FxBlendOp")
+EFFECT_PROPERTY(BlendSrc, "_FxBlendSrc")
+EFFECT_PROPERTY(BlendDst, "_FxBlendDst")
+EFFECT_PROPERTY(EffectTexture, "_FxTex")
+EFFECT_PROPERTY(FloatA, "_FxFloatA")
+EFFECT_PROPERTY(FloatB, "_FxFloatB")
+EFFECT_PROPERTY(FloatC, "_FxFloatC")
+EFFECT_PROPERTY(FloatD, "_FxFloatD")
+EFFECT_PROPERTY(SharedColour, "_FxColor")
 
 // Effect-owned properties, named by the first effect that writes them.
-inline PropertyName Colour1() { return "_FxColor1"_s; }   // 1, 2
-inline PropertyName Colour2() { return "_FxColor2"_s; }
-inline PropertyName Colour3() { return "_FxColor3"_s; }
-inline PropertyName Colour4() { return "_FxColor4"_s; }
-inline PropertyName Fx03Value1() { return "_Fx03Value1"_s; }
-inline PropertyName Fx04Value1() { return "_Fx04Value1"_s; }
-inline PropertyName Fx07Value1() { return "_Fx07Value1"_s; }
-inline PropertyName Fx07Value2() { return "_Fx07Value2"_s; }
-inline PropertyName Fx08Value1() { return "_Fx08Value1"_s; }
-inline PropertyName Fx09Value1() { return "_Fx09Value1"_s; }   // 9, 22
-inline PropertyName Fx09Value2() { return "_Fx09Value2"_s; }
-inline PropertyName Fx09Value3() { return "_Fx09Value3"_s; }
-inline PropertyName Fx09Value4() { return "_Fx09Value4"_s; }
-inline PropertyName Fx11Value1() { return "_Fx11Value1"_s; }
-inline PropertyName Fx11Value2() { return "_Fx11Value2"_s; }
-inline PropertyName Fx11Value3() { return "_Fx11Value3"_s; }
-inline PropertyName Fx12Value1() { return "_Fx12Value1"_s; }
-inline PropertyName Fx12Value2() { return "_Fx12Value2"_s; }
-inline PropertyName Fx12Value3() { return "_Fx12Value3"_s; }
-inline PropertyName Fx14Value1() { return "_Fx14Value1"_s; }   // 14, 15
-inline PropertyName Fx16Value1() { return "_Fx16Value1"_s; }
-inline PropertyName Fx16Value2() { return "_Fx16Value2"_s; }
-inline PropertyName Fx16Value3() { return "_Fx16Value3"_s; }
-inline PropertyName Fx16Value4() { return "_Fx16Value4"_s; }
-inline PropertyName Fx16Value5() { return "_Fx16Value5"_s; }
-inline PropertyName Fx16Value6() { return "_Fx16Value6"_s; }
-inline PropertyName Fx18Value1() { return "_Fx18Value1"_s; }   // 18, 19, 21
-inline PropertyName Fx18Value2() { return "_Fx18Value2"_s; }
-inline PropertyName Fx18Value3() { return "_Fx18Value3"_s; }
-inline PropertyName Fx18Value4() { return "_Fx18Value4"_s; }
-inline PropertyName Fx18Value5() { return "_Fx18Value5"_s; }
-inline PropertyName Fx20Value1() { return "_Fx20Value1"_s; }
-inline PropertyName Fx22Value5() { return "_Fx22Value5"_s; }
+EFFECT_PROPERTY(Colour1, "_FxColor1")   // 1, 2
+EFFECT_PROPERTY(Colour2, "_FxColor2")
+EFFECT_PROPERTY(Colour3, "_FxColor3")
+EFFECT_PROPERTY(Colour4, "_FxColor4")
+EFFECT_PROPERTY(Fx03Value1, "_Fx03Value1")
+EFFECT_PROPERTY(Fx04Value1, "_Fx04Value1")
+EFFECT_PROPERTY(Fx07Value1, "_Fx07Value1")
+EFFECT_PROPERTY(Fx07Value2, "_Fx07Value2")
+EFFECT_PROPERTY(Fx08Value1, "_Fx08Value1")
+EFFECT_PROPERTY(Fx09Value1, "_Fx09Value1")   // 9, 22
+EFFECT_PROPERTY(Fx09Value2, "_Fx09Value2")
+EFFECT_PROPERTY(Fx09Value3, "_Fx09Value3")
+EFFECT_PROPERTY(Fx09Value4, "_Fx09Value4")
+EFFECT_PROPERTY(Fx11Value1, "_Fx11Value1")
+EFFECT_PROPERTY(Fx11Value2, "_Fx11Value2")
+EFFECT_PROPERTY(Fx11Value3, "_Fx11Value3")
+EFFECT_PROPERTY(Fx12Value1, "_Fx12Value1")
+EFFECT_PROPERTY(Fx12Value2, "_Fx12Value2")
+EFFECT_PROPERTY(Fx12Value3, "_Fx12Value3")
+EFFECT_PROPERTY(Fx14Value1, "_Fx14Value1")   // 14, 15
+EFFECT_PROPERTY(Fx16Value1, "_Fx16Value1")
+EFFECT_PROPERTY(Fx16Value2, "_Fx16Value2")
+EFFECT_PROPERTY(Fx16Value3, "_Fx16Value3")
+EFFECT_PROPERTY(Fx16Value4, "_Fx16Value4")
+EFFECT_PROPERTY(Fx16Value5, "_Fx16Value5")
+EFFECT_PROPERTY(Fx16Value6, "_Fx16Value6")
+EFFECT_PROPERTY(Fx18Value1, "_Fx18Value1")   // 18, 19, 21
+EFFECT_PROPERTY(Fx18Value2, "_Fx18Value2")
+EFFECT_PROPERTY(Fx18Value3, "_Fx18Value3")
+EFFECT_PROPERTY(Fx18Value4, "_Fx18Value4")
+EFFECT_PROPERTY(Fx18Value5, "_Fx18Value5")
+EFFECT_PROPERTY(Fx20Value1, "_Fx20Value1")
+EFFECT_PROPERTY(Fx22Value5, "_Fx22Value5")
 
 // Texture resources of the loaded-texture effects.
 inline constexpr const char* kNoiseTexture = "Effects/Noise";         // 4

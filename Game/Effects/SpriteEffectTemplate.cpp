@@ -81,6 +81,11 @@ Ref<Managed::System::String> EffectShaderName(int number)
     return zorbel::InternLiteral(name.c_str(), name.size());
 }
 
+Ref<Managed::System::String> EffectNameString(const char* text)
+{
+    return zorbel::InternLiteral(text, std::char_traits<char>::length(text));
+}
+
 void LogReleaseFailureOnce(bool& logged, const char* className, const zorbel::ManagedException& error)
 {
     if (logged) return;
@@ -118,20 +123,21 @@ void PropertyWriter::SetTexture(const Names::PropertyName& name, const Ref<Textu
     if (m_Target != EffectTarget::None) Current()->SetTexture(name, value);
 }
 
-void PropertyWriter::ShadowAndBlend(bool castShadows, bool receiveShadows, int32_t blendMode)
+void PropertyWriter::ShadowAndBlend(bool castShadows, bool receiveShadows, int32_t blendMode, const Ref<Material>& own,
+    const Ref<Material>& forced)
 {
     if (m_Target != EffectTarget::Sprite) return;
-    if (SpriteEffectGlobals::shadowsEnabled && castShadows) {
-        m_Effect.GetComponent<Renderer>()->set_shadowCastingMode(ShadowCastingMode::On);
-        m_Effect.GetComponent<Renderer>()->set_receiveShadows(receiveShadows);
-        Current()->set_renderQueue(receiveShadows ? kShadowReceivingQueue : kTransparentQueue);
-        Int(Names::Shadow(), receiveShadows ? 1 : 0);
-    } else {
-        m_Effect.GetComponent<Renderer>()->set_shadowCastingMode(ShadowCastingMode::Off);
-        m_Effect.GetComponent<Renderer>()->set_receiveShadows(false);
-        Current()->set_renderQueue(kTransparentQueue);
-        Int(Names::Shadow(), 0);
-    }
+    const bool casting = SpriteEffectGlobals::shadowsEnabled && castShadows;
+    m_Effect.GetComponent<Renderer>()->set_shadowCastingMode(casting ? ShadowCastingMode::On : ShadowCastingMode::Off);
+    m_Effect.GetComponent<Renderer>()->set_receiveShadows(casting && receiveShadows);
+    const Ref<Material> target = Current();
+    // A sprite without a material raises here, as every write into it does.
+    if (zorbel::IsNull(target)) zorbel::RaiseNullReference();
+    const bool installed =
+        (Present(own) && own.Object() == target.Object()) || (Present(forced) && forced.Object() == target.Object());
+    if (!installed) return;
+    target->set_renderQueue(casting && receiveShadows ? kShadowReceivingQueue : kTransparentQueue);
+    Int(Names::Shadow(), casting && receiveShadows ? 1 : 0);
     if (blendMode < 0 || blendMode >= static_cast<int32_t>(kBlendTriples.size())) return;
     const std::array<int32_t, 3>& triple = kBlendTriples[static_cast<size_t>(blendMode)];
     Int(Names::BlendOp(), triple[0]);

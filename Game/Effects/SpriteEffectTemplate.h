@@ -8,6 +8,8 @@
 
 #include "Game/Effects/SpriteEffectGlobals.h"
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffectOverrideNames.h"
+#include "Game/Effects/SpriteEffectPushNames.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
@@ -39,13 +41,48 @@ struct EffectPolicy {
     bool freezeOnForced = false;     // applying a forced material clears the write gate
     bool silentDestroy = false;      // OnDestroy does nothing at all
     const char* texturePath = nullptr;   // loaded-texture variant: the resource path
+    // The disable that puts the default material back only after a forced material replaced the own one,
+    // whatever the object's activity says.
+    bool disableAfterForced = false;
 };
 
-// The template field names of effects 1 to 24.
+class PropertyWriter;
+
+// How the three families of effects name the template's fields, and where they part.
+// Effects 1 to 24: the forced material, the write gate and the applied flag.
 struct ForcedMaterialFamily {
     template<class E> static Ref<Material>& Forced(E& e) { return e.forcedMaterial; }
     template<class E> static bool& Gate(E& e) { return e.updateProperties; }
     template<class E> static int32_t& State(E& e) { return e.forcedMaterialApplied; }
+    template<class E> static bool CastShadows(E& e) { return e.castShadows; }
+    template<class E> static bool ReceiveShadows(E& e) { return e.receiveShadows; }
+    template<class E> static int32_t Blend(E& e) { return e.blendMode; }
+    // A material an earlier enable made is left behind, not destroyed.
+    static constexpr bool kDestroySupersededOnEnable = false;
+    static constexpr const char* kDefaultShaderName = Names::kDefaultShader;
+};
+
+// Effects 25 to 89: the override material, live update and the override state.
+struct OverrideMaterialFamily {
+    template<class E> static Ref<Material>& Forced(E& e) { return e.overrideMaterial; }
+    template<class E> static bool& Gate(E& e) { return e.liveUpdate; }
+    template<class E> static int32_t& State(E& e) { return e.overrideState; }
+    template<class E> static bool CastShadows(E& e) { return e.castShadow; }
+    template<class E> static bool ReceiveShadows(E& e) { return e.receiveShadow; }
+    template<class E> static int32_t Blend(E& e) { return e.blendPreset; }
+    // Kept as these effects have always done; a test counts the material each enable leaves.
+    static constexpr bool kDestroySupersededOnEnable = false;
+    static constexpr const char* kDefaultShaderName = OverrideNames::kDefaultSpriteShader;
+};
+
+// Effects 90 to 150: the forced material, the push gate and the material state; no shadow settings.
+struct PushParametersFamily {
+    template<class E> static Ref<Material>& Forced(E& e) { return e.forcedMaterial; }
+    template<class E> static bool& Gate(E& e) { return e.pushParameters; }
+    template<class E> static int32_t& State(E& e) { return e.materialState; }
+    // The own material an earlier enable made is no longer on the target: it goes once its successor is on.
+    static constexpr bool kDestroySupersededOnEnable = true;
+    static constexpr const char* kDefaultShaderName = PushNames::kEffectDefaultShaderName;
 };
 
 // The sprite renderer first, then the UI graphic; looked up anew on every call.
@@ -62,6 +99,8 @@ Ref<Material> NewMaterialFor(const Ref<Managed::System::String>& shaderName);
 Ref<Texture2D> LoadEffectTexture(const char* path);
 // The shader name of effect number n.
 Ref<Managed::System::String> EffectShaderName(int number);
+// A name constant as the managed string the engine calls take.
+Ref<Managed::System::String> EffectNameString(const char* text);
 
 // Writes into the material in use, fetching the renderer or graphic and its material again for every write, as
 // a write that raises ends the update where it stands. Without a target nothing is written.
@@ -77,8 +116,10 @@ public:
     void Colour(const Names::PropertyName& name, Color value);
     void SetTexture(const Names::PropertyName& name, const Ref<Texture>& value);
     // Sprite path only: shadow casting, receiving, the render queue and the shadow property, then the blend
-    // triple blendMode selects (0 to 8; any other value writes none).
-    void ShadowAndBlend(bool castShadows, bool receiveShadows, int32_t blendMode);
+    // triple blendMode selects (0 to 8; any other value writes none). The queue, the shadow property and the
+    // blend triple go only into a material the effect installed (its own or the forced one): a sprite still on
+    // the shared default sprite material, when the effect's shader is missing, must not move every plain sprite.
+    void ShadowAndBlend(bool castShadows, bool receiveShadows, int32_t blendMode, const Ref<Material>& own, const Ref<Material>& forced);
 
 private:
     Ref<Material> Current();
@@ -110,19 +151,26 @@ void LoadTextureOnEnable(E& e)
     PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), e.effectTexture);
 }
 
+template<class E> concept HasEnableReset = requires(E& e) { e.ResetOnEnable(); };
+
 template<class E>
 void EffectOnEnable(E& e)
 {
     using F = typename E::Family;
     CacheUiGraphic(e, e.uiGraphic);
-    if (!Present(e.defaultMaterial)) e.defaultMaterial = NewMaterialFor(zorbel::InternLiteral(Names::kDefaultShader,
-        std::char_traits<char>::length(Names::kDefaultShader)));
+    if constexpr (HasEnableReset<E>) e.ResetOnEnable();
+    if (!Present(e.defaultMaterial)) e.defaultMaterial = NewMaterialFor(EffectNameString(F::kDefaultShaderName));
     if (!Present(F::Forced(e))) {
         F::Gate(e) = true;
-        // A material made by an earlier enable is left behind, not destroyed.
+        const Ref<Material> superseded = e.effectMaterial;
         e.effectMaterial = NewMaterialFor(e.shaderName);
         e.effectMaterial->set_hideFlags(0);
         Install(e, e.uiGraphic, e.effectMaterial);
+        if constexpr (F::kDestroySupersededOnEnable) {
+            if (Present(superseded) && superseded.Object() != F::Forced(e).Object() &&
+                superseded.Object() != e.effectMaterial.Object())
+                Managed::OrvanEngine::Object::DestroyImmediate(superseded);
+        }
     } else {
         F::Forced(e)->set_shader(Managed::OrvanEngine::Shader::Find(e.shaderName));
         F::Forced(e)->set_hideFlags(0);
@@ -185,9 +233,18 @@ void EffectUpdate(E& e)
 template<class E>
 void EffectOnDisable(E& e)
 {
+    using F = typename E::Family;
     CacheUiGraphic(e, e.uiGraphic);
-    if (!e.get_gameObject()->get_activeSelf()) return;
-    if (!Present(e.defaultMaterial)) return;
+    if constexpr (E::kPolicy.disableAfterForced) {
+        if (!Present(F::Forced(e)) || !Present(e.effectMaterial)) return;
+        // Tested here too, before the own material goes: installing a missing default material would leave the
+        // sprite with none.
+        if (!Present(e.defaultMaterial)) return;
+        Managed::OrvanEngine::Object::DestroyImmediate(e.effectMaterial);
+    } else {
+        if (!e.get_gameObject()->get_activeSelf()) return;
+        if (!Present(e.defaultMaterial)) return;
+    }
     if (FindTarget(e) == EffectTarget::None) return;
     Install(e, e.uiGraphic, e.defaultMaterial);
     MaterialInUse(e, e.uiGraphic)->set_hideFlags(0);
@@ -200,29 +257,45 @@ void EffectOnDestroy(E& e)
 }
 
 // The fade property and the variant's block, written first by most effects.
+// The variant's block of writes, at its place in the effect's list.
+template<class E>
+void WriteShadows(E& e, PropertyWriter& w)
+{
+    using F = typename E::Family;
+    if constexpr (E::kPolicy.shadowAndBlend)
+        w.ShadowAndBlend(F::CastShadows(e), F::ReceiveShadows(e), F::Blend(e), e.effectMaterial, F::Forced(e));
+}
+
 template<class E>
 void WriteFadeAndShadows(E& e, PropertyWriter& w)
 {
     w.Float(Names::Fade(), 1.0f - e.alpha);
-    if constexpr (E::kPolicy.shadowAndBlend) w.ShadowAndBlend(e.castShadows, e.receiveShadows, e.blendMode);
+    WriteShadows(e, w);
 }
 
 }  // namespace Game::Effects
 
-// The template fields, in their declared order, before and after the effect's own settings.
+// The template fields, in their declared order, before and after the effect's own settings. Every family ends with
+// the materials the effect keeps and the cached graphic.
+#define EFFECT_OWNED_FIELDS                                  \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> effectMaterial;      \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> defaultMaterial;     \
+    ::zorbel::Ref<::Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
+#define EFFECT_REGISTER_OWNED                               \
+    ZORBEL_FIELD(effectMaterial, zorbel::kPrivate)          \
+    ZORBEL_FIELD(defaultMaterial, zorbel::kPrivate)         \
+    ZORBEL_FIELD(uiGraphic, zorbel::kPrivate)
 #define EFFECT_HEAD_FIELDS                          \
-    Ref<Managed::OrvanEngine::Material> forcedMaterial; \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> forcedMaterial; \
     bool updateProperties;
 #define EFFECT_SHADOW_FIELDS \
     bool castShadows;        \
     bool receiveShadows;     \
     int32_t blendMode;
-#define EFFECT_NAME_FIELD Ref<Managed::System::String> shaderName;
+#define EFFECT_NAME_FIELD ::zorbel::Ref<::Managed::System::String> shaderName;
 #define EFFECT_TAIL_FIELDS                                   \
     int32_t forcedMaterialApplied;                           \
-    Ref<Managed::OrvanEngine::Material> effectMaterial;      \
-    Ref<Managed::OrvanEngine::Material> defaultMaterial;     \
-    Ref<Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
+    EFFECT_OWNED_FIELDS
 
 // The six script messages, declared in the effect class so that the engine finds them by name on it.
 #define EFFECT_MESSAGES                                  \
@@ -234,6 +307,44 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
     void OnDisable() { ::Game::Effects::EffectOnDisable(*this); } \
     void OnDestroy() { ::Game::Effects::EffectOnDestroy(*this); }
 
+// The second family's fields and messages: Update runs ApplyEffect, the material update.
+#define EFFECT_OVERRIDE_HEAD_FIELDS                     \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> overrideMaterial; \
+    bool liveUpdate;
+#define EFFECT_OVERRIDE_SHADOW_FIELDS \
+    bool castShadow;                  \
+    bool receiveShadow;               \
+    int32_t blendPreset;
+#define EFFECT_OVERRIDE_TAIL_FIELDS                          \
+    int32_t overrideState;                                   \
+    EFFECT_OWNED_FIELDS
+#define EFFECT_OVERRIDE_MESSAGES                              \
+    using Family = ::Game::Effects::OverrideMaterialFamily;   \
+    void Awake() { ::Game::Effects::EffectAwake(*this); }     \
+    void OnEnable() { ::Game::Effects::EffectOnEnable(*this); } \
+    void Start() { ::Game::Effects::EffectStart(*this); }     \
+    void Update() { ApplyEffect(); }                          \
+    void ApplyEffect() { ::Game::Effects::EffectUpdate(*this); } \
+    void OnDisable() { ::Game::Effects::EffectOnDisable(*this); } \
+    void OnDestroy() { ::Game::Effects::EffectOnDestroy(*this); }
+
+// The third family's fields and messages: RunUpdate runs one Update for other code.
+#define EFFECT_PUSH_HEAD_FIELDS                             \
+    ::zorbel::Ref<::Managed::OrvanEngine::Material> forcedMaterial;     \
+    bool pushParameters;
+#define EFFECT_PUSH_TAIL_FIELDS                              \
+    int32_t materialState;                                   \
+    EFFECT_OWNED_FIELDS
+#define EFFECT_PUSH_MESSAGES                                  \
+    using Family = ::Game::Effects::PushParametersFamily;     \
+    void Awake() { ::Game::Effects::EffectAwake(*this); }     \
+    void Start() { ::Game::Effects::EffectStart(*this); }     \
+    void RunUpdate() { Update(); }                            \
+    void Update() { ::Game::Effects::EffectUpdate(*this); }   \
+    void OnDestroy() { ::Game::Effects::EffectOnDestroy(*this); } \
+    void OnDisable() { ::Game::Effects::EffectOnDisable(*this); } \
+    void OnEnable() { ::Game::Effects::EffectOnEnable(*this); }
+
 #define EFFECT_REGISTER_HEAD                                \
     ZORBEL_FIELD(forcedMaterial, zorbel::kPublic)           \
     ZORBEL_FIELD(updateProperties, zorbel::kPublic)
@@ -244,12 +355,42 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
 #define EFFECT_REGISTER_NAME ZORBEL_FIELD(shaderName, zorbel::kPublic)
 #define EFFECT_REGISTER_TAIL                                \
     ZORBEL_FIELD(forcedMaterialApplied, zorbel::kPrivate)   \
-    ZORBEL_FIELD(effectMaterial, zorbel::kPrivate)          \
-    ZORBEL_FIELD(defaultMaterial, zorbel::kPrivate)         \
-    ZORBEL_FIELD(uiGraphic, zorbel::kPrivate)               \
+    EFFECT_REGISTER_OWNED                                   \
     ZORBEL_METHOD(Awake, zorbel::kPrivate)                  \
     ZORBEL_METHOD(OnEnable, zorbel::kPrivate)               \
     ZORBEL_METHOD(Start, zorbel::kPrivate)                  \
     ZORBEL_METHOD(Update, zorbel::kPrivate)                 \
     ZORBEL_METHOD(OnDisable, zorbel::kPrivate)              \
     ZORBEL_METHOD(OnDestroy, zorbel::kPrivate)
+
+#define EFFECT_OVERRIDE_REGISTER_HEAD                       \
+    ZORBEL_FIELD(overrideMaterial, zorbel::kPublic)         \
+    ZORBEL_FIELD(liveUpdate, zorbel::kPublic)
+#define EFFECT_OVERRIDE_REGISTER_SHADOWS                    \
+    ZORBEL_FIELD(castShadow, zorbel::kPublic)               \
+    ZORBEL_FIELD(receiveShadow, zorbel::kPublic)            \
+    ZORBEL_FIELD(blendPreset, zorbel::kPublic)
+#define EFFECT_OVERRIDE_REGISTER_TAIL                       \
+    ZORBEL_FIELD(overrideState, zorbel::kPrivate)           \
+    EFFECT_REGISTER_OWNED                                   \
+    ZORBEL_METHOD(Awake, zorbel::kPrivate)                  \
+    ZORBEL_METHOD(OnEnable, zorbel::kPrivate)               \
+    ZORBEL_METHOD(Start, zorbel::kPrivate)                  \
+    ZORBEL_METHOD(Update, zorbel::kPrivate)                 \
+    ZORBEL_METHOD(ApplyEffect, zorbel::kPrivate)            \
+    ZORBEL_METHOD(OnDisable, zorbel::kPrivate)              \
+    ZORBEL_METHOD(OnDestroy, zorbel::kPrivate)
+
+#define EFFECT_PUSH_REGISTER_HEAD                           \
+    ZORBEL_FIELD(forcedMaterial, zorbel::kPublic)           \
+    ZORBEL_FIELD(pushParameters, zorbel::kPublic)
+#define EFFECT_PUSH_REGISTER_TAIL                           \
+    ZORBEL_FIELD(materialState, zorbel::kPrivate)           \
+    EFFECT_REGISTER_OWNED                                   \
+    ZORBEL_METHOD(Awake, zorbel::kPrivate)                  \
+    ZORBEL_METHOD(Start, zorbel::kPrivate)                  \
+    ZORBEL_METHOD(RunUpdate, zorbel::kPublic)               \
+    ZORBEL_METHOD(Update, zorbel::kPrivate)                 \
+    ZORBEL_METHOD(OnDestroy, zorbel::kPrivate)              \
+    ZORBEL_METHOD(OnDisable, zorbel::kPrivate)              \
+    ZORBEL_METHOD(OnEnable, zorbel::kPrivate)

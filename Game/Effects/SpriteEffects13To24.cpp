@@ -164,7 +164,7 @@ void SpriteEffect020::ctor() {
 void SpriteEffect020::WriteProperties(PropertyWriter& w) {
     // The fade takes alpha itself, not its complement.
     w.Float(Names::Fade(), alpha);
-    w.ShadowAndBlend(castShadows, receiveShadows, blendMode);
+    WriteShadows(*this, w);
     w.Float(Names::FloatB(), floatB);
     w.Float(Names::Fx20Value1(), value1);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffectPushNames.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace GameTests::EffectShaders {
@@ -29,6 +30,8 @@ inline const std::vector<DeclaredProperty>& AllProperties()
         {&Names::Fx16Value5, false}, {&Names::Fx16Value6, false}, {&Names::Fx18Value1, false},
         {&Names::Fx18Value2, false}, {&Names::Fx18Value3, false}, {&Names::Fx18Value4, false},
         {&Names::Fx18Value5, false}, {&Names::Fx20Value1, false}, {&Names::Fx22Value5, false},
+        {&Game::Effects::PushNames::EffectPropertyA, false}, {&Game::Effects::PushNames::EffectPropertyB, false},
+        {&Game::Effects::PushNames::EffectPropertyL, false},
     };
     return all;
 }

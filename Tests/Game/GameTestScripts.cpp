@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 
@@ -111,6 +112,7 @@ void RegisterGameTestImage()
         b.Add<ElementProbe>();
         b.Add<SwitchProbe>();
         FillFlowTestScripts(b);
+        FillEffectTestScripts(b);
     });
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Game/EffectTestShaders.h"
+#include "Tests/Game/SpriteEffectTestFixture.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
@@ -35,80 +36,6 @@ using ManagedMaterial = Managed::OrvanEngine::Material;
 using ManagedSpriteRenderer = Managed::OrvanEngine::SpriteRenderer;
 using GameTests::EffectShaders::AllProperties;
 using GameTests::EffectShaders::EffectShaderBytes;
-
-class SpriteEffectTest : public GameTest
-{
-protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        CreateSharedPassContext();
-        previousMapper = GetGlobalManager(kScriptMapperIndex);
-        mapper = CreateObject<ScriptMapper>();
-        SetGlobalManager(kScriptMapperIndex, mapper);
-        AddShader(Names::kDefaultShader);
-        for (int n = 1; n <= 24; ++n)
-            AddShader(EffectShaderName(n)->ToUtf8());
-    }
-    void TearDown() override
-    {
-        GameTest::TearDown();
-        SetGlobalManager(kScriptMapperIndex, previousMapper);
-        DeleteObject(mapper);
-        DestroySharedPassContext();
-    }
-    void AddShader(const std::string& name)
-    {
-        Shader* shader = shaders.Load(EffectShaderBytes(name));
-        mapper->AddShader(shader->GetInstanceID(), core::string(name.c_str()));
-    }
-
-    // An effect on a new object with a sprite renderer (or a UI graphic), enabled by the add.
-    template<class E>
-    Ref<E> OnSprite(Ref<GameObject>* object = nullptr)
-    {
-        Ref<GameObject> go = Make("Effected");
-        go->AddComponent<ManagedSpriteRenderer>();
-        if (object) *object = go;
-        return go->AddComponent<E>();
-    }
-    template<class E>
-    Ref<E> OnGraphic(Ref<Managed::OrvanEngine::UI::UiGraphic>* graphic)
-    {
-        Ref<GameObject> go = Make("EffectedImage");
-        *graphic = go->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
-        return go->AddComponent<E>();
-    }
-
-    static ::Material& Native(const Ref<ManagedMaterial>& material) { return *static_cast<::Material*>(GetCachedPtr(material.Object())); }
-    static Ref<ManagedMaterial> Shared(const Ref<Managed::OrvanEngine::MonoBehaviour>& effect)
-    {
-        return effect->GetComponent<Managed::OrvanEngine::Renderer>()->get_sharedMaterial();
-    }
-    static SpriteRenderer& Renderer(const Ref<Managed::OrvanEngine::MonoBehaviour>& effect)
-    {
-        return *static_cast<SpriteRenderer*>(GetCachedPtr(effect->GetComponent<ManagedSpriteRenderer>().Object()));
-    }
-    static bool Receives(const SpriteRenderer& r) { return (r.GetRendererData().flags & kRendererReceiveShadowsBit) != 0; }
-    static FastPropertyName Id(Names::PropertyName (*name)())
-    {
-        FastPropertyName id;
-        InitFastPropertyName(id, name()->ToUtf8().c_str());
-        return id;
-    }
-    static float FloatOf(const Ref<ManagedMaterial>& m, Names::PropertyName (*name)()) { return Native(m).GetFloat(Id(name)); }
-    static ColorRGBAf ColourOf(const Ref<ManagedMaterial>& m, Names::PropertyName (*name)()) { return Native(m).GetColor(Id(name)); }
-    static size_t LiveMaterials()
-    {
-        std::vector<Object*> live;
-        CollectLiveObjectsOfType(::Material::GetClassTypeStatic(), live, true);
-        return live.size();
-    }
-
-    orvan::test::MaterialShaderScope shaders;
-    ScriptMapper* mapper = nullptr;
-    GameManager* previousMapper = nullptr;
-};
 
 // One effect's first-frame writes with its defaults: a property and the value it must hold.
 struct Written { Names::PropertyName (*name)(); float value; };

@@ -34,6 +34,7 @@
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/EffectsData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
@@ -511,6 +512,83 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
                                                        R"(could not be loaded from the resource file|not supported on this GPU|\b[Ee]rror\b|ERROR)")),
             std::vector<std::string>{})
             << run.output;
+    }
+}
+
+// Stage effects: its sprites draw the sample checker through sprite effects and their own shaders. One run on
+// GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Effects 10 and 80 tint by (0, 1, 1): at
+// the centre of each of their sprites' texels the frame holds the checker's texel without its red, on both
+// devices and in both frames. Effects 16 and 104 move their sprites' texels with the shader time, so their sprites
+// differ between the two frames. A unit is half the frame's height, as in stage camera-sprite.
+TEST_F(PlayerRunTest, TheEffectsStageTintsEffects10And80ExactlyAndAnimatesEffects16And104)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"effects", (folder / "effects").string()}, folder / "effects-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::regex unwanted(R"(Exception|Assertion failure|\b[Ee]rror\b|ERROR|Unsupported|not supported on this GPU|Failed)");
+    const std::filesystem::path frames = folder / "effects-frames";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / "effects").string(), "--host-seed", "1", "--host-frames", "40",
+        "--host-capture", frames.string(), "--host-capture-frames", "10,40"}, folder / "effects-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, unwanted), std::vector<std::string>{}) << run.output;
+    const std::filesystem::path gles2Frames = folder / "effects-gles2-frames";
+    const ProgramRun gles2 = RunProgram(ORVAN_PLAYER_PATH, {(folder / "effects").string(), "--host-gpu", "gles2", "--host-seed", "1",
+        "--host-frames", "3", "--host-capture", gles2Frames.string()}, folder / "effects-gles2-run.log");
+    ASSERT_EQ(gles2.status, 0) << gles2.output;
+    EXPECT_EQ(LinesMatching(gles2.output, unwanted), std::vector<std::string>{}) << gles2.output;
+
+    const RgbaImage early = ReadPng(frames / "frame-000010.png");
+    const RgbaImage late = ReadPng(frames / "frame-000040.png");
+    const RgbaImage onGles2 = ReadPng(gles2Frames / "frame-000003.png");
+    ASSERT_FALSE(early.pixels.empty());
+    ASSERT_FALSE(late.pixels.empty());
+    ASSERT_FALSE(onGles2.pixels.empty());
+    auto slotOf = [](int effect) {
+        for (const orvan::sample::EffectSpriteSlot& slot : orvan::sample::kEffectSpriteSlots)
+            if (slot.effect == effect)
+                return slot;
+        return orvan::sample::EffectSpriteSlot{0, 0.0f, 0.0f};
+    };
+    auto pixelAt = [](const RgbaImage& frame, double x, double y) {
+        const double unit = frame.height / 2.0;
+        return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit));
+    };
+    const double texel = orvan::sample::kEffectSpriteScale / 4.0;
+
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    for (int effect : {10, 80})
+    {
+    SCOPED_TRACE(effect);
+    const orvan::sample::EffectSpriteSlot tinted = slotOf(effect);
+    ASSERT_EQ(tinted.effect, effect);
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const size_t t = size_t(row * 4 + column) * 4;
+            const std::vector<int> expected = {0, texels[t + 1], texels[t + 2], texels[t + 3]};
+            const double x = tinted.x + (column - 1.5) * texel;
+            const double y = tinted.y + (row - 1.5) * texel;
+            for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
+                     {"gles2", &onGles2}})
+                EXPECT_EQ(pixelAt(*frame, x, y), expected) << name << ", texel " << column << ", " << row;
+        }
+    }
+    }
+
+    for (int effect : {16, 104})
+    {
+        const orvan::sample::EffectSpriteSlot waving = slotOf(effect);
+        ASSERT_EQ(waving.effect, effect);
+        int differing = 0;
+        const double half = orvan::sample::kEffectSpriteScale / 2.0;
+        for (int i = 0; i < 16; ++i)
+            for (int j = 0; j < 16; ++j)
+            {
+                const double x = waving.x - half + (i + 0.5) * half / 8.0;
+                const double y = waving.y - half + (j + 0.5) * half / 8.0;
+                differing += pixelAt(early, x, y) != pixelAt(late, x, y) ? 1 : 0;
+            }
+        EXPECT_GT(differing, 16) << "of 256 samples over effect " << effect << "'s sprite";
     }
 }
 

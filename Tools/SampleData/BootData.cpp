@@ -123,6 +123,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
     AddAudioSettings(file);
     if (variation.spriteShaders)
         AddSampleScriptMapper(file, variation.uiShaders);
+    if (variation.fillManagers)
+        variation.fillManagers(file);
 }
 }
 
@@ -169,6 +171,8 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
                 return {};
             files[kSampleTextureResourceFileName] = std::move(resource);
         }
+        if (preload != nullptr && variation.addAssets && !variation.addAssets(assets, *preload))
+            return {};
         SampleFileFormat format;
         format.typeTrees = false;
         files["globalgamemanagers.assets"] = assets.Write(format);

@@ -10,6 +10,8 @@
 
 #include "Tools/SampleData/SampleFileBuilder.h"
 
+class PreloadData;
+
 namespace orvan::sample
 {
 // The global-manager slots the boot data fills (each at local ID slot + 1).
@@ -50,6 +52,10 @@ struct BootDataVariation
     bool sampleTextures = false;
     // The time manager's fixed step in seconds; 0 keeps its default.
     float fixedTimestep = 0.0f;
+    // Further content of a stage: called once the global managers are filled, and once the global assets hold
+    // what the flags above ask for (false fails the stage).
+    std::function<void(SampleFileBuilder& managers)> fillManagers;
+    std::function<bool(SampleFileBuilder& assets, PreloadData& preload)> addAssets;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

@@ -61,12 +61,15 @@ void FillSampleSpriteRenderer(SampleFileBuilder& scene, GameObject& gameObject, 
     gameObject.AppendComponentNoAwake(renderer);
 }
 
-DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects, bool uiShaders)
+DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects, bool uiShaders,
+    const std::function<void(BootDataVariation&)>& adjust)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
     variation.uiShaders = uiShaders;
     variation.sampleTextures = true;
+    if (adjust)
+        adjust(variation);
     DataFiles files = MakeBootData(session, variation);
     if (files.empty())
         return {};

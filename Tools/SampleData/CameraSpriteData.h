@@ -38,6 +38,7 @@ class SampleFileBuilder;
 // unflipped, outside any mask, appended to gameObject.
 void FillSampleSpriteRenderer(SampleFileBuilder& scene, GameObject& gameObject, SpriteRenderer& renderer);
 // addObjects, when given, adds further objects to the scene (false fails the stage).
-// uiShaders: the UI shaders too, for stages with canvases.
-DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects = {}, bool uiShaders = false);
+// uiShaders: the UI shaders too, for stages with canvases. adjust, when given, changes the boot data further.
+DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects = {}, bool uiShaders = false,
+    const std::function<void(BootDataVariation&)>& adjust = {});
 }

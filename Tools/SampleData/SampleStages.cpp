@@ -11,6 +11,7 @@
 #include "Tools/SampleData/BootNegativeCases.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/DamagedScenes.h"
+#include "Tools/SampleData/EffectsData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/MeasureStages.h"
@@ -125,6 +126,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeParticlesData(session));
     if (stage == "renderers")
         return WriteDataFolder(appFolder, MakeRenderersData(session));
+    if (stage == "effects")
+        return WriteDataFolder(appFolder, MakeEffectsData(session));
     if (stage == "level")
     {
         const std::string script = LevelInputScript();
@@ -142,7 +145,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "sprites", "physics", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "effects", "sprites", "physics", "all"};
     return names;
 }
 

@@ -1,0 +1,283 @@
+// The effects stage run by the real player loop, with the player's own bindings: the stage's effect sprites draw
+// through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, and a
+// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 24,
+// 72 to 80, 101 to 104), added at run time to a sprite of its own, writes exactly the properties its shader
+// declares: none the shader lacks, and every one it declares. On a UI graphic an effect writes into the graphic's
+// material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Effects/SpriteEffects13To24.h"
+#include "Game/Effects/SpriteEffects1To12.h"
+#include "Game/Effects/SpriteEffects101To104.h"
+#include "Game/Effects/SpriteEffects72To80.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
+#include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/EffectShaders.h"
+#include "Tools/SampleData/ScriptingAssemblies.h"
+
+namespace
+{
+using zorbel::Ref;
+using namespace Game::Effects;
+using ManagedGameObject = Managed::OrvanEngine::GameObject;
+using ManagedMaterial = Managed::OrvanEngine::Material;
+using Managed::OrvanEngine::MonoBehaviour;
+
+constexpr double kEffectsFrameTime = 1.0 / 30.0;
+double gEffectsClock = 0.0;
+double EffectsFrameClock()
+{
+    return gEffectsClock;
+}
+void EffectsFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        gEffectsClock += kEffectsFrameTime;
+        PlayerLoop();
+    }
+}
+
+Ref<ManagedGameObject> StageObject(const std::string& name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), objects, false);
+    for (Object* object : objects)
+        if (name == static_cast<GameObject*>(object)->GetName())
+            return zorbel::As<ManagedGameObject>(Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(object))));
+    return nullptr;
+}
+
+::Material* NativeMaterial(const Ref<ManagedMaterial>& material)
+{
+    return zorbel::IsNull(material) ? nullptr : static_cast<::Material*>(GetCachedPtr(material.Object()));
+}
+
+::Material* SpriteMaterial(const Ref<ManagedGameObject>& go)
+{
+    return NativeMaterial(go->GetComponent<Managed::OrvanEngine::Renderer>()->get_sharedMaterial());
+}
+
+std::string ShaderOf(const ::Material* material)
+{
+    return material != nullptr && material->GetShader() != nullptr ? material->GetShader()->GetShaderName().c_str() : "none";
+}
+
+FastPropertyName EffectPropertyId(const char* name)
+{
+    FastPropertyName id;
+    InitFastPropertyName(id, name);
+    return id;
+}
+
+template<class E>
+Ref<MonoBehaviour> AddEffect(const Ref<ManagedGameObject>& go)
+{
+    return go->AddComponent<E>();
+}
+struct EffectMaker
+{
+    int effect;
+    Ref<MonoBehaviour> (*add)(const Ref<ManagedGameObject>&);
+};
+const EffectMaker kEffectMakers[] = {{1, &AddEffect<SpriteEffect001>}, {2, &AddEffect<SpriteEffect002>}, {3, &AddEffect<SpriteEffect003>},
+    {4, &AddEffect<SpriteEffect004>}, {5, &AddEffect<SpriteEffect005>}, {6, &AddEffect<SpriteEffect006>}, {7, &AddEffect<SpriteEffect007>},
+    {8, &AddEffect<SpriteEffect008>}, {9, &AddEffect<SpriteEffect009>}, {10, &AddEffect<SpriteEffect010>}, {11, &AddEffect<SpriteEffect011>},
+    {12, &AddEffect<SpriteEffect012>}, {13, &AddEffect<SpriteEffect013>}, {14, &AddEffect<SpriteEffect014>}, {15, &AddEffect<SpriteEffect015>},
+    {16, &AddEffect<SpriteEffect016>}, {17, &AddEffect<SpriteEffect017>}, {18, &AddEffect<SpriteEffect018>}, {19, &AddEffect<SpriteEffect019>},
+    {20, &AddEffect<SpriteEffect020>}, {21, &AddEffect<SpriteEffect021>}, {22, &AddEffect<SpriteEffect022>}, {23, &AddEffect<SpriteEffect023>},
+    {24, &AddEffect<SpriteEffect024>}, {72, &AddEffect<SpriteEffect072>}, {73, &AddEffect<SpriteEffect073>},
+    {74, &AddEffect<SpriteEffect074>}, {75, &AddEffect<SpriteEffect075>}, {76, &AddEffect<SpriteEffect076>}, {77, &AddEffect<SpriteEffect077>},
+    {78, &AddEffect<SpriteEffect078>}, {79, &AddEffect<SpriteEffect079>}, {80, &AddEffect<SpriteEffect080>},
+    {101, &AddEffect<SpriteEffect101>}, {102, &AddEffect<SpriteEffect102>}, {103, &AddEffect<SpriteEffect103>},
+    {104, &AddEffect<SpriteEffect104>}};
+
+constexpr float kUnwritten = -7.0f;
+
+// The names in the material's sheet, and each float and colour set to a value no effect writes by default.
+std::set<int> MarkUnwritten(::Material& material)
+{
+    ShaderPropertySheet& sheet = material.GetWritableProperties();
+    std::set<int> names;
+    for (int i = 0; i < sheet.GetPropertyCount(); ++i)
+        names.insert(sheet.GetName(i).index);
+    for (int i = sheet.GetSectionStart(kShaderPropFloat); i < sheet.GetSectionEnd(kShaderPropFloat); ++i)
+        material.SetFloat(sheet.GetName(i), kUnwritten);
+    for (int i = sheet.GetSectionStart(kShaderPropVector); i < sheet.GetSectionEnd(kShaderPropVector); ++i)
+        material.SetColor(sheet.GetName(i), ColorRGBAf(kUnwritten, kUnwritten, kUnwritten, kUnwritten));
+    return names;
+}
+
+class EffectsPlayer : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = orvan::test::WriteSampleApp(folder, "effects");
+        ASSERT_FALSE(app.empty());
+        SetTimeManagerRawClock(&EffectsFrameClock);
+        PlayerInitializeRuntime();
+        orvan::sample::RegisterBuildImages();
+        orvan::test::OfferCameraCallsAndScreen();
+        // The renderer and material calls the effects make, registered as the player registers them.
+        RegisterSpriteRendererBindings();
+        RegisterRendererBindings();
+        RegisterMaterialBindings();
+        ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
+        ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
+        started = true;
+    }
+    void TearDown() override
+    {
+        if (started)
+        {
+            EXPECT_TRUE(PlayerCleanup(true));
+            PlayerCleanupRuntime();
+        }
+        SetTimeManagerRawClock(nullptr);
+        for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+            EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception) << entry.message;
+    }
+
+    orvan::test::TempFolder folder;
+    std::string app;
+    orvan::test::LogCapture log;
+    bool started = false;
+};
+}
+
+// One test: the player's shutdown takes the engine down, so a second start in this process would fail.
+TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreTheDefaultAndWriteWhatTheirShadersDeclare)
+{
+    EffectsFrames(10);
+    for (int effect : {2, 9, 10, 16, 18, 19})
+    {
+        SCOPED_TRACE(effect);
+        Ref<ManagedGameObject> go = StageObject("Effect" + std::to_string(effect));
+        ASSERT_FALSE(zorbel::IsNull(go));
+        EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(effect));
+    }
+
+    Ref<SpriteEffect016> waves = StageObject("Effect16")->GetComponent<SpriteEffect016>();
+    ASSERT_FALSE(zorbel::IsNull(waves));
+    // Effect 16 grows value5 by 5 a second from 0.16 and has not reached the wrap above 6.28 yet.
+    EXPECT_GT(waves->value5, 0.16f + 8.0f * 5.0f * float(kEffectsFrameTime));
+    EXPECT_LT(waves->value5, 6.28f);
+
+    // Effect 19's stripes came from the build's Resources, set to repeat, into its material's texture property.
+    Ref<SpriteEffect019> stripes = StageObject("Effect19")->GetComponent<SpriteEffect019>();
+    ASSERT_FALSE(zorbel::IsNull(stripes));
+    ASSERT_TRUE(Present(stripes->effectTexture));
+    auto* texture = static_cast<::Texture2D*>(GetCachedPtr(stripes->effectTexture.Object()));
+    EXPECT_EQ(std::string(texture->GetName()), "Stripes");
+    EXPECT_EQ(texture->GetSettings().m_WrapU, 0);
+    EXPECT_EQ(SpriteMaterial(StageObject("Effect19"))->GetTexture(EffectPropertyId(Names::kEffectTexture)), texture);
+
+    // Disabling the component (the object stays active) puts the default material on the sprite.
+    Ref<ManagedGameObject> tintedObject = StageObject("Effect10");
+    Ref<SpriteEffect010> tint = tintedObject->GetComponent<SpriteEffect010>();
+    tint->set_enabled(false);
+    ::Material* restored = SpriteMaterial(tintedObject);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored, NativeMaterial(tint->defaultMaterial));
+    EXPECT_EQ(ShaderOf(restored), "Sample/Sprite");
+    EffectsFrames(2);
+    EXPECT_EQ(SpriteMaterial(tintedObject), restored);
+
+    // Every effect added at run time: the sheet its own shader gave its material neither grows nor keeps an
+    // unwritten float or colour after one update.
+    struct Added
+    {
+        int effect;
+        Ref<ManagedGameObject> go;
+        std::set<int> names;
+    };
+    std::vector<Added> added;
+    for (const EffectMaker& maker : kEffectMakers)
+    {
+        Ref<ManagedGameObject> go = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8(("Added" + std::to_string(maker.effect)).c_str()));
+        go->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+        // Enabled by the add: its own material is on the sprite before its first update.
+        ASSERT_FALSE(zorbel::IsNull(maker.add(go)));
+        ::Material* material = SpriteMaterial(go);
+        ASSERT_NE(material, nullptr) << maker.effect;
+        ASSERT_EQ(ShaderOf(material), orvan::sample::EffectShaderAssetName(maker.effect));
+        added.push_back({maker.effect, go, MarkUnwritten(*material)});
+    }
+    EffectsFrames(1);
+    const std::vector<orvan::sample::EffectShaderRow>& rows = orvan::sample::EffectShaderRows();
+    for (const Added& each : added)
+    {
+        SCOPED_TRACE(each.effect);
+        ::Material* material = SpriteMaterial(each.go);
+        ASSERT_NE(material, nullptr);
+        ShaderPropertySheet& sheet = material->GetWritableProperties();
+        std::set<int> after;
+        for (int i = 0; i < sheet.GetPropertyCount(); ++i)
+            after.insert(sheet.GetName(i).index);
+        EXPECT_EQ(after, each.names) << "a write the shader does not declare";
+        for (const orvan::sample::EffectShaderRow& row : rows)
+        {
+            if (row.effect != each.effect)
+                continue;
+            for (const orvan::sample::EffectShaderProperty& property : row.properties)
+            {
+                if (property.kind == orvan::sample::EffectPropertyKind::kFloat)
+                {
+                    EXPECT_NE(material->GetFloat(EffectPropertyId(property.name)), kUnwritten) << property.name;
+                }
+                else if (property.kind == orvan::sample::EffectPropertyKind::kColour)
+                {
+                    EXPECT_NE(material->GetColor(EffectPropertyId(property.name)).r, kUnwritten) << property.name;
+                }
+            }
+            if (!row.blending)
+                continue;
+            for (const char* name : {Names::kShadow, Names::kBlendOp, Names::kBlendSrc, Names::kBlendDst})
+                EXPECT_NE(material->GetFloat(EffectPropertyId(name)), kUnwritten) << name;
+        }
+    }
+
+    // On a UI graphic: the writes go into the graphic's own material, and no queue, shadow or blend state.
+    Ref<ManagedGameObject> imageObject = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8("Image102"));
+    Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+    Ref<SpriteEffect102> onImage = imageObject->AddComponent<SpriteEffect102>();
+    onImage->propertyB = 0.25f;
+    EffectsFrames(1);
+    ::Material* imageMaterial = NativeMaterial(graphic->get_material());
+    ASSERT_NE(imageMaterial, nullptr);
+    EXPECT_EQ(imageMaterial, NativeMaterial(onImage->effectMaterial));
+    EXPECT_EQ(imageMaterial->GetFloat(EffectPropertyId(PushNames::kEffectPropertyB)), 0.25f);
+    EXPECT_EQ(imageMaterial->GetFloat(EffectPropertyId(PushNames::kEffectPropertyA)), 1.0f);
+    EXPECT_EQ(imageMaterial->GetCustomRenderQueue(), -1);
+    onImage->set_enabled(false);
+    EXPECT_EQ(NativeMaterial(graphic->get_material()), NativeMaterial(onImage->defaultMaterial));
+
+    // The renderer's material getter gives the sprite a copy of its own, named after the shared material.
+    Ref<ManagedGameObject> channels = StageObject("Effect79");
+    const std::string sharedName = SpriteMaterial(channels)->GetName();
+    ::Material* copy = NativeMaterial(channels->GetComponent<Managed::OrvanEngine::Renderer>()->get_material());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, NativeMaterial(channels->GetComponent<SpriteEffect079>()->effectMaterial));
+    EXPECT_EQ(std::string(copy->GetName()), sharedName + " (Instance)");
+}

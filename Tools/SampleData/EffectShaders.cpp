@@ -1,0 +1,326 @@
+#include "Tools/SampleData/EffectShaders.h"
+
+#include <cstdio>
+
+#include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffectPushNames.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Tests/Support/Shaders/ShaderBlobBuilder.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+namespace
+{
+namespace N = Game::Effects::Names;
+namespace P = Game::Effects::PushNames;
+using enum EffectPropertyKind;
+
+constexpr int32_t kEffectGles3ProgramType = 4;
+constexpr int32_t kEffectGles2ProgramType = 5;
+constexpr uint32_t kEffectGles3Platform = 9;
+constexpr uint32_t kEffectGles2Platform = 5;
+// Vertex channels: 0 position, 3 colour, 4 first UV set.
+constexpr uint32_t kEffectChannels[] = {0, 3, 4};
+constexpr int32_t kEffectColourPropertyType = 0;
+constexpr int32_t kEffectFloatPropertyType = 2;
+constexpr int32_t kEffectTexturePropertyType = 4;
+constexpr const char* kSpriteTextureName = "_MainTex";
+
+// Property lists, in write order, that several rows share.
+const std::vector<EffectShaderProperty> kCornerColours = {
+    {N::kFade, kFloat}, {N::kColour1, kColour}, {N::kColour2, kColour}, {N::kColour3, kColour}, {N::kColour4, kColour}};
+const std::vector<EffectShaderProperty> kFadeAndFloatA = {{N::kFade, kFloat}, {N::kFloatA, kFloat}};
+const std::vector<EffectShaderProperty> kFadeAndColour = {{N::kFade, kFloat}, {N::kSharedColour, kColour}};
+const std::vector<EffectShaderProperty> kLoadedTextureFour = {{N::kEffectTexture, kTexture}, {N::kFade, kFloat},
+    {N::kFx18Value1, kFloat}, {N::kFx18Value2, kFloat}, {N::kFx18Value3, kFloat}, {N::kFx18Value4, kFloat}};
+
+constexpr const char* kCornerStep =
+    "c.rgb *= mix(mix(_FxColor1.rgb, _FxColor2.rgb, uv.x), mix(_FxColor3.rgb, _FxColor4.rgb, uv.x), uv.y);";
+constexpr const char* kPixelateStep = "uv = (floor(uv * max(_FxFloatA, 1.0)) + 0.5) / max(_FxFloatA, 1.0);";
+constexpr const char* kGreyStep = "c.rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), clamp(_FxFloatA, 0.0, 1.0));";
+constexpr const char* kTintStep = "c.rgb *= _FxColor.rgb;";
+constexpr const char* kChannelStep = "c *= vec4(_Fx09Value1, _Fx09Value2, _Fx09Value3, _Fx09Value4);";
+constexpr const char* kOverlayStep =
+    "c.rgb *= mix(vec3(1.0), FX_TEX(_FxTex, uv * max(_Fx18Value1, 1.0) / 16.0).rgb, clamp(_Fx18Value2, 0.0, 1.0)) * _Fx18Value3 "
+    "+ _Fx18Value4;";
+
+const std::vector<EffectShaderRow> kEffectShaderRows = {
+    {1, kCornerColours, false, "", kCornerStep, false},
+    {2, kCornerColours, true, "", kCornerStep, false},
+    {3, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {N::kFx03Value1, kFloat}, {N::kFloatB, kFloat}, {N::kSharedColour, kColour}}, true,
+        "", "c.rgb += _FxColor.rgb * _FxFloatA * 0.1 * (1.0 + sin(uv.y * _FxFloatB + _Fx03Value1 + _Time.y));", true},
+    {4, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {N::kFloatA, kFloat}, {N::kFx04Value1, kFloat}}, true,
+        "uv += (FX_TEX(_FxTex, uv * _FxFloatA).rg - 0.5) * _Fx04Value1;", "", false},
+    {5, kFadeAndFloatA, true, kPixelateStep, "", false},
+    {6, kFadeAndFloatA, true, "", kGreyStep, false},
+    {7, {{N::kFade, kFloat}, {N::kFx07Value1, kFloat}, {N::kFx07Value2, kFloat}}, true,
+        "uv.x += sin(uv.y * _Fx07Value1 + _Time.y) * _Fx07Value2;", "", true},
+    {8, {{N::kFade, kFloat}, {N::kFloatC, kFloat}, {N::kFx08Value1, kFloat}}, true, "",
+        "c.rgb = mix(floor(c.rgb * (2.0 + max(_Fx08Value1, 0.0))) / (2.0 + max(_Fx08Value1, 0.0)), c.rgb, clamp(_FxFloatC, 0.0, 1.0));",
+        false},
+    {9, {{N::kFade, kFloat}, {N::kFx09Value1, kFloat}, {N::kFx09Value2, kFloat}, {N::kFx09Value3, kFloat}, {N::kFx09Value4, kFloat}},
+        true, "", kChannelStep, false},
+    {10, kFadeAndColour, true, "", kTintStep, false},
+    {11, {{N::kFade, kFloat}, {N::kSharedColour, kColour}, {N::kFx11Value1, kFloat}, {N::kFloatD, kFloat}, {N::kFx11Value2, kFloat},
+        {N::kFx11Value3, kFloat}}, true, "",
+        "c.rgb = mix(c.rgb, mix(c.rgb, c.gbr, fract(_FxFloatD / 360.0)) * _FxColor.rgb, clamp(_Fx11Value1, 0.0, 1.0)) * _Fx11Value2 "
+        "* _Fx11Value3;",
+        false},
+    {12, {{N::kFade, kFloat}, {N::kFx12Value1, kFloat}, {N::kFx12Value2, kFloat}, {N::kFx12Value3, kFloat}}, true,
+        "uv += vec2(_Fx12Value1, _Fx12Value2) * _Fx12Value3 * 0.1;", "", false},
+    {13, kFadeAndFloatA, true, kPixelateStep, "", false},
+    {14, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {N::kSharedColour, kColour}, {N::kFx14Value1, kFloat}}, true, "",
+        "c.rgb = mix(c.rgb, _FxColor.rgb * c.a, clamp(_FxFloatA * _Fx14Value1, 0.0, 1.0));", false},
+    {15, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {N::kFx14Value1, kFloat}}, true, "",
+        "c.rgb *= 1.0 + _FxFloatA * _Fx14Value1 * sin(uv.x * 6.28);", false},
+    {16, {{N::kFade, kFloat}, {N::kFx16Value1, kFloat}, {N::kFx16Value2, kFloat}, {N::kFx16Value3, kFloat}, {N::kFx16Value4, kFloat},
+        {N::kFx16Value5, kFloat}, {N::kFx16Value6, kFloat}}, true,
+        "uv += vec2(sin(uv.y * _Fx16Value1 + _Fx16Value5 + _Time.y * 3.0) * _Fx16Value3,\n"
+        "  sin(uv.x * _Fx16Value2 + _Fx16Value6 + _Time.y * 3.0) * _Fx16Value4) * 4.0;",
+        "", true},
+    {17, kFadeAndColour, true, "", kTintStep, false},
+    {18, {{N::kFade, kFloat}, {N::kFx18Value1, kFloat}, {N::kFx18Value2, kFloat}, {N::kFx18Value3, kFloat}, {N::kFx18Value4, kFloat},
+        {N::kFx18Value5, kFloat}}, true, "",
+        "c.rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), _Fx18Value1) * _Fx18Value4;\n"
+        "  c.rgb = clamp((c.rgb - 0.5) * (1.0 + _Fx18Value2) + 0.5 + _Fx18Value5 - _Fx18Value3 * 0.1, 0.0, 1.0) * c.a;",
+        false},
+    {19, kLoadedTextureFour, true, "", kOverlayStep, false},
+    {20, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {N::kFloatB, kFloat}, {N::kFx20Value1, kFloat}}, true, "",
+        "c.rgb *= mix(vec3(1.0), FX_TEX(_FxTex, uv).rgb, clamp(_Fx20Value1, 0.0, 1.0)) * _FxFloatB;", false},
+    {21, kLoadedTextureFour, true, "", kOverlayStep, false},
+    {22, {{N::kFx09Value1, kFloat}, {N::kFx09Value2, kFloat}, {N::kFx09Value3, kFloat}, {N::kFx09Value4, kFloat}, {N::kFade, kFloat},
+        {N::kFx22Value5, kFloat}}, true, "", "c *= vec4(_Fx09Value1, _Fx09Value2, _Fx09Value3, _Fx09Value4);\n"
+        "  c.rgb = mix(c.rgb, c.rgb * c.rgb, clamp(_Fx22Value5, 0.0, 1.0));", false},
+    {23, kFadeAndFloatA, true, "", kGreyStep, false},
+    {24, kFadeAndFloatA, true, "", kGreyStep, false},
+    // The second and third families write no blend or shadow state; their roles are the first effects' names.
+    {72, kFadeAndFloatA, false, kPixelateStep, "", false},
+    {73, kFadeAndFloatA, false, kPixelateStep, "", false},
+    {74, kFadeAndFloatA, false, kPixelateStep, "", false},
+    {75, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {N::kFx14Value1, kFloat}}, false, "",
+        "c.rgb *= 1.0 + _FxFloatA * _Fx14Value1 * sin(uv.x * 6.28);", false},
+    {76, kFadeAndFloatA, false, "", kGreyStep, false},
+    {77, {{N::kFade, kFloat}, {N::kFx07Value1, kFloat}, {N::kFx07Value2, kFloat}}, false,
+        "uv.x += sin(uv.y * _Fx07Value1 + _Time.y) * _Fx07Value2;", "", true},
+    {78, {{N::kFade, kFloat}, {N::kFloatC, kFloat}, {N::kFx08Value1, kFloat}}, false, "",
+        "c.rgb = mix(floor(c.rgb * (2.0 + max(_Fx08Value1, 0.0))) / (2.0 + max(_Fx08Value1, 0.0)), c.rgb, clamp(_FxFloatC, 0.0, 1.0));",
+        false},
+    {79, {{N::kFade, kFloat}, {N::kFx09Value1, kFloat}, {N::kFx09Value2, kFloat}, {N::kFx09Value3, kFloat}, {N::kFx09Value4, kFloat}},
+        false, "", kChannelStep, false},
+    {80, kFadeAndColour, false, "", kTintStep, false},
+    {101, {{N::kFade, kFloat}, {N::kFloatD, kFloat}, {N::kFx11Value2, kFloat}, {N::kFx11Value3, kFloat}}, false, "",
+        "c.rgb = mix(c.rgb, c.gbr, fract(_FxFloatD / 360.0)) * _Fx11Value2 * _Fx11Value3;", false},
+    {102, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyB, kFloat}}, false, "",
+        "c.rgb = mix(vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), c.rgb, _FxPropertyA) * _FxPropertyB;", false},
+    {103, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {104, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyL, kFloat}}, false,
+        "uv.y += sin(uv.x * 6.28 + _FxPropertyL + _Time.y * 3.0) * 0.12 * _FxPropertyA;", "", true},
+};
+
+// The blend and shadow properties a blending effect writes after its fade, with the values a fresh material holds:
+// straight addition of premultiplied colour, as the sample sprite shader blends.
+struct BlendDefault
+{
+    const char* name;
+    float value;
+};
+constexpr BlendDefault kBlendProperties[] = {{N::kShadow, 0.0f}, {N::kBlendOp, 0.0f}, {N::kBlendSrc, 1.0f}, {N::kBlendDst, 10.0f}};
+
+std::vector<EffectShaderProperty> DeclaredProperties(const EffectShaderRow& row)
+{
+    std::vector<EffectShaderProperty> all = row.properties;
+    if (row.blending)
+        for (const BlendDefault& blend : kBlendProperties)
+            all.push_back({blend.name, kFloat});
+    return all;
+}
+
+// Language differences, for the one text of each stage.
+struct GlslDialect
+{
+    const char* version;
+    const char* vertexIn;
+    const char* vertexOut;
+    const char* fragmentIn;
+    const char* fragmentOutDecl;
+    const char* fragmentOut;
+    const char* texture;
+};
+constexpr GlslDialect kGles3Dialect = {"#version 300 es\n", "in", "out", "in", "layout(location = 0) out mediump vec4 o_col;\n", "o_col",
+    "texture"};
+constexpr GlslDialect kGles2Dialect = {"#version 100\n", "attribute", "varying", "varying", "", "gl_FragColor", "texture2D"};
+
+std::string EffectShaderText(const EffectShaderRow& row, const GlslDialect& d)
+{
+    std::string text = d.version;
+    text += "#ifdef VERTEX\n"
+            "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n";
+    text += std::string(d.vertexIn) + " highp vec4 in_POSITION0; " + d.vertexIn + " lowp vec4 in_COLOR0; " + d.vertexIn +
+        " highp vec2 in_TEXCOORD0;\n";
+    text += std::string(d.vertexOut) + " lowp vec4 v_col; " + d.vertexOut + " highp vec2 v_uv;\n";
+    text += "void main(){ v_col = in_COLOR0; v_uv = in_TEXCOORD0;\n"
+            "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+            "#endif\n"
+            "#ifdef FRAGMENT\n"
+            "precision mediump float;\n";
+    text += std::string("#define FX_TEX ") + d.texture + "\n";
+    text += "uniform lowp sampler2D _MainTex;\n";
+    if (row.readsTime)
+        text += "uniform highp vec4 _Time;\n";
+    for (const EffectShaderProperty& property : row.properties)
+    {
+        switch (property.kind)
+        {
+        case kFloat: text += std::string("uniform mediump float ") + property.name + ";\n"; break;
+        case kColour: text += std::string("uniform mediump vec4 ") + property.name + ";\n"; break;
+        case kTexture: text += std::string("uniform lowp sampler2D ") + property.name + ";\n"; break;
+        }
+    }
+    text += std::string(d.fragmentIn) + " lowp vec4 v_col; " + d.fragmentIn + " highp vec2 v_uv;\n";
+    text += d.fragmentOutDecl;
+    text += "void main(){ highp vec2 uv = v_uv;\n  ";
+    text += row.uvStep;
+    text += "\n  vec4 c = FX_TEX(_MainTex, uv) * v_col;\n  ";
+    text += row.colourStep;
+    // Effect 20 fades by its alpha itself; every other effect writes what it takes away.
+    text += row.effect == 20 ? "\n  c.a *= _FxFade;\n" : "\n  c.a *= 1.0 - _FxFade;\n";
+    text += std::string("  c.rgb *= c.a; ") + d.fragmentOut + " = c; }\n"
+            "#endif\n";
+    return text;
+}
+
+std::vector<uint8_t> EffectGlslEntry(int32_t type, const std::string& text)
+{
+    test::ProgramEntryDesc desc;
+    desc.gpuProgramType = type;
+    desc.code = text;
+    for (uint32_t channel : kEffectChannels)
+    {
+        desc.sourceMap |= 1u << channel;
+        desc.channelBindings.emplace_back(static_cast<int32_t>(channel), static_cast<int32_t>(channel));
+    }
+    // The GL program reflects its own uniforms.
+    desc.blocks = {test::ProgramEntryBlock{}};
+    return test::WriteProgramDataEntry(desc);
+}
+
+SerializedProperty& NextProperty(SerializedShader& parsed, const char* name, int32_t type, float value)
+{
+    parsed.propInfo.props.resize(parsed.propInfo.props.size() + 1);
+    SerializedProperty& property = parsed.propInfo.props.back();
+    property.name = name;
+    property.type = type;
+    for (float& each : property.defValue)
+        each = value;
+    if (type == kEffectTexturePropertyType)
+    {
+        property.defTexture.defaultName = "white";
+        property.defTexture.texDim = 2;
+    }
+    return property;
+}
+
+SerializedSubProgram EffectVariant(uint32_t entry, int32_t type)
+{
+    SerializedSubProgram variant;
+    variant.blobIndex = entry;
+    variant.gpuProgramType = type;
+    return variant;
+}
+}
+
+const std::vector<EffectShaderRow>& EffectShaderRows()
+{
+    return kEffectShaderRows;
+}
+
+std::string EffectShaderAssetName(int effect)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof(digits), "%03d", effect);
+    return std::string(N::kShaderPrefix) + digits;
+}
+
+std::string EffectShaderGles3(const EffectShaderRow& row)
+{
+    return EffectShaderText(row, kGles3Dialect);
+}
+
+std::string EffectShaderGles2(const EffectShaderRow& row)
+{
+    return EffectShaderText(row, kGles2Dialect);
+}
+
+std::vector<uint8_t> EffectShaderBytes(const EffectShaderRow& row)
+{
+    const std::string name = EffectShaderAssetName(row.effect);
+    // GLES 3 first: a device without a platform of its own takes the first entry.
+    ShaderPackedPlatforms packed = test::PackShaderPlatforms({
+        {kEffectGles3Platform, {EffectGlslEntry(kEffectGles3ProgramType, EffectShaderGles3(row)), {}}},
+        {kEffectGles2Platform, {{}, EffectGlslEntry(kEffectGles2ProgramType, EffectShaderGles2(row))}},
+    });
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    const std::vector<EffectShaderProperty> declared = DeclaredProperties(row);
+    // Reserved before filling: the records move as raw bytes when the array grows.
+    parsed.propInfo.props.reserve(declared.size() + 1);
+    NextProperty(parsed, kSpriteTextureName, kEffectTexturePropertyType, 0.0f);
+    for (const EffectShaderProperty& property : declared)
+    {
+        float value = property.kind == kColour ? 1.0f : 0.0f;
+        for (const BlendDefault& blend : kBlendProperties)
+            if (std::string(blend.name) == property.name)
+                value = blend.value;
+        NextProperty(parsed, property.name,
+            property.kind == kColour ? kEffectColourPropertyType : (property.kind == kTexture ? kEffectTexturePropertyType : kEffectFloatPropertyType), value);
+    }
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].tags.tags[GetShaderTagID("QUEUE")] = GetShaderTagID("Transparent");
+    parsed.subShaders[0].tags.tags[GetShaderTagID("IGNOREPROJECTOR")] = GetShaderTagID("true");
+    parsed.subShaders[0].passes.resize(1);
+    SerializedPass& pass = parsed.subShaders[0].passes[0];
+    pass.state = test::MakeSpriteRenderState();
+    if (row.blending)
+    {
+        // The blend triple the effect writes picks the colour blend.
+        InitFastPropertyName(pass.state.rtBlend[0].blendOp.name, N::kBlendOp);
+        InitFastPropertyName(pass.state.rtBlend[0].srcBlend.name, N::kBlendSrc);
+        InitFastPropertyName(pass.state.rtBlend[0].destBlend.name, N::kBlendDst);
+    }
+    pass.programMask = 0x6;
+    for (int stage : {1, 2})
+    {
+        pass.programs[stage].subPrograms.push_back(EffectVariant(0, kEffectGles3ProgramType));
+        pass.programs[stage].subPrograms.push_back(EffectVariant(1, kEffectGles2ProgramType));
+    }
+    parsed.name = name.c_str();
+    return test::WriteStoredShader(name, form, packed);
+}
+
+bool AddEffectShaders(SampleFileBuilder& assets, PreloadData& preload, int64_t firstLocalID)
+{
+    for (size_t i = 0; i < kEffectShaderRows.size(); ++i)
+    {
+        const int64_t localID = firstLocalID + static_cast<int64_t>(i);
+        if (assets.Create<Shader>(localID) == nullptr)
+            return false;
+        assets.SetWrittenData(localID, EffectShaderBytes(kEffectShaderRows[i]));
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    }
+    return !assets.Failed();
+}
+
+void MapEffectShaders(SampleFileBuilder& managers, ScriptMapper& mapper, const char* assetsFile, int64_t firstLocalID)
+{
+    for (size_t i = 0; i < kEffectShaderRows.size(); ++i)
+        mapper.AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(assetsFile, firstLocalID + static_cast<int64_t>(i)),
+            EffectShaderAssetName(kEffectShaderRows[i].effect).c_str());
+}
+}
