@@ -100,6 +100,9 @@ void CopyHumanPoseMasked(HumanPose& destination, const HumanPose& source, const 
 void SetHumanPoseKernels(const HumanPoseKernels* kernels)
 {
     s_HumanPoseKernels.store(kernels, std::memory_order_release);
+    // Each time the kernels go away, the next human avatar says again why it is not evaluated.
+    if (kernels == nullptr)
+        s_ReportedMissingHumanKernels.store(false);
 }
 
 const HumanPoseKernels* GetHumanPoseKernelsOrReport()

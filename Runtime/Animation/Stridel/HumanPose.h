@@ -106,7 +106,7 @@ struct HumanPoseKernels
     void (*distributeHumanTwist)(const HumanConstant& human, SkeletonPose& humanLocal, SkeletonPose& scratch) = nullptr;
     void (*setBoneRotationFromMuscles)(const Skeleton& skeleton, SkeletonPose& pose, const float4& muscles, int32_t node) = nullptr;
 };
-// Null uninstalls. The kernels must stay alive while installed.
+// Null uninstalls (and lets the next human avatar report again). The kernels must stay alive while installed.
 void SetHumanPoseKernels(const HumanPoseKernels* kernels);
 // The installed kernels, or null after logging once that human avatars are not supported yet.
 const HumanPoseKernels* GetHumanPoseKernelsOrReport();
