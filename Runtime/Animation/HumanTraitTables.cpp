@@ -23,6 +23,14 @@ struct HumanTraitTables
 };
 
 RuntimeStatic<HumanTraitTables> s_HumanTraitTables(kMemAnimation, "Animation", "HumanTraitTables");
+// What the getters answer while the tables do not exist, so that asking never creates them.
+const HumanTraitTables kNoHumanTraitTables;
+
+const HumanTraitTables& TablesOrNone()
+{
+    const HumanTraitTables* tables = s_HumanTraitTables.GetIfCreated();
+    return tables != nullptr ? *tables : kNoHumanTraitTables;
+}
 
 core::string SideName(bool left)
 {
@@ -107,30 +115,30 @@ void ReleaseHumanTraitTables()
 
 const dynamic_array<core::string>& GetHumanMuscleNames()
 {
-    return s_HumanTraitTables->muscleNames;
+    return TablesOrNone().muscleNames;
 }
 
 const dynamic_array<core::string>& GetHumanBoneNames()
 {
-    return s_HumanTraitTables->boneNames;
+    return TablesOrNone().boneNames;
 }
 
 const dynamic_array<int32_t>& GetHumanBoneOrder()
 {
-    return s_HumanTraitTables->boneOrder;
+    return TablesOrNone().boneOrder;
 }
 
 const dynamic_array<int32_t>& GetHumanBoneOrderInverse()
 {
-    return s_HumanTraitTables->boneOrderInverse;
+    return TablesOrNone().boneOrderInverse;
 }
 
 const dynamic_array<core::string>& GetHumanBoneNamesInOrder()
 {
-    return s_HumanTraitTables->boneNamesInOrder;
+    return TablesOrNone().boneNamesInOrder;
 }
 
 const dynamic_array<float>& GetHumanBoneHierarchyMass()
 {
-    return s_HumanTraitTables->boneHierarchyMass;
+    return TablesOrNone().boneHierarchyMass;
 }
