@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Stridel/SkeletonPoseValues.h"
 
+#include <xmmintrin.h>
+
 namespace stridel
 {
 namespace
@@ -49,11 +51,28 @@ void VisitChainFromRoot(const Skeleton* chain, int32_t node, Visit&& visit)
 void SkeletonPoseFromValues(const Skeleton* skeleton, const SkeletonPose* reference, const ValueArray* values, const SkeletonTQSMap* map,
     SkeletonPose* output, const int32_t* skipMap, uint32_t firstNode)
 {
+    // Runs for every animated hierarchy every frame: the groups are reached once, and an index of -1 fails the
+    // same unsigned bound test as one past its group.
     const xform* ref = reference->elements.Get();
     xform* out = output->elements.Get();
+    const float4* positions = values->m_PositionValues.Get();
+    const float4* quaternions = values->m_QuaternionValues.Get();
+    const float4* scales = values->m_ScaleValues.Get();
+    const uint32_t positionCount = values->m_PositionCount;
+    const uint32_t quaternionCount = values->m_QuaternionCount;
+    const uint32_t scaleCount = values->m_ScaleCount;
     for (uint32_t i = firstNode; i < skeleton->nodeCount; ++i)
-        if (skipMap == nullptr || skipMap[i] == -1)
-            out[i] = XformFromValues(values, map[i], ref[i]);
+    {
+        if (skipMap != nullptr && skipMap[i] != -1)
+            continue;
+        const SkeletonTQSMap& entry = map[i];
+        const uint32_t t = static_cast<uint32_t>(entry.m_TIndex);
+        const uint32_t q = static_cast<uint32_t>(entry.m_QIndex);
+        const uint32_t s = static_cast<uint32_t>(entry.m_SIndex);
+        _mm_store_ps(&out[i].t.x, _mm_load_ps(t < positionCount ? &positions[t].x : &ref[i].t.x));
+        _mm_store_ps(&out[i].q.x, q < quaternionCount ? QuatNormalize(_mm_load_ps(&quaternions[q].x)) : _mm_load_ps(&ref[i].q.x));
+        _mm_store_ps(&out[i].s.x, _mm_load_ps(s < scaleCount ? &scales[s].x : &ref[i].s.x));
+    }
 }
 
 void SkeletonPoseToValues(const Skeleton* skeleton, const SkeletonPose* pose, const SkeletonTQSMap* map, ValueArray* values)

@@ -33,14 +33,6 @@ float4 QuatRotate(const float4& q, const float4& v)
     return {v.x + 2.0f * (q.w * cx + ccx), v.y + 2.0f * (q.w * cy + ccy), v.z + 2.0f * (q.w * cz + ccz), 0.0f};
 }
 
-float4 QuatNormalize(const float4& q)
-{
-    const float lengthSq = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (!(lengthSq > kNormalizeEpsilon))
-        return {0.0f, 0.0f, 0.0f, 1.0f};
-    return Scale(q, 1.0f / std::sqrt(lengthSq));
-}
-
 xform XformMul(const xform& a, const xform& b)
 {
     xform r;
