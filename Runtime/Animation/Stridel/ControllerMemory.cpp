@@ -30,7 +30,7 @@ T* NewZeroedArray(uint32_t count, RuntimeBaseAllocator& alloc)
     return items;
 }
 
-void Release(void* pointer, RuntimeBaseAllocator& alloc)
+void FreeOwned(void* pointer, RuntimeBaseAllocator& alloc)
 {
     if (pointer != nullptr)
         alloc.Deallocate(pointer);
@@ -125,7 +125,7 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, RuntimeBaseAllocator&
 {
     if (memory == nullptr)
         return;
-    Release(memory->m_SynchronizedLayerAutoWeightArray.Get(), alloc);
+    FreeOwned(memory->m_SynchronizedLayerAutoWeightArray.Get(), alloc);
     alloc.Deallocate(memory);
 }
 
@@ -175,8 +175,8 @@ void DestroyControllerMemory(ControllerMemory* memory, RuntimeBaseAllocator& all
     for (uint32_t i = 0; pointers != nullptr && i < memory->m_StateMachineCount; ++i)
         DestroyStateMachineMemory(pointers[i].Get(), alloc);
     DestroyValueArray(memory->m_Values.Get(), alloc);
-    Release(memory->m_LayerWeights.Get(), alloc);
-    Release(pointers, alloc);
+    FreeOwned(memory->m_LayerWeights.Get(), alloc);
+    FreeOwned(pointers, alloc);
     alloc.Deallocate(memory);
 }
 
@@ -293,15 +293,15 @@ void DestroyBlendTreeWorkspaceSet(BlendTreeWorkspaceSet* set, RuntimeBaseAllocat
     for (uint32_t m = 0; m < set->m_MotionSetCount; ++m)
     {
         if (set->m_Inputs != nullptr)
-            Release(set->m_Inputs[m], alloc);
+            FreeOwned(set->m_Inputs[m], alloc);
         if (set->m_Outputs != nullptr)
             DestroyBlendTreeLeafOutput(set->m_Outputs[m], alloc);
         if (set->m_Workspaces != nullptr)
             DestroyBlendTreeScratch(set->m_Workspaces[m], alloc);
     }
-    Release(set->m_Inputs, alloc);
-    Release(set->m_Outputs, alloc);
-    Release(set->m_Workspaces, alloc);
+    FreeOwned(set->m_Inputs, alloc);
+    FreeOwned(set->m_Outputs, alloc);
+    FreeOwned(set->m_Workspaces, alloc);
     alloc.Deallocate(set);
 }
 
@@ -335,7 +335,7 @@ StateMachineOutput* CreateStateMachineOutput(RuntimeBaseAllocator& alloc)
 
 void DestroyStateMachineOutput(StateMachineOutput* output, RuntimeBaseAllocator& alloc)
 {
-    Release(output, alloc);
+    FreeOwned(output, alloc);
 }
 
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant* constant, RuntimeBaseAllocator& alloc)
@@ -389,10 +389,10 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, RuntimeBaseAlloc
     if (workspace == nullptr)
         return;
     DestroyStateMachineWorkspaces(*workspace, alloc);
-    Release(workspace->m_MotionSetTimingWeightArray, alloc);
-    Release(workspace->m_TriggerResetFlags, alloc);
-    Release(workspace->m_StateMachineWorkspace, alloc);
-    Release(workspace->m_StateMachineOutput, alloc);
+    FreeOwned(workspace->m_MotionSetTimingWeightArray, alloc);
+    FreeOwned(workspace->m_TriggerResetFlags, alloc);
+    FreeOwned(workspace->m_StateMachineWorkspace, alloc);
+    FreeOwned(workspace->m_StateMachineOutput, alloc);
     alloc.Deallocate(workspace);
 }
 
@@ -415,7 +415,7 @@ void DestroyLayerRequestTable(LayerRequestTable* table, RuntimeBaseAllocator& al
 {
     if (table == nullptr)
         return;
-    Release(table->m_LayerStarts, alloc);
+    FreeOwned(table->m_LayerStarts, alloc);
     alloc.Deallocate(table);
 }
 
@@ -444,9 +444,9 @@ void DestroyClipSet(ClipSet* set, RuntimeBaseAllocator& alloc)
         for (void* array : {static_cast<void*>(record.m_PositionMap), static_cast<void*>(record.m_RotationMap), static_cast<void*>(record.m_EulerMap),
                  static_cast<void*>(record.m_EulerOrderMap), static_cast<void*>(record.m_ScaleMap), static_cast<void*>(record.m_FloatMap),
                  static_cast<void*>(record.m_IntMap), static_cast<void*>(record.m_ObjectReferenceFlags)})
-            Release(array, alloc);
+            FreeOwned(array, alloc);
     }
-    Release(set->m_Clips, alloc);
+    FreeOwned(set->m_Clips, alloc);
     DestroyValueArrayConstant(set->m_ValueLayout, alloc);
     alloc.Deallocate(set);
 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string At(const dynamic_array<core::string>& names, size_t i)
+std::string NameAt(const dynamic_array<core::string>& names, size_t i)
 {
     return std::string(names[i].c_str());
 }
@@ -57,13 +57,13 @@ TEST_F(HumanTraitTablesTest, TheTablesNameEveryMuscleAndBoneInTheirFixedOrder)
     };
     for (const Entry& e : {Entry{0, "Spine Front-Back"}, Entry{54, "Right Hand In-Out"}, Entry{55, "Left Thumb 1 Stretched"},
              Entry{58, "Left Thumb 3 Stretched"}, Entry{75, "Right Thumb 1 Stretched"}, Entry{94, "Right Little 3 Stretched"}})
-        EXPECT_EQ(At(muscles, e.index), e.name) << e.index;
+        EXPECT_EQ(NameAt(muscles, e.index), e.name) << e.index;
 
     const dynamic_array<core::string>& bones = GetHumanBoneNames();
     ASSERT_EQ(bones.size(), 55u);
     for (const Entry& e : {Entry{0, "Hips"}, Entry{24, "Jaw"}, Entry{25, "Left Thumb Proximal"}, Entry{40, "Right Thumb Proximal"},
              Entry{54, "Right Little Distal"}})
-        EXPECT_EQ(At(bones, e.index), e.name) << e.index;
+        EXPECT_EQ(NameAt(bones, e.index), e.name) << e.index;
 }
 
 TEST_F(HumanTraitTablesTest, UpperChestComesLastInTheBoneOrderAndTheInverseFindsEveryBone)
@@ -79,8 +79,8 @@ TEST_F(HumanTraitTablesTest, UpperChestComesLastInTheBoneOrderAndTheInverseFinds
     EXPECT_EQ(inverse[10], 9);
     for (int bone = 0; bone < 55; ++bone)
         EXPECT_EQ(order[static_cast<size_t>(inverse[static_cast<size_t>(bone)])], bone);
-    EXPECT_EQ(At(GetHumanBoneNamesInOrder(), 54), "UpperChest");
-    EXPECT_EQ(At(GetHumanBoneNamesInOrder(), 9), "Neck");
+    EXPECT_EQ(NameAt(GetHumanBoneNamesInOrder(), 54), "UpperChest");
+    EXPECT_EQ(NameAt(GetHumanBoneNamesInOrder(), 9), "Neck");
 }
 
 TEST_F(HumanTraitTablesTest, BodyBonesCarryTheirSubtreeMassAndFingersNone)

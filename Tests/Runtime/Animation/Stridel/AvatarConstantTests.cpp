@@ -302,6 +302,34 @@ TEST_F(AvatarConstantTest, TheMotionBoneIsReexpressedUnderTheRootAndTheRestPose)
     FreeAvatarConstant(constant, heap);
 }
 
+TEST_F(AvatarConstantTest, TheFramesMatrixPoseHangsAGenericAvatarUnderItsAvatarXform)
+{
+    TestSkeleton avatar({-1, 0}, {1, 2});
+    TestPose pose(2);
+    pose[0].t = {9.0f, 9.0f, 9.0f, 0.0f};
+    AvatarConstant* constant = BuildAvatarConstant(&avatar.skeleton, &pose.pose, &pose.pose, nullptr, nullptr, -1, XformIdentity(), heap);
+    AvatarEvalBuffers* buffers = CreateAvatarEvalBuffers(*constant, false, heap);
+    const ValueConstant records[] = {{2, kPositionType, 0}};
+    ValueArrayConstant values;
+    values.m_Count = 1;
+    values.m_ValueArray = const_cast<ValueConstant*>(records);
+    ASSERT_TRUE(AttachAvatarEvalBufferValues(*buffers, &values, heap));
+    buffers->m_Values->m_PositionValues[0] = {0.0f, 1.0f, 0.0f, 0.0f};
+    AvatarState* state = CreateAvatarState(heap);
+    state->m_AvatarX.t = {3.0f, 0.0f, 0.0f, 0.0f};
+    state->m_AvatarX.s = {2.0f, 2.0f, 2.0f, 1.0f};
+    const SkeletonTQSMap map[] = {{-1, -1, -1}, {0, -1, -1}};
+    ComputeAvatarMatrixPose(*constant, map, *state, *buffers);
+    EXPECT_TRUE(state->m_SkeletonPoseReady);
+    const affineX& child = buffers->m_MatrixPose->elements[1];
+    EXPECT_FLOAT_EQ(child.t.x, 3.0f);
+    EXPECT_FLOAT_EQ(child.t.y, 2.0f);
+    EXPECT_FLOAT_EQ(child.rs1.y, 2.0f);
+    DestroyAvatarState(state, heap);
+    DestroyAvatarEvalBuffers(buffers, heap);
+    FreeAvatarConstant(constant, heap);
+}
+
 TEST_F(AvatarConstantTest, ANewAvatarStateStoresIdentityFeetPivotHalfAndTheFirstEvaluationFlag)
 {
     AvatarState* state = CreateAvatarState(heap);
