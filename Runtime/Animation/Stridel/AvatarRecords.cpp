@@ -1,27 +1,14 @@
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 
-#include <new>
+#include "Runtime/Animation/Stridel/StridelRecords.h"
 
 namespace stridel
 {
 namespace
 {
-template<class T>
-T* CreateRecord(RuntimeBaseAllocator& alloc)
-{
-    void* memory = alloc.Allocate(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
-    return memory != nullptr ? new (memory) T() : nullptr;
-}
-
-void FreeRecord(void* record, RuntimeBaseAllocator& alloc)
-{
-    if (record != nullptr)
-        alloc.Deallocate(record);
-}
-
 HumanPose* CreateHumanPoseRecord(RuntimeBaseAllocator& alloc)
 {
-    HumanPose* pose = CreateRecord<HumanPose>(alloc);
+    HumanPose* pose = NewStridelRecord<HumanPose>(alloc, 16);
     if (pose != nullptr)
         InitHumanPose(*pose);
     return pose;
@@ -64,27 +51,27 @@ void CopyRootMotionOutputMasked(RootMotionOutput& destination, const RootMotionO
 
 AvatarState* CreateAvatarState(RuntimeBaseAllocator& alloc)
 {
-    return CreateRecord<AvatarState>(alloc);
+    return NewStridelRecord<AvatarState>(alloc, 16);
 }
 
 void DestroyAvatarState(AvatarState* state, RuntimeBaseAllocator& alloc)
 {
-    FreeRecord(state, alloc);
+    FreeStridelBlock(state, alloc);
 }
 
 AvatarEvalInput* CreateAvatarEvalInput(RuntimeBaseAllocator& alloc)
 {
-    return CreateRecord<AvatarEvalInput>(alloc);
+    return NewStridelRecord<AvatarEvalInput>(alloc, 16);
 }
 
 void DestroyAvatarEvalInput(AvatarEvalInput* input, RuntimeBaseAllocator& alloc)
 {
-    FreeRecord(input, alloc);
+    FreeStridelBlock(input, alloc);
 }
 
 AvatarEvalBuffers* CreateAvatarEvalBuffers(const AvatarConstant& constant, bool poseOnly, RuntimeBaseAllocator& alloc)
 {
-    AvatarEvalBuffers* buffers = CreateRecord<AvatarEvalBuffers>(alloc);
+    AvatarEvalBuffers* buffers = NewStridelRecord<AvatarEvalBuffers>(alloc, 16);
     if (buffers == nullptr)
         return nullptr;
     const Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
@@ -121,7 +108,7 @@ bool AttachAvatarEvalBufferValues(AvatarEvalBuffers& buffers, const ValueArrayCo
     ReleaseAvatarEvalBufferValues(buffers, alloc);
     buffers.m_Values = CreateValueArray(values, alloc);
     buffers.m_ValueMask = CreateValueArrayMask(values, alloc);
-    buffers.m_RootMotion = CreateRecord<RootMotionOutput>(alloc);
+    buffers.m_RootMotion = NewStridelRecord<RootMotionOutput>(alloc, 16);
     if (buffers.m_Values == nullptr || buffers.m_ValueMask == nullptr || buffers.m_RootMotion == nullptr)
     {
         ReleaseAvatarEvalBufferValues(buffers, alloc);
@@ -134,7 +121,7 @@ void ReleaseAvatarEvalBufferValues(AvatarEvalBuffers& buffers, RuntimeBaseAlloca
 {
     DestroyValueArray(buffers.m_Values, alloc);
     DestroyValueArrayMask(buffers.m_ValueMask, alloc);
-    FreeRecord(buffers.m_RootMotion, alloc);
+    FreeStridelBlock(buffers.m_RootMotion, alloc);
     buffers.m_Values = nullptr;
     buffers.m_ValueMask = nullptr;
     buffers.m_RootMotion = nullptr;
@@ -147,15 +134,15 @@ void DestroyAvatarEvalBuffers(AvatarEvalBuffers* buffers, RuntimeBaseAllocator& 
     ReleaseAvatarEvalBufferValues(*buffers, alloc);
     SkeletonPoseDestroy(buffers->m_SkeletonPose, alloc);
     SkeletonPoseDestroyAffine(buffers->m_MatrixPose, alloc);
-    FreeRecord(buffers->m_BasePose, alloc);
-    FreeRecord(buffers->m_BlendedPose, alloc);
-    FreeRecord(buffers->m_ResultPose, alloc);
+    FreeStridelBlock(buffers->m_BasePose, alloc);
+    FreeStridelBlock(buffers->m_BlendedPose, alloc);
+    FreeStridelBlock(buffers->m_ResultPose, alloc);
     alloc.Deallocate(buffers);
 }
 
 AvatarResult* CreateAvatarResult(const AvatarConstant& constant, RuntimeBaseAllocator& alloc)
 {
-    AvatarResult* result = CreateRecord<AvatarResult>(alloc);
+    AvatarResult* result = NewStridelRecord<AvatarResult>(alloc, 16);
     if (result == nullptr || !constant.IsHuman() || constant.m_AvatarSkeleton.IsNull())
         return result;
     const Skeleton* human = constant.m_HumanConstant->m_Skeleton.Get();
@@ -182,12 +169,12 @@ void DestroyAvatarResult(AvatarResult* result, RuntimeBaseAllocator& alloc)
 
 AnimationEvalOutput* CreateAnimationEvalOutput(const ValueArrayConstant* values, bool human, bool singlePose, RuntimeBaseAllocator& alloc)
 {
-    AnimationEvalOutput* output = CreateRecord<AnimationEvalOutput>(alloc);
+    AnimationEvalOutput* output = NewStridelRecord<AnimationEvalOutput>(alloc, 16);
     if (output == nullptr)
         return nullptr;
     output->m_Values = CreateValueArray(values, alloc);
     output->m_ValueMask = CreateValueArrayMask(values, alloc);
-    output->m_RootMotion = CreateRecord<RootMotionOutput>(alloc);
+    output->m_RootMotion = NewStridelRecord<RootMotionOutput>(alloc, 16);
     bool ok = output->m_Values != nullptr && output->m_ValueMask != nullptr && output->m_RootMotion != nullptr;
     if (ok && human)
     {
@@ -213,9 +200,9 @@ void DestroyAnimationEvalOutput(AnimationEvalOutput* output, RuntimeBaseAllocato
         return;
     DestroyValueArray(output->m_Values, alloc);
     DestroyValueArrayMask(output->m_ValueMask, alloc);
-    FreeRecord(output->m_RootMotion, alloc);
-    FreeRecord(output->m_HumanPose, alloc);
-    FreeRecord(output->m_SecondHumanPose, alloc);
+    FreeStridelBlock(output->m_RootMotion, alloc);
+    FreeStridelBlock(output->m_HumanPose, alloc);
+    FreeStridelBlock(output->m_SecondHumanPose, alloc);
     alloc.Deallocate(output);
 }
 

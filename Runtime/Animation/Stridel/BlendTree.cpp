@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <limits>
+
+#include "Runtime/Animation/Stridel/StridelRecords.h"
 
 namespace stridel
 {
@@ -12,24 +14,7 @@ constexpr float kNoBestDot = -100000.0f;
 // Below this the two children bracketing a simple directional input are taken as opposite.
 constexpr float kOppositePairEpsilon = 1e-6f;
 constexpr float kBlendPi = 3.14159265358979f;
-
-template<class T>
-T* AllocateZeroed(uint32_t count, RuntimeBaseAllocator& alloc)
-{
-    if (count == 0)
-        return nullptr;
-    auto* items = static_cast<T*>(alloc.Allocate(sizeof(T) * count, alignof(T) < 4 ? 4 : alignof(T)));
-    if (items != nullptr)
-        for (uint32_t i = 0; i < count; ++i)
-            new (&items[i]) T();
-    return items;
-}
-
-void FreeIfAny(void* pointer, RuntimeBaseAllocator& alloc)
-{
-    if (pointer != nullptr)
-        alloc.Deallocate(pointer);
-}
+constexpr float kUnbounded = std::numeric_limits<float>::infinity();
 
 bool IsOrigin(const Vector2& p)
 {
@@ -62,18 +47,23 @@ bool Has2dData(const Blend2dDataConstant* data, uint32_t n)
            data->m_ChildPairAvgMagInvCount >= n * n && data->m_ChildNeighborListCount >= n;
 }
 
-// The neighbours of child i that exist.
-template<class Visit>
-bool VisitNeighbors(const Blend2dDataConstant& data, uint32_t i, Visit&& visit)
+// The weight of child i bounded by its pair weight towards each existing neighbour: the smallest of them, or 0
+// once one blocks (below 0, or at 0 too when blockAtZero). A pair that bounds nothing answers +infinity.
+template<class PairWeight>
+float BoundByNeighbors(const Blend2dDataConstant& data, uint32_t i, float weight, bool blockAtZero, PairWeight&& pairWeightTowards)
 {
     const MotionNeighborList& list = data.m_ChildNeighborListArray[i];
     for (uint32_t k = 0; k < list.m_Count; ++k)
     {
         const uint32_t j = list.m_NeighborArray[k];
-        if (j < data.m_ChildCount && !visit(j))
-            return false;
+        if (j >= data.m_ChildCount)
+            continue;
+        const float pairWeight = pairWeightTowards(j);
+        if (pairWeight < 0.0f || (blockAtZero && pairWeight == 0.0f))
+            return 0.0f;
+        weight = std::min(weight, pairWeight);
     }
-    return true;
+    return weight;
 }
 
 void NormalizeOrSpread(float* weights, uint32_t n)
@@ -140,11 +130,10 @@ bool ComputeNodeChildWeights(const BlendTreeNodeConstant& node, const BlendTreeP
 
 BlendTreeLeafOutput* CreateBlendTreeLeafOutput(uint32_t capacity, RuntimeBaseAllocator& alloc)
 {
-    auto* output = static_cast<BlendTreeLeafOutput*>(alloc.Allocate(sizeof(BlendTreeLeafOutput), alignof(BlendTreeLeafOutput)));
+    auto* output = NewStridelRecord<BlendTreeLeafOutput>(alloc);
     if (output == nullptr)
         return nullptr;
-    new (output) BlendTreeLeafOutput();
-    output->m_Leaves = AllocateZeroed<BlendTreeLeaf>(capacity, alloc);
+    output->m_Leaves = NewStridelArray<BlendTreeLeaf>(capacity, alloc);
     if (capacity != 0 && output->m_Leaves == nullptr)
     {
         alloc.Deallocate(output);
@@ -158,20 +147,19 @@ void DestroyBlendTreeLeafOutput(BlendTreeLeafOutput* output, RuntimeBaseAllocato
 {
     if (output == nullptr)
         return;
-    FreeIfAny(output->m_Leaves, alloc);
+    FreeStridelBlock(output->m_Leaves, alloc);
     alloc.Deallocate(output);
 }
 
 BlendTreeScratch* CreateBlendTreeScratch(uint32_t capacity, RuntimeBaseAllocator& alloc)
 {
-    auto* scratch = static_cast<BlendTreeScratch*>(alloc.Allocate(sizeof(BlendTreeScratch), alignof(BlendTreeScratch)));
+    auto* scratch = NewStridelRecord<BlendTreeScratch>(alloc);
     if (scratch == nullptr)
         return nullptr;
-    new (scratch) BlendTreeScratch();
-    scratch->m_NodeWeights = AllocateZeroed<float>(capacity, alloc);
-    scratch->m_ChildWeights = AllocateZeroed<float>(capacity, alloc);
-    scratch->m_Ints = AllocateZeroed<int32_t>(capacity, alloc);
-    scratch->m_Pairs = AllocateZeroed<Vector2>(capacity, alloc);
+    scratch->m_NodeWeights = NewStridelArray<float>(capacity, alloc);
+    scratch->m_ChildWeights = NewStridelArray<float>(capacity, alloc);
+    scratch->m_Ints = NewStridelArray<int32_t>(capacity, alloc);
+    scratch->m_Pairs = NewStridelArray<Vector2>(capacity, alloc);
     scratch->m_Capacity = capacity;
     if (capacity != 0 && (scratch->m_NodeWeights == nullptr || scratch->m_ChildWeights == nullptr || scratch->m_Ints == nullptr || scratch->m_Pairs == nullptr))
     {
@@ -185,10 +173,10 @@ void DestroyBlendTreeScratch(BlendTreeScratch* scratch, RuntimeBaseAllocator& al
 {
     if (scratch == nullptr)
         return;
-    FreeIfAny(scratch->m_NodeWeights, alloc);
-    FreeIfAny(scratch->m_ChildWeights, alloc);
-    FreeIfAny(scratch->m_Ints, alloc);
-    FreeIfAny(scratch->m_Pairs, alloc);
+    FreeStridelBlock(scratch->m_NodeWeights, alloc);
+    FreeStridelBlock(scratch->m_ChildWeights, alloc);
+    FreeStridelBlock(scratch->m_Ints, alloc);
+    FreeStridelBlock(scratch->m_Pairs, alloc);
     alloc.Deallocate(scratch);
 }
 
@@ -344,8 +332,7 @@ void ComputeBlendFreeformDirectionalWeights(const Blend2dDataConstant& data, flo
     }
     for (uint32_t i = 0; i < n; ++i)
     {
-        float weight = 1.0f - std::fabs(items[i].x) / kBlendPi;
-        VisitNeighbors(data, i, [&](uint32_t j) {
+        weights[i] = BoundByNeighbors(data, i, 1.0f - std::fabs(items[i].x) / kBlendPi, true, [&](uint32_t j) {
             const uint32_t k = i + j * n;
             float c = data.m_ChildPairVectorArray[k].x;
             const float d = data.m_ChildPairVectorArray[k].y;
@@ -361,17 +348,9 @@ void ComputeBlendFreeformDirectionalWeights(const Blend2dDataConstant& data, flo
             const float lengthSq = c * c + d * d;
             // Two children at the same place bound nothing.
             if (lengthSq == 0.0f)
-                return true;
-            const float pairWeight = 1.0f - (c * a + d * e * f) / lengthSq;
-            if (pairWeight <= 0.0f)
-            {
-                weight = 0.0f;
-                return false;
-            }
-            weight = std::min(weight, pairWeight);
-            return true;
+                return kUnbounded;
+            return 1.0f - (c * a + d * e * f) / lengthSq;
         });
-        weights[i] = weight;
     }
     NormalizeOrSpread(weights, n);
 }
@@ -386,22 +365,13 @@ void ComputeBlendFreeformCartesianWeights(const Blend2dDataConstant& data, float
         items[i] = {x - p[i].x, y - p[i].y};
     for (uint32_t i = 0; i < n; ++i)
     {
-        float weight = 1.0f;
-        VisitNeighbors(data, i, [&](uint32_t j) {
+        weights[i] = BoundByNeighbors(data, i, 1.0f, false, [&](uint32_t j) {
             if (j == i)
-                return true;
+                return kUnbounded;
             const uint32_t k = j * n + i;
             const Vector2& pair = data.m_ChildPairVectorArray[k];
-            const float pairWeight = 1.0f - (items[i].x * pair.x + items[i].y * pair.y) * data.m_ChildPairAvgMagInvArray[k];
-            if (pairWeight < 0.0f)
-            {
-                weight = 0.0f;
-                return false;
-            }
-            weight = std::min(weight, pairWeight);
-            return true;
+            return 1.0f - (items[i].x * pair.x + items[i].y * pair.y) * data.m_ChildPairAvgMagInvArray[k];
         });
-        weights[i] = weight;
     }
     NormalizeOrSpread(weights, n);
 }
@@ -499,24 +469,24 @@ void DestroyBlendTreeConstant(BlendTreeConstant* tree, RuntimeBaseAllocator& all
         BlendTreeNodeConstant* node = tree->m_NodeArray[i].Get();
         if (node == nullptr)
             continue;
-        FreeIfAny(node->m_ChildIndices.Get(), alloc);
+        FreeStridelBlock(node->m_ChildIndices.Get(), alloc);
         if (Blend1dDataConstant* data = node->m_Blend1dData.Get())
-            FreeIfAny(data->m_ChildThresholdArray.Get(), alloc);
+            FreeStridelBlock(data->m_ChildThresholdArray.Get(), alloc);
         if (BlendDirectDataConstant* data = node->m_BlendDirectData.Get())
-            FreeIfAny(data->m_ChildBlendEventIDArray.Get(), alloc);
+            FreeStridelBlock(data->m_ChildBlendEventIDArray.Get(), alloc);
         if (Blend2dDataConstant* data = node->m_Blend2dData.Get())
         {
-            FreeIfAny(data->m_ChildPositionArray.Get(), alloc);
-            FreeIfAny(data->m_ChildMagnitudeArray.Get(), alloc);
-            FreeIfAny(data->m_ChildPairVectorArray.Get(), alloc);
-            FreeIfAny(data->m_ChildPairAvgMagInvArray.Get(), alloc);
+            FreeStridelBlock(data->m_ChildPositionArray.Get(), alloc);
+            FreeStridelBlock(data->m_ChildMagnitudeArray.Get(), alloc);
+            FreeStridelBlock(data->m_ChildPairVectorArray.Get(), alloc);
+            FreeStridelBlock(data->m_ChildPairAvgMagInvArray.Get(), alloc);
             for (uint32_t k = 0; k < data->m_ChildNeighborListCount; ++k)
-                FreeIfAny(data->m_ChildNeighborListArray[k].m_NeighborArray.Get(), alloc);
-            FreeIfAny(data->m_ChildNeighborListArray.Get(), alloc);
+                FreeStridelBlock(data->m_ChildNeighborListArray[k].m_NeighborArray.Get(), alloc);
+            FreeStridelBlock(data->m_ChildNeighborListArray.Get(), alloc);
         }
         alloc.Deallocate(node);
     }
-    FreeIfAny(tree->m_NodeArray.Get(), alloc);
+    FreeStridelBlock(tree->m_NodeArray.Get(), alloc);
     alloc.Deallocate(tree);
 }
 }

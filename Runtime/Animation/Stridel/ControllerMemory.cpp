@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Animation/Stridel/StridelRecords.h"
 #include "Runtime/Animation/Stridel/ValueArrayTransfer.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Serialize/BlobWriter.h"
@@ -12,30 +13,6 @@ namespace stridel
 {
 namespace
 {
-template<class T>
-T* NewRecord(RuntimeBaseAllocator& alloc)
-{
-    void* memory = alloc.Allocate(sizeof(T), alignof(T) < 8 ? 8 : alignof(T));
-    return memory != nullptr ? new (memory) T() : nullptr;
-}
-
-template<class T>
-T* NewZeroedArray(uint32_t count, RuntimeBaseAllocator& alloc)
-{
-    if (count == 0)
-        return nullptr;
-    auto* items = static_cast<T*>(alloc.Allocate(sizeof(T) * count, alignof(T) < 4 ? 4 : alignof(T)));
-    if (items != nullptr)
-        std::memset(static_cast<void*>(items), 0, sizeof(T) * count);
-    return items;
-}
-
-void FreeOwned(void* pointer, RuntimeBaseAllocator& alloc)
-{
-    if (pointer != nullptr)
-        alloc.Deallocate(pointer);
-}
-
 // Writes one fixed-size field of the current blob allocation.
 template<class T>
 void WriteField(BlobWriter& writer, const T& value)
@@ -106,11 +83,11 @@ static_assert(offsetof(ControllerMemory, m_StateRestored) == 44);
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant* constant, RuntimeBaseAllocator& alloc)
 {
-    StateMachineMemory* memory = NewRecord<StateMachineMemory>(alloc);
+    StateMachineMemory* memory = NewStridelRecord<StateMachineMemory>(alloc);
     if (memory == nullptr || constant == nullptr)
         return memory;
     memory->m_SynchronizedLayerCount = constant->m_SynchronizedLayerCount;
-    float* weights = NewZeroedArray<float>(constant->m_SynchronizedLayerCount, alloc);
+    float* weights = NewStridelArray<float>(constant->m_SynchronizedLayerCount, alloc);
     if (constant->m_SynchronizedLayerCount != 0 && weights == nullptr)
     {
         alloc.Deallocate(memory);
@@ -125,7 +102,7 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, RuntimeBaseAllocator&
 {
     if (memory == nullptr)
         return;
-    FreeOwned(memory->m_SynchronizedLayerAutoWeightArray.Get(), alloc);
+    FreeStridelBlock(memory->m_SynchronizedLayerAutoWeightArray.Get(), alloc);
     alloc.Deallocate(memory);
 }
 
@@ -133,15 +110,15 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant* constant, Run
 {
     if (constant == nullptr)
         return nullptr;
-    ControllerMemory* memory = NewRecord<ControllerMemory>(alloc);
+    ControllerMemory* memory = NewStridelRecord<ControllerMemory>(alloc);
     if (memory == nullptr)
         return nullptr;
     const uint32_t machines = constant->m_StateMachineArray.m_Count;
     const uint32_t layers = constant->m_LayerArray.m_Count;
     memory->m_StateMachineCount = machines;
     memory->m_LayerCount = layers;
-    auto* pointers = NewZeroedArray<OffsetPtr<StateMachineMemory>>(machines, alloc);
-    float* weights = NewZeroedArray<float>(layers, alloc);
+    auto* pointers = NewStridelArray<OffsetPtr<StateMachineMemory>>(machines, alloc);
+    float* weights = NewStridelArray<float>(layers, alloc);
     memory->m_StateMachineMemory = pointers;
     memory->m_LayerWeights = weights;
     memory->m_Values = CreateValueArray(constant->m_Values.Get(), alloc);
@@ -175,8 +152,8 @@ void DestroyControllerMemory(ControllerMemory* memory, RuntimeBaseAllocator& all
     for (uint32_t i = 0; pointers != nullptr && i < memory->m_StateMachineCount; ++i)
         DestroyStateMachineMemory(pointers[i].Get(), alloc);
     DestroyValueArray(memory->m_Values.Get(), alloc);
-    FreeOwned(memory->m_LayerWeights.Get(), alloc);
-    FreeOwned(pointers, alloc);
+    FreeStridelBlock(memory->m_LayerWeights.Get(), alloc);
+    FreeStridelBlock(pointers, alloc);
     alloc.Deallocate(memory);
 }
 
@@ -263,17 +240,17 @@ uint32_t MaxBlendTreeLeafCount(const StateMachineConstant& constant)
 
 BlendTreeWorkspaceSet* CreateBlendTreeWorkspaceSet(uint32_t motionSetCount, uint32_t nodeCount, uint32_t leafCount, RuntimeBaseAllocator& alloc)
 {
-    BlendTreeWorkspaceSet* set = NewRecord<BlendTreeWorkspaceSet>(alloc);
+    BlendTreeWorkspaceSet* set = NewStridelRecord<BlendTreeWorkspaceSet>(alloc);
     if (set == nullptr)
         return nullptr;
     set->m_MotionSetCount = motionSetCount;
-    set->m_Inputs = NewZeroedArray<BlendTreeParameters*>(motionSetCount, alloc);
-    set->m_Outputs = NewZeroedArray<BlendTreeLeafOutput*>(motionSetCount, alloc);
-    set->m_Workspaces = NewZeroedArray<BlendTreeScratch*>(motionSetCount, alloc);
+    set->m_Inputs = NewStridelArray<BlendTreeParameters*>(motionSetCount, alloc);
+    set->m_Outputs = NewStridelArray<BlendTreeLeafOutput*>(motionSetCount, alloc);
+    set->m_Workspaces = NewStridelArray<BlendTreeScratch*>(motionSetCount, alloc);
     bool ok = motionSetCount == 0 || (set->m_Inputs != nullptr && set->m_Outputs != nullptr && set->m_Workspaces != nullptr);
     for (uint32_t m = 0; ok && m < motionSetCount; ++m)
     {
-        set->m_Inputs[m] = NewRecord<BlendTreeParameters>(alloc);
+        set->m_Inputs[m] = NewStridelRecord<BlendTreeParameters>(alloc);
         set->m_Outputs[m] = CreateBlendTreeLeafOutput(leafCount, alloc);
         set->m_Workspaces[m] = CreateBlendTreeScratch(nodeCount, alloc);
         ok = set->m_Inputs[m] != nullptr && set->m_Outputs[m] != nullptr && set->m_Workspaces[m] != nullptr;
@@ -293,21 +270,21 @@ void DestroyBlendTreeWorkspaceSet(BlendTreeWorkspaceSet* set, RuntimeBaseAllocat
     for (uint32_t m = 0; m < set->m_MotionSetCount; ++m)
     {
         if (set->m_Inputs != nullptr)
-            FreeOwned(set->m_Inputs[m], alloc);
+            FreeStridelBlock(set->m_Inputs[m], alloc);
         if (set->m_Outputs != nullptr)
             DestroyBlendTreeLeafOutput(set->m_Outputs[m], alloc);
         if (set->m_Workspaces != nullptr)
             DestroyBlendTreeScratch(set->m_Workspaces[m], alloc);
     }
-    FreeOwned(set->m_Inputs, alloc);
-    FreeOwned(set->m_Outputs, alloc);
-    FreeOwned(set->m_Workspaces, alloc);
+    FreeStridelBlock(set->m_Inputs, alloc);
+    FreeStridelBlock(set->m_Outputs, alloc);
+    FreeStridelBlock(set->m_Workspaces, alloc);
     alloc.Deallocate(set);
 }
 
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant* constant, uint32_t maxLeafCount, RuntimeBaseAllocator& alloc)
 {
-    StateMachineWorkspace* workspace = NewRecord<StateMachineWorkspace>(alloc);
+    StateMachineWorkspace* workspace = NewStridelRecord<StateMachineWorkspace>(alloc);
     if (workspace == nullptr || constant == nullptr)
         return workspace;
     workspace->m_MaxLeafCount = maxLeafCount;
@@ -330,24 +307,24 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, RuntimeBaseA
 
 StateMachineOutput* CreateStateMachineOutput(RuntimeBaseAllocator& alloc)
 {
-    return NewRecord<StateMachineOutput>(alloc);
+    return NewStridelRecord<StateMachineOutput>(alloc);
 }
 
 void DestroyStateMachineOutput(StateMachineOutput* output, RuntimeBaseAllocator& alloc)
 {
-    FreeOwned(output, alloc);
+    FreeStridelBlock(output, alloc);
 }
 
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant* constant, RuntimeBaseAllocator& alloc)
 {
     if (constant == nullptr)
         return nullptr;
-    ControllerWorkspace* workspace = NewRecord<ControllerWorkspace>(alloc);
+    ControllerWorkspace* workspace = NewStridelRecord<ControllerWorkspace>(alloc);
     if (workspace == nullptr)
         return nullptr;
     const uint32_t machines = constant->m_StateMachineArray.m_Count;
-    workspace->m_StateMachineWorkspace = NewZeroedArray<StateMachineWorkspace*>(machines, alloc);
-    workspace->m_StateMachineOutput = NewZeroedArray<StateMachineOutput*>(machines, alloc);
+    workspace->m_StateMachineWorkspace = NewStridelArray<StateMachineWorkspace*>(machines, alloc);
+    workspace->m_StateMachineOutput = NewStridelArray<StateMachineOutput*>(machines, alloc);
     workspace->m_StateMachineCount = machines;
     bool ok = machines == 0 || (workspace->m_StateMachineWorkspace != nullptr && workspace->m_StateMachineOutput != nullptr);
 
@@ -355,7 +332,7 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant* constan
     for (uint32_t i = 0; i < machines; ++i)
         if (const StateMachineConstant* machine = constant->m_StateMachineArray[i])
             motionSets = std::max(motionSets, machine->m_SynchronizedLayerCount);
-    workspace->m_MotionSetTimingWeightArray = NewZeroedArray<float>(motionSets, alloc);
+    workspace->m_MotionSetTimingWeightArray = NewStridelArray<float>(motionSets, alloc);
     workspace->m_MotionSetTimingWeightCount = motionSets;
     ok = ok && (motionSets == 0 || workspace->m_MotionSetTimingWeightArray != nullptr);
 
@@ -373,7 +350,7 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant* constan
         for (uint32_t i = 0; i < values->m_Count; ++i)
             if (values->m_ValueArray[i].m_Type == kBoolType || values->m_ValueArray[i].m_Type == kTriggerType)
                 ++switches;
-    workspace->m_TriggerResetFlags = NewZeroedArray<uint8_t>(switches, alloc);
+    workspace->m_TriggerResetFlags = NewStridelArray<uint8_t>(switches, alloc);
     workspace->m_TriggerResetFlagCount = switches;
     ok = ok && (switches == 0 || workspace->m_TriggerResetFlags != nullptr);
     if (!ok)
@@ -389,19 +366,19 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, RuntimeBaseAlloc
     if (workspace == nullptr)
         return;
     DestroyStateMachineWorkspaces(*workspace, alloc);
-    FreeOwned(workspace->m_MotionSetTimingWeightArray, alloc);
-    FreeOwned(workspace->m_TriggerResetFlags, alloc);
-    FreeOwned(workspace->m_StateMachineWorkspace, alloc);
-    FreeOwned(workspace->m_StateMachineOutput, alloc);
+    FreeStridelBlock(workspace->m_MotionSetTimingWeightArray, alloc);
+    FreeStridelBlock(workspace->m_TriggerResetFlags, alloc);
+    FreeStridelBlock(workspace->m_StateMachineWorkspace, alloc);
+    FreeStridelBlock(workspace->m_StateMachineOutput, alloc);
     alloc.Deallocate(workspace);
 }
 
 LayerRequestTable* CreateLayerRequestTable(uint32_t layerCount, RuntimeBaseAllocator& alloc)
 {
-    LayerRequestTable* table = NewRecord<LayerRequestTable>(alloc);
+    LayerRequestTable* table = NewStridelRecord<LayerRequestTable>(alloc);
     if (table == nullptr)
         return nullptr;
-    table->m_LayerStarts = NewZeroedArray<LayerStartRecord>(layerCount, alloc);
+    table->m_LayerStarts = NewStridelArray<LayerStartRecord>(layerCount, alloc);
     table->m_LayerCount = layerCount;
     if (layerCount != 0 && table->m_LayerStarts == nullptr)
     {
@@ -415,16 +392,16 @@ void DestroyLayerRequestTable(LayerRequestTable* table, RuntimeBaseAllocator& al
 {
     if (table == nullptr)
         return;
-    FreeOwned(table->m_LayerStarts, alloc);
+    FreeStridelBlock(table->m_LayerStarts, alloc);
     alloc.Deallocate(table);
 }
 
 ClipSet* CreateClipSet(uint32_t clipCount, RuntimeBaseAllocator& alloc)
 {
-    ClipSet* set = NewRecord<ClipSet>(alloc);
+    ClipSet* set = NewStridelRecord<ClipSet>(alloc);
     if (set == nullptr)
         return nullptr;
-    set->m_Clips = NewZeroedArray<ClipSetClipRecord>(clipCount, alloc);
+    set->m_Clips = NewStridelArray<ClipSetClipRecord>(clipCount, alloc);
     set->m_ClipCount = clipCount;
     if (clipCount != 0 && set->m_Clips == nullptr)
     {
@@ -444,9 +421,9 @@ void DestroyClipSet(ClipSet* set, RuntimeBaseAllocator& alloc)
         for (void* array : {static_cast<void*>(record.m_PositionMap), static_cast<void*>(record.m_RotationMap), static_cast<void*>(record.m_EulerMap),
                  static_cast<void*>(record.m_EulerOrderMap), static_cast<void*>(record.m_ScaleMap), static_cast<void*>(record.m_FloatMap),
                  static_cast<void*>(record.m_IntMap), static_cast<void*>(record.m_ObjectReferenceFlags)})
-            FreeOwned(array, alloc);
+            FreeStridelBlock(array, alloc);
     }
-    FreeOwned(set->m_Clips, alloc);
+    FreeStridelBlock(set->m_Clips, alloc);
     DestroyValueArrayConstant(set->m_ValueLayout, alloc);
     alloc.Deallocate(set);
 }
