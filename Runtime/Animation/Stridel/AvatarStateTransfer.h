@@ -6,6 +6,8 @@
 
 class StreamWriteTransfer;
 class StreamReadTransfer;
+class TypeTreeBuilderTransfer;
+class ConvertingReadTransfer;
 class BlobWriter;
 
 namespace stridel
@@ -13,5 +15,9 @@ namespace stridel
 void TransferXformBinaryWrite(const xform& x, StreamWriteTransfer& transfer);
 // False when the stream ended early (x keeps what was read).
 bool TransferXformBinaryRead(xform& x, StreamReadTransfer& transfer);
+// "t" "float3", "q" "float4", "s" "float3", each of "float" fields "x", "y", "z" (and "w").
+void TransferXformTypeTree(TypeTreeBuilderTransfer& transfer);
+// Each part read by name when stored; a part the stored tree lacks keeps its value.
+void TransferXformConvertingRead(xform& x, ConvertingReadTransfer& transfer);
 void TransferAvatarStateBlob(const AvatarState& state, BlobWriter& writer);
 }

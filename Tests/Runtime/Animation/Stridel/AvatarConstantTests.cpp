@@ -16,6 +16,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/StoredObject.h"
 
 namespace
 {
@@ -373,5 +374,37 @@ TEST_F(AvatarConstantTest, ANewAvatarStateStoresIdentityFeetPivotHalfAndTheFirst
     ASSERT_TRUE(TransferXformBinaryRead(back, read));
     EXPECT_EQ(back.s.z, 6.0f);
     EXPECT_EQ(back.q.y, 0.6f);
+}
+
+TEST_F(AvatarConstantTest, AStoredXformIsReadByItsPartsNamesAndAMissingPartKeepsItsValue)
+{
+    TypeTree tree = orvan::test::DescribedTypeTree("xform", [](TypeTreeBuilderTransfer& t) { TransferXformTypeTree(t); });
+    std::vector<std::string> described;
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+        described.push_back(std::to_string(tree.m_Nodes[i].m_Level) + " " + tree.GetTypeName(tree.m_Nodes[i]) + " " + tree.GetFieldName(tree.m_Nodes[i]));
+    EXPECT_EQ(described, (std::vector<std::string>{"1 float3 t", "2 float x", "2 float y", "2 float z", "1 float4 q", "2 float x", "2 float y",
+                             "2 float z", "2 float w", "1 float3 s", "2 float x", "2 float y", "2 float z"}));
+
+    const float stored[] = {1.0f, 2.0f, 3.0f, 0.0f, 0.6f, 0.0f, 0.8f, 4.0f, 5.0f, 6.0f};
+    std::vector<uint8_t> bytes(sizeof(stored));
+    std::memcpy(bytes.data(), stored, sizeof(stored));
+    orvan::test::StoredObject whole(std::move(tree), bytes);
+    xform read;
+    orvan::test::ReadAs(whole, [&](ConvertingReadTransfer& t) { TransferXformConvertingRead(read, t); }, "xform");
+    EXPECT_EQ(read.t.z, 3.0f);
+    EXPECT_EQ(read.q.y, 0.6f);
+    EXPECT_EQ(read.q.w, 0.8f);
+    EXPECT_EQ(read.s.x, 4.0f);
+
+    // A stored form with the translation alone: rotation and scale stay as they were.
+    TypeTree translationOnly = orvan::test::BuildTypeTree({{"xform", "Base", -1, 0}, {"float3", "t", 12, 1}, {"float", "x", 4, 2},
+        {"float", "y", 4, 2}, {"float", "z", 4, 2}});
+    orvan::test::StoredObject partial(std::move(translationOnly), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12));
+    xform kept;
+    kept.q = {0.0f, 0.0f, 1.0f, 0.0f};
+    orvan::test::ReadAs(partial, [&](ConvertingReadTransfer& t) { TransferXformConvertingRead(kept, t); }, "xform");
+    EXPECT_EQ(kept.t.y, 2.0f);
+    EXPECT_EQ(kept.q.z, 1.0f);
+    EXPECT_EQ(kept.s.y, 1.0f);
 }
 }
