@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -13,15 +14,28 @@
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
-ORVAN_IMPLEMENT_CLASS(Animator, &HumanoidCurveTableInit, nullptr, &HumanoidCurveTableCleanup)
-
 namespace
 {
+// The humanoid vocabularies live as long as the class: the curve names and the bone and muscle tables.
+void InitializeAnimatorClass()
+{
+    HumanoidCurveTableInit();
+    InitializeHumanTraitTables();
+}
+
+void CleanupAnimatorClass()
+{
+    ReleaseHumanTraitTables();
+    HumanoidCurveTableCleanup();
+}
+
 // The stored switches carry this meta flag.
 constexpr uint32_t kAnimatorSwitchFlag = 0x800000;
 // Files of version 2 and older keep the fixed-step choice as "m_AnimatePhysics".
 constexpr int kLastVersionWithAnimatePhysics = 2;
 }
+
+ORVAN_IMPLEMENT_CLASS(Animator, &InitializeAnimatorClass, nullptr, &CleanupAnimatorClass)
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_BoundOutputs(kMemDynamicArray), m_ControllerPlayables(kMemAnimation)

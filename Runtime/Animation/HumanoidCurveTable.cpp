@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Animation/Stridel/HandPose.h"
+#include "Runtime/Animation/Stridel/HumanDescription.h"
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -10,26 +12,6 @@
 
 namespace
 {
-const char* const kHumanBoneNames[] = {"Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot",
-    "RightFoot", "Spine", "Chest", "UpperChest", "Neck", "Head", "LeftShoulder", "RightShoulder", "LeftUpperArm", "RightUpperArm",
-    "LeftLowerArm", "RightLowerArm", "LeftHand", "RightHand", "LeftToes", "RightToes", "LeftEye", "RightEye", "Jaw"};
-
-const char* const kBodyMuscleNames[] = {"Spine Front-Back", "Spine Left-Right", "Spine Twist Left-Right", "Chest Front-Back",
-    "Chest Left-Right", "Chest Twist Left-Right", "UpperChest Front-Back", "UpperChest Left-Right", "UpperChest Twist Left-Right",
-    "Neck Nod Down-Up", "Neck Tilt Left-Right", "Neck Turn Left-Right", "Head Nod Down-Up", "Head Tilt Left-Right",
-    "Head Turn Left-Right", "Left Eye Down-Up", "Left Eye In-Out", "Right Eye Down-Up", "Right Eye In-Out", "Jaw Close",
-    "Jaw Left-Right", "Left Upper Leg Front-Back", "Left Upper Leg In-Out", "Left Upper Leg Twist In-Out", "Left Lower Leg Stretch",
-    "Left Lower Leg Twist In-Out", "Left Foot Up-Down", "Left Foot Twist In-Out", "Left Toes Up-Down", "Right Upper Leg Front-Back",
-    "Right Upper Leg In-Out", "Right Upper Leg Twist In-Out", "Right Lower Leg Stretch", "Right Lower Leg Twist In-Out",
-    "Right Foot Up-Down", "Right Foot Twist In-Out", "Right Toes Up-Down", "Left Shoulder Down-Up", "Left Shoulder Front-Back",
-    "Left Arm Down-Up", "Left Arm Front-Back", "Left Arm Twist In-Out", "Left Forearm Stretch", "Left Forearm Twist In-Out",
-    "Left Hand Down-Up", "Left Hand In-Out", "Right Shoulder Down-Up", "Right Shoulder Front-Back", "Right Arm Down-Up",
-    "Right Arm Front-Back", "Right Arm Twist In-Out", "Right Forearm Stretch", "Right Forearm Twist In-Out", "Right Hand Down-Up",
-    "Right Hand In-Out"};
-static_assert(sizeof(kBodyMuscleNames) / sizeof(kBodyMuscleNames[0]) == 55);
-
-const char* const kFingerNames[] = {"Thumb", "Index", "Middle", "Ring", "Little"};
-const char* const kFingerMuscleNames[] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
 // The bone of each translation degree of freedom.
 const int kTranslationDoFBones[] = {7, 8, 9, 10, 11, 1, 3, 5, 20, 2, 4, 6, 21, 12, 14, 16, 18, 13, 15, 17, 19};
 const char* const kGoalBones[] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
@@ -86,21 +68,21 @@ void HumanoidCurveTableInit()
         AddVectorNames(names, goal, "T", 3);
         AddVectorNames(names, goal, "Q", 4);
     }
-    for (const char* muscle : kBodyMuscleNames)
-        names.push_back(core::string(muscle, kMemString));
+    for (int muscle = 0; muscle < stridel::kHumanMuscleCount; ++muscle)
+        names.push_back(core::string(stridel::GetHumanBodyMuscleName(muscle), kMemString));
     for (const char* hand : {"LeftHand.", "RightHand."})
-        for (const char* finger : kFingerNames)
-            for (const char* muscle : kFingerMuscleNames)
+        for (int finger = 0; finger < stridel::kFingerCount; ++finger)
+            for (int degree = 0; degree < stridel::kFingerDoFCount; ++degree)
             {
                 core::string name(kMemTempAlloc);
                 name += hand;
-                name += finger;
+                name += stridel::GetFingerName(finger);
                 name += ".";
-                name += muscle;
+                name += stridel::GetFingerDoFName(degree);
                 names.push_back(core::string(name.c_str(), kMemString));
             }
     for (int bone : kTranslationDoFBones)
-        AddVectorNames(names, kHumanBoneNames[bone], "TDOF", 3);
+        AddVectorNames(names, stridel::GetHumanBodyBoneName(bone), "TDOF", 3);
 
     for (uint32_t i = 0; i < kHumanoidCurveCount && i < names.size(); ++i)
         table.pairs[i] = {i, CRC32End(CRC32Feed(CRC32Begin(), names[i].c_str(), names[i].size()))};

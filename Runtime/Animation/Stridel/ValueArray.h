@@ -7,17 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Animation/Stridel/Float4.h"
 #include "Runtime/Animation/Stridel/OffsetPtr.h"
 #include "Runtime/Memory/RuntimeBaseAllocator.h"
 
 namespace stridel
 {
-// Positions and scales use x, y, z (w carries nothing); quaternions all four.
-struct alignas(16) float4
-{
-    float x, y, z, w;
-};
-
 enum ValueType : uint32_t
 {
     kFloatType = 1,

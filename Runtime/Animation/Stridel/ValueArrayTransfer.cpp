@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Animation/Stridel/StoredVector.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Serialize/BlobWriter.h"
@@ -110,23 +111,6 @@ void DescribeVectorElement(TypeTreeBuilderTransfer& transfer, const char* typeNa
         transfer.TransferValue(kNames[i], "float", nullptr, 4, 0);
     transfer.EndField();
 }
-
-// A stored vector element, read field by field by name.
-template<int Components>
-struct StoredVector
-{
-    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
-    static const char* GetTypeString() { return Components == 3 ? "float3" : "float4"; }
-    template<class TTransfer>
-    void Transfer(TTransfer& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        if constexpr (Components == 4)
-            transfer.Transfer(w, "w");
-    }
-};
 
 template<int Components>
 void ReadVectorsConverting(ConvertingReadTransfer& transfer, const char* name, uint32_t& count, OffsetPtr<float4>& values,

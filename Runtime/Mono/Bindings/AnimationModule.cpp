@@ -1,6 +1,8 @@
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/Stridel/AvatarConstant.h"
+#include "Runtime/Animation/Stridel/ControllerConstant.h"
 #include "Runtime/Mono/AnimationScriptBindings.h"
 #include "Runtime/Mono/Bindings/AnimationBindings.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
@@ -14,6 +16,8 @@ namespace
 // state-machine behaviour messages join the script method table before any script's table is built.
 void StartAnimationModule()
 {
+    stridel::RegisterAvatarConstantRenamedFields();
+    stridel::RegisterControllerConstantRenamedFields();
     InstallStateMachineBehaviourSlots();
     CreateAnimationBindingRegistry();
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();

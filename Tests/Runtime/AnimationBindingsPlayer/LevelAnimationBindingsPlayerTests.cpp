@@ -1,6 +1,7 @@
 // The level stage run by the real player loop, with the animation module started as the player starts it: a
 // cell's sprite colour resolved through the renderer's serialized fields and written, its highlight's active
-// flag bound, and a clip event calling an effect's fader with a float.
+// flag bound, and a clip event calling an effect's fader with a float. The Animator's class fills the human trait
+// tables while the player runs and frees them at shutdown, leaving the animation label where it started.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Mono/AnimationEventDispatch.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
@@ -72,6 +75,7 @@ TEST(LevelAnimationBindingsPlayer, ACellsColourAndHighlightBindAndAnEffectsFader
     ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
+    orvan::test::AllocationCounter animationMemory(orvan::test::CountedThreads::AllThreads);
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
     RegisterAnimationModule();
@@ -86,6 +90,11 @@ TEST(LevelAnimationBindingsPlayer, ACellsColourAndHighlightBindAndAnEffectsFader
 
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     ASSERT_NE(registry, nullptr);
+    ASSERT_EQ(GetHumanMuscleNames().size(), 95u);
+    EXPECT_STREQ(GetHumanMuscleNames()[55].c_str(), "Left Thumb 1 Stretched");
+    EXPECT_STREQ(GetHumanBoneNames()[25].c_str(), "Left Thumb Proximal");
+    EXPECT_EQ(GetHumanBoneOrder()[54], 9);
+    EXPECT_FLOAT_EQ(GetHumanBoneHierarchyMass()[0], 82.5f);
     Transform* cell = FindSceneCell();
     ASSERT_NE(cell, nullptr);
 
@@ -141,9 +150,11 @@ TEST(LevelAnimationBindingsPlayer, ACellsColourAndHighlightBindAndAnEffectsFader
     EXPECT_EQ(fader->delayElapsed, 0.0f);
 
     ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_TRUE(GetHumanMuscleNames().empty());
     PlayerCleanupRuntime();
     SetTimeManagerRawClock(nullptr);
     EXPECT_EQ(GetAnimationBindingRegistry(), nullptr);
+    EXPECT_EQ(animationMemory.LiveBlocks(kMemAnimation), 0);
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception) << entry.message;
 }

@@ -1,0 +1,137 @@
+#include "Runtime/Animation/Stridel/SkeletonPoseValues.h"
+
+#include <xmmintrin.h>
+
+namespace stridel
+{
+namespace
+{
+// The xform of one node: each part from the values where the map names one inside its group, else the fallback's.
+xform XformFromValues(const ValueArray* values, const SkeletonTQSMap& entry, const xform& fallback)
+{
+    xform x = fallback;
+    if (entry.m_TIndex >= 0 && static_cast<uint32_t>(entry.m_TIndex) < values->m_PositionCount)
+        x.t = values->m_PositionValues[static_cast<size_t>(entry.m_TIndex)];
+    if (entry.m_QIndex >= 0 && static_cast<uint32_t>(entry.m_QIndex) < values->m_QuaternionCount)
+        x.q = QuatNormalize(values->m_QuaternionValues[static_cast<size_t>(entry.m_QIndex)]);
+    if (entry.m_SIndex >= 0 && static_cast<uint32_t>(entry.m_SIndex) < values->m_ScaleCount)
+        x.s = values->m_ScaleValues[static_cast<size_t>(entry.m_SIndex)];
+    return x;
+}
+
+void XformToValues(const xform& x, const SkeletonTQSMap& entry, ValueArray* values)
+{
+    if (entry.m_TIndex >= 0 && static_cast<uint32_t>(entry.m_TIndex) < values->m_PositionCount)
+        values->m_PositionValues[static_cast<size_t>(entry.m_TIndex)] = x.t;
+    if (entry.m_QIndex >= 0 && static_cast<uint32_t>(entry.m_QIndex) < values->m_QuaternionCount)
+        values->m_QuaternionValues[static_cast<size_t>(entry.m_QIndex)] = x.q;
+    if (entry.m_SIndex >= 0 && static_cast<uint32_t>(entry.m_SIndex) < values->m_ScaleCount)
+        values->m_ScaleValues[static_cast<size_t>(entry.m_SIndex)] = x.s;
+}
+
+// The avatar node of chain node a, or -1.
+int32_t ChainToAvatar(const AvatarConstant& constant, int32_t a)
+{
+    if (a < 0 || static_cast<uint32_t>(a) >= constant.m_MotionChainIndexCount)
+        return -1;
+    return constant.m_MotionChainIndex[static_cast<size_t>(a)];
+}
+
+// Root side first along the parent path of node, node 0 excluded.
+template<class Visit>
+void VisitChainFromRoot(const Skeleton* chain, int32_t node, Visit&& visit)
+{
+    if (node <= 0)
+        return;
+    VisitChainFromRoot(chain, chain->nodes[static_cast<size_t>(node)].parentIndex, visit);
+    visit(node);
+}
+}
+
+void SkeletonPoseFromValues(const Skeleton* skeleton, const SkeletonPose* reference, const ValueArray* values, const SkeletonTQSMap* map,
+    SkeletonPose* output, const int32_t* skipMap, uint32_t firstNode)
+{
+    // Runs for every animated hierarchy every frame: the groups are reached once, and an index of -1 fails the
+    // same unsigned bound test as one past its group.
+    const xform* ref = reference->elements.Get();
+    xform* out = output->elements.Get();
+    const float4* positions = values->m_PositionValues.Get();
+    const float4* quaternions = values->m_QuaternionValues.Get();
+    const float4* scales = values->m_ScaleValues.Get();
+    const uint32_t positionCount = values->m_PositionCount;
+    const uint32_t quaternionCount = values->m_QuaternionCount;
+    const uint32_t scaleCount = values->m_ScaleCount;
+    for (uint32_t i = firstNode; i < skeleton->nodeCount; ++i)
+    {
+        if (skipMap != nullptr && skipMap[i] != -1)
+            continue;
+        const SkeletonTQSMap& entry = map[i];
+        const uint32_t t = static_cast<uint32_t>(entry.m_TIndex);
+        const uint32_t q = static_cast<uint32_t>(entry.m_QIndex);
+        const uint32_t s = static_cast<uint32_t>(entry.m_SIndex);
+        _mm_store_ps(&out[i].t.x, _mm_load_ps(t < positionCount ? &positions[t].x : &ref[i].t.x));
+        _mm_store_ps(&out[i].q.x, q < quaternionCount ? QuatNormalize(_mm_load_ps(&quaternions[q].x)) : _mm_load_ps(&ref[i].q.x));
+        _mm_store_ps(&out[i].s.x, _mm_load_ps(s < scaleCount ? &scales[s].x : &ref[i].s.x));
+    }
+}
+
+void SkeletonPoseToValues(const Skeleton* skeleton, const SkeletonPose* pose, const SkeletonTQSMap* map, ValueArray* values)
+{
+    for (uint32_t i = 0; i < skeleton->nodeCount; ++i)
+        XformToValues(pose->elements[i], map[i], values);
+}
+
+void RootMotionChainReroot(const AvatarConstant& constant, const SkeletonTQSMap* map, const xform& rootX, ValueArray* values,
+    SkeletonPose* chainLocal, SkeletonPose* chainGlobal)
+{
+    const Skeleton* chain = constant.m_MotionChainSkeleton.Get();
+    const SkeletonPose* avatarPose = constant.m_AvatarSkeletonPose.Get();
+    const SkeletonPose* restPose = constant.m_RestPose.Get();
+    if (chain == nullptr || chain->nodeCount == 0 || avatarPose == nullptr || restPose == nullptr)
+        return;
+    const int32_t last = static_cast<int32_t>(chain->nodeCount) - 1;
+    xform* local = chainLocal->elements.Get();
+    xform* global = chainGlobal->elements.Get();
+
+    local[0] = XformIdentity();
+    VisitChainFromRoot(chain, last, [&](int32_t a) {
+        const int32_t c = ChainToAvatar(constant, a);
+        local[a] = c == -1 ? XformIdentity() : XformFromValues(values, map[c], avatarPose->elements[static_cast<size_t>(c)]);
+    });
+    SkeletonPoseLocalToGlobalChain(chain, chainLocal, chainGlobal, last, -1);
+
+    local[0] = rootX;
+    for (int32_t i = 1; i < last; ++i)
+    {
+        const int32_t c = ChainToAvatar(constant, i);
+        local[i] = c == -1 ? XformIdentity() : restPose->elements[static_cast<size_t>(c)];
+    }
+    if (!constant.IsHuman() && constant.m_MotionBoneIndex > 0 && last >= 1)
+        SkeletonPoseLocalToGlobalChain(chain, chainLocal, chainGlobal, last - 1, -1);
+    if (last >= 1)
+        local[last] = XformInvMul(global[chain->nodes[static_cast<size_t>(last)].parentIndex], global[last]);
+    local[0] = XformIdentity();
+
+    VisitChainFromRoot(chain, last, [&](int32_t a) {
+        const int32_t c = ChainToAvatar(constant, a);
+        if (c != -1)
+            XformToValues(local[a], map[c], values);
+    });
+}
+
+void ComputeAvatarMatrixPose(const AvatarConstant& constant, const SkeletonTQSMap* map, AvatarState& state, AvatarEvalBuffers& buffers)
+{
+    const Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
+    SkeletonPose* pose = buffers.m_SkeletonPose;
+    SkeletonMatrixPose* matrices = buffers.m_MatrixPose;
+    if (skeleton == nullptr || skeleton->nodeCount == 0 || pose == nullptr || matrices == nullptr || buffers.m_Values == nullptr ||
+        constant.m_AvatarSkeletonPose.IsNull())
+        return;
+    SkeletonPoseFromValues(skeleton, constant.m_AvatarSkeletonPose.Get(), buffers.m_Values, map, pose, nullptr, 1);
+    if (!constant.IsHuman())
+        pose->elements[0] = state.m_AvatarX;
+    SkeletonPoseToAffine(pose, matrices);
+    SkeletonPoseAffineLocalToGlobal(skeleton, matrices, matrices);
+    state.m_SkeletonPoseReady = true;
+}
+}
