@@ -39,6 +39,7 @@
 #include "Runtime/MeshRendering/MeshFilterBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
@@ -141,6 +142,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterSpriteRendererBindings();
     RegisterRendererBindings();
     RegisterMaterialBindings();
+    // GL, Graphics blits and render targets, and the texture pixel and creation calls.
+    RegisterGraphicsBindings();
     RegisterMeshFilterBindings();
     RegisterMeshBindings();
     // Text meshes, screen text and the managed text generator.
