@@ -93,7 +93,11 @@ void GL_PushMatrix()
     if (device == nullptr)
         return;
     GLMatrixStacks& stacks = GetGLStacks();
+    // The stacks move together, so a full world stack reports for all of them, once.
+    const int32_t depth = stacks.world.GetDepth();
     stacks.world.Push(device->QueryWorldMatrix());
+    if (stacks.world.GetDepth() == depth)
+        return;
     stacks.view.Push(device->QueryViewMatrix());
     stacks.projection.Push(device->QueryProjectionMatrix());
     if (!IsStereoOn(*device))
@@ -113,10 +117,15 @@ void GL_PopMatrix()
     if (device == nullptr)
         return;
     GLMatrixStacks& stacks = GetGLStacks();
-    // A refused pop still applies the top that is left.
+    // A refused pop still applies the top that is left; the stacks move together, so only the
+    // world stack reports an empty one.
+    const bool popped = stacks.world.GetDepth() > 1;
     stacks.world.Pop();
-    stacks.view.Pop();
-    stacks.projection.Pop();
+    if (popped)
+    {
+        stacks.view.Pop();
+        stacks.projection.Pop();
+    }
     device->LoadProjectionMatrix(stacks.projection.GetTop());
     device->LoadViewMatrix(stacks.view.GetTop());
     device->LoadWorldMatrix(stacks.world.GetTop());
@@ -125,7 +134,8 @@ void GL_PopMatrix()
     for (int eye = 0; eye < 2; ++eye)
         for (int k = 0; k < 3; ++k)
         {
-            stacks.stereo[eye][k].Pop();
+            if (popped)
+                stacks.stereo[eye][k].Pop();
             device->SetStereoMatrix(eye, kStereoKinds[k], stacks.stereo[eye][k].GetTop());
         }
 }

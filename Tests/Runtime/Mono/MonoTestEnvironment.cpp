@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/Audio/Public/AudioBindings.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
@@ -48,6 +49,7 @@ public:
         RegisterAnalyticsBindings();
         RegisterMeshBindings();
         RegisterMaterialBindings();
+        RegisterGraphicsBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
