@@ -267,15 +267,17 @@ void SetScriptRenderTargets(int32_t count, const ScriptingRenderBuffer* colors, 
     ActivateRenderTargetSetup(*device, setup);
 }
 
-void Graphics_Internal_SetMRTSimple_Injected(ScriptingArrayPtr colorBuffers, ScriptingRenderBuffer* depthBuffer, int32_t mip, int32_t face, int32_t depthSlice)
+void Graphics_Internal_SetMRTSimple_Injected(ScriptingObjectRef colorArray, const void* depthBuffer, int32_t mip, int32_t face, int32_t depthSlice)
 {
+    ScriptingArrayPtr colorBuffers = reinterpret_cast<ScriptingArrayPtr>(colorArray);
     if (colorBuffers == nullptr)
         RaiseManagedException(CreateArgumentNullException("color"));
     const size_t length = GetScriptingArrayLength(colorBuffers);
     const ScriptingRenderBuffer* colors =
         length != 0 ? static_cast<const ScriptingRenderBuffer*>(ScriptingArrayElementAddress(colorBuffers, 0, sizeof(ScriptingRenderBuffer))) : nullptr;
     const ScriptingRenderBuffer noDepth{0, nullptr};
-    SetScriptRenderTargets(int32_t(std::min<size_t>(length, 0x7fffffff)), colors, depthBuffer != nullptr ? *depthBuffer : noDepth, mip, face, depthSlice);
+    SetScriptRenderTargets(int32_t(std::min<size_t>(length, 0x7fffffff)), colors,
+        depthBuffer != nullptr ? *static_cast<const ScriptingRenderBuffer*>(depthBuffer) : noDepth, mip, face, depthSlice);
 }
 
 void Graphics_Internal_DrawTexture(void*)

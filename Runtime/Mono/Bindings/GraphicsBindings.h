@@ -38,7 +38,8 @@ void GL_TexCoord3(float x, float y, float z);
 
 void Graphics_Blit2(ScriptingObjectRef source, ScriptingObjectRef dest);
 void Graphics_Internal_BlitMaterial(ScriptingObjectRef source, ScriptingObjectRef dest, ScriptingObjectRef material, int32_t pass, bool setRenderTarget);
-void Graphics_Internal_SetMRTSimple_Injected(ScriptingArrayPtr colorBuffers, ScriptingRenderBuffer* depthBuffer, int32_t mip, int32_t face, int32_t depthSlice);
+// The colour buffers are a managed RenderBuffer[]; the depth buffer a ScriptingRenderBuffer.
+void Graphics_Internal_SetMRTSimple_Injected(ScriptingObjectRef colorBuffers, const void* depthBuffer, int32_t mip, int32_t face, int32_t depthSlice);
 void Graphics_Internal_DrawTexture(void* arguments);
 
 // Checks and binds count colour buffers (at most 8 are looked at) and a depth buffer; a refused

@@ -80,17 +80,19 @@ bool WriteTexturePixels(Texture2D& texture, int32_t x, int32_t y, int32_t width,
     return true;
 }
 
-void Texture2D_SetPixelsImpl(ScriptingObjectRef self, int32_t x, int32_t y, int32_t w, int32_t h, ScriptingArrayPtr colors, int32_t mip, int32_t frame)
+void Texture2D_SetPixelsImpl(ScriptingObjectRef self, int32_t x, int32_t y, int32_t w, int32_t h, ScriptingObjectRef colors, int32_t mip, int32_t frame)
 {
     Texture2D* texture = RequireEngineObject<Texture2D>(self);
-    const size_t count = colors != nullptr ? GetScriptingArrayLength(colors) : 0;
-    const float* data = count != 0 ? static_cast<const float*>(ScriptingArrayElementAddress(colors, 0, kColorBytes)) : nullptr;
+    ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(colors);
+    const size_t count = array != nullptr ? GetScriptingArrayLength(array) : 0;
+    const float* data = count != 0 ? static_cast<const float*>(ScriptingArrayElementAddress(array, 0, kColorBytes)) : nullptr;
     WriteTexturePixels(*texture, x, y, w, h, data, count, mip, frame);
 }
 
-void Texture2D_ReadPixelsImpl_Injected(ScriptingObjectRef self, const Rectf* source, int32_t destX, int32_t destY, bool recalculateMipMaps)
+void Texture2D_ReadPixelsImpl_Injected(ScriptingObjectRef self, const void* rectangle, int32_t destX, int32_t destY, bool recalculateMipMaps)
 {
     Texture2D* texture = RequireEngineObject<Texture2D>(self);
+    const Rectf* source = static_cast<const Rectf*>(rectangle);
     GfxDevice* device = GetGfxDeviceInstancePointer();
     if (device == nullptr || source == nullptr)
         return;
@@ -105,7 +107,7 @@ void Texture2D_ReadPixelsImpl_Injected(ScriptingObjectRef self, const Rectf* sou
         texture->RebuildMipMap();
 }
 
-ScriptingArrayPtr Texture2D_GetRawTextureData(ScriptingObjectRef self)
+ScriptingObjectRef Texture2D_GetRawTextureData(ScriptingObjectRef self)
 {
     Texture2D* texture = RequireEngineObject<Texture2D>(self);
     TexturePixelStore* store = texture->GetTexData();
@@ -115,7 +117,7 @@ ScriptingArrayPtr Texture2D_GetRawTextureData(ScriptingObjectRef self)
         std::memcpy(ScriptingArrayElementAddress(array, 0, 1), store->pixels.data(), size);
     else if (store == nullptr && !texture->IsReadable())
         ErrorStringObject("Texture needs to be marked as Read/Write to be able to GetRawTextureData in player", texture->GetInstanceID());
-    return array;
+    return reinterpret_cast<ScriptingObjectRef>(array);
 }
 
 bool Texture2D_Internal_CreateImpl(ScriptingObjectRef wrapper, int32_t w, int32_t h, int32_t graphicsFormat, int32_t flags, intptr_t nativeTexture)
