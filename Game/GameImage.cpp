@@ -20,6 +20,7 @@
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
+#include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
@@ -147,6 +148,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     Effects::RegisterSpriteEffects1To12(b);
     Effects::RegisterSpriteEffects13To24(b);
     RegisterStageFrameStats(b);
+    RegisterScriptRenderingProbe(b);
 }
 
 }  // namespace

@@ -120,6 +120,11 @@ ScriptingObjectRef Texture2D_GetRawTextureData(ScriptingObjectRef self)
     return reinterpret_cast<ScriptingObjectRef>(array);
 }
 
+void Texture2D_ApplyImpl(ScriptingObjectRef self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    RequireEngineObject<Texture2D>(self)->Apply(updateMipmaps, makeNoLongerReadable);
+}
+
 bool Texture2D_Internal_CreateImpl(ScriptingObjectRef wrapper, int32_t w, int32_t h, int32_t graphicsFormat, int32_t flags, intptr_t nativeTexture)
 {
     return CreateScriptTexture<Texture2D>(wrapper, graphicsFormat, [&](Texture2D& texture, int32_t format) {
@@ -157,6 +162,7 @@ void RegisterTextureDataBindings()
     RegisterInternalCall("OrvanEngine.Texture2D::SetPixelsImpl", &Texture2D_SetPixelsImpl);
     RegisterInternalCall("OrvanEngine.Texture2D::ReadPixelsImpl_Injected", &Texture2D_ReadPixelsImpl_Injected);
     RegisterInternalCall("OrvanEngine.Texture2D::GetRawTextureData", &Texture2D_GetRawTextureData);
+    RegisterInternalCall("OrvanEngine.Texture2D::ApplyImpl", &Texture2D_ApplyImpl);
     RegisterInternalCall("OrvanEngine.Texture2D::Internal_CreateImpl", &Texture2D_Internal_CreateImpl);
     RegisterInternalCall("OrvanEngine.Texture3D::Internal_CreateImpl", &Texture3D_Internal_CreateImpl);
     RegisterInternalCall("OrvanEngine.Texture2DArray::Internal_CreateImpl", &Texture2DArray_Internal_CreateImpl);
