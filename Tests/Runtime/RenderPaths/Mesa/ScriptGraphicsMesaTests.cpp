@@ -136,6 +136,16 @@ TEST_F(ScriptGraphicsOnMesa, AWholeTargetClearsNativelyAndAPartWithTheClearShade
         }
 }
 
+TEST_F(ScriptGraphicsOnMesa, ATextureHasNoNativePointerBeforeItsUpload)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    m_Textures.push_back(texture);
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    EXPECT_EQ(m_Device->QueryNativeTexture(texture->GetTextureID()), nullptr);
+    texture->ApplyUpload();
+    EXPECT_NE(m_Device->QueryNativeTexture(texture->GetTextureID()), nullptr);
+}
+
 TEST_F(ScriptGraphicsOnMesa, ARegionCopiesExactlyAndAnotherBlockSizeIsRefusedKeepingTheDestination)
 {
     Texture2D* source = MakeTexture(kTexFormatRGBA32);
@@ -156,6 +166,8 @@ TEST_F(ScriptGraphicsOnMesa, ARegionCopiesExactlyAndAnotherBlockSizeIsRefusedKee
             ASSERT_EQ(At(copied, x, y), expected) << x << ", " << y;
         }
 
+    // The GL name behind a texture once it is uploaded.
+    EXPECT_NE(m_Device->QueryNativeTexture(source->GetTextureID()), nullptr);
     // Two bytes a texel against four: the device refuses, the target keeps what it held.
     Texture2D* narrow = MakeTexture(7);
     {
