@@ -11,6 +11,7 @@
 #include "Managed/Engine/CoreModule/EngineServiceTypes.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
+#include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/MeshFilter.h"
@@ -97,6 +98,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Resources>();
     b.Add<Graphics>();
     b.Add<Gizmos>();
+    b.Add<GL>();
     b.Add<RectOffset>();
     b.Add<NoAllocHelpers>();
     b.Add<PropertyNameUtils>();
