@@ -23,6 +23,7 @@
 #include "Managed/Engine/CoreModule/PlayerLoopTypes.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/RenderTargetIdentifier.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
@@ -110,6 +111,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Camera>();
     b.Add<MonoOrStereoscopicEye>();
     b.Add<Rendering::CommandBuffer>();
+    b.Add<Rendering::RenderTargetIdentifier>();
     b.Add<Screen>();
     b.Add<Cursor>();
     b.Add<Handheld>();
