@@ -40,6 +40,7 @@
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
+#include "Runtime/Mono/Bindings/LightBindings.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
@@ -144,6 +145,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterMaterialBindings();
     // GL, Graphics blits and render targets, and the texture pixel and creation calls.
     RegisterGraphicsBindings();
+    RegisterLightBindings();
     RegisterMeshFilterBindings();
     RegisterMeshBindings();
     // Text meshes, screen text and the managed text generator.

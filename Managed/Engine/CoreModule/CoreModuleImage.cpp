@@ -14,6 +14,7 @@
 #include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Input.h"
+#include "Managed/Engine/CoreModule/Lighting.h"
 #include "Managed/Engine/CoreModule/MeshFilter.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/CoreModule/NativeContainerAttributes.h"
@@ -100,6 +101,8 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Graphics>();
     b.Add<Gizmos>();
     b.Add<GL>();
+    b.Add<Light>();
+    b.Add<RenderSettings>();
     b.Add<RectOffset>();
     b.Add<NoAllocHelpers>();
     b.Add<PropertyNameUtils>();
