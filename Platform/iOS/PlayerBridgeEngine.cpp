@@ -39,6 +39,8 @@
 #include "Runtime/MeshRendering/MeshFilterBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
+#include "Runtime/Mono/Bindings/LightBindings.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
@@ -141,6 +143,9 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterSpriteRendererBindings();
     RegisterRendererBindings();
     RegisterMaterialBindings();
+    // GL, Graphics blits and render targets, and the texture pixel and creation calls.
+    RegisterGraphicsBindings();
+    RegisterLightBindings();
     RegisterMeshFilterBindings();
     RegisterMeshBindings();
     // Text meshes, screen text and the managed text generator.

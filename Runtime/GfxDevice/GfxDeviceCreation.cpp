@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
 
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -160,6 +161,7 @@ GfxDevice* StartGraphicsDevice()
     }
     if (hooks.shellGfxDeviceReady != nullptr)
         hooks.shellGfxDeviceReady();
+    CreateGfxFenceManager();
     GetGfxDeviceLifecycleCallbacks().afterInitialization.Invoke();
     return device;
 }

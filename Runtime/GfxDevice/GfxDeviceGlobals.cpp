@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
 
 #include <atomic>
 
@@ -64,6 +65,7 @@ void DestroyGfxDeviceInstance()
     s_BackendDevice.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
     DeleteDevice(device);
     s_DeviceInstance.store(nullptr, std::memory_order_release);
+    DestroyGfxFenceManager();
     if (s_TeardownHooks.releaseCapsTables != nullptr)
         s_TeardownHooks.releaseCapsTables();
     TextureIdMap::ReleasePages();

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
 
 #include <algorithm>
 #include <mutex>
@@ -267,6 +268,7 @@ void SyncGraphicsJobsAtPoint(int point)
     GfxDevice& device = GetGfxDeviceInstance();
     device.WaitAllJobFences();
     CompleteAllGraphicsJobs(device);
+    PollFences();
 }
 
 void ReleaseJobFenceTable()

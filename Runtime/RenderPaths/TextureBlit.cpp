@@ -15,6 +15,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/RenderPaths/RenderPathSteps.h"
+#include "Runtime/RenderPaths/RenderTargetHelpers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -28,6 +29,7 @@ namespace
 {
 constexpr int kBlitCopyMaterial = 0;
 constexpr int kBlitCopyDepthMaterial = 2;
+constexpr int kConvertTextureMaterial = 3;
 constexpr const char* kBlitShaderNames[] = {"Hidden/BlitCopy", "Hidden/VR/BlitTexArraySlice", "Hidden/BlitCopyDepth", "Hidden/ConvertTexture",
     "Hidden/BlitToDepth", "Hidden/BlitToDepth_MSAA", "Hidden/VR/BlitTexArraySliceToDepth", "Hidden/VR/BlitTexArraySliceToDepth_MSAA"};
 constexpr int kBlitMaterialCount = int(sizeof(kBlitShaderNames) / sizeof(kBlitShaderNames[0]));
@@ -71,37 +73,10 @@ BlitNames MakeBlitNames()
     return names;
 }
 
-struct BlitVertex
-{
-    float x, y, z;
-    float u, v;
-};
-
 // The quad of the unit square in the blit projection, its texture rectangle flipped when asked.
 bool DrawBlitQuad(GfxDevice& device, bool flipped, const Vector2f& scale, const Vector2f& offset)
 {
-    VertexChannelsInfo layout{};
-    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
-    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, uint8_t(offsetof(BlitVertex, u)), kVertexFormatFloat, 2};
-    VertexDeclaration* declaration = device.LookupVertexLayout(layout);
-    DynamicVBO& vbo = device.EnsureDynamicVBO();
-    ChunkPointers chunk;
-    // The quad as two triangles: every device draws those.
-    if (!vbo.AcquireChunk16(sizeof(BlitVertex), 4, 6, PrimTriangleList, chunk))
-        return false;
-    static constexpr uint16_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
-    std::memcpy(chunk.indices, kQuadTriangles, sizeof(kQuadTriangles));
-    const float x = offset.x, w = scale.x;
-    const float ta = flipped ? offset.y + scale.y : offset.y;
-    const float tb = flipped ? offset.y : offset.y + scale.y;
-    BlitVertex* vertices = static_cast<BlitVertex*>(chunk.vertices);
-    vertices[0] = {0, 0, 0.1f, x, ta};
-    vertices[1] = {0, 1, 0.1f, x, tb};
-    vertices[2] = {1, 1, 0.1f, x + w, tb};
-    vertices[3] = {1, 0, 0.1f, x + w, ta};
-    vbo.SubmitChunk(4, 6);
-    vbo.DrawSubmittedChunk(declaration);
-    return true;
+    return DrawScreenQuad(device, flipped, Rectf(offset.x, offset.y, scale.x, scale.y));
 }
 
 void LoadBlitMatrices(GfxDevice& device)
@@ -220,6 +195,11 @@ void BlitWithMaterial(ShaderPassContext& passContext, Texture* source, RenderTex
     }
     device.EnableWireframe(wireframe);
     RestoreDeviceMatrices(matrices);
+}
+
+Material* GetConvertTextureMaterial()
+{
+    return BuiltinBlitMaterial(kConvertTextureMaterial);
 }
 
 void ForgetBlitMaterials()

@@ -30,6 +30,8 @@ void BlitTexture(ShaderPassContext& passContext, Texture* source, RenderTexture*
 // destination; a pass out of range is refused with an error.
 void BlitWithMaterial(ShaderPassContext& passContext, Texture* source, RenderTexture* destination, int32_t slice, Material& material,
     int32_t pass, uint32_t flags, int32_t cubeFace, const Vector2f& scale, const Vector2f& offset);
+// The material of "Hidden/ConvertTexture", which draws one cubemap face; null before its shader loads.
+Material* GetConvertTextureMaterial();
 // Whether the copy material can be had now (its shader is loaded), asked without logging.
 bool CanBlitTextures();
 // The built-in materials are forgotten, not destroyed: the runtime's clean-up destroys them with

@@ -1271,6 +1271,34 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
     const std::vector<std::string> fade(alphas.begin(), alphas.begin() + std::min<size_t>(alphas.size(), 7));
     EXPECT_EQ(fade, (std::vector<std::string>{"0.000", "0.500", "0.875", "0.938", "0.984", "0.996", "0.000"})) << log;
 }
+// Stage script-rendering played for two frames: the script's 4 x 4 quadrant texture, blitted into its own render
+// texture and that over the screen after the camera rendered, shows each quadrant's exact colour at its centre; the
+// log has the script's caught primitive-mode refusal and one refused matrix push.
+TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRenderTexture)
+{
+    const std::filesystem::path app = folder / "script-rendering";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"script-rendering", app.string()}, folder / "script-rendering-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::filesystem::path frames = folder / "script-rendering-frames";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "2", "--host-capture", frames.string()},
+        folder / "script-rendering-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|Unable to blit)")), std::vector<std::string>{})
+        << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ScriptRenderingProbe caught: Invalid mode for GL\.Begin: 3$)")).size(), 1u) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Matrix stack full depth reached$)")).size(), 1u) << run.output;
+
+    const RgbaImage frame = ReadPng(frames / "frame-000002.png");
+    ASSERT_FALSE(frame.pixels.empty());
+    // Quadrants by frame position, top-down rows: blue top left, white top right, red bottom left, green bottom right.
+    const struct
+    {
+        double x, y;
+        std::vector<int> colour;
+    } centres[] = {{0.25, 0.25, {0, 0, 255, 255}}, {0.75, 0.25, {255, 255, 255, 255}}, {0.25, 0.75, {255, 0, 0, 255}}, {0.75, 0.75, {0, 255, 0, 255}}};
+    for (const auto& c : centres)
+        EXPECT_EQ(frame.At(uint32_t(c.x * frame.width), uint32_t(c.y * frame.height)), c.colour) << c.x << ", " << c.y;
+}
 // With the real clock the script's frames are delivered as they come: the taps, the tilt and the buttons reach
 // the level as on the virtual clock.
 TEST(LevelRealClockRun, TheRealClockPlaysTheScriptsFrames)

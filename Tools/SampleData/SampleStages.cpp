@@ -17,6 +17,7 @@
 #include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ParticlesData.h"
 #include "Tools/SampleData/RenderersData.h"
+#include "Tools/SampleData/ScriptRenderingData.h"
 #include "Tools/SampleData/UiTextData.h"
 
 namespace orvan::sample
@@ -138,6 +139,9 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeSpritesData(session, options));
     if (stage == "physics")
         return WriteDataFolder(appFolder, MakePhysicsData(session, options));
+    // Texture pixels, blits and the immediate-mode refusals made by a script.
+    if (stage == "script-rendering")
+        return WriteDataFolder(appFolder, MakeScriptRenderingData(session));
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }
@@ -145,7 +149,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "effects", "sprites", "physics", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "effects", "sprites", "physics", "script-rendering", "all"};
     return names;
 }
 

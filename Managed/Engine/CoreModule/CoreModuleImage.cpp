@@ -11,8 +11,10 @@
 #include "Managed/Engine/CoreModule/EngineServiceTypes.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
+#include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Input.h"
+#include "Managed/Engine/CoreModule/Lighting.h"
 #include "Managed/Engine/CoreModule/MeshFilter.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/CoreModule/NativeContainerAttributes.h"
@@ -22,6 +24,7 @@
 #include "Managed/Engine/CoreModule/PlayerLoopTypes.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/RenderTargetIdentifier.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
@@ -97,6 +100,9 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Resources>();
     b.Add<Graphics>();
     b.Add<Gizmos>();
+    b.Add<GL>();
+    b.Add<Light>();
+    b.Add<RenderSettings>();
     b.Add<RectOffset>();
     b.Add<NoAllocHelpers>();
     b.Add<PropertyNameUtils>();
@@ -108,6 +114,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Camera>();
     b.Add<MonoOrStereoscopicEye>();
     b.Add<Rendering::CommandBuffer>();
+    b.Add<Rendering::RenderTargetIdentifier>();
     b.Add<Screen>();
     b.Add<Cursor>();
     b.Add<Handheld>();

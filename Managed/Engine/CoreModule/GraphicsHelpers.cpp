@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Zorbel/Exception.h"
 
@@ -12,6 +14,25 @@ using namespace native;
 
 int32_t Graphics::Internal_GetMaxDrawMeshInstanceCount() {
     return ZORBEL_ICALL(int32_t(), "OrvanEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()")();
+}
+
+void Graphics::Blit(Ref<Texture> source, Ref<RenderTexture> dest) {
+    ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.Graphics::Blit2(OrvanEngine.Texture,OrvanEngine.RenderTexture)")(Raw(source), Raw(dest));
+}
+void Graphics::Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> mat, int32_t pass) {
+    ZORBEL_ICALL(void(Obj, Obj, Obj, int32_t, bool),
+                 "OrvanEngine.Graphics::Internal_BlitMaterial(OrvanEngine.Texture,OrvanEngine.RenderTexture,OrvanEngine.Material,System.Int32,System.Boolean)")(
+        Raw(source), Raw(dest), Raw(mat), pass, true);
+}
+void Graphics::Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> mat) { Blit(source, dest, mat, -1); }
+void Graphics::SetRenderTarget(Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer) {
+    SetRenderTargetImpl(colorBuffers, depthBuffer, 0, -1, 0);
+}
+void Graphics::SetRenderTargetImpl(Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer, int32_t mipLevel, int32_t face,
+                                   int32_t depthSlice) {
+    ZORBEL_ICALL(void(Obj, In, int32_t, int32_t, int32_t),
+                 "OrvanEngine.Graphics::Internal_SetMRTSimple_Injected(OrvanEngine.RenderBuffer[],OrvanEngine.RenderBuffer&,System.Int32,"
+                 "OrvanEngine.CubemapFace,System.Int32)")(Raw(colorBuffers), &depthBuffer, mipLevel, face, depthSlice);
 }
 
 void Gizmos::DrawLine(Vector3 from, Vector3 to) { ZORBEL_ICALL(void(In, In), "OrvanEngine.Gizmos::DrawLine_Injected(OrvanEngine.Vector3&,OrvanEngine.Vector3&)")(&from, &to); }
@@ -83,6 +104,11 @@ bool Experimental::Rendering::GraphicsFormatUtility::IsCompressedTextureFormat(i
 }
 
 ZORBEL_CLASS_BEGIN(Graphics, "OrvanEngine", "Graphics", CoreModuleImage)
+    ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>, Ref<Material>, int32_t), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>, Ref<Material>), zorbel::kPublic)
+    ZORBEL_METHOD(SetRenderTarget, zorbel::kPublic)
+    ZORBEL_METHOD(SetRenderTargetImpl, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Gizmos, "OrvanEngine", "Gizmos", CoreModuleImage)

@@ -10,9 +10,22 @@ namespace Managed::OrvanEngine {
 
 using zorbel::Ref;
 
+class Texture;
+class RenderTexture;
+class Material;
+struct RenderBuffer;
+
 class Graphics final : public System::Object {
     ZORBEL_CLASS(Graphics, System::Object)
     static int32_t Internal_GetMaxDrawMeshInstanceCount();
+    // Source and destination may be null (the screen); a 2D-array source is copied over all slices.
+    static void Blit(Ref<Texture> source, Ref<RenderTexture> dest);
+    static void Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> mat, int32_t pass);
+    // Every pass of the material.
+    static void Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> mat);
+    static void SetRenderTarget(Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer);
+    static void SetRenderTargetImpl(Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer, int32_t mipLevel, int32_t face,
+                                    int32_t depthSlice);
 };
 
 class Gizmos final : public System::Object {

@@ -36,9 +36,17 @@ int32_t RenderTexture_get_width(ScriptingObjectRef self) { return RenderTextureS
 void RenderTexture_set_width(ScriptingObjectRef self, int32_t width) { RenderTextureSelf(self).SetWidth(width); }
 int32_t RenderTexture_get_height(ScriptingObjectRef self) { return RenderTextureSelf(self).GetDesc().height; }
 void RenderTexture_set_height(ScriptingObjectRef self, int32_t height) { RenderTextureSelf(self).SetHeight(height); }
-int32_t RenderTexture_get_depth(ScriptingObjectRef self) { return RenderTextureSelf(self).GetDesc().depthFormat; }
+// Scripts speak of depth in bits: format 1 holds 16, format 2 holds 24.
+int32_t RenderTexture_get_depth(ScriptingObjectRef self)
+{
+    const int32_t format = RenderTextureSelf(self).GetDesc().depthFormat;
+    return format == 1 ? 16 : format == 2 ? 24 : 0;
+}
 int32_t RenderTexture_get_format(ScriptingObjectRef self) { return RenderTextureSelf(self).GetActualFormat(); }
-void RenderTexture_set_depth(ScriptingObjectRef self, int32_t depthFormat) { RenderTextureSelf(self).SetDepthFormat(depthFormat); }
+void RenderTexture_set_depth(ScriptingObjectRef self, int32_t bits)
+{
+    RenderTextureSelf(self).SetDepthFormat(bits < 1 ? 0 : bits <= 16 ? 1 : 2);
+}
 bool RenderTexture_get_sRGB(ScriptingObjectRef self) { return (RenderTextureSelf(self).GetDesc().flags & kRTFlagSRGB) != 0; }
 void RenderTexture_DiscardContents(ScriptingObjectRef self, bool color, bool depth) { RenderTextureSelf(self).DiscardContents(color, depth); }
 void RenderTexture_GenerateMips(ScriptingObjectRef self) { RenderTextureSelf(self).GenerateMips(); }

@@ -6,6 +6,8 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/Audio/Public/AudioBindings.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
+#include "Runtime/Mono/Bindings/LightBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
@@ -50,6 +52,8 @@ public:
         RegisterMeshBindings();
         RegisterMaterialBindings();
         RegisterParticleSystemBindings();
+        RegisterGraphicsBindings();
+        RegisterLightBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

@@ -113,6 +113,24 @@ TEST_F(RenderTextureBindingTest, DepthSRGBAndMipCallsReachTheTexture)
     EXPECT_EQ(log.Count(), 1u) << "nothing to discard before creation";
 }
 
+TEST_F(RenderTextureBindingTest, DepthIsSetAndReadInBits)
+{
+    Ref<ManagedRenderTexture> wrapper = NewCreated();
+    ScriptingObjectRef self = wrapper.Object();
+    const struct
+    {
+        int32_t set;
+        int32_t read;
+        int32_t format;
+    } cases[] = {{16, 16, 1}, {20, 24, 2}, {0, 0, 0}, {1, 16, 1}, {17, 24, 2}, {-5, 0, 0}, {24, 24, 2}};
+    for (const auto& c : cases)
+    {
+        RenderTexture_set_depth(self, c.set);
+        EXPECT_EQ(RenderTexture_get_depth(self), c.read) << c.set;
+        EXPECT_EQ(static_cast<RenderTexture*>(GetCachedPtr(self))->GetDesc().depthFormat, c.format) << c.set;
+    }
+}
+
 // Each of the four members creates the texture first and hands out its own surface with the texture's instance ID.
 TEST_F(RenderTextureBindingTest, ColourAndDepthBuffersCreateTheTextureAndNameItsSurfaces)
 {
