@@ -13,6 +13,7 @@
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Input.h"
+#include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/MeshFilter.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/CoreModule/NativeContainerAttributes.h"
@@ -129,6 +130,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<RenderTexture>();
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
+    RegisterMeshTypes(b);
     RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
     RegisterEngineServiceTypes(b);

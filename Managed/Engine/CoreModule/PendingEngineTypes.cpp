@@ -57,22 +57,6 @@ ZORBEL_CLASS_BEGIN(ManagedStreamHelpers, "OrvanEngine", "ManagedStreamHelpers", 
     ZORBEL_METHOD(ManagedStreamSeek, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(Mesh, "OrvanEngine", "Mesh", CoreModuleImage)
-    ZORBEL_METHOD(Internal_Create, zorbel::kPrivate)
-    ZORBEL_METHOD(GetIndicesImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(SetIndicesImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(PrintErrorCantAccessChannel, zorbel::kPrivate)
-    ZORBEL_METHOD(HasChannel, zorbel::kPublic)
-    ZORBEL_METHOD(SetArrayForChannelImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(GetAllocArrayFromChannelImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(get_canAccess, zorbel::kPrivate)
-    ZORBEL_METHOD(get_subMeshCount, zorbel::kPublic)
-    ZORBEL_METHOD(ClearImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(RecalculateBoundsImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(RecalculateNormalsImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(UploadMeshDataImpl, zorbel::kPrivate)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(MeshRenderer, "OrvanEngine", "MeshRenderer", CoreModuleImage)
     ZORBEL_METHOD(DontStripMeshRenderer, zorbel::kPublic)
 ZORBEL_CLASS_END()
@@ -204,7 +188,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<FailedToLoadScriptObject>();
     b.Add<LowerResBlitTexture>();
     b.Add<ManagedStreamHelpers>();
-    b.Add<Mesh>();
     b.Add<MeshRenderer>();
     b.Add<PreloadData>();
     b.Add<ReflectionProbe>();

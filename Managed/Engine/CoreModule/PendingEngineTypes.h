@@ -5,6 +5,7 @@
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/CoreModule/ReflectionProbe.h"
@@ -57,25 +58,6 @@ class ManagedStreamHelpers : public System::Object {
     static void ManagedStreamLength() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamLength"); }
     static void ManagedStreamRead() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamRead"); }
     static void ManagedStreamSeek() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamSeek"); }
-};
-
-class Mesh : public Object {
-    ZORBEL_CLASS(Mesh, Object)
-public:
-    // The engine's mesh calls; the scripting-facing accessors build on them.
-    static void Internal_Create(Ref<Mesh> mono);
-    Ref<System::Object> GetIndicesImpl(int32_t submesh, bool applyBaseVertex);
-    bool SetIndicesImpl(int32_t submesh, int32_t topology, Ref<System::Object> indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
-    void PrintErrorCantAccessChannel(int32_t channel);
-    bool HasChannel(int32_t channel);
-    void SetArrayForChannelImpl(int32_t channel, int32_t format, int32_t dim, Ref<System::Object> values, int32_t arraySize);
-    Ref<System::Object> GetAllocArrayFromChannelImpl(int32_t channel, int32_t format, int32_t dim);
-    bool get_canAccess();
-    int32_t get_subMeshCount();
-    void ClearImpl(bool keepVertexLayout);
-    void RecalculateBoundsImpl();
-    void RecalculateNormalsImpl();
-    void UploadMeshDataImpl(bool markNoLongerReadable);
 };
 
 class MeshRenderer : public Component {
