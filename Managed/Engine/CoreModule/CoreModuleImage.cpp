@@ -126,6 +126,14 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Texture>();
     b.Add<Texture2D>();
     b.Add<Cubemap>();
+    b.Add<Texture3D>();
+    b.Add<Texture2DArray>();
+    b.Add<CubemapArray>();
+    b.Add<TextureFormat>();
+    b.Add<RenderTextureFormat>();
+    b.Add<Experimental::Rendering::GraphicsFormat>();
+    b.Add<Experimental::Rendering::FormatUsage>();
+    b.Add<Experimental::Rendering::TextureCreationFlags>();
     b.Add<RenderBuffer>();
     b.Add<RenderTexture>();
     RegisterNativeContainerAttributes(b);

@@ -82,6 +82,19 @@ bool Experimental::Rendering::GraphicsFormatUtility::IsCompressedTextureFormat(i
     return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::IsCompressedTextureFormat(OrvanEngine.TextureFormat)")(format);
 }
 
+int32_t Experimental::Rendering::GraphicsFormatUtility::GetGraphicsFormat_Native_TextureFormat(int32_t format, bool isSRGB) {
+    return ZORBEL_ICALL(int32_t(int32_t, bool), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::GetGraphicsFormat_Native_TextureFormat("
+                                                "OrvanEngine.TextureFormat,System.Boolean)")(format, isSRGB);
+}
+bool Experimental::Rendering::GraphicsFormatUtility::IsSRGBFormat(int32_t format) {
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::IsSRGBFormat("
+                                       "OrvanEngine.Experimental.Rendering.GraphicsFormat)")(format);
+}
+int32_t Experimental::Rendering::GraphicsFormatUtility::GetRenderTextureFormat(int32_t format) {
+    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::GetRenderTextureFormat("
+                                          "OrvanEngine.Experimental.Rendering.GraphicsFormat)")(format);
+}
+
 ZORBEL_CLASS_BEGIN(Graphics, "OrvanEngine", "Graphics", CoreModuleImage)
 ZORBEL_CLASS_END()
 
@@ -109,6 +122,10 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Experimental::Rendering::GraphicsFormatUtility, "OrvanEngine.Experimental.Rendering", "GraphicsFormatUtility",
     CoreModuleImage)
+    ZORBEL_METHOD(GetGraphicsFormat, zorbel::kPublic)
+    ZORBEL_METHOD(IsSRGBFormat, zorbel::kPublic)
+    ZORBEL_METHOD(GetRenderTextureFormat, zorbel::kPublic)
+    ZORBEL_METHOD(IsCompressedTextureFormat, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine
