@@ -137,3 +137,55 @@ TEST_F(SpriteBindingTest, PackingIsReadFromTheSettingsBits)
     }
 }
 }
+
+namespace
+{
+TEST_F(SpriteBindingTest, OnlyASpritePackedTightlyHidesItsTextureRectangle)
+{
+    sprite->GetRenderData().textureRect = Rectf(1, 2, 3, 4);
+    const struct
+    {
+        uint32_t settings;
+        bool hidden;
+    } cases[] = {
+        {0, false},
+        {kSpriteSettingPacked, true},
+        {kSpriteSettingPacked | kSpriteSettingPackingMode, false},
+        {kSpriteSettingPackingMode, false},
+    };
+    for (const auto& c : cases)
+    {
+        sprite->GetRenderData().settingsRaw = c.settings;
+        const Managed::OrvanEngine::Rect rect = Wrapper()->get_textureRect();
+        const std::vector<float> expected = c.hidden ? std::vector<float>{0, 0, 0, 0} : std::vector<float>{1, 2, 3, 4};
+        EXPECT_EQ((std::vector<float>{rect.m_XMin, rect.m_YMin, rect.m_Width, rect.m_Height}), expected) << c.settings;
+    }
+}
+
+TEST_F(SpriteBindingTest, SizesArePixelsAndTheMinimumSizeSumsTheBorderPairs)
+{
+    sprite->m_Rect = Rectf(0, 0, 64, 32);
+    sprite->m_Border = Vector4f(2, 3, 4, 5);
+    sprite->m_PixelsToUnits = 32;
+    Ref<ManagedSprite> managed = Wrapper();
+    const Managed::OrvanEngine::Vector2 pivot = managed->get_pivot();
+    EXPECT_EQ((std::vector<float>{pivot.x, pivot.y}), (std::vector<float>{32, 16}));
+    const Managed::OrvanEngine::Vector2 minimum = Managed::OrvanEngine::SpriteDataUtility::GetMinSize(managed);
+    EXPECT_EQ((std::vector<float>{minimum.x, minimum.y}), (std::vector<float>{6, 8}));
+    const Managed::OrvanEngine::Rect rect = managed->get_rect();
+    EXPECT_EQ(rect.m_Width, 64);
+    EXPECT_EQ(managed->get_pixelsPerUnit(), 32);
+    EXPECT_EQ(Raised([] { Managed::OrvanEngine::SpriteDataUtility::GetMinSize(Ref<ManagedSprite>()); }).rfind("NullReferenceException", 0), 0u);
+}
+
+TEST_F(SpriteBindingTest, UVsComeFromTheSpritesOwnTexture)
+{
+    MakeQuad();
+    sprite->GetRenderData().textureRect = Rectf(1, 1, 2, 2);
+    Ref<ManagedSprite> managed = Wrapper();
+    const Managed::OrvanEngine::Vector4 outer = Managed::OrvanEngine::SpriteDataUtility::GetOuterUV(managed);
+    const Vector4f expected = sprite->GetOuterUVs();
+    EXPECT_EQ((std::vector<float>{outer.x, outer.y, outer.z, outer.w}), (std::vector<float>{expected.x, expected.y, expected.z, expected.w}));
+    EXPECT_EQ(managed->get_associatedAlphaSplitTexture(), nullptr);
+}
+}
