@@ -1,5 +1,7 @@
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 
+#include <string>
+
 #include <utility>
 
 #include "Managed/Engine/CoreModule/NativeCall.h"
@@ -76,6 +78,18 @@ PropertyName PropertyNameUtils::PropertyNameFromString(Ref<System::String> name)
     PropertyName value{};
     ZORBEL_ICALL(int32_t(Str, Out), "OrvanEngine.PropertyNameUtils::PropertyNameFromString_Injected(System.String,OrvanEngine.PropertyName&)")(name.Get(), &value);
     return value;
+}
+
+PropertyName PropertyName::op_Implicit(Ref<System::String> name) { return PropertyNameUtils::PropertyNameFromString(name); }
+bool PropertyName::Equals(Ref<System::Object> other) const {
+    if (!other || zorbel::ObjectClass(other.Object()) != &zorbel::ClassOf<PropertyName>())
+        return false;
+    return zorbel::UnboxAs<PropertyName>(other.Object()).id == id;
+}
+Ref<System::String> PropertyName::ToString() const {
+    std::string text(kFormat);
+    text.replace(text.find("{0}"), 3, std::to_string(id));
+    return System::String::FromUtf8(text);
 }
 
 bool Experimental::Rendering::GraphicsFormatUtility::IsCompressedTextureFormat(int32_t format) {
