@@ -136,6 +136,8 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Experimental::Rendering::TextureCreationFlags>();
     b.Add<RenderBuffer>();
     b.Add<RenderTexture>();
+    b.Add<RenderTextureDescriptor>();
+    b.Add<RenderTextureReadWrite>();
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
     RegisterMeshTypes(b);

@@ -295,6 +295,147 @@ bool Cubemap::Internal_CreateImpl(Ref<Cubemap> mono, int32_t ext, int32_t format
         native::Raw(mono), ext, format, flags, nativeTexture);
 }
 
+Ref<System::Array<int32_t>> RenderTextureDescriptor::DepthFormatBits() {
+    if (!depthFormatBits) {
+        Ref<System::Array<int32_t>> table = System::Array<int32_t>::New(3);
+        table->Data()[0] = 0;
+        table->Data()[1] = 16;
+        table->Data()[2] = 24;
+        depthFormatBits = table;
+    }
+    return depthFormatBits;
+}
+
+namespace {
+[[noreturn]] void RaiseBadDescriptor(const char* message, const char* field) {
+    zorbel::Raise(zorbel::New<System::ArgumentException>(System::String::FromUtf8(message), System::String::FromUtf8(field)).Get());
+}
+}  // namespace
+
+void RenderTexture::ValidateRenderTextureDesc(RenderTextureDescriptor desc) {
+    if (desc.m_Width <= 0)
+        RaiseBadDescriptor(kWidthMessage, "width");
+    if (desc.m_Height <= 0)
+        RaiseBadDescriptor(kHeightMessage, "height");
+    if (desc.m_VolumeDepth <= 0)
+        RaiseBadDescriptor(kVolumeDepthMessage, "volumeDepth");
+    const int32_t samples = desc.m_MsaaSamples;
+    if (samples != 1 && samples != 2 && samples != 4 && samples != 8)
+        RaiseBadDescriptor(kSampleCountMessage, "msaaSamples");
+    const int32_t bits = desc.get_depthBufferBits();
+    if (bits != 0 && bits != 16 && bits != 24)
+        RaiseBadDescriptor(kDepthBitsMessage, "depthBufferBits");
+}
+
+void RenderTexture::ctor(RenderTextureDescriptor desc) {
+    Texture::ctor();
+    ValidateRenderTextureDesc(desc);
+    Internal_Create(this);
+    SetRenderTextureDescriptor(desc);
+}
+
+void RenderTexture::ctor(Ref<RenderTexture> textureToCopy) {
+    Texture::ctor();
+    if (!Object::EngineObjectIsAlive(textureToCopy.Object()))
+        zorbel::Raise(zorbel::New<System::ArgumentNullException>(System::String::FromUtf8(kSourceParameter)).Get());
+    ValidateRenderTextureDesc(textureToCopy->get_descriptor());
+    Internal_Create(this);
+    SetRenderTextureDescriptor(textureToCopy->get_descriptor());
+}
+
+void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, Experimental::Rendering::GraphicsFormat format) {
+    Texture::ctor();
+    if (!ValidateFormat(format, Experimental::Rendering::FormatUsage::Render))
+        return;
+    Internal_Create(this);
+    set_width(width);
+    set_height(height);
+    set_depth(depth);
+    const int32_t number = static_cast<int32_t>(format);
+    set_format(static_cast<RenderTextureFormat>(Experimental::Rendering::GraphicsFormatUtility::GetRenderTextureFormat(number)));
+    SetSRGBReadWrite(Experimental::Rendering::GraphicsFormatUtility::IsSRGBFormat(number));
+}
+
+void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format, RenderTextureReadWrite readWrite) {
+    Texture::ctor();
+    if (!ValidateFormat(format))
+        return;
+    Internal_Create(this);
+    set_width(width);
+    set_height(height);
+    set_depth(depth);
+    set_format(format);
+    // Default follows the active colour space; only sRGB itself also turns it on.
+    const bool srgb = (readWrite == RenderTextureReadWrite::Default && QualitySettings::get_activeColorSpace() == ColorSpace::Linear) ||
+                      readWrite == RenderTextureReadWrite::sRGB;
+    SetSRGBReadWrite(srgb);
+}
+
+RenderTextureDescriptor RenderTexture::TemporaryDescriptor(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,
+    RenderTextureReadWrite readWrite, int32_t antiAliasing, int32_t memorylessMode, int32_t vrUsage, bool useDynamicScale) {
+    RenderTextureDescriptor desc{};
+    desc.m_Width = width;
+    desc.m_Height = height;
+    desc.m_MsaaSamples = antiAliasing;
+    desc.m_VolumeDepth = 1;
+    desc.m_ColorFormat = static_cast<int32_t>(format);
+    desc.set_depthBufferBits(depthBuffer);
+    desc.m_Dimension = 2;
+    desc.m_ShadowSamplingMode = 2;
+    desc.m_VrUsage = vrUsage;
+    desc.m_Memoryless = memorylessMode;
+    desc.m_Flags = RenderTextureDescriptor::kFlagsOfSizedTemporary;
+    if (readWrite != RenderTextureReadWrite::Linear)
+        desc.m_Flags |= RenderTextureDescriptor::kFlagSRGB;
+    if (useDynamicScale)
+        desc.m_Flags |= RenderTextureDescriptor::kFlagDynamicallyScalable;
+    return desc;
+}
+
+Ref<RenderTexture> RenderTexture::GetTemporary(RenderTextureDescriptor desc) {
+    ValidateRenderTextureDesc(desc);
+    desc.m_Flags |= RenderTextureDescriptor::kFlagCreatedFromScript;
+    return GetTemporary_Internal(desc);
+}
+
+Ref<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,
+    RenderTextureReadWrite readWrite) {
+    return GetTemporary(TemporaryDescriptor(width, height, depthBuffer, format, readWrite, 1, 0, 0, false));
+}
+
+Ref<RenderTexture> RenderTexture::GetTemporary_Internal(RenderTextureDescriptor desc) {
+    return native::Result<RenderTexture>(ZORBEL_ICALL(native::Obj(native::In),
+        "OrvanEngine.RenderTexture::GetTemporary_Internal_Injected(OrvanEngine.RenderTextureDescriptor&)")(&desc));
+}
+void RenderTexture::ReleaseTemporary(Ref<RenderTexture> temp) {
+    ZORBEL_ICALL(void(native::Obj), "OrvanEngine.RenderTexture::ReleaseTemporary(OrvanEngine.RenderTexture)")(native::Raw(temp));
+}
+RenderTextureDescriptor RenderTexture::GetDescriptor() {
+    RenderTextureDescriptor desc{};
+    ZORBEL_ICALL(void(native::Obj, native::Out), "OrvanEngine.RenderTexture::GetDescriptor_Injected(OrvanEngine.RenderTextureDescriptor&)")(
+        this, &desc);
+    return desc;
+}
+void RenderTexture::SetRenderTextureDescriptor(RenderTextureDescriptor desc) {
+    ZORBEL_ICALL(void(native::Obj, native::In),
+        "OrvanEngine.RenderTexture::SetRenderTextureDescriptor_Injected(OrvanEngine.RenderTextureDescriptor&)")(this, &desc);
+}
+int32_t RenderTexture::get_depth() { return ZORBEL_ICALL(int32_t(native::Obj), "OrvanEngine.RenderTexture::get_depth()")(this); }
+void RenderTexture::set_depth(int32_t value) {
+    ZORBEL_ICALL(void(native::Obj, int32_t), "OrvanEngine.RenderTexture::set_depth(System.Int32)")(this, value);
+}
+RenderTextureFormat RenderTexture::get_format() {
+    return static_cast<RenderTextureFormat>(ZORBEL_ICALL(int32_t(native::Obj), "OrvanEngine.RenderTexture::get_format()")(this));
+}
+void RenderTexture::set_format(RenderTextureFormat value) {
+    ZORBEL_ICALL(void(native::Obj, int32_t), "OrvanEngine.RenderTexture::set_format(OrvanEngine.RenderTextureFormat)")(
+        this, static_cast<int32_t>(value));
+}
+bool RenderTexture::get_sRGB() { return ZORBEL_ICALL(bool(native::Obj), "OrvanEngine.RenderTexture::get_sRGB()")(this); }
+void RenderTexture::SetSRGBReadWrite(bool srgb) {
+    ZORBEL_ICALL(void(native::Obj, bool), "OrvanEngine.RenderTexture::SetSRGBReadWrite(System.Boolean)")(this, srgb);
+}
+
 void RenderTexture::Internal_Create(Ref<RenderTexture> mono) {
     ZORBEL_ICALL(void(native::Obj), "OrvanEngine.RenderTexture::Internal_Create(OrvanEngine.RenderTexture)")(native::Raw(mono));
 }
@@ -416,7 +557,46 @@ ZORBEL_CLASS_BEGIN(CubemapArray, "OrvanEngine", "CubemapArray", CoreModuleImage)
     ZORBEL_METHOD(Internal_CreateImpl, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
+ZORBEL_STRUCT_BEGIN(RenderTextureDescriptor, "OrvanEngine", "RenderTextureDescriptor", CoreModuleImage)
+    ZORBEL_FIELD(m_Width, zorbel::kPrivate)
+    ZORBEL_FIELD(m_Height, zorbel::kPrivate)
+    ZORBEL_FIELD(m_MsaaSamples, zorbel::kPrivate)
+    ZORBEL_FIELD(m_VolumeDepth, zorbel::kPrivate)
+    ZORBEL_FIELD(m_ColorFormat, zorbel::kPrivate)
+    ZORBEL_FIELD(m_DepthBufferBitsIndex, zorbel::kPrivate)
+    ZORBEL_FIELD(m_Dimension, zorbel::kPrivate)
+    ZORBEL_FIELD(m_ShadowSamplingMode, zorbel::kPrivate)
+    ZORBEL_FIELD(m_VrUsage, zorbel::kPrivate)
+    ZORBEL_FIELD(m_Flags, zorbel::kPrivate)
+    ZORBEL_FIELD(m_Memoryless, zorbel::kPrivate)
+    ZORBEL_METHOD(get_depthBufferBits, zorbel::kPublic)
+    ZORBEL_METHOD(set_depthBufferBits, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(RenderTexture, "OrvanEngine", "RenderTexture", CoreModuleImage)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kFamily)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(RenderTextureDescriptor), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<RenderTexture>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(int32_t, int32_t, int32_t, Experimental::Rendering::GraphicsFormat), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(int32_t, int32_t, int32_t, RenderTextureFormat, RenderTextureReadWrite),
+        zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(int32_t, int32_t, int32_t, RenderTextureFormat), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(int32_t, int32_t, int32_t), zorbel::kPublic)
+    ZORBEL_METHOD(get_depth, zorbel::kPublic)
+    ZORBEL_METHOD(set_depth, zorbel::kPublic)
+    ZORBEL_METHOD(get_format, zorbel::kPublic)
+    ZORBEL_METHOD(set_format, zorbel::kPublic)
+    ZORBEL_METHOD(get_sRGB, zorbel::kPublic)
+    ZORBEL_METHOD(SetSRGBReadWrite, zorbel::kPrivate)
+    ZORBEL_METHOD(get_descriptor, zorbel::kPublic)
+    ZORBEL_METHOD(GetDescriptor, zorbel::kPrivate)
+    ZORBEL_METHOD(SetRenderTextureDescriptor, zorbel::kPrivate)
+    ZORBEL_METHOD_SIG(GetTemporary, Ref<RenderTexture> (*)(RenderTextureDescriptor), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(GetTemporary, Ref<RenderTexture> (*)(int32_t, int32_t, int32_t, RenderTextureFormat, RenderTextureReadWrite),
+        zorbel::kPublic)
+    ZORBEL_METHOD_SIG(GetTemporary, Ref<RenderTexture> (*)(int32_t, int32_t, int32_t, RenderTextureFormat), zorbel::kPublic)
+    ZORBEL_METHOD(ReleaseTemporary, zorbel::kPublic)
+    ZORBEL_METHOD(GetTemporary_Internal, zorbel::kPrivate)
     ZORBEL_METHOD(Internal_Create, zorbel::kPrivate)
     ZORBEL_METHOD(Create, zorbel::kPublic)
     ZORBEL_METHOD(Release, zorbel::kPublic)
@@ -492,4 +672,10 @@ ZORBEL_ENUM_END()
 ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::Experimental::Rendering::TextureCreationFlags, "OrvanEngine.Experimental.Rendering", "TextureCreationFlags", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_ENUM_VALUE(None)
     ZORBEL_ENUM_VALUE(MipChain)
+ZORBEL_ENUM_END()
+
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::RenderTextureReadWrite, "OrvanEngine", "RenderTextureReadWrite", Managed::OrvanEngine::CoreModuleImage)
+    ZORBEL_ENUM_VALUE(Default)
+    ZORBEL_ENUM_VALUE(Linear)
+    ZORBEL_ENUM_VALUE(sRGB)
 ZORBEL_ENUM_END()

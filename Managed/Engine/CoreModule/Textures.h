@@ -170,8 +170,64 @@ struct RenderBuffer {
 };
 static_assert(sizeof(RenderBuffer) == 16, "the engine writes 16 bytes");
 
+enum class RenderTextureReadWrite : int32_t { Default = 0, Linear = 1, sRGB = 2 };
+
+// The description of a render texture as the engine takes it: eleven 32-bit fields, 44 bytes, in this order.
+struct RenderTextureDescriptor {
+    ZORBEL_STRUCT(RenderTextureDescriptor)
+    // Flag bits the managed side sets.
+    static constexpr int32_t kFlagSRGB = 0x4;
+    static constexpr int32_t kFlagCreatedFromScript = 0x20;
+    static constexpr int32_t kFlagDynamicallyScalable = 0x400;
+    // Every temporary made from sizes.
+    static constexpr int32_t kFlagsOfSizedTemporary = 0x82;
+
+    int32_t m_Width;
+    int32_t m_Height;
+    int32_t m_MsaaSamples;
+    int32_t m_VolumeDepth;
+    int32_t m_ColorFormat;
+    // 0, 1 or 2: no depth, 16 or 24 bits.
+    int32_t m_DepthBufferBitsIndex;
+    int32_t m_Dimension;
+    int32_t m_ShadowSamplingMode;
+    int32_t m_VrUsage;
+    int32_t m_Flags;
+    int32_t m_Memoryless;
+
+    // The depth bits of each index; an index outside it raises IndexOutOfRangeException.
+    static inline Ref<System::Array<int32_t>> depthFormatBits;
+    // The table {0, 16, 24}, made on first use.
+    static Ref<System::Array<int32_t>> DepthFormatBits();
+    int32_t get_depthBufferBits() const { return (*DepthFormatBits())[m_DepthBufferBitsIndex]; }
+    // Below 1: none; up to 16: 16 bits; more: 24.
+    void set_depthBufferBits(int32_t bits) { m_DepthBufferBitsIndex = bits <= 0 ? 0 : bits <= 16 ? 1 : 2; }
+};
+static_assert(sizeof(RenderTextureDescriptor) == 44, "the engine copies 44 bytes");
+static_assert(offsetof(RenderTextureDescriptor, m_DepthBufferBitsIndex) == 20 && offsetof(RenderTextureDescriptor, m_Flags) == 36);
+
 class RenderTexture final : public Texture {
     ZORBEL_CLASS(RenderTexture, Texture)
+    static constexpr const char* kWidthMessage = "The width of a render texture must be above zero.";
+    static constexpr const char* kHeightMessage = "The height of a render texture must be above zero.";
+    static constexpr const char* kVolumeDepthMessage = "The volume depth of a render texture must be above zero.";
+    static constexpr const char* kSampleCountMessage = "The sample count of a render texture must be 1, 2, 4 or 8.";
+    static constexpr const char* kDepthBitsMessage = "The depth buffer of a render texture has 0, 16 or 24 bits.";
+    static constexpr const char* kSourceParameter = "textureToCopy";
+
+    void ctor() { Texture::ctor(); }
+    void ctor(RenderTextureDescriptor desc);
+    // A null or destroyed source raises ArgumentNullException.
+    void ctor(Ref<RenderTexture> textureToCopy);
+    void ctor(int32_t width, int32_t height, int32_t depth, Experimental::Rendering::GraphicsFormat format);
+    void ctor(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format, RenderTextureReadWrite readWrite);
+    void ctor(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format) {
+        ctor(width, height, depth, format, RenderTextureReadWrite::Default);
+    }
+    void ctor(int32_t width, int32_t height, int32_t depth) {
+        ctor(width, height, depth, RenderTextureFormat::Default, RenderTextureReadWrite::Default);
+    }
+
     // Makes the engine render texture behind mono.
     static void Internal_Create(Ref<RenderTexture> mono);
     bool Create();
@@ -181,11 +237,38 @@ class RenderTexture final : public Texture {
     void set_width(int32_t value) override;
     int32_t get_height() override;
     void set_height(int32_t value) override;
+    // In bits: 0, 16 or 24.
+    int32_t get_depth();
+    void set_depth(int32_t value);
+    RenderTextureFormat get_format();
+    void set_format(RenderTextureFormat value);
+    bool get_sRGB();
     // Both create the texture first when it was not.
     RenderBuffer get_colorBuffer();
     RenderBuffer GetColorBuffer();
     RenderBuffer get_depthBuffer();
     RenderBuffer GetDepthBuffer();
+    RenderTextureDescriptor get_descriptor() { return GetDescriptor(); }
+    RenderTextureDescriptor GetDescriptor();
+    void SetRenderTextureDescriptor(RenderTextureDescriptor desc);
+
+    // Checked before the pool is asked; the texture is marked as asked for by a script.
+    static Ref<RenderTexture> GetTemporary(RenderTextureDescriptor desc);
+    static Ref<RenderTexture> GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,
+        RenderTextureReadWrite readWrite);
+    static Ref<RenderTexture> GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format) {
+        return GetTemporary(width, height, depthBuffer, format, RenderTextureReadWrite::Default);
+    }
+    static void ReleaseTemporary(Ref<RenderTexture> temp);
+    // The request a temporary made from sizes sends.
+    static RenderTextureDescriptor TemporaryDescriptor(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,
+        RenderTextureReadWrite readWrite, int32_t antiAliasing, int32_t memorylessMode, int32_t vrUsage, bool useDynamicScale);
+    // Raises ArgumentException for the first of width, height, volume depth, sample count and depth bits that is wrong.
+    static void ValidateRenderTextureDesc(RenderTextureDescriptor desc);
+
+private:
+    void SetSRGBReadWrite(bool srgb);
+    static Ref<RenderTexture> GetTemporary_Internal(RenderTextureDescriptor desc);
 };
 
 }  // namespace Managed::OrvanEngine
@@ -194,6 +277,7 @@ ZORBEL_ENUM_DECL(Managed::OrvanEngine::TextureWrapMode)
 ZORBEL_ENUM_DECL(Managed::OrvanEngine::FilterMode)
 ZORBEL_ENUM_DECL(Managed::OrvanEngine::TextureFormat)
 ZORBEL_ENUM_DECL(Managed::OrvanEngine::RenderTextureFormat)
+ZORBEL_ENUM_DECL(Managed::OrvanEngine::RenderTextureReadWrite)
 ZORBEL_ENUM_DECL(Managed::OrvanEngine::Experimental::Rendering::GraphicsFormat)
 ZORBEL_ENUM_DECL(Managed::OrvanEngine::Experimental::Rendering::FormatUsage)
 ZORBEL_ENUM_DECL(Managed::OrvanEngine::Experimental::Rendering::TextureCreationFlags)

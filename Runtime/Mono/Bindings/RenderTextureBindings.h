@@ -16,7 +16,7 @@ int32_t RenderTexture_get_height(ScriptingObjectRef self);
 void RenderTexture_set_height(ScriptingObjectRef self, int32_t height);
 int32_t RenderTexture_get_depth(ScriptingObjectRef self);
 int32_t RenderTexture_get_format(ScriptingObjectRef self);
-void RenderTexture_set_depth(ScriptingObjectRef self, int32_t depthFormat);
+void RenderTexture_set_depth(ScriptingObjectRef self, int32_t bits);
 // Flag bit 2 of the descriptor.
 bool RenderTexture_get_sRGB(ScriptingObjectRef self);
 void RenderTexture_DiscardContents(ScriptingObjectRef self, bool color, bool depth);
