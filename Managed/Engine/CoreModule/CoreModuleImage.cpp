@@ -141,6 +141,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
     RegisterMeshTypes(b);
+    RegisterManagedStreamHelpers(b);
     RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
     RegisterEngineServiceTypes(b);

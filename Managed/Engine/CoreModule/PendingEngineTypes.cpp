@@ -51,12 +51,6 @@ ZORBEL_CLASS_BEGIN(LowerResBlitTexture, "OrvanEngine", "LowerResBlitTexture", Co
     ZORBEL_METHOD(LowerResBlitTextureDontStripMe, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ManagedStreamHelpers, "OrvanEngine", "ManagedStreamHelpers", CoreModuleImage)
-    ZORBEL_METHOD(ManagedStreamLength, zorbel::kPublic)
-    ZORBEL_METHOD(ManagedStreamRead, zorbel::kPublic)
-    ZORBEL_METHOD(ManagedStreamSeek, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(MeshRenderer, "OrvanEngine", "MeshRenderer", CoreModuleImage)
     ZORBEL_METHOD(DontStripMeshRenderer, zorbel::kPublic)
 ZORBEL_CLASS_END()
@@ -187,7 +181,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<CullingGroup>();
     b.Add<FailedToLoadScriptObject>();
     b.Add<LowerResBlitTexture>();
-    b.Add<ManagedStreamHelpers>();
     b.Add<MeshRenderer>();
     b.Add<PreloadData>();
     b.Add<ReflectionProbe>();

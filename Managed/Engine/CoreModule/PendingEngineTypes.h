@@ -5,6 +5,7 @@
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/CoreModule/ManagedStreamHelpers.h"
 #include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
@@ -51,13 +52,6 @@ class LowerResBlitTexture : public Object {
     ZORBEL_CLASS(LowerResBlitTexture, Object)
     // A keep-alive the native side lists by name: it has nothing to do.
     static void LowerResBlitTextureDontStripMe() {}
-};
-
-class ManagedStreamHelpers : public System::Object {
-    ZORBEL_CLASS(ManagedStreamHelpers, System::Object)
-    static void ManagedStreamLength() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamLength"); }
-    static void ManagedStreamRead() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamRead"); }
-    static void ManagedStreamSeek() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamSeek"); }
 };
 
 class MeshRenderer : public Component {

@@ -337,7 +337,8 @@ void RenderTexture::ctor(RenderTextureDescriptor desc) {
 void RenderTexture::ctor(Ref<RenderTexture> textureToCopy) {
     Texture::ctor();
     if (!Object::EngineObjectIsAlive(textureToCopy.Object()))
-        zorbel::Raise(zorbel::New<System::ArgumentNullException>(System::String::FromUtf8(kSourceParameter)).Get());
+        zorbel::Raise(zorbel::New<System::ArgumentNullException>(System::String::FromUtf8(kNullSourceMessage),
+            System::String::FromUtf8(kSourceParameter)).Get());
     ValidateRenderTextureDesc(textureToCopy->get_descriptor());
     Internal_Create(this);
     SetRenderTextureDescriptor(textureToCopy->get_descriptor());

@@ -214,6 +214,7 @@ class RenderTexture final : public Texture {
     static constexpr const char* kSampleCountMessage = "The sample count of a render texture must be 1, 2, 4 or 8.";
     static constexpr const char* kDepthBitsMessage = "The depth buffer of a render texture has 0, 16 or 24 bits.";
     static constexpr const char* kSourceParameter = "textureToCopy";
+    static constexpr const char* kNullSourceMessage = "The render texture to copy is null or destroyed.";
 
     void ctor() { Texture::ctor(); }
     void ctor(RenderTextureDescriptor desc);

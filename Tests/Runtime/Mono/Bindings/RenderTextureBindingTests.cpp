@@ -299,6 +299,7 @@ TEST_F(RenderTextureBindingTest, ConstructorsApplyTheirValuesAndDepthReadsInBits
     Ref<ManagedRenderTexture> copy = zorbel::New<ManagedRenderTexture>(srgb);
     Track(copy);
     EXPECT_EQ(copy->get_descriptor().m_Width, 8);
-    EXPECT_EQ(Raised([] { zorbel::New<ManagedRenderTexture>(Ref<ManagedRenderTexture>()); }).rfind("ArgumentNullException", 0), 0u);
+    EXPECT_EQ(Raised([] { zorbel::New<ManagedRenderTexture>(Ref<ManagedRenderTexture>()); }),
+        "ArgumentNullException: " + std::string(ManagedRenderTexture::kNullSourceMessage) + "(textureToCopy)");
 }
 }  // namespace
