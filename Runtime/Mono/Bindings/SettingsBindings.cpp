@@ -1,5 +1,7 @@
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 
+#include "Runtime/Mono/Bindings/LightBindings.h"
+
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -82,6 +84,7 @@ void RegisterSettingsBindings()
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogColor_Injected", &RenderSettings_get_fogColor_Injected);
     RegisterInternalCall("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings::ScriptingDirtyReflectionSystemInstance",
         &ClearRuntimeReflectionSystemSettings);
+    RegisterLightBindings();
 }
 
 void RegisterQualityLevelBindings()

@@ -1,0 +1,4 @@
+#pragma once
+
+// The light's shadow type and strength for scripts.
+void RegisterLightBindings();
