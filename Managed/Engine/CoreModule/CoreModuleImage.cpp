@@ -142,6 +142,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     RegisterPendingEngineTypes(b);
     RegisterMeshTypes(b);
     RegisterManagedStreamHelpers(b);
+    U2D::RegisterSpriteAtlasTypes(b);
     RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
     RegisterEngineServiceTypes(b);

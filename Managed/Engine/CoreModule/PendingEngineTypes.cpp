@@ -160,15 +160,6 @@ ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine::Profiling::Memory::Experimental
 
-namespace Managed::OrvanEngine::U2D {
-
-ZORBEL_CLASS_BEGIN(SpriteAtlasManager, "OrvanEngine.U2D", "SpriteAtlasManager", CoreModuleImage)
-    ZORBEL_METHOD(RequestAtlas, zorbel::kPublic)
-    ZORBEL_METHOD(PostRegisteredAtlas, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-}  // namespace Managed::OrvanEngine::U2D
-
 namespace Managed::OrvanEngine {
 
 void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
@@ -203,7 +194,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Playables::PlayableBehaviour>();
     b.Add<Playables::ScriptPlayableOutput>();
     b.Add<Profiling::Memory::Experimental::MemoryProfiler>();
-    b.Add<U2D::SpriteAtlasManager>();
 }
 
 }  // namespace Managed::OrvanEngine

@@ -9,6 +9,7 @@
 #include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/SpriteAtlases.h"
 #include "Managed/Engine/CoreModule/ReflectionProbe.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
@@ -170,16 +171,6 @@ class MemoryProfiler : public System::Object {
 };
 
 }  // namespace Managed::OrvanEngine::Profiling::Memory::Experimental
-
-namespace Managed::OrvanEngine::U2D {
-
-class SpriteAtlasManager : public System::Object {
-    ZORBEL_CLASS(SpriteAtlasManager, System::Object)
-    static void RequestAtlas() { ReportUnsupportedEntryPoint("OrvanEngine.U2D.SpriteAtlasManager.RequestAtlas"); }
-    static void PostRegisteredAtlas() { ReportUnsupportedEntryPoint("OrvanEngine.U2D.SpriteAtlasManager.PostRegisteredAtlas"); }
-};
-
-}  // namespace Managed::OrvanEngine::U2D
 
 namespace Managed::OrvanEngine {
 void RegisterPendingEngineTypes(zorbel::ImageBuilder& b);

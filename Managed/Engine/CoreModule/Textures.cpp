@@ -127,15 +127,17 @@ Experimental::Rendering::GraphicsFormat Texture::GraphicsFormatOf(TextureFormat 
         Experimental::Rendering::GraphicsFormatUtility::GetGraphicsFormat(static_cast<int32_t>(format), sRGB));
 }
 
-void Texture::RaiseCreationFailed(const char* message) { RaiseOrvanException(message); }
+void Texture::CreateOrRaise(bool created, const char* failedMessage) {
+    if (!created)
+        RaiseOrvanException(failedMessage);
+}
 
 void Texture2D::ctor(int32_t width, int32_t height, TextureFormat textureFormat, bool mipChain, bool linear, System::IntPtr nativeTex) {
     Texture::ctor();
     if (!ValidateFormat(textureFormat))
         return;
     const int32_t format = static_cast<int32_t>(GraphicsFormatOf(textureFormat, !linear));
-    if (!Internal_CreateImpl(this, width, height, format, mipChain ? 1 : 0, nativeTex.value))
-        RaiseCreationFailed(kCreationFailed);
+    CreateOrRaise(Internal_CreateImpl(this, width, height, format, mipChain ? 1 : 0, nativeTex.value), kCreationFailed);
 }
 
 Ref<Texture2D> Texture2D::get_whiteTexture() {
@@ -205,17 +207,13 @@ void Texture2D::ReadPixelsImpl(Rect source, int32_t destX, int32_t destY, bool r
 void Texture3D::ctor(int32_t width, int32_t height, int32_t depth, Experimental::Rendering::GraphicsFormat format,
     Experimental::Rendering::TextureCreationFlags flags) {
     Texture::ctor();
-    if (!ValidateFormat(format, Experimental::Rendering::FormatUsage::Sample))
-        return;
-    if (!Internal_CreateImpl(this, width, height, depth, static_cast<int32_t>(format), static_cast<int32_t>(flags)))
-        RaiseCreationFailed(kCreationFailed);
+    if (ValidateFormat(format, Experimental::Rendering::FormatUsage::Sample))
+        CreateOrRaise(Internal_CreateImpl(this, width, height, depth, static_cast<int32_t>(format), static_cast<int32_t>(flags)), kCreationFailed);
 }
 void Texture3D::ctor(int32_t width, int32_t height, int32_t depth, TextureFormat textureFormat, bool mipChain) {
     Texture::ctor();
-    if (!ValidateFormat(textureFormat))
-        return;
-    if (!Internal_CreateImpl(this, width, height, depth, static_cast<int32_t>(GraphicsFormatOf(textureFormat, false)), mipChain ? 1 : 0))
-        RaiseCreationFailed(kCreationFailed);
+    if (ValidateFormat(textureFormat))
+        CreateOrRaise(Internal_CreateImpl(this, width, height, depth, static_cast<int32_t>(GraphicsFormatOf(textureFormat, false)), mipChain ? 1 : 0), kCreationFailed);
 }
 bool Texture3D::get_isReadable() { return ZORBEL_ICALL(bool(native::Obj), "OrvanEngine.Texture3D::get_isReadable()")(this); }
 bool Texture3D::Internal_CreateImpl(Ref<Texture3D> mono, int32_t w, int32_t h, int32_t d, int32_t format, int32_t flags) {
@@ -228,17 +226,13 @@ bool Texture3D::Internal_CreateImpl(Ref<Texture3D> mono, int32_t w, int32_t h, i
 void Texture2DArray::ctor(int32_t width, int32_t height, int32_t depth, Experimental::Rendering::GraphicsFormat format,
     Experimental::Rendering::TextureCreationFlags flags) {
     Texture::ctor();
-    if (!ValidateFormat(format, Experimental::Rendering::FormatUsage::Sample))
-        return;
-    if (!Internal_CreateImpl(this, width, height, depth, static_cast<int32_t>(format), static_cast<int32_t>(flags)))
-        RaiseCreationFailed(kCreationFailed);
+    if (ValidateFormat(format, Experimental::Rendering::FormatUsage::Sample))
+        CreateOrRaise(Internal_CreateImpl(this, width, height, depth, static_cast<int32_t>(format), static_cast<int32_t>(flags)), kCreationFailed);
 }
 void Texture2DArray::ctor(int32_t width, int32_t height, int32_t depth, TextureFormat textureFormat, bool mipChain, bool linear) {
     Texture::ctor();
-    if (!ValidateFormat(textureFormat))
-        return;
-    if (!Internal_CreateImpl(this, width, height, depth, static_cast<int32_t>(GraphicsFormatOf(textureFormat, !linear)), mipChain ? 1 : 0))
-        RaiseCreationFailed(kCreationFailed);
+    if (ValidateFormat(textureFormat))
+        CreateOrRaise(Internal_CreateImpl(this, width, height, depth, static_cast<int32_t>(GraphicsFormatOf(textureFormat, !linear)), mipChain ? 1 : 0), kCreationFailed);
 }
 bool Texture2DArray::get_isReadable() { return ZORBEL_ICALL(bool(native::Obj), "OrvanEngine.Texture2DArray::get_isReadable()")(this); }
 bool Texture2DArray::Internal_CreateImpl(Ref<Texture2DArray> mono, int32_t w, int32_t h, int32_t d, int32_t format, int32_t flags) {
@@ -250,34 +244,26 @@ bool Texture2DArray::Internal_CreateImpl(Ref<Texture2DArray> mono, int32_t w, in
 
 void Cubemap::ctor(int32_t width, Experimental::Rendering::GraphicsFormat format, Experimental::Rendering::TextureCreationFlags flags) {
     Texture::ctor();
-    if (!ValidateFormat(format, Experimental::Rendering::FormatUsage::Sample))
-        return;
-    if (!Internal_CreateImpl(this, width, static_cast<int32_t>(format), static_cast<int32_t>(flags), 0))
-        RaiseCreationFailed(kCreationFailed);
+    if (ValidateFormat(format, Experimental::Rendering::FormatUsage::Sample))
+        CreateOrRaise(Internal_CreateImpl(this, width, static_cast<int32_t>(format), static_cast<int32_t>(flags), 0), kCreationFailed);
 }
 void Cubemap::ctor(int32_t width, TextureFormat textureFormat, bool mipChain, System::IntPtr nativeTex) {
     Texture::ctor();
-    if (!ValidateFormat(textureFormat))
-        return;
-    if (!Internal_CreateImpl(this, width, static_cast<int32_t>(GraphicsFormatOf(textureFormat, false)), mipChain ? 1 : 0, nativeTex.value))
-        RaiseCreationFailed(kCreationFailed);
+    if (ValidateFormat(textureFormat))
+        CreateOrRaise(Internal_CreateImpl(this, width, static_cast<int32_t>(GraphicsFormatOf(textureFormat, false)), mipChain ? 1 : 0, nativeTex.value), kCreationFailed);
 }
 bool Cubemap::get_isReadable() { return ZORBEL_ICALL(bool(native::Obj), "OrvanEngine.Cubemap::get_isReadable()")(this); }
 
 void CubemapArray::ctor(int32_t faceSize, int32_t cubemapCount, Experimental::Rendering::GraphicsFormat format,
     Experimental::Rendering::TextureCreationFlags flags) {
     Texture::ctor();
-    if (!ValidateFormat(format, Experimental::Rendering::FormatUsage::Sample))
-        return;
-    if (!Internal_CreateImpl(this, faceSize, cubemapCount, static_cast<int32_t>(format), static_cast<int32_t>(flags)))
-        RaiseCreationFailed(kCreationFailed);
+    if (ValidateFormat(format, Experimental::Rendering::FormatUsage::Sample))
+        CreateOrRaise(Internal_CreateImpl(this, faceSize, cubemapCount, static_cast<int32_t>(format), static_cast<int32_t>(flags)), kCreationFailed);
 }
 void CubemapArray::ctor(int32_t faceSize, int32_t cubemapCount, TextureFormat textureFormat, bool mipChain, bool linear) {
     Texture::ctor();
-    if (!ValidateFormat(textureFormat))
-        return;
-    if (!Internal_CreateImpl(this, faceSize, cubemapCount, static_cast<int32_t>(GraphicsFormatOf(textureFormat, !linear)), mipChain ? 1 : 0))
-        RaiseCreationFailed(kCreationFailed);
+    if (ValidateFormat(textureFormat))
+        CreateOrRaise(Internal_CreateImpl(this, faceSize, cubemapCount, static_cast<int32_t>(GraphicsFormatOf(textureFormat, !linear)), mipChain ? 1 : 0), kCreationFailed);
 }
 bool CubemapArray::get_isReadable() { return ZORBEL_ICALL(bool(native::Obj), "OrvanEngine.CubemapArray::get_isReadable()")(this); }
 bool CubemapArray::Internal_CreateImpl(Ref<CubemapArray> mono, int32_t ext, int32_t count, int32_t format, int32_t flags) {

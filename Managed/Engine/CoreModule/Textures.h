@@ -71,7 +71,8 @@ protected:
     void CheckReadable();
     // The graphics form of a texture format, or the error the engine's refusal of a creation raises.
     static Experimental::Rendering::GraphicsFormat GraphicsFormatOf(TextureFormat format, bool sRGB);
-    [[noreturn]] static void RaiseCreationFailed(const char* message);
+    // The engine refused the texture: the kind's message as an OrvanException.
+    static void CreateOrRaise(bool created, const char* failedMessage);
 };
 
 // The engine's 2D texture; scripts make small ones and reach their pixels while they are readable.

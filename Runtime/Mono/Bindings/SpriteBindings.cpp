@@ -5,6 +5,8 @@
 
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -96,8 +98,28 @@ ScriptingObjectRef Sprite_get_associatedAlphaSplitTexture(ScriptingObjectRef sel
 }
 }
 
+namespace
+{
+// The atlas packs the sprite when the atlas module finds this atlas for it.
+bool SpriteAtlas_CanBindTo(ScriptingObjectRef self, ScriptingObjectRef sprite)
+{
+    const Object* atlas = RequireEngineObject<Object>(self);
+    const Sprite* candidate = sprite != nullptr ? dynamic_cast<const Sprite*>(GetCachedPtr(sprite)) : nullptr;
+    const SpriteAtlasServices& services = GetSpriteAtlasServices();
+    return candidate != nullptr && services.findAtlasForSprite != nullptr && services.findAtlasForSprite(*candidate) == atlas->GetInstanceID();
+}
+
+// Atlases supplied late need the atlas module's manager, which this build leaves out.
+void SpriteAtlasManager_Register(ScriptingObjectRef)
+{
+    LogMessageOnce("SpriteAtlasManager.Register is not supported: this build has no sprite atlas manager.", kError, 0);
+}
+}
+
 void RegisterSpriteBindings()
 {
+    RegisterInternalCall("OrvanEngine.U2D.SpriteAtlas::CanBindTo", &SpriteAtlas_CanBindTo);
+    RegisterInternalCall("OrvanEngine.U2D.SpriteAtlasManager::Register", &SpriteAtlasManager_Register);
     RegisterInternalCall("OrvanEngine.Sprite::GetTextureRect_Injected", &Sprite_GetTextureRect_Injected);
     RegisterInternalCall("OrvanEngine.Sprite::GetInnerUVs_Injected", &Sprite_GetInnerUVs_Injected);
     RegisterInternalCall("OrvanEngine.Sprite::GetOuterUVs_Injected", &Sprite_GetOuterUVs_Injected);
