@@ -11,6 +11,7 @@
 #include "Zorbel/Corlib/Threading.h"
 #include "Zorbel/Corlib/Exceptions.h"
 #include "Zorbel/Corlib/Reflection.h"
+#include "Zorbel/Corlib/Stream.h"
 #include "Zorbel/Corlib/Type.h"
 #include "Zorbel/Runtime.h"
 
@@ -85,6 +86,8 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<AppDomain>();
     b.Add<DateTime>();
     b.Add<DateTimeKind>();
+    b.Add<IO::Stream>();
+    b.Add<IO::SeekOrigin>();
     b.Add<Collections::IList>();
     b.Add<Collections::IDictionary>();
     b.Add<Collections::ArrayList>();

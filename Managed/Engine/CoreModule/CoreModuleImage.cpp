@@ -15,6 +15,7 @@
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/Lighting.h"
+#include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/MeshFilter.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/CoreModule/NativeContainerAttributes.h"
@@ -132,10 +133,23 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Texture>();
     b.Add<Texture2D>();
     b.Add<Cubemap>();
+    b.Add<Texture3D>();
+    b.Add<Texture2DArray>();
+    b.Add<CubemapArray>();
+    b.Add<TextureFormat>();
+    b.Add<RenderTextureFormat>();
+    b.Add<Experimental::Rendering::GraphicsFormat>();
+    b.Add<Experimental::Rendering::FormatUsage>();
+    b.Add<Experimental::Rendering::TextureCreationFlags>();
     b.Add<RenderBuffer>();
     b.Add<RenderTexture>();
+    b.Add<RenderTextureDescriptor>();
+    b.Add<RenderTextureReadWrite>();
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
+    RegisterMeshTypes(b);
+    RegisterManagedStreamHelpers(b);
+    U2D::RegisterSpriteAtlasTypes(b);
     RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
     RegisterEngineServiceTypes(b);

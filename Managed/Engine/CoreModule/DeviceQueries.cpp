@@ -2,6 +2,7 @@
 
 #include "Managed/Engine/CoreModule/CompositeFormat.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/EngineImages.h"
 
 namespace Managed::OrvanEngine {
@@ -22,6 +23,33 @@ int32_t SystemInfo::SupportedRenderTargetCount() {
 }
 bool SystemInfo::IsFormatSupported(int32_t format, int32_t usage) {
     return ZORBEL_ICALL(bool(int32_t, int32_t), "OrvanEngine.SystemInfo::IsFormatSupported(OrvanEngine.Experimental.Rendering.GraphicsFormat,OrvanEngine.Experimental.Rendering.FormatUsage)")(format, usage);
+}
+
+namespace {
+constexpr const char* kNoTextureFormatMessage = "The number names no texture format.";
+constexpr const char* kNoRenderTextureFormatMessage = "The number names no render texture format.";
+constexpr const char* kFormatParameter = "format";
+
+void RaiseNoFormat(const char* message) {
+    zorbel::Raise(zorbel::New<System::ArgumentException>(System::String::FromUtf8(message), System::String::FromUtf8(kFormatParameter)).Get());
+}
+}  // namespace
+
+bool SystemInfo::SupportsTextureFormat(int32_t format) {
+    if (TextureFormatName(format) == nullptr)
+        RaiseNoFormat(kNoTextureFormatMessage);
+    return SupportsTextureFormatNative(format);
+}
+bool SystemInfo::SupportsRenderTextureFormat(int32_t format) {
+    if (RenderTextureFormatName(format) == nullptr)
+        RaiseNoFormat(kNoRenderTextureFormatMessage);
+    return HasRenderTextureNative(format);
+}
+bool SystemInfo::SupportsTextureFormatNative(int32_t format) {
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.SystemInfo::SupportsTextureFormatNative(OrvanEngine.TextureFormat)")(format);
+}
+bool SystemInfo::HasRenderTextureNative(int32_t format) {
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.SystemInfo::HasRenderTextureNative(OrvanEngine.RenderTextureFormat)")(format);
 }
 
 void QualitySettings::set_shadowDistance(float value) {
@@ -69,6 +97,8 @@ ZORBEL_CLASS_BEGIN(SystemInfo, "OrvanEngine", "SystemInfo", CoreModuleImage)
     ZORBEL_METHOD(get_supportsComputeShaders, zorbel::kPublic)
     ZORBEL_METHOD(get_supportedRenderTargetCount, zorbel::kPublic)
     ZORBEL_METHOD(IsFormatSupported, zorbel::kPublic)
+    ZORBEL_METHOD(SupportsTextureFormat, zorbel::kPublic)
+    ZORBEL_METHOD(SupportsRenderTextureFormat, zorbel::kPublic)
 ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(QualitySettings, "OrvanEngine", "QualitySettings", CoreModuleImage)
     ZORBEL_METHOD(set_shadowDistance, zorbel::kPublic)

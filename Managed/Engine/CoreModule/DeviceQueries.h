@@ -24,6 +24,11 @@ class SystemInfo final : public System::Object {
     static bool get_supportsComputeShaders() { return SupportsComputeShaders(); }
     static int32_t get_supportedRenderTargetCount() { return SupportedRenderTargetCount(); }
     static bool IsFormatSupported(int32_t format, int32_t usage);
+    // A number that names no texture (render-texture) format raises ArgumentException before the device is asked.
+    static bool SupportsTextureFormat(int32_t format);
+    static bool SupportsRenderTextureFormat(int32_t format);
+    static bool SupportsTextureFormatNative(int32_t format);
+    static bool HasRenderTextureNative(int32_t format);
 
     static int32_t GetOperatingSystemFamily();
     static int32_t GetDeviceType();

@@ -1,5 +1,7 @@
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 
+#include <string>
+
 #include <utility>
 
 #include "Managed/Engine/CoreModule/Materials.h"
@@ -99,8 +101,33 @@ PropertyName PropertyNameUtils::PropertyNameFromString(Ref<System::String> name)
     return value;
 }
 
+PropertyName PropertyName::op_Implicit(Ref<System::String> name) { return PropertyNameUtils::PropertyNameFromString(name); }
+bool PropertyName::Equals(Ref<System::Object> other) const {
+    if (!other || zorbel::ObjectClass(other.Object()) != &zorbel::ClassOf<PropertyName>())
+        return false;
+    return zorbel::UnboxAs<PropertyName>(other.Object()).id == id;
+}
+Ref<System::String> PropertyName::ToString() const {
+    std::string text(kFormat);
+    text.replace(text.find("{0}"), 3, std::to_string(id));
+    return System::String::FromUtf8(text);
+}
+
 bool Experimental::Rendering::GraphicsFormatUtility::IsCompressedTextureFormat(int32_t format) {
     return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::IsCompressedTextureFormat(OrvanEngine.TextureFormat)")(format);
+}
+
+int32_t Experimental::Rendering::GraphicsFormatUtility::GetGraphicsFormat_Native_TextureFormat(int32_t format, bool isSRGB) {
+    return ZORBEL_ICALL(int32_t(int32_t, bool), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::GetGraphicsFormat_Native_TextureFormat("
+                                                "OrvanEngine.TextureFormat,System.Boolean)")(format, isSRGB);
+}
+bool Experimental::Rendering::GraphicsFormatUtility::IsSRGBFormat(int32_t format) {
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::IsSRGBFormat("
+                                       "OrvanEngine.Experimental.Rendering.GraphicsFormat)")(format);
+}
+int32_t Experimental::Rendering::GraphicsFormatUtility::GetRenderTextureFormat(int32_t format) {
+    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::GetRenderTextureFormat("
+                                          "OrvanEngine.Experimental.Rendering.GraphicsFormat)")(format);
 }
 
 ZORBEL_CLASS_BEGIN(Graphics, "OrvanEngine", "Graphics", CoreModuleImage)
@@ -135,6 +162,10 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Experimental::Rendering::GraphicsFormatUtility, "OrvanEngine.Experimental.Rendering", "GraphicsFormatUtility",
     CoreModuleImage)
+    ZORBEL_METHOD(GetGraphicsFormat, zorbel::kPublic)
+    ZORBEL_METHOD(IsSRGBFormat, zorbel::kPublic)
+    ZORBEL_METHOD(GetRenderTextureFormat, zorbel::kPublic)
+    ZORBEL_METHOD(IsCompressedTextureFormat, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine

@@ -83,6 +83,11 @@ namespace Experimental::Rendering {
 class GraphicsFormatUtility final : public System::Object {
     ZORBEL_CLASS(GraphicsFormatUtility, System::Object)
     static bool IsCompressedTextureFormat(int32_t format);
+    // The sRGB form when asked for and the format has one, else the linear form.
+    static int32_t GetGraphicsFormat(int32_t format, bool isSRGB) { return GetGraphicsFormat_Native_TextureFormat(format, isSRGB); }
+    static int32_t GetGraphicsFormat_Native_TextureFormat(int32_t format, bool isSRGB);
+    static bool IsSRGBFormat(int32_t format);
+    static int32_t GetRenderTextureFormat(int32_t format);
 };
 }  // namespace Experimental::Rendering
 

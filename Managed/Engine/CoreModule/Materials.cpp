@@ -1,5 +1,7 @@
 #include "Managed/Engine/CoreModule/Materials.h"
 
+#include <utility>
+
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 
@@ -83,6 +85,29 @@ Vector2 Material::GetTextureOffset(int32_t nameID) {
     const Vector4 scaleAndOffset = GetTextureScaleAndOffsetImpl(nameID);
     return Vector2{scaleAndOffset.z, scaleAndOffset.w};
 }
+bool Material::SetPass(int32_t pass) {
+    return ZORBEL_ICALL(bool(native::Obj, int32_t), "OrvanEngine.Material::SetPass(System.Int32)")(this, pass);
+}
+void Material::SetBufferImpl(int32_t nameID, Ref<System::Object> value) {
+    ZORBEL_ICALL(void(native::Obj, int32_t, native::Obj), "OrvanEngine.Material::SetBufferImpl(System.Int32,OrvanEngine.ComputeBuffer)")(
+        this, nameID, native::Raw(value));
+}
+
+void MaterialPropertyBlock::Dispose() {
+    const intptr_t handle = std::exchange(m_NativeHandle.value, 0);
+    if (handle != 0)
+        DestroyImpl(handle);
+    zorbel::SuppressFinalize(this);
+}
+void MaterialPropertyBlock::Finalize() {
+    // The base finaliser runs whatever Dispose raises; the exception then goes on.
+    zorbel::Finally baseFinalizer([this] { System::Object::Finalize(); });
+    Dispose();
+}
+void MaterialPropertyBlock::DestroyImpl(intptr_t handle) {
+    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.MaterialPropertyBlock::DestroyImpl(System.IntPtr)")(handle);
+}
+
 Ref<System::String> Material::MainTextureName() { return System::String::New(u"_MainTex"); }
 
 ZORBEL_CLASS_BEGIN(Shader, "OrvanEngine", "Shader", CoreModuleImage)
@@ -106,6 +131,9 @@ ZORBEL_CLASS_BEGIN(Material, "OrvanEngine", "Material", CoreModuleImage)
     ZORBEL_METHOD(EnableKeyword, zorbel::kPublic)
     ZORBEL_METHOD(DisableKeyword, zorbel::kPublic)
     ZORBEL_METHOD(set_shaderKeywords, zorbel::kPublic)
+    ZORBEL_METHOD(SetPass, zorbel::kPublic)
+    ZORBEL_METHOD(SetBuffer, zorbel::kPublic)
+    ZORBEL_METHOD(SetBufferImpl, zorbel::kPrivate)
     ZORBEL_METHOD_SIG(SetFloat, void (Self::*)(Ref<System::String>, float), zorbel::kPublic)
     ZORBEL_METHOD_SIG(SetFloat, void (Self::*)(int32_t, float), zorbel::kPublic)
     ZORBEL_METHOD_SIG(SetInt, void (Self::*)(Ref<System::String>, int32_t), zorbel::kPublic)
@@ -129,9 +157,16 @@ ZORBEL_CLASS_BEGIN(Material, "OrvanEngine", "Material", CoreModuleImage)
     ZORBEL_METHOD(SetTextureOffsetImpl, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(MaterialPropertyBlock, "OrvanEngine", "MaterialPropertyBlock", CoreModuleImage)
+    ZORBEL_FIELD(m_NativeHandle, zorbel::kAssembly)
+    ZORBEL_METHOD(Dispose, zorbel::kPublic)
+    ZORBEL_METHOD(DestroyImpl, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
 void RegisterMaterialTypes(zorbel::ImageBuilder& b) {
     b.Add<Shader>();
     b.Add<Material>();
+    b.Add<MaterialPropertyBlock>();
 }
 
 }  // namespace Managed::OrvanEngine

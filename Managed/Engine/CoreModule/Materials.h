@@ -43,6 +43,10 @@ class Material : public Object {
     void EnableKeyword(Ref<System::String> keyword);
     void DisableKeyword(Ref<System::String> keyword);
     void set_shaderKeywords(Ref<System::Array<Ref<System::String>>> value);
+    // Sets the pass up on the device for immediate drawing; false (logged) for a pass the shader lacks.
+    bool SetPass(int32_t pass);
+    // The buffer is a compute buffer's managed handle wrapper, or null to clear the property.
+    void SetBuffer(Ref<System::String> name, Ref<System::Object> value) { SetBufferImpl(Shader::PropertyToID(name), value); }
 
     void SetFloat(Ref<System::String> name, float value) { SetFloat(Shader::PropertyToID(name), value); }
     void SetFloat(int32_t nameID, float value) { SetFloatImpl(nameID, value); }
@@ -72,10 +76,22 @@ class Material : public Object {
     // x, y: scale; z, w: offset.
     Vector4 GetTextureScaleAndOffsetImpl(int32_t nameID);
     void SetTextureOffsetImpl(int32_t nameID, Vector2 offset);
+    void SetBufferImpl(int32_t nameID, Ref<System::Object> value);
 
 private:
     static Ref<System::String> MainTextureName();
 };
+
+// Per-draw property values handed to drawing calls, held natively; scripts only release it.
+class MaterialPropertyBlock final : public System::Object {
+    ZORBEL_CLASS(MaterialPropertyBlock, System::Object)
+    System::IntPtr m_NativeHandle;
+    // Releases the native block once; a second call finds the handle zero.
+    void Dispose();
+    void Finalize() override;
+    static void DestroyImpl(intptr_t handle);
+};
+static_assert(offsetof(MaterialPropertyBlock, m_NativeHandle) == 16, "the engine reads the handle as the first field");
 
 void RegisterMaterialTypes(zorbel::ImageBuilder& b);
 

@@ -1,6 +1,6 @@
 // OrvanEngine.Mesh's internal calls: each forwards to the engine's mesh.
 #include "Managed/Engine/CoreModule/NativeCall.h"
-#include "Managed/Engine/CoreModule/PendingEngineTypes.h"
+#include "Managed/Engine/CoreModule/Mesh.h"
 
 namespace Managed::OrvanEngine {
 

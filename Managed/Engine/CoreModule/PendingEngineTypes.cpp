@@ -51,28 +51,6 @@ ZORBEL_CLASS_BEGIN(LowerResBlitTexture, "OrvanEngine", "LowerResBlitTexture", Co
     ZORBEL_METHOD(LowerResBlitTextureDontStripMe, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ManagedStreamHelpers, "OrvanEngine", "ManagedStreamHelpers", CoreModuleImage)
-    ZORBEL_METHOD(ManagedStreamLength, zorbel::kPublic)
-    ZORBEL_METHOD(ManagedStreamRead, zorbel::kPublic)
-    ZORBEL_METHOD(ManagedStreamSeek, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(Mesh, "OrvanEngine", "Mesh", CoreModuleImage)
-    ZORBEL_METHOD(Internal_Create, zorbel::kPrivate)
-    ZORBEL_METHOD(GetIndicesImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(SetIndicesImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(PrintErrorCantAccessChannel, zorbel::kPrivate)
-    ZORBEL_METHOD(HasChannel, zorbel::kPublic)
-    ZORBEL_METHOD(SetArrayForChannelImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(GetAllocArrayFromChannelImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(get_canAccess, zorbel::kPrivate)
-    ZORBEL_METHOD(get_subMeshCount, zorbel::kPublic)
-    ZORBEL_METHOD(ClearImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(RecalculateBoundsImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(RecalculateNormalsImpl, zorbel::kPrivate)
-    ZORBEL_METHOD(UploadMeshDataImpl, zorbel::kPrivate)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(MeshRenderer, "OrvanEngine", "MeshRenderer", CoreModuleImage)
     ZORBEL_METHOD(DontStripMeshRenderer, zorbel::kPublic)
 ZORBEL_CLASS_END()
@@ -182,15 +160,6 @@ ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine::Profiling::Memory::Experimental
 
-namespace Managed::OrvanEngine::U2D {
-
-ZORBEL_CLASS_BEGIN(SpriteAtlasManager, "OrvanEngine.U2D", "SpriteAtlasManager", CoreModuleImage)
-    ZORBEL_METHOD(RequestAtlas, zorbel::kPublic)
-    ZORBEL_METHOD(PostRegisteredAtlas, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-}  // namespace Managed::OrvanEngine::U2D
-
 namespace Managed::OrvanEngine {
 
 void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
@@ -203,8 +172,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<CullingGroup>();
     b.Add<FailedToLoadScriptObject>();
     b.Add<LowerResBlitTexture>();
-    b.Add<ManagedStreamHelpers>();
-    b.Add<Mesh>();
     b.Add<MeshRenderer>();
     b.Add<PreloadData>();
     b.Add<ReflectionProbe>();
@@ -227,7 +194,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Playables::PlayableBehaviour>();
     b.Add<Playables::ScriptPlayableOutput>();
     b.Add<Profiling::Memory::Experimental::MemoryProfiler>();
-    b.Add<U2D::SpriteAtlasManager>();
 }
 
 }  // namespace Managed::OrvanEngine

@@ -5,8 +5,11 @@
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/CoreModule/ManagedStreamHelpers.h"
+#include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/SpriteAtlases.h"
 #include "Managed/Engine/CoreModule/ReflectionProbe.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
@@ -50,32 +53,6 @@ class LowerResBlitTexture : public Object {
     ZORBEL_CLASS(LowerResBlitTexture, Object)
     // A keep-alive the native side lists by name: it has nothing to do.
     static void LowerResBlitTextureDontStripMe() {}
-};
-
-class ManagedStreamHelpers : public System::Object {
-    ZORBEL_CLASS(ManagedStreamHelpers, System::Object)
-    static void ManagedStreamLength() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamLength"); }
-    static void ManagedStreamRead() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamRead"); }
-    static void ManagedStreamSeek() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamSeek"); }
-};
-
-class Mesh : public Object {
-    ZORBEL_CLASS(Mesh, Object)
-public:
-    // The engine's mesh calls; the scripting-facing accessors build on them.
-    static void Internal_Create(Ref<Mesh> mono);
-    Ref<System::Object> GetIndicesImpl(int32_t submesh, bool applyBaseVertex);
-    bool SetIndicesImpl(int32_t submesh, int32_t topology, Ref<System::Object> indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
-    void PrintErrorCantAccessChannel(int32_t channel);
-    bool HasChannel(int32_t channel);
-    void SetArrayForChannelImpl(int32_t channel, int32_t format, int32_t dim, Ref<System::Object> values, int32_t arraySize);
-    Ref<System::Object> GetAllocArrayFromChannelImpl(int32_t channel, int32_t format, int32_t dim);
-    bool get_canAccess();
-    int32_t get_subMeshCount();
-    void ClearImpl(bool keepVertexLayout);
-    void RecalculateBoundsImpl();
-    void RecalculateNormalsImpl();
-    void UploadMeshDataImpl(bool markNoLongerReadable);
 };
 
 class MeshRenderer : public Component {
@@ -194,16 +171,6 @@ class MemoryProfiler : public System::Object {
 };
 
 }  // namespace Managed::OrvanEngine::Profiling::Memory::Experimental
-
-namespace Managed::OrvanEngine::U2D {
-
-class SpriteAtlasManager : public System::Object {
-    ZORBEL_CLASS(SpriteAtlasManager, System::Object)
-    static void RequestAtlas() { ReportUnsupportedEntryPoint("OrvanEngine.U2D.SpriteAtlasManager.RequestAtlas"); }
-    static void PostRegisteredAtlas() { ReportUnsupportedEntryPoint("OrvanEngine.U2D.SpriteAtlasManager.PostRegisteredAtlas"); }
-};
-
-}  // namespace Managed::OrvanEngine::U2D
 
 namespace Managed::OrvanEngine {
 void RegisterPendingEngineTypes(zorbel::ImageBuilder& b);

@@ -132,7 +132,60 @@ void SpriteRenderer::set_color(Color value) {
     ZORBEL_ICALL(void(Obj, In), "OrvanEngine.SpriteRenderer::set_color_Injected(OrvanEngine.Color&)")(this, &value);
 }
 
+Rect Sprite::get_textureRect() {
+    if (get_packed() && get_packingMode() != SpritePackingMode::Rectangle)
+        return Rect::get_zero();
+    return GetTextureRect();
+}
+
+// A value filled by an _Injected call of the sprite.
+#define SPRITE_VALUE(TYPE, MEMBER, CALL)                                                                \
+    TYPE Sprite::MEMBER() {                                                                             \
+        TYPE value{};                                                                                   \
+        ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.Sprite::" CALL "(OrvanEngine." #TYPE "&)")(this, &value); \
+        return value;                                                                                   \
+    }
+SPRITE_VALUE(Rect, GetTextureRect, "GetTextureRect_Injected")
+SPRITE_VALUE(Vector4, GetInnerUVs, "GetInnerUVs_Injected")
+SPRITE_VALUE(Vector4, GetOuterUVs, "GetOuterUVs_Injected")
+SPRITE_VALUE(Vector4, GetPadding, "GetPadding_Injected")
+SPRITE_VALUE(Bounds, get_bounds, "get_bounds_Injected")
+SPRITE_VALUE(Rect, get_rect, "get_rect_Injected")
+SPRITE_VALUE(Vector4, get_border, "get_border_Injected")
+SPRITE_VALUE(Vector2, get_pivot, "get_pivot_Injected")
+#undef SPRITE_VALUE
+
+float Sprite::get_pixelsPerUnit() { return ZORBEL_ICALL(float(Obj), "OrvanEngine.Sprite::get_pixelsPerUnit()")(this); }
+Ref<Texture2D> Sprite::get_associatedAlphaSplitTexture() {
+    return Result<Texture2D>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Sprite::get_associatedAlphaSplitTexture()")(this));
+}
+
+Vector2 SpriteDataUtility::GetMinSize(Ref<Sprite> sprite) {
+    const Vector4 border = sprite->get_border();
+    return Vector2{border.x + border.z, border.y + border.w};
+}
+
+ZORBEL_CLASS_BEGIN(SpriteDataUtility, "OrvanEngine", "SpriteDataUtility", CoreModuleImage)
+    ZORBEL_METHOD(GetInnerUV, zorbel::kPublic)
+    ZORBEL_METHOD(GetOuterUV, zorbel::kPublic)
+    ZORBEL_METHOD(GetPadding, zorbel::kPublic)
+    ZORBEL_METHOD(GetMinSize, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(Sprite, "OrvanEngine", "Sprite", CoreModuleImage)
+    ZORBEL_METHOD(get_packed, zorbel::kPublic)
+    ZORBEL_METHOD(get_packingMode, zorbel::kPublic)
+    ZORBEL_METHOD(get_textureRect, zorbel::kPublic)
+    ZORBEL_METHOD(GetTextureRect, zorbel::kPrivate)
+    ZORBEL_METHOD(GetInnerUVs, zorbel::kAssembly)
+    ZORBEL_METHOD(GetOuterUVs, zorbel::kAssembly)
+    ZORBEL_METHOD(GetPadding, zorbel::kAssembly)
+    ZORBEL_METHOD(get_bounds, zorbel::kPublic)
+    ZORBEL_METHOD(get_rect, zorbel::kPublic)
+    ZORBEL_METHOD(get_border, zorbel::kPublic)
+    ZORBEL_METHOD(get_pivot, zorbel::kPublic)
+    ZORBEL_METHOD(get_pixelsPerUnit, zorbel::kPublic)
+    ZORBEL_METHOD(get_associatedAlphaSplitTexture, zorbel::kPublic)
     ZORBEL_METHOD(get_texture, zorbel::kPublic)
     ZORBEL_METHOD(get_vertices, zorbel::kPublic)
     ZORBEL_METHOD(get_triangles, zorbel::kPublic)
@@ -190,6 +243,8 @@ ZORBEL_CLASS_END()
 void RegisterRendererTypes(zorbel::ImageBuilder& b) {
     RegisterMaterialTypes(b);
     b.Add<Sprite>();
+    b.Add<SpritePackingMode>();
+    b.Add<SpriteDataUtility>();
     b.Add<Rendering::ShadowCastingMode>();
     b.Add<Renderer>();
     b.Add<LineRenderer>();
@@ -205,4 +260,9 @@ ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::Rendering::ShadowCastingMode, "OrvanEngi
     ZORBEL_ENUM_VALUE(On)
     ZORBEL_ENUM_VALUE(TwoSided)
     ZORBEL_ENUM_VALUE(ShadowsOnly)
+ZORBEL_ENUM_END()
+
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::SpritePackingMode, "OrvanEngine", "SpritePackingMode", Managed::OrvanEngine::CoreModuleImage)
+    ZORBEL_ENUM_VALUE(Tight)
+    ZORBEL_ENUM_VALUE(Rectangle)
 ZORBEL_ENUM_END()

@@ -11,6 +11,8 @@
 
 namespace Managed::OrvanEngine {
 
+enum class SpritePackingMode : int32_t { Tight = 0, Rectangle = 1 };
+
 class Sprite final : public Object {
     ZORBEL_CLASS(Sprite, Object)
     // The render data's texture, or null.
@@ -23,6 +25,35 @@ class Sprite final : public Object {
     // Settings bit 0 (1 when the sprite lives in an atlas) and bit 1 (the packing mode).
     int32_t GetPacked();
     int32_t GetPackingMode();
+    bool get_packed() { return GetPacked() == 1; }
+    SpritePackingMode get_packingMode() { return static_cast<SpritePackingMode>(GetPackingMode()); }
+    // A sprite packed tightly (mode 0) has no usable rectangle of its texture: all zeros stand for it.
+    Rect get_textureRect();
+
+    Rect GetTextureRect();
+    // x min, y min, x max, y max of the sprite's own texture.
+    Vector4 GetInnerUVs();
+    Vector4 GetOuterUVs();
+    // Left, bottom, right, top, in pixels.
+    Vector4 GetPadding();
+    Bounds get_bounds();
+    Rect get_rect();
+    // Left, bottom, right, top: x and z are the horizontal pair, y and w the vertical one.
+    Vector4 get_border();
+    // In pixels from the rectangle's corner.
+    Vector2 get_pivot();
+    float get_pixelsPerUnit();
+    Ref<Texture2D> get_associatedAlphaSplitTexture();
+};
+
+// What the UI slices sprites with.
+class SpriteDataUtility final : public System::Object {
+    ZORBEL_CLASS(SpriteDataUtility, System::Object)
+    static Vector4 GetInnerUV(Ref<Sprite> sprite) { return sprite->GetInnerUVs(); }
+    static Vector4 GetOuterUV(Ref<Sprite> sprite) { return sprite->GetOuterUVs(); }
+    static Vector4 GetPadding(Ref<Sprite> sprite) { return sprite->GetPadding(); }
+    // The horizontal borders' sum by the vertical ones' sum.
+    static Vector2 GetMinSize(Ref<Sprite> sprite);
 };
 
 namespace Rendering {
@@ -85,3 +116,4 @@ void RegisterRendererTypes(zorbel::ImageBuilder& b);
 }  // namespace Managed::OrvanEngine
 
 ZORBEL_ENUM_DECL(Managed::OrvanEngine::Rendering::ShadowCastingMode)
+ZORBEL_ENUM_DECL(Managed::OrvanEngine::SpritePackingMode)

@@ -281,7 +281,21 @@ inline bool operator==(Bounds a, Bounds b) { return a.m_Center == b.m_Center && 
 inline bool operator!=(Bounds a, Bounds b) { return !(a == b); }
 struct BoundsInt { ZORBEL_STRUCT(BoundsInt) Vector3Int m_Position; Vector3Int m_Size; };
 struct LayerMask { ZORBEL_STRUCT(LayerMask) int32_t m_Mask; };
-struct PropertyName { ZORBEL_STRUCT(PropertyName) int32_t id; };
+// A name as its 32-bit identifier: equal names give equal identifiers.
+struct PropertyName {
+    ZORBEL_STRUCT(PropertyName)
+    int32_t id;
+    static constexpr const char* kFormat = "PropertyName {0}";
+    static PropertyName op_Implicit(zorbel::Ref<System::String> name);
+    static PropertyName op_Implicit(int32_t id) { return PropertyName{id}; }
+    static bool op_Equality(PropertyName a, PropertyName b) { return a.id == b.id; }
+    static bool op_Inequality(PropertyName a, PropertyName b) { return a.id != b.id; }
+    // Only a boxed property name can be equal.
+    bool Equals(zorbel::Ref<System::Object> other) const;
+    bool Equals(PropertyName other) const { return id == other.id; }
+    int32_t GetHashCode() const { return id; }
+    zorbel::Ref<System::String> ToString() const;
+};
 // Held column by column: mRC is row R, column C.
 struct Matrix4x4 {
     ZORBEL_STRUCT(Matrix4x4)

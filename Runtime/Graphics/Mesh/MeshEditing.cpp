@@ -62,8 +62,12 @@ bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     StrideIterator<float> p = vertices.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
     if (!p.IsEmpty() && positions != nullptr)
     {
-        for (uint32_t v = 0; v < count; ++v)
-            std::memcpy(&p[v], &positions[v], sizeof(Vector3f));
+        // Positions alone in their stream lie packed: one copy (scripts hand over thousands every frame).
+        if (p.stride == sizeof(Vector3f))
+            std::memcpy(p.pointer, positions, size_t(count) * sizeof(Vector3f));
+        else
+            for (uint32_t v = 0; v < count; ++v)
+                std::memcpy(&p[v], &positions[v], sizeof(Vector3f));
     }
     m_UploadFlags |= kMeshVerticesDirty;
     m_CollisionData.MarkChanged();

@@ -5,6 +5,7 @@
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 
 namespace
 {
@@ -43,14 +44,18 @@ void Light_set_shadowBias(ScriptingObjectRef self, float bias)
     ChangeLight(self, [bias](Light& light) { light.SetShadowBias(bias); });
 }
 void Light_set_range(ScriptingObjectRef self, float range) { LightSelf(self).SetRange(range); }
+// A shadow type outside 0 to 2 is refused with an argument error; a strength outside 0 to 1 is clamped with a warning.
 void Light_set_shadows(ScriptingObjectRef self, int32_t shadows)
 {
+    LightSelf(self);
+    if (shadows < 0 || shadows > 2)
+        RaiseManagedException(CreateArgumentException("Invalid value for shadows"));
     ChangeLight(self, [shadows](Light& light) { light.SetShadowType(shadows); });
 }
 float Light_get_shadowStrength(ScriptingObjectRef self) { return LightSelf(self).GetSettings().shadows.strength; }
 void Light_set_shadowStrength(ScriptingObjectRef self, float strength)
 {
-    ChangeLight(self, [strength](Light& light) { light.SetShadowStrength(strength); });
+    ChangeLight(self, [strength](Light& light) { SetLightShadowStrengthFromScript(light, strength); });
 }
 
 void RegisterLightBindings()

@@ -12,7 +12,11 @@
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/ShaderPropertyBindings.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -146,6 +150,36 @@ void Material_SetTextureOffsetImpl(ScriptingObjectRef self, int32_t nameID, cons
     MaterialSelf(self).SetTextureOffset(PropertyFromID(nameID), ReadValueArg<Vector2f>(offset));
 }
 
+bool Material_SetPass(ScriptingObjectRef self, int32_t pass)
+{
+    Material& material = MaterialSelf(self);
+    const int32_t passCount = material.GetPassCount();
+    if (pass < 0 || pass >= passCount)
+    {
+        ErrorStringObject(FormatString("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
+                              material.GetName(), passCount)
+                              .c_str(),
+            material.GetInstanceID());
+        return false;
+    }
+    return ApplyMaterialPass(&material, pass, GetSharedPassContext(), 0) >= 0;
+}
+
+// A null wrapper or a released buffer clears the property.
+void Material_SetBufferImpl(ScriptingObjectRef self, int32_t nameID, ScriptingObjectRef buffer)
+{
+    Material& material = MaterialSelf(self);
+    const ComputeBuffer* native = buffer != nullptr ? *reinterpret_cast<ComputeBuffer* const*>(reinterpret_cast<const uint8_t*>(buffer) + kScriptingObjectHeaderSize) : nullptr;
+    material.SetBufferObject(PropertyFromID(nameID), native);
+}
+
+// One reference of the block's property sheet; the last one destroys it.
+void MaterialPropertyBlock_DestroyImpl(intptr_t handle)
+{
+    if (handle != 0)
+        reinterpret_cast<ShaderPropertySheet*>(handle)->Release();
+}
+
 ScriptingObjectRef Shader_Find(ScriptingStringPtr name)
 {
     ScriptMapper* mapper = GetScriptMapperPtr();
@@ -175,6 +209,9 @@ void RegisterMaterialBindings()
     RegisterInternalCall("OrvanEngine.Material::GetTextureImpl", &Material_GetTextureImpl);
     RegisterInternalCall("OrvanEngine.Material::GetTextureScaleAndOffsetImpl_Injected", &Material_GetTextureScaleAndOffsetImpl);
     RegisterInternalCall("OrvanEngine.Material::SetTextureOffsetImpl_Injected", &Material_SetTextureOffsetImpl);
+    RegisterInternalCall("OrvanEngine.Material::SetPass", &Material_SetPass);
+    RegisterInternalCall("OrvanEngine.Material::SetBufferImpl", &Material_SetBufferImpl);
+    RegisterInternalCall("OrvanEngine.MaterialPropertyBlock::DestroyImpl", &MaterialPropertyBlock_DestroyImpl);
     RegisterInternalCall("OrvanEngine.Shader::Find", &Shader_Find);
     RegisterInternalCall("OrvanEngine.Shader::PropertyToID", &Shader_PropertyToID);
 }

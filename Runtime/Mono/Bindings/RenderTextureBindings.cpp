@@ -36,17 +36,20 @@ int32_t RenderTexture_get_width(ScriptingObjectRef self) { return RenderTextureS
 void RenderTexture_set_width(ScriptingObjectRef self, int32_t width) { RenderTextureSelf(self).SetWidth(width); }
 int32_t RenderTexture_get_height(ScriptingObjectRef self) { return RenderTextureSelf(self).GetDesc().height; }
 void RenderTexture_set_height(ScriptingObjectRef self, int32_t height) { RenderTextureSelf(self).SetHeight(height); }
-// Scripts speak of depth in bits: format 1 holds 16, format 2 holds 24.
+// Scripts see depth in bits: the stored formats 0, 1 and 2 are none, 16 and 24 bits.
 int32_t RenderTexture_get_depth(ScriptingObjectRef self)
 {
+    static constexpr int32_t kBits[] = {0, 16, 24};
     const int32_t format = RenderTextureSelf(self).GetDesc().depthFormat;
-    return format == 1 ? 16 : format == 2 ? 24 : 0;
+    return format >= 0 && format < 3 ? kBits[format] : 24;
 }
 int32_t RenderTexture_get_format(ScriptingObjectRef self) { return RenderTextureSelf(self).GetActualFormat(); }
 void RenderTexture_set_depth(ScriptingObjectRef self, int32_t bits)
 {
-    RenderTextureSelf(self).SetDepthFormat(bits < 1 ? 0 : bits <= 16 ? 1 : 2);
+    RenderTextureSelf(self).SetDepthFormat(bits <= 0 ? 0 : bits <= 16 ? 1 : 2);
 }
+void RenderTexture_set_format(ScriptingObjectRef self, int32_t format) { RenderTextureSelf(self).SetColorFormat(format); }
+void RenderTexture_SetSRGBReadWrite(ScriptingObjectRef self, bool srgb) { RenderTextureSelf(self).SetSRGBReadWrite(srgb); }
 bool RenderTexture_get_sRGB(ScriptingObjectRef self) { return (RenderTextureSelf(self).GetDesc().flags & kRTFlagSRGB) != 0; }
 void RenderTexture_DiscardContents(ScriptingObjectRef self, bool color, bool depth) { RenderTextureSelf(self).DiscardContents(color, depth); }
 void RenderTexture_GenerateMips(ScriptingObjectRef self) { RenderTextureSelf(self).GenerateMips(); }
@@ -107,6 +110,8 @@ void RegisterRenderTextureBindings()
     RegisterInternalCall("OrvanEngine.RenderTexture::get_format", &RenderTexture_get_format);
     RegisterInternalCall("OrvanEngine.RenderTexture::set_depth", &RenderTexture_set_depth);
     RegisterInternalCall("OrvanEngine.RenderTexture::get_sRGB", &RenderTexture_get_sRGB);
+    RegisterInternalCall("OrvanEngine.RenderTexture::set_format", &RenderTexture_set_format);
+    RegisterInternalCall("OrvanEngine.RenderTexture::SetSRGBReadWrite", &RenderTexture_SetSRGBReadWrite);
     RegisterInternalCall("OrvanEngine.RenderTexture::DiscardContents", &RenderTexture_DiscardContents);
     RegisterInternalCall("OrvanEngine.RenderTexture::GenerateMips", &RenderTexture_GenerateMips);
     RegisterInternalCall("OrvanEngine.RenderTexture::GetDescriptor_Injected", &RenderTexture_GetDescriptor_Injected);

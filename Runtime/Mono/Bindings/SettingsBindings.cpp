@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 
+
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"

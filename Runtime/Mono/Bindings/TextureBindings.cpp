@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/Bindings/TextureCreationBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -47,4 +48,5 @@ void RegisterTextureBindings()
     RegisterInternalCall("OrvanEngine.Texture::set_anisoLevel", &Texture_set_anisoLevel);
     RegisterInternalCall("OrvanEngine.Texture::set_mipMapBias", &Texture_set_mipMapBias);
     RegisterInternalCall("OrvanEngine.Cubemap::Internal_CreateImpl", &Cubemap_Internal_CreateImpl);
+    RegisterTextureCreationBindings();
 }

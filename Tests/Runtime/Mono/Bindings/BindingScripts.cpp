@@ -27,7 +27,26 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(Asset, "Tests", "Asset", TestScripts::ScriptsImage)
 ZORBEL_CLASS_END()
 
+int32_t ByteStream::Read(Ref<Managed::System::Array<uint8_t>> buffer, int32_t offset, int32_t count) {
+    ++calls;
+    int32_t read = 0;
+    for (; read < count && position < 8; ++read, ++position)
+        (*buffer)[offset + read] = static_cast<uint8_t>(10 + position);
+    return read;
+}
+
+int64_t ByteStream::Seek(int64_t offset, Managed::System::IO::SeekOrigin origin) {
+    ++calls;
+    const int64_t base = origin == Managed::System::IO::SeekOrigin::Begin ? 0 : origin == Managed::System::IO::SeekOrigin::End ? 8 : position;
+    position = base + offset;
+    return position;
+}
+
+ZORBEL_CLASS_BEGIN(ByteStream, "Tests", "ByteStream", TestScripts::ScriptsImage)
+ZORBEL_CLASS_END()
+
 void FillBindingScripts(zorbel::ImageBuilder& b) {
+    b.Add<ByteStream>();
     b.Add<Receiver>();
     b.Add<SelfDestroyer>();
     b.Add<Asset>();

@@ -4,6 +4,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Zorbel/Corlib/Enumerator.h"
+#include "Zorbel/Corlib/Stream.h"
 
 namespace BindingScripts {
 
@@ -33,6 +34,20 @@ class SelfDestroyer final : public Managed::OrvanEngine::MonoBehaviour {
 
 class Asset final : public Managed::OrvanEngine::ScriptableObject {
     ZORBEL_CLASS(Asset, Managed::OrvanEngine::ScriptableObject)
+};
+
+// A stream over eight fixed bytes whose read and seek abilities a test chooses; it counts the calls it gets.
+class ByteStream final : public Managed::System::IO::Stream {
+    ZORBEL_CLASS(ByteStream, Managed::System::IO::Stream)
+    bool canRead;
+    bool canSeek;
+    int64_t position;
+    int32_t calls;
+    bool get_CanRead() override { return canRead; }
+    bool get_CanSeek() override { return canSeek; }
+    int64_t get_Length() override { ++calls; return 8; }
+    int32_t Read(Ref<Managed::System::Array<uint8_t>> buffer, int32_t offset, int32_t count) override;
+    int64_t Seek(int64_t offset, Managed::System::IO::SeekOrigin origin) override;
 };
 
 }  // namespace BindingScripts

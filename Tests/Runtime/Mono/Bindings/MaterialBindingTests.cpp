@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -193,5 +194,32 @@ TEST_F(MaterialBindingTest, CopiesKeepTheSourcesValuesAndTextMaterialsAreRefused
     made.push_back(text);
     EXPECT_TRUE(engine::Object::EngineObjectIsAlive(text.Object()));
     EXPECT_TRUE(log.HasMessage("Trying to create a material from string - this is no longer supported."));
+}
+
+TEST_F(MaterialBindingTest, APassTheShaderLacksIsRefusedWithItsIndexAndCount)
+{
+    Ref<engine::Material> material = NewMaterial();
+    const int32_t passes = Native(material).GetPassCount();
+    for (int32_t pass : {-1, passes})
+    {
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(material->SetPass(pass));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Trying to access pass " + std::to_string(pass) + ", but material 'Test/Lit' subshader (0) has only " +
+                                                           std::to_string(passes) + " valid passes."});
+    }
+}
+
+TEST_F(MaterialBindingTest, APropertyBlockReleasesItsNativeSheetOnceHoweverOftenItIsDisposed)
+{
+    ShaderPropertySheet* sheet = ORVAN_NEW(ShaderPropertySheet, kMemShader, kMemShader);
+    sheet->Retain();
+    Ref<engine::MaterialPropertyBlock> block = zorbel::Allocate<engine::MaterialPropertyBlock>();
+    block->m_NativeHandle.value = reinterpret_cast<intptr_t>(sheet);
+    block->Dispose();
+    EXPECT_EQ(block->m_NativeHandle.value, 0);
+    EXPECT_EQ(sheet->GetRefCount(), 1);
+    block->Dispose();
+    EXPECT_EQ(sheet->GetRefCount(), 1) << "a second release would have destroyed the sheet the caller still holds";
+    sheet->Release();
 }
 }  // namespace

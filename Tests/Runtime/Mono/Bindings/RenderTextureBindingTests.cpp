@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -204,5 +207,117 @@ TEST_F(RenderTextureBindingTest, TheDescriptorRoundTripsAndTemporariesComeBackFr
     EXPECT_EQ(RenderTexture_GetTemporary_Internal_Injected(&desc), temporary) << "the released one again";
     RenderTexture_ReleaseTemporary(temporary);
     DestroyRenderBufferManager();
+}
+
+using Managed::OrvanEngine::RenderTextureDescriptor;
+using Managed::OrvanEngine::RenderTextureFormat;
+using Managed::OrvanEngine::RenderTextureReadWrite;
+
+RenderTextureDescriptor SizedDescriptor()
+{
+    return ManagedRenderTexture::TemporaryDescriptor(64, 32, 24, RenderTextureFormat::ARGB32, RenderTextureReadWrite::Default, 1, 0, 0, false);
+}
+
+TEST_F(RenderTextureBindingTest, TemporaryRequestsFromSizesCarryTheirDepthIndexAndFlags)
+{
+    const struct
+    {
+        int32_t depth;
+        RenderTextureReadWrite mode;
+        bool dynamicScale;
+        int32_t depthIndex;
+        int32_t flags;  // as the engine receives them, after the script's own bit
+    } cases[] = {
+        {24, RenderTextureReadWrite::Linear, false, 2, 0xA2},
+        {8, RenderTextureReadWrite::Default, true, 1, 0x4A6},
+        {0, RenderTextureReadWrite::sRGB, false, 0, 0xA6},
+        {-3, RenderTextureReadWrite::Default, false, 0, 0xA6},
+        {17, RenderTextureReadWrite::Linear, true, 2, 0x4A2},
+    };
+    for (const auto& c : cases)
+    {
+        RenderTextureDescriptor desc = ManagedRenderTexture::TemporaryDescriptor(16, 8, c.depth, RenderTextureFormat::ARGB32, c.mode, 1, 0, 0,
+            c.dynamicScale);
+        EXPECT_EQ(desc.m_DepthBufferBitsIndex, c.depthIndex) << c.depth;
+        EXPECT_EQ(desc.m_Flags | RenderTextureDescriptor::kFlagCreatedFromScript, c.flags) << c.depth;
+        EXPECT_EQ(desc.m_VolumeDepth, 1);
+        EXPECT_EQ(desc.m_Dimension, 2);
+        EXPECT_EQ(desc.m_ShadowSamplingMode, 2);
+    }
+    CreateRenderBufferManager();
+    Ref<ManagedRenderTexture> temporary = ManagedRenderTexture::GetTemporary(16, 8, 24, RenderTextureFormat::ARGB32, RenderTextureReadWrite::Linear);
+    ASSERT_TRUE(temporary);
+    const RenderTextureDesc& pooled = static_cast<RenderTexture*>(GetCachedPtr(temporary.Object()))->GetDesc();
+    EXPECT_EQ(pooled.width, 16);
+    EXPECT_EQ(pooled.depthFormat, 2);
+    EXPECT_NE(pooled.flags & kRTFlagCreatedFromScript, 0u);
+    EXPECT_EQ(pooled.flags & kRTFlagSRGB, 0u) << "linear mode";
+    ManagedRenderTexture::ReleaseTemporary(temporary);
+    DestroyRenderBufferManager();
+}
+
+TEST_F(RenderTextureBindingTest, DescriptorsAreCheckedFieldByFieldInOrderBeforeAnythingIsMade)
+{
+    const struct
+    {
+        const char* name;
+        void (*spoil)(RenderTextureDescriptor&);
+        const char* raised;
+    } cases[] = {
+        {"sample count 8", [](RenderTextureDescriptor& d) { d.m_MsaaSamples = 8; }, nullptr},
+        {"width", [](RenderTextureDescriptor& d) { d.m_Width = 0; d.m_MsaaSamples = 3; }, "width"},
+        {"height", [](RenderTextureDescriptor& d) { d.m_Height = -1; d.m_VolumeDepth = 0; }, "height"},
+        {"volume depth", [](RenderTextureDescriptor& d) { d.m_VolumeDepth = 0; d.m_MsaaSamples = 3; }, "volumeDepth"},
+        {"sample count 3", [](RenderTextureDescriptor& d) { d.m_MsaaSamples = 3; }, "msaaSamples"},
+        {"sample count 16", [](RenderTextureDescriptor& d) { d.m_MsaaSamples = 16; }, "msaaSamples"},
+        {"sample count -2", [](RenderTextureDescriptor& d) { d.m_MsaaSamples = -2; }, "msaaSamples"},
+    };
+    CreateRenderBufferManager();
+    for (const auto& c : cases)
+    {
+        RenderTextureDescriptor desc = SizedDescriptor();
+        c.spoil(desc);
+        const std::string raised = Raised([&] {
+            if (Ref<ManagedRenderTexture> temporary = ManagedRenderTexture::GetTemporary(desc))
+                ManagedRenderTexture::ReleaseTemporary(temporary);
+        });
+        if (c.raised == nullptr)
+        {
+            EXPECT_EQ(raised, "nothing") << c.name;
+            continue;
+        }
+        EXPECT_EQ(raised.substr(0, raised.find(':')), "ArgumentException") << c.name;
+        EXPECT_NE(raised.find(std::string("(") + c.raised + ")"), std::string::npos) << c.name << ": " << raised;
+    }
+    DestroyRenderBufferManager();
+    // A depth index outside the table cannot be read at all.
+    RenderTextureDescriptor desc = SizedDescriptor();
+    desc.m_DepthBufferBitsIndex = 3;
+    EXPECT_EQ(Raised([&] { ManagedRenderTexture::ValidateRenderTextureDesc(desc); }).rfind("IndexOutOfRangeException", 0), 0u);
+}
+
+TEST_F(RenderTextureBindingTest, ConstructorsApplyTheirValuesAndDepthReadsInBits)
+{
+    Ref<ManagedRenderTexture> texture = zorbel::New<ManagedRenderTexture>(32, 16, 8);
+    Track(texture);
+    ASSERT_NE(GetCachedPtr(texture.Object()), nullptr);
+    EXPECT_EQ(texture->get_width(), 32);
+    EXPECT_EQ(texture->get_height(), 16);
+    EXPECT_EQ(static_cast<RenderTexture*>(GetCachedPtr(texture.Object()))->GetDesc().colorFormat, 7);
+    EXPECT_EQ(texture->get_sRGB(),
+        Managed::OrvanEngine::QualitySettings::get_activeColorSpace() == Managed::OrvanEngine::ColorSpace::Linear);
+    for (const auto& [bits, reads] : std::vector<std::pair<int32_t, int32_t>>{{8, 16}, {32, 24}, {0, 0}, {16, 16}})
+    {
+        texture->set_depth(bits);
+        EXPECT_EQ(texture->get_depth(), reads) << bits;
+    }
+    Ref<ManagedRenderTexture> srgb = zorbel::New<ManagedRenderTexture>(8, 8, 0, RenderTextureFormat::ARGB32, RenderTextureReadWrite::sRGB);
+    Track(srgb);
+    EXPECT_TRUE(srgb->get_sRGB());
+    Ref<ManagedRenderTexture> copy = zorbel::New<ManagedRenderTexture>(srgb);
+    Track(copy);
+    EXPECT_EQ(copy->get_descriptor().m_Width, 8);
+    EXPECT_EQ(Raised([] { zorbel::New<ManagedRenderTexture>(Ref<ManagedRenderTexture>()); }),
+        "ArgumentNullException: " + std::string(ManagedRenderTexture::kNullSourceMessage) + "(textureToCopy)");
 }
 }  // namespace

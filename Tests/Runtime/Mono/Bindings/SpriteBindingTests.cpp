@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Renderers.h"
+#include "Managed/Engine/CoreModule/SpriteAtlases.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -135,5 +136,116 @@ TEST_F(SpriteBindingTest, PackingIsReadFromTheSettingsBits)
         EXPECT_EQ(managed->GetPacked(), c.packed) << c.settings;
         EXPECT_EQ(managed->GetPackingMode(), c.mode) << c.settings;
     }
+}
+}
+
+namespace
+{
+TEST_F(SpriteBindingTest, OnlyASpritePackedTightlyHidesItsTextureRectangle)
+{
+    sprite->GetRenderData().textureRect = Rectf(1, 2, 3, 4);
+    const struct
+    {
+        uint32_t settings;
+        bool hidden;
+    } cases[] = {
+        {0, false},
+        {kSpriteSettingPacked, true},
+        {kSpriteSettingPacked | kSpriteSettingPackingMode, false},
+        {kSpriteSettingPackingMode, false},
+    };
+    for (const auto& c : cases)
+    {
+        sprite->GetRenderData().settingsRaw = c.settings;
+        const Managed::OrvanEngine::Rect rect = Wrapper()->get_textureRect();
+        const std::vector<float> expected = c.hidden ? std::vector<float>{0, 0, 0, 0} : std::vector<float>{1, 2, 3, 4};
+        EXPECT_EQ((std::vector<float>{rect.m_XMin, rect.m_YMin, rect.m_Width, rect.m_Height}), expected) << c.settings;
+    }
+}
+
+TEST_F(SpriteBindingTest, SizesArePixelsAndTheMinimumSizeSumsTheBorderPairs)
+{
+    sprite->m_Rect = Rectf(0, 0, 64, 32);
+    sprite->m_Border = Vector4f(2, 3, 4, 5);
+    sprite->m_PixelsToUnits = 32;
+    Ref<ManagedSprite> managed = Wrapper();
+    const Managed::OrvanEngine::Vector2 pivot = managed->get_pivot();
+    EXPECT_EQ((std::vector<float>{pivot.x, pivot.y}), (std::vector<float>{32, 16}));
+    const Managed::OrvanEngine::Vector2 minimum = Managed::OrvanEngine::SpriteDataUtility::GetMinSize(managed);
+    EXPECT_EQ((std::vector<float>{minimum.x, minimum.y}), (std::vector<float>{6, 8}));
+    const Managed::OrvanEngine::Rect rect = managed->get_rect();
+    EXPECT_EQ(rect.m_Width, 64);
+    EXPECT_EQ(managed->get_pixelsPerUnit(), 32);
+    EXPECT_EQ(Raised([] { Managed::OrvanEngine::SpriteDataUtility::GetMinSize(Ref<ManagedSprite>()); }).rfind("NullReferenceException", 0), 0u);
+}
+
+TEST_F(SpriteBindingTest, UVsComeFromTheSpritesOwnTexture)
+{
+    MakeQuad();
+    sprite->GetRenderData().textureRect = Rectf(1, 1, 2, 2);
+    Ref<ManagedSprite> managed = Wrapper();
+    const Managed::OrvanEngine::Vector4 outer = Managed::OrvanEngine::SpriteDataUtility::GetOuterUV(managed);
+    const Vector4f expected = sprite->GetOuterUVs();
+    EXPECT_EQ((std::vector<float>{outer.x, outer.y, outer.z, outer.w}), (std::vector<float>{expected.x, expected.y, expected.z, expected.w}));
+    EXPECT_EQ(managed->get_associatedAlphaSplitTexture(), nullptr);
+}
+}
+
+namespace
+{
+using Managed::OrvanEngine::U2D::SpriteAtlas;
+using Managed::OrvanEngine::U2D::SpriteAtlasManager;
+
+class SpriteAtlasManagerTest : public BindingTest
+{
+protected:
+    void TearDown() override
+    {
+        SpriteAtlasManager::atlasRequested = nullptr;
+        SpriteAtlasManager::onAtlasRegistered = nullptr;
+        BindingTest::TearDown();
+    }
+};
+
+TEST_F(SpriteAtlasManagerTest, ARequestNobodyListensToIsRefusedAndListenersShareOneCallback)
+{
+    const Ref<SpriteAtlasManager::AtlasCallback> before = SpriteAtlasManager::s_RegisterDelegate;
+    EXPECT_FALSE(SpriteAtlasManager::RequestAtlas(Managed::System::String::FromUtf8("ui")));
+    EXPECT_EQ(SpriteAtlasManager::s_RegisterDelegate.Object(), before.Object()) << "no callback is made for nobody";
+
+    struct Heard
+    {
+        int32_t requests = 0;
+        Managed::System::Object* callbacks[2] = {nullptr, nullptr};
+    } heard;
+    Heard* sink = &heard;
+    SpriteAtlasManager::atlasRequested = SpriteAtlasManager::AtlasRequest::FromLambda(
+        [sink](Ref<Managed::System::String>, Ref<SpriteAtlasManager::AtlasCallback> callback) {
+            sink->callbacks[sink->requests++ % 2] = callback.Object();
+        });
+    // True although the listener never calls back.
+    EXPECT_TRUE(SpriteAtlasManager::RequestAtlas(Managed::System::String::FromUtf8("ui")));
+    EXPECT_TRUE(SpriteAtlasManager::RequestAtlas(Managed::System::String::FromUtf8("hud")));
+    ASSERT_EQ(heard.requests, 2);
+    ASSERT_NE(heard.callbacks[0], nullptr);
+    EXPECT_EQ(heard.callbacks[0], heard.callbacks[1]);
+}
+
+TEST_F(SpriteAtlasManagerTest, RegisteredAtlasesReachTheListenersStillSubscribed)
+{
+    int32_t calls = 0;
+    int32_t* count = &calls;
+    Ref<SpriteAtlasManager::AtlasCallback> first = SpriteAtlasManager::AtlasCallback::FromLambda([count](Ref<SpriteAtlas>) { ++*count; });
+    Ref<SpriteAtlasManager::AtlasCallback> second = SpriteAtlasManager::AtlasCallback::FromLambda([count](Ref<SpriteAtlas>) { *count += 10; });
+    SpriteAtlasManager::PostRegisteredAtlas(nullptr);
+    SpriteAtlasManager::add_onAtlasRegistered(first);
+    SpriteAtlasManager::add_onAtlasRegistered(second);
+    SpriteAtlasManager::PostRegisteredAtlas(nullptr);
+    EXPECT_EQ(calls, 11);
+    SpriteAtlasManager::remove_onAtlasRegistered(first);
+    SpriteAtlasManager::PostRegisteredAtlas(nullptr);
+    EXPECT_EQ(calls, 21);
+    SpriteAtlasManager::remove_onAtlasRegistered(second);
+    EXPECT_FALSE(SpriteAtlasManager::onAtlasRegistered);
 }
 }

@@ -37,10 +37,10 @@ protected:
         SetGfxDeviceInstance(previous);
     }
 
-    // A managed cubemap the test owns; the creation call binds it.
+    // A managed cubemap the test owns, made without its constructors; the creation call binds it.
     Ref<ManagedCubemap> NewWrapper()
     {
-        Ref<ManagedCubemap> wrapper = zorbel::New<ManagedCubemap>();
+        Ref<ManagedCubemap> wrapper = zorbel::Allocate<ManagedCubemap>();
         Track(wrapper);
         return wrapper;
     }

@@ -148,6 +148,21 @@ TEST_F(UtilityBindingTest, PropertyNamesAreTheCrcOfTheUtf8Text)
     }
 }
 
+TEST_F(UtilityBindingTest, PropertyNamesCompareByIdentifierAndOnlyEqualBoxedPropertyNames)
+{
+    const PropertyName first = PropertyName::op_Implicit(String::FromUtf8("_Colour"));
+    const PropertyName again = PropertyName::op_Implicit(String::FromUtf8("_Colour"));
+    EXPECT_TRUE(PropertyName::op_Equality(first, again));
+    EXPECT_FALSE(PropertyName::op_Equality(first, PropertyName::op_Implicit(String::FromUtf8("_Color"))));
+    EXPECT_TRUE(PropertyName::op_Equality(PropertyName::op_Implicit(0), PropertyName{}));
+    EXPECT_TRUE(PropertyName::op_Equality(PropertyName::op_Implicit(Ref<String>()), PropertyName{}));
+    // A boxed integer with the same value is no property name.
+    EXPECT_TRUE(first.Equals(Ref<Managed::System::Object>(zorbel::Box(again))));
+    EXPECT_FALSE(first.Equals(Ref<Managed::System::Object>(zorbel::Box(first.id))));
+    EXPECT_FALSE(first.Equals(Ref<Managed::System::Object>()));
+    EXPECT_EQ(PropertyName::op_Implicit(42).ToString()->ToUtf8(), "PropertyName 42");
+}
+
 TEST_F(UtilityBindingTest, ListArraysTypeQueriesColourSpaceAndSortingLayers)
 {
     using IntList = Managed::System::Collections::Generic::List<int32_t>;
