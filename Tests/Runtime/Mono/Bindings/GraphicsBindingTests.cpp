@@ -233,7 +233,7 @@ TEST_F(GraphicsBindingTest, ARefusedCreationLeavesNoTextureBehind)
 {
     std::vector<Object*> before;
     CollectLiveObjectsOfType(Texture2D::GetClassTypeStatic(), before, true);
-    zorbel::Ref<ManagedTexture2D> wrapper = zorbel::New<ManagedTexture2D>();
+    zorbel::Ref<ManagedTexture2D> wrapper = zorbel::Allocate<ManagedTexture2D>();
     {
         orvan::test::LogCapture log;
         // A negative size is refused by the texture's initialisation.
