@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Tests/Game/FlowTestScripts.h"
+#include "Tests/Game/UiTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 
 namespace GameTests {
@@ -111,6 +112,7 @@ void RegisterGameTestImage()
         b.Add<ElementProbe>();
         b.Add<SwitchProbe>();
         FillFlowTestScripts(b);
+        FillUiTestScripts(b);
     });
 }
 

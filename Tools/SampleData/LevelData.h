@@ -40,14 +40,17 @@ GameObject* MakeLevelObject(SampleFileBuilder& file, int64_t localID, const char
 class LevelScripts
 {
 public:
-    explicit LevelScripts(SampleFileBuilder& file) : m_File(file) {}
+    explicit LevelScripts(SampleFileBuilder& file, int64_t firstAssetID = kFirstLevelScriptAssetLocalID)
+        : m_File(file), m_NextAssetID(firstAssetID)
+    {
+    }
     // The component of klass on gameObject at localID; its instance, whose fields are stored as it leaves them.
     ScriptingObjectRef Add(GameObject& gameObject, int64_t localID, const zorbel::Class& klass, bool enabled = true);
 
 private:
     SampleFileBuilder& m_File;
     std::map<const zorbel::Class*, int64_t> m_Assets;
-    int64_t m_NextAssetID = kFirstLevelScriptAssetLocalID;
+    int64_t m_NextAssetID;
 };
 
 // The managed runtime with the build's images, and a scripting manager that opened them, while a scene is made

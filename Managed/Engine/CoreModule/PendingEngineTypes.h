@@ -11,6 +11,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Attribute.h"
+#include "Zorbel/Corlib/List.h"
 #include "Zorbel/Runtime.h"
 
 
@@ -76,6 +77,23 @@ public:
     void RecalculateBoundsImpl();
     void RecalculateNormalsImpl();
     void UploadMeshDataImpl(bool markNoLongerReadable);
+
+    // The list and array accessors the UI's shared mesh is filled and read through.
+    void ctor();
+    void Clear() { ClearImpl(true); }
+    void SetVertices(Ref<System::Collections::Generic::List<Vector3>> inVertices);
+    void SetNormals(Ref<System::Collections::Generic::List<Vector3>> inNormals);
+    void SetTangents(Ref<System::Collections::Generic::List<Vector4>> inTangents);
+    void SetColors(Ref<System::Collections::Generic::List<Color32>> inColors);
+    void SetUVs(int32_t channel, Ref<System::Collections::Generic::List<Vector2>> uvs);
+    void SetTriangles(Ref<System::Collections::Generic::List<int32_t>> triangles, int32_t submesh);
+    void RecalculateBounds();
+    Ref<System::Array<Vector3>> get_vertices();
+    Ref<System::Array<Vector3>> get_normals();
+    Ref<System::Array<Vector4>> get_tangents();
+    Ref<System::Array<Vector2>> GetUVArray(int32_t channel);
+    Ref<System::Array<Color32>> get_colors32();
+    Ref<System::Array<int32_t>> GetIndices(int32_t submesh);
 };
 
 class MeshRenderer : public Component {

@@ -84,7 +84,12 @@ ZORBEL_CLASS_BEGIN(Texture, "OrvanEngine", "Texture", CoreModuleImage)
     ZORBEL_METHOD(set_mipMapBias, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+Ref<Texture2D> Texture2D::get_whiteTexture() {
+    return native::Result<Texture2D>(ZORBEL_ICALL(native::Obj(), "OrvanEngine.Texture2D::get_whiteTexture()")());
+}
+
 ZORBEL_CLASS_BEGIN(Texture2D, "OrvanEngine", "Texture2D", CoreModuleImage)
+    ZORBEL_METHOD(get_whiteTexture, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Cubemap, "OrvanEngine", "Cubemap", CoreModuleImage)

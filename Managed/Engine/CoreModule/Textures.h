@@ -24,6 +24,8 @@ class Texture : public Object {
 // The managed face of the engine's 2D texture; the image-conversion module takes it.
 class Texture2D final : public Texture {
     ZORBEL_CLASS(Texture2D, Texture)
+    // The engine's built-in white texture.
+    static Ref<Texture2D> get_whiteTexture();
 };
 
 class Cubemap final : public Texture {
