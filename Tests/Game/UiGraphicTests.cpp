@@ -1,0 +1,151 @@
+// The UI graphic over the real runtime and the real canvas components: the raycast filters its hit test asks on
+// the way up, colour fades on its canvas renderer, the registry of graphics per canvas, and the physics queries
+// the raycasters find bound.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/UIModule/UIModule.h"
+#include "Managed/UI/PhysicsQueryDelegates.h"
+#include "Managed/UI/UiGraphics.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Tests/Game/GameTestFixture.h"
+
+namespace GameTests {
+namespace {
+
+namespace Ui = Managed::OrvanEngine::UI;
+using zorbel::Ref;
+using Managed::OrvanEngine::Canvas;
+using Managed::OrvanEngine::CanvasGroup;
+using Managed::OrvanEngine::CanvasRenderer;
+using Managed::OrvanEngine::Color;
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::Vector2;
+
+using UiGraphicTest = GameTest;
+
+bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+TEST_F(UiGraphicTest, AHitTestAsksTheFiltersOnTheWayUpUntilAnOverridingCanvas)
+{
+    // top (group) > sorted (canvas with override sorting, group) > middle (group) > leaf (graphic)
+    Ref<GameObject> top = Make("Top");
+    Ref<GameObject> sorted = Make("Sorted", nullptr, top);
+    Ref<GameObject> middle = Make("Middle", nullptr, sorted);
+    Ref<GameObject> leaf = Make("Leaf", nullptr, middle);
+    top->AddComponent<Canvas>();
+    Ref<CanvasGroup> topGroup = top->AddComponent<CanvasGroup>();
+    Ref<Canvas> nested = sorted->AddComponent<Canvas>();
+    Ref<CanvasGroup> sortedGroup = sorted->AddComponent<CanvasGroup>();
+    Ref<CanvasGroup> middleGroup = middle->AddComponent<CanvasGroup>();
+    Ref<Ui::UiGraphic> graphic = leaf->AddComponent<Ui::UiGraphic>();
+    auto groupNative = [](Ref<CanvasGroup> g) { return reinterpret_cast<UI::CanvasGroup*>(g->GetCachedPtr().value); };
+    struct Case
+    {
+        bool overrideSorting, middleBlocks, middleIgnoresParents, sortedBlocks, topBlocks;
+        bool hit;
+    };
+    const Case cases[] = {
+        {false, true, false, true, true, true},
+        {false, false, false, true, true, false},   // the nearest group blocks nothing
+        {false, true, false, false, true, false},   // a group higher up
+        {false, true, true, false, false, true},    // the middle group ignores the groups above it
+        {true, true, false, true, false, true},     // the overriding canvas stops the walk below the top group
+        {true, true, false, false, true, false},    // ... though its own level is still asked
+    };
+    for (const Case& c : cases)
+    {
+        nested->set_overrideSorting(c.overrideSorting);
+        groupNative(middleGroup)->SetBlocksRaycasts(c.middleBlocks);
+        groupNative(middleGroup)->SetIgnoreParentGroups(c.middleIgnoresParents);
+        groupNative(sortedGroup)->SetBlocksRaycasts(c.sortedBlocks);
+        groupNative(topGroup)->SetBlocksRaycasts(c.topBlocks);
+        EXPECT_EQ(graphic->HitTest(Vector2{0, 0}, nullptr), c.hit)
+            << c.overrideSorting << c.middleBlocks << c.middleIgnoresParents << c.sortedBlocks << c.topBlocks;
+    }
+    graphic->set_enabled(false);
+    EXPECT_FALSE(graphic->HitTest(Vector2{0, 0}, nullptr));
+}
+
+TEST_F(UiGraphicTest, FadesChangeOnlyTheRendererColourOverFramesOrAtOnceWhenInactive)
+{
+    Ref<GameObject> object = Make("Faded");
+    Ref<CanvasRenderer> renderer = object->AddComponent<CanvasRenderer>();
+    Ref<Ui::UiGraphic> graphic = object->AddComponent<Ui::UiGraphic>();
+    EXPECT_TRUE(Same(renderer->GetColor(), Color{1, 1, 1, 1}));
+
+    // Neither channel: nothing. Colour only over 0.1 s: alpha stays, the target arrives after the steps.
+    graphic->FadeToColour(Color{0, 0, 0, 0}, 0.1f, false, false, false);
+    Frame(1.0 / 60.0);
+    EXPECT_TRUE(Same(renderer->GetColor(), Color{1, 1, 1, 1}));
+    graphic->FadeToColour(Color{0, 0, 0, 0}, 0.1f, false, false, true);
+    Frame(1.0 / 60.0);
+    const Color midway = renderer->GetColor();
+    EXPECT_LT(midway.r, 1.0f);
+    EXPECT_GT(midway.r, 0.0f);
+    EXPECT_EQ(midway.a, 1.0f);
+    Frames(8, 1.0 / 60.0);
+    EXPECT_TRUE(Same(renderer->GetColor(), Color{0, 0, 0, 1}));
+    // Alpha only keeps the colour; the tint never changes.
+    graphic->FadeToAlpha(0.25f, 0.05f, true);
+    Frames(6, 1.0 / 60.0);
+    EXPECT_TRUE(Same(renderer->GetColor(), Color{0, 0, 0, 0.25f}));
+    EXPECT_TRUE(Same(graphic->Tint(), Color{1, 1, 1, 1}));
+
+    // Inactive: the end colour at once.
+    object->SetActive(false);
+    graphic->FadeToColour(Color{0.5f, 0.5f, 0.5f, 0.5f}, 1.0f, false, true, true);
+    EXPECT_TRUE(Same(renderer->GetColor(), Color{0.5f, 0.5f, 0.5f, 0.5f}));
+}
+
+TEST_F(UiGraphicTest, GraphicsStandUnderTheirCanvasWhileEnabled)
+{
+    Ref<GameObject> root = Make("Root");
+    Ref<Canvas> canvas = root->AddComponent<Canvas>();
+    Ref<Ui::UiGraphic> first = Make("First", nullptr, root)->AddComponent<Ui::UiGraphic>();
+    Ref<Ui::UiGraphic> second = Make("Second", nullptr, root)->AddComponent<Ui::UiGraphic>();
+    EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(canvas)->get_Count(), 2);
+    first->set_enabled(false);
+    EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(canvas)->get_Count(), 1);
+    EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(canvas)->get_Item(0).Object(), second.Object());
+    second->set_enabled(false);
+    // The last graphic takes its canvas's entry with it; an unknown canvas has the shared empty set.
+    EXPECT_FALSE(Ui::CanvasGraphicTable::get_Instance()->graphicsByCanvas->ContainsKey(canvas));
+    EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(canvas)->get_Count(), 0);
+    EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(nullptr)->get_Count(), 0);
+}
+
+TEST_F(UiGraphicTest, ThePhysicsQueriesPresentAreBoundAndTheMissingOnesStayEmpty)
+{
+    Ref<Ui::PhysicsQueryDelegates> queries = Ui::PhysicsQueryDelegates::get_Instance();
+    // The 2D world's calls are registered here; the 3D world offers no managed ray queries.
+    EXPECT_FALSE(zorbel::IsNull(queries->raycast2D));
+    EXPECT_FALSE(zorbel::IsNull(queries->rayIntersectionAll2D));
+    EXPECT_FALSE(zorbel::IsNull(queries->rayIntersectionInto2D));
+    EXPECT_TRUE(zorbel::IsNull(queries->raycast3D));
+    EXPECT_TRUE(zorbel::IsNull(queries->raycastAll3D));
+    EXPECT_TRUE(zorbel::IsNull(queries->raycastInto3D));
+    EXPECT_EQ(queries.Object(), Ui::PhysicsQueryDelegates::get_Instance().Object());
+}
+
+TEST_F(UiGraphicTest, TheWillRenderEventAddsAndRemovesHandlersInOrder)
+{
+    static std::string calls;
+    calls.clear();
+    using Callback = Canvas::CanvasRenderCallback;
+    Ref<Callback> a = Callback::FromLambda([] { calls += "a"; });
+    Ref<Callback> b = Callback::FromLambda([] { calls += "b"; });
+    Canvas::add_beforeCanvasRender(a);
+    Canvas::add_beforeCanvasRender(b);
+    Canvas::SendWillRenderCanvases();
+    Canvas::remove_beforeCanvasRender(a);
+    Canvas::SendWillRenderCanvases();
+    Canvas::remove_beforeCanvasRender(b);
+    Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(calls, "abb");
+}
+
+}  // namespace
+}  // namespace GameTests
