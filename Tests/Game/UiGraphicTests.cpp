@@ -1,15 +1,21 @@
 // The UI graphic over the real runtime and the real canvas components: the raycast filters its hit test asks on
 // the way up, colour fades on its canvas renderer, the registry of graphics per canvas, and the physics queries
 // the raycasters find bound.
+#include <gc/gc.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <string>
 
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/UIModule/UIModule.h"
+#include "Managed/UI/MeshEffects.h"
 #include "Managed/UI/PhysicsQueryDelegates.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Tests/Game/GameTestFixture.h"
 
 namespace GameTests {
@@ -115,6 +121,130 @@ TEST_F(UiGraphicTest, GraphicsStandUnderTheirCanvasWhileEnabled)
     EXPECT_FALSE(Ui::CanvasGraphicTable::get_Instance()->graphicsByCanvas->ContainsKey(canvas));
     EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(canvas)->get_Count(), 0);
     EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(nullptr)->get_Count(), 0);
+}
+
+class UiGraphicRebuildTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        root = Make("Root");
+        root->AddComponent<Managed::OrvanEngine::RectTransform>();
+        canvas = root->AddComponent<Canvas>();
+    }
+    // A graphic on a 40 x 20 rect of its own under the canvas, with its renderer.
+    Ref<Ui::UiGraphic> Graphic(const char* name)
+    {
+        Ref<GameObject> object = Make(name, nullptr, root);
+        Ref<Managed::OrvanEngine::RectTransform> rect = object->AddComponent<Managed::OrvanEngine::RectTransform>();
+        rect->set_sizeDelta(Vector2{40.0f, 20.0f});
+        object->AddComponent<CanvasRenderer>();
+        return object->AddComponent<Ui::UiGraphic>();
+    }
+    static const SharedMeshData* DrawnBy(Ref<Ui::UiGraphic> graphic)
+    {
+        return reinterpret_cast<UI::CanvasRenderer*>(graphic->GetCanvasRenderer()->GetCachedPtr().value)->GetSharedMeshData();
+    }
+    Ref<GameObject> root;
+    Ref<Canvas> canvas;
+};
+
+TEST_F(UiGraphicRebuildTest, GraphicsSharingTheWorkerMeshKeepTheirOwnGeometry)
+{
+    Ref<Ui::UiGraphic> plain = Graphic("Plain");
+    Ref<Ui::UiGraphic> shadowed = Graphic("Shadowed");
+    shadowed->get_gameObject()->AddComponent<Ui::ShadowEffect>();
+    Canvas::SendWillRenderCanvases();
+    ASSERT_NE(DrawnBy(plain), nullptr);
+    ASSERT_NE(DrawnBy(shadowed), nullptr);
+    // The quad, and the quad with its shadow as a plain triangle list: one worker mesh filled twice.
+    EXPECT_EQ(DrawnBy(plain)->vertexData.GetVertexCount(), 4u);
+    EXPECT_EQ(DrawnBy(plain)->GetIndexCount(), 6u);
+    EXPECT_EQ(DrawnBy(shadowed)->vertexData.GetVertexCount(), 12u);
+    EXPECT_EQ(DrawnBy(shadowed)->GetIndexCount(), 12u);
+}
+
+TEST_F(UiGraphicRebuildTest, ACulledGraphicKeepsItsDirtyFlagsUntilItIsShownAgain)
+{
+    Ref<Ui::UiGraphic> graphic = Graphic("Culled");
+    Ref<CanvasRenderer> renderer = graphic->GetCanvasRenderer();
+    renderer->set_cull(true);
+    Canvas::SendWillRenderCanvases();
+    EXPECT_TRUE(graphic->verticesDirty && graphic->materialDirty);
+    EXPECT_EQ(DrawnBy(graphic), nullptr);
+    renderer->set_cull(false);
+    graphic->CullingChanged();
+    Canvas::SendWillRenderCanvases();
+    EXPECT_FALSE(graphic->verticesDirty || graphic->materialDirty);
+    ASSERT_NE(DrawnBy(graphic), nullptr);
+    EXPECT_EQ(DrawnBy(graphic)->vertexData.GetVertexCount(), 4u);
+    EXPECT_EQ(renderer->get_materialCount(), 1);
+    // A rect of negative width draws nothing.
+    graphic->GetRectTransform()->set_sizeDelta(Vector2{-1.0f, 20.0f});
+    graphic->MarkVerticesDirty();
+    Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(DrawnBy(graphic)->vertexData.GetVertexCount(), 0u);
+}
+
+TEST_F(UiGraphicRebuildTest, RebuildingGraphicsThroughTheBuilderAllocatesNoManagedBytesOnceWarm)
+{
+    std::vector<Ref<Ui::UiGraphic>> graphics;
+    for (int i = 0; i < 100; ++i)
+    {
+        graphics.push_back(Graphic("Image"));
+        graphics.back()->SetUseLegacyMesh(false);
+    }
+    auto rebuildAll = [&] {
+        for (Ref<Ui::UiGraphic> g : graphics)
+            g->MarkVerticesDirty();
+        Canvas::SendWillRenderCanvases();
+    };
+    rebuildAll();
+    rebuildAll();
+    const size_t before = GC_get_total_bytes();
+    rebuildAll();
+    EXPECT_EQ(GC_get_total_bytes(), before);
+}
+
+TEST_F(UiGraphicRebuildTest, MirroringAndSwappingLayoutsKeepOrMoveThePositioning)
+{
+    using Managed::OrvanEngine::RectTransform;
+    using Managed::OrvanEngine::RectTransformUtility;
+    Ref<RectTransform> parent = Graphic("Parent")->GetRectTransform();
+    Ref<GameObject> childObject = Make("Child", nullptr, parent->get_gameObject());
+    Ref<RectTransform> child = childObject->AddComponent<RectTransform>();
+    for (Ref<RectTransform> rect : {parent, child})
+    {
+        rect->set_anchorMin(Vector2{0.1f, 0.2f});
+        rect->set_anchorMax(Vector2{0.3f, 0.6f});
+        rect->set_pivot(Vector2{0.25f, 0.75f});
+        rect->set_anchoredPosition(Vector2{5.0f, 7.0f});
+        rect->set_sizeDelta(Vector2{40.0f, 20.0f});
+    }
+    // Keeping the positioning, the rect itself only mirrors its pivot; its children mirror everything.
+    RectTransformUtility::MirrorLayoutOnAxis(parent, 0, true, true);
+    EXPECT_FLOAT_EQ(parent->get_pivot().x, 0.75f);
+    EXPECT_FLOAT_EQ(parent->get_anchoredPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(parent->get_anchorMin().x, 0.1f);
+    EXPECT_FLOAT_EQ(child->get_pivot().x, 0.75f);
+    EXPECT_FLOAT_EQ(child->get_anchoredPosition().x, -5.0f);
+    EXPECT_FLOAT_EQ(child->get_anchorMin().x, 0.7f);
+    EXPECT_FLOAT_EQ(child->get_anchorMax().x, 0.9f);
+    EXPECT_FLOAT_EQ(child->get_pivot().y, 0.75f);
+
+    RectTransformUtility::SwapLayoutAxes(child, false, false);
+    EXPECT_FLOAT_EQ(child->get_pivot().x, 0.75f);
+    EXPECT_FLOAT_EQ(child->get_pivot().y, 0.75f);
+    EXPECT_FLOAT_EQ(child->get_sizeDelta().x, 20.0f);
+    EXPECT_FLOAT_EQ(child->get_sizeDelta().y, 40.0f);
+    EXPECT_FLOAT_EQ(child->get_anchoredPosition().x, 7.0f);
+    EXPECT_FLOAT_EQ(child->get_anchoredPosition().y, -5.0f);
+    EXPECT_FLOAT_EQ(child->get_anchorMin().x, 0.2f);
+    EXPECT_FLOAT_EQ(child->get_anchorMin().y, 0.7f);
+    // Nothing happens for a missing rect.
+    RectTransformUtility::MirrorLayoutOnAxis(nullptr, 1, false, true);
+    RectTransformUtility::SwapLayoutAxes(nullptr, false, true);
 }
 
 TEST_F(UiGraphicTest, ThePhysicsQueriesPresentAreBoundAndTheMissingOnesStayEmpty)
