@@ -1,15 +1,10 @@
 #include "Managed/UI/MeshEffects.h"
 
+#include "Managed/UI/UiColourBytes.h"
+
 namespace Managed::OrvanEngine::UI {
 
 namespace {
-uint8_t EffectChannel(float v) {
-    const float clamped = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    return static_cast<uint8_t>(clamped * 255.0f);
-}
-
-Color32 ToBytes(Color c) { return Color32{EffectChannel(c.r), EffectChannel(c.g), EffectChannel(c.b), EffectChannel(c.a)}; }
-
 float ClampDistance(float v) {
     return v < -ShadowEffect::kMaxEffectDistance ? -ShadowEffect::kMaxEffectDistance
                                                  : (v > ShadowEffect::kMaxEffectDistance ? ShadowEffect::kMaxEffectDistance : v);
@@ -82,7 +77,7 @@ void ShadowEffect::ModifyBuilder(Ref<MeshBuilder> builder) {
     if (!IsActive()) return;
     Ref<UiList<UIVertex>> verts = ListPool<UIVertex>::Get();
     builder->ReadTriangleStream(verts);
-    ApplyShadow(verts, ToBytes(effectColour), 0, verts->get_Count(), effectDistance.x, effectDistance.y);
+    ApplyShadow(verts, ColourToBytes(effectColour), 0, verts->get_Count(), effectDistance.x, effectDistance.y);
     builder->Clear();
     builder->AddTriangleStream(verts);
     ListPool<UIVertex>::Release(verts);
@@ -94,7 +89,7 @@ void OutlineEffect::ModifyBuilder(Ref<MeshBuilder> builder) {
     builder->ReadTriangleStream(verts);
     const int32_t n = verts->get_Count();
     GrowCapacity(verts, 5 * n);
-    const Color32 colour = ToBytes(effectColour);
+    const Color32 colour = ColourToBytes(effectColour);
     const float dx = effectDistance.x;
     const float dy = effectDistance.y;
     ApplyShadow(verts, colour, 0, n, dx, dy);

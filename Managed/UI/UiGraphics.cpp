@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Managed/UI/MeshBuilder.h"
+#include "Managed/UI/UiColourBytes.h"
 #include "Managed/UI/UiImage.h"
 #include "Managed/UI/LayoutRebuildHook.h"
 
@@ -136,11 +137,6 @@ bool SnapsToPixels(Ref<Canvas> canvas) {
     return canvas && canvas->get_renderMode() != kWorldSpaceRenderMode && canvas->get_scaleFactor() != 0.0f &&
            canvas->get_pixelPerfect();
 }
-
-uint8_t ChannelByte(float v) {
-    const float clamped = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    return static_cast<uint8_t>(clamped * 255.0f);
-}
 }  // namespace
 
 Vector2 UiGraphic::SnapPoint(Vector2 point) {
@@ -224,8 +220,7 @@ void UiGraphic::FillBuilder(Ref<MeshBuilder> builder) {
     const float bottom = r.m_YMin;
     const float right = r.m_XMin + r.m_Width;
     const float top = r.m_YMin + r.m_Height;
-    const Color t = Tint();
-    const Color32 c{ChannelByte(t.r), ChannelByte(t.g), ChannelByte(t.b), ChannelByte(t.a)};
+    const Color32 c = ColourToBytes(Tint());
     builder->Clear();
     builder->AddVertex(Vector3{left, bottom, 0.0f}, c, Vector2{0.0f, 0.0f});
     builder->AddVertex(Vector3{left, top, 0.0f}, c, Vector2{0.0f, 1.0f});

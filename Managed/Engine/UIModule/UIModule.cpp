@@ -1,7 +1,6 @@
 #include "Managed/Engine/UIModule/UIModule.h"
 
-#include <atomic>
-
+#include "Managed/Engine/CoreModule/EventActions.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 
@@ -11,21 +10,6 @@ using namespace native;
 
 ZORBEL_IMAGE(UIModuleImage, "OrvanEngine.UIModule.dll", "OrvanEngine.UIModule")
 
-namespace {
-
-// The event field as the delegate combine sees it: swapped only if no other thread changed it since it was read.
-template<class Change>
-void UpdateBeforeCanvasRender(Change change) {
-    std::atomic_ref<System::Object*> field(*reinterpret_cast<System::Object**>(&Canvas::beforeCanvasRender));
-    System::Object* seen = field.load();
-    for (;;) {
-        Ref<System::Delegate> combined = change(Ref<System::Delegate>::FromObject(seen));
-        Ref<Canvas::CanvasRenderCallback> next = zorbel::Cast<Canvas::CanvasRenderCallback>(Ref<System::Object>(combined));
-        if (field.compare_exchange_weak(seen, next.Object())) return;
-    }
-}
-
-}  // namespace
 
 int32_t Canvas::get_renderMode() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Canvas::get_renderMode()")(this); }
 void Canvas::set_renderMode(int32_t value) {
@@ -73,14 +57,12 @@ Ref<Material> Canvas::GetETC1SupportedCanvasMaterial() {
     return Result<Material>(ZORBEL_ICALL(Obj(), "OrvanEngine.Canvas::GetETC1SupportedCanvasMaterial()")());
 }
 
-void Canvas::add_beforeCanvasRender(Ref<CanvasRenderCallback> handler) {
-    UpdateBeforeCanvasRender([&](Ref<System::Delegate> current) { return System::Delegate::Combine(current, handler); });
-}
+void Canvas::add_beforeCanvasRender(Ref<CanvasRenderCallback> handler) { Events::AddToDelegateField(beforeCanvasRender, handler); }
 void Canvas::remove_beforeCanvasRender(Ref<CanvasRenderCallback> handler) {
-    UpdateBeforeCanvasRender([&](Ref<System::Delegate> current) { return System::Delegate::Remove(current, handler); });
+    Events::RemoveFromDelegateField(beforeCanvasRender, handler);
 }
 void Canvas::SendWillRenderCanvases() {
-    if (Ref<CanvasRenderCallback> handlers = beforeCanvasRender; !zorbel::IsNull(handlers)) handlers->Invoke();
+    if (Ref<CanvasRenderCallback> handlers = Events::ReadDelegateField(beforeCanvasRender); !zorbel::IsNull(handlers)) handlers->Invoke();
 }
 
 float CanvasGroup::get_alpha() { return ZORBEL_ICALL(float(Obj), "OrvanEngine.CanvasGroup::get_alpha()")(this); }
