@@ -247,6 +247,22 @@ TEST_F(UiGraphicRebuildTest, MirroringAndSwappingLayoutsKeepOrMoveThePositioning
     RectTransformUtility::SwapLayoutAxes(nullptr, false, true);
 }
 
+// The engine's parent-change notifications reach the graphic by their message names: it moves to its new canvas.
+TEST_F(UiGraphicTest, AGraphicFollowsItsObjectToAnotherCanvas)
+{
+    Ref<GameObject> first = Make("First");
+    Ref<Canvas> firstCanvas = first->AddComponent<Canvas>();
+    Ref<GameObject> second = Make("Second");
+    Ref<Canvas> secondCanvas = second->AddComponent<Canvas>();
+    Ref<GameObject> object = Make("Moved", nullptr, first);
+    Ref<Ui::UiGraphic> graphic = object->AddComponent<Ui::UiGraphic>();
+    ASSERT_EQ(Ui::CanvasGraphicTable::GraphicsOf(firstCanvas)->get_Count(), 1);
+    object->get_transform()->SetParent(second->get_transform(), true);
+    EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(firstCanvas)->get_Count(), 0);
+    ASSERT_EQ(Ui::CanvasGraphicTable::GraphicsOf(secondCanvas)->get_Count(), 1);
+    EXPECT_EQ(graphic->GetCanvas().Object(), secondCanvas.Object());
+}
+
 TEST_F(UiGraphicTest, ThePhysicsQueriesPresentAreBoundAndTheMissingOnesStayEmpty)
 {
     Ref<Ui::PhysicsQueryDelegates> queries = Ui::PhysicsQueryDelegates::get_Instance();
