@@ -1,6 +1,6 @@
 // The UI graphic over the real runtime and the real canvas components: the raycast filters its hit test asks on
-// the way up, colour fades on its canvas renderer, the registry of graphics per canvas, and the physics queries
-// the raycasters find bound.
+// the way up, colour fades on its canvas renderer, the registry of graphics per canvas, rebuilds onto the shared
+// worker mesh, the layout helpers; and the event records and physics queries the raycasters will use.
 #include <gc/gc.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Managed/UI/MeshEffects.h"
 #include "Managed/UI/PhysicsQueryDelegates.h"
+#include "Managed/UI/UiEventData.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -261,6 +262,41 @@ TEST_F(UiGraphicTest, AGraphicFollowsItsObjectToAnotherCanvas)
     EXPECT_EQ(Ui::CanvasGraphicTable::GraphicsOf(firstCanvas)->get_Count(), 0);
     ASSERT_EQ(Ui::CanvasGraphicTable::GraphicsOf(secondCanvas)->get_Count(), 1);
     EXPECT_EQ(graphic->GetCanvas().Object(), secondCanvas.Object());
+}
+
+TEST_F(UiGraphicTest, EventRecordsStartWithTheirDefaultsAndTrackThePreviousPressTarget)
+{
+    Ref<Ui::PointerEventInfo> pointer = zorbel::New<Ui::PointerEventInfo>(nullptr);
+    EXPECT_EQ(pointer->pointerId, -1);
+    EXPECT_TRUE(pointer->applyDragThreshold);
+    EXPECT_EQ(pointer->button, Ui::PointerButton::Left);
+    EXPECT_EQ(pointer->hoverChain->get_Count(), 0);
+    EXPECT_FALSE(pointer->currentHit.IsValid());
+    EXPECT_EQ(pointer->currentHit.ToString()->ToUtf8(), "");
+    EXPECT_TRUE(zorbel::IsNull(pointer->HoverCamera()));
+    EXPECT_FALSE(pointer->IsMoving());
+    EXPECT_FALSE(pointer->IsUsed());
+    pointer->MarkUsed();
+    EXPECT_TRUE(pointer->IsUsed());
+
+    Ref<GameObject> first = Make("First");
+    Ref<GameObject> second = Make("Second");
+    pointer->set_pressTarget(first);
+    pointer->set_pressTarget(first);
+    EXPECT_TRUE(zorbel::IsNull(pointer->previousPressTarget));
+    pointer->set_pressTarget(second);
+    EXPECT_EQ(pointer->previousPressTarget.Object(), first.Object());
+    pointer->set_pressTarget(nullptr);
+    EXPECT_EQ(pointer->previousPressTarget.Object(), second.Object());
+
+    Ref<Ui::UiMoveEventData> move = zorbel::New<Ui::UiMoveEventData>(nullptr);
+    EXPECT_EQ(move->moveDirection, Ui::MoveDirection::None);
+    EXPECT_EQ(static_cast<int32_t>(Ui::MoveDirection::Down), 3);
+    EXPECT_EQ(static_cast<int32_t>(Ui::PointerButton::Middle), 2);
+    // A hit needs both its object and its raycaster.
+    Ui::RaycastResult hit{};
+    hit.m_GameObject = first;
+    EXPECT_FALSE(hit.IsValid());
 }
 
 TEST_F(UiGraphicTest, ThePhysicsQueriesPresentAreBoundAndTheMissingOnesStayEmpty)
