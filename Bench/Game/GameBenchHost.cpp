@@ -3,6 +3,7 @@
 #include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Support/Objects/MiniPlayer.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -34,16 +36,20 @@ void EnsureGameBenchHost() {
         Game::RegisterGameImages();
         RegisterRendererBindings();
         RegisterMaterialBindings();
+        // UI graphics build real meshes for real canvas renderers.
+        RegisterMeshBindings();
+        RegisterUIBindings();
         const char* argv[] = {"BenchGame"};
         StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
         MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
         ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
         dynamic_array<int32_t> types(kMemScriptManager);
-        for (const char* name : {"OrvanEngine.dll", "OrvanEngine.CoreModule.dll", "OrvanEngine.UI.dll", "Game.dll"}) {
+        for (const char* name : {"OrvanEngine.dll", "OrvanEngine.CoreModule.dll", "OrvanEngine.UI.dll", "Game.dll", "OrvanEngine.UIModule.dll"}) {
             names.emplace_back(name, kMemScriptManager);
             types.push_back(0);
         }
         types[1] = 2;
+        types[4] = 2;
         manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
         SetGameClock(&gClock);

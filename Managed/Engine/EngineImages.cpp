@@ -14,6 +14,7 @@ void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
 void RegisterParticleSystemModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
+void RegisterUIModuleImage(zorbel::ImageBuilder& b);
 void RegisterOrvanWebRequestWWWModuleImage(zorbel::ImageBuilder& b);
 namespace Networking {
 void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b);
@@ -36,6 +37,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&JSONSerializeModuleImage, &RegisterJSONSerializeModuleImage);
     zorbel::RegisterImage(&Physics2DModuleImage, &RegisterPhysics2DModuleImage);
     zorbel::RegisterImage(&TextRenderingModuleImage, &RegisterTextRenderingModuleImage);
+    zorbel::RegisterImage(&UIModuleImage, &RegisterUIModuleImage);
     zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
     zorbel::RegisterImage(&AudioModuleImage, &RegisterAudioModuleImage);
     zorbel::RegisterImage(&ImageConversionModuleImage, &RegisterImageConversionModuleImage);

@@ -13,6 +13,7 @@ ZORBEL_IMAGE_DECL(JSONSerializeModuleImage)   // "OrvanEngine.JSONSerializeModul
 ZORBEL_IMAGE_DECL(Physics2DModuleImage)   // "OrvanEngine.Physics2DModule.dll"
 ZORBEL_IMAGE_DECL(ParticleSystemModuleImage)   // "OrvanEngine.ParticleSystemModule.dll"
 ZORBEL_IMAGE_DECL(TextRenderingModuleImage)   // "OrvanEngine.TextRenderingModule.dll"
+ZORBEL_IMAGE_DECL(UIModuleImage)   // "OrvanEngine.UIModule.dll"
 
 // Registers every image of the engine's managed API before the runtime starts; later calls do nothing.
 void RegisterManagedEngineImages();

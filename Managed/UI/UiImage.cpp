@@ -1,13 +1,32 @@
 #include "Managed/UI/UiImage.h"
 
+#include "Managed/UI/CanvasUpdateQueue.h"
+#include "Managed/UI/MeshBuilder.h"
+#include "Managed/UI/MeshEffects.h"
+#include "Managed/UI/PhysicsQueryDelegates.h"
+#include "Managed/UI/UiBehaviourBase.h"
+#include "Managed/UI/UiEventData.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiPools.h"
+#include "Managed/UI/UiTweens.h"
 
 namespace Managed::OrvanEngine::UI {
 
 ZORBEL_IMAGE(UiImage, "OrvanEngine.UI.dll", "OrvanEngine.UI")
 
 namespace {
-void FillUiImage(zorbel::ImageBuilder& b) { RegisterUiGraphics(b); }
+void FillUiImage(zorbel::ImageBuilder& b) {
+    b.image.classes.push_back(&ObjectPoolDefinition());
+    b.image.classes.push_back(&IndexedSetDefinition());
+    RegisterUiBehaviourBase(b);
+    RegisterUiEventData(b);
+    RegisterCanvasUpdateQueue(b);
+    RegisterUiTweens(b);
+    RegisterMeshBuilder(b);
+    RegisterUiGraphics(b);
+    RegisterMeshEffects(b);
+    RegisterPhysicsQueryDelegates(b);
+}
 }  // namespace
 
 void RegisterUiImages() {

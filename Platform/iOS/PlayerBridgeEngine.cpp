@@ -52,6 +52,7 @@
 #include "Runtime/Player/ApplicationState.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/UI/UIModule.h"
+#include "Runtime/UIBindings/UIBindings.h"
 #include "Services/TLS/TlsModule.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/Analytics/AnalyticsBindings.h"
@@ -132,6 +133,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     ios::InstallPlatformFallbackFontNames();
     // The canvas module: its manager, and the canvas systems of the frame.
     UI::RegisterUIModule();
+    // The managed canvas, canvas group, canvas renderer and rect transform utility.
+    RegisterUIBindings();
     RegisterCameraBindings();
     RegisterScreenBindings();
     RegisterQualityLevelBindings();

@@ -90,6 +90,8 @@ public:
 
     // Canvas side.
     Canvas* GetCanvas() const { return m_Canvas; }
+    // The geometry this renderer holds, or null.
+    const SharedMeshData* GetSharedMeshData() const { return m_MeshData; }
     void SetCanvas(Canvas* canvas);
     void AttachToCanvas(Canvas& canvas, bool pop);
     void SyncToElement();

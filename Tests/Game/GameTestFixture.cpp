@@ -32,6 +32,8 @@
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
+#include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Game/AnimationFakes.h"
 #include "Tests/Game/Physics2DFakes.h"
 #include "Tests/Game/RenderingFakes.h"
@@ -87,6 +89,9 @@ public:
         // Effects draw on real renderers with real materials.
         RegisterRendererBindings();
         RegisterMaterialBindings();
+        // UI graphics build real meshes for real canvas renderers.
+        RegisterMeshBindings();
+        RegisterUIBindings();
         RegisterFlowTestInternalCalls();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
@@ -129,7 +134,7 @@ void GameTest::SetUp()
     dynamic_array<int32_t> types(kMemScriptManager);
     const std::pair<const char*, int32_t> assemblies[] = {{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2},
         {"OrvanEngine.TextRenderingModule.dll", 2}, {"OrvanEngine.Physics2DModule.dll", 2},
-        {"OrvanEngine.AnimationModule.dll", 2}, {"OrvanEngine.UI.dll", 0}, {"Game.dll", 0}, {"GameTests.dll", 0}};
+        {"OrvanEngine.AnimationModule.dll", 2}, {"OrvanEngine.UIModule.dll", 2}, {"OrvanEngine.UI.dll", 0}, {"Game.dll", 0}, {"GameTests.dll", 0}};
     for (const auto& [name, type] : assemblies)
     {
         names.emplace_back(name, kMemScriptManager);

@@ -4,6 +4,7 @@
 
 #include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/FlowTestScripts.h"
+#include "Tests/Game/UiTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 
 namespace GameTests {
@@ -113,6 +114,7 @@ void RegisterGameTestImage()
         b.Add<SwitchProbe>();
         FillFlowTestScripts(b);
         FillEffectTestScripts(b);
+        FillUiTestScripts(b);
     });
 }
 

@@ -118,14 +118,18 @@ TEST_F(MechanicsTest, InputFieldsCleanTheirTextAndTextsIgnoreAnEqualSize)
         EXPECT_EQ(field->get_text()->ToUtf8(), c.stored) << c.given;
     }
     Ref<UiText> text = Make("Text")->AddComponent<UiText>();
-    text->m_VertsDirty = text->m_LayoutDirty = false;
+    // Layout requests store no flag: the graphic's layout listeners hear them.
+    static int layoutMarks = 0;
+    layoutMarks = 0;
+    text->AddLayoutDirtyListener(Managed::OrvanEngine::Events::EventAction<>::FromLambda([] { ++layoutMarks; }));
+    text->verticesDirty = false;
     text->set_fontSize(text->get_fontSize());
-    EXPECT_FALSE(text->m_VertsDirty || text->m_LayoutDirty);
+    EXPECT_FALSE(text->verticesDirty || layoutMarks != 0);
     text->set_fontSize(30);
-    EXPECT_TRUE(text->m_VertsDirty && text->m_LayoutDirty);
-    text->m_VertsDirty = false;
+    EXPECT_TRUE(text->verticesDirty && layoutMarks == 1);
+    text->verticesDirty = false;
     text->set_text(Managed::System::String::FromUtf8("Score"));
-    EXPECT_TRUE(text->m_VertsDirty);
+    EXPECT_TRUE(text->verticesDirty);
     EXPECT_EQ(text->get_text()->ToUtf8(), "Score");
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -442,6 +443,57 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidt
     return glyphs;
 }
 
+// The panel's managed graphic in the same frame: its tinted quad, and behind it its shadow one pixel right and one
+// down, both at the group's half alpha. Frame rows count from the top; the canvas's origin is the screen's centre.
+void ExpectPanelGraphicAndShadow(const RgbaImage& frame)
+{
+    using namespace orvan::sample;
+    const auto byteOf = [](float v) { return int(v * 255.0f); };
+    // The group's alpha scales each vertex alpha byte, rounded: the tint's 255 gives 128; the shadow's default
+    // 0.5 (127 after the graphic's own alpha of 255) gives 64.
+    const double panelAlpha = std::round(255 * kHudPanelAlpha) / 255.0;
+    const double shadowAlpha = std::round(byteOf(0.5f) * kHudPanelAlpha) / 255.0;
+    const auto over = [](std::array<int, 3> source, double alpha, std::array<int, 3> destination) {
+        std::array<int, 3> out{};
+        for (int c = 0; c < 3; ++c)
+            out[c] = int(source[c] * alpha + destination[c] * (1.0 - alpha) + 0.5);
+        return out;
+    };
+    const std::array<int, 3> background = {int(std::lround(kMainCameraBackground[0] * 255.0f)),
+        int(std::lround(kMainCameraBackground[1] * 255.0f)), int(std::lround(kMainCameraBackground[2] * 255.0f))};
+    const std::array<int, 3> tint = {byteOf(kHudPanelTint[0]), byteOf(kHudPanelTint[1]), byteOf(kHudPanelTint[2])};
+    const std::array<int, 3> shadow = over({0, 0, 0}, shadowAlpha, background);
+    const std::array<int, 3> panelOnly = over(tint, panelAlpha, background);
+    const std::array<int, 3> panelOverShadow = over(tint, panelAlpha, shadow);
+    const int left = int(frame.width) / 2 - int(kHudPanelSize[0]) / 2;
+    const int right = left + int(kHudPanelSize[0]);
+    const int bottom = int(frame.height) / 2 + int(kHudPanelOffsetY) - int(kHudPanelSize[1]) / 2;
+    const int top = bottom + int(kHudPanelSize[1]);
+    const auto at = [&](int x, int yFromBottom) {
+        const auto p = frame.At(uint32_t(x), frame.height - 1 - uint32_t(yFromBottom));
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    struct Probe
+    {
+        const char* where;
+        int x, y;
+        std::array<int, 3> expected;
+    };
+    const Probe probes[] = {
+        {"left of the panel", left - 1, (bottom + top) / 2, background},
+        {"above the panel", (left + right) / 2, top, background},
+        {"panel's top-left pixel, no shadow under it", left, top - 1, panelOnly},
+        {"panel's bottom row, over the shadow", left + 1, bottom, panelOverShadow},
+        {"panel's centre, over the shadow", (left + right) / 2, (bottom + top) / 2, panelOverShadow},
+        {"shadow's right column", right, (bottom + top) / 2, shadow},
+        {"shadow's bottom row", (left + right) / 2, bottom - 1, shadow},
+        {"below the shadow", (left + right) / 2, bottom - 2, background},
+        {"right of the shadow", right + 1, (bottom + top) / 2, background},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(at(probe.x, probe.y), probe.expected) << probe.where;
+}
+
 // Stage ui-text in the real player: its canvases, renderers and canvas group load and run their
 // frames without an error, and the captured frame shows the text mesh's glyphs where the layout
 // puts them.
@@ -489,6 +541,7 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
         for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
             EXPECT_LT(placed * 1.5, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
     }
+    ExpectPanelGraphicAndShadow(frame);
 }
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders

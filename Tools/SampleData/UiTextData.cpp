@@ -1,5 +1,9 @@
 #include "Tools/SampleData/UiTextData.h"
 
+#include <optional>
+
+#include "Managed/UI/MeshEffects.h"
+#include "Managed/UI/UiGraphics.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -7,8 +11,10 @@
 #include "Runtime/TextComponents/GUIText.h"
 #include "Runtime/TextComponents/TextMesh.h"
 #include "Runtime/TextRendering/TextGeneratorResults.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleFont.h"
@@ -75,6 +81,25 @@ bool AddReadyText(SampleFileBuilder& scene)
     return true;
 }
 
+// The panel's graphic, tinted and sized, with a shadow of the default colour and distance.
+bool AddPanelGraphic(SampleFileBuilder& scene, GameObject& panel)
+{
+    if (auto* rect = dynamic_cast<UI::RectTransform*>(panel.GetTransformPtr()))
+    {
+        rect->SetSizeDelta(Vector2f(kHudPanelSize[0], kHudPanelSize[1]));
+        rect->SetAnchoredPosition(Vector2f(0.0f, kHudPanelOffsetY));
+    }
+    using Managed::OrvanEngine::UI::ShadowEffect;
+    using Managed::OrvanEngine::UI::UiGraphic;
+    LevelScripts scripts(scene, kUiTextScriptAssetLocalID);
+    ScriptingObjectRef graphic = scripts.Add(panel, kHudPanelLocalID + 4, UiGraphic::StaticClass());
+    auto* instance = dynamic_cast<UiGraphic*>(static_cast<Managed::System::Object*>(graphic));
+    if (instance == nullptr)
+        return false;
+    instance->tint = Managed::OrvanEngine::Color{kHudPanelTint[0], kHudPanelTint[1], kHudPanelTint[2], kHudPanelTint[3]};
+    return scripts.Add(panel, kHudPanelLocalID + 5, ShadowEffect::StaticClass()) != nullptr;
+}
+
 bool AddHudCanvas(SampleFileBuilder& scene)
 {
     GameObject* hud = MakeUiObject(scene, kHudCanvasLocalID, "HudCanvas", nullptr);
@@ -83,7 +108,7 @@ bool AddHudCanvas(SampleFileBuilder& scene)
     if (hud == nullptr || AddSampleCanvas(scene, *hud, kHudCanvasLocalID, overlay) == nullptr)
         return false;
     GameObject* panel = MakeRendererObject(scene, kHudPanelLocalID, "Panel", *hud);
-    if (panel == nullptr || !AddSampleCanvasGroup(scene, *panel, kHudPanelLocalID, kHudPanelAlpha))
+    if (panel == nullptr || !AddSampleCanvasGroup(scene, *panel, kHudPanelLocalID, kHudPanelAlpha) || !AddPanelGraphic(scene, *panel))
         return false;
     if (MakeRendererObject(scene, kHudFrameLocalID, "Frame", *hud) == nullptr)
         return false;
@@ -99,7 +124,13 @@ bool AddHudCanvas(SampleFileBuilder& scene)
 
 DataFiles MakeUiTextData(SampleDataSession& session)
 {
-    return MakeCameraSpriteData(session, [](SampleFileBuilder& scene) {
+    // The panel's scripts are stored with their fields, which only a running scripting manager can write; it lives
+    // until the scene is written.
+    std::optional<LevelScripting> scripting;
+    return MakeCameraSpriteData(session, [&scripting](SampleFileBuilder& scene) {
+        scripting.emplace();
+        if (!scripting->Ready())
+            return false;
         return AddHudCanvas(scene) && AddMenuCanvas(scene, kUiTextMenuCanvasLocalID, kMainCameraLocalID) && AddScoreText(scene) &&
                AddReadyText(scene);
     }, true);

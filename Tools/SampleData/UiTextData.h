@@ -1,6 +1,6 @@
 #pragma once
 // The ui-text stage: the camera-sprite stage plus an overlay "HudCanvas" with the renderers
-// "Panel" (under a canvas group of alpha 0.5) and "Frame" and the nested "Badge" (its own sorting,
+// "Panel" (under a canvas group of alpha 0.5, drawing a tinted quad with a shadow through its managed graphic) and "Frame" and the nested "Badge" (its own sorting,
 // order 5, with the renderer "BadgeIcon"), a "MenuCanvas" ten units in front of the main camera, the
 // text mesh "Score 0" (built-in font, centred on its object, one font pixel per screen pixel) with
 // its mesh renderer, and the screen text "Ready" drawn by a GUI layer on the main camera.
@@ -10,6 +10,8 @@
 
 namespace orvan::sample
 {
+// The panel's script assets (its graphic's and its shadow's), before the objects that use them.
+inline constexpr int64_t kUiTextScriptAssetLocalID = 10;
 inline constexpr int64_t kHudCanvasLocalID = 20;
 inline constexpr int64_t kHudPanelLocalID = 30;
 inline constexpr int64_t kHudFrameLocalID = 40;
@@ -26,6 +28,10 @@ inline constexpr const char* kReadyText = "Ready";
 // half-height 1 a screen pixel is 2 / height units.
 inline constexpr float kUiTextScreenHeight = 1334.0f;
 inline constexpr float kHudPanelAlpha = 0.5f;
+// The panel's managed graphic: a tinted quad of this size, this far below the canvas centre, and its shadow.
+inline constexpr float kHudPanelSize[2] = {120.0f, 60.0f};
+inline constexpr float kHudPanelOffsetY = -450.0f;
+inline constexpr float kHudPanelTint[4] = {1.0f, 0.4f, 0.0f, 1.0f};
 inline constexpr int16_t kHudBadgeSortingOrder = 5;
 
 DataFiles MakeUiTextData(SampleDataSession& session);

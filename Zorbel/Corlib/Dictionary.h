@@ -1,5 +1,6 @@
 // System.Collections.Generic.Dictionary`2: chained buckets over parallel managed arrays.
 #pragma once
+#include <algorithm>
 #include "Zorbel/Corlib/Equality.h"
 #include "Zorbel/Runtime.h"
 
@@ -53,13 +54,13 @@ class Dictionary final : public Object {
         }
         return false;
     }
+    // The arrays keep their size, so a dictionary filled and cleared every frame allocates once.
     void Clear() {
         if (_count == 0) return;
-        _buckets = nullptr;
-        _hashes = nullptr;
-        _next = nullptr;
-        _keys = nullptr;
-        _values = nullptr;
+        std::fill(_buckets->Data(), _buckets->Data() + _buckets->Length(), 0);
+        std::fill(_hashes->Data(), _hashes->Data() + _count, -1);
+        std::fill(_keys->Data(), _keys->Data() + _count, K{});
+        std::fill(_values->Data(), _values->Data() + _count, V{});
         _count = _freeCount = 0;
         _freeList = -1;
         ++_version;

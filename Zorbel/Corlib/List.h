@@ -23,6 +23,14 @@ class List final : public Object {
 
     int32_t get_Count() { return _size; }
     int32_t get_Capacity() { return _items ? _items->Length() : 0; }
+    // Below the count raises; the same capacity keeps the array.
+    void set_Capacity(int32_t value) {
+        if (value < _size) zorbel::RaiseNew("System", "ArgumentOutOfRangeException", "capacity was less than the current size.");
+        if (value == get_Capacity()) return;
+        auto resized = Array<T>::New(value);
+        if (_items) std::copy(_items->Data(), _items->Data() + _size, resized->Data());
+        _items = resized;
+    }
     T get_Item(int32_t index) {
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(_size)) RaiseListIndex();
         return _items->Data()[index];

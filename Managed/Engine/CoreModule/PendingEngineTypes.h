@@ -14,6 +14,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Attribute.h"
+#include "Zorbel/Corlib/List.h"
 #include "Zorbel/Runtime.h"
 
 

@@ -22,6 +22,7 @@
 #include "Tests/Runtime/Mono/AnimationWrapperFakes.h"
 #include "Tests/Runtime/Mono/Physics2DWrapperFakes.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
+#include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Runtime/Mono/RenderingWrapperFakes.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -54,6 +55,7 @@ public:
         RegisterParticleSystemBindings();
         RegisterGraphicsBindings();
         RegisterLightBindings();
+        RegisterUIBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

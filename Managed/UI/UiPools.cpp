@@ -1,0 +1,8 @@
+#include "Managed/UI/UiPools.h"
+
+namespace Managed::OrvanEngine::UI {
+
+ZORBEL_GENERIC_DEFINITION(ObjectPoolDefinition, "OrvanEngine.UI", "ObjectPool`1", UiImage, System::Object)
+ZORBEL_GENERIC_DEFINITION(IndexedSetDefinition, "OrvanEngine.UI", "IndexedSet`1", UiImage, System::Object)
+
+}  // namespace Managed::OrvanEngine::UI
