@@ -4,16 +4,15 @@ namespace GameTests {
 
 ZORBEL_IMAGE_DECL(GameTestImage)
 
-zorbel::Ref<Managed::OrvanEngine::Material> FailingGraphic::get_material()
+zorbel::Ref<Managed::OrvanEngine::Material> FailingGraphic::CurrentMaterial()
 {
     if (fetchesLeft == 0) return nullptr;
     if (fetchesLeft > 0) --fetchesLeft;
-    return UiGraphic::get_material();
+    return UiGraphic::CurrentMaterial();
 }
 
 ZORBEL_CLASS_BEGIN(FailingGraphic, "GameTests", "FailingGraphic", GameTestImage)
     ZORBEL_FIELD(fetchesLeft, zorbel::kPublic)
-    ZORBEL_METHOD(get_material, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 void ForcedDisableEffect::ctor()

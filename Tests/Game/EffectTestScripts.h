@@ -15,7 +15,7 @@ class FailingGraphic final : public Managed::OrvanEngine::UI::UiGraphic {
     int32_t fetchesLeft;
 
     void ctor() { fetchesLeft = -1; UiGraphic::ctor(); }
-    zorbel::Ref<Managed::OrvanEngine::Material> get_material() override;
+    zorbel::Ref<Managed::OrvanEngine::Material> CurrentMaterial() override;
 };
 
 class ForcedDisableEffect final : public Managed::OrvanEngine::MonoBehaviour {
