@@ -807,6 +807,43 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel** 
     return OK;
 }
 
+Result System::playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel)
+{
+    SystemState& s = *m_Impl;
+    Held held(s.lock);
+    if (Result r = EnterCall(s, this, "System::playDSP", channelIndex, static_cast<const void*>(dsp), paused))
+        return r;
+    if (channel)
+        *channel = nullptr;
+    if (!channel || (channelIndex < 0 && channelIndex != CHANNEL_FREE && channelIndex != CHANNEL_REUSE))
+        return ERR_INVALID_PARAM;
+    if (!s.initialized)
+        return ERR_UNINITIALIZED;
+    auto* unitHandle = static_cast<UnitHandle*>(dsp);
+    UnitData* unit = unitHandle && unitHandle->owner == &s ? unitHandle->data.load() : nullptr;
+    if (!unit || unit->kind != UnitKind::Custom)
+        return ERR_INVALID_HANDLE;
+    if (static_cast<int>(s.channels.size()) >= s.maxChannels)
+        return ERR_CHANNEL_ALLOC;
+    auto* created = KitNew<ChannelData>();
+    auto* handle = KitNew<ChannelHandle>();
+    handle->owner = &s;
+    handle->data = created;
+    created->handle = handle;
+    created->dspSource = unit;
+    created->dspChannels = unit->description.channels > 0 ? unit->description.channels : s.OutputChannels();
+    // Room for two blocks of the unit's frames, so a voice at up to twice the mix rate never allocates.
+    created->pulled.reserve((size_t(s.blockLength) * 2 + 4) * size_t(created->dspChannels));
+    created->paused = paused;
+    created->frequency = static_cast<float>(s.sampleRate);
+    created->startOrder = s.nextStartOrder++;
+    s.channelHandles.push_back(handle);
+    s.channels.push_back(created);
+    s.MoveChannel(created, s.master);
+    *channel = handle;
+    return OK;
+}
+
 Result System::getChannelsPlaying(int* count)
 {
     SystemState& s = *m_Impl;

@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSampleProvider.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -237,5 +238,7 @@ void RegisterAudioBindings()
     RegisterInternalCall("OrvanEngine.AudioClip::get_length", &AudioClip_get_length);
     RegisterInternalCall("OrvanEngine.AudioClip::get_ambisonic", &AudioClip_get_ambisonic);
     RegisterInternalCall("OrvanEngine.Audio.AudioMixerSnapshot::TransitionTo", &AudioMixerSnapshot_TransitionTo);
+    RegisterInternalCall("OrvanEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr",
+                         &AudioSampleProvider_InternalSetScriptingPtr);
     SetAudioSourcePlayNotifier(&NotifyScriptsOfSourcePlay);
 }
