@@ -227,7 +227,9 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* block, size_t sampleCou
     const auto viewFrames = [&] { return static_cast<size_t>(end - view) / channels; };
 
     // Every run below is clamped to what is left of the block.
-    if (const int32_t d = m_PendingDiscardFrames.load(std::memory_order_acquire); d > 0)
+    const int32_t d = m_PendingDiscardFrames.load(std::memory_order_acquire);
+    const bool consume = m_ConsumeEnabled.load(std::memory_order_relaxed);
+    if (d > 0)
     {
         size_t r = 0;
         if (!m_FadedOut.load(std::memory_order_relaxed))
@@ -241,8 +243,7 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* block, size_t sampleCou
         const size_t s = RingSkip((size_t(d) - r) * channels) / channels;
         m_PendingDiscardFrames.fetch_sub(static_cast<int32_t>(r + s), std::memory_order_acq_rel);
     }
-    const bool consume = m_ConsumeEnabled.load(std::memory_order_relaxed);
-    if (m_PendingDiscardFrames.load(std::memory_order_acquire) <= 0 && consume && m_FadedOut.load(std::memory_order_relaxed))
+    else if (consume && m_FadedOut.load(std::memory_order_relaxed))
     {
         const size_t silence = std::min(size_t(kFadeFrames), viewFrames()) * channels;
         std::fill(view, view + silence, 0.0f);
