@@ -114,6 +114,7 @@ public:
     void SetPriority(int32_t priority) { m_Priority = priority; }
     void SetBypassListenerEffects(bool bypass) { m_BypassListenerEffects = bypass; }
     void SetBypassEffects(bool bypass) { m_BypassEffects = bypass; }
+    void SetSpatializePostEffects(bool post) { m_SpatializePostEffects = post; }
     AnimationCurve& GetRolloffCurve() { return m_RolloffCurve; }
     AnimationCurve& GetSpatialBlendCurve() { return m_PanLevelCurve; }
     AnimationCurve& GetSpreadCurve() { return m_SpreadCurve; }
@@ -249,6 +250,7 @@ private:
     float* m_SpatializerData = nullptr;
     struct AmbisonicData* m_AmbisonicData = nullptr;
     AudioCustomFilter* m_PlayingFilter = nullptr;
+    audiokit::DSP* m_PlayingFilterDSP = nullptr;
 };
 
 // What an ambisonic decoder of a source reads: its first 160 bytes are the decoder's creator data.

@@ -80,7 +80,7 @@ void AudioSource::ApplyFilters()
     if (m_wetGroup == nullptr)
         return;
     const ScriptFilterAccess& access = GetScriptFilterAccess();
-    audiokit::DSP* alone = m_PlayingFilter != nullptr ? m_PlayingFilter->GetDSP() : nullptr;
+    audiokit::DSP* alone = m_PlayingFilter != nullptr ? m_PlayingFilterDSP : nullptr;
     if (GetGameObjectPtr() != nullptr)
     {
         ForEachScriptComponent(GetGameObject(), [&](MonoBehaviour& behaviour) {
@@ -151,6 +151,7 @@ void AudioSource::PlayFilterAlone(AudioCustomFilter* filter, audiokit::DSP* dsp)
 {
     AudioManager& manager = *GetAudioManagerPtr();
     m_PlayingFilter = filter;
+    m_PlayingFilterDSP = dsp;
     filter->playingSource = this;
     AUDIO_KIT_CHECK(kAudioSourceSourcePath, dsp->remove());
     audiokit::Channel* fmodChannel = nullptr;
@@ -182,10 +183,11 @@ void AudioSource::ForgetPlayingFilter()
 {
     if (m_PlayingFilter == nullptr)
         return;
-    if (audiokit::DSP* dsp = m_PlayingFilter->GetDSP())
-        AUDIO_KIT_CHECK(kAudioSourceSourcePath, dsp->remove());
+    if (m_PlayingFilterDSP != nullptr)
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_PlayingFilterDSP->remove());
     m_PlayingFilter->playingSource = nullptr;
     m_PlayingFilter = nullptr;
+    m_PlayingFilterDSP = nullptr;
 }
 
 void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
