@@ -28,6 +28,10 @@ struct AudioScriptingMethods
     ScriptingMethodPtr audioSettings_InvokeOnAudioConfigurationChanged;
     ScriptingMethodPtr audioSettings_InvokeOnAudioManagerUpdate;
     ScriptingMethodPtr audioSettings_InvokeOnAudioSourcePlay;
+    ScriptingMethodPtr audioClip_InvokePCMReaderCallback_Internal;
+    ScriptingMethodPtr audioClip_InvokePCMSetPositionCallback_Internal;
+    ScriptingMethodPtr audioSampleProvider_InvokeSampleFramesAvailable;
+    ScriptingMethodPtr audioSampleProvider_InvokeSampleFramesOverflow;
 };
 
 const ScriptingClassRecordEntry kAudioEntries[] = {
@@ -37,6 +41,14 @@ const ScriptingClassRecordEntry kAudioEntries[] = {
      offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioManagerUpdate)},
     {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioSourcePlay",
      offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioSourcePlay)},
+    {kOptionalMethodEntry, "OrvanEngine", "AudioClip", "InvokePCMReaderCallback_Internal",
+     offsetof(AudioScriptingMethods, audioClip_InvokePCMReaderCallback_Internal)},
+    {kOptionalMethodEntry, "OrvanEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal",
+     offsetof(AudioScriptingMethods, audioClip_InvokePCMSetPositionCallback_Internal)},
+    {kOptionalMethodEntry, "OrvanEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable",
+     offsetof(AudioScriptingMethods, audioSampleProvider_InvokeSampleFramesAvailable)},
+    {kOptionalMethodEntry, "OrvanEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow",
+     offsetof(AudioScriptingMethods, audioSampleProvider_InvokeSampleFramesOverflow)},
 };
 
 void* gAudioRecord = nullptr;
@@ -205,6 +217,11 @@ void NotifyScriptsOfAudioManagerUpdate()
     InitManagedCall(call, method);
     ScriptingExceptionPtr exception = nullptr;
     InvokeManagedCall(call, &exception);
+}
+
+ScriptingMethodPtr GetSampleFramesOverflowMethod()
+{
+    return AudioMethod(&AudioScriptingMethods::audioSampleProvider_InvokeSampleFramesOverflow);
 }
 
 void RegisterAudioBindings()

@@ -7,6 +7,7 @@
 #include <map>
 #include <new>
 
+#include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Core/RuntimeStatic.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -111,10 +112,12 @@ void AudioSampleProvider::SetScriptingObject(ScriptingObjectRef object)
         ReleaseGCHandle(m_ScriptingObject);
     m_ScriptingObject = GCHandleRecord{};
     m_ScriptingDomain = nullptr;
+    m_OverflowMethod = nullptr;
     if (object != nullptr)
     {
         AcquireGCHandle(m_ScriptingObject, object, kGCHandleWeak);
         m_ScriptingDomain = GetCurrentScriptingDomain();
+        m_OverflowMethod = GetSampleFramesOverflowMethod();
     }
 }
 
@@ -171,11 +174,11 @@ void AudioSampleProvider::ReportOverflow(uint32_t droppedFrames)
     {
         std::lock_guard lock(m_ScriptingLock);
         ScriptingObjectRef target = static_cast<ScriptingObjectRef>(GetGCHandleRecordTarget(m_ScriptingObject));
-        if (target != nullptr)
+        if (target != nullptr && m_OverflowMethod != nullptr)
         {
             ScriptingThreadScope scope(m_ScriptingDomain);
             ManagedCall call;
-            InitManagedCallByName(call, target, "InvokeSampleFramesOverflow");
+            InitManagedCallOnObject(call, target, m_OverflowMethod);
             ManagedCallAddInt(call, static_cast<int32_t>(droppedFrames));
             ScriptingExceptionPtr exception = nullptr;
             InvokeIfValid(call, &exception);

@@ -60,6 +60,7 @@ private:
     std::mutex m_ScriptingLock;
     GCHandleRecord m_ScriptingObject;
     ScriptingDomainPtr m_ScriptingDomain = nullptr;
+    ScriptingMethodPtr m_OverflowMethod = nullptr;
     alignas(64) std::atomic<uint64_t> m_ReadIndex{0};
     alignas(64) std::atomic<uint64_t> m_WriteIndex{0};
     alignas(64) dynamic_array<float> m_Storage;
