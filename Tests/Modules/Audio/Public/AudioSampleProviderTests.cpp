@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -201,5 +202,27 @@ TEST_F(AudioSampleProviderTest, BlocksShorterThanAFadeAreNeverWrittenPast)
         for (size_t i = 43 * kStereo; i < storage.size(); ++i)
             ASSERT_EQ(storage[i], 9.0f) << c.name << " " << i;
     }
+}
+}
+
+namespace
+{
+TEST_F(AudioSampleProviderTest, QueueingWithoutOverflowAndConsumingAllocateNothing)
+{
+    HeldProvider provider(kStereo, 48000);
+    provider->SetSilencePadding(true);
+    const std::vector<float> frames = Ones(256);
+    std::vector<float> block(256 * kStereo);
+    provider->QueueSampleFrames(frames.data(), 256);
+    provider->ConsumeSampleFrames(block.data(), block.size());
+    orvan::test::AllocationCounter counter;
+    for (int i = 0; i < 100; ++i)
+    {
+        provider->QueueSampleFrames(frames.data(), 256);
+        provider->ConsumeSampleFrames(block.data(), block.size());
+        if (i % 10 == 0)
+            provider->DiscardQueuedSampleFrames();
+    }
+    EXPECT_EQ(counter.Allocations(), 0);
 }
 }
