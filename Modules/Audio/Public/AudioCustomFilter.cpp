@@ -54,6 +54,11 @@ void AudioCustomFilter::Init()
     if (manager == nullptr || manager->IsAudioDisabled())
         return;
     audiokit::System* system = manager->GetFMODSystem();
+    // The shared array is made here, on the main thread, when the sound system started before the scripting
+    // runtime could make it; never in a read.
+    ScriptSampleBuffers* buffers = manager->GetScriptSampleBuffers();
+    if (system != nullptr && (buffers == nullptr || buffers->FilterArray() == nullptr))
+        manager->RebuildScriptSampleBuffers();
     if (m_DSP == nullptr && system != nullptr)
     {
         void* memory = ORVAN_MALLOC_ALIGNED(kMemAudio, sizeof(AudioCustomFilterRecord), alignof(AudioCustomFilterRecord));
