@@ -15,6 +15,7 @@
 #include "Game/Mechanics/MixerSnapshotSwitch.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
+#include "Game/Mechanics/SampleAudioFilters.h"
 #include "Game/Mechanics/ScreenEdges.h"
 #include "Game/Mechanics/TapDetector.h"
 #include "Game/Mechanics/TapScripts.h"
@@ -74,6 +75,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterHazards(b);
     RegisterPrefabLoader(b);
     RegisterScreenPointSpawner(b);
+    RegisterSampleAudioFilters(b);
 }
 
 }  // namespace Game

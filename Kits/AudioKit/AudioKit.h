@@ -402,6 +402,10 @@ public:
     Result createChannelGroup(const char* name, ChannelGroup** group);
     Result createSound(const char* nameOrData, Mode mode, CreateSoundExInfo* info, Sound** sound);
     Result playSound(int channelIndex, Sound* sound, bool paused, Channel** channel);
+    // A voice that plays a custom unit's output: the unit's read runs with silence as its input, pulled at
+    // the voice's frequency (the output rate at first) and resampled to the mix rate. It loops forever; it
+    // ends when the unit is released.
+    Result playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel);
     Result createDSP(const DSPDescription* description, DSP** dsp);
     // A built-in unit. This kit has one: DSP_TYPE_MIXER, which sums its inputs and passes them on;
     // every other type answers ERR_UNSUPPORTED.

@@ -241,8 +241,16 @@ Result Channel::getPosition(unsigned int* position, TimeUnit unit)
     {
     case TIMEUNIT_PCM: *position = static_cast<unsigned int>(frame); return OK;
     case TIMEUNIT_PCMBYTES:
-    case TIMEUNIT_RAWBYTES: *position = static_cast<unsigned int>(frame * uint64_t(sound->layout.BytesPerFrame())); return OK;
-    case TIMEUNIT_MS: *position = static_cast<unsigned int>(frame * 1000u / uint64_t(sound->layout.sampleRate)); return OK;
+    case TIMEUNIT_RAWBYTES:
+        if (!sound)
+            return ERR_INVALID_PARAM;
+        *position = static_cast<unsigned int>(frame * uint64_t(sound->layout.BytesPerFrame()));
+        return OK;
+    case TIMEUNIT_MS:
+        if (!sound)
+            return ERR_INVALID_PARAM;
+        *position = static_cast<unsigned int>(frame * 1000u / uint64_t(sound->layout.sampleRate));
+        return OK;
     }
     return ERR_INVALID_PARAM;
 }

@@ -46,6 +46,12 @@ Result DSP::release()
         return ERR_INVALID_PARAM;
     SystemState& s = Owner(this);
     s.SpliceOut(unit);
+    for (ChannelData* channel : s.channels)
+        if (channel->dspSource == unit)
+        {
+            channel->dspSource = nullptr;
+            s.EndInMixer(channel);
+        }
     s.units.erase(std::find(s.units.begin(), s.units.end(), unit));
     held.unlock();
     // The release callback may still ask the unit for its user data, as plug-in bridges do to find

@@ -43,6 +43,13 @@ UnitData* SystemState::NewUnit(UnitKind kind)
 
 void SystemState::DestroyUnit(UnitData* unit)
 {
+    // A voice playing this unit goes silent and ends with it.
+    for (ChannelData* channel : channels)
+        if (channel->dspSource == unit)
+        {
+            channel->dspSource = nullptr;
+            EndInMixer(channel);
+        }
     while (!unit->inputs.empty())
         Disconnect(unit->inputs.back());
     while (!unit->outputs.empty())

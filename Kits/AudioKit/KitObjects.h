@@ -125,6 +125,13 @@ struct ChannelData
     void* userData = nullptr;
     uint64_t startOrder = 0;
     KitVector<UnitData*> effects;    // this voice's own units, in processing order
+    // A voice playing a unit's output (playDSP): the unit, its channel count and the frames pulled from it
+    // that the voice has not passed yet, the first of them at frame pulledFirst.
+    UnitData* dspSource = nullptr;
+    int dspChannels = 0;
+    KitVector<float, MEMORY_DSP_BUFFER> pulled;
+    int64_t pulledFirst = 0;
+    int64_t pulledCount = 0;
 
     uint64_t Delay(int type) const { return uint64_t(delayHi[type]) << 32 | delayLo[type]; }
     bool Loops() const { return (mode & MODE_LOOP_NORMAL) != 0; }
@@ -313,6 +320,10 @@ struct SystemState
     float* PullUnit(UnitData* unit);
     void MixGroupChannels(GroupData* group, float* into);
     void MixChannel(ChannelData* channel, float* into, bool audible);
+    // The frames [first, last) of this block of a voice that plays a unit's output.
+    void MixPulledFrames(ChannelData* channel, float* into, bool audible, uint64_t first, uint64_t last);
+    // Pulls the unit's output until frame `frame` is held, at most one block length per read.
+    bool PullSourceFrames(ChannelData* channel, int64_t frame, int64_t wanted);
     void RankVoices();
     float GroupPitch(const GroupData* group) const;
     float Audibility(const ChannelData* channel) const;

@@ -766,18 +766,47 @@ Result System::createDSPByType(DSPType type, DSP** dsp)
     return OK;
 }
 
-Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel** channel)
+namespace
 {
-    SystemState& s = *m_Impl;
-    Held held(s.lock);
-    if (Result r = EnterCall(s, this, "System::playSound", channelIndex, static_cast<const void*>(sound), paused))
-        return r;
+// What both ways of starting a voice check first: the out-pointer cleared, the index, the initialised system.
+Result CheckPlayCall(const SystemState& s, int channelIndex, Channel** channel)
+{
     if (channel)
         *channel = nullptr;
     if (!channel || (channelIndex < 0 && channelIndex != CHANNEL_FREE && channelIndex != CHANNEL_REUSE))
         return ERR_INVALID_PARAM;
     if (!s.initialized)
         return ERR_UNINITIALIZED;
+    return OK;
+}
+
+// A new voice in the master group with its handle; the caller gives it its source.
+ChannelData* NewVoice(SystemState& s, bool paused, float frequency, Channel** channel)
+{
+    auto* created = KitNew<ChannelData>();
+    auto* handle = KitNew<ChannelHandle>();
+    handle->owner = &s;
+    handle->data = created;
+    created->handle = handle;
+    created->paused = paused;
+    created->frequency = frequency;
+    created->startOrder = s.nextStartOrder++;
+    s.channelHandles.push_back(handle);
+    s.channels.push_back(created);
+    s.MoveChannel(created, s.master);
+    *channel = handle;
+    return created;
+}
+}
+
+Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel** channel)
+{
+    SystemState& s = *m_Impl;
+    Held held(s.lock);
+    if (Result r = EnterCall(s, this, "System::playSound", channelIndex, static_cast<const void*>(sound), paused))
+        return r;
+    if (Result r = CheckPlayCall(s, channelIndex, channel))
+        return r;
     auto* soundHandle = static_cast<SoundHandle*>(sound);
     if (!soundHandle || soundHandle->owner != &s || !soundHandle->data)
         return ERR_INVALID_HANDLE;
@@ -789,21 +818,32 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel** 
         return ERR_INVALID_HANDLE;
     if (static_cast<int>(s.channels.size()) >= s.maxChannels)
         return ERR_CHANNEL_ALLOC;
-    auto* created = KitNew<ChannelData>();
-    auto* handle = KitNew<ChannelHandle>();
-    handle->owner = &s;
-    handle->data = created;
-    created->handle = handle;
+    ChannelData* created = NewVoice(s, paused, static_cast<float>(data->layout.sampleRate), channel);
     created->sound = data;
-    created->paused = paused;
-    created->frequency = static_cast<float>(data->layout.sampleRate);
     created->mode = data->mode & (MODE_LOOP_NORMAL | MODE_LOOP_OFF | MODE_3D | MODE_2D);
-    created->startOrder = s.nextStartOrder++;
     ++data->playingChannels;
-    s.channelHandles.push_back(handle);
-    s.channels.push_back(created);
-    s.MoveChannel(created, s.master);
-    *channel = handle;
+    return OK;
+}
+
+Result System::playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel)
+{
+    SystemState& s = *m_Impl;
+    Held held(s.lock);
+    if (Result r = EnterCall(s, this, "System::playDSP", channelIndex, static_cast<const void*>(dsp), paused))
+        return r;
+    if (Result r = CheckPlayCall(s, channelIndex, channel))
+        return r;
+    auto* unitHandle = static_cast<UnitHandle*>(dsp);
+    UnitData* unit = unitHandle && unitHandle->owner == &s ? unitHandle->data.load() : nullptr;
+    if (!unit || unit->kind != UnitKind::Custom)
+        return ERR_INVALID_HANDLE;
+    if (static_cast<int>(s.channels.size()) >= s.maxChannels)
+        return ERR_CHANNEL_ALLOC;
+    ChannelData* created = NewVoice(s, paused, static_cast<float>(s.sampleRate), channel);
+    created->dspSource = unit;
+    created->dspChannels = unit->description.channels > 0 ? unit->description.channels : s.OutputChannels();
+    // Room for two blocks of the unit's frames, so a voice at up to twice the mix rate never allocates.
+    created->pulled.reserve((size_t(s.blockLength) * 2 + 4) * size_t(created->dspChannels));
     return OK;
 }
 

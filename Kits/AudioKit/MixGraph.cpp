@@ -54,7 +54,7 @@ float SystemState::Audibility(const ChannelData* channel) const
 void SystemState::ChannelGains(const ChannelData* channel, float* gains) const
 {
     const int out = OutputChannels();
-    const int in = channel->sound->layout.channels;
+    const int in = channel->sound ? channel->sound->layout.channels : channel->dspChannels;
     float volume = channel->mute ? 0.0f : channel->volume;
     float pan = channel->pan;
     if (channel->mode & MODE_3D)
@@ -146,6 +146,21 @@ void SystemState::MixChannel(ChannelData* channel, float* into, bool audible)
     }
     last = std::min({last, endAt, pauseAt});
 
+    if (!channel->sound)
+    {
+        if (channel->dspSource)
+            MixPulledFrames(channel, into, audible, first, last);
+        else
+            last = first;
+        if (last == endAt || !channel->dspSource)
+            EndInMixer(channel);
+        else if (last == pauseAt)
+        {
+            channel->paused = true;
+            channel->delaySet[DELAYTYPE_DSPCLOCK_PAUSE] = false;
+        }
+        return;
+    }
     SoundData* sound = channel->sound;
     const int in = sound->layout.channels;
     const int out = OutputChannels();
@@ -224,6 +239,75 @@ void SystemState::MixChannel(ChannelData* channel, float* into, bool audible)
     }
 }
 
+bool SystemState::PullSourceFrames(ChannelData* channel, int64_t frame, int64_t wanted)
+{
+    UnitData* unit = channel->dspSource;
+    const int in = channel->dspChannels;
+    while (channel->pulledFirst + channel->pulledCount <= frame)
+    {
+        const int64_t missing = std::max<int64_t>(wanted - (channel->pulledFirst + channel->pulledCount), 1);
+        const unsigned int length = static_cast<unsigned int>(std::min<int64_t>(missing, blockLength));
+        const size_t held = size_t(channel->pulledCount) * size_t(in);
+        const size_t samples = size_t(length) * size_t(in);
+        channel->pulled.resize(held + samples);
+        unit->scratch.resize(std::max(unit->scratch.size(), samples));
+        std::fill(unit->scratch.begin(), unit->scratch.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
+        float* out = channel->pulled.data() + held;
+        std::fill(out, out + samples, 0.0f);
+        // A unit left without a read, bypassed or inactive passes its silent input.
+        if (unit->active && !unit->bypass && unit->description.read)
+            unit->description.read(&unit->state, unit->scratch.data(), out, length, in, in);
+        channel->pulledCount += length;
+    }
+    return true;
+}
+
+void SystemState::MixPulledFrames(ChannelData* channel, float* into, bool audible, uint64_t first, uint64_t last)
+{
+    const int in = channel->dspChannels;
+    const int out = OutputChannels();
+    const double rate = static_cast<double>(channel->frequency) * GroupPitch(channel->group) / sampleRate;
+    // A unit's output only runs forwards; no frequency stalls the voice.
+    const int64_t step = rate > 0.0 ? static_cast<int64_t>(std::llround(rate * kFixedOne)) : 0;
+    if (step == 0 || first >= last)
+        return;
+    float* gain = gains.data();
+    ChannelGains(channel, gain);
+    int64_t position = channel->position;
+    const int64_t lastPosition = position + step * static_cast<int64_t>(last - first - 1);
+    const int64_t wanted = FrameOf(lastPosition) + 2;
+    for (uint64_t i = first; i < last; ++i)
+    {
+        const int64_t index = FrameOf(position);
+        const uint32_t fraction = static_cast<uint32_t>(position);
+        PullSourceFrames(channel, fraction == 0 ? index : index + 1, fraction == 0 ? wanted - 1 : wanted);
+        if (audible)
+        {
+            const float* frameA = channel->pulled.data() + size_t(index - channel->pulledFirst) * size_t(in);
+            float* mixed = into + i * static_cast<uint64_t>(out);
+            const float t = static_cast<float>(fraction * (1.0 / kFixedOne));
+            for (int k = 0; k < in; ++k)
+            {
+                const float v = fraction == 0 ? frameA[k] : frameA[k] + (frameA[k + in] - frameA[k]) * t;
+                for (int o = 0; o < out; ++o)
+                    mixed[o] += v * gain[k * out + o];
+            }
+        }
+        position += step;
+    }
+    channel->position = position;
+    // Frames the voice has passed are dropped; what is left moves to the front.
+    const int64_t passed = std::min(FrameOf(position) - channel->pulledFirst, channel->pulledCount);
+    if (passed > 0)
+    {
+        const size_t keep = size_t(channel->pulledCount - passed) * size_t(in);
+        std::memmove(channel->pulled.data(), channel->pulled.data() + size_t(passed) * size_t(in), keep * sizeof(float));
+        channel->pulled.resize(keep);
+        channel->pulledFirst += passed;
+        channel->pulledCount -= passed;
+    }
+}
+
 void SystemState::MixGroupChannels(GroupData* group, float* into)
 {
     const size_t samples = size_t(blockLength) * size_t(OutputChannels());
@@ -244,6 +328,7 @@ void SystemState::MixGroupChannels(GroupData* group, float* into)
         {
             unit->buffer.resize(samples);
             const int count = OutputChannels();
+            std::copy(processed, processed + samples, unit->buffer.begin());
             if (unit->bypass || !unit->active || !unit->description.read
                 || unit->description.read(&unit->state, const_cast<float*>(processed), unit->buffer.data(), blockLength, count, count) != OK)
                 std::copy(processed, processed + samples, unit->buffer.begin());
@@ -293,6 +378,8 @@ float* SystemState::PullUnit(UnitData* unit)
         else
         {
             const int channels = OutputChannels();
+            // The output starts as the input: a read that leaves it alone passes the sound on.
+            std::memcpy(unit->buffer.data(), input, samples * sizeof(float));
             if (unit->description.read(&unit->state, input, unit->buffer.data(), blockLength, channels, channels) != OK)
                 std::memcpy(unit->buffer.data(), input, samples * sizeof(float));
         }

@@ -36,6 +36,7 @@
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/EffectsData.h"
+#include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
@@ -1044,6 +1045,17 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
     std::vector<float> mix((bytes.size() - 44) / 4);
     std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
     const size_t frames = mix.size() / 2;
+    // The clip-less source beside the camera plays its filter script alone from its start on: 0.25 on both sides
+    // at the kit's centre gains (1 for a sound of the output's two channels). Nothing else reaches 0.2 on the left.
+    size_t toneStart = 0;
+    while (toneStart < frames && mix[toneStart * 2] <= 0.2f)
+        ++toneStart;
+    ASSERT_LT(toneStart, frames) << "the filter tone never sounded";
+    for (size_t frame = toneStart; frame < frames; ++frame)
+    {
+        mix[frame * 2] -= orvan::sample::kLevelFilterToneLevel;
+        mix[frame * 2 + 1] -= orvan::sample::kLevelFilterToneLevel;
+    }
     // The loops are the only sounds on the right until the tap; their first sample is 0, so they started one frame
     // before the first sound there.
     size_t loopFirst = 0;
@@ -1066,7 +1078,8 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
     ASSERT_GT(first, loopStart + 1);
     const size_t start = first - 1;
     ASSERT_GE(frames, start + cue.size());
-    const float gain = 0.5f * std::sqrt(0.5f);
+    // The tap target's filter script halves its cue.
+    const float gain = 0.5f * std::sqrt(0.5f) * 0.5f;
     const float loopLeft = 0.5f * static_cast<float>(std::cos(std::numbers::pi / 2.0));
     const float loopRight = 0.5f * static_cast<float>(std::sin(std::numbers::pi / 2.0));
     for (size_t frame = 0; frame < frames; ++frame)

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Game/Mechanics/SampleAudioFilters.h"
 #include "Tools/SampleData/LevelData.h"
 
 namespace orvan::sample
@@ -96,5 +97,20 @@ void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera)
                          Vector3f(1.0f, 0.0f, 0.0f), kLevelLoopVolume);
     AddLoopingToneSource(file, camera, *clip, {kLevelAheadObjectLocalID, kLevelAheadSourceLocalID, "ToneAhead"},
                          Vector3f(0.0f, 0.0f, kLevelAheadDistance), kLevelAheadVolume);
+}
+
+void AddLevelFilterTone(SampleFileBuilder& file, LevelScripts& scripts, GameObject& camera)
+{
+    GameObject* holder = MakeLevelObject(file, kLevelToneObjectLocalID, "FilterTone", kUntagged, &camera);
+    if (holder == nullptr)
+        return;
+    // The script comes first, so the source finds its filter when it plays on awake.
+    scripts.Add(*holder, kLevelToneScriptLocalID, Game::QuarterLevelTone::StaticClass());
+    if (AudioSource* source = file.Create<AudioSource>(kLevelToneSourceLocalID))
+    {
+        // The reset defaults play in 2D, on awake.
+        source->Reset();
+        holder->AppendComponentNoAwake(*source);
+    }
 }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Game/Mechanics/SampleAudioFilters.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleTones.h"
 
@@ -13,6 +14,7 @@ class GameObject;
 
 namespace orvan::sample
 {
+class LevelScripts;
 // Below the tap target's pulse script (objects are read in local-ID order, and the loading thread resolves a script's
 // reference only to an object already read).
 inline constexpr int64_t kLevelTapClipLocalID = 1128;
@@ -37,6 +39,15 @@ inline constexpr int64_t kLevelAheadSourceLocalID = 967;
 inline constexpr float kLevelAheadDistance = 4.0f;
 inline constexpr float kLevelAheadVolume = 0.5f;
 
+// The tap target's filter script, which halves the tap cue.
+inline constexpr int64_t kLevelTapFilterLocalID = 1138;
+// A 2D source without a clip beside the camera, playing on awake its object's filter script alone: a constant
+// 0.25 on both channels.
+inline constexpr int64_t kLevelToneObjectLocalID = 970;
+inline constexpr int64_t kLevelToneScriptLocalID = 972;
+inline constexpr int64_t kLevelToneSourceLocalID = 973;
+inline constexpr float kLevelFilterToneLevel = Game::QuarterLevelTone::Level;
+
 // The bytes of the level's resource file: the cues, one after another (the tap cue first).
 std::vector<uint8_t> LevelResourceBytes();
 // The clip and a 2D source that plays it when asked (not on awake), on the given object; null when either
@@ -45,4 +56,6 @@ AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target);
 // An AudioListener on the camera and, as the camera's children, two fully 3D sources that loop the loop cue from
 // the start: one unit to its right and four units ahead.
 void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera);
+// The clip-less source that plays its filter script alone.
+void AddLevelFilterTone(SampleFileBuilder& file, LevelScripts& scripts, GameObject& camera);
 }

@@ -182,6 +182,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
             camera->AppendComponentNoAwake(*view);
         }
         AddLevelListenerTone(file, *camera);
+        AddLevelFilterTone(file, scripts, *camera);
     }
     GameObject* steps = MakeLevelObject(file, kLevelSequenceLocalID, "Sequence", kUntagged, root);
     if (steps == nullptr)

@@ -7,6 +7,7 @@
 #include "Game/Mechanics/TiltControl.h"
 #include "Game/Mechanics/TouchGrab.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Game/Mechanics/SampleAudioFilters.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -107,6 +108,8 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
                 scripts.Add(*target, kLevelPulseTargetLocalID + 3, Game::ScalePulse::StaticClass()))))
         {
             pulse->tapEventName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
+            // Its own filter halves every sample of the object's sound.
+            scripts.Add(*target, kLevelTapFilterLocalID, Game::HalfVolumeFilter::StaticClass());
             if (AudioSource* sound = AddLevelTapSound(file, *target))
             {
                 pulse->tapSound = zorbel::As<Managed::OrvanEngine::AudioSource>(

@@ -1,6 +1,9 @@
 #include "Managed/Engine/AudioModule/AudioComponents.h"
 
+#include <string>
+
 #include "Managed/Engine/CoreModule/EventActions.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 
@@ -42,7 +45,10 @@ void AudioSource::Stop() { ZORBEL_ICALL(void(Obj), "OrvanEngine.AudioSource::Sto
 bool AudioSource::get_isPlaying() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.AudioSource::get_isPlaying()")(this); }
 
 void AudioSource::PlayOneShot(Ref<AudioClip> clip, float volumeScale) {
-    // An ambisonic clip would get its decoder extension here; no extension definitions exist in this build.
+    if (OrvanEngine::Object::EngineObjectIsAlive(clip.Object()) && clip->get_ambisonic()) {
+        Ref<AudioSourceExtension> extension = AudioExtensionManager::AddAmbisonicDecoderExtension(this);
+        if (OrvanEngine::Object::EngineObjectIsAlive(extension.Object())) AudioExtensionManager::StartExtension(extension);
+    }
     PlayOneShotHelper(this, clip, volumeScale);
 }
 void AudioSource::PlayOneShotHelper(Ref<AudioSource> source, Ref<AudioClip> clip, float volumeScale) {
@@ -75,16 +81,61 @@ void AudioSource::ClearExtensionProperties(PropertyName extensionName) {
 }
 
 void AudioSettings::InvokeOnAudioSourcePlay(Ref<AudioSource> source) {
-    // The spatializer and ambisonic extensions are looked up by plug-in name among the registered extension
-    // definitions; this build registers none, so nothing is attached. A null source still raises.
+    Ref<AudioSourceExtension> spatializer = AudioExtensionManager::AddSpatializerExtension(source);
+    if (OrvanEngine::Object::EngineObjectIsAlive(spatializer.Object())) AudioExtensionManager::StartExtension(spatializer);
     if (zorbel::IsNull(source)) zorbel::RaiseNullReference();
-    if (source->get_spatializeInternal()) return;
+    Ref<AudioClip> clip = source->get_clip();
+    if (OrvanEngine::Object::EngineObjectIsAlive(clip.Object()) && clip->get_ambisonic()) {
+        Ref<AudioSourceExtension> decoder = AudioExtensionManager::AddAmbisonicDecoderExtension(source);
+        if (OrvanEngine::Object::EngineObjectIsAlive(decoder.Object())) AudioExtensionManager::StartExtension(decoder);
+    }
+}
+
+namespace {
+// A new scriptable object of the type, or null when it is not of the wanted extension class.
+template <class Extension>
+Ref<Extension> NewExtension(Ref<System::Type> extensionType) {
+    if (IsNull(extensionType)) return nullptr;
+    return zorbel::As<Extension>(Ref<System::Object>(ScriptableObject::CreateInstance(extensionType)));
+}
+}  // namespace
+
+Ref<AudioSourceExtension> AudioSource::AddSpatializerExtension(Ref<System::Type> extensionType) {
+    if (!OrvanEngine::Object::EngineObjectIsAlive(spatializerExtension.Object())) spatializerExtension = NewExtension<AudioSourceExtension>(extensionType);
+    return spatializerExtension;
+}
+Ref<AudioSourceExtension> AudioSource::AddAmbisonicExtension(Ref<System::Type> extensionType) {
+    if (!OrvanEngine::Object::EngineObjectIsAlive(ambisonicExtension.Object())) ambisonicExtension = NewExtension<AudioSourceExtension>(extensionType);
+    return ambisonicExtension;
 }
 
 Ref<AudioListenerExtension> AudioListener::AddExtension(Ref<System::Type> extensionType) {
-    if (!EngineObjectIsAlive(spatializerExtension.Object()))
-        spatializerExtension = zorbel::As<AudioListenerExtension>(Ref<System::Object>(ScriptableObject::CreateInstance(extensionType)));
+    if (!OrvanEngine::Object::EngineObjectIsAlive(spatializerExtension.Object())) spatializerExtension = NewExtension<AudioListenerExtension>(extensionType);
     return spatializerExtension;
+}
+
+void AudioSourceExtension::OnDestroy() {
+    Stop();
+    AudioExtensionManager::RemoveExtensionFromManager(this);
+    if (OrvanEngine::Object::EngineObjectIsAlive(audioSource.Object())) {
+        if (audioSource->spatializerExtension.Get() == this) audioSource->spatializerExtension = nullptr;
+        if (audioSource->ambisonicExtension.Get() == this) audioSource->ambisonicExtension = nullptr;
+    }
+}
+
+void AudioClip::InvokePCMReaderCallback_Internal(Ref<System::Array<float>> data) {
+    if (!IsNull(m_PCMReaderCallback)) m_PCMReaderCallback->Invoke(data);
+}
+void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position) {
+    if (!IsNull(m_PCMSetPositionCallback)) m_PCMSetPositionCallback->Invoke(position);
+}
+
+Ref<System::Type> AudioExtensionDefinition::GetExtensionType() {
+    if (IsNull(extensionType)) {
+        const std::string name = extensionNamespace->ToUtf8() + "." + extensionTypeName->ToUtf8() + ", " + assemblyName->ToUtf8();
+        extensionType = System::Type::GetType(System::String::FromUtf8(name.c_str()), false);
+    }
+    return extensionType;
 }
 int32_t AudioListener::GetNumExtensionProperties() {
     return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.AudioListener::GetNumExtensionProperties()")(this);
@@ -135,16 +186,181 @@ void AudioExtensionManager::RegisterBuiltinDefinitions() {
     AudioSettings::GetAmbisonicDecoderPluginName();
     m_BuiltinDefinitionsRegistered = true;
 }
+namespace {
+template <class List>
+Ref<List> EnsureList(Ref<List>& field) {
+    if (IsNull(field)) {
+        field = zorbel::Allocate<List>();
+        field->ctor();
+    }
+    return field;
+}
+PropertyName NameOf(Ref<System::String> name) { return PropertyNameUtils::PropertyNameFromString(name); }
+}  // namespace
+
+Ref<AudioExtensionManager::DefinitionList> AudioExtensionManager::ListenerSpatializerDefinitions() {
+    return EnsureList(m_ListenerSpatializerExtensionDefinitions);
+}
+Ref<AudioExtensionManager::DefinitionList> AudioExtensionManager::SourceSpatializerDefinitions() {
+    return EnsureList(m_SourceSpatializerExtensionDefinitions);
+}
+Ref<AudioExtensionManager::AmbisonicDefinitionList> AudioExtensionManager::SourceAmbisonicDefinitions() {
+    return EnsureList(m_SourceAmbisonicDecoderExtensionDefinitions);
+}
+Ref<AudioExtensionManager::SourceExtensionList> AudioExtensionManager::SourceExtensionsToUpdate() {
+    return EnsureList(m_SourceExtensionsToUpdate);
+}
+
+Ref<AudioSourceExtension> AudioExtensionManager::AddSpatializerExtension(Ref<AudioSource> source) {
+    if (IsNull(source)) zorbel::RaiseNullReference();
+    if (!source->get_spatializeInternal()) return nullptr;
+    if (OrvanEngine::Object::EngineObjectIsAlive(source->spatializerExtension.Object())) return source->spatializerExtension;
+    RegisterBuiltinDefinitions();
+    const PropertyName plugin = NameOf(AudioSettings::GetSpatializerPluginName());
+    Ref<DefinitionList> definitions = SourceSpatializerDefinitions();
+    for (int32_t i = 0; i < definitions->get_Count(); ++i) {
+        Ref<AudioSpatializerExtensionDefinition> entry = definitions->get_Item(i);
+        if (IsNull(entry) || entry->spatializerName.id != plugin.id || IsNull(entry->definition)) continue;
+        Ref<System::Type> type = entry->definition->GetExtensionType();
+        Ref<AudioSourceExtension> extension = source->AddSpatializerExtension(type);
+        if (OrvanEngine::Object::EngineObjectIsAlive(extension.Object())) {
+            extension->audioSource = source;
+            source->spatializerExtension = extension;
+            WriteExtensionProperties(extension, IsNull(type) ? System::String::FromUtf8("") : type->get_Name());
+            return extension;
+        }
+    }
+    return nullptr;
+}
+
+Ref<AudioSourceExtension> AudioExtensionManager::AddAmbisonicDecoderExtension(Ref<AudioSource> source) {
+    if (IsNull(source)) zorbel::RaiseNullReference();
+    if (OrvanEngine::Object::EngineObjectIsAlive(source->ambisonicExtension.Object())) return source->ambisonicExtension;
+    RegisterBuiltinDefinitions();
+    const PropertyName plugin = NameOf(AudioSettings::GetAmbisonicDecoderPluginName());
+    Ref<AmbisonicDefinitionList> definitions = SourceAmbisonicDefinitions();
+    for (int32_t i = 0; i < definitions->get_Count(); ++i) {
+        Ref<AudioAmbisonicExtensionDefinition> entry = definitions->get_Item(i);
+        if (IsNull(entry) || entry->ambisonicPluginName.id != plugin.id || IsNull(entry->definition)) continue;
+        Ref<AudioSourceExtension> extension = source->AddAmbisonicExtension(entry->definition->GetExtensionType());
+        if (OrvanEngine::Object::EngineObjectIsAlive(extension.Object())) {
+            extension->audioSource = source;
+            source->ambisonicExtension = extension;
+            return extension;
+        }
+    }
+    return nullptr;
+}
+
+Ref<AudioListenerExtension> AudioExtensionManager::AddSpatializerExtension(Ref<AudioListener> listener) {
+    if (IsNull(listener)) zorbel::RaiseNullReference();
+    if (OrvanEngine::Object::EngineObjectIsAlive(listener->spatializerExtension.Object())) return listener->spatializerExtension;
+    RegisterBuiltinDefinitions();
+    const PropertyName spatializer = NameOf(AudioSettings::GetSpatializerPluginName());
+    const PropertyName decoder = NameOf(AudioSettings::GetAmbisonicDecoderPluginName());
+    Ref<DefinitionList> definitions = ListenerSpatializerDefinitions();
+    for (int32_t i = 0; i < definitions->get_Count(); ++i) {
+        Ref<AudioSpatializerExtensionDefinition> entry = definitions->get_Item(i);
+        if (IsNull(entry) || IsNull(entry->definition)) continue;
+        if (entry->spatializerName.id != spatializer.id && entry->spatializerName.id != decoder.id) continue;
+        Ref<System::Type> type = entry->definition->GetExtensionType();
+        Ref<AudioListenerExtension> extension = listener->AddExtension(type);
+        if (OrvanEngine::Object::EngineObjectIsAlive(extension.Object())) {
+            extension->audioListener = listener;
+            listener->spatializerExtension = extension;
+            WriteExtensionProperties(extension, IsNull(type) ? System::String::FromUtf8("") : type->get_Name());
+            return extension;
+        }
+    }
+    return nullptr;
+}
+
+void AudioExtensionManager::WriteExtensionProperties(Ref<AudioSourceExtension> extension, Ref<System::String> extensionName) {
+    if (m_SpatializerExtensionName.id == 0) m_SpatializerExtensionName = NameOf(extensionName);
+    Ref<AudioSource> source = extension->audioSource;
+    for (int32_t i = 0; i < source->GetNumExtensionProperties(); ++i)
+        if (source->ReadExtensionName(i).id == m_SpatializerExtensionName.id)
+            extension->WriteExtensionProperty(source->ReadExtensionPropertyName(i), source->ReadExtensionPropertyValue(i));
+    source->ClearExtensionProperties(m_SpatializerExtensionName);
+}
+
+void AudioExtensionManager::WriteExtensionProperties(Ref<AudioListenerExtension> extension, Ref<System::String> extensionName) {
+    if (m_ListenerSpatializerExtensionName.id == 0) m_ListenerSpatializerExtensionName = NameOf(extensionName);
+    Ref<AudioListener> listener = extension->audioListener;
+    for (int32_t i = 0; i < listener->GetNumExtensionProperties(); ++i)
+        if (listener->ReadExtensionName(i).id == m_ListenerSpatializerExtensionName.id)
+            extension->WriteExtensionProperty(listener->ReadExtensionPropertyName(i), listener->ReadExtensionPropertyValue(i));
+    listener->ClearExtensionProperties(m_ListenerSpatializerExtensionName);
+}
+
+void AudioExtensionManager::StartExtension(Ref<AudioSourceExtension> extension) {
+    if (!OrvanEngine::Object::EngineObjectIsAlive(extension.Object())) return;
+    extension->Play();
+    AddExtensionToManager(extension);
+}
+
+void AudioExtensionManager::AddExtensionToManager(Ref<AudioSourceExtension> extension) {
+    RegisterBuiltinDefinitions();
+    if (extension->m_ExtensionManagerUpdateIndex != -1) return;
+    Ref<SourceExtensionList> list = SourceExtensionsToUpdate();
+    list->Add(extension);
+    extension->m_ExtensionManagerUpdateIndex = list->get_Count() - 1;
+}
+
+void AudioExtensionManager::RemoveExtensionFromManager(Ref<AudioSourceExtension> extension) {
+    Ref<SourceExtensionList> list = SourceExtensionsToUpdate();
+    const int32_t index = extension->m_ExtensionManagerUpdateIndex;
+    const int32_t count = list->get_Count();
+    if (index >= 0 && index < count) {
+        Ref<AudioSourceExtension> moved = list->get_Item(count - 1);
+        list->set_Item(index, moved);
+        moved->m_ExtensionManagerUpdateIndex = index;
+        list->RemoveAt(count - 1);
+    }
+    extension->m_ExtensionManagerUpdateIndex = -1;
+}
+
 void AudioExtensionManager::Update() {
     RegisterBuiltinDefinitions();
-    // The current listener would get its spatializer extension here; no listener definitions exist to make one,
-    // and no source extension is ever started, so there is nothing to update or stop.
-    GetAudioListener();
+    Ref<AudioListener> listener = zorbel::As<AudioListener>(Ref<System::Object>(GetAudioListener()));
+    if (OrvanEngine::Object::EngineObjectIsAlive(listener.Object())) {
+        Ref<AudioListenerExtension> extension = AddSpatializerExtension(listener);
+        if (OrvanEngine::Object::EngineObjectIsAlive(extension.Object())) extension->ExtensionUpdate();
+    }
+    Ref<SourceExtensionList> list = SourceExtensionsToUpdate();
+    for (int32_t i = 0; i < list->get_Count(); ++i) list->get_Item(i)->ExtensionUpdate();
+    if (m_NextStopIndex >= list->get_Count()) m_NextStopIndex = 0;
+    const int32_t checks = list->get_Count() > 0 ? list->get_Count() / 8 + 1 : 0;
+    for (int32_t i = 0; i < checks && list->get_Count() > 0; ++i) {
+        Ref<AudioSourceExtension> extension = list->get_Item(m_NextStopIndex);
+        Ref<AudioSource> source = extension->audioSource;
+        if (!OrvanEngine::Object::EngineObjectIsAlive(source.Object()) || !source->get_isActiveAndEnabled() || !source->get_isPlaying()) {
+            extension->Stop();
+            RemoveExtensionFromManager(extension);
+            if (m_NextStopIndex >= list->get_Count()) m_NextStopIndex = 0;
+        } else {
+            m_NextStopIndex = (m_NextStopIndex + 1) % list->get_Count();
+        }
+    }
 }
 
 ZORBEL_CLASS_BEGIN(AudioClip, "OrvanEngine", "AudioClip", AudioModuleImage)
     ZORBEL_METHOD(get_length, zorbel::kPublic)
     ZORBEL_METHOD(get_ambisonic, zorbel::kPublic)
+    ZORBEL_METHOD(InvokePCMReaderCallback_Internal, zorbel::kPrivate)
+    ZORBEL_METHOD(InvokePCMSetPositionCallback_Internal, zorbel::kPrivate)
+    ZORBEL_FIELD(m_PCMReaderCallback, zorbel::kPrivate)
+    ZORBEL_FIELD(m_PCMSetPositionCallback, zorbel::kPrivate)
+    ZORBEL_NESTED(PCMReaderCallback)
+    ZORBEL_NESTED(PCMSetPositionCallback)
+ZORBEL_CLASS_END()
+
+ZORBEL_NESTED_CLASS_BEGIN(AudioClip::PCMReaderCallback, AudioClip, "PCMReaderCallback", AudioModuleImage)
+    ZORBEL_METHOD(Invoke, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_NESTED_CLASS_BEGIN(AudioClip::PCMSetPositionCallback, AudioClip, "PCMSetPositionCallback", AudioModuleImage)
+    ZORBEL_METHOD(Invoke, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(AudioSource, "OrvanEngine", "AudioSource", AudioModuleImage)
@@ -168,6 +384,40 @@ ZORBEL_CLASS_BEGIN(AudioSource, "OrvanEngine", "AudioSource", AudioModuleImage)
     ZORBEL_METHOD(ReadExtensionPropertyName, zorbel::kAssembly)
     ZORBEL_METHOD(ReadExtensionPropertyValue, zorbel::kAssembly)
     ZORBEL_METHOD(ClearExtensionProperties, zorbel::kAssembly)
+    ZORBEL_METHOD(AddSpatializerExtension, zorbel::kAssembly)
+    ZORBEL_METHOD(AddAmbisonicExtension, zorbel::kAssembly)
+    ZORBEL_FIELD(spatializerExtension, zorbel::kAssembly)
+    ZORBEL_FIELD(ambisonicExtension, zorbel::kAssembly)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AudioSourceExtension, "OrvanEngine", "AudioSourceExtension", AudioModuleImage)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
+    ZORBEL_METHOD(ReadExtensionProperty, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(WriteExtensionProperty, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Play, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Stop, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ExtensionUpdate, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnDestroy, zorbel::kPrivate)
+    ZORBEL_FIELD(audioSource, zorbel::kPublic)
+    ZORBEL_FIELD(m_ExtensionManagerUpdateIndex, zorbel::kAssembly)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AudioExtensionDefinition, "OrvanEngine", "AudioExtensionDefinition", AudioModuleImage)
+    ZORBEL_METHOD(GetExtensionType, zorbel::kPublic)
+    ZORBEL_FIELD(assemblyName, zorbel::kPrivate)
+    ZORBEL_FIELD(extensionNamespace, zorbel::kPrivate)
+    ZORBEL_FIELD(extensionTypeName, zorbel::kPrivate)
+    ZORBEL_FIELD(extensionType, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AudioSpatializerExtensionDefinition, "OrvanEngine", "AudioSpatializerExtensionDefinition", AudioModuleImage)
+    ZORBEL_FIELD(spatializerName, zorbel::kPublic)
+    ZORBEL_FIELD(definition, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AudioAmbisonicExtensionDefinition, "OrvanEngine", "AudioAmbisonicExtensionDefinition", AudioModuleImage)
+    ZORBEL_FIELD(ambisonicPluginName, zorbel::kPublic)
+    ZORBEL_FIELD(definition, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(AudioListener, "OrvanEngine", "AudioListener", AudioModuleImage)
@@ -208,12 +458,32 @@ ZORBEL_CLASS_BEGIN(AudioExtensionManager, "OrvanEngine", "AudioExtensionManager"
     ZORBEL_METHOD(GetAudioListener, zorbel::kAssembly)
     ZORBEL_METHOD(RegisterBuiltinDefinitions, zorbel::kAssembly)
     ZORBEL_METHOD(Update, zorbel::kAssembly)
+    ZORBEL_METHOD_SIG(AddSpatializerExtension, Ref<AudioSourceExtension> (*)(Ref<AudioSource>), zorbel::kAssembly)
+    ZORBEL_METHOD_SIG(AddSpatializerExtension, Ref<AudioListenerExtension> (*)(Ref<AudioListener>), zorbel::kAssembly)
+    ZORBEL_METHOD(AddAmbisonicDecoderExtension, zorbel::kAssembly)
+    ZORBEL_METHOD_SIG(WriteExtensionProperties, void (*)(Ref<AudioSourceExtension>, Ref<System::String>), zorbel::kAssembly)
+    ZORBEL_METHOD_SIG(WriteExtensionProperties, void (*)(Ref<AudioListenerExtension>, Ref<System::String>), zorbel::kAssembly)
+    ZORBEL_METHOD(StartExtension, zorbel::kAssembly)
+    ZORBEL_METHOD(AddExtensionToManager, zorbel::kAssembly)
+    ZORBEL_METHOD(RemoveExtensionFromManager, zorbel::kAssembly)
+    ZORBEL_STATIC_FIELD(m_ListenerSpatializerExtensionDefinitions, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(m_SourceSpatializerExtensionDefinitions, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(m_SourceAmbisonicDecoderExtensionDefinitions, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(m_SourceExtensionsToUpdate, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(m_NextStopIndex, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(m_BuiltinDefinitionsRegistered, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(m_SpatializerName, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(m_SpatializerExtensionName, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(m_ListenerSpatializerExtensionName, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 void RegisterAudioComponents(zorbel::ImageBuilder& b) {
     b.Add<AudioClip>();
     b.Add<AudioSource>();
+    b.Add<AudioSourceExtension>();
+    b.Add<AudioExtensionDefinition>();
+    b.Add<AudioSpatializerExtensionDefinition>();
+    b.Add<AudioAmbisonicExtensionDefinition>();
     b.Add<AudioListener>();
     b.Add<AudioListenerExtension>();
     b.Add<AudioSettings>();

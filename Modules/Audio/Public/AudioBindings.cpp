@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSampleProvider.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -27,6 +28,10 @@ struct AudioScriptingMethods
     ScriptingMethodPtr audioSettings_InvokeOnAudioConfigurationChanged;
     ScriptingMethodPtr audioSettings_InvokeOnAudioManagerUpdate;
     ScriptingMethodPtr audioSettings_InvokeOnAudioSourcePlay;
+    ScriptingMethodPtr audioClip_InvokePCMReaderCallback_Internal;
+    ScriptingMethodPtr audioClip_InvokePCMSetPositionCallback_Internal;
+    ScriptingMethodPtr audioSampleProvider_InvokeSampleFramesAvailable;
+    ScriptingMethodPtr audioSampleProvider_InvokeSampleFramesOverflow;
 };
 
 const ScriptingClassRecordEntry kAudioEntries[] = {
@@ -36,6 +41,14 @@ const ScriptingClassRecordEntry kAudioEntries[] = {
      offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioManagerUpdate)},
     {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioSourcePlay",
      offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioSourcePlay)},
+    {kOptionalMethodEntry, "OrvanEngine", "AudioClip", "InvokePCMReaderCallback_Internal",
+     offsetof(AudioScriptingMethods, audioClip_InvokePCMReaderCallback_Internal)},
+    {kOptionalMethodEntry, "OrvanEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal",
+     offsetof(AudioScriptingMethods, audioClip_InvokePCMSetPositionCallback_Internal)},
+    {kOptionalMethodEntry, "OrvanEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable",
+     offsetof(AudioScriptingMethods, audioSampleProvider_InvokeSampleFramesAvailable)},
+    {kOptionalMethodEntry, "OrvanEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow",
+     offsetof(AudioScriptingMethods, audioSampleProvider_InvokeSampleFramesOverflow)},
 };
 
 void* gAudioRecord = nullptr;
@@ -206,6 +219,11 @@ void NotifyScriptsOfAudioManagerUpdate()
     InvokeManagedCall(call, &exception);
 }
 
+ScriptingMethodPtr GetSampleFramesOverflowMethod()
+{
+    return AudioMethod(&AudioScriptingMethods::audioSampleProvider_InvokeSampleFramesOverflow);
+}
+
 void RegisterAudioBindings()
 {
     RegisterInternalCall("OrvanEngine.AudioSource::get_volume", &AudioSource_get_volume);
@@ -237,5 +255,7 @@ void RegisterAudioBindings()
     RegisterInternalCall("OrvanEngine.AudioClip::get_length", &AudioClip_get_length);
     RegisterInternalCall("OrvanEngine.AudioClip::get_ambisonic", &AudioClip_get_ambisonic);
     RegisterInternalCall("OrvanEngine.Audio.AudioMixerSnapshot::TransitionTo", &AudioMixerSnapshot_TransitionTo);
+    RegisterInternalCall("OrvanEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr",
+                         &AudioSampleProvider_InternalSetScriptingPtr);
     SetAudioSourcePlayNotifier(&NotifyScriptsOfSourcePlay);
 }

@@ -33,8 +33,8 @@ AudioCustomFilter* ComponentFilter(MonoBehaviour& behaviour)
 
 void ReleaseComponentFilterUnit(MonoBehaviour& behaviour)
 {
-    if (audiokit::DSP* dsp = behaviour.GetExistingAudioFilterUnit())
-        AUDIO_KIT_CHECK(kAudioListenerSourcePath, dsp->release());
+    if (AudioCustomFilter* filter = behaviour.GetAudioCustomFilter())
+        filter->Release();
 }
 
 const ScriptFilterAccess kComponentFilterAccess{&ComponentFilterUnit, &ComponentFilter, &ReleaseComponentFilterUnit};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Modules/Audio/Public/NativeEffect.h"
+#include "Modules/Audio/Public/ScriptSampleBuffers.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -32,6 +33,8 @@ void AudioManager::CleanupBeforeDestroy()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    if (ScriptSampleBuffers* buffers = m_ScriptSampleBuffers.exchange(nullptr))
+        ORVAN_DELETE(buffers, kMemAudio);
     for (NativeEffectHandle* handle : m_NativeEffects)
     {
         NativeEffectHandle::Reset(*handle);

@@ -19,6 +19,7 @@ class AudioMixer;
 class AudioSource;
 struct Vector3f;
 class SoundManager;
+class ScriptSampleBuffers;
 struct NativeEffectHandle;
 
 class AudioManager : public GlobalGameManager
@@ -145,6 +146,10 @@ public:
     // The listener matrix and its companion, shared by plug-in instances without spatial data of their own.
     void* GetSharedSpatialData() { return m_SharedSpatialData; }
     dynamic_array<NativeEffectHandle*>& GetNativeEffectList();
+    // The script filters' shared array; null until the first successful start-up. Read on the mixer thread.
+    ScriptSampleBuffers* GetScriptSampleBuffers() const { return m_ScriptSampleBuffers.load(std::memory_order_acquire); }
+    // Main thread: sized for the largest block the running kit can deliver (nothing while audio is disabled).
+    void RebuildScriptSampleBuffers();
 
 private:
     // A step may unlink the node it is given; the walk stops at the last node it started with.
@@ -174,6 +179,8 @@ private:
     void RefreshSources(bool fixedStep);
     void UpdateHostState();
     void HandleDeviceListChange();
+    void SaveAndReleaseScriptFilters();
+    void RestoreScriptFilters();
 
     // Stored settings.
     float m_Volume = 1.0f;
@@ -238,6 +245,7 @@ private:
 
     alignas(16) float m_SharedSpatialData[40] = {};
     dynamic_array<NativeEffectHandle*> m_NativeEffects{kMemDynamicArray};
+    std::atomic<ScriptSampleBuffers*> m_ScriptSampleBuffers{nullptr};
 };
 
 AudioManager* GetAudioManagerPtr();

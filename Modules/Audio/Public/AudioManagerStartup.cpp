@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioKitHooks.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSampleProviderChannel.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -162,6 +163,7 @@ bool AudioManager::InitializeSoundSystem(int outputType)
     RouteGlobalReverb();
     ApplyStoredSettings();
     m_SoundManager = ORVAN_NEW(SoundManager, kMemAudio, m_FMODSystem);
+    RebuildScriptSampleBuffers();
     return true;
 }
 
@@ -339,6 +341,7 @@ void AudioManager::ShutdownSoundSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
+    SaveAndReleaseScriptFilters();
     ReleaseSourceKitObjects();
     // Every listener's filters, enabled or not: their units live in the kit system that closes now.
     dynamic_array<Object*> listeners(kMemTempAlloc);
@@ -351,6 +354,7 @@ void AudioManager::ShutdownSoundSystem()
         m_FMODSystem->releaseOutputInstance(m_RecorderOutputType);
         m_HasRecorder = false;
     }
+    ReleaseAudioSampleProviderChannels();
     for (audiokit::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
                                            &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
     {
@@ -374,6 +378,7 @@ void AudioManager::RestartSoundSystem()
     ShutdownSoundSystem();
     InitializeSoundSystem(audiokit::OUTPUTTYPE_AUTODETECT);
     ForEachListener([](AudioListener& listener) { listener.ApplyFilters(); });
+    RestoreScriptFilters();
     // Scripts hear of the restart within this call, through the configuration-change notification.
     m_ConfigurationChangePending = true;
     ProcessConfigurationChange();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioEffectHostState.h"
 #include "Modules/Audio/Public/AudioKitChecks.h"
 #include "Modules/Audio/Public/AudioBindings.h"
@@ -155,23 +156,31 @@ bool AudioModule::IsFormatSupported(const char* extension)
     return type != 0 && type != 13;
 }
 
-audiokit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter*)
+audiokit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter* filter)
 {
-    return nullptr;
+    if (filter == nullptr)
+        return nullptr;
+    if (filter->GetDSP() == nullptr)
+        filter->Init();
+    return filter->GetDSP();
 }
 
-AudioCustomFilter* AudioModule::CreateCustomFilter(MonoBehaviour*)
+AudioCustomFilter* AudioModule::CreateCustomFilter(MonoBehaviour* behaviour)
 {
-    static bool said = false;
-    WarnUnsupportedOnce(said, "OnAudioFilterRead is not supported by this player: script components get no audio filter.");
-    return nullptr;
+    auto* filter = ORVAN_NEW(AudioCustomFilter, kMemAudio, behaviour);
+    filter->Init();
+    return filter;
 }
 
-void AudioModule::DestroyCustomFilter(AudioCustomFilter*) {}
-
-audiokit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter*)
+void AudioModule::DestroyCustomFilter(AudioCustomFilter* filter)
 {
-    return nullptr;
+    if (filter != nullptr)
+        ORVAN_DELETE(filter, kMemAudio);
+}
+
+audiokit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
 }
 
 int AudioModule::SetDSPBypass(audiokit::DSP* dsp, bool bypass)

@@ -9,6 +9,8 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioSourceSpatialData.h"
+#include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/ScriptComponents.h"
 #include "Modules/Audio/Public/sound/AudioMainThread.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -17,6 +19,8 @@
 #include "Runtime/Dynamics/IPhysics.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/TimeManager.h"
@@ -28,7 +32,21 @@
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
-ORVAN_IMPLEMENT_CLASS(AudioSource, nullptr, nullptr, nullptr)
+namespace
+{
+void HandleSourceDidAddComponent(Object* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
+
+void InitializeAudioSourceClass()
+{
+    GetMessageHandlers().RegisterMessageHandler(AudioSource::GetClassTypeStatic(), kOnDidAddComponent,
+                                                &HandleSourceDidAddComponent, Orvan::Component::GetClassTypeStatic());
+}
+}
+
+ORVAN_IMPLEMENT_CLASS(AudioSource, &InitializeAudioSourceClass, nullptr, nullptr)
 
 namespace
 {
@@ -355,8 +373,10 @@ void AudioSource::AddExternalChannel(const SoundChannel& channel)
         return;
     SetupGroups();
     instance->setChannelGroup(m_dryGroup);
+    ApplyFilters();
     ApplyProperties();
     ApplyCacheToChannel(channel);
+    UpdatePluginMatrices();
     // Only an enabled source is in the manager's list; a disabled one takes the channel up when enabled.
     if (m_SourceNode.IsInList())
         GetAudioManager().AddSource(*this);
@@ -384,7 +404,9 @@ void AudioSource::ReattachExternalChannels()
         instance->setMute(m_Mute);
         ++i;
     }
+    ApplyFilters();
     ApplyProperties();
+    UpdatePluginMatrices();
 }
 
 // ---- Groups and routing ----
@@ -414,6 +436,7 @@ void AudioSource::SetupGroups()
         AUDIO_KIT_CHECK(kAudioSourceSourcePath, GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_dryGroup));
     if (m_wetGroup == nullptr)
         AUDIO_KIT_CHECK(kAudioSourceSourcePath, GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup));
+    SetupSpatializer();
     UpdateGroupParents();
     if (AudioMixerGroup* group = GetOutputAudioMixerGroup())
         if (AudioMixer* mixer = group->GetAudioMixer())
@@ -442,6 +465,7 @@ void AudioSource::UpdateGroupParents()
     AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_wetGroup->getParentGroup(&parentGroup));
     if (parentGroup != newParentGroup)
         AUDIO_KIT_CHECK(kAudioSourceSourcePath, newParentGroup->addGroup(m_wetGroup));
+    ApplyFilters();
 }
 
 // ---- Playback ----
@@ -475,24 +499,40 @@ void AudioSource::Play(double delay)
         {
             ApplyProperties();
             ApplyCacheToChannel(m_Channel);
+            UpdatePluginMatrices();
             m_Paused = false;
             UpdatePauseState();
             return;
         }
         Stop(false);
     }
-    if (clip == nullptr)
+    if (clip != nullptr)
     {
-        // Script filters that could play alone are not supported here, so nothing plays.
-        NotifyScriptsOfPlay();
-        return;
+        m_Channel = clip->CreateChannel(true, 0);
+        if (!IsLive(m_Channel))
+        {
+            NotifyScriptsOfPlay();
+            return;
+        }
     }
-    m_Channel = clip->CreateChannel(true, 0);
+    else
+    {
+        // The first script filter of the object plays alone as the sound.
+        dynamic_array<audiokit::DSP*> dsps(kMemTempAlloc);
+        AudioCustomFilter* first = nullptr;
+        GetFilterDSPs(dsps, true, &first);
+        if (first != nullptr && !dsps.empty())
+            PlayFilterAlone(first, dsps[0]);
+    }
     if (SoundChannelInstance* instance = m_Channel.Get())
     {
         instance->setChannelGroup(m_dryGroup);
+        if (clip != nullptr && clip->IsAmbisonic())
+            SetupAmbisonicDecoder(*instance);
+        ApplyFilters();
         ApplyProperties();
         ApplyCacheToChannel(m_Channel);
+        UpdatePluginMatrices();
         m_Paused = false;
         GetAudioManager().ScheduleSource(*this, delay);
     }
@@ -525,6 +565,9 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     instance->m_OneShotVolumeScale = volumeScale;
     instance->UpdateVolume();
     instance->SetLoop(false);
+    if (clip.IsAmbisonic())
+        SetupAmbisonicDecoder(*instance);
+    ApplyFilters();
     instance->setChannelGroup(m_dryGroup);
     const Vector3f position = GetGameObject().GetTransformPtr()->GetPosition();
     const audiokit::Vector pos{position.x, position.y, position.z};
@@ -532,6 +575,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     m_OneShots.push_back(record->node);
     ApplyProperties();
     ApplyCacheToChannel(record->channel);
+    UpdatePluginMatrices();
     GetAudioManager().AddSource(*this);
     m_Paused = false;
     UpdatePauseState();
@@ -561,6 +605,7 @@ void AudioSource::Stop(bool stopOneShots)
             FreeOneShot(record);
         }
     }
+    ForgetPlayingFilter();
     ReleaseWhenIdle(false);
 }
 
@@ -714,6 +759,7 @@ void AudioSource::ReleaseKitObjects()
         access.releaseUnit(*behaviour);
         access.filter(*behaviour)->ownerSource = nullptr;
     }
+    ReleaseEffects();
     if (m_dryGroup != nullptr)
         AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->release());
     if (m_wetGroup != nullptr)
@@ -801,8 +847,12 @@ void AudioSource::RefreshChannels()
         allVirtual = ApplyCacheToChannel(channel) && allVirtual;
     m_ActiveChannels.clear_dealloc();
     allVirtual = allVirtual && GetAudioManager().GetVirtualizeEffects();
-    // Without a spatializer unit there is nothing to switch; the answer is only remembered.
-    m_AllChannelsVirtual = allVirtual;
+    if (allVirtual != m_AllChannelsVirtual)
+    {
+        SetSpatializerActive(!allVirtual);
+        m_AllChannelsVirtual = allVirtual;
+    }
+    UpdatePluginMatrices();
 }
 
 // ---- Parameters ----
@@ -965,11 +1015,23 @@ void AudioSource::UpdateCache()
     const int32_t mode = manager != nullptr && manager->GetFMODSystem() != nullptr ? manager->GetSpeakerMode() : 0;
     c.channelCount = mode >= 1 && mode <= 6 ? kChannels[mode - 1] : 2;
     c.attenuation = Rolloff(c.distance);
-    // Without a spatializer unit nothing lowers the audibility.
-    const float audibilityFactor = 1.0f;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+    {
+        const SourceSpatialData& block = SpatialDataOf(m_SpatializerData);
+        if (block.distanceAttenuation != nullptr)
+            if (NativeEffectState* state = SpatializerState())
+            {
+                float attenuation = c.attenuation;
+                if (block.distanceAttenuation(state, c.distance, c.attenuation, &attenuation) == 0)
+                    c.attenuation = attenuation;
+            }
+    }
+    float volume = m_Volume;
+    float audibilityFactor = 1.0f;
+    ApplySpatializerVolume(volume, audibilityFactor);
     if (m_dryGroup != nullptr)
         AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->setAudibilityFactor(audibilityFactor));
-    c.volume = m_Volume;
+    c.volume = volume;
     c.mute = m_Mute;
     c.priority = m_Priority;
 }
@@ -981,22 +1043,75 @@ bool AudioSource::ApplyCacheToChannel(const SoundChannel& target)
         return true;
     SoundChannelInstance& channel = *instance;
     const ParameterCache& cache = m_Cache;
-    channel.m_AttenuationVolume = cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
+    SourceSpatialData* spatial = m_SpatializerDSP != nullptr && m_SpatializerData != nullptr ? &SpatialDataOf(m_SpatializerData) : nullptr;
+    AmbisonicData* ambisonic = channel.m_AmbisonicDSP != nullptr ? m_AmbisonicData : nullptr;
+    if (spatial != nullptr || ambisonic != nullptr)
+        channel.m_AttenuationVolume = 1.0f;
+    else
+        channel.m_AttenuationVolume = cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
     channel.UpdateVolume();
+    if (ambisonic != nullptr)
+    {
+        float a = cache.attenuation;
+        void* state = nullptr;
+        if (ambisonic->distanceAttenuation != nullptr && channel.m_AmbisonicDSP->getUserData(&state) == audiokit::OK)
+        {
+            float out = a;
+            if (ambisonic->distanceAttenuation(state, cache.distance, cache.attenuation, &out) == 0)
+                a = out;
+        }
+        channel.m_AmbisonicAttenuation = (a - 1.0f) * ambisonic->spatialBlend + 1.0f;
+    }
     const audiokit::Vector pos{cache.position.x, cache.position.y, cache.position.z};
     const audiokit::Vector vel{cache.velocity.x, cache.velocity.y, cache.velocity.z};
     channel.set3DAttributes(&pos, &vel);
-    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DPanLevel(cache.spatialBlendLevel));
-    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DSpread(cache.spread));
-    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setPan(cache.stereoPan));
+    if (m_SpatializerDSP != nullptr || channel.m_AmbisonicDSP != nullptr)
+    {
+        // The plug-in pans.
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DPanLevel(0.0f));
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setPan(0.0f));
+    }
+    else
+    {
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DPanLevel(cache.spatialBlendLevel));
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DSpread(cache.spread));
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setPan(cache.stereoPan));
+    }
+    if (spatial != nullptr)
+    {
+        spatial->spatialBlend = cache.spatialBlendLevel;
+        spatial->spread = cache.spread;
+        spatial->stereoPan = cache.stereoPan;
+    }
+    if (m_AmbisonicData != nullptr)
+    {
+        m_AmbisonicData->spatialBlend = cache.spatialBlendLevel;
+        m_AmbisonicData->spread = cache.spread;
+        m_AmbisonicData->stereoPan = cache.stereoPan;
+    }
     AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance));
+    if (spatial != nullptr)
+    {
+        spatial->minDistance = cache.minDistance;
+        spatial->maxDistance = cache.maxDistance;
+    }
     audiokit::ReverbChannelProperties props{};
     AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.getReverbProperties(&props));
-    props.room = cache.reverbLevel;
+    if (spatial != nullptr)
+        spatial->reverbZoneMix = cache.reverbZoneMix;
+    if (m_AmbisonicData != nullptr)
+        m_AmbisonicData->reverbZoneMix = cache.reverbZoneMix;
+    props.room = spatial != nullptr || m_AmbisonicData != nullptr ? -10000 : cache.reverbLevel;
     AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setReverbProperties(&props));
     channel.m_DopplerPitch = cache.dopplerFactor;
     channel.UpdatePitch();
-    channel.m_SourceVolume = cache.volume;
+    if (ambisonic == nullptr)
+        channel.m_SourceVolume = cache.volume;
+    else
+    {
+        channel.m_SourceVolume = cache.volume * channel.m_AmbisonicAttenuation;
+        ambisonic->volume = cache.mute ? 0.0f : cache.volume;
+    }
     channel.UpdateVolume();
     channel.setMute(cache.mute);
     AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setPriority(cache.priority));
@@ -1023,4 +1138,12 @@ float AudioSource::ReadExtensionPropertyValue(int32_t index) const
 void AudioSource::ClearExtensionProperties(int32_t nameId)
 {
     ClearExtensionPropertiesOf(m_ExtensionProperties, nameId);
+}
+
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    const bool changed = spatialize != m_Spatialize;
+    m_Spatialize = spatialize;
+    if (changed && spatialize != (m_SpatializerDSP != nullptr) && !IsAudioDisabledNow() && IsInUpdateLists())
+        SetupGroups();
 }

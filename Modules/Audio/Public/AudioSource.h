@@ -3,6 +3,7 @@
 // manager's next update, fire-and-forget one-shots started at once, both routed through the
 // source's own dry and wet groups into the manager's groups. Its parameters are cached once per
 // refresh and written into every live channel.
+#include <cstddef>
 #include <cstdint>
 
 #include "Kits/AudioKit/AudioKit.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Objects/ListNode.h"
 
 class AudioClip;
+class AudioCustomFilter;
 
 // The source file the source's kit errors are reported under.
 inline constexpr const char* kAudioSourceSourcePath = "Modules/Audio/Public/AudioSource";
@@ -91,7 +93,8 @@ public:
     bool GetMute() const { return m_Mute; }
     void SetMute(bool mute) { m_Mute = mute; }
     bool GetSpatialize() const { return m_Spatialize; }
-    void SetSpatialize(bool spatialize) { m_Spatialize = spatialize; }
+    // A change that disagrees with the spatializer unit's presence makes or drops it.
+    void SetSpatialize(bool spatialize);
     bool GetPlayOnAwake() const { return m_PlayOnAwake; }
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     int32_t GetPriority() const { return m_Priority; }
@@ -111,6 +114,7 @@ public:
     void SetPriority(int32_t priority) { m_Priority = priority; }
     void SetBypassListenerEffects(bool bypass) { m_BypassListenerEffects = bypass; }
     void SetBypassEffects(bool bypass) { m_BypassEffects = bypass; }
+    void SetSpatializePostEffects(bool post) { m_SpatializePostEffects = post; }
     AnimationCurve& GetRolloffCurve() { return m_RolloffCurve; }
     AnimationCurve& GetSpatialBlendCurve() { return m_PanLevelCurve; }
     AnimationCurve& GetSpreadCurve() { return m_SpreadCurve; }
@@ -147,6 +151,20 @@ public:
     // Stops everything and lets go of the groups (disabling, and the kit system closing).
     void ReleaseKitObjects();
 
+    // The effect chain: the object's script filters into the wet group in component order, the spatializer
+    // after them or into the dry group.
+    void ApplyFilters();
+    void SetupSpatializer();
+    void SetSpatializerActive(bool active);
+    // Plays a script filter's unit as this source's sound (Play without a clip).
+    void PlayFilterAlone(AudioCustomFilter* filter, audiokit::DSP* dsp);
+    void SetupAmbisonicDecoder(SoundChannelInstance& channel);
+    // Copies the cache's matrices into the spatializer's and the ambisonic decoder's records.
+    void UpdatePluginMatrices();
+    audiokit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    float* GetSpatializerData() const { return m_SpatializerData; }
+    AudioCustomFilter* GetPlayingFilter() const { return m_PlayingFilter; }
+
     ListNode<AudioSource> m_SourceNode;
     ListNode<AudioSource> m_ScheduledNode;
 
@@ -176,6 +194,13 @@ private:
     float Rolloff(float distance) const;
     void SetConstructionCurves();
     void ReadLegacyVersion1(ConvertingReadTransfer& transfer);
+    // The game object's script filter units in component order, made on demand when `create` is set.
+    void GetFilterDSPs(dynamic_array<audiokit::DSP*>& out, bool create, AudioCustomFilter** firstFilter = nullptr);
+    void ForgetPlayingFilter();
+    void ReleaseEffects();
+    // The spatializer's plug-in state when it can be read.
+    struct NativeEffectState* SpatializerState() const;
+    void ApplySpatializerVolume(float& volume, float& audibility) const;
     void BuildLegacyRolloffCurve(float minVolume, float maxVolume, float rolloffFactor);
 
     // Stored parameters.
@@ -219,7 +244,31 @@ private:
     int32_t m_VelocityUpdateMode = 0;
     dynamic_array<ExtensionProperty> m_ExtensionProperties;
     ParameterCache m_Cache{};
+
+    // The effect chain.
+    audiokit::DSP* m_SpatializerDSP = nullptr;
+    float* m_SpatializerData = nullptr;
+    struct AmbisonicData* m_AmbisonicData = nullptr;
+    AudioCustomFilter* m_PlayingFilter = nullptr;
+    audiokit::DSP* m_PlayingFilterDSP = nullptr;
 };
+
+// What an ambisonic decoder of a source reads: its first 160 bytes are the decoder's creator data.
+struct AmbisonicData
+{
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    int (*distanceAttenuation)(void* state, float distanceIn, float attenuationIn, float* attenuationOut);
+    int32_t outputChannelCount;
+    float volume;
+    dynamic_array<float> parameters{kMemAudio};
+};
+static_assert(offsetof(AmbisonicData, outputChannelCount) == 152 && offsetof(AmbisonicData, volume) == 156 &&
+              offsetof(AmbisonicData, parameters) == 160);
 
 // The engine-wide hook scripts hear of a source starting to play through; installed by the
 // scripting side, null without scripts.

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
 #include "Tests/Runtime/Mono/AnimationMessageScripts.h"
+#include "Tests/Runtime/Mono/AudioFilterScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/EngineApi/EventFixtures.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
@@ -62,6 +63,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     BindingScripts::FillBindingScripts(b);
     EventFixtures::FillEventFixtures(b);
     AnimationMessageScripts::FillAnimationMessageScripts(b);
+    AudioFilterScripts::FillAudioFilterScripts(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace
