@@ -62,13 +62,6 @@ bool CreateBoundTexture(ScriptingObjectRef wrapper, int32_t graphicsFormat, Init
     return true;
 }
 
-bool Texture2D_Internal_CreateImpl(ScriptingObjectRef wrapper, int32_t width, int32_t height, int32_t format, int32_t flags, intptr_t nativeTexture)
-{
-    return CreateBoundTexture<Texture2D>(wrapper, format, [&](Texture2D& texture, int32_t textureFormat) {
-        return texture.InitTexture(width, height, textureFormat, flags, 1, -1, nativeTexture, kTexDim2D);
-    });
-}
-
 bool Texture3D_Internal_CreateImpl(ScriptingObjectRef wrapper, int32_t width, int32_t height, int32_t depth, int32_t format, int32_t flags)
 {
     return CreateBoundTexture<Texture3D>(wrapper, format, [&](Texture3D& texture, int32_t textureFormat) {
@@ -159,22 +152,6 @@ void Texture2D_SetPixelImpl_Injected(ScriptingObjectRef self, int32_t image, int
     WriteBlock(Texture2DSelf(self), image, 0, x, y, 1, 1, &value);
 }
 
-void Texture2D_SetPixelsImpl(ScriptingObjectRef self, int32_t x, int32_t y, int32_t width, int32_t height, ScriptingObjectRef colours, int32_t mip,
-    int32_t image)
-{
-    Texture2D& texture = Texture2DSelf(self);
-    if (width <= 0 || height <= 0)
-        return;
-    // A block larger than the colours given would read past them.
-    if (!ManagedArrayHolds(reinterpret_cast<ScriptingArrayPtr>(colours), size_t(width) * size_t(height)))
-    {
-        ErrorStringObject("SetPixels called with fewer colours than the block holds", texture.GetInstanceID());
-        return;
-    }
-    dynamic_array<ColorRGBAf> view = BorrowManagedArray<ColorRGBAf>(reinterpret_cast<ScriptingArrayPtr>(colours));
-    WriteBlock(texture, image, mip, x, y, width, height, view.data());
-}
-
 // The colour at a texel, wrapping or clamping as the texture's U mode says.
 ColorRGBAf Texel(const dynamic_array<ColorRGBAf>& texels, int32_t width, int32_t height, int32_t x, int32_t y, bool repeat)
 {
@@ -262,6 +239,13 @@ int32_t GraphicsFormatUtility_GetGraphicsFormat_Native_TextureFormat(int32_t for
 }
 }
 
+bool Texture2D_Internal_CreateImpl(ScriptingObjectRef wrapper, int32_t width, int32_t height, int32_t format, int32_t flags, intptr_t nativeTexture)
+{
+    return CreateBoundTexture<Texture2D>(wrapper, format, [&](Texture2D& texture, int32_t textureFormat) {
+        return texture.InitTexture(width, height, textureFormat, flags, 1, -1, nativeTexture, kTexDim2D);
+    });
+}
+
 void RegisterTextureCreationBindings()
 {
     RegisterInternalCall("OrvanEngine.Texture::GetDataWidth", &Texture_GetDataWidth);
@@ -279,7 +263,6 @@ void RegisterTextureCreationBindings()
     RegisterInternalCall("OrvanEngine.Texture2D::GetRawTextureData", &Texture2D_GetRawTextureData);
     RegisterInternalCall("OrvanEngine.Texture2D::ApplyImpl", &Texture2D_ApplyImpl);
     RegisterInternalCall("OrvanEngine.Texture2D::SetPixelImpl_Injected", &Texture2D_SetPixelImpl_Injected);
-    RegisterInternalCall("OrvanEngine.Texture2D::SetPixelsImpl", &Texture2D_SetPixelsImpl);
     RegisterInternalCall("OrvanEngine.Texture2D::GetPixelBilinearImpl_Injected", &Texture2D_GetPixelBilinearImpl_Injected);
     RegisterInternalCall("OrvanEngine.Texture2D::ReadPixelsImpl_Injected", &Texture2D_ReadPixelsImpl_Injected);
     RegisterInternalCall("OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::IsSRGBFormat", &GraphicsFormatUtility_IsSRGBFormat);

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
+#include "Runtime/Mono/Bindings/TextureCreationBindings.h"
 #include "Runtime/Mono/Bindings/TextureDataBindings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
