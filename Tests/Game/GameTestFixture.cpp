@@ -39,6 +39,7 @@
 #include "Tests/Game/RenderingFakes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Zorbel/Api.h"
 
 namespace GameTests {
 
@@ -179,6 +180,9 @@ void GameTest::TearDown()
     SetGlobalManager(kTimeManagerIndex, nullptr);
     SetTimeManagerRawClock(nullptr);
     gTime = nullptr;
+    // Coroutine records a script's discarded coroutine handle still names go with that handle's finaliser.
+    zorbel::Collect();
+    zorbel::RunPendingFinalizers();
 }
 
 void GameTest::Frame(double frameDelta)

@@ -24,6 +24,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Zorbel/Api.h"
 
 namespace
 {
@@ -62,6 +63,9 @@ protected:
         if (root != nullptr)
             orvan::test::DestroyTransformTree(root);
         DestroyParticleSystemManager();
+        // The managed curves the module calls handed out free their native copies in their finalisers.
+        zorbel::Collect();
+        zorbel::RunPendingFinalizers();
         BindingTest::TearDown();
     }
 
