@@ -7,6 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/World/Island.h"
+#include "Runtime/Physics2D/World/IslandWalk.h"
 #include "Runtime/Physics2D/World/WorldPhaseJobs.h"
 
 namespace orvan::physics2d
@@ -342,6 +343,17 @@ void World::SetAllowSleeping(bool on)
 
 void World::SolveDiscrete(const b2TimeStep& step)
 {
+    ClearIslandFlags();
+    if (m_JobOptions.useMultithreading)
+        SolveDiscreteInBatches(step);
+    else
+        SolveIslandByIsland(step);
+    SynchronizeFixtures();
+    FindNewContacts();
+}
+
+void World::ClearIslandFlags()
+{
     for (const dynamic_array<Body*>* array : {&m_MovingBodies, &m_StaticBodies})
         for (Body* body : *array)
             body->m_Flags &= ~(Body::kIslandFlag | Body::kStartAsleepFlag);
@@ -351,7 +363,10 @@ void World::SolveDiscrete(const b2TimeStep& step)
             contact->m_Flags &= ~Contact::kIslandFlag;
     for (Joint* joint = m_JointList; joint != nullptr; joint = joint->m_Next)
         joint->m_IslandFlag = false;
+}
 
+void World::SolveIslandByIsland(const b2TimeStep& step)
+{
     {
         Island island(m_BodyCount, m_ContactManager.GetContactCount(), m_JointCount, m_StackAllocator,
                       m_ContactManager.GetContactListener());
@@ -361,49 +376,7 @@ void World::SolveDiscrete(const b2TimeStep& step)
             if ((seed->m_Flags & Body::kIslandFlag) != 0 || !seed->IsAwake() || !seed->IsActive())
                 continue;
             island.Clear();
-            int32_t stackCount = 0;
-            stack[stackCount++] = seed;
-            seed->m_Flags |= Body::kIslandFlag;
-            while (stackCount > 0)
-            {
-                Body* body = stack[--stackCount];
-                island.Add(body);
-                // Islands do not grow through static bodies; each island that reaches one lists it.
-                if (body->m_Type == kStaticBody)
-                    continue;
-                body->m_Flags |= Body::kAwakeFlag;
-                for (ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
-                {
-                    Contact* contact = edge->contact;
-                    if ((contact->m_Flags & Contact::kIslandFlag) != 0 || !contact->IsEnabled() ||
-                        !contact->IsTouching() || contact->IsSensor())
-                        continue;
-                    // A contact without a dynamic body is never solved.
-                    if (contact->GetFixtureA()->m_Body->m_Type != kDynamicBody &&
-                        contact->GetFixtureB()->m_Body->m_Type != kDynamicBody)
-                        continue;
-                    island.Add(contact);
-                    contact->m_Flags |= Contact::kIslandFlag;
-                    Body* other = edge->other;
-                    if ((other->m_Flags & Body::kIslandFlag) != 0)
-                        continue;
-                    stack[stackCount++] = other;
-                    other->m_Flags |= Body::kIslandFlag;
-                }
-                for (JointEdge* edge = body->m_JointList; edge != nullptr; edge = edge->next)
-                {
-                    Joint* joint = edge->joint;
-                    Body* other = edge->other;
-                    if (joint->m_IslandFlag || !other->IsActive())
-                        continue;
-                    island.Add(joint);
-                    joint->m_IslandFlag = true;
-                    if ((other->m_Flags & Body::kIslandFlag) != 0)
-                        continue;
-                    stack[stackCount++] = other;
-                    other->m_Flags |= Body::kIslandFlag;
-                }
-            }
+            WalkIsland(seed, stack, island);
             island.CaptureIndices();
             island.Solve(step, m_Gravity, m_AllowSleep);
             ++m_DiscreteIslandBatchCount;
@@ -416,9 +389,6 @@ void World::SolveDiscrete(const b2TimeStep& step)
         }
         m_StackAllocator.Free(stack);
     }
-
-    SynchronizeFixtures();
-    FindNewContacts();
 }
 
 void World::SynchronizeFixtures()

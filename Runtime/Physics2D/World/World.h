@@ -132,6 +132,16 @@ private:
 
     // The solves of the step: islands of touching bodies, then the time-of-impact sub-steps.
     void SolveDiscrete(const b2TimeStep& step);
+    void ClearIslandFlags();
+    // Each island solved and reported as soon as it is found; a static body joins every island reaching it.
+    void SolveIslandByIsland(const b2TimeStep& step);
+    // Islands gathered into batches by cost, each batch solved by a job while later ones are found; the
+    // listener hears every batch's post-solve after the last, batch by batch.
+    void SolveDiscreteInBatches(const b2TimeStep& step);
+    // Flags and hands the sink (Add of a body, a contact, a joint) the island grown from seed: bodies as
+    // they are popped, a static one without growing through it. stack has room for every body.
+    template<class Sink>
+    void WalkIsland(Body* seed, Body** stack, Sink& sink);
     void SolveContinuous(const b2TimeStep& step);
     void ClearContinuousMarks();
     // The first contact of the continuous array with the smallest time of impact, or null.
