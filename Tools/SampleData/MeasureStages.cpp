@@ -69,6 +69,17 @@ GameObject* AddStageCamera(SampleFileBuilder& file, float x, float y, float size
     return camera;
 }
 
+// The stage script of class T on gameObject at localID, its fields to fill; null, logged, when it could not be made.
+template<class T>
+T* AddStageScript(LevelScripts& scripts, GameObject& gameObject, int64_t localID, const char* what)
+{
+    ScriptingObjectRef instance = scripts.Add(gameObject, localID, T::StaticClass());
+    auto* script = dynamic_cast<T*>(static_cast<Managed::System::Object*>(instance));
+    if (script == nullptr)
+        ErrorString(FormatString("The stage's %s script could not be made.", what).c_str());
+    return script;
+}
+
 // The root whose children the stage's script counts or moves.
 GameObject* AddStageRoot(SampleFileBuilder& file, const char* name, const char* stage, bool moving, bool countSleepers)
 {
@@ -76,13 +87,9 @@ GameObject* AddStageRoot(SampleFileBuilder& file, const char* name, const char* 
     if (root == nullptr)
         return nullptr;
     LevelScripts scripts(file);
-    ScriptingObjectRef instance = scripts.Add(*root, kStageRootLocalID + 2, Game::StageFrameStats::StaticClass());
-    auto* stats = dynamic_cast<Game::StageFrameStats*>(static_cast<Managed::System::Object*>(instance));
+    auto* stats = AddStageScript<Game::StageFrameStats>(scripts, *root, kStageRootLocalID + 2, "frame");
     if (stats == nullptr)
-    {
-        ErrorString("The stage's frame script could not be made.");
         return nullptr;
-    }
     stats->stage = Managed::System::String::FromUtf8(stage);
     stats->moving = moving;
     stats->countSleepers = countSleepers;
@@ -155,13 +162,9 @@ bool AddShotBall(SampleFileBuilder& file, LevelScripts& scripts, int64_t localID
     body->SetCollisionDetection(bullet ? 1 : 0);
     ball->AppendComponentNoAwake(*body);
     ball->AppendComponentNoAwake(*circle);
-    ScriptingObjectRef instance = scripts.Add(*ball, localID + 5, Game::StageShot::StaticClass());
-    auto* shot = dynamic_cast<Game::StageShot*>(static_cast<Managed::System::Object*>(instance));
+    auto* shot = AddStageScript<Game::StageShot>(scripts, *ball, localID + 5, "shot");
     if (shot == nullptr)
-    {
-        ErrorString("The stage's shot script could not be made.");
         return false;
-    }
     shot->label = Managed::System::String::FromUtf8(name);
     shot->impulse = kShotSpeed;
     shot->wallX = wallX;

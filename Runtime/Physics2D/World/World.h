@@ -149,7 +149,11 @@ private:
     void GrowImpactIsland(Island& island, Body* body, float time);
     // The contact's time of impact within the step, from where both bodies' sweeps have reached (the
     // earlier is first brought to the later start); 1 when they do not meet before the step ends.
-    static float TimeOfImpact(const Contact& contact);
+    // The sweeps given are the bodies' own or copies; they are brought to a common start.
+    static float TimeOfImpact(const Contact& contact, b2Sweep& sweepA, b2Sweep& sweepB);
+    // The contact's impact time for this pass (kept in the contact until its bodies move), or -1 when it
+    // is left out; advanceBodies: the bodies' own sweeps are brought to the common start, else copies.
+    static float ImpactTimeOf(Contact& contact, bool advanceBodies);
     void ClearForces();
     // Sequentially, or in jobs when the options ask for them.
     void FindNewContacts();

@@ -279,4 +279,65 @@ TEST(WorldJobStep, AFastBodyInTheSameBatchDoesNotKeepARestingOneAwake)
         EXPECT_TRUE(flying->IsAwake());
     }
 }
+
+// Bullets fired at a thin wall, their impacts searched in many small ranges: every bullet stops before the wall
+// as in the sequential step, and with no, one or three workers the same impacts are solved in the same order,
+// so the poses match bit for bit.
+TEST(WorldJobStep, BulletsStopAtAThinWallAndTheirImpactsComeOutTheSameWithAnyNumberOfWorkers)
+{
+    struct BulletRun
+    {
+        std::vector<float> poses;
+        int32_t impactIslands = 0;
+    };
+    const auto fire = [](const PhysicsJobOptions2D* jobs) {
+        WorldScene scene(b2Vec2(0.0f, 0.0f));
+        if (jobs != nullptr)
+            scene.world.SetJobOptions(*jobs);
+        scene.AddBox(kStaticBody, b2Vec2(0.0f, 0.0f), 0.05f, 10.0f);
+        ShapeOptions bullet;
+        bullet.bullet = true;
+        std::vector<Body*> bullets;
+        for (int i = 0; i < 30; ++i)
+        {
+            // Some start closer, so the impacts fall at different times of the step.
+            bullets.push_back(scene.AddCircle(kDynamicBody, b2Vec2(-6.0f + 0.1f * float(i % 4), -9.0f + 0.6f * float(i)), 0.1f, bullet));
+            bullets.back()->SetLinearVelocity(b2Vec2(200.0f, 0.0f));
+        }
+        BulletRun run;
+        for (int step = 0; step < 4; ++step)
+        {
+            scene.Step(1, 1.0f / 60.0f);
+            run.impactIslands += scene.world.GetContinuousIslandCount();
+        }
+        for (Body* body : bullets)
+        {
+            run.poses.push_back(body->GetPosition().x);
+            run.poses.push_back(body->GetPosition().y);
+        }
+        return run;
+    };
+    PhysicsJobOptions2D options = JobStep(true);
+    options.m_FindNearestContactsPerJob = 2;
+    BulletRun alone;
+    {
+        Workers none(0);
+        alone = fire(&options);
+    }
+    const BulletRun sequential = fire(nullptr);
+    for (const BulletRun* run : {static_cast<const BulletRun*>(&alone), &sequential})
+    {
+        EXPECT_EQ(run->impactIslands, 30);
+        for (size_t i = 0; i < run->poses.size(); i += 2)
+            EXPECT_LE(run->poses[i], -0.15f + 0.01f) << "bullet " << i / 2;
+    }
+    for (int32_t count : {1, 3})
+    {
+        SCOPED_TRACE(count);
+        Workers workers(count);
+        const BulletRun run = fire(&options);
+        EXPECT_EQ(run.impactIslands, alone.impactIslands);
+        EXPECT_TRUE(SameBits(run.poses, alone.poses));
+    }
+}
 }
