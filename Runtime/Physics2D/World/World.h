@@ -3,7 +3,9 @@
 // static arrays beside it, the contact manager, and the step that runs the world's phases in a
 // fixed order. Main thread only; the step may use job workers for its phases.
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <box2d/b2_block_allocator.h>
 #include <box2d/b2_time_step.h>
@@ -185,6 +187,8 @@ private:
     int32_t m_DiscreteIslandBatchCount = 0;
     int32_t m_ContinuousIslandCount = 0;
     PhysicsJobOptions2D m_JobOptions;
+    // One scratch stack per island batch of a step, kept from step to step: batch n of a step takes the n-th.
+    std::vector<std::unique_ptr<StackAllocator>> m_BatchAllocators;
 };
 
 template <typename T, typename... Args>

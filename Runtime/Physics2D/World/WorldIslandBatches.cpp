@@ -60,9 +60,10 @@ struct BatchGathering
 class DiscreteIslandBatch
 {
 public:
-    DiscreteIslandBatch(const BatchGathering& gathering, const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep,
-        ContactListener* listener)
-        : m_Island(static_cast<int32_t>(gathering.bodies.size()), static_cast<int32_t>(gathering.contacts.size()),
+    DiscreteIslandBatch(const BatchGathering& gathering, StackAllocator& allocator, const b2TimeStep& step,
+        const b2Vec2& gravity, bool allowSleep, ContactListener* listener)
+        : m_Allocator(allocator)
+        , m_Island(static_cast<int32_t>(gathering.bodies.size()), static_cast<int32_t>(gathering.contacts.size()),
               static_cast<int32_t>(gathering.joints.size()), m_Allocator, listener)
         , m_Step(step)
         , m_Gravity(gravity)
@@ -115,8 +116,8 @@ private:
         bool asleep;
     };
 
-    // Declared first: the island takes its arrays from it and gives them back before it goes.
-    StackAllocator m_Allocator;
+    // The batch's own scratch stack: the island takes its arrays from it and gives them back as it goes.
+    StackAllocator& m_Allocator;
     Island m_Island;
     b2TimeStep m_Step;
     b2Vec2 m_Gravity;
@@ -134,7 +135,10 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
     JobScheduleBatch schedule;
     BatchGathering gathering;
     const auto startBatch = [&] {
-        batches.push_back(std::make_unique<DiscreteIslandBatch>(gathering, step, m_Gravity, m_AllowSleep, listener));
+        if (m_BatchAllocators.size() <= batches.size())
+            m_BatchAllocators.push_back(std::make_unique<StackAllocator>());
+        batches.push_back(std::make_unique<DiscreteIslandBatch>(gathering, *m_BatchAllocators[batches.size()], step,
+            m_Gravity, m_AllowSleep, listener));
         batches.back()->Start(schedule);
         schedule.KickJobs();
         ++m_DiscreteIslandBatchCount;
