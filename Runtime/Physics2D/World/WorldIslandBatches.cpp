@@ -7,10 +7,11 @@
 // Putting to sleep and the listener's post-solve calls are left to the calling thread, once every batch
 // is done, in the order the batches were started.
 #include <memory>
-#include <vector>
 
 #include "Runtime/Jobs/JobScheduleBatch.h"
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/World/Island.h"
 #include "Runtime/Physics2D/World/IslandWalk.h"
 #include "Runtime/Physics2D/World/StackAllocator.h"
@@ -46,12 +47,13 @@ struct BatchGathering
             static_cast<int32_t>(contacts.size()) * options.m_IslandSolverContactCostScale +
             static_cast<int32_t>(joints.size()) * options.m_IslandSolverJointCostScale;
     }
+    // Kept capacity: the next batch fills the same arrays.
     void Clear()
     {
-        bodies.clear_dealloc();
-        contacts.clear_dealloc();
-        joints.clear_dealloc();
-        islandStarts.clear_dealloc();
+        bodies.clear();
+        contacts.clear();
+        joints.clear();
+        islandStarts.clear();
     }
 };
 
@@ -131,18 +133,28 @@ private:
 void World::SolveDiscreteInBatches(const b2TimeStep& step)
 {
     ContactListener* listener = m_ContactManager.GetContactListener();
-    std::vector<std::unique_ptr<DiscreteIslandBatch>> batches;
+    dynamic_array<DiscreteIslandBatch*> batches(kMemTempJobAlloc);
     JobScheduleBatch schedule;
     BatchGathering gathering;
     const auto startBatch = [&] {
         if (m_BatchAllocators.size() <= batches.size())
             m_BatchAllocators.push_back(std::make_unique<StackAllocator>());
-        batches.push_back(std::make_unique<DiscreteIslandBatch>(gathering, *m_BatchAllocators[batches.size()], step,
-            m_Gravity, m_AllowSleep, listener));
-        batches.back()->Start(schedule);
+        DiscreteIslandBatch* batch = ORVAN_NEW(DiscreteIslandBatch, kMemTempJobAlloc, gathering,
+            *m_BatchAllocators[batches.size()], step, m_Gravity, m_AllowSleep, listener);
+        if (batch == nullptr)
+        {
+            // Its bodies give up their indices as a started batch's would, so later batches still list the ground.
+            for (Body* body : gathering.bodies)
+                body->SetIslandIndex(-1);
+            ErrorString("Out of memory for an island batch of the 2D physics step: its bodies keep their motion this step.");
+        }
+        gathering.Clear();
+        if (batch == nullptr)
+            return;
+        batches.push_back(batch);
+        batch->Start(schedule);
         schedule.KickJobs();
         ++m_DiscreteIslandBatchCount;
-        gathering.Clear();
     };
 
     Body** stack = static_cast<Body**>(m_StackAllocator.Allocate(static_cast<size_t>(m_BodyCount) * sizeof(Body*)));
@@ -164,7 +176,10 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
         startBatch();
     m_StackAllocator.Free(stack);
 
-    for (const std::unique_ptr<DiscreteIslandBatch>& batch : batches)
+    for (DiscreteIslandBatch* batch : batches)
+    {
         batch->Finish(listener);
+        ORVAN_DELETE(batch, kMemTempJobAlloc);
+    }
 }
 }
