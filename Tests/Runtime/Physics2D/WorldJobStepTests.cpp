@@ -1,5 +1,6 @@
 // The step in jobs: with consistency sorting a pile makes its contacts in the same order and reaches the same
-// poses, bit for bit, with no, one or three workers; a scene's listener hears what the sequential step tells.
+// poses, bit for bit, with no, one or three workers; a scene's listener hears what the sequential step tells;
+// islands go into batches by cost, each listing the ground it reaches; bullets stop at a thin wall alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
