@@ -24,6 +24,7 @@
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/StageFrameStats.h"
+#include "Game/Stages/StageShot.h"
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
@@ -152,6 +153,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     Effects::RegisterSpriteEffects72To80(b);
     Effects::RegisterSpriteEffects101To104(b);
     RegisterStageFrameStats(b);
+    RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);
 }
 

@@ -51,6 +51,8 @@ public:
     void SetAutoSimulation(bool on) { m_AutoSimulation = on; }
     void SetReuseCollisionCallbacks(bool on) { m_ReuseCollisionCallbacks = on; }
     void SetAutoSyncTransforms(bool on) { m_AutoSyncTransforms = on; }
+    // The worlds take the options at their next step.
+    void SetJobOptions(const PhysicsJobOptions2D& options) { m_JobOptions = options; }
 
     // True when the two layers do not collide; a layer outside 0 .. 31 logs an error and answers false.
     bool GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const;

@@ -186,6 +186,11 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
         scene->world->SetJobOptions(settings->GetJobOptions());
     scene->world->Step(timeStep, settings != nullptr ? settings->GetVelocityIterations() : kDefaultVelocityIterations,
         settings != nullptr ? settings->GetPositionIterations() : kDefaultPositionIterations);
+    // Impact steps are rare and worth seeing: a bullet that still went through would otherwise pass unnoticed.
+    if (scene->world->GetContinuousIslandCount() > 0)
+        LogString(FormatString("2D physics step %d: %d island batches, %d impact islands",
+            scene->contacts->GetStepCount(), scene->world->GetDiscreteIslandBatchCount(),
+            scene->world->GetContinuousIslandCount()).c_str());
     if (scene->orderChanged)
     {
         scene->interpolatedBodies.clear();

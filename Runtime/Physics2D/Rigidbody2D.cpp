@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/RootMotionData.h"
+#include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -476,6 +477,19 @@ void Rigidbody2D::SetAngularDrag(float drag)
     m_AngularDrag = std::clamp(drag, 0.0f, kMaxDrag);
     if (m_Body != nullptr && !m_RotationMovePending)
         m_Body->SetAngularDamping(m_AngularDrag);
+}
+
+void Rigidbody2D::SetCollisionDetection(int32_t mode)
+{
+    if (mode != 0 && mode != 1)
+    {
+        ErrorStringObject(FormatString("Collision detection mode %d is neither discrete (0) nor continuous (1).", mode).c_str(),
+            GetInstanceID());
+        return;
+    }
+    m_CollisionDetection = mode;
+    if (m_Body != nullptr)
+        m_Body->SetBullet(mode == 1);
 }
 
 void Rigidbody2D::SetGravityScale(float scale)

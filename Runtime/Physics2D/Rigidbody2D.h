@@ -94,6 +94,8 @@ public:
     void SetSleepingMode(int32_t mode);
     bool GetUseFullKinematicContacts() const { return m_UseFullKinematicContacts; }
     int32_t GetCollisionDetection() const { return m_CollisionDetection; }
+    // 0 discrete, 1 continuous (the body is a bullet); other values are refused.
+    void SetCollisionDetection(int32_t mode);
     int32_t GetInterpolation() const { return m_Interpolate; }
     int32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(int32_t bits);

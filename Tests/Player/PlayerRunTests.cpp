@@ -41,6 +41,8 @@
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
+#include "Tools/SampleData/MeasureStages.h"
+#include "Tools/SampleData/ShotLayout.h"
 #include "Tools/SampleData/RenderersData.h"
 #include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleTextures.h"
@@ -330,20 +332,59 @@ TEST_F(PlayerRunTest, TheRenderersStageDrawsItsPlainCompressedAndStreamedQuadsEx
     }
 }
 
-// Stage physics in the real player: a small pile stepped at 1/60 s lands and sleeps, and the stage's script logs
-// its frames, a median frame time and the sleeping bodies it read through the body's own call.
-TEST_F(PlayerRunTest, ThePhysicsStageLogsItsFramesAndItsPileFallsAsleep)
+// Stage physics in the real player, stepped in order and in jobs: a small pile stepped at 1/60 s lands and sleeps,
+// and the stage's script logs its frames, a median frame time and the sleeping bodies it read through the body's
+// own call. The bullet ball stops at the thin wall in the one step with an impact island while its twin jumps it;
+// the last frame shows the bullet just left of the wall and no twin on its line.
+TEST_F(PlayerRunTest, ThePhysicsStageLogsItsFramesItsPileFallsAsleepAndItsBulletStopsAtTheWall)
 {
-    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"physics", (folder / "pile").string(), "--count", "12"},
-        folder / "pile-data.log");
-    ASSERT_EQ(made.status, 0) << made.output;
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / "pile").string(), "--host-frames", "150"}, folder / "pile-run.log");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|xception)")),
-        std::vector<std::string>{}) << run.output;
-    const std::vector<std::string> summary =
-        LinesMatching(run.output, std::regex(R"(Stage physics: 151 frames, median frame [0-9]+\.[0-9]{3} ms, 12 of 12 bodies asleep)"));
-    EXPECT_EQ(summary.size(), 1u) << run.output;
+    for (const bool jobs : {false, true})
+    {
+        SCOPED_TRACE(jobs ? "jobs" : "in order");
+        const std::string name = jobs ? "pile-jobs" : "pile";
+        std::vector<std::string> stageArguments = {"physics", (folder / name).string(), "--count", "12"};
+        if (jobs)
+            stageArguments.push_back("--jobs");
+        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, stageArguments, folder / (name + "-data.log"));
+        ASSERT_EQ(made.status, 0) << made.output;
+        const std::filesystem::path frames = folder / (name + "-frames");
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / name).string(), "--host-frames", "150",
+            "--host-capture", frames.string(), "--host-capture-frames", "150"}, folder / (name + "-run.log"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|xception|[Ww]arning)")),
+            std::vector<std::string>{}) << run.output;
+        const std::vector<std::string> summary =
+            LinesMatching(run.output, std::regex(R"(Stage physics: 151 frames, median frame [0-9]+\.[0-9]{3} ms, 12 of 12 bodies asleep)"));
+        EXPECT_EQ(summary.size(), 1u) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Stage physics: bullet at x [0-9.]+, stopped before the wall)")).size(), 1u)
+            << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Stage physics: twin at x [0-9.]+, past the wall)")).size(), 1u) << run.output;
+        // The bullet's second step is its only impact; the twin never has one.
+        const std::vector<std::string> impactSteps =
+            LinesMatching(run.output, std::regex(R"(2D physics step [0-9]+: [0-9]+ island batches, [0-9]+ impact islands)"));
+        ASSERT_EQ(impactSteps.size(), 1u) << run.output;
+        EXPECT_TRUE(std::regex_search(impactSteps[0], std::regex(R"(2D physics step 2: [1-9][0-9]* island batches, 1 impact islands)")))
+            << impactSteps[0];
+
+        const RgbaImage frame = ReadPng(frames / "frame-000150.png");
+        ASSERT_FALSE(frame.pixels.empty());
+        const orvan::sample::PhysicsStageLayout layout = orvan::sample::MakePhysicsStageLayout(12);
+        const double unit = frame.height / (2.0 * layout.cameraSize);
+        auto pixelAt = [&](double x, double y) {
+            return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - (y - layout.cameraY) * unit));
+        };
+        const std::vector<int> background = MainCameraBackground();
+        const double bulletY = layout.wallY - 0.5 * orvan::sample::kShotBallSpacing;
+        const double twinY = layout.wallY + 0.5 * orvan::sample::kShotBallSpacing;
+        const double wallLeft = layout.wallX - 0.5 * orvan::sample::kShotWallWidth;
+        // The ball's middle, a radius left of the wall's face; clear sky from a ball's width past the wall.
+        EXPECT_NE(pixelAt(wallLeft - 0.5 * orvan::sample::kShotBallSize, bulletY), background);
+        for (double dx = 0.2; dx < 2.0; dx += 0.1)
+        {
+            EXPECT_EQ(pixelAt(layout.wallX + dx, bulletY), background) << "right of the wall, " << dx;
+            EXPECT_EQ(pixelAt(layout.wallX - dx - 0.2, twinY), background) << "left of the wall on the twin's line, " << dx;
+        }
+    }
 }
 
 // Stage sprites with --moving: the script moves every sprite between two frames, so the frames differ, and its

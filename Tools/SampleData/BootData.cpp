@@ -119,7 +119,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             build->SetGraphicsAPIs(apis);
         }
     }
-    AddPhysics2DSettings(file);
+    AddPhysics2DSettings(file, variation.physicsJobs);
     AddAudioSettings(file);
     if (variation.spriteShaders)
         AddSampleScriptMapper(file, variation.uiShaders);

@@ -52,6 +52,8 @@ struct BootDataVariation
     bool sampleTextures = false;
     // The time manager's fixed step in seconds; 0 keeps its default.
     float fixedTimestep = 0.0f;
+    // True: the 2D physics step runs as jobs, with consistency sorting.
+    bool physicsJobs = false;
     // Further content of a stage: called once the global managers are filled, and once the global assets hold
     // what the flags above ask for (false fails the stage).
     std::function<void(SampleFileBuilder& managers)> fillManagers;

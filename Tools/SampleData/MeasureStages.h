@@ -3,7 +3,8 @@
 //   sprites  a "Main Camera" over a 750 x 1334 view at 16 pixels a unit and "Sprites" holding `count` 16 x 16
 //            pixel sprites of the sample sprite material in a grid over the view; with `moving`, the root's
 //            script moves every sprite each frame
-//   physics  `count` 0.5 m boxes (PileLayout) over a static "Ground", stepped at 1/60 s, and the camera on them
+//   physics  `count` 0.5 m boxes (PileLayout) over a static "Ground", stepped at 1/60 s, the shot (ShotLayout: a
+//            bullet ball and its twin at a thin "Wall") above them, and the camera on both; `jobs` steps in jobs
 // Both roots carry StageFrameStats, which logs the frame count and median frame time at quit (physics: and how
 // many bodies sleep).
 #include <string>
@@ -22,11 +23,25 @@ struct StageOptions
 {
     int count = kDefaultStageCount;
     bool moving = false;
+    // The 2D physics step runs as jobs, with consistency sorting (stage physics).
+    bool jobs = false;
 };
 
-// Reads "--count N" (or "--count=N") and "--moving"; false, with the reason in error, for an unknown option, a
+// Reads "--count N" (or "--count=N"), "--moving" and "--jobs"; false, with the reason in error, for an unknown option, a
 // missing or non-numeric count, or a count outside kMinStageCount..kMaxStageCount.
 bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& options, std::string& error);
+
+// Where stage physics puts its camera (x = 0) and its shot's wall, for `count` boxes.
+struct PhysicsStageLayout
+{
+    float groundWidth;
+    float pileHeight;
+    float cameraY;
+    float cameraSize;
+    float wallX;
+    float wallY;
+};
+PhysicsStageLayout MakePhysicsStageLayout(int count);
 
 DataFiles MakeSpritesData(SampleDataSession& session, const StageOptions& options);
 DataFiles MakePhysicsData(SampleDataSession& session, const StageOptions& options);

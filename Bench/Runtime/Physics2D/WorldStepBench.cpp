@@ -1,6 +1,7 @@
 // A step of the 2D world against the narrow phase alone: a resting pile of 500 boxes (50 stacks
 // of 10 on one ground) beside 1,000 free bodies, stepped with sleep off so every step solves
-// everything; the baseline makes the raw manifold calls of the pile's touching pairs.
+// everything; the baseline makes the raw manifold calls of the pile's touching pairs. The same scene
+// stepped in jobs with 1, 2 and 4 workers against its sequential step.
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,8 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Physics2D/World/World.h"
 
 namespace
@@ -32,10 +35,14 @@ struct TouchingPair
 class PileWorld
 {
 public:
-    PileWorld()
+    explicit PileWorld(bool jobs = false)
         : world(b2Vec2(0.0f, -10.0f))
     {
         world.SetAllowSleeping(false);
+        PhysicsJobOptions2D options;
+        options.useMultithreading = jobs;
+        options.useConsistencySorting = jobs;
+        world.SetJobOptions(options);
         b2PolygonShape ground;
         ground.SetAsBox(kStacks * 1.0f, 0.5f);
         AddBody(kStaticBody, b2Vec2(kStacks * 1.0f, 0.0f), ground);
@@ -104,4 +111,21 @@ void BM_StepRestingPileAndFreeBodies(benchmark::State& state)
     state.counters["touching_pairs"] = static_cast<double>(pile->pairs.size());
 }
 BENCHMARK(BM_StepRestingPileAndFreeBodies);
+
+void BM_JobStepAgainstSequentialStep(benchmark::State& state)
+{
+    const int32_t workers = static_cast<int32_t>(state.range(0));
+    CreateJobQueue("Job", "Worker", workers);
+    InitializeJobSystem();
+    {
+        PileWorld jobs(true);
+        PileWorld sequential(false);
+        orvan::bench::RunAgainstBaseline(
+            state, 1, [&] { jobs.world.Step(kDt, 8, 3); }, [&] { sequential.world.Step(kDt, 8, 3); });
+        state.counters["batches"] = static_cast<double>(jobs.world.GetDiscreteIslandBatchCount());
+    }
+    ShutdownJobSystem();
+    DestroyJobSystem();
+}
+BENCHMARK(BM_JobStepAgainstSequentialStep)->Arg(1)->Arg(2)->Arg(4)->UseRealTime();
 }

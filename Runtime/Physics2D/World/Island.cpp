@@ -80,7 +80,25 @@ void Island::CaptureIndices()
 
 void Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep)
 {
-    const Physics2DTuning& tuning = GetPhysics2DTuning();
+    const bool positionSolved = SolveBodies(step, gravity, nullptr);
+    if (allowSleep && UpdateSleep(step.dt, 0, m_BodyCount) && positionSolved)
+        PutToSleep(0, m_BodyCount);
+}
+
+bool Island::SolveRecorded(const b2TimeStep& step, const b2Vec2& gravity, dynamic_array<PostSolveRecord>& records)
+{
+    return SolveBodies(step, gravity, &records);
+}
+
+void Island::PutToSleep(int32_t first, int32_t end)
+{
+    for (int32_t i = first; i < end; ++i)
+        if (m_Bodies[i]->m_Type != kStaticBody)
+            m_Bodies[i]->SetAwake(false);
+}
+
+bool Island::SolveBodies(const b2TimeStep& step, const b2Vec2& gravity, dynamic_array<PostSolveRecord>* records)
+{
     const float h = step.dt;
 
     for (int32_t i = 0; i < m_BodyCount; ++i)
@@ -154,14 +172,17 @@ void Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSlee
         body->SynchronizeTransform();
     }
 
-    ReportPostSolve(contactSolver);
+    ReportPostSolve(contactSolver, records);
+    return positionSolved;
+}
 
-    if (!allowSleep)
-        return;
+bool Island::UpdateSleep(float h, int32_t first, int32_t end)
+{
+    const Physics2DTuning& tuning = GetPhysics2DTuning();
     float minSleepTime = FLT_MAX;
     const float linearToleranceSquared = tuning.linearSleepTolerance * tuning.linearSleepTolerance;
     const float angularToleranceSquared = tuning.angularSleepTolerance * tuning.angularSleepTolerance;
-    for (int32_t i = 0; i < m_BodyCount; ++i)
+    for (int32_t i = first; i < end; ++i)
     {
         Body* body = m_Bodies[i];
         if (body->m_Type == kStaticBody)
@@ -179,12 +200,7 @@ void Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSlee
             minSleepTime = std::min(minSleepTime, body->m_SleepTime);
         }
     }
-    if (minSleepTime >= tuning.timeToSleep && positionSolved)
-    {
-        for (int32_t i = 0; i < m_BodyCount; ++i)
-            if (m_Bodies[i]->m_Type != kStaticBody)
-                m_Bodies[i]->SetAwake(false);
-    }
+    return minSleepTime >= tuning.timeToSleep;
 }
 
 void Island::IntegratePositions(float h)
@@ -212,10 +228,12 @@ void Island::IntegratePositions(float h)
     }
 }
 
-void Island::ReportPostSolve(const ContactSolver& solver) const
+void Island::ReportPostSolve(const ContactSolver& solver, dynamic_array<PostSolveRecord>* records) const
 {
     if (m_Listener == nullptr)
         return;
+    if (records != nullptr)
+        records->reserve(records->size() + static_cast<size_t>(m_ContactCount));
     const ContactVelocityConstraint* constraints = solver.GetVelocityConstraints();
     for (int32_t i = 0; i < m_ContactCount; ++i)
     {
@@ -227,7 +245,10 @@ void Island::ReportPostSolve(const ContactSolver& solver) const
             impulse.normalImpulses[j] = vc.points[j].normalImpulse;
             impulse.tangentImpulses[j] = vc.points[j].tangentImpulse;
         }
-        m_Listener->PostSolve(m_Contacts[i], &impulse);
+        if (records != nullptr)
+            records->push_back(PostSolveRecord{m_Contacts[i], impulse});
+        else
+            m_Listener->PostSolve(m_Contacts[i], &impulse);
     }
 }
 
@@ -274,6 +295,6 @@ void Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiI
         body->m_AngularVelocity = m_Velocities[i].w;
         body->SynchronizeTransform();
     }
-    ReportPostSolve(contactSolver);
+    ReportPostSolve(contactSolver, nullptr);
 }
 }

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include <box2d/b2_time_step.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include "Runtime/Core/DynamicArray.h"
 
 namespace orvan::physics2d
 {
@@ -16,6 +19,13 @@ class ContactListener;
 class ContactSolver;
 class Joint;
 class StackAllocator;
+
+// What a solve hands the listener after the fact: the contact and its impulses.
+struct PostSolveRecord
+{
+    Contact* contact;
+    b2ContactImpulse impulse;
+};
 
 class Island
 {
@@ -34,6 +44,13 @@ public:
     // Contacts and joints copy their bodies' island indices; the bodies go back to -1.
     void CaptureIndices();
     void Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep);
+    // Solve for a job: the post-solve impulses go to records and nobody sleeps; true when the positions
+    // were solved. UpdateSleep then counts the rest of bodies [first, end) and tells whether all of them
+    // rested long enough; PutToSleep puts them to sleep, on the calling thread (the awake flag shares its
+    // word with the flags the island walk reads).
+    bool SolveRecorded(const b2TimeStep& step, const b2Vec2& gravity, dynamic_array<PostSolveRecord>& records);
+    bool UpdateSleep(float h, int32_t first, int32_t end);
+    void PutToSleep(int32_t first, int32_t end);
     // The rest of a step after a time of impact: the two impact bodies are pushed apart (only they
     // move), their sweeps start there, and every body's velocity is solved without warm starting and
     // integrated over the sub-step. No gravity, damping or sleep.
@@ -47,7 +64,9 @@ public:
 private:
     // Moves the solved positions by the velocities within the step's limits of translation and rotation.
     void IntegratePositions(float h);
-    void ReportPostSolve(const ContactSolver& solver) const;
+    // Every body solved and written back, post-solve reported or recorded; true when the positions were solved.
+    bool SolveBodies(const b2TimeStep& step, const b2Vec2& gravity, dynamic_array<PostSolveRecord>* records);
+    void ReportPostSolve(const ContactSolver& solver, dynamic_array<PostSolveRecord>* records) const;
 
     StackAllocator& m_Allocator;
     ContactListener* m_Listener;

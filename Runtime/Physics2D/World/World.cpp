@@ -4,9 +4,12 @@
 
 #include <box2d/b2_time_of_impact.h>
 
+#include "Runtime/Jobs/BlockRanges.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/World/Island.h"
+#include "Runtime/Physics2D/World/IslandWalk.h"
 #include "Runtime/Physics2D/World/WorldPhaseJobs.h"
 
 namespace orvan::physics2d
@@ -342,6 +345,17 @@ void World::SetAllowSleeping(bool on)
 
 void World::SolveDiscrete(const b2TimeStep& step)
 {
+    ClearIslandFlags();
+    if (m_JobOptions.useMultithreading)
+        SolveDiscreteInBatches(step);
+    else
+        SolveIslandByIsland(step);
+    SynchronizeFixtures();
+    FindNewContacts();
+}
+
+void World::ClearIslandFlags()
+{
     for (const dynamic_array<Body*>* array : {&m_MovingBodies, &m_StaticBodies})
         for (Body* body : *array)
             body->m_Flags &= ~(Body::kIslandFlag | Body::kStartAsleepFlag);
@@ -351,7 +365,10 @@ void World::SolveDiscrete(const b2TimeStep& step)
             contact->m_Flags &= ~Contact::kIslandFlag;
     for (Joint* joint = m_JointList; joint != nullptr; joint = joint->m_Next)
         joint->m_IslandFlag = false;
+}
 
+void World::SolveIslandByIsland(const b2TimeStep& step)
+{
     {
         Island island(m_BodyCount, m_ContactManager.GetContactCount(), m_JointCount, m_StackAllocator,
                       m_ContactManager.GetContactListener());
@@ -361,49 +378,7 @@ void World::SolveDiscrete(const b2TimeStep& step)
             if ((seed->m_Flags & Body::kIslandFlag) != 0 || !seed->IsAwake() || !seed->IsActive())
                 continue;
             island.Clear();
-            int32_t stackCount = 0;
-            stack[stackCount++] = seed;
-            seed->m_Flags |= Body::kIslandFlag;
-            while (stackCount > 0)
-            {
-                Body* body = stack[--stackCount];
-                island.Add(body);
-                // Islands do not grow through static bodies; each island that reaches one lists it.
-                if (body->m_Type == kStaticBody)
-                    continue;
-                body->m_Flags |= Body::kAwakeFlag;
-                for (ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
-                {
-                    Contact* contact = edge->contact;
-                    if ((contact->m_Flags & Contact::kIslandFlag) != 0 || !contact->IsEnabled() ||
-                        !contact->IsTouching() || contact->IsSensor())
-                        continue;
-                    // A contact without a dynamic body is never solved.
-                    if (contact->GetFixtureA()->m_Body->m_Type != kDynamicBody &&
-                        contact->GetFixtureB()->m_Body->m_Type != kDynamicBody)
-                        continue;
-                    island.Add(contact);
-                    contact->m_Flags |= Contact::kIslandFlag;
-                    Body* other = edge->other;
-                    if ((other->m_Flags & Body::kIslandFlag) != 0)
-                        continue;
-                    stack[stackCount++] = other;
-                    other->m_Flags |= Body::kIslandFlag;
-                }
-                for (JointEdge* edge = body->m_JointList; edge != nullptr; edge = edge->next)
-                {
-                    Joint* joint = edge->joint;
-                    Body* other = edge->other;
-                    if (joint->m_IslandFlag || !other->IsActive())
-                        continue;
-                    island.Add(joint);
-                    joint->m_IslandFlag = true;
-                    if ((other->m_Flags & Body::kIslandFlag) != 0)
-                        continue;
-                    stack[stackCount++] = other;
-                    other->m_Flags |= Body::kIslandFlag;
-                }
-            }
+            WalkIsland(seed, stack, island);
             island.CaptureIndices();
             island.Solve(step, m_Gravity, m_AllowSleep);
             ++m_DiscreteIslandBatchCount;
@@ -416,9 +391,6 @@ void World::SolveDiscrete(const b2TimeStep& step)
         }
         m_StackAllocator.Free(stack);
     }
-
-    SynchronizeFixtures();
-    FindNewContacts();
 }
 
 void World::SynchronizeFixtures()
@@ -462,14 +434,10 @@ bool CanMove(const Body& body)
 }
 
 // Both sweeps are first brought to the later of their starts.
-float World::TimeOfImpact(const Contact& contact)
+float World::TimeOfImpact(const Contact& contact, b2Sweep& sweepA, b2Sweep& sweepB)
 {
     const Fixture* fixtureA = contact.GetFixtureA();
     const Fixture* fixtureB = contact.GetFixtureB();
-    Body* bodyA = fixtureA->GetBody();
-    Body* bodyB = fixtureB->GetBody();
-    b2Sweep& sweepA = bodyA->m_Sweep;
-    b2Sweep& sweepB = bodyB->m_Sweep;
     float alpha0 = sweepA.alpha0;
     if (sweepA.alpha0 < sweepB.alpha0)
     {
@@ -494,38 +462,87 @@ float World::TimeOfImpact(const Contact& contact)
     return output.state == b2TOIOutput::e_touching ? std::min(alpha0 + (1.0f - alpha0) * output.t, 1.0f) : 1.0f;
 }
 
+float World::ImpactTimeOf(Contact& contact, bool advanceBodies)
+{
+    contact.m_IslandIndexA = -1;
+    contact.m_IslandIndexB = -1;
+    if (!contact.IsEnabled() || contact.m_ToiCount > kMaxContactSubSteps)
+        return -1.0f;
+    if ((contact.m_Flags & Contact::kToiFlag) != 0)
+        return contact.m_Toi;
+    Body& bodyA = *contact.GetFixtureA()->GetBody();
+    Body& bodyB = *contact.GetFixtureB()->GetBody();
+    if (TouchesAsSensor(contact) || (!CanMove(bodyA) && !CanMove(bodyB)) || (!bodyA.IsBullet() && !bodyB.IsBullet()))
+        return -1.0f;
+    b2Sweep copyA = bodyA.m_Sweep;
+    b2Sweep copyB = bodyB.m_Sweep;
+    const float alpha = advanceBodies ? TimeOfImpact(contact, bodyA.m_Sweep, bodyB.m_Sweep) : TimeOfImpact(contact, copyA, copyB);
+    contact.m_Toi = alpha;
+    contact.m_Flags |= Contact::kToiFlag;
+    return alpha;
+}
+
+namespace
+{
+// The earliest impact of each range of the continuous contacts, found by one job per range.
+struct ImpactSearch2D
+{
+    Contact* const* contacts;
+    BlockRange ranges[kMaxBatchJobCount];
+    Contact* earliest[kMaxBatchJobCount];
+    float time[kMaxBatchJobCount];
+};
+}
+
 Contact* World::FindEarliestImpact(float& time)
 {
-    Contact* earliest = nullptr;
     time = 1.0f;
-    for (Contact* contact : m_ContactManager.GetContinuousContacts())
+    Contact* earliest = nullptr;
+    const dynamic_array<Contact*>& contacts = m_ContactManager.GetContinuousContacts();
+    if (!m_JobOptions.useMultithreading || contacts.empty())
     {
-        contact->m_IslandIndexA = -1;
-        contact->m_IslandIndexB = -1;
-        if (!contact->IsEnabled() || contact->m_ToiCount > kMaxContactSubSteps)
-            continue;
-        float alpha = 1.0f;
-        if ((contact->m_Flags & Contact::kToiFlag) != 0)
+        for (Contact* contact : contacts)
         {
-            alpha = contact->m_Toi;
+            const float alpha = ImpactTimeOf(*contact, true);
+            // A tie keeps the earlier contact of the array.
+            if (alpha >= 0.0f && alpha < time)
+            {
+                earliest = contact;
+                time = alpha;
+            }
         }
-        else
-        {
-            const Body& bodyA = *contact->GetFixtureA()->GetBody();
-            const Body& bodyB = *contact->GetFixtureB()->GetBody();
-            if (TouchesAsSensor(*contact) || (!CanMove(bodyA) && !CanMove(bodyB)) || (!bodyA.IsBullet() && !bodyB.IsBullet()))
-                continue;
-            alpha = TimeOfImpact(*contact);
-            contact->m_Toi = alpha;
-            contact->m_Flags |= Contact::kToiFlag;
-        }
-        // A tie keeps the earlier contact of the array.
-        if (alpha < time)
-        {
-            earliest = contact;
-            time = alpha;
-        }
+        return earliest;
     }
+    // A body can meet several contacts of different ranges: the jobs advance copies of its sweep, and the
+    // caller the real ones of the chosen impact.
+    ImpactSearch2D search;
+    search.contacts = contacts.data();
+    const int32_t jobCount = SplitIntoBlockRanges(search.ranges, static_cast<int64_t>(contacts.size()),
+        std::max(m_JobOptions.m_FindNearestContactsPerJob, 1));
+    JobGroupHandle handle;
+    ScheduleJobForEach(handle, [](void* data, uint32_t index) {
+        auto* work = static_cast<ImpactSearch2D*>(data);
+        const BlockRange& range = work->ranges[index];
+        work->earliest[index] = nullptr;
+        work->time[index] = 1.0f;
+        for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+        {
+            const float alpha = ImpactTimeOf(*work->contacts[i], false);
+            if (alpha >= 0.0f && alpha < work->time[index])
+            {
+                work->earliest[index] = work->contacts[i];
+                work->time[index] = alpha;
+            }
+        }
+    }, &search, jobCount);
+    SyncJobGroup(handle);
+    // Ranges in array order, a tie keeping the earlier: the same contact whatever the number of jobs.
+    for (int32_t job = 0; job < jobCount; ++job)
+        if (search.earliest[job] != nullptr && search.time[job] < time)
+        {
+            earliest = search.earliest[job];
+            time = search.time[job];
+        }
     return earliest;
 }
 

@@ -3,7 +3,9 @@
 // static arrays beside it, the contact manager, and the step that runs the world's phases in a
 // fixed order. Main thread only; the step may use job workers for its phases.
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <box2d/b2_block_allocator.h>
 #include <box2d/b2_time_step.h>
@@ -132,6 +134,16 @@ private:
 
     // The solves of the step: islands of touching bodies, then the time-of-impact sub-steps.
     void SolveDiscrete(const b2TimeStep& step);
+    void ClearIslandFlags();
+    // Each island solved and reported as soon as it is found; a static body joins every island reaching it.
+    void SolveIslandByIsland(const b2TimeStep& step);
+    // Islands gathered into batches by cost, each batch solved by a job while later ones are found; the
+    // listener hears every batch's post-solve after the last, batch by batch.
+    void SolveDiscreteInBatches(const b2TimeStep& step);
+    // Flags and hands the sink (Add of a body, a contact, a joint) the island grown from seed: bodies as
+    // they are popped, a static one without growing through it. stack has room for every body.
+    template<class Sink>
+    void WalkIsland(Body* seed, Body** stack, Sink& sink);
     void SolveContinuous(const b2TimeStep& step);
     void ClearContinuousMarks();
     // The first contact of the continuous array with the smallest time of impact, or null.
@@ -139,7 +151,11 @@ private:
     void GrowImpactIsland(Island& island, Body* body, float time);
     // The contact's time of impact within the step, from where both bodies' sweeps have reached (the
     // earlier is first brought to the later start); 1 when they do not meet before the step ends.
-    static float TimeOfImpact(const Contact& contact);
+    // The sweeps given are the bodies' own or copies; they are brought to a common start.
+    static float TimeOfImpact(const Contact& contact, b2Sweep& sweepA, b2Sweep& sweepB);
+    // The contact's impact time for this pass (kept in the contact until its bodies move), or -1 when it
+    // is left out; advanceBodies: the bodies' own sweeps are brought to the common start, else copies.
+    static float ImpactTimeOf(Contact& contact, bool advanceBodies);
     void ClearForces();
     // Sequentially, or in jobs when the options ask for them.
     void FindNewContacts();
@@ -171,6 +187,8 @@ private:
     int32_t m_DiscreteIslandBatchCount = 0;
     int32_t m_ContinuousIslandCount = 0;
     PhysicsJobOptions2D m_JobOptions;
+    // One scratch stack per island batch of a step, kept from step to step: batch n of a step takes the n-th.
+    std::vector<std::unique_ptr<StackAllocator>> m_BatchAllocators;
 };
 
 template <typename T, typename... Args>

@@ -1,8 +1,12 @@
 // The step in jobs: with consistency sorting a pile makes its contacts in the same order and reaches the same
-// poses, bit for bit, with no, one or three workers; a scene's listener hears what the sequential step tells.
+// poses, bit for bit, with no, one or three workers; a scene's listener hears what the sequential step tells;
+// islands go into batches by cost, each listing the ground it reaches; bullets stop at a thin wall alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -152,6 +156,189 @@ TEST(WorldJobStep, TheListenerHearsWhatTheSequentialStepTells)
         SCOPED_TRACE(sorted);
         const PhysicsJobOptions2D options = JobStep(sorted);
         EXPECT_EQ(run(&options), sequential);
+    }
+}
+
+// Counts post-solve calls made off the thread that built the listener.
+class ThreadCheckingListener : public orvan::physics2d::test::RecordingListener
+{
+public:
+    void PostSolve(Contact* contact, const b2ContactImpulse* impulse) override
+    {
+        offThread += std::this_thread::get_id() != m_Thread ? 1 : 0;
+        RecordingListener::PostSolve(contact, impulse);
+    }
+    int offThread = 0;
+
+private:
+    std::thread::id m_Thread = std::this_thread::get_id();
+};
+
+// Batches by cost (100 per batch; a body costs 1, a contact 10): lone boxes go a hundred to a batch, a column of
+// eleven boxes (eleven contacts) fills one by itself, two columns of three share one and list their ground once,
+// three fill one and a tall column after them still finds the ground for its own batch. Every contact captures
+// its bodies' indices in its own batch; the columns stand; post-solve comes on the caller.
+TEST(WorldJobStep, IslandsGoIntoBatchesByCostAndEachBatchListsTheGroundItReaches)
+{
+    struct Case
+    {
+        const char* name;
+        int loneBoxes;
+        std::vector<int> columnHeights;
+        int jobBatches;
+        int sequentialIslands;
+        // Distinct captured indices over the contacts of all columns; 0: not checked.
+        size_t allIndices;
+    };
+    const Case cases[] = {
+        {"lone boxes", 250, {}, 3, 250, 0},
+        {"two tall columns", 0, {11, 11}, 2, 2, 12},
+        {"two short columns", 0, {3, 3}, 1, 2, 7},
+        {"three short columns, then a tall one", 0, {3, 3, 3, 11}, 2, 4, 12},
+    };
+    Workers workers(3);
+    for (const Case& each : cases)
+    {
+        for (const bool jobs : {true, false})
+        {
+            SCOPED_TRACE(std::string(each.name) + (jobs ? ", jobs" : ", in order"));
+            WorldScene scene;
+            ThreadCheckingListener listener;
+            scene.world.SetContactListener(&listener);
+            scene.world.SetAllowSleeping(false);
+            if (jobs)
+                scene.world.SetJobOptions(JobStep(true));
+            for (int i = 0; i < each.loneBoxes; ++i)
+                scene.AddBox(kDynamicBody, b2Vec2(float(i % 25) * 3.0f, float(i / 25) * 3.0f), 0.25f, 0.25f);
+            std::vector<std::vector<Body*>> columns;
+            if (!each.columnHeights.empty())
+            {
+                scene.AddBox(kStaticBody, b2Vec2(0.0f, -0.5f), 20.0f, 0.5f);
+                for (const int height : each.columnHeights)
+                {
+                    const float x = -15.0f + 10.0f * float(columns.size());
+                    columns.emplace_back();
+                    for (int i = 0; i < height; ++i)
+                        columns.back().push_back(scene.AddBox(kDynamicBody, b2Vec2(x, 0.25f + 0.5f * float(i)), 0.25f, 0.25f));
+                }
+                scene.Step(30);
+            }
+            else
+                scene.Step(1);
+            EXPECT_EQ(scene.world.GetDiscreteIslandBatchCount(), jobs ? each.jobBatches : each.sequentialIslands);
+            EXPECT_EQ(listener.offThread, 0);
+            if (!jobs || columns.empty())
+                continue;
+            std::set<int32_t> all;
+            for (const std::vector<Body*>& column : columns)
+            {
+                std::set<int32_t> indices;
+                for (Contact* contact = scene.world.GetContactList(); contact != nullptr; contact = contact->GetNext())
+                {
+                    const Body* a = contact->GetFixtureA()->GetBody();
+                    const Body* b = contact->GetFixtureB()->GetBody();
+                    const Body* box = a->GetType() == kDynamicBody ? a : b;
+                    if (std::find(column.begin(), column.end(), box) == column.end() || !contact->IsTouching())
+                        continue;
+                    indices.insert({contact->GetIslandIndexA(), contact->GetIslandIndexB()});
+                }
+                ASSERT_EQ(indices.size(), column.size() + 1);
+                EXPECT_GE(*indices.begin(), 0);
+                all.insert(indices.begin(), indices.end());
+                // Standing: the top box is where it was put, within the contacts' slop.
+                EXPECT_NEAR(column.back()->GetPosition().y, 0.25f + 0.5f * float(column.size() - 1), 0.05f);
+            }
+            if (each.allIndices > 0)
+            {
+                EXPECT_EQ(all.size(), each.allIndices);
+            }
+            EXPECT_GT(listener.Count("PostSolve"), 0);
+        }
+    }
+}
+
+// A box resting on the ground and a box flying far off without gravity's pull land in one batch; each island
+// rests on its own, so the resting box sleeps while the flying one stays awake, as in the sequential step.
+TEST(WorldJobStep, AFastBodyInTheSameBatchDoesNotKeepARestingOneAwake)
+{
+    Workers workers(1);
+    for (const bool jobs : {false, true})
+    {
+        SCOPED_TRACE(jobs);
+        WorldScene scene;
+        if (jobs)
+            scene.world.SetJobOptions(JobStep(true));
+        scene.AddBox(kStaticBody, b2Vec2(0.0f, -0.5f), 5.0f, 0.5f);
+        Body* resting = scene.AddBox(kDynamicBody, b2Vec2(0.0f, 0.25f), 0.25f, 0.25f);
+        Body* flying = scene.AddBox(kDynamicBody, b2Vec2(-20.0f, 50.0f), 0.25f, 0.25f);
+        flying->SetGravityScale(0.0f);
+        flying->SetLinearVelocity(b2Vec2(5.0f, 0.0f));
+        scene.Step(2);
+        EXPECT_EQ(scene.world.GetDiscreteIslandBatchCount(), jobs ? 1 : 2);
+        scene.Step(58);
+        EXPECT_FALSE(resting->IsAwake());
+        EXPECT_TRUE(flying->IsAwake());
+    }
+}
+
+// Bullets fired at a thin wall, their impacts searched in many small ranges: every bullet stops before the wall
+// as in the sequential step, and with no, one or three workers the same impacts are solved in the same order,
+// so the poses match bit for bit.
+TEST(WorldJobStep, BulletsStopAtAThinWallAndTheirImpactsComeOutTheSameWithAnyNumberOfWorkers)
+{
+    struct BulletRun
+    {
+        std::vector<float> poses;
+        int32_t impactIslands = 0;
+    };
+    const auto fire = [](const PhysicsJobOptions2D* jobs) {
+        WorldScene scene(b2Vec2(0.0f, 0.0f));
+        if (jobs != nullptr)
+            scene.world.SetJobOptions(*jobs);
+        scene.AddBox(kStaticBody, b2Vec2(0.0f, 0.0f), 0.05f, 10.0f);
+        ShapeOptions bullet;
+        bullet.bullet = true;
+        std::vector<Body*> bullets;
+        for (int i = 0; i < 30; ++i)
+        {
+            // Some start closer, so the impacts fall at different times of the step.
+            bullets.push_back(scene.AddCircle(kDynamicBody, b2Vec2(-6.0f + 0.1f * float(i % 4), -9.0f + 0.6f * float(i)), 0.1f, bullet));
+            bullets.back()->SetLinearVelocity(b2Vec2(200.0f, 0.0f));
+        }
+        BulletRun run;
+        for (int step = 0; step < 4; ++step)
+        {
+            scene.Step(1, 1.0f / 60.0f);
+            run.impactIslands += scene.world.GetContinuousIslandCount();
+        }
+        for (Body* body : bullets)
+        {
+            run.poses.push_back(body->GetPosition().x);
+            run.poses.push_back(body->GetPosition().y);
+        }
+        return run;
+    };
+    PhysicsJobOptions2D options = JobStep(true);
+    options.m_FindNearestContactsPerJob = 2;
+    BulletRun alone;
+    {
+        Workers none(0);
+        alone = fire(&options);
+    }
+    const BulletRun sequential = fire(nullptr);
+    for (const BulletRun* run : {static_cast<const BulletRun*>(&alone), &sequential})
+    {
+        EXPECT_EQ(run->impactIslands, 30);
+        for (size_t i = 0; i < run->poses.size(); i += 2)
+            EXPECT_LE(run->poses[i], -0.15f + 0.01f) << "bullet " << i / 2;
+    }
+    for (int32_t count : {1, 3})
+    {
+        SCOPED_TRACE(count);
+        Workers workers(count);
+        const BulletRun run = fire(&options);
+        EXPECT_EQ(run.impactIslands, alone.impactIslands);
+        EXPECT_TRUE(SameBits(run.poses, alone.poses));
     }
 }
 }

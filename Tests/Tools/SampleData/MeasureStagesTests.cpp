@@ -24,12 +24,14 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         bool read;
         int count;
         bool moving;
+        bool jobs = false;
     };
     const Case cases[] = {
         {{}, true, kDefaultStageCount, false},
         {{"--count", "1"}, true, 1, false},
         {{"--count=100000", "--moving"}, true, 100000, true},
         {{"--moving", "--count", "250"}, true, 250, true},
+        {{"--jobs", "--count=12"}, true, 12, false, true},
         {{"--count", "0"}, false, 0, false},
         {{"--count", "100001"}, false, 0, false},
         {{"--count", "-5"}, false, 0, false},
@@ -48,6 +50,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         {
             EXPECT_EQ(options.count, each.count) << label;
             EXPECT_EQ(options.moving, each.moving) << label;
+            EXPECT_EQ(options.jobs, each.jobs) << label;
             EXPECT_EQ(error, "") << label;
         }
         else
