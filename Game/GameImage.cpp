@@ -22,6 +22,7 @@
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
+#include "Game/Stages/RenderProbe.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Flow/SessionController.h"
@@ -153,6 +154,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     Effects::RegisterSpriteEffects101To104(b);
     RegisterStageFrameStats(b);
     RegisterScriptRenderingProbe(b);
+    RegisterRenderProbe(b);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/SpriteAtlases.h"
 #include "Managed/Engine/CoreModule/ReflectionProbe.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -56,8 +57,9 @@ class LowerResBlitTexture : public Object {
     static void LowerResBlitTextureDontStripMe() {}
 };
 
-class MeshRenderer : public Component {
-    ZORBEL_CLASS(MeshRenderer, Component)
+// A renderer, so scripts reach its materials through the common renderer members.
+class MeshRenderer : public Renderer {
+    ZORBEL_CLASS(MeshRenderer, Renderer)
     // A keep-alive the native side lists by name: it has nothing to do.
     static void DontStripMeshRenderer() {}
 };
