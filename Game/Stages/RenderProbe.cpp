@@ -14,6 +14,7 @@
 
 namespace Game {
 
+namespace ProbeEngine = Managed::OrvanEngine;
 using Managed::OrvanEngine::Color;
 using Managed::OrvanEngine::Color32;
 using Managed::OrvanEngine::Vector2;
@@ -50,35 +51,33 @@ void RenderProbe::Start() {
 }
 
 void RenderProbe::MakeTextures() {
-    using namespace Managed::OrvanEngine;
-    source = zorbel::New<Texture2D>(TextureSize, TextureSize);
-    source->set_filterMode(FilterMode::Point);
+    source = zorbel::New<ProbeEngine::Texture2D>(TextureSize, TextureSize);
+    source->set_filterMode(ProbeEngine::FilterMode::Point);
     Ref<Managed::System::Array<Color>> texels = Managed::System::Array<Color>::New(TextureSize * TextureSize);
     for (int32_t y = 0; y < TextureSize; ++y)
         for (int32_t x = 0; x < TextureSize; ++x) (*texels)[y * TextureSize + x] = Texel(x, y);
     source->SetPixels(texels);
     source->Apply();
-    target = RenderTexture::GetTemporary(TextureSize, TextureSize, 0, RenderTextureFormat::ARGB32);
+    target = ProbeEngine::RenderTexture::GetTemporary(TextureSize, TextureSize, 0, ProbeEngine::RenderTextureFormat::ARGB32);
     if (zorbel::IsNull(target)) {
         // Without a graphics device there are no render textures: the quad shows the texture itself.
-        Debug::LogWarning(Managed::System::String::FromUtf8(std::string(LogPrefix) + "no temporary render texture"));
+        ProbeEngine::Debug::LogWarning(Managed::System::String::FromUtf8(std::string(LogPrefix) + "no temporary render texture"));
         return;
     }
     // Whole texels on the magnified quad.
-    target->set_filterMode(FilterMode::Point);
-    Graphics::Blit(source, target);
+    target->set_filterMode(ProbeEngine::FilterMode::Point);
+    ProbeEngine::Graphics::Blit(source, target);
 }
 
 void RenderProbe::MakeQuad() {
-    using namespace Managed::OrvanEngine;
-    Ref<MeshFilter> filter = GetComponent<MeshFilter>();
-    Ref<MeshRenderer> renderer = GetComponent<MeshRenderer>();
+    Ref<ProbeEngine::MeshFilter> filter = GetComponent<ProbeEngine::MeshFilter>();
+    Ref<ProbeEngine::MeshRenderer> renderer = GetComponent<ProbeEngine::MeshRenderer>();
     if (zorbel::IsNull(filter) || zorbel::IsNull(renderer)) {
-        Debug::LogError(Managed::System::String::FromUtf8(std::string(LogPrefix) + "needs a mesh filter and a mesh renderer"));
+        ProbeEngine::Debug::LogError(Managed::System::String::FromUtf8(std::string(LogPrefix) + "needs a mesh filter and a mesh renderer"));
         return;
     }
     // The filter makes its own empty mesh on first use.
-    Ref<Mesh> mesh = filter->get_mesh();
+    Ref<ProbeEngine::Mesh> mesh = filter->get_mesh();
     const float h = QuadSize * 0.5f;
     auto corners = Managed::System::Array<Vector3>::New(4);
     auto uvs = Managed::System::Array<Vector2>::New(4);
@@ -99,12 +98,12 @@ void RenderProbe::MakeQuad() {
     mesh->set_triangles(triangles);
     mesh->RecalculateBounds();
 
-    Ref<Shader> shader = Shader::Find(Managed::System::String::FromUtf8(ShaderName));
+    Ref<ProbeEngine::Shader> shader = ProbeEngine::Shader::Find(Managed::System::String::FromUtf8(ShaderName));
     if (zorbel::IsNull(shader)) {
-        Debug::LogError(Managed::System::String::FromUtf8(std::string(LogPrefix) + "no shader " + ShaderName));
+        ProbeEngine::Debug::LogError(Managed::System::String::FromUtf8(std::string(LogPrefix) + "no shader " + ShaderName));
         return;
     }
-    material = zorbel::New<Material>(shader);
+    material = zorbel::New<ProbeEngine::Material>(shader);
     if (zorbel::IsNull(target))
         material->set_mainTexture(source);
     else
