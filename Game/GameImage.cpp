@@ -22,6 +22,7 @@
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
+#include "Game/Stages/RenderProbe.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -155,6 +156,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterStageFrameStats(b);
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);
+    RegisterRenderProbe(b);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
+#include "Game/Stages/RenderProbe.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -40,6 +41,7 @@
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
+#include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ShotLayout.h"
@@ -969,6 +971,68 @@ TEST_F(LevelPlayRunTest, TheSpritesAreVisibleFromTheFirstFrameOfEveryRun)
         else
             EXPECT_TRUE(written == firstRunFrames) << "the second run's frames differ from the first's";
     }
+}
+
+// The level's render probe: its 16 x 16 texture, blitted into a temporary render texture, shows on its quad in the
+// tint it set last, texel by texel at each texel's centre, in every captured frame at least two frames away from a
+// tint change (the camera's size and place from its logger); it logged its ten particles once and a tint a second.
+TEST_F(LevelPlayRunTest, TheRenderProbesQuadShowsItsTexelsInItsLatestTint)
+{
+    using Probe = Game::RenderProbe;
+    const std::string& log = Played(runs.first);
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(RenderProbe: 10 particles$)")).size(), 1u) << log;
+    struct TintChange
+    {
+        int frame;
+        std::vector<int> colour;
+    };
+    std::vector<TintChange> changes;
+    const std::regex tintLine(R"(RenderProbe: tint [0-9] \(([01]), ([01]), ([01])\) at frame ([0-9]+))");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), tintLine); it != std::sregex_iterator(); ++it)
+        changes.push_back({std::stoi((*it)[4].str()), {std::stoi((*it)[1].str()) * 255, std::stoi((*it)[2].str()) * 255, std::stoi((*it)[3].str()) * 255}});
+    // A tint from the first frame on, then about one a second of the 11 the run plays.
+    ASSERT_GE(changes.size(), 8u) << log;
+    EXPECT_EQ(changes.front().frame, 1);
+    size_t checked = 0;
+    for (const int frame : orvan::sample::kLevelCaptureFrames)
+    {
+        const auto near = std::find_if(changes.begin(), changes.end(), [frame](const TintChange& c) { return std::abs(c.frame - frame) < 2; });
+        if (near != changes.end())
+            continue;
+        const auto latest = std::find_if(changes.rbegin(), changes.rend(), [frame](const TintChange& c) { return c.frame < frame; });
+        ASSERT_NE(latest, changes.rend());
+        const LoggedPose camera = PoseAt(log, "Main Camera", frame);
+        ASSERT_TRUE(camera.found) << frame;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        const float pixelsPerUnit = float(image.height) / (2.0f * camera.cameraSize);
+        const float texel = Probe::QuadSize / float(Probe::TextureSize);
+        size_t wrong = 0;
+        std::string first;
+        for (int32_t y = 0; y < Probe::TextureSize; ++y)
+            for (int32_t x = 0; x < Probe::TextureSize; ++x)
+            {
+                const float worldX = orvan::sample::kLevelRenderProbeX - Probe::QuadSize / 2 + (float(x) + 0.5f) * texel - camera.x;
+                const float worldY = orvan::sample::kLevelRenderProbeY - Probe::QuadSize / 2 + (float(y) + 0.5f) * texel - camera.y;
+                const auto px = uint32_t(std::lround(float(image.width) / 2.0f + worldX * pixelsPerUnit));
+                const auto py = uint32_t(std::lround(float(image.height) / 2.0f - worldY * pixelsPerUnit));
+                const Managed::OrvanEngine::Color source = Probe::Texel(x, y);
+                const std::vector<int> expected = {int(source.r) * latest->colour[0], int(source.g) * latest->colour[1],
+                    int(source.b) * latest->colour[2]};
+                const std::vector<int> seen = px < image.width && py < image.height ? image.At(px, py) : std::vector<int>{-9, -9, -9};
+                bool same = true;
+                for (size_t i = 0; i < 3; ++i)
+                    same = same && std::abs(seen[i] - expected[i]) <= 2;
+                if (!same && wrong++ == 0)
+                    first = "texel " + std::to_string(x) + ", " + std::to_string(y) + " shows " + std::to_string(seen[0]) + " " +
+                        std::to_string(seen[1]) + " " + std::to_string(seen[2]);
+            }
+        EXPECT_EQ(wrong, 0u) << file << ": " << first;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3u);
 }
 
 // A script that throws at start (the level list is not JSON): the exception is logged with its trace,

@@ -29,6 +29,7 @@
 #include "Tools/SampleData/LevelHudObjects.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
+#include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
@@ -200,6 +201,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
+    AddLevelRenderProbe(file, scripts);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session)

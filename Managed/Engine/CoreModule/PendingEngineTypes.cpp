@@ -94,22 +94,9 @@ ZORBEL_CLASS_END()
 
 namespace Managed::OrvanEngine::Experimental::Rendering {
 
-ZORBEL_CLASS_BEGIN(BuiltinRuntimeReflectionSystem, "OrvanEngine.Experimental.Rendering", "BuiltinRuntimeReflectionSystem", CoreModuleImage)
-    ZORBEL_METHOD(Internal_BuiltinRuntimeReflectionSystem_New, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(RenderPipelineManager, "OrvanEngine.Experimental.Rendering", "RenderPipelineManager", CoreModuleImage)
     ZORBEL_METHOD(CleanupRenderPipeline, zorbel::kPublic)
     ZORBEL_METHOD(DoRenderLoop_Internal, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(ScriptableRuntimeReflectionSystemSettings, "OrvanEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemSettings", CoreModuleImage)
-    ZORBEL_METHOD(set_Internal_ScriptableRuntimeReflectionSystemSettings_system, zorbel::kPublic)
-    ZORBEL_METHOD(get_Internal_ScriptableRuntimeReflectionSystemSettings_instance, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(ScriptableRuntimeReflectionSystemWrapper, "OrvanEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemWrapper", CoreModuleImage)
-    ZORBEL_METHOD(Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(SupportedRenderingFeatures, "OrvanEngine.Experimental.Rendering", "SupportedRenderingFeatures", CoreModuleImage)
@@ -182,6 +169,7 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Experimental::Playables::MaterialEffectPlayable>();
     b.Add<Experimental::Playables::TextureMixerPlayable>();
     b.Add<Experimental::Playables::TexturePlayableOutput>();
+    b.Add<Experimental::Rendering::IScriptableRuntimeReflectionSystem>();
     b.Add<Experimental::Rendering::BuiltinRuntimeReflectionSystem>();
     b.Add<Experimental::Rendering::RenderPipelineManager>();
     b.Add<Experimental::Rendering::ScriptableRuntimeReflectionSystemSettings>();

@@ -9,8 +9,10 @@
 #include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/SpriteAtlases.h"
 #include "Managed/Engine/CoreModule/ReflectionProbe.h"
+#include "Managed/Engine/CoreModule/RuntimeReflectionSystems.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Attribute.h"
@@ -56,8 +58,9 @@ class LowerResBlitTexture : public Object {
     static void LowerResBlitTextureDontStripMe() {}
 };
 
-class MeshRenderer : public Component {
-    ZORBEL_CLASS(MeshRenderer, Component)
+// A renderer, so scripts reach its materials through the common renderer members.
+class MeshRenderer : public Renderer {
+    ZORBEL_CLASS(MeshRenderer, Renderer)
     // A keep-alive the native side lists by name: it has nothing to do.
     static void DontStripMeshRenderer() {}
 };
@@ -100,26 +103,10 @@ struct TexturePlayableOutput { ZORBEL_STRUCT(TexturePlayableOutput) };
 
 namespace Managed::OrvanEngine::Experimental::Rendering {
 
-class BuiltinRuntimeReflectionSystem : public System::Object {
-    ZORBEL_CLASS(BuiltinRuntimeReflectionSystem, System::Object)
-    static void Internal_BuiltinRuntimeReflectionSystem_New() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.BuiltinRuntimeReflectionSystem.Internal_BuiltinRuntimeReflectionSystem_New"); }
-};
-
 class RenderPipelineManager : public System::Object {
     ZORBEL_CLASS(RenderPipelineManager, System::Object)
     static void CleanupRenderPipeline() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.RenderPipelineManager.CleanupRenderPipeline"); }
     static void DoRenderLoop_Internal() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.RenderPipelineManager.DoRenderLoop_Internal"); }
-};
-
-class ScriptableRuntimeReflectionSystemSettings : public System::Object {
-    ZORBEL_CLASS(ScriptableRuntimeReflectionSystemSettings, System::Object)
-    static void set_Internal_ScriptableRuntimeReflectionSystemSettings_system() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings.set_Internal_ScriptableRuntimeReflectionSystemSettings_system"); }
-    static void get_Internal_ScriptableRuntimeReflectionSystemSettings_instance() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings.get_Internal_ScriptableRuntimeReflectionSystemSettings_instance"); }
-};
-
-class ScriptableRuntimeReflectionSystemWrapper : public System::Object {
-    ZORBEL_CLASS(ScriptableRuntimeReflectionSystemWrapper, System::Object)
-    static void Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemWrapper.Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes"); }
 };
 
 class SupportedRenderingFeatures : public System::Object {

@@ -69,6 +69,9 @@ void RenderSettings_get_fogColor_Injected(void* result)
 {
     WriteValueResult(result, Fog() != nullptr ? Fog()->m_FogColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
 }
+
+// No probe is ever rendered in this build (a realtime one says so once as it is added): nothing changes.
+bool BuiltinRuntimeReflectionSystem_BuiltinUpdate() { return false; }
 }
 
 void RegisterSettingsBindings()
@@ -83,6 +86,7 @@ void RegisterSettingsBindings()
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogColor_Injected", &RenderSettings_get_fogColor_Injected);
     RegisterInternalCall("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings::ScriptingDirtyReflectionSystemInstance",
         &ClearRuntimeReflectionSystemSettings);
+    RegisterInternalCall("OrvanEngine.Experimental.Rendering.BuiltinRuntimeReflectionSystem::BuiltinUpdate", &BuiltinRuntimeReflectionSystem_BuiltinUpdate);
 }
 
 void RegisterQualityLevelBindings()

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -49,6 +50,8 @@ std::string WriteSampleApp(const TempFolder& folder, const char* stage)
 testing::AssertionResult StartHeadlessPlayerEngine(const std::string& app, const LogCapture& log)
 {
     const core::string folder(app.c_str(), kMemString);
+    // Stage level holds a particle system (its render probe's), as the player, which registers every module, reads it.
+    RegisterParticleSystemModule();
     if (!StartScriptingRuntime(folder, folder, 0, nullptr))
         return testing::AssertionFailure() << "the scripting runtime did not start\n" << log.ConsoleText();
     audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);

@@ -23,7 +23,7 @@ std::string WriteSampleApp(const TempFolder& folder, const char* stage);
 // tests of the level's other contents: it would open the intro and add its colliders to theirs.
 void PutAwayLevelFlow();
 
-// Starts the scripting runtime on the app folder, the audio kit on its silent output (no test
+// Registers the particle system module, starts the scripting runtime on the app folder, the audio kit on its silent output (no test
 // machine has a sound device), then the engine without and with graphics on the app's Data
 // folder. A failed step names itself, with the console text captured so far.
 testing::AssertionResult StartHeadlessPlayerEngine(const std::string& app, const LogCapture& log);

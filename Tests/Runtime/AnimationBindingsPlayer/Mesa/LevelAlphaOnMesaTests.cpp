@@ -13,8 +13,13 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
+#include "Runtime/MeshRendering/MeshFilterBindings.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
+#include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -91,6 +96,12 @@ TEST_F(LevelAlphaOnMesa, ACellsBoundAlphaShowsInThePresentedFrame)
     orvan::sample::RegisterBuildImages();
     orvan::test::OfferCameraCallsAndScreen();
     RegisterSpriteRendererBindings();
+    // The level's render probe blits a texture and draws a quad of its own with a material.
+    RegisterGraphicsBindings();
+    RegisterMaterialBindings();
+    RegisterRendererBindings();
+    RegisterMeshBindings();
+    RegisterMeshFilterBindings();
     // As the player wires it: render nodes draw with their materials' shared data.
     InstallMaterialRenderNodeSource();
     SetGfxDeviceInstance(m_Device);
