@@ -50,16 +50,14 @@ void ContactManager::FindNewContacts()
     m_BroadPhase.UpdatePairs(this);
 }
 
-bool ContactManager::WantsPair(const FixtureProxy& proxyA, const FixtureProxy& proxyB) const
+bool ContactManager::HasContactFor(const FixtureProxy& proxyA, const FixtureProxy& proxyB) const
 {
-    Fixture* fixtureA = proxyA.fixture;
-    Fixture* fixtureB = proxyB.fixture;
+    const Fixture* fixtureA = proxyA.fixture;
+    const Fixture* fixtureB = proxyB.fixture;
     const int32_t indexA = proxyA.childIndex;
     const int32_t indexB = proxyB.childIndex;
     const Body* bodyA = fixtureA->GetBody();
     const Body* bodyB = fixtureB->GetBody();
-    if (bodyA == bodyB)
-        return false;
     for (const ContactEdge* edge = bodyB->GetContactList(); edge != nullptr; edge = edge->next)
     {
         if (edge->other != bodyA)
@@ -71,8 +69,19 @@ bool ContactManager::WantsPair(const FixtureProxy& proxyA, const FixtureProxy& p
         const int32_t iB = contact->GetChildIndexB();
         if ((fA == fixtureA && fB == fixtureB && iA == indexA && iB == indexB) ||
             (fA == fixtureB && fB == fixtureA && iA == indexB && iB == indexA))
-            return false;
+            return true;
     }
+    return false;
+}
+
+bool ContactManager::WantsPair(const FixtureProxy& proxyA, const FixtureProxy& proxyB) const
+{
+    Fixture* fixtureA = proxyA.fixture;
+    Fixture* fixtureB = proxyB.fixture;
+    const Body* bodyA = fixtureA->GetBody();
+    const Body* bodyB = fixtureB->GetBody();
+    if (bodyA == bodyB || HasContactFor(proxyA, proxyB))
+        return false;
     if (!bodyB->ShouldCollide(bodyA))
         return false;
     return m_ContactFilter == nullptr || m_ContactFilter->ShouldCollide(fixtureA, fixtureB);
@@ -82,12 +91,16 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
 {
     const FixtureProxy* proxyA = static_cast<const FixtureProxy*>(proxyUserDataA);
     const FixtureProxy* proxyB = static_cast<const FixtureProxy*>(proxyUserDataB);
-    if (!WantsPair(*proxyA, *proxyB))
-        return;
-    Fixture* fixtureA = proxyA->fixture;
-    Fixture* fixtureB = proxyB->fixture;
-    const int32_t indexA = proxyA->childIndex;
-    const int32_t indexB = proxyB->childIndex;
+    if (WantsPair(*proxyA, *proxyB))
+        AddContactForPair(*proxyA, *proxyB);
+}
+
+void ContactManager::AddContactForPair(const FixtureProxy& proxyA, const FixtureProxy& proxyB)
+{
+    Fixture* fixtureA = proxyA.fixture;
+    Fixture* fixtureB = proxyB.fixture;
+    const int32_t indexA = proxyA.childIndex;
+    const int32_t indexB = proxyB.childIndex;
     Body* bodyA = nullptr;
     Body* bodyB = nullptr;
 

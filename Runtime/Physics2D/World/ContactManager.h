@@ -35,6 +35,10 @@ public:
     // The rules of AddPair without the contact: false for one body, an existing contact, or a pair the
     // bodies or the filter rule out. Reads only; the filter must allow calls from several threads.
     bool WantsPair(const FixtureProxy& proxyA, const FixtureProxy& proxyB) const;
+    // Whether the two proxies' fixtures and children already have their contact.
+    bool HasContactFor(const FixtureProxy& proxyA, const FixtureProxy& proxyB) const;
+    // The contact for a pair the rules have let through, linked in and woken as AddPair does.
+    void AddContactForPair(const FixtureProxy& proxyA, const FixtureProxy& proxyB);
     // Tells the listener the end of a touching contact, then unlinks and frees it.
     void Destroy(Contact* contact);
 

@@ -167,9 +167,13 @@ void FindNewContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& o
     };
     auto phase = MakePhase<ProxyPair>(static_cast<int64_t>(moved.size()), options.m_NewContactsPerJob, query);
     phase.RunAndWait();
-    // A pair found from both sides (by two jobs) is made once: the second finds the contact there already.
+    // The jobs applied the pair rules; a pair found from both sides (by two jobs) is made once, the second
+    // finding the contact there already.
     const auto add = [&manager, &broadPhase](const ProxyPair& pair) {
-        manager.AddPair(broadPhase.GetUserData(pair.proxyIdA), broadPhase.GetUserData(pair.proxyIdB));
+        const auto* proxyA = static_cast<const FixtureProxy*>(broadPhase.GetUserData(pair.proxyIdA));
+        const auto* proxyB = static_cast<const FixtureProxy*>(broadPhase.GetUserData(pair.proxyIdB));
+        if (!manager.HasContactFor(*proxyA, *proxyB))
+            manager.AddContactForPair(*proxyA, *proxyB);
     };
     if (options.useConsistencySorting && phase.GetJobCount() > 0)
     {
