@@ -70,7 +70,8 @@ b2Transform PoseOf(const b2Position& position, const b2Vec2& localCenter)
 }
 }
 
-ContactSolver::ContactSolver(const b2SolverData& data, Contact** contacts, int32_t count, StackAllocator& allocator)
+ContactSolver::ContactSolver(const b2SolverData& data, Contact** contacts, int32_t count, StackAllocator& allocator,
+    bool deferConstraints)
     : m_Step(data.step)
     , m_Positions(data.positions)
     , m_Velocities(data.velocities)
@@ -83,7 +84,14 @@ ContactSolver::ContactSolver(const b2SolverData& data, Contact** contacts, int32
     m_VelocityConstraints = static_cast<ContactVelocityConstraint*>(
         allocator.Allocate(static_cast<size_t>(count) * sizeof(ContactVelocityConstraint)));
 
-    for (int32_t i = 0; i < count; ++i)
+    if (!deferConstraints)
+        InitializeConstraints(0, count);
+}
+
+void ContactSolver::InitializeConstraints(int32_t first, int32_t end)
+{
+    Contact** contacts = m_Contacts;
+    for (int32_t i = first; i < end; ++i)
     {
         Contact* contact = contacts[i];
         const Body* bodyA = contact->GetFixtureA()->GetBody();
@@ -144,10 +152,10 @@ ContactSolver::~ContactSolver()
     m_Allocator.Free(m_PositionConstraints);
 }
 
-void ContactSolver::InitializeVelocityConstraints()
+void ContactSolver::InitializeVelocityConstraints(int32_t first, int32_t end)
 {
     const float velocityThreshold = GetPhysics2DTuning().velocityThreshold;
-    for (int32_t i = 0; i < m_Count; ++i)
+    for (int32_t i = first; i < end; ++i)
     {
         ContactVelocityConstraint& vc = m_VelocityConstraints[i];
         const ContactPositionConstraint& pc = m_PositionConstraints[i];
@@ -360,9 +368,9 @@ void ContactSolver::SolveVelocityConstraints()
     }
 }
 
-void ContactSolver::StoreImpulses()
+void ContactSolver::StoreImpulses(int32_t first, int32_t end)
 {
-    for (int32_t i = 0; i < m_Count; ++i)
+    for (int32_t i = first; i < end; ++i)
     {
         const ContactVelocityConstraint& vc = m_VelocityConstraints[i];
         b2Manifold* manifold = m_Contacts[vc.contactIndex]->GetManifold();

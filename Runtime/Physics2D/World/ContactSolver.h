@@ -65,16 +65,22 @@ struct ContactPositionConstraint
 class ContactSolver
 {
 public:
-    // Takes its constraint arrays from the allocator and gives them back when destroyed.
-    ContactSolver(const b2SolverData& data, Contact** contacts, int32_t count, StackAllocator& allocator);
+    // Takes its constraint arrays from the allocator and gives them back when destroyed. The constraints
+    // are built at once, or, when deferred, by InitializeConstraints over ranges (jobs may build disjoint
+    // ranges at the same time; so may the other ranged calls).
+    ContactSolver(const b2SolverData& data, Contact** contacts, int32_t count, StackAllocator& allocator,
+        bool deferConstraints = false);
     ~ContactSolver();
     ContactSolver(const ContactSolver&) = delete;
     ContactSolver& operator=(const ContactSolver&) = delete;
 
-    void InitializeVelocityConstraints();
+    void InitializeConstraints(int32_t first, int32_t end);
+    void InitializeVelocityConstraints() { InitializeVelocityConstraints(0, m_Count); }
+    void InitializeVelocityConstraints(int32_t first, int32_t end);
     void WarmStart();
     void SolveVelocityConstraints();
-    void StoreImpulses();
+    void StoreImpulses() { StoreImpulses(0, m_Count); }
+    void StoreImpulses(int32_t first, int32_t end);
     // True when the deepest point is no deeper than three times the linear slop.
     bool SolvePositionConstraints();
     // The sub-step's correction, moving only the two impact bodies; true once no point is deeper

@@ -80,14 +80,9 @@ void Island::CaptureIndices()
 
 void Island::Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep)
 {
-    const bool positionSolved = SolveBodies(step, gravity, nullptr);
+    const bool positionSolved = SolveBodies(step, gravity);
     if (allowSleep && UpdateSleep(step.dt, 0, m_BodyCount) && positionSolved)
         PutToSleep(0, m_BodyCount);
-}
-
-bool Island::SolveRecorded(const b2TimeStep& step, const b2Vec2& gravity, dynamic_array<PostSolveRecord>& records)
-{
-    return SolveBodies(step, gravity, &records);
 }
 
 void Island::PutToSleep(int32_t first, int32_t end)
@@ -97,11 +92,18 @@ void Island::PutToSleep(int32_t first, int32_t end)
             m_Bodies[i]->SetAwake(false);
 }
 
-bool Island::SolveBodies(const b2TimeStep& step, const b2Vec2& gravity, dynamic_array<PostSolveRecord>* records)
+b2SolverData Island::SolverData(const b2TimeStep& step) const
 {
-    const float h = step.dt;
+    b2SolverData data;
+    data.step = step;
+    data.positions = m_Positions;
+    data.velocities = m_Velocities;
+    return data;
+}
 
-    for (int32_t i = 0; i < m_BodyCount; ++i)
+void Island::IntegrateVelocities(int32_t first, int32_t end, float h, const b2Vec2& gravity)
+{
+    for (int32_t i = first; i < end; ++i)
     {
         Body* body = m_Bodies[i];
         b2Vec2 v = body->m_LinearVelocity;
@@ -123,44 +125,41 @@ bool Island::SolveBodies(const b2TimeStep& step, const b2Vec2& gravity, dynamic_
         m_Velocities[i].v = v;
         m_Velocities[i].w = w;
     }
+}
 
-    b2SolverData solverData;
-    solverData.step = step;
-    solverData.positions = m_Positions;
-    solverData.velocities = m_Velocities;
-
-    ContactSolver contactSolver(solverData, m_Contacts, m_ContactCount, m_Allocator);
-    contactSolver.InitializeVelocityConstraints();
-    if (step.warmStarting)
-        contactSolver.WarmStart();
+void Island::InitializeJointVelocityConstraints(const b2SolverData& data)
+{
     for (int32_t i = 0; i < m_JointCount; ++i)
-        m_Joints[i]->InitVelocityConstraints(solverData);
+        m_Joints[i]->InitVelocityConstraints(data);
+}
 
-    for (int32_t iteration = 0; iteration < step.velocityIterations; ++iteration)
+void Island::SolveVelocities(const b2SolverData& data, ContactSolver& contactSolver)
+{
+    for (int32_t iteration = 0; iteration < data.step.velocityIterations; ++iteration)
     {
         for (int32_t j = 0; j < m_JointCount; ++j)
-            m_Joints[j]->SolveVelocityConstraints(solverData);
+            m_Joints[j]->SolveVelocityConstraints(data);
         contactSolver.SolveVelocityConstraints();
     }
-    contactSolver.StoreImpulses();
+}
 
-    IntegratePositions(h);
-
-    bool positionSolved = false;
-    for (int32_t iteration = 0; iteration < step.positionIterations; ++iteration)
+bool Island::SolvePositions(const b2SolverData& data, ContactSolver& contactSolver)
+{
+    for (int32_t iteration = 0; iteration < data.step.positionIterations; ++iteration)
     {
         const bool contactsOkay = contactSolver.SolvePositionConstraints();
         bool jointsOkay = true;
         for (int32_t j = 0; j < m_JointCount; ++j)
-            jointsOkay = m_Joints[j]->SolvePositionConstraints(solverData) && jointsOkay;
+            jointsOkay = m_Joints[j]->SolvePositionConstraints(data) && jointsOkay;
         if (contactsOkay && jointsOkay)
-        {
-            positionSolved = true;
-            break;
-        }
+            return true;
     }
+    return false;
+}
 
-    for (int32_t i = 0; i < m_BodyCount; ++i)
+void Island::WritePoses(int32_t first, int32_t end)
+{
+    for (int32_t i = first; i < end; ++i)
     {
         Body* body = m_Bodies[i];
         if (body->m_Type == kStaticBody)
@@ -171,8 +170,23 @@ bool Island::SolveBodies(const b2TimeStep& step, const b2Vec2& gravity, dynamic_
         body->m_AngularVelocity = m_Velocities[i].w;
         body->SynchronizeTransform();
     }
+}
 
-    ReportPostSolve(contactSolver, records);
+bool Island::SolveBodies(const b2TimeStep& step, const b2Vec2& gravity)
+{
+    IntegrateVelocities(0, m_BodyCount, step.dt, gravity);
+    const b2SolverData solverData = SolverData(step);
+    ContactSolver contactSolver(solverData, m_Contacts, m_ContactCount, m_Allocator);
+    contactSolver.InitializeVelocityConstraints();
+    if (step.warmStarting)
+        contactSolver.WarmStart();
+    InitializeJointVelocityConstraints(solverData);
+    SolveVelocities(solverData, contactSolver);
+    contactSolver.StoreImpulses();
+    IntegratePositions(step.dt);
+    const bool positionSolved = SolvePositions(solverData, contactSolver);
+    WritePoses(0, m_BodyCount);
+    ReportPostSolve(contactSolver);
     return positionSolved;
 }
 
@@ -228,12 +242,27 @@ void Island::IntegratePositions(float h)
     }
 }
 
-void Island::ReportPostSolve(const ContactSolver& solver, dynamic_array<PostSolveRecord>* records) const
+void Island::RecordPostSolve(const ContactSolver& solver, int32_t first, int32_t end, PostSolveRecord* records) const
+{
+    const ContactVelocityConstraint* constraints = solver.GetVelocityConstraints();
+    for (int32_t i = first; i < end; ++i)
+    {
+        const ContactVelocityConstraint& vc = constraints[i];
+        PostSolveRecord& record = records[i];
+        record.contact = m_Contacts[i];
+        record.impulse.count = vc.pointCount;
+        for (int32_t j = 0; j < vc.pointCount; ++j)
+        {
+            record.impulse.normalImpulses[j] = vc.points[j].normalImpulse;
+            record.impulse.tangentImpulses[j] = vc.points[j].tangentImpulse;
+        }
+    }
+}
+
+void Island::ReportPostSolve(const ContactSolver& solver) const
 {
     if (m_Listener == nullptr)
         return;
-    if (records != nullptr)
-        records->reserve(records->size() + static_cast<size_t>(m_ContactCount));
     const ContactVelocityConstraint* constraints = solver.GetVelocityConstraints();
     for (int32_t i = 0; i < m_ContactCount; ++i)
     {
@@ -245,10 +274,7 @@ void Island::ReportPostSolve(const ContactSolver& solver, dynamic_array<PostSolv
             impulse.normalImpulses[j] = vc.points[j].normalImpulse;
             impulse.tangentImpulses[j] = vc.points[j].tangentImpulse;
         }
-        if (records != nullptr)
-            records->push_back(PostSolveRecord{m_Contacts[i], impulse});
-        else
-            m_Listener->PostSolve(m_Contacts[i], &impulse);
+        m_Listener->PostSolve(m_Contacts[i], &impulse);
     }
 }
 
@@ -295,6 +321,6 @@ void Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiI
         body->m_AngularVelocity = m_Velocities[i].w;
         body->SynchronizeTransform();
     }
-    ReportPostSolve(contactSolver, nullptr);
+    ReportPostSolve(contactSolver);
 }
 }

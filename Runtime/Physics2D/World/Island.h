@@ -44,11 +44,27 @@ public:
     // Contacts and joints copy their bodies' island indices; the bodies go back to -1.
     void CaptureIndices();
     void Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep);
-    // Solve for a job: the post-solve impulses go to records and nobody sleeps; true when the positions
-    // were solved. UpdateSleep then counts the rest of bodies [first, end) and tells whether all of them
-    // rested long enough; PutToSleep puts them to sleep, on the calling thread (the awake flag shares its
-    // word with the flags the island walk reads).
-    bool SolveRecorded(const b2TimeStep& step, const b2Vec2& gravity, dynamic_array<PostSolveRecord>& records);
+
+    // The steps of Solve one by one, for a chain of jobs, in this order: velocities integrated, the contact
+    // constraints built (by the contact solver), joints set up, velocities solved, impulses stored (by the
+    // contact solver), positions integrated and solved, poses written, post-solve recorded. The ranged
+    // steps may run on disjoint ranges at the same time; the others see the whole island.
+    b2SolverData SolverData(const b2TimeStep& step) const;
+    Contact** GetContacts() const { return m_Contacts; }
+    void IntegrateVelocities(int32_t first, int32_t end, float h, const b2Vec2& gravity);
+    void InitializeJointVelocityConstraints(const b2SolverData& data);
+    void SolveVelocities(const b2SolverData& data, ContactSolver& contactSolver);
+    // Moves the solved positions by the velocities within the step's limits of translation and rotation.
+    void IntegratePositions(float h);
+    // True when the positions were solved.
+    bool SolvePositions(const b2SolverData& data, ContactSolver& contactSolver);
+    void WritePoses(int32_t first, int32_t end);
+    // records[i] for contact i of [first, end).
+    void RecordPostSolve(const ContactSolver& solver, int32_t first, int32_t end, PostSolveRecord* records) const;
+
+    // Counts the rest of bodies [first, end) and tells whether all of them rested long enough; PutToSleep
+    // puts them to sleep, on the calling thread (the awake flag shares its word with the flags the island
+    // walk reads).
     bool UpdateSleep(float h, int32_t first, int32_t end);
     void PutToSleep(int32_t first, int32_t end);
     // The rest of a step after a time of impact: the two impact bodies are pushed apart (only they
@@ -62,11 +78,9 @@ public:
     Body* GetBody(int32_t index) const { return m_Bodies[index]; }
 
 private:
-    // Moves the solved positions by the velocities within the step's limits of translation and rotation.
-    void IntegratePositions(float h);
-    // Every body solved and written back, post-solve reported or recorded; true when the positions were solved.
-    bool SolveBodies(const b2TimeStep& step, const b2Vec2& gravity, dynamic_array<PostSolveRecord>* records);
-    void ReportPostSolve(const ContactSolver& solver, dynamic_array<PostSolveRecord>* records) const;
+    // Every body solved and written back, post-solve reported; true when the positions were solved.
+    bool SolveBodies(const b2TimeStep& step, const b2Vec2& gravity);
+    void ReportPostSolve(const ContactSolver& solver) const;
 
     StackAllocator& m_Allocator;
     ContactListener* m_Listener;

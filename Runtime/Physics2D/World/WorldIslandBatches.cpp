@@ -2,16 +2,20 @@
 // batch's cost reaches the threshold; the batch's contacts and joints capture their bodies' indices and
 // a job solves it while the walk goes on. The walk never touches a moving body, contact or joint of a
 // started batch again (they carry the island flag), and a job never writes a static body, so a ground
-// shared by several batches is only read while they run. Each island of a batch rests or sleeps on its
-// own, as in the sequential solve: a fast body elsewhere in the batch does not keep a still pile awake.
-// Putting to sleep and the listener's post-solve calls are left to the calling thread, once every batch
-// is done, in the order the batches were started.
+// shared by several batches is only read while they run. Each batch is solved by a chain of jobs, the
+// steps over bodies and contacts cut into ranges. Each island of a batch rests or sleeps on its own, as
+// in the sequential solve: a fast body elsewhere in the batch does not keep a still pile awake. Putting
+// to sleep and the listener's post-solve calls are left to the calling thread, once every batch is done,
+// in the order the batches were started.
+#include <algorithm>
 #include <memory>
 
+#include "Runtime/Jobs/BlockRanges.h"
 #include "Runtime/Jobs/JobScheduleBatch.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Physics2D/World/ContactSolver.h"
 #include "Runtime/Physics2D/World/Island.h"
 #include "Runtime/Physics2D/World/IslandWalk.h"
 #include "Runtime/Physics2D/World/StackAllocator.h"
@@ -57,19 +61,24 @@ struct BatchGathering
     }
 };
 
-// One started batch: its own scratch stack (the contact solver's arrays come from it), the islands as one
-// solver system, and what the job leaves for the calling thread.
+// One started batch: its own scratch stack (the island's and the contact solver's arrays come from it),
+// the islands as one solver system, solved by a chain of jobs that each wait for the one before; the
+// steps over bodies or contacts are cut into ranges run side by side. What the chain leaves for the
+// calling thread: the post-solve records and which islands rested.
 class DiscreteIslandBatch
 {
 public:
     DiscreteIslandBatch(const BatchGathering& gathering, StackAllocator& allocator, const b2TimeStep& step,
-        const b2Vec2& gravity, bool allowSleep, ContactListener* listener)
+        const b2Vec2& gravity, bool allowSleep, ContactListener* listener, const PhysicsJobOptions2D& options)
         : m_Allocator(allocator)
         , m_Island(static_cast<int32_t>(gathering.bodies.size()), static_cast<int32_t>(gathering.contacts.size()),
               static_cast<int32_t>(gathering.joints.size()), m_Allocator, listener)
-        , m_Step(step)
+        , m_SolverData(m_Island.SolverData(step))
+        , m_ContactSolver(m_SolverData, m_Island.GetContacts(), static_cast<int32_t>(gathering.contacts.size()),
+              m_Allocator, true)
         , m_Gravity(gravity)
         , m_AllowSleep(allowSleep)
+        , m_Reports(listener != nullptr)
     {
         for (size_t i = 0; i < gathering.islandStarts.size(); ++i)
         {
@@ -85,10 +94,42 @@ public:
         for (Joint* joint : gathering.joints)
             m_Island.Add(joint);
         m_Island.CaptureIndices();
+        if (m_Reports && !m_Records.resize_uninitialized(gathering.contacts.size()))
+        {
+            m_Reports = false;
+            ErrorString("Out of memory for the post-solve records of a 2D physics island batch: its contacts are not reported this step.");
+        }
+
+        m_BodyRanges.Split(m_Island.GetBodyCount(), options.m_IslandSolverBodiesPerJob);
+        m_ContactRanges.Split(m_Island.GetContactCount(), options.m_IslandSolverContactsPerJob);
+        m_IslandRanges.Split(static_cast<int64_t>(m_Islands.size()), options.m_IslandSolverBodiesPerJob);
     }
 
-    void Start(JobScheduleBatch& schedule) { schedule.ScheduleJobDepends(m_Done, &Run, this, JobGroupHandle{}); }
-    // Waits for the job, then puts the bodies to sleep when the batch rested and tells the listener.
+    // The chain, in order; a step with nothing to do passes on the handle it was given.
+    void Start(JobScheduleBatch& schedule)
+    {
+        JobGroupHandle last;
+        last = Ranged(schedule, last, m_BodyRanges, &IntegrateVelocitiesJob);
+        last = Ranged(schedule, last, m_ContactRanges, &InitializeContactsJob);
+        last = Ranged(schedule, last, m_ContactRanges, &InitializeVelocityConstraintsJob);
+        if (m_SolverData.step.warmStarting && m_Island.GetContactCount() > 0)
+            last = Single(schedule, last, &WarmStartJob);
+        last = Single(schedule, last, &InitializeJointsJob);
+        last = Single(schedule, last, &SolveVelocitiesJob);
+        last = Ranged(schedule, last, m_ContactRanges, &StoreImpulsesJob);
+        if (m_Island.GetBodyCount() > 0)
+            last = Single(schedule, last, &IntegratePositionsJob);
+        // Also without contacts: joints are corrected here.
+        last = Single(schedule, last, &SolvePositionsJob);
+        last = Ranged(schedule, last, m_BodyRanges, &WritePosesJob);
+        if (m_Reports)
+            last = Ranged(schedule, last, m_ContactRanges, &RecordPostSolveJob);
+        if (m_AllowSleep)
+            last = Ranged(schedule, last, m_IslandRanges, &SleepJob);
+        m_Done = last;
+    }
+
+    // Waits for the chain, then puts the islands that rested to sleep and tells the listener.
     void Finish(ContactListener* listener)
     {
         SyncJobGroup(m_Done);
@@ -101,14 +142,99 @@ public:
     }
 
 private:
-    static void Run(void* data)
+    struct Ranges
     {
-        auto* batch = static_cast<DiscreteIslandBatch*>(data);
-        const bool positionSolved = batch->m_Island.SolveRecorded(batch->m_Step, batch->m_Gravity, batch->m_Records);
-        if (!batch->m_AllowSleep)
-            return;
-        for (IslandRange& island : batch->m_Islands)
-            island.asleep = batch->m_Island.UpdateSleep(batch->m_Step.dt, island.first, island.end) && positionSolved;
+        BlockRange ranges[kMaxBatchJobCount];
+        int32_t jobCount = 0;
+
+        void Split(int64_t itemCount, int32_t itemsPerJob)
+        {
+            jobCount = itemCount > 0 ? SplitIntoBlockRanges(ranges, itemCount, std::max(itemsPerJob, 1)) : 0;
+        }
+        int32_t First(uint32_t job) const { return static_cast<int32_t>(ranges[job].startIndex); }
+        int32_t End(uint32_t job) const { return static_cast<int32_t>(ranges[job].startIndex + ranges[job].rangeSize); }
+    };
+
+    JobGroupHandle Single(JobScheduleBatch& schedule, JobGroupHandle after, JobFunction job)
+    {
+        JobGroupHandle handle;
+        schedule.ScheduleJobDepends(handle, job, this, after);
+        return handle;
+    }
+    JobGroupHandle Ranged(JobScheduleBatch& schedule, JobGroupHandle after, const Ranges& ranges, JobForEachFunction job)
+    {
+        if (ranges.jobCount == 0)
+            return after;
+        JobGroupHandle handle;
+        schedule.ScheduleJobForEach(handle, job, this, ranges.jobCount, nullptr, after);
+        return handle;
+    }
+
+    static DiscreteIslandBatch& Of(void* data) { return *static_cast<DiscreteIslandBatch*>(data); }
+
+    static void IntegrateVelocitiesJob(void* data, uint32_t job)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_Island.IntegrateVelocities(batch.m_BodyRanges.First(job), batch.m_BodyRanges.End(job),
+            batch.m_SolverData.step.dt, batch.m_Gravity);
+    }
+    static void InitializeContactsJob(void* data, uint32_t job)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_ContactSolver.InitializeConstraints(batch.m_ContactRanges.First(job), batch.m_ContactRanges.End(job));
+    }
+    static void InitializeVelocityConstraintsJob(void* data, uint32_t job)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_ContactSolver.InitializeVelocityConstraints(batch.m_ContactRanges.First(job), batch.m_ContactRanges.End(job));
+    }
+    static void WarmStartJob(void* data) { Of(data).m_ContactSolver.WarmStart(); }
+    static void InitializeJointsJob(void* data)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_Island.InitializeJointVelocityConstraints(batch.m_SolverData);
+    }
+    static void SolveVelocitiesJob(void* data)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_Island.SolveVelocities(batch.m_SolverData, batch.m_ContactSolver);
+    }
+    static void StoreImpulsesJob(void* data, uint32_t job)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_ContactSolver.StoreImpulses(batch.m_ContactRanges.First(job), batch.m_ContactRanges.End(job));
+    }
+    static void IntegratePositionsJob(void* data)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_Island.IntegratePositions(batch.m_SolverData.step.dt);
+    }
+    static void SolvePositionsJob(void* data)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_PositionSolved = batch.m_Island.SolvePositions(batch.m_SolverData, batch.m_ContactSolver);
+    }
+    static void WritePosesJob(void* data, uint32_t job)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_Island.WritePoses(batch.m_BodyRanges.First(job), batch.m_BodyRanges.End(job));
+    }
+    static void RecordPostSolveJob(void* data, uint32_t job)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        batch.m_Island.RecordPostSolve(batch.m_ContactSolver, batch.m_ContactRanges.First(job),
+            batch.m_ContactRanges.End(job), batch.m_Records.data());
+    }
+    // Each island of the range rests on its own, as in the sequential solve.
+    static void SleepJob(void* data, uint32_t job)
+    {
+        DiscreteIslandBatch& batch = Of(data);
+        for (int32_t i = batch.m_IslandRanges.First(job); i < batch.m_IslandRanges.End(job); ++i)
+        {
+            IslandRange& island = batch.m_Islands[i];
+            island.asleep = batch.m_Island.UpdateSleep(batch.m_SolverData.step.dt, island.first, island.end) &&
+                batch.m_PositionSolved;
+        }
     }
 
     struct IslandRange
@@ -118,12 +244,19 @@ private:
         bool asleep;
     };
 
-    // The batch's own scratch stack: the island takes its arrays from it and gives them back as it goes.
+    // The batch's own scratch stack: the island and then the contact solver take their arrays from it
+    // and give them back in the reverse order.
     StackAllocator& m_Allocator;
     Island m_Island;
-    b2TimeStep m_Step;
+    b2SolverData m_SolverData;
+    ContactSolver m_ContactSolver;
     b2Vec2 m_Gravity;
     bool m_AllowSleep;
+    bool m_Reports;
+    bool m_PositionSolved = false;
+    Ranges m_BodyRanges;
+    Ranges m_ContactRanges;
+    Ranges m_IslandRanges;
     dynamic_array<IslandRange> m_Islands{kMemTempJobAlloc};
     dynamic_array<PostSolveRecord> m_Records{kMemTempJobAlloc};
     JobGroupHandle m_Done;
@@ -140,7 +273,7 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
         if (m_BatchAllocators.size() <= batches.size())
             m_BatchAllocators.push_back(std::make_unique<StackAllocator>());
         DiscreteIslandBatch* batch = ORVAN_NEW(DiscreteIslandBatch, kMemTempJobAlloc, gathering,
-            *m_BatchAllocators[batches.size()], step, m_Gravity, m_AllowSleep, listener);
+            *m_BatchAllocators[batches.size()], step, m_Gravity, m_AllowSleep, listener, m_JobOptions);
         if (batch == nullptr)
         {
             // Its bodies give up their indices as a started batch's would, so later batches still list the ground.

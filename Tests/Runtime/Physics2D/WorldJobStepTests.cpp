@@ -12,6 +12,7 @@
 
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Physics2D/World/DistanceJoint.h"
 #include "Tests/Runtime/Physics2D/WorldScene.h"
 
 namespace
@@ -58,6 +59,9 @@ PhysicsJobOptions2D JobStep(bool sorted)
     options.m_SyncDiscreteFixturesPerJob = 4;
     options.m_ClearBodyForcesPerJob = 4;
     options.m_UpdateTriggerContactsPerJob = 4;
+    // Each column's batch solves in several ranges per step of its chain.
+    options.m_IslandSolverBodiesPerJob = 3;
+    options.m_IslandSolverContactsPerJob = 3;
     return options;
 }
 
@@ -341,4 +345,36 @@ TEST(WorldJobStep, BulletsStopAtAThinWallAndTheirImpactsComeOutTheSameWithAnyNum
         EXPECT_TRUE(SameBits(run.poses, alone.poses));
     }
 }
+}
+
+// A batch of joints alone, no contacts: its chain still corrects positions, and a bob hanging at rest falls
+// asleep as it does in the sequential step.
+TEST(WorldJobStep, AJointOnlyBatchIsPositionCorrectedAndFallsAsleep)
+{
+    using orvan::physics2d::DistanceJoint;
+    using orvan::physics2d::DistanceJointDef;
+    Workers workers(3);
+    for (bool jobs : {false, true})
+    {
+        SCOPED_TRACE(jobs);
+        WorldScene scene;
+        if (jobs)
+            scene.world.SetJobOptions(JobStep(false));
+        Body* pivot = scene.AddCircle(kStaticBody, b2Vec2(0.0f, 5.0f), 0.1f);
+        Body* swinging = scene.AddCircle(kDynamicBody, b2Vec2(2.0f, 5.0f), 0.25f);
+        Body* hanging = scene.AddCircle(kDynamicBody, b2Vec2(10.0f, 3.0f), 0.25f);
+        Body* hook = scene.AddCircle(kStaticBody, b2Vec2(10.0f, 5.0f), 0.1f);
+        DistanceJointDef rod;
+        rod.length = 2.0f;
+        ASSERT_NE(scene.world.CreateJoint<DistanceJoint>(pivot, swinging, false, rod), nullptr);
+        ASSERT_NE(scene.world.CreateJoint<DistanceJoint>(hook, hanging, false, rod), nullptr);
+        for (int i = 0; i < 120; ++i)
+        {
+            scene.Step();
+            ASSERT_NEAR(b2Distance(swinging->GetPosition(), pivot->GetPosition()), 2.0f, 0.01f) << i;
+        }
+        EXPECT_TRUE(swinging->IsAwake());
+        EXPECT_FALSE(hanging->IsAwake());
+        EXPECT_NEAR(hanging->GetPosition().y, 3.0f, 0.01f);
+    }
 }
