@@ -126,7 +126,15 @@ public:
     void SetAwake(bool awake);
 
     int32_t GetIslandIndex() const { return m_IslandIndex; }
+    // A fresh start for the continuous solve: outside every island, its sweep at the step's start.
+    void ClearContinuousMarks()
+    {
+        m_Flags &= ~(kIslandFlag | kStartAsleepFlag);
+        m_Sweep.alpha0 = 0.0f;
+        m_IslandIndex = -1;
+    }
     void SetIslandIndex(int32_t index) { m_IslandIndex = index; }
+    void ClearIslandFlag() { m_Flags &= ~kIslandFlag; }
     // The body's slot in the world's moving or static array.
     int32_t GetArrayIndex() const { return m_ArrayIndex; }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Physics2D/World/Contact.h"
 
+#include <atomic>
+
 #include <new>
 
 #include <box2d/b2_block_allocator.h>
@@ -186,5 +188,19 @@ void Contact::Update(ContactListener* listener)
     if ((requests & kRequestEnd) != 0)
         listener->EndContact(this);
     m_Flags &= ~kRequestMask;
+}
+
+void Contact::ClearContinuousMarks()
+{
+    m_Flags &= ~(kToiFlag | kIslandFlag);
+    m_ToiCount = 0;
+    m_Toi = 1.0f;
+    m_IslandIndexA = -1;
+    m_IslandIndexB = -1;
+}
+
+void Contact::ClearImpactMarksAtomically()
+{
+    std::atomic_ref<uint32_t>(m_Flags).fetch_and(~static_cast<uint32_t>(kToiFlag | kIslandFlag), std::memory_order_relaxed);
 }
 }

@@ -64,6 +64,10 @@ public:
     bool IsContinuous() const { return (m_Flags & kContinuousFlag) != 0; }
     // The next collide pass asks the body rule and the contact filter again.
     void FlagForFiltering() { m_Flags |= kFilterFlag; }
+    // A fresh start for the continuous solve: no cached impact, never chosen, no captured indices.
+    void ClearContinuousMarks();
+    // The contact's impact time is found afresh. Atomic: two jobs handling its two bodies may both clear it.
+    void ClearImpactMarksAtomically();
 
     Contact* GetNext() const { return m_Next; }
     Fixture* GetFixtureA() const { return m_FixtureA; }

@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/World/Joint.h"
 #include "Runtime/Physics2D/World/StackAllocator.h"
 #include "Runtime/Physics2D/World/WorldCallbacks.h"
+#include "Runtime/Physics2D/World/WorldPhaseJobs.h"
 
 namespace orvan::physics2d
 {
@@ -217,10 +218,10 @@ bool Island::UpdateSleep(float h, int32_t first, int32_t end)
     return minSleepTime >= tuning.timeToSleep;
 }
 
-void Island::IntegratePositions(float h)
+void Island::IntegratePositions(float h, int32_t first, int32_t end)
 {
     const Physics2DTuning& tuning = GetPhysics2DTuning();
-    for (int32_t i = 0; i < m_BodyCount; ++i)
+    for (int32_t i = first; i < end; ++i)
     {
         b2Vec2 c = m_Positions[i].c;
         float a = m_Positions[i].a;
@@ -278,7 +279,7 @@ void Island::ReportPostSolve(const ContactSolver& solver) const
     }
 }
 
-void Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB)
+void Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB, const PhysicsJobOptions2D* jobs)
 {
     for (int32_t i = 0; i < m_BodyCount; ++i)
     {
@@ -311,7 +312,10 @@ void Island::SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiI
     for (int32_t iteration = 0; iteration < subStep.velocityIterations; ++iteration)
         contactSolver.SolveVelocityConstraints();
 
-    IntegratePositions(subStep.dt);
+    if (jobs != nullptr && m_BodyCount > jobs->m_IslandSolverBodiesPerJob)
+        IntegrateIslandPositionsInJobs(*this, subStep.dt, *jobs);
+    else
+        IntegratePositions(subStep.dt);
     for (int32_t i = 0; i < m_BodyCount; ++i)
     {
         Body* body = m_Bodies[i];

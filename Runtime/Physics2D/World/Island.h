@@ -11,6 +11,8 @@
 
 #include "Runtime/Core/DynamicArray.h"
 
+struct PhysicsJobOptions2D;
+
 namespace orvan::physics2d
 {
 class Body;
@@ -55,7 +57,8 @@ public:
     void InitializeJointVelocityConstraints(const b2SolverData& data);
     void SolveVelocities(const b2SolverData& data, ContactSolver& contactSolver);
     // Moves the solved positions by the velocities within the step's limits of translation and rotation.
-    void IntegratePositions(float h);
+    void IntegratePositions(float h) { IntegratePositions(h, 0, m_BodyCount); }
+    void IntegratePositions(float h, int32_t first, int32_t end);
     // True when the positions were solved.
     bool SolvePositions(const b2SolverData& data, ContactSolver& contactSolver);
     void WritePoses(int32_t first, int32_t end);
@@ -69,13 +72,15 @@ public:
     void PutToSleep(int32_t first, int32_t end);
     // The rest of a step after a time of impact: the two impact bodies are pushed apart (only they
     // move), their sweeps start there, and every body's velocity is solved without warm starting and
-    // integrated over the sub-step. No gravity, damping or sleep.
-    void SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB);
+    // integrated over the sub-step (in jobs, given job options, when the island has more bodies than a
+    // job takes). No gravity, damping or sleep.
+    void SolveTOI(const b2TimeStep& subStep, int32_t toiIndexA, int32_t toiIndexB, const PhysicsJobOptions2D* jobs = nullptr);
 
     int32_t GetBodyCount() const { return m_BodyCount; }
     int32_t GetContactCount() const { return m_ContactCount; }
     int32_t GetJointCount() const { return m_JointCount; }
     Body* GetBody(int32_t index) const { return m_Bodies[index]; }
+    Body* const* GetBodies() const { return m_Bodies; }
 
 private:
     // Every body solved and written back, post-solve reported; true when the positions were solved.

@@ -548,20 +548,15 @@ Contact* World::FindEarliestImpact(float& time)
 
 void World::ClearContinuousMarks()
 {
+    if (m_JobOptions.useMultithreading)
+    {
+        ClearContinuousMarksInJobs(m_MovingBodies, m_StaticBodies, m_ContactManager.GetContinuousContacts(), m_JobOptions);
+        return;
+    }
     for (Body* body = m_BodyList; body != nullptr; body = body->m_Next)
-    {
-        body->m_Flags &= ~(Body::kIslandFlag | Body::kStartAsleepFlag);
-        body->m_Sweep.alpha0 = 0.0f;
-        body->m_IslandIndex = -1;
-    }
+        body->ClearContinuousMarks();
     for (Contact* contact : m_ContactManager.GetContinuousContacts())
-    {
-        contact->m_Flags &= ~(Contact::kToiFlag | Contact::kIslandFlag);
-        contact->m_ToiCount = 0;
-        contact->m_Toi = 1.0f;
-        contact->m_IslandIndexA = -1;
-        contact->m_IslandIndexB = -1;
-    }
+        contact->ClearContinuousMarks();
 }
 
 // The bodies touching an impact body at the moment of impact join its sub-step: statics and bullets,
@@ -663,31 +658,41 @@ void World::SolveContinuous(const b2TimeStep& step)
         subStep.velocityIterations = step.velocityIterations;
         subStep.warmStarting = false;
         island.CaptureIndices();
-        island.SolveTOI(subStep, 0, 1);
+        island.SolveTOI(subStep, 0, 1, m_JobOptions.useMultithreading ? &m_JobOptions : nullptr);
         ++m_ContinuousIslandCount;
 
-        // The island's bodies cover their new sweeps in the broad phase; their contacts' impact times are
-        // found afresh.
-        for (int32_t i = 0; i < island.GetBodyCount(); ++i)
-        {
-            Body* body = island.GetBody(i);
-            body->m_Flags &= ~Body::kIslandFlag;
-            if (body->m_Type != kDynamicBody)
-                continue;
-            b2Transform xf1;
-            xf1.q.Set(body->m_Sweep.a0);
-            xf1.p = body->m_Sweep.c0 - b2Mul(xf1.q, body->m_Sweep.localCenter);
-            for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
-                fixture->Synchronize(GetBroadPhase(), xf1, body->m_Xf);
-            for (ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
-                edge->contact->m_Flags &= ~(Contact::kToiFlag | Contact::kIslandFlag);
-        }
+        SynchronizeImpactIsland(island);
         FindNewContacts();
         if (m_SubStepping)
         {
             m_StepComplete = false;
             return;
         }
+    }
+}
+
+// The island's bodies cover their new sweeps in the broad phase; their contacts' impact times are found
+// afresh.
+void World::SynchronizeImpactIsland(const Island& island)
+{
+    if (m_JobOptions.useMultithreading)
+    {
+        SynchronizeContinuousFixturesInJobs(island.GetBodies(), island.GetBodyCount(), GetBroadPhase(), m_JobOptions);
+        return;
+    }
+    for (int32_t i = 0; i < island.GetBodyCount(); ++i)
+    {
+        Body* body = island.GetBody(i);
+        body->m_Flags &= ~Body::kIslandFlag;
+        if (body->m_Type != kDynamicBody)
+            continue;
+        b2Transform xf1;
+        xf1.q.Set(body->m_Sweep.a0);
+        xf1.p = body->m_Sweep.c0 - b2Mul(xf1.q, body->m_Sweep.localCenter);
+        for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+            fixture->Synchronize(GetBroadPhase(), xf1, body->m_Xf);
+        for (ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
+            edge->contact->m_Flags &= ~(Contact::kToiFlag | Contact::kIslandFlag);
     }
 }
 

@@ -149,6 +149,7 @@ private:
     // The first contact of the continuous array with the smallest time of impact, or null.
     Contact* FindEarliestImpact(float& time);
     void GrowImpactIsland(Island& island, Body* body, float time);
+    void SynchronizeImpactIsland(const Island& island);
     // The contact's time of impact within the step, from where both bodies' sweeps have reached (the
     // earlier is first brought to the later start); 1 when they do not meet before the step ends.
     // The sweeps given are the bodies' own or copies; they are brought to a common start.

@@ -10,6 +10,7 @@
 #include "Runtime/Physics2D/World/Contact.h"
 #include "Runtime/Physics2D/World/ContactManager.h"
 #include "Runtime/Physics2D/World/Fixture.h"
+#include "Runtime/Physics2D/World/Island.h"
 
 namespace orvan::physics2d
 {
@@ -116,6 +117,27 @@ bool SamePair(const ProxyPair& a, const ProxyPair& b)
 }
 }
 
+namespace
+{
+// The merge of a fixture cover phase: in proxy order with consistency sorting, else in job order.
+template<class Phase>
+void MoveCoveredProxies(Phase& phase, BroadPhase& broadPhase, const PhysicsJobOptions2D& options)
+{
+    const auto move = [&broadPhase](const ProxyMove& entry) { broadPhase.MoveProxy(entry.proxyId, entry.aabb, entry.displacement); };
+    if (options.useConsistencySorting && phase.GetJobCount() > 0)
+    {
+        dynamic_array<ProxyMove>& all = phase.Concatenate();
+        std::sort(all.begin(), all.end(), [](const ProxyMove& a, const ProxyMove& b) { return a.proxyId < b.proxyId; });
+        for (const ProxyMove& entry : all)
+            move(entry);
+    }
+    else
+    {
+        phase.ForEachResult(move);
+    }
+}
+}
+
 void CollideInJobs(ContactManager& manager, const PhysicsJobOptions2D& options)
 {
     const auto collide = [&manager](const dynamic_array<Contact*>& contacts) {
@@ -209,18 +231,65 @@ void SynchronizeFixturesInJobs(const dynamic_array<Body*>& movingBodies, BroadPh
     };
     auto phase = MakePhase<ProxyMove>(static_cast<int64_t>(movingBodies.size()), options.m_SyncDiscreteFixturesPerJob, cover);
     phase.RunAndWait();
-    const auto move = [&broadPhase](const ProxyMove& entry) { broadPhase.MoveProxy(entry.proxyId, entry.aabb, entry.displacement); };
-    if (options.useConsistencySorting && phase.GetJobCount() > 0)
-    {
-        dynamic_array<ProxyMove>& all = phase.Concatenate();
-        std::sort(all.begin(), all.end(), [](const ProxyMove& a, const ProxyMove& b) { return a.proxyId < b.proxyId; });
-        for (const ProxyMove& entry : all)
-            move(entry);
-    }
-    else
-    {
-        phase.ForEachResult(move);
-    }
+    MoveCoveredProxies(phase, broadPhase, options);
+}
+
+void SynchronizeContinuousFixturesInJobs(Body* const* bodies, int32_t bodyCount, BroadPhase& broadPhase,
+    const PhysicsJobOptions2D& options)
+{
+    const auto cover = [bodies, &broadPhase](int64_t first, int64_t end, dynamic_array<ProxyMove>& moves) {
+        for (int64_t i = first; i < end; ++i)
+        {
+            Body& body = *bodies[i];
+            body.ClearIslandFlag();
+            if (body.GetType() != kDynamicBody)
+                continue;
+            const b2Sweep& sweep = body.GetSweep();
+            b2Transform xf1;
+            xf1.q.Set(sweep.a0);
+            xf1.p = sweep.c0 - b2Mul(xf1.q, sweep.localCenter);
+            for (Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+                fixture->CoverPoses(broadPhase, xf1, body.GetTransform(), moves);
+            // A contact between two island bodies in different ranges is cleared by both jobs.
+            for (ContactEdge* edge = body.GetContactList(); edge != nullptr; edge = edge->next)
+                edge->contact->ClearImpactMarksAtomically();
+        }
+    };
+    auto phase = MakePhase<ProxyMove>(bodyCount, options.m_SyncContinuousFixturesPerJob, cover);
+    phase.RunAndWait();
+    MoveCoveredProxies(phase, broadPhase, options);
+}
+
+void ClearContinuousMarksInJobs(const dynamic_array<Body*>& movingBodies, const dynamic_array<Body*>& staticBodies,
+    const dynamic_array<Contact*>& continuousContacts, const PhysicsJobOptions2D& options)
+{
+    const auto clearBodies = [](const dynamic_array<Body*>& bodies) {
+        return [&bodies](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+            for (int64_t i = first; i < end; ++i)
+                bodies[static_cast<size_t>(i)]->ClearContinuousMarks();
+        };
+    };
+    const auto clearContacts = [&continuousContacts](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+        for (int64_t i = first; i < end; ++i)
+            continuousContacts[static_cast<size_t>(i)]->ClearContinuousMarks();
+    };
+    auto moving = MakePhase<int32_t>(static_cast<int64_t>(movingBodies.size()), options.m_ClearFlagsPerJob, clearBodies(movingBodies));
+    auto fixed = MakePhase<int32_t>(static_cast<int64_t>(staticBodies.size()), options.m_ClearFlagsPerJob, clearBodies(staticBodies));
+    auto contacts = MakePhase<int32_t>(static_cast<int64_t>(continuousContacts.size()), options.m_ClearFlagsPerJob, clearContacts);
+    moving.Schedule();
+    fixed.Schedule();
+    contacts.Schedule();
+    moving.Sync();
+    fixed.Sync();
+    contacts.Sync();
+}
+
+void IntegrateIslandPositionsInJobs(Island& island, float h, const PhysicsJobOptions2D& options)
+{
+    const auto integrate = [&island, h](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+        island.IntegratePositions(h, static_cast<int32_t>(first), static_cast<int32_t>(end));
+    };
+    MakePhase<int32_t>(island.GetBodyCount(), options.m_IslandSolverBodiesPerJob, integrate).RunAndWait();
 }
 
 void ClearForcesInJobs(const dynamic_array<Body*>& movingBodies, const dynamic_array<Body*>& staticBodies, const PhysicsJobOptions2D& options)

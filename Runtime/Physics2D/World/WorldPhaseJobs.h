@@ -12,6 +12,8 @@ namespace orvan::physics2d
 class Body;
 class BroadPhase;
 class ContactManager;
+class Contact;
+class Island;
 
 // Every contact of both arrays collides in jobs; the merge destroys, wakes and reports.
 void CollideInJobs(ContactManager& manager, const PhysicsJobOptions2D& options);
@@ -24,4 +26,14 @@ void ClearForcesInJobs(const dynamic_array<Body*>& movingBodies, const dynamic_a
     const PhysicsJobOptions2D& options);
 // Sensor contacts of moving bodies are picked in jobs and updated by the merge.
 void UpdateTriggerContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& options);
+// The continuous solve's fresh start: bodies of both arrays and the continuous contacts lose their marks,
+// in three ranged phases run together.
+void ClearContinuousMarksInJobs(const dynamic_array<Body*>& movingBodies, const dynamic_array<Body*>& staticBodies,
+    const dynamic_array<Contact*>& continuousContacts, const PhysicsJobOptions2D& options);
+// A sub-step island's bodies cover their new sweeps; their contacts' impact times are found afresh. The
+// merge moves the proxies that left their fat boxes.
+void SynchronizeContinuousFixturesInJobs(Body* const* bodies, int32_t bodyCount, BroadPhase& broadPhase,
+    const PhysicsJobOptions2D& options);
+// A sub-step island's positions integrated over ranges of its bodies.
+void IntegrateIslandPositionsInJobs(Island& island, float h, const PhysicsJobOptions2D& options);
 }

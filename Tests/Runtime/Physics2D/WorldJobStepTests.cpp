@@ -324,6 +324,11 @@ TEST(WorldJobStep, BulletsStopAtAThinWallAndTheirImpactsComeOutTheSameWithAnyNum
     };
     PhysicsJobOptions2D options = JobStep(true);
     options.m_FindNearestContactsPerJob = 2;
+    // Each impact island (the bullet and the wall) integrates and covers its sweeps in two jobs; the
+    // continuous marks are cleared in several.
+    options.m_IslandSolverBodiesPerJob = 1;
+    options.m_SyncContinuousFixturesPerJob = 1;
+    options.m_ClearFlagsPerJob = 4;
     BulletRun alone;
     {
         Workers none(0);
