@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the player on the project's own sample data: installs what is missing, builds orvan-player
 # and orvan-sample-data (dev preset), writes a sample-data stage (--stage NAME first, else camera-sprite) to
-# out/app and runs the player on it. --count N, --moving and --jobs shape the stages sprites and physics. Player options are passed on; without any, it runs 120 frames
+# out/app and runs the player on it. --count N, --moving and --jobs shape the stages sprites and physics (--jobs also level). Player options are passed on; without any, it runs 120 frames
 # and captures every 30th frame to out/frames. Stage level comes with its input script: without
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1, capturing every 30th frame
 # and frame 245 (--host-input FILE replaces

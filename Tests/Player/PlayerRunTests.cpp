@@ -710,10 +710,13 @@ public:
 
     std::filesystem::path App() const { return folder / "app"; }
     std::filesystem::path Input() const { return App() / "input.jsonl"; }
+    std::filesystem::path JobsApp() const { return folder / "app-jobs"; }
 
     orvan::test::TempFolder folder;
-    ProgramRun made;
+    ProgramRun made, madeJobs;
     Play first, second;
+    // The same script on the stage whose world steps in jobs.
+    Play jobs;
 
 private:
     LevelRuns()
@@ -721,18 +724,21 @@ private:
         made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", App().string()}, folder / "data.log");
         if (made.status != 0)
             return;
-        first = PlayScript("first");
-        second = PlayScript("second");
+        first = PlayScript("first", App());
+        second = PlayScript("second", App());
+        madeJobs = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", JobsApp().string(), "--jobs"}, folder / "data-jobs.log");
+        if (madeJobs.status == 0)
+            jobs = PlayScript("jobs", JobsApp());
     }
 
-    Play PlayScript(const std::string& name) const
+    Play PlayScript(const std::string& name, const std::filesystem::path& app) const
     {
         Play play;
         play.frames = folder / name;
         play.home = folder / (name + "-home");
         play.wave = folder / (name + ".wav");
         play.run = RunProgram(ORVAN_PLAYER_PATH,
-            {App().string(), "--host-frames", "330", "--host-input", Input().string(), "--host-seed", "1", "--host-capture",
+            {app.string(), "--host-frames", "330", "--host-input", Input().string(), "--host-seed", "1", "--host-capture",
                 play.frames.string(), "--host-capture-frames", orvan::sample::LevelCaptureFrameList(), "--host-home", play.home.string(), "--host-audio",
                 "wave:" + play.wave.string()},
             folder / (name + ".log"));
@@ -769,6 +775,32 @@ protected:
     const LevelRuns& runs = LevelRuns::Get();
     orvan::test::TempFolder folder;
 };
+
+// Stepped in jobs (multithreading and consistency sorting on), the level plays the same flow, and the bodies that
+// come to rest are at rest by the end.
+TEST_F(LevelPlayRunTest, SteppedInJobsTheLevelPlaysTheSameFlowAndItsBodiesComeToRest)
+{
+    ASSERT_EQ(runs.madeJobs.status, 0) << runs.madeJobs.output;
+    const std::string& inOrder = Played(runs.first);
+    const std::string& inJobs = Played(runs.jobs);
+    const std::regex flow(R"(Flow: .*)");
+    const std::vector<std::string> flowLines = LinesMatching(inOrder, flow);
+    ASSERT_FALSE(flowLines.empty());
+    EXPECT_EQ(LinesMatching(inJobs, flow), flowLines) << inJobs;
+    EXPECT_EQ(LinesMatching(inJobs, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|Exception)")), std::vector<std::string>{})
+        << inJobs;
+    for (const char* body : {"Box", "LShape", "SpringWeight", "PlayerPiece"})
+    {
+        SCOPED_TRACE(body);
+        const auto poseAt = [&](int frame) {
+            std::smatch match;
+            const std::regex pose(std::string("Level: ") + body + " frame " + std::to_string(frame) + R"( pose (\([^)]*\)))");
+            return std::regex_search(inJobs, match, pose) ? match[1].str() : std::string("none");
+        };
+        EXPECT_NE(poseAt(300), "none") << inJobs;
+        EXPECT_EQ(poseAt(330), poseAt(300));
+    }
+}
 
 TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes)
 {

@@ -204,9 +204,10 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     AddLevelRenderProbe(file, scripts);
 }
 
-DataFiles MakeLevelData(SampleDataSession& session)
+DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
 {
     BootDataVariation variation;
+    variation.physicsJobs = physicsJobs;
     variation.userTags = LevelTags();
     variation.sortingLayers = {Game::GameText::LabelSortingLayer};
     // The prefabs' file outlives the scene's: the scene refers to them while it is written.

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
             "usage: %s STAGE OUT_APP_FOLDER [--count N] [--moving] [--jobs]\n  STAGE: %s\n"
             "  --count N  sprites or boxes of stages sprites and physics (%d to %d, default %d)\n"
             "  --moving   stage sprites moves every sprite each frame\n"
-            "  --jobs     stage physics steps its world in jobs\n",
+            "  --jobs     stages physics and level step their worlds in jobs\n",
             argv[0], stages.c_str(), orvan::sample::kMinStageCount, orvan::sample::kMaxStageCount,
             orvan::sample::kDefaultStageCount);
         return 2;

@@ -132,7 +132,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "level")
     {
         const std::string script = LevelInputScript();
-        return WriteDataFolder(appFolder, MakeLevelData(session)) &&
+        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs)) &&
             WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
     }
     if (stage == "sprites")
