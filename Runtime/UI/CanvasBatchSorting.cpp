@@ -137,93 +137,191 @@ int32_t ComputeSortCellSize(const MinMaxBox& bounds, float bucketSize, int32_t m
 
 namespace
 {
+// What a grid cell keeps of a placed instruction: its rectangle's corners, its gathered position and depth,
+// and the next entry of the same cell.
 struct GridEntry
 {
-    Vector4f rectLow;
-    Vector4f rectHigh;
+    float xmin, ymin, xmax, ymax;
     int32_t index;
     int32_t depth;
+    int32_t next;
 };
 
+struct CellSpan
+{
+    int64_t xmin, xmax, ymin, ymax;
+
+    bool Empty() const { return xmin > xmax || ymin > ymax; }
+    int64_t Area() const { return Empty() ? 0 : (xmax - xmin + 1) * (ymax - ymin + 1); }
+};
+
+// An instruction's cells, inclusive, or none when it cannot be placed (not finite, or too many cells).
+struct PlacedSpan
+{
+    CellSpan cells;
+    bool placed;
+};
+
+// The cells that give each placed instruction its depth: the highest depth among the placed rectangles it
+// overlaps, one more when one of those at that depth may not share its batch. Any two overlapping
+// rectangles share a cell, so the answer does not depend on how the cells are kept, only on finding every
+// overlapping rectangle. The cells the instructions can reach are known before the first is placed, so a
+// cell is a slot of one array, not a key to look up (a reach too wide for an array falls back to a map).
+// With the array, small rectangles also go into finer cells (a quarter of a cell's side, or a half), so
+// that a small rectangle scans only its neighbours: a small one scans the fine cells and the large ones of
+// its cells; a large one scans its cells' small and large ones.
 class CanvasDepthGrid
 {
 public:
-    CanvasDepthGrid(const CanvasDrawInstruction* instructions, int32_t cell, size_t expected) : m_Instructions(instructions), m_Cell(cell)
+    CanvasDepthGrid(const CanvasDrawInstruction* instructions, int32_t cell, size_t count)
+        : m_Instructions(instructions), m_Cell(cell)
     {
-        m_CellOf.reserve(expected);
+        m_Spans.resize(count);
+        CellSpan reach{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+        for (size_t i = 0; i < count; ++i)
+        {
+            PlacedSpan& span = m_Spans[i];
+            span.placed = PlacedInGrid(instructions[i]) && CellRange(instructions[i], m_Cell, span.cells) &&
+                span.cells.Area() <= kMaxCellsPerInstruction;
+            if (!span.placed || span.cells.Empty())
+                continue;
+            reach.xmin = std::min(reach.xmin, span.cells.xmin);
+            reach.xmax = std::max(reach.xmax, span.cells.xmax);
+            reach.ymin = std::min(reach.ymin, span.cells.ymin);
+            reach.ymax = std::max(reach.ymax, span.cells.ymax);
+        }
+        m_EntryPool.reserve(count);
+        const int64_t limit = std::max<int64_t>(4096, 4 * static_cast<int64_t>(count));
+        const int64_t area = reach.Area();
+        if (area == 0 || area > limit)
+            return;
+        m_Dense = true;
+        m_Reach = reach;
+        m_Width = reach.xmax - reach.xmin + 1;
+        m_Area = area;
+        for (int32_t split : {4, 2})
+            if (area * split * split <= limit)
+            {
+                m_Split = split;
+                break;
+            }
+        m_Heads.assign(static_cast<size_t>(2 * area + area * m_Split * m_Split), -1);
     }
+
+    bool Placed(size_t i) const { return m_Spans[i].placed; }
 
     void Reset(int32_t baseDepth)
     {
-        for (std::vector<GridEntry>& cell : m_Cells)
-            cell.clear();
-        m_UsedCells = 0;
+        for (uint32_t slot : m_UsedSlots)
+            m_Heads[slot] = -1;
+        m_UsedSlots.clear();
+        m_EntryPool.clear();
         m_CellOf.clear();
         m_BaseDepth = baseDepth;
     }
 
-    // False when the rectangle is not finite or spans too many cells: the caller gives it a depth
-    // of its own.
-    bool CellRange(const CanvasDrawInstruction& instruction, int64_t range[4]) const
+    int32_t Place(size_t i)
+    {
+        const CanvasDrawInstruction& instruction = m_Instructions[i];
+        const CellSpan& cells = m_Spans[i].cells;
+        if (cells.Empty())
+            return m_BaseDepth;
+        m_Touched.clear();
+        int32_t g = 0;
+        if (!m_Dense)
+        {
+            for (int64_t x = cells.xmin; x <= cells.xmax; ++x)
+                for (int64_t y = cells.ymin; y <= cells.ymax; ++y)
+                {
+                    const uint32_t slot = MappedSlot(x, y);
+                    g = std::max(g, ListDepth(m_Heads[slot], instruction));
+                    m_Touched.push_back(slot);
+                }
+            return Add(instruction, g);
+        }
+        CellSpan fine;
+        const bool small = m_Split > 1 && CellRange(instruction, static_cast<double>(m_Cell) / m_Split, fine) &&
+            fine.Area() <= kMaxFineCellsOfSmall;
+        for (int64_t x = cells.xmin; x <= cells.xmax; ++x)
+            for (int64_t y = cells.ymin; y <= cells.ymax; ++y)
+            {
+                const uint32_t cell = static_cast<uint32_t>((y - m_Reach.ymin) * m_Width + (x - m_Reach.xmin));
+                const uint32_t large = cell, smallOnes = static_cast<uint32_t>(m_Area) + cell;
+                g = std::max(g, ListDepth(m_Heads[large], instruction));
+                if (!small)
+                    g = std::max(g, ListDepth(m_Heads[smallOnes], instruction));
+                m_Touched.push_back(small ? smallOnes : large);
+            }
+        if (small)
+        {
+            const int64_t fineWidth = m_Width * m_Split, fineX0 = m_Reach.xmin * m_Split, fineY0 = m_Reach.ymin * m_Split;
+            const int64_t fineHeight = (m_Reach.ymax - m_Reach.ymin + 1) * m_Split;
+            for (int64_t x = fine.xmin; x <= fine.xmax; ++x)
+                for (int64_t y = fine.ymin; y <= fine.ymax; ++y)
+                {
+                    // Rounding may put a fine cell just outside the reach: it then belongs to the edge.
+                    const int64_t fx = std::clamp<int64_t>(x - fineX0, 0, fineWidth - 1);
+                    const int64_t fy = std::clamp<int64_t>(y - fineY0, 0, fineHeight - 1);
+                    const uint32_t slot = static_cast<uint32_t>(2 * m_Area + fy * fineWidth + fx);
+                    g = std::max(g, ListDepth(m_Heads[slot], instruction));
+                    m_Touched.push_back(slot);
+                }
+        }
+        return Add(instruction, g);
+    }
+
+private:
+    // A small rectangle covers at most this many fine cells.
+    static constexpr int64_t kMaxFineCellsOfSmall = 16;
+
+    // False when the rectangle is not finite or its cells cannot be numbered.
+    static bool CellRange(const CanvasDrawInstruction& instruction, double cell, CellSpan& span)
     {
         const float xmin = instruction.rectLow.x, ymin = instruction.rectLow.y;
         const float xmax = -instruction.rectLow.z, ymax = -instruction.rectLow.w;
         if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax))
             return false;
-        const double cell = m_Cell;
         const double bounds[4] = {std::floor(xmin / cell), std::ceil(xmax / cell) - 1, std::floor(ymin / cell), std::ceil(ymax / cell) - 1};
         for (double b : bounds)
             if (std::fabs(b) > 2147483647.0)
                 return false;
-        for (int i = 0; i < 4; ++i)
-            range[i] = static_cast<int64_t>(bounds[i]);
-        const int64_t width = std::max<int64_t>(0, range[1] - range[0] + 1);
-        const int64_t height = std::max<int64_t>(0, range[3] - range[2] + 1);
-        return width * height <= kMaxCellsPerInstruction;
+        span = CellSpan{static_cast<int64_t>(bounds[0]), static_cast<int64_t>(bounds[1]), static_cast<int64_t>(bounds[2]),
+            static_cast<int64_t>(bounds[3])};
+        return true;
     }
 
-    int32_t Place(const CanvasDrawInstruction& instruction, const int64_t range[4])
+    int32_t Add(const CanvasDrawInstruction& instruction, int32_t g)
     {
-        if (range[0] > range[1] || range[2] > range[3])
-            return m_BaseDepth;
-        m_Touched.clear();
-        int32_t g = 0;
-        for (int64_t x = range[0]; x <= range[1]; ++x)
-            for (int64_t y = range[2]; y <= range[3]; ++y)
-            {
-                // By position: making a cell may move the others.
-                const uint32_t cell = CellAt(x, y);
-                m_Touched.push_back(cell);
-                g = std::max(g, CellDepth(m_Cells[cell], instruction));
-            }
-        const GridEntry entry{instruction.rectLow, instruction.rectHigh, instruction.index, g};
-        for (uint32_t cell : m_Touched)
-            m_Cells[cell].push_back(entry);
+        for (uint32_t slot : m_Touched)
+        {
+            if (m_Heads[slot] < 0)
+                m_UsedSlots.push_back(slot);
+            m_EntryPool.push_back(GridEntry{instruction.rectLow.x, instruction.rectLow.y, instruction.rectHigh.x,
+                instruction.rectHigh.y, instruction.index, g, m_Heads[slot]});
+            m_Heads[slot] = static_cast<int32_t>(m_EntryPool.size() - 1);
+        }
         return g + m_BaseDepth;
     }
 
-private:
-    uint32_t CellAt(int64_t x, int64_t y)
+    uint32_t MappedSlot(int64_t x, int64_t y)
     {
         const uint64_t key = (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y));
-        auto [found, added] = m_CellOf.try_emplace(key, uint32_t(m_UsedCells));
-        if (added)
-        {
-            if (m_UsedCells == m_Cells.size())
-                m_Cells.emplace_back();
-            ++m_UsedCells;
-        }
+        auto [found, added] = m_CellOf.try_emplace(key, uint32_t(m_CellOf.size()));
+        if (added && found->second == m_Heads.size())
+            m_Heads.push_back(-1);
         return found->second;
     }
 
-    int32_t CellDepth(const std::vector<GridEntry>& cell, const CanvasDrawInstruction& added) const
+    int32_t ListDepth(int32_t head, const CanvasDrawInstruction& added) const
     {
         const float nxmin = added.rectLow.x, nymin = added.rectLow.y, nxmax = added.rectHigh.x, nymax = added.rectHigh.y;
         int32_t highest = -1;
         bool breaks = false;
-        for (const GridEntry& e : cell)
+        for (int32_t at = head; at >= 0;)
         {
-            const bool overlaps = nxmax > e.rectLow.x && nymax > e.rectLow.y && nxmin < e.rectHigh.x && nymin < e.rectHigh.y;
+            const GridEntry& e = m_EntryPool[static_cast<size_t>(at)];
+            at = e.next;
+            const bool overlaps = nxmax > e.xmin && nymax > e.ymin && nxmin < e.xmax && nymin < e.ymax;
             if (!overlaps || e.depth < highest)
                 continue;
             const bool breaksHere = BatchBreakReason(m_Instructions[e.index], added) != 0;
@@ -240,13 +338,25 @@ private:
         return breaks ? highest + 1 : highest;
     }
 
+    static bool PlacedInGrid(const CanvasDrawInstruction& instruction)
+    {
+        return instruction.isFlat && !instruction.isNestedCanvas;
+    }
+
     const CanvasDrawInstruction* m_Instructions;
     int32_t m_Cell;
     int32_t m_BaseDepth = 0;
-    // Cells by (x, y); the order of the cells never shows in the result, only their contents.
+    std::vector<PlacedSpan> m_Spans;
+    bool m_Dense = false;
+    CellSpan m_Reach{0, -1, 0, -1};
+    int64_t m_Width = 0, m_Area = 0;
+    int32_t m_Split = 1;
+    // The first entry of each slot's list, -1 for none: with the array, the cells' large rectangles, then
+    // their small ones, then the fine cells; without it, cells in the order the map numbered them.
+    std::vector<int32_t> m_Heads;
+    std::vector<GridEntry> m_EntryPool;
     std::unordered_map<uint64_t, uint32_t> m_CellOf;
-    std::vector<std::vector<GridEntry>> m_Cells;
-    size_t m_UsedCells = 0;
+    std::vector<uint32_t> m_UsedSlots;
     std::vector<uint32_t> m_Touched;
 };
 
@@ -260,11 +370,6 @@ inline bool SortKeyLess(const CanvasSortKey& a, const CanvasSortKey& b)
         return static_cast<uint32_t>(a.textureId) < static_cast<uint32_t>(b.textureId);
     return a.index < b.index;
 }
-
-bool PlacedInGrid(const CanvasDrawInstruction& instruction)
-{
-    return instruction.isFlat && !instruction.isNestedCanvas;
-}
 }
 
 void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted)
@@ -277,10 +382,9 @@ void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count
     while (i < count)
     {
         const CanvasDrawInstruction& instruction = instructions[i];
-        int64_t range[4];
-        if (PlacedInGrid(instruction) && grid.CellRange(instruction, range))
+        if (grid.Placed(i))
         {
-            const int32_t d = grid.Place(instruction, range);
+            const int32_t d = grid.Place(i);
             depth = std::max(depth, d);
             keys[i] = CanvasSortKey{instruction.index, d, instruction.materialId, instruction.textureId, instruction.texelSize};
             ++i;
@@ -290,7 +394,7 @@ void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count
         while (i < count)
         {
             const CanvasDrawInstruction& alone = instructions[i];
-            if (PlacedInGrid(alone) && grid.CellRange(alone, range))
+            if (grid.Placed(i))
                 break;
             ++depth;
             keys[i] = CanvasSortKey{alone.index, depth, 0, 0, Vector4f(0, 0, 0, 0)};

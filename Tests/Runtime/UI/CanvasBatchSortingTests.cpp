@@ -84,6 +84,83 @@ TEST(CanvasBatchSorting, RectsTheGridCannotHoldStandAloneInsteadOfFillingIt)
     EXPECT_EQ(SortedOrder(quads, 1), (std::vector<int32_t>{0, 1, 2}));
 }
 
+// Every rectangle's depth by brute force: the highest depth among the earlier flat rectangles it overlaps,
+// one more when one of those at that depth breaks its batch; a non-flat one stands alone and the ones after
+// it start above it. The sort then orders by depth, material, texture and position.
+std::vector<int32_t> BruteForceOrder(const std::vector<Quad>& quads)
+{
+    const std::vector<UI::CanvasDrawInstruction> in = Instructions(quads);
+    std::vector<UI::CanvasSortKey> keys(in.size());
+    std::vector<int32_t> depth(in.size(), 0);
+    size_t groupStart = 0;
+    int32_t base = 0, top = 0;
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        if (!in[i].isFlat)
+        {
+            depth[i] = ++top;
+            base = top + 1;
+            groupStart = i + 1;
+            keys[i] = UI::CanvasSortKey{int32_t(i), depth[i], 0, 0, Vector4f(0, 0, 0, 0)};
+            continue;
+        }
+        if (groupStart == i && i > 0)
+            top = base;
+        int32_t highest = -1;
+        bool breaks = false;
+        for (size_t j = groupStart; j < i; ++j)
+        {
+            const Quad& a = quads[j];
+            const Quad& b = quads[i];
+            if (!(b.xmax > a.xmin && b.ymax > a.ymin && b.xmin < a.xmax && b.ymin < a.ymax) || depth[j] - base < highest)
+                continue;
+            const bool here = UI::BatchBreakReason(in[j], in[i]) != 0;
+            breaks = depth[j] - base > highest ? here : (breaks || here);
+            highest = std::max(highest, depth[j] - base);
+        }
+        depth[i] = base + (highest < 0 ? 0 : breaks ? highest + 1 : highest);
+        top = std::max(top, depth[i]);
+        keys[i] = UI::CanvasSortKey{int32_t(i), depth[i], in[i].materialId, in[i].textureId, in[i].texelSize};
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const UI::CanvasSortKey& a, const UI::CanvasSortKey& b) {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (a.materialId != b.materialId)
+            return a.materialId < b.materialId;
+        if (a.textureId != b.textureId)
+            return uint32_t(a.textureId) < uint32_t(b.textureId);
+        return a.index < b.index;
+    });
+    std::vector<int32_t> order;
+    for (const UI::CanvasSortKey& k : keys)
+        order.push_back(k.index);
+    return order;
+}
+
+// Many small rectangles among a few large ones, at several cell sizes: whichever way the grid keeps its
+// cells, every rectangle meets every earlier one it overlaps.
+TEST(CanvasBatchSorting, MixedSizesGetTheDepthsOfAnAllPairsScan)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 6; ++round)
+    {
+        std::vector<Quad> quads;
+        for (int i = 0; i < 400; ++i)
+        {
+            const bool large = next(20) == 0;
+            const float x = float(next(1000)) * 0.5f - 100.0f, y = float(next(1000)) * 0.5f - 100.0f;
+            const float w = large ? float(50 + next(190)) : float(1 + next(12)), h = large ? float(50 + next(190)) : float(1 + next(12));
+            quads.push_back(Quad{x, y, x + w, y + h, int32_t(1 + next(3)), int32_t(1 + next(2)), next(150) != 0});
+        }
+        for (int32_t cell : {4, 16, 60, 500})
+            EXPECT_EQ(SortedOrder(quads, cell), BruteForceOrder(quads)) << "round " << round << ", cell " << cell;
+    }
+}
+
 TEST(CanvasBatchSorting, BreakReasonsInTheirOrder)
 {
     std::vector<UI::CanvasDrawInstruction> two = Instructions({{0, 0, 1, 1, 1, 1}, {0, 0, 1, 1, 1, 1}});
