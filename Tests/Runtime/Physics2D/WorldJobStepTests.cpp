@@ -13,6 +13,7 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Physics2D/World/DistanceJoint.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Runtime/Physics2D/WorldScene.h"
 
 namespace
@@ -382,4 +383,32 @@ TEST(WorldJobStep, AJointOnlyBatchIsPositionCorrectedAndFallsAsleep)
         EXPECT_FALSE(hanging->IsAwake());
         EXPECT_NEAR(hanging->GetPosition().y, 3.0f, 0.01f);
     }
+}
+
+// A steady job step (columns resting, free bodies flying, sleep off) takes its memory only from the step's job
+// memory and the temporary memory behind the stack allocators, on every thread.
+TEST(WorldJobStep, ASteadyStepAllocatesOnlyStepMemory)
+{
+    Workers workers(3);
+    WorldScene scene;
+    scene.world.SetJobOptions(JobStep(false));
+    scene.world.SetAllowSleeping(false);
+    scene.AddBox(kStaticBody, b2Vec2(0.0f, -0.5f), 20.0f, 0.5f);
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 5; ++row)
+            scene.AddBox(kDynamicBody, b2Vec2(float(column) * 3.0f, 0.5f + float(row) * 1.02f), 0.5f, 0.5f);
+    for (int i = 0; i < 20; ++i)
+    {
+        Body* body = scene.AddCircle(kDynamicBody, b2Vec2(float(i) * 2.0f, 50.0f), 0.25f);
+        body->SetGravityScale(0.0f);
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
+    }
+    scene.world.SetContactListener(nullptr);
+    scene.Step(50);
+
+    orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
+    scene.Step(20);
+    EXPECT_GT(counter.Allocations(kMemTempJobAlloc), 0);
+    EXPECT_EQ(counter.Allocations(), counter.Allocations(kMemTempJobAlloc) + counter.Allocations(kMemTempAlloc));
+    EXPECT_EQ(counter.Reallocations(), counter.Reallocations(kMemTempJobAlloc) + counter.Reallocations(kMemTempAlloc));
 }
