@@ -12,6 +12,10 @@
 #include "Game/Effects/SpriteEffects13To24.h"
 #include "Game/Effects/SpriteEffects1To12.h"
 #include "Game/Effects/SpriteEffects72To80.h"
+#include "Game/Effects/SpriteEffects25To30.h"
+#include "Game/Effects/SpriteEffects31To38.h"
+#include "Game/Effects/SpriteEffects97To100.h"
+#include "Game/Effects/SpriteEffects105To108.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelFileScreen.h"
@@ -153,6 +157,10 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     Effects::RegisterSpriteEffects13To24(b);
     Effects::RegisterSpriteEffects72To80(b);
     Effects::RegisterSpriteEffects101To104(b);
+    Effects::RegisterSpriteEffects25To30(b);
+    Effects::RegisterSpriteEffects31To38(b);
+    Effects::RegisterSpriteEffects97To100(b);
+    Effects::RegisterSpriteEffects105To108(b);
     RegisterStageFrameStats(b);
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);

@@ -4,7 +4,9 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
+#include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
+#include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -36,6 +38,9 @@ void EnsureGameBenchHost() {
         Game::RegisterGameImages();
         RegisterRendererBindings();
         RegisterMaterialBindings();
+        // Curve effects sample curves and read the frame time.
+        RegisterMathBindings();
+        RegisterApplicationBindings();
         // UI graphics build real meshes for real canvas renderers.
         RegisterMeshBindings();
         RegisterUIBindings();

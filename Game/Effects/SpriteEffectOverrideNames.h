@@ -3,10 +3,12 @@
 // that property.
 #pragma once
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffectPushNames.h"
 
 namespace Game::Effects::OverrideNames {
 
 using Names::PropertyName;
+using zorbel::operator""_s;
 
 inline constexpr const char* kDefaultSpriteShader = Names::kDefaultShader;
 // "Effects/Sprite072" and on, as every effect's shader.
@@ -33,5 +35,43 @@ inline PropertyName Parameter30Property() { return Names::Fx09Value2(); }
 inline PropertyName Parameter31Property() { return Names::Fx09Value3(); }
 inline PropertyName Parameter32Property() { return Names::Fx09Value4(); }
 inline PropertyName TintColorProperty() { return Names::SharedColour(); }
+
+// Effects 25 to 38. A role the third family shares is its string there: the speed property is property B, the
+// timer property property L, parameters 14 to 17 properties C to F, parameter 33 property T, and parameters 3 to
+// 5 are effect 101's three.
+inline constexpr const char kEffect025ShaderName[] = "Effects/Sprite025";
+inline constexpr const char kEffect026ShaderName[] = "Effects/Sprite026";
+inline constexpr const char kEffect027ShaderName[] = "Effects/Sprite027";
+inline constexpr const char kEffect028ShaderName[] = "Effects/Sprite028";
+inline constexpr const char kEffect029ShaderName[] = "Effects/Sprite029";
+inline constexpr const char kEffect030ShaderName[] = "Effects/Sprite030";
+inline constexpr const char kEffect031ShaderName[] = "Effects/Sprite031";
+inline constexpr const char kEffect032ShaderName[] = "Effects/Sprite032";
+inline constexpr const char kEffect033ShaderName[] = "Effects/Sprite033";
+inline constexpr const char kEffect034ShaderName[] = "Effects/Sprite034";
+// Effects 35 and 36 draw with one shader.
+inline constexpr const char kEffect035ShaderName[] = "Effects/Sprite035";
+inline constexpr const char kEffect037ShaderName[] = "Effects/Sprite037";
+inline constexpr const char kEffect038ShaderName[] = "Effects/Sprite038";
+inline constexpr const char kEffect033Texture[] = "Effects/Grain";
+inline constexpr const char kEffect037Texture[] = "Effects/Ripples";
+inline constexpr const char kEffect038Texture[] = "Effects/Flecks";
+EFFECT_PROPERTY(EffectValueProperty, "_FxEffectValue")
+EFFECT_PROPERTY(RandomSeedProperty, "_FxRandomSeed")
+inline PropertyName CurveValueProperty() { return PushNames::Effect098PropertyA(); }
+inline PropertyName SecondCurveValueProperty() { return PushNames::Effect099PropertyA(); }
+inline PropertyName ThirdCurveValueProperty() { return PushNames::Effect099PropertyB(); }
+inline PropertyName FourthCurveValueProperty() { return PushNames::Effect099PropertyC(); }
+inline PropertyName SpeedProperty() { return PushNames::EffectPropertyB(); }
+inline PropertyName TimerProperty() { return PushNames::EffectPropertyL(); }
+inline PropertyName Parameter3Property() { return PushNames::Effect101PropertyA(); }
+inline PropertyName Parameter4Property() { return PushNames::Effect101PropertyB(); }
+inline PropertyName Parameter5Property() { return PushNames::Effect101PropertyC(); }
+inline PropertyName Parameter14Property() { return PushNames::EffectPropertyC(); }
+inline PropertyName Parameter15Property() { return PushNames::EffectPropertyD(); }
+inline PropertyName Parameter16Property() { return PushNames::EffectPropertyE(); }
+inline PropertyName Parameter17Property() { return PushNames::EffectPropertyF(); }
+inline PropertyName Parameter33Property() { return PushNames::EffectPropertyT(); }
+inline PropertyName EffectTextureProperty() { return Names::EffectTexture(); }
 
 }  // namespace Game::Effects::OverrideNames

@@ -47,4 +47,23 @@ EFFECT_PROPERTY(EffectPropertyX, "_FxPropertyX")
 EFFECT_PROPERTY(EffectPropertyY, "_FxPropertyY")
 EFFECT_PROPERTY(EffectPropertyZ, "_FxPropertyZ")
 
+// Effects 97 to 100 and 105 to 108; effect 108's shader is effect 109's too. The tint colour is the second
+// family's, and the second family's curve values are the curve properties here.
+inline constexpr const char kEffect097ShaderName[] = "Effects/Sprite097";
+inline constexpr const char kEffect098ShaderName[] = "Effects/Sprite098";
+inline constexpr const char kEffect099ShaderName[] = "Effects/Sprite099";
+inline constexpr const char kEffect100ShaderName[] = "Effects/Sprite100";
+inline constexpr const char kEffect105ShaderName[] = "Effects/Sprite105";
+inline constexpr const char kEffect106ShaderName[] = "Effects/Sprite106";
+inline constexpr const char kEffect107ShaderName[] = "Effects/Sprite107";
+inline constexpr const char kEffect108ShaderName[] = "Effects/Sprite108";
+inline constexpr const char kEffectTexturePathA[] = "Effects/Weave";
+EFFECT_PROPERTY(Effect100PropertyA, "_Fx100PropertyA")
+EFFECT_PROPERTY(Effect098PropertyA, "_FxCurveA")
+EFFECT_PROPERTY(Effect099PropertyA, "_FxCurveB")
+EFFECT_PROPERTY(Effect099PropertyB, "_FxCurveC")
+EFFECT_PROPERTY(Effect099PropertyC, "_FxCurveD")
+inline PropertyName EffectColorPropertyA() { return Names::SharedColour(); }
+inline PropertyName EffectTextureProperty() { return Names::EffectTexture(); }
+
 }  // namespace Game::Effects::PushNames

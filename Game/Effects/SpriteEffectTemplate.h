@@ -142,16 +142,29 @@ void EffectAwake(E& e)
         e.uiGraphic = graphic;
 }
 
+// The field a loaded-texture effect keeps its texture in: effectTexture, unless the effect names another.
+template<class E> concept HasTextureSlot = requires(E& e) { e.TextureSlot(); };
+template<class E>
+Ref<Texture2D>& LoadedTexture(E& e)
+{
+    if constexpr (HasTextureSlot<E>) return e.TextureSlot();
+    else return e.effectTexture;
+}
+
 template<class E>
 void LoadTextureOnEnable(E& e)
 {
-    e.effectTexture = LoadEffectTexture(E::kPolicy.texturePath);
-    if (!Present(e.effectTexture)) return;
-    e.effectTexture->set_wrapMode(Managed::OrvanEngine::TextureWrapMode::Repeat);
-    PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), e.effectTexture);
+    Ref<Texture2D>& texture = LoadedTexture(e);
+    texture = LoadEffectTexture(E::kPolicy.texturePath);
+    if (!Present(texture)) return;
+    // The resource is shared: every user of it sees the repeat from here on.
+    texture->set_wrapMode(Managed::OrvanEngine::TextureWrapMode::Repeat);
+    PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), texture);
 }
 
 template<class E> concept HasEnableReset = requires(E& e) { e.ResetOnEnable(); };
+// What an effect's Start adds after the state (curves, levels).
+template<class E> concept HasStartStep = requires(E& e) { e.StartStep(); };
 
 template<class E>
 void EffectOnEnable(E& e)
@@ -184,12 +197,14 @@ void EffectStart(E& e)
 {
     using F = typename E::Family;
     if constexpr (E::kPolicy.texturePath != nullptr) {
-        e.effectTexture = LoadEffectTexture(E::kPolicy.texturePath);
+        Ref<Texture2D>& texture = LoadedTexture(e);
+        texture = LoadEffectTexture(E::kPolicy.texturePath);
         F::State(e) = 0;
-        PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), e.effectTexture);
+        PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), texture);
     } else {
         F::State(e) = 0;
     }
+    if constexpr (HasStartStep<E>) e.StartStep();
 }
 
 template<class E>

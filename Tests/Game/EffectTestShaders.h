@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffectOverrideNames.h"
 #include "Game/Effects/SpriteEffectPushNames.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
@@ -32,6 +33,12 @@ inline const std::vector<DeclaredProperty>& AllProperties()
         {&Names::Fx18Value5, false}, {&Names::Fx20Value1, false}, {&Names::Fx22Value5, false},
         {&Game::Effects::PushNames::EffectPropertyA, false}, {&Game::Effects::PushNames::EffectPropertyB, false},
         {&Game::Effects::PushNames::EffectPropertyL, false},
+        {&Game::Effects::PushNames::EffectPropertyC, false}, {&Game::Effects::PushNames::EffectPropertyD, false},
+        {&Game::Effects::PushNames::EffectPropertyE, false}, {&Game::Effects::PushNames::EffectPropertyF, false},
+        {&Game::Effects::PushNames::EffectPropertyT, false}, {&Game::Effects::PushNames::Effect098PropertyA, false},
+        {&Game::Effects::PushNames::Effect099PropertyA, false}, {&Game::Effects::PushNames::Effect099PropertyB, false},
+        {&Game::Effects::PushNames::Effect099PropertyC, false}, {&Game::Effects::PushNames::Effect100PropertyA, false},
+        {&Game::Effects::OverrideNames::EffectValueProperty, false}, {&Game::Effects::OverrideNames::RandomSeedProperty, false},
     };
     return all;
 }

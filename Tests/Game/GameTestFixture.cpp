@@ -31,7 +31,10 @@
 #include "Tests/Game/GameTestScripts.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
+#include "Runtime/Mono/Bindings/MathBindings.h"
+#include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Game/AnimationFakes.h"
@@ -90,6 +93,10 @@ public:
         // Effects draw on real renderers with real materials.
         RegisterRendererBindings();
         RegisterMaterialBindings();
+        // Effects read positions, sample curves and draw from the shared generator.
+        RegisterTransformBindings();
+        RegisterMathBindings();
+        RegisterRandomBindings();
         // UI graphics build real meshes for real canvas renderers.
         RegisterMeshBindings();
         RegisterUIBindings();

@@ -39,7 +39,8 @@ protected:
         mapper = CreateObject<ScriptMapper>();
         SetGlobalManager(kScriptMapperIndex, mapper);
         AddShader(Names::kDefaultShader);
-        for (const auto& [first, last] : {std::pair{1, 24}, std::pair{72, 80}, std::pair{101, 104}})
+        for (const auto& [first, last] : {std::pair{1, 24}, std::pair{72, 80}, std::pair{101, 104}, std::pair{25, 38},
+                 std::pair{97, 100}, std::pair{105, 108}})
             for (int n = first; n <= last; ++n)
                 AddShader(Game::Effects::EffectShaderName(n)->ToUtf8());
     }

@@ -36,7 +36,9 @@
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/EffectResourceTextures.h"
 #include "Tools/SampleData/EffectsData.h"
+#include "Game/Effects/SpriteEffectPushNames.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
@@ -616,7 +618,8 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 // GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Effects 10 and 80 tint by (0, 1, 1): at
 // the centre of each of their sprites' texels the frame holds the checker's texel without its red, on both
 // devices and in both frames. Effects 16 and 104 move their sprites' texels with the shader time, so their sprites
-// differ between the two frames. A unit is half the frame's height, as in stage camera-sprite.
+// differ between the two frames, as do 25, 30 and 36; 33 does not. Effect 32 tints by its cyan exactly, and 106
+// shows the checker times its resource texture. A unit is half the frame's height, as in stage camera-sprite.
 TEST_F(PlayerRunTest, TheEffectsStageTintsEffects10And80ExactlyAndAnimatesEffects16And104)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"effects", (folder / "effects").string()}, folder / "effects-data.log");
@@ -686,6 +689,63 @@ TEST_F(PlayerRunTest, TheEffectsStageTintsEffects10And80ExactlyAndAnimatesEffect
                 differing += pixelAt(early, x, y) != pixelAt(late, x, y) ? 1 : 0;
             }
         EXPECT_GT(differing, 16) << "of 256 samples over effect " << effect << "'s sprite";
+    }
+
+    // Effect 32 tints by its cyan exactly; effect 106 multiplies the checker by the texture it loaded from the
+    // build's Resources, within mediump rounding.
+    const std::vector<uint8_t> weave = [] {
+        for (const orvan::sample::EffectResourceTexture& texture : orvan::sample::EffectResourceTextures())
+            if (std::string(texture.path) == Game::Effects::PushNames::kEffectTexturePathA)
+                return orvan::sample::EffectResourceTexels(texture);
+        return std::vector<uint8_t>{};
+    }();
+    ASSERT_EQ(weave.size(), texels.size());
+    for (int effect : {32, 106})
+    {
+        SCOPED_TRACE(effect);
+        const orvan::sample::EffectSpriteSlot slot = slotOf(effect);
+        ASSERT_EQ(slot.effect, effect);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+            {
+                const size_t t = size_t(row * 4 + column) * 4;
+                const double x = slot.x + (column - 1.5) * texel;
+                const double y = slot.y + (row - 1.5) * texel;
+                for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
+                         {"gles2", &onGles2}})
+                {
+                    const std::vector<int> got = pixelAt(*frame, x, y);
+                    if (effect == 32)
+                    {
+                        EXPECT_EQ(got, (std::vector<int>{0, texels[t + 1], texels[t + 2], texels[t + 3]})) << name << ", texel " << column << ", " << row;
+                        continue;
+                    }
+                    for (size_t channel = 0; channel < 3; ++channel)
+                        EXPECT_NEAR(got[channel], texels[t + channel] * weave[t + channel] / 255.0, 2.0)
+                            << name << ", texel " << column << ", " << row << ", channel " << channel;
+                }
+            }
+    }
+
+    // Effects 25 (curve), 30 (timer) and 36 (motion level and seeds at rest) move with the values they write and
+    // the shader time; effect 33's texture stands still.
+    for (const auto& [effect, moves] : {std::pair{25, true}, std::pair{30, true}, std::pair{36, true}, std::pair{33, false}})
+    {
+        const orvan::sample::EffectSpriteSlot slot = slotOf(effect);
+        ASSERT_EQ(slot.effect, effect);
+        int differing = 0;
+        const double half = orvan::sample::kEffectSpriteScale / 2.0;
+        for (int i = 0; i < 16; ++i)
+            for (int j = 0; j < 16; ++j)
+            {
+                const double x = slot.x - half + (i + 0.5) * half / 8.0;
+                const double y = slot.y - half + (j + 0.5) * half / 8.0;
+                differing += pixelAt(early, x, y) != pixelAt(late, x, y) ? 1 : 0;
+            }
+        if (moves)
+            EXPECT_GT(differing, 16) << "of 256 samples over effect " << effect << "'s sprite";
+        else
+            EXPECT_EQ(differing, 0) << "of 256 samples over effect " << effect << "'s sprite";
     }
 }
 

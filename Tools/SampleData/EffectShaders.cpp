@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffectOverrideNames.h"
 #include "Game/Effects/SpriteEffectPushNames.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -20,6 +21,7 @@ namespace
 {
 namespace N = Game::Effects::Names;
 namespace P = Game::Effects::PushNames;
+namespace O = Game::Effects::OverrideNames;
 using enum EffectPropertyKind;
 
 constexpr int32_t kEffectGles3ProgramType = 4;
@@ -50,6 +52,45 @@ constexpr const char* kChannelStep = "c *= vec4(_Fx09Value1, _Fx09Value2, _Fx09V
 constexpr const char* kOverlayStep =
     "c.rgb *= mix(vec3(1.0), FX_TEX(_FxTex, uv * max(_Fx18Value1, 1.0) / 16.0).rgb, clamp(_Fx18Value2, 0.0, 1.0)) * _Fx18Value3 "
     "+ _Fx18Value4;";
+
+// The wobble of the curve effects: the curve values bend the sprite along a wave that the shader time moves.
+// The second family's primary parameter is its own string, the third family's property A another.
+const std::vector<EffectShaderProperty> kCurveWobble = {
+    {N::kFade, kFloat}, {N::kFloatA, kFloat}, {P::kEffect098PropertyA, kFloat}, {P::kEffectPropertyB, kFloat}};
+const std::vector<EffectShaderProperty> kCurveWobblePush = {
+    {N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffect098PropertyA, kFloat}, {P::kEffectPropertyB, kFloat}};
+const std::vector<EffectShaderProperty> kFourCurveWobble = {{N::kFade, kFloat}, {N::kFloatA, kFloat},
+    {P::kEffect098PropertyA, kFloat}, {P::kEffect099PropertyA, kFloat}, {P::kEffect099PropertyB, kFloat}, {P::kEffect099PropertyC, kFloat},
+    {P::kEffectPropertyB, kFloat}};
+const std::vector<EffectShaderProperty> kFourCurveWobblePush = {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat},
+    {P::kEffect098PropertyA, kFloat}, {P::kEffect099PropertyA, kFloat}, {P::kEffect099PropertyB, kFloat}, {P::kEffect099PropertyC, kFloat},
+    {P::kEffectPropertyB, kFloat}};
+const std::vector<EffectShaderProperty> kTimerWave = {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {P::kEffectPropertyL, kFloat}};
+// The texture from the resources over the sprite: at the default settings the sprite times the texture.
+const std::vector<EffectShaderProperty> kResourceTextureFour = {{N::kEffectTexture, kTexture}, {N::kFade, kFloat},
+    {P::kEffectPropertyC, kFloat}, {P::kEffectPropertyD, kFloat}, {P::kEffectPropertyE, kFloat}, {P::kEffectPropertyF, kFloat}};
+
+constexpr const char* kCurveWobbleStep =
+    "uv.y += sin(uv.x * 6.28 + _Time.y * 3.0 * _FxPropertyB) * (0.04 + _FxCurveA) * _FxFloatA;";
+constexpr const char* kCurveWobblePushStep =
+    "uv.y += sin(uv.x * 6.28 + _Time.y * 3.0 * _FxPropertyB) * (0.04 + _FxCurveA) * _FxPropertyA;";
+constexpr const char* kFourCurveWobbleStep =
+    "uv += vec2(_FxCurveA + _FxCurveB, _FxCurveC + _FxCurveD) * sin(uv.yx * 6.28 + _Time.y * 3.0 * _FxPropertyB) * _FxFloatA;";
+constexpr const char* kFourCurveWobblePushStep =
+    "uv += vec2(_FxCurveA + _FxCurveB, _FxCurveC + _FxCurveD) * sin(uv.yx * 6.28 + _Time.y * 3.0 * _FxPropertyB) * _FxPropertyA;";
+constexpr const char* kTimerWaveStep = "uv.x += sin(uv.y * 6.28 + _FxPropertyL * 3.0) * 0.1 * _FxFloatA;";
+constexpr const char* kHueTurnStep = "c.rgb = mix(c.rgb, c.gbr, fract(_FxFloatD / 360.0)) * _Fx11Value2 * _Fx11Value3;";
+constexpr const char* kSaturationStep =
+    "c.rgb = mix(vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), c.rgb, _FxFloatA) * _FxPropertyB;";
+// The tint, shown once the timer has started and at most at full primary strength: exactly the tint by default.
+constexpr const char* kTimedTintStep = "c.rgb *= _FxColor.rgb * min(_FxFloatA, 1.0) * step(0.0, _FxPropertyL);";
+constexpr const char* kTimedTintPushStep = "c.rgb *= _FxColor.rgb * min(_FxPropertyA, 1.0) * step(0.0, _FxPropertyL);";
+constexpr const char* kResourceTextureStep =
+    "c.rgb *= mix(vec3(1.0), FX_TEX(_FxTex, uv * _FxPropertyC / 64.0).rgb, _FxPropertyD) * _FxPropertyE + _FxPropertyF;";
+// Grain from the seed, stronger while the object moves.
+constexpr const char* kSeededGrainStep =
+    "c.rgb *= 0.55 + 0.45 * fract(sin(dot(floor(uv * 8.0), vec2(12.9898, 78.233)) + _FxRandomSeed) * 43758.5453)\n"
+    "    * min(_FxPropertyT, 1.0) * _FxPropertyB + 0.1 * _FxFloatA;";
 
 const std::vector<EffectShaderRow> kEffectShaderRows = {
     {1, kCornerColours, false, "", kCornerStep, false},
@@ -122,6 +163,34 @@ const std::vector<EffectShaderRow> kEffectShaderRows = {
     {103, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
     {104, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyL, kFloat}}, false,
         "uv.y += sin(uv.x * 6.28 + _FxPropertyL + _Time.y * 3.0) * 0.12 * _FxPropertyA;", "", true},
+    // Curves, timers, colours, resource textures and motion. Most roles of the second family are the third
+    // family's strings, so twins share their look.
+    {25, kCurveWobble, true, kCurveWobbleStep, "", true},
+    {26, kFourCurveWobble, true, kFourCurveWobbleStep, "", true},
+    {27, {{N::kFade, kFloat}, {O::kEffectValueProperty, kFloat}}, true, "", "c.rgb *= _FxEffectValue;", false},
+    {28, {{N::kFade, kFloat}, {N::kFloatD, kFloat}, {N::kFx11Value2, kFloat}, {N::kFx11Value3, kFloat}}, true, "", kHueTurnStep, false},
+    {29, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {P::kEffectPropertyB, kFloat}}, true, "", kSaturationStep, false},
+    {30, kTimerWave, true, kTimerWaveStep, "", false},
+    {31, kTimerWave, true, kTimerWaveStep, "", false},
+    {32, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {P::kEffectPropertyL, kFloat}, {N::kSharedColour, kColour}}, true, "", kTimedTintStep,
+        false},
+    {33, kResourceTextureFour, true, "", kResourceTextureStep, false},
+    {34, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA;", false},
+    // Effect 36 draws with effect 35's shader and writes its seed too.
+    {35, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {O::kRandomSeedProperty, kFloat}, {P::kEffectPropertyT, kFloat},
+        {P::kEffectPropertyB, kFloat}}, true, "", kSeededGrainStep, false},
+    {37, kResourceTextureFour, true, "", kResourceTextureStep, false},
+    {38, kResourceTextureFour, true, "", kResourceTextureStep, false},
+    {97, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {98, kCurveWobblePush, false, kCurveWobblePushStep, "", true},
+    {99, kFourCurveWobblePush, false, kFourCurveWobblePushStep, "", true},
+    {100, {{N::kFade, kFloat}, {P::kEffect100PropertyA, kFloat}}, false, "", "c.rgb *= _Fx100PropertyA;", false},
+    {105, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyL, kFloat}, {N::kSharedColour, kColour}}, false, "",
+        kTimedTintPushStep, false},
+    {106, kResourceTextureFour, false, "", kResourceTextureStep, false},
+    {107, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {108, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyT, kFloat}, {P::kEffectPropertyB, kFloat}}, false, "",
+        "c.rgb = mix(vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), c.rgb, _FxPropertyA) * _FxPropertyB * min(_FxPropertyT, 1.0);", false},
 };
 
 // The blend and shadow properties a blending effect writes after its fade, with the values a fresh material holds:

@@ -41,7 +41,7 @@ struct EffectShaderRow
     bool readsTime;
 };
 
-// Effects 1 to 24, 72 to 80 and 101 to 104, in order.
+// Effects 1 to 24, 72 to 80 and 101 to 104, then 25 to 38 and 97 to 108 (36 draws with 35's shader).
 const std::vector<EffectShaderRow>& EffectShaderRows();
 // "Effects/Sprite" and the effect's number in three digits.
 std::string EffectShaderAssetName(int effect);

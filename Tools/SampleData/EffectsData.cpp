@@ -8,6 +8,9 @@
 #include "Game/Effects/SpriteEffects1To12.h"
 #include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects72To80.h"
+#include "Game/Effects/SpriteEffects25To30.h"
+#include "Game/Effects/SpriteEffects31To38.h"
+#include "Game/Effects/SpriteEffects105To108.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
@@ -22,6 +25,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/EffectResourceTextures.h"
 #include "Tools/SampleData/EffectShaders.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleDataSession.h"
@@ -80,6 +84,7 @@ void FillEffectManagers(SampleFileBuilder& managers)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     resources->AddResource(core::string(path.c_str()), ids.GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kEffectStripesTextureLocalID));
+    ListEffectResourceTextures(managers, kEffectsAssetsFileName);
 }
 
 // The mapper keeps one name per shader object: the default name gets its own object holding the sample sprite
@@ -96,7 +101,7 @@ bool AddEffectDefaultShader(SampleFileBuilder& assets, PreloadData& preload)
 bool AddEffectAssets(SampleFileBuilder& assets, PreloadData& preload)
 {
     return AddEffectDefaultShader(assets, preload) && AddStripesTexture(assets, preload) &&
-        AddEffectShaders(assets, preload, kFirstEffectShaderLocalID);
+        AddEffectResourceTextures(assets, preload) && AddEffectShaders(assets, preload, kFirstEffectShaderLocalID);
 }
 
 const zorbel::Class* EffectClass(int effect)
@@ -114,6 +119,13 @@ const zorbel::Class* EffectClass(int effect)
     case 79: return &SpriteEffect079::StaticClass();
     case 80: return &SpriteEffect080::StaticClass();
     case 104: return &SpriteEffect104::StaticClass();
+    case 25: return &SpriteEffect025::StaticClass();
+    case 26: return &SpriteEffect026::StaticClass();
+    case 30: return &SpriteEffect030::StaticClass();
+    case 32: return &SpriteEffect032::StaticClass();
+    case 33: return &SpriteEffect033::StaticClass();
+    case 36: return &SpriteEffect036::StaticClass();
+    case 106: return &SpriteEffect106::StaticClass();
     default: return nullptr;
     }
 }
@@ -140,6 +152,8 @@ bool AddEffectSprites(SampleFileBuilder& scene)
             return false;
         if (auto* waves = dynamic_cast<Game::Effects::SpriteEffect016*>(static_cast<Managed::System::Object*>(effect)))
             waves->animateValue5 = true;
+        if (auto* tinted = dynamic_cast<Game::Effects::SpriteEffect032*>(static_cast<Managed::System::Object*>(effect)))
+            tinted->tintColor = {0.0f, 1.0f, 1.0f, 1.0f};
         localID += 10;
     }
     return !scene.Failed();

@@ -1,9 +1,10 @@
 // The effects stage run by the real player loop, with the player's own bindings: the stage's effect sprites draw
 // through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, and a
-// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 24,
-// 72 to 80, 101 to 104), added at run time to a sprite of its own, writes exactly the properties its shader
-// declares: none the shader lacks, and every one it declares. On a UI graphic an effect writes into the graphic's
-// material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
+// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 38,
+// 72 to 80, 97 to 108), added at run time to a sprite of its own, writes exactly the properties its shader
+// declares: none the shader lacks, and every one it declares; every texture resource it loads resolves. On a UI
+// graphic an effect writes into the graphic's material and no render state; a sprite's Renderer.material is a
+// copy named " (Instance)".
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,10 @@
 #include "Game/Effects/SpriteEffects1To12.h"
 #include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects72To80.h"
+#include "Game/Effects/SpriteEffects105To108.h"
+#include "Game/Effects/SpriteEffects25To30.h"
+#include "Game/Effects/SpriteEffects31To38.h"
+#include "Game/Effects/SpriteEffects97To100.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
@@ -32,6 +37,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/EffectResourceTextures.h"
 #include "Tools/SampleData/EffectShaders.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
@@ -99,6 +105,8 @@ struct EffectMaker
 {
     int effect;
     Ref<MonoBehaviour> (*add)(const Ref<ManagedGameObject>&);
+    // The effect whose shader it draws with, when not its own.
+    int shaderOf = 0;
 };
 const EffectMaker kEffectMakers[] = {{1, &AddEffect<SpriteEffect001>}, {2, &AddEffect<SpriteEffect002>}, {3, &AddEffect<SpriteEffect003>},
     {4, &AddEffect<SpriteEffect004>}, {5, &AddEffect<SpriteEffect005>}, {6, &AddEffect<SpriteEffect006>}, {7, &AddEffect<SpriteEffect007>},
@@ -110,7 +118,19 @@ const EffectMaker kEffectMakers[] = {{1, &AddEffect<SpriteEffect001>}, {2, &AddE
     {74, &AddEffect<SpriteEffect074>}, {75, &AddEffect<SpriteEffect075>}, {76, &AddEffect<SpriteEffect076>}, {77, &AddEffect<SpriteEffect077>},
     {78, &AddEffect<SpriteEffect078>}, {79, &AddEffect<SpriteEffect079>}, {80, &AddEffect<SpriteEffect080>},
     {101, &AddEffect<SpriteEffect101>}, {102, &AddEffect<SpriteEffect102>}, {103, &AddEffect<SpriteEffect103>},
-    {104, &AddEffect<SpriteEffect104>}};
+    {104, &AddEffect<SpriteEffect104>}, {25, &AddEffect<SpriteEffect025>}, {26, &AddEffect<SpriteEffect026>},
+    {27, &AddEffect<SpriteEffect027>}, {28, &AddEffect<SpriteEffect028>}, {29, &AddEffect<SpriteEffect029>}, {30, &AddEffect<SpriteEffect030>},
+    {31, &AddEffect<SpriteEffect031>}, {32, &AddEffect<SpriteEffect032>}, {33, &AddEffect<SpriteEffect033>}, {34, &AddEffect<SpriteEffect034>},
+    {35, &AddEffect<SpriteEffect035>}, {36, &AddEffect<SpriteEffect036>, 35}, {37, &AddEffect<SpriteEffect037>},
+    {38, &AddEffect<SpriteEffect038>}, {97, &AddEffect<SpriteEffect097>}, {98, &AddEffect<SpriteEffect098>}, {99, &AddEffect<SpriteEffect099>},
+    {100, &AddEffect<SpriteEffect100>}, {105, &AddEffect<SpriteEffect105>}, {106, &AddEffect<SpriteEffect106>},
+    {107, &AddEffect<SpriteEffect107>}, {108, &AddEffect<SpriteEffect108>}};
+
+// Properties a shader declares for the other effect drawing with it: effect 35 writes no seed.
+bool LeftToTheSharer(int effect, const char* property)
+{
+    return effect == 35 && std::string(property) == OverrideNames::kRandomSeedProperty;
+}
 
 constexpr float kUnwritten = -7.0f;
 
@@ -170,7 +190,7 @@ protected:
 TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreTheDefaultAndWriteWhatTheirShadersDeclare)
 {
     EffectsFrames(10);
-    for (int effect : {2, 9, 10, 16, 18, 19})
+    for (int effect : {2, 9, 10, 16, 18, 19, 25, 26, 30, 32, 33, 106})
     {
         SCOPED_TRACE(effect);
         Ref<ManagedGameObject> go = StageObject("Effect" + std::to_string(effect));
@@ -211,6 +231,7 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         int effect;
         Ref<ManagedGameObject> go;
         std::set<int> names;
+        int shaderEffect;
     };
     std::vector<Added> added;
     for (const EffectMaker& maker : kEffectMakers)
@@ -221,8 +242,9 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         ASSERT_FALSE(zorbel::IsNull(maker.add(go)));
         ::Material* material = SpriteMaterial(go);
         ASSERT_NE(material, nullptr) << maker.effect;
-        ASSERT_EQ(ShaderOf(material), orvan::sample::EffectShaderAssetName(maker.effect));
-        added.push_back({maker.effect, go, MarkUnwritten(*material)});
+        const int shaderEffect = maker.shaderOf != 0 ? maker.shaderOf : maker.effect;
+        ASSERT_EQ(ShaderOf(material), orvan::sample::EffectShaderAssetName(shaderEffect));
+        added.push_back({maker.effect, go, MarkUnwritten(*material), shaderEffect});
     }
     EffectsFrames(1);
     const std::vector<orvan::sample::EffectShaderRow>& rows = orvan::sample::EffectShaderRows();
@@ -238,10 +260,12 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         EXPECT_EQ(after, each.names) << "a write the shader does not declare";
         for (const orvan::sample::EffectShaderRow& row : rows)
         {
-            if (row.effect != each.effect)
+            if (row.effect != each.shaderEffect)
                 continue;
             for (const orvan::sample::EffectShaderProperty& property : row.properties)
             {
+                if (LeftToTheSharer(each.effect, property.name))
+                    continue;
                 if (property.kind == orvan::sample::EffectPropertyKind::kFloat)
                 {
                     EXPECT_NE(material->GetFloat(EffectPropertyId(property.name)), kUnwritten) << property.name;
@@ -256,6 +280,32 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
             for (const char* name : {Names::kShadow, Names::kBlendOp, Names::kBlendSrc, Names::kBlendDst})
                 EXPECT_NE(material->GetFloat(EffectPropertyId(name)), kUnwritten) << name;
         }
+    }
+
+    // Every texture resource the effects load resolves in the build to its 2D texture, set to repeat, in the
+    // material's texture property.
+    for (const Added& each : added)
+    {
+        Ref<Managed::OrvanEngine::Texture2D> loaded;
+        const char* path = nullptr;
+        switch (each.effect)
+        {
+        case 33: loaded = each.go->GetComponent<SpriteEffect033>()->effectTexture; path = OverrideNames::kEffect033Texture; break;
+        case 37: loaded = each.go->GetComponent<SpriteEffect037>()->effectTexture; path = OverrideNames::kEffect037Texture; break;
+        case 38: loaded = each.go->GetComponent<SpriteEffect038>()->effectTexture; path = OverrideNames::kEffect038Texture; break;
+        case 106: loaded = each.go->GetComponent<SpriteEffect106>()->texture; path = PushNames::kEffectTexturePathA; break;
+        default: continue;
+        }
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(Present(loaded));
+        auto* texture = static_cast<::Texture2D*>(GetCachedPtr(loaded.Object()));
+        std::string name;
+        for (const orvan::sample::EffectResourceTexture& listed : orvan::sample::EffectResourceTextures())
+            if (std::string(listed.path) == path)
+                name = listed.name;
+        EXPECT_EQ(std::string(texture->GetName()), name);
+        EXPECT_EQ(texture->GetSettings().m_WrapU, 0);
+        EXPECT_EQ(SpriteMaterial(each.go)->GetTexture(EffectPropertyId(Names::kEffectTexture)), texture);
     }
 
     // On a UI graphic: the writes go into the graphic's own material, and no queue, shadow or blend state.
