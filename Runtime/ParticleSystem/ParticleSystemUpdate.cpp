@@ -224,7 +224,8 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         return 0;
     s.accumulatedTime += scaledDt;
     const float duration = ro.lengthInSec;
-    if (!s.emissionStopped && modules.emission.enabled && modules.emission.emissionData.rateOverDistance.scalar > 0.0f)
+    // A system emitted into by another system's particles does not emit over its own travel.
+    if (!s.emissionStopped && !s.isSubEmitterOfActive && modules.emission.enabled && modules.emission.emissionData.rateOverDistance.scalar > 0.0f)
     {
         const float sum = s.accumulatedTime + s.time;
         const float end = ro.looping ? std::fmod(sum, duration) : std::min(duration, sum);

@@ -318,3 +318,35 @@ TEST(EmissionModuleTransfer, OldLayoutsMoveTheRateAndTheBurstCounts)
     }
 }
 }
+
+namespace emission_counting_tests
+{
+TEST(EmissionModuleTransfer, ConvertingReadOfTenStoredBurstsKeepsEight)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("EmissionModule");
+    nodes[0].version = 4;
+    AddValueNode(nodes, 1, "int", "m_BurstCount", 4);
+    AddContainerNode(nodes, 1, "vector", "m_Bursts");
+    AddValueNode(nodes, 3, "ParticleSystemEmissionBurst", "data", 12);
+    nodes.back().version = 1;
+    AddValueNode(nodes, 4, "float", "time", 4);
+    AddValueNode(nodes, 4, "unsigned int", "minCount", 4);
+    AddValueNode(nodes, 4, "unsigned int", "maxCount", 4);
+    FinishTree(nodes);
+    SerializedByteWriter out(false);
+    out.WriteInt32(10);
+    out.WriteInt32(10);
+    for (int i = 0; i < 10; ++i)
+    {
+        out.WriteFloat(static_cast<float>(i));
+        out.WriteUInt32(static_cast<uint32_t>(i));
+        out.WriteUInt32(static_cast<uint32_t>(i));
+    }
+    StoredObject object(nodes, out.Bytes());
+    EmissionModule module(kMemParticles);
+    ReadAs(object, [&](ConvertingReadTransfer& t) { module.Transfer(t); }, "EmissionModule");
+    EXPECT_EQ(module.emissionData.burstCount, 8);
+    EXPECT_EQ(module.emissionData.bursts[7].time, 7.0f);
+    EXPECT_EQ(module.emissionData.bursts[7].countCurve.scalar, 7.0f);
+}
+}

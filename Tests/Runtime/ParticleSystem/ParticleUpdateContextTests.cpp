@@ -208,3 +208,29 @@ TEST_F(ParticleUpdateContextTest, UpdateOfAParentGathersItsSubEmittersOnTheMainT
     EXPECT_EQ(counter.LiveBlocks(kMemTempJobAlloc), 0);
 }
 }
+
+namespace update_context_tests
+{
+TEST_F(ParticleUpdateContextTest, ASubEmitterSystemDoesNotEmitOverItsOwnTravel)
+{
+    for (const bool subEmitter : {false, true})
+    {
+        SCOPED_TRACE(subEmitter);
+        ParticleSystem* system = AddSystem(subEmitter ? "Sub" : "Own");
+        ParticleSystemEmissionData& data = system->modules->emission.emissionData;
+        MinMaxCurveReset(data.rateOverTime, kMinMaxStateConstant, 0.0f);
+        MinMaxCurveReset(data.rateOverDistance, kMinMaxStateConstant, 10.0f);
+        system->Play(true);
+        ParticleFrameTimes times;
+        UpdateSystem(*system, 0.1f, 0, times);
+        system->state->isSubEmitterOfActive = subEmitter;
+        // One unit in 0.1 s: 10 units a second, 10 particles a unit over the 0.1 s step.
+        system->state->localToWorld.m_Data[12] = 1.0f;
+        UpdateSystem(*system, 0.1f, 0, times);
+        if (subEmitter)
+            EXPECT_EQ(system->GetParticleCount(), 0u);
+        else
+            EXPECT_NEAR(static_cast<double>(system->GetParticleCount()), 10.0, 1.0);
+    }
+}
+}
