@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/SerializedFileWriter.h"
 #include "Tests/Support/StoredObject.h"
@@ -234,5 +235,47 @@ TEST(ParticleMainSettings, ResetLeavesTheCustomSpaceAndConsistencyTiesPrewarmToL
         EXPECT_EQ(ro.startDelay.scalar, c.expectedDelay);
         EXPECT_EQ(ro.startDelay.minMaxState, c.expectedDelay == 0.0f ? kMinMaxStateConstant : kMinMaxStateTwoConstants);
     }
+}
+}
+
+namespace main_settings_tests
+{
+// Maps every instance ID it is shown to a fixed one.
+class FixedIDRemap : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return 77;
+    }
+    std::vector<int32_t> seen;
+};
+
+TEST(ParticleMainSettings, RemapClampsAndRemapsTheCustomSpace)
+{
+    ParticleSystemReadOnlyState ro(kMemParticles);
+    ro.lengthInSec = 0.0f;
+    ro.simulationSpeed = 500.0f;
+    ro.ringBufferLoopRange = Vector2f(-1.0f, 2.0f);
+    ro.stopAction = 9;
+    MinMaxCurveReset(ro.startDelay, kMinMaxStateConstant, -1.0f);
+    ro.moveWithCustomTransform = 12;
+    FixedIDRemap functor;
+    ReferenceRemapTransfer remap(0, &functor, true);
+    ro.Transfer(remap);
+    EXPECT_EQ(ro.lengthInSec, 0.05f);
+    EXPECT_EQ(ro.simulationSpeed, 100.0f);
+    EXPECT_EQ(ro.ringBufferLoopRange.x, 0.0f);
+    EXPECT_EQ(ro.ringBufferLoopRange.y, 1.0f);
+    EXPECT_EQ(ro.stopAction, 3);
+    EXPECT_EQ(ro.startDelay.scalar, 0.0f);
+    EXPECT_EQ(functor.seen, std::vector<int32_t>{12});
+    EXPECT_EQ(ro.moveWithCustomTransform, 77);
+
+    // Without writing back, the reference stays.
+    ReferenceRemapTransfer look(0, &functor, false);
+    ro.Transfer(look);
+    EXPECT_EQ(ro.moveWithCustomTransform, 77);
 }
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
@@ -232,5 +233,21 @@ TEST_F(ParticleUpdateContextTest, ASubEmitterSystemDoesNotEmitOverItsOwnTravel)
         else
             EXPECT_NEAR(static_cast<double>(system->GetParticleCount()), 10.0, 1.0);
     }
+}
+}
+
+namespace update_context_tests
+{
+TEST_F(ParticleUpdateContextTest, ScriptedEmissionGathersTheBirthSubEmittersForItsCall)
+{
+    ParticleSystem* parent = AddSystem("Parent");
+    ParticleSystem* child = AddSystem("Child");
+    AddSubEmitter(*parent, *child, kSubEmitterBirth);
+    orvan::test::AllocationCounter counter;
+    EmitParticlesNow(*parent, 3);
+    EXPECT_EQ(parent->GetParticleCount(), 3u);
+    EXPECT_EQ(parent->particles->birthEmitCarryCount, 1);
+    EXPECT_TRUE(child->state->isSubEmitterOfActive);
+    EXPECT_EQ(counter.LiveBlocks(kMemTempJobAlloc), 0);
 }
 }
