@@ -159,6 +159,24 @@ if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log"
   fail "the level run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log")"
 fi
 
+# Stage particles played twice for 3 s (its burst systems fire, die and repeat in that time): the same
+# frames byte for byte, and no error.
+echo "== particles runs"
+"$sample_data" particles "$work/particles" >/dev/null
+for run in 1 2; do
+  status=0
+  "$player" "$work/particles" --host-frames 90 --host-seed 1 --host-home "$work/particles-home-$run" \
+    --host-capture "$work/particles-frames-$run" --host-capture-frames every:15 >"$work/particles-$run.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "particles run $run ended with status $status"
+done
+particles_frames=$(find "$work/particles-frames-1" -name '*.png' 2>/dev/null | wc -l)
+[ "$particles_frames" -eq 6 ] || fail "expected 6 captured frames of the particles run, found $particles_frames"
+diff -rq "$work/particles-frames-1" "$work/particles-frames-2" >/dev/null || fail "the two particles runs wrote different frames"
+# (Its script logs one managed exception on purpose: an offset SetParticles refuses.)
+if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log"; then
+  fail "the particles run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log")"
+fi
+
 # Damaged copies of stage level (each file of Data deleted, cut short, with seeded bytes changed), all
 # cores at once, a short run each: every run ends with a status of its own, never a signal, a
 # sanitizer report or a hang. 0: the run went on; 1: the engine did not start; 3: an unhandled

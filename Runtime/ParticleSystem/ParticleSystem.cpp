@@ -137,12 +137,8 @@ void ParticleSystem::ResetWithContext()
 void ParticleSystem::CheckConsistency()
 {
     Orvan::Component::CheckConsistency();
-    ParticleSystemReadOnlyState& ro = *readOnlyState;
-    if (!ro.looping)
-        ro.prewarm = false;
-    else if (ro.prewarm)
-        MinMaxCurveReset(ro.startDelay, kMinMaxStateConstant, 0.0f);
-    CheckEmissionBursts(modules->emission, ro.lengthInSec);
+    ReadOnlyStateCheckConsistency(*readOnlyState);
+    CheckEmissionBursts(modules->emission, readOnlyState->lengthInSec);
 }
 
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -4,13 +4,16 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -93,6 +96,14 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     ParticleSystemState& state = *system.state;
     EnsurePlayingForEmit(system);
     EnsureParticleChannels(system);
+    // A scripted emission is a call of its own: its sub-emitters are gathered for it, on this (the
+    // main) thread, and released when it returns.
+    ParticleUpdateContext context(&system, system.readOnlyState, system.state, 0.0f);
+    if (system.modules->sub.enabled)
+    {
+        CompleteSubEmitterUpdates(system);
+        GatherSubEmitters(context, system);
+    }
     state.proceduralInvalid = true;
     // The particles start where the emitter is now; the next update still sees the transform of
     // the previous frame.

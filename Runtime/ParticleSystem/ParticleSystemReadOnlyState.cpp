@@ -10,20 +10,33 @@ ParticleSystemReadOnlyState::ParticleSystemReadOnlyState(MemLabelId label)
 
 void ParticleSystemReadOnlyState::Reset()
 {
-    lengthInSec = 5.0f;
-    simulationSpeed = 1.0f;
-    randomSeed = 0;
-    autoRandomSeed = true;
-    looping = true;
-    prewarm = false;
-    playOnAwake = true;
-    useUnscaledTime = false;
-    useRigidbodyForVelocity = true;
-    stopAction = 0;
-    cullingMode = 0;
-    moveWithTransform = 0;
-    scalingMode = 1;
-    MinMaxCurveReset(startDelay, kMinMaxStateConstant, 0.0f);
-    ringBufferMode = 0;
-    ringBufferLoopRange = Vector2f(0.0f, 1.0f);
+    ReadOnlyStateReset(*this);
+}
+
+void ReadOnlyStateReset(ParticleSystemReadOnlyState& ro)
+{
+    ro.lengthInSec = 5.0f;
+    ro.simulationSpeed = 1.0f;
+    ro.randomSeed = 0;
+    ro.autoRandomSeed = true;
+    ro.looping = true;
+    ro.prewarm = false;
+    ro.playOnAwake = true;
+    ro.useUnscaledTime = false;
+    ro.useRigidbodyForVelocity = true;
+    ro.stopAction = 0;
+    ro.cullingMode = 0;
+    ro.moveWithTransform = 0;
+    ro.scalingMode = 1;
+    MinMaxCurveReset(ro.startDelay, kMinMaxStateConstant, 0.0f);
+    ro.ringBufferMode = 0;
+    ro.ringBufferLoopRange = Vector2f(0.0f, 1.0f);
+}
+
+void ReadOnlyStateCheckConsistency(ParticleSystemReadOnlyState& ro)
+{
+    if (!ro.looping)
+        ro.prewarm = false;
+    else if (ro.prewarm)
+        MinMaxCurveReset(ro.startDelay, kMinMaxStateConstant, 0.0f);
 }

@@ -9,7 +9,6 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
-#include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
@@ -19,59 +18,6 @@
 namespace
 {
 constexpr int kParticleSystemVersion = 6;
-constexpr uint32_t kVector2fNodeFlag = 0x200000;
-
-void ClampSettings(ParticleSystemReadOnlyState& ro)
-{
-    ro.lengthInSec = std::clamp(ro.lengthInSec, 0.05f, 100000.0f);
-    ro.simulationSpeed = std::clamp(ro.simulationSpeed, 0.0f, 100.0f);
-    ro.stopAction = std::clamp(ro.stopAction, 0, 3);
-    ro.cullingMode = std::clamp(ro.cullingMode, 0, 3);
-    ro.ringBufferMode = std::clamp(ro.ringBufferMode, 0, 2);
-    ro.ringBufferLoopRange.x = std::clamp(ro.ringBufferLoopRange.x, 0.0f, 1.0f);
-    ro.ringBufferLoopRange.y = std::clamp(ro.ringBufferLoopRange.y, 0.0f, 1.0f);
-    ro.moveWithTransform = std::clamp(ro.moveWithTransform, 0, 2);
-    ro.scalingMode = std::clamp(ro.scalingMode, 0, 2);
-}
-
-// The fields up to the start delay: the same in every kind but the converting read.
-template<class TTransfer>
-void TransferLeadingSettings(TTransfer& transfer, ParticleSystemReadOnlyState& ro)
-{
-    transfer.Transfer(ro.lengthInSec, "lengthInSec");
-    transfer.Transfer(ro.simulationSpeed, "simulationSpeed");
-    transfer.Transfer(ro.stopAction, "stopAction");
-    transfer.Transfer(ro.cullingMode, "cullingMode");
-    transfer.Transfer(ro.ringBufferMode, "ringBufferMode");
-    TransferVector2f(transfer, ro.ringBufferLoopRange, "ringBufferLoopRange", kVector2fNodeFlag);
-    transfer.Transfer(ro.looping, "looping");
-    transfer.Transfer(ro.prewarm, "prewarm");
-    transfer.Transfer(ro.playOnAwake, "playOnAwake");
-    transfer.Transfer(ro.useUnscaledTime, "useUnscaledTime");
-    transfer.Transfer(ro.autoRandomSeed, "autoRandomSeed");
-    transfer.Transfer(ro.useRigidbodyForVelocity, "useRigidbodyForVelocity");
-    transfer.Align();
-}
-
-// Write, binary read and type tree: the stored order with its alignment points. The seed is
-// stored as 0 under an automatic seed, and a stored one is then read and dropped.
-template<class TTransfer>
-void TransferSettings(TTransfer& transfer, ParticleSystemReadOnlyState& ro)
-{
-    TransferLeadingSettings(transfer, ro);
-    TransferMinMaxCurveField(ro.startDelay, "startDelay", transfer);
-    transfer.Align();
-    transfer.Transfer(ro.moveWithTransform, "moveWithTransform");
-    transfer.Align();
-    TransferPPtr(transfer, ro.moveWithCustomTransform, "moveWithCustomTransform", "PPtr<Transform>");
-    transfer.Transfer(ro.scalingMode, "scalingMode");
-    int32_t seed = ro.autoRandomSeed ? 0 : ro.randomSeed;
-    transfer.Transfer(seed, "randomSeed");
-    if (TTransfer::IsReading() && !ro.autoRandomSeed)
-        ro.randomSeed = seed;
-    ClampSettings(ro);
-}
-
 // Each module is one node named by its class. The stream puts the trail module after lights,
 // unlike the block's memory order.
 template<class TTransfer>
@@ -100,48 +46,6 @@ void TransferModules(TTransfer& transfer, ParticleSystemModules& m)
     transfer.Transfer(m.trail, "TrailModule");
     transfer.Transfer(m.customData, "CustomDataModule");
 }
-
-void ConvertSettings(ConvertingReadTransfer& transfer, ParticleSystemReadOnlyState& ro)
-{
-    using transfer_detail::ReadStoredValue;
-    TransferLeadingSettings(transfer, ro);
-    if (transfer.StoredVersionAtMost(1))
-    {
-        float delay = 0.0f;
-        bool stored = false;
-        ReadStoredValue(transfer, "startDelay", "float", delay, &stored);
-        if (stored)
-            MinMaxCurveReset(ro.startDelay, kMinMaxStateConstant, delay);
-    }
-    else
-        TransferMinMaxCurveField(ro.startDelay, "startDelay", transfer);
-    if (transfer.StoredVersionAtMost(4))
-    {
-        uint8_t moveWithTransform = 0;
-        bool stored = false;
-        ReadStoredValue(transfer, "moveWithTransform", "bool", moveWithTransform, &stored);
-        if (stored)
-            ro.moveWithTransform = moveWithTransform != 0 ? 0 : 1;
-    }
-    else
-        ReadStoredValue(transfer, "moveWithTransform", "int", ro.moveWithTransform);
-    TransferPPtr(transfer, ro.moveWithCustomTransform, "moveWithCustomTransform", "PPtr<Transform>");
-    if (transfer.StoredVersionAtMost(1))
-        ro.scalingMode = 2;
-    else
-        ReadStoredValue(transfer, "scalingMode", "int", ro.scalingMode);
-    int32_t seed = 0;
-    bool storedSeed = false;
-    ReadStoredValue(transfer, "randomSeed", "int", seed, &storedSeed);
-    if (transfer.StoredVersionAtMost(3))
-    {
-        ro.randomSeed = storedSeed ? seed : 0;
-        ro.autoRandomSeed = ro.randomSeed == 0;
-    }
-    else if (storedSeed && !ro.autoRandomSeed)
-        ro.randomSeed = seed;
-    ClampSettings(ro);
-}
 }
 
 // A read of the settings, then what a load changes: the procedural data must be rebuilt, a
@@ -166,7 +70,7 @@ void ParticleSystem::TransferWrite(StreamWriteTransfer& transfer)
 {
     Orvan::Component::TransferWrite(transfer);
     transfer.SetVersion(kParticleSystemVersion);
-    TransferSettings(transfer, *readOnlyState);
+    readOnlyState->Transfer(transfer);
     TransferModules(transfer, *modules);
 }
 
@@ -175,7 +79,7 @@ void ParticleSystem::TransferRead(StreamReadTransfer& transfer)
     Orvan::Component::TransferRead(transfer);
     transfer.SetVersion(kParticleSystemVersion);
     ReadSettings(*this, [&] {
-        TransferSettings(transfer, *readOnlyState);
+        readOnlyState->Transfer(transfer);
         TransferModules(transfer, *modules);
     });
 }
@@ -183,8 +87,7 @@ void ParticleSystem::TransferRead(StreamReadTransfer& transfer)
 void ParticleSystem::TransferRemap(ReferenceRemapTransfer& transfer)
 {
     Orvan::Component::TransferRemap(transfer);
-    ClampSettings(*readOnlyState);
-    TransferPPtr(transfer, readOnlyState->moveWithCustomTransform, "moveWithCustomTransform", "PPtr<Transform>");
+    readOnlyState->Transfer(transfer);
     TransferModules(transfer, *modules);
 }
 
@@ -192,7 +95,7 @@ void ParticleSystem::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 {
     Orvan::Component::TransferTypeTree(transfer);
     transfer.SetVersion(kParticleSystemVersion);
-    TransferSettings(transfer, *readOnlyState);
+    readOnlyState->Transfer(transfer);
     TransferModules(transfer, *modules);
 }
 
@@ -201,7 +104,7 @@ void ParticleSystem::TransferConvertingRead(ConvertingReadTransfer& transfer)
     Orvan::Component::TransferConvertingRead(transfer);
     transfer.SetVersion(kParticleSystemVersion);
     ReadSettings(*this, [&] {
-        ConvertSettings(transfer, *readOnlyState);
+        readOnlyState->Transfer(transfer);
         TransferModules(transfer, *modules);
         // The initial module of the oldest data carried the inherited velocity share.
         const float inherit = modules->initial.oldInheritVelocity;

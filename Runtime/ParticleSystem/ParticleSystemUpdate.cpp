@@ -27,7 +27,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -222,7 +224,8 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         return 0;
     s.accumulatedTime += scaledDt;
     const float duration = ro.lengthInSec;
-    if (!s.emissionStopped && modules.emission.enabled && modules.emission.emissionData.rateOverDistance.scalar > 0.0f)
+    // A system emitted into by another system's particles does not emit over its own travel.
+    if (!s.emissionStopped && !s.isSubEmitterOfActive && modules.emission.enabled && modules.emission.emissionData.rateOverDistance.scalar > 0.0f)
     {
         const float sum = s.accumulatedTime + s.time;
         const float end = ro.looping ? std::fmod(sum, duration) : std::min(duration, sum);
@@ -243,14 +246,7 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         const float fromTime = stepLen >= duration ? s.time + 0.000001f : s.time;
         if (s.startDelayRemaining < stepLen)
         {
-            s.time += stepLen - s.startDelayRemaining;
-            if (ro.looping && s.time > duration)
-            {
-                s.time -= duration;
-                s.loopCount += 1;
-            }
-            else if (!ro.looping)
-                s.time = std::min(s.time, duration);
+            AdvanceSystemTime(s, ro, stepLen - s.startDelayRemaining);
         }
         if (!ro.looping && s.time >= duration && !s.emissionStopped)
             system.Stop(true);
@@ -289,20 +285,36 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
 
 namespace
 {
-// What one system's update job needs, gathered on the main thread; the job frees it.
-struct ParticleSystemUpdateContext
+// What one system's update job needs, gathered on the main thread; the job frees it, and with it
+// the context's job-temporary lists.
+struct ParticleUpdateJobRecord
 {
-    ParticleSystem* system;
-    float deltaTime;
+    ParticleUpdateJobRecord(ParticleSystem& system, float deltaTime, uint32_t flags_, const ParticleFrameTimes& times_)
+        : context(&system, system.readOnlyState, system.state, deltaTime)
+        , flags(flags_)
+        , times(times_)
+    {
+    }
+
+    ParticleUpdateContext context;
     uint32_t flags;
     ParticleFrameTimes times;
 };
 
+// The main-thread part of building an update's context.
+void PrepareUpdateContext(ParticleUpdateJobRecord& record)
+{
+    ParticleSystem& system = *record.context.system;
+    if (system.modules->sub.enabled)
+        GatherSubEmitters(record.context, system);
+    PrepareExternalForces(record.context, system);
+}
+
 void UpdateJob(void* userData)
 {
-    auto* context = static_cast<ParticleSystemUpdateContext*>(userData);
-    UpdateSystem(*context->system, context->deltaTime, context->flags, context->times);
-    ORVAN_DELETE(context, kMemTempJobAlloc);
+    auto* record = static_cast<ParticleUpdateJobRecord*>(userData);
+    UpdateSystem(*record->context.system, record->context.deltaTime, record->flags, record->times);
+    ORVAN_DELETE(record, kMemTempJobAlloc);
 }
 
 // Systems whose update asks the world or reports triggers are completed within the frame's
@@ -345,7 +357,7 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
         SyncParticleJobs(*system, false);
     UpdateCollisionRaycastBudgets(manager, times.particleRaycastBudget);
     dynamic_array<JobGroupHandle*> waited(kMemTempAlloc);
-    dynamic_array<ParticleSystemUpdateContext*> parents(kMemTempAlloc);
+    dynamic_array<ParticleUpdateJobRecord*> parents(kMemTempAlloc);
     {
         JobScheduleBatch batch(0, 100);
         for (ParticleSystem* system : manager.activeSystems)
@@ -354,16 +366,19 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
             const ParticleSystemReadOnlyState& ro = *system->readOnlyState;
             const float dt = system->state->playState == kParticleSystemPlaying ? (ro.useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime) : 0.0f;
             PreUpdate(*system, times);
-        auto* context = ORVAN_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc);
-            *context = ParticleSystemUpdateContext{system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times};
+            auto* record = ORVAN_NEW(ParticleUpdateJobRecord, kMemTempJobAlloc, *system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times);
+            if (record == nullptr)
+                continue;
             system->hasPendingJob = true;
-            // A parent writes into its sub-emitters while it updates, so it runs after their jobs.
+            // A parent writes into its sub-emitters while it updates, so it runs after their jobs
+            // and gathers them once they are complete.
             if (HasSubEmitters(*system))
             {
-                parents.push_back(context);
+                parents.push_back(record);
                 continue;
             }
-            batch.ScheduleJobDepends(system->updateFence, &UpdateJob, context, JobGroupHandle{});
+            PrepareUpdateContext(*record);
+            batch.ScheduleJobDepends(system->updateFence, &UpdateJob, record, JobGroupHandle{});
             if (CompletesWithinUpdateStep(*system))
                 waited.push_back(&system->updateFence);
         }
@@ -371,10 +386,11 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
     }
     for (size_t i = waited.size(); i-- > 0;)
         SyncJobGroup(*waited[i]);
-    for (ParticleSystemUpdateContext* context : parents)
+    for (ParticleUpdateJobRecord* record : parents)
     {
-        CompleteSubEmitterUpdates(*context->system);
-        UpdateJob(context);
+        CompleteSubEmitterUpdates(*record->context.system);
+        PrepareUpdateContext(*record);
+        UpdateJob(record);
     }
     FlushParticlePhysicsQueries(manager);
 }

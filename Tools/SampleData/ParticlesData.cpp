@@ -34,6 +34,52 @@ ParticleSystem* AddParticleSystem(SampleFileBuilder& file, int64_t localID, cons
     return system;
 }
 
+// A system that emits only in bursts: rate 0, speed 0, shape off, a fixed seed, one burst at 0 s.
+ParticleSystem* AddBurstSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, int count, float lifetime)
+{
+    ParticleSystem* system = AddParticleSystem(file, localID, name, x);
+    if (system == nullptr)
+        return nullptr;
+    system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, 3.0f, 0.0f));
+    system->readOnlyState->autoRandomSeed = false;
+    system->readOnlyState->randomSeed = kBurstParticlesSeed;
+    ParticleSystemModules& modules = *system->modules;
+    modules.shape.enabled = false;
+    MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
+    ParticleSystemEmissionData& emission = modules.emission.emissionData;
+    MinMaxCurveReset(emission.rateOverTime, kMinMaxStateConstant, 0.0f);
+    emission.burstCount = 1;
+    MinMaxCurveReset(emission.bursts[0].countCurve, kMinMaxStateConstant, static_cast<float>(count));
+    return system;
+}
+
+void AddBurstSystems(SampleFileBuilder& file)
+{
+    if (ParticleSystem* burst = AddBurstSystem(file, kBurstParticlesLocalID, "Burst", -3.0f, 30, kBurstParticlesLifetime))
+    {
+        burst->readOnlyState->looping = false;
+        burst->readOnlyState->lengthInSec = 1.0f;
+    }
+    if (ParticleSystem* cycles = AddBurstSystem(file, kCycleParticlesLocalID, "Cycles", -1.0f, 1, kCycleParticlesLifetime))
+    {
+        // Not looping, so the three firings are the only ones.
+        cycles->readOnlyState->looping = false;
+        cycles->readOnlyState->lengthInSec = 3.0f;
+        ParticleSystemEmissionBurst& burst = cycles->modules->emission.emissionData.bursts[0];
+        burst.cycleCount = 3;
+        burst.repeatInterval = 1.0f;
+    }
+    if (ParticleSystem* delayed = AddBurstSystem(file, kDelayedParticlesLocalID, "Delayed", 1.0f, 30, 5.0f))
+    {
+        delayed->readOnlyState->looping = false;
+        delayed->readOnlyState->lengthInSec = 1.0f;
+        MinMaxCurveReset(delayed->readOnlyState->startDelay, kMinMaxStateConstant, kDelayedParticlesDelay);
+    }
+    if (ParticleSystem* off = AddBurstSystem(file, kOffParticlesLocalID, "Off", 3.0f, 30, 5.0f))
+        off->modules->emission.enabled = false;
+}
+
 void FillParticlesScene(SampleFileBuilder& file)
 {
     GameObject* camera = MakeLevelObject(file, kParticlesCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
@@ -78,6 +124,7 @@ void FillParticlesScene(SampleFileBuilder& file)
         prewarmed->readOnlyState->randomSeed = kPrewarmedParticlesSeed;
         scripts.Add(prewarmed->GetGameObject(), kPrewarmedParticlesLocalID + 3, Game::ParticleApiLogger::StaticClass());
     }
+    AddBurstSystems(file);
 }
 }
 

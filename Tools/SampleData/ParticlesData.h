@@ -5,7 +5,11 @@
 // its last particle has died; "StreamParticles", emitting along the screen's x at speed 2 in one
 // start colour with the shape module off, so its particles lie speed / rate = 0.2 apart; and a
 // prewarmed looping one ("PrewarmedParticles", full at once) whose ParticleApiLogger emits,
-// simulates, reads and writes particles at set frames.
+// simulates, reads and writes particles at set frames. Four more systems emit only in bursts
+// (rate 0, speed 0, shape off), in a row above the others: "Burst" (30 at 0 s, 1 s cycle,
+// not looping, lifetime 0.75), "Cycles" (1 at 0 s, three cycles 1 s apart, lifetime 0.5),
+// "Delayed" (30 at 0 s after a start delay of 0.5 s) and "Off" (a burst with
+// emission off: never a particle).
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
@@ -23,6 +27,14 @@ inline constexpr float kStreamParticlesSpeed = 2.0f;
 inline constexpr ColorRGBAf kStreamParticlesColor = ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f);
 inline constexpr int64_t kPrewarmedParticlesLocalID = 500;
 inline constexpr int32_t kPrewarmedParticlesSeed = 7;
+inline constexpr int64_t kBurstParticlesLocalID = 600;
+inline constexpr int64_t kCycleParticlesLocalID = 700;
+inline constexpr int64_t kDelayedParticlesLocalID = 800;
+inline constexpr int64_t kOffParticlesLocalID = 900;
+inline constexpr int32_t kBurstParticlesSeed = 3;
+inline constexpr float kBurstParticlesLifetime = 0.75f;
+inline constexpr float kCycleParticlesLifetime = 0.5f;
+inline constexpr float kDelayedParticlesDelay = 0.5f;
 
 DataFiles MakeParticlesData(SampleDataSession& session);
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "Runtime/ParticleSystem/Modules/ParticleModuleTransfer.h"
 
 namespace
 {
@@ -10,11 +13,38 @@ float NextUnitFloat(RandomGenerator& random)
     return random.NextFloat();
 }
 
-// Fires each burst in use whose time (or a repeat of it) falls in [from, to), once per scan.
+// A float count truncated toward zero into an int, never negative and never beyond the int range.
+int TruncateCount(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 2147483520.0f ? 2147483520 : (int)value;
+}
+
+int SaturatedCount(int64_t count)
+{
+    return static_cast<int>(std::clamp<int64_t>(count, 0, INT32_MAX));
+}
+}
+
+void ClampRateCurve(MinMaxCurve& curve)
+{
+    ClampCurveScalars(curve, 0.0f, 10000000.0f);
+}
+
+int32_t RandomRangeInt(RandomGenerator& generator, int64_t min, int64_t max)
+{
+    if (min == max)
+        return static_cast<int32_t>(min);
+    const uint64_t span = static_cast<uint64_t>(min < max ? max - min : min - max);
+    const uint64_t offset = static_cast<uint64_t>(generator.Next()) % span;
+    return static_cast<int32_t>(min < max ? min + static_cast<int64_t>(offset) : min - static_cast<int64_t>(offset));
+}
+
 int ScanBursts(EmissionState& state, const ParticleSystemEmissionData& data, bool repeats, float duration, float from, float to)
 {
     const float u = to / duration;
-    int count = 0;
+    int64_t count = 0;
     for (int i = 0; i < std::clamp(data.burstCount, 0, (int)ParticleSystemEmissionData::kMaxNumBursts); ++i)
     {
         const ParticleSystemEmissionBurst& burst = data.bursts[i];
@@ -31,16 +61,7 @@ int ScanBursts(EmissionState& state, const ParticleSystemEmissionData& data, boo
         if (fires)
             count += EvaluateBurstCount(state, burst, u);
     }
-    return count;
-}
-
-// A float count truncated toward zero into an int, never negative and never beyond the int range.
-int TruncateCount(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    return value >= 2147483520.0f ? 2147483520 : (int)value;
-}
+    return SaturatedCount(count);
 }
 
 ParticleSystemEmissionBurst::ParticleSystemEmissionBurst(MemLabelId label)
@@ -104,16 +125,16 @@ int EmitRateOverTime(EmissionState& state, int& rateCount, const ParticleSystemE
         else
             amount = (b - a) * rate(b / duration);
     }
-    int bursts;
+    int64_t bursts;
     if (b < a)
-        bursts = ScanBursts(state, data, true, duration, 0.0f, b) + ScanBursts(state, data, false, duration, a, duration + 0.0001f);
+        bursts = int64_t{ScanBursts(state, data, true, duration, 0.0f, b)} + ScanBursts(state, data, false, duration, a, duration + 0.0001f);
     else
         bursts = ScanBursts(state, data, true, duration, a, b);
     state.remainder += amount;
     rateCount = TruncateCount(state.remainder);
     state.remainder -= (float)rateCount;
     state.timePerParticle = amount >= 0.0001f ? 1.0f / amount : 1.0f;
-    return rateCount + bursts;
+    return SaturatedCount(rateCount + bursts);
 }
 
 int EmitRateOverDistance(EmissionState& state, const ParticleSystemEmissionData& data, const Vector3f& velocity, float t, float dt, float duration)
@@ -142,7 +163,7 @@ int EvaluateBurstCount(EmissionState& state, const ParticleSystemEmissionBurst& 
     {
         const int lo = TruncateCount(std::min(curve.minScalar, curve.scalar));
         const int hi = TruncateCount(std::max(curve.minScalar, curve.scalar));
-        return state.random.RangeInt(lo, hi + 1);
+        return RandomRangeInt(state.random, lo, int64_t{hi} + 1);
     }
     if (curve.minMaxState == kMinMaxStateConstant)
         return TruncateCount(curve.scalar);

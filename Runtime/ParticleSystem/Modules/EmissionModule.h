@@ -68,6 +68,16 @@ public:
     ParticleSystemEmissionData emissionData;
 };
 
+// Rate scalars into [0, 10000000] (a NaN becomes 0), the polynomial form rebuilt. After every
+// transfer of a rate and in the rate setters.
+void ClampRateCurve(MinMaxCurve& curve);
+// min < max: min + (next mod (max - min)); max < min: min - (next mod (min - max)); equal: min
+// without a draw. 64-bit bounds, so a range ending one past the int range is fine.
+int32_t RandomRangeInt(RandomGenerator& generator, int64_t min, int64_t max);
+// The bursts in use whose time, or (with repeats) a repeat of it, lies in [from, to), each at
+// most once; their counts at normalised time to / duration, summed up to the int range.
+int ScanBursts(EmissionState& state, const ParticleSystemEmissionData& data, bool repeats, float duration, float from, float to);
+
 // Particles for the step from t0 to t1 (seconds into a cycle of the given duration), rate and
 // bursts together; rateCount gets the rate part alone.
 int EmitRateOverTime(EmissionState& state, int& rateCount, const ParticleSystemEmissionData& data, float t0, float t1, float duration);

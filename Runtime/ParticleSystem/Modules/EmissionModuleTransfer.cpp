@@ -13,7 +13,6 @@ namespace
 {
 constexpr int kEmissionModuleVersion = 4;
 constexpr int kEmissionBurstVersion = 2;
-constexpr float kMaxEmissionRate = 10000000.0f;
 constexpr int kMaxBursts = ParticleSystemEmissionData::kMaxNumBursts;
 
 // A constant, or two constants when the bounds differ.
@@ -104,7 +103,7 @@ void ConvertOldEmission(ConvertingReadTransfer& transfer, ParticleSystemEmission
         if (type != 0)
             data.burstCount = 0;
         TransferMinMaxCurveField(target, "rate", transfer);
-        ClampCurveScalars(target, 0.0f, kMaxEmissionRate);
+        ClampRateCurve(target);
     }
     if (!transfer.StoredVersionAtMost(3))
         return;
@@ -135,8 +134,7 @@ template<class TTransfer>
 void ParticleSystemEmissionBurst::Transfer(TTransfer& transfer)
 {
     transfer.SetVersion(kEmissionBurstVersion);
-    transfer.Transfer(time, "time");
-    time = std::max(time, 0.0f);
+    WriteNonNegativeFloat(time, "time", transfer);
     if constexpr (kIsConvertingRead<TTransfer>)
     {
         if (transfer.StoredVersionAtMost(1))
@@ -145,31 +143,28 @@ void ParticleSystemEmissionBurst::Transfer(TTransfer& transfer)
             transfer_detail::ReadStoredValue(transfer, "minCount", "unsigned int", low);
             transfer_detail::ReadStoredValue(transfer, "maxCount", "unsigned int", high);
             SetCountRange(countCurve, static_cast<float>(low), static_cast<float>(high));
+            ClampNonNegativeCurve(countCurve);
         }
         else
-            TransferModuleCurve(countCurve, "countCurve", transfer);
+            TransferNonNegativeCurve(countCurve, "countCurve", transfer);
     }
     else
-        TransferModuleCurve(countCurve, "countCurve", transfer);
-    ClampNonNegativeCurve(countCurve);
-    transfer.Transfer(cycleCount, "cycleCount");
-    cycleCount = std::max(cycleCount, 0);
-    transfer.Transfer(repeatInterval, "repeatInterval");
-    repeatInterval = ClampStoredFloat(repeatInterval, 0.0001f, INFINITY);
-    transfer.Transfer(probability, "probability");
-    probability = ClampStoredFloat(probability, 0.0f, 1.0f);
+        TransferNonNegativeCurve(countCurve, "countCurve", transfer);
+    WriteNonNegativeInt(cycleCount, "cycleCount", transfer);
+    WriteMinIntervalFloat(repeatInterval, "repeatInterval", transfer);
+    TransferUnitFloat(probability, "probability", transfer);
 }
 
 template<class TTransfer>
 void EmissionModule::Transfer(TTransfer& transfer)
 {
-    TransferModuleEnabled(enabled, transfer);
+    TransferEnabled(enabled, transfer);
     transfer.SetVersion(kEmissionModuleVersion);
     ParticleSystemEmissionData& data = emissionData;
     TransferModuleCurve(data.rateOverTime, "rateOverTime", transfer);
-    ClampCurveScalars(data.rateOverTime, 0.0f, kMaxEmissionRate);
+    ClampRateCurve(data.rateOverTime);
     TransferModuleCurve(data.rateOverDistance, "rateOverDistance", transfer);
-    ClampCurveScalars(data.rateOverDistance, 0.0f, kMaxEmissionRate);
+    ClampRateCurve(data.rateOverDistance);
     transfer.Transfer(data.burstCount, "m_BurstCount");
     data.burstCount = std::clamp(data.burstCount, 0, kMaxBursts);
     transfer.Align();

@@ -28,7 +28,7 @@ void InitialModule::Transfer(TTransfer& transfer)
 {
     transfer.SetVersion(kInitialModuleVersion);
     enabled = true;
-    TransferModuleEnabled(enabled, transfer);
+    TransferEnabled(enabled, transfer);
     if constexpr (kIsConvertingRead<TTransfer>)
     {
         if (transfer.StoredVersionAtMost(1))

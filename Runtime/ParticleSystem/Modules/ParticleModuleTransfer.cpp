@@ -9,30 +9,35 @@
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
-void TransferModuleEnabled(bool& enabled, TypeTreeBuilderTransfer& transfer)
+void TransferEnabled(bool& enabled, TypeTreeBuilderTransfer& transfer)
 {
     transfer.TransferValue("enabled", "bool", &enabled, 1, 0);
     transfer.Align();
 }
 
-void TransferModuleEnabled(bool& enabled, ConvertingReadTransfer& transfer)
+void TransferBoolConvertingRead(ConvertingReadTransfer& transfer, const char* name, bool& destination)
 {
-    transfer.TransferValue(enabled, "enabled", "bool");
+    transfer.TransferValue(destination, name, "bool");
 }
 
-void TransferModuleEnabled(bool& enabled, StreamReadTransfer& transfer)
+void TransferEnabled(bool& enabled, ConvertingReadTransfer& transfer)
+{
+    TransferBoolConvertingRead(transfer, "enabled", enabled);
+}
+
+void TransferEnabled(bool& enabled, StreamReadTransfer& transfer)
 {
     transfer.Transfer(enabled, "enabled");
     transfer.Align();
 }
 
-void TransferModuleEnabled(bool& enabled, StreamWriteTransfer& transfer)
+void TransferEnabled(bool& enabled, StreamWriteTransfer& transfer)
 {
     transfer.Transfer(enabled, "enabled");
     transfer.Align();
 }
 
-void TransferModuleEnabled(bool&, ReferenceRemapTransfer&)
+void TransferEnabled(bool&, ReferenceRemapTransfer&)
 {
 }
 

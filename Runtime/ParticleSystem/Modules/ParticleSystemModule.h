@@ -46,7 +46,7 @@ public:
     template<class TTransfer>
     void Transfer(TTransfer& transfer)
     {
-        TransferModuleEnabled(enabled, transfer);
+        TransferEnabled(enabled, transfer);
     }
 
     // True when this call posted the notice.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Objects/GameObject.h"
@@ -87,6 +88,30 @@ void ExpectStreamQuads(ParticleSystem& stream)
     device.CompleteJobFences(GraphicsJobCounter().exchange(0));
 }
 
+// A burst system's particle count over time: count inside each window, none outside them. Frames
+// within a step or two of a window's edge are not judged.
+struct BurstSchedule
+{
+    const char* name;
+    size_t count;
+    std::vector<std::pair<double, double>> windows;
+};
+
+void ExpectBurstCountAt(ParticleSystem& system, const BurstSchedule& schedule, double t)
+{
+    constexpr double kEdge = 0.1;
+    bool inside = false, near = false;
+    for (const auto& [from, to] : schedule.windows)
+    {
+        inside = inside || (t > from + kEdge && t < to - kEdge);
+        near = near || (t > from - kEdge && t < to + kEdge);
+    }
+    if (inside)
+        EXPECT_EQ(system.GetParticleCount(), schedule.count) << schedule.name << " at " << t << " s";
+    else if (!near)
+        EXPECT_EQ(system.GetParticleCount(), 0u) << schedule.name << " at " << t << " s";
+}
+
 bool StopNoticeLogged(const orvan::test::LogCapture& log)
 {
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
@@ -118,6 +143,21 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
     EXPECT_TRUE(looping->IsPlaying());
     EXPECT_EQ(looping->readOnlyState->randomSeed, 1);
 
+    // Burst-only systems: 30 at 0 s living 0.75 s; one at 0, 1 and 2 s living 0.5 s; 30 after a
+    // 0.5 s delay living 5 s; and one with emission off.
+    const BurstSchedule schedules[] = {
+        {"Burst", 30, {{0.0, 0.75}}},
+        {"Cycles", 1, {{0.0, 0.5}, {1.0, 1.5}, {2.0, 2.5}}},
+        {"Delayed", 30, {{0.5, 5.5}}},
+        {"Off", 0, {}},
+    };
+    std::vector<ParticleSystem*> burstSystems;
+    for (const BurstSchedule& schedule : schedules)
+    {
+        burstSystems.push_back(FindSystem(schedule.name));
+        ASSERT_NE(burstSystems.back(), nullptr) << schedule.name;
+    }
+
     // Rate 10 with lifetime 5: ten more each second until the first ones die at 5 s.
     std::vector<size_t> counts;
     bool stoppedEarly = false;
@@ -127,6 +167,9 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
         {
             gClock += kFrameTime;
             PlayerLoop();
+            const double t = (second - 1) + (frame + 1) * kFrameTime;
+            for (size_t i = 0; i < burstSystems.size(); ++i)
+                ExpectBurstCountAt(*burstSystems[i], schedules[i], t);
         }
         counts.push_back(looping->GetParticleCount());
         if (second <= 5)

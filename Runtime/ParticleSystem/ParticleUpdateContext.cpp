@@ -1,0 +1,181 @@
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
+
+#include <algorithm>
+#include <new>
+#include <type_traits>
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/SharedForceFieldSettings.h"
+
+namespace update_context_detail
+{
+constexpr size_t kStackScratchBytes = 2000;
+
+// n elements on the stack when they take fewer than 2000 bytes, else from the temporary
+// allocator; freed when the scope is left, however it is left.
+template<class T>
+class GatherScratch
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    explicit GatherScratch(size_t n)
+    {
+        if (n * sizeof(T) < kStackScratchBytes)
+            m_Data = reinterpret_cast<T*>(m_Stack);
+        else
+        {
+            m_Heap = static_cast<T*>(ORVAN_MALLOC(kMemTempAlloc, n * sizeof(T)));
+            m_Data = m_Heap;
+        }
+    }
+    ~GatherScratch()
+    {
+        if (m_Heap != nullptr)
+            ORVAN_FREE(kMemTempAlloc, m_Heap);
+    }
+    GatherScratch(const GatherScratch&) = delete;
+    GatherScratch& operator=(const GatherScratch&) = delete;
+
+    T* Data() { return m_Data; }
+
+private:
+    alignas(16) unsigned char m_Stack[kStackScratchBytes];
+    T* m_Heap = nullptr;
+    T* m_Data = nullptr;
+};
+
+ParticleSystem* ResolveSubEmitterSystem(int32_t instanceID, const ParticleSystem& parent)
+{
+    Object* object = instanceID != 0 ? FindLiveObject(instanceID) : nullptr;
+    auto* system = object != nullptr && object->Is<ParticleSystem>() ? static_cast<ParticleSystem*>(object) : nullptr;
+    return system != &parent ? system : nullptr;
+}
+
+size_t CountConfiguredSubEmitters(const SubModule& sub)
+{
+    size_t n = 0;
+    for (const dynamic_array<SubEmitterData>& list : sub.emitterLists)
+        n += list.size();
+    return n;
+}
+
+// The sub-emitters that name a live system, group by group; counts per group.
+size_t FillSubEmitterScratch(const SubModule& sub, const ParticleSystem& parent, ParticleSystem** systems, int32_t* properties,
+    float* probabilities, uint64_t (&counts)[kSubEmitterTypeCount])
+{
+    size_t n = 0;
+    for (int group = 0; group < kSubEmitterTypeCount; ++group)
+    {
+        counts[group] = 0;
+        for (const SubEmitterData& data : sub.emitterLists[group])
+        {
+            ParticleSystem* child = ResolveSubEmitterSystem(data.emitter, parent);
+            if (child == nullptr)
+                continue;
+            systems[n] = child;
+            properties[n] = static_cast<int32_t>(data.properties);
+            probabilities[n] = data.emitProbability;
+            ++n;
+            ++counts[group];
+        }
+    }
+    return n;
+}
+
+// What a system needs before a parent emits into it.
+void PrepareSubEmitterSystem(ParticleSystem& child)
+{
+    EnsureParticleChannels(child);
+    child.state->isSubEmitterOfActive = true;
+}
+}
+
+ParticleUpdateContext::ParticleUpdateContext(ParticleSystem* system_, const ParticleSystemReadOnlyState* readOnlyState_,
+    ParticleSystemRuntimeState* runtimeState_, float deltaTime_)
+    : system(system_)
+    , readOnlyState(readOnlyState_)
+    , runtimeState(runtimeState_)
+    , deltaTime(deltaTime_)
+    , forceFields(kMemTempJobAlloc)
+{
+}
+
+ParticleUpdateContext::~ParticleUpdateContext()
+{
+    if (subEmitters != nullptr)
+        ORVAN_FREE(kMemTempJobAlloc, subEmitters);
+    subEmitters = nullptr;
+    if (collisionPlanes != nullptr)
+        ORVAN_FREE(kMemTempJobAlloc, collisionPlanes);
+    collisionPlanes = nullptr;
+    ReleaseExternalForces(*this);
+}
+
+void GatherSubEmitters(ParticleUpdateContext& context, ParticleSystem& system)
+{
+    using namespace update_context_detail;
+    if (context.subEmitters != nullptr)
+        ORVAN_FREE(kMemTempJobAlloc, context.subEmitters);
+    context.subEmitters = nullptr;
+    context.subEmitterCount = 0;
+    for (int group = 0; group < kSubEmitterTypeCount; ++group)
+    {
+        context.groupStarts[group] = nullptr;
+        context.groupCounts[group] = 0;
+    }
+    const SubModule& sub = system.modules->sub;
+    const size_t configured = CountConfiguredSubEmitters(sub);
+    if (configured == 0)
+        return;
+    GatherScratch<ParticleSystem*> systems(configured);
+    GatherScratch<int32_t> properties(configured);
+    GatherScratch<float> probabilities(configured);
+    const size_t n = FillSubEmitterScratch(sub, system, systems.Data(), properties.Data(), probabilities.Data(), context.groupCounts);
+    if (n == 0)
+        return;
+    context.subEmitters = static_cast<SubEmitterEntry*>(ORVAN_MALLOC_ALIGNED(kMemTempJobAlloc, n * sizeof(SubEmitterEntry), 16));
+    if (context.subEmitters == nullptr)
+    {
+        for (uint64_t& count : context.groupCounts)
+            count = 0;
+        return;
+    }
+    context.subEmitterCount = n;
+    SubEmitterEntry* start = context.subEmitters;
+    for (int group = 0; group < kSubEmitterTypeCount; ++group)
+    {
+        context.groupStarts[group] = start;
+        start += context.groupCounts[group];
+    }
+    for (size_t j = 0; j < n; ++j)
+    {
+        new (&context.subEmitters[j]) SubEmitterEntry{properties.Data()[j], probabilities.Data()[j], systems.Data()[j]};
+        PrepareSubEmitterSystem(*systems.Data()[j]);
+    }
+    const uint64_t births = context.groupCounts[kSubEmitterBirth];
+    ParticleBuffer& buffer = *system.particles;
+    const int carries = static_cast<int>(std::min<uint64_t>(births, ParticleBuffer::kMaxBirthEmitCarry));
+    if (buffer.birthEmitCarryCount < carries)
+        buffer.SetBirthEmitCarryCount(carries);
+}
+
+void PrepareExternalForces(ParticleUpdateContext& context, const ParticleSystem&)
+{
+    // The external-forces module's own settings are not in yet: an enabled one has said once that
+    // it has no effect, and no force field acts.
+    ReleaseExternalForces(context);
+}
+
+void ReleaseExternalForces(ParticleUpdateContext& context)
+{
+    for (ParticleForceFieldEntry& entry : context.forceFields)
+        if (entry.settings != nullptr)
+            SharedForceFieldSettingsRelease(entry.settings);
+    context.forceFields.clear_dealloc();
+}

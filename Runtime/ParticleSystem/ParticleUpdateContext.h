@@ -1,0 +1,75 @@
+#pragma once
+// What one update, emission call or scripted emission of a particle system hands its module
+// passes: the system, its settings and run-time state, the step, and the per-update lists (the
+// sub-emitters by event group, the force fields, the collision planes). A context lives on its
+// caller's stack, or in the record of the job that runs the update, for that one call; its
+// destructor frees every job-temporary block the call took, on every path.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
+#include "Runtime/ParticleSystem/SubEmitterData.h"
+
+class ParticleSystem;
+class ParticleSystemReadOnlyState;
+struct SharedForceFieldSettings;
+
+// One sub-emitter of the update: which parent values it inherits, how likely a parent particle
+// fires it, and the system it emits into.
+struct SubEmitterEntry
+{
+    int32_t properties = 0;
+    float emitProbability = 1.0f;
+    ParticleSystem* system = nullptr;
+};
+
+// One force field acting on the update: its shared settings (one reference held) and where it
+// stands relative to the simulation.
+struct ParticleForceFieldEntry
+{
+    SharedForceFieldSettings* settings = nullptr;
+    float fieldToSimulation[16];
+    float parameters[4];
+};
+static_assert(sizeof(ParticleForceFieldEntry) == 88);
+
+class ParticleUpdateContext
+{
+public:
+    ParticleUpdateContext(ParticleSystem* system, const ParticleSystemReadOnlyState* readOnlyState, ParticleSystemRuntimeState* runtimeState,
+        float deltaTime);
+    ~ParticleUpdateContext();
+    ParticleUpdateContext(const ParticleUpdateContext&) = delete;
+    ParticleUpdateContext& operator=(const ParticleUpdateContext&) = delete;
+
+    ParticleSystem* system;
+    const ParticleSystemReadOnlyState* readOnlyState;
+    ParticleSystemRuntimeState* runtimeState;
+    // The step of this call; 0 when the system is not playing (the caller decides).
+    float deltaTime;
+
+    // Job-temporary, 16-byte aligned; groups in event order (birth, collision, death, trigger,
+    // manual) with their starts inside it.
+    SubEmitterEntry* subEmitters = nullptr;
+    uint64_t subEmitterCount = 0;
+    SubEmitterEntry* groupStarts[kSubEmitterTypeCount] = {};
+    uint64_t groupCounts[kSubEmitterTypeCount] = {};
+
+    dynamic_array<ParticleForceFieldEntry> forceFields;
+
+    int32_t collisionPlaneCount = 0;
+    void* collisionPlanes = nullptr; // job-temporary
+    size_t collisionPlaneBytes = 0;
+};
+
+// The sub-emitters of the system's sub-emitter module, grouped by event. Each sub-emitter system is
+// brought in line for being emitted into (its channels, its sub-emitter flag); a parent with birth
+// sub-emitters keeps an emission carry channel for each of the first two. Main thread only, with
+// the sub-emitter systems' updates complete: it changes those systems.
+void GatherSubEmitters(ParticleUpdateContext& context, ParticleSystem& system);
+
+// The force fields acting on the system this update, each holding a reference; and their release
+// (each reference dropped, the array freed). The external-forces module fills none yet.
+void PrepareExternalForces(ParticleUpdateContext& context, const ParticleSystem& system);
+void ReleaseExternalForces(ParticleUpdateContext& context);
