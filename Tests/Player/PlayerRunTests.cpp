@@ -773,10 +773,26 @@ public:
     std::filesystem::path JobsApp() const { return folder / "app-jobs"; }
 
     orvan::test::TempFolder folder;
-    ProgramRun made, madeJobs;
+    ProgramRun made;
     Play first, second;
-    // The same script on the stage whose world steps in jobs.
-    Play jobs;
+
+    // The same script on the stage whose world steps in jobs, played on first use only.
+    struct JobsRun
+    {
+        ProgramRun made;
+        Play play;
+    };
+    const JobsRun& Jobs() const
+    {
+        static const JobsRun run = [this] {
+            JobsRun made;
+            made.made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", JobsApp().string(), "--jobs"}, folder / "data-jobs.log");
+            if (made.made.status == 0)
+                made.play = PlayScript("jobs", JobsApp());
+            return made;
+        }();
+        return run;
+    }
 
 private:
     LevelRuns()
@@ -786,9 +802,6 @@ private:
             return;
         first = PlayScript("first", App());
         second = PlayScript("second", App());
-        madeJobs = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", JobsApp().string(), "--jobs"}, folder / "data-jobs.log");
-        if (madeJobs.status == 0)
-            jobs = PlayScript("jobs", JobsApp());
     }
 
     Play PlayScript(const std::string& name, const std::filesystem::path& app) const
@@ -840,9 +853,10 @@ protected:
 // come to rest are at rest by the end.
 TEST_F(LevelPlayRunTest, SteppedInJobsTheLevelPlaysTheSameFlowAndItsBodiesComeToRest)
 {
-    ASSERT_EQ(runs.madeJobs.status, 0) << runs.madeJobs.output;
+    const LevelRuns::JobsRun& jobs = runs.Jobs();
+    ASSERT_EQ(jobs.made.status, 0) << jobs.made.output;
     const std::string& inOrder = Played(runs.first);
-    const std::string& inJobs = Played(runs.jobs);
+    const std::string& inJobs = Played(jobs.play);
     const std::regex flow(R"(Flow: .*)");
     const std::vector<std::string> flowLines = LinesMatching(inOrder, flow);
     ASSERT_FALSE(flowLines.empty());

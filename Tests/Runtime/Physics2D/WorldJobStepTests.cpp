@@ -386,7 +386,8 @@ TEST(WorldJobStep, AJointOnlyBatchIsPositionCorrectedAndFallsAsleep)
 }
 
 // A steady job step (columns resting, free bodies flying, sleep off) takes its memory only from the step's job
-// memory and the temporary memory behind the stack allocators, on every thread.
+// memory and the temporary memory behind the stack allocators, on every thread; the job system's own pools
+// (under Thread) may still grow whenever more jobs than ever before are in flight at once.
 TEST(WorldJobStep, ASteadyStepAllocatesOnlyStepMemory)
 {
     Workers workers(3);
@@ -409,6 +410,7 @@ TEST(WorldJobStep, ASteadyStepAllocatesOnlyStepMemory)
     orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
     scene.Step(20);
     EXPECT_GT(counter.Allocations(kMemTempJobAlloc), 0);
-    EXPECT_EQ(counter.Allocations(), counter.Allocations(kMemTempJobAlloc) + counter.Allocations(kMemTempAlloc));
+    EXPECT_EQ(counter.Allocations(),
+        counter.Allocations(kMemTempJobAlloc) + counter.Allocations(kMemTempAlloc) + counter.Allocations(kMemThread));
     EXPECT_EQ(counter.Reallocations(), counter.Reallocations(kMemTempJobAlloc) + counter.Reallocations(kMemTempAlloc));
 }
