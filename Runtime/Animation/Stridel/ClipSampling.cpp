@@ -1,12 +1,81 @@
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
 
 namespace stridel
 {
+namespace clip_sampling_detail
+{
+inline StreamedClipFrame FrameAt(const uint8_t* bytes, size_t position)
+{
+    StreamedClipFrame frame;
+    std::memcpy(&frame, bytes + position, sizeof(frame));
+    return frame;
+}
+inline size_t FrameBytes(const StreamedClipFrame& frame)
+{
+    return sizeof(StreamedClipFrame) + static_cast<size_t>(frame.keyCount) * sizeof(StreamedClipKey);
+}
+inline bool IsEndFrame(const StreamedClipFrame& frame)
+{
+    return frame.time == std::numeric_limits<float>::infinity();
+}
+
+// Walks the frames before the end frame, calling visit(position, frame number).
+template<class Visit>
+void ForEachFrame(const StreamedClip& streamed, Visit&& visit)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(streamed.data.Get());
+    const size_t end = static_cast<size_t>(streamed.dataSize) * sizeof(uint32_t);
+    if (bytes == nullptr)
+        return;
+    uint32_t number = 0;
+    for (size_t position = 0; position + sizeof(StreamedClipFrame) <= end;)
+    {
+        const StreamedClipFrame frame = FrameAt(bytes, position);
+        if (IsEndFrame(frame))
+            return;
+        visit(position, number++);
+        position += FrameBytes(frame);
+    }
+}
+
+// Calls take(position, time) for each checkpoint frame: the first, then one after 16 frames or 512 bytes.
+template<class Take>
+void ForEachCheckpoint(const StreamedClip& streamed, Take&& take)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(streamed.data.Get());
+    size_t spanStart = 0;
+    uint32_t spanFrames = 0;
+    ForEachFrame(streamed, [&](size_t position, uint32_t number) {
+        if (number == 0 || spanFrames == kClipSampleCheckpointFrames || position - spanStart >= kClipSampleCheckpointBytes)
+        {
+            take(position, FrameAt(bytes, position).time);
+            spanStart = position;
+            spanFrames = 0;
+        }
+        ++spanFrames;
+    });
+}
+
+uint32_t CountCheckpoints(const StreamedClip& streamed)
+{
+    uint32_t count = 0;
+    ForEachCheckpoint(streamed, [&count](size_t, float) { ++count; });
+    return count;
+}
+
+void FillCheckpoints(const StreamedClip& streamed, ClipSampleCheckpoint* checkpoints)
+{
+    uint32_t index = 0;
+    ForEachCheckpoint(streamed, [&](size_t position, float time) { checkpoints[index++] = {static_cast<uint32_t>(position), time}; });
+}
+}
+
 ClipSampleCache* CreateClipSampleCache(const Clip& clip, RuntimeBaseAllocator& alloc)
 {
     return CreateClipSampleCache(clip, GetClipCurveCount(clip), alloc);
@@ -26,12 +95,19 @@ ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCoun
     if (cache->curveCount > 0)
     {
         cache->keys = static_cast<ClipSampleKey*>(alloc.Allocate(sizeof(ClipSampleKey) * cache->curveCount, alignof(ClipSampleKey)));
-        if (cache->keys == nullptr)
+        cache->keyStamps = static_cast<uint32_t*>(alloc.Allocate(sizeof(uint32_t) * cache->curveCount, alignof(uint32_t)));
+        const uint32_t checkpoints = clip_sampling_detail::CountCheckpoints(clip.m_StreamedClip);
+        cache->checkpoints = checkpoints == 0 ? nullptr : static_cast<ClipSampleCheckpoint*>(
+            alloc.Allocate(sizeof(ClipSampleCheckpoint) * checkpoints, alignof(ClipSampleCheckpoint)));
+        if (cache->keys == nullptr || cache->keyStamps == nullptr || (checkpoints > 0 && cache->checkpoints == nullptr))
         {
-            alloc.Deallocate(cache);
+            DestroyClipSampleCache(cache, alloc);
             return nullptr;
         }
         std::memset(cache->keys, 0, sizeof(ClipSampleKey) * cache->curveCount);
+        std::memset(cache->keyStamps, 0, sizeof(uint32_t) * cache->curveCount);
+        cache->checkpointCount = checkpoints;
+        clip_sampling_detail::FillCheckpoints(clip.m_StreamedClip, cache->checkpoints);
     }
     return cache;
 }
@@ -41,6 +117,8 @@ void DestroyClipSampleCache(ClipSampleCache* cache, RuntimeBaseAllocator& alloc)
     if (cache == nullptr)
         return;
     alloc.Deallocate(cache->keys);
+    alloc.Deallocate(cache->keyStamps);
+    alloc.Deallocate(cache->checkpoints);
     alloc.Deallocate(cache);
 }
 
@@ -87,15 +165,105 @@ inline float EvaluateSampleKey(const ClipSampleKey& key, float time)
     return ((key.coeff[0] * u + key.coeff[1]) * u + key.coeff[2]) * u + key.coeff[3];
 }
 
+using namespace clip_sampling_detail;
+
+inline void TakeKey(ClipSampleCache& cache, float frameTime, const StreamedClipKey& key)
+{
+    ClipSampleKey& entry = cache.keys[key.curveIndex];
+    entry.time = frameTime;
+    std::memcpy(entry.coeff, key.coeff, sizeof(entry.coeff));
+}
+
+// The keys of the frames between checkpoint c and the next (those at or before time), latest first, for the
+// curves that have none from this seek yet. Answers how many curves got one.
+uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSampleCache& cache, uint32_t missing, size_t* afterLast)
+{
+    size_t positions[kClipSampleCheckpointFrames];
+    uint32_t count = 0;
+    size_t position = cache.checkpoints[c].position;
+    const size_t spanEnd = c + 1 < cache.checkpointCount ? cache.checkpoints[c + 1].position : SIZE_MAX;
+    for (; count < kClipSampleCheckpointFrames && position < spanEnd; ++count)
+    {
+        const StreamedClipFrame frame = FrameAt(bytes, position);
+        if (IsEndFrame(frame) || !(frame.time <= time))
+            break;
+        positions[count] = position;
+        position += FrameBytes(frame);
+    }
+    if (afterLast != nullptr)
+        *afterLast = position;
+    uint32_t filled = 0;
+    for (uint32_t f = count; f-- > 0 && filled < missing;)
+    {
+        const StreamedClipFrame frame = FrameAt(bytes, positions[f]);
+        const uint8_t* keyBytes = bytes + positions[f] + sizeof(StreamedClipFrame);
+        for (uint32_t k = frame.keyCount; k-- > 0;)
+        {
+            StreamedClipKey key;
+            std::memcpy(&key, keyBytes + k * sizeof(StreamedClipKey), sizeof(key));
+            if (cache.keyStamps[key.curveIndex] == cache.stamp)
+                continue;
+            cache.keyStamps[key.curveIndex] = cache.stamp;
+            TakeKey(cache, frame.time, key);
+            ++filled;
+        }
+    }
+    return filled;
+}
+
+// Positions the cache at time from the checkpoints, without reading the frames before the ones it needs.
+void SeekStreamedCache(const uint8_t* bytes, float time, ClipSampleCache& cache)
+{
+    // The last checkpoint at or before time; none only for a time before every frame.
+    uint32_t low = 0, high = cache.checkpointCount;
+    while (low < high)
+    {
+        const uint32_t middle = (low + high) / 2;
+        if (cache.checkpoints[middle].time <= time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+    {
+        cache.readPosition = 0;
+        cache.readCheckpoint = 0;
+        return;
+    }
+    uint32_t c = low - 1;
+    if (++cache.stamp == 0)
+    {
+        std::memset(cache.keyStamps, 0, sizeof(uint32_t) * cache.curveCount);
+        cache.stamp = 1;
+    }
+    size_t afterLast = 0;
+    uint32_t filled = TakeLatestKeys(bytes, c, time, cache, cache.curveCount, &afterLast);
+    cache.readPosition = static_cast<int32_t>(afterLast);
+    cache.readCheckpoint = c + 1 < cache.checkpointCount && afterLast >= cache.checkpoints[c + 1].position ? c + 1 : c;
+    while (filled < cache.curveCount && c-- > 0)
+        filled += TakeLatestKeys(bytes, c, time, cache, cache.curveCount - filled, nullptr);
+}
+
 void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCache& cache)
 {
     if (time == cache.lastTime)
         return;
-    // Also after a time that was not a number: the read position no longer says where such a time lies.
-    if (!(time >= cache.lastTime))
-        cache.readPosition = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(streamed.data.Get());
     const size_t end = static_cast<size_t>(streamed.dataSize) * sizeof(uint32_t);
+    // A step back (or after a time that was not a number), or forward past the next two checkpoints: seek.
+    const uint32_t ahead = cache.readCheckpoint + 2;
+    if (time == time && cache.checkpoints != nullptr
+        && (!(time >= cache.lastTime) || (ahead < cache.checkpointCount && cache.checkpoints[ahead].time <= time)))
+    {
+        SeekStreamedCache(bytes, time, cache);
+        cache.lastTime = time;
+        return;
+    }
+    if (!(time >= cache.lastTime))
+    {
+        cache.readPosition = 0;
+        cache.readCheckpoint = 0;
+    }
     size_t position = static_cast<size_t>(cache.readPosition);
     // The end frame (time +infinity) is never consumed, so the position stays inside the stream.
     while (position + sizeof(StreamedClipFrame) <= end)
@@ -109,11 +277,11 @@ void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCac
         {
             StreamedClipKey key;
             std::memcpy(&key, keyBytes + k * sizeof(StreamedClipKey), sizeof(key));
-            ClipSampleKey& entry = cache.keys[key.curveIndex];
-            entry.time = frame.time;
-            std::memcpy(entry.coeff, key.coeff, sizeof(entry.coeff));
+            TakeKey(cache, frame.time, key);
         }
-        position += sizeof(StreamedClipFrame) + frame.keyCount * sizeof(StreamedClipKey);
+        position += FrameBytes(frame);
+        while (cache.readCheckpoint + 1 < cache.checkpointCount && position >= cache.checkpoints[cache.readCheckpoint + 1].position)
+            ++cache.readCheckpoint;
     }
     cache.lastTime = time;
     cache.readPosition = static_cast<int32_t>(position);

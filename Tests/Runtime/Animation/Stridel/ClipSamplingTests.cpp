@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "Runtime/Animation/StreamedClipBuilder.h"
@@ -137,6 +138,45 @@ TEST_F(ClipSamplingTest, TheCacheSkipsARepeatedTimeAndRestartsOnAStepBack)
     EXPECT_EQ(cache->readPosition, freshCache->readPosition);
     DestroyClipSampleCache(freshCache, heap);
     DestroyClipSampleCache(cache, heap);
+}
+
+TEST_F(ClipSamplingTest, JumpsToAnyTimeGiveTheCurvesValues)
+{
+    // Curves keyed at their own irregular times, one of them only at its ends: many frames, few keys per frame.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<AnimationCurve> curves(7);
+    for (size_t c = 0; c + 1 < curves.size(); ++c)
+    {
+        std::vector<Keyframe> keys;
+        float time = unit(random);
+        for (int k = 0; k < 60; ++k, time += 0.05f + unit(random) * 0.3f)
+            keys.push_back(SampledKey(time, unit(random) * 4.0f - 2.0f, unit(random) - 0.5f, unit(random) - 0.5f));
+        curves[c].Assign(keys.data(), static_cast<int>(keys.size()));
+        curves[c].SetPreInfinity(kWrapClamp);
+        curves[c].SetPostInfinity(kWrapClamp);
+    }
+    curves.back() = CurveOf({SampledKey(0.0f, 1.0f, 0.0f, 0.5f), SampledKey(20.0f, 2.0f, 0.0f, 0.0f)});
+    std::vector<const AnimationCurve*> pointers;
+    for (const AnimationCurve& curve : curves)
+        pointers.push_back(&curve);
+    const Clip* clip = StreamedClipOf(pointers);
+    ClipSampleCache* jumping = CreateClipSampleCache(*clip, heap);
+    ASSERT_GT(jumping->checkpointCount, 10u);
+    std::uniform_real_distribution<float> anyTime(-1.0f, 25.0f);
+    std::vector<float> times;
+    for (int i = 0; i < 200; ++i)
+        times.push_back(anyTime(random));
+    for (float step = 0.0f; step < 3.0f; step += 0.01f)
+        times.push_back(10.0f + step); // small forward steps after the jumps
+    for (float time : times)
+    {
+        float jumped[7];
+        SampleClipCurves(*clip, time, *jumping, jumped);
+        for (int c = 0; c < 7; ++c)
+            ASSERT_NEAR(jumped[c], curves[c].Evaluate(time), 1e-4f) << "curve " << c << " at " << time;
+    }
+    DestroyClipSampleCache(jumping, heap);
 }
 
 TEST_F(ClipSamplingTest, SamplingAtInfinityNeverReadsPastTheStream)
