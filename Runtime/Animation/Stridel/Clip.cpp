@@ -65,6 +65,9 @@ bool ValidateStreamedWords(const StreamedClip& streamed, core::string& reason)
 {
     const uint32_t* words = streamed.data.Get();
     const uint32_t size = streamed.dataSize;
+    // An empty clip, as a constant without one is stored, has no stream at all.
+    if (size == 0 && streamed.curveCount == 0)
+        return true;
     if (size == 0 || words == nullptr)
     {
         reason = "the key stream has no end frame";

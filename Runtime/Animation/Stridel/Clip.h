@@ -121,7 +121,8 @@ uint32_t GetClipCurveCount(const Clip& clip);
 bool ClipHasHumanCurves(const ClipMuscleConstant& constant);
 
 // Checks a clip that came from outside (a stored one) before anything samples it: every streamed frame and key
-// inside dataSize, frames in ascending time, curve indices below the streamed count, the end frame last; dense
+// inside dataSize, frames in ascending time, curve indices below the streamed count, the end frame last (no
+// stream at all only for a clip without streamed curves); dense
 // sizes agreeing with the frame and curve counts and a positive finite sample rate; arrays present where counts
 // say so. False with the reason otherwise.
 bool ValidateClip(const Clip& clip, core::string& reason);
