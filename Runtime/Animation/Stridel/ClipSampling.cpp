@@ -157,15 +157,13 @@ void DestroyClipSampleBuffer(ClipSampleBuffer* buffer, RuntimeBaseAllocator& all
     alloc.Deallocate(buffer);
 }
 
-namespace
+namespace clip_sampling_detail
 {
 inline float EvaluateSampleKey(const ClipSampleKey& key, float time)
 {
     const float u = time - key.time;
     return ((key.coeff[0] * u + key.coeff[1]) * u + key.coeff[2]) * u + key.coeff[3];
 }
-
-using namespace clip_sampling_detail;
 
 inline void TakeKey(ClipSampleCache& cache, float frameTime, const StreamedClipKey& key)
 {
@@ -330,10 +328,10 @@ void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, floa
 {
     float* cursor = output;
     if (clip.m_StreamedClip.curveCount > 0 && cache.keys != nullptr)
-        SampleStreamed(clip.m_StreamedClip, time, cache, cursor);
+        clip_sampling_detail::SampleStreamed(clip.m_StreamedClip, time, cache, cursor);
     cursor += clip.m_StreamedClip.curveCount;
     if (clip.m_DenseClip.m_CurveCount > 0 && clip.m_DenseClip.m_FrameCount > 0)
-        SampleDense(clip.m_DenseClip, time, cursor);
+        clip_sampling_detail::SampleDense(clip.m_DenseClip, time, cursor);
     cursor += clip.m_DenseClip.m_CurveCount;
     if (cache.constantCount > 0)
         std::memcpy(cursor, clip.m_ConstantClip.data.Get(), sizeof(float) * cache.constantCount);
