@@ -1,6 +1,8 @@
 #include "Runtime/Animation/MuscleClipBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -110,10 +112,29 @@ int Classify(const AnimationCurveTpl<T>& curve, float startTime, float stopTime,
     return kDenseGroup;
 }
 
-void AddTransformCurve(MuscleClipBuilder& builder, int group, const core::string& path, int kind, GenericBinding& binding)
+// A group's bindings follow its curves' storage order (positions, rotations, Euler, scales, floats, object
+// references) whatever order the curves were added in: the binding goes after the others of its kind.
+void InsertBinding(MuscleClipCurveGroup& group, const GenericBinding& binding, const void* kindList)
+{
+    size_t at = 0;
+    const size_t kinds[] = {group.positions.size(), group.rotations.size(), group.eulers.size(), group.scales.size(), group.floats.size(),
+        group.pptrs.size()};
+    const void* lists[] = {&group.positions, &group.rotations, &group.eulers, &group.scales, &group.floats, &group.pptrs};
+    for (int k = 0; k < 6; ++k)
+    {
+        at += kinds[k];
+        if (lists[k] == kindList)
+            break;
+    }
+    // The curve was pushed already: its binding's place is the end of its kind's run.
+    group.bindings.push_back(binding);
+    std::rotate(group.bindings.begin() + static_cast<std::ptrdiff_t>(at - 1), group.bindings.end() - 1, group.bindings.end());
+}
+
+void AddTransformCurve(MuscleClipBuilder& builder, int group, const core::string& path, int kind, GenericBinding& binding, const void* kindList)
 {
     CreateTransformBinding(path, kind, binding);
-    builder.groups[group].bindings.push_back(binding);
+    InsertBinding(builder.groups[group], binding, kindList);
 }
 
 inline bool IsMuscleFloatBinding(const GenericBinding& binding)
@@ -153,7 +174,7 @@ void AddPositionCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurveV
         return;
     builder.groups[group].positions.push_back(&curve);
     GenericBinding binding;
-    muscle_clip_detail::AddTransformCurve(builder, group, path, 1, binding);
+    muscle_clip_detail::AddTransformCurve(builder, group, path, 1, binding, &builder.groups[group].positions);
 }
 
 void AddRotationCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurveQuaternion& curve, const core::string& path, bool noDense)
@@ -163,7 +184,7 @@ void AddRotationCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurveQ
         return;
     builder.groups[group].rotations.push_back(&curve);
     GenericBinding binding;
-    muscle_clip_detail::AddTransformCurve(builder, group, path, 2, binding);
+    muscle_clip_detail::AddTransformCurve(builder, group, path, 2, binding, &builder.groups[group].rotations);
 }
 
 void AddEulerCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurveVector3& curve, const core::string& path, bool noDense)
@@ -175,7 +196,7 @@ void AddEulerCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurveVect
     GenericBinding binding;
     CreateTransformBinding(path, 4, binding);
     binding.customType = static_cast<uint8_t>(curve.GetRotationOrder());
-    builder.groups[group].bindings.push_back(binding);
+    muscle_clip_detail::InsertBinding(builder.groups[group], binding, &builder.groups[group].eulers);
 }
 
 void AddScaleCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurveVector3& curve, const core::string& path, bool noDense)
@@ -185,7 +206,7 @@ void AddScaleCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurveVect
         return;
     builder.groups[group].scales.push_back(&curve);
     GenericBinding binding;
-    muscle_clip_detail::AddTransformCurve(builder, group, path, 3, binding);
+    muscle_clip_detail::AddTransformCurve(builder, group, path, 3, binding, &builder.groups[group].scales);
 }
 
 void AddFloatCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurve& curve, const GenericBinding& binding, bool noDense)
@@ -200,7 +221,7 @@ void AddFloatCurveToBuilder(MuscleClipBuilder& builder, const AnimationCurve& cu
     if (group == kCurveNotStored)
         return;
     builder.groups[group].floats.push_back(&curve);
-    builder.groups[group].bindings.push_back(binding);
+    muscle_clip_detail::InsertBinding(builder.groups[group], binding, &builder.groups[group].floats);
 }
 
 void AddPPtrCurveToBuilder(MuscleClipBuilder& builder, const PPtrCurveKeys& curve, const GenericBinding& binding)
@@ -208,7 +229,7 @@ void AddPPtrCurveToBuilder(MuscleClipBuilder& builder, const PPtrCurveKeys& curv
     if (curve.count <= 0 || curve.keys == nullptr || IsTransformBinding(binding))
         return;
     builder.groups[kStreamedGroup].pptrs.push_back(curve);
-    builder.groups[kStreamedGroup].bindings.push_back(binding);
+    muscle_clip_detail::InsertBinding(builder.groups[kStreamedGroup], binding, &builder.groups[kStreamedGroup].pptrs);
 }
 
 bool CountMuscleClipCurves(MuscleClipBuilder& builder)

@@ -2,8 +2,9 @@
 // Builds a clip's run-time form from its editable curves: each curve is classified constant (one value),
 // dense (sampled at the clip's rate) or streamed (cubic keys), by fixed size estimates of the two sampled
 // forms, and gets its generic binding; the bindings are laid out like the curves, streamed first, then dense,
-// then constant. The clip calls the Add functions (positions, rotations, Euler, scales, floats, object
-// references, in that order), then CountMuscleClipCurves and, when that answers true, BuildMuscleClip.
+// then constant, and within a group by kind (positions, rotations, Euler, scales, floats, object references) in
+// the order the curves were added. The clip calls the Add functions, then CountMuscleClipCurves and, when that
+// answers true, BuildMuscleClip.
 #include <cstdint>
 
 #include "Runtime/Animation/AnimationBinding.h"

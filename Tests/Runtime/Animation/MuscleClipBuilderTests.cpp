@@ -247,6 +247,30 @@ TEST_F(MuscleClipBuilderTest, ABuiltClipSamplesLikeItsCurves)
     DestroyClipSampleCache(cache, heap);
 }
 
+TEST_F(MuscleClipBuilderTest, BindingsFollowTheCurvesStorageOrderWhateverOrderTheyWereAddedIn)
+{
+    MuscleClipBuilder builder = TwoSecondsAt30();
+    const AnimationCurve floats = FloatCurve({{0.0f, 0.0f}, {1.0f, 4.0f}});
+    const AnimationCurveVector3 position = EvenVectorCurve(5, 0.5f);
+    AddFloatCurveToBuilder(builder, floats, FloatBinding(kClassRow_GameObject, 9), false);
+    AddPositionCurveToBuilder(builder, position, core::string("p"), false);
+    AddFloatCurveToBuilder(builder, floats, FloatBinding(kClassRow_GameObject, 10), false);
+    ASSERT_TRUE(CountMuscleClipCurves(builder));
+    AnimationClipBindingConstant bindings;
+    ClipMuscleConstant* built = BuildMuscleClip(builder, bindings, chain);
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(bindings.genericBindings.size(), 3u);
+    EXPECT_EQ(bindings.genericBindings[0].attribute, 1u);
+    EXPECT_EQ(bindings.genericBindings[1].attribute, 9u);
+    EXPECT_EQ(bindings.genericBindings[2].attribute, 10u);
+    ClipSampleCache* cache = CreateClipSampleCache(*built->m_Clip, heap);
+    float out[5];
+    SampleClipCurves(*built->m_Clip, 1.0f, *cache, out);
+    EXPECT_NEAR(out[0], position.Evaluate(1.0f).x, 1e-5f);
+    EXPECT_NEAR(out[3], 4.0f, 1e-5f);
+    DestroyClipSampleCache(cache, heap);
+}
+
 TEST_F(MuscleClipBuilderTest, AClipOfMoreCurvesThanAnInt16NumbersIsRefused)
 {
     orvan::test::LogCapture log;
