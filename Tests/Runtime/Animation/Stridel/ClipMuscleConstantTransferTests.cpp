@@ -1,16 +1,19 @@
 // The stored run-time clip: a built constant written and read back into one reserved block, staticvectors longer
-// than their capacity, damaged data dropped with an error, and the conversions of data stored by older versions.
+// than their capacity, damaged data dropped with an error, the type tree and the converting read that follows it,
+// and the conversions of data stored by older versions.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Animation/MuscleClipBuilder.h"
+#include "Runtime/Animation/Stridel/ClipMuscleConstantStoredForm.h"
 #include "Runtime/Animation/Stridel/ClipMuscleConstantTransfer.h"
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/StoredObject.h"
 
 namespace
 {
@@ -204,5 +207,60 @@ TEST_F(ClipMuscleConstantTransferTest, OlderStoredVersionsAreConverted)
     const float expected[21] = {1, 2, 3, 4, 5, 5, 7, 8, 9, 6, 11, 12, 13, 7, 0, 0, 0, 8, 0, 0, 0};
     for (int i = 0; i < kHumanTranslationDoFCount; ++i)
         EXPECT_EQ(pose.m_TDoFArray[i].x, expected[i]) << i;
+}
+}  // namespace
+
+namespace
+{
+using namespace stridel;
+
+// The node of the described tree with that field name.
+TypeTreeNode* NodeNamed(TypeTree& tree, const char* name)
+{
+    for (TypeTreeNode& node : tree.m_Nodes)
+        if (std::strcmp(tree.GetFieldName(node), name) == 0)
+            return &node;
+    return nullptr;
+}
+
+TEST_F(ClipMuscleConstantTransferTest, TheConvertingReadFollowsTheTypeTreeAndConvertsOlderVersions)
+{
+    ASSERT_NE(built, nullptr);
+    built->m_LoopBlend = true;
+    built->m_IndexArray[48] = 1;
+    const std::vector<uint8_t> bytes = Written(*built);
+    struct Case
+    {
+        int constantVersion;
+        bool loopTime;
+        int32_t index51;
+    };
+    for (const Case& c : {Case{3, false, 2}, Case{2, false, 1}, Case{1, true, 1}})
+    {
+        TypeTree tree =
+            orvan::test::DescribedTypeTree("ClipMuscleConstant", [](TypeTreeBuilderTransfer& t) { TransferClipMuscleConstantTypeTree(t); });
+        ASSERT_EQ(tree.m_Nodes[0].m_Version, 3);
+        ASSERT_NE(NodeNamed(tree, "m_DeltaPose"), nullptr);
+        EXPECT_EQ(NodeNamed(tree, "m_DeltaPose")->m_Version, 2);
+        EXPECT_STREQ(tree.GetTypeName(*NodeNamed(tree, "m_IndexArray")), "staticvector");
+        tree.m_Nodes[0].m_Version = static_cast<int16_t>(c.constantVersion);
+        orvan::test::StoredObject stored(std::move(tree), bytes);
+        memory::ChainedAllocator alloc(4096, kMemAnimation);
+        ClipMuscleConstant* read = nullptr;
+        const size_t end = orvan::test::ReadAs(
+            stored, [&](ConvertingReadTransfer& t) { read = TransferClipMuscleConstantConvertingRead(t, 0, alloc); }, "ClipMuscleConstant");
+        // The bools' closing alignment is the last stored node's, after the read's end.
+        EXPECT_EQ(AlignSize(end, 4), bytes.size()) << c.constantVersion;
+        ASSERT_NE(read, nullptr) << c.constantVersion;
+        EXPECT_EQ(read->m_LoopTime, c.loopTime) << c.constantVersion;
+        EXPECT_EQ(read->m_IndexArray[48], 1) << c.constantVersion;
+        EXPECT_EQ(read->m_IndexArray[51], c.index51) << c.constantVersion;
+        EXPECT_EQ(read->m_DeltaPose.m_TDoFArray[20].z, 3.0f);
+        EXPECT_EQ(read->m_ValueArrayDelta[4].m_Stop, 7.0f);
+        if (c.constantVersion == 3)
+        {
+            EXPECT_EQ(Written(*read), bytes);
+        }
+    }
 }
 }  // namespace
