@@ -83,7 +83,7 @@ AnimationBindingRegistry::~AnimationBindingRegistry()
     m_ScriptTables.clear_dealloc();
 }
 
-void AnimationBindingRegistry::RegisterCustomBinding(const TypeDescriptor* type, int customType, IAnimationBinding* binding)
+void AnimationBindingRegistry::RegisterAnimationBinding(const TypeDescriptor* type, int customType, IAnimationBinding* binding)
 {
     if (customType <= 0 || customType >= kCustomBindingSlots)
     {

@@ -43,7 +43,7 @@ public:
     AnimationBindingRegistry& operator=(const AnimationBindingRegistry&) = delete;
 
     // Appends {class, number} and puts the binding in the number's slot (a later one replaces it).
-    void RegisterCustomBinding(const TypeDescriptor* type, int customType, IAnimationBinding* binding) override;
+    void RegisterAnimationBinding(const TypeDescriptor* type, int customType, IAnimationBinding* binding) override;
     const IAnimationBinding* GetCustomBinding(int customType) const;
 
     void CreateGenericBinding(const core::string& path, const TypeDescriptor* type, int32_t script, const core::string& attribute,

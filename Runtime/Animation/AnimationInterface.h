@@ -19,5 +19,10 @@ public:
         return false;
     }
     // Curves of the custom binding number on objects of the type go through the binding.
-    virtual void RegisterCustomBinding(const TypeDescriptor* type, int customBindingType, IAnimationBinding* binding) = 0;
+    virtual void RegisterAnimationBinding(const TypeDescriptor* type, int customBindingType, IAnimationBinding* binding) = 0;
+    // The earlier name of RegisterAnimationBinding, kept for its callers.
+    void RegisterCustomBinding(const TypeDescriptor* type, int customBindingType, IAnimationBinding* binding)
+    {
+        RegisterAnimationBinding(type, customBindingType, binding);
+    }
 };

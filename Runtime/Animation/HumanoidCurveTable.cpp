@@ -15,7 +15,7 @@ namespace
 // The bone of each translation degree of freedom.
 const int kTranslationDoFBones[] = {7, 8, 9, 10, 11, 1, 3, 5, 20, 2, 4, 6, 21, 12, 14, 16, 18, 13, 15, 17, 19};
 const char* const kGoalBones[] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
-const char* const kComponents[] = {".x", ".y", ".z", ".w"};
+const char* const kComponentSuffixes[] = {".x", ".y", ".z", ".w"};
 
 struct CurveHash
 {
@@ -45,7 +45,7 @@ void AddVectorNames(dynamic_array<core::string>& names, const char* prefix, cons
         core::string name(kMemTempAlloc);
         name += prefix;
         name += part;
-        name += kComponents[c];
+        name += kComponentSuffixes[c];
         names.push_back(core::string(name.c_str(), kMemString));
     }
 }

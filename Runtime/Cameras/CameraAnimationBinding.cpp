@@ -50,7 +50,7 @@ void CreateCameraAnimationBinding()
         return;
     s_CameraBinding = ORVAN_NEW(CameraPropertyBinding, kMemAnimation);
     if (s_CameraBinding != nullptr)
-        animation->RegisterCustomBinding(Camera::GetClassTypeStatic(), kCameraBindingType, s_CameraBinding);
+        animation->RegisterAnimationBinding(Camera::GetClassTypeStatic(), kCameraBindingType, s_CameraBinding);
 }
 
 void DestroyCameraAnimationBinding()

@@ -44,7 +44,7 @@ void InstallScriptEnabledBinding()
         return;
     s_Binding = ORVAN_NEW(MonoBehaviourPropertyBinding, kMemAnimation);
     if (s_Binding != nullptr)
-        animation->RegisterCustomBinding(GetClassType(kClassRow_MonoBehaviour), kMonoBehaviourBindingType, s_Binding);
+        animation->RegisterAnimationBinding(GetClassType(kClassRow_MonoBehaviour), kMonoBehaviourBindingType, s_Binding);
 }
 
 void RemoveScriptEnabledBinding()

@@ -425,7 +425,7 @@ void RegisterParticlePropertyBinding()
         return;
     s_PropertyBinding = ORVAN_NEW(ParticleSystemPropertyBinding, kMemParticles);
     if (s_PropertyBinding != nullptr)
-        animation->RegisterCustomBinding(ParticleSystem::GetClassTypeStatic(), kParticleSystemBindingType, s_PropertyBinding);
+        animation->RegisterAnimationBinding(ParticleSystem::GetClassTypeStatic(), kParticleSystemBindingType, s_PropertyBinding);
 }
 
 void UnregisterParticlePropertyBinding()

@@ -93,7 +93,7 @@ void CreateRectTransformAnimationBinding()
         ORVAN_DELETE(properties, kMemAnimation);
         return;
     }
-    animation->RegisterCustomBinding(RectTransform::GetClassTypeStatic(), kRectTransformBindingType, s_Binding);
+    animation->RegisterAnimationBinding(RectTransform::GetClassTypeStatic(), kRectTransformBindingType, s_Binding);
 }
 
 void DestroyRectTransformAnimationBinding()

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Stridel/ValueArray.h"
 #include "Runtime/Memory/RuntimeBaseAllocator.h"
 
+class AnimationClip;
 class BlobWriter;
 
 namespace stridel
@@ -124,10 +125,9 @@ struct ControllerWorkspace
     uint32_t m_MotionSetTimingWeightCount = 0;
 };
 
-class AnimationClip;
 struct ClipSetClipRecord
 {
-    AnimationClip* m_Clip = nullptr;
+    ::AnimationClip* m_Clip = nullptr;
     int32_t m_CurvesToSample = 0;
     int16_t* m_PositionMap = nullptr;
     int16_t* m_RotationMap = nullptr;

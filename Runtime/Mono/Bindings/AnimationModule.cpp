@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Stridel/ControllerConstant.h"
 #include "Runtime/Mono/AnimationScriptBindings.h"
 #include "Runtime/Mono/Bindings/AnimationBindings.h"
+#include "Runtime/Mono/Bindings/AnimationScriptClassHook.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Runtime/Mono/StateMachineBehaviourMessages.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -12,13 +13,15 @@
 
 namespace
 {
-// The binding registry exists from the module's start, before the classes register their custom bindings; the
-// state-machine behaviour messages join the script method table before any script's table is built.
+// The binding registry is the animation interface from the module's start, before the classes register their
+// custom bindings; the state-machine behaviour messages join the script method table, and the hook that marks
+// state-machine behaviour classes is in place, before any script's table is built.
 void StartAnimationModule()
 {
     stridel::RegisterAvatarConstantRenamedFields();
     stridel::RegisterControllerConstantRenamedFields();
     InstallStateMachineBehaviourSlots();
+    InstallAnimationScriptClassHook();
     CreateAnimationBindingRegistry();
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     if (registry == nullptr)
@@ -30,6 +33,7 @@ void StartAnimationModule()
 void StopAnimationModule()
 {
     RemoveStateMachineBehaviourSlots();
+    RemoveAnimationScriptClassHook();
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     if (registry == nullptr)
         return;

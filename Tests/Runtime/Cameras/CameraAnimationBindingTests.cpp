@@ -10,7 +10,7 @@ namespace
 {
 struct RecordingAnimation final : IAnimation
 {
-    void RegisterCustomBinding(const TypeDescriptor* type, int customBindingType, IAnimationBinding* binding) override
+    void RegisterAnimationBinding(const TypeDescriptor* type, int customBindingType, IAnimationBinding* binding) override
     {
         registeredType = type;
         registeredNumber = customBindingType;

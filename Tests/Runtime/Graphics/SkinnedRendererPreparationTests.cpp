@@ -31,7 +31,7 @@ struct SkeletonAnimation final : IAnimation
             out[i] = 10 + i;
         return true;
     }
-    void RegisterCustomBinding(const TypeDescriptor*, int, IAnimationBinding*) override {}
+    void RegisterAnimationBinding(const TypeDescriptor*, int, IAnimationBinding*) override {}
     std::vector<std::vector<uint32_t>> calls;
     int32_t refuseFrom = 1000;
 };

@@ -1,10 +1,15 @@
 // The animation module's class table: the twelve classes native code makes or reads, and the override
-// controller's invalidation entry point, found in the module assembly.
+// controller's invalidation entry point, found in the module assembly; and the module's hook that marks the
+// script classes deriving from StateMachineBehaviour when their method caches are built.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Runtime/Mono/Bindings/AnimationScriptClassHook.h"
 #include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Tests/Runtime/Mono/AnimationMessageScripts.h"
+#include "Tests/Runtime/Mono/LifeCycleScripts.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 namespace
@@ -38,5 +43,33 @@ TEST(AnimationScriptingClasses, TheTableHoldsTheModulesClassesAndTheInvalidation
     }
     ASSERT_NE(classes.animatorOverrideControllerOnInvalidateOverrideController, nullptr);
     EXPECT_STREQ(zorbel::MethodName(classes.animatorOverrideControllerOnInvalidateOverrideController), "OnInvalidateOverrideController");
+}
+
+TEST(AnimationScriptingClasses, TheHookMarksStateMachineBehaviourClassesWhileInstalled)
+{
+    ScopedMonoManager manager({{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}, {"OrvanEngine.AnimationModule.dll", 2},
+        {"TestScripts.dll", 0}});
+    struct Row
+    {
+        ScriptingClassPtr klass;
+        bool hooked;
+        uint8_t stateMachine;
+    };
+    const Row rows[] = {
+        {&AnimationMessageScripts::StateProbe::StaticClass(), true, 1},
+        {&LifeCycleScripts::Silent::StaticClass(), true, 0},
+        {&AnimationMessageScripts::StateProbe::StaticClass(), false, 0},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.hooked)
+            InstallAnimationScriptClassHook();
+        MonoScriptCache* cache = BuildScriptCache(row.klass, nullptr, 0);
+        RemoveAnimationScriptClassHook();
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->isStateMachineBehaviour, row.stateMachine) << zorbel::ClassName(row.klass) << row.hooked;
+        EXPECT_EQ(cache->isSharedBetweenAnimators, 0);
+        ReleaseScriptCacheReference(cache);
+    }
 }
 }  // namespace

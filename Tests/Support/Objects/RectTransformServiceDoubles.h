@@ -21,7 +21,7 @@ struct RecordingAnimation : IAnimation
         int bindingType;
         IAnimationBinding* binding;
     };
-    void RegisterCustomBinding(const TypeDescriptor* type, int bindingType, IAnimationBinding* binding) override
+    void RegisterAnimationBinding(const TypeDescriptor* type, int bindingType, IAnimationBinding* binding) override
     {
         registrations.push_back({type, bindingType, binding});
     }

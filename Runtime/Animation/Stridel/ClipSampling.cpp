@@ -1,0 +1,339 @@
+#include "Runtime/Animation/Stridel/ClipSampling.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace stridel
+{
+namespace clip_sampling_detail
+{
+inline StreamedClipFrame FrameAt(const uint8_t* bytes, size_t position)
+{
+    StreamedClipFrame frame;
+    std::memcpy(&frame, bytes + position, sizeof(frame));
+    return frame;
+}
+inline size_t FrameBytes(const StreamedClipFrame& frame)
+{
+    return sizeof(StreamedClipFrame) + static_cast<size_t>(frame.keyCount) * sizeof(StreamedClipKey);
+}
+inline bool IsEndFrame(const StreamedClipFrame& frame)
+{
+    return frame.time == std::numeric_limits<float>::infinity();
+}
+
+// Walks the frames before the end frame, calling visit(position, frame number).
+template<class Visit>
+void ForEachFrame(const StreamedClip& streamed, Visit&& visit)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(streamed.data.Get());
+    const size_t end = static_cast<size_t>(streamed.dataSize) * sizeof(uint32_t);
+    if (bytes == nullptr)
+        return;
+    uint32_t number = 0;
+    for (size_t position = 0; position + sizeof(StreamedClipFrame) <= end;)
+    {
+        const StreamedClipFrame frame = FrameAt(bytes, position);
+        if (IsEndFrame(frame))
+            return;
+        visit(position, number++);
+        position += FrameBytes(frame);
+    }
+}
+
+// Calls take(position, time) for each checkpoint frame: the first, then one after 16 frames or 512 bytes.
+template<class Take>
+void ForEachCheckpoint(const StreamedClip& streamed, Take&& take)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(streamed.data.Get());
+    size_t spanStart = 0;
+    uint32_t spanFrames = 0;
+    ForEachFrame(streamed, [&](size_t position, uint32_t number) {
+        if (number == 0 || spanFrames == kClipSampleCheckpointFrames || position - spanStart >= kClipSampleCheckpointBytes)
+        {
+            take(position, FrameAt(bytes, position).time);
+            spanStart = position;
+            spanFrames = 0;
+        }
+        ++spanFrames;
+    });
+}
+
+uint32_t CountCheckpoints(const StreamedClip& streamed)
+{
+    uint32_t count = 0;
+    ForEachCheckpoint(streamed, [&count](size_t, float) { ++count; });
+    return count;
+}
+
+void FillCheckpoints(const StreamedClip& streamed, ClipSampleCheckpoint* checkpoints)
+{
+    uint32_t index = 0;
+    ForEachCheckpoint(streamed, [&](size_t position, float time) { checkpoints[index++] = {static_cast<uint32_t>(position), time}; });
+}
+}
+
+ClipSampleCache* CreateClipSampleCache(const Clip& clip, RuntimeBaseAllocator& alloc)
+{
+    return CreateClipSampleCache(clip, GetClipCurveCount(clip), alloc);
+}
+
+ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCount, RuntimeBaseAllocator& alloc)
+{
+    void* memory = alloc.Allocate(sizeof(ClipSampleCache), alignof(ClipSampleCache));
+    if (memory == nullptr)
+        return nullptr;
+    auto* cache = new (memory) ClipSampleCache();
+    cache->lastTime = -std::numeric_limits<float>::infinity();
+    cache->curveCount = clip.m_StreamedClip.curveCount;
+    const uint32_t sampled = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+    const uint32_t wanted = totalValueCount > sampled ? totalValueCount - sampled : 0;
+    cache->constantCount = std::min(wanted, clip.m_ConstantClip.curveCount);
+    if (cache->curveCount > 0)
+    {
+        cache->keys = static_cast<ClipSampleKey*>(alloc.Allocate(sizeof(ClipSampleKey) * cache->curveCount, alignof(ClipSampleKey)));
+        cache->keyStamps = static_cast<uint32_t*>(alloc.Allocate(sizeof(uint32_t) * cache->curveCount, alignof(uint32_t)));
+        const uint32_t checkpoints = clip_sampling_detail::CountCheckpoints(clip.m_StreamedClip);
+        cache->checkpoints = checkpoints == 0 ? nullptr : static_cast<ClipSampleCheckpoint*>(
+            alloc.Allocate(sizeof(ClipSampleCheckpoint) * checkpoints, alignof(ClipSampleCheckpoint)));
+        if (cache->keys == nullptr || cache->keyStamps == nullptr || (checkpoints > 0 && cache->checkpoints == nullptr))
+        {
+            DestroyClipSampleCache(cache, alloc);
+            return nullptr;
+        }
+        std::memset(cache->keys, 0, sizeof(ClipSampleKey) * cache->curveCount);
+        std::memset(cache->keyStamps, 0, sizeof(uint32_t) * cache->curveCount);
+        cache->checkpointCount = checkpoints;
+        clip_sampling_detail::FillCheckpoints(clip.m_StreamedClip, cache->checkpoints);
+    }
+    return cache;
+}
+
+void DestroyClipSampleCache(ClipSampleCache* cache, RuntimeBaseAllocator& alloc)
+{
+    if (cache == nullptr)
+        return;
+    alloc.Deallocate(cache->keys);
+    alloc.Deallocate(cache->keyStamps);
+    alloc.Deallocate(cache->checkpoints);
+    alloc.Deallocate(cache);
+}
+
+ClipSampleBuffer* CreateClipSampleBuffer(const Clip& clip, RuntimeBaseAllocator& alloc)
+{
+    void* memory = alloc.Allocate(sizeof(ClipSampleBuffer), alignof(ClipSampleBuffer));
+    if (memory == nullptr)
+        return nullptr;
+    auto* buffer = new (memory) ClipSampleBuffer();
+    const uint32_t count = GetClipCurveCount(clip);
+    if (count > 0)
+    {
+        buffer->values = static_cast<float*>(alloc.Allocate(sizeof(float) * count, alignof(float)));
+        if (buffer->values == nullptr)
+        {
+            alloc.Deallocate(buffer);
+            return nullptr;
+        }
+        std::memset(buffer->values, 0, sizeof(float) * count);
+        buffer->count = count;
+    }
+    return buffer;
+}
+
+void ClearClipSampleBuffer(ClipSampleBuffer& buffer, uint32_t count)
+{
+    if (buffer.values != nullptr)
+        std::memset(buffer.values, 0, sizeof(float) * std::min(count, buffer.count));
+}
+
+void DestroyClipSampleBuffer(ClipSampleBuffer* buffer, RuntimeBaseAllocator& alloc)
+{
+    if (buffer == nullptr)
+        return;
+    alloc.Deallocate(buffer->values);
+    alloc.Deallocate(buffer);
+}
+
+namespace clip_sampling_detail
+{
+inline float EvaluateSampleKey(const ClipSampleKey& key, float time)
+{
+    const float u = time - key.time;
+    return ((key.coeff[0] * u + key.coeff[1]) * u + key.coeff[2]) * u + key.coeff[3];
+}
+
+inline void TakeKey(ClipSampleCache& cache, float frameTime, const StreamedClipKey& key)
+{
+    ClipSampleKey& entry = cache.keys[key.curveIndex];
+    entry.time = frameTime;
+    std::memcpy(entry.coeff, key.coeff, sizeof(entry.coeff));
+}
+
+// The keys of the frames between checkpoint c and the next (those at or before time), latest first, for the
+// curves that have none from this seek yet. Answers how many curves got one.
+uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSampleCache& cache, uint32_t missing, size_t* afterLast)
+{
+    size_t positions[kClipSampleCheckpointFrames];
+    uint32_t count = 0;
+    size_t position = cache.checkpoints[c].position;
+    const size_t spanEnd = c + 1 < cache.checkpointCount ? cache.checkpoints[c + 1].position : SIZE_MAX;
+    for (; count < kClipSampleCheckpointFrames && position < spanEnd; ++count)
+    {
+        const StreamedClipFrame frame = FrameAt(bytes, position);
+        if (IsEndFrame(frame) || !(frame.time <= time))
+            break;
+        positions[count] = position;
+        position += FrameBytes(frame);
+    }
+    if (afterLast != nullptr)
+        *afterLast = position;
+    uint32_t filled = 0;
+    for (uint32_t f = count; f-- > 0 && filled < missing;)
+    {
+        const StreamedClipFrame frame = FrameAt(bytes, positions[f]);
+        const uint8_t* keyBytes = bytes + positions[f] + sizeof(StreamedClipFrame);
+        for (uint32_t k = frame.keyCount; k-- > 0;)
+        {
+            StreamedClipKey key;
+            std::memcpy(&key, keyBytes + k * sizeof(StreamedClipKey), sizeof(key));
+            if (cache.keyStamps[key.curveIndex] == cache.stamp)
+                continue;
+            cache.keyStamps[key.curveIndex] = cache.stamp;
+            TakeKey(cache, frame.time, key);
+            ++filled;
+        }
+    }
+    return filled;
+}
+
+// Positions the cache at time from the checkpoints, without reading the frames before the ones it needs.
+void SeekStreamedCache(const uint8_t* bytes, float time, ClipSampleCache& cache)
+{
+    // The last checkpoint at or before time; none only for a time before every frame.
+    uint32_t low = 0, high = cache.checkpointCount;
+    while (low < high)
+    {
+        const uint32_t middle = (low + high) / 2;
+        if (cache.checkpoints[middle].time <= time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+    {
+        cache.readPosition = 0;
+        cache.readCheckpoint = 0;
+        return;
+    }
+    uint32_t c = low - 1;
+    if (++cache.stamp == 0)
+    {
+        std::memset(cache.keyStamps, 0, sizeof(uint32_t) * cache.curveCount);
+        cache.stamp = 1;
+    }
+    size_t afterLast = 0;
+    uint32_t filled = TakeLatestKeys(bytes, c, time, cache, cache.curveCount, &afterLast);
+    cache.readPosition = static_cast<int32_t>(afterLast);
+    cache.readCheckpoint = c + 1 < cache.checkpointCount && afterLast >= cache.checkpoints[c + 1].position ? c + 1 : c;
+    while (filled < cache.curveCount && c-- > 0)
+        filled += TakeLatestKeys(bytes, c, time, cache, cache.curveCount - filled, nullptr);
+}
+
+void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCache& cache)
+{
+    if (time == cache.lastTime)
+        return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(streamed.data.Get());
+    const size_t end = static_cast<size_t>(streamed.dataSize) * sizeof(uint32_t);
+    // A step back (or after a time that was not a number), or forward past the next two checkpoints: seek.
+    const uint32_t ahead = cache.readCheckpoint + 2;
+    if (time == time && cache.checkpoints != nullptr
+        && (!(time >= cache.lastTime) || (ahead < cache.checkpointCount && cache.checkpoints[ahead].time <= time)))
+    {
+        SeekStreamedCache(bytes, time, cache);
+        cache.lastTime = time;
+        return;
+    }
+    if (!(time >= cache.lastTime))
+    {
+        cache.readPosition = 0;
+        cache.readCheckpoint = 0;
+    }
+    size_t position = static_cast<size_t>(cache.readPosition);
+    // The end frame (time +infinity) is never consumed, so the position stays inside the stream.
+    while (position + sizeof(StreamedClipFrame) <= end)
+    {
+        StreamedClipFrame frame;
+        std::memcpy(&frame, bytes + position, sizeof(frame));
+        if (!(frame.time <= time) || frame.time == std::numeric_limits<float>::infinity())
+            break;
+        const uint8_t* keyBytes = bytes + position + sizeof(StreamedClipFrame);
+        for (uint32_t k = 0; k < frame.keyCount; ++k)
+        {
+            StreamedClipKey key;
+            std::memcpy(&key, keyBytes + k * sizeof(StreamedClipKey), sizeof(key));
+            TakeKey(cache, frame.time, key);
+        }
+        position += FrameBytes(frame);
+        while (cache.readCheckpoint + 1 < cache.checkpointCount && position >= cache.checkpoints[cache.readCheckpoint + 1].position)
+            ++cache.readCheckpoint;
+    }
+    cache.lastTime = time;
+    cache.readPosition = static_cast<int32_t>(position);
+}
+
+void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, float* output)
+{
+    UpdateStreamedCache(streamed, time, cache);
+    const uint32_t count = cache.curveCount;
+    const ClipSampleKey* keys = cache.keys;
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+    {
+        output[j + 0] = EvaluateSampleKey(keys[j + 0], time);
+        output[j + 1] = EvaluateSampleKey(keys[j + 1], time);
+        output[j + 2] = EvaluateSampleKey(keys[j + 2], time);
+        output[j + 3] = EvaluateSampleKey(keys[j + 3], time);
+    }
+    for (; j < count; ++j)
+        output[j] = EvaluateSampleKey(keys[j], time);
+}
+
+void SampleDense(const DenseClip& dense, float time, float* output)
+{
+    // Bounded before the conversion to a frame number; a time that is not a number samples the first frame.
+    constexpr float kFrameLimit = 1073741824.0f;
+    float position = (time - dense.m_BeginTime) * dense.m_SampleRate;
+    if (!(position > -kFrameLimit))
+        position = position != position ? 0.0f : -kFrameLimit;
+    else if (position > kFrameLimit)
+        position = kFrameLimit;
+    const int32_t whole = static_cast<int32_t>(position);
+    const float fraction = position - static_cast<float>(whole);
+    const int32_t last = dense.m_FrameCount - 1;
+    const int32_t f0 = std::clamp(whole, 0, last);
+    const int32_t f1 = std::clamp(whole + 1, 0, last);
+    const uint32_t curves = dense.m_CurveCount;
+    const float* s0 = dense.m_SampleArray.Get() + static_cast<size_t>(f0) * curves;
+    const float* s1 = dense.m_SampleArray.Get() + static_cast<size_t>(f1) * curves;
+    for (uint32_t c = 0; c < curves; ++c)
+        output[c] = s0[c] + fraction * (s1[c] - s0[c]);
+}
+}
+
+void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output)
+{
+    float* cursor = output;
+    if (clip.m_StreamedClip.curveCount > 0 && cache.keys != nullptr)
+        clip_sampling_detail::SampleStreamed(clip.m_StreamedClip, time, cache, cursor);
+    cursor += clip.m_StreamedClip.curveCount;
+    if (clip.m_DenseClip.m_CurveCount > 0 && clip.m_DenseClip.m_FrameCount > 0)
+        clip_sampling_detail::SampleDense(clip.m_DenseClip, time, cursor);
+    cursor += clip.m_DenseClip.m_CurveCount;
+    if (cache.constantCount > 0)
+        std::memcpy(cursor, clip.m_ConstantClip.data.Get(), sizeof(float) * cache.constantCount);
+}
+}

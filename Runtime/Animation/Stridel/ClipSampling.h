@@ -1,0 +1,67 @@
+#pragma once
+// Sampling a clip at a time: one float per curve, streamed curves first, then dense, then constant. A sampler
+// keeps a ClipSampleCache per clip: the current key of every streamed curve and its read position in the key
+// stream, so sampling forward reads each frame once. A jump (back in time, or forward past the next two
+// checkpoints) does not re-read the stream from its start: the cache keeps checkpoints (a frame at least every 16
+// frames or 512 bytes), finds the target's frame by binary search and walks back from it until every curve has
+// its key.
+// Sampling allocates nothing. The clip must have been checked (ValidateClip) or built by this engine.
+#include <cstdint>
+
+#include "Runtime/Animation/Stridel/Clip.h"
+#include "Runtime/Memory/RuntimeBaseAllocator.h"
+
+namespace stridel
+{
+struct ClipSampleKey
+{
+    float time;
+    float coeff[4];
+};
+
+inline constexpr uint32_t kClipSampleCheckpointFrames = 16;
+inline constexpr uint32_t kClipSampleCheckpointBytes = 512;
+struct ClipSampleCheckpoint
+{
+    uint32_t position;
+    float time;
+};
+
+struct alignas(8) ClipSampleCache
+{
+    ClipSampleKey* keys = nullptr;
+    uint32_t curveCount = 0;
+    float lastTime;
+    int32_t readPosition = 0; // byte offset of the next frame to consume
+    uint32_t constantCount = 0;
+    uint32_t readCheckpoint = 0; // the checkpoint span holding the read position
+    // Byte offsets and times of the checkpoint frames (the end frame excluded).
+    uint32_t checkpointCount = 0;
+    ClipSampleCheckpoint* checkpoints = nullptr;
+    // Per curve: the seek that last gave it a key.
+    uint32_t* keyStamps = nullptr;
+    uint32_t stamp = 0;
+};
+
+// The constant count copied is the clip's own, or, in the second form, the total value count less the
+// streamed and dense counts (never more than the clip holds).
+ClipSampleCache* CreateClipSampleCache(const Clip& clip, RuntimeBaseAllocator& alloc);
+ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCount, RuntimeBaseAllocator& alloc);
+void DestroyClipSampleCache(ClipSampleCache* cache, RuntimeBaseAllocator& alloc);
+
+struct ClipSampleBuffer
+{
+    uint32_t count = 0;
+    float* values = nullptr;
+};
+ClipSampleBuffer* CreateClipSampleBuffer(const Clip& clip, RuntimeBaseAllocator& alloc);
+void ClearClipSampleBuffer(ClipSampleBuffer& buffer, uint32_t count);
+void DestroyClipSampleBuffer(ClipSampleBuffer* buffer, RuntimeBaseAllocator& alloc);
+
+// Fills the buffer's streamed, dense and constant ranges for the time.
+void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output);
+inline void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, ClipSampleBuffer& buffer)
+{
+    SampleClipCurves(clip, time, cache, buffer.values);
+}
+}

@@ -1,0 +1,28 @@
+#include "Runtime/Mono/Bindings/AnimationScriptClassHook.h"
+
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Zorbel/Api.h"
+
+void AnimationScriptClassHook(MonoScriptCache& cache)
+{
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    const bool stateMachine = cache.klass != nullptr && classes.stateMachineBehaviour != nullptr
+        && IsSubclassOfNoInterfaces(cache.klass, classes.stateMachineBehaviour);
+    const bool shared = cache.klass != nullptr && classes.sharedBetweenAnimatorsAttribute != nullptr
+        && zorbel::ClassHasAttribute(cache.klass, classes.sharedBetweenAnimatorsAttribute);
+    cache.isStateMachineBehaviour = stateMachine ? 1 : 0;
+    cache.isSharedBetweenAnimators = shared ? 1 : 0;
+}
+
+void InstallAnimationScriptClassHook()
+{
+    GetGlobalCallbacks().scriptCacheBuilt.Register(&AnimationScriptClassHook);
+}
+
+void RemoveAnimationScriptClassHook()
+{
+    GetGlobalCallbacks().scriptCacheBuilt.Unregister(&AnimationScriptClassHook);
+}

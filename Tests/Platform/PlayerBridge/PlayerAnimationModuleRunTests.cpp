@@ -1,0 +1,70 @@
+// The animation module as the player starts it (in a child process), on the level stage: the binding registry is
+// the animation interface, and the classes that register custom bindings at their start-up found it there, so the
+// script-enabled (24), rect-transform (28) and camera (37) bindings are in it once the level runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/FrameSink/FrameSink.h"
+#include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace animation_module_run
+{
+constexpr int kFrames = 3;
+
+class BindingTrace final : public host::framesink::FrameConsumer
+{
+public:
+    explicit BindingTrace(std::string path) : m_Path(std::move(path)) {}
+
+    bool WantsFrame(int, uint64_t tick) const override
+    {
+        if (tick == kFrames)
+            Record();
+        return false;
+    }
+    void Receive(const host::framesink::Frame&) override {}
+
+private:
+    void Record() const
+    {
+        std::ofstream out(m_Path, std::ios::app);
+        AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+        out << "interface=" << (registry != nullptr && GetAnimationInterface() == registry) << "\n";
+        for (int customType : {24, 28, 37})
+            out << customType << "=" << (registry != nullptr && registry->GetCustomBinding(customType) != nullptr) << "\n";
+    }
+
+    std::string m_Path;
+};
+
+void RunPlayer(const std::string& app, const std::string& trace)
+{
+    std::fflush(stdout);
+    host::framesink::HostFrameSink().AddConsumer(std::make_shared<BindingTrace>(trace));
+    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(kFrames)}));
+}
+}
+
+TEST(PlayerAnimationModuleRun, TheLevelStartsWithTheCustomBindingsInTheAnimationInterface)
+{
+    orvan::test::TempFolder folder;
+    const std::string app = (folder / "app").string();
+    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    const std::string trace = (folder / "trace.txt").string();
+    EXPECT_EXIT(animation_module_run::RunPlayer(app, trace), ::testing::ExitedWithCode(0), "");
+
+    std::ifstream file(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"interface=1", "24=1", "28=1", "37=1"}));
+}
