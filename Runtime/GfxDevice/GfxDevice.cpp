@@ -700,6 +700,11 @@ void GfxDevice::SetRenderSurfaceProxyStateA(RenderSurfaceBase*, int) {}
 void GfxDevice::SetRenderSurfaceProxyStateB(RenderSurfaceBase*, int) {}
 void GfxDevice::RegisterFrameEndCallback(FrameEndCallback) {}
 bool GfxDevice::HasGpuFencePassed(uint64_t) { return true; }
+void GfxDevice::BeginFencedWork(GfxFenceRecord*, int32_t) {}
+void GfxDevice::SetFencedWorkQueue(int32_t) {}
+void GfxDevice::EndFencedWork(GfxFenceRecord*, int32_t) {}
+bool GfxDevice::HasFencePassed(void*) { return true; }
+void GfxDevice::ReleaseFenceHandle(void*) {}
 void GfxDevice::WaitForGpuFence(uint64_t) {}
 
 TextureID GfxDevice::AllocateTextureIDForDevice()
