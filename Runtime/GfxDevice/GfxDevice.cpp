@@ -574,6 +574,7 @@ GraphicsFormat GfxDevice::QueryDefaultTargetFormat() { return GetGraphicsCaps().
 GraphicsFormat GfxDevice::QueryDefaultHDRTargetFormat() { return GetGraphicsCaps().defaultFormats[kDefaultFormatHDRRenderTexture]; }
 void* GfxDevice::QueryNativeDevice() { return nullptr; }
 void* GfxDevice::QueryNativeTexture(TextureID) { return nullptr; }
+void* GfxDevice::QueryNativeBuffer(GfxBuffer*) { return nullptr; }
 void* GfxDevice::QueryNativeSurface(RenderSurfaceBase*) { return nullptr; }
 
 void GfxDevice::SendPluginEventWithData(PluginEventWithDataFunc callback, int eventID, void* data, int)

@@ -292,6 +292,8 @@ public:
     virtual GraphicsFormat QueryDefaultHDRTargetFormat();
     virtual void* QueryNativeDevice();
     virtual void* QueryNativeTexture(TextureID texture);
+    // The back end's own name for the buffer (a GL buffer name); null for no buffer or before it has storage.
+    virtual void* QueryNativeBuffer(GfxBuffer* buffer);
     virtual void* QueryNativeSurface(RenderSurfaceBase* surface);
     virtual void SendPluginEventWithData(PluginEventWithDataFunc callback, int eventID, void* data, int dataSize);
     virtual void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params);
