@@ -36,10 +36,6 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(PreferBinarySerialization, "OrvanEngine", "PreferBinarySerialization", CoreModuleImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ComputeShader, "OrvanEngine", "ComputeShader", CoreModuleImage)
-    ZORBEL_METHOD(FindKernel, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(FailedToLoadScriptObject, "OrvanEngine", "FailedToLoadScriptObject", CoreModuleImage)
 ZORBEL_CLASS_END()
 

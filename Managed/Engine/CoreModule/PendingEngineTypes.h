@@ -3,6 +3,7 @@
 // supported; the keep-alive methods do nothing by design.
 #pragma once
 #include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/CoreModule/ComputeShader.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/CullingGroup.h"
 #include "Managed/Engine/CoreModule/Displays.h"
@@ -38,11 +39,6 @@ class ExtensionOfNativeClassAttribute final : public System::Attribute {
 
 class PreferBinarySerialization final : public System::Attribute {
     ZORBEL_CLASS(PreferBinarySerialization, System::Attribute)
-};
-
-class ComputeShader : public Object {
-    ZORBEL_CLASS(ComputeShader, Object)
-    static void FindKernel() { ReportUnsupportedEntryPoint("OrvanEngine.ComputeShader.FindKernel"); }
 };
 
 class FailedToLoadScriptObject : public Object {

@@ -3,6 +3,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
@@ -183,6 +184,47 @@ void Material_SetBufferImpl(ScriptingObjectRef self, int32_t nameID, ScriptingOb
     material.SetBufferObject(PropertyFromID(nameID), native);
 }
 
+// The engine has no compute shaders yet (and the OpenGL ES 3.0 device could not run them): the calls check
+// their receiver and arguments and say once that nothing is dispatched.
+void ReportComputeShadersUnsupported()
+{
+    LogMessageOnce("Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched.", kLog, 0);
+}
+
+int32_t ComputeShader_FindKernel(ScriptingObjectRef self, ScriptingStringPtr)
+{
+    RequireEngineObject(self);
+    ReportComputeShadersUnsupported();
+    return -1;
+}
+
+void ComputeShader_SetVector_Injected(ScriptingObjectRef self, int32_t, const void*)
+{
+    RequireEngineObject(self);
+    ReportComputeShadersUnsupported();
+}
+
+void ComputeShader_SetTexture(ScriptingObjectRef self, int32_t, int32_t, ScriptingObjectRef texture, int32_t)
+{
+    RequireEngineObject(self);
+    RequireEngineObjectArgument(texture, "texture");
+    ReportComputeShadersUnsupported();
+}
+
+void ComputeShader_SetBuffer(ScriptingObjectRef self, int32_t, int32_t, ScriptingObjectRef buffer)
+{
+    RequireEngineObject(self);
+    if (ComputeBufferOrNull(buffer) == nullptr)
+        RaiseManagedException(CreateArgumentNullException("buffer"));
+    ReportComputeShadersUnsupported();
+}
+
+void ComputeShader_Dispatch(ScriptingObjectRef self, int32_t, int32_t, int32_t, int32_t)
+{
+    RequireEngineObject(self);
+    ReportComputeShadersUnsupported();
+}
+
 intptr_t ComputeBuffer_InitBuffer(int32_t count, int32_t stride, int32_t type)
 {
     auto* buffer = ORVAN_NEW(ComputeBuffer, kMemGfxDevice, uint64_t(uint32_t(count)), uint64_t(uint32_t(stride)), uint32_t(type));
@@ -261,6 +303,11 @@ void RegisterMaterialBindings()
     RegisterInternalCall("OrvanEngine.Material::SetPass", &Material_SetPass);
     RegisterInternalCall("OrvanEngine.Material::SetBufferImpl", &Material_SetBufferImpl);
     RegisterInternalCall("OrvanEngine.MaterialPropertyBlock::DestroyImpl", &MaterialPropertyBlock_DestroyImpl);
+    RegisterInternalCall("OrvanEngine.ComputeShader::FindKernel", &ComputeShader_FindKernel);
+    RegisterInternalCall("OrvanEngine.ComputeShader::SetVector_Injected", &ComputeShader_SetVector_Injected);
+    RegisterInternalCall("OrvanEngine.ComputeShader::SetTexture", &ComputeShader_SetTexture);
+    RegisterInternalCall("OrvanEngine.ComputeShader::SetBuffer", &ComputeShader_SetBuffer);
+    RegisterInternalCall("OrvanEngine.ComputeShader::Dispatch", &ComputeShader_Dispatch);
     RegisterInternalCall("OrvanEngine.ComputeBuffer::InitBuffer", &ComputeBuffer_InitBuffer);
     RegisterInternalCall("OrvanEngine.ComputeBuffer::DestroyBuffer", &ComputeBuffer_DestroyBuffer);
     RegisterInternalCall("OrvanEngine.ComputeBuffer::InternalSetData", &ComputeBuffer_InternalSetData);

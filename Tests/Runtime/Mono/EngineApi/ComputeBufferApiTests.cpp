@@ -1,10 +1,16 @@
 // The managed compute buffer: sizes checked before anything native, data checks in order, one release, and a
-// buffer the collector reclaims first reported and released.
+// buffer the collector reclaims first reported and released; compute shaders check their arguments and say once
+// that nothing runs.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Managed/Engine/CoreModule/ComputeBuffer.h"
+#include "Managed/Engine/CoreModule/ComputeShader.h"
+#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/Corlib/String.h"
@@ -72,5 +78,26 @@ TEST_F(ComputeBufferApiTest, ABufferIsReleasedOnceAndAForgottenOneIsReportedAndR
     // Released already: a second pass has nothing to report.
     forgotten->Finalize();
     EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(ComputeBufferApiTest, ComputeShaderCallsCheckTheirArgumentsAndSayOnceThatNothingRuns)
+{
+    ClearLogMessageOnceRecord();
+    zorbel::Ref<Managed::OrvanEngine::ComputeShader> shader = zorbel::New<Managed::OrvanEngine::ComputeShader>();
+    EXPECT_EQ(Raised([&] { shader->Dispatch(0, 1, 1, 1); }), "NullReferenceException: ");
+    // No compute shader asset exists in this engine; any live native object stands in for one here.
+    GameObject* standIn = CreateObject<GameObject>();
+    SetCachedPtr(shader.Object(), standIn);
+    orvan::test::LogCapture log;
+    EXPECT_EQ(Raised([&] { shader->SetBuffer(0, 3, nullptr); }), "ArgumentNullException: Value cannot be null.(buffer)");
+    zorbel::Ref<ComputeBuffer> released = zorbel::New<ComputeBuffer>(1, 4);
+    released->Release();
+    EXPECT_EQ(Raised([&] { shader->SetBuffer(0, 3, released); }), "ArgumentNullException: Value cannot be null.(buffer)");
+    EXPECT_EQ(shader->FindKernel(Managed::System::String::FromUtf8("CSMain")), -1);
+    shader->Dispatch(0, 8, 8, 1);
+    shader->SetVector(3, Managed::OrvanEngine::Vector4{1, 2, 3, 4});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched."});
+    SetCachedPtr(shader.Object(), nullptr);
+    DeleteObject(standIn);
 }
 }
