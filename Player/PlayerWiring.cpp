@@ -27,6 +27,7 @@
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 
 namespace
@@ -116,6 +117,8 @@ int PlayerEntry(int argc, char** argv)
     backEnd.forgetGlTexture = GlesForgetTexture;
     InstallPlayerBridgeEngine(backEnd, ShellFrameRateChanged);
     SetDisplayPixelSizeQuery(DisplayPixelSize);
+    // The scripts' displays are the shell's screens.
+    SetDisplayExtentQueries(ShellDisplaySystemSize, ShellDisplayRenderingSize);
     InstallShellScriptedKeys(host::input::HostInput(), host::foundation::RunLoop::Main());
     SetScriptPlatformHooks(ShellScriptPlatformHooks());
     GetPlayerPlatformServices().flushPreferences = [] { FlushPlayerPrefs(); };

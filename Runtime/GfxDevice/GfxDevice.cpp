@@ -574,6 +574,7 @@ GraphicsFormat GfxDevice::QueryDefaultTargetFormat() { return GetGraphicsCaps().
 GraphicsFormat GfxDevice::QueryDefaultHDRTargetFormat() { return GetGraphicsCaps().defaultFormats[kDefaultFormatHDRRenderTexture]; }
 void* GfxDevice::QueryNativeDevice() { return nullptr; }
 void* GfxDevice::QueryNativeTexture(TextureID) { return nullptr; }
+void* GfxDevice::QueryNativeBuffer(GfxBuffer*) { return nullptr; }
 void* GfxDevice::QueryNativeSurface(RenderSurfaceBase*) { return nullptr; }
 
 void GfxDevice::SendPluginEventWithData(PluginEventWithDataFunc callback, int eventID, void* data, int)
@@ -700,6 +701,11 @@ void GfxDevice::SetRenderSurfaceProxyStateA(RenderSurfaceBase*, int) {}
 void GfxDevice::SetRenderSurfaceProxyStateB(RenderSurfaceBase*, int) {}
 void GfxDevice::RegisterFrameEndCallback(FrameEndCallback) {}
 bool GfxDevice::HasGpuFencePassed(uint64_t) { return true; }
+void GfxDevice::BeginFencedWork(GfxFenceRecord*, int32_t) {}
+void GfxDevice::SetFencedWorkQueue(int32_t) {}
+void GfxDevice::EndFencedWork(GfxFenceRecord*, int32_t) {}
+bool GfxDevice::HasFencePassed(void*) { return true; }
+void GfxDevice::ReleaseFenceHandle(void*) {}
 void GfxDevice::WaitForGpuFence(uint64_t) {}
 
 TextureID GfxDevice::AllocateTextureIDForDevice()

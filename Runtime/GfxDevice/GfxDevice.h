@@ -59,6 +59,7 @@ using PluginEventWithDataFunc = void (*)(int eventID, void* data);
 using PluginCallbackFunc = void (*)(void* data);
 class GfxDevice;
 class VertexDeclarationCache;
+struct GfxFenceRecord;
 // Program stages of a pass: 0 unused, 1 vertex, 2 fragment, 3 geometry, 4 hull, 5 domain.
 constexpr int kGfxProgramStageCount = 6;
 class DynamicVBO;
@@ -291,6 +292,8 @@ public:
     virtual GraphicsFormat QueryDefaultHDRTargetFormat();
     virtual void* QueryNativeDevice();
     virtual void* QueryNativeTexture(TextureID texture);
+    // The back end's own name for the buffer (a GL buffer name); null for no buffer or before it has storage.
+    virtual void* QueryNativeBuffer(GfxBuffer* buffer);
     virtual void* QueryNativeSurface(RenderSurfaceBase* surface);
     virtual void SendPluginEventWithData(PluginEventWithDataFunc callback, int eventID, void* data, int dataSize);
     virtual void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params);
@@ -360,6 +363,13 @@ public:
     virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
     virtual bool HasGpuFencePassed(uint64_t fence);
     virtual void WaitForGpuFence(uint64_t fence);
+    // Work on another queue bracketed with a record of the fence pool; the device may fill the record's handle.
+    // The base device does nothing for the brackets, reports every handle passed and has nothing to release.
+    virtual void BeginFencedWork(GfxFenceRecord* fence, int32_t value);
+    virtual void SetFencedWorkQueue(int32_t queue);
+    virtual void EndFencedWork(GfxFenceRecord* fence, int32_t value);
+    virtual bool HasFencePassed(void* handle);
+    virtual void ReleaseFenceHandle(void* handle);
     virtual void BeginRenderPass(const RenderPassSetup& setup);
     virtual void NextSubPass();
     virtual void EndRenderPass();

@@ -161,7 +161,7 @@ GfxDevice* StartGraphicsDevice()
     }
     if (hooks.shellGfxDeviceReady != nullptr)
         hooks.shellGfxDeviceReady();
-    CreateGfxFenceManager();
+    CreateGfxFenceManager(GetCurrentDeviceFenceHooks());
     GetGfxDeviceLifecycleCallbacks().afterInitialization.Invoke();
     return device;
 }

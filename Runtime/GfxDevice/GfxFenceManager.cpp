@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/LockFreeStack.h"
 
@@ -51,6 +53,20 @@ void FreeStack(LockFreeStack* stack)
         FreeFenceRecord(AsRecord(node));
     DestroyLockFreeStack(stack);
 }
+}
+
+GfxFenceDeviceHooks GetCurrentDeviceFenceHooks()
+{
+    GfxFenceDeviceHooks hooks;
+    hooks.hasFencePassed = [](void* handle) {
+        GfxDevice* device = GetGfxDeviceInstancePointer();
+        return device == nullptr || device->HasFencePassed(handle);
+    };
+    hooks.releaseFenceHandle = [](void* handle) {
+        if (GfxDevice* device = GetGfxDeviceInstancePointer())
+            device->ReleaseFenceHandle(handle);
+    };
+    return hooks;
 }
 
 void CreateGfxFenceManager(const GfxFenceDeviceHooks& hooks)
@@ -149,4 +165,23 @@ size_t GetPooledFenceCount()
 {
     GfxFenceManager* manager = s_FenceManager.load(std::memory_order_acquire);
     return manager != nullptr ? manager->pooled.load(std::memory_order_relaxed) : 0;
+}
+
+GfxFenceRecord* BeginFencedQueueWork(GfxDevice& device, int32_t queue)
+{
+    constexpr int32_t kUnfencedQueue = 3;
+    if (queue == kUnfencedQueue)
+        return nullptr;
+    GfxFenceRecord* fence = AcquireFence();
+    if (fence == nullptr)
+        return nullptr;
+    device.BeginFencedWork(fence, 1);
+    device.SetFencedWorkQueue(queue);
+    return fence;
+}
+
+void EndFencedQueueWork(GfxDevice& device, GfxFenceRecord* fence)
+{
+    if (fence != nullptr)
+        device.EndFencedWork(fence, 0);
 }

@@ -8,8 +8,11 @@
 //     PollFences();                               // at the graphics-job sync points
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Threads/LockFreeNode.h"
+
+class GfxDevice;
 
 struct alignas(16) GfxFenceRecord
 {
@@ -29,6 +32,9 @@ struct GfxFenceDeviceHooks
     void (*releaseFenceHandle)(void* handle) = nullptr;
 };
 
+// Hooks that ask the current graphics device (a handle counts as passed while there is none).
+GfxFenceDeviceHooks GetCurrentDeviceFenceHooks();
+
 // Made with the graphics device, destroyed with it; a second create keeps the first manager.
 void CreateGfxFenceManager(const GfxFenceDeviceHooks& hooks = {});
 void DestroyGfxFenceManager();
@@ -42,5 +48,11 @@ GfxFenceRecord* AcquireFence();
 void ReleaseFenceRecord(GfxFenceRecord* record);
 // Records whose handle passed gain a passed count and are released; the others stay pending.
 void PollFences();
+// The brackets around one command buffer's work on a queue: a fence acquired and handed to the device. Work
+// on queue 3 runs without one, as does all work without a manager: the answer is null and nothing is
+// bracketed. The end takes what the begin answered.
+GfxFenceRecord* BeginFencedQueueWork(GfxDevice& device, int32_t queue);
+void EndFencedQueueWork(GfxDevice& device, GfxFenceRecord* fence);
+
 // Records in the pool now (for checks).
 size_t GetPooledFenceCount();

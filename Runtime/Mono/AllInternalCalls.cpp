@@ -1,5 +1,6 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
+#include "Runtime/Mono/Bindings/CommandBufferBindings.h"
 #include "Runtime/Mono/Bindings/FontBindings.h"
 #include "Runtime/Mono/Bindings/UIVertexStreamBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
@@ -35,6 +36,7 @@ void RegisterAllInternalCalls()
     RegisterUtilityBindings();
     RegisterInputBindings();
     RegisterSettingsBindings();
+    RegisterCommandBufferBindings();
     RegisterPlayerPrefsBindings();
     RegisterSystemInfoBindings();
     RegisterFontBindings();

@@ -154,10 +154,6 @@ void Camera::FireOnPostRender(Ref<Camera> cam) {
     if (Ref<CameraCallback> callback = onPostRender; !IsNull(callback)) callback->Invoke(cam);
 }
 
-ZORBEL_CLASS_BEGIN(Rendering::CommandBuffer, "OrvanEngine.Rendering", "CommandBuffer", CoreModuleImage)
-    ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(Camera, "OrvanEngine", "Camera", CoreModuleImage)
     ZORBEL_METHOD(get_orthographicSize, zorbel::kPublic)
     ZORBEL_METHOD(set_orthographicSize, zorbel::kPublic)

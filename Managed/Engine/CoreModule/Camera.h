@@ -1,23 +1,13 @@
 // OrvanEngine.Camera: projection and viewport settings, conversions between world, screen and viewport space,
 // picking rays, the camera lookups, command-buffer attachment and the three events the renderer raises by name.
 #pragma once
+#include "Managed/Engine/CoreModule/CommandBuffer.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Zorbel/Corlib/Delegate.h"
 
 namespace Managed::OrvanEngine {
-
-namespace Rendering {
-
-// The recorded list of rendering commands; its native record's address is the first field.
-class CommandBuffer final : public System::Object {
-    ZORBEL_CLASS(CommandBuffer, System::Object)
-    System::IntPtr m_Ptr;
-};
-static_assert(offsetof(CommandBuffer, m_Ptr) == 16, "the record's address is the first field");
-
-}  // namespace Rendering
 
 // Conversions without an eye use the mono eye.
 enum class MonoOrStereoscopicEye : int32_t { Left = 0, Right = 1, Mono = 2 };

@@ -3,6 +3,7 @@
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
 #include "Managed/Engine/CoreModule/BootConfigData.h"
 #include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/CoreModule/ComputeBuffer.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
@@ -12,6 +13,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/GL.h"
+#include "Managed/Engine/CoreModule/GUIElements.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/Lighting.h"
@@ -113,6 +115,9 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Input>();
     b.Add<Display>();
     b.Add<Camera>();
+    b.Add<ComputeBuffer>();
+    b.Add<GUIElement>();
+    b.Add<GUILayer>();
     b.Add<MonoOrStereoscopicEye>();
     b.Add<Rendering::CommandBuffer>();
     b.Add<Rendering::RenderTargetIdentifier>();

@@ -88,7 +88,7 @@ Vector2 Material::GetTextureOffset(int32_t nameID) {
 bool Material::SetPass(int32_t pass) {
     return ZORBEL_ICALL(bool(native::Obj, int32_t), "OrvanEngine.Material::SetPass(System.Int32)")(this, pass);
 }
-void Material::SetBufferImpl(int32_t nameID, Ref<System::Object> value) {
+void Material::SetBufferImpl(int32_t nameID, Ref<ComputeBuffer> value) {
     ZORBEL_ICALL(void(native::Obj, int32_t, native::Obj), "OrvanEngine.Material::SetBufferImpl(System.Int32,OrvanEngine.ComputeBuffer)")(
         this, nameID, native::Raw(value));
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Managed/Engine/CoreModule/ComputeBuffer.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/Textures.h"
@@ -46,7 +47,7 @@ class Material : public Object {
     // Sets the pass up on the device for immediate drawing; false (logged) for a pass the shader lacks.
     bool SetPass(int32_t pass);
     // The buffer is a compute buffer's managed handle wrapper, or null to clear the property.
-    void SetBuffer(Ref<System::String> name, Ref<System::Object> value) { SetBufferImpl(Shader::PropertyToID(name), value); }
+    void SetBuffer(Ref<System::String> name, Ref<ComputeBuffer> value) { SetBufferImpl(Shader::PropertyToID(name), value); }
 
     void SetFloat(Ref<System::String> name, float value) { SetFloat(Shader::PropertyToID(name), value); }
     void SetFloat(int32_t nameID, float value) { SetFloatImpl(nameID, value); }
@@ -76,7 +77,7 @@ class Material : public Object {
     // x, y: scale; z, w: offset.
     Vector4 GetTextureScaleAndOffsetImpl(int32_t nameID);
     void SetTextureOffsetImpl(int32_t nameID, Vector2 offset);
-    void SetBufferImpl(int32_t nameID, Ref<System::Object> value);
+    void SetBufferImpl(int32_t nameID, Ref<ComputeBuffer> value);
 
 private:
     static Ref<System::String> MainTextureName();

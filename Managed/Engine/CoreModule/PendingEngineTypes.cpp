@@ -36,14 +36,6 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(PreferBinarySerialization, "OrvanEngine", "PreferBinarySerialization", CoreModuleImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ComputeShader, "OrvanEngine", "ComputeShader", CoreModuleImage)
-    ZORBEL_METHOD(FindKernel, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(CullingGroup, "OrvanEngine", "CullingGroup", CoreModuleImage)
-    ZORBEL_METHOD(SendEvents, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(FailedToLoadScriptObject, "OrvanEngine", "FailedToLoadScriptObject", CoreModuleImage)
 ZORBEL_CLASS_END()
 
@@ -91,22 +83,6 @@ ZORBEL_STRUCT_BEGIN(TexturePlayableOutput, "OrvanEngine.Experimental.Playables",
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine::Experimental::Playables
-
-namespace Managed::OrvanEngine::Experimental::Rendering {
-
-ZORBEL_CLASS_BEGIN(RenderPipelineManager, "OrvanEngine.Experimental.Rendering", "RenderPipelineManager", CoreModuleImage)
-    ZORBEL_METHOD(CleanupRenderPipeline, zorbel::kPublic)
-    ZORBEL_METHOD(DoRenderLoop_Internal, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(SupportedRenderingFeatures, "OrvanEngine.Experimental.Rendering", "SupportedRenderingFeatures", CoreModuleImage)
-    ZORBEL_METHOD(FallbackMixedLightingModeByRef, zorbel::kPublic)
-    ZORBEL_METHOD(IsLightmapBakeTypeSupportedByRef, zorbel::kPublic)
-    ZORBEL_METHOD(IsLightmapsModeSupportedByRef, zorbel::kPublic)
-    ZORBEL_METHOD(IsMixedLightingModeSupportedByRef, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-}  // namespace Managed::OrvanEngine::Experimental::Rendering
 
 namespace Managed::OrvanEngine::Experimental::U2D {
 
@@ -156,6 +132,7 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<PreferBinarySerialization>();
     b.Add<ClassLibraryInitializer>();
     b.Add<ComputeShader>();
+    b.Add<CullingGroupEvent>();
     b.Add<CullingGroup>();
     b.Add<FailedToLoadScriptObject>();
     b.Add<LowerResBlitTexture>();
@@ -171,6 +148,9 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Experimental::Playables::TexturePlayableOutput>();
     b.Add<Experimental::Rendering::IScriptableRuntimeReflectionSystem>();
     b.Add<Experimental::Rendering::BuiltinRuntimeReflectionSystem>();
+    b.Add<Experimental::Rendering::ScriptableRenderContext>();
+    b.Add<Experimental::Rendering::IPipeline>();
+    b.Add<Experimental::Rendering::IPipelineAsset>();
     b.Add<Experimental::Rendering::RenderPipelineManager>();
     b.Add<Experimental::Rendering::ScriptableRuntimeReflectionSystemSettings>();
     b.Add<Experimental::Rendering::ScriptableRuntimeReflectionSystemWrapper>();

@@ -3,12 +3,15 @@
 // supported; the keep-alive methods do nothing by design.
 #pragma once
 #include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/CoreModule/ComputeShader.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/CullingGroup.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/ManagedStreamHelpers.h"
 #include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/RenderPipelineHooks.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/SpriteAtlases.h"
 #include "Managed/Engine/CoreModule/ReflectionProbe.h"
@@ -36,16 +39,6 @@ class ExtensionOfNativeClassAttribute final : public System::Attribute {
 
 class PreferBinarySerialization final : public System::Attribute {
     ZORBEL_CLASS(PreferBinarySerialization, System::Attribute)
-};
-
-class ComputeShader : public Object {
-    ZORBEL_CLASS(ComputeShader, Object)
-    static void FindKernel() { ReportUnsupportedEntryPoint("OrvanEngine.ComputeShader.FindKernel"); }
-};
-
-class CullingGroup : public System::Object {
-    ZORBEL_CLASS(CullingGroup, System::Object)
-    static void SendEvents() { ReportUnsupportedEntryPoint("OrvanEngine.CullingGroup.SendEvents"); }
 };
 
 class FailedToLoadScriptObject : public Object {
@@ -100,24 +93,6 @@ struct TextureMixerPlayable { ZORBEL_STRUCT(TextureMixerPlayable) };
 struct TexturePlayableOutput { ZORBEL_STRUCT(TexturePlayableOutput) };
 
 }  // namespace Managed::OrvanEngine::Experimental::Playables
-
-namespace Managed::OrvanEngine::Experimental::Rendering {
-
-class RenderPipelineManager : public System::Object {
-    ZORBEL_CLASS(RenderPipelineManager, System::Object)
-    static void CleanupRenderPipeline() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.RenderPipelineManager.CleanupRenderPipeline"); }
-    static void DoRenderLoop_Internal() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.RenderPipelineManager.DoRenderLoop_Internal"); }
-};
-
-class SupportedRenderingFeatures : public System::Object {
-    ZORBEL_CLASS(SupportedRenderingFeatures, System::Object)
-    static void FallbackMixedLightingModeByRef() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.SupportedRenderingFeatures.FallbackMixedLightingModeByRef"); }
-    static void IsLightmapBakeTypeSupportedByRef() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.SupportedRenderingFeatures.IsLightmapBakeTypeSupportedByRef"); }
-    static void IsLightmapsModeSupportedByRef() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.SupportedRenderingFeatures.IsLightmapsModeSupportedByRef"); }
-    static void IsMixedLightingModeSupportedByRef() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.SupportedRenderingFeatures.IsMixedLightingModeSupportedByRef"); }
-};
-
-}  // namespace Managed::OrvanEngine::Experimental::Rendering
 
 namespace Managed::OrvanEngine::Experimental::U2D {
 

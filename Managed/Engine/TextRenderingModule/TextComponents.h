@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Managed/Engine/CoreModule/GUIElements.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Zorbel/Corlib/Delegate.h"
@@ -40,8 +41,8 @@ class TextMesh final : public Component {
     void set_color(Color value);
 };
 
-class GUIText final : public Behaviour {
-    ZORBEL_CLASS(GUIText, Behaviour)
+class GUIText final : public GUIElement {
+    ZORBEL_CLASS(GUIText, GUIElement)
     void set_text(Ref<System::String> value);
 };
 

@@ -271,6 +271,7 @@ public:
     void HandBackDeviceOwnership() override;
     void* QueryNativeDevice() override;
     void* QueryNativeTexture(TextureID texture) override;
+    void* QueryNativeBuffer(GfxBuffer* buffer) override;
     void* QueryNativeSurface(RenderSurfaceBase* surface) override;
     bool CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination) override;
     bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;

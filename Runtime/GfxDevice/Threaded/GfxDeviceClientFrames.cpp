@@ -250,6 +250,17 @@ void* GfxDeviceClient::QueryNativeTexture(TextureID texture)
     return answer;
 }
 
+void* GfxDeviceClient::QueryNativeBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    // The buffer gets its storage on the worker: the answer waits for what was submitted.
+    TakeDeviceOwnership();
+    void* answer = m_RealDevice->QueryNativeBuffer(buffer);
+    HandBackDeviceOwnership();
+    return answer;
+}
+
 void* GfxDeviceClient::QueryNativeSurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)

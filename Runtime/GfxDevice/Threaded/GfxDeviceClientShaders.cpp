@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/ShaderSet.h"
 #include "Runtime/GfxDevice/SheetPropertySource.h"
+#include "Runtime/GfxDevice/StageParameterPacking.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -117,24 +118,9 @@ void GfxDeviceClient::SetShadersMainThread(const ShaderSet& shaders, const Prope
     else
     {
         dynamic_array<uint8_t> block(kMemTempAlloc);
-        size_t offsets[kGfxProgramStageCount + 1] = {};
-        for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
-        {
-            offsets[stage] = block.size();
-            if (shaders.programs[stage] != nullptr && shaders.parameters[stage] != nullptr)
-                PackProgramParameterValues(*shaders.parameters[stage], pack.inputs, block, nullptr);
-        }
-        offsets[kGfxProgramStageCount] = block.size();
-        const uint8_t* values[kGfxProgramStageCount] = {};
-        size_t sizes[kGfxProgramStageCount] = {};
-        for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
-        {
-            if (shaders.programs[stage] == nullptr)
-                continue;
-            values[stage] = block.data() + offsets[stage];
-            sizes[stage] = offsets[stage + 1] - offsets[stage];
-        }
-        threadable->SetStageShadersOnWorker(shaders.programs, shaders.parameters, values, sizes);
+        PackedStageParameters packed;
+        PackStageParameters(block, shaders, pack.inputs, packed);
+        threadable->SetStageShadersOnWorker(packed.programs, packed.parameters, packed.values, packed.sizes);
     }
     m_RealDevice->ClearBuiltinMatrixChangeMask();
 }

@@ -181,6 +181,7 @@ public:
     // Draws the back buffer's right (eye 1) or left buffer from now on.
     void SetStereoTarget(int eye) override;
     void* QueryNativeTexture(TextureID texture) override;
+    void* QueryNativeBuffer(GfxBuffer* buffer) override;
     void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t dimension) override;
     void DetachNativeTexture(TextureID texture) override;
     bool CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination) override;

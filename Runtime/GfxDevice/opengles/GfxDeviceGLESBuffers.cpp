@@ -63,6 +63,12 @@ void GfxDeviceGLES::FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten)
     CountUpload(*buffer, AsGles(buffer)->EndWrite(bytesWritten));
 }
 
+void* GfxDeviceGLES::QueryNativeBuffer(GfxBuffer* buffer)
+{
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetData() : nullptr;
+    return data != nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(data->GetName())) : nullptr;
+}
+
 void GfxDeviceGLES::ReleaseGpuBuffer(GfxBuffer* buffer)
 {
     if (buffer == nullptr)

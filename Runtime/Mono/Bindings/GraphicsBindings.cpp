@@ -16,6 +16,8 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/RenderPaths/GUIElements.h"
 #include "Runtime/RenderPaths/RenderTargetHelpers.h"
 #include "Runtime/RenderPaths/TextureBlit.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -33,6 +35,8 @@ struct GLMatrixStacks
     // By eye, then by the position of the kind in kStereoKinds.
     MatrixStack stereo[2][3];
     int32_t immediateChannels = 0;
+    // The shader of the material whose pass set the channels up; 0 when no material did.
+    int32_t immediateShaderID = 0;
 };
 
 GLMatrixStacks& GetGLStacks()
@@ -70,12 +74,22 @@ void RaiseRenderTargetError(const char* message)
 
 void SetImmediatePassChannels(int32_t channels)
 {
-    GetGLStacks().immediateChannels = channels;
+    SetLastSetPassState(0, channels);
+}
+
+void SetLastSetPassState(int32_t shaderInstanceID, int32_t passState)
+{
+    GetGLStacks().immediateShaderID = shaderInstanceID;
+    GetGLStacks().immediateChannels = passState;
 }
 
 int32_t GetImmediatePassChannels()
 {
-    return GetGLStacks().immediateChannels;
+    // A pass of a shader destroyed since has nothing left to draw with.
+    const GLMatrixStacks& stacks = GetGLStacks();
+    if (stacks.immediateShaderID != 0 && FindLiveObject(stacks.immediateShaderID) == nullptr)
+        return -1;
+    return stacks.immediateChannels;
 }
 
 MatrixStack& GetGLWorldMatrixStack() { return GetGLStacks().world; }
@@ -286,6 +300,14 @@ void Graphics_Internal_DrawTexture(void*)
     LogMessageOnce("Graphics.DrawTexture is not supported: the immediate-mode GUI texture drawing is not built", kError, 0);
 }
 
+// The element of the layer's camera under the screen position (truncated to whole pixels), wrapped.
+ScriptingObjectRef GUILayer_HitTest_Injected(ScriptingObjectRef self, const void* screenPosition)
+{
+    GUILayer* layer = RequireEngineObject<GUILayer>(self);
+    const Vector2f position = ReadValueArg<Vector2f>(screenPosition);
+    return WrapperOrNull(GUILayerHitTest(*layer, int(position.x), int(position.y)));
+}
+
 void RegisterGraphicsBindings()
 {
     RegisterInternalCall("OrvanEngine.GL::PushMatrix", &GL_PushMatrix);
@@ -299,5 +321,6 @@ void RegisterGraphicsBindings()
     RegisterInternalCall("OrvanEngine.Graphics::Internal_BlitMaterial", &Graphics_Internal_BlitMaterial);
     RegisterInternalCall("OrvanEngine.Graphics::Internal_SetMRTSimple_Injected", &Graphics_Internal_SetMRTSimple_Injected);
     RegisterInternalCall("OrvanEngine.Graphics::Internal_DrawTexture", &Graphics_Internal_DrawTexture);
+    RegisterInternalCall("OrvanEngine.GUILayer::HitTest_Injected", &GUILayer_HitTest_Injected);
     RegisterTextureDataBindings();
 }

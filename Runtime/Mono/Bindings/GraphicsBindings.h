@@ -18,6 +18,9 @@ static_assert(sizeof(ScriptingRenderBuffer) == 16);
 // The vertex channels of the last pass set up for immediate drawing: 0 before any, -1 after a
 // failed set-up. The material's pass set-up stores it; GL.Begin reads it.
 void SetImmediatePassChannels(int32_t channels);
+// Material.SetPass records the material's shader with what its pass set-up answered; once that shader is
+// destroyed GL.Begin gets -1.
+void SetLastSetPassState(int32_t shaderInstanceID, int32_t passState);
 int32_t GetImmediatePassChannels();
 
 // The GL stacks: world, view, projection, and the stereo ones by eye and kind (0, 1, 4).

@@ -3,10 +3,12 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingValues.h"
@@ -162,15 +164,104 @@ bool Material_SetPass(ScriptingObjectRef self, int32_t pass)
             material.GetInstanceID());
         return false;
     }
-    return ApplyMaterialPass(&material, pass, GetSharedPassContext(), 0) >= 0;
+    const Shader* shader = material.GetShader();
+    const int32_t passState = ApplyMaterialPass(&material, pass, GetSharedPassContext(), 0);
+    // GL.Begin draws with what this pass set up.
+    SetLastSetPassState(shader != nullptr ? shader->GetInstanceID() : 0, passState);
+    return passState != -1;
+}
+
+ComputeBuffer* ComputeBufferOrNull(ScriptingObjectRef wrapper)
+{
+    return wrapper != nullptr ? *reinterpret_cast<ComputeBuffer* const*>(reinterpret_cast<const uint8_t*>(wrapper) + kScriptingObjectHeaderSize) : nullptr;
 }
 
 // A null wrapper or a released buffer clears the property.
 void Material_SetBufferImpl(ScriptingObjectRef self, int32_t nameID, ScriptingObjectRef buffer)
 {
     Material& material = MaterialSelf(self);
-    const ComputeBuffer* native = buffer != nullptr ? *reinterpret_cast<ComputeBuffer* const*>(reinterpret_cast<const uint8_t*>(buffer) + kScriptingObjectHeaderSize) : nullptr;
+    const ComputeBuffer* native = ComputeBufferOrNull(buffer);
     material.SetBufferObject(PropertyFromID(nameID), native);
+}
+
+// The engine has no compute shaders yet (and the OpenGL ES 3.0 device could not run them): the calls check
+// their receiver and arguments and say once that nothing is dispatched.
+void ReportComputeShadersUnsupported()
+{
+    LogMessageOnce("Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched.", kLog, 0);
+}
+
+int32_t ComputeShader_FindKernel(ScriptingObjectRef self, ScriptingStringPtr)
+{
+    RequireEngineObject(self);
+    ReportComputeShadersUnsupported();
+    return -1;
+}
+
+void ComputeShader_SetVector_Injected(ScriptingObjectRef self, int32_t, const void*)
+{
+    RequireEngineObject(self);
+    ReportComputeShadersUnsupported();
+}
+
+void ComputeShader_SetTexture(ScriptingObjectRef self, int32_t, int32_t, ScriptingObjectRef texture, int32_t)
+{
+    RequireEngineObject(self);
+    RequireEngineObjectArgument(texture, "texture");
+    ReportComputeShadersUnsupported();
+}
+
+void ComputeShader_SetBuffer(ScriptingObjectRef self, int32_t, int32_t, ScriptingObjectRef buffer)
+{
+    RequireEngineObject(self);
+    if (ComputeBufferOrNull(buffer) == nullptr)
+        RaiseManagedException(CreateArgumentNullException("buffer"));
+    ReportComputeShadersUnsupported();
+}
+
+void ComputeShader_Dispatch(ScriptingObjectRef self, int32_t, int32_t, int32_t, int32_t)
+{
+    RequireEngineObject(self);
+    ReportComputeShadersUnsupported();
+}
+
+intptr_t ComputeBuffer_InitBuffer(int32_t count, int32_t stride, int32_t type)
+{
+    auto* buffer = ORVAN_NEW(ComputeBuffer, kMemGfxDevice, uint64_t(uint32_t(count)), uint64_t(uint32_t(stride)), uint32_t(type));
+    return reinterpret_cast<intptr_t>(buffer);
+}
+
+// A released buffer (or none) has nothing left to destroy.
+void ComputeBuffer_DestroyBuffer(ScriptingObjectRef self)
+{
+    if (ComputeBuffer* buffer = ComputeBufferOrNull(self))
+        ORVAN_DELETE(buffer, kMemGfxDevice);
+}
+
+void ComputeBuffer_InternalSetData(ScriptingObjectRef self, ScriptingObjectRef data, int32_t managedStart, int32_t bufferStart, int32_t count,
+    int32_t elementSize)
+{
+    ComputeBuffer* buffer = static_cast<ComputeBuffer*>(RequireNativeHandle(self));
+    auto* array = reinterpret_cast<ScriptingArrayPtr>(data);
+    if (array == nullptr)
+        RaiseManagedException(CreateArgumentNullException("data"));
+    // The managed range must lie inside the array; the buffer's own checks cover the rest.
+    const size_t length = GetScriptingArrayLength(array);
+    if (managedStart < 0 || count < 0 || size_t(managedStart) > length || size_t(count) > length - size_t(managedStart))
+        RaiseManagedException(CreateArgumentException("ComputeBuffer.SetData() : Accessing %d elements at index %d of an array of %d elements.", count,
+            managedStart, int(length)));
+    if (bufferStart < 0 || elementSize <= 0)
+        RaiseManagedException(CreateArgumentException("ComputeBuffer.SetData() : Bad start index %d or element size %d.", bufferStart, elementSize));
+    core::string error(kMemString);
+    const uint64_t bytes = buffer->ValidateSetData(uint64_t(bufferStart), uint64_t(count), uint64_t(elementSize), "ComputeBuffer.SetData()", error);
+    if (bytes == 0)
+    {
+        if (!error.empty())
+            RaiseManagedException(CreateArgumentException("%s", error.c_str()));
+        return;
+    }
+    const auto* source = static_cast<const uint8_t*>(ScriptingArrayElementAddress(array, 0, size_t(elementSize))) + size_t(managedStart) * size_t(elementSize);
+    buffer->SetData(source, bytes, uint64_t(bufferStart) * uint64_t(elementSize));
 }
 
 // One reference of the block's property sheet; the last one destroys it.
@@ -212,6 +303,14 @@ void RegisterMaterialBindings()
     RegisterInternalCall("OrvanEngine.Material::SetPass", &Material_SetPass);
     RegisterInternalCall("OrvanEngine.Material::SetBufferImpl", &Material_SetBufferImpl);
     RegisterInternalCall("OrvanEngine.MaterialPropertyBlock::DestroyImpl", &MaterialPropertyBlock_DestroyImpl);
+    RegisterInternalCall("OrvanEngine.ComputeShader::FindKernel", &ComputeShader_FindKernel);
+    RegisterInternalCall("OrvanEngine.ComputeShader::SetVector_Injected", &ComputeShader_SetVector_Injected);
+    RegisterInternalCall("OrvanEngine.ComputeShader::SetTexture", &ComputeShader_SetTexture);
+    RegisterInternalCall("OrvanEngine.ComputeShader::SetBuffer", &ComputeShader_SetBuffer);
+    RegisterInternalCall("OrvanEngine.ComputeShader::Dispatch", &ComputeShader_Dispatch);
+    RegisterInternalCall("OrvanEngine.ComputeBuffer::InitBuffer", &ComputeBuffer_InitBuffer);
+    RegisterInternalCall("OrvanEngine.ComputeBuffer::DestroyBuffer", &ComputeBuffer_DestroyBuffer);
+    RegisterInternalCall("OrvanEngine.ComputeBuffer::InternalSetData", &ComputeBuffer_InternalSetData);
     RegisterInternalCall("OrvanEngine.Shader::Find", &Shader_Find);
     RegisterInternalCall("OrvanEngine.Shader::PropertyToID", &Shader_PropertyToID);
 }

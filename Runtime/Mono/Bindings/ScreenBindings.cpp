@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 
 namespace
@@ -38,6 +40,49 @@ int32_t Cursor_get_lockState()
     const ScreenManager* screen = GetScreenManagerPointer();
     return screen != nullptr ? screen->GetCursorLockMode() : 0;
 }
+
+struct DisplayExtentQueries
+{
+    DisplayExtentQuery system = nullptr;
+    DisplayExtentQuery rendering = nullptr;
+};
+
+DisplayExtentQueries& InstalledDisplayExtentQueries()
+{
+    static DisplayExtentQueries queries;
+    return queries;
+}
+
+void AnswerDisplayExtents(DisplayExtentQuery query, intptr_t nativeDisplay, int32_t* width, int32_t* height)
+{
+    if (nativeDisplay == 0)
+        return;
+    if (query == nullptr)
+    {
+        LogMessageOnce("Display extents are not available: the platform installed no display manager to ask.", kLog, 0);
+        return;
+    }
+    int w = *width;
+    int h = *height;
+    query(reinterpret_cast<void*>(nativeDisplay), &w, &h);
+    *width = w;
+    *height = h;
+}
+
+void Display_GetSystemExtImpl(intptr_t nativeDisplay, int32_t* width, int32_t* height)
+{
+    AnswerDisplayExtents(InstalledDisplayExtentQueries().system, nativeDisplay, width, height);
+}
+
+void Display_GetRenderingExtImpl(intptr_t nativeDisplay, int32_t* width, int32_t* height)
+{
+    AnswerDisplayExtents(InstalledDisplayExtentQueries().rendering, nativeDisplay, width, height);
+}
+}
+
+void SetDisplayExtentQueries(DisplayExtentQuery systemExtents, DisplayExtentQuery renderingExtents)
+{
+    InstalledDisplayExtentQueries() = {systemExtents, renderingExtents};
 }
 
 void RegisterScreenBindings()
@@ -47,4 +92,6 @@ void RegisterScreenBindings()
     RegisterInternalCall("OrvanEngine.Screen::get_dpi", &Screen_get_dpi);
     RegisterInternalCall("OrvanEngine.Screen::set_sleepTimeout", &Screen_set_sleepTimeout);
     RegisterInternalCall("OrvanEngine.Cursor::get_lockState", &Cursor_get_lockState);
+    RegisterInternalCall("OrvanEngine.Display::GetSystemExtImpl", &Display_GetSystemExtImpl);
+    RegisterInternalCall("OrvanEngine.Display::GetRenderingExtImpl", &Display_GetRenderingExtImpl);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/ShaderSet.h"
 #include "Runtime/GfxDevice/SheetPropertySource.h"
+#include "Runtime/GfxDevice/StageParameterPacking.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Shaders/DefaultTextures.h"
@@ -36,8 +37,7 @@ void ApplyGrabPass(const Pass& pass, GrabPassTextureMap* grabTextures, ShaderPas
         LogMessageOnce("Grab passes are not supported: no grab-pass service is installed.", kLog, 0);
 }
 
-// Every stage's values in one buffer, each stage's starting where the previous ended; the device
-// gets each stage's program, parameters and values.
+// The device gets each stage's program, parameters and packed values.
 void SetStageShaders(GfxThreadableDevice& device, SubProgram* const variants[kPassProgramStageCount], const ShaderPropertySheet* material,
     const ShaderPropertySheet& globals)
 {
@@ -54,31 +54,18 @@ void SetStageShaders(GfxThreadableDevice& device, SubProgram* const variants[kPa
     inputs.builtins = &device.GetBuiltinParams();
     inputs.defaultTexture = GetDefaultTextureIdForDimension;
 
-    dynamic_array<uint8_t> packed(kMemTempAlloc);
-    GpuProgram* programs[kGfxProgramStageCount] = {};
-    const ProgramParameterSet* parameters[kGfxProgramStageCount] = {};
-    size_t offsets[kGfxProgramStageCount + 1] = {};
-    for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
-    {
-        offsets[stage] = packed.size();
-        SubProgram* variant = variants[stage];
-        if (variant == nullptr)
-            continue;
-        PackProgramParameterValues(variant->GetParameters(), inputs, packed, nullptr);
-        programs[stage] = variant->GetGpuProgram();
-        parameters[stage] = &variant->GetParameters();
-    }
-    offsets[kGfxProgramStageCount] = packed.size();
-    const uint8_t* values[kGfxProgramStageCount] = {};
-    size_t sizes[kGfxProgramStageCount] = {};
+    ShaderSet stages;
     for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
     {
         if (variants[stage] == nullptr)
             continue;
-        values[stage] = packed.data() + offsets[stage];
-        sizes[stage] = offsets[stage + 1] - offsets[stage];
+        stages.programs[stage] = variants[stage]->GetGpuProgram();
+        stages.parameters[stage] = &variants[stage]->GetParameters();
     }
-    device.SetStageShadersOnWorker(programs, parameters, values, sizes);
+    dynamic_array<uint8_t> packed(kMemTempAlloc);
+    PackedStageParameters out;
+    PackStageParameters(packed, stages, inputs, out);
+    device.SetStageShadersOnWorker(out.programs, out.parameters, out.values, out.sizes);
 }
 }
 

@@ -5,8 +5,6 @@
 #include <vector>
 
 inline const std::vector<std::string> kWrappersNotYetBuilt = {
-    "OrvanEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
-    "OrvanEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
     "OrvanEngine.LineRenderer::GetPosition_Injected(System.Int32,OrvanEngine.Vector3&)",
     "OrvanEngine.LineRenderer::SetPosition_Injected(System.Int32,OrvanEngine.Vector3&)",
     "OrvanEngine.LineRenderer::get_endColor_Injected(OrvanEngine.Color&)",

@@ -1,5 +1,5 @@
-// The managed Screen and Cursor calls answered by the platform's screen manager, and the quality-level calls
-// that reset the display.
+// The managed Screen and Cursor calls answered by the platform's screen manager, the displays' extents the
+// platform answers, and the quality-level calls that reset the display.
 #include <gtest/gtest.h>
 
 #include "Platform/iOS/BridgeShellHooks.h"
@@ -10,7 +10,9 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
+#include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Tests/Platform/iOS/ScriptingRuntimeOnce.h"
+#include "Tests/Support/LogCapture.h"
 #include "Zorbel/InternalCall.h"
 
 namespace
@@ -64,6 +66,58 @@ TEST(ScreenScriptCalls, SizeDensitySleepAndCursorLockComeFromTheScreenManager)
 
     SetScreenManager(nullptr);
     SetBridgeShellHooks({});
+}
+
+// Two displays the platform knows, by their native handles; any other handle is not a display of its.
+int gKnownDisplays[2];
+void FakeSystemExtents(void* display, int* width, int* height)
+{
+    if (display == &gKnownDisplays[0])
+        *width = 1125, *height = 2436;
+    else if (display == &gKnownDisplays[1])
+        *width = 1920, *height = 1080;
+}
+void FakeRenderingExtents(void* display, int* width, int* height)
+{
+    if (display == &gKnownDisplays[0])
+        *width = 750, *height = 1624;
+}
+
+TEST(DisplayScriptCalls, ExtentsComeFromThePlatformByNativeHandleAndANullHandleLeavesThem)
+{
+    ASSERT_TRUE(ScriptingRuntimeStarted());
+    using ExtentCall = void(intptr_t, int32_t*, int32_t*);
+    auto* systemExt = ZORBEL_ICALL(ExtentCall, "OrvanEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+    auto* renderingExt = ZORBEL_ICALL(ExtentCall, "OrvanEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+    const intptr_t first = reinterpret_cast<intptr_t>(&gKnownDisplays[0]);
+    const intptr_t second = reinterpret_cast<intptr_t>(&gKnownDisplays[1]);
+
+    // Without a display manager to ask, nothing is written.
+    int32_t w = -1, h = -1;
+    {
+        orvan::test::LogCapture log;
+        SetDisplayExtentQueries(nullptr, nullptr);
+        systemExt(first, &w, &h);
+        EXPECT_EQ(w, -1);
+        EXPECT_EQ(h, -1);
+    }
+
+    SetDisplayExtentQueries(FakeSystemExtents, FakeRenderingExtents);
+    const struct
+    {
+        ExtentCall* call;
+        intptr_t display;
+        int32_t width, height;
+    } cases[] = {{systemExt, first, 1125, 2436}, {renderingExt, first, 750, 1624}, {systemExt, second, 1920, 1080},
+        {renderingExt, second, -1, -1}, {systemExt, 0, -1, -1}, {renderingExt, 0, -1, -1}};
+    for (const auto& c : cases)
+    {
+        w = -1, h = -1;
+        c.call(c.display, &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
+    SetDisplayExtentQueries(nullptr, nullptr);
 }
 
 int gDisplayResets = 0;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxFenceManager.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 namespace
 {
@@ -87,5 +90,52 @@ TEST(GfxFenceManagerLifetime, WithoutAManagerNothingIsHandedOut)
     EXPECT_EQ(GetPooledFenceCount(), 32u);
     DestroyGfxFenceManager();
     EXPECT_FALSE(IsGfxFenceManagerCreated());
+}
+
+// A device that fills every bracketed record with a handle of its own and answers from a set.
+class FenceBracketDevice final : public orvan::test::RecordingGfxDevice
+{
+public:
+    void BeginFencedWork(GfxFenceRecord* fence, int32_t value) override
+    {
+        Record("BeginFencedWork " + std::to_string(value));
+        fence->handle = &handleStorage;
+    }
+    void SetFencedWorkQueue(int32_t queue) override { Record("SetFencedWorkQueue " + std::to_string(queue)); }
+    void EndFencedWork(GfxFenceRecord*, int32_t value) override { Record("EndFencedWork " + std::to_string(value)); }
+    bool HasFencePassed(void* handle) override { return gPassedHandles.count(handle) != 0; }
+    void ReleaseFenceHandle(void* handle) override { gReleasedHandles.push_back(handle); }
+    int handleStorage = 0;
+};
+
+TEST(GfxFenceManagerDevice, QueueWorkIsBracketedAndTheDeviceAnswersForItsHandle)
+{
+    gPassedHandles.clear();
+    gReleasedHandles.clear();
+    FenceBracketDevice device;
+    SetGfxDeviceInstance(&device);
+    CreateGfxFenceManager(GetCurrentDeviceFenceHooks());
+
+    // Queue 3 runs unfenced.
+    EXPECT_EQ(BeginFencedQueueWork(device, 3), nullptr);
+    EndFencedQueueWork(device, nullptr);
+    EXPECT_TRUE(device.Calls().empty());
+
+    GfxFenceRecord* fence = BeginFencedQueueWork(device, 1);
+    ASSERT_NE(fence, nullptr);
+    EndFencedQueueWork(device, fence);
+    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"BeginFencedWork 1", "SetFencedWorkQueue 1", "EndFencedWork 0"}));
+    EXPECT_EQ(fence->handle, &device.handleStorage);
+
+    PollFences();
+    EXPECT_EQ(GetPooledFenceCount(), 31u);
+    gPassedHandles.insert(&device.handleStorage);
+    PollFences();
+    EXPECT_EQ(GetPooledFenceCount(), 32u);
+    EXPECT_EQ(gReleasedHandles, std::vector<void*>{&device.handleStorage});
+
+    DestroyGfxFenceManager();
+    SetGfxDeviceInstance(nullptr);
+    EXPECT_EQ(BeginFencedQueueWork(device, 1), nullptr);
 }
 }

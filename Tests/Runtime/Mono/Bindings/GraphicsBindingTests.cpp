@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/GL.h"
+#include "Managed/Engine/CoreModule/GUIElements.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Mono/Bindings/TextureDataBindings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/RenderPaths/GUIElements.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
@@ -252,5 +254,20 @@ TEST_F(GraphicsBindingTest, ARefusedCreationLeavesNoTextureBehind)
     EXPECT_EQ(made->GetDataWidth(), 4);
     EXPECT_EQ(made->GetStoredColorSpace(), 1);
     Track(wrapper);
+}
+}
+
+namespace
+{
+TEST_F(GraphicsBindingTest, AGUILayerWithoutACameraHitsNothingAndADestroyedOneRaises)
+{
+    ::GUILayer* layer = CreateObject<::GUILayer>();
+    ASSERT_NE(layer, nullptr);
+    auto managed = zorbel::As<Managed::OrvanEngine::GUILayer>(zorbel::Ref<Managed::System::Object>(WrapperForObject(layer)));
+    ASSERT_TRUE(managed);
+    EXPECT_TRUE(zorbel::IsNull(managed->HitTest(Managed::OrvanEngine::Vector3{10, 20, 5})));
+    EXPECT_TRUE(zorbel::IsNull(managed->HitTest(Managed::OrvanEngine::Vector2{10, 20})));
+    DeleteObject(layer);
+    EXPECT_EQ(Raised([&] { managed->HitTest(Managed::OrvanEngine::Vector2{1, 1}); }), "NullReferenceException: ");
 }
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Materials.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 #include "Zorbel/Corlib/Exceptions.h"
@@ -207,6 +210,28 @@ TEST_F(MaterialBindingTest, APassTheShaderLacksIsRefusedWithItsIndexAndCount)
         EXPECT_EQ(log.Messages(), std::vector<std::string>{"Trying to access pass " + std::to_string(pass) + ", but material 'Test/Lit' subshader (0) has only " +
                                                            std::to_string(passes) + " valid passes."});
     }
+}
+
+TEST_F(MaterialBindingTest, GLBeginDrawsWithTheLastSetPassUntilItsShaderIsDestroyed)
+{
+    orvan::test::RecordingGfxDevice device;
+    GfxDevice* previous = GetGfxDeviceInstancePointer();
+    SetGfxDeviceInstance(&device);
+    SetImmediatePassChannels(0);
+    Ref<engine::Material> material = NewMaterial();
+    ASSERT_TRUE(material->SetPass(0));
+    const int32_t channels = GetImmediatePassChannels();
+    EXPECT_GT(channels, 0);
+    // A refused pass leaves what the last good one set up.
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(material->SetPass(99));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(GetImmediatePassChannels(), channels);
+    DestroyObjectImmediately(shader);
+    shader = nullptr;
+    EXPECT_EQ(GetImmediatePassChannels(), -1);
+    SetImmediatePassChannels(0);
+    SetGfxDeviceInstance(previous);
 }
 
 TEST_F(MaterialBindingTest, APropertyBlockReleasesItsNativeSheetOnceHoweverOftenItIsDisposed)

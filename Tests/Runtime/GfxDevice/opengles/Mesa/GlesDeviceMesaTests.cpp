@@ -2,6 +2,7 @@
 // receives exactly the clear colour.
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 
+#include <cstring>
 #include <thread>
 
 
@@ -61,4 +62,30 @@ TEST_F(GlesDeviceOnMesa, OwnershipMovesTheMasterContextAcrossThreads)
     m_Device->PresentBackBuffer();
     ExpectLastFrameIs({51, 102, 153, 255});
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GlesDeviceOnMesa, ABuffersNativePointerIsTheGLBufferHoldingItsData)
+{
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = kGfxBufferTargetVertex;
+    GfxBuffer* buffer = m_Device->AllocateGpuBuffer(desc);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(m_Device->QueryNativeBuffer(nullptr), nullptr);
+    uint8_t bytes[16];
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = uint8_t(3 * i + 1);
+    m_Device->FillNewGpuBuffer(buffer, bytes, 0);
+    const GLuint name = GLuint(reinterpret_cast<uintptr_t>(m_Device->QueryNativeBuffer(buffer)));
+    ASSERT_NE(name, 0u);
+
+    GlesApi& api = m_Device->GetApi();
+    api.BindBufferSlot(kGlesBufferCopyRead, name);
+    const void* mapped = api.glMapBufferRange(GL_COPY_READ_BUFFER, 0, 16, GL_MAP_READ_BIT);
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(std::memcmp(mapped, bytes, sizeof(bytes)), 0);
+    api.glUnmapBuffer(GL_COPY_READ_BUFFER);
+    api.BindBufferSlot(kGlesBufferCopyRead, 0);
+    m_Device->ReleaseGpuBuffer(buffer);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
 }
