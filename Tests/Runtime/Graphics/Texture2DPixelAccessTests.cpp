@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Crunch/CrunchContainer.h"
 #include "Runtime/GfxDevice/MipChainLayout.h"
 #include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -200,6 +201,30 @@ TEST_F(Texture2DPixelAccess, BlockCompressedRegionsMatchTheWholeDecodedMip)
     // The sampler decodes the blocks of its four taps.
     const ColorRGBAf sampled = m_Texture->GetPixelBilinear(0, 5.0f / 8.0f, 6.0f / 8.0f);
     EXPECT_NEAR(sampled.g, whole[6 * 8 + 5].g() / 255.0f, 1e-6f);
+}
+
+TEST_F(Texture2DPixelAccess, CrunchedEtcIsUnpackedBeforeItsBlocksAreRead)
+{
+    const std::vector<uint8_t> block = {0x12, 0x34, 0x56, 0x02, 0xF0, 0x0F, 0xA5, 0x5A};
+    std::vector<ColorRGBA32> reference(16);
+    ASSERT_TRUE(DecompressTextureInSoftware(kTexFormatETC_RGB4, kTexFormatRGBA32, 4, 4, block.data(), block.size(), 4, 4, reference.data()));
+    crunch::TextureInfo info;
+    info.width = info.height = 4;
+    info.levels = info.faces = 1;
+    info.format = crunch::kFormatETC1;
+    info.userData[0] = 1;
+    const std::vector<uint8_t> crunched = crunch::WriteContainer(info, {{block}});
+    ASSERT_TRUE(m_Texture->InitTexture(4, 4, kTexFormatETC_RGB4Crunched, 0, 1));
+    TexturePixelStore* data = m_Texture->GetTexData();
+    data->pixels.assign(crunched.data(), crunched.data() + crunched.size());
+    data->imageSize = crunched.size();
+
+    std::vector<ColorRGBA32> part(4);
+    LogCapture log;
+    ASSERT_TRUE(m_Texture->GetPixels32Rect(1, 2, 2, 2, 0, part.data(), 0));
+    EXPECT_EQ(part, (std::vector<ColorRGBA32>{reference[9], reference[10], reference[13], reference[14]}));
+    EXPECT_NEAR(m_Texture->GetPixelBilinear(0, 0.0f, 0.0f).r, reference[0].r() / 255.0f, 1e-6f);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST_F(Texture2DPixelAccess, FormatsTheReadersCannotDecodeSaySo)

@@ -1,11 +1,13 @@
 // Texture2D::ReadPixels on the GLES device on Mesa: a render texture and the back buffer read into
 // each format the device reads back into, clipped at the target's and the texture's edges,
-// flipped on request and with the mips rebuilt, and the refusals with their texts.
+// flipped on request and with the mips rebuilt, and the refusals with their texts. The device has no asynchronous
+// read-back and says so.
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/TexelConversion.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
+#include "Runtime/Graphics/AsyncReadbackRequest.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -193,4 +195,15 @@ TEST_F(ReadPixelsOnMesa, RefusalsSayWhyAndWriteNothing)
         EXPECT_EQ(c.texture->GetTexData()->pixels[0], 0x11);
     }
     m_Device->FinishFrame();
+}
+
+TEST_F(ReadPixelsOnMesa, AsynchronousReadBackIsRefusedByTheDevice)
+{
+    Texture2D* texture = MakeTexture(4, 4, kTexFormatRGBA32);
+    AsyncReadbackRequest request;
+    request.Init(64, false);
+    orvan::test::LogCapture log;
+    EXPECT_EQ(request.RequestTexture(texture, 0, 0, 4, 0, 4, 0, 1, kTexFormatRGBA32), AsyncReadbackRequest::kStatusNone);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"This GfxDevice does not support asynchronous readback"});
+    EXPECT_EQ(request.Update(true), AsyncReadbackRequest::kStatusNone);
 }
