@@ -34,7 +34,7 @@ bool IsSRGBTexture(const Texture& texture)
     return texture.GetStoredColorSpace() != 0;
 }
 
-uint32_t MipSide(int32_t side, int32_t mip)
+uint32_t ReadbackMipSide(int32_t side, int32_t mip)
 {
     return uint32_t(mip >= 31 ? 1 : std::max(1, side >> mip));
 }
@@ -123,6 +123,17 @@ void AsyncReadbackRequest::Reset()
     Unlink();
 }
 
+void AsyncReadbackRequest::ForgetEarlierRequest()
+{
+    if (m_Data == nullptr)
+        return;
+    // A copy still landing in the destination is waited for, so that a refused request's status
+    // says nothing is coming.
+    if (m_Data->status == kStatusInFlight)
+        Update(true);
+    m_Data->status = kStatusNone;
+}
+
 int32_t AsyncReadbackRequest::Start(uint64_t layerSize)
 {
     m_LayerSize = layerSize;
@@ -136,6 +147,7 @@ int32_t AsyncReadbackRequest::Start(uint64_t layerSize)
 int32_t AsyncReadbackRequest::RequestBuffer(const ComputeBuffer* buffer, uint32_t size, uint32_t offset)
 {
     m_Desc = ReadbackDesc{};
+    ForgetEarlierRequest();
     const uint64_t bytes = ComputeBufferReadbackSize(buffer, size, offset);
     if (bytes == 0)
         return kStatusNone;
@@ -144,8 +156,6 @@ int32_t AsyncReadbackRequest::RequestBuffer(const ComputeBuffer* buffer, uint32_
         ErrorString("AsyncGPUReadback - Buffer has been disposed");
         return kStatusNone;
     }
-    // A refusal leaves nothing of an earlier request behind.
-    m_Data->status = kStatusNone;
     if (m_Capacity < bytes)
     {
         ErrorString(FormatString("AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", uint32_t(bytes), uint32_t(m_Capacity)).c_str());
@@ -167,6 +177,7 @@ int32_t AsyncReadbackRequest::RequestTexture(const Texture* texture, int32_t mip
                                              int32_t depth, int32_t destinationFormat)
 {
     m_Desc = ReadbackDesc{};
+    ForgetEarlierRequest();
     const uint64_t bytes = ComputeTextureReadbackSize(texture, mip, x, width, y, height, z, depth, destinationFormat);
     if (bytes == 0)
         return kStatusNone;
@@ -175,7 +186,6 @@ int32_t AsyncReadbackRequest::RequestTexture(const Texture* texture, int32_t mip
         ErrorString("AsyncGPUReadback - Buffer has been disposed");
         return kStatusNone;
     }
-    m_Data->status = kStatusNone;
     const int32_t dimension = int32_t(texture->GetDimension());
     if (dimension < 2 || dimension > 6)
     {
@@ -269,9 +279,9 @@ uint64_t ComputeTextureReadbackSize(const Texture* texture, int32_t mip, int32_t
         ErrorString("AsyncGPUReadback - width, height and depth cannot be 0");
         return 0;
     }
-    const uint32_t w = asyncreadback_detail::MipSide(texture->GetWidth(), mip);
-    const uint32_t h = asyncreadback_detail::MipSide(texture->GetHeight(), mip);
-    const uint32_t d = texture->GetDimension() == kTexDim3D ? asyncreadback_detail::MipSide(texture->GetDataDepth(), mip)
+    const uint32_t w = asyncreadback_detail::ReadbackMipSide(texture->GetWidth(), mip);
+    const uint32_t h = asyncreadback_detail::ReadbackMipSide(texture->GetHeight(), mip);
+    const uint32_t d = texture->GetDimension() == kTexDim3D ? asyncreadback_detail::ReadbackMipSide(texture->GetDataDepth(), mip)
                                                              : uint32_t(texture->GetDataDepth());
     if (!asyncreadback_detail::Fits(uint32_t(x), uint32_t(width), w) || !asyncreadback_detail::Fits(uint32_t(y), uint32_t(height), h)
         || !asyncreadback_detail::Fits(uint32_t(z), uint32_t(depth), d))

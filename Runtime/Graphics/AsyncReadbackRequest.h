@@ -53,6 +53,7 @@ public:
 private:
     void Link();
     void Unlink();
+    void ForgetEarlierRequest();
     int32_t Start(uint64_t layerSize);
 
     AsyncReadbackRequest* m_Previous = nullptr;

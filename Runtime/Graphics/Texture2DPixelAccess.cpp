@@ -17,7 +17,7 @@ namespace texture2dpixelaccess_detail
 {
 constexpr int32_t kReadabilityLogMode = 256;
 
-int32_t MipSide(int32_t side, int32_t mip)
+int32_t PixelAccessMipSide(int32_t side, int32_t mip)
 {
     return mip >= 31 ? 1 : std::max(1, side >> mip);
 }
@@ -29,7 +29,7 @@ bool MipSource(const TexturePixelStore& data, int32_t image, int32_t mip, PixelR
     const uint64_t size = ComputeMipLevelSize(data.width, data.height, data.format, mip);
     if (start > data.pixels.size() || size > data.pixels.size() - start)
         return false;
-    out = PixelRectSource{data.pixels.data() + start, size_t(size), MipSide(data.width, mip), MipSide(data.height, mip), data.format};
+    out = PixelRectSource{data.pixels.data() + start, size_t(size), PixelAccessMipSide(data.width, mip), PixelAccessMipSide(data.height, mip), data.format};
     return true;
 }
 
@@ -52,8 +52,8 @@ bool MipInRange(const TexturePixelStore& data, int32_t mip, int32_t instanceID)
 
 // Runs `read` on the mip's pixels; Crunch ETC data is unpacked first, since the block readers
 // only know the plain formats.
-template<class Read>
-bool WithReadableMip(const TexturePixelStore& data, int32_t image, int32_t mip, Read&& read)
+template<class ReadMip>
+bool WithReadableMip(const TexturePixelStore& data, int32_t image, int32_t mip, ReadMip&& read)
 {
     PixelRectSource source{};
     if (data.format == kTexFormatETC_RGB4Crunched || data.format == kTexFormatETC2_RGBA8Crunched)

@@ -16,7 +16,7 @@ struct ReadbackRequestManager
 
 namespace readbackmanager_detail
 {
-ReadbackRequestManager* s_Manager = nullptr;
+ReadbackRequestManager* s_InstalledReadbackManager = nullptr;
 
 void MakeEmpty(ReadbackRequestNode& head)
 {
@@ -71,14 +71,14 @@ ReadbackRequestNode& TakeNode(ReadbackRequestManager& manager)
 
 void UpdateInstalledManager()
 {
-    if (s_Manager != nullptr)
-        UpdateReadbackRequests(*s_Manager);
+    if (s_InstalledReadbackManager != nullptr)
+        UpdateReadbackRequests(*s_InstalledReadbackManager);
 }
 
 void CancelInstalledManager()
 {
-    if (s_Manager != nullptr)
-        CancelAllReadbackRequests(*s_Manager);
+    if (s_InstalledReadbackManager != nullptr)
+        CancelAllReadbackRequests(*s_InstalledReadbackManager);
 }
 
 template<class Start>
@@ -113,9 +113,9 @@ ReadbackRequestManager* CreateReadbackRequestManager()
     readbackmanager_detail::MakeEmpty(manager->pending);
     readbackmanager_detail::MakeEmpty(manager->completed);
     readbackmanager_detail::MakeEmpty(manager->free);
-    if (readbackmanager_detail::s_Manager == nullptr)
+    if (readbackmanager_detail::s_InstalledReadbackManager == nullptr)
     {
-        readbackmanager_detail::s_Manager = manager;
+        readbackmanager_detail::s_InstalledReadbackManager = manager;
         GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_UpdateAsyncReadbackManager] = &readbackmanager_detail::UpdateInstalledManager;
         GetGlobalCallbacks().domainUnloading.Register(&readbackmanager_detail::CancelInstalledManager);
     }
@@ -126,13 +126,13 @@ void DestroyReadbackRequestManager(ReadbackRequestManager* manager)
 {
     if (manager == nullptr)
         return;
-    if (readbackmanager_detail::s_Manager == manager)
+    if (readbackmanager_detail::s_InstalledReadbackManager == manager)
     {
         GetGlobalCallbacks().domainUnloading.Unregister(&readbackmanager_detail::CancelInstalledManager);
         PlayerLoopUpdateFunction& update = GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_UpdateAsyncReadbackManager];
         if (update == &readbackmanager_detail::UpdateInstalledManager)
             update = nullptr;
-        readbackmanager_detail::s_Manager = nullptr;
+        readbackmanager_detail::s_InstalledReadbackManager = nullptr;
     }
     CancelAllReadbackRequests(*manager);
     while (!readbackmanager_detail::IsEmpty(manager->free))
@@ -146,7 +146,7 @@ void DestroyReadbackRequestManager(ReadbackRequestManager* manager)
 
 ReadbackRequestManager* GetReadbackRequestManager()
 {
-    return readbackmanager_detail::s_Manager;
+    return readbackmanager_detail::s_InstalledReadbackManager;
 }
 
 ReadbackRequestValue RequestBufferReadback(ReadbackRequestManager& manager, const ComputeBuffer* buffer, uint32_t size, uint32_t offset)
@@ -227,6 +227,6 @@ ReadbackRequestCounts CountReadbackRequests(const ReadbackRequestManager& manage
 namespace readbackmanager_detail
 {
 // One manager for the process, from start-up to shutdown.
-RuntimeInitRegistration s_ManagerLifetime([](void*) { CreateReadbackRequestManager(); }, [](void*) { DestroyReadbackRequestManager(s_Manager); },
+RuntimeInitRegistration s_ManagerLifetime([](void*) { CreateReadbackRequestManager(); }, [](void*) { DestroyReadbackRequestManager(s_InstalledReadbackManager); },
     kRuntimeInitOrderDefault);
 }

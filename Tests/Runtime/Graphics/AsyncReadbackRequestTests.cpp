@@ -180,10 +180,26 @@ TEST_F(AsyncReadbackRequestTest, ARefusalAfterAFinishedReadLeavesNoStaleStatus)
     EXPECT_EQ(request.Update(false), AsyncReadbackRequest::kStatusDone);
     const uint8_t* bytes = static_cast<const uint8_t*>(request.GetDestination());
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), (std::vector<uint8_t>{5, 6, 7, 8, 9, 10, 11, 12}));
+    // After a finished read, a refusal by the bounds and one by the destination's size (8 bytes).
+    const uint32_t refused[][2] = {{16, 4}, {16, 0}};
+    for (const auto& sizeAndOffset : refused)
+    {
+        ASSERT_EQ(request.GetStatus(), AsyncReadbackRequest::kStatusDone);
+        LogCapture log;
+        EXPECT_EQ(request.RequestBuffer(&buffer, sizeAndOffset[0], sizeAndOffset[1]), AsyncReadbackRequest::kStatusNone);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(request.GetStatus(), AsyncReadbackRequest::kStatusNone);
+        ASSERT_EQ(request.RequestBuffer(&buffer, 8, 0), AsyncReadbackRequest::kStatusInFlight);
+        EXPECT_EQ(request.Update(false), AsyncReadbackRequest::kStatusDone);
+    }
+    // A new request while one is in flight waits for it first.
+    m_Device.complete = false;
+    ASSERT_EQ(request.RequestBuffer(&buffer, 8, 0), AsyncReadbackRequest::kStatusInFlight);
+    m_Device.polls.clear();
     LogCapture log;
-    EXPECT_EQ(request.RequestBuffer(&buffer, 16, 0), AsyncReadbackRequest::kStatusNone);
+    EXPECT_EQ(request.RequestBuffer(&buffer, 8, 12), AsyncReadbackRequest::kStatusNone);
     EXPECT_EQ(log.Count(), 1u);
-    EXPECT_EQ(request.GetStatus(), AsyncReadbackRequest::kStatusNone);
+    EXPECT_EQ(m_Device.polls, std::vector<bool>{true});
 }
 
 TEST_F(AsyncReadbackRequestTest, ResetWaitsForACopyStillInFlight)

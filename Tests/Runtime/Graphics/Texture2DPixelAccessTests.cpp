@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/AstcTestEncoder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -201,6 +202,33 @@ TEST_F(Texture2DPixelAccess, BlockCompressedRegionsMatchTheWholeDecodedMip)
     // The sampler decodes the blocks of its four taps.
     const ColorRGBAf sampled = m_Texture->GetPixelBilinear(0, 5.0f / 8.0f, 6.0f / 8.0f);
     EXPECT_NEAR(sampled.g, whole[6 * 8 + 5].g() / 255.0f, 1e-6f);
+}
+
+TEST_F(Texture2DPixelAccess, AstcRegionsAreReadByWholeBlocksOfTheFormatsOwnSize)
+{
+    // 12 x 12 in 6 x 6 blocks, a gradient so that every texel differs.
+    std::vector<uint8_t> rgba(12 * 12 * 4);
+    for (size_t i = 0; i < 144; ++i)
+    {
+        rgba[i * 4] = uint8_t(20 * (i % 12));
+        rgba[i * 4 + 1] = uint8_t(20 * (i / 12));
+        rgba[i * 4 + 2] = 128;
+        rgba[i * 4 + 3] = 255;
+    }
+    const std::vector<uint8_t> blocks = CompressAstc(rgba, 12, 12, 6);
+    ASSERT_EQ(blocks.size(), 4u * 16u);
+    ASSERT_TRUE(m_Texture->InitTexture(12, 12, kTexFormatASTC_RGBA_6x6, 0, 1));
+    TexturePixelStore* data = m_Texture->GetTexData();
+    std::memcpy(data->pixels.data(), blocks.data(), blocks.size());
+    std::vector<ColorRGBA32> whole(144);
+    ASSERT_TRUE(m_Texture->GetPixels32Rect(0, 0, 12, 12, 0, whole.data(), 0));
+    // Rows 4-8 and columns 5-8 cross both block edges.
+    std::vector<ColorRGBA32> part(4 * 5);
+    ASSERT_TRUE(m_Texture->GetPixels32Rect(5, 4, 4, 5, 0, part.data(), 0));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(part[size_t(y * 4 + x)], whole[size_t((4 + y) * 12 + 5 + x)]) << x << ", " << y;
+    EXPECT_NEAR(whole[12 * 11 + 11].g(), 220, 12);
 }
 
 TEST_F(Texture2DPixelAccess, CrunchedEtcIsUnpackedBeforeItsBlocksAreRead)
