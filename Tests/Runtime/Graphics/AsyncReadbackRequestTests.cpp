@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 
 namespace orvan::test
 {
@@ -277,6 +278,34 @@ TEST_F(AsyncReadbackRequestTest, TextureReadsAreBoundedByTheMipAndDescribeTheBox
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"AsyncGPUReadback - Compressed texture format is not supported"});
     DeleteObject(compressed);
     DeleteObject(volume);
+    DeleteObject(texture);
+}
+
+TEST_F(AsyncReadbackRequestTest, AnSrgbTextureInALinearProjectIsReadIntoTheSrgbVariantWhereThereIsOne)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    texture->SetStoredColorSpaceNoApply(1);
+    struct Case
+    {
+        ColorSpace space;
+        int32_t destination;
+        GraphicsFormat expected;
+    };
+    const Case cases[] = {
+        {kLinearColorSpace, kTexFormatRGBA32, kFormatRGBA8_SRGB},
+        // No sRGB variant: the linear one.
+        {kLinearColorSpace, kTexFormatRFloat, kFormatR32_SFloat},
+        {kGammaColorSpace, kTexFormatRGBA32, kFormatRGBA8_UNorm},
+    };
+    for (const Case& c : cases)
+    {
+        ColorSpaceScope space(c.space);
+        AsyncReadbackRequest request;
+        request.Init(64, false);
+        ASSERT_EQ(request.RequestTexture(texture, 0, 0, 4, 0, 1, 0, 1, c.destination), AsyncReadbackRequest::kStatusInFlight);
+        EXPECT_EQ(request.GetDesc().graphicsFormat, int32_t(c.expected)) << c.destination;
+    }
     DeleteObject(texture);
 }
 
