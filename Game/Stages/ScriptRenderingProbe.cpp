@@ -1,7 +1,11 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 
+#include <cstdio>
+#include <string>
+
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Zorbel/Corlib/Exceptions.h"
@@ -12,7 +16,9 @@ namespace Game {
 using Managed::OrvanEngine::Color;
 using Managed::OrvanEngine::GL;
 using Managed::OrvanEngine::Graphics;
+using Managed::OrvanEngine::Rect;
 using Managed::OrvanEngine::RenderTexture;
+using Managed::OrvanEngine::Screen;
 using Managed::OrvanEngine::Texture2D;
 
 Color ScriptRenderingProbe::QuadrantColour(int32_t x, int32_t y) {
@@ -27,6 +33,38 @@ void ScriptRenderingProbe::Start() {
     MakeTarget();
     Graphics::Blit(source, target);
     TryImmediateRefusals();
+    // 8-bit RGBA without mips, readable.
+    readback = zorbel::New<Texture2D>(ReadbackSize, ReadbackSize, Managed::OrvanEngine::TextureFormat::RGBA32, false);
+}
+
+void ScriptRenderingProbe::Update() {
+    // After the first frame the back buffer is the active target and no frame is being drawn.
+    if (!readInFrame || readInUpdate || zorbel::IsNull(readback)) return;
+    readInUpdate = true;
+    readback->SetPixel(0, 0, Color{0, 0, 0, 0});
+    ReadCentre();
+    const Color c = readback->GetPixelBilinear(0.0f, 0.0f);
+    char text[128];
+    std::snprintf(text, sizeof text, "%sin Update (0.00, 0.00): RGBA(%.3f, %.3f, %.3f, %.3f)", ReadbackPrefix, c.r, c.g, c.b, c.a);
+    Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(text));
+}
+
+void ScriptRenderingProbe::ReadCentre() {
+    const float x = static_cast<float>(Screen::get_width() / 2 - ReadbackSize / 2);
+    const float y = static_cast<float>(Screen::get_height() / 2 - ReadbackSize / 2);
+    readback->ReadPixels(Rect{x, y, static_cast<float>(ReadbackSize), static_cast<float>(ReadbackSize)}, 0, 0, false);
+}
+
+void ScriptRenderingProbe::LogReadback() {
+    const float centres[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    for (const auto& uv : centres) {
+        const Color c = readback->GetPixelBilinear(uv[0], uv[1]);
+        char text[128];
+        std::snprintf(text, sizeof text, "%s(%.2f, %.2f): RGBA(%.3f, %.3f, %.3f, %.3f)", ReadbackPrefix, uv[0], uv[1], c.r, c.g, c.b, c.a);
+        Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(text));
+    }
+    const int32_t bytes = readback->GetRawTextureData()->get_Length();
+    Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(std::string(ReadbackPrefix) + "raw data: " + std::to_string(bytes) + " bytes"));
 }
 
 void ScriptRenderingProbe::MakeSource() {
@@ -64,12 +102,20 @@ void ScriptRenderingProbe::TryImmediateRefusals() {
 void ScriptRenderingProbe::OnPostRender() {
     if (zorbel::IsNull(target)) return;
     Graphics::Blit(target, nullptr);
+    if (readInFrame || zorbel::IsNull(readback)) return;
+    readInFrame = true;
+    ReadCentre();
+    LogReadback();
 }
 
 ZORBEL_CLASS_BEGIN(ScriptRenderingProbe, "", "ScriptRenderingProbe", GameImage)
     ZORBEL_FIELD(source, zorbel::kPrivate)
     ZORBEL_FIELD(target, zorbel::kPrivate)
+    ZORBEL_FIELD(readback, zorbel::kPrivate)
+    ZORBEL_FIELD(readInFrame, zorbel::kPrivate)
+    ZORBEL_FIELD(readInUpdate, zorbel::kPrivate)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(OnPostRender, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 

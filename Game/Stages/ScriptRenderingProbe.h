@@ -1,7 +1,9 @@
 // The script-rendering stage's script, on the camera: at start it fills a 4 x 4 texture with red, green, blue and
 // white quadrants, blits it into a 64 x 64 render texture of its own and tries the immediate-mode calls' refusals
 // (a bad primitive mode, which it catches and logs, and one push past the matrix stack's depth); after the camera
-// renders, it blits the render texture over the screen.
+// renders, it blits the render texture over the screen. It then reads the 64 x 64 block at the frame's centre back
+// into a readable texture once and logs the colours at the block's quadrant centres and the texture's byte count; a
+// read in the next Update, outside the frame, shows the complaint such a read gets and the texel it still read.
 #pragma once
 #include <cstdint>
 
@@ -19,11 +21,17 @@ class ScriptRenderingProbe final : public Managed::OrvanEngine::MonoBehaviour {
     static constexpr int32_t TargetSize = 64;
     // The caught refusal is logged with this in front.
     static constexpr const char* CaughtPrefix = "ScriptRenderingProbe caught: ";
+    static constexpr int32_t ReadbackSize = 64;
+    static constexpr const char* ReadbackPrefix = "ScriptRenderingProbe read back ";
 
     Ref<Managed::OrvanEngine::Texture2D> source;
     Ref<Managed::OrvanEngine::RenderTexture> target;
+    Ref<Managed::OrvanEngine::Texture2D> readback;
+    bool readInFrame;
+    bool readInUpdate;
 
     void Start();
+    void Update();
     void OnPostRender();
 
     // Texel (x, y), row 0 at the bottom: red, green (bottom right), blue (top left), white.
@@ -33,6 +41,9 @@ private:
     void MakeSource();
     void MakeTarget();
     void TryImmediateRefusals();
+    // The centre block of the frame into `readback`.
+    void ReadCentre();
+    void LogReadback();
 };
 
 void RegisterScriptRenderingProbe(zorbel::ImageBuilder& b);

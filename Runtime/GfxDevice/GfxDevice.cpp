@@ -631,7 +631,7 @@ void GfxDevice::DisposeReadbackRecord(GfxAsyncReadbackData* record)
     ORVAN_FREE(m_MemoryLabel, record);
 }
 
-void GfxDevice::StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest&)
+void GfxDevice::StartReadback(GfxAsyncReadbackData* record, const ReadbackDesc&)
 {
     if (record == nullptr)
         return;

@@ -309,7 +309,7 @@ public:
     virtual void CopyBuffer(GfxBuffer* source, GfxBuffer* destination);
     virtual GfxAsyncReadbackData* MakeReadbackRecord();
     virtual void DisposeReadbackRecord(GfxAsyncReadbackData* record);
-    virtual void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request);
+    virtual void StartReadback(GfxAsyncReadbackData* record, const ReadbackDesc& request);
     virtual void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait);
     virtual void BindWritableTexture(int index, TextureID texture);
     virtual void BindWritableBuffer(int index, ComputeBufferID buffer);
@@ -430,6 +430,8 @@ public:
     uint64_t GetInstanceSerial() const { return m_InstanceSerial; }
     GraphicsApiKind GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
+    // Whether pixels read back from a target come out with the top row first.
+    bool AreReadbacksUpsideDown() const { return m_ReadbacksUpsideDown; }
     bool IsStateChanged() const { return m_StateChanged; }
     void ClearStateChanged() { m_StateChanged = false; }
     bool IsInvertCulling() const { return m_InvertCulling; }
@@ -462,6 +464,7 @@ protected:
     Matrix4x4f m_WorldViewMatrix;
     bool m_WorldViewStale = true;
     bool m_InsideFrame = false;
+    bool m_ReadbacksUpsideDown = false;
     int32_t m_RenderTargetValues[4] = {-1, 0, 0, 0};
     int32_t m_SinglePassStereoMode = 0;
     int32_t m_StereoActiveEye = 3;

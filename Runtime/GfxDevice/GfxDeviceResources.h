@@ -105,7 +105,7 @@ struct ComputeKernelDesc;
 struct ComputeResourceBindings;
 struct ComputeParameterDesc;
 struct ComputeConstantBufferDesc;
-struct AsyncReadbackRequest;
+struct ReadbackDesc;
 struct AsyncUploadRequest;
 struct PluginBlitParams;
 struct PluginTextureUpdateParams;

@@ -83,6 +83,25 @@ public:
     // decoded on the CPU. False without CPU pixels; a buffer of fewer than width x height colours
     // (the sides raised to the format's minimum for compressed data) is refused with an error.
     bool GetPixels32(int32_t mip, ColorRGBA32* colors, int32_t count) const;
+    // The per-texel API on the CPU pixels (row 0 at the bottom). Each checks the texture has pixels
+    // and the image (0, or 0-5 for faces) and mip exist, and posts the reason when not; writers make
+    // the pixels private first and count an update, but none uploads: Apply does.
+    bool CheckPixelAccess() const;
+    // Mip 0 texel at (x, y), wrapped or clamped as the texture's wrap modes say.
+    void SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& colour);
+    // Bilinear, without a half-texel offset; white when the pixels cannot be read.
+    ColorRGBAf GetPixelBilinear(int32_t image, float u, float v) const;
+    // `count` colours, w per row from row y; true when they were written.
+    bool SetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int64_t count, const ColorRGBAf* colours, int32_t mip, int32_t image);
+    bool GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBAf* colours, int32_t image) const;
+    bool GetPixels32Rect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBA32* colours, int32_t image) const;
+    // A whole mip of image 0 from exactly width x height 8-bit colours.
+    void SetPixels32(int32_t mip, const ColorRGBA32* colours, int64_t count);
+    // Options of ReadPixels.
+    static constexpr uint32_t kReadPixelsFlip = 0x1;
+    static constexpr uint32_t kReadPixelsRebuildMips = 0x100;
+    // Copies (sx, sy, w, h) of the active render target to (dx, dy) of mip 0, clipped to both.
+    void ReadPixels(int32_t image, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy, uint32_t options);
     void DeleteDeviceTextures();
     void ReleaseTexData();
     bool IsUploaded() const { return m_Uploaded; }

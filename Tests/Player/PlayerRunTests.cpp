@@ -1550,7 +1550,9 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
 }
 // Stage script-rendering played for two frames: the script's 4 x 4 quadrant texture, blitted into its own render
 // texture and that over the screen after the camera rendered, shows each quadrant's exact colour at its centre; the
-// log has the script's caught primitive-mode refusal and one refused matrix push.
+// log has the script's caught primitive-mode refusal and one refused matrix push. The script's read-back of the frame's
+// centre block gives the colours the captured frame shows at the block's quadrant centres, and the read in the second
+// frame's Update, from the back buffer outside a frame, is complained about and still reads.
 TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRenderTexture)
 {
     const std::filesystem::path app = folder / "script-rendering";
@@ -1564,6 +1566,18 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRen
         << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(ScriptRenderingProbe caught: Invalid mode for GL\.Begin: 3$)")).size(), 1u) << run.output;
     EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Matrix stack full depth reached$)")).size(), 1u) << run.output;
+    const char* readBack[] = {
+        "ScriptRenderingProbe read back (0.25, 0.25): RGBA(1.000, 0.000, 0.000, 1.000)",
+        "ScriptRenderingProbe read back (0.75, 0.25): RGBA(0.000, 1.000, 0.000, 1.000)",
+        "ScriptRenderingProbe read back (0.25, 0.75): RGBA(0.000, 0.000, 1.000, 1.000)",
+        "ScriptRenderingProbe read back (0.75, 0.75): RGBA(1.000, 1.000, 1.000, 1.000)",
+        "ScriptRenderingProbe read back raw data: 16384 bytes",
+        "ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.",
+        "ScriptRenderingProbe read back in Update (0.00, 0.00): RGBA(1.000, 0.000, 0.000, 1.000)",
+    };
+    for (const char* line : readBack)
+        EXPECT_EQ(LinesMatching(run.output, std::regex(std::string(std::regex_replace(line, std::regex(R"([().|])"), R"(\$&)")) + "$")).size(), 1u)
+            << line << "\n" << run.output;
 
     const RgbaImage frame = ReadPng(frames / "frame-000002.png");
     ASSERT_FALSE(frame.pixels.empty());

@@ -298,7 +298,7 @@ public:
     void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
     GfxAsyncReadbackData* MakeReadbackRecord() override;
     void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
-    void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;
+    void StartReadback(GfxAsyncReadbackData* record, const ReadbackDesc& request) override;
     void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait) override;
     ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
     void DisposeComputeProgram(ComputeProgram** program) override;

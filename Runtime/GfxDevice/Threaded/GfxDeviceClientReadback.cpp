@@ -50,7 +50,7 @@ void GfxDeviceClient::DisposeReadbackRecord(GfxAsyncReadbackData* base)
     Submit();
 }
 
-void GfxDeviceClient::StartReadback(GfxAsyncReadbackData* base, const AsyncReadbackRequest& request)
+void GfxDeviceClient::StartReadback(GfxAsyncReadbackData* base, const ReadbackDesc& request)
 {
     ThreadedAsyncReadbackData* record = ClientReadbackRecord(base);
     if (record == nullptr)

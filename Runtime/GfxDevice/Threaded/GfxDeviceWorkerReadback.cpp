@@ -39,7 +39,7 @@ void GfxDeviceWorker::ExecuteReadbackCommand(uint32_t id, ThreadedStreamBuffer& 
             const uint32_t number = gfxstream::Read<uint32_t>(stream);
             // A record the device could not make fails its requests; the device never sees it.
             if (record->realRecord != nullptr)
-                device.StartReadback(record->realRecord, *reinterpret_cast<const AsyncReadbackRequest*>(request));
+                device.StartReadback(record->realRecord, *reinterpret_cast<const ReadbackDesc*>(request));
             ReportReadback(*record, number);
             break;
         }

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/ReadbackDesc.h"
 
 class ThreadedAsyncReadbackData : public GfxAsyncReadbackData
 {
 public:
     // The size of the request that a start copies into the command.
-    static constexpr uint32_t kRequestSize = 56;
+    static constexpr uint32_t kRequestSize = sizeof(ReadbackDesc);
 
     // Made by the worker (or directly, when the client does not serialise); null until then, and
     // null for good when the device could not make one.

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsFormatConversion.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/TexelConversion.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBarriers.h"
@@ -115,6 +116,24 @@ void ConvertReadRow(GraphicsFormat read, const uint8_t* source, GraphicsFormat i
     ConvertPixels(kFormatRGBA8_UNorm, source, image, destination, static_cast<uint32_t>(width), 1, 1);
 }
 
+// One row of read pixels (8-bit or four-float RGBA) into any layout the texel converters know.
+void PackReadRowByTexel(GraphicsFormat read, const uint8_t* source, int32_t textureFormat, uint8_t* destination, int width)
+{
+    const size_t pixelSize = GetTextureFormatBytesPerPixel(textureFormat);
+    for (int x = 0; x < width; ++x)
+    {
+        ColorRGBAf colour;
+        if (read == kFormatRGBA32_SFloat)
+            std::memcpy(&colour, source + static_cast<size_t>(x) * 16, 16);
+        else
+        {
+            const uint8_t* bytes = source + static_cast<size_t>(x) * 4;
+            colour = ColorRGBAf(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f);
+        }
+        PackColorFloat(destination + static_cast<size_t>(x) * pixelSize, colour, textureFormat);
+    }
+}
+
 RenderTargetSetup SingleColor(RenderSurfaceBase* surface)
 {
     RenderTargetSetup setup;
@@ -208,7 +227,9 @@ bool GfxDeviceGLES::ReadPixelsIntoImage(ImageReference& image, int x, int y, int
     RenderSurfaceBase* temporary = ResolveIntoTemporary(source, source);
 
     const GraphicsFormat readFormat = IsFloat(sourceFormat) ? kFormatRGBA32_SFloat : kFormatRGBA8_UNorm;
-    bool converted = CanConvertRead(readFormat, imageFormat);
+    const bool byRow = CanConvertRead(readFormat, imageFormat);
+    // Layouts the row converter lacks (half floats, 16-bit packed) take the texel converters.
+    const bool converted = byRow || IsTexelConvertibleFormat(image.format);
     if (converted)
     {
         const GlesFormatDesc& gl = m_Api.GetTranslation().formats[readFormat];
@@ -219,7 +240,11 @@ bool GfxDeviceGLES::ReadPixelsIntoImage(ImageReference& image, int x, int y, int
         for (int row = 0; row < height; ++row)
         {
             uint8_t* out = image.data + static_cast<ptrdiff_t>(image.rowBytes) * (destY + row) + static_cast<ptrdiff_t>(destX) * pixelSize;
-            ConvertReadRow(readFormat, pixels.data() + rowSize * static_cast<size_t>(row), imageFormat, out, width);
+            const uint8_t* read = pixels.data() + rowSize * static_cast<size_t>(row);
+            if (byRow)
+                ConvertReadRow(readFormat, read, imageFormat, out, width);
+            else
+                PackReadRowByTexel(readFormat, read, image.format, out, width);
         }
     }
     else

@@ -125,84 +125,14 @@ void Texture2D_ApplyImpl(ScriptingObjectRef self, bool updateMipmaps, bool makeN
     Texture2DSelf(self).Apply(updateMipmaps, makeNoLongerReadable);
 }
 
-// A view of the colours as a float image, the layout the managed colour has.
-ImageReference ColourImage(ColorRGBAf* colours, int32_t width, int32_t height)
-{
-    ImageReference image;
-    InitImageReference(image, width, height, width * int32_t(sizeof(ColorRGBAf)), kTexFormatRGBAFloat, colours);
-    return image;
-}
-
-// Writes a block of colours into one image of the texture at (x, y), clipped to the image.
-bool WriteBlock(Texture2D& texture, int32_t image, int32_t mip, int32_t x, int32_t y, int32_t width, int32_t height, ColorRGBAf* colours)
-{
-    ImageReference destination;
-    if (!texture.GetWritableImage(destination, image, mip))
-    {
-        ErrorStringObject("Unable to write pixels: the texture has no pixels this format can write", texture.GetInstanceID());
-        return false;
-    }
-    BlitImageAt(destination, x, y, ColourImage(colours, width, height));
-    return true;
-}
-
 void Texture2D_SetPixelImpl_Injected(ScriptingObjectRef self, int32_t image, int32_t x, int32_t y, const void* colour)
 {
-    ColorRGBAf value = ReadValueArg<ColorRGBAf>(colour);
-    WriteBlock(Texture2DSelf(self), image, 0, x, y, 1, 1, &value);
-}
-
-// The colour at a texel, wrapping or clamping as the texture's U mode says.
-ColorRGBAf Texel(const dynamic_array<ColorRGBAf>& texels, int32_t width, int32_t height, int32_t x, int32_t y, bool repeat)
-{
-    if (repeat)
-    {
-        x = ((x % width) + width) % width;
-        y = ((y % height) + height) % height;
-    }
-    else
-    {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-    }
-    return texels[size_t(y) * size_t(width) + size_t(x)];
+    Texture2DSelf(self).SetPixel(image, x, y, ReadValueArg<ColorRGBAf>(colour));
 }
 
 void Texture2D_GetPixelBilinearImpl_Injected(ScriptingObjectRef self, int32_t image, float u, float v, void* result)
 {
-    Texture2D& texture = Texture2DSelf(self);
-    ColorRGBAf colour{0, 0, 0, 0};
-    ImageReference source;
-    TexturePixelStore* data = texture.GetTexData();
-    if (data == nullptr || !data->GetImage(image, 0, source) || !std::isfinite(u) || !std::isfinite(v))
-    {
-        WriteValueResult(result, colour);
-        return;
-    }
-    dynamic_array<ColorRGBAf> texels(kMemTempAlloc);
-    texels.resize_uninitialized(size_t(source.width) * size_t(source.height));
-    BlitImage(ColourImage(texels.data(), source.width, source.height), source, kImageBlitNone);
-    const bool repeat = texture.GetSettings().m_WrapU == 0;
-    const float fx = u * float(source.width) - 0.5f;
-    const float fy = v * float(source.height) - 0.5f;
-    const float x0f = std::floor(fx);
-    const float y0f = std::floor(fy);
-    const float tx = fx - x0f;
-    const float ty = fy - y0f;
-    // Far outside the image the texel index would not fit; the edge (or the wrapped texel) is the same there.
-    const int32_t x0 = int32_t(std::clamp(x0f, -1.0e6f, 1.0e6f));
-    const int32_t y0 = int32_t(std::clamp(y0f, -1.0e6f, 1.0e6f));
-    const ColorRGBAf a = Texel(texels, source.width, source.height, x0, y0, repeat);
-    const ColorRGBAf b = Texel(texels, source.width, source.height, x0 + 1, y0, repeat);
-    const ColorRGBAf c = Texel(texels, source.width, source.height, x0, y0 + 1, repeat);
-    const ColorRGBAf d = Texel(texels, source.width, source.height, x0 + 1, y0 + 1, repeat);
-    auto mix = [&](float ca, float cb, float cc, float cd) {
-        const float top = ca + (cb - ca) * tx;
-        const float bottom = cc + (cd - cc) * tx;
-        return top + (bottom - top) * ty;
-    };
-    colour = ColorRGBAf{mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
-    WriteValueResult(result, colour);
+    WriteValueResult(result, Texture2DSelf(self).GetPixelBilinear(image, u, v));
 }
 
 struct ScriptRect
@@ -214,18 +144,13 @@ void Texture2D_ReadPixelsImpl_Injected(ScriptingObjectRef self, const void* rect
 {
     Texture2D& texture = Texture2DSelf(self);
     const ScriptRect source = ReadValueArg<ScriptRect>(rect);
-    GfxDevice* device = GetGfxDeviceInstancePointer();
-    ImageReference destination;
-    if (device == nullptr || !texture.GetWritableImage(destination, 0, 0))
-    {
-        ErrorStringObject("Unable to read pixels: there is no device or the texture has no pixels this format can write", texture.GetInstanceID());
-        return;
-    }
-    auto truncated = [](float value) { return std::isfinite(value) ? int32_t(std::clamp(value, -1.0e9f, 1.0e9f)) : 0; };
-    device->ReadPixelsIntoImage(destination, truncated(source.x), truncated(source.y), truncated(source.width), truncated(source.height), destX,
-        destY);
-    if (recalculateMipMaps)
-        texture.RebuildMipMap();
+    // Truncated towards zero; values no int can hold are taken as the nearest one that can.
+    auto truncated = [](float value) { return std::isfinite(value) ? int32_t(std::clamp(value, -2.0e9f, 2.0e9f)) : 0; };
+    const GfxDevice* device = GetGfxDeviceInstancePointer();
+    uint32_t options = recalculateMipMaps ? Texture2D::kReadPixelsRebuildMips : 0;
+    if (device != nullptr && device->AreReadbacksUpsideDown())
+        options |= Texture2D::kReadPixelsFlip;
+    texture.ReadPixels(0, truncated(source.x), truncated(source.y), truncated(source.width), truncated(source.height), destX, destY, options);
 }
 
 bool GraphicsFormatUtility_IsSRGBFormat(int32_t format) { return IsSRGBFormat(static_cast<GraphicsFormat>(format)); }

@@ -23,38 +23,14 @@
 
 namespace
 {
-constexpr int32_t kFloatColorFormat = 20;
 constexpr size_t kColorBytes = 16;
 }
 
 bool WriteTexturePixels(Texture2D& texture, int32_t x, int32_t y, int32_t width, int32_t height, const float* colors, size_t colorCount,
     int32_t mip, int32_t frame)
 {
-    if (width < 0 || height < 0 || uint64_t(colorCount) < uint64_t(width) * uint64_t(height))
-    {
-        ErrorStringObject("SetPixels called with invalid number of pixels in the array", texture.GetInstanceID());
-        return false;
-    }
-    if (!texture.IsReadable())
-    {
-        ErrorStringObject(FormatString("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in the Texture Import Settings.",
-                              texture.GetName())
-                              .c_str(),
-            texture.GetInstanceID());
-        return false;
-    }
-    ImageReference destination;
-    if (!texture.GetWritableImage(destination, frame, mip))
-    {
-        ErrorStringObject("Unable to retrieve image reference", texture.GetInstanceID());
-        return false;
-    }
-    if (width == 0 || height == 0)
-        return true;
-    ImageReference source;
-    InitImageReference(source, width, height, int32_t(width * kColorBytes), kFloatColorFormat, const_cast<float*>(colors));
-    BlitImageAt(destination, x, y, source);
-    return true;
+    static_assert(sizeof(ColorRGBAf) == kColorBytes);
+    return texture.SetPixels(x, y, width, height, int64_t(colorCount), reinterpret_cast<const ColorRGBAf*>(colors), mip, frame);
 }
 
 void Texture2D_SetPixelsImpl(ScriptingObjectRef self, int32_t x, int32_t y, int32_t w, int32_t h, ScriptingObjectRef colors, int32_t mip, int32_t frame)

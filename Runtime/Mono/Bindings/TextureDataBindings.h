@@ -7,8 +7,8 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 
 
-// Writes w x h colours (four floats each) at (x, y) of mip `mip` of image `frame`; refuses a
-// colour count below w x h, a compressed or non-readable texture, with an error.
+// Writes w x h colours (four floats each) at (x, y) of mip `mip` of image `frame` (Texture2D::SetPixels);
+// false, with the reason posted, when nothing was written.
 bool WriteTexturePixels(class Texture2D& texture, int32_t x, int32_t y, int32_t width, int32_t height, const float* colors, size_t colorCount,
     int32_t mip, int32_t frame);
 

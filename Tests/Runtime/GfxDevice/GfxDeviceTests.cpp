@@ -122,9 +122,9 @@ TEST(GfxDeviceTest, UnsupportedOperationsPostTheirMessageOncePerCall)
     GfxAsyncReadbackData* record = device.MakeReadbackRecord();
     EXPECT_EQ(record->status, 0x7FFFFFFF);
     record->status = 1;
-    device.StartReadback(record, Opaque<AsyncReadbackRequest>());
+    device.StartReadback(record, Opaque<ReadbackDesc>());
     EXPECT_EQ(record->status, 0x7FFFFFFF);
-    device.StartReadback(nullptr, Opaque<AsyncReadbackRequest>());
+    device.StartReadback(nullptr, Opaque<ReadbackDesc>());
     device.DisposeReadbackRecord(record);
     device.DisposeReadbackRecord(nullptr);
     device.SetShadersMainThread(Opaque<ShaderSet>(), Opaque<PropertySheetSet>());

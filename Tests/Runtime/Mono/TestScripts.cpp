@@ -47,6 +47,15 @@ ZORBEL_STRUCT_BEGIN(Counter, "Tests", "Counter", ScriptsImage)
     ZORBEL_METHOD(Add, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_STRUCT_BEGIN(ReadbackValue, "Tests", "ReadbackValue", ScriptsImage)
+    ZORBEL_FIELD(node, zorbel::kPublic)
+    ZORBEL_FIELD(version, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ReadbackCallback, "Tests", "ReadbackCallback", ScriptsImage)
+    ZORBEL_METHOD(Invoke, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(ModuleOnly, "OrvanEngine", "ModuleOnly", TestModuleImage)
 ZORBEL_CLASS_END()
 
@@ -56,6 +65,8 @@ void FillScripts(zorbel::ImageBuilder& b) {
     b.Add<Probe>();
     b.Add<ProbeChild>();
     b.Add<Counter>();
+    b.Add<ReadbackValue>();
+    b.Add<ReadbackCallback>();
     ScriptFixtures::FillScriptFixtures(b);
     SerializationFixtures::FillSerializationFixtures(b);
     JsonFixtures::FillJsonFixtures(b);

@@ -50,6 +50,22 @@ struct Counter {
     int32_t Add(int32_t n) { return value += n; }
 };
 
+// The value a read-back callback receives: the node's address and its version.
+struct ReadbackValue {
+    ZORBEL_STRUCT(ReadbackValue)
+    int64_t node;
+    int32_t version;
+};
+
+// A read-back callback delegate: Invoke hands each value to the native test hook.
+class ReadbackCallback final : public Managed::System::Object {
+    ZORBEL_CLASS(ReadbackCallback, Managed::System::Object)
+    static inline void (*s_onInvoke)(int64_t node, int32_t version) = nullptr;
+    void Invoke(ReadbackValue value) {
+        if (s_onInvoke != nullptr) s_onInvoke(value.node, value.version);
+    }
+};
+
 class ModuleOnly final : public Managed::OrvanEngine::Object {
     ZORBEL_CLASS(ModuleOnly, Managed::OrvanEngine::Object)
 };

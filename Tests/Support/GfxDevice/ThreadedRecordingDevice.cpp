@@ -316,7 +316,7 @@ void ThreadedRecordingDevice::DisposeReadbackRecord(GfxAsyncReadbackData* record
     Record("DisposeReadbackRecord()");
     RecordingGfxDevice::DisposeReadbackRecord(record);
 }
-void ThreadedRecordingDevice::StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request)
+void ThreadedRecordingDevice::StartReadback(GfxAsyncReadbackData* record, const ReadbackDesc& request)
 {
     // The request is opaque here: its 56 bytes as the client copied them.
     Record("StartReadback(" + Bytes(&request, 56) + ")");

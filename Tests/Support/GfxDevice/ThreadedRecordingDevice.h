@@ -132,7 +132,7 @@ public:
     // CompleteReadbacks, finishes it with status 0. Without support no record is made.
     GfxAsyncReadbackData* MakeReadbackRecord() override;
     void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
-    void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;
+    void StartReadback(GfxAsyncReadbackData* record, const ReadbackDesc& request) override;
     void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait) override;
     void CompleteReadbacks() { m_ReadbacksComplete.store(true); }
     void SetReadbackSupported(bool supported) { m_ReadbackSupported = supported; }

@@ -16,7 +16,7 @@ struct ReadbackRequestBytes
         for (uint32_t i = 0; i < sizeof(bytes); ++i)
             bytes[i] = static_cast<uint8_t>(seed + i * 3);
     }
-    const AsyncReadbackRequest& Get() const { return *reinterpret_cast<const AsyncReadbackRequest*>(bytes); }
+    const ReadbackDesc& Get() const { return *reinterpret_cast<const ReadbackDesc*>(bytes); }
 };
 
 class ClientReadback : public ThreadedDeviceFixture, public testing::WithParamInterface<DeviceRoute>

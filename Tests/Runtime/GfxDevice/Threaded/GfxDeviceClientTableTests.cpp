@@ -349,7 +349,7 @@ std::vector<Row> Rows()
     });
     rows.push_back([](GfxDevice& d, TableData& t) {
         GfxAsyncReadbackData* record = d.MakeReadbackRecord();
-        d.StartReadback(record, *reinterpret_cast<const AsyncReadbackRequest*>(t.readbackRequest));
+        d.StartReadback(record, *reinterpret_cast<const ReadbackDesc*>(t.readbackRequest));
         d.PollReadbackRecord(record, true);
         EXPECT_EQ(record->status, 0);
         d.DisposeReadbackRecord(record);

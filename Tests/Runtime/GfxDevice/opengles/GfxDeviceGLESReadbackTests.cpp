@@ -44,16 +44,16 @@ TEST_F(ReadbackFixture, ARectangleThatDoesNotFitTheImageIsRefusedBeforeAnythingI
         EXPECT_EQ(gl.CountCalls("glReadPixels"), 0u);
     }
 
-    // A compressed image has no data to write into; a packed one has no conversion.
+    // A compressed image has no data to write into; a YUV one has no conversion.
     ImageReference compressed;
     InitImageReference(compressed, 4, 4, 8, kTexFormatDXT1, storage.data());
     ImageReference packed;
-    InitImageReference(packed, 4, 4, 8, kTexFormatRGB565, storage.data());
+    InitImageReference(packed, 4, 4, 8, kTexFormatYUY2, storage.data());
     orvan::test::LogCapture log;
     EXPECT_FALSE(device->ReadPixelsIntoImage(compressed, 0, 0, 2, 2, 0, 0));
     EXPECT_FALSE(device->ReadPixelsIntoImage(packed, 0, 0, 2, 2, 0, 0));
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"OpenGL ES device: read-back rectangle does not fit the destination image",
-        "OpenGL ES device: cannot read pixels into an image of texture format 7"}));
+        "OpenGL ES device: cannot read pixels into an image of texture format 21"}));
 }
 
 TEST_F(ReadbackFixture, AMultisampledTargetIsReadFromASingleSampleCopyThatIsThenDeleted)

@@ -228,7 +228,7 @@ TEST_F(GraphicsBindingTest, PixelWritesConvertColoursAndRefuseShortArrays)
     EXPECT_EQ(log.Count(), 0u);
     // Three colours for a 2 x 2 rectangle would read past the array.
     EXPECT_FALSE(WriteTexturePixels(*texture, 0, 0, 2, 2, &colours[0][0], 3, 0, 0));
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"SetPixels called with invalid number of pixels in the array"});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Array size must be at least width*height"});
     DeleteObject(texture);
 }
 

@@ -162,11 +162,11 @@ TEST_F(TextureApiTest, PixelsAreWrittenAndReadWhileReadableAndRefusedAfterwards)
     const int32_t red = (2 * 4 + 1) * 4;
     EXPECT_EQ(std::vector<uint8_t>(raw->begin() + red, raw->begin() + red + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(std::vector<uint8_t>(raw->begin(), raw->begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
-    // The centre of a texel is that texel; halfway between two is their mean.
-    const engine::Color centre = texture->GetPixelBilinear(1.5f / 4, 2.5f / 4);
-    EXPECT_FLOAT_EQ(centre.r, 1.0f);
-    EXPECT_FLOAT_EQ(centre.b, 0.0f);
-    const engine::Color between = texture->GetPixelBilinear(2.0f / 4, 2.5f / 4);
+    // Without a half-texel offset a texel's lower left corner is that texel; halfway to the next is their mean.
+    const engine::Color corner = texture->GetPixelBilinear(1.0f / 4, 2.0f / 4);
+    EXPECT_FLOAT_EQ(corner.r, 1.0f);
+    EXPECT_FLOAT_EQ(corner.b, 0.0f);
+    const engine::Color between = texture->GetPixelBilinear(1.5f / 4, 2.0f / 4);
     EXPECT_FLOAT_EQ(between.r, 0.5f);
     {
         // A block larger than the colours given is refused rather than read past them.
