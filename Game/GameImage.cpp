@@ -23,6 +23,7 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Stages/RenderProbe.h"
+#include "Game/Stages/ImageEffectSamples.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -156,6 +157,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterStageFrameStats(b);
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);
+    RegisterImageEffectSamples(b);
     RegisterRenderProbe(b);
 }
 
