@@ -27,6 +27,7 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Stages/RenderProbe.h"
+#include "Game/Stages/ImageEffectSamples.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -164,6 +165,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterStageFrameStats(b);
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);
+    RegisterImageEffectSamples(b);
     RegisterRenderProbe(b);
 }
 

@@ -101,6 +101,8 @@ enum class ParamKind { Value, Ref, Out };
 ParamKind MethodParamKind(const Method* m, int32_t i);
 uint32_t MethodFlags(const Method* m);
 const Class* MethodClass(const Method* m);
+// Whether the method carries an attribute of that class or of a class derived from it.
+bool MethodHasAttribute(const Method* m, const Class* attribute);
 bool MethodIsGeneric(const Method* m);
 bool MethodIsInflated(const Method* m);
 const Method* VirtualMethodFor(Object* obj, const Method* m);

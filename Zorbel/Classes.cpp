@@ -312,6 +312,12 @@ ParamKind MethodParamKind(const Method* m, int32_t i) {
 const Type* MethodReturnType(const Method* m) { return m ? &m->ret : nullptr; }
 uint32_t MethodFlags(const Method* m) { return m ? m->flags : 0; }
 const Class* MethodClass(const Method* m) { return m ? m->owner : nullptr; }
+bool MethodHasAttribute(const Method* m, const Class* attribute) {
+    if (!m || !attribute) return false;
+    for (const AttributeRecord& a : m->attrs)
+        if (IsSubclassOf(a.klass, attribute, false)) return true;
+    return false;
+}
 bool MethodIsGeneric(const Method*) { return false; }   // generic methods exist only as closed C++ instantiations
 bool MethodIsInflated(const Method* m) { return m && (m->owner->traits & kTraitInflated); }
 

@@ -134,6 +134,8 @@ void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
         GetCameraRegistry().Remove(*this);
         GetCameraRegistry().Add(*this);
     }
+    if ((mode & kInstantiateOrCreateFromCodeAwakeFromLoad) != 0 && GetCameraServices().registerImageEffects != nullptr)
+        GetCameraServices().registerImageEffects(*this);
     SetDirty();
     if (m_ImplicitAspect)
         ResetAspect();

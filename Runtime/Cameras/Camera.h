@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Cameras/ImageFilterLists.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -240,6 +241,13 @@ public:
     void RemoveAllCommandBuffers();
     const dynamic_array<RenderingCommandBuffer*>& GetCommandBuffers(int event) const { return m_RenderEvents[event]; }
 
+    // Image effects of script components on the camera's game object.
+    void AddImageEffect(const ImageFilter& filter) { AddImageFilter(m_ImageFilters, filter); }
+    void RemoveImageEffect(const ImageFilter& filter) { RemoveImageFilter(m_ImageFilters, filter); }
+    // Any effect in either list: the camera then draws into an intermediate texture.
+    bool HasImageEffects() const { return HasImageFilters(m_ImageFilters); }
+    const ImageFilterLists& GetImageEffects() const { return m_ImageFilters; }
+
     // Re-entrancy guards of culling and rendering.
     bool m_IsRendering = false;
     bool m_IsRenderingFromStereo = false;
@@ -333,6 +341,7 @@ private:
     float m_PhysicalFieldOfView = 60.0f;
     Vector2f m_PhysicalLensShift{0.0f, 0.0f};
     dynamic_array<RenderingCommandBuffer*> m_RenderEvents[kCameraEventCount];
+    ImageFilterLists m_ImageFilters;
 };
 
 // Every camera, enabled or not (the run-time static "AllCameras" of area "Managers"). Order is not

@@ -33,6 +33,8 @@ struct CameraServices
     // The camera's per-frame intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera) = nullptr;
     void (*deleteIntermediateRenderers)(Camera& camera) = nullptr;
+    // A camera made at run time: every enabled, listed script component of its game object adds its image effect.
+    void (*registerImageEffects)(Camera& camera) = nullptr;
     // Releases the camera's depth textures, shadow cache contents and cross-fade state.
     void (*releaseCameraResources)(Camera& camera) = nullptr;
 };

@@ -174,6 +174,10 @@ struct GraphicsCaps
     bool supportsDeferred;
     int32_t copyTextureSupport;
     bool forceQuadClear;
+    // Non-zero when cameras may run image-effect chains (each back end that can sets it).
+    int32_t imageEffectsSupported;
+    // The device applies a global depth bias to what the depth passes draw.
+    bool hasGlobalDepthBias;
 
     // Properties single consumers read; the back ends fill them.
     bool alwaysUseDeviceClear;

@@ -59,4 +59,5 @@ void InstallCameraRenderScripting()
     services.invokeManagedPreRender = &InvokeManagedCameraPreRender;
     services.invokeManagedPostRender = &InvokeManagedCameraPostRender;
     services.renderObjectCallbacks = [](Camera&) { InvokeOnRenderObjectScripts(); };
+    InstallImageEffectScripting();
 }

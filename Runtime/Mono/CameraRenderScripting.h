@@ -18,3 +18,5 @@ void InvokeManagedCameraPostRender(Camera& camera);
 void InvokeOnRenderObjectScripts();
 
 void InstallCameraRenderScripting();
+// Cameras made at run time register the image effects of their game object's scripts.
+void InstallImageEffectScripting();

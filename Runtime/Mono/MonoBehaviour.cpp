@@ -369,7 +369,7 @@ void MonoBehaviour::EnterUpdateLists()
         if (!StillBound(instance) || !GetEnabled())
             return;
     }
-    // Image effects join the game object's camera here once cameras exist in the build.
+    RegisterImageEffect();
     SetAudioFilterBypass(false);
 }
 
@@ -412,8 +412,8 @@ void MonoBehaviour::RemoveBehaviourFromLists()
 void MonoBehaviour::LeaveUpdateLists()
 {
     RemoveBehaviourFromLists();
+    UnregisterImageEffect();
     ScriptingObjectRef instance = GetInstance();
-    // Image effects are withdrawn from the game object's camera; no camera exists in this build.
     if (instance == nullptr || IsStateMachineBehaviour())
         return;
     if (m_DidAwake)

@@ -4,6 +4,7 @@
 // joins an update list only for the per-frame methods the script has, ordered by the script's execution order.
 #include <cstdint>
 
+#include "Runtime/Cameras/ImageFilterLists.h"
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -97,6 +98,10 @@ public:
     void InvokeOnRenderObject();
     // The image-effect callback a camera calls with its source and destination render textures.
     void InvokeOnRenderImage(Object* source, Object* destination);
+    // Adds or withdraws this script's image effect on its game object's camera (none without "OnRenderImage").
+    void RegisterImageEffect();
+    void UnregisterImageEffect();
+    ImageFilter MakeImageEffect() const;
     int DoGUI(int layout, void* eventArgument0, void* eventArgument1);
     void* GetGUIState();
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }

@@ -78,6 +78,9 @@ void DefaultCameraRenderFunction::Render(Camera& camera, int32_t renderingPath, 
     CameraRenderLoop loop;
     if (CreateRenderLoopContext(adapter, results, loop, 0) == nullptr)
         return;
+    const ImageFilterLists& effects = camera.GetImageEffects();
+    loop.opaqueImageFilters = effects.lists[0];
+    loop.imageFilters = effects.lists[1];
     // Billboards face this camera while it draws; the values before it come back afterwards.
     QualitySettings* quality = GetQualitySettingsPtr();
     const QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;

@@ -164,7 +164,8 @@ CameraTargetKey ComputeCameraTargetKey(const Camera& camera)
 CameraStackFlags ComputeCameraStackFlags(const Camera& camera)
 {
     CameraStackFlags flags;
-    flags.forceIntermediate = camera.GetForceIntoRT();
+    // Image effects read and write textures: such a camera draws into an intermediate one.
+    flags.forceIntermediate = camera.GetForceIntoRT() || camera.HasImageEffects();
     flags.hdr = camera.GetAllowHDR();
     const int32_t path = camera.CalculateRenderingPath();
     flags.deferred = path == kRenderPathLegacyDeferred || path == kRenderPathDeferredShading;

@@ -20,8 +20,9 @@
 #include "Runtime/RenderPaths/PerObjectLightLists.h"
 #include "Runtime/RenderPaths/RenderItems.h"
 
+#include "Runtime/Cameras/ImageFilterLists.h"
+
 struct CullResults;
-struct ImageFilter;
 class RenderNodeQueue;
 class RenderTexture;
 struct SceneRenderData;
@@ -76,8 +77,9 @@ struct CameraRenderLoop
 {
     RenderLoopContext* context = nullptr;
     // Image filters that run after opaque geometry, and those that run at the end of the camera.
-    dynamic_array<const ImageFilter*> opaqueImageFilters{kMemRenderer};
-    dynamic_array<const ImageFilter*> imageFilters{kMemRenderer};
+    // Copies of the camera's lists taken when its render starts.
+    dynamic_array<ImageFilter> opaqueImageFilters{kMemRenderer};
+    dynamic_array<ImageFilter> imageFilters{kMemRenderer};
     // The camera being rendered, set with the context.
     RenderLoopCamera* camera = nullptr;
 };

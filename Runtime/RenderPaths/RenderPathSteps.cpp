@@ -7,6 +7,8 @@
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
+#include "Runtime/RenderPaths/ImageEffectChain.h"
+#include "Runtime/RenderPaths/MotionVectorPass.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 
 namespace
@@ -84,11 +86,7 @@ void RenderLegacyDeferredPath(RenderLoopContext&, dynamic_array<RenderObject>& o
 
 void RenderMotionVectors(RenderLoopContext& context, CullResults&)
 {
-    // Only a camera that asks for depth and motion vectors would get the texture.
-    constexpr uint32_t kDepthAndMotionVectors = 0x1 | 0x4;
-    if (context.camera == nullptr || (context.camera->GetDepthTextureMode() & kDepthAndMotionVectors) != kDepthAndMotionVectors)
-        return;
-    LogMessageOnce("Motion vectors are not supported in this build: the camera gets no motion-vector texture.", kLog, 0);
+    RenderCameraMotionVectors(context);
 }
 
 bool HaloManagerHasHalos()
@@ -101,17 +99,12 @@ void RenderHalos(RenderLoopContext&, const Matrix4x4f&)
 {
 }
 
-RenderTexture* RunImageFilterList(CameraRenderLoop& loop, const dynamic_array<const ImageFilter*>& filters, bool afterOpaque)
+RenderTexture* RunImageFilterList(CameraRenderLoop& loop, const dynamic_array<ImageFilter>& filters, bool afterOpaque)
 {
-    // Filters come with the image-effect pass; without them the stack still hands its
-    // intermediate texture on.
-    static bool reported = false;
-    if (!filters.empty() && !reported)
-    {
-        reported = true;
-        ErrorString("Image filters are not available in this build: the camera's image filters were skipped.");
-    }
     if (loop.camera == nullptr)
         return nullptr;
-    return RunStackImageFilters(loop.camera->GetCurrentTarget(), afterOpaque);
+    // Outside a camera stack the camera keeps drawing where it draws.
+    if (GetCurrentCameraStackState() == nullptr)
+        return loop.camera->GetCurrentTarget();
+    return afterOpaque ? RunOpaqueImageFilters(filters) : RunFinalImageFilters(filters);
 }

@@ -5,6 +5,7 @@
 // their entries when they start; tests replace them with recorders.
 #include <cstdint>
 
+#include "Runtime/Cameras/ImageFilterLists.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/RenderPaths/RenderItems.h"
 
@@ -13,7 +14,6 @@ struct CullResults;
 struct RenderLoopContext;
 class RenderTexture;
 class Object;
-struct ImageFilter;
 struct ShaderPassContext;
 
 enum ForwardPassKind : int32_t
@@ -52,7 +52,7 @@ struct RenderPathSteps
     // Whether blitTexture can draw now (its copy material's shader is loaded); null: it can.
     bool (*canBlitTexture)() = nullptr;
     // Runs a filter list; returns the render target that becomes the camera's current one.
-    RenderTexture* (*runImageFilters)(CameraRenderLoop& loop, const dynamic_array<const ImageFilter*>& filters, bool afterOpaque) = nullptr;
+    RenderTexture* (*runImageFilters)(CameraRenderLoop& loop, const dynamic_array<ImageFilter>& filters, bool afterOpaque) = nullptr;
     // Depth pass and replacement pass over a list of render objects.
     void (*depthPass)(RenderLoopContext& context, dynamic_array<RenderObject>& list) = nullptr;
     void (*replacementPass)(RenderLoopContext& context, dynamic_array<RenderObject>& list, const Object* shader, const char* tag) = nullptr;
@@ -85,4 +85,4 @@ void RenderLegacyDeferredPath(RenderLoopContext& context, dynamic_array<RenderOb
 void RenderMotionVectors(RenderLoopContext& context, CullResults& results);
 bool HaloManagerHasHalos();
 void RenderHalos(RenderLoopContext& context, const Matrix4x4f& view);
-RenderTexture* RunImageFilterList(CameraRenderLoop& loop, const dynamic_array<const ImageFilter*>& filters, bool afterOpaque);
+RenderTexture* RunImageFilterList(CameraRenderLoop& loop, const dynamic_array<ImageFilter>& filters, bool afterOpaque);

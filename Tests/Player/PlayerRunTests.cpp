@@ -1590,6 +1590,52 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRen
     for (const auto& c : centres)
         EXPECT_EQ(frame.At(uint32_t(c.x * frame.width), uint32_t(c.y * frame.height)), c.colour) << c.x << ", " << c.y;
 }
+// Stage image-effects: the camera-sprite scene through its camera's two effects in component order, inverting
+// then halving red, shows every sampled pixel of the plain camera-sprite frame as ((255 - r) / 2, 255 - g,
+// 255 - b); once the inverting effect switched itself off (frame 60) only red is halved. The second camera, moved a
+// step a frame into its 64 x 64 texture, reads its own motion back from every texel of its motion-vector texture.
+TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
+{
+    const auto playStage = [this](const char* stage, const char* frames, const std::vector<std::string>& options) {
+        const std::filesystem::path app = folder / stage;
+        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (std::string(stage) + "-data.log"));
+        EXPECT_EQ(made.status, 0) << made.output;
+        std::vector<std::string> arguments = {app.string(), "--host-capture", (folder / frames).string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (std::string(stage) + "-run.log"));
+    };
+    const ProgramRun plain = playStage("camera-sprite", "plain-frames", {"--host-frames", "2"});
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const ProgramRun run = playStage("image-effects", "effect-frames", {"--host-frames", "90", "--host-capture-frames", "30,90"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not available|Unable to blit|shader missing)")),
+        std::vector<std::string>{})
+        << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(MotionVectorProbe: 4096 of 4096 texels hold the camera's motion \(-0\.0[1-9][0-9]*, 0\.0000\))")).size(), 1u)
+        << run.output;
+
+    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
+    const RgbaImage both = ReadPng(folder / "effect-frames" / "frame-000030.png");
+    const RgbaImage halved = ReadPng(folder / "effect-frames" / "frame-000090.png");
+    ASSERT_FALSE(reference.pixels.empty());
+    ASSERT_EQ(both.width, reference.width);
+    ASSERT_EQ(halved.width, reference.width);
+    const auto near = [](const std::vector<int>& got, const std::vector<int>& want) {
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(got[c] - want[c]) > 1)
+                return false;
+        return true;
+    };
+    // A grid over the clear colour and every checker square of the sprite in the middle.
+    for (uint32_t gy = 1; gy < 16; ++gy)
+        for (uint32_t gx = 1; gx < 16; ++gx)
+        {
+            const uint32_t x = reference.width * gx / 16, y = reference.height * gy / 16;
+            const std::vector<int> r = reference.At(x, y);
+            EXPECT_TRUE(near(both.At(x, y), {(255 - r[0]) / 2, 255 - r[1], 255 - r[2]})) << x << ", " << y;
+            EXPECT_TRUE(near(halved.At(x, y), {r[0] / 2, r[1], r[2]})) << x << ", " << y;
+        }
+}
 // With the real clock the script's frames are delivered as they come: the taps, the tilt and the buttons reach
 // the level as on the virtual clock.
 TEST(LevelRealClockRun, TheRealClockPlaysTheScriptsFrames)

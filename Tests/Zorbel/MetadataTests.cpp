@@ -179,6 +179,10 @@ TEST(ZorbelMetadata, AttributesAreFoundByClass)
     EXPECT_FALSE(z::ClassHasAttribute(&Square::StaticClass(), &MarkerAttribute::StaticClass()));
     EXPECT_TRUE(z::FieldHasAttribute(z::FieldFromName(&Component::StaticClass(), "health"), &MarkerAttribute::StaticClass()));
     EXPECT_FALSE(z::FieldHasAttribute(z::FieldFromName(&Component::StaticClass(), "label"), &MarkerAttribute::StaticClass()));
+    EXPECT_TRUE(z::MethodHasAttribute(z::MethodOf<&Component::Damage>(), &MarkerAttribute::StaticClass()));
+    EXPECT_TRUE(z::MethodHasAttribute(z::MethodOf<&Component::Damage>(), &Attribute::StaticClass()));
+    EXPECT_FALSE(z::MethodHasAttribute(z::MethodOf<&Component::get_label>(), &MarkerAttribute::StaticClass()));
+    EXPECT_FALSE(z::MethodHasAttribute(nullptr, &MarkerAttribute::StaticClass()));
     const z::AttributeRecord& a = Component::StaticClass().attrs.at(0);
     z::Object* instance = a.factory();
     EXPECT_EQ(z::ObjectClass(instance), &MarkerAttribute::StaticClass());

@@ -17,6 +17,9 @@
 //   sprites, physics
 //                   the measuring stages (MeasureStages.h): --count N sprites (--moving: moved every frame) or
 //                   boxes dropped on a ground
+//   script-rendering
+//                   a camera script's texture blitted through its render texture (ScriptRenderingData.h)
+//   image-effects   the camera-sprite scene with two image effects on its camera (ImageEffectsData.h)
 //   all             each stage above in APP/<stage>
 #include <filesystem>
 #include <string>

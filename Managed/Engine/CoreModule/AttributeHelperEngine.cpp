@@ -21,6 +21,15 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(ExecuteInEditMode, "OrvanEngine", "ExecuteInEditMode", CoreModuleImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(ImageEffectOpaque, "OrvanEngine", "ImageEffectOpaque", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ImageEffectAfterScale, "OrvanEngine", "ImageEffectAfterScale", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ImageEffectTransformsToLDR, "OrvanEngine", "ImageEffectTransformsToLDR", CoreModuleImage)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(RuntimeInitializeOnLoadMethodAttribute, "OrvanEngine", "RuntimeInitializeOnLoadMethodAttribute", CoreModuleImage)
     ZORBEL_FIELD(m_LoadType, zorbel::kPrivate)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)

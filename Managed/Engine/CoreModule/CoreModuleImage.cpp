@@ -66,6 +66,9 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<SingleInstanceComponent>();
     b.Add<ExecuteAlways>();
     b.Add<ExecuteInEditMode>();
+    b.Add<ImageEffectOpaque>();
+    b.Add<ImageEffectAfterScale>();
+    b.Add<ImageEffectTransformsToLDR>();
     b.Add<DefaultExecutionOrder>();
     b.Add<AttributeHelperEngine>();
     b.Add<LogType>();

@@ -29,6 +29,20 @@ class ExecuteInEditMode final : public System::Attribute {
     ZORBEL_CLASS(ExecuteInEditMode, System::Attribute)
 };
 
+// Markers of an "OnRenderImage" method: run after the opaque objects, run after the camera's scaling, and the
+// effect leaves its result in low dynamic range.
+class ImageEffectOpaque final : public System::Attribute {
+    ZORBEL_CLASS(ImageEffectOpaque, System::Attribute)
+};
+
+class ImageEffectAfterScale final : public System::Attribute {
+    ZORBEL_CLASS(ImageEffectAfterScale, System::Attribute)
+};
+
+class ImageEffectTransformsToLDR final : public System::Attribute {
+    ZORBEL_CLASS(ImageEffectTransformsToLDR, System::Attribute)
+};
+
 class DefaultExecutionOrder : public System::Attribute {
     ZORBEL_CLASS(DefaultExecutionOrder, System::Attribute)
     int32_t m_Order;

@@ -234,6 +234,9 @@ void InitGLESCaps(const GlesApi& api, GraphicsCaps& caps, GlesContextLevel& leve
 
     // 6. Vendors.
     caps.glConventions = true;
+    // Every GL ES level draws into render textures and blits between them.
+    caps.imageEffectsSupported = 1;
+    caps.hasGlobalDepthBias = true;
     gles.isVideoCore = Contains(renderer, "VideoCore");
     gles.isPowerVR = Contains(renderer, "PowerVR");
     gles.isMali = Contains(renderer, "Mali");

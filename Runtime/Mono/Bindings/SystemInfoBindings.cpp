@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/RenderPaths/MotionVectorPass.h"
 
 namespace
 {
@@ -41,6 +42,11 @@ bool SystemInfo_IsFormatSupported(int32_t format, int32_t usage)
     return IsFormatSupported(GetGraphicsCaps(), format, usage);
 }
 
+bool SystemInfo_SupportsMotionVectors()
+{
+    return MotionVectorsSupported();
+}
+
 }
 
 void RegisterSystemInfoBindings()
@@ -51,4 +57,5 @@ void RegisterSystemInfoBindings()
     RegisterInternalCall("OrvanEngine.SystemInfo::HasRenderTextureNative", &SystemInfo_HasRenderTextureNative);
     RegisterInternalCall("OrvanEngine.SystemInfo::SupportsTextureFormatNative", &SystemInfo_SupportsTextureFormatNative);
     RegisterInternalCall("OrvanEngine.SystemInfo::IsFormatSupported", &SystemInfo_IsFormatSupported);
+    RegisterInternalCall("OrvanEngine.SystemInfo::SupportsMotionVectors", &SystemInfo_SupportsMotionVectors);
 }

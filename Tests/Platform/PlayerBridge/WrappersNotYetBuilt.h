@@ -18,6 +18,5 @@ inline const std::vector<std::string> kWrappersNotYetBuilt = {
     "OrvanEngine.LineRenderer::set_positionCount(System.Int32)",
     "OrvanEngine.LineRenderer::set_startColor_Injected(OrvanEngine.Color&)",
     "OrvanEngine.LineRenderer::set_startWidth(System.Single)",
-    "OrvanEngine.SystemInfo::SupportsMotionVectors()",
     "OrvanEngine.TrailRenderer::set_autodestruct(System.Boolean)",
 };

@@ -32,7 +32,6 @@ void QualitySettings_SetQualityLevel(int32_t index, bool applyExpensiveChanges)
     Get().qualityLevel = index;
     Get().expensiveChanges = applyExpensiveChanges;
 }
-bool SystemInfo_SupportsMotionVectors() { return Get().motionVectors; }
 void Display_GetRenderingExtImpl(intptr_t handle, int32_t* w, int32_t* h) { WriteSize(Get().renderingSizes, handle, w, h); }
 void Display_GetSystemExtImpl(intptr_t handle, int32_t* w, int32_t* h) { WriteSize(Get().systemSizes, handle, w, h); }
 
@@ -121,7 +120,6 @@ void Register()
     RegisterInternalCall("OrvanEngine.Handheld::Vibrate", &Handheld_Vibrate);
     RegisterInternalCall("OrvanEngine.QualitySettings::set_vSyncCount", &QualitySettings_set_vSyncCount);
     RegisterInternalCall("OrvanEngine.QualitySettings::SetQualityLevel", &QualitySettings_SetQualityLevel);
-    RegisterInternalCall("OrvanEngine.SystemInfo::SupportsMotionVectors", &SystemInfo_SupportsMotionVectors);
     RegisterInternalCall("OrvanEngine.Display::GetRenderingExtImpl", &Display_GetRenderingExtImpl);
     RegisterInternalCall("OrvanEngine.Display::GetSystemExtImpl", &Display_GetSystemExtImpl);
     RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", &Keyboard_Create);

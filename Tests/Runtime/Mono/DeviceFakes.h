@@ -21,7 +21,6 @@ struct State
     int32_t vSyncCount = 0;
     int32_t qualityLevel = -1;
     bool expensiveChanges = false;
-    bool motionVectors = false;
     // Rendering and system sizes by native display handle; unknown handles leave the outputs alone.
     std::map<intptr_t, std::pair<int32_t, int32_t>> renderingSizes;
     std::map<intptr_t, std::pair<int32_t, int32_t>> systemSizes;

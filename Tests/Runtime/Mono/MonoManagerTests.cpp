@@ -166,7 +166,11 @@ TEST(ScriptingClassRecords, TheCoreRecordResolvesEveryRequiredEntryOfTheEngineWi
     EXPECT_NE(record.sceneManager_Internal_SceneLoaded, nullptr);
     EXPECT_NE(record.animationCurve, nullptr);
     // An optional class the build lacks stays null in silence.
-    EXPECT_EQ(record.imageEffectOpaque, nullptr);
+    EXPECT_EQ(record.helpURLAttribute, nullptr);
+    // The image-effect markers are optional and the core module has them.
+    EXPECT_NE(record.imageEffectOpaque, nullptr);
+    EXPECT_NE(record.imageEffectAfterScale, nullptr);
+    EXPECT_NE(record.imageEffectTransformsToLDR, nullptr);
 }
 
 std::vector<std::string> gProxyCalls;

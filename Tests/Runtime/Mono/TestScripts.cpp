@@ -2,6 +2,7 @@
 
 #include "Tests/Runtime/Mono/AnimationMessageScripts.h"
 #include "Tests/Runtime/Mono/AudioFilterScripts.h"
+#include "Tests/Runtime/Mono/ImageEffectScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/EngineApi/EventFixtures.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
@@ -75,6 +76,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     EventFixtures::FillEventFixtures(b);
     AnimationMessageScripts::FillAnimationMessageScripts(b);
     AudioFilterScripts::FillAudioFilterScripts(b);
+    ImageEffectScripts::FillImageEffectScripts(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace

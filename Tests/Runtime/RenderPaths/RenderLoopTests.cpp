@@ -112,7 +112,7 @@ void RecordHalos(RenderLoopContext&, const Matrix4x4f&)
     Journal().push_back("halos");
 }
 
-RenderTexture* RecordFilters(CameraRenderLoop&, const dynamic_array<const ImageFilter*>&, bool afterOpaque)
+RenderTexture* RecordFilters(CameraRenderLoop&, const dynamic_array<ImageFilter>&, bool afterOpaque)
 {
     Journal().push_back(afterOpaque ? "filters after opaque" : "filters at end");
     return nullptr;
@@ -242,19 +242,16 @@ TEST_F(RenderLoopTest, WithoutTheirPassesTheDeferredPathsHandEveryOpaqueObjectBa
     Run(kRenderPathDeferredShading);
     ASSERT_FALSE(Journal().empty());
     EXPECT_EQ(Journal()[0], "forward opaque over 2 flags 128");
-    // The paths and the motion vectors this build lacks say so (once each while the once-only record
-    // exists); motion vectors only to a camera that asks for them with depth.
+    // The paths this build lacks say so (once each while the once-only record exists); a camera asking for
+    // motion vectors adds no message (the pass exists).
     Run(kRenderPathLegacyDeferred);
-    camera.depthTextureMode = 0x4;
-    Run(kRenderPathForward);
     camera.depthTextureMode = 0x5;
     Run(kRenderPathForward);
     const std::vector<std::string> messages = log.Messages();
     EXPECT_EQ(std::set<std::string>(messages.begin(), messages.end()), (std::set<std::string>{
         "The deferred shading path is not supported in this build: its cameras draw their opaque objects forward.",
-        "The legacy deferred lighting path is not supported in this build: its cameras draw their opaque objects forward.",
-        "Motion vectors are not supported in this build: the camera gets no motion-vector texture."}));
-    EXPECT_EQ(messages.size(), 3u);
+        "The legacy deferred lighting path is not supported in this build: its cameras draw their opaque objects forward."}));
+    EXPECT_EQ(messages.size(), 2u);
 }
 
 TEST_F(RenderLoopTest, RenderQueuesSplitTheListsAt2500AndShadowsOnlyNodesAddNothing)

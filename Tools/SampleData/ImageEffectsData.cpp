@@ -1,0 +1,236 @@
+#include "Tools/SampleData/ImageEffectsData.h"
+
+#include <optional>
+#include <string>
+
+#include "Game/Stages/ImageEffectSamples.h"
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/Shaders/ShaderBlobBuilder.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleShaders.h"
+
+namespace orvan::sample
+{
+namespace
+{
+constexpr const char* kImageEffectAssetsFileName = "globalgamemanagers.assets";
+constexpr int32_t kImageEffectGles3ProgramType = 4;
+constexpr uint32_t kImageEffectGles3Platform = 9;
+// Vertex channels of the blit quad: 0 position, 4 first UV set.
+constexpr uint32_t kImageEffectChannels[] = {0, 4};
+constexpr int32_t kImageEffectTexturePropertyType = 4;
+constexpr float kImageEffectBlendOne = 1.0f;
+constexpr float kImageEffectBlendZero = 0.0f;
+constexpr float kImageEffectCompareAlways = 8.0f;
+
+constexpr const char* kMotionUniforms = "uniform highp mat4 _PreviousVP; uniform highp mat4 _NonJitteredVP;\n";
+// The camera's motion at this pixel in texture coordinates: where the point seen now was seen last frame.
+constexpr const char* kCameraMotionStep =
+    "highp vec4 ndc = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0); highp vec4 world = inverse(_NonJitteredVP) * ndc;"
+    " highp vec4 previous = _PreviousVP * world; c = vec4((ndc.xy - previous.xy / previous.w) * 0.5, 0.0, 1.0);";
+constexpr const char* kEncodeMotionStep = "c = vec4(vec2(0.5) + 4.0 * c.rg, 0.0, 1.0);";
+
+struct ImageEffectShaderPass
+{
+    const char* step;
+    const char* source;
+    const char* uniforms;
+    const char* lightMode;
+};
+
+struct ImageEffectShaderRow
+{
+    int64_t localID;
+    const char* name;
+    const char* textureProperty;
+    std::vector<ImageEffectShaderPass> passes;
+};
+const ImageEffectShaderRow kImageEffectShaderRows[] = {
+    {kImageInvertShaderLocalID, Game::InvertImageEffect::ShaderName, "_MainTex", {{"c.rgb = vec3(1.0) - c.rgb;", "_MainTex", "", nullptr}}},
+    {kImageHalveRedShaderLocalID, Game::HalveRedImageEffect::ShaderName, "_MainTex", {{"c.r *= 0.5;", "_MainTex", "", nullptr}}},
+    // The texture is the global one: a property of the shader would take the material's value instead.
+    {kShowMotionVectorsShaderLocalID, Game::MotionVectorProbe::ShaderName, nullptr,
+        {{kEncodeMotionStep, "_CameraMotionVectorsTexture", "", nullptr}}},
+    // Objects keep the camera's motion here: the stage's moving camera sees no moving object.
+    {kMotionVectorShaderLocalID, kMotionVectorShaderName, "_MainTex",
+        {{kCameraMotionStep, "_MainTex", kMotionUniforms, "MotionVectors"}, {kCameraMotionStep, "_MainTex", kMotionUniforms, nullptr},
+            {kCameraMotionStep, "_MainTex", kMotionUniforms, nullptr}}},
+};
+
+std::vector<uint8_t> ImageEffectProgramEntry(const std::string& text)
+{
+    test::ProgramEntryDesc desc;
+    desc.gpuProgramType = kImageEffectGles3ProgramType;
+    desc.code = text;
+    for (uint32_t channel : kImageEffectChannels)
+    {
+        desc.sourceMap |= 1u << channel;
+        desc.channelBindings.emplace_back(static_cast<int32_t>(channel), static_cast<int32_t>(channel));
+    }
+    // The GL program reflects its own uniforms.
+    desc.blocks = {test::ProgramEntryBlock{}};
+    return test::WriteProgramDataEntry(desc);
+}
+
+// Every texel replaced: no blending, no depth.
+SerializedShaderState ImageEffectRenderState()
+{
+    SerializedShaderState state = test::MakeSpriteRenderState();
+    state.rtBlend[0].srcBlend.val = kImageEffectBlendOne;
+    state.rtBlend[0].destBlend.val = kImageEffectBlendZero;
+    state.rtBlend[0].srcBlendAlpha.val = kImageEffectBlendOne;
+    state.rtBlend[0].destBlendAlpha.val = kImageEffectBlendZero;
+    state.zWrite.val = 0.0f;
+    state.zTest.val = kImageEffectCompareAlways;
+    return state;
+}
+
+std::vector<uint8_t> ImageEffectShaderBytes(const ImageEffectShaderRow& row)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (const ImageEffectShaderPass& pass : row.passes)
+        entries.push_back(ImageEffectProgramEntry(ImageEffectShaderText(pass.step, pass.source, pass.uniforms)));
+    ShaderPackedPlatforms packed = test::PackShaderPlatforms({{kImageEffectGles3Platform, entries}});
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    if (row.textureProperty != nullptr)
+    {
+        parsed.propInfo.props.resize(1);
+        SerializedProperty& mainTex = parsed.propInfo.props[0];
+        mainTex.name = row.textureProperty;
+        mainTex.type = kImageEffectTexturePropertyType;
+        mainTex.defTexture.defaultName = "white";
+        mainTex.defTexture.texDim = 2;
+    }
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].passes.resize(row.passes.size());
+    for (size_t i = 0; i < row.passes.size(); ++i)
+    {
+        SerializedPass& pass = parsed.subShaders[0].passes[i];
+        pass.state = ImageEffectRenderState();
+        if (row.passes[i].lightMode != nullptr)
+            pass.state.tags.tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(row.passes[i].lightMode);
+        pass.programMask = 0x6;
+        for (int stage : {1, 2})
+        {
+            SerializedSubProgram variant;
+            variant.blobIndex = uint32_t(i);
+            variant.gpuProgramType = kImageEffectGles3ProgramType;
+            pass.programs[stage].subPrograms.push_back(variant);
+        }
+    }
+    parsed.name = row.name;
+    return test::WriteStoredShader(row.name, form, packed);
+}
+
+bool AddImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload)
+{
+    for (const ImageEffectShaderRow& row : kImageEffectShaderRows)
+    {
+        if (assets.Create<Shader>(row.localID) == nullptr)
+            return false;
+        assets.SetWrittenData(row.localID, ImageEffectShaderBytes(row));
+        preload.GetAssets().push_back(assets.InstanceIDOf(row.localID));
+    }
+    return !assets.Failed();
+}
+
+void MapImageEffectShaders(SampleFileBuilder& managers)
+{
+    auto* graphics = dynamic_cast<GraphicsSettings*>(InstanceIdToObject(managers.InstanceIDOf(kGraphicsSettingsIndex + 1)));
+    if (graphics != nullptr)
+    {
+        BuiltinShaderSettings& motion = graphics->GetBuiltinShaderSettings(GraphicsSettings::kMotionVectors);
+        motion.m_Mode = 1;
+        motion.m_Shader = managers.Session().Manager().GetInstanceIDFromPathAndFileID(kImageEffectAssetsFileName, kMotionVectorShaderLocalID);
+    }
+    auto* mapper = dynamic_cast<ScriptMapper*>(InstanceIdToObject(managers.InstanceIDOf(kScriptMapperIndex + 1)));
+    if (mapper == nullptr)
+    {
+        ErrorString("The image-effects stage needs the ScriptMapper of the global managers.");
+        return;
+    }
+    for (const ImageEffectShaderRow& row : kImageEffectShaderRows)
+        mapper->AddShader(managers.Session().Manager().GetInstanceIDFromPathAndFileID(kImageEffectAssetsFileName, row.localID), row.name);
+}
+
+bool AddMotionCamera(SampleFileBuilder& scene, LevelScripts& scripts)
+{
+    GameObject* gameObject = scene.Create<GameObject>(kMotionCameraGameObjectLocalID);
+    Transform* transform = scene.Create<Transform>(kMotionCameraTransformLocalID);
+    Camera* camera = scene.Create<Camera>(kMotionCameraLocalID);
+    if (scene.Failed() || gameObject == nullptr || transform == nullptr || camera == nullptr)
+        return false;
+    gameObject->SetName("Motion Camera");
+    gameObject->SetIsActiveInternal(true);
+    transform->SetSerializedLocalValues(Vector3f(0.0f, 0.0f, -10.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    gameObject->InsertTransformFirst(*transform);
+    gameObject->AppendComponentNoAwake(*camera);
+    FillMainCamera(*camera);
+    camera->SetDepth(-1.0f);
+    camera->SetTargetTextureID(scene.InstanceIDOf(kCameraTargetTextureLocalID));
+    return scripts.Add(*gameObject, kMotionVectorProbeLocalID, Game::MotionVectorProbe::StaticClass()) != nullptr;
+}
+
+// In component order on the camera: invert, then halve red.
+bool AddCameraImageEffects(SampleFileBuilder& scene)
+{
+    auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
+    if (camera == nullptr)
+        return false;
+    LevelScripts scripts(scene, kImageEffectScriptAssetLocalID);
+    return scripts.Add(*camera, kInvertImageEffectLocalID, Game::InvertImageEffect::StaticClass()) != nullptr &&
+        scripts.Add(*camera, kHalveRedImageEffectLocalID, Game::HalveRedImageEffect::StaticClass()) != nullptr && AddMotionCamera(scene, scripts);
+}
+}
+
+std::string ImageEffectShaderText(const char* step, const char* source, const char* uniforms)
+{
+    return std::string("#version 300 es\n"
+                       "#ifdef VERTEX\n"
+                       "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+                       "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD0; out highp vec2 v_uv;\n"
+                       "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision highp float; uniform highp sampler2D ") +
+        source + ";\n" + uniforms +
+        "in highp vec2 v_uv; layout(location = 0) out highp vec4 o_col;\n"
+        "void main(){ vec4 c = texture(" + source + ", v_uv); " + step + " o_col = c; }\n#endif\n";
+}
+
+DataFiles MakeImageEffectsData(SampleDataSession& session)
+{
+    // Made once the global managers' file is written, whose own stored scripting manager would take its place.
+    std::optional<LevelScripting> scripting;
+    return MakeCameraSpriteData(
+        session,
+        [&scripting](SampleFileBuilder& scene) {
+            scripting.emplace();
+            if (!scripting->Ready())
+            {
+                ErrorString("The image effects need the managed runtime, which did not start.");
+                return false;
+            }
+            return AddCameraImageEffects(scene);
+        },
+        false,
+        [](BootDataVariation& variation) {
+            variation.fillManagers = &MapImageEffectShaders;
+            variation.addAssets = &AddImageEffectShaders;
+        });
+}
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The image-effects stage: the camera-sprite scene whose "Main Camera" carries two image effects in component
+// order, one inverting the colours and one halving red (the first switches itself off at its frame), and their
+// sample shaders, drawn over the camera's image.
+#include "Tools/SampleData/BootData.h"
+
+namespace orvan::sample
+{
+// In globalgamemanagers.assets, after the other stages' assets.
+inline constexpr int64_t kImageInvertShaderLocalID = 140;
+inline constexpr int64_t kImageHalveRedShaderLocalID = 141;
+inline constexpr int64_t kShowMotionVectorsShaderLocalID = 142;
+// The graphics settings' motion-vector shader: pass 0 objects, pass 1 the camera's motion over its target's depth,
+// pass 2 the same over the texture's own depth.
+inline constexpr int64_t kMotionVectorShaderLocalID = 143;
+inline constexpr const char* kMotionVectorShaderName = "Sample/MotionVectors";
+// In level0, after the camera-sprite scene's own objects.
+inline constexpr int64_t kImageEffectScriptAssetLocalID = 60;
+inline constexpr int64_t kInvertImageEffectLocalID = 70;
+inline constexpr int64_t kHalveRedImageEffectLocalID = 71;
+// The "Motion Camera": an orthographic camera into the scene's 64 x 64 render texture with depth and motion
+// vectors, moved a step a frame by its MotionVectorProbe.
+inline constexpr int64_t kMotionCameraGameObjectLocalID = 72;
+inline constexpr int64_t kMotionCameraTransformLocalID = 73;
+inline constexpr int64_t kMotionCameraLocalID = 74;
+inline constexpr int64_t kMotionVectorProbeLocalID = 75;
+
+DataFiles MakeImageEffectsData(SampleDataSession& session);
+// The GLSL ES 3.00 text of a full-screen pass whose fragment runs `step` on `vec4 c`, the texel of `source` (the
+// texture property it declares) at `v_uv`; `uniforms` are declared before it.
+std::string ImageEffectShaderText(const char* step, const char* source = "_MainTex", const char* uniforms = "");
+}
