@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
@@ -17,6 +18,8 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
+#include "Runtime/Shaders/Kestrand/ShaderPass.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Material.h"
@@ -152,6 +155,22 @@ void Material_SetTextureOffsetImpl(ScriptingObjectRef self, int32_t nameID, cons
     MaterialSelf(self).SetTextureOffset(PropertyFromID(nameID), ReadValueArg<Vector2f>(offset));
 }
 
+// A pass that asks for soft vegetation is not set up while the current quality level has it off.
+bool PassNeedsSoftVegetationOff(const Material& material, int32_t pass)
+{
+    const Shader* shader = material.GetShaderOrDefault();
+    const KestrandShader* runtime = shader != nullptr ? shader->GetKestrandShader() : nullptr;
+    if (runtime == nullptr || runtime->activeSubShader < 0 || static_cast<size_t>(runtime->activeSubShader) >= runtime->subShaders.size())
+        return false;
+    const SubShader* subShader = runtime->subShaders[static_cast<size_t>(runtime->activeSubShader)];
+    if (subShader == nullptr || static_cast<size_t>(pass) >= subShader->passes.size() || subShader->passes[static_cast<size_t>(pass)] == nullptr ||
+        (subShader->passes[static_cast<size_t>(pass)]->options & kPassOptionSoftVegetation) == 0)
+        return false;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
+    return level == nullptr || !level->softVegetation;
+}
+
 bool Material_SetPass(ScriptingObjectRef self, int32_t pass)
 {
     Material& material = MaterialSelf(self);
@@ -164,6 +183,8 @@ bool Material_SetPass(ScriptingObjectRef self, int32_t pass)
             material.GetInstanceID());
         return false;
     }
+    if (PassNeedsSoftVegetationOff(material, pass))
+        return false;
     const Shader* shader = material.GetShader();
     const int32_t passState = ApplyMaterialPass(&material, pass, GetSharedPassContext(), 0);
     // GL.Begin draws with what this pass set up.

@@ -7,11 +7,14 @@
 
 #include "Managed/Engine/CoreModule/Materials.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
+#include "Runtime/Shaders/Kestrand/ShaderPass.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -210,6 +213,29 @@ TEST_F(MaterialBindingTest, APassTheShaderLacksIsRefusedWithItsIndexAndCount)
         EXPECT_EQ(log.Messages(), std::vector<std::string>{"Trying to access pass " + std::to_string(pass) + ", but material 'Test/Lit' subshader (0) has only " +
                                                            std::to_string(passes) + " valid passes."});
     }
+}
+
+// A pass that asks for soft vegetation is refused, silently, while no quality level turns it on.
+TEST_F(MaterialBindingTest, ASoftVegetationPassIsRefusedSilentlyWhileTheQualityLevelHasItOff)
+{
+    orvan::test::RecordingGfxDevice device;
+    GfxDevice* previous = GetGfxDeviceInstancePointer();
+    SetGfxDeviceInstance(&device);
+    Ref<engine::Material> material = NewMaterial();
+    const KestrandShader* runtime = shader->GetKestrandShader();
+    ASSERT_NE(runtime, nullptr);
+    Pass* pass = runtime->subShaders[static_cast<size_t>(runtime->activeSubShader)]->passes[0];
+    ASSERT_EQ(GetQualitySettingsPtr(), nullptr);
+    for (const bool soft : {true, false})
+    {
+        SCOPED_TRACE(soft);
+        pass->options = soft ? (pass->options | kPassOptionSoftVegetation) : (pass->options & ~kPassOptionSoftVegetation);
+        orvan::test::LogCapture log;
+        EXPECT_EQ(material->SetPass(0), !soft);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    SetImmediatePassChannels(0);
+    SetGfxDeviceInstance(previous);
 }
 
 TEST_F(MaterialBindingTest, GLBeginDrawsWithTheLastSetPassUntilItsShaderIsDestroyed)
