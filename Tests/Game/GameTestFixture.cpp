@@ -32,6 +32,8 @@
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/Mono/Bindings/ScreenBindings.h"
+#include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Game/AnimationFakes.h"
@@ -80,6 +82,10 @@ public:
         RegisterGameTestImage();
         RegisterJsonUtilityBindings();
         RegisterAnalyticsBindings();
+        // The screen, cursor, display and system queries the UI's input modules and raycasters read; the fakes
+        // registered after them take over the names they share.
+        RegisterScreenBindings();
+        RegisterUtilityBindings();
         // The JSON kinds join the transfer tables before any scripting manager loads.
         JsonSerializeModuleInitialize();
         RenderingFakes::Register();
