@@ -41,6 +41,9 @@ class UiEventDispatch final : public System::Object {
     // The record as a T; another type raises ArgumentException naming both types.
     template<class T>
     static Ref<T> CastEventData(Ref<UiEventData> eventData) {
+        // The record's exact type first: the common case needs no walk up the class graph.
+        if (!zorbel::IsNull(eventData) && eventData.Object()->klass_ == &T::StaticClass())
+            return Ref<T>::FromObject(eventData.Object());
         if (Ref<T> typed = zorbel::As<T>(Ref<System::Object>(eventData)); !zorbel::IsNull(typed)) return typed;
         RaiseWrongRecord(eventData, T::StaticClass());
     }
@@ -48,11 +51,32 @@ class UiEventDispatch final : public System::Object {
     // The object's transform, then its parents up to the root, into the list (cleared first).
     static void CollectParentChain(Ref<GameObject> start, Ref<UiList<Ref<Transform>>> chain);
 
+    // The receiver interface of a component, through the cross cast the runtime caches per type; null when it
+    // has none.
+    template<class R>
+    static R* ReceiverOf(Managed::System::Object* component) {
+        return component == nullptr ? nullptr : Ref<R>::FromObject(component).Get();
+    }
+
+    // Whether the object is a T, remembering the last class answered yes and the last answered no: an object's
+    // components alternate between a few classes.
+    template<class T>
+    static bool IsA(Managed::System::Object* o) {
+        thread_local const zorbel::Class* lastYes = nullptr;
+        thread_local const zorbel::Class* lastNo = nullptr;
+        const zorbel::Class* klass = o->klass_;
+        if (klass == lastYes) return true;
+        if (klass == lastNo) return false;
+        const bool yes = zorbel::Is<T>(o);
+        (yes ? lastYes : lastNo) = klass;
+        return yes;
+    }
+
     template<class R>
     static bool IsEligibleReceiver(Ref<Component> component) {
-        if (!zorbel::Is<R>(component.Object())) return false;
-        if (Ref<Behaviour> behaviour = zorbel::As<Behaviour>(component); !zorbel::IsNull(behaviour))
-            return behaviour->get_isActiveAndEnabled();
+        if (zorbel::IsNull(component) || !IsA<R>(component.Object())) return false;
+        if (IsA<Behaviour>(component.Object()))
+            return Ref<Behaviour>::FromObject(component.Object())->get_isActiveAndEnabled();
         return true;
     }
 
@@ -87,15 +111,15 @@ class UiEventDispatch final : public System::Object {
         CollectReceivers<R>(target, receivers);
         // The count is read again each time: a receiver may change what the list holds.
         for (int32_t i = 0; i < receivers->get_Count(); ++i) {
-            Ref<System::Object> receiver = Ref<System::Object>::FromObject(receivers->get_Item(i).Object());
-            Ref<R> typed = zorbel::As<R>(receiver);
-            if (zorbel::IsNull(typed)) {
-                LogUnconvertible(receiver, R::StaticClass());
+            Managed::System::Object* receiver = receivers->get_Item(i).Object();
+            R* typed = ReceiverOf<R>(receiver);
+            if (typed == nullptr) {
+                LogUnconvertible(Ref<System::Object>::FromObject(receiver), R::StaticClass());
                 continue;
             }
             try {
                 if (kind.call == nullptr) zorbel::RaiseNullReference();
-                kind.call(*typed.Get(), eventData);
+                kind.call(*typed, eventData);
             } catch (const zorbel::ManagedException& e) {
                 Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
             }

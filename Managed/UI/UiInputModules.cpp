@@ -44,7 +44,8 @@ void UiInputModuleBase::OnEnable() {
 }
 
 void UiInputModuleBase::OnDisable() {
-    eventSystem->UpdateModules();
+    // The system on the same object may already be gone when the object is torn down: nothing to tell then.
+    if (eventSystem) eventSystem->UpdateModules();
     UiBehaviourBase::OnDisable();
 }
 

@@ -1,6 +1,7 @@
 // UI event delivery over the real runtime: which components of an object receive a kind, the walk up the parents,
 // a receiver's exception logged without stopping the others, the record check, set-if-changed, and the event
 // trigger's entries.
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,6 +118,13 @@ TEST_F(UiEventDispatchTest, SteadyDispatchReusesItsListsAndTheParentChain)
     for (int i = 0; i < 50; ++i) Dispatch::SendUpHierarchy(child, pointer, Dispatch::PointerClick());
     EXPECT_EQ(UiEv::ListPool<Ref<UiEv::UiEventReceiver>>::Pool()->get_countAll(), receiverLists);
     EXPECT_EQ(Dispatch::ParentChain().Object(), chain.Object());
+    // Receivers that allocate nothing themselves: triggers without entries.
+    Ref<GameObject> quiet = Make("Quiet");
+    for (int i = 0; i < 3; ++i) quiet->AddComponent<UiEv::UiEventTrigger>();
+    Dispatch::Send(quiet, pointer, Dispatch::PointerClick());
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < 1000; ++i) Dispatch::Send(quiet, pointer, Dispatch::PointerClick());
+    EXPECT_EQ(GC_get_total_bytes(), before);
 }
 
 TEST_F(UiEventDispatchTest, SetIfChangedStoresOnlyADifferentValue)

@@ -1,11 +1,13 @@
 // Touches, the mouse and navigation through the desktop and touch-only modules over the real runtime and player
 // loop: scripted input in, the events each object received out, frame by frame.
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Managed/UI/UiEventSystem.h"
+#include "Managed/UI/UiEventTrigger.h"
 #include "Managed/UI/UiPointerModules.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/UiEventTestScripts.h"
@@ -246,6 +248,23 @@ TEST_F(TouchOnlyTest, HeldTouchesOfTwoFingersKeepTheirOwnTargets)
     Step({ScriptedTouch(1, TouchPhase::Stationary, 50, 10), ScriptedTouch(2, TouchPhase::Ended, 150, 10)});
     EXPECT_EQ(Journal(), (std::vector<std::string>{"B:Up", "B:Click", "B:Exit"}));
     EXPECT_FALSE(system->IsPointerOverObject(2));
+}
+
+TEST_F(TouchOnlyTest, AHeldTouchAllocatesNothingOnceWarm)
+{
+    // A receiver of every kind that allocates nothing itself: a trigger without entries.
+    a->AddComponent<UiEv::UiEventTrigger>();
+    Step({ScriptedTouch(1, TouchPhase::Began, 50, 10)});
+    Scripted().touches = {ScriptedTouch(1, TouchPhase::Moved, 60, 10)};
+    // Warm: the record, the raycast lists and the drag are all made.
+    for (int i = 0; i < 3; ++i) module->Process();
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < 100; ++i)
+    {
+        Scripted().touches[0].m_Position.x = 60.0f + static_cast<float>(i % 2);
+        module->Process();
+    }
+    EXPECT_EQ(GC_get_total_bytes(), before);
 }
 
 }  // namespace

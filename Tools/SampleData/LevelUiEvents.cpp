@@ -102,16 +102,16 @@ std::string LevelMenuButtonInputLines()
     lines += TouchLine(kLevelMenuTapFrame, "began", x, y);
     lines += TouchLine(kLevelMenuTapFrame + 2, "ended", x, y);
     lines += TouchLine(kLevelMenuSlideFrame, "began", x, y);
-    // Left by 20 points a frame: off the 50-point-wide button after two frames.
-    for (uint64_t i = 1; i <= 4; ++i)
+    // Left by 20 points a frame: off the 50-point-wide button after two frames, and lifted there.
+    for (uint64_t i = 1; i <= 2; ++i)
     {
         double slidX = 0, slidY = 0;
         ButtonPoint(-40.0 * static_cast<double>(i), slidX, slidY);
         lines += TouchLine(kLevelMenuSlideFrame + i, "moved", slidX, slidY);
     }
     double endX = 0, endY = 0;
-    ButtonPoint(-160.0, endX, endY);
-    lines += TouchLine(kLevelMenuSlideFrame + 5, "ended", endX, endY);
+    ButtonPoint(-80.0, endX, endY);
+    lines += TouchLine(kLevelMenuSlideFrame + 3, "ended", endX, endY);
     return lines;
 }
 }

@@ -17,9 +17,10 @@ inline constexpr float kLevelMenuButtonX = 250.0f;
 inline constexpr float kLevelMenuButtonY = -500.0f;
 inline constexpr float kLevelMenuButtonWidth = 100.0f;
 inline constexpr float kLevelMenuButtonHeight = 80.0f;
-// A tap on the button after the rest of the level's play, then a press on it that slides off before it lifts.
-inline constexpr uint64_t kLevelMenuTapFrame = 300;
-inline constexpr uint64_t kLevelMenuSlideFrame = 308;
+// A tap on the button after the rest of the level's play, then a press on it that slides off before it lifts;
+// all before frame 300, after which tests append taps of their own.
+inline constexpr uint64_t kLevelMenuTapFrame = 293;
+inline constexpr uint64_t kLevelMenuSlideFrame = 296;
 
 bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts);
 // The input script's lines for the tap and the slide.
