@@ -13,14 +13,14 @@ bool Moved(Vector2 from, Vector2 to) {
     const Vector2 d = to - from;
     return d.x * d.x + d.y * d.y > 0.0f;
 }
-Ref<System::String> Text(const char* utf8) { return System::String::FromUtf8(utf8); }
+Ref<System::String> NameText(const char* utf8) { return System::String::FromUtf8(utf8); }
 }  // namespace pointer_module_detail
 
 void DesktopInputModule::ctor() {
-    horizontalAxisName = pointer_module_detail::Text(UiStrings::kHorizontalAxis);
-    verticalAxisName = pointer_module_detail::Text(UiStrings::kVerticalAxis);
-    submitButtonName = pointer_module_detail::Text(UiStrings::kSubmitButton);
-    cancelButtonName = pointer_module_detail::Text(UiStrings::kCancelButton);
+    horizontalAxisName = pointer_module_detail::NameText(UiStrings::kHorizontalAxis);
+    verticalAxisName = pointer_module_detail::NameText(UiStrings::kVerticalAxis);
+    submitButtonName = pointer_module_detail::NameText(UiStrings::kSubmitButton);
+    cancelButtonName = pointer_module_detail::NameText(UiStrings::kCancelButton);
     actionsPerSecond = 10.0f;
     repeatDelay = 0.5f;
     PointerInputModuleBase::ctor();
