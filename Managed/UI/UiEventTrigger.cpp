@@ -8,15 +8,15 @@ void TriggerEntry::ctor() {
     System::Object::ctor();
 }
 
-Ref<UiList<Ref<TriggerEntry>>> UiEventTrigger::get_triggers() {
+Ref<UiList<Ref<TriggerEntry>>> UiEventTrigger::get_entries() {
     if (zorbel::IsNull(entries)) entries = zorbel::New<UiList<Ref<TriggerEntry>>>();
     return entries;
 }
 
 void UiEventTrigger::Fire(int32_t id, Ref<UiSystemEventData> eventData) {
-    const int32_t count = get_triggers()->get_Count();
+    const int32_t count = get_entries()->get_Count();
     for (int32_t i = 0; i < count; ++i) {
-        Ref<TriggerEntry> entry = get_triggers()->get_Item(i);
+        Ref<TriggerEntry> entry = get_entries()->get_Item(i);
         if (entry->kindId == id && !zorbel::IsNull(entry->callback)) entry->callback->Invoke(eventData);
     }
 }

@@ -39,8 +39,8 @@ class UiEventTrigger final : public MonoBehaviour, public PointerEnterReceiver, 
 
     void ctor() { MonoBehaviour::ctor(); }
     // Made empty on first read.
-    Ref<UiList<Ref<TriggerEntry>>> get_triggers();
-    void set_triggers(Ref<UiList<Ref<TriggerEntry>>> value) { entries = value; }
+    Ref<UiList<Ref<TriggerEntry>>> get_entries();
+    void set_entries(Ref<UiList<Ref<TriggerEntry>>> value) { entries = value; }
     // Every entry of the id, in list order, gets the record.
     void Fire(int32_t id, Ref<UiSystemEventData> eventData);
 

@@ -159,13 +159,13 @@ TEST_F(UiEventDispatchTest, ATriggerFiresEveryEntryOfTheKindInListOrder)
     Ref<GameObject> object = Make("Trigger");
     Ref<UiEv::UiEventTrigger> trigger = object->AddComponent<UiEv::UiEventTrigger>();
     EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
-    EXPECT_EQ(trigger->get_triggers()->get_Count(), 0);
+    EXPECT_EQ(trigger->get_entries()->get_Count(), 0);
 
     auto entry = [&](const char* tag) {
         Ref<UiEv::TriggerEntry> e = zorbel::New<UiEv::TriggerEntry>();
         e->callback->AddListener(Managed::OrvanEngine::Events::EventAction<Ref<UiEv::UiSystemEventData>>::FromLambda(
             [tag](Ref<UiEv::UiSystemEventData>) { Journal().push_back(tag); }));
-        trigger->get_triggers()->Add(e);
+        trigger->get_entries()->Add(e);
         return e;
     };
     Ref<UiEv::TriggerEntry> first = entry("first");

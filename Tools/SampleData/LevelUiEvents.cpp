@@ -43,7 +43,7 @@ void AddClickEntry(Ui::UiEventTrigger& trigger, ScriptingObjectRef logger)
     call->methodName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
     call->mode = Events::StoredCallMode::NoArgument;
     entry->callback->storedCallGroup->calls->Add(call);
-    trigger.get_triggers()->Add(entry);
+    trigger.get_entries()->Add(entry);
 }
 
 // Window points, from the top-left, of the button's centre on the 375 by 667 point screen (2 pixels a point).
