@@ -132,7 +132,7 @@ fi
 
 # Stage level played twice from its input script: the same frames byte for byte, and the same log but
 # for what belongs to the process (its id, addresses, the GL context's handle, the unload's wall-clock
-# cost); the log holds the level's trigger, joint-break, tap and pose lines, the reminder scheduled on the way to
+# cost); the log holds the level's trigger, joint-break, tap (the menu button's once) and pose lines, the reminder scheduled on the way to
 # the background and the notification count on the way back, and no error.
 echo "== level runs"
 "$sample_data" level "$work/level" >/dev/null
@@ -155,6 +155,9 @@ for line in "Level: Box trigger enter" "Level: SpringWeight joint break" "Level:
   "Level: Box pose (" "camera size 8.0000" "Reminder notification scheduled" "Local notifications: 0"; do
   grep -qF -- "$line" "$work/level-1.log" || fail "the level run did not print \"$line\""
 done
+# The menu button hears the tap on it and nothing of the press that slides off it.
+menu_taps=$(grep -cF -- "Level: MenuButton tap heard" "$work/level-1.log" || true)
+[ "$menu_taps" -eq 1 ] || fail "the level run's menu button heard $menu_taps taps, expected 1"
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log"; then
   fail "the level run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log")"
 fi

@@ -18,4 +18,16 @@ inline constexpr const char* kNormalTrigger = "Normal";
 inline constexpr const char* kHighlightedTrigger = "Highlighted";
 inline constexpr const char* kPressedTrigger = "Pressed";
 inline constexpr const char* kDisabledTrigger = "Disabled";
+inline constexpr const char* kReentrantSelectionPrefix = "Attempting to select ";
+inline constexpr const char* kReentrantSelectionSuffix = " while already selecting an object.";
+inline constexpr const char* kSelectedLabel = "Selected:";
+inline constexpr const char* kNoActiveModule = "No module";
+inline constexpr const char* kPointerModuleLabel = "<b>Pointer Input Module of type: </b>";
+inline constexpr const char* kPointerLabel = "<B>Pointer:</b> ";
+inline constexpr const char* kHorizontalAxis = "Horizontal";
+inline constexpr const char* kVerticalAxis = "Vertical";
+inline constexpr const char* kSubmitButton = "Submit";
+inline constexpr const char* kCancelButton = "Cancel";
+inline constexpr const char* kTouchOnlyMouseLabel = "Input: Mouse";
+inline constexpr const char* kTouchOnlyTouchLabel = "Input: Touch";
 }  // namespace Managed::OrvanEngine::UI::UiStrings

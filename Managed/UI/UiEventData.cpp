@@ -102,6 +102,10 @@ void UiAnimationTriggers::ctor() {
 }
 
 ZORBEL_CLASS_BEGIN(UiRaycasterBase, "OrvanEngine.UI", "UiRaycasterBase", UiImage)
+    ZORBEL_METHOD(Raycast, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_priority, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnEnable, zorbel::kFamily | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnDisable, zorbel::kFamily | zorbel::kMethodVirtual)
     ZORBEL_METHOD(get_eventCamera, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(get_sortOrderPriority, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(get_renderOrderPriority, zorbel::kPublic | zorbel::kMethodVirtual)

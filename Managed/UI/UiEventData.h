@@ -14,13 +14,23 @@ namespace Managed::OrvanEngine::UI {
 enum class MoveDirection : int32_t { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
 enum class PointerButton : int32_t { Left = 0, Right = 1, Middle = 2 };
 
-// What produced a hit: its camera and its priorities order the hits of several raycasters. Concrete raycasters
-// come with the event system.
+class PointerEventInfo;
+struct RaycastResult;
+
+// Finds the objects under a pointer for one kind of scene content; registered while enabled. Its camera and its
+// priorities order the hits of several raycasters.
 class UiRaycasterBase : public UiBehaviourBase {
     ZORBEL_CLASS(UiRaycasterBase, UiBehaviourBase)
+    // Appends this raycaster's hits.
+    virtual void Raycast(Ref<PointerEventInfo> pointer, Ref<System::Collections::Generic::List<RaycastResult>> results) = 0;
     virtual Ref<Camera> get_eventCamera() = 0;
+    // Nothing in the system reads it.
+    virtual int32_t get_priority() { return 0; }
     virtual int32_t get_sortOrderPriority() { return INT32_MIN; }
     virtual int32_t get_renderOrderPriority() { return INT32_MIN; }
+    void OnEnable() override;
+    void OnDisable() override;
+    Ref<System::String> ToString() override;
 };
 
 // The event system's selection: the part of it the records reach.

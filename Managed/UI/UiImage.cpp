@@ -1,13 +1,21 @@
 #include "Managed/UI/UiImage.h"
 
+#include "Managed/UI/CanvasGraphicRaycaster.h"
 #include "Managed/UI/CanvasUpdateQueue.h"
 #include "Managed/UI/MeshBuilder.h"
 #include "Managed/UI/MeshEffects.h"
 #include "Managed/UI/PhysicsQueryDelegates.h"
 #include "Managed/UI/UiBehaviourBase.h"
 #include "Managed/UI/UiEventData.h"
+#include "Managed/UI/UiEventDispatch.h"
+#include "Managed/UI/UiEventReceivers.h"
+#include "Managed/UI/UiEventSystem.h"
+#include "Managed/UI/UiEventTrigger.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiInputModules.h"
+#include "Managed/UI/UiPointerModules.h"
 #include "Managed/UI/UiPools.h"
+#include "Managed/UI/UiRaycasters.h"
 #include "Managed/UI/UiTweens.h"
 
 namespace Managed::OrvanEngine::UI {
@@ -26,6 +34,14 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterUiGraphics(b);
     RegisterMeshEffects(b);
     RegisterPhysicsQueryDelegates(b);
+    RegisterUiEventReceivers(b);
+    RegisterUiEventDispatch(b);
+    RegisterUiRaycasters(b);
+    RegisterCanvasGraphicRaycaster(b);
+    RegisterUiEventSystem(b);
+    RegisterUiInputModules(b);
+    RegisterUiPointerModules(b);
+    RegisterUiEventTrigger(b);
 }
 }  // namespace
 

@@ -34,7 +34,9 @@
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
+#include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Game/AnimationFakes.h"
@@ -83,6 +85,10 @@ public:
         RegisterGameTestImage();
         RegisterJsonUtilityBindings();
         RegisterAnalyticsBindings();
+        // The screen, cursor, display and system queries the UI's input modules and raycasters read; the fakes
+        // registered after them take over the names they share.
+        RegisterScreenBindings();
+        RegisterUtilityBindings();
         // The JSON kinds join the transfer tables before any scripting manager loads.
         JsonSerializeModuleInitialize();
         RenderingFakes::Register();

@@ -4,6 +4,7 @@
 
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
+#include "Tests/Game/UiEventTestScripts.h"
 #include "Zorbel/Exception.h"
 
 namespace GameTests {
@@ -38,6 +39,9 @@ ZORBEL_CLASS_BEGIN(QueueProbe, "GameTests", "QueueProbe", GameTestImage)
     ZORBEL_FIELD(graphicPassesDone, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-void FillUiTestScripts(zorbel::ImageBuilder& b) { b.Add<QueueProbe>(); }
+void FillUiTestScripts(zorbel::ImageBuilder& b) {
+    b.Add<QueueProbe>();
+    FillUiEventTestScripts(b);
+}
 
 }  // namespace GameTests

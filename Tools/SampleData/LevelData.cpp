@@ -32,6 +32,7 @@
 #include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
+#include "Tools/SampleData/LevelUiEvents.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace orvan::sample
@@ -197,6 +198,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     LevelSprites sprites(prefabs);
     AddLevelPhysics2DObjects(file, sprites);
     AddLevelMenuCanvas(file);
+    AddLevelUiEvents(file, scripts);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);

@@ -5,13 +5,20 @@
 #include "Kits/AudioKit/AudioKit.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
+#include "Runtime/Mono/Bindings/InputBindings.h"
+#include "Runtime/Mono/Bindings/ScreenBindings.h"
+#include "Runtime/Mono/Bindings/UtilityBindings.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
+#include "Zorbel/InternalCall.h"
 
 namespace orvan::test
 {
@@ -40,6 +47,43 @@ void PutAwayLevelFlow()
     }
 }
 
+namespace
+{
+bool HeadlessCallRegistered(const char* name)
+{
+    return zorbel::LookupInternalCall(name, nullptr) != nullptr;
+}
+
+// Stage level's UI event system and menu button read the input, the cursor, the displays and the canvas calls,
+// as the player, which registers them all, offers them. Groups a test registered itself are left as they are,
+// and the screen size stays the one the test gave.
+void OfferUiEventCalls()
+{
+    if (!HeadlessCallRegistered("OrvanEngine.CanvasRenderer::Clear"))
+        RegisterUIBindings();
+    if (!HeadlessCallRegistered("OrvanEngine.Mesh::Internal_Create"))
+        RegisterMeshBindings();
+    if (!HeadlessCallRegistered("OrvanEngine.Input::GetAxisRaw"))
+        RegisterInputBindings();
+    if (!HeadlessCallRegistered("OrvanEngine.Display::RelativeMouseAtImpl"))
+        RegisterUtilityBindings();
+    if (!HeadlessCallRegistered("OrvanEngine.Cursor::get_lockState"))
+    {
+        using SizeCall = int32_t (*)();
+        auto kept = [](const char* name) {
+            return reinterpret_cast<SizeCall>(const_cast<void*>(zorbel::LookupInternalCall(name, nullptr)));
+        };
+        const SizeCall width = kept("OrvanEngine.Screen::get_width");
+        const SizeCall height = kept("OrvanEngine.Screen::get_height");
+        RegisterScreenBindings();
+        if (width != nullptr)
+            RegisterInternalCall("OrvanEngine.Screen::get_width", width);
+        if (height != nullptr)
+            RegisterInternalCall("OrvanEngine.Screen::get_height", height);
+    }
+}
+}
+
 std::string WriteSampleApp(const TempFolder& folder, const char* stage)
 {
     const std::string app = (folder / "app").string();
@@ -52,6 +96,7 @@ testing::AssertionResult StartHeadlessPlayerEngine(const std::string& app, const
     const core::string folder(app.c_str(), kMemString);
     // Stage level holds a particle system (its render probe's), as the player, which registers every module, reads it.
     RegisterParticleSystemModule();
+    OfferUiEventCalls();
     if (!StartScriptingRuntime(folder, folder, 0, nullptr))
         return testing::AssertionFailure() << "the scripting runtime did not start\n" << log.ConsoleText();
     audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);

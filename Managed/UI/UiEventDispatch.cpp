@@ -1,0 +1,105 @@
+#include "Managed/UI/UiEventDispatch.h"
+
+#include <string>
+
+#include "Managed/UI/UiConstants.h"
+#include "Zorbel/Corlib/Exceptions.h"
+
+namespace Managed::OrvanEngine::UI {
+
+namespace dispatch_detail {
+
+// The kinds whose receivers take a pointer or move record check it first; the others take the record as it is.
+template<class R, void (R::*Handler)(Ref<typename R::Record>)>
+void CheckedCall(R& receiver, Ref<UiEventData> eventData) {
+    (receiver.*Handler)(UiEventDispatch::CastEventData<typename R::Record>(eventData));
+}
+template<class R, void (R::*Handler)(Ref<UiSystemEventData>)>
+void PlainCall(R& receiver, Ref<UiEventData> eventData) {
+    (receiver.*Handler)(Ref<UiSystemEventData>::FromObject(eventData.Object()));
+}
+
+std::string TypeNameOf(Ref<System::Object> o) {
+    return zorbel::IsNull(o) ? std::string("null") : o->GetType()->get_Name()->ToUtf8();
+}
+
+}  // namespace dispatch_detail
+
+ReceiverCall<PointerEnterReceiver> UiEventDispatch::PointerEnter() {
+    return {&dispatch_detail::CheckedCall<PointerEnterReceiver, &PointerEnterReceiver::HandlePointerEnter>};
+}
+ReceiverCall<PointerExitReceiver> UiEventDispatch::PointerExit() {
+    return {&dispatch_detail::CheckedCall<PointerExitReceiver, &PointerExitReceiver::HandlePointerExit>};
+}
+ReceiverCall<PointerDownReceiver> UiEventDispatch::PointerDown() {
+    return {&dispatch_detail::CheckedCall<PointerDownReceiver, &PointerDownReceiver::HandlePointerDown>};
+}
+ReceiverCall<PointerUpReceiver> UiEventDispatch::PointerUp() {
+    return {&dispatch_detail::CheckedCall<PointerUpReceiver, &PointerUpReceiver::HandlePointerUp>};
+}
+ReceiverCall<PointerClickReceiver> UiEventDispatch::PointerClick() {
+    return {&dispatch_detail::CheckedCall<PointerClickReceiver, &PointerClickReceiver::HandlePointerClick>};
+}
+ReceiverCall<DragCandidateReceiver> UiEventDispatch::DragCandidate() {
+    return {&dispatch_detail::CheckedCall<DragCandidateReceiver, &DragCandidateReceiver::HandleDragCandidate>};
+}
+ReceiverCall<DragBeginReceiver> UiEventDispatch::DragBegin() {
+    return {&dispatch_detail::CheckedCall<DragBeginReceiver, &DragBeginReceiver::HandleDragBegin>};
+}
+ReceiverCall<DragReceiver> UiEventDispatch::Drag() { return {&dispatch_detail::CheckedCall<DragReceiver, &DragReceiver::HandleDrag>}; }
+ReceiverCall<DragEndReceiver> UiEventDispatch::DragEnd() {
+    return {&dispatch_detail::CheckedCall<DragEndReceiver, &DragEndReceiver::HandleDragEnd>};
+}
+ReceiverCall<DropReceiver> UiEventDispatch::Drop() { return {&dispatch_detail::CheckedCall<DropReceiver, &DropReceiver::HandleDrop>}; }
+ReceiverCall<ScrollReceiver> UiEventDispatch::Scroll() {
+    return {&dispatch_detail::CheckedCall<ScrollReceiver, &ScrollReceiver::HandleScroll>};
+}
+ReceiverCall<SelectedUpdateReceiver> UiEventDispatch::SelectedUpdate() {
+    return {&dispatch_detail::PlainCall<SelectedUpdateReceiver, &SelectedUpdateReceiver::HandleSelectedUpdate>};
+}
+ReceiverCall<SelectReceiver> UiEventDispatch::Select() {
+    return {&dispatch_detail::PlainCall<SelectReceiver, &SelectReceiver::HandleSelect>};
+}
+ReceiverCall<DeselectReceiver> UiEventDispatch::Deselect() {
+    return {&dispatch_detail::PlainCall<DeselectReceiver, &DeselectReceiver::HandleDeselect>};
+}
+ReceiverCall<MoveReceiver> UiEventDispatch::Move() { return {&dispatch_detail::CheckedCall<MoveReceiver, &MoveReceiver::HandleMove>}; }
+ReceiverCall<SubmitReceiver> UiEventDispatch::Submit() {
+    return {&dispatch_detail::PlainCall<SubmitReceiver, &SubmitReceiver::HandleSubmit>};
+}
+ReceiverCall<CancelReceiver> UiEventDispatch::Cancel() {
+    return {&dispatch_detail::PlainCall<CancelReceiver, &CancelReceiver::HandleCancel>};
+}
+
+void UiEventDispatch::CollectParentChain(Ref<GameObject> start, Ref<UiList<Ref<Transform>>> chain) {
+    chain->Clear();
+    if (!start) return;
+    for (Ref<Transform> t = start->get_transform(); t; t = t->get_parent()) chain->Add(t);
+}
+
+Ref<UiList<Ref<Transform>>> UiEventDispatch::ParentChain() {
+    if (zorbel::IsNull(s_ParentChain)) s_ParentChain = zorbel::New<UiList<Ref<Transform>>>(30);
+    return s_ParentChain;
+}
+
+void UiEventDispatch::RaiseWrongRecord(Ref<UiEventData> eventData, const zorbel::Class& wanted) {
+    if (zorbel::IsNull(eventData)) zorbel::RaiseNullReference();
+    const std::string text = "Invalid type: " + dispatch_detail::TypeNameOf(Ref<System::Object>(eventData)) + " passed to event expecting " +
+                             wanted.name;
+    zorbel::Raise(zorbel::New<System::ArgumentException>(System::String::FromUtf8(text.c_str())).Get());
+}
+
+void UiEventDispatch::LogUnconvertible(Ref<System::Object> receiver, const zorbel::Class& wanted) {
+    const std::string text = "Type " + std::string(wanted.name) + " expected " + dispatch_detail::TypeNameOf(receiver) + " received.";
+    Ref<System::Exception> inner(zorbel::New<System::InvalidCastException>(System::String::FromUtf8("Specified cast is not valid.")).Get());
+    Ref<System::Exception> report(zorbel::New<System::Exception>(System::String::FromUtf8(text.c_str()), inner).Get());
+    Debug::LogException(report);
+}
+
+ZORBEL_CLASS_BEGIN(UiEventDispatch, "OrvanEngine.UI", "UiEventDispatch", UiImage)
+    ZORBEL_STATIC_FIELD(s_ParentChain, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+void RegisterUiEventDispatch(zorbel::ImageBuilder& b) { b.Add<UiEventDispatch>(); }
+
+}  // namespace Managed::OrvanEngine::UI

@@ -1,0 +1,174 @@
+// Delivery of UI events: the seventeen kinds in their fixed order, each with the call that checks the record and
+// runs the receiver's handler; sending to the receivers of one object, up an object's parents, and finding the
+// nearest object that receives a kind. Lists come from pools and the parent chain reuses one shared list.
+#pragma once
+#include <cstdint>
+
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/UI/UiEventReceivers.h"
+#include "Managed/UI/UiPools.h"
+
+namespace Managed::OrvanEngine::UI {
+
+// One event kind: its receiver interface R and the call that runs R's handler with a record.
+template<class R>
+struct ReceiverCall {
+    void (*call)(R& receiver, Ref<UiEventData> eventData);
+};
+
+class UiEventDispatch final : public System::Object {
+    ZORBEL_CLASS(UiEventDispatch, System::Object)
+
+    static ReceiverCall<PointerEnterReceiver> PointerEnter();
+    static ReceiverCall<PointerExitReceiver> PointerExit();
+    static ReceiverCall<PointerDownReceiver> PointerDown();
+    static ReceiverCall<PointerUpReceiver> PointerUp();
+    static ReceiverCall<PointerClickReceiver> PointerClick();
+    static ReceiverCall<DragCandidateReceiver> DragCandidate();
+    static ReceiverCall<DragBeginReceiver> DragBegin();
+    static ReceiverCall<DragReceiver> Drag();
+    static ReceiverCall<DragEndReceiver> DragEnd();
+    static ReceiverCall<DropReceiver> Drop();
+    static ReceiverCall<ScrollReceiver> Scroll();
+    static ReceiverCall<SelectedUpdateReceiver> SelectedUpdate();
+    static ReceiverCall<SelectReceiver> Select();
+    static ReceiverCall<DeselectReceiver> Deselect();
+    static ReceiverCall<MoveReceiver> Move();
+    static ReceiverCall<SubmitReceiver> Submit();
+    static ReceiverCall<CancelReceiver> Cancel();
+
+    // The record as a T; another type raises ArgumentException naming both types.
+    template<class T>
+    static Ref<T> CastEventData(Ref<UiEventData> eventData) {
+        // The record's exact type first: the common case needs no walk up the class graph.
+        if (!zorbel::IsNull(eventData) && eventData.Object()->klass_ == &T::StaticClass())
+            return Ref<T>::FromObject(eventData.Object());
+        if (Ref<T> typed = zorbel::As<T>(Ref<System::Object>(eventData)); !zorbel::IsNull(typed)) return typed;
+        RaiseWrongRecord(eventData, T::StaticClass());
+    }
+
+    // The object's transform, then its parents up to the root, into the list (cleared first).
+    static void CollectParentChain(Ref<GameObject> start, Ref<UiList<Ref<Transform>>> chain);
+
+    // The receiver interface of a component, through the cross cast the runtime caches per type; null when it
+    // has none.
+    template<class R>
+    static R* ReceiverOf(Managed::System::Object* component) {
+        return component == nullptr ? nullptr : Ref<R>::FromObject(component).Get();
+    }
+
+    // Whether the object is a T, remembering the last class answered yes and the last answered no: an object's
+    // components alternate between a few classes.
+    template<class T>
+    static bool IsA(Managed::System::Object* o) {
+        thread_local const zorbel::Class* lastYes = nullptr;
+        thread_local const zorbel::Class* lastNo = nullptr;
+        const zorbel::Class* klass = o->klass_;
+        if (klass == lastYes) return true;
+        if (klass == lastNo) return false;
+        const bool yes = zorbel::Is<T>(o);
+        (yes ? lastYes : lastNo) = klass;
+        return yes;
+    }
+
+    template<class R>
+    static bool IsEligibleReceiver(Ref<Component> component) {
+        if (zorbel::IsNull(component) || !IsA<R>(component.Object())) return false;
+        if (IsA<Behaviour>(component.Object()))
+            return Ref<Behaviour>::FromObject(component.Object())->get_isActiveAndEnabled();
+        return true;
+    }
+
+    // Components of an active object that receive R, in component order.
+    template<class R>
+    static void CollectReceivers(Ref<GameObject> target, Ref<UiList<Ref<UiEventReceiver>>> receivers) {
+        if (zorbel::IsNull(receivers)) zorbel::RaiseArgumentNull("results");
+        if (!target || !target->get_activeInHierarchy()) return;
+        Ref<UiList<Ref<Component>>> components = ListPool<Ref<Component>>::Get();
+        target->GetComponents<Component>(Ref<System::Object>(components));
+        for (int32_t i = 0; i < components->get_Count(); ++i) {
+            Ref<Component> component = components->get_Item(i);
+            if (IsEligibleReceiver<R>(component)) receivers->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
+        }
+        ListPool<Ref<Component>>::Release(components);
+    }
+
+    template<class R>
+    static bool HasReceiver(Ref<GameObject> target) {
+        Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::Get();
+        CollectReceivers<R>(target, receivers);
+        const bool found = receivers->get_Count() > 0;
+        ListPool<Ref<UiEventReceiver>>::Release(receivers);
+        return found;
+    }
+
+    // Runs the kind on every receiver of the target; a receiver's exception is logged and the next one still
+    // runs. True when the target had a receiver, whatever the receivers did.
+    template<class R>
+    static bool Send(Ref<GameObject> target, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+        Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::Get();
+        CollectReceivers<R>(target, receivers);
+        // The count is read again each time: a receiver may change what the list holds.
+        for (int32_t i = 0; i < receivers->get_Count(); ++i) {
+            Managed::System::Object* receiver = receivers->get_Item(i).Object();
+            R* typed = ReceiverOf<R>(receiver);
+            if (typed == nullptr) {
+                LogUnconvertible(Ref<System::Object>::FromObject(receiver), R::StaticClass());
+                continue;
+            }
+            try {
+                if (kind.call == nullptr) zorbel::RaiseNullReference();
+                kind.call(*typed, eventData);
+            } catch (const zorbel::ManagedException& e) {
+                Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
+            }
+        }
+        const bool found = receivers->get_Count() > 0;
+        ListPool<Ref<UiEventReceiver>>::Release(receivers);
+        return found;
+    }
+
+    // The first object of the start object's chain (itself first) that had a receiver; null when none had.
+    template<class R>
+    static Ref<GameObject> SendUpHierarchy(Ref<GameObject> start, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+        Ref<UiList<Ref<Transform>>> chain = ParentChain();
+        CollectParentChain(start, chain);
+        // A receiver sending up the hierarchy itself refills the list; the walk goes on over the new one.
+        for (int32_t i = 0; i < chain->get_Count(); ++i) {
+            Ref<GameObject> object = chain->get_Item(i)->get_gameObject();
+            if (Send<R>(object, eventData, kind)) return object;
+        }
+        return nullptr;
+    }
+
+    // The start object or its nearest ancestor with a receiver of the kind; null when there is none.
+    template<class R>
+    static Ref<GameObject> FindReceiverObject(Ref<GameObject> start) {
+        if (!start) return nullptr;
+        for (Ref<Transform> t = start->get_transform(); t; t = t->get_parent()) {
+            Ref<GameObject> object = t->get_gameObject();
+            if (HasReceiver<R>(object)) return object;
+        }
+        return nullptr;
+    }
+
+    // The shared list of the parent chain, made on first use with room for 30.
+    static Ref<UiList<Ref<Transform>>> ParentChain();
+    static inline Ref<UiList<Ref<Transform>>> s_ParentChain;
+
+    [[noreturn]] static void RaiseWrongRecord(Ref<UiEventData> eventData, const zorbel::Class& wanted);
+    static void LogUnconvertible(Ref<System::Object> receiver, const zorbel::Class& wanted);
+};
+
+// The component of type T on the object, or a new one when it has none.
+template<class T>
+Ref<T> GetOrAddComponent(Ref<GameObject> gameObject) {
+    Ref<T> existing = gameObject->GetComponent<T>();
+    if (existing) return existing;
+    return gameObject->AddComponent<T>();
+}
+
+void RegisterUiEventDispatch(zorbel::ImageBuilder& b);
+
+}  // namespace Managed::OrvanEngine::UI

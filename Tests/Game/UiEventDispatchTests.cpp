@@ -1,0 +1,185 @@
+// UI event delivery over the real runtime: which components of an object receive a kind, the walk up the parents,
+// a receiver's exception logged without stopping the others, the record check, set-if-changed, and the event
+// trigger's entries.
+#include <gc/gc.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/UI/UiEventDispatch.h"
+#include "Managed/UI/UiEventTrigger.h"
+#include "Managed/UI/UiPropertyHelpers.h"
+#include "Tests/Game/GameTestFixture.h"
+#include "Tests/Game/UiEventTestScripts.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace GameTests {
+namespace {
+
+using Managed::OrvanEngine::GameObject;
+using Dispatch = UiEv::UiEventDispatch;
+
+class UiEventDispatchTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Journal().clear();
+    }
+    Ref<UiEv::PointerEventInfo> Pointer() { return zorbel::New<UiEv::PointerEventInfo>(Ref<UiEv::UiBehaviourBase>()); }
+    Ref<AllKindsProbe> Probe(Ref<GameObject> object) { return object->AddComponent<AllKindsProbe>(); }
+};
+
+TEST_F(UiEventDispatchTest, OnlyEnabledReceiversOfAnActiveObjectAreCalledInComponentOrder)
+{
+    Ref<GameObject> object = Make("Target");
+    Ref<AllKindsProbe> first = Probe(object);
+    Ref<AllKindsProbe> second = Probe(object);
+    first->raiseOn = 4;
+    orvan::test::LogCapture log;
+    // The first raises: logged, and the second still runs.
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click", "Target:Click"}));
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].message.find("probe receiver failed"), std::string::npos);
+
+    Journal().clear();
+    first->set_enabled(false);
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(Journal().size(), 1u);
+    object->SetActive(false);
+    EXPECT_FALSE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_FALSE(Dispatch::Send(nullptr, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(Journal().size(), 1u);
+}
+
+TEST_F(UiEventDispatchTest, AKindIsSentOnlyToItsOwnReceivers)
+{
+    Ref<GameObject> object = Make("Target");
+    object->AddComponent<ClickProbe>();
+    EXPECT_FALSE(Dispatch::Send(object, Pointer(), Dispatch::Drop()));
+    EXPECT_TRUE(Dispatch::HasReceiver<UiEv::PointerClickReceiver>(object));
+    EXPECT_FALSE(Dispatch::HasReceiver<UiEv::DropReceiver>(object));
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click"}));
+}
+
+TEST_F(UiEventDispatchTest, SendingUpTheHierarchyStopsAtTheFirstObjectWithAReceiver)
+{
+    // top (click) > middle (click) > child; sibling (click) beside child
+    Ref<GameObject> top = Make("Top");
+    Ref<GameObject> middle = Make("Middle", nullptr, top);
+    Ref<GameObject> child = Make("Child", nullptr, middle);
+    Ref<GameObject> sibling = Make("Sibling", nullptr, middle);
+    top->AddComponent<ClickProbe>();
+    middle->AddComponent<ClickProbe>();
+    sibling->AddComponent<ClickProbe>();
+    EXPECT_EQ(Dispatch::SendUpHierarchy(child, Pointer(), Dispatch::PointerClick()).Object(), middle.Object());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Middle:Click"}));
+    EXPECT_EQ(Dispatch::FindReceiverObject<UiEv::PointerClickReceiver>(child).Object(), middle.Object());
+    EXPECT_EQ(Dispatch::FindReceiverObject<UiEv::PointerClickReceiver>(top).Object(), top.Object());
+    EXPECT_TRUE(zorbel::IsNull(Dispatch::FindReceiverObject<UiEv::DropReceiver>(child)));
+    EXPECT_TRUE(zorbel::IsNull(Dispatch::SendUpHierarchy(child, Pointer(), Dispatch::Drop())));
+    EXPECT_TRUE(zorbel::IsNull(Dispatch::SendUpHierarchy(nullptr, Pointer(), Dispatch::PointerClick())));
+}
+
+TEST_F(UiEventDispatchTest, AWrongRecordIsRefusedByTheKindsThatCheckItAndLoggedBySend)
+{
+    Ref<GameObject> object = Make("Target");
+    Probe(object);
+    Ref<UiEv::UiSystemEventData> plain = zorbel::New<UiEv::UiSystemEventData>(Ref<UiEv::UiBehaviourBase>());
+    EXPECT_EQ(Raised([&] { Dispatch::CastEventData<UiEv::PointerEventInfo>(plain); }).rfind("ArgumentException: ", 0), 0u);
+    orvan::test::LogCapture log;
+    // A pointer kind with a plain record: the receiver is never reached.
+    EXPECT_TRUE(Dispatch::Send(object, plain, Dispatch::PointerDown()));
+    EXPECT_TRUE(Journal().empty());
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].message.find("PointerEventInfo"), std::string::npos);
+    // A selection kind takes the plain record as it is.
+    EXPECT_TRUE(Dispatch::Send(object, plain, Dispatch::Select()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Select"}));
+}
+
+TEST_F(UiEventDispatchTest, SteadyDispatchReusesItsListsAndTheParentChain)
+{
+    Ref<GameObject> top = Make("Top");
+    Ref<GameObject> child = Make("Child", nullptr, top);
+    top->AddComponent<ClickProbe>();
+    Ref<UiEv::PointerEventInfo> pointer = Pointer();
+    Dispatch::SendUpHierarchy(child, pointer, Dispatch::PointerClick());
+    Ref<UiEv::UiList<Ref<Managed::OrvanEngine::Transform>>> chain = Dispatch::ParentChain();
+    EXPECT_GE(chain->get_Capacity(), 30);
+    const int32_t receiverLists = UiEv::ListPool<Ref<UiEv::UiEventReceiver>>::Pool()->get_countAll();
+    for (int i = 0; i < 50; ++i) Dispatch::SendUpHierarchy(child, pointer, Dispatch::PointerClick());
+    EXPECT_EQ(UiEv::ListPool<Ref<UiEv::UiEventReceiver>>::Pool()->get_countAll(), receiverLists);
+    EXPECT_EQ(Dispatch::ParentChain().Object(), chain.Object());
+    // Receivers that allocate nothing themselves: triggers without entries.
+    Ref<GameObject> quiet = Make("Quiet");
+    for (int i = 0; i < 3; ++i) quiet->AddComponent<UiEv::UiEventTrigger>();
+    Dispatch::Send(quiet, pointer, Dispatch::PointerClick());
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < 1000; ++i) Dispatch::Send(quiet, pointer, Dispatch::PointerClick());
+    EXPECT_EQ(GC_get_total_bytes(), before);
+}
+
+TEST_F(UiEventDispatchTest, SetIfChangedStoresOnlyADifferentValue)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { float stored, next; bool changes; };
+    const Case floats[] = {{nan, nan, false}, {0.0f, -0.0f, false}, {1.0f, 1.0f, false}, {1.0f, nan, true}, {1.0f, 2.0f, true}};
+    for (const Case& c : floats)
+    {
+        float field = c.stored;
+        EXPECT_EQ(UiEv::SetIfChanged(field, c.next), c.changes) << c.stored << " -> " << c.next;
+        EXPECT_EQ(std::isnan(field) ? 1 : 0, std::isnan(c.changes ? c.next : c.stored) ? 1 : 0);
+    }
+    int32_t number = 3;
+    EXPECT_FALSE(UiEv::SetIfChanged(number, 3));
+    EXPECT_TRUE(UiEv::SetIfChanged(number, 4));
+    EXPECT_EQ(number, 4);
+    Managed::OrvanEngine::Vector2 v{1, nan};
+    EXPECT_FALSE(UiEv::SetIfChanged(v, Managed::OrvanEngine::Vector2{1, nan}));
+
+    Ref<GameObject> field;
+    Ref<GameObject> object = Make("Object");
+    EXPECT_FALSE(UiEv::SetIfChanged(field, Ref<GameObject>()));
+    EXPECT_TRUE(UiEv::SetIfChanged(field, object));
+    EXPECT_FALSE(UiEv::SetIfChanged(field, object));
+    EXPECT_TRUE(UiEv::SetIfChanged(field, Ref<GameObject>()));
+    EXPECT_TRUE(zorbel::IsNull(field));
+}
+
+TEST_F(UiEventDispatchTest, ATriggerFiresEveryEntryOfTheKindInListOrder)
+{
+    Ref<GameObject> object = Make("Trigger");
+    Ref<UiEv::UiEventTrigger> trigger = object->AddComponent<UiEv::UiEventTrigger>();
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(trigger->get_entries()->get_Count(), 0);
+
+    auto entry = [&](const char* tag) {
+        Ref<UiEv::TriggerEntry> e = zorbel::New<UiEv::TriggerEntry>();
+        e->callback->AddListener(Managed::OrvanEngine::Events::EventAction<Ref<UiEv::UiSystemEventData>>::FromLambda(
+            [tag](Ref<UiEv::UiSystemEventData>) { Journal().push_back(tag); }));
+        trigger->get_entries()->Add(e);
+        return e;
+    };
+    Ref<UiEv::TriggerEntry> first = entry("first");
+    Ref<UiEv::TriggerEntry> drop = entry("drop");
+    Ref<UiEv::TriggerEntry> second = entry("second");
+    // A new entry reacts to clicks.
+    EXPECT_EQ(first->kindId, 4);
+    drop->kindId = 9;
+    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"first", "second"}));
+    Journal().clear();
+    Dispatch::Send(object, Pointer(), Dispatch::Drop());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"drop"}));
+}
+
+}  // namespace
+}  // namespace GameTests

@@ -1,0 +1,28 @@
+#pragma once
+// The level's UI events: the object "UiEvents" with the event system, its desktop input module and input source;
+// and on the menu canvas a graphic raycaster and the button "MenuButton", whose event trigger's click entry calls
+// the button's own logger, so a tap on it logs "Level: MenuButton tap heard".
+#include <cstdint>
+#include <string>
+
+namespace orvan::sample
+{
+class LevelScripts;
+class SampleFileBuilder;
+
+inline constexpr int64_t kLevelMenuButtonLocalID = 7020;
+inline constexpr int64_t kLevelUiEventsLocalID = 7030;
+// The button's place on the canvas, in canvas pixels from its centre, and its size.
+inline constexpr float kLevelMenuButtonX = 250.0f;
+inline constexpr float kLevelMenuButtonY = -500.0f;
+inline constexpr float kLevelMenuButtonWidth = 100.0f;
+inline constexpr float kLevelMenuButtonHeight = 80.0f;
+// A tap on the button after the rest of the level's play, then a press on it that slides off before it lifts;
+// all before frame 300, after which tests append taps of their own.
+inline constexpr uint64_t kLevelMenuTapFrame = 293;
+inline constexpr uint64_t kLevelMenuSlideFrame = 296;
+
+bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts);
+// The input script's lines for the tap and the slide.
+std::string LevelMenuButtonInputLines();
+}
