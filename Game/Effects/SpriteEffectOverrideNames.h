@@ -53,9 +53,9 @@ inline constexpr const char kEffect034ShaderName[] = "Effects/Sprite034";
 inline constexpr const char kEffect035ShaderName[] = "Effects/Sprite035";
 inline constexpr const char kEffect037ShaderName[] = "Effects/Sprite037";
 inline constexpr const char kEffect038ShaderName[] = "Effects/Sprite038";
-inline constexpr const char kEffect033Texture[] = "Effects/Grain";
-inline constexpr const char kEffect037Texture[] = "Effects/Ripples";
-inline constexpr const char kEffect038Texture[] = "Effects/Flecks";
+inline constexpr const char* kEffect033Texture = "Effects/Grain";
+inline constexpr const char* kEffect037Texture = "Effects/Ripples";
+inline constexpr const char* kEffect038Texture = "Effects/Flecks";
 EFFECT_PROPERTY(EffectValueProperty, "_FxEffectValue")
 EFFECT_PROPERTY(RandomSeedProperty, "_FxRandomSeed")
 inline PropertyName CurveValueProperty() { return PushNames::Effect098PropertyA(); }

@@ -57,7 +57,7 @@ inline constexpr const char kEffect105ShaderName[] = "Effects/Sprite105";
 inline constexpr const char kEffect106ShaderName[] = "Effects/Sprite106";
 inline constexpr const char kEffect107ShaderName[] = "Effects/Sprite107";
 inline constexpr const char kEffect108ShaderName[] = "Effects/Sprite108";
-inline constexpr const char kEffectTexturePathA[] = "Effects/Weave";
+inline constexpr const char* kEffectTexturePathA = "Effects/Weave";
 EFFECT_PROPERTY(Effect100PropertyA, "_Fx100PropertyA")
 EFFECT_PROPERTY(Effect098PropertyA, "_FxCurveA")
 EFFECT_PROPERTY(Effect099PropertyA, "_FxCurveB")
