@@ -612,12 +612,12 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
     }
 }
 
-// Stage effects: its sprites draw the sample checker through sprite effects and their own shaders. One run on
-// GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Effects 10 and 80 tint by (0, 1, 1): at
-// the centre of each of their sprites' texels the frame holds the checker's texel without its red, on both
-// devices and in both frames. Effects 16 and 104 move their sprites' texels with the shader time, so their sprites
-// differ between the two frames. A unit is half the frame's height, as in stage camera-sprite.
-TEST_F(PlayerRunTest, TheEffectsStageTintsEffects10And80ExactlyAndAnimatesEffects16And104)
+// Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One
+// run on GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Every fixed cell draws a flat
+// sprite, so all of its inside holds the one colour its shader computes from the effect's writes (within 2 of
+// 255: mediump arithmetic), on both devices and in both frames; every animated cell draws the checker and moves
+// with the shader time or its effect's phases, so it differs between the two frames.
+TEST_F(PlayerRunTest, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAnimatedCell)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"effects", (folder / "effects").string()}, folder / "effects-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
@@ -639,54 +639,55 @@ TEST_F(PlayerRunTest, TheEffectsStageTintsEffects10And80ExactlyAndAnimatesEffect
     ASSERT_FALSE(early.pixels.empty());
     ASSERT_FALSE(late.pixels.empty());
     ASSERT_FALSE(onGles2.pixels.empty());
-    auto slotOf = [](int effect) {
-        for (const orvan::sample::EffectSpriteSlot& slot : orvan::sample::kEffectSpriteSlots)
-            if (slot.effect == effect)
-                return slot;
-        return orvan::sample::EffectSpriteSlot{0, 0.0f, 0.0f};
-    };
-    auto pixelAt = [](const RgbaImage& frame, double x, double y) {
-        const double unit = frame.height / 2.0;
-        return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit));
-    };
-    const double texel = orvan::sample::kEffectSpriteScale / 4.0;
 
-    const std::vector<uint8_t> texels = SampleCheckerTexels();
-    for (int effect : {10, 80})
+    const std::vector<orvan::sample::EffectCell>& cells = orvan::sample::EffectCells();
+    ASSERT_FALSE(cells.empty());
+    int fixed = 0;
+    for (size_t i = 0; i < cells.size(); ++i)
     {
-    SCOPED_TRACE(effect);
-    const orvan::sample::EffectSpriteSlot tinted = slotOf(effect);
-    ASSERT_EQ(tinted.effect, effect);
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
+        SCOPED_TRACE(cells[i].effect);
+        const orvan::sample::EffectCellRect rect = orvan::sample::EffectCellRectangle(i, cells.size());
+        // 16 x 16 samples over the cell's inside, clear of its edge pixels.
+        auto sample = [&rect](int i, int j) {
+            return std::pair<uint32_t, uint32_t>(uint32_t(rect.x0 + 3 + (rect.x1 - rect.x0 - 6) * i / 15),
+                uint32_t(rect.y0 + 3 + (rect.y1 - rect.y0 - 6) * j / 15));
+        };
+        if (cells[i].exact == nullptr)
         {
-            const size_t t = size_t(row * 4 + column) * 4;
-            const std::vector<int> expected = {0, texels[t + 1], texels[t + 2], texels[t + 3]};
-            const double x = tinted.x + (column - 1.5) * texel;
-            const double y = tinted.y + (row - 1.5) * texel;
-            for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
-                     {"gles2", &onGles2}})
-                EXPECT_EQ(pixelAt(*frame, x, y), expected) << name << ", texel " << column << ", " << row;
+            int differing = 0;
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 16; ++j)
+                {
+                    const auto [x, y] = sample(i, j);
+                    differing += early.At(x, y) != late.At(x, y) ? 1 : 0;
+                }
+            EXPECT_GT(differing, 16) << "of 256 samples over the cell";
+            continue;
+        }
+        ++fixed;
+        const std::array<uint8_t, 4> bytes = orvan::sample::EffectCellExpectedBytes(cells[i]);
+        const std::vector<int> expected(bytes.begin(), bytes.end());
+        for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
+                 {"gles2", &onGles2}})
+        {
+            int wrong = 0;
+            std::vector<int> first;
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 16; ++j)
+                {
+                    const auto [x, y] = sample(i, j);
+                    const std::vector<int> seen = frame->At(x, y);
+                    bool near = true;
+                    for (int channel = 0; channel < 4; ++channel)
+                        near = near && std::abs(seen[channel] - expected[channel]) <= 2;
+                    if (!near && wrong++ == 0)
+                        first = seen;
+                }
+            EXPECT_EQ(wrong, 0) << name << ": expected " << testing::PrintToString(expected) << ", first wrong sample "
+                                << testing::PrintToString(first);
         }
     }
-    }
-
-    for (int effect : {16, 104})
-    {
-        const orvan::sample::EffectSpriteSlot waving = slotOf(effect);
-        ASSERT_EQ(waving.effect, effect);
-        int differing = 0;
-        const double half = orvan::sample::kEffectSpriteScale / 2.0;
-        for (int i = 0; i < 16; ++i)
-            for (int j = 0; j < 16; ++j)
-            {
-                const double x = waving.x - half + (i + 0.5) * half / 8.0;
-                const double y = waving.y - half + (j + 0.5) * half / 8.0;
-                differing += pixelAt(early, x, y) != pixelAt(late, x, y) ? 1 : 0;
-            }
-        EXPECT_GT(differing, 16) << "of 256 samples over effect " << effect << "'s sprite";
-    }
+    EXPECT_GT(fixed, 0);
 }
 
 // Stage level's sample data and its input script played twice, each run on a home of its own, with every 30th
