@@ -2,10 +2,12 @@
 // through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, and a
 // disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 24,
 // 72 to 80, 101 to 104), added at run time to a sprite of its own, writes exactly the properties its shader
-// declares: none the shader lacks, and every one it declares. On a UI graphic an effect writes into the graphic's
+// declares: none the shader lacks, and every one it declares. Every texture resource loads as a generated 2D
+// texture. On a UI graphic an effect writes into the graphic's
 // material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "Game/Effects/SpriteEffects1To12.h"
 #include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects72To80.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
@@ -33,6 +36,7 @@
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/EffectShaders.h"
+#include "Tools/SampleData/EffectsData.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace
@@ -192,6 +196,27 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
     EXPECT_EQ(std::string(texture->GetName()), "Stripes");
     EXPECT_EQ(texture->GetSettings().m_WrapU, 0);
     EXPECT_EQ(SpriteMaterial(StageObject("Effect19"))->GetTexture(EffectPropertyId(Names::kEffectTexture)), texture);
+
+    // Every texture resource of the stage loads from the build's Resources as exactly a generated 64 x 64 RGBA32
+    // 2D texture, under its path in any case.
+    for (const orvan::sample::EffectTextureResource& resource : orvan::sample::EffectTextureResources())
+    {
+        SCOPED_TRACE(resource.path);
+        std::string upper = resource.path;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& path : {std::string(resource.path), upper})
+        {
+            Ref<Managed::OrvanEngine::Object> loaded = Managed::OrvanEngine::Resources::Load(Managed::System::String::FromUtf8(path.c_str()));
+            ASSERT_TRUE(Present(loaded)) << path;
+            EXPECT_EQ(zorbel::ObjectClass(loaded.Object()), &Managed::OrvanEngine::Texture2D::StaticClass());
+            auto* native = dynamic_cast<::Texture2D*>(static_cast<Object*>(GetCachedPtr(loaded.Object())));
+            ASSERT_NE(native, nullptr);
+            EXPECT_EQ(native->GetDataWidth(), orvan::sample::kEffectTextureSide);
+            EXPECT_EQ(native->GetDataHeight(), orvan::sample::kEffectTextureSide);
+            EXPECT_EQ(native->GetTextureFormat(), kTexFormatRGBA32);
+        }
+    }
 
     // Disabling the component (the object stays active) puts the default material on the sprite.
     Ref<ManagedGameObject> tintedObject = StageObject("Effect10");
