@@ -269,7 +269,9 @@ TEST_F(SpriteEffectData, EveryBuiltEffectHasItsShaderAndCellAndWritesOnlyWhatIts
                 Object* loaded = InstanceIdToObject(texture);
                 EXPECT_NE(loaded, nullptr) << key.first << " written without a texture: its resource did not resolve";
                 if (loaded != nullptr)
+                {
                     EXPECT_EQ(loaded->GetTypeDescriptor(), Texture2D::GetClassTypeStatic()) << key.first;
+                }
             }
         }
     }

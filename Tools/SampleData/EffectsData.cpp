@@ -310,7 +310,7 @@ bool AddEffectAssets(SampleFileBuilder& assets, PreloadData& preload)
         AddEffectShaders(assets, preload, kFirstEffectShaderLocalID);
 }
 
-bool AddEffectCells(SampleFileBuilder& scene)
+bool AddEffectCells(SampleFileBuilder& scene, bool plain)
 {
     LevelScripts scripts(scene, kFirstEffectScriptAssetLocalID);
     int64_t componentID = kFirstEffectComponentLocalID;
@@ -331,6 +331,8 @@ bool AddEffectCells(SampleFileBuilder& scene)
         FillSampleSpriteRenderer(scene, *gameObject, *renderer);
         if (cell.exact != nullptr)
             renderer->SetSprite(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kEffectFlatSpriteLocalID));
+        if (plain)
+            continue;
         ScriptingObjectRef effect = scripts.Add(*gameObject, componentID++, cell.klass());
         if (effect == nullptr)
             return false;
@@ -480,14 +482,14 @@ std::string EffectResourceKey(const char* path)
     return key;
 }
 
-DataFiles MakeEffectsData(SampleDataSession& session)
+DataFiles MakeEffectsData(SampleDataSession& session, bool plain)
 {
     // Made once the global managers' file is written, whose own stored scripting manager would take its place, and
     // kept until the scene is written: script components are stored with the fields their instances hold.
     std::optional<LevelScripting> scripting;
     return MakeCameraSpriteData(
         session,
-        [&scripting](SampleFileBuilder& scene) {
+        [&scripting, plain](SampleFileBuilder& scene) {
             scripting.emplace();
             if (!scripting->Ready())
             {
@@ -497,7 +499,7 @@ DataFiles MakeEffectsData(SampleDataSession& session)
             // The grid covers the view: the scene's checker at the origin stays out of it.
             if (auto* checker = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kSpriteGameObjectLocalID))))
                 checker->SetIsActiveInternal(false);
-            return AddEffectCells(scene);
+            return AddEffectCells(scene, plain);
         },
         false,
         [](BootDataVariation& variation) {

@@ -98,5 +98,6 @@ inline constexpr int64_t kEffectFlatSpriteLocalID = 40;
 inline constexpr int64_t kFirstEffectTextureLocalID = 41;
 inline constexpr int64_t kFirstEffectShaderLocalID = 100;
 
-DataFiles MakeEffectsData(SampleDataSession& session);
+// plain: the same cells as plain sample sprites on the sample sprite material, without their effects.
+DataFiles MakeEffectsData(SampleDataSession& session, bool plain = false);
 }

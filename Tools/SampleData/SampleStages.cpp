@@ -133,9 +133,10 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeRenderersData(session));
     if (stage == "effects")
     {
+        // The plain grid shows no effect: it has no cell map.
         const std::string cells = EffectCellsMap();
-        return WriteDataFolder(appFolder, MakeEffectsData(session)) &&
-            WriteFile(appFolder / kEffectCellsMapName, std::vector<uint8_t>(cells.begin(), cells.end()));
+        return WriteDataFolder(appFolder, MakeEffectsData(session, options.plain)) &&
+            (options.plain || WriteFile(appFolder / kEffectCellsMapName, std::vector<uint8_t>(cells.begin(), cells.end())));
     }
     if (stage == "level")
     {

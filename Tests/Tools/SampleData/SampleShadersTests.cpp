@@ -233,7 +233,9 @@ TEST_F(SampleShaders, EveryEffectShaderCarriesItsProgramsDeclaresItsRowAndBlends
             const int position = defaults->FindProperty(name, kShaderPropFloat);
             EXPECT_EQ(position >= 0, row.blending) << text;
             if (position >= 0)
+            {
                 EXPECT_EQ(defaults->GetFloat(position), value) << text;
+            }
         }
         ASSERT_EQ(shader->subShaders.size(), 1u);
         ASSERT_EQ(shader->subShaders[0]->passCount, 1);
