@@ -23,10 +23,13 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Managed/UI/UiGraphics.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/EffectShaders.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleShaders.h"
@@ -46,6 +49,9 @@ constexpr int64_t kFirstEffectScriptAssetLocalID = 50;
 constexpr int64_t kFirstEffectCellLocalID = 1000;
 constexpr int64_t kEffectCellLocalIDStep = 4;
 constexpr int64_t kFirstEffectComponentLocalID = 5000;
+// The UI cells' canvas, and each UI cell's object, rect transform and canvas renderer.
+constexpr int64_t kEffectCanvasLocalID = 2900;
+constexpr int64_t kFirstEffectUiCellLocalID = 3000;
 // The camera-sprite camera shows a half-height of one unit; cells leave a margin round the grid.
 constexpr float kEffectGridHalfHeight = 0.96f;
 constexpr float kEffectCellFill = 0.8f;
@@ -214,6 +220,11 @@ const std::vector<EffectCell> kEffectCells = {
     {102, &ClassOf<Fx::SpriteEffect102>, &Unchanged},
     {103, &ClassOf<Fx::SpriteEffect103>, &Unchanged},
     {104, &ClassOf<Fx::SpriteEffect104>, nullptr},
+    // One effect of each family on the UI path, where nothing writes the blend properties: their shaders' defaults
+    // draw them.
+    {10, &ClassOf<Fx::SpriteEffect010>, &WithoutRed, nullptr, EffectCellPath::kUi},
+    {80, &ClassOf<Fx::SpriteEffect080>, &WithoutRed, nullptr, EffectCellPath::kUi},
+    {101, &ClassOf<Fx::SpriteEffect101>, &HalfTurnedWhite, nullptr, EffectCellPath::kUi},
 };
 
 const std::vector<EffectTextureResource> kEffectTextureResources = {
@@ -310,13 +321,49 @@ bool AddEffectAssets(SampleFileBuilder& assets, PreloadData& preload)
         AddEffectShaders(assets, preload, kFirstEffectShaderLocalID);
 }
 
+// A UI cell: a graphic tinted the flat sprite's colour, over the cell's rectangle of the screen-space canvas
+// (one canvas unit a screen pixel, from the screen's centre).
+GameObject* AddUiCellGraphic(SampleFileBuilder& scene, LevelScripts& scripts, GameObject& canvas, size_t index, int64_t& componentID)
+{
+    const int64_t localID = kFirstEffectUiCellLocalID + static_cast<int64_t>(index) * kEffectCellLocalIDStep;
+    const std::string name = "EffectImage" + std::to_string(kEffectCells[index].effect);
+    GameObject* gameObject = MakeRendererObject(scene, localID, name.c_str(), canvas);
+    auto* rect = gameObject != nullptr ? dynamic_cast<UI::RectTransform*>(gameObject->GetTransformPtr()) : nullptr;
+    if (rect == nullptr)
+        return nullptr;
+    const EffectCellPlace place = EffectCellPlacement(index, kEffectCells.size());
+    const float pixelsPerUnit = static_cast<float>(kStageViewHeight) / 2.0f;
+    rect->SetSizeDelta(Vector2f(place.side * pixelsPerUnit, place.side * pixelsPerUnit));
+    rect->SetAnchoredPosition(Vector2f(place.x * pixelsPerUnit, place.y * pixelsPerUnit));
+    using Managed::OrvanEngine::UI::UiGraphic;
+    auto* graphic = dynamic_cast<UiGraphic*>(static_cast<Managed::System::Object*>(scripts.Add(*gameObject, componentID++, UiGraphic::StaticClass())));
+    if (graphic == nullptr)
+        return nullptr;
+    graphic->tint = Managed::OrvanEngine::Color{kEffectFlatSpriteColour[0], kEffectFlatSpriteColour[1], kEffectFlatSpriteColour[2], kEffectFlatSpriteColour[3]};
+    return gameObject;
+}
+
 bool AddEffectCells(SampleFileBuilder& scene, bool plain)
 {
     LevelScripts scripts(scene, kFirstEffectScriptAssetLocalID);
     int64_t componentID = kFirstEffectComponentLocalID;
+    GameObject* canvas = MakeUiObject(scene, kEffectCanvasLocalID, "EffectsCanvas", nullptr);
+    UI::Canvas::StoredSettings overlay;
+    overlay.renderMode = UI::kCanvasScreenSpaceOverlay;
+    if (canvas == nullptr || AddSampleCanvas(scene, *canvas, kEffectCanvasLocalID, overlay) == nullptr)
+        return false;
     for (size_t i = 0; i < kEffectCells.size(); ++i)
     {
         const EffectCell& cell = kEffectCells[i];
+        if (cell.path == EffectCellPath::kUi)
+        {
+            GameObject* image = AddUiCellGraphic(scene, scripts, *canvas, i, componentID);
+            if (image == nullptr)
+                return false;
+            if (!plain && scripts.Add(*image, componentID++, cell.klass()) == nullptr)
+                return false;
+            continue;
+        }
         const int64_t localID = kFirstEffectCellLocalID + static_cast<int64_t>(i) * kEffectCellLocalIDStep;
         const std::string name = "Effect" + std::to_string(cell.effect);
         GameObject* gameObject = MakeLevelObject(scene, localID, name.c_str(), kUntagged, nullptr);
@@ -399,7 +446,8 @@ std::string EffectCellsMap()
         const EffectCell& cell = kEffectCells[i];
         const EffectCellRect rect = EffectCellRectangle(i, kEffectCells.size());
         char line[160];
-        std::snprintf(line, sizeof(line), "%d\t%d\t%d\t%d\t%d\tsprite\t", rect.x0, rect.y0, rect.x1, rect.y1, cell.effect);
+        std::snprintf(line, sizeof(line), "%d\t%d\t%d\t%d\t%d\t%s\t", rect.x0, rect.y0, rect.x1, rect.y1, cell.effect,
+            cell.path == EffectCellPath::kUi ? "ui" : "sprite");
         map += line;
         if (cell.exact == nullptr)
         {
@@ -501,7 +549,7 @@ DataFiles MakeEffectsData(SampleDataSession& session, bool plain)
                 checker->SetIsActiveInternal(false);
             return AddEffectCells(scene, plain);
         },
-        false,
+        true,
         [](BootDataVariation& variation) {
             // The sprites need no sample texture besides the checker.
             variation.sampleTextures = false;

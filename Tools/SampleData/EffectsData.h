@@ -27,6 +27,14 @@ namespace orvan::sample
 // Straight RGBA in 0..1.
 using EffectColour = std::array<float, 4>;
 
+// A sprite drawn through the effect, or a UI graphic on a screen-space canvas whose own material the effect
+// replaces (its tint stands in for the flat sprite).
+enum class EffectCellPath
+{
+    kSprite,
+    kUi,
+};
+
 struct EffectCell
 {
     int effect;
@@ -36,9 +44,10 @@ struct EffectCell
     EffectColour (*exact)(const EffectColour& flat);
     // Sets a constructed instance moving, for the effects that stand still by default.
     void (*setUp)(Managed::System::Object& effect) = nullptr;
+    EffectCellPath path = EffectCellPath::kSprite;
 };
 
-// In effect order; one row per cell.
+// The sprite cells in effect order, then the UI cells; one row per cell.
 const std::vector<EffectCell>& EffectCells();
 
 // The flat sprite's one texel colour, whole steps of 1/255.

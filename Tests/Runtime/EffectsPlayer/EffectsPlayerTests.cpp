@@ -18,6 +18,7 @@
 #include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects72To80.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
+#include "Managed/Engine/UIModule/UIModule.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
@@ -32,6 +33,9 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
+#include "Runtime/UI/UIModule.h"
+#include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
@@ -140,6 +144,8 @@ protected:
         app = orvan::test::WriteSampleApp(folder, "effects");
         ASSERT_FALSE(app.empty());
         SetTimeManagerRawClock(&EffectsFrameClock);
+        // The stage's UI cells: the canvas module and the canvas renderer calls their graphics make.
+        UI::RegisterUIModule();
         PlayerInitializeRuntime();
         orvan::sample::RegisterBuildImages();
         orvan::test::OfferCameraCallsAndScreen();
@@ -147,6 +153,8 @@ protected:
         RegisterSpriteRendererBindings();
         RegisterRendererBindings();
         RegisterMaterialBindings();
+        RegisterUIBindings();
+        RegisterMeshBindings();
         ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
         ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
         started = true;
@@ -181,6 +189,22 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         ASSERT_FALSE(zorbel::IsNull(go));
         EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(effect));
     }
+
+    // The UI cells' graphics draw with their effects' own materials.
+    int uiCells = 0;
+    for (const orvan::sample::EffectCell& cell : orvan::sample::EffectCells())
+    {
+        if (cell.path != orvan::sample::EffectCellPath::kUi)
+            continue;
+        SCOPED_TRACE(cell.effect);
+        ++uiCells;
+        Ref<ManagedGameObject> go = StageObject("EffectImage" + std::to_string(cell.effect));
+        ASSERT_FALSE(zorbel::IsNull(go));
+        Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = go->GetComponent<Managed::OrvanEngine::UI::UiGraphic>();
+        ASSERT_FALSE(zorbel::IsNull(graphic));
+        EXPECT_EQ(ShaderOf(NativeMaterial(graphic->get_material())), orvan::sample::EffectShaderAssetName(cell.effect));
+    }
+    EXPECT_GT(uiCells, 0);
 
     Ref<SpriteEffect016> waves = StageObject("Effect16")->GetComponent<SpriteEffect016>();
     ASSERT_FALSE(zorbel::IsNull(waves));
@@ -285,6 +309,8 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
 
     // On a UI graphic: the writes go into the graphic's own material, and no queue, shadow or blend state.
     Ref<ManagedGameObject> imageObject = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8("Image102"));
+    // The graphic draws through its canvas renderer, as on the stage's canvas.
+    imageObject->AddComponent<Managed::OrvanEngine::CanvasRenderer>();
     Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
     Ref<SpriteEffect102> onImage = imageObject->AddComponent<SpriteEffect102>();
     onImage->propertyB = 0.25f;
