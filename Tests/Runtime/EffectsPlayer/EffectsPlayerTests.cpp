@@ -182,12 +182,15 @@ protected:
 TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreTheDefaultAndWriteWhatTheirShadersDeclare)
 {
     EffectsFrames(10);
-    for (int effect : {2, 9, 10, 16, 18, 19})
+    // Every sprite cell's stored effect names its shader (an empty stored name would fail the enable).
+    for (const orvan::sample::EffectCell& cell : orvan::sample::EffectCells())
     {
-        SCOPED_TRACE(effect);
-        Ref<ManagedGameObject> go = StageObject("Effect" + std::to_string(effect));
+        if (cell.path != orvan::sample::EffectCellPath::kSprite)
+            continue;
+        SCOPED_TRACE(cell.effect);
+        Ref<ManagedGameObject> go = StageObject("Effect" + std::to_string(cell.effect));
         ASSERT_FALSE(zorbel::IsNull(go));
-        EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(effect));
+        EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(cell.effect));
     }
 
     // The UI cells' graphics draw with their effects' own materials.
