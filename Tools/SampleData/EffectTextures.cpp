@@ -6,13 +6,12 @@ namespace orvan::sample
 {
 namespace
 {
-namespace Fx = Game::Effects;
 
 const std::vector<EffectTextureResource> kEffectTextureResources = {
-    {Fx::Names::kNoiseTexture, EffectTexturePattern::kNoise},
-    {Fx::Names::kStripesTexture, EffectTexturePattern::kStripes},
-    {Fx::Names::kGradientTexture, EffectTexturePattern::kGradient},
-    {Fx::Names::kSpotsTexture, EffectTexturePattern::kSpots},
+    {Game::Effects::Names::kNoiseTexture, EffectTexturePattern::kNoise},
+    {Game::Effects::Names::kStripesTexture, EffectTexturePattern::kStripes},
+    {Game::Effects::Names::kGradientTexture, EffectTexturePattern::kGradient},
+    {Game::Effects::Names::kSpotsTexture, EffectTexturePattern::kSpots},
 };
 }
 

@@ -35,7 +35,6 @@ namespace orvan::sample
 {
 namespace
 {
-namespace Fx = Game::Effects;
 constexpr const char* kEffectsAssetsFileName = "globalgamemanagers.assets";
 // In level0, after the camera-sprite scene's own objects: the script assets (one per effect class), then each
 // cell's game object, transform and renderer, then the effect components, which come after every object they
@@ -111,7 +110,7 @@ void FillEffectManagers(SampleFileBuilder& managers)
         ErrorString("The effects stage needs the ScriptMapper and the resource manager of the global managers.");
         return;
     }
-    mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kEffectDefaultShaderLocalID), Fx::Names::kDefaultShader);
+    mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kEffectDefaultShaderLocalID), Game::Effects::Names::kDefaultShader);
     MapEffectShaders(managers, *mapper, kEffectsAssetsFileName, kFirstEffectShaderLocalID);
     for (size_t i = 0; i < EffectTextureResources().size(); ++i)
         resources->AddResource(core::string(EffectResourceKey(EffectTextureResources()[i].path).c_str()),
