@@ -6,7 +6,6 @@ namespace orvan::sample
 {
 namespace
 {
-
 const std::vector<EffectTextureResource> kEffectTextureResources = {
     {Game::Effects::Names::kNoiseTexture, EffectTexturePattern::kNoise},
     {Game::Effects::Names::kStripesTexture, EffectTexturePattern::kStripes},
