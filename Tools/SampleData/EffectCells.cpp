@@ -106,6 +106,10 @@ EffectColour ScaledTowardsSquare(const EffectColour& flat)
         c[channel] = 0.6f * c[channel] + 0.4f * c[channel] * c[channel];
     return c;
 }
+EffectColour Halved(const EffectColour& flat)
+{
+    return {flat[0] * 0.5f, flat[1] * 0.5f, flat[2] * 0.5f, flat[3]};
+}
 // The seeded grain without its grain term: 0.55 plus a tenth of the primary strength 1.
 EffectColour GrainFloor(const EffectColour& flat)
 {
@@ -164,6 +168,28 @@ void CyanTimedTint(Managed::System::Object& effect)
     if (auto* e = AsEffect<Fx::SpriteEffect105>(effect))
         e->color = {0.0f, 1.0f, 1.0f, 1.0f};
 }
+// The effects that scale the colour by one value, at half, so the cell shows the value took.
+void HalfStrength(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect027>(effect))
+        e->effectValue = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect034>(effect))
+        e->primaryParameter = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect097>(effect))
+        e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect100>(effect))
+        e->effect100A = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect107>(effect))
+        e->propertyA = 0.5f;
+}
+// The saturations at 0: all grey.
+void NoSaturation(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect029>(effect))
+        e->primaryParameter = 0.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect108>(effect))
+        e->propertyA = 0.0f;
+}
 void NoGrain(Managed::System::Object& effect)
 {
     if (auto* e = AsEffect<Fx::SpriteEffect035>(effect))
@@ -214,14 +240,14 @@ const std::vector<EffectCell> kEffectCells = {
     {24, &ClassOf<Fx::SpriteEffect024>, &Grey},
     {25, &ClassOf<Fx::SpriteEffect025>, nullptr},
     {26, &ClassOf<Fx::SpriteEffect026>, nullptr},
-    {27, &ClassOf<Fx::SpriteEffect027>, &Unchanged},
+    {27, &ClassOf<Fx::SpriteEffect027>, &Halved, &HalfStrength},
     {28, &ClassOf<Fx::SpriteEffect028>, &HalfTurnedWhite},
-    {29, &ClassOf<Fx::SpriteEffect029>, &Unchanged},
+    {29, &ClassOf<Fx::SpriteEffect029>, &Grey, &NoSaturation},
     {30, &ClassOf<Fx::SpriteEffect030>, nullptr},
     {31, &ClassOf<Fx::SpriteEffect031>, nullptr},
     {32, &ClassOf<Fx::SpriteEffect032>, &WithoutRed, &CyanTimedTint},
     {33, &ClassOf<Fx::SpriteEffect033>, &FirstTexelTinted<EffectTexturePattern::kGrain>, &OneTexel},
-    {34, &ClassOf<Fx::SpriteEffect034>, &Unchanged},
+    {34, &ClassOf<Fx::SpriteEffect034>, &Halved, &HalfStrength},
     {35, &ClassOf<Fx::SpriteEffect035>, &GrainFloor, &NoGrain},
     // At rest: a new seed every frame.
     {36, &ClassOf<Fx::SpriteEffect036>, nullptr},
@@ -236,18 +262,18 @@ const std::vector<EffectCell> kEffectCells = {
     {78, &ClassOf<Fx::SpriteEffect078>, &Posterized},
     {79, &ClassOf<Fx::SpriteEffect079>, &Unchanged},
     {80, &ClassOf<Fx::SpriteEffect080>, &WithoutRed},
-    {97, &ClassOf<Fx::SpriteEffect097>, &Unchanged},
+    {97, &ClassOf<Fx::SpriteEffect097>, &Halved, &HalfStrength},
     {98, &ClassOf<Fx::SpriteEffect098>, nullptr},
     {99, &ClassOf<Fx::SpriteEffect099>, nullptr},
-    {100, &ClassOf<Fx::SpriteEffect100>, &Unchanged},
+    {100, &ClassOf<Fx::SpriteEffect100>, &Halved, &HalfStrength},
     {101, &ClassOf<Fx::SpriteEffect101>, &HalfTurnedWhite},
     {102, &ClassOf<Fx::SpriteEffect102>, &Unchanged},
     {103, &ClassOf<Fx::SpriteEffect103>, &Unchanged},
     {104, &ClassOf<Fx::SpriteEffect104>, nullptr},
     {105, &ClassOf<Fx::SpriteEffect105>, &WithoutRed, &CyanTimedTint},
     {106, &ClassOf<Fx::SpriteEffect106>, &FirstTexelTinted<EffectTexturePattern::kWeave>, &OneTexel},
-    {107, &ClassOf<Fx::SpriteEffect107>, &Unchanged},
-    {108, &ClassOf<Fx::SpriteEffect108>, &Unchanged},
+    {107, &ClassOf<Fx::SpriteEffect107>, &Halved, &HalfStrength},
+    {108, &ClassOf<Fx::SpriteEffect108>, &Grey, &NoSaturation},
     // One effect of each family on the UI path, where nothing writes the blend properties: their shaders' defaults
     // draw them.
     {10, &ClassOf<Fx::SpriteEffect010>, &WithoutRed, nullptr, EffectCellPath::kUi},
