@@ -3,7 +3,8 @@
 # and packed into an archive, must exit 0 after a clean shutdown, print the banner and the engine
 # start and no assertion failure or error, and write one frame of the screen's size; each folder of
 # the data that must not boot must end the player with its exact texts and status 1; damaged copies
-# of the level's data end with a documented status.
+# of the level's data end with a documented status; two seeded runs of stage effects give the same frames, whose
+# cells show what Tools/check-effects-frame.py reads in the stage's cell map.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -130,6 +131,23 @@ else
   fail "the camera-sprite run captured no frame 2"
 fi
 
+# Stage effects twice with the same seed: every built effect in a cell of one grid. Its cell map names each
+# cell's rectangle and either the exact colour its shader gives or that it animates; the two runs must give the
+# same frames, and the logs no shader fault.
+echo "== effects runs"
+"$sample_data" effects "$work/effects" >/dev/null
+for run in 1 2; do
+  status=0
+  "$player" "$work/effects" --host-seed 1 --host-frames 60 --host-capture "$work/effects-frames-$run" \
+    --host-capture-frames 2,60 >"$work/effects-$run.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "effects run $run ended with status $status"
+done
+python3 Tools/check-effects-frame.py "$work/effects/effects-cells.tsv" "$work/effects-frames-1" "$work/effects-frames-2" \
+  --log "$work/effects-1.log" --log "$work/effects-2.log" || fail "the effects frames are wrong"
+if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/effects-1.log"; then
+  fail "the effects run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/effects-1.log")"
+fi
+
 # Stage level played twice from its input script: the same frames byte for byte, and the same log but
 # for what belongs to the process (its id, addresses, the GL context's handle, the unload's wall-clock
 # cost); the log holds the level's trigger, joint-break, tap (the menu button's once) and pose lines, the reminder scheduled on the way to
@@ -224,4 +242,4 @@ if [ "$failures" -ne 0 ]; then
   echo "run-player: $failures check(s) failed" >&2
   exit 1
 fi
-echo "run-player: the boot, debugger-wait and archive runs, ${#ran[@]} folders that must not boot, ${#damaged_ran[@]} with a damaged first scene, the two level runs and ${#mutants[@]} damaged level copies behaved as expected"
+echo "run-player: the boot, debugger-wait and archive runs, ${#ran[@]} folders that must not boot, ${#damaged_ran[@]} with a damaged first scene, the two effects runs, the two level runs and ${#mutants[@]} damaged level copies behaved as expected"

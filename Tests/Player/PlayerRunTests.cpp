@@ -36,9 +36,7 @@
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
-#include "Tools/SampleData/EffectResourceTextures.h"
 #include "Tools/SampleData/EffectsData.h"
-#include "Game/Effects/SpriteEffectPushNames.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
@@ -614,13 +612,13 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
     }
 }
 
-// Stage effects: its sprites draw the sample checker through sprite effects and their own shaders. One run on
-// GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Effects 10 and 80 tint by (0, 1, 1): at
-// the centre of each of their sprites' texels the frame holds the checker's texel without its red, on both
-// devices and in both frames. Effects 16 and 104 move their sprites' texels with the shader time, so their sprites
-// differ between the two frames, as do 25, 30 and 36; 33 does not. Effect 32 tints by its cyan exactly, and 106
-// shows the checker times its resource texture. A unit is half the frame's height, as in stage camera-sprite.
-TEST_F(PlayerRunTest, TheEffectsStageTintsEffects10And80ExactlyAndAnimatesEffects16And104)
+// Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One
+// run on GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Every fixed cell draws a flat
+// sprite, so all of its inside holds the one colour its shader computes from the effect's writes (within 2 of
+// 255: mediump arithmetic), on both devices and in both frames; the timers' cyan tints (32 and 105) only drop a
+// channel and so hold it exactly. Every animated cell draws the checker and moves with the shader time, its
+// curves, timers or seeds, so it differs between the two frames.
+TEST_F(PlayerRunTest, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAnimatedCell)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"effects", (folder / "effects").string()}, folder / "effects-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
@@ -642,111 +640,56 @@ TEST_F(PlayerRunTest, TheEffectsStageTintsEffects10And80ExactlyAndAnimatesEffect
     ASSERT_FALSE(early.pixels.empty());
     ASSERT_FALSE(late.pixels.empty());
     ASSERT_FALSE(onGles2.pixels.empty());
-    auto slotOf = [](int effect) {
-        for (const orvan::sample::EffectSpriteSlot& slot : orvan::sample::kEffectSpriteSlots)
-            if (slot.effect == effect)
-                return slot;
-        return orvan::sample::EffectSpriteSlot{0, 0.0f, 0.0f};
-    };
-    auto pixelAt = [](const RgbaImage& frame, double x, double y) {
-        const double unit = frame.height / 2.0;
-        return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit));
-    };
-    const double texel = orvan::sample::kEffectSpriteScale / 4.0;
 
-    const std::vector<uint8_t> texels = SampleCheckerTexels();
-    for (int effect : {10, 80})
+    const std::vector<orvan::sample::EffectCell>& cells = orvan::sample::EffectCells();
+    ASSERT_FALSE(cells.empty());
+    int fixed = 0;
+    for (size_t i = 0; i < cells.size(); ++i)
     {
-    SCOPED_TRACE(effect);
-    const orvan::sample::EffectSpriteSlot tinted = slotOf(effect);
-    ASSERT_EQ(tinted.effect, effect);
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
+        SCOPED_TRACE(cells[i].effect);
+        const orvan::sample::EffectCellRect rect = orvan::sample::EffectCellRectangle(i, cells.size());
+        // 16 x 16 samples over the cell's inside, clear of its edge pixels.
+        auto sample = [&rect](int i, int j) {
+            return std::pair<uint32_t, uint32_t>(uint32_t(rect.x0 + 3 + (rect.x1 - rect.x0 - 6) * i / 15),
+                uint32_t(rect.y0 + 3 + (rect.y1 - rect.y0 - 6) * j / 15));
+        };
+        if (cells[i].exact == nullptr)
         {
-            const size_t t = size_t(row * 4 + column) * 4;
-            const std::vector<int> expected = {0, texels[t + 1], texels[t + 2], texels[t + 3]};
-            const double x = tinted.x + (column - 1.5) * texel;
-            const double y = tinted.y + (row - 1.5) * texel;
-            for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
-                     {"gles2", &onGles2}})
-                EXPECT_EQ(pixelAt(*frame, x, y), expected) << name << ", texel " << column << ", " << row;
+            int differing = 0;
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 16; ++j)
+                {
+                    const auto [x, y] = sample(i, j);
+                    differing += early.At(x, y) != late.At(x, y) ? 1 : 0;
+                }
+            EXPECT_GT(differing, 16) << "of 256 samples over the cell";
+            continue;
+        }
+        ++fixed;
+        const std::array<uint8_t, 4> bytes = orvan::sample::EffectCellExpectedBytes(cells[i]);
+        const std::vector<int> expected(bytes.begin(), bytes.end());
+        const int tolerance = cells[i].effect == 32 || cells[i].effect == 105 ? 0 : 2;
+        for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
+                 {"gles2", &onGles2}})
+        {
+            int wrong = 0;
+            std::vector<int> first;
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 16; ++j)
+                {
+                    const auto [x, y] = sample(i, j);
+                    const std::vector<int> seen = frame->At(x, y);
+                    bool near = true;
+                    for (int channel = 0; channel < 4; ++channel)
+                        near = near && std::abs(seen[channel] - expected[channel]) <= tolerance;
+                    if (!near && wrong++ == 0)
+                        first = seen;
+                }
+            EXPECT_EQ(wrong, 0) << name << ": expected " << testing::PrintToString(expected) << ", first wrong sample "
+                                << testing::PrintToString(first);
         }
     }
-    }
-
-    for (int effect : {16, 104})
-    {
-        const orvan::sample::EffectSpriteSlot waving = slotOf(effect);
-        ASSERT_EQ(waving.effect, effect);
-        int differing = 0;
-        const double half = orvan::sample::kEffectSpriteScale / 2.0;
-        for (int i = 0; i < 16; ++i)
-            for (int j = 0; j < 16; ++j)
-            {
-                const double x = waving.x - half + (i + 0.5) * half / 8.0;
-                const double y = waving.y - half + (j + 0.5) * half / 8.0;
-                differing += pixelAt(early, x, y) != pixelAt(late, x, y) ? 1 : 0;
-            }
-        EXPECT_GT(differing, 16) << "of 256 samples over effect " << effect << "'s sprite";
-    }
-
-    // Effect 32 tints by its cyan exactly; effect 106 multiplies the checker by the texture it loaded from the
-    // build's Resources, within mediump rounding.
-    const std::vector<uint8_t> weave = [] {
-        for (const orvan::sample::EffectResourceTexture& texture : orvan::sample::EffectResourceTextures())
-            if (std::string(texture.path) == Game::Effects::PushNames::kEffectTexturePathA)
-                return orvan::sample::EffectResourceTexels(texture);
-        return std::vector<uint8_t>{};
-    }();
-    ASSERT_EQ(weave.size(), texels.size());
-    for (int effect : {32, 106})
-    {
-        SCOPED_TRACE(effect);
-        const orvan::sample::EffectSpriteSlot slot = slotOf(effect);
-        ASSERT_EQ(slot.effect, effect);
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-            {
-                const size_t t = size_t(row * 4 + column) * 4;
-                const double x = slot.x + (column - 1.5) * texel;
-                const double y = slot.y + (row - 1.5) * texel;
-                for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
-                         {"gles2", &onGles2}})
-                {
-                    const std::vector<int> got = pixelAt(*frame, x, y);
-                    if (effect == 32)
-                    {
-                        EXPECT_EQ(got, (std::vector<int>{0, texels[t + 1], texels[t + 2], texels[t + 3]})) << name << ", texel " << column << ", " << row;
-                        continue;
-                    }
-                    for (size_t channel = 0; channel < 3; ++channel)
-                        EXPECT_NEAR(got[channel], texels[t + channel] * weave[t + channel] / 255.0, 2.0)
-                            << name << ", texel " << column << ", " << row << ", channel " << channel;
-                }
-            }
-    }
-
-    // Effects 25 (curve), 30 (timer) and 36 (motion level and seeds at rest) move with the values they write and
-    // the shader time; effect 33's texture stands still.
-    for (const auto& [effect, moves] : {std::pair{25, true}, std::pair{30, true}, std::pair{36, true}, std::pair{33, false}})
-    {
-        const orvan::sample::EffectSpriteSlot slot = slotOf(effect);
-        ASSERT_EQ(slot.effect, effect);
-        int differing = 0;
-        const double half = orvan::sample::kEffectSpriteScale / 2.0;
-        for (int i = 0; i < 16; ++i)
-            for (int j = 0; j < 16; ++j)
-            {
-                const double x = slot.x - half + (i + 0.5) * half / 8.0;
-                const double y = slot.y - half + (j + 0.5) * half / 8.0;
-                differing += pixelAt(early, x, y) != pixelAt(late, x, y) ? 1 : 0;
-            }
-        if (moves)
-            EXPECT_GT(differing, 16) << "of 256 samples over effect " << effect << "'s sprite";
-        else
-            EXPECT_EQ(differing, 0) << "of 256 samples over effect " << effect << "'s sprite";
-    }
+    EXPECT_GT(fixed, 0);
 }
 
 // Stage level's sample data and its input script played twice, each run on a home of its own, with every 30th

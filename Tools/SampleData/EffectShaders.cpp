@@ -14,6 +14,7 @@
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleShaders.h"
 
 namespace orvan::sample
 {
@@ -28,6 +29,26 @@ constexpr int32_t kEffectGles3ProgramType = 4;
 constexpr int32_t kEffectGles2ProgramType = 5;
 constexpr uint32_t kEffectGles3Platform = 9;
 constexpr uint32_t kEffectGles2Platform = 5;
+constexpr uint32_t kEffectMetalPlatform = 14;
+constexpr int32_t kEffectMetalVertexProgramType = 23;
+constexpr int32_t kEffectMetalFragmentProgramType = 24;
+// The Metal layer records draws without showing them: every effect's Metal form is the plain sprite draw, there so
+// a Metal device finds a program of its own platform.
+constexpr const char* kEffectMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; half4 color [[attribute(1)]]; float2 uv [[attribute(2)]]; };\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ VertexOut out; out.color = in.color; out.uv = in.uv;\n"
+    "  out.position = g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0)); return out; }\n";
+constexpr const char* kEffectMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler s [[sampler(0)]])\n"
+    "{ half4 c = _MainTex.sample(s, in.uv) * in.color; c.rgb *= c.a; return c; }\n";
 // Vertex channels: 0 position, 3 colour, 4 first UV set.
 constexpr uint32_t kEffectChannels[] = {0, 3, 4};
 constexpr int32_t kEffectColourPropertyType = 0;
@@ -310,6 +331,11 @@ const std::vector<EffectShaderRow>& EffectShaderRows()
     return kEffectShaderRows;
 }
 
+int EffectShaderRowEffect(int effect)
+{
+    return effect == 36 ? 35 : effect;
+}
+
 std::string EffectShaderAssetName(int effect)
 {
     char digits[8];
@@ -332,8 +358,10 @@ std::vector<uint8_t> EffectShaderBytes(const EffectShaderRow& row)
     const std::string name = EffectShaderAssetName(row.effect);
     // GLES 3 first: a device without a platform of its own takes the first entry.
     ShaderPackedPlatforms packed = test::PackShaderPlatforms({
-        {kEffectGles3Platform, {EffectGlslEntry(kEffectGles3ProgramType, EffectShaderGles3(row)), {}}},
-        {kEffectGles2Platform, {{}, EffectGlslEntry(kEffectGles2ProgramType, EffectShaderGles2(row))}},
+        {kEffectGles3Platform, {EffectGlslEntry(kEffectGles3ProgramType, EffectShaderGles3(row)), {}, {}, {}}},
+        {kEffectGles2Platform, {{}, EffectGlslEntry(kEffectGles2ProgramType, EffectShaderGles2(row)), {}, {}}},
+        {kEffectMetalPlatform, {{}, {}, SpriteLayoutMetalVertexEntry("xlatMtlMain", kEffectMetalVertex),
+            SpriteLayoutMetalFragmentEntry("xlatMtlMain", kEffectMetalFragment)}},
     });
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
@@ -369,6 +397,8 @@ std::vector<uint8_t> EffectShaderBytes(const EffectShaderRow& row)
         pass.programs[stage].subPrograms.push_back(EffectVariant(0, kEffectGles3ProgramType));
         pass.programs[stage].subPrograms.push_back(EffectVariant(1, kEffectGles2ProgramType));
     }
+    pass.programs[1].subPrograms.push_back(EffectVariant(2, kEffectMetalVertexProgramType));
+    pass.programs[2].subPrograms.push_back(EffectVariant(3, kEffectMetalFragmentProgramType));
     parsed.name = name.c_str();
     return test::WriteStoredShader(name, form, packed);
 }

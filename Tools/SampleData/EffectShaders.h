@@ -2,8 +2,9 @@
 // The sprite effects' own shaders, one per effect, made from one table: each row names the properties its effect
 // writes (the shader declares exactly those, and the sprite texture), a step on the texture coordinate before the
 // sprite is sampled and a step on the sampled colour after. Every shader has a GLSL ES 3.00 and a GLSL ES 1.00
-// text over the sprite vertex layout, draws premultiplied like the sample sprite shader and takes its colour blend
-// from the effect's blend properties when the effect writes them.
+// text over the sprite vertex layout and a Metal form drawing the plain sprite, draws premultiplied like the
+// sample sprite shader and takes its colour blend from the effect's blend properties when the effect writes them
+// (defaults: addition of the premultiplied colour, shadows off), so an effect that never writes them still draws.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct EffectShaderRow
 
 // Effects 1 to 24, 72 to 80 and 101 to 104, then 25 to 38 and 97 to 108 (36 draws with 35's shader).
 const std::vector<EffectShaderRow>& EffectShaderRows();
+// The effect whose row the effect draws with: its own, or the one whose shader it shares (36 draws with 35's).
+int EffectShaderRowEffect(int effect);
 // "Effects/Sprite" and the effect's number in three digits.
 std::string EffectShaderAssetName(int effect);
 // The row's program texts.

@@ -1,17 +1,13 @@
 #include "Tools/SampleData/EffectsData.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
-#include <string>
 
-#include "Game/Effects/SpriteEffects13To24.h"
-#include "Game/Effects/SpriteEffects1To12.h"
-#include "Game/Effects/SpriteEffects101To104.h"
-#include "Game/Effects/SpriteEffects72To80.h"
-#include "Game/Effects/SpriteEffects25To30.h"
-#include "Game/Effects/SpriteEffects31To38.h"
-#include "Game/Effects/SpriteEffects105To108.h"
+#include "Game/Effects/SpriteEffectNames.h"
+#include "Managed/UI/UiGraphics.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -23,49 +19,87 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
-#include "Tools/SampleData/EffectResourceTextures.h"
 #include "Tools/SampleData/EffectShaders.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleShaders.h"
+#include "Tools/SampleData/SampleSpriteRenderData.h"
+#include "Tools/SampleData/SpriteGridLayout.h"
 
 namespace orvan::sample
 {
 namespace
 {
 constexpr const char* kEffectsAssetsFileName = "globalgamemanagers.assets";
-// In level0, after the camera-sprite scene's own objects: the script assets, then each sprite's game object,
-// transform and renderer, then the effect components, which come after every object they may name.
+// In level0, after the camera-sprite scene's own objects: the script assets (one per effect class), then each
+// cell's game object, transform and renderer, then the effect components, which come after every object they
+// may name.
 constexpr int64_t kFirstEffectScriptAssetLocalID = 50;
-constexpr int64_t kFirstEffectSpriteLocalID = 100;
-constexpr int64_t kFirstEffectComponentLocalID = 300;
+constexpr int64_t kFirstEffectCellLocalID = 1000;
+constexpr int64_t kEffectCellLocalIDStep = 4;
+constexpr int64_t kFirstEffectComponentLocalID = 5000;
+// The UI cells' canvas, and each UI cell's object, rect transform and canvas renderer.
+constexpr int64_t kEffectCanvasLocalID = 2900;
+constexpr int64_t kFirstEffectUiCellLocalID = 3000;
 
-// Effect 19's texture: four stripes of two colours across, opaque, repeated by the effect.
-bool AddStripesTexture(SampleFileBuilder& assets, PreloadData& preload)
+// The texture's object name: the last part of its path.
+std::string TextureNameOf(const char* path)
 {
-    Texture2D* texture = assets.Create<Texture2D>(kEffectStripesTextureLocalID);
-    if (texture == nullptr || !texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1))
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+bool AddTextureResources(SampleFileBuilder& assets, PreloadData& preload)
+{
+    for (size_t i = 0; i < EffectTextureResources().size(); ++i)
+    {
+        const int64_t localID = kFirstEffectTextureLocalID + static_cast<int64_t>(i);
+        Texture2D* texture = assets.Create<Texture2D>(localID);
+        if (texture == nullptr || !texture->InitTexture(kEffectTextureSide, kEffectTextureSide, kTexFormatRGBA32, 0, 1))
+            return false;
+        texture->SetName(TextureNameOf(EffectTextureResources()[i].path).c_str());
+        texture->GetSettingsForWriting().m_FilterMode = 0;
+        TexturePixelStore* store = texture->GetTexData();
+        const std::vector<uint8_t> texels = EffectTextureTexels(EffectTextureResources()[i].pattern);
+        if (store == nullptr || store->pixels.size() < texels.size())
+            return false;
+        std::memcpy(store->pixels.data(), texels.data(), texels.size());
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
+    }
+    return true;
+}
+
+// The fixed cells' sprite: four by four texels of the one flat colour, over the same rectangle as the checker.
+bool AddFlatSprite(SampleFileBuilder& assets, PreloadData& preload)
+{
+    Texture2D* texture = assets.Create<Texture2D>(kEffectFlatTextureLocalID);
+    Sprite* sprite = assets.Create<Sprite>(kEffectFlatSpriteLocalID);
+    if (texture == nullptr || sprite == nullptr || !texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1))
         return false;
-    texture->SetName("Stripes");
-    GLTextureSettings& settings = texture->GetSettingsForWriting();
-    settings.m_FilterMode = 0;
+    texture->SetName("Flat");
+    texture->GetSettingsForWriting().m_FilterMode = 0;
     TexturePixelStore* store = texture->GetTexData();
     if (store == nullptr || store->pixels.size() < 64)
         return false;
     for (size_t texel = 0; texel < 16; ++texel)
-    {
-        const bool light = texel % 2 == 0;
-        const uint8_t colour[4] = {uint8_t(light ? 255 : 96), uint8_t(light ? 240 : 64), uint8_t(light ? 160 : 32), 255};
-        std::memcpy(store->pixels.data() + texel * 4, colour, 4);
-    }
-    preload.GetAssets().push_back(assets.InstanceIDOf(kEffectStripesTextureLocalID));
+        for (size_t channel = 0; channel < 4; ++channel)
+            store->pixels[texel * 4 + channel] = static_cast<uint8_t>(std::lround(kEffectFlatSpriteColour[channel] * 255.0f));
+    sprite->SetName("Flat");
+    sprite->m_Rect = Rectf(0, 0, 4, 4);
+    sprite->m_PixelsToUnits = 4.0f;
+    sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+    FillSampleSpriteRenderData(sprite->GetRenderData(), assets.InstanceIDOf(kEffectFlatTextureLocalID));
+    preload.GetAssets().push_back(assets.InstanceIDOf(kEffectFlatTextureLocalID));
+    preload.GetAssets().push_back(assets.InstanceIDOf(kEffectFlatSpriteLocalID));
     return true;
 }
 
-// The effect shaders and "Sprites/Default" in the ScriptMapper, and the stripes under their resource path.
+// The effect shaders and "Sprites/Default" in the ScriptMapper, and the texture resources under their paths.
 void FillEffectManagers(SampleFileBuilder& managers)
 {
     TestPathPersistentManager& ids = managers.Session().Manager();
@@ -78,13 +112,9 @@ void FillEffectManagers(SampleFileBuilder& managers)
     }
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kEffectDefaultShaderLocalID), Game::Effects::Names::kDefaultShader);
     MapEffectShaders(managers, *mapper, kEffectsAssetsFileName, kFirstEffectShaderLocalID);
-    // The container keeps lower-case paths.
-    std::string path = Game::Effects::Names::kStripesTexture;
-    for (char& c : path)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    resources->AddResource(core::string(path.c_str()), ids.GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kEffectStripesTextureLocalID));
-    ListEffectResourceTextures(managers, kEffectsAssetsFileName);
+    for (size_t i = 0; i < EffectTextureResources().size(); ++i)
+        resources->AddResource(core::string(EffectResourceKey(EffectTextureResources()[i].path).c_str()),
+            ids.GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kFirstEffectTextureLocalID + static_cast<int64_t>(i)));
 }
 
 // The mapper keeps one name per shader object: the default name gets its own object holding the sample sprite
@@ -100,83 +130,99 @@ bool AddEffectDefaultShader(SampleFileBuilder& assets, PreloadData& preload)
 
 bool AddEffectAssets(SampleFileBuilder& assets, PreloadData& preload)
 {
-    return AddEffectDefaultShader(assets, preload) && AddStripesTexture(assets, preload) &&
-        AddEffectResourceTextures(assets, preload) && AddEffectShaders(assets, preload, kFirstEffectShaderLocalID);
+    return AddEffectDefaultShader(assets, preload) && AddFlatSprite(assets, preload) && AddTextureResources(assets, preload) &&
+        AddEffectShaders(assets, preload, kFirstEffectShaderLocalID);
 }
 
-const zorbel::Class* EffectClass(int effect)
+// A UI cell: a graphic tinted the flat sprite's colour, over the cell's rectangle of the screen-space canvas
+// (one canvas unit a screen pixel, from the screen's centre).
+GameObject* AddUiCellGraphic(SampleFileBuilder& scene, LevelScripts& scripts, GameObject& canvas, size_t index, int64_t& componentID)
 {
-    using namespace Game::Effects;
-    switch (effect)
-    {
-    case 2: return &SpriteEffect002::StaticClass();
-    case 9: return &SpriteEffect009::StaticClass();
-    case 10: return &SpriteEffect010::StaticClass();
-    case 16: return &SpriteEffect016::StaticClass();
-    case 18: return &SpriteEffect018::StaticClass();
-    case 19: return &SpriteEffect019::StaticClass();
-    case 78: return &SpriteEffect078::StaticClass();
-    case 79: return &SpriteEffect079::StaticClass();
-    case 80: return &SpriteEffect080::StaticClass();
-    case 104: return &SpriteEffect104::StaticClass();
-    case 25: return &SpriteEffect025::StaticClass();
-    case 26: return &SpriteEffect026::StaticClass();
-    case 30: return &SpriteEffect030::StaticClass();
-    case 32: return &SpriteEffect032::StaticClass();
-    case 33: return &SpriteEffect033::StaticClass();
-    case 36: return &SpriteEffect036::StaticClass();
-    case 106: return &SpriteEffect106::StaticClass();
-    default: return nullptr;
-    }
+    const int64_t localID = kFirstEffectUiCellLocalID + static_cast<int64_t>(index) * kEffectCellLocalIDStep;
+    const std::string name = "EffectImage" + std::to_string(EffectCells()[index].effect);
+    GameObject* gameObject = MakeRendererObject(scene, localID, name.c_str(), canvas);
+    auto* rect = gameObject != nullptr ? dynamic_cast<UI::RectTransform*>(gameObject->GetTransformPtr()) : nullptr;
+    if (rect == nullptr)
+        return nullptr;
+    const EffectCellPlace place = EffectCellPlacement(index, EffectCells().size());
+    const float pixelsPerUnit = static_cast<float>(kStageViewHeight) / 2.0f;
+    rect->SetSizeDelta(Vector2f(place.side * pixelsPerUnit, place.side * pixelsPerUnit));
+    rect->SetAnchoredPosition(Vector2f(place.x * pixelsPerUnit, place.y * pixelsPerUnit));
+    using Managed::OrvanEngine::UI::UiGraphic;
+    auto* graphic = dynamic_cast<UiGraphic*>(static_cast<Managed::System::Object*>(scripts.Add(*gameObject, componentID++, UiGraphic::StaticClass())));
+    if (graphic == nullptr)
+        return nullptr;
+    graphic->tint = Managed::OrvanEngine::Color{kEffectFlatSpriteColour[0], kEffectFlatSpriteColour[1], kEffectFlatSpriteColour[2], kEffectFlatSpriteColour[3]};
+    return gameObject;
 }
 
-bool AddEffectSprites(SampleFileBuilder& scene)
+bool AddEffectCells(SampleFileBuilder& scene, bool plain)
 {
     LevelScripts scripts(scene, kFirstEffectScriptAssetLocalID);
     int64_t componentID = kFirstEffectComponentLocalID;
-    int64_t localID = kFirstEffectSpriteLocalID;
-    for (const EffectSpriteSlot& slot : kEffectSpriteSlots)
+    GameObject* canvas = MakeUiObject(scene, kEffectCanvasLocalID, "EffectsCanvas", nullptr);
+    UI::Canvas::StoredSettings overlay;
+    overlay.renderMode = UI::kCanvasScreenSpaceOverlay;
+    if (canvas == nullptr || AddSampleCanvas(scene, *canvas, kEffectCanvasLocalID, overlay) == nullptr)
+        return false;
+    for (size_t i = 0; i < EffectCells().size(); ++i)
     {
-        const zorbel::Class* klass = EffectClass(slot.effect);
-        const std::string name = "Effect" + std::to_string(slot.effect);
+        const EffectCell& cell = EffectCells()[i];
+        if (cell.path == EffectCellPath::kUi)
+        {
+            GameObject* image = AddUiCellGraphic(scene, scripts, *canvas, i, componentID);
+            if (image == nullptr)
+                return false;
+            if (!plain && scripts.Add(*image, componentID++, cell.klass()) == nullptr)
+                return false;
+            continue;
+        }
+        const int64_t localID = kFirstEffectCellLocalID + static_cast<int64_t>(i) * kEffectCellLocalIDStep;
+        const std::string name = "Effect" + std::to_string(cell.effect);
         GameObject* gameObject = MakeLevelObject(scene, localID, name.c_str(), kUntagged, nullptr);
         SpriteRenderer* renderer = scene.Create<SpriteRenderer>(localID + 2);
-        if (klass == nullptr || gameObject == nullptr || renderer == nullptr)
+        if (gameObject == nullptr || renderer == nullptr)
             return false;
+        const EffectCellPlace place = EffectCellPlacement(i, EffectCells().size());
         Transform* transform = gameObject->GetTransformPtr<Transform>();
-        transform->SetLocalPosition(Vector3f(slot.x, slot.y, slot.z));
-        transform->SetLocalScale(Vector3f(kEffectSpriteScale, kEffectSpriteScale, 1.0f));
+        // In front of the camera-sprite scene's checker at the origin.
+        transform->SetLocalPosition(Vector3f(place.x, place.y, -1.0f));
+        transform->SetLocalScale(Vector3f(place.side, place.side, 1.0f));
         FillSampleSpriteRenderer(scene, *gameObject, *renderer);
-        ScriptingObjectRef effect = scripts.Add(*gameObject, componentID++, *klass);
+        if (cell.exact != nullptr)
+            renderer->SetSprite(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kEffectFlatSpriteLocalID));
+        if (plain)
+            continue;
+        ScriptingObjectRef effect = scripts.Add(*gameObject, componentID++, cell.klass());
         if (effect == nullptr)
             return false;
-        if (auto* waves = dynamic_cast<Game::Effects::SpriteEffect016*>(static_cast<Managed::System::Object*>(effect)))
-            waves->animateValue5 = true;
-        if (auto* tinted = dynamic_cast<Game::Effects::SpriteEffect032*>(static_cast<Managed::System::Object*>(effect)))
-            tinted->tintColor = {0.0f, 1.0f, 1.0f, 1.0f};
-        localID += 10;
+        if (cell.setUp != nullptr)
+            cell.setUp(*static_cast<Managed::System::Object*>(effect));
     }
     return !scene.Failed();
 }
 }
 
-DataFiles MakeEffectsData(SampleDataSession& session)
+DataFiles MakeEffectsData(SampleDataSession& session, bool plain)
 {
     // Made once the global managers' file is written, whose own stored scripting manager would take its place, and
     // kept until the scene is written: script components are stored with the fields their instances hold.
     std::optional<LevelScripting> scripting;
     return MakeCameraSpriteData(
         session,
-        [&scripting](SampleFileBuilder& scene) {
+        [&scripting, plain](SampleFileBuilder& scene) {
             scripting.emplace();
             if (!scripting->Ready())
             {
                 ErrorString("The effects need the managed runtime, which did not start.");
                 return false;
             }
-            return AddEffectSprites(scene);
+            // The grid covers the view: the scene's checker at the origin stays out of it.
+            if (auto* checker = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kSpriteGameObjectLocalID))))
+                checker->SetIsActiveInternal(false);
+            return AddEffectCells(scene, plain);
         },
-        false,
+        true,
         [](BootDataVariation& variation) {
             // The sprites need no sample texture besides the checker.
             variation.sampleTextures = false;

@@ -236,6 +236,8 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
             options.moving = true;
         else if (argument == "--jobs")
             options.jobs = true;
+        else if (argument == "--plain")
+            options.plain = true;
         else if (argument.rfind("--count=", 0) == 0)
         {
             if (!ReadCount(argument.substr(8), options.count, error))
@@ -253,7 +255,7 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
         }
         else
         {
-            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving and --jobs).",
+            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs and --plain).",
                 argument.c_str()).c_str();
             return false;
         }

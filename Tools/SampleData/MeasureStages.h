@@ -25,9 +25,12 @@ struct StageOptions
     bool moving = false;
     // The 2D physics step runs as jobs, with consistency sorting (stage physics).
     bool jobs = false;
+    // Stage effects draws its cells as plain sample sprites, without their effects (what the showcase frame is
+    // measured against).
+    bool plain = false;
 };
 
-// Reads "--count N" (or "--count=N"), "--moving" and "--jobs"; false, with the reason in error, for an unknown option, a
+// Reads "--count N" (or "--count=N"), "--moving", "--jobs" and "--plain"; false, with the reason in error, for an unknown option, a
 // missing or non-numeric count, or a count outside kMinStageCount..kMaxStageCount.
 bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& options, std::string& error);
 

@@ -145,6 +145,22 @@ std::vector<uint8_t> MetalFragmentEntry(const SampleShaderTexts& texts, bool tex
     return test::WriteProgramDataEntry(desc);
 }
 
+}
+
+std::vector<uint8_t> SpriteLayoutMetalVertexEntry(const char* entry, const char* source)
+{
+    const SampleShaderTexts texts{nullptr, nullptr, source, entry, nullptr, nullptr};
+    return MetalVertexEntry(texts, ShaderChannels{{kPositionChannel, kColorChannel, kUVChannel}}, false);
+}
+
+std::vector<uint8_t> SpriteLayoutMetalFragmentEntry(const char* entry, const char* source)
+{
+    const SampleShaderTexts texts{nullptr, nullptr, nullptr, nullptr, source, entry};
+    return MetalFragmentEntry(texts, true);
+}
+
+namespace
+{
 ShaderPackedPlatforms PackedPrograms(const SampleShaderTexts& texts, const ShaderChannels& inputs, bool tint, bool texture)
 {
     const std::vector<uint8_t> none;

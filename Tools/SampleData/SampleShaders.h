@@ -39,6 +39,11 @@ std::vector<uint8_t> SpriteShaderBytes();
 std::vector<uint8_t> BlitCopyShaderBytes();
 std::vector<uint8_t> FontShaderBytes();
 
+// Metal stage entries over the sprite vertex layout (position, colour, first UV set): the vertex entry's constant
+// buffer holds the two matrices, the fragment entry reads "_MainTex".
+std::vector<uint8_t> SpriteLayoutMetalVertexEntry(const char* entry, const char* source);
+std::vector<uint8_t> SpriteLayoutMetalFragmentEntry(const char* entry, const char* source);
+
 // Adds the built-in resources file with the error, clear and copy shaders; false, logged, on failure.
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files);
 

@@ -52,6 +52,10 @@ bool WriteDataFolder(const std::filesystem::path& appFolder, const DataFiles& fi
     const std::filesystem::path data = appFolder / "Data";
     std::error_code error;
     std::filesystem::remove_all(data, error);
+    // And the files stages write beside it.
+    for (const char* beside : {kLevelInputScriptName, kEffectCellsMapName})
+        std::filesystem::remove(appFolder / beside, error);
+    error.clear();
     std::filesystem::create_directories(data, error);
     if (error)
     {
@@ -129,7 +133,12 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "renderers")
         return WriteDataFolder(appFolder, MakeRenderersData(session));
     if (stage == "effects")
-        return WriteDataFolder(appFolder, MakeEffectsData(session));
+    {
+        // The plain grid shows no effect: it has no cell map.
+        const std::string cells = EffectCellsMap();
+        return WriteDataFolder(appFolder, MakeEffectsData(session, options.plain)) &&
+            (options.plain || WriteFile(appFolder / kEffectCellsMapName, std::vector<uint8_t>(cells.begin(), cells.end())));
+    }
     if (stage == "level")
     {
         const std::string script = LevelInputScript();

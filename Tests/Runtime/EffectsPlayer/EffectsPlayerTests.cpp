@@ -2,11 +2,13 @@
 // through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, and a
 // disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 38,
 // 72 to 80, 97 to 108), added at run time to a sprite of its own, writes exactly the properties its shader
-// declares: none the shader lacks, and every one it declares; every texture resource it loads resolves. On a UI
-// graphic an effect writes into the graphic's material and no render state; a sprite's Renderer.material is a
-// copy named " (Instance)".
+// declares: none the shader lacks, and every one it declares; every texture resource it loads resolves. Every
+// texture resource loads as a generated 2D texture. On a UI graphic an effect writes into the graphic's
+// material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -20,6 +22,8 @@
 #include "Game/Effects/SpriteEffects25To30.h"
 #include "Game/Effects/SpriteEffects31To38.h"
 #include "Game/Effects/SpriteEffects97To100.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
+#include "Managed/Engine/UIModule/UIModule.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
@@ -34,11 +38,14 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
+#include "Runtime/UI/UIModule.h"
+#include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
-#include "Tools/SampleData/EffectResourceTextures.h"
 #include "Tools/SampleData/EffectShaders.h"
+#include "Tools/SampleData/EffectsData.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace
@@ -156,6 +163,8 @@ protected:
         app = orvan::test::WriteSampleApp(folder, "effects");
         ASSERT_FALSE(app.empty());
         SetTimeManagerRawClock(&EffectsFrameClock);
+        // The stage's UI cells: the canvas module and the canvas renderer calls their graphics make.
+        UI::RegisterUIModule();
         PlayerInitializeRuntime();
         orvan::sample::RegisterBuildImages();
         orvan::test::OfferCameraCallsAndScreen();
@@ -163,6 +172,8 @@ protected:
         RegisterSpriteRendererBindings();
         RegisterRendererBindings();
         RegisterMaterialBindings();
+        RegisterUIBindings();
+        RegisterMeshBindings();
         ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
         ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
         started = true;
@@ -190,13 +201,32 @@ protected:
 TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreTheDefaultAndWriteWhatTheirShadersDeclare)
 {
     EffectsFrames(10);
-    for (int effect : {2, 9, 10, 16, 18, 19, 25, 26, 30, 32, 33, 106})
+    // Every sprite cell's stored effect names its shader (an empty stored name would fail the enable).
+    for (const orvan::sample::EffectCell& cell : orvan::sample::EffectCells())
     {
-        SCOPED_TRACE(effect);
-        Ref<ManagedGameObject> go = StageObject("Effect" + std::to_string(effect));
+        if (cell.path != orvan::sample::EffectCellPath::kSprite)
+            continue;
+        SCOPED_TRACE(cell.effect);
+        Ref<ManagedGameObject> go = StageObject("Effect" + std::to_string(cell.effect));
         ASSERT_FALSE(zorbel::IsNull(go));
-        EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(effect));
+        EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(orvan::sample::EffectShaderRowEffect(cell.effect)));
     }
+
+    // The UI cells' graphics draw with their effects' own materials.
+    int uiCells = 0;
+    for (const orvan::sample::EffectCell& cell : orvan::sample::EffectCells())
+    {
+        if (cell.path != orvan::sample::EffectCellPath::kUi)
+            continue;
+        SCOPED_TRACE(cell.effect);
+        ++uiCells;
+        Ref<ManagedGameObject> go = StageObject("EffectImage" + std::to_string(cell.effect));
+        ASSERT_FALSE(zorbel::IsNull(go));
+        Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = go->GetComponent<Managed::OrvanEngine::UI::UiGraphic>();
+        ASSERT_FALSE(zorbel::IsNull(graphic));
+        EXPECT_EQ(ShaderOf(NativeMaterial(graphic->get_material())), orvan::sample::EffectShaderAssetName(cell.effect));
+    }
+    EXPECT_GT(uiCells, 0);
 
     Ref<SpriteEffect016> waves = StageObject("Effect16")->GetComponent<SpriteEffect016>();
     ASSERT_FALSE(zorbel::IsNull(waves));
@@ -212,6 +242,27 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
     EXPECT_EQ(std::string(texture->GetName()), "Stripes");
     EXPECT_EQ(texture->GetSettings().m_WrapU, 0);
     EXPECT_EQ(SpriteMaterial(StageObject("Effect19"))->GetTexture(EffectPropertyId(Names::kEffectTexture)), texture);
+
+    // Every texture resource of the stage loads from the build's Resources as exactly a generated 64 x 64 RGBA32
+    // 2D texture, under its path in any case.
+    for (const orvan::sample::EffectTextureResource& resource : orvan::sample::EffectTextureResources())
+    {
+        SCOPED_TRACE(resource.path);
+        std::string upper = resource.path;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& path : {std::string(resource.path), upper})
+        {
+            Ref<Managed::OrvanEngine::Object> loaded = Managed::OrvanEngine::Resources::Load(Managed::System::String::FromUtf8(path.c_str()));
+            ASSERT_TRUE(Present(loaded)) << path;
+            EXPECT_EQ(zorbel::ObjectClass(loaded.Object()), &Managed::OrvanEngine::Texture2D::StaticClass());
+            auto* native = dynamic_cast<::Texture2D*>(static_cast<Object*>(GetCachedPtr(loaded.Object())));
+            ASSERT_NE(native, nullptr);
+            EXPECT_EQ(native->GetDataWidth(), orvan::sample::kEffectTextureSide);
+            EXPECT_EQ(native->GetDataHeight(), orvan::sample::kEffectTextureSide);
+            EXPECT_EQ(native->GetTextureFormat(), kTexFormatRGBA32);
+        }
+    }
 
     // Disabling the component (the object stays active) puts the default material on the sprite.
     Ref<ManagedGameObject> tintedObject = StageObject("Effect10");
@@ -299,17 +350,20 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         SCOPED_TRACE(path);
         ASSERT_TRUE(Present(loaded));
         auto* texture = static_cast<::Texture2D*>(GetCachedPtr(loaded.Object()));
-        std::string name;
-        for (const orvan::sample::EffectResourceTexture& listed : orvan::sample::EffectResourceTextures())
-            if (std::string(listed.path) == path)
-                name = listed.name;
-        EXPECT_EQ(std::string(texture->GetName()), name);
+        // One row of the stage's texture resources, its texture named by the path's last part.
+        bool listed = false;
+        for (const orvan::sample::EffectTextureResource& resource : orvan::sample::EffectTextureResources())
+            listed = listed || std::string(resource.path) == path;
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(std::string(texture->GetName()), std::string(std::strrchr(path, '/') + 1));
         EXPECT_EQ(texture->GetSettings().m_WrapU, 0);
         EXPECT_EQ(SpriteMaterial(each.go)->GetTexture(EffectPropertyId(Names::kEffectTexture)), texture);
     }
 
     // On a UI graphic: the writes go into the graphic's own material, and no queue, shadow or blend state.
     Ref<ManagedGameObject> imageObject = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8("Image102"));
+    // The graphic draws through its canvas renderer, as on the stage's canvas.
+    imageObject->AddComponent<Managed::OrvanEngine::CanvasRenderer>();
     Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
     Ref<SpriteEffect102> onImage = imageObject->AddComponent<SpriteEffect102>();
     onImage->propertyB = 0.25f;

@@ -25,6 +25,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         int count;
         bool moving;
         bool jobs = false;
+        bool plain = false;
     };
     const Case cases[] = {
         {{}, true, kDefaultStageCount, false},
@@ -32,6 +33,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         {{"--count=100000", "--moving"}, true, 100000, true},
         {{"--moving", "--count", "250"}, true, 250, true},
         {{"--jobs", "--count=12"}, true, 12, false, true},
+        {{"--plain"}, true, kDefaultStageCount, false, false, true},
         {{"--count", "0"}, false, 0, false},
         {{"--count", "100001"}, false, 0, false},
         {{"--count", "-5"}, false, 0, false},
@@ -51,6 +53,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
             EXPECT_EQ(options.count, each.count) << label;
             EXPECT_EQ(options.moving, each.moving) << label;
             EXPECT_EQ(options.jobs, each.jobs) << label;
+            EXPECT_EQ(options.plain, each.plain) << label;
             EXPECT_EQ(error, "") << label;
         }
         else

@@ -20,7 +20,9 @@
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ShaderBuildCapsScope.h"
 #include "Tests/Support/Shaders/ShaderTestDevice.h"
+#include "Tools/SampleData/EffectShaders.h"
 #include "Tools/SampleData/SampleDataSession.h"
+#include "Game/Effects/SpriteEffectNames.h"
 
 namespace orvan::test
 {
@@ -188,6 +190,80 @@ TEST_F(SampleShaders, TheUiShadersAreOneStraightAlphaTransparentPassWithTheStenc
         const int mask = defaults->FindProperty(colorMask, kShaderPropFloat);
         ASSERT_GE(mask, 0);
         EXPECT_EQ(defaults->GetFloat(mask), 15.0f);
+    }
+}
+
+// Every sprite effect shader: its programs for each device (a Metal device finds its own, so no platform
+// fallback is logged), the sprite texture and every property of its row with its kind, and premultiplied
+// blending. The shadow-and-blend effects' blend comes from their blend properties, whose defaults draw them so
+// even where nothing writes them (a UI graphic, a frame before the first update); the rest blend fixed.
+TEST_F(SampleShaders, EveryEffectShaderCarriesItsProgramsDeclaresItsRowAndBlendsPremultiplied)
+{
+    namespace N = Game::Effects::Names;
+    const std::pair<const char*, float> blendDefaults[] = {{N::kShadow, 0.0f}, {N::kBlendOp, 0.0f}, {N::kBlendSrc, 1.0f}, {N::kBlendDst, 10.0f}};
+    FastPropertyName mainTex;
+    InitFastPropertyName(mainTex, "_MainTex");
+    for (const sample::EffectShaderRow& row : sample::EffectShaderRows())
+    {
+        SCOPED_TRACE(row.effect);
+        const std::vector<uint8_t> bytes = sample::EffectShaderBytes(row);
+        EXPECT_EQ(FilledEntries(bytes, ApiKindGLES3), (std::vector<bool>{true, false, false, false}));
+        EXPECT_EQ(FilledEntries(bytes, ApiKindGLES2), (std::vector<bool>{false, true, false, false}));
+        EXPECT_EQ(FilledEntries(bytes, ApiKindMetal), (std::vector<bool>{false, false, true, true}));
+        KestrandShader* shader = Parse(bytes);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(std::string(shader->name.c_str()), sample::EffectShaderAssetName(row.effect));
+        EXPECT_EQ(shader->renderQueue, 3000);
+        const ShaderPropertySheet* defaults = shader->GetDefaultProperties();
+        ASSERT_NE(defaults, nullptr);
+        EXPECT_GE(defaults->FindProperty(mainTex, kShaderPropTexture), 0);
+        for (const sample::EffectShaderProperty& property : row.properties)
+        {
+            FastPropertyName name;
+            InitFastPropertyName(name, property.name);
+            const ShaderPropertyKind kind = property.kind == sample::EffectPropertyKind::kFloat ? kShaderPropFloat
+                : property.kind == sample::EffectPropertyKind::kColour                          ? kShaderPropVector
+                                                                                                : kShaderPropTexture;
+            EXPECT_GE(defaults->FindProperty(name, kind), 0) << property.name;
+        }
+        for (const auto& [text, value] : blendDefaults)
+        {
+            FastPropertyName name;
+            InitFastPropertyName(name, text);
+            const int position = defaults->FindProperty(name, kShaderPropFloat);
+            EXPECT_EQ(position >= 0, row.blending) << text;
+            if (position >= 0)
+            {
+                EXPECT_EQ(defaults->GetFloat(position), value) << text;
+            }
+        }
+        ASSERT_EQ(shader->subShaders.size(), 1u);
+        ASSERT_EQ(shader->subShaders[0]->passCount, 1);
+        const PassState& state = shader->subShaders[0]->passes[0]->state;
+        EXPECT_FALSE(state.RefersToUndeclaredProperty());
+        EXPECT_EQ(state.GetStatePropertyNames().size(), row.blending ? 3u : 0u);
+        // The stored blend: bound to the three properties, or fixed premultiplied.
+        ShaderStoredForm form;
+        MemoryReadTransfer reader(bytes);
+        core::string name;
+        reader.Transfer(name, "m_Name");
+        form.Transfer(reader);
+        ASSERT_EQ(form.parsedForm.subShaders.size(), 1u);
+        ASSERT_EQ(form.parsedForm.subShaders[0].passes.size(), 1u);
+        const auto& blend = form.parsedForm.subShaders[0].passes[0].state.rtBlend[0];
+        const std::pair<const SerializedShaderFloatValue*, const char*> bound[] = {
+            {&blend.blendOp, N::kBlendOp}, {&blend.srcBlend, N::kBlendSrc}, {&blend.destBlend, N::kBlendDst}};
+        for (const auto& [value, property] : bound)
+        {
+            FastPropertyName expected;
+            InitFastPropertyName(expected, property);
+            EXPECT_EQ(value->name.index == expected.index, row.blending) << property;
+        }
+        if (!row.blending)
+        {
+            EXPECT_EQ(blend.srcBlend.val, float(kBlendOne));
+            EXPECT_EQ(blend.destBlend.val, float(kBlendOneMinusSrcAlpha));
+        }
     }
 }
 }

@@ -1,0 +1,355 @@
+#include "Tools/SampleData/EffectCells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Game/Effects/SpriteEffects13To24.h"
+#include "Game/Effects/SpriteEffects1To12.h"
+#include "Game/Effects/SpriteEffects101To104.h"
+#include "Game/Effects/SpriteEffects105To108.h"
+#include "Game/Effects/SpriteEffects25To30.h"
+#include "Game/Effects/SpriteEffects31To38.h"
+#include "Game/Effects/SpriteEffects72To80.h"
+#include "Game/Effects/SpriteEffects97To100.h"
+#include "Tools/SampleData/EffectTextures.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/SpriteGridLayout.h"
+
+namespace orvan::sample
+{
+namespace
+{
+namespace Fx = Game::Effects;
+// The camera-sprite camera shows a half-height of one unit; cells leave a margin round the grid.
+constexpr float kEffectGridHalfHeight = 0.96f;
+constexpr float kEffectCellFill = 0.8f;
+
+// The looks the fixed cells show, each a fragment step of the effect's shader evaluated with the values the
+// effect writes: its defaults, or what the cell's set-up gives it.
+EffectColour Unchanged(const EffectColour& flat)
+{
+    return flat;
+}
+EffectColour WithoutRed(const EffectColour& flat)
+{
+    return {0.0f, flat[1], flat[2], flat[3]};
+}
+float Luma(const EffectColour& c)
+{
+    return c[0] * 0.299f + c[1] * 0.587f + c[2] * 0.114f;
+}
+EffectColour Grey(const EffectColour& flat)
+{
+    const float grey = Luma(flat);
+    return {grey, grey, grey, flat[3]};
+}
+// Two levels a channel, a fifth of the way back to the colour (posterize at value 0, mix 0.2).
+EffectColour Posterized(const EffectColour& flat)
+{
+    EffectColour c = flat;
+    for (int channel = 0; channel < 3; ++channel)
+        c[channel] = 0.8f * std::floor(flat[channel] * 2.0f) / 2.0f + 0.2f * flat[channel];
+    return c;
+}
+// Half way to the channels turned (the hue angle 180), times the tint.
+EffectColour HalfTurned(const EffectColour& flat, const EffectColour& tint)
+{
+    return {0.5f * (flat[0] + flat[1]) * tint[0], 0.5f * (flat[1] + flat[2]) * tint[1], 0.5f * (flat[2] + flat[0]) * tint[2], flat[3]};
+}
+EffectColour HalfTurnedCyan(const EffectColour& flat)
+{
+    return HalfTurned(flat, {0.0f, 1.0f, 1.0f, 1.0f});
+}
+EffectColour HalfTurnedWhite(const EffectColour& flat)
+{
+    return HalfTurned(flat, {1.0f, 1.0f, 1.0f, 1.0f});
+}
+// Half way to the cyan colour (amount 0.5 times 1).
+EffectColour HalfCyan(const EffectColour& flat)
+{
+    return {0.5f * flat[0], 0.5f * flat[1] + 0.5f, 0.5f * flat[2] + 0.5f, flat[3]};
+}
+// Half grey, then contrast 1.025 about the middle and brightness 0.05 down.
+EffectColour GreyContrast(const EffectColour& flat)
+{
+    const float grey = Luma(flat);
+    EffectColour c = flat;
+    for (int channel = 0; channel < 3; ++channel)
+        c[channel] = std::clamp((0.5f * (flat[channel] + grey) - 0.5f) * 1.025f + 0.5f - 0.05f, 0.0f, 1.0f);
+    return c;
+}
+// The corner colours, all four the one set-up colour.
+constexpr EffectColour kCornerColour = {0.5f, 1.0f, 0.25f, 1.0f};
+EffectColour CornerTinted(const EffectColour& flat)
+{
+    return {flat[0] * kCornerColour[0], flat[1] * kCornerColour[1], flat[2] * kCornerColour[2], flat[3]};
+}
+// Times the first texel of effect 19's stripes, which one repeat over a sixteenth of the texture shows alone.
+EffectColour LightStripe(const EffectColour& flat)
+{
+    return {flat[0], flat[1] * 240.0f / 255.0f, flat[2] * 160.0f / 255.0f, flat[3]};
+}
+// Times the dark ground between effect 21's spots, which it shows over a sixteenth of the texture.
+EffectColour SpotGround(const EffectColour& flat)
+{
+    return {flat[0] * 40.0f / 255.0f, flat[1] * 40.0f / 255.0f, flat[2] * 60.0f / 255.0f, flat[3]};
+}
+// Channel scales 0.6, 0.8, 0.9 and 0.5, then 0.4 of the way to the square.
+EffectColour ScaledTowardsSquare(const EffectColour& flat)
+{
+    const float scale[4] = {0.6f, 0.8f, 0.9f, 0.5f};
+    EffectColour c{};
+    for (int channel = 0; channel < 4; ++channel)
+        c[channel] = flat[channel] * scale[channel];
+    for (int channel = 0; channel < 3; ++channel)
+        c[channel] = 0.6f * c[channel] + 0.4f * c[channel] * c[channel];
+    return c;
+}
+EffectColour Halved(const EffectColour& flat)
+{
+    return {flat[0] * 0.5f, flat[1] * 0.5f, flat[2] * 0.5f, flat[3]};
+}
+// The seeded grain without its grain term: 0.55 plus a tenth of the primary strength 1.
+EffectColour GrainFloor(const EffectColour& flat)
+{
+    return {flat[0] * 0.65f, flat[1] * 0.65f, flat[2] * 0.65f, flat[3]};
+}
+// Times the first texel of a texture resource, which a scale of 1 (a sixty-fourth of the texture) shows alone.
+template<EffectTexturePattern pattern>
+EffectColour FirstTexelTinted(const EffectColour& flat)
+{
+    const std::vector<uint8_t> texels = EffectTextureTexels(pattern);
+    return {flat[0] * texels[0] / 255.0f, flat[1] * texels[1] / 255.0f, flat[2] * texels[2] / 255.0f, flat[3]};
+}
+
+// Set-ups: a moving effect, and fixed looks that would otherwise vary over the cell.
+template<class E>
+E* AsEffect(Managed::System::Object& effect)
+{
+    return dynamic_cast<E*>(&effect);
+}
+void MovingWaves(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect016>(effect))
+        e->animateValue5 = true;
+}
+template<class E>
+void OneCornerColour(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<E>(effect))
+    {
+        const Fx::Color colour{kCornerColour[0], kCornerColour[1], kCornerColour[2], kCornerColour[3]};
+        e->color1 = e->color2 = e->color3 = e->color4 = colour;
+    }
+}
+void OneStripe(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect019>(effect))
+        e->value1 = 1.0f;
+}
+void NoBands(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect015>(effect))
+        e->floatA = 0.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect075>(effect))
+        e->primaryParameter = 0.0f;
+}
+void NoGradient(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect020>(effect))
+        e->value1 = 0.0f;
+}
+// The timer tints in cyan, so the cell shows the tint took.
+void CyanTimedTint(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect032>(effect))
+        e->tintColor = {0.0f, 1.0f, 1.0f, 1.0f};
+    if (auto* e = AsEffect<Fx::SpriteEffect105>(effect))
+        e->color = {0.0f, 1.0f, 1.0f, 1.0f};
+}
+// The effects that scale the colour by one value, at half, so the cell shows the value took.
+void HalfStrength(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect027>(effect))
+        e->effectValue = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect034>(effect))
+        e->primaryParameter = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect097>(effect))
+        e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect100>(effect))
+        e->effect100A = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect107>(effect))
+        e->propertyA = 0.5f;
+}
+// The saturations at 0: all grey.
+void NoSaturation(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect029>(effect))
+        e->primaryParameter = 0.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect108>(effect))
+        e->propertyA = 0.0f;
+}
+void NoGrain(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect035>(effect))
+        e->speed = 0.0f;
+}
+void OneTexel(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect033>(effect))
+        e->parameter14 = 1.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect037>(effect))
+        e->parameter14 = 1.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect038>(effect))
+        e->parameter14 = 1.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect106>(effect))
+        e->propertyC = 1.0f;
+}
+
+template<class E>
+const zorbel::Class& ClassOf()
+{
+    return E::StaticClass();
+}
+
+const std::vector<EffectCell> kEffectCells = {
+    {1, &ClassOf<Fx::SpriteEffect001>, &CornerTinted, &OneCornerColour<Fx::SpriteEffect001>},
+    {2, &ClassOf<Fx::SpriteEffect002>, &CornerTinted, &OneCornerColour<Fx::SpriteEffect002>},
+    {3, &ClassOf<Fx::SpriteEffect003>, nullptr},
+    {4, &ClassOf<Fx::SpriteEffect004>, &Unchanged},
+    {5, &ClassOf<Fx::SpriteEffect005>, &Unchanged},
+    {6, &ClassOf<Fx::SpriteEffect006>, &Grey},
+    {7, &ClassOf<Fx::SpriteEffect007>, nullptr},
+    {8, &ClassOf<Fx::SpriteEffect008>, &Posterized},
+    {9, &ClassOf<Fx::SpriteEffect009>, &Unchanged},
+    {10, &ClassOf<Fx::SpriteEffect010>, &WithoutRed},
+    {11, &ClassOf<Fx::SpriteEffect011>, &HalfTurnedCyan},
+    {12, &ClassOf<Fx::SpriteEffect012>, &Unchanged},
+    {13, &ClassOf<Fx::SpriteEffect013>, &Unchanged},
+    {14, &ClassOf<Fx::SpriteEffect014>, &HalfCyan},
+    {15, &ClassOf<Fx::SpriteEffect015>, &Unchanged, &NoBands},
+    {16, &ClassOf<Fx::SpriteEffect016>, nullptr, &MovingWaves},
+    {17, &ClassOf<Fx::SpriteEffect017>, &WithoutRed},
+    {18, &ClassOf<Fx::SpriteEffect018>, &GreyContrast},
+    {19, &ClassOf<Fx::SpriteEffect019>, &LightStripe, &OneStripe},
+    {20, &ClassOf<Fx::SpriteEffect020>, &Unchanged, &NoGradient},
+    {21, &ClassOf<Fx::SpriteEffect021>, &SpotGround},
+    {22, &ClassOf<Fx::SpriteEffect022>, &ScaledTowardsSquare},
+    {23, &ClassOf<Fx::SpriteEffect023>, &Grey},
+    {24, &ClassOf<Fx::SpriteEffect024>, &Grey},
+    {25, &ClassOf<Fx::SpriteEffect025>, nullptr},
+    {26, &ClassOf<Fx::SpriteEffect026>, nullptr},
+    {27, &ClassOf<Fx::SpriteEffect027>, &Halved, &HalfStrength},
+    {28, &ClassOf<Fx::SpriteEffect028>, &HalfTurnedWhite},
+    {29, &ClassOf<Fx::SpriteEffect029>, &Grey, &NoSaturation},
+    {30, &ClassOf<Fx::SpriteEffect030>, nullptr},
+    {31, &ClassOf<Fx::SpriteEffect031>, nullptr},
+    {32, &ClassOf<Fx::SpriteEffect032>, &WithoutRed, &CyanTimedTint},
+    {33, &ClassOf<Fx::SpriteEffect033>, &FirstTexelTinted<EffectTexturePattern::kGrain>, &OneTexel},
+    {34, &ClassOf<Fx::SpriteEffect034>, &Halved, &HalfStrength},
+    {35, &ClassOf<Fx::SpriteEffect035>, &GrainFloor, &NoGrain},
+    // At rest: a new seed every frame.
+    {36, &ClassOf<Fx::SpriteEffect036>, nullptr},
+    {37, &ClassOf<Fx::SpriteEffect037>, &FirstTexelTinted<EffectTexturePattern::kRipples>, &OneTexel},
+    {38, &ClassOf<Fx::SpriteEffect038>, &FirstTexelTinted<EffectTexturePattern::kFlecks>, &OneTexel},
+    {72, &ClassOf<Fx::SpriteEffect072>, &Unchanged},
+    {73, &ClassOf<Fx::SpriteEffect073>, &Unchanged},
+    {74, &ClassOf<Fx::SpriteEffect074>, &Unchanged},
+    {75, &ClassOf<Fx::SpriteEffect075>, &Unchanged, &NoBands},
+    {76, &ClassOf<Fx::SpriteEffect076>, &Grey},
+    {77, &ClassOf<Fx::SpriteEffect077>, nullptr},
+    {78, &ClassOf<Fx::SpriteEffect078>, &Posterized},
+    {79, &ClassOf<Fx::SpriteEffect079>, &Unchanged},
+    {80, &ClassOf<Fx::SpriteEffect080>, &WithoutRed},
+    {97, &ClassOf<Fx::SpriteEffect097>, &Halved, &HalfStrength},
+    {98, &ClassOf<Fx::SpriteEffect098>, nullptr},
+    {99, &ClassOf<Fx::SpriteEffect099>, nullptr},
+    {100, &ClassOf<Fx::SpriteEffect100>, &Halved, &HalfStrength},
+    {101, &ClassOf<Fx::SpriteEffect101>, &HalfTurnedWhite},
+    {102, &ClassOf<Fx::SpriteEffect102>, &Unchanged},
+    {103, &ClassOf<Fx::SpriteEffect103>, &Unchanged},
+    {104, &ClassOf<Fx::SpriteEffect104>, nullptr},
+    {105, &ClassOf<Fx::SpriteEffect105>, &WithoutRed, &CyanTimedTint},
+    {106, &ClassOf<Fx::SpriteEffect106>, &FirstTexelTinted<EffectTexturePattern::kWeave>, &OneTexel},
+    {107, &ClassOf<Fx::SpriteEffect107>, &Halved, &HalfStrength},
+    {108, &ClassOf<Fx::SpriteEffect108>, &Grey, &NoSaturation},
+    // One effect of each family on the UI path, where nothing writes the blend properties: their shaders' defaults
+    // draw them.
+    {10, &ClassOf<Fx::SpriteEffect010>, &WithoutRed, nullptr, EffectCellPath::kUi},
+    {80, &ClassOf<Fx::SpriteEffect080>, &WithoutRed, nullptr, EffectCellPath::kUi},
+    {101, &ClassOf<Fx::SpriteEffect101>, &HalfTurnedWhite, nullptr, EffectCellPath::kUi},
+};
+
+uint8_t Byte(float value)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+}
+
+const std::vector<EffectCell>& EffectCells()
+{
+    return kEffectCells;
+}
+
+EffectCellPlace EffectCellPlacement(size_t index, size_t count)
+{
+    const float aspect = static_cast<float>(kStageViewWidth) / static_cast<float>(kStageViewHeight);
+    const float halfWidth = kEffectGridHalfHeight * aspect;
+    const int columns = std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(count) * aspect))));
+    const int rows = std::max(1, static_cast<int>((count + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns)));
+    const float width = 2.0f * halfWidth / static_cast<float>(columns);
+    const float height = 2.0f * kEffectGridHalfHeight / static_cast<float>(rows);
+    const int column = static_cast<int>(index % static_cast<size_t>(columns));
+    const int row = static_cast<int>(index / static_cast<size_t>(columns));
+    // Row 0 at the top.
+    return EffectCellPlace{-halfWidth + (static_cast<float>(column) + 0.5f) * width,
+        kEffectGridHalfHeight - (static_cast<float>(row) + 0.5f) * height, kEffectCellFill * std::min(width, height)};
+}
+
+EffectCellRect EffectCellRectangle(size_t index, size_t count)
+{
+    const EffectCellPlace place = EffectCellPlacement(index, count);
+    // A unit is half the frame's height; the frame's centre is the camera's axis.
+    const double unit = kStageViewHeight / 2.0;
+    const auto px = [unit](double x) { return static_cast<int>(std::lround(kStageViewWidth / 2.0 + x * unit)); };
+    const auto py = [unit](double y) { return static_cast<int>(std::lround(kStageViewHeight / 2.0 - y * unit)); };
+    return EffectCellRect{px(place.x - place.side / 2.0), py(place.y + place.side / 2.0), px(place.x + place.side / 2.0),
+        py(place.y - place.side / 2.0)};
+}
+
+std::array<uint8_t, 4> EffectCellExpectedBytes(const EffectCell& cell)
+{
+    if (cell.exact == nullptr)
+        return {0, 0, 0, 0};
+    const EffectColour c = cell.exact(kEffectFlatSpriteColour);
+    std::array<uint8_t, 4> bytes{};
+    for (int channel = 0; channel < 3; ++channel)
+        bytes[channel] = Byte(c[channel] * c[3] + kMainCameraBackground[channel] * (1.0f - c[3]));
+    bytes[3] = Byte(c[3] + kMainCameraBackground[3] * (1.0f - c[3]));
+    return bytes;
+}
+
+std::string EffectCellsMap()
+{
+    std::string map = "# x0\ty0\tx1\ty1\teffect\tpath\tcheck\tr\tg\tb\ta\n";
+    for (size_t i = 0; i < kEffectCells.size(); ++i)
+    {
+        const EffectCell& cell = kEffectCells[i];
+        const EffectCellRect rect = EffectCellRectangle(i, kEffectCells.size());
+        char line[160];
+        std::snprintf(line, sizeof(line), "%d\t%d\t%d\t%d\t%d\t%s\t", rect.x0, rect.y0, rect.x1, rect.y1, cell.effect,
+            cell.path == EffectCellPath::kUi ? "ui" : "sprite");
+        map += line;
+        if (cell.exact == nullptr)
+        {
+            map += "animates\n";
+            continue;
+        }
+        const std::array<uint8_t, 4> bytes = EffectCellExpectedBytes(cell);
+        std::snprintf(line, sizeof(line), "exact\t%d\t%d\t%d\t%d\n", bytes[0], bytes[1], bytes[2], bytes[3]);
+        map += line;
+    }
+    return map;
+}
+}

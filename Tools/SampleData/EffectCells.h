@@ -1,0 +1,76 @@
+#pragma once
+// The cells of the effects stage, one table row each: which effect, on a sprite or a UI graphic, and either the
+// one colour its shader gives the cell (a fixed cell draws a flat sprite, or a graphic tinted that colour) or
+// that it animates; where each cell sits in the grid, and the cell map the stage writes beside its data.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorbel
+{
+class Class;
+}
+namespace Managed::System
+{
+class Object;
+}
+
+namespace orvan::sample
+{
+// Straight RGBA in 0..1.
+using EffectColour = std::array<float, 4>;
+
+// A sprite drawn through the effect, or a UI graphic on a screen-space canvas whose own material the effect
+// replaces (its tint stands in for the flat sprite).
+enum class EffectCellPath
+{
+    kSprite,
+    kUi,
+};
+
+struct EffectCell
+{
+    int effect;
+    const zorbel::Class& (*klass)();
+    // The colour the cell shows over a flat sprite of kEffectFlatSpriteColour, as the effect's shader computes it
+    // from what the effect writes; null for a cell that animates.
+    EffectColour (*exact)(const EffectColour& flat);
+    // Sets a constructed instance moving, for the effects that stand still by default.
+    void (*setUp)(Managed::System::Object& effect) = nullptr;
+    EffectCellPath path = EffectCellPath::kSprite;
+};
+
+// The sprite cells in effect order, then the UI cells; one row per cell.
+const std::vector<EffectCell>& EffectCells();
+
+// The flat sprite's one texel colour, whole steps of 1/255.
+inline constexpr EffectColour kEffectFlatSpriteColour = {200.0f / 255.0f, 150.0f / 255.0f, 100.0f / 255.0f, 1.0f};
+
+// Where cell `index` of `count` sits: its centre in world units and its sprite's side.
+struct EffectCellPlace
+{
+    float x;
+    float y;
+    float side;
+};
+EffectCellPlace EffectCellPlacement(size_t index, size_t count);
+// The cell's sprite in pixels of the 750 x 1334 frame, top-left origin, x1 and y1 past the last pixel.
+struct EffectCellRect
+{
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+};
+EffectCellRect EffectCellRectangle(size_t index, size_t count);
+
+// The cell map "effects-cells.tsv" beside the data folder: a header line, then per cell its rectangle, effect,
+// path and either "exact" with the expected 8-bit RGBA or "animates".
+// The 8-bit RGBA a fixed cell shows: its look premultiplied over the camera's clear colour, as the effect shaders
+// blend.
+std::array<uint8_t, 4> EffectCellExpectedBytes(const EffectCell& cell);
+inline constexpr const char* kEffectCellsMapName = "effects-cells.tsv";
+std::string EffectCellsMap();
+}
