@@ -99,8 +99,8 @@ void AxisIntegral4(const MinMaxCurve& curve, const AxisIntegral& axis, const Lan
     }
     else
     {
-        EvaluatePiecewiseIntegral(axis.pieces.max, t.v, high.v);
-        EvaluatePiecewiseIntegral(axis.pieces.min, t.v, low.v);
+        EvaluatePiecewiseIntegral(axis.pieces.max, t.Data(), high.Data());
+        EvaluatePiecewiseIntegral(axis.pieces.min, t.Data(), low.Data());
     }
     out = curve.minMaxState == kMinMaxStateTwoCurves ? Blend4(low, high, r) : high;
 }
