@@ -128,24 +128,21 @@ void LibraryOrbitStep(ParticleBuffer& b, size_t i, float dt, const float w[3], f
     b.moduleVelocity.y[i] += (n[1] - q[1]) * inv;
     b.moduleVelocity.z[i] += (n[2] - q[2]) * inv;
 }
-}
 
-using namespace kernel_bench;
-
-static void BM_CurveKindCurvePolynomial(benchmark::State& state)
+void BM_CurveKindCurvePolynomial(benchmark::State& state)
 {
     RunCurveKind(state, kMinMaxStateCurve, true);
 }
-static void BM_CurveKindTwoCurvesPolynomial(benchmark::State& state)
+void BM_CurveKindTwoCurvesPolynomial(benchmark::State& state)
 {
     RunCurveKind(state, kMinMaxStateTwoCurves, true);
 }
-static void BM_CurveKindCurveGeneric(benchmark::State& state)
+void BM_CurveKindCurveGeneric(benchmark::State& state)
 {
     RunCurveKind(state, kMinMaxStateCurve, false);
 }
 
-static void BM_OrbitalVelocityIntegrate4(benchmark::State& state)
+void BM_OrbitalVelocityIntegrate4(benchmark::State& state)
 {
     ParticleBuffer buffer(kMemParticles);
     FillKernelParticles(buffer);
@@ -175,7 +172,7 @@ static void BM_OrbitalVelocityIntegrate4(benchmark::State& state)
 }
 
 // The generic orbit kernel against the all-constant one.
-static void BM_OrbitalKernelGenericAgainstConstant(benchmark::State& state)
+void BM_OrbitalKernelGenericAgainstConstant(benchmark::State& state)
 {
     ParticleBuffer buffer(kMemParticles);
     FillKernelParticles(buffer);
@@ -206,7 +203,7 @@ static void BM_OrbitalKernelGenericAgainstConstant(benchmark::State& state)
     state.counters["ratio_to_constant_kernel"] = baseline > 0.0 ? elapsed / baseline : 0.0;
 }
 
-static void BM_SpeedModifierOnlyModule(benchmark::State& state)
+void BM_SpeedModifierOnlyModule(benchmark::State& state)
 {
     ParticleBuffer buffer(kMemParticles);
     FillKernelParticles(buffer);
@@ -241,3 +238,4 @@ BENCHMARK(BM_CurveKindCurveGeneric)->UseManualTime();
 BENCHMARK(BM_OrbitalVelocityIntegrate4)->UseManualTime();
 BENCHMARK(BM_OrbitalKernelGenericAgainstConstant)->UseManualTime();
 BENCHMARK(BM_SpeedModifierOnlyModule)->UseManualTime();
+}

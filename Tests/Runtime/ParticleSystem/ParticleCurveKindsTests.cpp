@@ -38,9 +38,6 @@ uint32_t Bits(float f)
 {
     return std::bit_cast<uint32_t>(f);
 }
-}
-
-using namespace curve_kinds_test;
 
 TEST(ParticleLane4, ScalarHelpersPinTheirBitsAndNaNRules)
 {
@@ -283,4 +280,5 @@ TEST(ParticleBlockWalk, VisitsWholeGroupsAndNotPastTheLastOne)
     groups.clear();
     run(4, 4);
     EXPECT_TRUE(groups.empty());
+}
 }

@@ -89,9 +89,6 @@ uint32_t Bits(float f)
 }
 
 const float kUnitDt[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-}
-
-using namespace velocity_module_test;
 
 TEST(VelocityModule, DefaultsAndMemoryLabels)
 {
@@ -493,4 +490,5 @@ TEST(VelocityModule, NoEntryPointAllocates)
     EXPECT_EQ(counter.Allocations(), 0);
     EXPECT_TRUE(std::isfinite(box.m_Max.x));
     EXPECT_TRUE(std::isfinite(particles->moduleVelocity.x[9]));
+}
 }
