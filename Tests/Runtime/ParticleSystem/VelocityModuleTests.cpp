@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ParticleSystem/Kernels/VelocityKernels.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
@@ -160,6 +161,31 @@ TEST(VelocityModule, StoredFieldsInOrderAndRoundTrips)
     VelocityModule converted(kMemParticles);
     orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { converted.Transfer(t); }, "VelocityModule");
     expectCopy(converted);
+}
+
+TEST(VelocityModule, ConvertingReadLeavesAbsentFieldsAsTheyAre)
+{
+    // Stored data of an older layout: only "enabled" and "x".
+    VelocityModule stored(kMemParticles);
+    stored.enabled = true;
+    MinMaxCurveReset(stored.x, kMinMaxStateConstant, 4.0f);
+    auto describe = [&](auto& t) {
+        TransferEnabled(stored.enabled, t);
+        TransferModuleCurve(stored.x, "x", t);
+    };
+    const TypeTree tree = orvan::test::DescribedTypeTree("VelocityModule", [&](TypeTreeBuilderTransfer& t) { describe(t); });
+    orvan::test::MemoryWriteTransfer writer;
+    describe(static_cast<StreamWriteTransfer&>(writer));
+    orvan::test::StoredObject object(tree, writer.Bytes());
+
+    VelocityModule module(kMemParticles);
+    module.inWorldSpace = true;
+    MinMaxCurveReset(module.radial, kMinMaxStateConstant, 5.0f);
+    orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { module.Transfer(t); }, "VelocityModule");
+    EXPECT_TRUE(module.enabled);
+    EXPECT_EQ(module.x.scalar, 4.0f);
+    EXPECT_TRUE(module.inWorldSpace);
+    EXPECT_EQ(module.radial.scalar, 5.0f);
 }
 
 TEST(VelocityModule, ReferenceRemapGivesCurveStatesTheirRecordsAndRebuildsTheForm)
