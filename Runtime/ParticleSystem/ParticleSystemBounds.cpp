@@ -161,6 +161,14 @@ void SettingsBounds(const ParticleSystem& system, Vector3f& low, Vector3f& high)
         (&high.x)[axis] += std::max((&displacement.x)[axis], 0.0f);
         (&low.x)[axis] += std::min((&displacement.x)[axis], 0.0f);
     }
+    if (!system.modules->velocity.enabled)
+        return;
+    const MinMaxBox travel = system.modules->velocity.GetVelocityBounds(state.worldToLocal, life.max);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        (&low.x)[axis] = std::min((&low.x)[axis], (&low.x)[axis] + (&travel.m_Min.x)[axis]);
+        (&high.x)[axis] = std::max((&high.x)[axis], (&high.x)[axis] + (&travel.m_Max.x)[axis]);
+    }
 }
 }
 

@@ -37,7 +37,7 @@ void ParticleSystemModules::Reset()
 int ParticleSystemModules::ReportUnsupportedModules() const
 {
     const bool posted[] = {shape.ReportIfEnabled(), size.ReportIfEnabled(), rotation.ReportIfEnabled(), color.ReportIfEnabled(),
-        uv.ReportIfEnabled(), velocity.ReportIfEnabled(), inheritVelocity.ReportIfEnabled(), force.ReportIfEnabled(),
+        uv.ReportIfEnabled(), inheritVelocity.ReportIfEnabled(), force.ReportIfEnabled(),
         externalForces.ReportIfEnabled(), clampVelocity.ReportIfEnabled(), noise.ReportIfEnabled(), sizeBySpeed.ReportIfEnabled(),
         rotationBySpeed.ReportIfEnabled(), colorBySpeed.ReportIfEnabled(), collision.ReportIfEnabled(), trail.ReportIfEnabled(),
         trigger.ReportIfEnabled(), sub.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};

@@ -5,6 +5,7 @@
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
+#include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 
 class alignas(16) ParticleSystemModules
 {

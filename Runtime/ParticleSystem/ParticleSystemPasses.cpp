@@ -89,6 +89,34 @@ bool AgeAndMove(const IntegrationArrays& a, size_t first, size_t count, float dt
     return dead != 0;
 }
 
+// The velocity module works on whole groups of four. A block that does not start on a group (one
+// newly emitted particle) runs its group with the neighbours' written lanes put back afterwards.
+void VelocityPass(ParticleSystem& system, size_t first, size_t end, float dt)
+{
+    ParticleBuffer& buffer = *system.particles;
+    const float lanes[4] = {dt, dt, dt, dt};
+    const VelocityModule& velocity = system.modules->velocity;
+    if (first % 4 == 0 && (end % 4 == 0 || end == buffer.GetParticleCount()))
+    {
+        velocity.Update(*system.readOnlyState, *system.state, buffer, first, end, lanes);
+        return;
+    }
+    const size_t group = first & ~size_t(3);
+    const size_t groupEnd = std::min(RoundUp4(end), group + 4);
+    float* saved[4] = {buffer.moduleVelocity.x.data(), buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data(),
+        buffer.usesSpeedModifier ? buffer.speedModifier.data() : nullptr};
+    float kept[4][4];
+    for (int c = 0; c < 4; ++c)
+        if (saved[c] != nullptr)
+            std::memcpy(kept[c], saved[c] + group, sizeof(kept[c]));
+    velocity.Update(*system.readOnlyState, *system.state, buffer, group, groupEnd, lanes);
+    for (int c = 0; c < 4; ++c)
+        if (saved[c] != nullptr)
+            for (size_t i = group; i < group + 4; ++i)
+                if (i < first || i >= end)
+                    saved[c][i] = kept[c][i - group];
+}
+
 // Before the integration the initial module's step runs (gravity, cleared module velocity). The
 // other modules before and after it have no kernels of their own yet; their settings are kept
 // and reported once when enabled (see ReportUnsupportedModules).
@@ -99,6 +127,8 @@ void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, 
     const ParticleSystemModules& m = *system.modules;
     const bool rotating = m.rotation.enabled || m.rotationBySpeed.enabled;
     InitialGravityPass(m.initial, *system.readOnlyState, *system.state, *system.particles, first, end, dt, rotating);
+    if (m.velocity.enabled)
+        VelocityPass(system, first, end, dt);
 }
 void ParticleSystemPostModulePass(ParticleSystem&, size_t, size_t, float) {}
 
@@ -178,9 +208,10 @@ size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, flo
             ParticleSystemModulePass(system, p, p + 1, age, false);
             buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
             const float back = unscaledStep * (pendingSteps + I);
-            buffer.position.x[p] += (buffer.velocity.x[p] + buffer.moduleVelocity.x[p]) * age - emitterVelocity.x * back;
-            buffer.position.y[p] += (buffer.velocity.y[p] + buffer.moduleVelocity.y[p]) * age - emitterVelocity.y * back;
-            buffer.position.z[p] += (buffer.velocity.z[p] + buffer.moduleVelocity.z[p]) * age - emitterVelocity.z * back;
+            const float travel = buffer.usesSpeedModifier ? age * buffer.speedModifier[p] : age;
+            buffer.position.x[p] += (buffer.velocity.x[p] + buffer.moduleVelocity.x[p]) * travel - emitterVelocity.x * back;
+            buffer.position.y[p] += (buffer.velocity.y[p] + buffer.moduleVelocity.y[p]) * travel - emitterVelocity.y * back;
+            buffer.position.z[p] += (buffer.velocity.z[p] + buffer.moduleVelocity.z[p]) * travel - emitterVelocity.z * back;
             Rotate(buffer, p, age);
         }
         // Particles already past their lifetime within the step are gone at once.

@@ -201,6 +201,9 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
     ParticleSystemState& s = *system.state;
     ParticleSystemModules& modules = *system.modules;
     ClearCollisionEvents(*system.particles);
+    // Once a speed factor is in use its channel stays, filled with 1 for the particles alive now.
+    if (modules.velocity.enabled && modules.velocity.NeedsSpeedModifierChannel() && !system.particles->usesSpeedModifier)
+        system.particles->EnableSpeedModifier();
     const Vector3f position = s.localToWorld.GetPosition();
     if (s.firstUpdatePending)
     {

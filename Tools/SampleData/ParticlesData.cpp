@@ -80,6 +80,44 @@ void AddBurstSystems(SampleFileBuilder& file)
         off->modules->emission.enabled = false;
 }
 
+// A system moved only by its velocity module: shape off, start speed 0, rate 10, a fixed seed.
+ParticleSystem* AddVelocitySystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, int32_t seed, float lifetime)
+{
+    ParticleSystem* system = AddParticleSystem(file, localID, name, x);
+    if (system == nullptr)
+        return nullptr;
+    system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, -1.0f, 0.0f));
+    system->readOnlyState->autoRandomSeed = false;
+    system->readOnlyState->randomSeed = seed;
+    ParticleSystemModules& modules = *system->modules;
+    modules.shape.enabled = false;
+    MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
+    modules.velocity.enabled = true;
+    return system;
+}
+
+void AddVelocitySystems(SampleFileBuilder& file)
+{
+    if (ParticleSystem* swirl = AddVelocitySystem(file, kSwirlParticlesLocalID, "SwirlParticles", 3.0f, kSwirlParticlesSeed, kSwirlParticlesLifetime))
+    {
+        VelocityModule& velocity = swirl->modules->velocity;
+        MinMaxCurveReset(velocity.orbitalZ, kMinMaxStateConstant, kSwirlParticlesAngularSpeed);
+        MinMaxCurveReset(velocity.radial, kMinMaxStateConstant, kSwirlParticlesRadialSpeed);
+        MinMaxCurveReset(velocity.orbitalOffsetX, kMinMaxStateConstant, kSwirlParticlesCentreOffset);
+    }
+    if (ParticleSystem* riser = AddVelocitySystem(file, kRiserParticlesLocalID, "RiserParticles", -3.0f, kRiserParticlesSeed, kRiserParticlesLifetime))
+    {
+        VelocityModule& velocity = riser->modules->velocity;
+        // All three axes share the Curve state; x and z ramp to 0.
+        MinMaxCurveReset(velocity.x, kMinMaxStateCurve, 0.0f);
+        MinMaxCurveReset(velocity.y, kMinMaxStateCurve, kRiserParticlesTopSpeed);
+        MinMaxCurveReset(velocity.z, kMinMaxStateCurve, 0.0f);
+        MinMaxCurveReset(velocity.speedModifier, kMinMaxStateTwoConstants, kRiserParticlesFastest);
+        velocity.speedModifier.minScalar = kRiserParticlesSlowest;
+    }
+}
+
 void FillParticlesScene(SampleFileBuilder& file)
 {
     GameObject* camera = MakeLevelObject(file, kParticlesCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
@@ -125,6 +163,7 @@ void FillParticlesScene(SampleFileBuilder& file)
         scripts.Add(prewarmed->GetGameObject(), kPrewarmedParticlesLocalID + 3, Game::ParticleApiLogger::StaticClass());
     }
     AddBurstSystems(file);
+    AddVelocitySystems(file);
 }
 }
 

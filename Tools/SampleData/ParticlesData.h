@@ -9,7 +9,11 @@
 // (rate 0, speed 0, shape off), in a row above the others: "Burst" (30 at 0 s, 1 s cycle,
 // not looping, lifetime 0.75), "Cycles" (1 at 0 s, three cycles 1 s apart, lifetime 0.5),
 // "Delayed" (30 at 0 s after a start delay of 0.5 s) and "Off" (a burst with
-// emission off: never a particle).
+// emission off: never a particle). Two systems move by their velocity module (start speed 0,
+// shape off, fixed seeds): "SwirlParticles" turns about a centre 0.5 left of its emitter at
+// π/2 rad/s while it is pushed out at 1 unit/s, so its particles lie on a spiral of radius
+// 0.5 + age at angle π/2 · age; "RiserParticles" rises with a y velocity ramping 0 → 2 over its
+// 2 s life, scaled per particle by a speed factor between 0.5 and 1.5.
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
@@ -35,6 +39,18 @@ inline constexpr int32_t kBurstParticlesSeed = 3;
 inline constexpr float kBurstParticlesLifetime = 0.75f;
 inline constexpr float kCycleParticlesLifetime = 0.5f;
 inline constexpr float kDelayedParticlesDelay = 0.5f;
+inline constexpr int64_t kSwirlParticlesLocalID = 1000;
+inline constexpr int32_t kSwirlParticlesSeed = 11;
+inline constexpr float kSwirlParticlesAngularSpeed = 1.57079632679f;
+inline constexpr float kSwirlParticlesRadialSpeed = 1.0f;
+inline constexpr float kSwirlParticlesCentreOffset = -0.5f;
+inline constexpr float kSwirlParticlesLifetime = 3.0f;
+inline constexpr int64_t kRiserParticlesLocalID = 1100;
+inline constexpr int32_t kRiserParticlesSeed = 13;
+inline constexpr float kRiserParticlesTopSpeed = 2.0f;
+inline constexpr float kRiserParticlesLifetime = 2.0f;
+inline constexpr float kRiserParticlesSlowest = 0.5f;
+inline constexpr float kRiserParticlesFastest = 1.5f;
 
 DataFiles MakeParticlesData(SampleDataSession& session);
 }

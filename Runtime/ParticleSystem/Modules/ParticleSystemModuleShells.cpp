@@ -29,29 +29,6 @@ void UVModule::Reset()
     ResetModuleCurves({&frameOverTime, &startFrame});
 }
 
-VelocityModule::VelocityModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , x(label)
-    , y(label)
-    , z(label)
-    , orbitalX(label)
-    , orbitalY(label)
-    , orbitalZ(label)
-    , orbitalOffsetX(label)
-    , orbitalOffsetY(label)
-    , orbitalOffsetZ(label)
-    , radial(label)
-    , speedModifier(label)
-{
-    Reset();
-}
-
-void VelocityModule::Reset()
-{
-    enabled = false;
-    ResetModuleCurves({&x, &y, &z, &orbitalX, &orbitalY, &orbitalZ, &orbitalOffsetX, &orbitalOffsetY, &orbitalOffsetZ, &radial, &speedModifier});
-}
-
 InheritVelocityModule::InheritVelocityModule(MemLabelId label)
     : ParticleSystemModuleShell(label)
     , m_Curve(label)

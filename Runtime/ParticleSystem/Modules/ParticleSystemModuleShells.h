@@ -58,26 +58,6 @@ public:
     dynamic_array<int32_t> unstoredSprites;
 };
 
-class VelocityModule : public ParticleSystemModuleShell<VelocityModule>
-{
-public:
-    static constexpr const char* kName = "VelocityModule";
-    explicit VelocityModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxCurve x;
-    MinMaxCurve y;
-    MinMaxCurve z;
-    MinMaxCurve orbitalX;
-    MinMaxCurve orbitalY;
-    MinMaxCurve orbitalZ;
-    MinMaxCurve orbitalOffsetX;
-    MinMaxCurve orbitalOffsetY;
-    MinMaxCurve orbitalOffsetZ;
-    MinMaxCurve radial;
-    MinMaxCurve speedModifier;
-};
-
 class InheritVelocityModule : public ParticleSystemModuleShell<InheritVelocityModule>
 {
 public:

@@ -42,7 +42,8 @@ TEST(ParticleSystemModules, BuiltInMemoryOrderWithConstructionDefaults)
             EXPECT_FALSE(module->enabled);
         EXPECT_TRUE(modules.initial.enabled);
         EXPECT_TRUE(modules.emission.enabled);
-        for (const MinMaxCurve* curve : {&modules.velocity.speedModifier, &modules.velocity.orbitalOffsetZ, &modules.clampVelocity.drag,
+        EXPECT_TRUE(IsConstant(modules.velocity.orbitalOffsetZ, 0.0f));
+        for (const MinMaxCurve* curve : {&modules.velocity.speedModifier, &modules.clampVelocity.drag,
                  &modules.trail.widthOverTrail, &modules.lights.intensityCurve, &modules.collision.m_Bounce})
             EXPECT_TRUE(IsConstant(*curve, 1.0f));
         for (const MinMaxGradient* gradient : {&modules.color.gradient, &modules.trail.colorOverTrail, &modules.colorBySpeed.gradient})
@@ -71,7 +72,7 @@ TEST(ParticleSystemModules, BuiltInMemoryOrderWithConstructionDefaults)
         MinMaxCurveReset(modules.velocity.x, kMinMaxStateCurve, 2.0f);
         modules.Reset();
         EXPECT_FALSE(modules.velocity.enabled);
-        EXPECT_TRUE(IsConstant(modules.velocity.x, 1.0f));
+        EXPECT_TRUE(IsConstant(modules.velocity.x, 0.0f));
         EXPECT_EQ(modules.emission.emissionData.burstCount, 0);
     }
     EXPECT_EQ(counter.LiveBlocks(kMemParticles), 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -112,6 +114,53 @@ void ExpectBurstCountAt(ParticleSystem& system, const BurstSchedule& schedule, d
         EXPECT_EQ(system.GetParticleCount(), 0u) << schedule.name << " at " << t << " s";
 }
 
+// Age in seconds of particle i of a system whose particles all live lifetime seconds.
+float ParticleAge(const ParticleBuffer& buffer, size_t i, float lifetime)
+{
+    return buffer.lifePercent[i] * 0.01f * lifetime;
+}
+
+// The swirl's particles lie on a spiral about its centre: radius 0.5 + age, angle ω·age.
+void ExpectSwirlSpiral(const ParticleSystem& swirl)
+{
+    namespace s = orvan::sample;
+    const ParticleBuffer& buffer = *swirl.particles;
+    ASSERT_GE(buffer.GetParticleCount(), 20u);
+    for (size_t i = 0; i < buffer.GetParticleCount(); ++i)
+    {
+        const float age = ParticleAge(buffer, i, s::kSwirlParticlesLifetime);
+        const float dx = buffer.position.x[i] - s::kSwirlParticlesCentreOffset, dy = buffer.position.y[i];
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), -s::kSwirlParticlesCentreOffset + s::kSwirlParticlesRadialSpeed * age, 2e-3f) << "particle " << i;
+        const float turn = std::remainder(std::atan2(dy, dx) - s::kSwirlParticlesAngularSpeed * age, 6.2831853f);
+        EXPECT_NEAR(turn, 0.0f, 2e-3f) << "particle " << i << " age " << age;
+        EXPECT_EQ(buffer.position.z[i], 0.0f);
+    }
+}
+
+// The riser's particles climb sm·age²/lifetime (the integral of a 0 → 2 ramp, by whole steps),
+// each with its own speed factor in [0.5, 1.5].
+void ExpectRiserRise(const ParticleSystem& riser)
+{
+    namespace s = orvan::sample;
+    const ParticleBuffer& buffer = *riser.particles;
+    ASSERT_GE(buffer.GetParticleCount(), 15u);
+    ASSERT_TRUE(buffer.usesSpeedModifier);
+    float slowest = 2.0f, fastest = 0.0f;
+    for (size_t i = 0; i < buffer.GetParticleCount(); ++i)
+    {
+        const float age = ParticleAge(buffer, i, s::kRiserParticlesLifetime);
+        const float factor = buffer.speedModifier[i];
+        slowest = std::min(slowest, factor);
+        fastest = std::max(fastest, factor);
+        EXPECT_GE(factor, s::kRiserParticlesSlowest);
+        EXPECT_LE(factor, s::kRiserParticlesFastest);
+        const float expected = factor * (s::kRiserParticlesTopSpeed / 2.0f) * age * age / s::kRiserParticlesLifetime;
+        EXPECT_NEAR(buffer.position.y[i], expected, 0.06f) << "particle " << i << " age " << age;
+        EXPECT_EQ(buffer.position.x[i], 0.0f);
+    }
+    EXPECT_GT(fastest - slowest, 0.3f);
+}
+
 bool StopNoticeLogged(const orvan::test::LogCapture& log)
 {
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
@@ -201,6 +250,12 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
         if (entry.message.rfind("Particles: ", 0) == 0)
             heard.push_back(entry.message);
     EXPECT_EQ(heard, scripted);
+    ParticleSystem* swirl = FindSystem("SwirlParticles");
+    ParticleSystem* riser = FindSystem("RiserParticles");
+    ASSERT_NE(swirl, nullptr);
+    ASSERT_NE(riser, nullptr);
+    ExpectSwirlSpiral(*swirl);
+    ExpectRiserRise(*riser);
     ParticleSystem* prewarmed = FindSystem("PrewarmedParticles");
     ASSERT_NE(prewarmed, nullptr);
     EXPECT_EQ(prewarmed->GetParticleCount(), 3u);
