@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/LineStripBuilder.h"
 #include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/Simd/float4.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace line_geometry_detail
@@ -185,6 +187,10 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     AnimationCurveCache curveCache;
     const int mode = params.textureMode;
     const float segments = float(n - 1);
+    // A single key is a constant width: no evaluation per point.
+    const bool constantWidth = params.widthCurve.GetKeyCount() == 1;
+    const float constantValue = constantWidth ? params.widthCurve.GetKey(0).value : 0.0f;
+    float fractions[4];
     for (int i = 0; i < n; ++i)
     {
         LinePointWork& w = work[i];
@@ -196,10 +202,22 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
         w.u = mode == 1 ? t * total : mode == 3 ? t * segments : t;
         const float tc = std::clamp(t, 0.0f, 1.0f);
         const float scale = widths != nullptr ? widths[i < count ? i : 0] : 1.0f;
-        const float width = params.widthCurve.Evaluate(tc, &curveCache) * params.widthMultiplier * scale;
+        const float curveValue = constantWidth ? constantValue : params.widthCurve.Evaluate(tc, &curveCache);
+        const float width = curveValue * params.widthMultiplier * scale;
         w.position.z += width * depthFactor;
         w.halfWidth = width * 0.5f;
-        w.color = PackLineColor(params.colorGradient.Evaluate(tc));
+        // Colours four points at a time.
+        fractions[i & 3] = tc;
+        if ((i & 3) == 3 || i == n - 1)
+        {
+            const int first = i & ~3;
+            for (int k = (i & 3) + 1; k < 4; ++k)
+                fractions[k] = fractions[i & 3];
+            ColorRGBA32 colors[4];
+            params.colorGradient.Evaluate4(float4(fractions[0], fractions[1], fractions[2], fractions[3]), colors);
+            for (int k = first; k <= i; ++k)
+                work[k].color = colors[k - first].rgba;
+        }
     }
 
     // Side of each segment: x and y of the segment crossed with the point (view-facing) or with
