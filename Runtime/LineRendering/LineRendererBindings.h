@@ -1,0 +1,3 @@
+#pragma once
+// The line renderer's script properties: positions, widths and colours.
+void RegisterLineRendererBindings();
