@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Runtime/Graphics/Lines/LineScriptingValues.h"
 #include "Runtime/LineRendering/LineRenderer.h"
+#include "Runtime/LineRendering/TrailRenderer.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 
@@ -32,6 +33,7 @@ void LineRenderer_set_endColor(ScriptingObjectRef self, const void* color)
 {
     SetLineEndColor(LineSelf(self).ParametersSlot(), ReadValueArg<ColorRGBAf>(color));
 }
+void TrailRenderer_set_autodestruct(ScriptingObjectRef self, bool on) { RequireEngineObject<TrailRenderer>(self)->SetAutodestruct(on); }
 }
 
 void RegisterLineRendererBindings()
@@ -50,4 +52,5 @@ void RegisterLineRendererBindings()
     RegisterInternalCall("OrvanEngine.LineRenderer::set_startColor_Injected", &LineRenderer_set_startColor);
     RegisterInternalCall("OrvanEngine.LineRenderer::get_endColor_Injected", &LineRenderer_get_endColor);
     RegisterInternalCall("OrvanEngine.LineRenderer::set_endColor_Injected", &LineRenderer_set_endColor);
+    RegisterInternalCall("OrvanEngine.TrailRenderer::set_autodestruct", &TrailRenderer_set_autodestruct);
 }

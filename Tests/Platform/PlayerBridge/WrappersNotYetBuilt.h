@@ -8,5 +8,4 @@ inline const std::vector<std::string> kWrappersNotYetBuilt = {
     "OrvanEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
     "OrvanEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
     "OrvanEngine.SystemInfo::SupportsMotionVectors()",
-    "OrvanEngine.TrailRenderer::set_autodestruct(System.Boolean)",
 };
