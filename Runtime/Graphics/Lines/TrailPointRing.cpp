@@ -5,13 +5,13 @@
 
 namespace trail_ring_detail
 {
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kTrailBoxInfinity = std::numeric_limits<float>::infinity();
 }
 
 TrailPointRing::TrailPointRing(MemLabelId label)
     : m_Points(SharedTrailPoints::Create(label))
-    , m_BoxMin(trail_ring_detail::kInfinity, trail_ring_detail::kInfinity, trail_ring_detail::kInfinity)
-    , m_BoxMax(-trail_ring_detail::kInfinity, -trail_ring_detail::kInfinity, -trail_ring_detail::kInfinity)
+    , m_BoxMin(trail_ring_detail::kTrailBoxInfinity, trail_ring_detail::kTrailBoxInfinity, trail_ring_detail::kTrailBoxInfinity)
+    , m_BoxMax(-trail_ring_detail::kTrailBoxInfinity, -trail_ring_detail::kTrailBoxInfinity, -trail_ring_detail::kTrailBoxInfinity)
 {
 }
 
@@ -23,9 +23,9 @@ void TrailPointRing::Clear()
     if (m_Points != nullptr)
         m_Points->items.clear_dealloc();
     m_Newest = m_Head = m_Count = 0;
-    using trail_ring_detail::kInfinity;
-    m_BoxMin = Vector3f(kInfinity, kInfinity, kInfinity);
-    m_BoxMax = Vector3f(-kInfinity, -kInfinity, -kInfinity);
+    using trail_ring_detail::kTrailBoxInfinity;
+    m_BoxMin = Vector3f(kTrailBoxInfinity, kTrailBoxInfinity, kTrailBoxInfinity);
+    m_BoxMax = Vector3f(-kTrailBoxInfinity, -kTrailBoxInfinity, -kTrailBoxInfinity);
 }
 
 void TrailPointRing::AddPoint(const Vector3f& position, float time, bool emitting)
@@ -81,9 +81,9 @@ const TrailPoint& TrailPointRing::FromOldest(int32_t i) const { return m_Points-
 
 bool TrailPointRing::BoxIsValid() const
 {
-    using trail_ring_detail::kInfinity;
-    return m_BoxMin.x != kInfinity && m_BoxMin.y != kInfinity && m_BoxMin.z != kInfinity && m_BoxMax.x != -kInfinity && m_BoxMax.y != -kInfinity &&
-        m_BoxMax.z != -kInfinity;
+    using trail_ring_detail::kTrailBoxInfinity;
+    return m_BoxMin.x != kTrailBoxInfinity && m_BoxMin.y != kTrailBoxInfinity && m_BoxMin.z != kTrailBoxInfinity && m_BoxMax.x != -kTrailBoxInfinity && m_BoxMax.y != -kTrailBoxInfinity &&
+        m_BoxMax.z != -kTrailBoxInfinity;
 }
 
 void TrailPointRing::UpdateBounds(const Vector3f& fallback)
