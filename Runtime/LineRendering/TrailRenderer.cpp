@@ -1,5 +1,6 @@
 #include "Runtime/LineRendering/TrailRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -20,6 +21,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
@@ -37,6 +39,39 @@ namespace trail_renderer_detail
 constexpr uint32_t kTrailNodeKindBits = 0xA;
 // Destruction through the delayed-call path at once.
 constexpr float kTrailDestroyDelay = -100.0f;
+constexpr int kTrailRendererVersion = 2;
+
+ColorRGBAf TrailColorFromBytes(const ColorRGBA32& c) { return ColorRGBAf(c.r() / 255.0f, c.g() / 255.0f, c.b() / 255.0f, c.a() / 255.0f); }
+
+// Version 1 kept a start and an end width and five colours at the quarters of the trail.
+void ConvertVersionOneFields(ConvertingReadTransfer& transfer, LineParameters& params)
+{
+    float startWidth = 1.0f, endWidth = 1.0f;
+    transfer.Transfer(startWidth, "m_StartWidth");
+    transfer.Transfer(endWidth, "m_EndWidth");
+    const float larger = std::max(startWidth, endWidth);
+    params.widthMultiplier = larger > 1.0f ? larger : 1.0f;
+    params.widthCurve.RemoveKeys(0, params.widthCurve.GetKeyCount());
+    params.widthCurve.AddKey(Keyframe(0.0f, startWidth / params.widthMultiplier));
+    params.widthCurve.AddKey(Keyframe(1.0f, endWidth / params.widthMultiplier));
+    if (transfer.BeginField("m_Colors", "DeprecatedColors", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    GradientColorKey colors[5];
+    GradientAlphaKey alphas[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        char name[] = "m_Color[0]";
+        name[8] = char('0' + i);
+        ColorRGBA32 stored(255, 255, 255, 255);
+        TransferColorRGBA32(transfer, stored, name);
+        const float time = float(i) * 0.25f;
+        colors[i] = GradientColorKey{TrailColorFromBytes(stored), time};
+        alphas[i] = GradientAlphaKey{colors[i].color.a, time};
+    }
+    transfer.EndField();
+    params.colorGradient.SetColorKeys(colors, 5);
+    params.colorGradient.SetAlphaKeys(alphas, 5);
+}
 
 void DrawTrailNode(const RenderNode* nodes, uint32_t nodeIndex, int32_t, int32_t)
 {
@@ -214,6 +249,7 @@ void TrailRenderer::TransferRemap(ReferenceRemapTransfer& transfer) { Renderer::
 void TrailRenderer::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 {
     Renderer::TransferTypeTree(transfer);
+    transfer.SetVersion(trail_renderer_detail::kTrailRendererVersion);
     transfer.Transfer(m_Time, "m_Time");
     transfer.Transfer(*m_Parameters, "m_Parameters");
     transfer.Transfer(m_MinVertexDistance, "m_MinVertexDistance");
@@ -230,6 +266,8 @@ void TrailRenderer::TransferConvertingRead(ConvertingReadTransfer& transfer)
     transfer.Transfer(m_MinVertexDistance, "m_MinVertexDistance");
     transfer.TransferValue(m_Autodestruct, "m_Autodestruct", "bool");
     transfer.TransferValue(m_Emitting, "m_Emitting", "bool");
+    if (transfer.StoredVersionAtMost(1))
+        trail_renderer_detail::ConvertVersionOneFields(transfer, *m_Parameters);
     AfterRead();
 }
 

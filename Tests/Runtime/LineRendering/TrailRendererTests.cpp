@@ -14,6 +14,9 @@
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/StoredObject.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/MathTypeTransfers.h"
 
 namespace
 {
@@ -135,5 +138,50 @@ TEST_F(TrailRendererTest, WidthBindingWritesOnlyTheAnimatedTrail)
     binding.SetFloatValue(bound, 0.25f);
     EXPECT_EQ(b.GetParameters().widthMultiplier, 0.25f);
     EXPECT_EQ(a.GetParameters().widthMultiplier, 1.0f);
+}
+
+TEST_F(TrailRendererTest, VersionOneWidthsAndColoursBecomeTheParameters)
+{
+    TrailRenderer& trail = NewTrail();
+    float time = 3.0f, startWidth = 1.0f, endWidth = 0.0f, minDistance = 0.2f;
+    uint8_t autodestruct = 0;
+    ColorRGBA32 colors[5] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 128}, {0, 0, 0, 0}};
+    const char* names[5] = {"m_Color[0]", "m_Color[1]", "m_Color[2]", "m_Color[3]", "m_Color[4]"};
+    TypeTree tree = orvan::test::DescribedTypeTree("TrailRenderer", [&](TypeTreeBuilderTransfer& b) {
+        trail.Renderer::TransferTypeTree(b);
+        b.SetVersion(1);
+        b.Transfer(time, "m_Time");
+        b.Transfer(startWidth, "m_StartWidth");
+        b.Transfer(endWidth, "m_EndWidth");
+        b.BeginField("m_Colors", "DeprecatedColors", nullptr, 0);
+        for (int i = 0; i < 5; ++i)
+            TransferColorRGBA32(b, colors[i], names[i]);
+        b.EndField();
+        b.Transfer(minDistance, "m_MinVertexDistance");
+        b.TransferValue("m_Autodestruct", "bool", &autodestruct, 1, 0);
+    });
+    orvan::test::MemoryWriteTransfer writer;
+    trail.Renderer::TransferWrite(writer);
+    writer.Transfer(time, "m_Time");
+    writer.Transfer(startWidth, "m_StartWidth");
+    writer.Transfer(endWidth, "m_EndWidth");
+    for (int i = 0; i < 5; ++i)
+        TransferColorRGBA32(writer, colors[i], names[i]);
+    writer.Transfer(minDistance, "m_MinVertexDistance");
+    writer.Transfer(autodestruct, "m_Autodestruct");
+    orvan::test::StoredObject object(tree, writer.Bytes());
+    orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { trail.TransferConvertingRead(t); }, "TrailRenderer");
+
+    EXPECT_EQ(trail.GetTime(), 3.0f);
+    EXPECT_EQ(trail.GetMinVertexDistance(), 0.2f);
+    const LineParameters& p = trail.GetParameters();
+    EXPECT_EQ(p.widthMultiplier, 1.0f);
+    ASSERT_EQ(p.widthCurve.GetKeyCount(), 2);
+    EXPECT_EQ(p.widthCurve.GetKey(0).value, 1.0f);
+    EXPECT_EQ(p.widthCurve.GetKey(1).value, 0.0f);
+    EXPECT_EQ(p.colorGradient.GetNumColorKeys(), 5);
+    EXPECT_EQ(p.colorGradient.GetColorTime(1), QuantizeGradientTime(0.25f));
+    EXPECT_NEAR(p.colorGradient.Evaluate(0.5f).b, 1.0f, 1e-4f);
+    EXPECT_NEAR(p.colorGradient.Evaluate(0.75f).a, 128.0f / 255.0f, 1e-4f);
 }
 }
