@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Lines/LineScriptingValues.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/LineRendering/LineWidthAnimationBinding.h"
+#include "Runtime/LineRendering/LineNodePreparation.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
@@ -176,14 +177,25 @@ uint32_t LineRenderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrepar
     const uint32_t index = Renderer::BuildRenderNode(nodes, context);
     if (index == kNoRenderNode)
         return index;
-    RenderNode& node = nodes[index];
     new (record) LineGeometryRecord(m_Geometry);
+    SetStripNodeCallbacks(nodes[index], record);
+    return index;
+}
+
+void LineRenderer::SetStripNodeCallbacks(RenderNode& node, LineGeometryRecord* record) const
+{
+    using namespace line_renderer_detail;
     node.customData = record;
     node.prepareDraw = &DrawLineNode;
     node.batchDraw = &DrawLineNodes;
     node.typeFlags = 1;
-    node.typeWordB = uint32_t(m_Geometry.lighting) | kLineNodeKindBits;
-    return index;
+    node.typeWordB = uint32_t(record->lighting) | kLineNodeKindBits;
+}
+
+void LineRenderer::SetupNodeLightProbes(RenderNode& node, const LightProbeContext* lightProbes)
+{
+    // Proxy volumes are not built: every renderer is without one.
+    SetupRenderNodeLightProbes(m_ProbeAnchor, m_CachedTetrahedronIndex, -1, lightProbes, node);
 }
 
 void UpdateLineRendererTransforms(const TransformAccess* transforms, uint32_t count, int32_t frame)
@@ -223,6 +235,7 @@ void PrepareLineRendererGeometry(const VisibleRendererItem* items, int count, co
 
 void LineRenderer::InitializeClass()
 {
+    RegisterLineNodePreparation();
     RegisterRenamedField("LineRenderer", "m_WorldSpace", "m_UseWorldSpace");
     RegisterRendererUpdateType(kRendererLine, 0, line_renderer_detail::LineRendererUpdateCallbacks());
     CallbackArray<const VisibleRendererItem*, int, const CameraRenderInfo&>& pass = GetGlobalCallbacks().rendererTypeCallbacks[kRendererLine];

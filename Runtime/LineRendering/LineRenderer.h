@@ -12,6 +12,7 @@ struct LineParameters;
 struct TransformAccess;
 struct VisibleRendererItem;
 struct CameraRenderInfo;
+class LightProbeContext;
 
 class LineRenderer final : public Renderer, public LineGeometrySource
 {
@@ -60,6 +61,14 @@ public:
     Matrix4x4f GetLineLocalToWorld() const override { return GetTransformInfo().worldMatrix; }
     float GetLineLargestWorldExtent() const override;
     int32_t GetLineInstanceID() const override { return GetInstanceID(); }
+
+    // The node fill shared with the per-type preparation passes.
+    const LineGeometryRecord& StripRecord() const { return m_Geometry; }
+    void FillNodeSheets(RenderNode& node, PagedLinearBuffer& buffer) const { SetNodePerMaterialSheets(node, buffer); }
+    void SetupNodeLightProbes(RenderNode& node, const LightProbeContext* lightProbes);
+    // The record (a copy of the geometry record in the node buffer), the draw callbacks and the
+    // per-type words.
+    void SetStripNodeCallbacks(RenderNode& node, LineGeometryRecord* record) const;
 
     static void InitializeClass();
     static void CleanupClass();

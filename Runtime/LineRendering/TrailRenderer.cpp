@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Lines/LineScriptingValues.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/LineRendering/TrailWidthAnimationBinding.h"
+#include "Runtime/LineRendering/LineNodePreparation.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -195,14 +196,25 @@ uint32_t TrailRenderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrepa
     const uint32_t index = Renderer::BuildRenderNode(nodes, context);
     if (index == kNoRenderNode)
         return index;
-    RenderNode& node = nodes[index];
     new (record) LineGeometryRecord(m_Geometry);
+    SetStripNodeCallbacks(nodes[index], record);
+    return index;
+}
+
+void TrailRenderer::SetStripNodeCallbacks(RenderNode& node, LineGeometryRecord* record) const
+{
+    using namespace trail_renderer_detail;
     node.customData = record;
     node.prepareDraw = &DrawTrailNode;
     node.batchDraw = &DrawTrailNodes;
     node.typeFlags = 1;
-    node.typeWordB = uint32_t(m_Geometry.lighting) | kTrailNodeKindBits;
-    return index;
+    node.typeWordB = uint32_t(record->lighting) | kTrailNodeKindBits;
+}
+
+void TrailRenderer::SetupNodeLightProbes(RenderNode& node, const LightProbeContext* lightProbes)
+{
+    // Proxy volumes are not built: every renderer is without one.
+    SetupRenderNodeLightProbes(m_ProbeAnchor, m_CachedTetrahedronIndex, -1, lightProbes, node);
 }
 
 void TrailRenderer::AfterRead()
@@ -310,6 +322,7 @@ void PrepareTrailRendererGeometry(const VisibleRendererItem* items, int count, c
 
 void TrailRenderer::InitializeClass()
 {
+    RegisterTrailNodePreparation();
     RegisterRendererUpdateType(kRendererTrail, 0, trail_renderer_detail::TrailRendererUpdateCallbacks());
     CallbackArray<const VisibleRendererItem*, int, const CameraRenderInfo&>& pass = GetGlobalCallbacks().rendererTypeCallbacks[kRendererTrail];
     if (!pass.Contains(&PrepareTrailRendererGeometry))

@@ -13,6 +13,7 @@ struct LineParameters;
 struct TransformAccess;
 struct VisibleRendererItem;
 struct CameraRenderInfo;
+class LightProbeContext;
 
 class TrailRenderer final : public Renderer, public TrailGeometrySource
 {
@@ -59,6 +60,14 @@ public:
     bool GetTrailEmitting() const override { return m_Emitting != 0; }
     int32_t GetTrailInstanceID() const override { return GetInstanceID(); }
     void OnTrailDiedOut() override;
+
+    // The node fill shared with the per-type preparation passes.
+    const LineGeometryRecord& StripRecord() const { return m_Geometry; }
+    void FillNodeSheets(RenderNode& node, PagedLinearBuffer& buffer) const { SetNodePerMaterialSheets(node, buffer); }
+    void SetupNodeLightProbes(RenderNode& node, const LightProbeContext* lightProbes);
+    // The record (a copy of the geometry record in the node buffer), the draw callbacks and the
+    // per-type words.
+    void SetStripNodeCallbacks(RenderNode& node, LineGeometryRecord* record) const;
 
     static void InitializeClass();
     static void CleanupClass();

@@ -8,7 +8,9 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/Graphics/Lines/LineParameters.h"
+#include "Runtime/LineRendering/LineNodePreparation.h"
 #include "Runtime/LineRendering/LineWidthAnimationBinding.h"
+#include "Runtime/LineRendering/TrailRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
@@ -189,5 +191,34 @@ TEST_F(LineRendererTest, WidthBindingWritesOnlyTheAnimatedRenderer)
     EXPECT_EQ(a.GetParameters().widthMultiplier, 3.0f);
     EXPECT_EQ(b.GetParameters().widthMultiplier, 1.0f);
     EXPECT_EQ(binding.GetFloatValue(bound), 3.0f);
+}
+
+TEST_F(LineRendererTest, ThePreparationPassBuildsStripNodesForItsRunOnly)
+{
+    LineRenderer& drawn = NewLine("Drawn");
+    LineRenderer& skipped = NewLine("Skipped");
+    LineRenderer& empty = NewLine("Empty");
+    empty.SetPositionCount(1);
+    drawn.UpdateLineTransformInfo(Identity(), 0, 1);
+    skipped.UpdateLineTransformInfo(Identity(), 0, 1);
+    RunPass({&drawn, &skipped, &empty});
+    TrailRenderer* other = CreateObject<TrailRenderer>();
+    std::vector<VisibleRendererItem> items = {{&drawn, 3, 0}, {&skipped, 0, kVisibleItemSkip}, {&empty, 0, 0}, {other, 0, 0}, {&drawn, 0, 0}};
+    RenderNodePreparationContext context;
+    context.nodes = queue.AppendNodes(items.size());
+    context.nodeCapacity = uint32_t(items.size());
+    context.items = items.data();
+    context.itemCount = uint32_t(items.size());
+    context.arena = &queue.GetBuffer();
+    PrepareStripNodes<LineRenderer>(context, kRendererLine, true);
+    EXPECT_EQ(context.nodeIndex, 1u);
+    EXPECT_EQ(context.position, 3u); // stopped at the trail
+    const RenderNode& node = context.nodes[0];
+    EXPECT_EQ(node.instanceID, drawn.GetInstanceID());
+    EXPECT_EQ(node.lodMask, 3);
+    ASSERT_NE(node.customData, nullptr);
+    EXPECT_EQ(static_cast<const LineGeometryRecord*>(node.customData)->vertexCount, 4u);
+    EXPECT_EQ(node.typeWordB, 0xCu);
+    DeleteObject(other);
 }
 }
