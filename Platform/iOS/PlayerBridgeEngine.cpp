@@ -35,6 +35,7 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/LineRendering/LineRendererBindings.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/MeshRendering/MeshFilterBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
@@ -144,6 +145,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // Script dates read the host's wall clock, so a run on the virtual clock gives the same dates every time.
     zorbel::SetWallClock([] { return host::darwin::HostClock().WallTime(); });
     RegisterSpriteRendererBindings();
+    RegisterLineRendererBindings();
     RegisterRendererBindings();
     RegisterMaterialBindings();
     // GL, Graphics blits and render targets, and the texture pixel and creation calls.

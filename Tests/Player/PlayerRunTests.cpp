@@ -334,6 +334,34 @@ TEST_F(PlayerRunTest, TheRenderersStageDrawsItsPlainCompressedAndStreamedQuadsEx
     }
 }
 
+// Stage renderers' line in the real player: red at its start, blue at its end, the blend of both at
+// its corner, and the clear colour just outside its width and inside its bend.
+TEST_F(PlayerRunTest, TheRenderersStageDrawsItsLineFromRedToBlueAcrossItsSpan)
+{
+    const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "renderers",
+        R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|too many vertices)");
+    ASSERT_FALSE(frame.pixels.empty());
+    const std::vector<int> background = MainCameraBackground();
+    const double unit = frame.height / 2.0;
+    auto pixelAt = [&](double x, double y) { return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit)); };
+    const auto& p = orvan::sample::kLinePositions;
+    auto along = [&](int a, int b, double t, int axis) { return p[a][axis] + (p[b][axis] - p[a][axis]) * t; };
+
+    const std::vector<int> nearStart = pixelAt(along(0, 1, 0.1, 0), along(0, 1, 0.1, 1));
+    EXPECT_GT(nearStart[0], 200);
+    EXPECT_LT(nearStart[2], 60);
+    const std::vector<int> nearEnd = pixelAt(along(1, 2, 0.9, 0), along(1, 2, 0.9, 1));
+    EXPECT_LT(nearEnd[0], 60);
+    EXPECT_GT(nearEnd[2], 200);
+    const std::vector<int> corner = pixelAt(p[1][0], p[1][1]);
+    EXPECT_NEAR(corner[0], 128, 24);
+    EXPECT_NEAR(corner[2], 128, 24);
+    EXPECT_EQ(corner[1], 0);
+    const double half = orvan::sample::kLineWidth / 2.0;
+    EXPECT_EQ(pixelAt(p[1][0], p[1][1] + 1.3 * half), background) << "above the corner";
+    EXPECT_EQ(pixelAt(p[1][0], p[1][1] - 2.5 * half), background) << "inside the bend";
+}
+
 // Stage physics in the real player, stepped in order and in jobs: a small pile stepped at 1/60 s lands and sleeps,
 // and the stage's script logs its frames, a median frame time and the sleeping bodies it read through the body's
 // own call. The bullet ball stops at the thin wall in the one step with an impact island while its twin jumps it;

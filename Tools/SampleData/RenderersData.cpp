@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/LineRendering/LineRenderer.h"
 #include "Runtime/MeshRendering/MeshFilter.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -91,6 +93,31 @@ bool AddQuad(SampleFileBuilder& scene, DataFiles& files, int64_t localID, const 
     gameObject->AppendComponentNoAwake(*renderer);
     return true;
 }
+
+bool AddLine(SampleFileBuilder& scene, int64_t localID)
+{
+    GameObject* gameObject = scene.Create<GameObject>(localID);
+    Transform* transform = scene.Create<Transform>(localID + 1);
+    LineRenderer* line = scene.Create<LineRenderer>(localID + 2);
+    if (scene.Failed() || gameObject == nullptr || transform == nullptr || line == nullptr)
+        return false;
+    gameObject->SetName("Line");
+    gameObject->SetIsActiveInternal(true);
+    transform->SetSerializedLocalValues(Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    gameObject->InsertTransformFirst(*transform);
+    line->Reset();
+    FillSampleSpriteRendererFields(*line, SampleSpriteMaterialInstanceID(scene));
+    line->SetPositionCount(3);
+    for (int i = 0; i < 3; ++i)
+        line->SetPosition(i, Vector3f(kLinePositions[i][0], kLinePositions[i][1], kLinePositions[i][2]));
+    LineParameters& params = line->GetWritableParameters();
+    params.widthMultiplier = kLineWidth;
+    params.numCornerVertices = 2;
+    const GradientColorKey colors[2] = {{ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.0f}, {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f}};
+    params.colorGradient.SetColorKeys(colors, 2);
+    gameObject->AppendComponentNoAwake(*line);
+    return true;
+}
 }
 
 DataFiles MakeRenderersData(SampleDataSession& session)
@@ -99,7 +126,7 @@ DataFiles MakeRenderersData(SampleDataSession& session)
     DataFiles files = MakeCameraSpriteData(session, [&resources](SampleFileBuilder& scene) {
         return AddQuad(scene, resources, kPlainQuadLocalID, "PlainQuad", 0, QuadStorage::kPlain) &&
             AddQuad(scene, resources, kCompressedQuadLocalID, "CompressedQuad", 1, QuadStorage::kCompressed) &&
-            AddQuad(scene, resources, kStreamedQuadLocalID, "StreamedQuad", 2, QuadStorage::kStreamed);
+            AddQuad(scene, resources, kStreamedQuadLocalID, "StreamedQuad", 2, QuadStorage::kStreamed) && AddLine(scene, kLineLocalID);
     });
     if (!files.empty())
         files.insert(resources.begin(), resources.end());

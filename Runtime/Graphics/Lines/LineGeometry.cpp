@@ -1,0 +1,297 @@
+#include "Runtime/Graphics/Lines/LineGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Graphics/LineStripBuilder.h"
+#include "Runtime/Graphics/Lines/LineParameters.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/Simd/float4.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace line_geometry_detail
+{
+constexpr float kPi = 3.14159265358979323846f;
+// Segments shorter than this (squared) keep the side of their neighbour.
+constexpr float kDegenerateSquared = 1e-12f;
+// Sharp joins keep a bounded miter instead of growing without limit.
+constexpr float kMaxMiterScale = 4.0f;
+
+struct LinePointWork
+{
+    Vector3f position; // in the frame, depth offset applied
+    float distance;    // accumulated from the first point
+    float halfWidth;
+    float u;
+    uint32_t color;
+    float sideX, sideY; // side of the segment ending here (first point: of the first segment)
+};
+
+struct Side
+{
+    float x, y;
+};
+
+Side Rotate(Side s, float angle)
+{
+    const float c = std::cos(angle), sn = std::sin(angle);
+    return {s.x * c - s.y * sn, s.x * sn + s.y * c};
+}
+
+float PushedOut(float v) { return std::fabs(v) < 0.01f ? (std::signbit(v) ? -0.01f : 0.01f) : v; }
+
+class LineVertexWriter
+{
+public:
+    LineVertexWriter(uint8_t* out, const Matrix4x4f& vertexMatrix, bool lit) : m_Out(out), m_Matrix(vertexMatrix), m_Lit(lit)
+    {
+        const Vector3f axis = vertexMatrix.GetAxisZ();
+        const float sq = SqrMagnitude(axis);
+        m_Normal = sq > 0.0f ? axis * (1.0f / std::sqrt(sq)) : Vector3f(0.0f, 0.0f, 1.0f);
+    }
+
+    // One vertex at the frame position, with the forward direction (x, y) of the line there.
+    void Put(const Vector3f& framePosition, Side forward, uint32_t color, float u, float v)
+    {
+        if (!m_Lit)
+        {
+            m_Out = WriteLineStripVertexPlain(m_Out, m_Matrix, framePosition, color, u, v);
+            return;
+        }
+        Vector3f tangent = m_Matrix.MultiplyVector3(Vector3f(forward.x, forward.y, 0.0f));
+        const float sq = SqrMagnitude(tangent);
+        tangent = sq > 0.0f ? tangent * (1.0f / std::sqrt(sq)) : Vector3f(1.0f, 0.0f, 0.0f);
+        m_Out = WriteLineStripVertexLit(m_Out, m_Matrix, framePosition, m_Normal, tangent, color, u, v);
+    }
+    uint8_t* End() const { return m_Out; }
+
+private:
+    uint8_t* m_Out;
+    const Matrix4x4f& m_Matrix;
+    bool m_Lit;
+    Vector3f m_Normal;
+};
+
+Vector3f Offset(const Vector3f& p, Side s, float scale) { return Vector3f(p.x + s.x * scale, p.y + s.y * scale, p.z); }
+Side ForwardOf(Side s) { return {s.y, -s.x}; }
+
+void PutPair(LineVertexWriter& out, const LinePointWork& p, Side side, float scale)
+{
+    const Side forward = ForwardOf(side);
+    out.Put(Offset(p.position, side, scale), forward, p.color, p.u, 1.0f);
+    out.Put(Offset(p.position, side, -scale), forward, p.color, p.u, 0.0f);
+}
+
+// Half circle of steps + 2 rim vertices around an end, each after the centre. The start cap runs
+// from the right side round the back to the left side; the end cap from the left round the front.
+void PutCap(LineVertexWriter& out, const LinePointWork& p, Side side, int capVertices, bool start)
+{
+    const Side forward = ForwardOf(side);
+    const int steps = capVertices + 1;
+    for (int j = 0; j <= steps; ++j)
+    {
+        const float a = kPi * float(j) / float(steps);
+        const float c = std::cos(a), s = std::sin(a);
+        const float sign = start ? -1.0f : 1.0f;
+        const Side rim{sign * (side.x * c + forward.x * s), sign * (side.y * c + forward.y * s)};
+        out.Put(p.position, forward, p.color, p.u, 0.5f);
+        out.Put(Offset(p.position, rim, p.halfWidth), forward, p.color, p.u, float(j) / float(steps));
+    }
+}
+
+struct Miter
+{
+    Side direction;
+    float scale;
+};
+
+Miter MiterOf(Side in, Side out)
+{
+    Side sum{in.x + out.x, in.y + out.y};
+    const float sq = sum.x * sum.x + sum.y * sum.y;
+    if (sq <= kDegenerateSquared)
+        return {in, 1.0f};
+    const float inv = 1.0f / std::sqrt(sq);
+    sum = {sum.x * inv, sum.y * inv};
+    const float cosHalf = sum.x * in.x + sum.y * in.y;
+    return {sum, cosHalf > 1.0f / kMaxMiterScale ? 1.0f / cosHalf : kMaxMiterScale};
+}
+
+// A fan of corner + 1 pairs turning the outer side from the incoming to the outgoing side; the
+// inner side stays at the miter point.
+void PutCorner(LineVertexWriter& out, const LinePointWork& p, Side in, Side outSide, int corners)
+{
+    const float angle = std::atan2(in.x * outSide.y - in.y * outSide.x, in.x * outSide.x + in.y * outSide.y);
+    const Miter miter = MiterOf(in, outSide);
+    const float innerScale = p.halfWidth * miter.scale;
+    for (int j = 0; j <= corners; ++j)
+    {
+        const Side dir = Rotate(in, angle * float(j) / float(corners));
+        const Side forward = ForwardOf(dir);
+        if (angle >= 0.0f)
+        {
+            // Left turn: the left side (first of the pair) is inside.
+            out.Put(Offset(p.position, miter.direction, innerScale), forward, p.color, p.u, 1.0f);
+            out.Put(Offset(p.position, dir, -p.halfWidth), forward, p.color, p.u, 0.0f);
+        }
+        else
+        {
+            out.Put(Offset(p.position, dir, p.halfWidth), forward, p.color, p.u, 1.0f);
+            out.Put(Offset(p.position, miter.direction, -innerScale), forward, p.color, p.u, 0.0f);
+        }
+    }
+}
+
+uint32_t PackLineColor(const ColorRGBAf& c)
+{
+    return ColorRGBA32(FloatChannelToByte(c.r), FloatChannelToByte(c.g), FloatChannelToByte(c.b), FloatChannelToByte(c.a)).rgba;
+}
+}
+
+uint64_t ComputeLineVertexCount(int64_t pointCount, int32_t numCornerVertices, int32_t numCapVertices, bool loop)
+{
+    if (pointCount < 2)
+        return 0;
+    const uint64_t n = uint64_t(pointCount) + (loop ? 1u : 0u);
+    const uint64_t corners = uint64_t(std::max<int32_t>(numCornerVertices, 0));
+    uint64_t count = 2 * n + 2 * corners * (n - 2 + (loop ? 1u : 0u));
+    if (numCapVertices >= 1 && !loop)
+        count += 4 * uint64_t(numCapVertices) + 8;
+    return count;
+}
+
+void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix4x4f& positionMatrix, const Matrix4x4f& vertexMatrix,
+    const Vector3f* points, const float* widths, int count, bool loop, float depthFactor)
+{
+    using namespace line_geometry_detail;
+    if (cursor == nullptr || *cursor == nullptr || points == nullptr || count < 2)
+        return;
+    const int n = loop ? count + 1 : count;
+    auto* work = static_cast<LinePointWork*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, sizeof(LinePointWork) * size_t(n), 16));
+    if (work == nullptr)
+        return;
+
+    // Frame positions and distances along the line.
+    float total = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        LinePointWork& w = work[i];
+        w.position = positionMatrix.MultiplyPoint3(points[i < count ? i : 0]);
+        if (i > 0)
+            total += Magnitude(w.position - work[i - 1].position);
+        w.distance = total;
+    }
+
+    // Line fraction, texture u, width and colour; a zero length or a single segment gives 0.
+    AnimationCurveCache curveCache;
+    const int mode = params.textureMode;
+    const float segments = float(n - 1);
+    // A single key is a constant width: no evaluation per point.
+    const bool constantWidth = params.widthCurve.GetKeyCount() == 1;
+    const float constantValue = constantWidth ? params.widthCurve.GetKey(0).value : 0.0f;
+    float fractions[4];
+    for (int i = 0; i < n; ++i)
+    {
+        LinePointWork& w = work[i];
+        float t;
+        if (mode == 2 || mode == 3)
+            t = float(i) / segments;
+        else
+            t = total > 0.0f ? w.distance / total : 0.0f;
+        w.u = mode == 1 ? t * total : mode == 3 ? t * segments : t;
+        const float tc = std::clamp(t, 0.0f, 1.0f);
+        const float scale = widths != nullptr ? widths[i < count ? i : 0] : 1.0f;
+        const float curveValue = constantWidth ? constantValue : params.widthCurve.Evaluate(tc, &curveCache);
+        const float width = curveValue * params.widthMultiplier * scale;
+        w.position.z += width * depthFactor;
+        w.halfWidth = width * 0.5f;
+        // Colours four points at a time.
+        fractions[i & 3] = tc;
+        if ((i & 3) == 3 || i == n - 1)
+        {
+            const int first = i & ~3;
+            for (int k = (i & 3) + 1; k < 4; ++k)
+                fractions[k] = fractions[i & 3];
+            ColorRGBA32 colors[4];
+            params.colorGradient.Evaluate4(float4(fractions[0], fractions[1], fractions[2], fractions[3]), colors);
+            for (int k = first; k <= i; ++k)
+                work[k].color = colors[k - first].rgba;
+        }
+    }
+
+    // Side of each segment: x and y of the segment crossed with the point (view-facing) or with
+    // the point at depth -1 (transform-facing). Degenerate segments take a neighbour's side.
+    Side previous{0.0f, 0.0f};
+    bool found = false;
+    for (int i = 1; i < n; ++i)
+    {
+        const Vector3f d = work[i].position - work[i - 1].position;
+        Vector3f v = work[i].position;
+        if (params.alignment != 0)
+            v.z = -1.0f;
+        v = Vector3f(PushedOut(v.x), PushedOut(v.y), PushedOut(v.z));
+        const Vector3f c = Cross(d, v);
+        const float sq = c.x * c.x + c.y * c.y;
+        Side side = previous;
+        if (SqrMagnitude(d) > kDegenerateSquared && sq > kDegenerateSquared)
+        {
+            const float inv = 1.0f / std::sqrt(sq);
+            side = {c.x * inv, c.y * inv};
+            if (!found)
+                for (int k = 1; k < i; ++k)
+                    work[k].sideX = side.x, work[k].sideY = side.y;
+            found = true;
+        }
+        work[i].sideX = side.x;
+        work[i].sideY = side.y;
+        previous = side;
+    }
+    if (!found)
+        for (int i = 1; i < n; ++i)
+            work[i].sideX = 0.0f, work[i].sideY = 1.0f;
+    work[0].sideX = work[1].sideX;
+    work[0].sideY = work[1].sideY;
+
+    const int corners = std::max<int32_t>(params.numCornerVertices, 0);
+    const int caps = loop ? 0 : std::max<int32_t>(params.numCapVertices, 0);
+    LineVertexWriter out(static_cast<uint8_t*>(*cursor), vertexMatrix, params.generateLightingData);
+    const auto sideAt = [&](int i) { return Side{work[i].sideX, work[i].sideY}; };
+    for (int i = 0; i < n; ++i)
+    {
+        const LinePointWork& p = work[i];
+        const bool first = i == 0, last = i == n - 1;
+        if (first)
+        {
+            if (caps > 0)
+                PutCap(out, p, sideAt(1), caps, true);
+            // The seam of a loop continues from the corner or miter the last point ends on.
+            if (loop && corners == 0)
+            {
+                const Miter m = MiterOf(sideAt(n - 1), sideAt(1));
+                PutPair(out, p, m.direction, p.halfWidth * m.scale);
+            }
+            else
+                PutPair(out, p, sideAt(1), p.halfWidth);
+            continue;
+        }
+        const Side in = sideAt(i);
+        if (last && !loop)
+        {
+            PutPair(out, p, in, p.halfWidth);
+            if (caps > 0)
+                PutCap(out, p, in, caps, false);
+            continue;
+        }
+        const Side outSide = last ? sideAt(1) : sideAt(i + 1);
+        if (corners > 0)
+            PutCorner(out, p, in, outSide, corners);
+        else
+        {
+            const Miter m = MiterOf(in, outSide);
+            PutPair(out, p, m.direction, p.halfWidth * m.scale);
+        }
+    }
+    *cursor = out.End();
+    ORVAN_FREE(kMemTempAlloc, work);
+}

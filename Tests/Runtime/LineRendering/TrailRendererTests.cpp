@@ -1,0 +1,187 @@
+#include "Runtime/LineRendering/TrailRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Cameras/CameraRenderInfo.h"
+#include "Runtime/Cameras/CullResults.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/Graphics/Lines/LineParameters.h"
+#include "Runtime/LineRendering/TrailWidthAnimationBinding.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
+#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/JobSystemScope.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/StoredObject.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/MathTypeTransfers.h"
+
+namespace
+{
+class TrailRendererTest : public GameObjectTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameObjectTestFixture::SetUp();
+        m_Previous = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&device);
+    }
+    void TearDown() override
+    {
+        device.CompleteJobFences(GraphicsJobCounter().exchange(0));
+        GameObjectTestFixture::TearDown();
+        SetGfxDeviceInstance(m_Previous);
+    }
+    TrailRenderer& NewTrail(const char* name = "Trail")
+    {
+        GameObject* go = Root(name);
+        TrailRenderer* renderer = CreateObject<TrailRenderer>();
+        renderer->Reset();
+        go->AppendComponent(*renderer);
+        renderer->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return *renderer;
+    }
+    static Matrix4x4f At(float x)
+    {
+        Matrix4x4f m;
+        m.SetTranslate(Vector3f(x, 0, 0));
+        return m;
+    }
+
+    orvan::test::JobSystemScope jobs;
+    orvan::test::GeometryTestDevice device;
+    CullingSceneTestScope scene;
+
+private:
+    GfxDevice* m_Previous = nullptr;
+};
+
+TEST_F(TrailRendererTest, ANewTrailLivesFiveSecondsAndAddsPointsAsItMoves)
+{
+    TrailRenderer& trail = NewTrail();
+    EXPECT_EQ(trail.GetTime(), 5.0f);
+    EXPECT_EQ(trail.GetMinVertexDistance(), 0.1f);
+    EXPECT_TRUE(trail.GetEmitting());
+
+    trail.UpdateTrailTransformInfo(At(0.0f), 0, 1, 10.0f);
+    EXPECT_EQ(trail.GetPoints().Count(), 1);
+    trail.UpdateTrailTransformInfo(At(0.1f), 0, 2, 10.5f); // exactly the minimum distance: no point
+    EXPECT_EQ(trail.GetPoints().Count(), 1);
+    trail.UpdateTrailTransformInfo(At(1.0f), 0, 3, 11.0f);
+    EXPECT_EQ(trail.GetPoints().Count(), 2);
+    const AABB world = trail.GetTransformInfo().worldAABB;
+    EXPECT_FLOAT_EQ(world.m_Center.x, 0.5f);
+    EXPECT_FLOAT_EQ(world.m_Extent.x, 1.0f);
+
+    // The geometry pass draws point, point and head: 6 vertices.
+    VisibleRendererItem item{&trail, 0, 0};
+    CameraRenderInfo info;
+    info.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+    PrepareTrailRendererGeometry(&item, 1, info);
+    device.CompleteJobFences(GraphicsJobCounter().load());
+    EXPECT_EQ(trail.GetTrailGeometryRecord().vertexCount, 6u);
+}
+
+TEST_F(TrailRendererTest, ResetEmptiesTheTrailButKeepsItsSwitches)
+{
+    TrailRenderer& trail = NewTrail();
+    trail.SetAutodestruct(true);
+    trail.SetEmitting(false);
+    trail.SetTime(2.0f);
+    trail.UpdateTrailTransformInfo(At(0.0f), 0, 1, 1.0f);
+    trail.Reset();
+    EXPECT_EQ(trail.GetPoints().Count(), 0);
+    EXPECT_EQ(trail.GetTime(), 5.0f);
+    EXPECT_TRUE(trail.GetAutodestruct());
+    EXPECT_FALSE(trail.GetEmitting());
+}
+
+TEST_F(TrailRendererTest, StoredFieldsRoundTripAndClearTheHadPointsMarkWithoutAutodestruct)
+{
+    TrailRenderer& trail = NewTrail();
+    trail.SetTime(3.0f);
+    trail.SetMinVertexDistance(0.5f);
+    trail.SetEmitting(false);
+    trail.GetWritableParameters().widthMultiplier = 4.0f;
+    trail.UpdateTrailTransformInfo(At(0.0f), 0, 1, 1.0f);
+    EXPECT_TRUE(trail.GetPoints().HadPoints());
+    orvan::test::MemoryWriteTransfer writer;
+    trail.TransferWrite(writer);
+    trail.SetTime(9.0f);
+    trail.SetEmitting(true);
+    orvan::test::MemoryReadTransfer reader(writer.Bytes());
+    trail.TransferRead(reader);
+    EXPECT_FALSE(reader.HadError());
+    EXPECT_EQ(reader.Position(), writer.Bytes().size());
+    EXPECT_EQ(trail.GetTime(), 3.0f);
+    EXPECT_EQ(trail.GetMinVertexDistance(), 0.5f);
+    EXPECT_FALSE(trail.GetEmitting());
+    EXPECT_EQ(trail.GetParameters().widthMultiplier, 4.0f);
+    EXPECT_FALSE(trail.GetPoints().HadPoints());
+}
+
+TEST_F(TrailRendererTest, WidthBindingWritesOnlyTheAnimatedTrail)
+{
+    TrailRenderer& a = NewTrail("A");
+    TrailRenderer& b = NewTrail("B");
+    LineParameters::Release(b.ParametersSlot());
+    b.ParametersSlot() = a.ParametersSlot();
+    a.ParametersSlot()->Retain();
+    TrailWidthPropertyBinding binding;
+    GenericBinding generic{};
+    ASSERT_TRUE(binding.GenerateBinding(core::string("m_Parameters.widthMultiplier"), false, generic));
+    ResolvedBinding bound{};
+    ASSERT_NE(binding.BindValue(b, generic, bound), nullptr);
+    binding.SetFloatValue(bound, 0.25f);
+    EXPECT_EQ(b.GetParameters().widthMultiplier, 0.25f);
+    EXPECT_EQ(a.GetParameters().widthMultiplier, 1.0f);
+}
+
+TEST_F(TrailRendererTest, VersionOneWidthsAndColoursBecomeTheParameters)
+{
+    TrailRenderer& trail = NewTrail();
+    float time = 3.0f, startWidth = 1.0f, endWidth = 0.0f, minDistance = 0.2f;
+    uint8_t autodestruct = 0;
+    ColorRGBA32 colors[5] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 128}, {0, 0, 0, 0}};
+    const char* names[5] = {"m_Color[0]", "m_Color[1]", "m_Color[2]", "m_Color[3]", "m_Color[4]"};
+    TypeTree tree = orvan::test::DescribedTypeTree("TrailRenderer", [&](TypeTreeBuilderTransfer& b) {
+        trail.Renderer::TransferTypeTree(b);
+        b.SetVersion(1);
+        b.Transfer(time, "m_Time");
+        b.Transfer(startWidth, "m_StartWidth");
+        b.Transfer(endWidth, "m_EndWidth");
+        b.BeginField("m_Colors", "DeprecatedColors", nullptr, 0);
+        for (int i = 0; i < 5; ++i)
+            TransferColorRGBA32(b, colors[i], names[i]);
+        b.EndField();
+        b.Transfer(minDistance, "m_MinVertexDistance");
+        b.TransferValue("m_Autodestruct", "bool", &autodestruct, 1, 0);
+    });
+    orvan::test::MemoryWriteTransfer writer;
+    trail.Renderer::TransferWrite(writer);
+    writer.Transfer(time, "m_Time");
+    writer.Transfer(startWidth, "m_StartWidth");
+    writer.Transfer(endWidth, "m_EndWidth");
+    for (int i = 0; i < 5; ++i)
+        TransferColorRGBA32(writer, colors[i], names[i]);
+    writer.Transfer(minDistance, "m_MinVertexDistance");
+    writer.Transfer(autodestruct, "m_Autodestruct");
+    orvan::test::StoredObject object(tree, writer.Bytes());
+    orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { trail.TransferConvertingRead(t); }, "TrailRenderer");
+
+    EXPECT_EQ(trail.GetTime(), 3.0f);
+    EXPECT_EQ(trail.GetMinVertexDistance(), 0.2f);
+    const LineParameters& p = trail.GetParameters();
+    EXPECT_EQ(p.widthMultiplier, 1.0f);
+    ASSERT_EQ(p.widthCurve.GetKeyCount(), 2);
+    EXPECT_EQ(p.widthCurve.GetKey(0).value, 1.0f);
+    EXPECT_EQ(p.widthCurve.GetKey(1).value, 0.0f);
+    EXPECT_EQ(p.colorGradient.GetNumColorKeys(), 5);
+    EXPECT_EQ(p.colorGradient.GetColorTime(1), QuantizeGradientTime(0.25f));
+    EXPECT_NEAR(p.colorGradient.Evaluate(0.5f).b, 1.0f, 1e-4f);
+    EXPECT_NEAR(p.colorGradient.Evaluate(0.75f).a, 128.0f / 255.0f, 1e-4f);
+}
+}
