@@ -61,6 +61,8 @@ protected:
     void SetUp() override
     {
         EnsureGameObjectSystemStarted();
+        // Other tests of this program put the real transforms' walk in place.
+        InstallTestHierarchyWalk();
         HumanoidCurveTableInit();
         FiredEventTimes().clear();
         NotifierCalls().clear();
