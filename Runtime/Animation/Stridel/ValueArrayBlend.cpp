@@ -144,6 +144,19 @@ void VectorsDefaults(uint32_t count, const float4* def, const uint8_t* flags, co
             DefaultValue(out[i], acc[i], def != nullptr ? &def[i] : nullptr, quaternion);
 }
 
+template<class Mix>
+void FloatsLayerWith(uint32_t count, const float* in, const float* below, const uint8_t* inMask, float* out, uint8_t* outMask, Mix mix)
+{
+    // Without branches, so the loop runs four or eight values at a time.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const bool take = inMask[i] != 0;
+        const float b = outMask[i] != 0 ? out[i] : below[i];
+        out[i] = take ? mix(b, in[i]) : out[i];
+        outMask[i] = static_cast<uint8_t>(outMask[i] | (take ? 1 : 0));
+    }
+}
+
 void FloatsLayer(const ValueArray* base, const ValueArray* source, const ValueArrayMask* inputMask, bool additive, ValueArray* output,
     ValueArrayMask* outputMask, float w)
 {
@@ -152,14 +165,13 @@ void FloatsLayer(const ValueArray* base, const ValueArray* source, const ValueAr
     const uint8_t* inMask = inputMask->m_FloatValues.Get();
     float* out = output->m_FloatValues.Get();
     uint8_t* outMask = outputMask->m_FloatValues.Get();
-    for (uint32_t i = 0; i < source->m_FloatCount; ++i)
-    {
-        if (!inMask[i])
-            continue;
-        const float b = outMask[i] ? out[i] : below[i];
-        out[i] = LayerFloat(b, in[i], additive, w);
-        outMask[i] = 1;
-    }
+    const uint32_t count = source->m_FloatCount;
+    if (additive)
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [w](float b, float v) { return w * v + b; });
+    else if (w < 1.0f)
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [w](float b, float v) { return w * v + (1.0f - w) * b; });
+    else
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [](float, float v) { return v; });
 }
 
 void VectorsLayer(uint32_t count, const float4* below, const float4* in, const uint8_t* inMask, bool additive, float4* out, uint8_t* outMask,

@@ -40,7 +40,7 @@ void RecordNotifier(AnimationClip* clip, LegacyStateList& states)
     NotifierCalls().push_back(std::string(clip != nullptr ? "clip" : "null") + (states.empty() ? " empty" : " states"));
 }
 
-AnimationCurve Ramp(float from, float to, float duration)
+AnimationCurve ClipRamp(float from, float to, float duration)
 {
     AnimationCurve curve;
     curve.AddKey(Keyframe(0.0f, from));
@@ -88,7 +88,7 @@ protected:
     {
         for (float t : eventTimes)
             clip->GetEvents().push_back(EventAt(t));
-        clip->AddFloatCurve(Ramp(0.0f, 1.0f, length), "", GetClassType(kClassRow_Animator), "Speed", 0);
+        clip->AddFloatCurve(ClipRamp(0.0f, 1.0f, length), "", GetClassType(kClassRow_Animator), "Speed", 0);
         clip->GetSettings().loopTime = true;
         clip->GetSettings().stopTime = length;
         clip->BuildRuntimeClip();
@@ -133,9 +133,9 @@ TEST_F(AnimationClipTest, RangeCoversCurvesReferenceKeysAndFiniteEvents)
 
 TEST_F(AnimationClipTest, RangeIsCachedUntilTheClipIsMarkedModified)
 {
-    clip->AddFloatCurve(Ramp(0.0f, 1.0f, 2.0f), "", nullptr, "m_Value", 0);
+    clip->AddFloatCurve(ClipRamp(0.0f, 1.0f, 2.0f), "", nullptr, "m_Value", 0);
     EXPECT_FLOAT_EQ(clip->GetRange().stop, 2.0f);
-    clip->AddFloatCurve(Ramp(0.0f, 1.0f, 3.0f), "", nullptr, "m_Other", 0);
+    clip->AddFloatCurve(ClipRamp(0.0f, 1.0f, 3.0f), "", nullptr, "m_Other", 0);
     EXPECT_FLOAT_EQ(clip->GetRange().stop, 2.0f);
     clip->MarkModified(false);
     EXPECT_FLOAT_EQ(clip->GetRange().stop, 3.0f);
@@ -203,7 +203,7 @@ TEST_F(AnimationClipTest, ALoopingClipOfLengthZeroFiresInOnePass)
 
 TEST_F(AnimationClipTest, AClipWhoseStopEqualsItsStartMovesAtSpeedZero)
 {
-    clip->AddFloatCurve(Ramp(0.0f, 1.0f, 1.0f), "", GetClassType(kClassRow_Animator), "RootT.x", 0);
+    clip->AddFloatCurve(ClipRamp(0.0f, 1.0f, 1.0f), "", GetClassType(kClassRow_Animator), "RootT.x", 0);
     clip->GetSettings().startTime = 0.5f;
     clip->GetSettings().stopTime = 0.5f;
     clip->BuildRuntimeClip();
@@ -236,7 +236,7 @@ TEST_F(AnimationClipTest, BuildSetsTheRootFlagsFromPathsAndMotionCurves)
         AnimationClip* subject = CreateObject<AnimationClip>(kMemAnimation);
         subject->AddPositionCurve(moving, c.emptyPathPosition ? "" : "arm");
         subject->AddScaleCurve(moving, c.emptyPathScale ? "" : "arm");
-        subject->AddFloatCurve(Ramp(0.0f, 1.0f, 1.0f), "", GetClassType(kClassRow_Animator), c.animatorAttribute, 0);
+        subject->AddFloatCurve(ClipRamp(0.0f, 1.0f, 1.0f), "", GetClassType(kClassRow_Animator), c.animatorAttribute, 0);
         subject->BuildRuntimeClip();
         EXPECT_EQ(subject->HasGenericRootTransform(), c.genericRoot) << c.what;
         EXPECT_EQ(subject->HasMotionFloatCurves(), c.motionFloats) << c.what;
@@ -246,7 +246,7 @@ TEST_F(AnimationClipTest, BuildSetsTheRootFlagsFromPathsAndMotionCurves)
 
 TEST_F(AnimationClipTest, WeightedCurvesAreBakedBeforeTheBuild)
 {
-    AnimationCurve weighted = Ramp(0.0f, 1.0f, 1.0f);
+    AnimationCurve weighted = ClipRamp(0.0f, 1.0f, 1.0f);
     weighted.GetKeys()[0].weightedMode = 2;
     weighted.GetKeys()[0].outWeight = 0.9f;
     weighted.InvalidateCache();
@@ -261,7 +261,7 @@ TEST_F(AnimationClipTest, WeightedCurvesAreBakedBeforeTheBuild)
 TEST_F(AnimationClipTest, LegacyClipsNeverGetARuntimeClip)
 {
     clip->SetLegacy(true);
-    clip->AddFloatCurve(Ramp(0.0f, 1.0f, 2.0f), "", nullptr, "m_Value", 0);
+    clip->AddFloatCurve(ClipRamp(0.0f, 1.0f, 2.0f), "", nullptr, "m_Value", 0);
     clip->BuildRuntimeClip();
     EXPECT_EQ(clip->GetRuntimeClip(), nullptr);
     EXPECT_EQ(clip->GetLength(), 0.0f);
@@ -319,9 +319,9 @@ TEST_F(AnimationClipTest, LegacyStatesAreRefreshedOnChangeAndDetachedAtDestructi
 TEST_F(AnimationClipTest, HumanMotionIsDecidedByMuscleCurvesBeyondTheRoot)
 {
     EXPECT_FALSE(clip->IsHumanMotion());
-    clip->AddFloatCurve(Ramp(0.0f, 1.0f, 1.0f), "", GetClassType(kClassRow_Animator), "RootT.x", 0);
+    clip->AddFloatCurve(ClipRamp(0.0f, 1.0f, 1.0f), "", GetClassType(kClassRow_Animator), "RootT.x", 0);
     EXPECT_FALSE(clip->IsHumanMotion());
-    clip->AddFloatCurve(Ramp(0.0f, 1.0f, 1.0f), "", GetClassType(kClassRow_Animator), HumanoidCurveName(20), 0);
+    clip->AddFloatCurve(ClipRamp(0.0f, 1.0f, 1.0f), "", GetClassType(kClassRow_Animator), HumanoidCurveName(20), 0);
     EXPECT_TRUE(clip->IsHumanMotion());
     dynamic_array<AnimationClip*> clips(kMemTempAlloc);
     clip->GetAnimationClips(clips);

@@ -355,3 +355,46 @@ TEST_F(AnimationClipTransferTest, ClassIDsOfMinusOneAndUnknownClassesSurviveARou
     }
 }
 }
+
+namespace
+{
+class ReferenceJournal final : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override
+    {
+        if (instanceID != 0)
+            visits.push_back({instanceID, metaFlags & 0x1});
+        return instanceID;
+    }
+    std::vector<std::pair<int32_t, uint32_t>> visits;
+};
+
+TEST_F(AnimationClipTransferTest, TheRemapVisitsEveryReferenceInStoredOrder)
+{
+    AnimationClip* clip = NewClip();
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 1.0f));
+    clip->AddFloatCurve(curve, "", nullptr, "m_Value", 11);
+    dynamic_array<PPtrKeyframe> keys(kMemTempAlloc);
+    keys.push_back(PPtrKeyframe{0.0f, 21});
+    keys.push_back(PPtrKeyframe{0.5f, 22});
+    clip->AddPPtrCurve(keys, "", nullptr, "m_Sprite", 23);
+    AnimationEvent event;
+    event.objectReferenceParameter = 31;
+    clip->GetEvents().push_back(event);
+    clip->BuildRuntimeClip();
+    ASSERT_EQ(clip->GetBindingConstant().genericBindings.size(), 2u);
+
+    ReferenceJournal journal;
+    ReferenceRemapTransfer remap(0, &journal, false);
+    clip->TransferRemap(remap);
+    ASSERT_EQ(journal.visits.size(), 9u);
+    const std::vector<std::pair<int32_t, uint32_t>> curves(journal.visits.begin(), journal.visits.begin() + 4);
+    EXPECT_EQ(curves, (std::vector<std::pair<int32_t, uint32_t>>{{11, 1}, {21, 1}, {22, 1}, {23, 1}}));
+    // The bindings' scripts, then the objects the reference curve steps through, then the event's object.
+    EXPECT_EQ(journal.visits[4].first + journal.visits[5].first, 11 + 23);
+    const std::vector<std::pair<int32_t, uint32_t>> rest(journal.visits.begin() + 6, journal.visits.end());
+    EXPECT_EQ(rest, (std::vector<std::pair<int32_t, uint32_t>>{{21, 0}, {22, 0}, {31, 1}}));
+}
+}
