@@ -329,3 +329,50 @@ TEST_F(AnimationClipTest, HumanMotionIsDecidedByMuscleCurvesBeyondTheRoot)
     EXPECT_EQ(clips[0], clip);
 }
 }
+
+namespace
+{
+// An additive clip whose reference holds the same rotation in the other form: the pose converts between the
+// Euler curves' degrees and the quaternion, both ways.
+TEST_F(AnimationClipTest, TheAdditiveReferencePoseConvertsBetweenDegreesAndQuaternions)
+{
+    // 45 degrees about x, away from the conversions' singular angles.
+    const float s = std::sin(0.3926991f), w = std::cos(0.3926991f);
+    AnimationCurveVector3 euler;
+    euler.AddKey(KeyframeVector3(0.0f, Vector3f(45.0f, 0.0f, 0.0f)));
+    euler.AddKey(KeyframeVector3(1.0f, Vector3f(45.0f, 0.0f, 0.0f)));
+    AnimationCurveQuaternion quaternion;
+    quaternion.AddKey(KeyframeQuaternion(0.0f, Quaternionf(s, 0.0f, 0.0f, w)));
+    quaternion.AddKey(KeyframeQuaternion(1.0f, Quaternionf(s, 0.0f, 0.0f, w)));
+    struct Case
+    {
+        bool additiveHoldsEuler;
+        std::vector<float> expected;
+    };
+    for (const Case& c : {Case{true, {45.0f, 0.0f, 0.0f}}, Case{false, {s, 0.0f, 0.0f, w}}})
+    {
+        AnimationClip* reference = CreateObject<AnimationClip>(kMemAnimation);
+        AnimationClip* additive = CreateObject<AnimationClip>(kMemAnimation);
+        if (c.additiveHoldsEuler)
+        {
+            additive->AddEulerCurve(euler, "arm");
+            reference->AddRotationCurve(quaternion, "arm");
+        }
+        else
+        {
+            additive->AddRotationCurve(quaternion, "arm");
+            reference->AddEulerCurve(euler, "arm");
+        }
+        additive->GetSettings().hasAdditiveReference = true;
+        additive->GetSettings().additiveReferenceClip = reference->GetInstanceID();
+        additive->BuildRuntimeClip();
+        const stridel::ClipMuscleConstant* constant = additive->GetRuntimeClip();
+        ASSERT_NE(constant, nullptr);
+        ASSERT_EQ(constant->m_ValueArrayReferencePoseCount, c.expected.size()) << c.additiveHoldsEuler;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(constant->m_ValueArrayReferencePose[i], c.expected[i], 1e-3f) << c.additiveHoldsEuler << " " << i;
+        DestroyClip(additive);
+        DestroyClip(reference);
+    }
+}
+}
