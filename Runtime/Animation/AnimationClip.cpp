@@ -85,6 +85,16 @@ GenericBinding BindingOfCurve(const core::string& path, const TypeDescriptor* ty
     binding.script = script;
     binding.typeID = type != nullptr ? type->persistentTypeID : -1;
     binding.isPPtrCurve = pptr ? 1 : 0;
+    // The Animator's float curves named like muscle curves drive the muscle of that table entry.
+    if (!pptr && type != nullptr && type == GetClassType(kClassRow_Animator))
+    {
+        const int32_t muscle = HumanoidCurveIndexFromHash(binding.attribute);
+        if (muscle >= 0)
+        {
+            binding.customType = kBindMuscle;
+            binding.attribute = static_cast<uint32_t>(muscle);
+        }
+    }
     return binding;
 }
 }

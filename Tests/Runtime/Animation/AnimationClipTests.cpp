@@ -376,3 +376,52 @@ TEST_F(AnimationClipTest, TheAdditiveReferencePoseConvertsBetweenDegreesAndQuate
     }
 }
 }
+
+namespace
+{
+TEST_F(AnimationClipTest, AverageSpeedsFollowTheMotionCurvesAndTheLoopFlags)
+{
+    struct Case
+    {
+        const char* what;
+        bool loopBlendPositionXZ;
+        bool turn;
+        float speedZ;
+        float angular;
+    };
+    const Case cases[] = {
+        {"walking along z", false, false, 1.0f, 0.0f},
+        {"baked into the pose", true, false, 0.0f, 0.0f},
+        {"turning one radian a second", false, true, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip* subject = CreateObject<AnimationClip>(kMemAnimation);
+        const TypeDescriptor* animator = GetClassType(kClassRow_Animator);
+        if (c.turn)
+        {
+            // A turn of 2 radians about y over 2 s, sampled densely enough to stay on the arc.
+            AnimationCurve y, w;
+            for (int k = 0; k <= 20; ++k)
+            {
+                const float t = 0.1f * static_cast<float>(k);
+                y.AddKey(Keyframe(t, std::sin(t * 0.5f)));
+                w.AddKey(Keyframe(t, std::cos(t * 0.5f)));
+            }
+            subject->AddFloatCurve(y, "", animator, "MotionQ.y", 0);
+            subject->AddFloatCurve(w, "", animator, "MotionQ.w", 0);
+        }
+        else
+        {
+            subject->AddFloatCurve(ClipRamp(0.0f, 2.0f, 2.0f), "", animator, "MotionT.z", 0);
+        }
+        subject->GetSettings().stopTime = 2.0f;
+        subject->GetSettings().loopBlendPositionXZ = c.loopBlendPositionXZ;
+        subject->BuildRuntimeClip();
+        ASSERT_NE(subject->GetRuntimeClip(), nullptr) << c.what;
+        EXPECT_NEAR(subject->GetAverageSpeed().z, c.speedZ, 1e-3f) << c.what;
+        EXPECT_NEAR(subject->GetAverageAngularSpeed(), c.angular, 1e-2f) << c.what;
+        DestroyClip(subject);
+    }
+}
+}
