@@ -25,6 +25,22 @@ struct GenericBinding
     uint8_t isPPtrCurve = 0;
     // The bound script field is an enum (sampled as an integer); not stored.
     uint8_t isIntCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    // Stored layout version 2; version 1 stored the class as "classID" (a type) instead of "typeID". The
+    // transfers find TransferPPtr and the class-ID transfer by argument lookup.
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        TransferPPtr(transfer, script, "script", "PPtr<Object>");
+        TransferGenericBindingTypeID(transfer, typeID);
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+        transfer.Align();
+    }
 };
 
 enum ResolvedBindingKind : int32_t

@@ -151,6 +151,18 @@ void ControllerInvalidationCallbacks::Fire()
         m_Handles.clear_dealloc();
 }
 
+void ControllerInvalidationCallbacks::Notify(int eventCode)
+{
+    // A call may unregister its own handle; the walk then stays at the same place.
+    for (size_t i = 0; i < m_Handles.size();)
+    {
+        InvalidationCallbackHandle* handle = m_Handles[i];
+        handle->Invoke(eventCode);
+        if (i < m_Handles.size() && m_Handles[i] == handle)
+            ++i;
+    }
+}
+
 void ControllerInvalidationCallbacks::Clear()
 {
     for (InvalidationCallbackHandle* handle : m_Handles)

@@ -106,6 +106,8 @@ public:
     // Calls each registered handle in order with event 1, unregistering it first; the list is left
     // empty (its storage freed) unless handles registered during the calls, which stay for later.
     void Fire();
+    // Calls each registered handle in order with the event code and leaves them registered.
+    void Notify(int eventCode);
     void Clear();
     size_t size() const { return m_Handles.size(); }
 

@@ -26,8 +26,17 @@ enum MuscleClipGroup : int
 // One keyframe of an object-reference curve: the referenced object by instance ID.
 struct PPtrKeyframe
 {
-    float time;
-    int32_t objectInstanceID;
+    float time = 0.0f;
+    int32_t objectInstanceID = 0;
+
+    static const char* GetTypeString() { return "PPtrKeyframe"; }
+    // Stored as "time" and "value" (a PPtr<Object>); the transfers find TransferPPtr by argument lookup.
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer)
+    {
+        transfer.Transfer(time, "time");
+        TransferPPtr(transfer, objectInstanceID, "value", "PPtr<Object>");
+    }
 };
 struct PPtrCurveKeys
 {

@@ -24,6 +24,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelClips.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelHudObjects.h"
@@ -204,6 +205,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
     AddLevelRenderProbe(file, scripts);
+    AddLevelClips(file);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)

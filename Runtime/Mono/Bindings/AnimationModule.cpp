@@ -1,6 +1,9 @@
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Mono/AnimationEventDispatch.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/ControllerConstant.h"
 #include "Runtime/Mono/AnimationScriptBindings.h"
@@ -13,6 +16,13 @@
 
 namespace
 {
+// Clip events fired for an Animator reach the scripts of its GameObject.
+bool FireClipEventOnComponent(AnimationEvent& event, Object& target, const AnimatorStateInfo* stateInfo, const AnimatorClipInfo* clipInfo)
+{
+    Orvan::Component* component = dynamic_object_cast<Orvan::Component>(&target);
+    return component != nullptr && FireAnimationEvent(event, *component, nullptr, stateInfo, clipInfo);
+}
+
 // The binding registry is the animation interface from the module's start, before the classes register their
 // custom bindings; the state-machine behaviour messages join the script method table, and the hook that marks
 // state-machine behaviour classes is in place, before any script's table is built.
@@ -22,6 +32,7 @@ void StartAnimationModule()
     stridel::RegisterControllerConstantRenamedFields();
     InstallStateMachineBehaviourSlots();
     InstallAnimationScriptClassHook();
+    AnimationClip::SetEventFirer(&FireClipEventOnComponent);
     CreateAnimationBindingRegistry();
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     if (registry == nullptr)
@@ -34,6 +45,7 @@ void StopAnimationModule()
 {
     RemoveStateMachineBehaviourSlots();
     RemoveAnimationScriptClassHook();
+    AnimationClip::SetEventFirer(nullptr);
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     if (registry == nullptr)
         return;

@@ -8,7 +8,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Tests/Support/Animation/TestLegacyClip.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -28,10 +28,10 @@ protected:
 
     int32_t Clip(const char* name, bool legacy = true, int32_t wrapMode = 0)
     {
-        TestLegacyClip* clip = clips.Create();
+        AnimationClip* clip = clips.Create();
         clip->SetName(name);
-        clip->legacy = legacy;
-        clip->wrapMode = wrapMode;
+        clip->SetLegacy(legacy);
+        clip->SetWrapMode(wrapMode);
         return clip->GetInstanceID();
     }
 
@@ -51,7 +51,7 @@ protected:
         return names;
     }
 
-    orvan::test::CreatedObjects<TestLegacyClip> clips;
+    orvan::test::CreatedObjects<AnimationClip> clips;
     orvan::test::CreatedObjects<Animation> objects;
     Animation* animation = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace
@@ -66,7 +67,12 @@ class ClipSetBindingsTest : public testing::Test
 {
 protected:
     void SetUp() override { EnsureObjectSystemStarted(); }
-    void TearDown() override { DestroyClipSetBindings(bindings, heap); }
+    void TearDown() override
+    {
+        DestroyClipSetBindings(bindings, heap);
+        for (AnimationClip* clip : clips)
+            DeleteObject(clip);
+    }
 
     struct ClipCurves
     {
@@ -94,15 +100,15 @@ protected:
             AddFloatCurveToBuilder(builder, curve, binding, false);
         for (auto& [binding, keys] : c.references)
             AddPPtrCurveToBuilder(builder, PPtrCurveKeys{keys.data(), static_cast<int32_t>(keys.size())}, binding);
-        clips.push_back(std::make_unique<AnimationClip>());
+        clips.push_back(CreateObject<AnimationClip>(kMemAnimation));
         CountMuscleClipCurves(builder);
-        EXPECT_TRUE(clips.back()->BuildRuntimeClip(builder));
-        return clips.back().get();
+        EXPECT_TRUE(clips.back()->BuildRuntimeClipFrom(builder));
+        return clips.back();
     }
 
     memory::HeapAllocator heap{kMemAnimation};
     std::vector<std::unique_ptr<ClipCurves>> kept;
-    std::vector<std::unique_ptr<AnimationClip>> clips;
+    std::vector<AnimationClip*> clips;
     ClipSetBindings* bindings = nullptr;
 };
 

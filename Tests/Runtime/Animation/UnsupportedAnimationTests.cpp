@@ -9,7 +9,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Tests/Support/Animation/TestAnimatorController.h"
-#include "Tests/Support/Animation/TestLegacyClip.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -55,7 +55,7 @@ TEST_F(UnsupportedAnimationTest, AnAnimatorSaysOnceThatItsControllerIsNotPlayed)
 {
     GameObject* go = Root("Rig");
     orvan::test::CreatedObjects<TestAnimatorController> controllers;
-    orvan::test::CreatedObjects<TestLegacyClip> clips;
+    orvan::test::CreatedObjects<AnimationClip> clips;
     orvan::test::LogCapture log;
     Animator* animator = AddComponent<Animator>(*go);
     ASSERT_NE(animator, nullptr);
@@ -75,9 +75,10 @@ TEST_F(UnsupportedAnimationTest, AnAnimatorSaysOnceThatItsControllerIsNotPlayed)
 TEST_F(UnsupportedAnimationTest, ALegacyAnimationWithStatesSaysOnceThatTheyDoNotAdvance)
 {
     GameObject* go = Root("Door");
-    orvan::test::CreatedObjects<TestLegacyClip> clips;
-    TestLegacyClip* open = clips.Create();
+    orvan::test::CreatedObjects<AnimationClip> clips;
+    AnimationClip* open = clips.Create();
     open->SetName("Open");
+    open->SetLegacy(true);
     orvan::test::LogCapture log;
     Animation* animation = AddComponent<Animation>(*go);
     ASSERT_NE(animation, nullptr);

@@ -61,6 +61,10 @@ void RegisterTestComponentMessageHandlers()
     handlers.RegisterMessageHandler(type, kOnPreCull, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnPreRender, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnPostRender, &JournalMessage, nullptr);
+    // Animation assets tell their users.
+    handlers.RegisterMessageHandler(type, kOnDidModifyMotion, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnDidDeleteMotion, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnDidModifyAnimatorController, &JournalMessage, nullptr);
     // Only the second class hears reparenting, so tests that move TestComponents around keep
     // their journals as they were.
     const TypeDescriptor* other = OtherTestComponent::GetClassTypeStatic();

@@ -18,7 +18,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Support/Animation/RecordingAnimatorOutput.h"
-#include "Tests/Support/Animation/TestLegacyClip.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/Corlib/Exceptions.h"
 
@@ -76,9 +76,9 @@ protected:
 
     int32_t Clip(const char* name, bool legacy = true)
     {
-        TestLegacyClip* clip = CreateObject<TestLegacyClip>(kMemBaseObject);
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemBaseObject);
         clip->SetName(name);
-        clip->legacy = legacy;
+        clip->SetLegacy(legacy);
         made.insert(made.begin(), clip->GetInstanceID());
         return clip->GetInstanceID();
     }

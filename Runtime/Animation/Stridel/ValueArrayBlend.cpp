@@ -1,0 +1,398 @@
+#include "Runtime/Animation/Stridel/ValueArrayBlend.h"
+
+#include <cmath>
+
+namespace stridel
+{
+namespace blend_detail
+{
+// The sign bit of the dot product, so that -0 counts as the other hemisphere too.
+inline bool OppositeHemisphere(const float4& a, const float4& b)
+{
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    return std::signbit(dot);
+}
+
+inline float4 AlignedTo(const float4& reference, const float4& q)
+{
+    return OppositeHemisphere(reference, q) ? Scale(q, -1.0f) : q;
+}
+
+inline float4 Lerp(const float4& b, const float4& source, float w)
+{
+    return Add(b, Scale(Sub(source, b), w));
+}
+
+// One float4 value of a weighted sum (positions, scales; quaternions when hemisphere is set).
+inline void WeightedValue(float4& out, float& accumulated, uint8_t& outFlag, const float4& source, float w, bool hemisphere)
+{
+    if (!outFlag)
+    {
+        accumulated = 0.0f;
+        out = float4{0.0f, 0.0f, 0.0f, 0.0f};
+        outFlag = 1;
+    }
+    accumulated += w;
+    const float4 contribution = Scale(source, w);
+    out = Add(out, hemisphere ? AlignedTo(out, contribution) : contribution);
+}
+
+inline void WeightedFloat(float& out, float& accumulated, uint8_t& outFlag, float source, float w)
+{
+    if (!outFlag)
+    {
+        accumulated = 0.0f;
+        out = 0.0f;
+        outFlag = 1;
+    }
+    accumulated += w;
+    out += w * source;
+}
+
+inline void WeightedInt(int32_t& out, float& accumulated, uint8_t& outFlag, int32_t source, float w)
+{
+    if (!outFlag)
+    {
+        accumulated = -1.0f;
+        out = 0;
+        outFlag = 1;
+    }
+    if (w > accumulated)
+    {
+        accumulated = w;
+        out = source;
+    }
+}
+
+inline void DefaultValue(float4& out, float accumulated, const float4* def, bool quaternion)
+{
+    if (def != nullptr && accumulated < 1.0f)
+    {
+        const float4 contribution = Scale(*def, 1.0f - accumulated);
+        out = Add(out, quaternion ? AlignedTo(out, contribution) : contribution);
+    }
+    if (quaternion)
+        out = QuatNormalize(out);
+}
+
+inline float4 LayerVector(const float4& b, const float4& source, bool additive, float w)
+{
+    if (additive)
+        return Add(b, Scale(source, w));
+    return w < 1.0f ? Lerp(b, source, w) : source;
+}
+
+inline float LayerFloat(float b, float source, bool additive, float w)
+{
+    if (additive)
+        return w * source + b;
+    return w < 1.0f ? w * source + (1.0f - w) * b : source;
+}
+
+inline float4 LayerQuaternion(const float4& b, const float4& source, bool additive, float w)
+{
+    if (additive)
+        return QuatMul(b, QuatNormalize(float4{w * source.x, w * source.y, w * source.z, source.w}));
+    if (w >= 1.0f)
+        return source;
+    return QuatNormalize(Lerp(b, AlignedTo(b, source), w));
+}
+
+inline float4 WeightedRelativeRotation(const float4& a, const float4& b, float w)
+{
+    const float4 d = QuatMul(QuatConj(b), a);
+    return QuatNormalize(float4{w * d.x, w * d.y, w * d.z, d.w});
+}
+
+void FloatsWeighted(const ValueArray* source, const ValueArrayMask* inputMask, ValueArray* output, ValueArrayMask* outputMask,
+    ValueArrayWeight* weights, float w)
+{
+    const float* in = source->m_FloatValues.Get();
+    const uint8_t* inMask = inputMask->m_FloatValues.Get();
+    float* out = output->m_FloatValues.Get();
+    uint8_t* outMask = outputMask->m_FloatValues.Get();
+    float* acc = weights->m_FloatValues.Get();
+    for (uint32_t i = 0; i < output->m_FloatCount; ++i)
+        if (inMask[i])
+            WeightedFloat(out[i], acc[i], outMask[i], in[i], w);
+}
+
+void VectorsWeighted(uint32_t count, const float4* in, const uint8_t* inMask, float4* out, uint8_t* outMask, float* acc, float w, bool hemisphere)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (inMask[i])
+            WeightedValue(out[i], acc[i], outMask[i], in[i], w, hemisphere);
+}
+
+void FloatsDefaults(const ValueArray* defaults, const ValueArrayMask* mask, const ValueArrayWeight* weights, ValueArray* output)
+{
+    if (defaults == nullptr)
+        return;
+    const float* def = defaults->m_FloatValues.Get();
+    const uint8_t* flags = mask->m_FloatValues.Get();
+    const float* acc = weights->m_FloatValues.Get();
+    float* out = output->m_FloatValues.Get();
+    for (uint32_t i = 0; i < output->m_FloatCount; ++i)
+        if (flags[i] && acc[i] < 1.0f)
+            out[i] += (1.0f - acc[i]) * def[i];
+}
+
+void VectorsDefaults(uint32_t count, const float4* def, const uint8_t* flags, const float* acc, float4* out, bool quaternion)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (flags[i])
+            DefaultValue(out[i], acc[i], def != nullptr ? &def[i] : nullptr, quaternion);
+}
+
+template<class Mix>
+void FloatsLayerWith(uint32_t count, const float* in, const float* below, const uint8_t* inMask, float* out, uint8_t* outMask, Mix mix)
+{
+    // Without branches, so the loop runs four or eight values at a time.
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const bool take = inMask[i] != 0;
+        const float b = outMask[i] != 0 ? out[i] : below[i];
+        out[i] = take ? mix(b, in[i]) : out[i];
+        outMask[i] = static_cast<uint8_t>(outMask[i] | (take ? 1 : 0));
+    }
+}
+
+void FloatsLayer(const ValueArray* base, const ValueArray* source, const ValueArrayMask* inputMask, bool additive, ValueArray* output,
+    ValueArrayMask* outputMask, float w)
+{
+    const float* in = source->m_FloatValues.Get();
+    const float* below = base->m_FloatValues.Get();
+    const uint8_t* inMask = inputMask->m_FloatValues.Get();
+    float* out = output->m_FloatValues.Get();
+    uint8_t* outMask = outputMask->m_FloatValues.Get();
+    const uint32_t count = source->m_FloatCount;
+    if (additive)
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [w](float b, float v) { return w * v + b; });
+    else if (w < 1.0f)
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [w](float b, float v) { return w * v + (1.0f - w) * b; });
+    else
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [](float, float v) { return v; });
+}
+
+void VectorsLayer(uint32_t count, const float4* below, const float4* in, const uint8_t* inMask, bool additive, float4* out, uint8_t* outMask,
+    float w, bool quaternion)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!inMask[i])
+            continue;
+        const float4 b = outMask[i] ? out[i] : below[i];
+        out[i] = quaternion ? LayerQuaternion(b, in[i], additive, w) : LayerVector(b, in[i], additive, w);
+        outMask[i] = 1;
+    }
+}
+
+void FloatsSubtract(const ValueArray* reference, const ValueArrayMask* inputMask, ValueArray* output)
+{
+    const float* ref = reference->m_FloatValues.Get();
+    const uint8_t* flags = inputMask->m_FloatValues.Get();
+    float* out = output->m_FloatValues.Get();
+    for (uint32_t i = 0; i < output->m_FloatCount; ++i)
+        if (flags[i])
+            out[i] -= ref[i];
+}
+
+void FloatsDifference(const ValueArray* a, const ValueArray* b, const ValueArrayMask* inputMask, ValueArray* output, float w)
+{
+    const float* va = a->m_FloatValues.Get();
+    const float* vb = b->m_FloatValues.Get();
+    const uint8_t* flags = inputMask->m_FloatValues.Get();
+    float* out = output->m_FloatValues.Get();
+    for (uint32_t i = 0; i < output->m_FloatCount; ++i)
+        if (flags[i])
+            out[i] += w * (va[i] - vb[i]);
+}
+}
+
+
+void ValueArrayBlendWeighted(const ValueArray* source, const ValueArrayMask* inputMask, ValueArray* output, ValueArrayMask* outputMask,
+    ValueArrayWeight* weights, float w)
+{
+    blend_detail::VectorsWeighted(output->m_PositionCount, source->m_PositionValues.Get(), inputMask->m_PositionValues.Get(), output->m_PositionValues.Get(),
+        outputMask->m_PositionValues.Get(), weights->m_PositionValues.Get(), w, false);
+    blend_detail::VectorsWeighted(output->m_QuaternionCount, source->m_QuaternionValues.Get(), inputMask->m_QuaternionValues.Get(),
+        output->m_QuaternionValues.Get(), outputMask->m_QuaternionValues.Get(), weights->m_QuaternionValues.Get(), w, true);
+    blend_detail::VectorsWeighted(output->m_ScaleCount, source->m_ScaleValues.Get(), inputMask->m_ScaleValues.Get(), output->m_ScaleValues.Get(),
+        outputMask->m_ScaleValues.Get(), weights->m_ScaleValues.Get(), w, false);
+    blend_detail::FloatsWeighted(source, inputMask, output, outputMask, weights, w);
+    const int32_t* in = source->m_IntValues.Get();
+    const uint8_t* inMask = inputMask->m_IntValues.Get();
+    int32_t* out = output->m_IntValues.Get();
+    uint8_t* outMask = outputMask->m_IntValues.Get();
+    float* acc = weights->m_IntValues.Get();
+    for (uint32_t i = 0; i < output->m_IntCount; ++i)
+        if (inMask[i])
+            blend_detail::WeightedInt(out[i], acc[i], outMask[i], in[i], w);
+}
+
+void FloatValuesBlendWeighted(const ValueArray* source, const ValueArrayMask* inputMask, ValueArray* output, ValueArrayMask* outputMask,
+    ValueArrayWeight* weights, float w)
+{
+    blend_detail::FloatsWeighted(source, inputMask, output, outputMask, weights, w);
+}
+
+void ValueArrayBlendDefaults(const ValueArray* defaults, const ValueArrayMask* mask, const ValueArrayWeight* weights, ValueArray* output)
+{
+    blend_detail::VectorsDefaults(output->m_PositionCount, defaults ? defaults->m_PositionValues.Get() : nullptr, mask->m_PositionValues.Get(),
+        weights->m_PositionValues.Get(), output->m_PositionValues.Get(), false);
+    blend_detail::VectorsDefaults(output->m_QuaternionCount, defaults ? defaults->m_QuaternionValues.Get() : nullptr, mask->m_QuaternionValues.Get(),
+        weights->m_QuaternionValues.Get(), output->m_QuaternionValues.Get(), true);
+    blend_detail::VectorsDefaults(output->m_ScaleCount, defaults ? defaults->m_ScaleValues.Get() : nullptr, mask->m_ScaleValues.Get(),
+        weights->m_ScaleValues.Get(), output->m_ScaleValues.Get(), false);
+    blend_detail::FloatsDefaults(defaults, mask, weights, output);
+}
+
+void FloatValuesBlendDefaults(const ValueArray* defaults, const ValueArrayMask* mask, const ValueArrayWeight* weights, ValueArray* output)
+{
+    blend_detail::FloatsDefaults(defaults, mask, weights, output);
+}
+
+void ValueArrayBlendLayer(const ValueArray* base, const ValueArray* source, const ValueArrayMask* inputMask, bool additive, ValueArray* output,
+    ValueArrayMask* outputMask, float w)
+{
+    blend_detail::VectorsLayer(source->m_PositionCount, base->m_PositionValues.Get(), source->m_PositionValues.Get(), inputMask->m_PositionValues.Get(), additive,
+        output->m_PositionValues.Get(), outputMask->m_PositionValues.Get(), w, false);
+    blend_detail::VectorsLayer(source->m_QuaternionCount, base->m_QuaternionValues.Get(), source->m_QuaternionValues.Get(), inputMask->m_QuaternionValues.Get(),
+        additive, output->m_QuaternionValues.Get(), outputMask->m_QuaternionValues.Get(), w, true);
+    blend_detail::VectorsLayer(source->m_ScaleCount, base->m_ScaleValues.Get(), source->m_ScaleValues.Get(), inputMask->m_ScaleValues.Get(), additive,
+        output->m_ScaleValues.Get(), outputMask->m_ScaleValues.Get(), w, false);
+    blend_detail::FloatsLayer(base, source, inputMask, additive, output, outputMask, w);
+    const int32_t* in = source->m_IntValues.Get();
+    const int32_t* below = base->m_IntValues.Get();
+    const uint8_t* inMask = inputMask->m_IntValues.Get();
+    int32_t* out = output->m_IntValues.Get();
+    uint8_t* outMask = outputMask->m_IntValues.Get();
+    for (uint32_t i = 0; i < source->m_IntCount; ++i)
+    {
+        if (!inMask[i])
+            continue;
+        if (w > 0.5f)
+        {
+            out[i] = in[i];
+            outMask[i] = 1;
+        }
+        else
+        {
+            // The layer is too weak to choose: what lies below stays, and the value counts as not written here.
+            out[i] = outMask[i] ? out[i] : below[i];
+            outMask[i] = 0;
+        }
+    }
+}
+
+void FloatValuesBlendLayer(const ValueArray* base, const ValueArray* source, const ValueArrayMask* inputMask, bool additive, ValueArray* output,
+    ValueArrayMask* outputMask, float w)
+{
+    blend_detail::FloatsLayer(base, source, inputMask, additive, output, outputMask, w);
+}
+
+void ValueArraySubtractReference(const ValueArray* reference, const ValueArrayMask* inputMask, ValueArray* output)
+{
+    for (uint32_t i = 0; i < output->m_PositionCount; ++i)
+        if (inputMask->m_PositionValues[i])
+            output->m_PositionValues[i] = Sub(output->m_PositionValues[i], reference->m_PositionValues[i]);
+    for (uint32_t i = 0; i < output->m_QuaternionCount; ++i)
+        if (inputMask->m_QuaternionValues[i])
+            output->m_QuaternionValues[i] = QuatNormalize(QuatMul(QuatConj(reference->m_QuaternionValues[i]), output->m_QuaternionValues[i]));
+    for (uint32_t i = 0; i < output->m_ScaleCount; ++i)
+        if (inputMask->m_ScaleValues[i])
+            output->m_ScaleValues[i] = Sub(output->m_ScaleValues[i], reference->m_ScaleValues[i]);
+    blend_detail::FloatsSubtract(reference, inputMask, output);
+}
+
+void FloatValuesSubtractReference(const ValueArray* reference, const ValueArrayMask* inputMask, ValueArray* output)
+{
+    blend_detail::FloatsSubtract(reference, inputMask, output);
+}
+
+void ValueArrayAddDifference(const ValueArray* a, const ValueArray* b, const ValueArrayMask* inputMask, ValueArray* output, float w)
+{
+    for (uint32_t i = 0; i < output->m_PositionCount; ++i)
+        if (inputMask->m_PositionValues[i])
+            output->m_PositionValues[i] = Add(output->m_PositionValues[i], Scale(Sub(a->m_PositionValues[i], b->m_PositionValues[i]), w));
+    for (uint32_t i = 0; i < output->m_QuaternionCount; ++i)
+        if (inputMask->m_QuaternionValues[i])
+            output->m_QuaternionValues[i] = QuatNormalize(
+                QuatMul(output->m_QuaternionValues[i], blend_detail::WeightedRelativeRotation(a->m_QuaternionValues[i], b->m_QuaternionValues[i], w)));
+    for (uint32_t i = 0; i < output->m_ScaleCount; ++i)
+        if (inputMask->m_ScaleValues[i])
+            output->m_ScaleValues[i] = Add(output->m_ScaleValues[i], Scale(Sub(a->m_ScaleValues[i], b->m_ScaleValues[i]), w));
+    blend_detail::FloatsDifference(a, b, inputMask, output, w);
+}
+
+void FloatValuesAddDifference(const ValueArray* a, const ValueArray* b, const ValueArrayMask* inputMask, ValueArray* output, float w)
+{
+    blend_detail::FloatsDifference(a, b, inputMask, output, w);
+}
+
+void TransformBlendWeighted(int32_t positionIndex, int32_t quaternionIndex, int32_t scaleIndex, const ValueArray* source,
+    const ValueArrayMask* inputMask, ValueArray* output, ValueArrayMask* outputMask, ValueArrayWeight* weights, float w)
+{
+    if (positionIndex != -1 && inputMask->m_PositionValues[positionIndex])
+        blend_detail::WeightedValue(output->m_PositionValues[positionIndex], weights->m_PositionValues[positionIndex], outputMask->m_PositionValues[positionIndex],
+            source->m_PositionValues[positionIndex], w, false);
+    if (quaternionIndex != -1 && inputMask->m_QuaternionValues[quaternionIndex])
+        blend_detail::WeightedValue(output->m_QuaternionValues[quaternionIndex], weights->m_QuaternionValues[quaternionIndex],
+            outputMask->m_QuaternionValues[quaternionIndex], source->m_QuaternionValues[quaternionIndex], w, true);
+    if (scaleIndex != -1 && inputMask->m_ScaleValues[scaleIndex])
+        blend_detail::WeightedValue(output->m_ScaleValues[scaleIndex], weights->m_ScaleValues[scaleIndex], outputMask->m_ScaleValues[scaleIndex],
+            source->m_ScaleValues[scaleIndex], w, false);
+}
+
+void TransformBlendDefaults(int32_t positionIndex, int32_t quaternionIndex, int32_t scaleIndex, const ValueArray* defaults,
+    const ValueArrayMask* mask, const ValueArrayWeight* weights, ValueArray* output)
+{
+    if (positionIndex != -1 && mask->m_PositionValues[positionIndex])
+        blend_detail::DefaultValue(output->m_PositionValues[positionIndex], weights->m_PositionValues[positionIndex],
+            defaults ? &defaults->m_PositionValues[positionIndex] : nullptr, false);
+    if (quaternionIndex != -1 && mask->m_QuaternionValues[quaternionIndex])
+        blend_detail::DefaultValue(output->m_QuaternionValues[quaternionIndex], weights->m_QuaternionValues[quaternionIndex],
+            defaults ? &defaults->m_QuaternionValues[quaternionIndex] : nullptr, true);
+    if (scaleIndex != -1 && mask->m_ScaleValues[scaleIndex])
+        blend_detail::DefaultValue(output->m_ScaleValues[scaleIndex], weights->m_ScaleValues[scaleIndex], defaults ? &defaults->m_ScaleValues[scaleIndex] : nullptr,
+            false);
+}
+
+void TransformBlendLayer(int32_t positionIndex, int32_t quaternionIndex, int32_t scaleIndex, const ValueArray* base, const ValueArray* source,
+    const ValueArrayMask* inputMask, bool additive, ValueArray* output, float w, ValueArrayMask* outputMask)
+{
+    if (positionIndex != -1)
+        blend_detail::VectorsLayer(1, &base->m_PositionValues[positionIndex], &source->m_PositionValues[positionIndex],
+            &inputMask->m_PositionValues[positionIndex], additive, &output->m_PositionValues[positionIndex],
+            &outputMask->m_PositionValues[positionIndex], w, false);
+    if (quaternionIndex != -1)
+        blend_detail::VectorsLayer(1, &base->m_QuaternionValues[quaternionIndex], &source->m_QuaternionValues[quaternionIndex],
+            &inputMask->m_QuaternionValues[quaternionIndex], additive, &output->m_QuaternionValues[quaternionIndex],
+            &outputMask->m_QuaternionValues[quaternionIndex], w, true);
+    if (scaleIndex != -1)
+        blend_detail::VectorsLayer(1, &base->m_ScaleValues[scaleIndex], &source->m_ScaleValues[scaleIndex], &inputMask->m_ScaleValues[scaleIndex],
+            additive, &output->m_ScaleValues[scaleIndex], &outputMask->m_ScaleValues[scaleIndex], w, false);
+}
+
+void TransformSubtractReference(int32_t positionIndex, int32_t quaternionIndex, int32_t scaleIndex, const xform& reference, ValueArray* output)
+{
+    if (positionIndex != -1)
+        output->m_PositionValues[positionIndex] = Sub(output->m_PositionValues[positionIndex], reference.t);
+    if (quaternionIndex != -1)
+        output->m_QuaternionValues[quaternionIndex] = QuatNormalize(QuatMul(QuatConj(reference.q), output->m_QuaternionValues[quaternionIndex]));
+    if (scaleIndex != -1)
+        output->m_ScaleValues[scaleIndex] = Sub(output->m_ScaleValues[scaleIndex], reference.s);
+}
+
+void TransformAddDifference(int32_t positionIndex, int32_t quaternionIndex, int32_t scaleIndex, const xform& a, const xform& b,
+    ValueArray* output, float w)
+{
+    if (positionIndex != -1)
+        output->m_PositionValues[positionIndex] = Add(output->m_PositionValues[positionIndex], Scale(Sub(a.t, b.t), w));
+    if (quaternionIndex != -1)
+        output->m_QuaternionValues[quaternionIndex] =
+            QuatNormalize(QuatMul(output->m_QuaternionValues[quaternionIndex], blend_detail::WeightedRelativeRotation(a.q, b.q, w)));
+    if (scaleIndex != -1)
+        output->m_ScaleValues[scaleIndex] = Add(output->m_ScaleValues[scaleIndex], Scale(Sub(a.s, b.s), w));
+}
+}
