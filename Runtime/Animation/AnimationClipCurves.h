@@ -191,7 +191,7 @@ void TransferObjectReferenceElement(StreamReadTransfer& transfer, int32_t& insta
 void TransferObjectReferenceElement(TypeTreeBuilderTransfer& transfer, int32_t& instanceID);
 void TransferObjectReferenceElement(ConvertingReadTransfer& transfer, int32_t& instanceID);
 void TransferObjectReferenceElement(ReferenceRemapTransfer& transfer, int32_t& instanceID);
-struct StoredObjectReference
+struct ClipObjectReference
 {
     int32_t instanceID = 0;
     static const char* GetTypeString() { return "PPtr<Object>"; }

@@ -20,14 +20,14 @@ bool WithoutCompressedCurves(uint32_t flags)
     return (flags & kTransferWithoutCompressedCurves) != 0;
 }
 
-void ToStoredReferences(const dynamic_array<int32_t>& ids, dynamic_array<StoredObjectReference>& stored)
+void ToStoredReferences(const dynamic_array<int32_t>& ids, dynamic_array<ClipObjectReference>& stored)
 {
     stored.resize_initialized(ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
         stored[i].instanceID = ids[i];
 }
 
-void FromStoredReferences(const dynamic_array<StoredObjectReference>& stored, dynamic_array<int32_t>& ids)
+void FromStoredReferences(const dynamic_array<ClipObjectReference>& stored, dynamic_array<int32_t>& ids)
 {
     ids.resize_initialized(stored.size());
     for (size_t i = 0; i < stored.size(); ++i)
@@ -56,7 +56,7 @@ template<class TTransfer>
 void AnimationClip::TransferTail(TTransfer& transfer)
 {
     transfer.Transfer(m_ClipBindingConstant.genericBindings, "genericBindings");
-    dynamic_array<StoredObjectReference> mapping(kMemTempAlloc);
+    dynamic_array<ClipObjectReference> mapping(kMemTempAlloc);
     ToStoredReferences(m_ClipBindingConstant.pptrCurveMapping, mapping);
     transfer.Transfer(mapping, "pptrCurveMapping");
     if constexpr (TTransfer::IsReading())
