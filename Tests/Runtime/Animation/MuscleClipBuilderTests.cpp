@@ -48,7 +48,7 @@ AnimationCurveVector3 EvenVectorCurve(int count, float spacing)
     return VectorCurve(times, values);
 }
 
-AnimationCurve FloatCurve(std::initializer_list<std::pair<float, float>> points)
+AnimationCurve KeyedFloatCurve(std::initializer_list<std::pair<float, float>> points)
 {
     AnimationCurve curve;
     for (const auto& [time, value] : points)
@@ -142,9 +142,9 @@ TEST_F(MuscleClipBuilderTest, RotationsEqualToTheirNegationAndFlatFloatsAreConst
         int group;
     };
     const Case cases[] = {
-        {FloatCurve({{0.0f, 1.0f}, {1.0f, 1.0000005f}}), kConstantGroup},
-        {FloatCurve({{0.0f, 1.0f}, {1.0f, 1.00001f}}), kStreamedGroup},
-        {FloatCurve({{0.0f, 1.0f}}), kConstantGroup},
+        {KeyedFloatCurve({{0.0f, 1.0f}, {1.0f, 1.0000005f}}), kConstantGroup},
+        {KeyedFloatCurve({{0.0f, 1.0f}, {1.0f, 1.00001f}}), kStreamedGroup},
+        {KeyedFloatCurve({{0.0f, 1.0f}}), kConstantGroup},
         {AnimationCurve(), kCurveNotStored},
     };
     for (const Case& c : cases)
@@ -155,7 +155,7 @@ TEST_F(MuscleClipBuilderTest, AFloatCurveOnTransformIsRefusedWithAWarning)
 {
     orvan::test::LogCapture log;
     MuscleClipBuilder builder = TwoSecondsAt30();
-    const AnimationCurve curve = FloatCurve({{0.0f, 0.0f}, {1.0f, 1.0f}});
+    const AnimationCurve curve = KeyedFloatCurve({{0.0f, 0.0f}, {1.0f, 1.0f}});
     AddFloatCurveToBuilder(builder, curve, FloatBinding(kClassRow_Transform, 5), false);
     AddFloatCurveToBuilder(builder, AnimationCurve(), FloatBinding(kClassRow_Transform, 5), false);
     EXPECT_FALSE(CountMuscleClipCurves(builder));
@@ -210,7 +210,7 @@ TEST_F(MuscleClipBuilderTest, ABuiltClipSamplesLikeItsCurves)
     const AnimationCurveVector3 streamed = VectorCurve({0.0f, 0.7f, 2.0f}, {Vector3f(0, 1, 2), Vector3f(3, -1, 0), Vector3f(1, 1, 1)}, 0.25f);
     const AnimationCurveVector3 dense = EvenVectorCurve(61, 1.0f / 30.0f);
     const AnimationCurveVector3 constant = VectorCurve({0.0f, 2.0f}, {Vector3f(0, 1, 0), Vector3f(0, 1, 0)});
-    const AnimationCurve floats = FloatCurve({{0.0f, 0.0f}, {1.0f, 4.0f}, {2.0f, 1.0f}});
+    const AnimationCurve floats = KeyedFloatCurve({{0.0f, 0.0f}, {1.0f, 4.0f}, {2.0f, 1.0f}});
     AddPositionCurveToBuilder(builder, constant, core::string("c"), false);
     AddPositionCurveToBuilder(builder, dense, core::string("d"), false);
     AddScaleCurveToBuilder(builder, streamed, core::string("s"), false);
@@ -250,7 +250,7 @@ TEST_F(MuscleClipBuilderTest, ABuiltClipSamplesLikeItsCurves)
 TEST_F(MuscleClipBuilderTest, BindingsFollowTheCurvesStorageOrderWhateverOrderTheyWereAddedIn)
 {
     MuscleClipBuilder builder = TwoSecondsAt30();
-    const AnimationCurve floats = FloatCurve({{0.0f, 0.0f}, {1.0f, 4.0f}});
+    const AnimationCurve floats = KeyedFloatCurve({{0.0f, 0.0f}, {1.0f, 4.0f}});
     const AnimationCurveVector3 position = EvenVectorCurve(5, 0.5f);
     AddFloatCurveToBuilder(builder, floats, FloatBinding(kClassRow_GameObject, 9), false);
     AddPositionCurveToBuilder(builder, position, core::string("p"), false);
