@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Game/EffectTestShaders.h"
+#include "Zorbel/Api.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ public:
     ~CurveBenchWorld() {
         for (auto& object : m_Objects) DestroyObjectImmediately(GetCachedPtr(object.Object()));
         m_Objects.clear();
+        // The effects' managed curves free their native curves in their finalisers.
+        zorbel::Collect();
+        zorbel::RunPendingFinalizers();
         SetGlobalManager(kScriptMapperIndex, m_Previous);
         DeleteObject(m_Mapper);
         m_Shaders.reset();

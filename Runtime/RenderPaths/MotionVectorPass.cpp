@@ -372,7 +372,9 @@ void RenderCameraMotionVectors(RenderLoopContext& context)
     }
     RenderItemSortContext sortContext;
     sortContext.objects = context.opaqueList.data();
-    sortContext.nodes = MakeRenderNodeSortView(nodes);
+    // A camera without nodes has no items to sort either.
+    if (nodes != nullptr)
+        sortContext.nodes = MakeRenderNodeSortView(nodes);
     SortMotionVectorItems(items.data(), items.size(), sortContext);
     MotionVectorDrawSettings drawSettings;
     drawSettings.singlePassStereo = device->GetSinglePassStereoMode() != 0;

@@ -23,6 +23,14 @@ public:
     {
         GetCachedWriter().Init(m_Cacher);
     }
+    // The writer lets go of its block while the buffer it writes into still exists.
+    ~MemoryWriteTransfer()
+    {
+        if (!m_Completed)
+            GetCachedWriter().CompleteWriting();
+    }
+    MemoryWriteTransfer(const MemoryWriteTransfer&) = delete;
+    MemoryWriteTransfer& operator=(const MemoryWriteTransfer&) = delete;
 
     // Completes the writing (once) and returns the bytes.
     std::vector<uint8_t> Bytes()

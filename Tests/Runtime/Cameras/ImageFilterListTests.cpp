@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/ImageFilterLists.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 
 namespace
@@ -26,6 +27,12 @@ protected:
         components = {camera, AddComponent<FlareLayer>(object), AddComponent<Light>(object), AddComponent<ReflectionProbe>(object)};
         for (Behaviour* component : components)
             ASSERT_NE(component, nullptr);
+    }
+    // The probe joined the probe registry when it was added; the registry goes with it, as in the probe tests.
+    void TearDown() override
+    {
+        CameraTest::TearDown();
+        DestroyReflectionProbeRegistry();
     }
     ImageFilter Entry(int component, int32_t kind, ImageFilterCallback callback = &FirstImageFilterCallback)
     {

@@ -72,10 +72,19 @@ public:
 };
 
 // A managed AsyncOperation holding the operation as the engine's wrappers do (the test keeps its own count).
+// The wrappers made for the tests' own operations. They hold no reference of their own (the tests count the
+// references), so the fixture clears their pointer: their finaliser, run whenever, then releases nothing.
+std::vector<ScriptingObjectRef>& OperationWrappers()
+{
+    static std::vector<ScriptingObjectRef> wrappers;
+    return wrappers;
+}
+
 ScriptingObjectRef WrapOperation(AsyncOperation* operation)
 {
     ScriptingObjectRef managed = NewScriptingObject(GetCoreScriptingClasses().asyncOperation);
     *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize) = operation;
+    OperationWrappers().push_back(managed);
     return managed;
 }
 
@@ -86,8 +95,21 @@ protected:
     void TearDown() override
     {
         ScriptLoopTest::TearDown();
+        // Each managed coroutine lets go of its record here, so its finaliser, whenever it runs, has none to release.
         for (ScriptingObjectRef managed : managedCoroutines)
+        {
             ReleaseCoroutineFromManaged(RecordOf(managed));
+            *reinterpret_cast<Coroutine**>(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize) = nullptr;
+        }
+        for (ScriptingObjectRef wrapper : OperationWrappers())
+            *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(wrapper) + kScriptingObjectHeaderSize) = nullptr;
+        OperationWrappers().clear();
+    }
+
+    // The test released the record by hand, as the finaliser would: the finaliser, whenever it runs, has none left.
+    static void ForgetRecord(ScriptingObjectRef managed)
+    {
+        *reinterpret_cast<Coroutine**>(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize) = nullptr;
     }
 
     static Coroutine* RecordOf(ScriptingObjectRef managed)
@@ -415,6 +437,7 @@ TEST_F(CoroutineTest, AManagedHandleOutlivesItsFinishedRecordUntilReleased)
     EXPECT_EQ(record->refCount, 1);
     // Still running: the release only drops the managed mark, the native side frees it at the end.
     ReleaseCoroutineFromManaged(record);
+    ForgetRecord(managed);
     EXPECT_EQ(record->referencedByManaged, 0);
     Frames(2);
     EXPECT_TRUE(behaviour->GetCoroutines().empty());

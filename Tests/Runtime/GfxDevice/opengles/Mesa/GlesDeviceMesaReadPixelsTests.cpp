@@ -34,6 +34,16 @@ protected:
     {
         for (Texture2D* texture : m_Textures)
             DeleteObject(texture);
+        if (!m_Surfaces.empty())
+        {
+            // Back to the back buffer first: an active target is not disposed of quietly.
+            RenderTargetSetup backBuffer;
+            backBuffer.color[0] = m_Device->QueryBackBufferColor();
+            backBuffer.colorCount = 1;
+            m_Device->SetRenderTargets(backBuffer);
+        }
+        for (RenderSurfaceBase* surface : m_Surfaces)
+            m_Device->DisposeSurface(&surface);
         SetGfxDeviceInstance(m_Previous);
         GlesDeviceOnMesa::TearDown();
     }
@@ -41,7 +51,7 @@ protected:
     // A width x height target, red with its right half (columns from `greenFrom`) green, bound.
     void BindRedGreenTarget(int width, int height, int greenFrom)
     {
-        RenderSurfaceBase* target = m_Device->MakeColorSurface(0, width, height, 1, 1, kTexDim2D, kFormatRGBA8_UNorm, 0);
+        RenderSurfaceBase* target = MakeTarget(width, height);
         RenderTargetSetup setup;
         setup.color[0] = target;
         setup.colorCount = 1;
@@ -50,6 +60,14 @@ protected:
         m_Device->EnableScissorRect(RectInt{greenFrom, 0, width - greenFrom, height});
         m_Device->ClearTargets(kGfxClearColor, kReadGreen, 1.0f, 0);
         m_Device->DisableScissorTest();
+    }
+
+    // A color target the fixture disposes of.
+    RenderSurfaceBase* MakeTarget(int width, int height)
+    {
+        RenderSurfaceBase* target = m_Device->MakeColorSurface(0, width, height, 1, 1, kTexDim2D, kFormatRGBA8_UNorm, 0);
+        m_Surfaces.push_back(target);
+        return target;
     }
 
     Texture2D* MakeTexture(int width, int height, int format, int flags = 0)
@@ -78,6 +96,7 @@ protected:
 
     GfxDevice* m_Previous = nullptr;
     std::vector<Texture2D*> m_Textures;
+    std::vector<RenderSurfaceBase*> m_Surfaces;
 };
 
 TEST_F(ReadPixelsOnMesa, ARenderTextureIsReadIntoEveryReadBackFormat)
@@ -126,7 +145,7 @@ TEST_F(ReadPixelsOnMesa, TheWrittenRectangleIsFlippedAndTheMipsRebuiltOnRequest)
 {
     m_Device->StartFrame();
     // Bottom row red, top row green.
-    RenderSurfaceBase* target = m_Device->MakeColorSurface(0, 4, 4, 1, 1, kTexDim2D, kFormatRGBA8_UNorm, 0);
+    RenderSurfaceBase* target = MakeTarget(4, 4);
     RenderTargetSetup setup;
     setup.color[0] = target;
     setup.colorCount = 1;
