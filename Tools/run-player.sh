@@ -19,6 +19,8 @@ done
 # that Mesa's driver allocates are sometimes recorded with a bogus range, and the walk then crashes
 # (more often with more driver threads). Leaks are still checked; only that record is not kept.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+# The same deliberate leaks the sanitizer test preset suppresses (third-party libraries' own).
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(pwd)/Tools/sanitizers/lsan.supp:print_suppressions=0"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
