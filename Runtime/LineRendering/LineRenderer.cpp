@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Lines/LineScriptingValues.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/LineRendering/LineWidthAnimationBinding.h"
+#include "Runtime/LineRendering/LineGeometryNodes.h"
 #include "Runtime/LineRendering/LineNodePreparation.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -31,22 +32,6 @@ namespace line_renderer_detail
 {
 // The node's word C: lighting byte with the line kind's bits.
 constexpr uint32_t kLineNodeKindBits = 0xC;
-
-void DrawLineNode(const RenderNode* nodes, uint32_t nodeIndex, int32_t, int32_t)
-{
-    GfxDevice* device = GetGfxDeviceInstancePointer();
-    const auto* record = static_cast<const LineGeometryRecord*>(nodes[nodeIndex].customData);
-    if (device != nullptr && record != nullptr)
-        DrawLineGeometryRecord(*device, *record);
-}
-
-void DrawLineNodes(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t passId)
-{
-    if (nodes == nullptr || batch.records == nullptr)
-        return;
-    for (uint32_t i = 0; i < batch.count; ++i)
-        DrawLineNode(nodes, batch.records[i].nodeIndex, passId, int32_t(batch.records[i].subMesh));
-}
 
 RendererUpdateRecord* CreateLineJobData(void* argument, bool) { return CreateRendererUpdateRecord(argument, kMemRenderer); }
 RendererUpdateRecord* CreateLineJobDataForOne(void* argument, RendererUpdateTarget&, bool) { return CreateRendererUpdateRecord(argument, kMemRenderer); }
@@ -184,12 +169,7 @@ uint32_t LineRenderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrepar
 
 void LineRenderer::SetStripNodeCallbacks(RenderNode& node, LineGeometryRecord* record) const
 {
-    using namespace line_renderer_detail;
-    node.customData = record;
-    node.prepareDraw = &DrawLineNode;
-    node.batchDraw = &DrawLineNodes;
-    node.typeFlags = 1;
-    node.typeWordB = uint32_t(record->lighting) | kLineNodeKindBits;
+    SetLineGeometryNodeCallbacks(node, record, line_renderer_detail::kLineNodeKindBits);
 }
 
 void LineRenderer::SetupNodeLightProbes(RenderNode& node, const LightProbeContext* lightProbes)

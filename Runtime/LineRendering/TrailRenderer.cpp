@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Lines/LineScriptingValues.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/LineRendering/TrailWidthAnimationBinding.h"
+#include "Runtime/LineRendering/LineGeometryNodes.h"
 #include "Runtime/LineRendering/LineNodePreparation.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -72,22 +73,6 @@ void ConvertVersionOneFields(ConvertingReadTransfer& transfer, LineParameters& p
     transfer.EndField();
     params.colorGradient.SetColorKeys(colors, 5);
     params.colorGradient.SetAlphaKeys(alphas, 5);
-}
-
-void DrawTrailNode(const RenderNode* nodes, uint32_t nodeIndex, int32_t, int32_t)
-{
-    GfxDevice* device = GetGfxDeviceInstancePointer();
-    const auto* record = static_cast<const LineGeometryRecord*>(nodes[nodeIndex].customData);
-    if (device != nullptr && record != nullptr)
-        DrawLineGeometryRecord(*device, *record);
-}
-
-void DrawTrailNodes(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t passId)
-{
-    if (nodes == nullptr || batch.records == nullptr)
-        return;
-    for (uint32_t i = 0; i < batch.count; ++i)
-        DrawTrailNode(nodes, batch.records[i].nodeIndex, passId, int32_t(batch.records[i].subMesh));
 }
 
 float CurrentGameTime()
@@ -203,12 +188,7 @@ uint32_t TrailRenderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrepa
 
 void TrailRenderer::SetStripNodeCallbacks(RenderNode& node, LineGeometryRecord* record) const
 {
-    using namespace trail_renderer_detail;
-    node.customData = record;
-    node.prepareDraw = &DrawTrailNode;
-    node.batchDraw = &DrawTrailNodes;
-    node.typeFlags = 1;
-    node.typeWordB = uint32_t(record->lighting) | kTrailNodeKindBits;
+    SetLineGeometryNodeCallbacks(node, record, trail_renderer_detail::kTrailNodeKindBits);
 }
 
 void TrailRenderer::SetupNodeLightProbes(RenderNode& node, const LightProbeContext* lightProbes)
