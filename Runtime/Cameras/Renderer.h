@@ -147,8 +147,9 @@ public:
 
 protected:
     friend struct RendererTransferAccess;
-    void AddToScene();
-    void RemoveFromScene();
+    // Overridden by renderers that follow more of their transform while in the scene.
+    virtual void AddToScene();
+    virtual void RemoveFromScene();
     // The node bits that follow the renderer's settings.
     void WriteNodeSettings(SceneNode& node) const;
     // Bits 0-27 of the flag word: the group's record index; the LOD data index: its manager's data

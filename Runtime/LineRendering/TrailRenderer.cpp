@@ -30,6 +30,7 @@
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformSpatial.h"
 
@@ -84,10 +85,16 @@ float CurrentGameTime()
 RendererUpdateRecord* CreateTrailJobData(void* argument, bool) { return CreateRendererUpdateRecord(argument, kMemRenderer); }
 RendererUpdateRecord* CreateTrailJobDataForOne(void* argument, RendererUpdateTarget&, bool) { return CreateRendererUpdateRecord(argument, kMemRenderer); }
 void FinishTrailJob(RendererUpdateRecord* data, bool) { FreeRendererUpdateRecord(data, kMemRenderer); }
-void RunTrailTransformJob(RendererUpdateRecord* data, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
+void RunTrailTransformJob(RendererUpdateRecord* data, uint32_t, const TransformAccess* transforms, const uint64_t* changedBits,
+                          uint32_t count)
 {
-    UpdateTrailRendererTransforms(transforms, count, data != nullptr ? data->frame : 0);
+    UpdateTrailRendererTransforms(transforms, changedBits, count, data != nullptr ? data->frame : 0,
+                                  data != nullptr ? data->systemBit : ~0ull);
 }
+
+constexpr const char* kAddPointSystemName = "gTrailRendererAddPointSystem";
+constexpr uint32_t kAddPointChangeKinds =
+    (1u << kTransformChangeTranslation) | (1u << kTransformChangeRotation) | (1u << kTransformChangeScale);
 
 const RendererUpdateCallbacks& TrailRendererUpdateCallbacks()
 {
@@ -149,14 +156,23 @@ void TrailRenderer::OnTrailDiedOut()
 
 void TrailRenderer::UpdateTrailTransformInfo(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame, float time)
 {
-    const Vector3f position = worldMatrix.GetPosition();
+    RecordTrailPoints(worldMatrix.GetPosition(), time);
+    UpdateTrailBounds(worldMatrix, transformType, frame);
+}
+
+void TrailRenderer::RecordTrailPoints(const Vector3f& position, float time)
+{
     // A trail starting from rest begins where it was at the last update.
     if (m_Points.Count() == 0 && m_LastTransformUpdateFrame != -1)
         m_Points.AddPoint(GetTransformInfo().worldMatrix.GetPosition(), time, m_Emitting != 0);
     m_Points.AddPointIfMoved(position, time, m_Emitting != 0, m_MinVertexDistance);
     m_Points.RemoveExpiredPoints(time, m_Time);
     m_Points.UpdateBounds(position);
+}
 
+void TrailRenderer::UpdateTrailBounds(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame)
+{
+    const Vector3f position = worldMatrix.GetPosition();
     const AABB world = ComputeTrailWorldBox(m_Points, position, m_Parameters->widthMultiplier);
     Matrix4x4f worldToLocal;
     if (!worldMatrix.InvertFull(worldToLocal))
@@ -263,18 +279,27 @@ void TrailRenderer::TransferConvertingRead(ConvertingReadTransfer& transfer)
     AfterRead();
 }
 
-void UpdateTrailRendererTransforms(const TransformAccess* transforms, uint32_t count, int32_t frame)
+void UpdateTrailRendererTransforms(const TransformAccess* transforms, const uint64_t* changedBits, uint32_t count, int32_t frame,
+                                   uint64_t ownSystemBit)
 {
     const float time = trail_renderer_detail::CurrentGameTime();
+    const int addPointSystem = TrailRenderer::GetAddPointSystem();
+    const uint64_t addPointBit = addPointSystem >= 0 ? 1ull << addPointSystem : 0;
     for (uint32_t i = 0; i < count; ++i)
     {
+        const uint64_t changed = changedBits != nullptr ? changedBits[i] : ~0ull;
         TransformHierarchy* hierarchy = transforms[i].hierarchy;
         const uint32_t index = transforms[i].index;
         Transform* transform = hierarchy != nullptr ? hierarchy->transforms[index] : nullptr;
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         TrailRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<TrailRenderer>() : nullptr;
-        if (renderer != nullptr)
-            renderer->UpdateTrailTransformInfo(GetLocalToWorldMatrix(*hierarchy, index), GetWorldTransformType(*hierarchy, index), frame, time);
+        if (renderer == nullptr)
+            continue;
+        const Matrix4x4f world = GetLocalToWorldMatrix(*hierarchy, index);
+        if ((changed & addPointBit) != 0)
+            renderer->RecordTrailPoints(world.GetPosition(), time);
+        if ((changed & ownSystemBit) != 0)
+            renderer->UpdateTrailBounds(world, GetWorldTransformType(*hierarchy, index), frame);
     }
 }
 
@@ -300,10 +325,39 @@ void PrepareTrailRendererGeometry(const VisibleRendererItem* items, int count, c
         ORVAN_FREE(kMemTempAlloc, sources);
 }
 
+int TrailRenderer::s_AddPointSystem = -1;
+
+void TrailRenderer::AddToScene()
+{
+    Renderer::AddToScene();
+    SetAddPointInterest(true);
+}
+
+void TrailRenderer::RemoveFromScene()
+{
+    Renderer::RemoveFromScene();
+    SetAddPointInterest(false);
+}
+
+void TrailRenderer::SetAddPointInterest(bool on)
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (dispatch == nullptr || s_AddPointSystem < 0 || transform == nullptr)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    if (access.hierarchy != nullptr)
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, s_AddPointSystem, on);
+}
+
 void TrailRenderer::InitializeClass()
 {
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch(); dispatch != nullptr && s_AddPointSystem < 0)
+        s_AddPointSystem = dispatch->RegisterSystem(trail_renderer_detail::kAddPointSystemName, trail_renderer_detail::kAddPointChangeKinds);
     RegisterTrailNodePreparation();
-    RegisterRendererUpdateType(kRendererTrail, 0, trail_renderer_detail::TrailRendererUpdateCallbacks());
+    const uint64_t addPointBit = s_AddPointSystem >= 0 ? 1ull << s_AddPointSystem : 0;
+    RegisterRendererUpdateType(kRendererTrail, addPointBit, trail_renderer_detail::TrailRendererUpdateCallbacks());
     CallbackArray<const VisibleRendererItem*, int, const CameraRenderInfo&>& pass = GetGlobalCallbacks().rendererTypeCallbacks[kRendererTrail];
     if (!pass.Contains(&PrepareTrailRendererGeometry))
         pass.Register(&PrepareTrailRendererGeometry);
@@ -312,6 +366,9 @@ void TrailRenderer::InitializeClass()
 
 void TrailRenderer::CleanupClass()
 {
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch(); dispatch != nullptr)
+        dispatch->UnregisterSystem(s_AddPointSystem);
+    s_AddPointSystem = -1;
     GetGlobalCallbacks().rendererTypeCallbacks[kRendererTrail].Unregister(&PrepareTrailRendererGeometry);
     UnregisterTrailWidthMultiplierBinding();
 }

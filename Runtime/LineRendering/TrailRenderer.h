@@ -50,6 +50,13 @@ public:
     // The transform step: records the point when the trail moved, drops expired points and sets
     // the bounds and matrices. time is the game time.
     void UpdateTrailTransformInfo(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame, float time);
+    // Its two halves, run for the add-point system's change and the renderer's own change.
+    void RecordTrailPoints(const Vector3f& position, float time);
+    void UpdateTrailBounds(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame);
+
+    // The transform change system that feeds points while the trail is in the scene; -1 before
+    // the class starts.
+    static int GetAddPointSystem() { return s_AddPointSystem; }
 
     // What the geometry pass reads.
     LineGeometryRecord& GetTrailGeometryRecord() override { return m_Geometry; }
@@ -72,8 +79,15 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+protected:
+    void AddToScene() override;
+    void RemoveFromScene() override;
+
 private:
     void AfterRead();
+    void SetAddPointInterest(bool on);
+
+    static int s_AddPointSystem;
 
     TrailPointRing m_Points;
     LineParameters* m_Parameters = nullptr;
@@ -84,5 +98,8 @@ private:
     LineGeometryRecord m_Geometry;
 };
 
-void UpdateTrailRendererTransforms(const TransformAccess* transforms, uint32_t count, int32_t frame);
+// changedBits (one word per transform, may be null for "everything changed") says which halves run;
+// ownSystemBit is the renderer update system's bit of the trail type.
+void UpdateTrailRendererTransforms(const TransformAccess* transforms, const uint64_t* changedBits, uint32_t count, int32_t frame,
+                                   uint64_t ownSystemBit);
 void PrepareTrailRendererGeometry(const VisibleRendererItem* items, int count, const CameraRenderInfo& info);

@@ -9,12 +9,16 @@
 #include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Runtime/LineRendering/TrailWidthAnimationBinding.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
 #include "Tests/Support/StoredObject.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 
@@ -183,5 +187,90 @@ TEST_F(TrailRendererTest, VersionOneWidthsAndColoursBecomeTheParameters)
     EXPECT_EQ(p.colorGradient.GetColorTime(1), QuantizeGradientTime(0.25f));
     EXPECT_NEAR(p.colorGradient.Evaluate(0.5f).b, 1.0f, 1e-4f);
     EXPECT_NEAR(p.colorGradient.Evaluate(0.75f).a, 128.0f / 255.0f, 1e-4f);
+}
+
+// Trails on real transforms, which the transform change systems follow.
+class TrailTransformJobTest : public testing::Test
+{
+protected:
+    void SetUp() override { orvan::test::EnsureTransformSystemStarted(); }
+    void TearDown() override
+    {
+        for (Transform* root : m_Roots)
+            orvan::test::DestroyTransformTree(root);
+    }
+    TrailRenderer& NewTrail()
+    {
+        Transform* transform = orvan::test::MakeTransformObject("Trail");
+        m_Roots.push_back(transform);
+        auto* trail = CreateObject<TrailRenderer>();
+        trail->Reset();
+        transform->GetGameObject().AppendComponent(*trail);
+        return *trail;
+    }
+    static TransformAccess AccessOf(TrailRenderer& trail) { return trail.GetGameObject().QueryComponent<Transform>()->GetTransformAccess(); }
+
+    CullingSceneTestScope scene;
+
+private:
+    std::vector<Transform*> m_Roots;
+};
+
+TEST_F(TrailTransformJobTest, TheAddPointSystemFollowsTheTrailInAndOutOfTheScene)
+{
+    const int system = TrailRenderer::GetAddPointSystem();
+    ASSERT_GE(system, 0);
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    ASSERT_NE(dispatch, nullptr);
+    EXPECT_EQ(dispatch->GetSystemName(system), "gTrailRendererAddPointSystem");
+    EXPECT_EQ(dispatch->GetSystemsForKinds(1u << kTransformChangeTranslation) & (1ull << system), 1ull << system);
+
+    TrailRenderer& trail = NewTrail();
+    const TransformAccess access = AccessOf(trail);
+    ASSERT_NE(access.hierarchy, nullptr);
+    ASSERT_TRUE(trail.IsRegistered());
+    EXPECT_TRUE(dispatch->IsSystemInterested(*access.hierarchy, access.index, system));
+
+    trail.SetEnabled(false);
+    EXPECT_FALSE(trail.IsRegistered());
+    EXPECT_FALSE(dispatch->IsSystemInterested(*access.hierarchy, access.index, system));
+    trail.SetEnabled(true);
+    EXPECT_TRUE(dispatch->IsSystemInterested(*access.hierarchy, access.index, system));
+}
+
+TEST_F(TrailTransformJobTest, TheTransformJobRunsOnlyTheHalvesWhoseChangeArrived)
+{
+    TrailRenderer& trail = NewTrail();
+    const TransformAccess access = AccessOf(trail);
+    ASSERT_NE(access.hierarchy, nullptr);
+    const uint64_t addPointBit = 1ull << TrailRenderer::GetAddPointSystem();
+    const uint64_t ownBit = 1ull << 62; // any bit that is not the add-point one
+
+    struct Case
+    {
+        const char* name;
+        uint64_t changed;
+        uint32_t points;
+        bool boundsMoved;
+    };
+    const Case cases[] = {
+        // Two points: where it was at the last update, and where it moved to.
+        {"add-point change only", addPointBit, 2, false},
+        {"own change only", ownBit, 0, true},
+        {"both", addPointBit | ownBit, 2, true},
+    };
+    Matrix4x4f farAway;
+    farAway.SetTranslate(Vector3f(-50.0f, 0.0f, 0.0f));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        trail.Reset();
+        trail.UpdateTrailBounds(farAway, 0, 1);
+        const Vector3f before = trail.GetTransformInfo().worldAABB.m_Center;
+        trail.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+        UpdateTrailRendererTransforms(&access, &c.changed, 1, 2, ownBit);
+        EXPECT_EQ(trail.GetPoints().Count(), c.points);
+        EXPECT_EQ(trail.GetTransformInfo().worldAABB.m_Center != before, c.boundsMoved);
+    }
 }
 }
