@@ -226,12 +226,10 @@ void SpriteAtlasManager::SendAtlasRequests()
         const bool answered = Scripting().RequestAtlas(sending[sent], raised);
         if (raised)
         {
-            // The listener was reached: this request counts as sent, like all before it; the
-            // rest stay queued.
+            // A listener that threw after taking the request counts it as sent; the tags after it
+            // stay queued rather than being dropped unsent.
             if (answered)
                 ++sent;
-            else
-                sent = sending.size();
             break;
         }
         if (!answered)

@@ -161,6 +161,14 @@ TEST_F(SpriteAtlasManagerTest, AThrowingListenerStopsTheSendingAndKeepsTheUnsent
     manager.Update();
     EXPECT_EQ(scripting.requested, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(manager.GetRequestedTags(), (std::vector<std::string>{"c"}));
+
+    // A listener that throws before answering leaves its own tag queued too.
+    manager.RequestLateBinding(NewTaggedSprite({"d"})->GetInstanceID());
+    scripting.throwOn = "c";
+    scripting.listening = false;
+    manager.Update();
+    EXPECT_EQ(scripting.requested, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(manager.GetRequestedTags(), (std::vector<std::string>{"c", "d"}));
 }
 
 TEST_F(SpriteAtlasManagerTest, TagsQueuedWhileListenersRunAreNotLost)
@@ -239,5 +247,14 @@ TEST_F(SpriteAtlasManagerTest, ALoadedSpriteWithTagsAsksTheProcessManager)
     sprite->AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_EQ(sprite->GetAtlas(), atlas->GetInstanceID());
     EXPECT_EQ(sprite->GetRenderData().texture, 91);
+
+    // A reference to an atlas that is gone is searched again by tag.
+    SpriteAtlas* gone = CreateObject<SpriteAtlas>(kMemResource);
+    Sprite* stale = NewTaggedSprite({"hud"});
+    stale->SetAtlas(gone->GetInstanceID());
+    DeleteObject(gone);
+    stale->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(stale->GetAtlas(), atlas->GetInstanceID());
+    EXPECT_EQ(stale->GetRenderData().texture, 91);
 }
 }
