@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/LightAnimationBinding.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -13,7 +14,7 @@
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/Transform/Transform.h"
 
-ORVAN_IMPLEMENT_CLASS(Light, &Light::InitializeClass, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(Light, &Light::InitializeClass, nullptr, &Light::CleanupClass)
 
 namespace
 {
@@ -49,6 +50,12 @@ float LightLinearToSRGB(float value)
 void Light::InitializeClass()
 {
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    RegisterLightAnimationBinding();
+}
+
+void Light::CleanupClass()
+{
+    UnregisterLightAnimationBinding();
 }
 
 Light::Light(MemLabelId label, ObjectCreationMode mode)
@@ -308,6 +315,12 @@ void Light::SetShadowStrength(float strength) { GetWritableSettings().shadows.st
 void Light::SetShadowBias(float bias) { GetWritableSettings().shadows.bias = bias; }
 void Light::SetShadowNormalBias(float bias) { GetWritableSettings().shadows.normalBias = bias; }
 void Light::SetShadowNearPlane(float nearPlane) { GetWritableSettings().shadows.nearPlane = nearPlane; }
+
+void Light::SetColorTemperature(float kelvin)
+{
+    GetWritableSettings().colorTemperature = kelvin;
+    Recompute();
+}
 
 void Light::SetDrawHalo(bool draw)
 {

@@ -42,6 +42,7 @@ class Light : public Behaviour, public LightManagerEntry
 public:
     static constexpr int kVersion = 8;
     static void InitializeClass();
+    static void CleanupClass();
 
     Light(MemLabelId label, ObjectCreationMode mode);
     ~Light() override;
@@ -81,6 +82,7 @@ public:
     void SetShadowBias(float bias);
     void SetShadowNormalBias(float bias);
     void SetShadowNearPlane(float nearPlane);
+    void SetColorTemperature(float kelvin);
     void SetDrawHalo(bool draw);
     void SetCookie(int32_t textureInstanceID);
     void SetFlare(int32_t flareInstanceID);

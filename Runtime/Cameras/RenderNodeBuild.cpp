@@ -88,7 +88,7 @@ void DefaultBuildNodesMainThread(RenderNodeBuildContext& context)
 // A type's preparation function over the run at the current position: the run's scene nodes as
 // culled items, the nodes written from the write cursor on. Items a job hands back are deferred to
 // the main thread, and so are those a job has no room left for.
-void PrepareRun(RenderNodeBuildContext& context, RenderNodePreparationFunction prepare)
+void PrepareRun(RenderNodeBuildContext& context, RenderNodePreparationFunction prepare, int32_t nodesPerItem)
 {
     const int32_t start = context.position;
     const int32_t end = RunEnd(context);
@@ -98,7 +98,7 @@ void PrepareRun(RenderNodeBuildContext& context, RenderNodePreparationFunction p
         context.position = i;
         if (sceneNode.renderer == nullptr || sceneNode.IsDisabled())
             continue;
-        if (AcquireRenderNodes(context, 1) == nullptr)
+        if (AcquireRenderNodes(context, nodesPerItem) == nullptr)
         {
             if (!context.mainThread)
                 DeferRenderNode(context);
@@ -109,7 +109,7 @@ void PrepareRun(RenderNodeBuildContext& context, RenderNodePreparationFunction p
         RenderNodePreparationContext preparation;
         preparation.nodes = context.queue->GetNodes();
         preparation.nodeIndex = static_cast<uint32_t>(context.writeCursor);
-        preparation.nodeCapacity = preparation.nodeIndex + 1;
+        preparation.nodeCapacity = preparation.nodeIndex + static_cast<uint32_t>(nodesPerItem);
         preparation.items = &item;
         preparation.itemCount = 1;
         preparation.arena = &context.allocator;
@@ -125,16 +125,45 @@ void PrepareRun(RenderNodeBuildContext& context, RenderNodePreparationFunction p
     context.position = end;
 }
 
+int32_t NodesPerItem(int32_t type)
+{
+    if (type < 0 || type >= kRenderNodeTypeTableSize)
+        return 1;
+    return (s_TypeCallbacks[type].preparation.flags & kRenderNodePreparationTwoNodesPerItem) != 0 ? 2 : 1;
+}
+
 void PreparedBuildNodesJob(RenderNodeBuildContext& context)
 {
     const int32_t type = TypeOfEntry(context, context.position);
-    PrepareRun(context, s_TypeCallbacks[type].preparation.job);
+    PrepareRun(context, s_TypeCallbacks[type].preparation.job, NodesPerItem(type));
 }
 
 void PreparedBuildNodesMainThread(RenderNodeBuildContext& context)
 {
     const int32_t type = TypeOfEntry(context, context.position);
-    PrepareRun(context, s_TypeCallbacks[type].preparation.mainThread);
+    PrepareRun(context, s_TypeCallbacks[type].preparation.mainThread, NodesPerItem(type));
+}
+
+// The extra slot of every item whose type makes two nodes.
+int32_t CountSecondNodeSlots(const RenderNodeBuildInput& input, const int32_t* sizes)
+{
+    bool anyType = false;
+    for (int32_t type = 0; type < kRenderNodeTypeTableSize && !anyType; ++type)
+        anyType = NodesPerItem(type) == 2;
+    if (!anyType)
+        return 0;
+    int32_t slots = 0;
+    for (int32_t list = 0; list < kRenderNodeListCount; ++list)
+    {
+        const RenderNodeListSource& source = input.lists[list];
+        for (int32_t i = 0; i < sizes[list]; ++i)
+        {
+            const BaseRenderer* renderer = source.nodes[source.list->indices[i]].renderer;
+            if (renderer != nullptr && NodesPerItem(static_cast<int32_t>(renderer->GetRendererData().flags & kRendererTypeMask)) == 2)
+                ++slots;
+        }
+    }
+    return slots;
 }
 
 bool HasPreparation(int32_t type, bool job)
@@ -363,7 +392,7 @@ RenderNodeBuildRecord* PrepareRenderNodes(RenderNodeQueue& queue, const RenderNo
     }
     // No projectors are registered with the camera registry in this engine, so they add no room.
     record->base = static_cast<int32_t>(queue.GetNodeCount());
-    record->capacity = record->base + sum + extra;
+    record->capacity = record->base + sum + extra + CountSecondNodeSlots(input, sizes);
     queue.SetNodeCount(static_cast<size_t>(record->capacity));
     queue.preparedNodeCount = record->base;
     queue.projectorNodeCount = 0;

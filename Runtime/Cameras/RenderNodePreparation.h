@@ -35,6 +35,9 @@ struct RenderNodePreparationContext
 };
 
 inline constexpr uint32_t kRenderNodePreparationTypeCount = kRenderNodeTypeTableSize;
+// Preparation flag: every item of the type makes two nodes. The queue is sized with two slots per
+// such item, so a build never grows the node storage under the nodes being written.
+inline constexpr uint32_t kRenderNodePreparationTwoNodesPerItem = 1u;
 
 // Kept in the render-node queue's per-type table, so the queue's build uses them. Types at or
 // beyond the table are refused (false).

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/GraphicsUtilities.h"
 
 namespace
 {
@@ -10,27 +11,15 @@ const DeviceStencilState* s_States[kSpriteMaskInteractionCount] = {nullptr, null
 
 bool GetSpriteMaskStencilDescription(int32_t maskInteraction, GfxStencilState& description)
 {
-    static constexpr uint8_t kComparisons[kSpriteMaskInteractionCount] = {kFuncAlways, kFuncLEqual, kFuncGreater};
-    if (maskInteraction < 0 || maskInteraction >= kSpriteMaskInteractionCount)
-        return false;
-    description = GfxStencilState{};
-    description.stencilEnable = maskInteraction != 0 ? 1 : 0;
-    description.readMask = 0xFF;
-    description.writeMask = maskInteraction != 0 ? 0x00 : 0xFF;
-    description.stencilFuncFront = kComparisons[maskInteraction];
-    description.stencilFuncBack = kComparisons[maskInteraction];
-    description.stencilPassOpFront = description.stencilFailOpFront = description.stencilZFailOpFront = kStencilOpKeep;
-    description.stencilPassOpBack = description.stencilFailOpBack = description.stencilZFailOpBack = kStencilOpKeep;
-    return true;
+    // One description of the interactions, shared with the other users of the graphics utilities.
+    return BuildSpriteMaskStencilState(maskInteraction, description);
 }
 
 void CreateSpriteMaskStencilStates(GfxDevice& device)
 {
     for (int32_t i = 0; i < kSpriteMaskInteractionCount; ++i)
     {
-        GfxStencilState description;
-        GetSpriteMaskStencilDescription(i, description);
-        s_States[i] = device.MakeStencilStateObject(description);
+        s_States[i] = CreateSpriteMaskStencilState(device, i);
     }
 }
 

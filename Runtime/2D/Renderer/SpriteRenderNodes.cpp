@@ -119,7 +119,7 @@ void ApplyMaskStencil(GfxDevice& device, int32_t maskInteraction)
     if (maskInteraction == 0)
         return;
     if (const DeviceStencilState* state = GetSpriteMaskStencilState(maskInteraction))
-        device.ApplyStencilState(state, kSpriteMaskStencilReference);
+        ApplySpriteMaskStencil(device, state);
 }
 
 uint32_t RecordColor(const SpriteRenderNodeData& record)

@@ -1,4 +1,5 @@
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/Renderer/SpriteRendererAnimationBinding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -554,11 +555,13 @@ void SpriteRenderer::InitializeClass()
     RegisterRendererUpdateType(kRendererSprite, 0, GetSpriteRendererUpdateCallbacks());
     // The instanced packing tells sprite nodes by this draw before it writes sprite colours.
     GetGfxDeviceServices().plainSpriteDraw = &DrawSpriteDynamic;
+    RegisterSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
     UnregisterSpriteRendererGraphicsCallbacks();
+    UnregisterSpriteRendererAnimationBinding();
     if (GetGfxDeviceServices().plainSpriteDraw == &DrawSpriteDynamic)
         GetGfxDeviceServices().plainSpriteDraw = nullptr;
 }

@@ -132,7 +132,9 @@ void Sprite::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Sprite::LoadAtlasRenderData(bool searchByTags)
 {
-    if (searchByTags && m_SpriteAtlas == 0 && !m_AtlasTags.empty() && s_AtlasServices.findAtlasForSprite != nullptr)
+    // A reference to an atlas that is gone counts as none: the tags may find its replacement.
+    const bool atlasLive = m_SpriteAtlas != 0 && InstanceIdToObject(m_SpriteAtlas) != nullptr;
+    if (searchByTags && !atlasLive && !m_AtlasTags.empty() && s_AtlasServices.findAtlasForSprite != nullptr)
     {
         if (const int32_t atlas = s_AtlasServices.findAtlasForSprite(*this))
             m_SpriteAtlas = atlas;

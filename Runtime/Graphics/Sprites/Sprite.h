@@ -74,6 +74,8 @@ struct SpriteAtlasServices
     int32_t (*findAtlasForSprite)(const Sprite& sprite) = nullptr;
     // False when the atlas does not resolve or holds nothing for the key.
     bool (*getRenderData)(int32_t atlas, const SpriteRenderDataKey& key, SpriteAtlasRenderData& out) = nullptr;
+    // Hands a script-supplied atlas (instance ID, 0 for none) to the late-binding manager.
+    void (*registerAtlas)(int32_t atlas) = nullptr;
 };
 SpriteAtlasServices& GetSpriteAtlasServices();
 

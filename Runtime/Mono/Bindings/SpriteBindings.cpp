@@ -100,19 +100,27 @@ ScriptingObjectRef Sprite_get_associatedAlphaSplitTexture(ScriptingObjectRef sel
 
 namespace
 {
-// The atlas packs the sprite when the atlas module finds this atlas for it.
+// The atlas packs the sprite when it holds the sprite's render-data key; a null sprite it never packs.
 bool SpriteAtlas_CanBindTo(ScriptingObjectRef self, ScriptingObjectRef sprite)
 {
     const Object* atlas = RequireEngineObject<Object>(self);
     const Sprite* candidate = sprite != nullptr ? dynamic_cast<const Sprite*>(GetCachedPtr(sprite)) : nullptr;
     const SpriteAtlasServices& services = GetSpriteAtlasServices();
-    return candidate != nullptr && services.findAtlasForSprite != nullptr && services.findAtlasForSprite(*candidate) == atlas->GetInstanceID();
+    SpriteAtlasRenderData data;
+    return candidate != nullptr && services.getRenderData != nullptr &&
+        services.getRenderData(atlas->GetInstanceID(), candidate->GetRenderDataKey(), data);
 }
 
-// Atlases supplied late need the atlas module's manager, which this build leaves out.
-void SpriteAtlasManager_Register(ScriptingObjectRef)
+void SpriteAtlasManager_Register(ScriptingObjectRef spriteAtlas)
 {
-    LogMessageOnce("SpriteAtlasManager.Register is not supported: this build has no sprite atlas manager.", kError, 0);
+    const Object* atlas = spriteAtlas != nullptr ? GetCachedPtr(spriteAtlas) : nullptr;
+    const SpriteAtlasServices& services = GetSpriteAtlasServices();
+    if (services.registerAtlas == nullptr)
+    {
+        LogMessageOnce("SpriteAtlasManager.Register is not supported: this build has no sprite atlas manager.", kError, 0);
+        return;
+    }
+    services.registerAtlas(atlas != nullptr ? atlas->GetInstanceID() : 0);
 }
 }
 

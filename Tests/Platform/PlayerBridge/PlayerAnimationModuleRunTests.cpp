@@ -1,6 +1,6 @@
 // The animation module as the player starts it (in a child process), on the level stage: the binding registry is
 // the animation interface, and the classes that register custom bindings at their start-up found it there, so the
-// script-enabled (24), rect-transform (28) and camera (37) bindings are in it once the level runs.
+// sprite-renderer (23), script-enabled (24), light (25), rect-transform (28) and camera (37) bindings are in it once the level runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,7 +38,7 @@ private:
         std::ofstream out(m_Path, std::ios::app);
         AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
         out << "interface=" << (registry != nullptr && GetAnimationInterface() == registry) << "\n";
-        for (int customType : {24, 28, 37})
+        for (int customType : {23, 24, 25, 28, 37})
             out << customType << "=" << (registry != nullptr && registry->GetCustomBinding(customType) != nullptr) << "\n";
     }
 
@@ -66,5 +66,5 @@ TEST(PlayerAnimationModuleRun, TheLevelStartsWithTheCustomBindingsInTheAnimation
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"interface=1", "24=1", "28=1", "37=1"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"interface=1", "23=1", "24=1", "25=1", "28=1", "37=1"}));
 }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "Runtime/2D/Renderer/SpriteMaskStencilStates.h"
+#include "Runtime/2D/Renderer/SpriteRendererAnimationBinding.h"
+#include "Runtime/Animation/AnimationInterface.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/2D/Renderer/SpriteNodePreparation.h"
 #include "Runtime/2D/Renderer/SpriteRenderNodes.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
@@ -665,4 +668,72 @@ TEST_F(SpriteRendererTest, APreparationPassStopsAtItsNodeCapacity)
     EXPECT_EQ(context.position, 1u);
     EXPECT_EQ(log.CountOfType(LogType_Error), 1u);
     EXPECT_EQ(queue.GetNode(0).instanceID, first.GetInstanceID());
+}
+
+namespace sprite_renderer_binding_tests
+{
+struct RecordingSpriteAnimation final : IAnimation
+{
+    void RegisterAnimationBinding(const TypeDescriptor* type, int customBindingType, IAnimationBinding* binding) override
+    {
+        registeredType = type;
+        registeredNumber = customBindingType;
+        registered = binding;
+    }
+    const TypeDescriptor* registeredType = nullptr;
+    int registeredNumber = 0;
+    IAnimationBinding* registered = nullptr;
+};
+}
+
+TEST_F(SpriteRendererTest, SpriteSheetCurvesBindOnlyTheSpriteAndSetItThroughTheRenderer)
+{
+    using sprite_renderer_binding_tests::RecordingSpriteAnimation;
+    UnregisterSpriteRendererAnimationBinding();
+    IAnimation* previous = SetAnimationInterface(nullptr);
+    RegisterSpriteRendererAnimationBinding();
+    EXPECT_EQ(GetSpriteRendererAnimationBinding(), nullptr) << "no animation module, no binding";
+    RecordingSpriteAnimation animation;
+    SetAnimationInterface(&animation);
+    RegisterSpriteRendererAnimationBinding();
+    ASSERT_NE(animation.registered, nullptr);
+    EXPECT_EQ(animation.registeredNumber, 23);
+    EXPECT_EQ(animation.registeredType, SpriteRenderer::GetClassTypeStatic());
+    IAnimationBinding& binding = *animation.registered;
+
+    struct Case
+    {
+        const char* attribute;
+        bool objectReference;
+        bool binds;
+    };
+    const Case cases[] = {{"m_Sprite", true, true}, {"m_Sprite", false, false}, {"m_Color", true, false}, {"m_Color", false, false}};
+    for (const Case& c : cases)
+    {
+        GenericBinding generic;
+        generic.attribute = 99;
+        EXPECT_EQ(binding.GenerateBinding(core::string(c.attribute), c.objectReference, generic), c.binds) << c.attribute;
+        if (c.binds)
+        {
+            EXPECT_EQ(generic.attribute, 0u);
+        }
+    }
+
+    NewSprite(spriteA, 8.0f, 4.0f);
+    SpriteRenderer& r = NewRenderer();
+    GenericBinding generic;
+    ASSERT_TRUE(binding.GenerateBinding(core::string("m_Sprite"), true, generic));
+    ResolvedBinding bound;
+    EXPECT_EQ(binding.BindValue(r, generic, bound), Sprite::GetClassTypeStatic());
+    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
+    binding.SetPPtrValue(bound, spriteA);
+    EXPECT_EQ(r.GetSprite(), spriteA);
+    EXPECT_EQ(binding.GetPPtrValue(bound), spriteA);
+    // A renderer that had no sprite takes the sprite's size (8 x 4 pixels at 4 per unit).
+    EXPECT_EQ(r.GetSize(), Vector2f(2.0f, 1.0f));
+    EXPECT_EQ(binding.GetFloatValue(bound), 0.0f);
+
+    UnregisterSpriteRendererAnimationBinding();
+    EXPECT_EQ(GetSpriteRendererAnimationBinding(), nullptr);
+    SetAnimationInterface(previous);
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Cameras/RenderNodePreparation.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/AllocationCounter.h"
@@ -366,4 +367,53 @@ TEST(RenderNodeLODFade, FadesComeFromTheGroupsSetAndStaleIndicesReadNothing)
         EXPECT_EQ(ComputeRenderNodeLODFade(node, &data), c.fade) << c.group << " " << c.set;
     }
 }
+}
+
+namespace two_node_preparation_tests
+{
+// A preparation type that makes two nodes per item, as sprite masks do.
+constexpr uint32_t kPreparedPairType = 11;
+const RenderNode* s_StorageAtBuild = nullptr;
+bool s_StorageMoved = false;
+
+void PreparePairsMainThread(RenderNodePreparationContext& context)
+{
+    for (; context.position < context.itemCount; ++context.position)
+    {
+        if (context.nodeIndex + 2 > context.nodeCapacity)
+            return;
+        s_StorageMoved |= context.nodes != s_StorageAtBuild;
+        context.nodes[context.nodeIndex++].typeWordA = 1;
+        context.nodes[context.nodeIndex++].typeWordA = 2;
+    }
+}
+
+void HandBackPairs(RenderNodePreparationContext& context)
+{
+    for (; context.position < context.itemCount; ++context.position)
+        context.handedBack->push_back(context.position);
+}
+}
+
+TEST_F(RenderNodeQueueTest, TwoNodeTypesGetBothSlotsReservedSoTheBuildNeverMovesTheNodes)
+{
+    using namespace two_node_preparation_tests;
+    ASSERT_TRUE(RegisterRenderNodePreparation(kPreparedPairType, &PreparePairsMainThread, &HandBackPairs, nullptr,
+        kRenderNodePreparationTwoNodesPerItem));
+    MakeScene(2, kOneNodeType);
+    MakeScene(3, int32_t(kPreparedPairType));
+    // MakeScene lists only its last call's renderers: list all five.
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = int32_t(i);
+    list = IndexList(positions.data(), int32_t(positions.size()), int32_t(positions.size()));
+    RenderNodeBuildRecord* build = PrepareRenderNodes(queue, Input(2));
+    EXPECT_EQ(queue.GetNodeCount(), 2u + 3u * 2u) << "one slot per entry and a second one per pair item";
+    s_StorageAtBuild = queue.GetNodes();
+    s_StorageMoved = false;
+    EXPECT_FALSE(IntegrateRenderNodes(build)) << "the build filled exactly what was reserved";
+    EXPECT_FALSE(s_StorageMoved);
+    ASSERT_EQ(queue.GetNodeCount(), 8u);
+    for (size_t i = 2; i < 8; ++i)
+        EXPECT_EQ(queue.GetNode(i).typeWordA, 1u + (i % 2)) << i;
+    UnregisterRenderNodePreparation(kPreparedPairType);
 }
