@@ -16,6 +16,10 @@
 #include "Game/Effects/SpriteEffects31To38.h"
 #include "Game/Effects/SpriteEffects97To100.h"
 #include "Game/Effects/SpriteEffects105To108.h"
+#include "Game/Effects/SpriteEffects109To116.h"
+#include "Game/Effects/SpriteEffects142To150.h"
+#include "Game/Effects/SpriteEffects81To89.h"
+#include "Game/Effects/SpriteEffects90To96.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelFileScreen.h"
@@ -162,6 +166,10 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     Effects::RegisterSpriteEffects31To38(b);
     Effects::RegisterSpriteEffects97To100(b);
     Effects::RegisterSpriteEffects105To108(b);
+    Effects::RegisterSpriteEffects81To89(b);
+    Effects::RegisterSpriteEffects90To96(b);
+    Effects::RegisterSpriteEffects109To116(b);
+    Effects::RegisterSpriteEffects142To150(b);
     RegisterStageFrameStats(b);
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);

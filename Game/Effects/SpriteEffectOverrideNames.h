@@ -57,7 +57,9 @@ inline constexpr const char* kEffect033Texture = "Effects/Grain";
 inline constexpr const char* kEffect037Texture = "Effects/Ripples";
 inline constexpr const char* kEffect038Texture = "Effects/Flecks";
 EFFECT_PROPERTY(EffectValueProperty, "_FxEffectValue")
-EFFECT_PROPERTY(RandomSeedProperty, "_FxRandomSeed")
+// Effect 36's seed is the random value of its twin 109.
+inline constexpr const char* kRandomSeedProperty = PushNames::kEffect109PropertyA;
+inline PropertyName RandomSeedProperty() { return PushNames::Effect109PropertyA(); }
 inline PropertyName CurveValueProperty() { return PushNames::Effect098PropertyA(); }
 inline PropertyName SecondCurveValueProperty() { return PushNames::Effect099PropertyA(); }
 inline PropertyName ThirdCurveValueProperty() { return PushNames::Effect099PropertyB(); }
@@ -73,5 +75,28 @@ inline PropertyName Parameter16Property() { return PushNames::EffectPropertyE();
 inline PropertyName Parameter17Property() { return PushNames::EffectPropertyF(); }
 inline PropertyName Parameter33Property() { return PushNames::EffectPropertyT(); }
 inline PropertyName EffectTextureProperty() { return Names::EffectTexture(); }
+
+// Effects 81 to 89. Parameters 10 to 13 and the two phases are the third family's properties G, H, M, N, O and
+// P, as effect 149 writes them; the primary parameter of 83 to 85 and parameter 9 are the ones above.
+inline constexpr const char kEffect081ShaderName[] = "Effects/Sprite081";
+inline constexpr const char kEffect082ShaderName[] = "Effects/Sprite082";
+inline constexpr const char kEffect083ShaderName[] = "Effects/Sprite083";
+inline constexpr const char kEffect084ShaderName[] = "Effects/Sprite084";
+inline constexpr const char kEffect085ShaderName[] = "Effects/Sprite085";
+inline constexpr const char kEffect086ShaderName[] = "Effects/Sprite086";
+inline constexpr const char kEffect087ShaderName[] = "Effects/Sprite087";
+inline constexpr const char kEffect088ShaderName[] = "Effects/Sprite088";
+inline constexpr const char kEffect089ShaderName[] = "Effects/Sprite089";
+EFFECT_PROPERTY(Parameter2Property, "_FxParameter2")
+EFFECT_PROPERTY(Parameter6Property, "_FxParameter6")
+EFFECT_PROPERTY(Parameter7Property, "_FxParameter7")
+EFFECT_PROPERTY(Parameter8Property, "_FxParameter8")
+EFFECT_PROPERTY(Parameter18Property, "_FxParameter18")
+inline PropertyName Parameter10Property() { return PushNames::EffectPropertyG(); }
+inline PropertyName Parameter11Property() { return PushNames::EffectPropertyH(); }
+inline PropertyName Parameter12Property() { return PushNames::EffectPropertyM(); }
+inline PropertyName Parameter13Property() { return PushNames::EffectPropertyN(); }
+inline PropertyName FirstPhaseProperty() { return PushNames::EffectPropertyO(); }
+inline PropertyName SecondPhaseProperty() { return PushNames::EffectPropertyP(); }
 
 }  // namespace Game::Effects::OverrideNames

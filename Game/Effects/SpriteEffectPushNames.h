@@ -66,4 +66,46 @@ EFFECT_PROPERTY(Effect099PropertyC, "_FxCurveD")
 inline PropertyName EffectColorPropertyA() { return Names::SharedColour(); }
 inline PropertyName EffectTextureProperty() { return Names::EffectTexture(); }
 
+// Effects 90 to 96, 109 to 116 and 142 to 150; 109 draws with effect 108's shader. Effect 109's random value is
+// also the seed property of its twin 36.
+inline constexpr const char kEffect090ShaderName[] = "Effects/Sprite090";
+inline constexpr const char kEffect091ShaderName[] = "Effects/Sprite091";
+inline constexpr const char kEffect092ShaderName[] = "Effects/Sprite092";
+inline constexpr const char kEffect093ShaderName[] = "Effects/Sprite093";
+inline constexpr const char kEffect094ShaderName[] = "Effects/Sprite094";
+inline constexpr const char kEffect095ShaderName[] = "Effects/Sprite095";
+inline constexpr const char kEffect096ShaderName[] = "Effects/Sprite096";
+inline constexpr const char kEffect110ShaderName[] = "Effects/Sprite110";
+inline constexpr const char kEffect111ShaderName[] = "Effects/Sprite111";
+inline constexpr const char kEffect112ShaderName[] = "Effects/Sprite112";
+inline constexpr const char kEffect113ShaderName[] = "Effects/Sprite113";
+inline constexpr const char kEffect114ShaderName[] = "Effects/Sprite114";
+inline constexpr const char kEffect115ShaderName[] = "Effects/Sprite115";
+inline constexpr const char kEffect116ShaderName[] = "Effects/Sprite116";
+inline constexpr const char kEffect142ShaderName[] = "Effects/Sprite142";
+inline constexpr const char kEffect143ShaderName[] = "Effects/Sprite143";
+inline constexpr const char kEffect144ShaderName[] = "Effects/Sprite144";
+inline constexpr const char kEffect145ShaderName[] = "Effects/Sprite145";
+inline constexpr const char kEffect146ShaderName[] = "Effects/Sprite146";
+inline constexpr const char kEffect147ShaderName[] = "Effects/Sprite147";
+inline constexpr const char kEffect148ShaderName[] = "Effects/Sprite148";
+inline constexpr const char kEffect149ShaderName[] = "Effects/Sprite149";
+inline constexpr const char kEffect150ShaderName[] = "Effects/Sprite150";
+inline constexpr const char* kEffectTexturePathB = "Effects/Mesh";
+inline constexpr const char* kEffectTexturePathC = "Effects/Scales";
+inline constexpr const char* kEffect094TexturePath = "Effects/Bricks";
+inline constexpr const char* kEffect110TexturePath = "Effects/Cloth";
+inline constexpr const char* kEffect111TexturePath = "Effects/Moss";
+inline constexpr const char* kEffect148TexturePath = "Effects/Sparks";
+EFFECT_PROPERTY(Effect095PropertyA, "_Fx095PropertyA")
+EFFECT_PROPERTY(Effect095PropertyB, "_Fx095PropertyB")
+EFFECT_PROPERTY(Effect095PropertyC, "_Fx095PropertyC")
+EFFECT_PROPERTY(Effect095PropertyD, "_Fx095PropertyD")
+EFFECT_PROPERTY(Effect095PropertyE, "_Fx095PropertyE")
+EFFECT_PROPERTY(Effect109PropertyA, "_FxRandomSeed")
+EFFECT_PROPERTY(Effect145PropertyA, "_Fx145PropertyA")
+EFFECT_PROPERTY(Effect145PropertyB, "_Fx145PropertyB")
+EFFECT_PROPERTY(Effect148PropertyA, "_Fx148PropertyA")
+EFFECT_PROPERTY(Effect148ColorPropertyA, "_Fx148Color")
+
 }  // namespace Game::Effects::PushNames

@@ -48,6 +48,11 @@ void Install(MonoBehaviour& effect, const Ref<UiGraphic>& graphic, const Ref<Mat
     }
 }
 
+bool UiGraphicHasMaterial(MonoBehaviour& effect)
+{
+    return Present(effect.GetComponent<UiGraphic>()->get_material());
+}
+
 Ref<Material> MaterialInUse(MonoBehaviour& effect, const Ref<UiGraphic>& graphic)
 {
     switch (FindTarget(effect)) {

@@ -44,6 +44,9 @@ struct EffectPolicy {
     // The disable that puts the default material back only after a forced material replaced the own one,
     // whatever the object's activity says.
     bool disableAfterForced = false;
+    // On a UI graphic, OnEnable puts the forced material on only when the graphic's material reads null, and sets
+    // the loaded texture only when it does not.
+    bool uiEnableGuards = false;
 };
 
 class PropertyWriter;
@@ -151,6 +154,9 @@ Ref<Texture2D>& LoadedTexture(E& e)
     else return e.effectTexture;
 }
 
+// The object's UI graphic, looked up anew, reads a live material.
+bool UiGraphicHasMaterial(MonoBehaviour& effect);
+
 template<class E>
 void LoadTextureOnEnable(E& e)
 {
@@ -159,6 +165,9 @@ void LoadTextureOnEnable(E& e)
     if (!Present(texture)) return;
     // The resource is shared: every user of it sees the repeat from here on.
     texture->set_wrapMode(Managed::OrvanEngine::TextureWrapMode::Repeat);
+    if constexpr (E::kPolicy.uiEnableGuards) {
+        if (FindTarget(e) == EffectTarget::Ui && !UiGraphicHasMaterial(e)) return;
+    }
     PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), texture);
 }
 
@@ -187,7 +196,9 @@ void EffectOnEnable(E& e)
     } else {
         F::Forced(e)->set_shader(Managed::OrvanEngine::Shader::Find(e.shaderName));
         F::Forced(e)->set_hideFlags(0);
-        Install(e, e.uiGraphic, F::Forced(e));
+        bool install = true;
+        if constexpr (E::kPolicy.uiEnableGuards) install = FindTarget(e) != EffectTarget::Ui || !UiGraphicHasMaterial(e);
+        if (install) Install(e, e.uiGraphic, F::Forced(e));
     }
     if constexpr (E::kPolicy.texturePath != nullptr) LoadTextureOnEnable(e);
 }
@@ -286,6 +297,15 @@ void WriteFadeAndShadows(E& e, PropertyWriter& w)
 {
     w.Float(Names::Fade(), 1.0f - e.alpha);
     WriteShadows(e, w);
+}
+
+// The third family's constructor defaults: pushes on, the effect's shader, full alpha.
+template<class E>
+void PushFamilyDefaults(E& e, const char* shader)
+{
+    e.pushParameters = true;
+    e.shaderName = EffectNameString(shader);
+    e.alpha = 1.0f;
 }
 
 }  // namespace Game::Effects

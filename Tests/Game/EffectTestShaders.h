@@ -39,6 +39,20 @@ inline const std::vector<DeclaredProperty>& AllProperties()
         {&Game::Effects::PushNames::Effect099PropertyA, false}, {&Game::Effects::PushNames::Effect099PropertyB, false},
         {&Game::Effects::PushNames::Effect099PropertyC, false}, {&Game::Effects::PushNames::Effect100PropertyA, false},
         {&Game::Effects::OverrideNames::EffectValueProperty, false}, {&Game::Effects::OverrideNames::RandomSeedProperty, false},
+        {&Game::Effects::OverrideNames::Parameter2Property, false}, {&Game::Effects::OverrideNames::Parameter6Property, false},
+        {&Game::Effects::OverrideNames::Parameter7Property, false}, {&Game::Effects::OverrideNames::Parameter8Property, false},
+        {&Game::Effects::OverrideNames::Parameter18Property, false},
+        {&Game::Effects::PushNames::EffectPropertyG, false}, {&Game::Effects::PushNames::EffectPropertyH, false},
+        {&Game::Effects::PushNames::EffectPropertyI, false}, {&Game::Effects::PushNames::EffectPropertyJ, false},
+        {&Game::Effects::PushNames::EffectPropertyM, false}, {&Game::Effects::PushNames::EffectPropertyN, false},
+        {&Game::Effects::PushNames::EffectPropertyO, false}, {&Game::Effects::PushNames::EffectPropertyP, false},
+        {&Game::Effects::PushNames::EffectPropertyQ, false}, {&Game::Effects::PushNames::EffectPropertyU, false},
+        {&Game::Effects::PushNames::EffectPropertyV, false}, {&Game::Effects::PushNames::EffectPropertyZ, false},
+        {&Game::Effects::PushNames::Effect095PropertyA, false}, {&Game::Effects::PushNames::Effect095PropertyB, false},
+        {&Game::Effects::PushNames::Effect095PropertyC, false}, {&Game::Effects::PushNames::Effect095PropertyD, false},
+        {&Game::Effects::PushNames::Effect095PropertyE, false}, {&Game::Effects::PushNames::Effect145PropertyA, false},
+        {&Game::Effects::PushNames::Effect145PropertyB, false}, {&Game::Effects::PushNames::Effect148PropertyA, false},
+        {&Game::Effects::PushNames::Effect148ColorPropertyA, true},
     };
     return all;
 }

@@ -645,7 +645,8 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 // sprite, so all of its inside holds the one colour its shader computes from the effect's writes (within 2 of
 // 255: mediump arithmetic), on both devices and in both frames; the timers' cyan tints (32 and 105) only drop a
 // channel and so hold it exactly. Every animated cell draws the checker and moves with the shader time, its
-// curves, timers or seeds, so it differs between the two frames.
+// curves, timers, seeds or phases, so it differs between the two frames. A second run from the same seed draws the
+// same frames.
 TEST_F(PlayerRunTest, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAnimatedCell)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"effects", (folder / "effects").string()}, folder / "effects-data.log");
@@ -718,6 +719,15 @@ TEST_F(PlayerRunTest, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAnim
         }
     }
     EXPECT_GT(fixed, 0);
+
+    // The effects drawing from the shared generator (36, 86, 109, 149) draw the same values from the same seed: a
+    // second run captures the same frames.
+    const std::filesystem::path again = folder / "effects-frames-again";
+    const ProgramRun second = RunProgram(ORVAN_PLAYER_PATH, {(folder / "effects").string(), "--host-seed", "1", "--host-frames", "40",
+        "--host-capture", again.string(), "--host-capture-frames", "10,40"}, folder / "effects-run-again.log");
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(ReadPng(again / "frame-000010.png").pixels, early.pixels);
+    EXPECT_EQ(ReadPng(again / "frame-000040.png").pixels, late.pixels);
 }
 
 // Stage level's sample data and its input script played twice, each run on a home of its own, with every 30th

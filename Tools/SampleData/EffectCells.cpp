@@ -8,9 +8,13 @@
 #include "Game/Effects/SpriteEffects1To12.h"
 #include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects105To108.h"
+#include "Game/Effects/SpriteEffects109To116.h"
+#include "Game/Effects/SpriteEffects142To150.h"
 #include "Game/Effects/SpriteEffects25To30.h"
 #include "Game/Effects/SpriteEffects31To38.h"
 #include "Game/Effects/SpriteEffects72To80.h"
+#include "Game/Effects/SpriteEffects81To89.h"
+#include "Game/Effects/SpriteEffects90To96.h"
 #include "Game/Effects/SpriteEffects97To100.h"
 #include "Tools/SampleData/EffectTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -123,6 +127,23 @@ EffectColour FirstTexelTinted(const EffectColour& flat)
     return {flat[0] * texels[0] / 255.0f, flat[1] * texels[1] / 255.0f, flat[2] * texels[2] / 255.0f, flat[3]};
 }
 
+// The forced material's stored property B of effect 92 halves its texel.
+template<EffectTexturePattern pattern>
+EffectColour HalvedFirstTexel(const EffectColour& flat)
+{
+    return Halved(FirstTexelTinted<pattern>(flat));
+}
+// Effect 148: its first texel, then 0.6 of the way to its colour (0.2, 0.5, 1.0).
+EffectColour SparkTinted(const EffectColour& flat)
+{
+    const EffectColour texel = FirstTexelTinted<EffectTexturePattern::kFlecks>(flat);
+    const float tint[3] = {0.2f, 0.5f, 1.0f};
+    EffectColour c = texel;
+    for (int channel = 0; channel < 3; ++channel)
+        c[channel] = texel[channel] * (0.4f + 0.6f * tint[channel]);
+    return c;
+}
+
 // Set-ups: a moving effect, and fixed looks that would otherwise vary over the cell.
 template<class E>
 E* AsEffect(Managed::System::Object& effect)
@@ -154,6 +175,8 @@ void NoBands(Managed::System::Object& effect)
         e->floatA = 0.0f;
     if (auto* e = AsEffect<Fx::SpriteEffect075>(effect))
         e->primaryParameter = 0.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect085>(effect))
+        e->primaryParameter = 0.0f;
 }
 void NoGradient(Managed::System::Object& effect)
 {
@@ -181,6 +204,20 @@ void HalfStrength(Managed::System::Object& effect)
         e->effect100A = 0.5f;
     if (auto* e = AsEffect<Fx::SpriteEffect107>(effect))
         e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect096>(effect))
+        e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect112>(effect))
+        e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect114>(effect))
+        e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect142>(effect))
+        e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect146>(effect))
+        e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect147>(effect))
+        e->propertyA = 0.5f;
+    if (auto* e = AsEffect<Fx::SpriteEffect150>(effect))
+        e->propertyA = 0.5f;
 }
 // The saturations at 0: all grey.
 void NoSaturation(Managed::System::Object& effect)
@@ -205,6 +242,43 @@ void OneTexel(Managed::System::Object& effect)
         e->parameter14 = 1.0f;
     if (auto* e = AsEffect<Fx::SpriteEffect106>(effect))
         e->propertyC = 1.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect090>(effect))
+        e->propertyC = 1.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect091>(effect))
+        e->propertyC = 1.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect110>(effect))
+        e->propertyC = 1.0f;
+    if (auto* e = AsEffect<Fx::SpriteEffect111>(effect))
+        e->propertyC = 1.0f;
+}
+// Both phases advancing, 86's and 149's by the random step.
+void MovingPhases(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect086>(effect))
+        e->advanceFirstPhase = e->advanceSecondPhase = e->randomStep = true;
+    if (auto* e = AsEffect<Fx::SpriteEffect149>(effect))
+        e->animatePhaseO = e->animatePhaseP = e->randomStep = true;
+    if (auto* e = AsEffect<Fx::SpriteEffect115>(effect))
+        e->animatePhaseO = e->animatePhaseP = true;
+    if (auto* e = AsEffect<Fx::SpriteEffect116>(effect))
+        e->animatePhaseO = e->animatePhaseP = true;
+}
+// Parameter 14 above 1, which the effect clamps to 1 in its first frame, and 1 itself.
+void Parameter14Above(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect089>(effect))
+        e->parameter14 = 1.5f;
+}
+void Parameter14One(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect089>(effect))
+        e->parameter14 = 1.0f;
+}
+// The motion level of 109 runs out in its first frame although the cell stands off the origin: grey at once.
+void QuickRest(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect109>(effect))
+        e->motionDecay = 100.0f;
 }
 
 template<class E>
@@ -274,11 +348,48 @@ const std::vector<EffectCell> kEffectCells = {
     {106, &ClassOf<Fx::SpriteEffect106>, &FirstTexelTinted<EffectTexturePattern::kWeave>, &OneTexel},
     {107, &ClassOf<Fx::SpriteEffect107>, &Halved, &HalfStrength},
     {108, &ClassOf<Fx::SpriteEffect108>, &Grey, &NoSaturation},
+    {81, &ClassOf<Fx::SpriteEffect081>, &HalfTurnedCyan},
+    {82, &ClassOf<Fx::SpriteEffect082>, &Unchanged},
+    {83, &ClassOf<Fx::SpriteEffect083>, &Unchanged},
+    {84, &ClassOf<Fx::SpriteEffect084>, &HalfCyan},
+    {85, &ClassOf<Fx::SpriteEffect085>, &Unchanged, &NoBands},
+    {86, &ClassOf<Fx::SpriteEffect086>, nullptr, &MovingPhases},
+    // Its phases stand still by default.
+    {87, &ClassOf<Fx::SpriteEffect087>, &Unchanged},
+    {88, &ClassOf<Fx::SpriteEffect088>, &WithoutRed},
+    {89, &ClassOf<Fx::SpriteEffect089>, &Unchanged, &Parameter14Above},
+    {89, &ClassOf<Fx::SpriteEffect089>, &Unchanged, &Parameter14One},
+    {90, &ClassOf<Fx::SpriteEffect090>, &FirstTexelTinted<EffectTexturePattern::kWeave>, &OneTexel},
+    {91, &ClassOf<Fx::SpriteEffect091>, &FirstTexelTinted<EffectTexturePattern::kWeave>, &OneTexel},
+    {92, &ClassOf<Fx::SpriteEffect092>, &FirstTexelTinted<EffectTexturePattern::kRipples>},
+    {92, &ClassOf<Fx::SpriteEffect092>, &HalvedFirstTexel<EffectTexturePattern::kRipples>, nullptr, EffectCellPath::kSprite, true},
+    {93, &ClassOf<Fx::SpriteEffect093>, &FirstTexelTinted<EffectTexturePattern::kRipples>},
+    {94, &ClassOf<Fx::SpriteEffect094>, &FirstTexelTinted<EffectTexturePattern::kGrain>},
+    {95, &ClassOf<Fx::SpriteEffect095>, &ScaledTowardsSquare},
+    {96, &ClassOf<Fx::SpriteEffect096>, &Halved, &HalfStrength},
+    {109, &ClassOf<Fx::SpriteEffect109>, &Grey, &QuickRest},
+    {110, &ClassOf<Fx::SpriteEffect110>, &FirstTexelTinted<EffectTexturePattern::kWeave>, &OneTexel},
+    {111, &ClassOf<Fx::SpriteEffect111>, &FirstTexelTinted<EffectTexturePattern::kRipples>, &OneTexel},
+    {112, &ClassOf<Fx::SpriteEffect112>, &Halved, &HalfStrength},
+    {113, &ClassOf<Fx::SpriteEffect113>, &FirstTexelTinted<EffectTexturePattern::kFlecks>},
+    {114, &ClassOf<Fx::SpriteEffect114>, &Halved, &HalfStrength},
+    {115, &ClassOf<Fx::SpriteEffect115>, nullptr, &MovingPhases},
+    {116, &ClassOf<Fx::SpriteEffect116>, nullptr, &MovingPhases},
+    {142, &ClassOf<Fx::SpriteEffect142>, &Halved, &HalfStrength},
+    {143, &ClassOf<Fx::SpriteEffect143>, &Halved},
+    {144, &ClassOf<Fx::SpriteEffect144>, &Halved},
+    {145, &ClassOf<Fx::SpriteEffect145>, &Unchanged},
+    {146, &ClassOf<Fx::SpriteEffect146>, &Halved, &HalfStrength},
+    {147, &ClassOf<Fx::SpriteEffect147>, &Halved, &HalfStrength},
+    {148, &ClassOf<Fx::SpriteEffect148>, &SparkTinted},
+    {149, &ClassOf<Fx::SpriteEffect149>, nullptr, &MovingPhases},
+    {150, &ClassOf<Fx::SpriteEffect150>, &Halved, &HalfStrength},
     // One effect of each family on the UI path, where nothing writes the blend properties: their shaders' defaults
     // draw them.
     {10, &ClassOf<Fx::SpriteEffect010>, &WithoutRed, nullptr, EffectCellPath::kUi},
     {80, &ClassOf<Fx::SpriteEffect080>, &WithoutRed, nullptr, EffectCellPath::kUi},
     {101, &ClassOf<Fx::SpriteEffect101>, &HalfTurnedWhite, nullptr, EffectCellPath::kUi},
+    {148, &ClassOf<Fx::SpriteEffect148>, &SparkTinted, nullptr, EffectCellPath::kUi},
 };
 
 uint8_t Byte(float value)

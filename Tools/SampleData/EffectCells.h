@@ -40,6 +40,9 @@ struct EffectCell
     // Sets a constructed instance moving, for the effects that stand still by default.
     void (*setUp)(Managed::System::Object& effect) = nullptr;
     EffectCellPath path = EffectCellPath::kSprite;
+    // Effect 92 given the stage's forced material (kEffectForcedMaterialLocalID), whose stored values it
+    // keeps once it took it over.
+    bool forcedMaterial = false;
 };
 
 // The sprite cells in effect order, then the UI cells; one row per cell.

@@ -109,6 +109,25 @@ constexpr const char* kTimedTintPushStep = "c.rgb *= _FxColor.rgb * min(_FxPrope
 constexpr const char* kResourceTextureStep =
     "c.rgb *= mix(vec3(1.0), FX_TEX(_FxTex, uv * _FxPropertyC / 64.0).rgb, _FxPropertyD) * _FxPropertyE + _FxPropertyF;";
 // Grain from the seed, stronger while the object moves.
+// Two waves along the axes whose phases the effect advances: still while its phases are.
+const std::vector<EffectShaderProperty> kPhaseWave = {{N::kFade, kFloat}, {P::kEffectPropertyG, kFloat}, {P::kEffectPropertyH, kFloat},
+    {P::kEffectPropertyM, kFloat}, {P::kEffectPropertyN, kFloat}, {P::kEffectPropertyO, kFloat}, {P::kEffectPropertyP, kFloat}};
+constexpr const char* kPhaseWaveStep =
+    "uv += vec2(sin(uv.y * _FxPropertyG * 0.6 + _FxPropertyO) * _FxPropertyM, sin(uv.x * _FxPropertyH * 0.6 + _FxPropertyP) * _FxPropertyN) * 2.0;";
+// The same waves, their strength following the wobbling value.
+const std::vector<EffectShaderProperty> kWobblePhaseWave = {{N::kFade, kFloat}, {P::kEffectPropertyV, kFloat}, {P::kEffectPropertyG, kFloat},
+    {P::kEffectPropertyH, kFloat}, {P::kEffectPropertyM, kFloat}, {P::kEffectPropertyN, kFloat}, {P::kEffectPropertyO, kFloat},
+    {P::kEffectPropertyP, kFloat}};
+constexpr const char* kWobblePhaseWaveStep =
+    "uv += vec2(sin(uv.y * _FxPropertyG * 0.1 + _FxPropertyO) * _FxPropertyM, sin(uv.x * _FxPropertyH * 0.2 + _FxPropertyP) * _FxPropertyN)\n"
+    "    * _FxPropertyV * 8.0;";
+// Alpha as it is (the effect pushes alpha itself); the texture from the resources times the sprite.
+const std::vector<EffectShaderProperty> kStraightAlphaTexture = {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyB, kFloat},
+    {P::kEffectPropertyQ, kFloat}};
+constexpr const char* kStraightAlphaTextureStep = "c.rgb *= FX_TEX(_FxTex, uv * _FxPropertyQ / 64.0).rgb * _FxPropertyB;";
+const std::vector<EffectShaderProperty> kScaleABIJ = {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyB, kFloat},
+    {P::kEffectPropertyI, kFloat}, {P::kEffectPropertyJ, kFloat}};
+constexpr const char* kScaleABIJStep = "c.rgb *= _FxPropertyA * _FxPropertyB * min(_FxPropertyI, 1.0) * (_FxPropertyJ / 3.0);";
 constexpr const char* kSeededGrainStep =
     "c.rgb *= 0.55 + 0.45 * fract(sin(dot(floor(uv * 8.0), vec2(12.9898, 78.233)) + _FxRandomSeed) * 43758.5453)\n"
     "    * min(_FxPropertyT, 1.0) * _FxPropertyB + 0.1 * _FxFloatA;";
@@ -210,8 +229,70 @@ const std::vector<EffectShaderRow> kEffectShaderRows = {
         kTimedTintPushStep, false},
     {106, kResourceTextureFour, false, "", kResourceTextureStep, false},
     {107, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
-    {108, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyT, kFloat}, {P::kEffectPropertyB, kFloat}}, false, "",
-        "c.rgb = mix(vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), c.rgb, _FxPropertyA) * _FxPropertyB * min(_FxPropertyT, 1.0);", false},
+    // Effect 109 draws with effect 108's shader and writes its random value too.
+    {108, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffect109PropertyA, kFloat}, {P::kEffectPropertyT, kFloat},
+        {P::kEffectPropertyB, kFloat}}, false, "",
+        "c.rgb = mix(vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114))), c.rgb, _FxPropertyA) * _FxPropertyB * min(_FxPropertyT, 1.0)\n"
+        "    * (1.0 - 0.2 * (1.0 - min(_FxPropertyT, 1.0)) * fract(_FxRandomSeed / 256.0));", false},
+    // Phases, wobble, clamp, the second switch form and their textures. Roles the families share are one string,
+    // so 86, 87 and 149 bend alike and 89's parameters 14 to 17 are properties C to F.
+    {81, {{N::kFade, kFloat}, {N::kSharedColour, kColour}, {O::kParameter2Property, kFloat}, {N::kFloatD, kFloat},
+        {N::kFx11Value2, kFloat}, {N::kFx11Value3, kFloat}}, false, "",
+        "c.rgb = mix(c.rgb, mix(c.rgb, c.gbr, fract(_FxFloatD / 360.0)) * _FxColor.rgb, clamp(_FxParameter2, 0.0, 1.0)) * _Fx11Value2 "
+        "* _Fx11Value3;",
+        false},
+    {82, {{N::kFade, kFloat}, {O::kParameter6Property, kFloat}, {O::kParameter7Property, kFloat}, {O::kParameter8Property, kFloat}}, false,
+        "uv += vec2(_FxParameter6, _FxParameter7) * _FxParameter8 * 0.1;", "", false},
+    {83, kFadeAndFloatA, false, kPixelateStep, "", false},
+    {84, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {N::kSharedColour, kColour}, {N::kFx14Value1, kFloat}}, false, "",
+        "c.rgb = mix(c.rgb, _FxColor.rgb * c.a, clamp(_FxFloatA * _Fx14Value1, 0.0, 1.0));", false},
+    {85, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {N::kFx14Value1, kFloat}}, false, "",
+        "c.rgb *= 1.0 + _FxFloatA * _Fx14Value1 * sin(uv.x * 6.28);", false},
+    {86, kPhaseWave, false, kPhaseWaveStep, "", false},
+    {87, kPhaseWave, false, kPhaseWaveStep, "", false},
+    {88, kFadeAndColour, false, "", kTintStep, false},
+    // Parameter 14 scales the colour: outside 0 to 1 it would show.
+    {89, {{N::kFade, kFloat}, {P::kEffectPropertyC, kFloat}, {P::kEffectPropertyD, kFloat}, {P::kEffectPropertyE, kFloat},
+        {P::kEffectPropertyF, kFloat}, {O::kParameter18Property, kFloat}}, false, "",
+        "c.rgb = c.rgb * _FxPropertyC * _FxPropertyF * (1.0 - 2.0 * _FxPropertyD * (1.0 - _FxPropertyE * 2.0)) + _FxParameter18;", false},
+    {90, kResourceTextureFour, false, "", kResourceTextureStep, false},
+    {91, kResourceTextureFour, false, "", kResourceTextureStep, false},
+    {92, kStraightAlphaTexture, false, "", kStraightAlphaTextureStep, false},
+    {93, kStraightAlphaTexture, false, "", kStraightAlphaTextureStep, false},
+    {94, kResourceTextureFour, false, "", kResourceTextureStep, false},
+    {95, {{P::kEffect095PropertyA, kFloat}, {P::kEffect095PropertyB, kFloat}, {P::kEffect095PropertyC, kFloat}, {P::kEffect095PropertyD, kFloat},
+        {N::kFade, kFloat}, {P::kEffect095PropertyE, kFloat}}, false, "",
+        "c *= vec4(_Fx095PropertyA, _Fx095PropertyB, _Fx095PropertyC, _Fx095PropertyD);\n"
+        "  c.rgb = mix(c.rgb, c.rgb * c.rgb, clamp(_Fx095PropertyE, 0.0, 1.0));", false},
+    {96, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {110, kResourceTextureFour, false, "", kResourceTextureStep, false},
+    {111, kResourceTextureFour, false, "", kResourceTextureStep, false},
+    {112, kScaleABIJ, false, "", kScaleABIJStep, false},
+    {113, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyB, kFloat},
+        {P::kEffectPropertyI, kFloat}, {P::kEffectPropertyJ, kFloat}, {P::kEffectPropertyU, kFloat}}, false, "",
+        "c.rgb *= FX_TEX(_FxTex, uv * _FxPropertyU / 4.0).rgb * (_FxPropertyA / 4.0) * _FxPropertyB * min(_FxPropertyI, 1.0)"
+        " * (_FxPropertyJ / 3.0);",
+        false},
+    {114, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {115, kWobblePhaseWave, false, kWobblePhaseWaveStep, "", false},
+    {116, kWobblePhaseWave, false, kWobblePhaseWaveStep, "", false},
+    {142, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyZ, kFloat}}, false, "", "c.rgb *= _FxPropertyA * _FxPropertyZ;",
+        false},
+    {143, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {144, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {145, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffect145PropertyA, kFloat}, {P::kEffect145PropertyB, kFloat}}, false, "",
+        "c.rgb *= _FxPropertyA / 1.6 * (_Fx145PropertyA + _Fx145PropertyB);", false},
+    {146, kScaleABIJ, false, "", kScaleABIJStep, false},
+    {147, kScaleABIJ, false, "", kScaleABIJStep, false},
+    {148, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyB, kFloat},
+        {P::kEffectPropertyI, kFloat}, {P::kEffect148PropertyA, kFloat}, {P::kEffectPropertyJ, kFloat}, {P::kEffect148ColorPropertyA, kColour}},
+        false, "",
+        "c.rgb *= FX_TEX(_FxTex, uv * _FxPropertyJ / 64.0).rgb * _FxPropertyA * _FxPropertyB\n"
+        "    * mix(vec3(1.0), _Fx148Color.rgb, clamp(_Fx148PropertyA, 0.0, 1.0)) * (1.0 - 0.5 * clamp(_FxPropertyI + 0.65, 0.0, 1.0));",
+        false},
+    {149, kPhaseWave, false, kPhaseWaveStep, "", false},
+    {150, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyZ, kFloat}}, false, "", "c.rgb *= _FxPropertyA * _FxPropertyZ;",
+        false},
 };
 
 // The blend and shadow properties a blending effect writes after its fade, with the values a fresh material holds:
@@ -279,8 +360,9 @@ std::string EffectShaderText(const EffectShaderRow& row, const GlslDialect& d)
     text += row.uvStep;
     text += "\n  vec4 c = FX_TEX(_MainTex, uv) * v_col;\n  ";
     text += row.colourStep;
-    // Effect 20 fades by its alpha itself; every other effect writes what it takes away.
-    text += row.effect == 20 ? "\n  c.a *= _FxFade;\n" : "\n  c.a *= 1.0 - _FxFade;\n";
+    // Effects 20, 92, 93 and 148 fade by their alpha itself; every other effect writes what it takes away.
+    const bool straightAlpha = row.effect == 20 || row.effect == 92 || row.effect == 93 || row.effect == 148;
+    text += straightAlpha ? "\n  c.a *= _FxFade;\n" : "\n  c.a *= 1.0 - _FxFade;\n";
     text += std::string("  c.rgb *= c.a; ") + d.fragmentOut + " = c; }\n"
             "#endif\n";
     return text;
@@ -333,7 +415,9 @@ const std::vector<EffectShaderRow>& EffectShaderRows()
 
 int EffectShaderRowEffect(int effect)
 {
-    return effect == 36 ? 35 : effect;
+    if (effect == 36)
+        return 35;
+    return effect == 109 ? 108 : effect;
 }
 
 std::string EffectShaderAssetName(int effect)

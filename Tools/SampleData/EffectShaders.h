@@ -42,9 +42,10 @@ struct EffectShaderRow
     bool readsTime;
 };
 
-// Effects 1 to 24, 72 to 80 and 101 to 104, then 25 to 38 and 97 to 108 (36 draws with 35's shader).
+// Effects 1 to 24, 72 to 80 and 101 to 104, then 25 to 38 and 97 to 108, then 81 to 96, 110 to 116 and 142 to
+// 150 (36 draws with 35's shader, 109 with 108's).
 const std::vector<EffectShaderRow>& EffectShaderRows();
-// The effect whose row the effect draws with: its own, or the one whose shader it shares (36 draws with 35's).
+// The effect whose row the effect draws with: its own, or the one whose shader it shares (36 draws with 35's, 109 with 108's).
 int EffectShaderRowEffect(int effect);
 // "Effects/Sprite" and the effect's number in three digits.
 std::string EffectShaderAssetName(int effect);

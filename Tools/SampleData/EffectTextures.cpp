@@ -17,6 +17,13 @@ const std::vector<EffectTextureResource> kEffectTextureResources = {
     {Game::Effects::OverrideNames::kEffect037Texture, EffectTexturePattern::kRipples},
     {Game::Effects::OverrideNames::kEffect038Texture, EffectTexturePattern::kFlecks},
     {Game::Effects::PushNames::kEffectTexturePathA, EffectTexturePattern::kWeave},
+    // The ramps again under the paths of 92 to 94, 110, 111, 113 and 148.
+    {Game::Effects::PushNames::kEffectTexturePathB, EffectTexturePattern::kRipples},
+    {Game::Effects::PushNames::kEffectTexturePathC, EffectTexturePattern::kFlecks},
+    {Game::Effects::PushNames::kEffect094TexturePath, EffectTexturePattern::kGrain},
+    {Game::Effects::PushNames::kEffect110TexturePath, EffectTexturePattern::kWeave},
+    {Game::Effects::PushNames::kEffect111TexturePath, EffectTexturePattern::kRipples},
+    {Game::Effects::PushNames::kEffect148TexturePath, EffectTexturePattern::kFlecks},
 };
 
 // The first ramp step of each square pattern.

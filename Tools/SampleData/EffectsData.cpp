@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffects90To96.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -16,7 +17,9 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/PreloadData.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -134,6 +137,39 @@ bool AddEffectAssets(SampleFileBuilder& assets, PreloadData& preload)
         AddEffectShaders(assets, preload, kFirstEffectShaderLocalID);
 }
 
+// Effect 92's forced material, a material of the scene: full alpha, its texel halved by property B, and 92's own
+// shader, which the effect gives it again at the take-over. The effect's field holds it.
+bool GiveForcedMaterial(SampleFileBuilder& scene, Managed::System::Object& effect)
+{
+    auto* e = dynamic_cast<Game::Effects::SpriteEffect092*>(&effect);
+    Material* material = scene.Create<Material>(kEffectForcedMaterialLocalID);
+    if (e == nullptr || material == nullptr)
+    {
+        ErrorString("The effects stage's forced material could not be made for effect 92's cell.");
+        return false;
+    }
+    material->SetName("ForcedEffect092");
+    for (size_t i = 0; i < EffectShaderRows().size(); ++i)
+        if (EffectShaderRows()[i].effect == 92)
+            material->SetShaderInstanceID(scene.Session().Manager().GetInstanceIDFromPathAndFileID(
+                kEffectsAssetsFileName, kFirstEffectShaderLocalID + static_cast<int64_t>(i)));
+    OrvanPropertySheet& saved = material->GetSavedProperties();
+    const std::pair<const char*, float> values[] = {{Game::Effects::Names::kFade, 1.0f},
+        {Game::Effects::PushNames::kEffectPropertyB, 0.5f}, {Game::Effects::PushNames::kEffectPropertyQ, 1.0f}};
+    for (const auto& [name, value] : values)
+    {
+        FastPropertyName id;
+        InitFastPropertyName(id, name);
+        saved.m_Floats[id] = value;
+    }
+    FastPropertyName mainTex;
+    InitFastPropertyName(mainTex, "_MainTex");
+    saved.m_TexEnvs[mainTex] = OrvanTexEnv{};
+    e->forcedMaterial = zorbel::As<Managed::OrvanEngine::Material>(
+        zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(material))));
+    return true;
+}
+
 // A UI cell: a graphic tinted the flat sprite's colour, over the cell's rectangle of the screen-space canvas
 // (one canvas unit a screen pixel, from the screen's centre).
 GameObject* AddUiCellGraphic(SampleFileBuilder& scene, LevelScripts& scripts, GameObject& canvas, size_t index, int64_t& componentID)
@@ -198,6 +234,8 @@ bool AddEffectCells(SampleFileBuilder& scene, bool plain)
             return false;
         if (cell.setUp != nullptr)
             cell.setUp(*static_cast<Managed::System::Object*>(effect));
+        if (cell.forcedMaterial && !GiveForcedMaterial(scene, *static_cast<Managed::System::Object*>(effect)))
+            return false;
     }
     return !scene.Failed();
 }

@@ -20,6 +20,9 @@ inline constexpr int64_t kEffectFlatTextureLocalID = 39;
 inline constexpr int64_t kEffectFlatSpriteLocalID = 40;
 inline constexpr int64_t kFirstEffectTextureLocalID = 41;
 inline constexpr int64_t kFirstEffectShaderLocalID = 100;
+// In level0: a material of effect 92's shader with stored values of its own, the forced material of one of 92's
+// cells.
+inline constexpr int64_t kEffectForcedMaterialLocalID = 2800;
 
 // plain: the same cells as plain sample sprites on the sample sprite material, without their effects.
 DataFiles MakeEffectsData(SampleDataSession& session, bool plain = false);

@@ -1,7 +1,7 @@
 // The effects stage run by the real player loop, with the player's own bindings: the stage's effect sprites draw
 // through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, and a
 // disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 38,
-// 72 to 80, 97 to 108), added at run time to a sprite of its own, writes exactly the properties its shader
+// 72 to 116, 142 to 150), added at run time to a sprite of its own, writes exactly the properties its shader
 // declares: none the shader lacks, and every one it declares; every texture resource it loads resolves. Every
 // texture resource loads as a generated 2D texture. On a UI graphic an effect writes into the graphic's
 // material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
@@ -19,6 +19,10 @@
 #include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects72To80.h"
 #include "Game/Effects/SpriteEffects105To108.h"
+#include "Game/Effects/SpriteEffects109To116.h"
+#include "Game/Effects/SpriteEffects142To150.h"
+#include "Game/Effects/SpriteEffects81To89.h"
+#include "Game/Effects/SpriteEffects90To96.h"
 #include "Game/Effects/SpriteEffects25To30.h"
 #include "Game/Effects/SpriteEffects31To38.h"
 #include "Game/Effects/SpriteEffects97To100.h"
@@ -131,12 +135,24 @@ const EffectMaker kEffectMakers[] = {{1, &AddEffect<SpriteEffect001>}, {2, &AddE
     {35, &AddEffect<SpriteEffect035>}, {36, &AddEffect<SpriteEffect036>, 35}, {37, &AddEffect<SpriteEffect037>},
     {38, &AddEffect<SpriteEffect038>}, {97, &AddEffect<SpriteEffect097>}, {98, &AddEffect<SpriteEffect098>}, {99, &AddEffect<SpriteEffect099>},
     {100, &AddEffect<SpriteEffect100>}, {105, &AddEffect<SpriteEffect105>}, {106, &AddEffect<SpriteEffect106>},
-    {107, &AddEffect<SpriteEffect107>}, {108, &AddEffect<SpriteEffect108>}};
+    {107, &AddEffect<SpriteEffect107>}, {108, &AddEffect<SpriteEffect108>},
+    {81, &AddEffect<SpriteEffect081>}, {82, &AddEffect<SpriteEffect082>}, {83, &AddEffect<SpriteEffect083>},
+    {84, &AddEffect<SpriteEffect084>}, {85, &AddEffect<SpriteEffect085>}, {86, &AddEffect<SpriteEffect086>},
+    {87, &AddEffect<SpriteEffect087>}, {88, &AddEffect<SpriteEffect088>}, {89, &AddEffect<SpriteEffect089>},
+    {90, &AddEffect<SpriteEffect090>}, {91, &AddEffect<SpriteEffect091>}, {92, &AddEffect<SpriteEffect092>},
+    {93, &AddEffect<SpriteEffect093>}, {94, &AddEffect<SpriteEffect094>}, {95, &AddEffect<SpriteEffect095>},
+    {96, &AddEffect<SpriteEffect096>}, {109, &AddEffect<SpriteEffect109>, 108}, {110, &AddEffect<SpriteEffect110>},
+    {111, &AddEffect<SpriteEffect111>}, {112, &AddEffect<SpriteEffect112>}, {113, &AddEffect<SpriteEffect113>},
+    {114, &AddEffect<SpriteEffect114>}, {115, &AddEffect<SpriteEffect115>}, {116, &AddEffect<SpriteEffect116>},
+    {142, &AddEffect<SpriteEffect142>}, {143, &AddEffect<SpriteEffect143>}, {144, &AddEffect<SpriteEffect144>},
+    {145, &AddEffect<SpriteEffect145>}, {146, &AddEffect<SpriteEffect146>}, {147, &AddEffect<SpriteEffect147>},
+    {148, &AddEffect<SpriteEffect148>}, {149, &AddEffect<SpriteEffect149>}, {150, &AddEffect<SpriteEffect150>}};
 
-// Properties a shader declares for the other effect drawing with it: effect 35 writes no seed.
+// Properties a shader declares for the other effect drawing with it: effect 35 writes no seed, 108 no random
+// value.
 bool LeftToTheSharer(int effect, const char* property)
 {
-    return effect == 35 && std::string(property) == OverrideNames::kRandomSeedProperty;
+    return (effect == 35 || effect == 108) && std::string(property) == OverrideNames::kRandomSeedProperty;
 }
 
 constexpr float kUnwritten = -7.0f;
@@ -345,6 +361,15 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         case 37: loaded = each.go->GetComponent<SpriteEffect037>()->effectTexture; path = OverrideNames::kEffect037Texture; break;
         case 38: loaded = each.go->GetComponent<SpriteEffect038>()->effectTexture; path = OverrideNames::kEffect038Texture; break;
         case 106: loaded = each.go->GetComponent<SpriteEffect106>()->texture; path = PushNames::kEffectTexturePathA; break;
+        case 90: loaded = each.go->GetComponent<SpriteEffect090>()->texture; path = PushNames::kEffectTexturePathA; break;
+        case 91: loaded = each.go->GetComponent<SpriteEffect091>()->texture; path = PushNames::kEffectTexturePathA; break;
+        case 92: loaded = each.go->GetComponent<SpriteEffect092>()->texture; path = PushNames::kEffectTexturePathB; break;
+        case 93: loaded = each.go->GetComponent<SpriteEffect093>()->texture; path = PushNames::kEffectTexturePathB; break;
+        case 94: loaded = each.go->GetComponent<SpriteEffect094>()->texture; path = PushNames::kEffect094TexturePath; break;
+        case 110: loaded = each.go->GetComponent<SpriteEffect110>()->texture; path = PushNames::kEffect110TexturePath; break;
+        case 111: loaded = each.go->GetComponent<SpriteEffect111>()->texture; path = PushNames::kEffect111TexturePath; break;
+        case 113: loaded = each.go->GetComponent<SpriteEffect113>()->texture; path = PushNames::kEffectTexturePathC; break;
+        case 148: loaded = each.go->GetComponent<SpriteEffect148>()->texture; path = PushNames::kEffect148TexturePath; break;
         default: continue;
         }
         SCOPED_TRACE(path);

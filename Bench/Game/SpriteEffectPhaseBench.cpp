@@ -1,0 +1,97 @@
+// Frames of 1,000 sprites with effect 115, which takes a sine of the game time, draws a random step and advances
+// two phases, against 1,000 with effect 96, which pushes alpha and one setting (goal: at most 2).
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <vector>
+
+#include "Bench/Game/GameBenchHost.h"
+#include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Game/Effects/SpriteEffects109To116.h"
+#include "Game/Effects/SpriteEffects90To96.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Tests/Game/EffectTestShaders.h"
+#include "Zorbel/Api.h"
+
+namespace {
+
+using Game::Effects::SpriteEffect096;
+using Game::Effects::SpriteEffect115;
+using zorbel::Ref;
+constexpr int kPhaseBenchEffects = 1000;
+
+// The test shaders under the default name and the two effects' names, and sprites carrying the effects; all gone
+// at the end of the scope.
+class PhaseBenchWorld {
+public:
+    PhaseBenchWorld() {
+        CreateSharedPassContext();
+        m_Mapper = CreateObject<ScriptMapper>();
+        m_Previous = GetGlobalManager(kScriptMapperIndex);
+        SetGlobalManager(kScriptMapperIndex, m_Mapper);
+        m_Shaders.emplace();
+        for (const char* name : {Game::Effects::Names::kDefaultShader, Game::Effects::PushNames::kEffect115ShaderName,
+                 Game::Effects::PushNames::kEffect096ShaderName}) {
+            Shader* shader = m_Shaders->Load(GameTests::EffectShaders::EffectShaderBytes(name));
+            m_Mapper->AddShader(shader->GetInstanceID(), core::string(name));
+        }
+    }
+    ~PhaseBenchWorld() {
+        for (auto& object : m_Objects) DestroyObjectImmediately(GetCachedPtr(object.Object()));
+        m_Objects.clear();
+        zorbel::Collect();
+        zorbel::RunPendingFinalizers();
+        SetGlobalManager(kScriptMapperIndex, m_Previous);
+        DeleteObject(m_Mapper);
+        m_Shaders.reset();
+        DestroySharedPassContext();
+    }
+    // Enabled by the add and started, as the first frame would.
+    template<class E>
+    std::vector<Ref<E>> Sprites(int count) {
+        std::vector<Ref<E>> effects;
+        for (int i = 0; i < count; ++i) {
+            m_Objects.push_back(zorbel::New<Managed::OrvanEngine::GameObject>(Managed::System::String::FromUtf8("Fx")));
+            m_Objects.back()->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+            effects.push_back(m_Objects.back()->AddComponent<E>());
+            effects.back()->Start();
+        }
+        return effects;
+    }
+
+private:
+    std::optional<orvan::test::MaterialShaderScope> m_Shaders;
+    ScriptMapper* m_Mapper = nullptr;
+    GameManager* m_Previous = nullptr;
+    std::vector<Ref<Managed::OrvanEngine::GameObject>> m_Objects;
+};
+
+void BM_EffectOneFifteenPhasesVsEffectNinetySix(benchmark::State& state) {
+    orvan::bench::EnsureGameBenchHost();
+    PhaseBenchWorld world;
+    std::vector<Ref<SpriteEffect115>> phases = world.Sprites<SpriteEffect115>(kPhaseBenchEffects);
+    std::vector<Ref<SpriteEffect096>> plain = world.Sprites<SpriteEffect096>(kPhaseBenchEffects);
+    // The sine, one random draw and both phases every update.
+    for (Ref<SpriteEffect115>& effect : phases) effect->animatePhaseO = effect->animatePhaseP = effect->randomStep = true;
+    orvan::bench::RunAgainstBaseline(state, 1,
+        [&] {
+            for (Ref<SpriteEffect115>& effect : phases) effect->Update();
+        },
+        [&] {
+            for (Ref<SpriteEffect096>& effect : plain) effect->Update();
+        });
+    FastPropertyName id;
+    InitFastPropertyName(id, Game::Effects::PushNames::kEffectPropertyG);
+    if (static_cast<Material*>(GetCachedPtr(phases.front()->effectMaterial.Object()))->GetFloat(id) != 56.0f)
+        state.SkipWithError("effect 115 did not push its settings");
+}
+
+BENCHMARK(BM_EffectOneFifteenPhasesVsEffectNinetySix)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
