@@ -11,7 +11,6 @@
 namespace clipplayable_detail
 {
 std::atomic<bool> gReportedRootMotion{false};
-std::atomic<bool> gReportedHumanPose{false};
 
 void ReportOnce(std::atomic<bool>& flag, const char* message)
 {
@@ -296,8 +295,7 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
             stridel::ResetAnimationEvalOutputHumanPose(output);
         }
         else
-            clipplayable_detail::ReportOnce(clipplayable_detail::gReportedHumanPose,
-                "Human clip poses are not supported yet: the muscle curves of clips are not applied");
+            ReportHumanPosesUnsupported();
     }
     m_Memory.sampled = false;
 }

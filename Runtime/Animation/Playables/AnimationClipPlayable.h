@@ -43,6 +43,7 @@ public:
     // Replaces the clip; the node must be prepared again.
     void SetClip(AnimationClip* clip) { m_Clip = clip; }
     float GetClipPreviousTime() const { return m_PreviousTime; }
+    void SetClipPreviousTime(float t) { m_PreviousTime = t; }
     float GetEventWeight() const { return m_EventWeight; }
     float GetClipSpeed() const { return m_ClipSpeed; }
     void SetClipSpeed(float speed) { m_ClipSpeed = speed; }

@@ -1,5 +1,9 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+#include <atomic>
+
+#include "Runtime/Logging/LogAssert.h"
+
 AnimationPlayable::AnimationPlayable() : Playable(kAnimationPlayableKind, nullptr, nullptr), m_Allocator(kMemAnimation) {}
 
 namespace animplay_detail
@@ -237,4 +241,11 @@ void DestroyEvalInputBuffers(AnimationEvalInputBuffers& buffers, RuntimeBaseAllo
     stridel::DestroyValueArrayMask(buffers.mask, alloc);
     alloc.Deallocate(buffers.bodyMask);
     buffers = {};
+}
+
+void ReportHumanPosesUnsupported()
+{
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        WarningString("Human clip poses are not supported yet: the muscle curves of clips are not applied");
 }
