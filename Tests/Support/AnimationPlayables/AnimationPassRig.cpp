@@ -91,37 +91,4 @@ int32_t AnimationPassRig::PositionIndex(uint32_t path) const
     return -1;
 }
 
-RigBatchPasses::RigBatchPasses(AnimationPassRig& r) : rig(r)
-{
-    SetAnimatorBatchPasses(this);
-}
-
-RigBatchPasses::~RigBatchPasses()
-{
-    if (GetAnimatorBatchPasses() == this)
-        SetAnimatorBatchPasses(nullptr);
-}
-
-void RigBatchPasses::RunFirstBatchPass(AnimationPlayableOutput* const* outputs, int32_t count)
-{
-    calls.push_back("first " + std::to_string(count));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        PrepareOutputSubtree(*outputs[i], rig.constant);
-        AnimationEvalOutputRef ref = rig.Reference();
-        if (EvaluateOutputPass(*outputs[i], rig.constant, rig.rootMotionInput, ref, true))
-            ++evaluated;
-    }
-}
-
-void RigBatchPasses::RunSecondBatchPass(AnimationPlayableOutput* const* outputs, int32_t count)
-{
-    calls.push_back("second " + std::to_string(count));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        AnimationEvalOutputRef ref = rig.Reference();
-        if (EvaluateOutputPass(*outputs[i], rig.constant, rig.animationInput, ref, false))
-            ++evaluated;
-    }
-}
 }

@@ -2,7 +2,6 @@
 // What the Animator will build per binding, for tests: the clip-set bindings of a few clips, the pass constant
 // over their value layout (generic avatar, no root values), defaults (zero positions and floats, identity
 // rotations, unit scales), the two pass inputs (the animation pass requests every value) and a destination.
-// Also batch passes that, per output they are handed, prepare its subtree and run the pass into the rig.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,19 +43,4 @@ public:
     stridel::HumanPoseMask bodyMask = stridel::FullBodyMask();
 };
 
-// Batch passes over one rig: each call is recorded as "first <count>" or "second <count>", and every output's
-// resolved source is prepared and evaluated; the second pass leaves its result in the rig's destination.
-class RigBatchPasses final : public AnimatorBatchPasses
-{
-public:
-    explicit RigBatchPasses(AnimationPassRig& rig);
-    ~RigBatchPasses() override;
-
-    void RunFirstBatchPass(AnimationPlayableOutput* const* outputs, int32_t count) override;
-    void RunSecondBatchPass(AnimationPlayableOutput* const* outputs, int32_t count) override;
-
-    AnimationPassRig& rig;
-    std::vector<std::string> calls;
-    int evaluated = 0;
-};
 }
