@@ -260,4 +260,31 @@ TEST_F(AnimatorOutputTest, TheOutputRegistersWithItsTargetResolvesItsSourceAndLe
     EXPECT_FALSE(animator->HasBoundPlayables());
 }
 
+TEST_F(AnimatorOutputTest, APassNeverPreparesASourceAndCompletesWhatNobodyWroteWithTheDefaults)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}});
+    RampClip({{"b", 0.0f, 1.0f}});
+    AnimationClipPlayable* leaf = ClipNode(clip, 0.5);
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", MakeAnimator(0));
+    ASSERT_TRUE(output->SetSourcePlayable(leaf));
+    orvan::test::AnimationPassRig& rig = Rig();
+    AnimationEvalOutputRef ref = rig.Reference();
+
+    // Preparation belongs to the main thread before the passes: an unprepared source is not evaluated.
+    EXPECT_FALSE(EvaluateOutputPass(*output, rig.constant, rig.animationInput, ref, false));
+    EXPECT_FALSE(leaf->GetBindingsAllocated());
+    EXPECT_FALSE(Written("a"));
+
+    PrepareOutputSubtree(*output, rig.constant);
+    EXPECT_TRUE(leaf->GetBindingsAllocated());
+    rig.defaults->m_FloatValues[rig.FloatIndex(animgraph_test::PathHash("child"), animgraph_test::PathHash("b"))] = 0.875f;
+    leaf->SetNeedsCapturePass(true);
+    EXPECT_TRUE(EvaluateOutputPass(*output, rig.constant, rig.rootMotionInput, ref, true));
+    EXPECT_FALSE(leaf->GetNeedsCapturePass());
+    EXPECT_TRUE(EvaluateOutputPass(*output, rig.constant, rig.animationInput, ref, false));
+    EXPECT_NEAR(Value("a"), 0.5f, 1e-5f);
+    // "b" is no curve of this clip: the Animator's default fills it.
+    EXPECT_TRUE(Written("b"));
+    EXPECT_EQ(Value("b"), 0.875f);
+}
 }  // namespace
