@@ -138,4 +138,41 @@ TEST_F(AnimationGraphTest, AMirroredStateFlipsEveryLeafMirrorAndAddsHalfACycle)
     SetBlendTreePoseInput(*tree, false);
     EXPECT_EQ(tree->GetInputWeight(2), 0.0f);
 }
+TEST_F(AnimationGraphTest, SyncingAStatesClipsSetsTheirTimesFromTheNormalisedStateTimeOnlyWhereWeighted)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}});
+    auto* tree = CreateAnimationPlayable<AnimationBlendTreePlayable>(*graph);
+    PopulateClipInputs(*tree, *graph, 2);
+    tree->SetInputCount(3); // the pose input
+    auto* weighted = dynamic_cast<AnimationClipPlayable*>(tree->GetInput(0).source);
+    auto* idle = dynamic_cast<AnimationClipPlayable*>(tree->GetInput(1).source);
+    SetClipPlayableClip(*weighted, clip);
+    SetClipPlayableClip(*idle, clip);
+    tree->footIK = false;
+    tree->writeDefaultValues = false;
+    tree->speed = 2.0f;
+    EXPECT_FALSE(SyncStateClipPlayables(*tree, 1.0f, 1.0f, false, 0.5f, 0.5f, 0.25f));
+
+    tree->SetInputWeight(0, 1.0f);
+    EXPECT_TRUE(SyncStateClipPlayables(*tree, 3.0f, 0.5f, true, 0.5f, 0.75f, 0.25f));
+    EXPECT_DOUBLE_EQ(weighted->GetTime(), 0.5 * clip->GetLength());
+    EXPECT_FLOAT_EQ(weighted->GetClipPreviousTime(), 0.25f * clip->GetLength());
+    EXPECT_FALSE(weighted->GetFootIK());
+    EXPECT_FALSE(weighted->GetWriteDefaultValues());
+    EXPECT_EQ(weighted->GetCurrentStateTime(), 0.5f);
+    EXPECT_EQ(weighted->GetStateInfo().normalizedTime, 0.75f);
+    EXPECT_EQ(weighted->GetStateInfo().duration, 3.0f);
+    EXPECT_EQ(weighted->GetStateInfo().speed, 2.0f);
+    EXPECT_EQ(weighted->GetStateInfo().speedModifier, 0.5f);
+    // The unweighted clip is left alone.
+    EXPECT_TRUE(idle->GetFootIK());
+    EXPECT_EQ(idle->GetTime(), 0.0);
+
+    // A parameter-driven state time moves the pair on; without the parameter the previous one is cleared.
+    SyncStateClipPlayables(*tree, 3.0f, 0.5f, true, 0.625f, 0.75f, 0.5f);
+    EXPECT_EQ(weighted->GetPreviousStateTime(), 0.5f);
+    EXPECT_EQ(weighted->GetCurrentStateTime(), 0.625f);
+    SyncStateClipPlayables(*tree, 3.0f, 0.5f, false, 0.625f, 0.75f, 0.5f);
+    EXPECT_EQ(weighted->GetPreviousStateTime(), -1.0f);
+}
 }  // namespace
