@@ -1,0 +1,371 @@
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Playables/ClipTimeMapping.h"
+#include "Runtime/Animation/Stridel/ValueArrayBlend.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace clipplayable_detail
+{
+std::atomic<bool> gReportedRootMotion{false};
+
+void ReportOnce(std::atomic<bool>& flag, const char* message)
+{
+    if (!flag.exchange(true))
+        WarningString(message);
+}
+
+bool Named(int32_t index)
+{
+    return index != -1;
+}
+
+// Group index of the value's kind, checked against its group.
+void CopyRootValues(const AnimationEvalConstant& constant, const stridel::ValueArray* source, stridel::ValueArray* destination)
+{
+    if (source != nullptr)
+        stridel::CopyTransformValues(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, source, destination);
+}
+}
+
+AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip) : m_Clip(clip)
+{
+    factoryValue = 3;
+}
+
+void AnimationClipPlayable::SetTime(double t)
+{
+    m_PreviousTime = static_cast<float>(GetTime());
+    AnimationPlayable::SetTime(t);
+}
+
+void AnimationClipPlayable::AdvanceTime(double delta)
+{
+    if (!HasFlag(kPlayableTimeSet))
+        m_PreviousTime = static_cast<float>(GetTime());
+    AnimationPlayable::AdvanceTime(delta);
+}
+
+ClipPlayableTimes AnimationClipPlayable::ComputeClipTimes() const
+{
+    ClipPlayableTimes times;
+    const float length = m_Clip != nullptr ? m_Clip->GetLength() : 0.0f;
+    if (length != 0.0f)
+    {
+        times.normalizedTime = static_cast<float>(GetTime()) / length;
+        times.previousNormalizedTime = m_PreviousTime / length;
+    }
+    times.speed = m_ClipSpeed;
+    times.mirror = m_Mirror;
+    times.cycleOffset = m_CycleOffset;
+    return times;
+}
+
+float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
+    stridel::ClipSampleBuffer& buffer) const
+{
+    const stridel::ClipMuscleConstant& constant = *m_Memory.clipConstant;
+    const MappedClipTime mapped = MapClipTime(constant.m_LoopTime, times.normalizedTime < 0.0f, normalizedTime, constant.m_StartTime,
+        constant.m_StopTime, constant.m_CycleOffset + times.cycleOffset, times.speed);
+    if (!constant.m_Clip.IsNull())
+        stridel::SampleClipCurves(*constant.m_Clip, mapped.time, cache, buffer);
+    return mapped.position;
+}
+
+void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& constant)
+{
+    if (GetBindingsAllocated())
+        return;
+    m_Memory.sampled = false;
+    if (m_Clip == nullptr)
+        return;
+    const stridel::ClipSetClipRecord* record = nullptr;
+    for (uint32_t i = 0; i < constant.clipCount && record == nullptr; ++i)
+        if (constant.clips[i].m_Clip == m_Clip)
+            record = &constant.clips[i];
+    const stridel::ClipMuscleConstant* runtime = m_Clip->GetRuntimeClip();
+    if (record != nullptr && runtime != nullptr && !runtime->m_Clip.IsNull())
+    {
+        using clipplayable_detail::Named;
+        RuntimeBaseAllocator& alloc = GetAllocator();
+        m_Memory.clipConstant = runtime;
+        m_EventWeight = 0.0f;
+        const int32_t* index = runtime->m_IndexArray;
+        m_HasRootMotionCurves |= Named(index[0]) || Named(index[2]) || Named(index[4]) || Named(index[6]) || Named(index[7]) ||
+                                 Named(index[8]) || Named(index[10]) || Named(index[12]);
+        const stridel::ClipValueBinding binding = GetClipValueBinding(*record);
+        auto driven = [](const int16_t* map, int32_t at) { return map != nullptr && at >= 0 && map[at] != -1; };
+        m_HasRootTransformCurves |= driven(binding.positionIndex, constant.rootPositionIndex) ||
+                                    driven(binding.quaternionIndex, constant.rootRotationIndex) ||
+                                    driven(binding.eulerIndex, constant.rootRotationIndex);
+        m_HasMuscleCurves |= stridel::ClipHasHumanCurves(*runtime);
+        m_Memory.binding = binding;
+        const stridel::Clip& clip = *runtime->m_Clip;
+        const uint32_t curves = constant.sampleOnlyCurvesToSample ? static_cast<uint32_t>(record->m_CurvesToSample) : stridel::GetClipCurveCount(clip);
+        m_Memory.currentCache = stridel::CreateClipSampleCache(clip, curves, alloc);
+        m_Memory.previousCache = stridel::CreateClipSampleCache(clip, curves, alloc);
+        m_Memory.currentBuffer = stridel::CreateClipSampleBuffer(clip, alloc);
+        m_Memory.previousBuffer = stridel::CreateClipSampleBuffer(clip, alloc);
+        if (runtime->m_LoopTime && runtime->m_LoopBlend && constant.valueConstant != nullptr)
+        {
+            m_Memory.startValues = stridel::CreateValueArray(constant.valueConstant, alloc);
+            m_Memory.stopValues = stridel::CreateValueArray(constant.valueConstant, alloc);
+        }
+        if (constant.valueConstant != nullptr)
+            m_Memory.referenceValues = stridel::CreateValueArray(constant.valueConstant, alloc);
+        if (m_HasRootMotionCurves || m_HasRootTransformCurves)
+            clipplayable_detail::ReportOnce(clipplayable_detail::gReportedRootMotion,
+                "Clip root motion is not supported yet: the root motion of clips with root curves is not applied");
+    }
+    MarkAllocated();
+}
+
+void AnimationClipPlayable::DeallocateBindings()
+{
+    RuntimeBaseAllocator& alloc = GetAllocator();
+    stridel::DestroyClipSampleCache(m_Memory.currentCache, alloc);
+    stridel::DestroyClipSampleCache(m_Memory.previousCache, alloc);
+    stridel::DestroyClipSampleBuffer(m_Memory.currentBuffer, alloc);
+    stridel::DestroyClipSampleBuffer(m_Memory.previousBuffer, alloc);
+    stridel::DestroyValueArray(m_Memory.startValues, alloc);
+    stridel::DestroyValueArray(m_Memory.stopValues, alloc);
+    stridel::DestroyValueArray(m_Memory.referenceValues, alloc);
+    m_Memory = Memory{};
+    AnimationPlayable::DeallocateBindings();
+}
+
+bool AnimationClipPlayable::PostProcesses(const AnimationEvalInput& input) const
+{
+    const stridel::ClipMuscleConstant* runtime = m_Memory.clipConstant;
+    return input.additive || (runtime != nullptr && runtime->m_LoopTime && runtime->m_LoopBlend);
+}
+
+void AnimationClipPlayable::ProcessWithoutClip(const AnimationEvalInput& input, const AnimationEvalConstant& constant,
+    stridel::AnimationEvalOutput& output, bool rootMotionPass) const
+{
+    const int32_t p = constant.rootPositionIndex, q = constant.rootRotationIndex, s = constant.rootScaleIndex;
+    if (rootMotionPass)
+    {
+        stridel::ResetAnimationEvalOutputRootMotion(output);
+        output.hasRootMotion = false;
+        if (!constant.hasRootValues && !input.maskedFloats)
+            return;
+        stridel::ClearValueArrayMask(output.m_ValueMask);
+        stridel::SetTransformMask(p, q, s, output.m_ValueMask, !m_WriteDefaultValues);
+        if (m_WriteDefaultValues)
+            return;
+        clipplayable_detail::CopyRootValues(constant, input.underlyingValues, output.m_Values);
+        if (input.maskedFloats && input.mask != nullptr)
+        {
+            stridel::CopyFloatMask(input.mask, output.m_ValueMask);
+            if (input.underlyingValues != nullptr)
+                stridel::ValueArrayCopyFloatsMasked(input.underlyingValues, output.m_Values, input.mask);
+        }
+        return;
+    }
+    if (m_WriteDefaultValues)
+    {
+        stridel::ClearValueArrayMask(output.m_ValueMask);
+        return;
+    }
+    stridel::SetValueArrayMask(output.m_ValueMask, true);
+    stridel::ClearTransformMask(p, q, s, output.m_ValueMask);
+    if (input.mask != nullptr)
+        stridel::CopyFloatMask(input.mask, output.m_ValueMask);
+    if (input.underlyingValues != nullptr)
+        stridel::ValueArrayCopyMasked(input.underlyingValues, output.m_Values, output.m_ValueMask);
+}
+
+void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
+{
+    stridel::AnimationEvalOutput& output = *ref.output;
+    output.hasRootMotion = output.hasRootMotion || m_HasRootMotionCurves || (input.computeRootMotion && m_HasRootTransformCurves);
+    if (m_Memory.clipConstant == nullptr)
+    {
+        ProcessWithoutClip(input, constant, output, true);
+        return;
+    }
+    const ClipPlayableTimes times = ComputeClipTimes();
+    if (input.computeRootMotion)
+    {
+        stridel::ClearClipSampleBuffer(*m_Memory.previousBuffer, m_Memory.previousBuffer->count);
+        SampleClipAt(times, times.previousNormalizedTime, *m_Memory.previousCache, *m_Memory.previousBuffer);
+    }
+    m_Memory.cyclePosition = SampleClipAt(times, times.normalizedTime, *m_Memory.currentCache, *m_Memory.currentBuffer);
+
+    const bool loopBlend = m_Memory.clipConstant->m_LoopTime && m_Memory.clipConstant->m_LoopBlend;
+    if (constant.hasRootValues || input.maskedFloats)
+    {
+        const stridel::ValueArray* defaults = GetPassDefaults(constant, input);
+        if (!input.additive && !m_WriteDefaultValues && input.underlyingValues != nullptr)
+            defaults = input.underlyingValues;
+        stridel::ClearValueArrayMask(output.m_ValueMask);
+        const float* samples = m_Memory.currentBuffer->values;
+        stridel::RootValuesFromClip(*defaults, m_Memory.binding, samples, constant.rootPositionIndex, constant.rootRotationIndex,
+            constant.rootScaleIndex, *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues);
+        if (input.maskedFloats)
+            stridel::FloatValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues,
+                input.mask);
+        if (constant.hasRootValues && (input.additive || loopBlend))
+        {
+            stridel::xform start, stop, reference;
+            stridel::RootDeltasFromClip(*m_Memory.clipConstant, m_Memory.binding, constant.rootPositionIndex, constant.rootRotationIndex,
+                constant.rootScaleIndex, output.m_ValueMask, start, stop, reference);
+            if (input.additive)
+                stridel::TransformSubtractReference(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, reference,
+                    output.m_Values);
+            else
+                stridel::TransformAddDifference(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, start, stop,
+                    output.m_Values, m_Memory.cyclePosition);
+        }
+    }
+
+    if (input.computeRootMotion)
+    {
+        stridel::RootMotionOutput& motion = *output.m_RootMotion;
+        const stridel::ValueArrayMask& mask = *output.m_ValueMask;
+        const int32_t g = constant.gravityWeightIndex;
+        const bool loopY = m_Memory.clipConstant->m_LoopBlendPositionY;
+        const bool hasBone = constant.avatar != nullptr && constant.avatar->HasMotionBone();
+        if (g >= 0 && static_cast<uint32_t>(g) < output.m_Values->m_FloatCount && input.maskedFloats && mask.m_FloatValues[g] != 0)
+            motion.m_GravityWeight = output.m_Values->m_FloatValues[g];
+        else if (constant.isHuman || hasBone)
+            motion.m_GravityWeight = loopY ? 1.0f : 0.0f;
+        else
+            motion.m_GravityWeight = 1.0f;
+        if (input.additive)
+        {
+            motion.m_DeltaT = stridel::float4{0.0f, 0.0f, 0.0f, 0.0f};
+            motion.m_DeltaQ = stridel::float4{0.0f, 0.0f, 0.0f, 1.0f};
+        }
+    }
+
+    if (input.maskedFloats && (input.additive || loopBlend) && m_Memory.referenceValues != nullptr)
+    {
+        stridel::FloatDeltasFromClip(*m_Memory.clipConstant, m_Memory.binding, *output.m_ValueMask,
+            m_Memory.startValues != nullptr ? *m_Memory.startValues : *m_Memory.referenceValues,
+            m_Memory.stopValues != nullptr ? *m_Memory.stopValues : *m_Memory.referenceValues, *m_Memory.referenceValues);
+        if (input.additive)
+            stridel::FloatValuesSubtractReference(m_Memory.referenceValues, output.m_ValueMask, output.m_Values);
+        else if (m_Memory.startValues != nullptr)
+            stridel::FloatValuesAddDifference(m_Memory.startValues, m_Memory.stopValues, output.m_ValueMask, output.m_Values,
+                m_Memory.cyclePosition);
+    }
+    m_Memory.sampled = true;
+}
+
+void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
+{
+    if (!m_Memory.sampled)
+        ProcessRootMotion(constant, input, ref);
+    stridel::AnimationEvalOutput& output = *ref.output;
+    if (m_Memory.clipConstant == nullptr)
+        ProcessWithoutClip(input, constant, output, false);
+    else
+    {
+        const stridel::ValueArray* defaults = constant.defaultValues;
+        if (!input.additive && !m_WriteDefaultValues && input.underlyingValues != nullptr)
+            defaults = input.underlyingValues;
+        stridel::ValuesFromClip(*defaults, m_Memory.binding, m_Memory.currentBuffer->values, *output.m_Values, *output.m_ValueMask,
+            !m_WriteDefaultValues, input.mask);
+        const bool loopBlend = m_Memory.clipConstant->m_LoopTime && m_Memory.clipConstant->m_LoopBlend;
+        if ((input.additive || loopBlend) && m_Memory.referenceValues != nullptr)
+        {
+            stridel::ValueArray& start = m_Memory.startValues != nullptr ? *m_Memory.startValues : *m_Memory.referenceValues;
+            stridel::ValueArray& stop = m_Memory.stopValues != nullptr ? *m_Memory.stopValues : *m_Memory.referenceValues;
+            stridel::DeltasFromClip(*m_Memory.clipConstant, m_Memory.binding, *output.m_ValueMask, start, stop, *m_Memory.referenceValues);
+            if (input.additive)
+                stridel::ValueArraySubtractReference(m_Memory.referenceValues, output.m_ValueMask, output.m_Values);
+            else if (m_Memory.startValues != nullptr)
+                stridel::ValueArrayAddDifference(m_Memory.startValues, m_Memory.stopValues, output.m_ValueMask, output.m_Values,
+                    m_Memory.cyclePosition);
+        }
+    }
+    if (constant.isHuman)
+    {
+        ref.footIK |= m_FootIK ? 1 : 0;
+        ref.playableIK |= m_PlayableIK ? 1 : 0;
+        output.hasHumanPose = output.hasHumanPose || m_HasMuscleCurves;
+        if (m_Memory.clipConstant == nullptr)
+        {
+            stridel::ResetAnimationEvalOutputRootMotion(output);
+            stridel::ResetAnimationEvalOutputHumanPose(output);
+        }
+        else
+            ReportHumanPosesUnsupported();
+    }
+    m_Memory.sampled = false;
+}
+
+void AnimationClipPlayable::CollectAnimationClips(dynamic_array<AnimationClip*>& clips)
+{
+    if (m_Clip != nullptr)
+        clips.push_back(m_Clip);
+    AnimationPlayable::CollectAnimationClips(clips);
+}
+
+void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& list)
+{
+    list.push_back(this);
+    AnimationPlayable::CollectClipPlayables(list);
+}
+
+void AnimationClipPlayable::CollectClipEvents(dynamic_array<ClipPlayableEventRecord>& records, float weight)
+{
+    const stridel::ClipMuscleConstant* runtime = m_Memory.clipConstant;
+    if (m_Clip != nullptr && runtime != nullptr && !m_Clip->GetEvents().empty())
+    {
+        const bool started = weight > 0.0f && m_EventWeight == 0.0f;
+        const bool stopped = weight == 0.0f && m_EventWeight > 0.0f;
+        m_EventWeight = weight;
+        if (weight > 0.0f || started || stopped)
+        {
+            ClipPlayableEventRecord record;
+            record.clip = m_Clip;
+            record.nameID = m_StateInfo.nameID;
+            record.pathID = m_StateInfo.pathID;
+            record.fullPathID = m_StateInfo.fullPathID;
+            record.normalizedTime = m_StateInfo.normalizedTime;
+            record.duration = m_StateInfo.duration;
+            record.stateSpeed = m_StateInfo.speed;
+            record.speedModifier = m_StateInfo.speedModifier;
+            record.tagID = m_StateInfo.tagID;
+            record.loop = m_StateInfo.loop ? 1 : 0;
+            record.clipInstanceID = m_Clip->GetInstanceID();
+            record.weight = weight;
+            record.speed = m_ClipSpeed;
+            const float length = m_Clip->GetLength();
+            const float divisor = length != 0.0f ? length : 1.0f;
+            float previous, current;
+            if (m_StateTimePrevious >= 0.0f)
+            {
+                previous = m_StateTimePrevious;
+                current = m_StateTimeCurrent;
+            }
+            else
+            {
+                previous = m_PreviousTime / divisor;
+                current = static_cast<float>(GetTime()) / divisor;
+            }
+            const bool reverse = GetTime() < 0.0;
+            const float offset = runtime->m_CycleOffset + m_CycleOffset;
+            const MappedClipTime from = MapClipTime(runtime->m_LoopTime, reverse, previous, runtime->m_StartTime, runtime->m_StopTime, offset,
+                m_ClipSpeed);
+            const MappedClipTime to = MapClipTime(runtime->m_LoopTime, reverse, current, runtime->m_StartTime, runtime->m_StopTime, offset,
+                m_ClipSpeed);
+            record.previousTime = from.time;
+            record.time = to.time;
+            if (to.cycles > from.cycles && record.speed > 0.0f)
+                record.time += length * static_cast<float>(to.cycles - from.cycles);
+            else if (to.cycles < from.cycles && record.speed < 0.0f)
+                record.time -= length * static_cast<float>(from.cycles - to.cycles);
+            if (started)
+                record.previousTime += std::signbit(record.speed) ? 1e-6f : -1e-6f;
+            records.push_back(record);
+        }
+    }
+    AnimationPlayable::CollectClipEvents(records, weight);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The leaf that plays one clip: its playable time mapped to clip time, the clip sampled once per frame (by the
+// root-motion pass, reused by the animation pass), the samples scattered into the pass's values, additive and
+// loop-blend clips post-processed, and one event record per frame while it is weighted (and one more when its
+// weight drops to zero).
+#include <cstdint>
+
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Stridel/ClipSampling.h"
+#include "Runtime/Animation/Stridel/ClipValues.h"
+
+class AnimationClip;
+
+// The normalised times a clip is sampled at.
+struct ClipPlayableTimes
+{
+    float normalizedTime = 0.0f;
+    float previousNormalizedTime = 0.0f;
+    float speed = 1.0f;
+    bool mirror = false;
+    float cycleOffset = 0.0f;
+};
+
+class AnimationClipPlayable final : public AnimationPlayable
+{
+public:
+    explicit AnimationClipPlayable(AnimationClip* clip = nullptr);
+
+    void SetTime(double t) override;
+    void* GetAnimationClip() const override { return m_Clip; }
+    void AdvanceTime(double delta) override;
+
+    void ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
+    void ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
+    void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override;
+    void CollectClipEvents(dynamic_array<ClipPlayableEventRecord>& records, float weight) override;
+    void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list) override;
+    void AllocateBindings(const AnimationEvalConstant& constant) override;
+    void DeallocateBindings() override;
+    void SetEventWeight(float weight) override { m_EventWeight = weight; }
+
+    AnimationClip* GetClip() const { return m_Clip; }
+    // Replaces the clip; the node must be prepared again.
+    void SetClip(AnimationClip* clip) { m_Clip = clip; }
+    float GetClipPreviousTime() const { return m_PreviousTime; }
+    void SetClipPreviousTime(float t) { m_PreviousTime = t; }
+    float GetEventWeight() const { return m_EventWeight; }
+    float GetClipSpeed() const { return m_ClipSpeed; }
+    void SetClipSpeed(float speed) { m_ClipSpeed = speed; }
+    bool GetMirror() const { return m_Mirror; }
+    void SetMirror(bool on) { m_Mirror = on; }
+    float GetCycleOffset() const { return m_CycleOffset; }
+    void SetCycleOffset(float offset) { m_CycleOffset = offset; }
+    bool GetWriteDefaultValues() const { return m_WriteDefaultValues; }
+    void SetWriteDefaultValues(bool on) { m_WriteDefaultValues = on; }
+    float GetPreviousStateTime() const { return m_StateTimePrevious; }
+    float GetCurrentStateTime() const { return m_StateTimeCurrent; }
+    void SetStateTimes(float previous, float current)
+    {
+        m_StateTimePrevious = previous;
+        m_StateTimeCurrent = current;
+    }
+    AnimationPlayableStateInfo& GetStateInfo() { return m_StateInfo; }
+    bool GetFootIK() const { return m_FootIK; }
+    void SetFootIK(bool on) { m_FootIK = on; }
+    bool GetPlayableIK() const { return m_PlayableIK; }
+    void SetPlayableIK(bool on) { m_PlayableIK = on; }
+    bool HasMuscleCurves() const { return m_HasMuscleCurves; }
+    bool HasRootMotionCurves() const { return m_HasRootMotionCurves; }
+    bool HasRootTransformCurves() const { return m_HasRootTransformCurves; }
+    bool IsSampled() const { return m_Memory.sampled; }
+    float GetCyclePosition() const { return m_Memory.cyclePosition; }
+    const stridel::ClipMuscleConstant* GetClipConstant() const { return m_Memory.clipConstant; }
+    // The samples at the current time of the last sampling.
+    const stridel::ClipSampleBuffer* GetCurrentSamples() const { return m_Memory.currentBuffer; }
+
+    ClipPlayableTimes ComputeClipTimes() const;
+
+private:
+    // Sampling state that lives between AllocateBindings and DeallocateBindings.
+    struct Memory
+    {
+        const stridel::ClipMuscleConstant* clipConstant = nullptr;
+        stridel::ClipValueBinding binding;
+        stridel::ClipSampleCache* currentCache = nullptr;
+        stridel::ClipSampleCache* previousCache = nullptr;
+        stridel::ClipSampleBuffer* currentBuffer = nullptr;
+        stridel::ClipSampleBuffer* previousBuffer = nullptr;
+        // Start, stop and reference values of additive and loop-blend clips, made with the bindings so that a
+        // pass allocates nothing.
+        stridel::ValueArray* startValues = nullptr;
+        stridel::ValueArray* stopValues = nullptr;
+        stridel::ValueArray* referenceValues = nullptr;
+        float cyclePosition = 0.0f;
+        bool sampled = false;
+    };
+
+    float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
+        stridel::ClipSampleBuffer& buffer) const;
+    void ProcessWithoutClip(const AnimationEvalInput& input, const AnimationEvalConstant& constant, stridel::AnimationEvalOutput& output,
+        bool rootMotionPass) const;
+    bool PostProcesses(const AnimationEvalInput& input) const;
+
+    Memory m_Memory;
+    float m_PreviousTime = 0.0f;
+    float m_EventWeight = 0.0f;
+    float m_ClipSpeed = 1.0f;
+    bool m_Mirror = false;
+    float m_CycleOffset = 0.0f;
+    bool m_WriteDefaultValues = true;
+    float m_StateTimePrevious = -1.0f;
+    float m_StateTimeCurrent = -1.0f;
+    AnimationPlayableStateInfo m_StateInfo;
+    AnimationClip* m_Clip = nullptr;
+    bool m_FootIK = true;
+    bool m_HasMuscleCurves = false;
+    bool m_HasRootMotionCurves = false;
+    bool m_HasRootTransformCurves = false;
+    bool m_PlayableIK = false;
+};

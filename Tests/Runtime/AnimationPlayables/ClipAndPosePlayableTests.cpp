@@ -1,0 +1,192 @@
+// The clip leaf: its defaults, clip times, one sampling per frame shared by both passes, values taken from the
+// layers beneath when it does not write defaults, and its event records; the pose leaf's capture and replay.
+#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+
+namespace
+{
+using animgraph_test::AnimationGraphTest;
+
+TEST_F(AnimationGraphTest, AClipNodeStartsWithItsDocumentedDefaults)
+{
+    AnimationClipPlayable* node = ClipNode(nullptr);
+    EXPECT_EQ(node->GetClipSpeed(), 1.0f);
+    EXPECT_TRUE(node->GetFootIK());
+    EXPECT_TRUE(node->GetWriteDefaultValues());
+    EXPECT_EQ(node->GetPreviousStateTime(), -1.0f);
+    EXPECT_EQ(node->GetCurrentStateTime(), -1.0f);
+    EXPECT_FALSE(node->GetPlayableIK());
+    EXPECT_FALSE(node->GetMirror());
+    EXPECT_EQ(node->GetCycleOffset(), 0.0f);
+    EXPECT_EQ(node->factoryValue, 3);
+}
+
+TEST_F(AnimationGraphTest, SetTimeAndAdvanceBothKeepTheTimeBeforeAsThePreviousTime)
+{
+    AnimationClipPlayable* node = ClipNode(RampClip({{"a", 0.0f, 1.0f}}));
+    node->SetTime(0.25);
+    node->SetTime(0.5);
+    EXPECT_FLOAT_EQ(node->GetClipPreviousTime(), 0.25f);
+    node->SetFlag(kPlayableTimeSet, false);
+    node->AdvanceTime(0.125);
+    EXPECT_FLOAT_EQ(node->GetClipPreviousTime(), 0.5f);
+    EXPECT_DOUBLE_EQ(node->GetTime(), 0.625);
+    // A time set this frame stays the previous time through the advance.
+    node->SetTime(0.75);
+    node->AdvanceTime(0.125);
+    EXPECT_FLOAT_EQ(node->GetClipPreviousTime(), 0.625f);
+}
+
+TEST_F(AnimationGraphTest, BothPassesShareOneSamplingAtTheClipTime)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 2.0f}, {"b", 1.0f, 0.0f}});
+    struct Case
+    {
+        double time;
+        float a;
+        float b;
+    };
+    for (const Case& c : {Case{0.25, 0.5f, 0.75f}, Case{0.5, 1.0f, 0.5f}, Case{1.5, 2.0f, 0.0f}})
+    {
+        AnimationClipPlayable* node = ClipNode(clip, c.time);
+        Rig().Prepare(*node);
+        Rig().RunRootMotion(*node);
+        EXPECT_TRUE(node->IsSampled());
+        Rig().RunAnimation(*node);
+        EXPECT_FALSE(node->IsSampled());
+        EXPECT_NEAR(Value("a"), c.a, 1e-5f) << c.time;
+        EXPECT_NEAR(Value("b"), c.b, 1e-5f) << c.time;
+        EXPECT_TRUE(Written("a"));
+    }
+}
+
+TEST_F(AnimationGraphTest, AnAnimationPassWithoutARootMotionPassSamplesByItself)
+{
+    AnimationClipPlayable* node = ClipNode(RampClip({{"a", 0.0f, 1.0f}}), 0.75);
+    Rig().Prepare(*node);
+    Rig().RunAnimation(*node);
+    EXPECT_NEAR(Value("a"), 0.75f, 1e-5f);
+}
+
+TEST_F(AnimationGraphTest, ALoopingClipWrapsItsTimeAndAClampedOneHoldsItsEnd)
+{
+    AnimationClip* looping = RampClip({{"a", 0.0f, 1.0f}}, true);
+    AnimationClip* clamped = RampClip({{"b", 0.0f, 1.0f}});
+    AnimationClipPlayable* loopNode = ClipNode(looping, 2.25);
+    AnimationClipPlayable* clampNode = ClipNode(clamped, 2.25);
+    Rig().Prepare(*loopNode);
+    Rig().Prepare(*clampNode);
+    Rig().RunAnimation(*loopNode);
+    EXPECT_NEAR(Value("a"), 0.25f, 1e-5f);
+    EXPECT_NEAR(loopNode->GetCyclePosition(), 0.25f, 1e-5f);
+    Rig().RunAnimation(*clampNode);
+    EXPECT_NEAR(Value("b"), 1.0f, 1e-5f);
+}
+
+TEST_F(AnimationGraphTest, WithoutAClipAndWithoutWritingDefaultsTheValuesBeneathPassThrough)
+{
+    RampClip({{"a", 0.0f, 1.0f}});
+    orvan::test::AnimationPassRig& rig = Rig();
+    stridel::ValueArray* beneath = stridel::CreateValueArray(rig.constant.valueConstant, rig.heap);
+    beneath->m_FloatValues[0] = 0.375f;
+    AnimationEvalInput input = rig.animationInput;
+    input.underlyingValues = beneath;
+
+    AnimationClipPlayable* node = ClipNode(nullptr);
+    AnimationEvalOutputRef ref = rig.Reference();
+    node->SetWriteDefaultValues(false);
+    node->ProcessAnimation(rig.constant, input, ref);
+    EXPECT_TRUE(Written("a"));
+    EXPECT_EQ(Value("a"), 0.375f);
+
+    // Writing defaults, nothing is written and the Animator's defaults apply later.
+    node->SetWriteDefaultValues(true);
+    node->ProcessAnimation(rig.constant, input, ref);
+    EXPECT_FALSE(Written("a"));
+    stridel::DestroyValueArray(beneath, rig.heap);
+}
+
+TEST_F(AnimationGraphTest, EventRecordsCarryTheWrapAndTheStartOffsetInTheirFieldOrder)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}}, true, true);
+    AnimationClipPlayable* node = ClipNode(clip);
+    node->GetStateInfo().nameID = 7;
+    node->GetStateInfo().loop = true;
+    Rig().Prepare(*node);
+
+    // Starting this frame: the previous time is pulled back so an event at the start fires.
+    node->SetTime(0.5);
+    dynamic_array<ClipPlayableEventRecord> records(kMemTempAlloc);
+    node->CollectClipEvents(records, 1.0f);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].clip, clip);
+    EXPECT_NEAR(records[0].previousTime, -1e-6f, 1e-9f);
+    EXPECT_NEAR(records[0].time, 0.5f, 1e-6f);
+    EXPECT_EQ(records[0].nameID, 7u);
+    EXPECT_EQ(records[0].loop, 1);
+    EXPECT_EQ(records[0].clipInstanceID, clip->GetInstanceID());
+    EXPECT_EQ(records[0].speed, 1.0f);
+    EXPECT_TRUE(records[0].fireEvents);
+
+    // Wrapping from 0.75 to 1.25: the current time runs past the length by the wrapped amount.
+    node->SetTime(0.75);
+    node->SetTime(1.25);
+    records.clear();
+    node->CollectClipEvents(records, 1.0f);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].previousTime, 0.75f, 1e-6f);
+    EXPECT_NEAR(records[0].time, 1.25f, 1e-6f);
+
+    // State times given by the state machine take the place of the node's own.
+    node->SetStateTimes(0.1f, 0.2f);
+    records.clear();
+    node->CollectClipEvents(records, 0.5f);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].previousTime, 0.1f, 1e-6f);
+    EXPECT_NEAR(records[0].time, 0.2f, 1e-6f);
+    EXPECT_EQ(records[0].weight, 0.5f);
+}
+
+TEST_F(AnimationGraphTest, APoseNodeReplaysWhatItCapturedAndKeepsItWithoutANewRequest)
+{
+    RampClip({{"a", 0.0f, 1.0f}});
+    orvan::test::AnimationPassRig& rig = Rig();
+    AnimationPosePlayable* pose = CreateAnimationPlayable<AnimationPosePlayable>(*graph);
+    rig.Prepare(*pose);
+    ASSERT_NE(pose->GetStoredOutput(), nullptr);
+
+    rig.destination->m_Values->m_FloatValues[0] = 0.625f;
+    stridel::SetValueArrayMask(rig.destination->m_ValueMask, true);
+    pose->RequestCapture();
+    pose->CapturePose(rig.constant, rig.destination);
+    EXPECT_FALSE(pose->IsCaptureRequested());
+
+    // Without a request the old pose stays.
+    rig.destination->m_Values->m_FloatValues[0] = 0.125f;
+    pose->CapturePose(rig.constant, rig.destination);
+    rig.destination->m_Values->m_FloatValues[0] = 0.0f;
+    rig.RunAnimation(*pose);
+    EXPECT_TRUE(Written("a"));
+    EXPECT_EQ(Value("a"), 0.625f);
+}
+TEST_F(AnimationGraphTest, AClipWithRootCurvesSaysOnceThatItsRootMotionIsNotApplied)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}});
+    // Entry 7 of the muscle-curve table is the root's x translation.
+    clip->GetRuntimeClip()->m_IndexArray[7] = 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        AnimationClipPlayable* node = ClipNode(clip, 0.5);
+        Rig().Prepare(*node);
+        EXPECT_TRUE(node->HasRootMotionCurves());
+        Rig().RunRootMotion(*node);
+        EXPECT_TRUE(Rig().destination->hasRootMotion);
+        Rig().RunAnimation(*node);
+        EXPECT_NEAR(Value("a"), 0.5f, 1e-5f);
+    }
+    int said = 0;
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        if (entry.message.find("root motion of clips with root curves is not applied") != std::string::npos)
+            ++said;
+    EXPECT_EQ(said, 1);
+}
+}  // namespace
