@@ -214,12 +214,15 @@ TEST_F(PhaseEffects, EveryEffectPushesItsDefaultsOnBothPaths)
             // None of them writes render state.
             EXPECT_EQ(Native(m).GetCustomRenderQueue(), -1);
             EXPECT_EQ(FloatOf(m, &Names::Shadow), -7.0f);
-            if (row.number == 81 || row.number == 84 || row.number == 88)
+            if (row.number == 81 || row.number == 84 || row.number == 88) {
                 EXPECT_EQ(ColourOf(m, &Over::TintColorProperty), ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f));
-            if (row.number == 148)
+            }
+            if (row.number == 148) {
                 EXPECT_EQ(ColourOf(m, &Push::Effect148ColorPropertyA), ColorRGBAf(0.2f, 0.5f, 1.0f, 1.0f));
-            if (row.number == 109)
+            }
+            if (row.number == 109) {
                 EXPECT_EQ(FloatOf(m, &Push::Effect109PropertyA), static_cast<SpriteEffect109&>(*instance).randomValue);
+            }
             if (row.number == 115 || row.number == 116) {
                 // Defaults: 0.45 with a wobble of 0.05 at a period of 2 pi of game time.
                 const float t = Managed::OrvanEngine::Time::get_time();
@@ -268,10 +271,10 @@ TEST_F(PhaseEffects, APushListStopsAtTheFirstMissingMaterialInItsOrder)
             EXPECT_FLOAT_EQ(FloatOf(m, w.name), w.value) << w.name()->ToUtf8();
         for (PropertyFn name : c.unwritten)
             EXPECT_EQ(FloatOf(m, name), -7.0f) << name()->ToUtf8();
-        if (c.number == 148) EXPECT_EQ(ColourOf(m, &Push::Effect148ColorPropertyA), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-        if (c.number == 86) EXPECT_EQ(static_cast<SpriteEffect086&>(*instance).firstPhase, 0.16f);
-        if (c.number == 149) EXPECT_EQ(static_cast<SpriteEffect149&>(*instance).phaseO, 0.16f);
-        if (c.number == 115) EXPECT_EQ(static_cast<SpriteEffect115&>(*instance).phaseO, 1.16f);
+        if (c.number == 148) { EXPECT_EQ(ColourOf(m, &Push::Effect148ColorPropertyA), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)); }
+        if (c.number == 86) { EXPECT_EQ(static_cast<SpriteEffect086&>(*instance).firstPhase, 0.16f); }
+        if (c.number == 149) { EXPECT_EQ(static_cast<SpriteEffect149&>(*instance).phaseO, 0.16f); }
+        if (c.number == 115) { EXPECT_EQ(static_cast<SpriteEffect115&>(*instance).phaseO, 1.16f); }
         Managed::OrvanEngine::Object::DestroyImmediate(go);
     }
 }
