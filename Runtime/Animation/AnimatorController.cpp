@@ -8,7 +8,7 @@
 
 ORVAN_IMPLEMENT_CLASS(AnimatorController, &AnimatorController::InitializeClass, nullptr, nullptr)
 
-namespace
+namespace animator_controller_detail
 {
 // A clip the controller plays changed or went away: whoever plays the controller rebuilds.
 void HandleControllerClipChanged(Object* receiver, int, MessageData&)
@@ -22,6 +22,7 @@ constexpr int kConstantGoingEvent = 0;
 
 void AnimatorController::InitializeClass()
 {
+    using animator_controller_detail::HandleControllerClipChanged;
     const TypeDescriptor* type = GetClassTypeStatic();
     GetMessageHandlers().RegisterMessageHandler(type, kOnDidModifyMotion, &HandleControllerClipChanged, nullptr);
     GetMessageHandlers().RegisterMessageHandler(type, kOnDidDeleteMotion, &HandleControllerClipChanged, nullptr);
@@ -54,7 +55,7 @@ void AnimatorController::ForgetConstant()
 
 void AnimatorController::CleanupBeforeDestroy()
 {
-    GetInvalidationCallbacks().Notify(kConstantGoingEvent);
+    GetInvalidationCallbacks().Notify(animator_controller_detail::kConstantGoingEvent);
     m_ClipSetBindings = nullptr;
     m_Controller = nullptr;
     m_TOS.clear();

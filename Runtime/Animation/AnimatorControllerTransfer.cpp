@@ -17,7 +17,7 @@
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
-namespace
+namespace animator_controller_transfer_detail
 {
 constexpr uint32_t kMultiThreadedFlagMeta = 1;
 // int32 file ID and int64 path ID.
@@ -256,6 +256,7 @@ void ReadDescriptionConverting(ConvertingReadTransfer& transfer, StateMachineBeh
 
 void AnimatorController::TransferWrite(StreamWriteTransfer& transfer)
 {
+    using namespace animator_controller_transfer_detail;
     NamedObject::TransferWrite(transfer);
     transfer.Align();
     transfer.Transfer(m_ControllerSize, "m_ControllerSize");
@@ -272,6 +273,7 @@ void AnimatorController::TransferWrite(StreamWriteTransfer& transfer)
 
 void AnimatorController::TransferRead(StreamReadTransfer& transfer)
 {
+    using namespace animator_controller_transfer_detail;
     NamedObject::TransferRead(transfer);
     transfer.Align();
     uint32_t size = 0;
@@ -298,6 +300,7 @@ void AnimatorController::TransferRead(StreamReadTransfer& transfer)
 
 void AnimatorController::TransferRemap(ReferenceRemapTransfer& transfer)
 {
+    using namespace animator_controller_transfer_detail;
     NamedObject::TransferRemap(transfer);
     const TypeDescriptor* clipType = GetClassType(kClassRow_AnimationClip);
     for (int32_t& id : m_AnimationClips)
@@ -309,6 +312,7 @@ void AnimatorController::TransferRemap(ReferenceRemapTransfer& transfer)
 
 void AnimatorController::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 {
+    using namespace animator_controller_transfer_detail;
     NamedObject::TransferTypeTree(transfer);
     transfer.SetVersion(kVersion);
     transfer.Align();
@@ -326,6 +330,7 @@ void AnimatorController::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 
 void AnimatorController::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
+    using namespace animator_controller_transfer_detail;
     NamedObject::TransferConvertingRead(transfer);
     transfer.SetVersion(kVersion);
     uint32_t size = m_ControllerSize;

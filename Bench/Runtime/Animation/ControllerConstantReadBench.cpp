@@ -15,7 +15,7 @@
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
-namespace
+namespace controller_constant_read_bench
 {
 constexpr uint32_t kChildren = 6000;
 

@@ -18,7 +18,7 @@ namespace stridel
 {
 namespace controller_stored_detail
 {
-constexpr uint32_t kVectorElementFlag = 0x200000;
+constexpr uint32_t kControllerVectorElementFlag = 0x200000;
 
 template<class T>
 constexpr bool kIsControllerScalar = std::is_same_v<T, uint32_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, float>;
@@ -80,7 +80,7 @@ public:
         }
         else if constexpr (std::is_same_v<T, Vector2>)
         {
-            m_Transfer.BeginField("data", "Vector2f", nullptr, kVectorElementFlag);
+            m_Transfer.BeginField("data", "Vector2f", nullptr, kControllerVectorElementFlag);
             m_Transfer.TransferValue("x", "float", nullptr, 4, 0);
             m_Transfer.TransferValue("y", "float", nullptr, 4, 0);
             m_Transfer.EndField();

@@ -6,10 +6,10 @@
 
 namespace orvan::test
 {
-using namespace stridel;
-
 namespace rich_controller_detail
 {
+using namespace stridel;
+
 void FillTransition(TransitionConstant& transition, uint32_t destination, RuntimeBaseAllocator& alloc)
 {
     AllocateControllerRecords(transition.m_ConditionConstantArray, 2, alloc);
@@ -65,8 +65,9 @@ BlendTreeConstant* FillTree(BlendTreeConstant& tree, RuntimeBaseAllocator& alloc
 }
 }
 
-ControllerConstant* BuildRichControllerConstant(RuntimeBaseAllocator& alloc)
+stridel::ControllerConstant* BuildRichControllerConstant(RuntimeBaseAllocator& alloc)
 {
+    using namespace stridel;
     using namespace rich_controller_detail;
     auto* root = NewStridelRecord<ControllerConstant>(alloc);
     AllocateControllerRecords(root->m_LayerArray, 2, alloc);
