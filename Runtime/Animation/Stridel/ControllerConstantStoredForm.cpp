@@ -164,7 +164,7 @@ public:
     template<class T>
     void RecordArray(uint32_t& count, OffsetPtr<OffsetPtr<T>>& items, const char* name)
     {
-        ReadArray(name, [&](int32_t stored) {
+        ReadStoredControllerArray(name, [&](int32_t stored) {
             count = 0;
             items.Set(nullptr);
             if (stored == 0)
@@ -193,7 +193,7 @@ public:
     template<class T>
     void PlainArray(uint32_t& count, OffsetPtr<T>& items, const char* name)
     {
-        ReadArray(name, [&](int32_t stored) {
+        ReadStoredControllerArray(name, [&](int32_t stored) {
             count = 0;
             items.Set(nullptr);
             if (stored == 0)
@@ -272,7 +272,7 @@ private:
 
     // resize(count) places the new elements (false when the allocator failed); readElement(i) reads one.
     template<class TResize, class TRead>
-    void ReadArray(const char* name, TResize&& resize, TRead&& readElement)
+    void ReadStoredControllerArray(const char* name, TResize&& resize, TRead&& readElement)
     {
         if (m_Failed || m_Transfer.BeginField(name, "vector", true) == ConvertingReadTransfer::kFieldAbsent)
             return;
@@ -311,7 +311,7 @@ private:
             return;
         uint32_t leafCount = 0;
         OffsetPtr<LeafInfoEntry> leaves;
-        ReadArray("m_LeafInfoArray", [&](int32_t stored) {
+        ReadStoredControllerArray("m_LeafInfoArray", [&](int32_t stored) {
             if (stored == 0)
                 return true;
             auto* entries = static_cast<LeafInfoEntry*>(m_Alloc.Allocate(sizeof(LeafInfoEntry) * static_cast<uint32_t>(stored), 8));
