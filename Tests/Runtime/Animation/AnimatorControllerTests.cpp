@@ -15,6 +15,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Tests/Support/Animation/RichControllerConstant.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -60,6 +61,18 @@ std::vector<uint8_t> StreamWithTable(const std::vector<std::pair<uint32_t, std::
     bytes.resize(bytes.size() + 3, 0);
     return bytes;
 }
+
+// Answers every reference with itself plus an offset, recording what it was handed.
+class OffsetIDs final : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID + 1000;
+    }
+    std::vector<int32_t> seen;
+};
 
 class AnimatorControllerTest : public testing::Test
 {
@@ -244,5 +257,28 @@ TEST_F(AnimatorControllerTest, TheTypeTreeListsTheFieldsAndTheConvertingReadFoll
     ASSERT_NE(controller->GetControllerConstant(true), nullptr);
     EXPECT_EQ(controller->GetAllocator().GetBlockCount(), 1u);
     EXPECT_EQ(WrittenController(*controller), bytes);
+}
+
+TEST_F(AnimatorControllerTest, RemappingVisitsTheClipsThenTheBehaviours)
+{
+    dynamic_array<int32_t> clips(kMemTempAlloc);
+    clips.push_back(5);
+    clips.push_back(6);
+    controller->SetAnimationClipIDs(clips);
+    // Behaviours come only from stored data: a stream with one behaviour reference, 9.
+    std::vector<uint8_t> bytes = StreamWithTable({}, 1);
+    bytes.resize(bytes.size() - 8);
+    PutWord(bytes, 1);
+    PutWord(bytes, 9);
+    bytes.resize(bytes.size() + 8, 0);
+    bytes.push_back(1);
+    bytes.resize(bytes.size() + 3, 0);
+    ReadController(*controller, bytes);
+    ASSERT_EQ(controller->GetStateMachineBehaviours().size(), 1u);
+    controller->SetAnimationClipIDs(clips);
+    OffsetIDs functor;
+    ReferenceRemapTransfer remap(0, &functor, false);
+    controller->TransferRemap(remap);
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{5, 6, 9}));
 }
 }
