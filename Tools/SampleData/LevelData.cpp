@@ -24,6 +24,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelClips.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
@@ -206,6 +207,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
     AddLevelRenderProbe(file, scripts);
     AddLevelClips(file);
+    AddLevelCellController(file);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
