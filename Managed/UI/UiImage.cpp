@@ -6,6 +6,7 @@
 #include "Managed/UI/MeshEffects.h"
 #include "Managed/UI/PhysicsQueryDelegates.h"
 #include "Managed/UI/UiBehaviourBase.h"
+#include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiEventData.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiEventReceivers.h"
@@ -16,6 +17,8 @@
 #include "Managed/UI/UiPointerModules.h"
 #include "Managed/UI/UiPools.h"
 #include "Managed/UI/UiRaycasters.h"
+#include "Managed/UI/UiSelectable.h"
+#include "Managed/UI/UiToggle.h"
 #include "Managed/UI/UiTweens.h"
 
 namespace Managed::OrvanEngine::UI {
@@ -42,6 +45,9 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterUiInputModules(b);
     RegisterUiPointerModules(b);
     RegisterUiEventTrigger(b);
+    RegisterUiSelectable(b);
+    RegisterUiButton(b);
+    RegisterUiToggle(b);
 }
 }  // namespace
 
