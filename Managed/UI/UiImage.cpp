@@ -5,6 +5,7 @@
 #include "Managed/UI/MeshBuilder.h"
 #include "Managed/UI/MeshEffects.h"
 #include "Managed/UI/PhysicsQueryDelegates.h"
+#include "Managed/UI/StencilMaterialCache.h"
 #include "Managed/UI/UiBehaviourBase.h"
 #include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiEventData.h"
@@ -48,6 +49,7 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterUiSelectable(b);
     RegisterUiButton(b);
     RegisterUiToggle(b);
+    RegisterStencilMaterialCache(b);
 }
 }  // namespace
 
