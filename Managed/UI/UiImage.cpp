@@ -15,6 +15,7 @@
 #include "Managed/UI/UiEventTrigger.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiInputModules.h"
+#include "Managed/UI/UiMasking.h"
 #include "Managed/UI/UiPointerModules.h"
 #include "Managed/UI/UiPools.h"
 #include "Managed/UI/UiRaycasters.h"
@@ -50,6 +51,7 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterUiButton(b);
     RegisterUiToggle(b);
     RegisterStencilMaterialCache(b);
+    RegisterUiMasking(b);
 }
 }  // namespace
 
