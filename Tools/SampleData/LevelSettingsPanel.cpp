@@ -5,6 +5,7 @@
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiMasking.h"
 #include "Managed/UI/UiToggle.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -39,7 +40,7 @@ void PlaceRect(GameObject& object, float x, float y, float width, float height)
 SettingsUi::UiGraphic* AddTintedGraphic(LevelScripts& scripts, GameObject& object, int64_t localID,
                                         Managed::OrvanEngine::Color tint)
 {
-    auto* graphic = SettingsInstanceOf<SettingsUi::UiGraphic>(scripts.Add(object, localID, SettingsUi::UiGraphic::StaticClass()));
+    auto* graphic = SettingsInstanceOf<SettingsUi::UiGraphic>(scripts.Add(object, localID, SettingsUi::MaskableUiGraphic::StaticClass()));
     if (graphic != nullptr)
         graphic->tint = tint;
     return graphic;
@@ -91,6 +92,8 @@ bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts)
     if (panel == nullptr)
         return false;
     PlaceRect(*panel, kLevelSettingsPanelX, kLevelSettingsPanelY, 2.0f * (kLevelToggleOffsetX + kLevelToggleSize), 100.0f);
+    if (scripts.Add(*panel, kLevelSettingsPanelLocalID + 3, SettingsUi::RectClipMask::StaticClass()) == nullptr)
+        return false;
     return AddSettingsToggle(file, scripts, *panel, kLevelSoundToggleLocalID, "SoundToggle", -kLevelToggleOffsetX, true) &&
            AddSettingsToggle(file, scripts, *panel, kLevelMusicToggleLocalID, "MusicToggle", kLevelToggleOffsetX, false);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The level's settings panel on the menu canvas: "SettingsPanel" holds the toggles "SoundToggle" (on at start)
+// The level's settings panel on the menu canvas: "SettingsPanel", a rect clip mask, holds the toggles "SoundToggle" (on at start)
 // and "MusicToggle", each a background graphic with a child check graphic that fades with the value; each toggle's
 // value-changed event calls its own logger's tap message, so a tap on the sound toggle logs
 // "Level: SoundToggle tap heard" and fades its check out over 0.1 s.
