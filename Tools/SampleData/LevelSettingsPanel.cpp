@@ -28,7 +28,7 @@ T* SettingsInstanceOf(ScriptingObjectRef ref)
     return dynamic_cast<T*>(static_cast<Managed::System::Object*>(ref));
 }
 
-void PlaceRect(GameObject& object, float x, float y, float width, float height)
+void PlaceSettingsRect(GameObject& object, float x, float y, float width, float height)
 {
     if (auto* rect = dynamic_cast<UI::RectTransform*>(object.GetTransformPtr()))
     {
@@ -55,8 +55,8 @@ bool AddSettingsToggle(SampleFileBuilder& file, LevelScripts& scripts, GameObjec
     GameObject* check = object != nullptr ? MakeRendererObject(file, localID + 10, "Checkmark", *object) : nullptr;
     if (object == nullptr || check == nullptr)
         return false;
-    PlaceRect(*object, x, 0.0f, kLevelToggleSize, kLevelToggleSize);
-    PlaceRect(*check, 0.0f, 0.0f, kLevelCheckSize, kLevelCheckSize);
+    PlaceSettingsRect(*object, x, 0.0f, kLevelToggleSize, kLevelToggleSize);
+    PlaceSettingsRect(*check, 0.0f, 0.0f, kLevelCheckSize, kLevelCheckSize);
     ScriptingObjectRef logger = scripts.Add(*object, localID + 3, Game::LevelEventLogger::StaticClass());
     SettingsUi::UiGraphic* background = AddTintedGraphic(scripts, *object, localID + 4, {0.25f, 0.3f, 0.4f, 1.0f});
     SettingsUi::UiGraphic* mark = AddTintedGraphic(scripts, *check, localID + 13, {0.3f, 0.9f, 0.4f, 1.0f});
@@ -91,7 +91,7 @@ bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts)
     GameObject* panel = menu != nullptr ? MakeUiObject(file, kLevelSettingsPanelLocalID, "SettingsPanel", menu) : nullptr;
     if (panel == nullptr)
         return false;
-    PlaceRect(*panel, kLevelSettingsPanelX, kLevelSettingsPanelY, 2.0f * (kLevelToggleOffsetX + kLevelToggleSize), 100.0f);
+    PlaceSettingsRect(*panel, kLevelSettingsPanelX, kLevelSettingsPanelY, 2.0f * (kLevelToggleOffsetX + kLevelToggleSize), 100.0f);
     if (scripts.Add(*panel, kLevelSettingsPanelLocalID + 3, SettingsUi::RectClipMask::StaticClass()) == nullptr)
         return false;
     return AddSettingsToggle(file, scripts, *panel, kLevelSoundToggleLocalID, "SoundToggle", -kLevelToggleOffsetX, true) &&
