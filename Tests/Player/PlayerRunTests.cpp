@@ -1294,7 +1294,7 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
 // every frame, the check's pixel holds the full check colour until the tap lifts, then falls over the frames of
 // 0.1 s (three at the level's 30 frames a second) to the background colour the music toggle, off all along, shows;
 // the sound toggle stays selected after the tap, so its background keeps the highlight tint (245/255) of it.
-TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutOverSixFrames)
+TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
 {
     const std::filesystem::path frames = folder / "toggle-frames";
     const uint64_t first = orvan::sample::kLevelSoundToggleTapFrame - 1, last = first + 12;
