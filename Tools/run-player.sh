@@ -178,6 +178,10 @@ done
 # The menu button hears the tap on it and nothing of the press that slides off it.
 menu_taps=$(grep -cF -- "Level: MenuButton tap heard" "$work/level-1.log" || true)
 [ "$menu_taps" -eq 1 ] || fail "the level run's menu button heard $menu_taps taps, expected 1"
+# The sound toggle hears the one tap on it; the music toggle none.
+sound_taps=$(grep -cF -- "Level: SoundToggle tap heard" "$work/level-1.log" || true)
+[ "$sound_taps" -eq 1 ] || fail "the level run's sound toggle heard $sound_taps taps, expected 1"
+! grep -qF -- "Level: MusicToggle" "$work/level-1.log" || fail "the level run's music toggle heard a tap"
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log"; then
   fail "the level run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log")"
 fi

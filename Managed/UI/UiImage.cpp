@@ -5,7 +5,9 @@
 #include "Managed/UI/MeshBuilder.h"
 #include "Managed/UI/MeshEffects.h"
 #include "Managed/UI/PhysicsQueryDelegates.h"
+#include "Managed/UI/StencilMaterialCache.h"
 #include "Managed/UI/UiBehaviourBase.h"
+#include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiEventData.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiEventReceivers.h"
@@ -13,9 +15,12 @@
 #include "Managed/UI/UiEventTrigger.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiInputModules.h"
+#include "Managed/UI/UiMasking.h"
 #include "Managed/UI/UiPointerModules.h"
 #include "Managed/UI/UiPools.h"
 #include "Managed/UI/UiRaycasters.h"
+#include "Managed/UI/UiSelectable.h"
+#include "Managed/UI/UiToggle.h"
 #include "Managed/UI/UiTweens.h"
 
 namespace Managed::OrvanEngine::UI {
@@ -42,6 +47,11 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterUiInputModules(b);
     RegisterUiPointerModules(b);
     RegisterUiEventTrigger(b);
+    RegisterUiSelectable(b);
+    RegisterUiButton(b);
+    RegisterUiToggle(b);
+    RegisterStencilMaterialCache(b);
+    RegisterUiMasking(b);
 }
 }  // namespace
 

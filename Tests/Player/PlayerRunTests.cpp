@@ -37,6 +37,7 @@
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/EffectsData.h"
+#include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
@@ -1297,6 +1298,58 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
         std::vector<std::string>{})
         << run.run.output;
     ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; });
+}
+
+// The settings panel's sound toggle, on at start, hears the script's tap once and fades its check out: captured
+// every frame, the check's pixel holds the full check colour until the tap lifts, then falls over the frames of
+// 0.1 s (three at the level's 30 frames a second) to the background colour the music toggle, off all along, shows;
+// the sound toggle stays selected after the tap, so its background keeps the highlight tint (245/255) of it.
+TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
+{
+    const std::filesystem::path frames = folder / "toggle-frames";
+    const uint64_t first = orvan::sample::kLevelSoundToggleTapFrame - 1, last = first + 12;
+    std::string list;
+    for (uint64_t f = first; f <= last; ++f)
+        list += (list.empty() ? "" : ",") + std::to_string(f);
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", runs.Input().string(), "--host-seed", "1",
+            "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
+        folder / "toggle.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("SoundToggle tap heard")).size(), 1u) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("MusicToggle")).size(), 0u) << run.output;
+    // The checks' centres in frame pixels: the canvas's pixels are the screen's, y down from the top.
+    const uint32_t y = static_cast<uint32_t>(1334 / 2 - orvan::sample::kLevelSettingsPanelY);
+    const uint32_t soundX = static_cast<uint32_t>(750 / 2 + orvan::sample::kLevelSettingsPanelX - orvan::sample::kLevelToggleOffsetX);
+    const uint32_t musicX = static_cast<uint32_t>(750 / 2 + orvan::sample::kLevelSettingsPanelX + orvan::sample::kLevelToggleOffsetX);
+    std::vector<int> green;
+    int musicGreen = -1;
+    for (uint64_t f = first; f <= last; ++f)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(f));
+        const RgbaImage image = ReadPng(frames / name);
+        ASSERT_EQ(image.width, 750u) << name;
+        green.push_back(image.At(soundX, y)[1]);
+        musicGreen = image.At(musicX, y)[1];
+    }
+    const int full = green.front();
+    std::string series;
+    for (int g : green)
+        series += std::to_string(g) + " ";
+    SCOPED_TRACE("green of the sound check: " + series + "/ music " + std::to_string(musicGreen));
+    EXPECT_GT(full, musicGreen + 60);
+    size_t start = 0;
+    while (start < green.size() && green[start] == full)
+        ++start;
+    constexpr size_t kFadeFrames = 3;
+    ASSERT_LE(start + kFadeFrames, green.size());
+    for (size_t i = start; i < start + kFadeFrames; ++i)
+        EXPECT_LT(green[i], i == start ? full : green[i - 1]) << "frame " << first + i;
+    const int faded = green[start + kFadeFrames - 1];
+    EXPECT_NEAR(faded, musicGreen * 245 / 255, 1);
+    for (size_t i = start + kFadeFrames; i < green.size(); ++i)
+        EXPECT_EQ(green[i], faded) << "frame " << first + i;
 }
 
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix

@@ -34,6 +34,7 @@
 #include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
+#include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelUiEvents.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
@@ -201,6 +202,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     AddLevelPhysics2DObjects(file, sprites);
     AddLevelMenuCanvas(file);
     AddLevelUiEvents(file, scripts);
+    AddLevelSettingsPanel(file, scripts);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);

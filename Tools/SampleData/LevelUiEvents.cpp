@@ -6,7 +6,7 @@
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/UI/CanvasGraphicRaycaster.h"
 #include "Managed/UI/UiEventSystem.h"
-#include "Managed/UI/UiEventTrigger.h"
+#include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiInputModules.h"
 #include "Managed/UI/UiPointerModules.h"
@@ -32,18 +32,15 @@ T* InstanceOf(ScriptingObjectRef ref)
     return dynamic_cast<T*>(static_cast<Managed::System::Object*>(ref));
 }
 
-// The click entry: its stored call is the logger's tap message, without argument.
-void AddClickEntry(Ui::UiEventTrigger& trigger, ScriptingObjectRef logger)
+// The button's click event: its stored call is the logger's tap message, without argument.
+void AddClickCall(Ui::UiButton& button, ScriptingObjectRef logger)
 {
-    zorbel::Ref<Ui::TriggerEntry> entry = zorbel::New<Ui::TriggerEntry>();
-    entry->kindId = static_cast<int32_t>(Ui::UiEventKindId::PointerClick);
     zorbel::Ref<Events::StoredCall> call = zorbel::New<Events::StoredCall>();
     call->target = zorbel::As<Managed::OrvanEngine::Object>(
         zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(logger)));
     call->methodName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
     call->mode = Events::StoredCallMode::NoArgument;
-    entry->callback->storedCallGroup->calls->Add(call);
-    trigger.get_entries()->Add(entry);
+    button.clickEvent->storedCallGroup->calls->Add(call);
 }
 
 // Window points, from the top-left, of the button's centre on the 375 by 667 point screen (2 pixels a point).
@@ -87,10 +84,11 @@ bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts)
     ScriptingObjectRef graphic = scripts.Add(*button, kLevelMenuButtonLocalID + 4, Ui::UiGraphic::StaticClass());
     if (auto* drawn = InstanceOf<Ui::UiGraphic>(graphic))
         drawn->tint = Managed::OrvanEngine::Color{0.9f, 0.6f, 0.2f, 1.0f};
-    auto* trigger = InstanceOf<Ui::UiEventTrigger>(scripts.Add(*button, kLevelMenuButtonLocalID + 5, Ui::UiEventTrigger::StaticClass()));
-    if (logger == nullptr || graphic == nullptr || trigger == nullptr)
+    auto* control = InstanceOf<Ui::UiButton>(scripts.Add(*button, kLevelMenuButtonLocalID + 5, Ui::UiButton::StaticClass()));
+    if (logger == nullptr || graphic == nullptr || control == nullptr)
         return false;
-    AddClickEntry(*trigger, logger);
+    control->targetGraphic = zorbel::Ref<Ui::UiGraphic>(InstanceOf<Ui::UiGraphic>(graphic));
+    AddClickCall(*control, logger);
     return true;
 }
 

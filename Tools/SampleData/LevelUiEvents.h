@@ -1,7 +1,7 @@
 #pragma once
 // The level's UI events: the object "UiEvents" with the event system, its desktop input module and input source;
-// and on the menu canvas a graphic raycaster and the button "MenuButton", whose event trigger's click entry calls
-// the button's own logger, so a tap on it logs "Level: MenuButton tap heard".
+// and on the menu canvas a graphic raycaster and the button "MenuButton", whose click event calls the button's own
+// logger, so a tap on it logs "Level: MenuButton tap heard".
 #include <cstdint>
 #include <string>
 

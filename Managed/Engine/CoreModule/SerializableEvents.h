@@ -357,7 +357,8 @@ protected:
     }
 };
 
-class OrvanEvent final : public OrvanEventBase {
+// Not final: controls give their events types of their own.
+class OrvanEvent : public OrvanEventBase {
     ZORBEL_CLASS(OrvanEvent, OrvanEventBase)
     void ctor()
     {

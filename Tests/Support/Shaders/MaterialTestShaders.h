@@ -20,8 +20,9 @@
 
 namespace orvan::test
 {
+// extraFloats: float properties (default 0) declared after the others.
 inline std::vector<uint8_t> MaterialTestShaderBytes(const std::string& name, bool blendFromProperty, bool withProperties = true,
-    const char* lightMode = nullptr)
+    const char* lightMode = nullptr, const std::vector<const char*>& extraFloats = {})
 {
     ProgramEntryDesc desc;
     desc.gpuProgramType = 4;
@@ -36,7 +37,13 @@ inline std::vector<uint8_t> MaterialTestShaderBytes(const std::string& name, boo
     if (withProperties)
     {
         // Sized before filling: the records move as raw bytes when the array grows.
-        parsed.propInfo.props.resize(blendFromProperty ? 4 : 3);
+        const size_t fixedCount = blendFromProperty ? 4 : 3;
+        parsed.propInfo.props.resize(fixedCount + extraFloats.size());
+        for (size_t i = 0; i < extraFloats.size(); ++i)
+        {
+            parsed.propInfo.props[fixedCount + i].name = extraFloats[i];
+            parsed.propInfo.props[fixedCount + i].type = 2;
+        }
         SerializedProperty& color = parsed.propInfo.props[0];
         color.name = "_Color";
         color.type = 0;

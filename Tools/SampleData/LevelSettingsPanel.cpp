@@ -1,0 +1,111 @@
+#include "Tools/SampleData/LevelSettingsPanel.h"
+
+#include <cstdio>
+
+#include "Game/Mechanics/LevelEventLogger.h"
+#include "Managed/Engine/CoreModule/SerializableEvents.h"
+#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiMasking.h"
+#include "Managed/UI/UiToggle.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelMenuCanvas.h"
+#include "Tools/SampleData/SampleCanvasObjects.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+namespace
+{
+namespace SettingsUi = Managed::OrvanEngine::UI;
+namespace SettingsEvents = Managed::OrvanEngine::Events;
+
+template<class T>
+T* SettingsInstanceOf(ScriptingObjectRef ref)
+{
+    return dynamic_cast<T*>(static_cast<Managed::System::Object*>(ref));
+}
+
+void PlaceSettingsRect(GameObject& object, float x, float y, float width, float height)
+{
+    if (auto* rect = dynamic_cast<UI::RectTransform*>(object.GetTransformPtr()))
+    {
+        rect->SetSizeDelta(Vector2f(width, height));
+        rect->SetAnchoredPosition(Vector2f(x, y));
+    }
+}
+
+SettingsUi::UiGraphic* AddTintedGraphic(LevelScripts& scripts, GameObject& object, int64_t localID,
+                                        Managed::OrvanEngine::Color tint)
+{
+    auto* graphic = SettingsInstanceOf<SettingsUi::UiGraphic>(scripts.Add(object, localID, SettingsUi::MaskableUiGraphic::StaticClass()));
+    if (graphic != nullptr)
+        graphic->tint = tint;
+    return graphic;
+}
+
+// A toggle at localID: its logger, background and check come first, as a stored reference may name only an object
+// loaded before it.
+bool AddSettingsToggle(SampleFileBuilder& file, LevelScripts& scripts, GameObject& panel, int64_t localID,
+                       const char* name, float x, bool on)
+{
+    GameObject* object = MakeRendererObject(file, localID, name, panel);
+    GameObject* check = object != nullptr ? MakeRendererObject(file, localID + 10, "Checkmark", *object) : nullptr;
+    if (object == nullptr || check == nullptr)
+        return false;
+    PlaceSettingsRect(*object, x, 0.0f, kLevelToggleSize, kLevelToggleSize);
+    PlaceSettingsRect(*check, 0.0f, 0.0f, kLevelCheckSize, kLevelCheckSize);
+    ScriptingObjectRef logger = scripts.Add(*object, localID + 3, Game::LevelEventLogger::StaticClass());
+    SettingsUi::UiGraphic* background = AddTintedGraphic(scripts, *object, localID + 4, {0.25f, 0.3f, 0.4f, 1.0f});
+    SettingsUi::UiGraphic* mark = AddTintedGraphic(scripts, *check, localID + 13, {0.3f, 0.9f, 0.4f, 1.0f});
+    auto* toggle = SettingsInstanceOf<SettingsUi::UiToggle>(scripts.Add(*object, localID + 15, SettingsUi::UiToggle::StaticClass()));
+    if (logger == nullptr || background == nullptr || mark == nullptr || toggle == nullptr)
+        return false;
+    toggle->targetGraphic = zorbel::Ref<SettingsUi::UiGraphic>(background);
+    toggle->checkGraphic = zorbel::Ref<SettingsUi::UiGraphic>(mark);
+    toggle->switchedOn = on;
+    zorbel::Ref<SettingsEvents::StoredCall> call = zorbel::New<SettingsEvents::StoredCall>();
+    call->target = zorbel::As<Managed::OrvanEngine::Object>(
+        zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(logger)));
+    call->methodName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
+    call->mode = SettingsEvents::StoredCallMode::NoArgument;
+    toggle->valueChanged->storedCallGroup->calls->Add(call);
+    return true;
+}
+
+std::string SettingsTouchLine(uint64_t frame, const char* phase, double x, double y)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+        "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":41,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        static_cast<unsigned long long>(frame), phase, x, y);
+    return text;
+}
+}
+
+bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts)
+{
+    auto* menu = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelMenuCanvasLocalID)));
+    GameObject* panel = menu != nullptr ? MakeUiObject(file, kLevelSettingsPanelLocalID, "SettingsPanel", menu) : nullptr;
+    if (panel == nullptr)
+        return false;
+    PlaceSettingsRect(*panel, kLevelSettingsPanelX, kLevelSettingsPanelY, 2.0f * (kLevelToggleOffsetX + kLevelToggleSize), 100.0f);
+    if (scripts.Add(*panel, kLevelSettingsPanelLocalID + 3, SettingsUi::RectClipMask::StaticClass()) == nullptr)
+        return false;
+    return AddSettingsToggle(file, scripts, *panel, kLevelSoundToggleLocalID, "SoundToggle", -kLevelToggleOffsetX, true) &&
+           AddSettingsToggle(file, scripts, *panel, kLevelMusicToggleLocalID, "MusicToggle", kLevelToggleOffsetX, false);
+}
+
+std::string LevelSettingsInputLines()
+{
+    // Window points, from the top-left, on the 375 by 667 point screen (2 pixels a point).
+    const double x = 375.0 / 2.0 + (kLevelSettingsPanelX - kLevelToggleOffsetX) / 2.0;
+    const double y = 667.0 / 2.0 - kLevelSettingsPanelY / 2.0;
+    std::string lines = "# The settings panel: a tap on the sound toggle, which is on, switches it off.\n";
+    lines += SettingsTouchLine(kLevelSoundToggleTapFrame, "began", x, y);
+    lines += SettingsTouchLine(kLevelSoundToggleTapFrame + 2, "ended", x, y);
+    return lines;
+}
+}
