@@ -49,7 +49,7 @@ class UiInputModuleBase : public UiBehaviourBase {
     virtual void Process() = 0;
     virtual Ref<UiMoveEventData> GetMoveEventData(float x, float y, float deadZone);
     virtual Ref<UiSystemEventData> GetSystemEventData();
-    virtual bool IsPointerOverObject(int32_t pointerId) { return false; }
+    virtual bool IsPointerOverObject(int32_t /*pointerId*/) { return false; }
     // Enabled and active in the hierarchy.
     virtual bool ShouldActivate();
     virtual void Deactivate() {}

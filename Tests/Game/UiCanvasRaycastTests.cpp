@@ -87,7 +87,7 @@ protected:
 
 TEST_F(UiCanvasRaycastTest, OverlappingGraphicsAreHitFrontToBack)
 {
-    Ref<Ui::UiGraphic> back = Graphic("Back");
+    [[maybe_unused]] Ref<Ui::UiGraphic> back = Graphic("Back");
     Ref<Ui::UiGraphic> front = Graphic("Front");
     EXPECT_EQ(Hits(Vector2{5, 5}), (std::vector<std::string>{"Front", "Back"}));
     // Outside both, and a graphic that takes no hits.

@@ -39,7 +39,7 @@ TEST_F(UiEventDispatchTest, OnlyEnabledReceiversOfAnActiveObjectAreCalledInCompo
 {
     Ref<GameObject> object = Make("Target");
     Ref<AllKindsProbe> first = Probe(object);
-    Ref<AllKindsProbe> second = Probe(object);
+    [[maybe_unused]] Ref<AllKindsProbe> second = Probe(object);
     first->raiseOn = 4;
     orvan::test::LogCapture log;
     // The first raises: logged, and the second still runs.
@@ -170,7 +170,7 @@ TEST_F(UiEventDispatchTest, ATriggerFiresEveryEntryOfTheKindInListOrder)
     };
     Ref<UiEv::TriggerEntry> first = entry("first");
     Ref<UiEv::TriggerEntry> drop = entry("drop");
-    Ref<UiEv::TriggerEntry> second = entry("second");
+    [[maybe_unused]] Ref<UiEv::TriggerEntry> second = entry("second");
     // A new entry reacts to clicks.
     EXPECT_EQ(first->kindId, 4);
     drop->kindId = 9;
