@@ -92,11 +92,13 @@ void RenderingCommandBuffer::Clear()
 
 bool RenderingCommandBuffer::AppendCommand(CommandKind kind, const void* payload, size_t bytes)
 {
+    const auto kindValue = static_cast<uint32_t>(kind);
+    if (kindValue >= kCommandKindCount)
+        return false;
     const size_t before = m_Stream.Size();
     uint8_t* kindSlot = m_Stream.Reserve(sizeof(uint32_t), alignof(uint32_t));
     if (kindSlot == nullptr)
         return false;
-    const auto kindValue = static_cast<uint32_t>(kind);
     std::memcpy(kindSlot, &kindValue, sizeof(kindValue));
     uint8_t* payloadSlot = m_Stream.Reserve(bytes, GetCommandPayloadLayout(kindValue).alignment);
     if (payloadSlot == nullptr)

@@ -87,8 +87,8 @@ public:
     void SetGlobalVector(int32_t nameID, const float value[4]);
     void SetGlobalTexture(int32_t nameID, const CommandTargetIdentifier& value);
 
-    // Appends one command: its kind, then bytes at the kind's payload alignment. False when the stream could
-    // not grow; nothing of the command is then left behind.
+    // Appends one command: its kind, then bytes at the kind's payload alignment. False for a kind that is not
+    // one of the known kinds, or when the stream could not grow; nothing of the command is then left behind.
     bool AppendCommand(CommandKind kind, const void* payload, size_t bytes);
     template<class Payload>
     bool Append(const Payload& payload)

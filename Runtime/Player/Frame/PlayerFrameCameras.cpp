@@ -5,6 +5,8 @@
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -30,16 +32,13 @@ void UpdateChangedRenderers()
         manager->UpdateAll(GetCullingScene());
 }
 
-// This build has no command buffers to run; a camera that lists some is told so once.
-// What this build cannot do is told once per installation of the hooks (once per run).
-bool s_CommandBuffersReported = false;
-
-void ReportCommandBuffersUnsupported(Camera& camera, int event, ShaderPassContext&, RenderNodeQueue*)
+// The command buffers a camera lists at an event run in list order against the event's pass context.
+void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue*)
 {
-    if (s_CommandBuffersReported || event < 0 || event >= kCameraEventCount || camera.GetCommandBuffers(event).empty())
+    if (event < 0 || event >= kCameraEventCount)
         return;
-    s_CommandBuffersReported = true;
-    WarningStringObject("Command buffers are not supported in this build: the camera's command buffers are not executed.", camera.GetInstanceID());
+    for (RenderingCommandBuffer* buffer : camera.GetCommandBuffers(event))
+        ExecuteCommandStream(*buffer, context);
 }
 }
 
@@ -48,9 +47,8 @@ void InstallCameraFrameServices()
     // What a camera's render needs of the renderers, the scripts and the command buffers.
     CameraRenderServices& render = GetCameraRenderServices();
     render.prepareFrameRenderData = &UpdateChangedRenderers;
-    render.executeCommandBuffers = &ReportCommandBuffersUnsupported;
+    render.executeCommandBuffers = &ExecuteCameraEventCommandBuffers;
     render.renderGUILayer = &RenderCameraGUILayer;
-    s_CommandBuffersReported = false;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();
     services.anyCameraWantsMotionVectors = [] { return GetCameraRegistry().AnyCameraWantsMotionVectors(); };

@@ -1,0 +1,130 @@
+// Running a recorded stream against a pass context: the global kinds change it, kinds the build cannot run
+// are told once and skipped, a corrupt stream stops at its unknown kind, and the context's flag comes back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace
+{
+class CommandStreamRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The once-only log record is made at start-up.
+        EnsureObjectSystemStarted();
+        ClearLogMessageOnceRecord();
+        m_Buffer = RenderingCommandBuffer::Create(kMemRenderer);
+        m_Buffer->SetName("Post");
+        m_Context.applyStencilState = false;
+    }
+    void TearDown() override { m_Buffer->Release(); }
+
+    float FloatOf(int32_t name)
+    {
+        const int position = m_Context.properties.FindProperty(FastPropertyName{name}, kShaderPropFloat);
+        return position >= 0 ? m_Context.properties.GetFloat(position) : -1.0f;
+    }
+
+    RenderingCommandBuffer* m_Buffer = nullptr;
+    ShaderPassContext m_Context;
+};
+
+TEST_F(CommandStreamRunTest, AnEmptyBufferChangesNothing)
+{
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsRun + result.commandsSkipped, 0u);
+    EXPECT_FALSE(m_Context.applyStencilState);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(CommandStreamRunTest, GlobalKindsSetTheContextAndTheBufferRunsAgainUnchanged)
+{
+    m_Buffer->SetGlobalFloat(4, 0.5f);
+    const float tint[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    m_Buffer->SetGlobalVector(6, tint);
+    struct
+    {
+        int32_t keyword;
+        uint8_t enable;
+        uint8_t padding[3];
+    } keywordOn{9, 1, {}}, keywordOff{3, 0, {}};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalShaderKeyword, &keywordOn, 8));
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalShaderKeyword, &keywordOff, 8));
+    const int32_t arrayCommand[5] = {8, 3, 0, 0, 0};
+    float values[3] = {1.0f, 2.0f, 3.0f};
+    std::vector<uint8_t> arrayPayload(8 + sizeof(values));
+    std::memcpy(arrayPayload.data(), arrayCommand, 8);
+    std::memcpy(arrayPayload.data() + 8, values, sizeof(values));
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalFloatArray, arrayPayload.data(), arrayPayload.size()));
+    m_Buffer->SetGlobalFloat(5, 7.0f);
+    m_Context.keywords.Enable(3);
+
+    orvan::test::LogCapture log;
+    for (int run = 0; run < 2; ++run)
+    {
+        const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+        EXPECT_EQ(result.commandsRun, 6u);
+        EXPECT_EQ(result.commandsSkipped, 0u);
+    }
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(FloatOf(4), 0.5f);
+    EXPECT_EQ(FloatOf(5), 7.0f) << "the variable kind is stepped over by its count";
+    const int vector = m_Context.properties.FindProperty(FastPropertyName{6}, kShaderPropVector);
+    ASSERT_GE(vector, 0);
+    EXPECT_EQ(m_Context.properties.GetVector(vector).z, 0.3f);
+    EXPECT_GE(m_Context.properties.FindProperty(FastPropertyName{8}, kShaderPropFloat), 0);
+    EXPECT_TRUE(m_Context.keywords.IsEnabled(9));
+    EXPECT_FALSE(m_Context.keywords.IsEnabled(3));
+    EXPECT_FALSE(m_Context.applyStencilState) << "the flag the run sets is given back";
+}
+
+TEST_F(CommandStreamRunTest, KindsNotRunYetAreToldOnceAndTheRestStillRuns)
+{
+    const float scale[2] = {1, 1};
+    const float offset[2] = {0, 0};
+    m_Buffer->Blit(CommandTargetIdentifier{}, CommandTargetIdentifier{2, -1, 0}, 0, -1, scale, offset);
+    const int32_t dispatch[7] = {11, 0, 1, 1, 1, 0, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::DispatchCompute, dispatch, sizeof(dispatch)));
+    m_Buffer->SetGlobalFloat(2, 3.0f);
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    const CommandStreamRunResult again = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(again.commandsSkipped, 2u);
+    EXPECT_EQ(again.commandsRun, 1u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped.",
+                                  kComputeCommandsUnsupported}));
+    EXPECT_EQ(FloatOf(2), 3.0f);
+}
+
+TEST_F(CommandStreamRunTest, AnUnknownKindStopsTheRestAfterOneMessage)
+{
+    m_Buffer->SetGlobalFloat(1, 1.0f);
+    // An array command whose count (0) is shorter than its bytes: the next kind read is the stray 77.
+    const int32_t corrupt[3] = {8, 0, 77};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalFloatArray, corrupt, sizeof(corrupt)));
+    m_Buffer->SetGlobalFloat(2, 2.0f);
+    EXPECT_FALSE(m_Buffer->AppendCommand(static_cast<CommandKind>(50), corrupt, 4)) << "unknown kinds are never recorded";
+
+    orvan::test::LogCapture log;
+    for (int run = 0; run < 2; ++run)
+    {
+        const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+        EXPECT_TRUE(result.stoppedAtUnknownKind);
+        EXPECT_EQ(result.commandsRun, 2u);
+    }
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unknown RenderingCommandBuffer command: 77 (previous command: 30) in Post"});
+    EXPECT_EQ(FloatOf(1), 1.0f);
+    EXPECT_EQ(FloatOf(2), -1.0f);
+    EXPECT_FALSE(m_Context.applyStencilState);
+}
+}
