@@ -33,24 +33,45 @@ CommandStream::~CommandStream()
         ORVAN_FREE(m_Label, m_Data);
 }
 
+bool CommandStream::GrowTo(size_t capacity)
+{
+    auto* data = static_cast<uint8_t*>(ORVAN_REALLOC_ALIGNED(m_Label, m_Data, capacity, kDataAlignment));
+    if (data == nullptr)
+        return false;
+    m_Data = data;
+    m_Capacity = capacity;
+    return true;
+}
+
+// Grow by the larger of the step and the write; an aligned start may lie past the old capacity, so the new
+// capacity always covers the write's end.
+static size_t GrownCommandCapacity(size_t capacity, size_t growthStep, size_t start, size_t bytes)
+{
+    return std::max(capacity + std::max(growthStep, bytes), start + bytes);
+}
+
+bool CommandStream::GrowForCommand(size_t kindAt, size_t payloadAt, size_t payloadBytes)
+{
+    size_t capacity = m_Capacity;
+    if (kindAt + 4 > capacity)
+        capacity = GrownCommandCapacity(capacity, m_GrowthStep, kindAt, 4);
+    if (payloadAt + payloadBytes > capacity)
+        capacity = GrownCommandCapacity(capacity, m_GrowthStep, payloadAt, payloadBytes);
+    return GrowTo(capacity);
+}
+
+void CommandStream::ZeroGap(size_t from, size_t to)
+{
+    std::memset(m_Data + from, 0, to - from);
+}
+
 uint8_t* CommandStream::Reserve(size_t bytes, size_t alignment)
 {
-    const size_t start = AlignCommandOffset(m_Size, alignment);
-    const size_t end = start + bytes;
-    if (end > m_Capacity)
-    {
-        // Grow by the larger of the step and this write; an aligned start may lie past the old capacity, so the
-        // new capacity always covers the write's end.
-        const size_t grown = std::max(m_Capacity + std::max(m_GrowthStep, bytes), end);
-        auto* data = static_cast<uint8_t*>(ORVAN_REALLOC_ALIGNED(m_Label, m_Data, grown, kDataAlignment));
-        if (data == nullptr)
-            return nullptr;
-        m_Data = data;
-        m_Capacity = grown;
-    }
-    // Alignment gaps are zeroed so that two recordings of the same commands give the same bytes.
+    const size_t start = AlignOffset(m_Size, alignment);
+    if (start + bytes > m_Capacity && !GrowTo(GrownCommandCapacity(m_Capacity, m_GrowthStep, start, bytes)))
+        return nullptr;
     if (start > m_Size)
-        std::memset(m_Data + m_Size, 0, start - m_Size);
-    m_Size = end;
+        ZeroGap(m_Size, start);
+    m_Size = start + bytes;
     return m_Data + start;
 }

@@ -100,12 +100,13 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     const bool savedStencilFlag = context.applyStencilState;
     context.applyStencilState = true;
     const uint8_t* data = stream.Data();
+    const size_t size = stream.Size();
     uint32_t previous = cbexec::kNoPreviousCommand;
     size_t offset = 0;
-    while (offset < stream.Size())
+    while (offset < size)
     {
         const size_t kindOffset = AlignCommandOffset(offset, 4);
-        if (kindOffset + sizeof(uint32_t) > stream.Size())
+        if (kindOffset + sizeof(uint32_t) > size)
             break;
         const auto kind = cbexec::ReadAt<uint32_t>(data, kindOffset);
         if (kind >= kCommandKindCount)
@@ -114,12 +115,13 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
             result.stoppedAtUnknownKind = true;
             break;
         }
-        const CommandPayloadLayout& layout = GetCommandPayloadLayout(kind);
+        const CommandPayloadLayout& layout = kCommandPayloadLayouts[kind];
         const size_t payloadOffset = AlignCommandOffset(kindOffset + sizeof(uint32_t), layout.alignment);
-        if (payloadOffset + layout.fixedBytes > stream.Size())
+        // A stream cut short inside a payload ends the run there.
+        if (payloadOffset + layout.fixedBytes > size)
             break;
-        const size_t payloadBytes = cbexec::PayloadBytes(data, payloadOffset, layout);
-        if (payloadOffset + payloadBytes > stream.Size())
+        const size_t payloadBytes = layout.elementBytes == 0 ? layout.fixedBytes : cbexec::PayloadBytes(data, payloadOffset, layout);
+        if (payloadOffset + payloadBytes > size)
             break;
         if (cbexec::RunCommand(kind, data + payloadOffset, context))
         {

@@ -95,17 +95,11 @@ bool RenderingCommandBuffer::AppendCommand(CommandKind kind, const void* payload
     const auto kindValue = static_cast<uint32_t>(kind);
     if (kindValue >= kCommandKindCount)
         return false;
-    const size_t before = m_Stream.Size();
-    uint8_t* kindSlot = m_Stream.Reserve(sizeof(uint32_t), alignof(uint32_t));
-    if (kindSlot == nullptr)
+    uint8_t* kindSlot;
+    uint8_t* payloadSlot;
+    if (!m_Stream.ReserveCommand(bytes, GetCommandPayloadLayout(kindValue).alignment, kindSlot, payloadSlot))
         return false;
     std::memcpy(kindSlot, &kindValue, sizeof(kindValue));
-    uint8_t* payloadSlot = m_Stream.Reserve(bytes, GetCommandPayloadLayout(kindValue).alignment);
-    if (payloadSlot == nullptr)
-    {
-        m_Stream.Truncate(before);
-        return false;
-    }
     if (bytes != 0)
         std::memcpy(payloadSlot, payload, bytes);
     m_Dirty = true;
@@ -224,16 +218,6 @@ void RenderingCommandBuffer::GetTemporaryRT(const TemporaryTargetRequest& reques
     payload.filterMode = request.filterMode;
     payload.useDeviceStereo = 1;
     Append(payload);
-}
-
-void RenderingCommandBuffer::ReleaseTemporaryRT(int32_t nameID)
-{
-    Append(ReleaseTemporaryRTPayload{nameID});
-}
-
-void RenderingCommandBuffer::SetGlobalFloat(int32_t nameID, float value)
-{
-    Append(SetGlobalFloatPayload{nameID, value});
 }
 
 void RenderingCommandBuffer::SetGlobalVector(int32_t nameID, const float value[4])

@@ -4,6 +4,7 @@
 // kept by instance ID in a side list, so the buffer outlives those objects and resolves them at each run.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -82,8 +83,9 @@ public:
     void Blit(const CommandTargetIdentifier& source, const CommandTargetIdentifier& destination, int32_t materialID, int32_t shaderPass,
         const float scale[2], const float offset[2]);
     void GetTemporaryRT(const TemporaryTargetRequest& request);
-    void ReleaseTemporaryRT(int32_t nameID);
-    void SetGlobalFloat(int32_t nameID, float value);
+    // The small global commands are recorded inline: scripts set many of them per frame.
+    void ReleaseTemporaryRT(int32_t nameID) { Append(ReleaseTemporaryRTPayload{nameID}); }
+    void SetGlobalFloat(int32_t nameID, float value) { Append(SetGlobalFloatPayload{nameID, value}); }
     void SetGlobalVector(int32_t nameID, const float value[4]);
     void SetGlobalTexture(int32_t nameID, const CommandTargetIdentifier& value);
 
@@ -93,7 +95,15 @@ public:
     template<class Payload>
     bool Append(const Payload& payload)
     {
-        return AppendCommand(CommandKindOf<Payload>::kind, &payload, sizeof(Payload));
+        constexpr auto kind = static_cast<uint32_t>(CommandKindOf<Payload>::kind);
+        uint8_t* kindSlot;
+        uint8_t* payloadSlot;
+        if (!m_Stream.ReserveCommand(sizeof(Payload), kCommandPayloadLayouts[kind].alignment, kindSlot, payloadSlot))
+            return false;
+        std::memcpy(kindSlot, &kind, sizeof(kind));
+        std::memcpy(payloadSlot, &payload, sizeof(Payload));
+        m_Dirty = true;
+        return true;
     }
 
     const CommandStream& Stream() const { return m_Stream; }
