@@ -1,13 +1,21 @@
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 namespace
@@ -46,11 +54,195 @@ void SetGlobalArray(ShaderPassContext& context, const uint8_t* payload, ShaderPr
         context.properties.SetArray(name, kind, payload + 8, count);
 }
 
-// Performs one known kind; false when this build cannot run it.
-bool RunCommand(uint32_t kind, const uint8_t* payload, ShaderPassContext& context)
+struct TemporaryTargetPair
 {
+    int32_t nameID;
+    RenderTexture* texture;
+};
+
+// One run's view of the buffer: its objects resolved once, the camera's target, the temporaries in use.
+struct RunState
+{
+    const RenderingCommandBuffer& buffer;
+    ShaderPassContext& context;
+    RenderTexture* cameraTarget;
+    std::vector<Texture*> textures;
+    std::vector<RenderTexture*> renderTargets;
+    std::vector<Material*> materials;
+    std::vector<TemporaryTargetPair> temporaries;
+    bool targetsChanged = false;
+};
+
+template<class T>
+std::vector<T*> ResolveObjects(const dynamic_array<int32_t>& ids)
+{
+    std::vector<T*> objects(ids.size(), nullptr);
+    for (size_t i = 0; i < ids.size(); ++i)
+        objects[i] = ids[i] != 0 ? dynamic_object_cast<T>(InstanceIdToObject(ids[i])) : nullptr;
+    return objects;
+}
+
+template<class T>
+T* ListEntry(const std::vector<T*>& list, int32_t index)
+{
+    return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : nullptr;
+}
+
+TemporaryTargetPair* FindTemporary(RunState& state, int32_t nameID)
+{
+    for (TemporaryTargetPair& pair : state.temporaries)
+        if (pair.nameID == nameID)
+            return &pair;
+    return nullptr;
+}
+
+// The target a recorded identifier names. out holds the object from the list (or null) on entry.
+bool GetAndCheckTarget(RunState& state, const RecordedTarget& target, const char* what, RenderTexture*& out)
+{
+    if (target.type == 1)
+    {
+        out = GetActiveRenderTexture(0);
+        return true;
+    }
+    if (target.type >= 2 && target.type <= 19)
+    {
+        if (target.type == 2)
+        {
+            out = state.cameraTarget;
+            return true;
+        }
+        LogMessageOnce(FormatString(kBuiltinTargetMissingFormat, int(target.type), state.buffer.GetName().c_str(), what), kScriptingWarning, 0);
+        return false;
+    }
+    if (target.nameID == -1)
+        return true;
+    if (TemporaryTargetPair* pair = FindTemporary(state, target.nameID); pair != nullptr && pair->texture != nullptr)
+    {
+        out = pair->texture;
+        return true;
+    }
+    const char* name = GetFastPropertyNameString(FastPropertyName{target.nameID});
+    LogMessageOnce(FormatString(kTemporaryTargetMissingFormat, name != nullptr ? name : "", state.buffer.GetName().c_str(), what), kScriptingWarning,
+        0);
+    return false;
+}
+
+bool RunBlit(RunState& state, const uint8_t* payload)
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (services.blit == nullptr)
+        return false;
+    const auto blit = ReadAt<BlitPayload>(payload, 0);
+    Texture* source = ListEntry(state.textures, blit.source.listIndex);
+    if (source == nullptr && blit.source.type == 1)
+    {
+        source = GetActiveRenderTexture(0);
+    }
+    else if (source == nullptr)
+    {
+        RenderTexture* sourceTarget = nullptr;
+        if (!GetAndCheckTarget(state, blit.source, "Blit source", sourceTarget))
+            return true;
+        source = sourceTarget;
+    }
+    RenderTexture* destination = ListEntry(state.renderTargets, blit.destination.listIndex);
+    if (!GetAndCheckTarget(state, blit.destination, "Blit destination", destination))
+        return true;
+    Material* material = ListEntry(state.materials, blit.materialIndex);
+    uint32_t flags = blit.destination.type != 1 ? 1u : 0u;
+    if (source != nullptr && material != nullptr)
+        flags |= 2u;
+    const Vector2f scale = material != nullptr ? Vector2f(1, 1) : Vector2f(blit.scale[0], blit.scale[1]);
+    const Vector2f offset = material != nullptr ? Vector2f(0, 0) : Vector2f(blit.offset[0], blit.offset[1]);
+    services.blit(state.context, source, destination, material, blit.shaderPass, scale, offset, flags);
+    state.targetsChanged = true;
+    return true;
+}
+
+bool RunGetTemporary(RunState& state, const uint8_t* payload)
+{
+    RenderBufferManager* manager = GetRenderBufferManagerPointer();
+    if (manager == nullptr)
+        return false;
+    const auto request = ReadAt<GetTemporaryRTPayload>(payload, 0);
+    RenderTextureDesc desc;
+    static_assert(sizeof(desc) == sizeof(request.desc), "the recorded description is the render texture description");
+    std::memcpy(&desc, &request.desc, sizeof(desc));
+    // Single-pass stereo is not a mode of this device, so a device-stereo request renders mono.
+    if (request.useDeviceStereo != 0)
+        desc.vrUsage = 0;
+    RenderTexture* texture = manager->GetTemporary(desc);
+    if (texture == nullptr)
+        return true;
+    texture->SetFilterMode(request.filterMode);
+    state.temporaries.push_back(TemporaryTargetPair{request.nameID, texture});
+    if (GetCommandExecutionServices().setGlobalTexture != nullptr)
+        GetCommandExecutionServices().setGlobalTexture(state.context, request.nameID, texture);
+    return true;
+}
+
+bool RunReleaseTemporary(RunState& state, const uint8_t* payload)
+{
+    TemporaryTargetPair* pair = FindTemporary(state, ReadAt<int32_t>(payload, 0));
+    if (pair == nullptr)
+        return true;
+    if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
+        manager->ReleaseTemporary(pair->texture);
+    *pair = state.temporaries.back();
+    state.temporaries.pop_back();
+    return true;
+}
+
+bool RunSetGlobalTexture(RunState& state, const uint8_t* payload)
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (services.setGlobalTexture == nullptr)
+        return false;
+    const auto command = ReadAt<SetGlobalTexturePayload>(payload, 0);
+    Texture* texture = ListEntry(state.textures, command.textureListIndex);
+    if (command.type != -1)
+    {
+        RenderTexture* target = nullptr;
+        if (!GetAndCheckTarget(state, RecordedTarget{command.type, command.targetNameID, -1}, "SetGlobalTexture", target))
+            return true;
+        if (target != nullptr)
+            texture = target;
+    }
+    services.setGlobalTexture(state.context, command.nameID, texture);
+    return true;
+}
+
+// One colour target is made active; several need the device's multiple-target binding, not run yet.
+bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
+{
+    const auto command = ReadAt<SetRenderTargetMultiPayload>(payload, 0);
+    if (command.colorCount != 1)
+        return false;
+    RenderTexture* color = ListEntry(state.renderTargets, command.colorListIndex[0]);
+    if (!GetAndCheckTarget(state, RecordedTarget{command.colorType[0], command.colorNameID[0], command.colorListIndex[0]},
+            "SetRenderTarget color buffer", color))
+        return true;
+    RenderTexture::SetActive(color, command.mipLevel, command.cubemapFace, command.depthSlice);
+    state.targetsChanged = true;
+    return true;
+}
+
+// Performs one known kind; false when this build cannot run it.
+bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
+{
+    ShaderPassContext& context = state.context;
     switch (static_cast<CommandKind>(kind))
     {
+    case CommandKind::Blit:
+        return RunBlit(state, payload);
+    case CommandKind::GetTemporaryRT:
+        return RunGetTemporary(state, payload);
+    case CommandKind::ReleaseTemporaryRT:
+        return RunReleaseTemporary(state, payload);
+    case CommandKind::SetGlobalTexture:
+        return RunSetGlobalTexture(state, payload);
+    case CommandKind::SetRenderTargetMulti:
+        return RunSetRenderTargets(state, payload);
     case CommandKind::SetGlobalFloat:
         context.properties.SetFloat(FastPropertyName{ReadAt<int32_t>(payload, 0)}, ReadAt<float>(payload, 4));
         return true;
@@ -91,12 +283,15 @@ bool RunCommand(uint32_t kind, const uint8_t* payload, ShaderPassContext& contex
 }
 }
 
-CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context)
+CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera)
 {
     CommandStreamRunResult result;
     const CommandStream& stream = buffer.Stream();
     if (stream.Size() == 0)
         return result;
+    cbexec::RunState state{buffer, context, camera.target, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
+        cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()), {}};
+    RenderTexture* savedTarget = GetActiveRenderTexture(0);
     const bool savedStencilFlag = context.applyStencilState;
     context.applyStencilState = true;
     const uint8_t* data = stream.Data();
@@ -123,7 +318,7 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         const size_t payloadBytes = layout.elementBytes == 0 ? layout.fixedBytes : cbexec::PayloadBytes(data, payloadOffset, layout);
         if (payloadOffset + payloadBytes > size)
             break;
-        if (cbexec::RunCommand(kind, data + payloadOffset, context))
+        if (cbexec::RunCommand(state, kind, data + payloadOffset))
         {
             ++result.commandsRun;
         }
@@ -138,6 +333,12 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         previous = kind;
         offset = payloadOffset + payloadBytes;
     }
+    // Temporaries the buffer did not release go back to the pool.
+    if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
+        for (const cbexec::TemporaryTargetPair& pair : state.temporaries)
+            manager->ReleaseTemporary(pair.texture);
+    if (state.targetsChanged)
+        RenderTexture::SetActive(savedTarget);
     context.applyStencilState = savedStencilFlag;
     return result;
 }

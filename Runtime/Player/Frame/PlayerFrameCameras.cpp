@@ -5,7 +5,12 @@
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/LightShaderConstants.h"
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -32,13 +37,32 @@ void UpdateChangedRenderers()
         manager->UpdateAll(GetCullingScene());
 }
 
-// The command buffers a camera lists at an event run in list order against the event's pass context.
+// The command buffers a camera lists at an event run in list order against the event's pass context, with
+// the camera's target as their camera target.
 void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue*)
 {
     if (event < 0 || event >= kCameraEventCount)
         return;
+    CommandStreamCamera target;
+    target.target = dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
     for (RenderingCommandBuffer* buffer : camera.GetCommandBuffers(event))
-        ExecuteCommandStream(*buffer, context);
+        ExecuteCommandStream(*buffer, context, target);
+}
+
+// A recorded blit: through its material when it has one, else the copy material.
+void BlitForCommandBuffer(ShaderPassContext& context, Texture* source, RenderTexture* destination, Material* material, int32_t pass,
+    const Vector2f& scale, const Vector2f& offset, uint32_t flags)
+{
+    if (material != nullptr)
+        BlitWithMaterial(context, source, destination, 0, *material, pass, flags, -1, scale, offset);
+    else
+        BlitTexture(context, source, destination, 0, scale, offset, flags);
+}
+
+void SetGlobalTextureForCommandBuffer(ShaderPassContext& context, int32_t nameID, Texture* texture)
+{
+    const TextureBindingRecord binding = MakeTextureBindingRecord(texture);
+    context.properties.SetTextureFromBinding(TexturePropertyNames(FastPropertyName{nameID}), &binding);
 }
 }
 
@@ -48,6 +72,8 @@ void InstallCameraFrameServices()
     CameraRenderServices& render = GetCameraRenderServices();
     render.prepareFrameRenderData = &UpdateChangedRenderers;
     render.executeCommandBuffers = &ExecuteCameraEventCommandBuffers;
+    GetCommandExecutionServices().blit = &BlitForCommandBuffer;
+    GetCommandExecutionServices().setGlobalTexture = &SetGlobalTextureForCommandBuffer;
     render.renderGUILayer = &RenderCameraGUILayer;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();

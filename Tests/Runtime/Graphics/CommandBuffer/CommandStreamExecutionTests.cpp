@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -126,5 +129,80 @@ TEST_F(CommandStreamRunTest, AnUnknownKindStopsTheRestAfterOneMessage)
     EXPECT_EQ(FloatOf(1), 1.0f);
     EXPECT_EQ(FloatOf(2), -1.0f);
     EXPECT_FALSE(m_Context.applyStencilState);
+}
+}
+
+namespace
+{
+struct RecordedBlitCall
+{
+    Texture* source;
+    RenderTexture* destination;
+    Material* material;
+    int32_t pass;
+    float scaleX;
+    uint32_t flags;
+};
+std::vector<RecordedBlitCall> s_CommandBlitCalls;
+
+class CommandStreamDeviceKindsTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        s_CommandBlitCalls.clear();
+        GetCommandExecutionServices().blit = [](ShaderPassContext&, Texture* source, RenderTexture* destination, Material* material, int32_t pass,
+                                                 const Vector2f& scale, const Vector2f&, uint32_t flags) {
+            s_CommandBlitCalls.push_back(RecordedBlitCall{source, destination, material, pass, scale.x, flags});
+        };
+    }
+    void TearDown() override
+    {
+        GetCommandExecutionServices() = CommandExecutionServices{};
+        CommandStreamRunTest::TearDown();
+    }
+    void RecordBlit(const CommandTargetIdentifier& source, const CommandTargetIdentifier& destination)
+    {
+        const float scale[2] = {2, 2};
+        const float offset[2] = {0, 0};
+        m_Buffer->Blit(source, destination, 0, -1, scale, offset);
+    }
+};
+
+TEST_F(CommandStreamDeviceKindsTest, BlitsResolveTheirTargetsAndMissingOnesAreToldOnce)
+{
+    FastPropertyName grab;
+    InitFastPropertyName(grab, "_CommandRunGrab");
+    // The camera target into an object-less target, then from a temporary never obtained, then into a
+    // built-in target the camera does not have.
+    RecordBlit(CommandTargetIdentifier{2, -1, 0}, CommandTargetIdentifier{kUnusedTargetType, -1, 0});
+    RecordBlit(CommandTargetIdentifier{-4, grab.index, 0}, CommandTargetIdentifier{2, -1, 0});
+    RecordBlit(CommandTargetIdentifier{2, -1, 0}, CommandTargetIdentifier{5, -1, 0});
+    m_Buffer->ReleaseTemporaryRT(grab.index);
+
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ASSERT_EQ(s_CommandBlitCalls.size(), 2u) << "only the first blit of each run has both targets";
+    EXPECT_EQ(s_CommandBlitCalls[0].source, nullptr) << "the camera renders to the back buffer";
+    EXPECT_EQ(s_CommandBlitCalls[0].destination, nullptr);
+    EXPECT_EQ(s_CommandBlitCalls[0].material, nullptr);
+    EXPECT_EQ(s_CommandBlitCalls[0].scaleX, 2.0f) << "without a material the recorded scale is used";
+    EXPECT_EQ(s_CommandBlitCalls[0].flags, 1u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "CommandBuffer: temporary render texture _CommandRunGrab not found while executing Post (Blit source)",
+                                  "CommandBuffer: built-in render texture type 5 not found while executing Post (Blit destination)",
+                              }));
+}
+
+TEST_F(CommandStreamDeviceKindsTest, WithoutTheBlitEntryABlitIsToldOnceAsNotRun)
+{
+    GetCommandExecutionServices().blit = nullptr;
+    RecordBlit(CommandTargetIdentifier{2, -1, 0}, CommandTargetIdentifier{2, -1, 0});
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsSkipped, 1u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped."});
 }
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRender.h"
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -29,9 +30,8 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsRunAtTheirEvent)
     ASSERT_NE(listing, nullptr);
     ClearLogMessageOnceRecord();
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
-    const float scale[2] = {1, 1};
-    const float offset[2] = {0, 0};
-    buffer->Blit(CommandTargetIdentifier{}, CommandTargetIdentifier{2, -1, 0}, 0, -1, scale, offset);
+    const CommandTargetIdentifier colors[2] = {{2, -1, 0}, {2, -1, 0}};
+    buffer->SetRenderTargets(2, colors, nullptr, nullptr, CommandTargetIdentifier{}, 0, 0, 0, -1, 0);
     buffer->SetGlobalFloat(5, 2.5f);
     ASSERT_TRUE(listing->AddCommandBuffer(10, buffer));
 
@@ -45,7 +45,7 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsRunAtTheirEvent)
         EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
         FireCameraEvent(*listing, 10, context, nullptr);
         FireCameraEvent(*listing, 10, context, nullptr);
-        // The blit this build cannot run yet is told once; the global value is set.
+        // The two-target binding this build cannot run yet is told once; the global value is set.
         EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
         const int position = context.properties.FindProperty(FastPropertyName{5}, kShaderPropFloat);
         ASSERT_GE(position, 0);
@@ -59,6 +59,7 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsRunAtTheirEvent)
     DeleteObject(plain);
     DeleteObject(listing);
     GetCameraRenderServices() = saved;
+    GetCommandExecutionServices() = CommandExecutionServices{};
     GetPlayerFrameServices() = PlayerFrameServices{};
 }
 }
