@@ -1,16 +1,22 @@
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -70,8 +76,105 @@ struct RunState
     std::vector<RenderTexture*> renderTargets;
     std::vector<Material*> materials;
     std::vector<TemporaryTargetPair> temporaries;
+    GfxDevice* device;
     bool targetsChanged = false;
+    bool scissorChanged = false;
 };
+
+// What a run may change on the device and puts back at its end.
+struct SavedDeviceState
+{
+    float depthBias = 0.0f;
+    float slopeDepthBias = 0.0f;
+    bool scissorOn = false;
+    RectInt scissor;
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+};
+
+SavedDeviceState SaveDeviceState(GfxDevice& device)
+{
+    SavedDeviceState saved;
+    device.QueryDepthBiasOffset(saved.depthBias, saved.slopeDepthBias);
+    saved.scissorOn = device.IsScissorTestOn();
+    if (saved.scissorOn)
+        saved.scissor = device.QueryScissorRect();
+    saved.world = device.QueryWorldMatrix();
+    saved.view = device.QueryViewMatrix();
+    saved.projection = device.QueryProjectionMatrix();
+    return saved;
+}
+
+void RestoreDeviceState(GfxDevice& device, const SavedDeviceState& saved, bool scissorChanged)
+{
+    device.SetDepthBiasOffset(saved.depthBias, saved.slopeDepthBias);
+    if (scissorChanged)
+    {
+        if (saved.scissorOn)
+            device.EnableScissorRect(saved.scissor);
+        else
+            device.DisableScissorTest();
+    }
+    device.LoadProjectionMatrix(saved.projection);
+    device.LoadViewMatrix(saved.view);
+    device.LoadWorldMatrix(saved.world);
+}
+
+RectInt RectFromFloats(const uint8_t* payload)
+{
+    const auto values = ReadAt<std::array<float, 4>>(payload, 0);
+    return RectInt{int32_t(std::lround(values[0])), int32_t(std::lround(values[1])), int32_t(std::lround(values[2])), int32_t(std::lround(values[3]))};
+}
+
+// The kinds that are plain device calls; false without a device.
+bool RunDeviceCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    switch (kind)
+    {
+    case CommandKind::SetViewport:
+        device->SetViewportRect(RectFromFloats(payload));
+        return true;
+    case CommandKind::EnableScissorRect:
+        device->EnableScissorRect(RectFromFloats(payload));
+        state.scissorChanged = true;
+        return true;
+    case CommandKind::DisableScissorRect:
+        device->DisableScissorTest();
+        state.scissorChanged = true;
+        return true;
+    case CommandKind::ClearRenderTarget:
+    {
+        const auto color = ReadAt<std::array<float, 4>>(payload, 0);
+        device->ClearTargets(ReadAt<uint32_t>(payload, 16), ColorRGBAf(color[0], color[1], color[2], color[3]), ReadAt<float>(payload, 20),
+            ReadAt<uint32_t>(payload, 24));
+        return true;
+    }
+    case CommandKind::SetViewProjectionMatrices:
+    {
+        const bool hasProjection = payload[128] != 0;
+        const bool hasView = payload[129] != 0;
+        if (hasProjection)
+            device->LoadProjectionMatrix(ReadAt<Matrix4x4f>(payload, 0));
+        if (hasView)
+            device->LoadViewMatrix(ReadAt<Matrix4x4f>(payload, 64));
+        else if (hasProjection)
+            device->RefreshViewProjection();
+        return true;
+    }
+    case CommandKind::SetGlobalDepthBias:
+        device->SetDepthBiasOffset(ReadAt<float>(payload, 0), ReadAt<float>(payload, 4));
+        return true;
+    case CommandKind::SetInvertCulling:
+        device->SetInvertCulling(payload[0] != 0);
+        return true;
+    default:
+        return false;
+    }
+}
 
 template<class T>
 std::vector<T*> ResolveObjects(const dynamic_array<int32_t>& ids)
@@ -243,6 +346,14 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
         return RunSetGlobalTexture(state, payload);
     case CommandKind::SetRenderTargetMulti:
         return RunSetRenderTargets(state, payload);
+    case CommandKind::SetViewport:
+    case CommandKind::EnableScissorRect:
+    case CommandKind::DisableScissorRect:
+    case CommandKind::ClearRenderTarget:
+    case CommandKind::SetViewProjectionMatrices:
+    case CommandKind::SetGlobalDepthBias:
+    case CommandKind::SetInvertCulling:
+        return RunDeviceCommand(state, static_cast<CommandKind>(kind), payload);
     case CommandKind::SetGlobalFloat:
         context.properties.SetFloat(FastPropertyName{ReadAt<int32_t>(payload, 0)}, ReadAt<float>(payload, 4));
         return true;
@@ -290,7 +401,11 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     if (stream.Size() == 0)
         return result;
     cbexec::RunState state{buffer, context, camera.target, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
-        cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()), {}};
+        cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()), {},
+        GetGfxDeviceInstancePointer()};
+    cbexec::SavedDeviceState savedDevice;
+    if (state.device != nullptr)
+        savedDevice = cbexec::SaveDeviceState(*state.device);
     RenderTexture* savedTarget = GetActiveRenderTexture(0);
     const bool savedStencilFlag = context.applyStencilState;
     context.applyStencilState = true;
@@ -339,6 +454,8 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
             manager->ReleaseTemporary(pair.texture);
     if (state.targetsChanged)
         RenderTexture::SetActive(savedTarget);
+    if (state.device != nullptr)
+        cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);
     context.applyStencilState = savedStencilFlag;
     return result;
 }

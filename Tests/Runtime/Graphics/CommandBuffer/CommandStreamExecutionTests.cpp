@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 #include "Runtime/Math/Vector2.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -204,5 +208,76 @@ TEST_F(CommandStreamDeviceKindsTest, WithoutTheBlitEntryABlitIsToldOnceAsNotRun)
     const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
     EXPECT_EQ(result.commandsSkipped, 1u);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped."});
+}
+}
+
+namespace
+{
+class CommandStreamDeviceStateTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        SetGfxDeviceInstance(&m_Device);
+    }
+    void TearDown() override
+    {
+        SetGfxDeviceInstance(nullptr);
+        CommandStreamRunTest::TearDown();
+    }
+    std::vector<std::string> CallsNamed(std::initializer_list<const char*> prefixes) const
+    {
+        std::vector<std::string> picked;
+        for (const std::string& call : m_Device.Calls())
+            for (const char* prefix : prefixes)
+                if (call.rfind(prefix, 0) == 0)
+                    picked.push_back(call);
+        return picked;
+    }
+    orvan::test::RecordingGfxDevice m_Device;
+};
+
+TEST_F(CommandStreamDeviceStateTest, AnEmptyBufferRestoresNothing)
+{
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(m_Device.Calls(), std::vector<std::string>{});
+}
+
+TEST_F(CommandStreamDeviceStateTest, ScissorDepthBiasAndCullingRunAndTheScissorIsPutBack)
+{
+    const float scissor[4] = {2, 3, 40, 50};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::EnableScissorRect, scissor, sizeof(scissor)));
+    const float bias[2] = {1.5f, 2.0f};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalDepthBias, bias, sizeof(bias)));
+    const uint8_t invert = 1;
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetInvertCulling, &invert, 1));
+    m_Device.SetDepthBiasOffset(0.25f, 0.5f);
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsRun, 3u);
+    EXPECT_EQ(result.commandsSkipped, 0u);
+    // The scissor was off before the run, so it is switched off again; the matrices are set back.
+    EXPECT_EQ(CallsNamed({"EnableScissorRect", "DisableScissorTest", "SetInvertCulling", "Load"}),
+        (std::vector<std::string>{"EnableScissorRect(2,3,40,50)", "SetInvertCulling(true)", "DisableScissorTest()", "LoadProjectionMatrix()",
+            "LoadViewMatrix()", "LoadWorldMatrix()"}));
+    float restoredBias = 0.0f, restoredSlope = 0.0f;
+    m_Device.QueryDepthBiasOffset(restoredBias, restoredSlope);
+    EXPECT_EQ(restoredBias, 0.25f);
+    EXPECT_EQ(restoredSlope, 0.5f);
+}
+
+TEST_F(CommandStreamDeviceStateTest, AStreamStoppedByAnUnknownKindStillPutsTheDeviceBack)
+{
+    const float scissor[4] = {0, 0, 8, 8};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::EnableScissorRect, scissor, sizeof(scissor)));
+    const int32_t corrupt[3] = {8, 0, 90};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalFloatArray, corrupt, sizeof(corrupt)));
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::DisableScissorRect, nullptr, 0));
+    orvan::test::LogCapture log;
+    EXPECT_TRUE(ExecuteCommandStream(*m_Buffer, m_Context).stoppedAtUnknownKind);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(CallsNamed({"EnableScissorRect", "DisableScissorTest", "LoadWorldMatrix"}),
+        (std::vector<std::string>{"EnableScissorRect(0,0,8,8)", "DisableScissorTest()", "LoadWorldMatrix()"}))
+        << "the disable after the unknown kind never ran; the restore did";
 }
 }
