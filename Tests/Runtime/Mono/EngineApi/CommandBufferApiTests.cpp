@@ -11,6 +11,8 @@
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Mesh.h"
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Zorbel/InternalCall.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -188,5 +190,35 @@ TEST_F(CommandBufferApiTest, SeveralTargetsNeedOneToTheDevicesCount)
         EXPECT_EQ(payload.depthType, 2);
         EXPECT_EQ(payload.cubemapFace, -1);
     }
+}
+
+TEST_F(CommandBufferApiTest, ActionArraysShorterThanTheColoursAreRefused)
+{
+    using SetTargets = void(cbengine::native::Obj, cbengine::native::Obj, cbengine::native::In, cbengine::native::Obj, cbengine::native::Obj, int32_t,
+        int32_t);
+    auto* const setTargets = ZORBEL_ICALL(SetTargets,
+        "OrvanEngine.Rendering.CommandBuffer::SetRenderTargetMulti_Internal_Injected(OrvanEngine.Rendering.RenderTargetIdentifier[],"
+        "OrvanEngine.Rendering.RenderTargetIdentifier&,OrvanEngine.Rendering.RenderBufferLoadAction[],"
+        "OrvanEngine.Rendering.RenderBufferStoreAction[],OrvanEngine.Rendering.RenderBufferLoadAction,"
+        "OrvanEngine.Rendering.RenderBufferStoreAction)");
+    zorbel::Ref<CommandBuffer> buffer = zorbel::New<CommandBuffer>();
+    auto* native = reinterpret_cast<RenderingCommandBuffer*>(buffer->m_NativeHandle.value);
+    const RenderTargetIdentifier depth = RenderTargetIdentifier::FromType(2);
+    auto colors = Managed::System::Array<RenderTargetIdentifier>::New(2);
+    auto one = Managed::System::Array<int32_t>::New(1);
+    auto two = Managed::System::Array<int32_t>::New(2);
+    (*two)[0] = 2;
+    const std::string refused = "ArgumentException: The load and store action arrays need one entry for each of the 2 colour targets.";
+    EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), colors.Object(), &depth, one.Object(), two.Object(), 0, 0); }), refused);
+    EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), colors.Object(), &depth, two.Object(), one.Object(), 0, 0); }), refused);
+    EXPECT_EQ(native->Stream().Size(), 0u);
+    auto nine = Managed::System::Array<RenderTargetIdentifier>::New(9);
+    EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), nine.Object(), &depth, nullptr, nullptr, 0, 0); }),
+        "ArgumentException: Invalid render target count: 9; a command buffer records at most 8 colour targets.");
+    EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), colors.Object(), &depth, two.Object(), nullptr, 0, 0); }), "nothing");
+    SetRenderTargetMultiPayload payload;
+    std::memcpy(&payload, native->Stream().Data() + 4, sizeof(payload));
+    EXPECT_EQ(payload.colorLoad[0], 2);
+    EXPECT_EQ(payload.colorStore[0], 0);
 }
 }
