@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
@@ -330,12 +333,61 @@ bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
     return true;
 }
 
+// The recorded mesh with its material, every pass (-1) or the one given, at the recorded matrix.
+bool RunDrawMesh(RunState& state, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    const auto draw = ReadAt<DrawMeshPayload>(payload, 0);
+    const dynamic_array<CommandDrawRecord>& records = state.buffer.DrawRecords();
+    if (draw.drawRecordIndex < 0 || size_t(draw.drawRecordIndex) >= records.size())
+        return true;
+    const CommandDrawRecord& record = records[size_t(draw.drawRecordIndex)];
+    Mesh* mesh = dynamic_object_cast<Mesh>(InstanceIdToObject(record.meshInstanceID));
+    Material* material = ListEntry(state.materials, draw.materialIndex);
+    if (mesh == nullptr || material == nullptr)
+        return true;
+    const int32_t passCount = material->GetPassCount();
+    if (draw.shaderPass != -1 && (draw.shaderPass < 0 || draw.shaderPass >= passCount))
+    {
+        LogMessageOnce(FormatString(kInvalidDrawMeshPassFormat, int(draw.shaderPass)), kError, 0);
+        return true;
+    }
+    const ShaderPropertySheet* sheet =
+        draw.sheetIndex >= 0 && size_t(draw.sheetIndex) < state.buffer.PropertySheets().size() ? state.buffer.PropertySheets()[size_t(draw.sheetIndex)] : nullptr;
+    const int submeshCount = mesh->GetSubMeshCount();
+    const int submesh = submeshCount > 0 ? std::clamp(int(draw.submesh), 0, submeshCount - 1) : 0;
+    Matrix4x4f matrix;
+    std::memcpy(&matrix, draw.matrix, sizeof(draw.matrix));
+    device->LoadWorldMatrix(matrix);
+    const int32_t first = draw.shaderPass == -1 ? 0 : draw.shaderPass;
+    const int32_t last = draw.shaderPass == -1 ? passCount : draw.shaderPass + 1;
+    for (int32_t pass = first; pass < last; ++pass)
+    {
+        const int32_t channels = ApplyMaterialPass(material, pass, &state.context, 0);
+        if (channels == -1)
+            continue;
+        if (sheet != nullptr)
+            device->ApplySharedPropertySheet(sheet);
+        MeshDrawBuffers buffers;
+        DrawRangeRecord range;
+        if (!mesh->GetMeshBuffers(buffers, uint32_t(channels)) || !mesh->GetSubMeshDrawRange(submesh, false, range))
+            continue;
+        device->DrawGeometry(buffers.indexBuffer, mesh->GetIndexFormat() == kMeshIndexFormat32 ? 4 : 2, buffers.vertexStreams, buffers.strides,
+            buffers.streamCount, &range, 1, buffers.declaration);
+    }
+    return true;
+}
+
 // Performs one known kind; false when this build cannot run it.
 bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 {
     ShaderPassContext& context = state.context;
     switch (static_cast<CommandKind>(kind))
     {
+    case CommandKind::DrawMesh:
+        return RunDrawMesh(state, payload);
     case CommandKind::Blit:
         return RunBlit(state, payload);
     case CommandKind::GetTemporaryRT:

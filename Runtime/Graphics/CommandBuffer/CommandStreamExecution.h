@@ -1,6 +1,6 @@
 #pragma once
 // Replaying a command buffer's stream: the objects it names are resolved once per run; the global property and
-// keyword kinds change the pass context; blits, temporaries, one-target binds and global textures go to the
+// keyword kinds change the pass context; mesh draws, blits, temporaries, one-target binds and global textures go to the
 // device through the execution services. Kinds this build cannot run yet say so once per kind and are skipped;
 // an unknown kind stops the stream. The pass context's stencil flag is set for the run and given back.
 #include <cstdint>
@@ -33,5 +33,6 @@ constexpr const char* kUnknownCommandFormat = "Unknown RenderingCommandBuffer co
 constexpr const char* kCommandNotRunFormat = "Command buffer %s: command type %d cannot be run by this build yet and is skipped.";
 constexpr const char* kBuiltinTargetMissingFormat = "CommandBuffer: built-in render texture type %i not found while executing %s (%s)";
 constexpr const char* kTemporaryTargetMissingFormat = "CommandBuffer: temporary render texture %s not found while executing %s (%s)";
+constexpr const char* kInvalidDrawMeshPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawMesh";
 constexpr const char* kComputeCommandsUnsupported =
     "Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched.";

@@ -13,6 +13,9 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -279,5 +282,24 @@ TEST_F(CommandStreamDeviceStateTest, AStreamStoppedByAnUnknownKindStillPutsTheDe
     EXPECT_EQ(CallsNamed({"EnableScissorRect", "DisableScissorTest", "LoadWorldMatrix"}),
         (std::vector<std::string>{"EnableScissorRect(0,0,8,8)", "DisableScissorTest()", "LoadWorldMatrix()"}))
         << "the disable after the unknown kind never ran; the restore did";
+}
+
+TEST_F(CommandStreamDeviceStateTest, DrawMeshRefusesAPassTheMaterialDoesNotHaveOnce)
+{
+    Mesh* mesh = CreateObject<Mesh>();
+    Material* material = CreateObject<Material>();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->GetPassCount(), 0);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_Buffer->DrawMesh(identity, mesh->GetInstanceID(), material->GetInstanceID(), 0, 0, nullptr);
+    m_Buffer->DrawMesh(identity, mesh->GetInstanceID(), material->GetInstanceID(), 0, -1, nullptr);
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"RenderingCommandBuffer: invalid pass index 0 in DrawMesh"});
+    EXPECT_EQ(CallsNamed({"DrawGeometry", "SetShaders"}), std::vector<std::string>{}) << "every pass of none draws nothing";
+    DeleteObject(mesh);
+    DeleteObject(material);
 }
 }
