@@ -318,6 +318,19 @@ bool RunSetGlobalTexture(RunState& state, const uint8_t* payload)
     return true;
 }
 
+// Kind 11: one target with its mip, face and slice.
+bool RunSetRenderTarget(RunState& state, const uint8_t* payload)
+{
+    const auto fields = ReadAt<std::array<int32_t, 6>>(payload, 0);
+    const RecordedTarget target{fields[1], fields[2], fields[0]};
+    RenderTexture* color = ListEntry(state.renderTargets, target.listIndex);
+    if (!GetAndCheckTarget(state, target, "SetRenderTarget", color))
+        return true;
+    RenderTexture::SetActive(color, fields[3], fields[4], fields[5]);
+    state.targetsChanged = true;
+    return true;
+}
+
 // One colour target is made active; several need the device's multiple-target binding, not run yet.
 bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
 {
@@ -396,6 +409,8 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
         return RunReleaseTemporary(state, payload);
     case CommandKind::SetGlobalTexture:
         return RunSetGlobalTexture(state, payload);
+    case CommandKind::SetRenderTarget:
+        return RunSetRenderTarget(state, payload);
     case CommandKind::SetRenderTargetMulti:
         return RunSetRenderTargets(state, payload);
     case CommandKind::SetViewport:

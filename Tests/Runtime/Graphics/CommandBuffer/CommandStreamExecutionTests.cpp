@@ -187,6 +187,9 @@ TEST_F(CommandStreamDeviceKindsTest, BlitsResolveTheirTargetsAndMissingOnesAreTo
     RecordBlit(CommandTargetIdentifier{-4, grab.index, 0}, CommandTargetIdentifier{2, -1, 0});
     RecordBlit(CommandTargetIdentifier{2, -1, 0}, CommandTargetIdentifier{5, -1, 0});
     m_Buffer->ReleaseTemporaryRT(grab.index);
+    // One target through the single-target kind: list index 0 (no object), type 6, name -1, mip, face, slice.
+    const int32_t single[7] = {0, 6, -1, 0, -1, 0, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRenderTarget, single, sizeof(single)));
 
     orvan::test::LogCapture log;
     ExecuteCommandStream(*m_Buffer, m_Context);
@@ -200,6 +203,7 @@ TEST_F(CommandStreamDeviceKindsTest, BlitsResolveTheirTargetsAndMissingOnesAreTo
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{
                                   "CommandBuffer: temporary render texture _CommandRunGrab not found while executing Post (Blit source)",
                                   "CommandBuffer: built-in render texture type 5 not found while executing Post (Blit destination)",
+                                  "CommandBuffer: built-in render texture type 6 not found while executing Post (SetRenderTarget)",
                               }));
 }
 
