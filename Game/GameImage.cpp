@@ -31,6 +31,7 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Stages/RenderProbe.h"
+#include "Game/Stages/CommandBufferSamples.h"
 #include "Game/Stages/ImageEffectSamples.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/StageFrameStats.h"
@@ -174,6 +175,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);
     RegisterImageEffectSamples(b);
+    RegisterCommandBufferSamples(b);
     RegisterRenderProbe(b);
 }
 

@@ -1670,6 +1670,39 @@ TEST_F(PlayerRunTest, TheImageEffectsStageRunsItsCamerasEffectsInComponentOrder)
             EXPECT_TRUE(near(halved.At(x, y), {r[0] / 2, r[1], r[2]})) << x << ", " << y;
         }
 }
+// Stage command-buffers: the camera-sprite scene, copied at the camera's last event into a temporary and blitted
+// back through the inverting shader by a script's command buffer, shows every sampled pixel of the plain frame
+// exactly inverted.
+TEST_F(PlayerRunTest, TheCommandBuffersStageInvertsTheCameraImageThroughACommandBuffer)
+{
+    const auto playStage = [this](const char* stage, const char* frames) {
+        const std::filesystem::path app = folder / stage;
+        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, app.string()}, folder / (std::string(stage) + "-data.log"));
+        EXPECT_EQ(made.status, 0) << made.output;
+        return RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-capture", (folder / frames).string(), "--host-frames", "2"},
+            folder / (std::string(stage) + "-run.log"));
+    };
+    const ProgramRun plain = playStage("camera-sprite", "plain-frames");
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const ProgramRun run = playStage("command-buffers", "inverted-frames");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|not found while executing|cannot be run|CommandBufferInvert needs)")),
+        std::vector<std::string>{})
+        << run.output;
+    const RgbaImage reference = ReadPng(folder / "plain-frames" / "frame-000002.png");
+    const RgbaImage inverted = ReadPng(folder / "inverted-frames" / "frame-000002.png");
+    ASSERT_FALSE(reference.pixels.empty());
+    ASSERT_EQ(inverted.width, reference.width);
+    ASSERT_EQ(inverted.height, reference.height);
+    // A grid over the clear colour and every checker square of the sprite in the middle.
+    for (uint32_t gy = 1; gy < 16; ++gy)
+        for (uint32_t gx = 1; gx < 16; ++gx)
+        {
+            const uint32_t x = reference.width * gx / 16, y = reference.height * gy / 16;
+            const std::vector<int> r = reference.At(x, y);
+            EXPECT_EQ(inverted.At(x, y), (std::vector<int>{255 - r[0], 255 - r[1], 255 - r[2], r[3]})) << x << ", " << y;
+        }
+}
 // With the real clock the script's frames are delivered as they come: the taps, the tilt and the buttons reach
 // the level as on the virtual clock.
 TEST(LevelRealClockRun, TheRealClockPlaysTheScriptsFrames)

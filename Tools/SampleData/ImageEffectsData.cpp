@@ -197,6 +197,16 @@ bool AddCameraImageEffects(SampleFileBuilder& scene)
 }
 }
 
+bool AddSampleImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload)
+{
+    return AddImageEffectShaders(assets, preload);
+}
+
+void MapSampleImageEffectShaders(SampleFileBuilder& managers)
+{
+    MapImageEffectShaders(managers);
+}
+
 std::string ImageEffectShaderText(const char* step, const char* source, const char* uniforms)
 {
     return std::string("#version 300 es\n"

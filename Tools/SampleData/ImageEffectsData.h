@@ -26,6 +26,10 @@ inline constexpr int64_t kMotionCameraLocalID = 74;
 inline constexpr int64_t kMotionVectorProbeLocalID = 75;
 
 DataFiles MakeImageEffectsData(SampleDataSession& session);
+// The stage's sample shaders as assets of the global managers' file, and their names in its ScriptMapper; for
+// the other stages that draw through them.
+bool AddSampleImageEffectShaders(SampleFileBuilder& assets, PreloadData& preload);
+void MapSampleImageEffectShaders(SampleFileBuilder& managers);
 // The GLSL ES 3.00 text of a full-screen pass whose fragment runs `step` on `vec4 c`, the texel of `source` (the
 // texture property it declares) at `v_uv`; `uniforms` are declared before it.
 std::string ImageEffectShaderText(const char* step, const char* source = "_MainTex", const char* uniforms = "");

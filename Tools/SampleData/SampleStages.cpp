@@ -12,6 +12,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/DamagedScenes.h"
 #include "Tools/SampleData/EffectsData.h"
+#include "Tools/SampleData/CommandBuffersData.h"
 #include "Tools/SampleData/ImageEffectsData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
@@ -154,6 +155,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeScriptRenderingData(session));
     if (stage == "image-effects")
         return WriteDataFolder(appFolder, MakeImageEffectsData(session));
+    if (stage == "command-buffers")
+        return WriteDataFolder(appFolder, MakeCommandBuffersData(session));
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }
@@ -161,7 +164,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "all"};
     return names;
 }
 

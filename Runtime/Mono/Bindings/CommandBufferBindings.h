@@ -1,4 +1,4 @@
 #pragma once
-// The native side of the managed CommandBuffer. The engine cannot record command lists yet: a new buffer gets
-// no native list, and every recording call says once that it is not supported and records nothing.
+// The native side of the managed CommandBuffer: each wrapper holds one native command buffer (one reference)
+// and its calls record into it. Registering also lets cameras keep a reference per listing.
 void RegisterCommandBufferBindings();

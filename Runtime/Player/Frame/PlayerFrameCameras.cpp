@@ -5,6 +5,13 @@
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/LightShaderConstants.h"
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
+#include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -30,16 +37,32 @@ void UpdateChangedRenderers()
         manager->UpdateAll(GetCullingScene());
 }
 
-// This build has no command buffers to run; a camera that lists some is told so once.
-// What this build cannot do is told once per installation of the hooks (once per run).
-bool s_CommandBuffersReported = false;
-
-void ReportCommandBuffersUnsupported(Camera& camera, int event, ShaderPassContext&, RenderNodeQueue*)
+// The command buffers a camera lists at an event run in list order against the event's pass context, with
+// the camera's target as their camera target.
+void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue*)
 {
-    if (s_CommandBuffersReported || event < 0 || event >= kCameraEventCount || camera.GetCommandBuffers(event).empty())
+    if (event < 0 || event >= kCameraEventCount)
         return;
-    s_CommandBuffersReported = true;
-    WarningStringObject("Command buffers are not supported in this build: the camera's command buffers are not executed.", camera.GetInstanceID());
+    CommandStreamCamera target;
+    target.target = dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
+    for (RenderingCommandBuffer* buffer : camera.GetCommandBuffers(event))
+        ExecuteCommandStream(*buffer, context, target);
+}
+
+// A recorded blit: through its material when it has one, else the copy material.
+void BlitForCommandBuffer(ShaderPassContext& context, Texture* source, RenderTexture* destination, Material* material, int32_t pass,
+    const Vector2f& scale, const Vector2f& offset, uint32_t flags)
+{
+    if (material != nullptr)
+        BlitWithMaterial(context, source, destination, 0, *material, pass, flags, -1, scale, offset);
+    else
+        BlitTexture(context, source, destination, 0, scale, offset, flags);
+}
+
+void SetGlobalTextureForCommandBuffer(ShaderPassContext& context, int32_t nameID, Texture* texture)
+{
+    const TextureBindingRecord binding = MakeTextureBindingRecord(texture);
+    context.properties.SetTextureFromBinding(TexturePropertyNames(FastPropertyName{nameID}), &binding);
 }
 }
 
@@ -48,9 +71,10 @@ void InstallCameraFrameServices()
     // What a camera's render needs of the renderers, the scripts and the command buffers.
     CameraRenderServices& render = GetCameraRenderServices();
     render.prepareFrameRenderData = &UpdateChangedRenderers;
-    render.executeCommandBuffers = &ReportCommandBuffersUnsupported;
+    render.executeCommandBuffers = &ExecuteCameraEventCommandBuffers;
+    GetCommandExecutionServices().blit = &BlitForCommandBuffer;
+    GetCommandExecutionServices().setGlobalTexture = &SetGlobalTextureForCommandBuffer;
     render.renderGUILayer = &RenderCameraGUILayer;
-    s_CommandBuffersReported = false;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();
     services.anyCameraWantsMotionVectors = [] { return GetCameraRegistry().AnyCameraWantsMotionVectors(); };

@@ -1,7 +1,9 @@
-// The managed command buffer: its checks and defaults ahead of the native list, a release that happens once,
-// and the submesh clamp of DrawMesh, which warns before any argument error.
+// The managed command buffer: its checks and defaults ahead of the native buffer, the reference it holds and
+// gives back once, what its calls record, and the submesh clamp of DrawMesh, which warns before any argument error.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Mesh.h"
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Zorbel/InternalCall.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
@@ -20,9 +25,6 @@ namespace
 namespace cbengine = Managed::OrvanEngine;
 using cbengine::Rendering::CommandBuffer;
 using cbengine::Rendering::RenderTargetIdentifier;
-
-constexpr const char* kRecordingUnsupported =
-    "Command buffers are not supported: the engine cannot record rendering commands yet, so nothing is recorded.";
 
 class CommandBufferApiTest : public BindingTest
 {
@@ -78,17 +80,78 @@ TEST_F(CommandBufferApiTest, ABadSubmeshIsClampedWithAWarningBeforeTheMaterialIs
     EXPECT_EQ(log.CountOfType(LogType_Warning), 0u);
 }
 
-TEST_F(CommandBufferApiTest, WithoutCommandRecordingABufferHasNoListAndReleasesNothing)
+TEST_F(CommandBufferApiTest, AWrapperOwnsOneReferenceOfItsNativeBufferAndGivesItBackOnce)
 {
-    orvan::test::LogCapture log;
     zorbel::Ref<CommandBuffer> buffer = zorbel::New<CommandBuffer>();
-    EXPECT_EQ(buffer->m_NativeHandle.value, 0);
+    auto* native = reinterpret_cast<RenderingCommandBuffer*>(buffer->m_NativeHandle.value);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetName(), "Unnamed command buffer");
+    buffer->set_name(Managed::System::String::FromUtf8("Grab pass"));
+    EXPECT_EQ(native->GetName(), "Grab pass");
     buffer->SetGlobalFloat(3, 1.0f);
     buffer->GetTemporaryRT(4, 64, 64, 0, 1);
+    buffer->SetGlobalVector(5, cbengine::Vector4{1, 2, 3, 4});
+    EXPECT_EQ(native->Stream().Size(), 12u + 60u + 24u);
+    buffer->Clear();
+    EXPECT_EQ(native->Stream().Size(), 0u);
+
+    // A camera listing keeps the buffer alive past the wrapper.
+    native->Retain();
     EXPECT_EQ(Raised([&] { buffer->Dispose(); }), "nothing");
     EXPECT_EQ(Raised([&] { buffer->Dispose(); }), "nothing");
-    EXPECT_EQ(Raised([&] { buffer->ReleaseBuffer(); }), "ArgumentNullException: Value cannot be null.(_orvan_self)");
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{kRecordingUnsupported});
+    EXPECT_EQ(native->GetRefCount(), 1);
+    native->Release();
+}
+
+TEST_F(CommandBufferApiTest, EveryCallOnAReleasedBufferNamesTheMissingSelf)
+{
+    zorbel::Ref<CommandBuffer> buffer = zorbel::New<CommandBuffer>();
+    buffer->Dispose();
+    const RenderTargetIdentifier target = RenderTargetIdentifier::FromType(2);
+    const std::vector<std::function<void()>> calls = {
+        [&] { buffer->ReleaseBuffer(); },
+        [&] { buffer->set_name(Managed::System::String::FromUtf8("x")); },
+        [&] { buffer->Clear(); },
+        [&] { buffer->DrawMesh(MeshOfSubmeshes(1), cbengine::Matrix4x4::get_identity(), nullptr, 0, 0); },
+        [&] { buffer->Blit(target, target); },
+        [&] { buffer->GetTemporaryRT(1, 8, 8, 0, 0); },
+        [&] { buffer->ReleaseTemporaryRT(1); },
+        [&] { buffer->SetGlobalFloat(1, 0.0f); },
+        [&] { buffer->SetGlobalVector(1, cbengine::Vector4{}); },
+        [&] { buffer->SetGlobalTexture(1, target); },
+        [&] { buffer->SetRenderTarget(Managed::System::Array<RenderTargetIdentifier>::New(1), target); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        const std::string raised = Raised(calls[i]);
+        // DrawMesh checks its material on the managed side before the engine sees the buffer.
+        if (i == 3)
+            EXPECT_EQ(raised, "ArgumentNullException: Value cannot be null.(material)");
+        else
+            EXPECT_EQ(raised, "ArgumentNullException: Value cannot be null.(_orvan_self)") << i;
+    }
+}
+
+TEST_F(CommandBufferApiTest, BlitsRecordTheirSourceTextureOrIdentifier)
+{
+    zorbel::Ref<CommandBuffer> buffer = zorbel::New<CommandBuffer>();
+    auto* native = reinterpret_cast<RenderingCommandBuffer*>(buffer->m_NativeHandle.value);
+    RenderTargetIdentifier source = RenderTargetIdentifier::FromNameID(21);
+    const RenderTargetIdentifier camera = RenderTargetIdentifier::FromType(2);
+    buffer->Blit(source, camera);
+    buffer->Blit(zorbel::Ref<cbengine::Texture>(nullptr), camera, nullptr, 0);
+    BlitPayload first;
+    std::memcpy(&first, native->Stream().Data() + 4, sizeof(first));
+    EXPECT_EQ(first.source.nameID, 21);
+    EXPECT_EQ(first.destination.type, 2);
+    EXPECT_EQ(first.shaderPass, -1);
+    EXPECT_EQ(first.scale[0], 1.0f);
+    BlitPayload second;
+    std::memcpy(&second, native->Stream().Data() + 4 + 48 + 4, sizeof(second));
+    EXPECT_EQ(second.source.type, 20);
+    EXPECT_EQ(second.source.nameID, -1);
+    EXPECT_EQ(second.source.listIndex, 1);
+    EXPECT_EQ(native->TextureIDs()[1], 0);
 }
 
 TEST_F(CommandBufferApiTest, SeveralTargetsNeedOneToTheDevicesCount)
@@ -117,6 +180,45 @@ TEST_F(CommandBufferApiTest, SeveralTargetsNeedOneToTheDevicesCount)
         auto colors = Managed::System::Array<RenderTargetIdentifier>::New(supported);
         EXPECT_EQ(Raised([&] { buffer->SetRenderTarget(colors, depth); }), "nothing");
     }
-    EXPECT_TRUE(log.HasMessage(kRecordingUnsupported));
+    EXPECT_EQ(log.Count(), 0u);
+    auto* native = reinterpret_cast<RenderingCommandBuffer*>(buffer->m_NativeHandle.value);
+    if (supported >= 1 && supported <= kMaxCommandColorTargets)
+    {
+        SetRenderTargetMultiPayload payload;
+        std::memcpy(&payload, native->Stream().Data() + 4, sizeof(payload));
+        EXPECT_EQ(payload.colorCount, supported);
+        EXPECT_EQ(payload.depthType, 2);
+        EXPECT_EQ(payload.cubemapFace, -1);
+    }
+}
+
+TEST_F(CommandBufferApiTest, ActionArraysShorterThanTheColoursAreRefused)
+{
+    using SetTargets = void(cbengine::native::Obj, cbengine::native::Obj, cbengine::native::In, cbengine::native::Obj, cbengine::native::Obj, int32_t,
+        int32_t);
+    auto* const setTargets = ZORBEL_ICALL(SetTargets,
+        "OrvanEngine.Rendering.CommandBuffer::SetRenderTargetMulti_Internal_Injected(OrvanEngine.Rendering.RenderTargetIdentifier[],"
+        "OrvanEngine.Rendering.RenderTargetIdentifier&,OrvanEngine.Rendering.RenderBufferLoadAction[],"
+        "OrvanEngine.Rendering.RenderBufferStoreAction[],OrvanEngine.Rendering.RenderBufferLoadAction,"
+        "OrvanEngine.Rendering.RenderBufferStoreAction)");
+    zorbel::Ref<CommandBuffer> buffer = zorbel::New<CommandBuffer>();
+    auto* native = reinterpret_cast<RenderingCommandBuffer*>(buffer->m_NativeHandle.value);
+    const RenderTargetIdentifier depth = RenderTargetIdentifier::FromType(2);
+    auto colors = Managed::System::Array<RenderTargetIdentifier>::New(2);
+    auto one = Managed::System::Array<int32_t>::New(1);
+    auto two = Managed::System::Array<int32_t>::New(2);
+    (*two)[0] = 2;
+    const std::string refused = "ArgumentException: The load and store action arrays need one entry for each of the 2 colour targets.";
+    EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), colors.Object(), &depth, one.Object(), two.Object(), 0, 0); }), refused);
+    EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), colors.Object(), &depth, two.Object(), one.Object(), 0, 0); }), refused);
+    EXPECT_EQ(native->Stream().Size(), 0u);
+    auto nine = Managed::System::Array<RenderTargetIdentifier>::New(9);
+    EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), nine.Object(), &depth, nullptr, nullptr, 0, 0); }),
+        "ArgumentException: Invalid render target count: 9; a command buffer records at most 8 colour targets.");
+    EXPECT_EQ(Raised([&] { setTargets(buffer.Object(), colors.Object(), &depth, two.Object(), nullptr, 0, 0); }), "nothing");
+    SetRenderTargetMultiPayload payload;
+    std::memcpy(&payload, native->Stream().Data() + 4, sizeof(payload));
+    EXPECT_EQ(payload.colorLoad[0], 2);
+    EXPECT_EQ(payload.colorStore[0], 0);
 }
 }

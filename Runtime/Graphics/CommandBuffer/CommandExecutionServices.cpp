@@ -1,0 +1,7 @@
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
+
+CommandExecutionServices& GetCommandExecutionServices()
+{
+    static CommandExecutionServices services;
+    return services;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What running a command buffer needs of the render paths, which sit above this library: blits through a
+// material or the copy material, and global textures in a pass context. The player writes the entries when it
+// starts; a command whose entry is null is told once and skipped. Main thread.
+#include <cstdint>
+
+#include "Runtime/Math/Vector2.h"
+
+class Material;
+class RenderTexture;
+class Texture;
+struct ShaderPassContext;
+
+struct CommandExecutionServices
+{
+    // Source null: the active target (the back buffer); destination null: the back buffer. flags are the
+    // blit flags of the render paths (bit 0 binds the destination, bit 1 sets the main texture).
+    void (*blit)(ShaderPassContext& context, Texture* source, RenderTexture* destination, Material* material, int32_t pass,
+        const Vector2f& scale, const Vector2f& offset, uint32_t flags) = nullptr;
+    void (*setGlobalTexture)(ShaderPassContext& context, int32_t nameID, Texture* texture) = nullptr;
+};
+
+CommandExecutionServices& GetCommandExecutionServices();

@@ -1,0 +1,133 @@
+#pragma once
+// Payloads of the kinds the managed command buffer records, in stream layout. A payload never holds an object:
+// objects are indices into the buffer's side lists, resolved afresh at every execution.
+#include <cstdint>
+
+#include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
+
+constexpr int32_t kMaxCommandColorTargets = 8;
+// Target type written into slots that name neither a property nor an object.
+constexpr int32_t kUnusedTargetType = 20;
+
+struct RecordedTarget
+{
+    int32_t type;
+    int32_t nameID;
+    int32_t listIndex;
+};
+
+struct DrawMeshPayload
+{
+    float matrix[16];
+    int32_t materialIndex;
+    int16_t submesh;
+    int16_t shaderPass;
+    int32_t sheetIndex;
+    int32_t drawRecordIndex;
+};
+
+struct SetRenderTargetMultiPayload
+{
+    int32_t colorCount;
+    int32_t colorListIndex[kMaxCommandColorTargets];
+    int32_t colorType[kMaxCommandColorTargets];
+    int32_t colorNameID[kMaxCommandColorTargets];
+    int32_t depthListIndex;
+    int32_t depthType;
+    int32_t depthNameID;
+    int32_t mipLevel;
+    int32_t cubemapFace;
+    int32_t depthSlice;
+    uint8_t colorLoad[kMaxCommandColorTargets];
+    uint8_t colorStore[kMaxCommandColorTargets];
+    uint8_t depthLoad;
+    uint8_t depthStore;
+    uint8_t padding[2];
+};
+
+struct BlitPayload
+{
+    RecordedTarget source;
+    RecordedTarget destination;
+    int32_t materialIndex;
+    int16_t shaderPass;
+    int16_t padding;
+    float scale[2];
+    float offset[2];
+};
+
+// The render texture description of a temporary target, in recorded order.
+struct RecordedTextureDesc
+{
+    int32_t width;
+    int32_t height;
+    int32_t antiAliasing;
+    int32_t volumeDepth;
+    int32_t colorFormat;
+    int32_t depthClass;
+    int32_t dimension;
+    int32_t shadowSamplingMode;
+    int32_t stereoUsage;
+    int32_t flags;
+    int32_t memoryless;
+};
+
+struct GetTemporaryRTPayload
+{
+    int32_t nameID;
+    RecordedTextureDesc desc;
+    int32_t filterMode;
+    uint8_t useDeviceStereo;
+    uint8_t padding[3];
+};
+
+struct ReleaseTemporaryRTPayload
+{
+    int32_t nameID;
+};
+
+struct SetGlobalFloatPayload
+{
+    int32_t nameID;
+    float value;
+};
+
+struct SetGlobalVectorPayload
+{
+    int32_t nameID;
+    float value[4];
+};
+
+struct SetGlobalTexturePayload
+{
+    int32_t nameID;
+    int32_t textureListIndex;
+    int32_t type;
+    int32_t targetNameID;
+};
+
+// Each payload type with the kind it belongs to; the sizes are checked against the stream layout table.
+template<class Payload>
+struct CommandKindOf;
+#define ORVAN_COMMAND_PAYLOAD(PayloadType, Kind, Bytes)                                                    \
+    template<>                                                                                             \
+    struct CommandKindOf<PayloadType>                                                                      \
+    {                                                                                                      \
+        static constexpr CommandKind kind = CommandKind::Kind;                                             \
+    };                                                                                                     \
+    static_assert(sizeof(PayloadType) == (Bytes), #PayloadType " has its stream size");
+ORVAN_COMMAND_PAYLOAD(DrawMeshPayload, DrawMesh, 80)
+ORVAN_COMMAND_PAYLOAD(SetRenderTargetMultiPayload, SetRenderTargetMulti, 144)
+ORVAN_COMMAND_PAYLOAD(BlitPayload, Blit, 48)
+ORVAN_COMMAND_PAYLOAD(GetTemporaryRTPayload, GetTemporaryRT, 56)
+ORVAN_COMMAND_PAYLOAD(ReleaseTemporaryRTPayload, ReleaseTemporaryRT, 4)
+ORVAN_COMMAND_PAYLOAD(SetGlobalFloatPayload, SetGlobalFloat, 8)
+ORVAN_COMMAND_PAYLOAD(SetGlobalVectorPayload, SetGlobalVector, 20)
+ORVAN_COMMAND_PAYLOAD(SetGlobalTexturePayload, SetGlobalTexture, 16)
+#undef ORVAN_COMMAND_PAYLOAD
+
+// Flags of a recorded temporary-target description.
+constexpr int32_t kRecordedDescBaseFlags = 0x2 | 0x20 | 0x80;
+constexpr int32_t kRecordedDescSRGB = 0x4;
+constexpr int32_t kRecordedDescRandomWrite = 0x10;
+constexpr int32_t kRecordedDescDynamicScale = 0x400;

@@ -1,0 +1,528 @@
+#include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+
+namespace
+{
+namespace cbexec
+{
+constexpr uint32_t kNoPreviousCommand = 50;
+
+template<class T>
+T ReadAt(const uint8_t* data, size_t offset)
+{
+    T value;
+    std::memcpy(&value, data + offset, sizeof(T));
+    return value;
+}
+
+bool IsComputeKind(uint32_t kind)
+{
+    return kind >= static_cast<uint32_t>(CommandKind::SetComputeValueParam) && kind <= static_cast<uint32_t>(CommandKind::CopyCounterValue);
+}
+
+// A variable kind's payload size: its head plus count elements; the count is the head's last int.
+size_t PayloadBytes(const uint8_t* data, size_t payloadOffset, const CommandPayloadLayout& layout)
+{
+    if (layout.elementBytes == 0)
+        return layout.fixedBytes;
+    const auto count = ReadAt<int32_t>(data, payloadOffset + layout.fixedBytes - sizeof(int32_t));
+    return layout.fixedBytes + (count > 0 ? size_t(count) * layout.elementBytes : 0);
+}
+
+void SetGlobalArray(ShaderPassContext& context, const uint8_t* payload, ShaderPropertyKind kind)
+{
+    const FastPropertyName name{ReadAt<int32_t>(payload, 0)};
+    const auto count = ReadAt<int32_t>(payload, 4);
+    if (count > 0)
+        context.properties.SetArray(name, kind, payload + 8, count);
+}
+
+struct TemporaryTargetPair
+{
+    int32_t nameID;
+    RenderTexture* texture;
+};
+
+// One run's view of the buffer: its objects resolved once, the camera's target, the temporaries in use.
+struct RunState
+{
+    const RenderingCommandBuffer& buffer;
+    ShaderPassContext& context;
+    RenderTexture* cameraTarget;
+    std::vector<Texture*> textures;
+    std::vector<RenderTexture*> renderTargets;
+    std::vector<Material*> materials;
+    std::vector<TemporaryTargetPair> temporaries;
+    GfxDevice* device;
+    bool targetsChanged = false;
+    bool scissorChanged = false;
+};
+
+// What a run may change on the device and puts back at its end.
+struct SavedDeviceState
+{
+    float depthBias = 0.0f;
+    float slopeDepthBias = 0.0f;
+    bool scissorOn = false;
+    RectInt scissor;
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+};
+
+SavedDeviceState SaveDeviceState(GfxDevice& device)
+{
+    SavedDeviceState saved;
+    device.QueryDepthBiasOffset(saved.depthBias, saved.slopeDepthBias);
+    saved.scissorOn = device.IsScissorTestOn();
+    if (saved.scissorOn)
+        saved.scissor = device.QueryScissorRect();
+    saved.world = device.QueryWorldMatrix();
+    saved.view = device.QueryViewMatrix();
+    saved.projection = device.QueryProjectionMatrix();
+    return saved;
+}
+
+void RestoreDeviceState(GfxDevice& device, const SavedDeviceState& saved, bool scissorChanged)
+{
+    device.SetDepthBiasOffset(saved.depthBias, saved.slopeDepthBias);
+    if (scissorChanged)
+    {
+        if (saved.scissorOn)
+            device.EnableScissorRect(saved.scissor);
+        else
+            device.DisableScissorTest();
+    }
+    device.LoadProjectionMatrix(saved.projection);
+    device.LoadViewMatrix(saved.view);
+    device.LoadWorldMatrix(saved.world);
+}
+
+RectInt RectFromFloats(const uint8_t* payload)
+{
+    const auto values = ReadAt<std::array<float, 4>>(payload, 0);
+    return RectInt{int32_t(std::lround(values[0])), int32_t(std::lround(values[1])), int32_t(std::lround(values[2])), int32_t(std::lround(values[3]))};
+}
+
+// The kinds that are plain device calls; false without a device.
+bool RunDeviceCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    switch (kind)
+    {
+    case CommandKind::SetViewport:
+        device->SetViewportRect(RectFromFloats(payload));
+        return true;
+    case CommandKind::EnableScissorRect:
+        device->EnableScissorRect(RectFromFloats(payload));
+        state.scissorChanged = true;
+        return true;
+    case CommandKind::DisableScissorRect:
+        device->DisableScissorTest();
+        state.scissorChanged = true;
+        return true;
+    case CommandKind::ClearRenderTarget:
+    {
+        const auto color = ReadAt<std::array<float, 4>>(payload, 0);
+        device->ClearTargets(ReadAt<uint32_t>(payload, 16), ColorRGBAf(color[0], color[1], color[2], color[3]), ReadAt<float>(payload, 20),
+            ReadAt<uint32_t>(payload, 24));
+        return true;
+    }
+    case CommandKind::SetViewProjectionMatrices:
+    {
+        const bool hasProjection = payload[128] != 0;
+        const bool hasView = payload[129] != 0;
+        if (hasProjection)
+            device->LoadProjectionMatrix(ReadAt<Matrix4x4f>(payload, 0));
+        if (hasView)
+            device->LoadViewMatrix(ReadAt<Matrix4x4f>(payload, 64));
+        else if (hasProjection)
+            device->RefreshViewProjection();
+        return true;
+    }
+    case CommandKind::SetGlobalDepthBias:
+        device->SetDepthBiasOffset(ReadAt<float>(payload, 0), ReadAt<float>(payload, 4));
+        return true;
+    case CommandKind::SetInvertCulling:
+        device->SetInvertCulling(payload[0] != 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+template<class T>
+std::vector<T*> ResolveObjects(const dynamic_array<int32_t>& ids)
+{
+    std::vector<T*> objects(ids.size(), nullptr);
+    for (size_t i = 0; i < ids.size(); ++i)
+        objects[i] = ids[i] != 0 ? dynamic_object_cast<T>(InstanceIdToObject(ids[i])) : nullptr;
+    return objects;
+}
+
+template<class T>
+T* ListEntry(const std::vector<T*>& list, int32_t index)
+{
+    return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : nullptr;
+}
+
+TemporaryTargetPair* FindTemporary(RunState& state, int32_t nameID)
+{
+    for (TemporaryTargetPair& pair : state.temporaries)
+        if (pair.nameID == nameID)
+            return &pair;
+    return nullptr;
+}
+
+// The target a recorded identifier names. out holds the object from the list (or null) on entry.
+bool GetAndCheckTarget(RunState& state, const RecordedTarget& target, const char* what, RenderTexture*& out)
+{
+    if (target.type == 1)
+    {
+        out = GetActiveRenderTexture(0);
+        return true;
+    }
+    if (target.type >= 2 && target.type <= 19)
+    {
+        if (target.type == 2)
+        {
+            out = state.cameraTarget;
+            return true;
+        }
+        LogMessageOnce(FormatString(kBuiltinTargetMissingFormat, int(target.type), state.buffer.GetName().c_str(), what), kScriptingWarning, 0);
+        return false;
+    }
+    if (target.nameID == -1)
+        return true;
+    if (TemporaryTargetPair* pair = FindTemporary(state, target.nameID); pair != nullptr && pair->texture != nullptr)
+    {
+        out = pair->texture;
+        return true;
+    }
+    const char* name = GetFastPropertyNameString(FastPropertyName{target.nameID});
+    LogMessageOnce(FormatString(kTemporaryTargetMissingFormat, name != nullptr ? name : "", state.buffer.GetName().c_str(), what), kScriptingWarning,
+        0);
+    return false;
+}
+
+bool RunBlit(RunState& state, const uint8_t* payload)
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (services.blit == nullptr)
+        return false;
+    const auto blit = ReadAt<BlitPayload>(payload, 0);
+    Texture* source = ListEntry(state.textures, blit.source.listIndex);
+    if (source == nullptr && blit.source.type == 1)
+    {
+        source = GetActiveRenderTexture(0);
+    }
+    else if (source == nullptr)
+    {
+        RenderTexture* sourceTarget = nullptr;
+        if (!GetAndCheckTarget(state, blit.source, "Blit source", sourceTarget))
+            return true;
+        source = sourceTarget;
+    }
+    RenderTexture* destination = ListEntry(state.renderTargets, blit.destination.listIndex);
+    if (!GetAndCheckTarget(state, blit.destination, "Blit destination", destination))
+        return true;
+    Material* material = ListEntry(state.materials, blit.materialIndex);
+    uint32_t flags = blit.destination.type != 1 ? 1u : 0u;
+    if (source != nullptr && material != nullptr)
+        flags |= 2u;
+    const Vector2f scale = material != nullptr ? Vector2f(1, 1) : Vector2f(blit.scale[0], blit.scale[1]);
+    const Vector2f offset = material != nullptr ? Vector2f(0, 0) : Vector2f(blit.offset[0], blit.offset[1]);
+    services.blit(state.context, source, destination, material, blit.shaderPass, scale, offset, flags);
+    state.targetsChanged = true;
+    return true;
+}
+
+bool RunGetTemporary(RunState& state, const uint8_t* payload)
+{
+    RenderBufferManager* manager = GetRenderBufferManagerPointer();
+    if (manager == nullptr)
+        return false;
+    const auto request = ReadAt<GetTemporaryRTPayload>(payload, 0);
+    RenderTextureDesc desc;
+    static_assert(sizeof(desc) == sizeof(request.desc), "the recorded description is the render texture description");
+    std::memcpy(&desc, &request.desc, sizeof(desc));
+    // Single-pass stereo is not a mode of this device, so a device-stereo request renders mono.
+    if (request.useDeviceStereo != 0)
+        desc.vrUsage = 0;
+    RenderTexture* texture = manager->GetTemporary(desc);
+    if (texture == nullptr)
+        return true;
+    texture->SetFilterMode(request.filterMode);
+    state.temporaries.push_back(TemporaryTargetPair{request.nameID, texture});
+    if (GetCommandExecutionServices().setGlobalTexture != nullptr)
+        GetCommandExecutionServices().setGlobalTexture(state.context, request.nameID, texture);
+    return true;
+}
+
+bool RunReleaseTemporary(RunState& state, const uint8_t* payload)
+{
+    TemporaryTargetPair* pair = FindTemporary(state, ReadAt<int32_t>(payload, 0));
+    if (pair == nullptr)
+        return true;
+    if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
+        manager->ReleaseTemporary(pair->texture);
+    *pair = state.temporaries.back();
+    state.temporaries.pop_back();
+    return true;
+}
+
+bool RunSetGlobalTexture(RunState& state, const uint8_t* payload)
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (services.setGlobalTexture == nullptr)
+        return false;
+    const auto command = ReadAt<SetGlobalTexturePayload>(payload, 0);
+    Texture* texture = ListEntry(state.textures, command.textureListIndex);
+    if (command.type != -1)
+    {
+        RenderTexture* target = nullptr;
+        if (!GetAndCheckTarget(state, RecordedTarget{command.type, command.targetNameID, -1}, "SetGlobalTexture", target))
+            return true;
+        if (target != nullptr)
+            texture = target;
+    }
+    services.setGlobalTexture(state.context, command.nameID, texture);
+    return true;
+}
+
+// Kind 11: one target with its mip, face and slice.
+bool RunSetRenderTarget(RunState& state, const uint8_t* payload)
+{
+    const auto fields = ReadAt<std::array<int32_t, 6>>(payload, 0);
+    const RecordedTarget target{fields[1], fields[2], fields[0]};
+    RenderTexture* color = ListEntry(state.renderTargets, target.listIndex);
+    if (!GetAndCheckTarget(state, target, "SetRenderTarget", color))
+        return true;
+    RenderTexture::SetActive(color, fields[3], fields[4], fields[5]);
+    state.targetsChanged = true;
+    return true;
+}
+
+// One colour target is made active; several need the device's multiple-target binding, not run yet.
+bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
+{
+    const auto command = ReadAt<SetRenderTargetMultiPayload>(payload, 0);
+    if (command.colorCount != 1)
+        return false;
+    RenderTexture* color = ListEntry(state.renderTargets, command.colorListIndex[0]);
+    if (!GetAndCheckTarget(state, RecordedTarget{command.colorType[0], command.colorNameID[0], command.colorListIndex[0]},
+            "SetRenderTarget color buffer", color))
+        return true;
+    RenderTexture::SetActive(color, command.mipLevel, command.cubemapFace, command.depthSlice);
+    state.targetsChanged = true;
+    return true;
+}
+
+// The recorded mesh with its material, every pass (-1) or the one given, at the recorded matrix.
+bool RunDrawMesh(RunState& state, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    const auto draw = ReadAt<DrawMeshPayload>(payload, 0);
+    const dynamic_array<CommandDrawRecord>& records = state.buffer.DrawRecords();
+    if (draw.drawRecordIndex < 0 || size_t(draw.drawRecordIndex) >= records.size())
+        return true;
+    const CommandDrawRecord& record = records[size_t(draw.drawRecordIndex)];
+    Mesh* mesh = dynamic_object_cast<Mesh>(InstanceIdToObject(record.meshInstanceID));
+    Material* material = ListEntry(state.materials, draw.materialIndex);
+    if (mesh == nullptr || material == nullptr)
+        return true;
+    const int32_t passCount = material->GetPassCount();
+    if (draw.shaderPass != -1 && (draw.shaderPass < 0 || draw.shaderPass >= passCount))
+    {
+        LogMessageOnce(FormatString(kInvalidDrawMeshPassFormat, int(draw.shaderPass)), kError, 0);
+        return true;
+    }
+    const ShaderPropertySheet* sheet =
+        draw.sheetIndex >= 0 && size_t(draw.sheetIndex) < state.buffer.PropertySheets().size() ? state.buffer.PropertySheets()[size_t(draw.sheetIndex)] : nullptr;
+    const int submeshCount = mesh->GetSubMeshCount();
+    const int submesh = submeshCount > 0 ? std::clamp(int(draw.submesh), 0, submeshCount - 1) : 0;
+    Matrix4x4f matrix;
+    std::memcpy(&matrix, draw.matrix, sizeof(draw.matrix));
+    device->LoadWorldMatrix(matrix);
+    const int32_t first = draw.shaderPass == -1 ? 0 : draw.shaderPass;
+    const int32_t last = draw.shaderPass == -1 ? passCount : draw.shaderPass + 1;
+    for (int32_t pass = first; pass < last; ++pass)
+    {
+        const int32_t channels = ApplyMaterialPass(material, pass, &state.context, 0);
+        if (channels == -1)
+            continue;
+        if (sheet != nullptr)
+            device->ApplySharedPropertySheet(sheet);
+        MeshDrawBuffers buffers;
+        DrawRangeRecord range;
+        if (!mesh->GetMeshBuffers(buffers, uint32_t(channels)) || !mesh->GetSubMeshDrawRange(submesh, false, range))
+            continue;
+        device->DrawGeometry(buffers.indexBuffer, mesh->GetIndexFormat() == kMeshIndexFormat32 ? 4 : 2, buffers.vertexStreams, buffers.strides,
+            buffers.streamCount, &range, 1, buffers.declaration);
+    }
+    return true;
+}
+
+// Performs one known kind; false when this build cannot run it.
+bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
+{
+    ShaderPassContext& context = state.context;
+    switch (static_cast<CommandKind>(kind))
+    {
+    case CommandKind::DrawMesh:
+        return RunDrawMesh(state, payload);
+    case CommandKind::Blit:
+        return RunBlit(state, payload);
+    case CommandKind::GetTemporaryRT:
+        return RunGetTemporary(state, payload);
+    case CommandKind::ReleaseTemporaryRT:
+        return RunReleaseTemporary(state, payload);
+    case CommandKind::SetGlobalTexture:
+        return RunSetGlobalTexture(state, payload);
+    case CommandKind::SetRenderTarget:
+        return RunSetRenderTarget(state, payload);
+    case CommandKind::SetRenderTargetMulti:
+        return RunSetRenderTargets(state, payload);
+    case CommandKind::SetViewport:
+    case CommandKind::EnableScissorRect:
+    case CommandKind::DisableScissorRect:
+    case CommandKind::ClearRenderTarget:
+    case CommandKind::SetViewProjectionMatrices:
+    case CommandKind::SetGlobalDepthBias:
+    case CommandKind::SetInvertCulling:
+        return RunDeviceCommand(state, static_cast<CommandKind>(kind), payload);
+    case CommandKind::SetGlobalFloat:
+        context.properties.SetFloat(FastPropertyName{ReadAt<int32_t>(payload, 0)}, ReadAt<float>(payload, 4));
+        return true;
+    case CommandKind::SetGlobalVector:
+        context.properties.SetVector(FastPropertyName{ReadAt<int32_t>(payload, 0)}, ReadAt<Vector4f>(payload, 4));
+        return true;
+    case CommandKind::SetGlobalMatrix:
+        context.properties.SetMatrix(FastPropertyName{ReadAt<int32_t>(payload, 0)}, ReadAt<Matrix4x4f>(payload, 4));
+        return true;
+    case CommandKind::SetGlobalBuffer:
+        context.properties.SetBuffer(FastPropertyName{ReadAt<int32_t>(payload, 0)}, ReadAt<uint32_t>(payload, 4));
+        return true;
+    case CommandKind::SetGlobalFloatArray:
+        SetGlobalArray(context, payload, kShaderPropFloat);
+        return true;
+    case CommandKind::SetGlobalVectorArray:
+        SetGlobalArray(context, payload, kShaderPropVector);
+        return true;
+    case CommandKind::SetGlobalMatrixArray:
+        SetGlobalArray(context, payload, kShaderPropMatrix);
+        return true;
+    case CommandKind::SetGlobalShaderKeyword:
+    {
+        const auto keyword = ReadAt<uint32_t>(payload, 0);
+        if (payload[4] != 0)
+            context.keywords.Enable(keyword);
+        else
+            context.keywords.Disable(keyword);
+        return true;
+    }
+    case CommandKind::Reserved38:
+    case CommandKind::Reserved39:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+}
+
+CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera)
+{
+    CommandStreamRunResult result;
+    const CommandStream& stream = buffer.Stream();
+    if (stream.Size() == 0)
+        return result;
+    cbexec::RunState state{buffer, context, camera.target, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
+        cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()), {},
+        GetGfxDeviceInstancePointer()};
+    cbexec::SavedDeviceState savedDevice;
+    if (state.device != nullptr)
+        savedDevice = cbexec::SaveDeviceState(*state.device);
+    RenderTexture* savedTarget = GetActiveRenderTexture(0);
+    const bool savedStencilFlag = context.applyStencilState;
+    context.applyStencilState = true;
+    const uint8_t* data = stream.Data();
+    const size_t size = stream.Size();
+    uint32_t previous = cbexec::kNoPreviousCommand;
+    size_t offset = 0;
+    while (offset < size)
+    {
+        const size_t kindOffset = AlignCommandOffset(offset, 4);
+        if (kindOffset + sizeof(uint32_t) > size)
+            break;
+        const auto kind = cbexec::ReadAt<uint32_t>(data, kindOffset);
+        if (kind >= kCommandKindCount)
+        {
+            LogMessageOnce(FormatString(kUnknownCommandFormat, int(kind), int(previous), buffer.GetName().c_str()), kError, 0);
+            result.stoppedAtUnknownKind = true;
+            break;
+        }
+        const CommandPayloadLayout& layout = kCommandPayloadLayouts[kind];
+        const size_t payloadOffset = AlignCommandOffset(kindOffset + sizeof(uint32_t), layout.alignment);
+        // A stream cut short inside a payload ends the run there.
+        if (payloadOffset + layout.fixedBytes > size)
+            break;
+        const size_t payloadBytes = layout.elementBytes == 0 ? layout.fixedBytes : cbexec::PayloadBytes(data, payloadOffset, layout);
+        if (payloadOffset + payloadBytes > size)
+            break;
+        if (cbexec::RunCommand(state, kind, data + payloadOffset))
+        {
+            ++result.commandsRun;
+        }
+        else
+        {
+            ++result.commandsSkipped;
+            if (cbexec::IsComputeKind(kind))
+                LogMessageOnce(kComputeCommandsUnsupported, kLog, 0);
+            else
+                LogMessageOnce(FormatString(kCommandNotRunFormat, buffer.GetName().c_str(), int(kind)), kScriptingWarning, 0);
+        }
+        previous = kind;
+        offset = payloadOffset + payloadBytes;
+    }
+    // Temporaries the buffer did not release go back to the pool.
+    if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
+        for (const cbexec::TemporaryTargetPair& pair : state.temporaries)
+            manager->ReleaseTemporary(pair.texture);
+    if (state.targetsChanged)
+        RenderTexture::SetActive(savedTarget);
+    if (state.device != nullptr)
+        cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);
+    context.applyStencilState = savedStencilFlag;
+    return result;
+}

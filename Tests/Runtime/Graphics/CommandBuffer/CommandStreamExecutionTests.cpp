@@ -1,0 +1,309 @@
+// Running a recorded stream against a pass context: the global kinds change it, kinds the build cannot run
+// are told once and skipped, a corrupt stream stops at its unknown kind, and the context's flag comes back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
+#include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace
+{
+class CommandStreamRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The once-only log record is made at start-up.
+        EnsureObjectSystemStarted();
+        ClearLogMessageOnceRecord();
+        m_Buffer = RenderingCommandBuffer::Create(kMemRenderer);
+        m_Buffer->SetName("Post");
+        m_Context.applyStencilState = false;
+    }
+    void TearDown() override { m_Buffer->Release(); }
+
+    float FloatOf(int32_t name)
+    {
+        const int position = m_Context.properties.FindProperty(FastPropertyName{name}, kShaderPropFloat);
+        return position >= 0 ? m_Context.properties.GetFloat(position) : -1.0f;
+    }
+
+    RenderingCommandBuffer* m_Buffer = nullptr;
+    ShaderPassContext m_Context;
+};
+
+TEST_F(CommandStreamRunTest, AnEmptyBufferChangesNothing)
+{
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsRun + result.commandsSkipped, 0u);
+    EXPECT_FALSE(m_Context.applyStencilState);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(CommandStreamRunTest, GlobalKindsSetTheContextAndTheBufferRunsAgainUnchanged)
+{
+    m_Buffer->SetGlobalFloat(4, 0.5f);
+    const float tint[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    m_Buffer->SetGlobalVector(6, tint);
+    struct
+    {
+        int32_t keyword;
+        uint8_t enable;
+        uint8_t padding[3];
+    } keywordOn{9, 1, {}}, keywordOff{3, 0, {}};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalShaderKeyword, &keywordOn, 8));
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalShaderKeyword, &keywordOff, 8));
+    const int32_t arrayCommand[5] = {8, 3, 0, 0, 0};
+    float values[3] = {1.0f, 2.0f, 3.0f};
+    std::vector<uint8_t> arrayPayload(8 + sizeof(values));
+    std::memcpy(arrayPayload.data(), arrayCommand, 8);
+    std::memcpy(arrayPayload.data() + 8, values, sizeof(values));
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalFloatArray, arrayPayload.data(), arrayPayload.size()));
+    m_Buffer->SetGlobalFloat(5, 7.0f);
+    m_Context.keywords.Enable(3);
+
+    orvan::test::LogCapture log;
+    for (int run = 0; run < 2; ++run)
+    {
+        const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+        EXPECT_EQ(result.commandsRun, 6u);
+        EXPECT_EQ(result.commandsSkipped, 0u);
+    }
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(FloatOf(4), 0.5f);
+    EXPECT_EQ(FloatOf(5), 7.0f) << "the variable kind is stepped over by its count";
+    const int vector = m_Context.properties.FindProperty(FastPropertyName{6}, kShaderPropVector);
+    ASSERT_GE(vector, 0);
+    EXPECT_EQ(m_Context.properties.GetVector(vector).z, 0.3f);
+    EXPECT_GE(m_Context.properties.FindProperty(FastPropertyName{8}, kShaderPropFloat), 0);
+    EXPECT_TRUE(m_Context.keywords.IsEnabled(9));
+    EXPECT_FALSE(m_Context.keywords.IsEnabled(3));
+    EXPECT_FALSE(m_Context.applyStencilState) << "the flag the run sets is given back";
+}
+
+TEST_F(CommandStreamRunTest, KindsNotRunYetAreToldOnceAndTheRestStillRuns)
+{
+    const float scale[2] = {1, 1};
+    const float offset[2] = {0, 0};
+    m_Buffer->Blit(CommandTargetIdentifier{}, CommandTargetIdentifier{2, -1, 0}, 0, -1, scale, offset);
+    const int32_t dispatch[7] = {11, 0, 1, 1, 1, 0, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::DispatchCompute, dispatch, sizeof(dispatch)));
+    m_Buffer->SetGlobalFloat(2, 3.0f);
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    const CommandStreamRunResult again = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(again.commandsSkipped, 2u);
+    EXPECT_EQ(again.commandsRun, 1u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped.",
+                                  kComputeCommandsUnsupported}));
+    EXPECT_EQ(FloatOf(2), 3.0f);
+}
+
+TEST_F(CommandStreamRunTest, AnUnknownKindStopsTheRestAfterOneMessage)
+{
+    m_Buffer->SetGlobalFloat(1, 1.0f);
+    // An array command whose count (0) is shorter than its bytes: the next kind read is the stray 77.
+    const int32_t corrupt[3] = {8, 0, 77};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalFloatArray, corrupt, sizeof(corrupt)));
+    m_Buffer->SetGlobalFloat(2, 2.0f);
+    EXPECT_FALSE(m_Buffer->AppendCommand(static_cast<CommandKind>(50), corrupt, 4)) << "unknown kinds are never recorded";
+
+    orvan::test::LogCapture log;
+    for (int run = 0; run < 2; ++run)
+    {
+        const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+        EXPECT_TRUE(result.stoppedAtUnknownKind);
+        EXPECT_EQ(result.commandsRun, 2u);
+    }
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unknown RenderingCommandBuffer command: 77 (previous command: 30) in Post"});
+    EXPECT_EQ(FloatOf(1), 1.0f);
+    EXPECT_EQ(FloatOf(2), -1.0f);
+    EXPECT_FALSE(m_Context.applyStencilState);
+}
+}
+
+namespace
+{
+struct RecordedBlitCall
+{
+    Texture* source;
+    RenderTexture* destination;
+    Material* material;
+    int32_t pass;
+    float scaleX;
+    uint32_t flags;
+};
+std::vector<RecordedBlitCall> s_CommandBlitCalls;
+
+class CommandStreamDeviceKindsTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        s_CommandBlitCalls.clear();
+        GetCommandExecutionServices().blit = [](ShaderPassContext&, Texture* source, RenderTexture* destination, Material* material, int32_t pass,
+                                                 const Vector2f& scale, const Vector2f&, uint32_t flags) {
+            s_CommandBlitCalls.push_back(RecordedBlitCall{source, destination, material, pass, scale.x, flags});
+        };
+    }
+    void TearDown() override
+    {
+        GetCommandExecutionServices() = CommandExecutionServices{};
+        CommandStreamRunTest::TearDown();
+    }
+    void RecordBlit(const CommandTargetIdentifier& source, const CommandTargetIdentifier& destination)
+    {
+        const float scale[2] = {2, 2};
+        const float offset[2] = {0, 0};
+        m_Buffer->Blit(source, destination, 0, -1, scale, offset);
+    }
+};
+
+TEST_F(CommandStreamDeviceKindsTest, BlitsResolveTheirTargetsAndMissingOnesAreToldOnce)
+{
+    FastPropertyName grab;
+    InitFastPropertyName(grab, "_CommandRunGrab");
+    // The camera target into an object-less target, then from a temporary never obtained, then into a
+    // built-in target the camera does not have.
+    RecordBlit(CommandTargetIdentifier{2, -1, 0}, CommandTargetIdentifier{kUnusedTargetType, -1, 0});
+    RecordBlit(CommandTargetIdentifier{-4, grab.index, 0}, CommandTargetIdentifier{2, -1, 0});
+    RecordBlit(CommandTargetIdentifier{2, -1, 0}, CommandTargetIdentifier{5, -1, 0});
+    m_Buffer->ReleaseTemporaryRT(grab.index);
+    // One target through the single-target kind: list index 0 (no object), type 6, name -1, mip, face, slice.
+    const int32_t single[7] = {0, 6, -1, 0, -1, 0, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRenderTarget, single, sizeof(single)));
+
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ASSERT_EQ(s_CommandBlitCalls.size(), 2u) << "only the first blit of each run has both targets";
+    EXPECT_EQ(s_CommandBlitCalls[0].source, nullptr) << "the camera renders to the back buffer";
+    EXPECT_EQ(s_CommandBlitCalls[0].destination, nullptr);
+    EXPECT_EQ(s_CommandBlitCalls[0].material, nullptr);
+    EXPECT_EQ(s_CommandBlitCalls[0].scaleX, 2.0f) << "without a material the recorded scale is used";
+    EXPECT_EQ(s_CommandBlitCalls[0].flags, 1u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "CommandBuffer: temporary render texture _CommandRunGrab not found while executing Post (Blit source)",
+                                  "CommandBuffer: built-in render texture type 5 not found while executing Post (Blit destination)",
+                                  "CommandBuffer: built-in render texture type 6 not found while executing Post (SetRenderTarget)",
+                              }));
+}
+
+TEST_F(CommandStreamDeviceKindsTest, WithoutTheBlitEntryABlitIsToldOnceAsNotRun)
+{
+    GetCommandExecutionServices().blit = nullptr;
+    RecordBlit(CommandTargetIdentifier{2, -1, 0}, CommandTargetIdentifier{2, -1, 0});
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsSkipped, 1u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped."});
+}
+}
+
+namespace
+{
+class CommandStreamDeviceStateTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        SetGfxDeviceInstance(&m_Device);
+    }
+    void TearDown() override
+    {
+        SetGfxDeviceInstance(nullptr);
+        CommandStreamRunTest::TearDown();
+    }
+    std::vector<std::string> CallsNamed(std::initializer_list<const char*> prefixes) const
+    {
+        std::vector<std::string> picked;
+        for (const std::string& call : m_Device.Calls())
+            for (const char* prefix : prefixes)
+                if (call.rfind(prefix, 0) == 0)
+                    picked.push_back(call);
+        return picked;
+    }
+    orvan::test::RecordingGfxDevice m_Device;
+};
+
+TEST_F(CommandStreamDeviceStateTest, AnEmptyBufferRestoresNothing)
+{
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(m_Device.Calls(), std::vector<std::string>{});
+}
+
+TEST_F(CommandStreamDeviceStateTest, ScissorDepthBiasAndCullingRunAndTheScissorIsPutBack)
+{
+    const float scissor[4] = {2, 3, 40, 50};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::EnableScissorRect, scissor, sizeof(scissor)));
+    const float bias[2] = {1.5f, 2.0f};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalDepthBias, bias, sizeof(bias)));
+    const uint8_t invert = 1;
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetInvertCulling, &invert, 1));
+    m_Device.SetDepthBiasOffset(0.25f, 0.5f);
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsRun, 3u);
+    EXPECT_EQ(result.commandsSkipped, 0u);
+    // The scissor was off before the run, so it is switched off again; the matrices are set back.
+    EXPECT_EQ(CallsNamed({"EnableScissorRect", "DisableScissorTest", "SetInvertCulling", "Load"}),
+        (std::vector<std::string>{"EnableScissorRect(2,3,40,50)", "SetInvertCulling(true)", "DisableScissorTest()", "LoadProjectionMatrix()",
+            "LoadViewMatrix()", "LoadWorldMatrix()"}));
+    float restoredBias = 0.0f, restoredSlope = 0.0f;
+    m_Device.QueryDepthBiasOffset(restoredBias, restoredSlope);
+    EXPECT_EQ(restoredBias, 0.25f);
+    EXPECT_EQ(restoredSlope, 0.5f);
+}
+
+TEST_F(CommandStreamDeviceStateTest, AStreamStoppedByAnUnknownKindStillPutsTheDeviceBack)
+{
+    const float scissor[4] = {0, 0, 8, 8};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::EnableScissorRect, scissor, sizeof(scissor)));
+    const int32_t corrupt[3] = {8, 0, 90};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalFloatArray, corrupt, sizeof(corrupt)));
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::DisableScissorRect, nullptr, 0));
+    orvan::test::LogCapture log;
+    EXPECT_TRUE(ExecuteCommandStream(*m_Buffer, m_Context).stoppedAtUnknownKind);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(CallsNamed({"EnableScissorRect", "DisableScissorTest", "LoadWorldMatrix"}),
+        (std::vector<std::string>{"EnableScissorRect(0,0,8,8)", "DisableScissorTest()", "LoadWorldMatrix()"}))
+        << "the disable after the unknown kind never ran; the restore did";
+}
+
+TEST_F(CommandStreamDeviceStateTest, DrawMeshRefusesAPassTheMaterialDoesNotHaveOnce)
+{
+    Mesh* mesh = CreateObject<Mesh>();
+    Material* material = CreateObject<Material>();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->GetPassCount(), 0);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_Buffer->DrawMesh(identity, mesh->GetInstanceID(), material->GetInstanceID(), 0, 0, nullptr);
+    m_Buffer->DrawMesh(identity, mesh->GetInstanceID(), material->GetInstanceID(), 0, -1, nullptr);
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"RenderingCommandBuffer: invalid pass index 0 in DrawMesh"});
+    EXPECT_EQ(CallsNamed({"DrawGeometry", "SetShaders"}), std::vector<std::string>{}) << "every pass of none draws nothing";
+    DeleteObject(mesh);
+    DeleteObject(material);
+}
+}
