@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/Core/StringFormat.h"
@@ -273,7 +274,8 @@ bool RunGetTemporary(RunState& state, const uint8_t* payload)
     const auto request = ReadAt<GetTemporaryRTPayload>(payload, 0);
     RenderTextureDesc desc;
     static_assert(sizeof(desc) == sizeof(request.desc), "the recorded description is the render texture description");
-    std::memcpy(&desc, &request.desc, sizeof(desc));
+    static_assert(std::is_trivially_copyable_v<RenderTextureDesc>, "the description is copied as bytes");
+    std::memcpy(static_cast<void*>(&desc), &request.desc, sizeof(desc));
     // Single-pass stereo is not a mode of this device, so a device-stereo request renders mono.
     if (request.useDeviceStereo != 0)
         desc.vrUsage = 0;
