@@ -78,7 +78,7 @@ void Evaluate4Instance(const MinMaxGradient& p, const Gradient& minGradient, con
 void MinMaxGradientEvaluate4(const MinMaxGradient& gradient, const float times[4], const float randoms[4], ColorRGBA32 out[4])
 {
     // A gradient a state needs is made with the state; a missing one counts as the default.
-    const Gradient fallback;
+    static const Gradient fallback;
     const Gradient& minGradient = gradient.minGradient != nullptr ? *gradient.minGradient : fallback;
     const Gradient& maxGradient = gradient.maxGradient != nullptr ? *gradient.maxGradient : fallback;
     const uint16_t state = gradient.minMaxState;
