@@ -25,7 +25,7 @@ inline uint32_t MultiplyRounded(uint32_t c, uint32_t m)
 }
 
 // a + floor(((b − a) × w + 128) / 256) per byte.
-inline uint32_t BlendBytes(uint32_t a, uint32_t b, int w)
+inline uint32_t BlendModuleColorBytes(uint32_t a, uint32_t b, int w)
 {
     uint32_t result = 0;
     for (int shift = 0; shift < 32; shift += 8)
@@ -48,7 +48,7 @@ inline uint32_t BlendAt(const OptimizedGradient& table, float age)
         return kWhite;
     const float along = std::min(std::max(age - table.times[j - 1], 0.0f), 1.0f);
     const int w = static_cast<int>(along * table.rcpDeltaTimes[j] * 255.0f);
-    return BlendBytes(table.colors[j - 1].rgba, table.colors[j].rgba, w);
+    return BlendModuleColorBytes(table.colors[j - 1].rgba, table.colors[j].rgba, w);
 }
 
 inline uint32_t FixedAt(const OptimizedGradient& table, float age)
@@ -93,7 +93,7 @@ void TwoTableKernel(const OptimizedGradient& maxTable, const OptimizedGradient& 
         {
             const float a = NormalisedAge(age[i + k]);
             const int w = static_cast<int>(r[static_cast<int>(k)] * 255.0f);
-            const uint32_t m = BlendBytes(TableAt<kMinFixed>(minTable, a), TableAt<kMaxFixed>(maxTable, a), w);
+            const uint32_t m = BlendModuleColorBytes(TableAt<kMinFixed>(minTable, a), TableAt<kMaxFixed>(maxTable, a), w);
             colors[i + k].rgba = MultiplyRounded(colors[i + k].rgba, m);
         }
     }
