@@ -14,4 +14,6 @@ public:
     virtual ~IPhysics() = default;
     // The velocity of a 3D body; body is a Rigidbody component.
     virtual Vector3f GetRigidBodyVelocity(const Orvan::Component& body) const = 0;
+    // The physics settings' gravity vector.
+    virtual Vector3f GetGravity() const = 0;
 };

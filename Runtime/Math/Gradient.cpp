@@ -1,4 +1,5 @@
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/GradientEvaluate4.h"
 
 #include <algorithm>
 #include <bit>
@@ -143,14 +144,19 @@ bool Gradient::operator==(const Gradient& other) const
 
 void Gradient::BuildOptimized(OptimizedGradient& out) const
 {
-    const int colorCount = ClampKeyCount(m_NumColorKeys);
-    const int alphaCount = ClampKeyCount(m_NumAlphaKeys);
+    GradientKeyTableBuild(*this, out);
+}
+
+void GradientKeyTableBuild(const Gradient& gradient, OptimizedGradient& out)
+{
+    const int colorCount = ClampKeyCount(gradient.GetNumColorKeys());
+    const int alphaCount = ClampKeyCount(gradient.GetNumAlphaKeys());
     float* times = out.times;
     int count = 0;
     for (int i = 0; i < colorCount; ++i)
-        times[count++] = ColorKeyTimeToFloat(m_ColorTimes[i]);
+        times[count++] = ColorKeyTimeToFloat(gradient.GetColorTime(i));
     for (int i = 0; i < alphaCount; ++i)
-        times[count++] = AlphaKeyTimeToFloat(m_AlphaTimes[i]);
+        times[count++] = AlphaKeyTimeToFloat(gradient.GetAlphaTime(i));
 
     // Drop exact duplicates; the duplicate is replaced by the last time, which is examined next.
     for (int i = 0; i < count - 1; ++i)
@@ -165,7 +171,7 @@ void Gradient::BuildOptimized(OptimizedGradient& out) const
     }
 
     // Fixed mode steps at a key's time, so sample just before it to get the key's colour.
-    if (m_Mode == kModeFixed)
+    if (gradient.GetMode() == Gradient::kModeFixed)
         for (int i = 0; i < count; ++i)
             times[i] -= kGradientTimeStep;
 
@@ -181,7 +187,7 @@ void Gradient::BuildOptimized(OptimizedGradient& out) const
         times[i] = 1.0f;
 
     for (int i = 0; i < padded; i += 4)
-        Evaluate4(float4(times[i], times[i + 1], times[i + 2], times[i + 3]), out.colors + i);
+        GradientEvaluateColor32x4(gradient, times + i, out.colors + i);
 
     out.keyCount = count;
     out.rcpDeltaTimes[0] = 0.0f;

@@ -87,3 +87,9 @@ struct OptimizedGradient
     float rcpDeltaTimes[kMaxBreakpoints];
     int32_t keyCount;
 };
+
+// The key table of a gradient: every colour and alpha key time once, sorted (in fixed mode one
+// step before each key, so the step lands on the key's colour), closed by 1.0 and padded with
+// 1.0 to a multiple of four; the colours at those times and the inverse spans between them.
+// Stored key counts above eight count as eight.
+void GradientKeyTableBuild(const Gradient& gradient, OptimizedGradient& out);

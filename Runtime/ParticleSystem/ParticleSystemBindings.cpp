@@ -19,6 +19,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModuleBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
@@ -94,22 +95,32 @@ void ParticleSystem_SetParticles(ScriptingObjectRef self, ScriptingArrayPtr part
     SetScriptParticles(system, records, n, offset);
 }
 
-// Sizes and colours are drawn as the particles started: the size and colour modules are not built.
+// The start size scaled by the size modules that are on (x alone), as drawn.
 float ParticleSystem_GetParticleCurrentSize(ScriptingObjectRef self, const void* particle)
 {
-    System(self);
+    const ParticleSystem& system = System(self);
     if (particle == nullptr)
         RaiseSystemException("ArgumentNullException", "particle");
-    return static_cast<const ScriptParticle*>(particle)->size.x;
+    const ScriptParticle& record = *static_cast<const ScriptParticle*>(particle);
+    float size[3] = {record.size.x, record.size.y, record.size.z};
+    if (system.modules->size.enabled)
+        SizeModuleEvaluateParticle(system.modules->size, record, false, size);
+    if (system.modules->sizeBySpeed.enabled)
+        SizeBySpeedModuleEvaluateParticle(system.modules->sizeBySpeed, record, false, size);
+    return size[0];
 }
 
+// The start colour tinted by the colour module when it is on, as drawn.
 void ParticleSystem_GetParticleCurrentColor_Injected(ScriptingObjectRef self, const void* particle, void* result)
 {
-    System(self);
+    const ParticleSystem& system = System(self);
     if (particle == nullptr || result == nullptr)
         RaiseSystemException("ArgumentNullException", "particle");
-    const uint32_t color = static_cast<const ScriptParticle*>(particle)->color;
-    std::memcpy(result, &color, sizeof(color));
+    const ScriptParticle& record = *static_cast<const ScriptParticle*>(particle);
+    ColorRGBA32 color(record.color);
+    if (system.modules->color.enabled)
+        ColorModuleEvaluateParticle(system.modules->color, record, color);
+    std::memcpy(result, &color.rgba, sizeof(color.rgba));
 }
 
 int32_t ParticleSystemExtensionsImpl_GetSafeCollisionEventSize(ScriptingObjectRef system)

@@ -36,9 +36,9 @@ void ParticleSystemModules::Reset()
 
 int ParticleSystemModules::ReportUnsupportedModules() const
 {
-    const bool posted[] = {shape.ReportIfEnabled(), size.ReportIfEnabled(), rotation.ReportIfEnabled(), color.ReportIfEnabled(),
+    const bool posted[] = {shape.ReportIfEnabled(), rotation.ReportIfEnabled(),
         uv.ReportIfEnabled(), inheritVelocity.ReportIfEnabled(), force.ReportIfEnabled(),
-        externalForces.ReportIfEnabled(), clampVelocity.ReportIfEnabled(), noise.ReportIfEnabled(), sizeBySpeed.ReportIfEnabled(),
+        externalForces.ReportIfEnabled(), clampVelocity.ReportIfEnabled(), noise.ReportIfEnabled(),
         rotationBySpeed.ReportIfEnabled(), colorBySpeed.ReportIfEnabled(), collision.ReportIfEnabled(), trail.ReportIfEnabled(),
         trigger.ReportIfEnabled(), sub.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};
     int count = 0;

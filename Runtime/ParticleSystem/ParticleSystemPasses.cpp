@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -130,7 +132,17 @@ void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, 
     if (m.velocity.enabled)
         VelocityPass(system, first, end, dt);
 }
-void ParticleSystemPostModulePass(ParticleSystem&, size_t, size_t, float) {}
+void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t end, float)
+{
+    if (first >= end)
+        return;
+    const ParticleSystemModules& m = *system.modules;
+    ParticleBuffer& buffer = *system.particles;
+    if (m.size.enabled)
+        SizeModuleUpdate(m.size, buffer, first, end);
+    if (m.sizeBySpeed.enabled)
+        SizeBySpeedModuleUpdate(m.sizeBySpeed, buffer, first, end, m.size.enabled);
+}
 
 // 2^(p log2 x) with the pass's polynomial log2 and exp2.
 float ApproximatePower(float x, float p)
@@ -344,11 +356,18 @@ uint8_t LinearColorByte(uint8_t value)
     return static_cast<uint8_t>(linear * 255.0f + 0.5f);
 }
 
-void ParticleSystemRenderModulePass(const ParticleSystemModules&, const ParticleBuffer& particles, uint32_t* colors, bool linearColorSpace)
+void ParticleSystemRenderModulePass(const ParticleSystemModules& modules, const ParticleBuffer& particles, uint32_t* colors, bool linearColorSpace)
 {
     const size_t count = particles.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
         colors[i] = particles.color[i];
+    // The colour kernel walks whole blocks of four: the copy is padded with the channel's own padding.
+    if (modules.color.enabled && count > 0)
+    {
+        for (size_t i = count; i < ((count + 3) & ~size_t(3)); ++i)
+            colors[i] = particles.color.data()[i];
+        ColorModuleUpdate(modules.color, particles, reinterpret_cast<ColorRGBA32*>(colors));
+    }
     if (!linearColorSpace)
         return;
     for (size_t i = 0; i < count; ++i)

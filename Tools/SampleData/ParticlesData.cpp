@@ -118,6 +118,43 @@ void AddVelocitySystems(SampleFileBuilder& file)
     }
 }
 
+// One particle at 0 s in a row of its own; the modules under test do the rest.
+ParticleSystem* AddModuleSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, float lifetime)
+{
+    ParticleSystem* system = AddBurstSystem(file, localID, name, x, 1, lifetime);
+    if (system == nullptr)
+        return nullptr;
+    system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, kModuleRowHeight, 0.0f));
+    system->readOnlyState->looping = false;
+    system->readOnlyState->lengthInSec = 1.0f;
+    return system;
+}
+
+void AddModuleSystems(SampleFileBuilder& file)
+{
+    if (ParticleSystem* fade = AddModuleSystem(file, kFadeParticlesLocalID, "Fade", -3.0f, kFadeParticlesLifetime))
+    {
+        ColorModule& color = fade->modules->color;
+        color.enabled = true;
+        const GradientColorKey keys[] = {{ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.0f}, {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f}};
+        MinMaxGradientGetOrCreateMaxGradient(color.gradient)->SetColorKeys(keys, 2);
+    }
+    if (ParticleSystem* grow = AddModuleSystem(file, kGrowParticlesLocalID, "Grow", -1.0f, kGrowParticlesLifetime))
+    {
+        MinMaxCurveReset(grow->modules->initial.startSize, kMinMaxStateConstant, kGrowParticlesStartSize);
+        grow->modules->size.enabled = true;
+    }
+    if (ParticleSystem* falling = AddModuleSystem(file, kFallingParticlesLocalID, "Falling", 1.0f, kFallingParticlesLifetime))
+        MinMaxCurveReset(falling->modules->initial.gravityModifier, kMinMaxStateConstant, 1.0f);
+    if (ParticleSystem* sized = AddModuleSystem(file, kSizedParticlesLocalID, "Sized", 3.0f, kSizedParticlesLifetime))
+    {
+        // The emitter's z is the camera's view axis, so the particle keeps its place on the screen.
+        MinMaxCurveReset(sized->modules->initial.startSpeed, kMinMaxStateConstant, kSizedParticlesSpeed);
+        sized->modules->sizeBySpeed.enabled = true;
+        sized->modules->sizeBySpeed.range = Vector2f(0.0f, kSizedParticlesTopSpeed);
+    }
+}
+
 void FillParticlesScene(SampleFileBuilder& file)
 {
     GameObject* camera = MakeLevelObject(file, kParticlesCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
@@ -164,6 +201,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     }
     AddBurstSystems(file);
     AddVelocitySystems(file);
+    AddModuleSystems(file);
 }
 }
 

@@ -13,7 +13,11 @@
 // shape off, fixed seeds): "SwirlParticles" turns about a centre 0.5 left of its emitter at
 // π/2 rad/s while it is pushed out at 1 unit/s, so its particles lie on a spiral of radius
 // 0.5 + age at angle π/2 · age; "RiserParticles" rises with a y velocity ramping 0 → 2 over its
-// 2 s life, scaled per particle by a speed factor between 0.5 and 1.5.
+// 2 s life, scaled per particle by a speed factor between 0.5 and 1.5. Four more one-particle
+// burst systems (speed 0 unless said, shape off, not looping) sit in a row between those: "Fade"
+// (lifetime 1, colour over lifetime red to blue), "Grow" (start size 2, size over lifetime on the
+// default 0-to-1 ramp), "Falling" (gravity modifier 1: it falls under the default gravity) and
+// "Sized" (speed 5 along the camera's view axis, size by speed over speeds 0..10: half its start size).
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
@@ -51,6 +55,19 @@ inline constexpr float kRiserParticlesTopSpeed = 2.0f;
 inline constexpr float kRiserParticlesLifetime = 2.0f;
 inline constexpr float kRiserParticlesSlowest = 0.5f;
 inline constexpr float kRiserParticlesFastest = 1.5f;
+
+inline constexpr int64_t kFadeParticlesLocalID = 1200;
+inline constexpr int64_t kGrowParticlesLocalID = 1300;
+inline constexpr int64_t kFallingParticlesLocalID = 1400;
+inline constexpr int64_t kSizedParticlesLocalID = 1500;
+inline constexpr float kModuleRowHeight = 1.5f;
+inline constexpr float kFadeParticlesLifetime = 1.0f;
+inline constexpr float kGrowParticlesStartSize = 2.0f;
+inline constexpr float kGrowParticlesLifetime = 1.0f;
+inline constexpr float kFallingParticlesLifetime = 3.0f;
+inline constexpr float kSizedParticlesSpeed = 5.0f;
+inline constexpr float kSizedParticlesTopSpeed = 10.0f;
+inline constexpr float kSizedParticlesLifetime = 3.0f;
 
 DataFiles MakeParticlesData(SampleDataSession& session);
 }

@@ -79,8 +79,8 @@ float ParticleSeedRandom(uint32_t seed, uint32_t offset);
 // in blocks of four, one generator lane each.
 void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const ParticleEmitterFrame& frame, size_t first, float t);
 
-// The gravity the modifier scales: none when its scalar is 0, else the 3D physics gravity. No 3D
-// physics module exists, so it is (0, -9.81, 0), and the first use in the process says so.
+// The gravity the modifier scales: none when its scalar is 0, else the 3D physics gravity; without a
+// 3D physics module (0, -9.81, 0), and the first such use in the process says so.
 Vector3f InitialGravity(const InitialModule& module);
 // The per-step gravity of particles [first, end) over dt seconds (in simulation space), then the
 // module velocity cleared, and the angular velocity too when clearAngularVelocity is set.

@@ -1,6 +1,8 @@
 #include <atomic>
 
+#include "Runtime/Dynamics/IPhysics.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -24,6 +26,8 @@ Vector3f InitialGravity(const InitialModule& module)
 {
     if (module.gravityModifier.scalar == 0.0f)
         return Vector3f(0.0f, 0.0f, 0.0f);
+    if (const IPhysics* physics = GetPhysicsInterface())
+        return physics->GetGravity();
     if (!s_DefaultGravityReported.exchange(true))
         WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec "
                       "for gravity. Disable stripping in Player Settings to fix this.");

@@ -1,18 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
 
-ColorModule::ColorModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , gradient(label)
-{
-    Reset();
-}
-
-void ColorModule::Reset()
-{
-    enabled = false;
-    ResetModuleGradients({&gradient});
-}
-
 UVModule::UVModule(MemLabelId label)
     : ParticleSystemModuleShell(label)
     , frameOverTime(label)

@@ -21,28 +21,11 @@ public:
     void OnMeshDeleted() {}
 };
 
-class SizeModule : public ParticleSystemModuleShell<SizeModule>
-{
-public:
-    static constexpr const char* kName = "SizeModule";
-    using ParticleSystemModuleShell::ParticleSystemModuleShell;
-};
-
 class RotationModule : public ParticleSystemModuleShell<RotationModule>
 {
 public:
     static constexpr const char* kName = "RotationModule";
     using ParticleSystemModuleShell::ParticleSystemModuleShell;
-};
-
-class ColorModule : public ParticleSystemModuleShell<ColorModule>
-{
-public:
-    static constexpr const char* kName = "ColorModule";
-    explicit ColorModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxGradient gradient;
 };
 
 class UVModule : public ParticleSystemModuleShell<UVModule>
@@ -109,13 +92,6 @@ class NoiseModule : public ParticleSystemModuleShell<NoiseModule>
 {
 public:
     static constexpr const char* kName = "NoiseModule";
-    using ParticleSystemModuleShell::ParticleSystemModuleShell;
-};
-
-class SizeBySpeedModule : public ParticleSystemModuleShell<SizeBySpeedModule>
-{
-public:
-    static constexpr const char* kName = "SizeBySpeedModule";
     using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
 

@@ -211,6 +211,20 @@ TEST(ParticleAgedStart, BatchesStartAgedAndLeaveOutBlocksAlreadyDead)
         EXPECT_FLOAT_EQ(buffer.startLifetimeReciprocal[p], 0.5f);
     }
 
+    // A dead first block still counts against the batch: the partial block after it adds only its
+    // own two particles, not four.
+    AgedEmissionBatch tail;
+    tail.baseAge = 0.5f;
+    tail.indexOffset = 10.0f;
+    tail.interval = 1.0f;
+    tail.staggered = 4;
+    tail.count = 6;
+    EXPECT_EQ(InitialStartValuesAged(module, ro, buffer, frame, emitterVelocity, tail), 2u);
+    ASSERT_EQ(buffer.GetParticleCount(), 12u);
+    EXPECT_FLOAT_EQ(buffer.lifePercent[10], 25.0f);
+    EXPECT_FLOAT_EQ(buffer.lifePercent[11], 25.0f);
+    buffer.Resize(10);
+
     AgedEmissionBatch dead;
     dead.baseAge = 5.0f;
     dead.count = 6;

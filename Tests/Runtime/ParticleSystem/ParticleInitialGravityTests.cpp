@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Physics/TestRigidbody.h"
 
 namespace
 {
@@ -66,6 +67,21 @@ TEST(ParticleInitialGravity, DefaultGravityPullsDownAndSaysSoAtMostOnce)
     // Later uses stay silent in any case.
     f.Run(false);
     EXPECT_LE(log.Count(), 1u);
+}
+
+TEST(ParticleInitialGravity, APhysicsModuleGivesItsOwnGravitySilently)
+{
+    orvan::test::LogCapture log;
+    orvan::test::FakePhysics physics;
+    physics.SetGravity(Vector3f(1.0f, -2.0f, 0.0f));
+    GravityFixture f(4);
+    MinMaxCurveReset(f.module.gravityModifier, kMinMaxStateConstant, 3.0f);
+    f.ro.moveWithTransform = 1;
+    EXPECT_EQ(InitialGravity(f.module), Vector3f(1.0f, -2.0f, 0.0f));
+    f.Run(false);
+    EXPECT_FLOAT_EQ(f.buffer.velocity.x[2], 1.0f + 3.0f * kDt);
+    EXPECT_FLOAT_EQ(f.buffer.velocity.y[2], 1.0f - 6.0f * kDt);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST(ParticleInitialGravity, GravityFollowsTheSpaceAndTheRandomMode)

@@ -44,6 +44,13 @@ void FillModules(ParticleSystemModules& m)
     m.emission.emissionData.bursts[1].countCurve.minScalar = 2.0f;
     m.noise.enabled = true;
     m.trail.enabled = true;
+    m.size.enabled = true;
+    m.size.separateAxes = true;
+    MinMaxCurveReset(m.size.y, kMinMaxStateConstant, 0.5f);
+    m.sizeBySpeed.range = Vector2f(2.0f, 8.0f);
+    m.color.enabled = true;
+    MinMaxGradientSetState(m.color.gradient, kMinMaxGradientTwoGradients);
+    m.color.gradient.minGradient->SetMode(Gradient::kModeFixed);
 }
 
 void ExpectFilledModules(const ParticleSystemModules& m)
@@ -67,6 +74,18 @@ void ExpectFilledModules(const ParticleSystemModules& m)
     EXPECT_TRUE(m.trail.enabled);
     EXPECT_FALSE(m.trigger.enabled);
     EXPECT_FALSE(m.lights.enabled);
+    EXPECT_TRUE(m.size.enabled);
+    EXPECT_TRUE(m.size.separateAxes);
+    EXPECT_EQ(m.size.y.minMaxState, kMinMaxStateConstant);
+    EXPECT_EQ(m.size.y.scalar, 0.5f);
+    EXPECT_EQ(m.size.x.minMaxState, kMinMaxStateCurve);
+    EXPECT_TRUE(m.size.x.IsPolynomial());
+    EXPECT_EQ(m.sizeBySpeed.range.x, 2.0f);
+    EXPECT_EQ(m.sizeBySpeed.range.y, 8.0f);
+    EXPECT_TRUE(m.color.enabled);
+    EXPECT_EQ(m.color.gradient.minMaxState, kMinMaxGradientTwoGradients);
+    ASSERT_NE(m.color.gradient.minGradient, nullptr);
+    EXPECT_EQ(m.color.gradient.minGradient->GetMode(), Gradient::kModeFixed);
 }
 
 // The field names of a node's direct children, in order.

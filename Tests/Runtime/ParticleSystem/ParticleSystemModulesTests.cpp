@@ -46,8 +46,19 @@ TEST(ParticleSystemModules, BuiltInMemoryOrderWithConstructionDefaults)
         for (const MinMaxCurve* curve : {&modules.velocity.speedModifier, &modules.clampVelocity.drag,
                  &modules.trail.widthOverTrail, &modules.lights.intensityCurve, &modules.collision.m_Bounce})
             EXPECT_TRUE(IsConstant(*curve, 1.0f));
-        for (const MinMaxGradient* gradient : {&modules.color.gradient, &modules.trail.colorOverTrail, &modules.colorBySpeed.gradient})
+        for (const MinMaxGradient* gradient : {&modules.trail.colorOverTrail, &modules.colorBySpeed.gradient})
             EXPECT_TRUE(IsWhite(*gradient));
+        // The colour module starts on a white-to-white gradient, the size curves on the 0-to-1 ramp.
+        EXPECT_EQ(modules.color.gradient.minMaxState, kMinMaxGradientGradient);
+        ASSERT_NE(modules.color.gradient.maxGradient, nullptr);
+        EXPECT_TRUE(*modules.color.gradient.maxGradient == Gradient());
+        for (const MinMaxCurve* curve : {&modules.size.x, &modules.size.z, &modules.sizeBySpeed.y})
+        {
+            EXPECT_EQ(curve->minMaxState, kMinMaxStateCurve);
+            EXPECT_EQ(curve->scalar, 1.0f);
+            EXPECT_FLOAT_EQ(MinMaxCurveEvaluate(*curve, 0.25f, 0.0f), 0.25f);
+        }
+        EXPECT_EQ(modules.sizeBySpeed.range.y, 1.0f);
         EXPECT_EQ(modules.force.random.w[3], 1900727103u); // every lane seeded 0
         EXPECT_EQ(modules.lights.random.w, 1900727103u);
         EXPECT_EQ(modules.initial.random.w[2], 1900727103u);

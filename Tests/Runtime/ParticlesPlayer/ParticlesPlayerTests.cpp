@@ -90,6 +90,105 @@ void ExpectStreamQuads(ParticleSystem& stream)
     device.CompleteJobFences(GraphicsJobCounter().exchange(0));
 }
 
+// Age in seconds of particle i of a system whose particles all live lifetime seconds.
+float ParticleAge(const ParticleBuffer& buffer, size_t i, float lifetime)
+{
+    return buffer.lifePercent[i] * 0.01f * lifetime;
+}
+
+// The quads the geometry stage writes for a system, as the renderer will hand them over: centre,
+// the length of the first edge and the colour of the first vertex of each.
+struct DrawnQuad
+{
+    float centre[3];
+    float edge;
+    ColorRGBA32 color;
+};
+
+std::vector<DrawnQuad> DrawnQuads(ParticleSystem& system)
+{
+    orvan::test::GeometryTestDevice device;
+    orvan::test::TestParticleRenderer renderer(&system.GetGameObject());
+    ParticleRenderContext context;
+    context.device = &device;
+    ParticleGeometryRenderer* batch[] = {&renderer};
+    PrepareParticleGeometryJobs(batch, 1, context);
+    CompleteParticleGeometryJobs();
+    const ParticleDrawRecord& draw = renderer.draw;
+    std::vector<DrawnQuad> quads;
+    if (draw.vertexBuffer.buffer != nullptr)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(device.BeginBufferWrite(draw.vertexBuffer.buffer, 0, 0)) +
+            GetGeometryBufferOffset(draw.vertexBuffer) + draw.vertexByteOffset;
+        for (uint32_t q = 0; q < draw.particleCount; ++q)
+        {
+            DrawnQuad quad{};
+            float corners[4][3];
+            for (int k = 0; k < 4; ++k)
+            {
+                std::memcpy(corners[k], bytes + 36 * (4 * q + k), sizeof(corners[k]));
+                for (int a = 0; a < 3; ++a)
+                    quad.centre[a] += corners[k][a] / 4.0f;
+            }
+            const float dx = corners[1][0] - corners[0][0], dy = corners[1][1] - corners[0][1], dz = corners[1][2] - corners[0][2];
+            quad.edge = std::sqrt(dx * dx + dy * dy + dz * dz);
+            std::memcpy(&quad.color.rgba, bytes + 36 * (4 * q) + 24, 4);
+            quads.push_back(quad);
+        }
+    }
+    device.CompleteJobFences(GraphicsJobCounter().exchange(0));
+    return quads;
+}
+
+// The one-particle module systems.
+struct ModuleRowSystems
+{
+    ParticleSystem* fade;
+    ParticleSystem* grow;
+    ParticleSystem* falling;
+    ParticleSystem* sized;
+};
+
+// Fade's tint at age a: red to blue, blended in bytes by w = trunc(255 a); (192, 0, 63) at 0.25.
+ColorRGBA32 FadeTintAt(float a)
+{
+    const int w = static_cast<int>(a * 255.0f);
+    return ColorRGBA32(uint8_t(255 + ((-255 * w + 128) >> 8)), 0, uint8_t((255 * w + 128) >> 8), 255);
+}
+
+// Each frame the drawn quads follow their particle's age: Fade's colour exactly, Grow's edge
+// 2 × age, Sized's edge half its start size in place, Falling down by the fall so far.
+void ExpectModuleRowNow(const ModuleRowSystems& row)
+{
+    namespace s = orvan::sample;
+    // One pixel of the 1334-pixel screen over the camera's 10 units.
+    constexpr float kPixel = 10.0f / 1334.0f;
+    for (ParticleSystem* system : {row.fade, row.grow, row.falling, row.sized})
+        ASSERT_EQ(system->GetParticleCount(), 1u) << system->GetGameObject().GetName();
+    const float fadeAge = ParticleAge(*row.fade->particles, 0, s::kFadeParticlesLifetime);
+    const std::vector<DrawnQuad> fade = DrawnQuads(*row.fade);
+    ASSERT_EQ(fade.size(), 1u);
+    EXPECT_EQ(fade[0].color, FadeTintAt(fadeAge)) << "age " << fadeAge;
+    const float growAge = ParticleAge(*row.grow->particles, 0, s::kGrowParticlesLifetime);
+    const std::vector<DrawnQuad> grow = DrawnQuads(*row.grow);
+    ASSERT_EQ(grow.size(), 1u);
+    EXPECT_NEAR(grow[0].edge, s::kGrowParticlesStartSize * growAge, kPixel) << "age " << growAge;
+    const std::vector<DrawnQuad> sized = DrawnQuads(*row.sized);
+    ASSERT_EQ(sized.size(), 1u);
+    EXPECT_NEAR(sized[0].edge, 0.5f, kPixel);
+    EXPECT_NEAR(sized[0].centre[0], 3.0f, kPixel);
+    EXPECT_NEAR(sized[0].centre[1], s::kModuleRowHeight, kPixel);
+    // Each step adds g·dt to the fall speed (which then reads g·age) and moves by it: the fall lies
+    // between the continuous ½·g·age² and the ½·g·age·(age + dt) of whole steps.
+    const float age = ParticleAge(*row.falling->particles, 0, s::kFallingParticlesLifetime);
+    EXPECT_NEAR(row.falling->particles->velocity.y[0], -9.81f * age, 1e-3f);
+    const std::vector<DrawnQuad> falling = DrawnQuads(*row.falling);
+    ASSERT_EQ(falling.size(), 1u);
+    const float fall = s::kModuleRowHeight - falling[0].centre[1];
+    EXPECT_GE(fall, 0.5f * 9.81f * age * age - kPixel) << "age " << age;
+    EXPECT_LE(fall, 0.5f * 9.81f * age * (age + float(kFrameTime)) + kPixel) << "age " << age;
+}
+
 // A burst system's particle count over time: count inside each window, none outside them. Frames
 // within a step or two of a window's edge are not judged.
 struct BurstSchedule
@@ -112,12 +211,6 @@ void ExpectBurstCountAt(ParticleSystem& system, const BurstSchedule& schedule, d
         EXPECT_EQ(system.GetParticleCount(), schedule.count) << schedule.name << " at " << t << " s";
     else if (!near)
         EXPECT_EQ(system.GetParticleCount(), 0u) << schedule.name << " at " << t << " s";
-}
-
-// Age in seconds of particle i of a system whose particles all live lifetime seconds.
-float ParticleAge(const ParticleBuffer& buffer, size_t i, float lifetime)
-{
-    return buffer.lifePercent[i] * 0.01f * lifetime;
 }
 
 // The swirl's particles lie on a spiral about its centre: radius 0.5 + age, angle ω·age.
@@ -207,6 +300,12 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
         ASSERT_NE(burstSystems.back(), nullptr) << schedule.name;
     }
 
+    const ModuleRowSystems moduleRow = {FindSystem("Fade"), FindSystem("Grow"), FindSystem("Falling"), FindSystem("Sized")};
+    ASSERT_NE(moduleRow.fade, nullptr);
+    ASSERT_NE(moduleRow.grow, nullptr);
+    ASSERT_NE(moduleRow.falling, nullptr);
+    ASSERT_NE(moduleRow.sized, nullptr);
+
     // Rate 10 with lifetime 5: ten more each second until the first ones die at 5 s.
     std::vector<size_t> counts;
     bool stoppedEarly = false;
@@ -219,6 +318,8 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
             const double t = (second - 1) + (frame + 1) * kFrameTime;
             for (size_t i = 0; i < burstSystems.size(); ++i)
                 ExpectBurstCountAt(*burstSystems[i], schedules[i], t);
+            if (second == 1 && frame < 28)
+                ExpectModuleRowNow(moduleRow);
         }
         counts.push_back(looping->GetParticleCount());
         if (second <= 5)
@@ -259,6 +360,12 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
     ParticleSystem* prewarmed = FindSystem("PrewarmedParticles");
     ASSERT_NE(prewarmed, nullptr);
     EXPECT_EQ(prewarmed->GetParticleCount(), 3u);
+
+    // No 3D physics runs: Falling takes the default gravity, and the player says so once.
+    size_t gravityNotices = 0;
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        gravityNotices += entry.message.find("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped") == 0 ? 1 : 0;
+    EXPECT_EQ(gravityNotices, 1u);
 
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();

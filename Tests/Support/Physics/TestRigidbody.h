@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for 3D physics where no 3D physics module is built: a component of the Rigidbody class
 // (as far as the audio classes look, a body on the object or an ancestor), and a physics interface whose
-// velocity query answers what a test set for each body.
+// velocity query answers what a test set for each body and whose gravity a test sets.
 #include <map>
 
 #include "Runtime/Dynamics/IPhysics.h"
@@ -29,10 +29,13 @@ public:
     // Zero for a body without a set velocity.
     Vector3f GetRigidBodyVelocity(const Orvan::Component& body) const override;
     int QueryCount() const { return m_Queries; }
+    void SetGravity(const Vector3f& gravity) { m_Gravity = gravity; }
+    Vector3f GetGravity() const override { return m_Gravity; }
 
 private:
     IPhysics* m_Previous = nullptr;
     std::map<const Orvan::Component*, Vector3f> m_Velocities;
     mutable int m_Queries = 0;
+    Vector3f m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
 };
 }

@@ -241,6 +241,30 @@ TEST_F(ParticleSystemBindingTest, TheLegacyEmitMakesOneParticleOfSeedFiveWithA3D
     EXPECT_EQ(constant.get_constantMin(), 0.0f);
 }
 
+TEST_F(ParticleSystemBindingTest, CurrentSizeAndColourFollowTheSizeAndColourModules)
+{
+    system->Emit(managed::Vector3{0, 0, 0}, managed::Vector3{0, 0, 0}, 2.0f, 4.0f, managed::Color32{200, 100, 200, 255});
+    auto out = Particles(1);
+    ASSERT_EQ(system->GetParticles(out), 1);
+    ManagedSystem::Particle& p = out[0];
+    p.m_RemainingLifetime = 2.0f; // half its life
+    native->modules->size.enabled = true; // the 0-to-1 ramp
+    EXPECT_FLOAT_EQ(system->GetParticleCurrentSize(p), 1.0f);
+    native->modules->sizeBySpeed.enabled = true; // at rest: curve time 0
+    EXPECT_EQ(system->GetParticleCurrentSize(p), 0.0f);
+
+    ColorModule& color = native->modules->color;
+    color.enabled = true;
+    const GradientColorKey keys[] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    color.gradient.maxGradient->SetColorKeys(keys, 2);
+    const managed::Color32 tinted = p.GetCurrentColor(system);
+    // (128, 0, 128) at half life, multiplied in as (c × (m + 1)) >> 8.
+    EXPECT_EQ(tinted.r, (200 * 129) >> 8);
+    EXPECT_EQ(tinted.g, 0);
+    EXPECT_EQ(tinted.b, (200 * 129) >> 8);
+    EXPECT_EQ(tinted.a, 255);
+}
+
 TEST_F(ParticleSystemBindingTest, ScriptOffsetsOutsideTheParticlesRaiseAndSizesClamp)
 {
     system->Emit(6);
