@@ -16,10 +16,10 @@
 namespace
 {
 constexpr float kSampleWeightThreshold = 0.0001f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kLegacyDegreesToRadians = 0.017453292f;
 constexpr float kMinRotationLength = 0.00001f;
 // Scratch arrays up to this many bytes live on the stack.
-constexpr size_t kStackScratchBytes = 1999;
+constexpr size_t kLegacySampleStackBytes = 1999;
 
 // A float array on the stack when it fits, else in temporary memory.
 class SampleScratch
@@ -27,7 +27,7 @@ class SampleScratch
 public:
     explicit SampleScratch(size_t count)
     {
-        if (count * (sizeof(float) + sizeof(bool)) <= kStackScratchBytes)
+        if (count * (sizeof(float) + sizeof(bool)) <= kLegacySampleStackBytes)
         {
             m_Weights = m_InlineWeights.data();
             m_Flags = m_InlineFlags.data();
@@ -44,7 +44,7 @@ public:
     bool* Flags() { return m_Flags; }
 
 private:
-    static constexpr size_t kInline = kStackScratchBytes / (sizeof(float) + sizeof(bool));
+    static constexpr size_t kInline = kLegacySampleStackBytes / (sizeof(float) + sizeof(bool));
     std::array<float, kInline> m_InlineWeights;
     std::array<bool, kInline> m_InlineFlags;
     dynamic_array<float> m_HeapWeights{kMemTempAlloc};
@@ -74,7 +74,7 @@ bool IsValidCurve(const TCurve& curve)
 
 Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
 {
-    return EulerToQuaternion(Vector3f(degrees.x * kDegreesToRadians, degrees.y * kDegreesToRadians, degrees.z * kDegreesToRadians),
+    return EulerToQuaternion(Vector3f(degrees.x * kLegacyDegreesToRadians, degrees.y * kLegacyDegreesToRadians, degrees.z * kLegacyDegreesToRadians),
         static_cast<RotationOrder>(kDefaultCurveRotationOrder));
 }
 
@@ -223,7 +223,7 @@ void ComputeLayerWeights(AnimationState* const* states, size_t count, const bool
     int32_t group = 0;
     int32_t previousLayer = states[0]->GetLayer();
     dynamic_array<int32_t> groupOfStateHeap(kMemTempAlloc);
-    std::array<int32_t, kStackScratchBytes / sizeof(int32_t)> groupOfStateInline;
+    std::array<int32_t, kLegacySampleStackBytes / sizeof(int32_t)> groupOfStateInline;
     int32_t* groupOfState = groupOfStateInline.data();
     if (count > groupOfStateInline.size())
     {
@@ -305,9 +305,16 @@ void Animation::Sample()
 
 void Animation::ValidateBoundTargets()
 {
+    // Curves of one target are usually neighbours: each run of them is looked up once, without loading.
+    int32_t checkedID = 0;
+    const Object* checkedObject = nullptr;
     for (const LegacyBoundCurve& bound : m_BoundCurves)
     {
-        if (InstanceIdToObject(bound.targetInstanceID) != bound.binding.targetObject)
+        if (bound.targetInstanceID == checkedID && bound.binding.targetObject == checkedObject && checkedID != 0)
+            continue;
+        checkedID = bound.targetInstanceID;
+        checkedObject = bound.binding.targetObject;
+        if (FindLiveObject(bound.targetInstanceID) != bound.binding.targetObject)
         {
             m_BoundCurves.clear();
             m_AffectedTransforms.clear();
@@ -553,7 +560,15 @@ void Animation::NotifyAffectedTransforms()
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     if (dispatch == nullptr)
         return;
+    const TransformHierarchy* queued = nullptr;
     for (Transform* transform : m_AffectedTransforms)
-        if (TransformHierarchy* hierarchy = transform->GetHierarchyUnsynced())
+    {
+        TransformHierarchy* hierarchy = transform->GetHierarchyUnsynced();
+        // Transforms of one hierarchy are offered once.
+        if (hierarchy != nullptr && hierarchy != queued)
+        {
             dispatch->QueueHierarchy(*hierarchy);
+            queued = hierarchy;
+        }
+    }
 }

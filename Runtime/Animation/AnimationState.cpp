@@ -14,7 +14,7 @@ LegacyAnimationEventFirer s_LegacyEventFirer = nullptr;
 
 constexpr float kImmediateFadeSpeed = 100000.0f;
 
-int SignOf(float value)
+int LegacySpeedSign(float value)
 {
     return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
 }
@@ -291,7 +291,7 @@ bool AnimationState::FireEvents(bool forward, Animation& component, float end, f
     // fire events that were not passed.
     if (GetCursorState() == kCursorNotFound || m_EventCursor < 0)
         return true;
-    const int startSign = SignOf(m_SyncedSpeed);
+    const int startSign = LegacySpeedSign(m_SyncedSpeed);
     while (m_EventCursor >= 0 && m_EventCursor < count)
     {
         const float t = events[m_EventCursor].time;
@@ -301,7 +301,7 @@ bool AnimationState::FireEvents(bool forward, Animation& component, float end, f
             s_LegacyEventFirer(events[m_EventCursor], component, *this);
         if (GetCursorState() == kCursorSearch)
         {
-            if (SignOf(m_SyncedSpeed) == startSign || m_WrappedTime != startWrapped)
+            if (LegacySpeedSign(m_SyncedSpeed) == startSign || m_WrappedTime != startWrapped)
                 return false;
             // The handler reversed or stopped the play without moving it: it rests on this event.
             m_Time = negate ? offset - (t - base) : offset + (t - base);

@@ -18,15 +18,15 @@ constexpr uint32_t kLegacyKeySeed = 0x8F37154B;
 // The longest material index text read: more digits cannot name a material slot.
 constexpr int kMaxMaterialIndexDigits = 6;
 
-bool SameText(const char* a, const char* b)
+bool SameLegacyKeyText(const char* a, const char* b)
 {
     return std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
 }
 
 bool IsTransformAttribute(const char* attribute)
 {
-    return SameText(attribute, "m_LocalRotation") || SameText(attribute, "m_LocalEuler") || SameText(attribute, "m_LocalPosition") ||
-           SameText(attribute, "m_LocalScale");
+    return SameLegacyKeyText(attribute, "m_LocalRotation") || SameLegacyKeyText(attribute, "m_LocalEuler") || SameLegacyKeyText(attribute, "m_LocalPosition") ||
+           SameLegacyKeyText(attribute, "m_LocalScale");
 }
 
 int32_t MaterialKindWord(int32_t kind, int32_t propertyID, int32_t component)
@@ -163,7 +163,7 @@ uint32_t LegacyCurveKeyHash(const char* path, const char* attribute)
 
 bool LegacyCurveKeyEqual::operator()(const LegacyCurveKey& a, const LegacyCurveKey& b) const
 {
-    return a.hash == b.hash && a.classType == b.classType && SameText(a.path, b.path) && SameText(a.attribute, b.attribute) &&
+    return a.hash == b.hash && a.classType == b.classType && SameLegacyKeyText(a.path, b.path) && SameLegacyKeyText(a.attribute, b.attribute) &&
            a.script == b.script;
 }
 

@@ -49,6 +49,10 @@ constexpr int64_t kIntroID = kLevelFlowLocalID + 70;
 constexpr int64_t kIntroPanelID = kLevelFlowLocalID + 80;
 constexpr int64_t kIntroMarkerID = kLevelFlowLocalID + 90;
 constexpr int64_t kIntroPanelAnimationSlot = 7;
+// The panel's holder, high in the intro's view, where the panel slides in without covering the level's bodies.
+constexpr int64_t kIntroPanelHolderID = kLevelFlowLocalID + 96;
+constexpr float kIntroPanelHolderX = 1.5f;
+constexpr float kIntroPanelHolderY = 5.0f;
 constexpr int64_t kPrefabsID = kLevelFlowLocalID + 100;
 constexpr int64_t kMarkerPrefabID = kLevelFlowLocalID + 110;
 constexpr int64_t kMarkerPartsID = kLevelFlowLocalID + 120;
@@ -366,16 +370,19 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
         }
 
     GameObject* intro = FlowObject(file, kIntroID, "Intro", &root, 0.0f, 0.0f);
+    GameObject* introPanel = nullptr;
     Game::IntroOverlay* overlay = nullptr;
     if (intro != nullptr)
     {
         overlay = FlowInstance<Game::IntroOverlay>(scripts.Add(*intro, ids.Next(), Game::IntroOverlay::StaticClass()));
         FlowObject(file, kIntroMarkerID, Game::FlowText::IntroMarkerName, intro, 0.0f, 0.0f);
-        if (GameObject* panel = FlowObject(file, kIntroPanelID, "IntroPanel", intro, 0.0f, 0.0f))
+        GameObject* holder = FlowObject(file, kIntroPanelHolderID, "IntroPanelHolder", intro, kIntroPanelHolderX, kIntroPanelHolderY);
+        if (GameObject* panel = FlowObject(file, kIntroPanelID, "IntroPanel", holder != nullptr ? holder : intro, 0.0f, 0.0f))
         {
             panel->SetIsActiveInternal(false);
             sprites.Draw(file, *panel, kIntroPanelID + kLevelSpriteSlot, "IntroPanel", looks::kIntroPanel, kLevelIconOrder);
             AddIntroPanelAnimation(file, *panel);
+            introPanel = panel;
             AddFlowLogger(scripts, ids, *panel, Game::LevelFlowLogger::IntroRole);
             if (overlay != nullptr)
                 overlay->overlay = FlowWrapped(panel);
@@ -395,6 +402,11 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
     // The reminder notification, scheduled when the play goes to the background near its end.
     if (GameObject* notifications = FlowObject(file, kNotificationsID, "Notifications", &root, 0.0f, 0.0f))
         scripts.Add(*notifications, ids.Next(), Game::LocalNotificationScheduler::StaticClass());
+    // The panel's poses at the captured frames, to read its slide in the frames (last, so the other scripts keep
+    // their IDs).
+    if (introPanel != nullptr)
+        if (auto* logger = FlowInstance<Game::LevelEventLogger>(scripts.Add(*introPanel, ids.Next(), Game::LevelEventLogger::StaticClass())))
+            logger->poseFrames = LevelPoseFrames();
     return editorProgress;
 }
 

@@ -53,7 +53,7 @@ inline constexpr LevelSpriteLook kGoalFloor{LevelShape::Box, 2.0f, 0.2f, {40, 13
 inline constexpr LevelSpriteLook kCell{LevelShape::Box, 0.85f, 0.85f, {255, 255, 255, 255}};
 inline constexpr LevelSpriteLook kPieceTint{LevelShape::Box, 0.6f, 0.6f, {255, 255, 255, 255}};
 // The intro's panel, which slides and fades in.
-inline constexpr LevelSpriteLook kIntroPanel{LevelShape::Box, 3.0f, 2.0f, {250, 230, 120, 255}};
+inline constexpr LevelSpriteLook kIntroPanel{LevelShape::Box, 2.5f, 1.5f, {250, 230, 120, 255}};
 }
 
 // The look of the button at index i of the flow's row (the next level's button is the last), its colour and mark.

@@ -211,6 +211,13 @@ TEST_F(LegacyPlaybackTest, AnimatingPhysicsJoinsTheFixedListAndRendererCullingWi
     EXPECT_EQ(lists->fixed.next, &physics.GetUpdateListNode());
     EXPECT_FALSE(culled.GetUpdateListNode().IsLinked());
     EXPECT_FALSE(culled.IsVisible());
+    // Coming into view joins the frame list and poses the component at once; going out of view leaves it.
+    culled.Play(core::string("C"), Animation::kPlayStopSameLayer);
+    culled.SetVisible(true);
+    EXPECT_TRUE(culled.GetUpdateListNode().IsLinked());
+    EXPECT_EQ(culled.GetBoundCurves().size(), 1u);
+    culled.SetVisible(false);
+    EXPECT_FALSE(culled.GetUpdateListNode().IsLinked());
     physics.LeaveUpdateLists();
 }
 
