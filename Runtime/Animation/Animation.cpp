@@ -69,6 +69,7 @@ Animation::~Animation()
 {
     UnlinkLegacyAnimation(m_ListNode);
     ClearCullingRenderers();
+    ReleaseBoundTargets();
     DeleteStates();
 }
 
@@ -83,6 +84,7 @@ void Animation::DeleteStates()
 
 void Animation::ClearBindings()
 {
+    ReleaseBoundTargets();
     if (m_BoundCurves.empty())
         return;
     m_BoundCurves.clear();

@@ -151,6 +151,10 @@ private:
     void ClearBindings();
     void ReportNotAttached(const AnimationState& state);
     static void OnRendererEvent(void* userData, Object* object, int kind);
+    static void OnBoundTargetEvent(void* userData, Object* object, int kind);
+    // The distinct objects the bound curves write, each told to report its destruction.
+    void WatchBoundTargets();
+    void ReleaseBoundTargets();
 
     // Sampling steps.
     void ValidateBoundTargets();
@@ -166,6 +170,8 @@ private:
     dynamic_array<Transform*> m_AffectedTransforms;
     dynamic_array<Object*> m_CullingRenderers;
     dynamic_array<LegacyBoundCurve> m_BoundCurves;
+    dynamic_array<Object*> m_BoundTargets;
+    bool m_BoundTargetGone = false;
     dynamic_array<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kActiveStateCacheSize] = {};
     int32_t m_ActiveStateCount = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -303,25 +304,53 @@ void Animation::Sample()
     NotifyAffectedTransforms();
 }
 
+// Bound targets report their destruction through their object events, so a sample finds a vanished target
+// without looking every bound curve's target up.
 void Animation::ValidateBoundTargets()
 {
-    // Curves of one target are usually neighbours: each run of them is looked up once, without loading.
-    int32_t checkedID = 0;
-    const Object* checkedObject = nullptr;
+    if (!m_BoundTargetGone)
+        return;
+    ReleaseBoundTargets();
+    m_BoundCurves.clear();
+    m_AffectedTransforms.clear();
+    m_ActiveStateCount = 0;
+    m_PendingFlags |= kPendingRebind;
+}
+
+void Animation::OnBoundTargetEvent(void* userData, Object* object, int kind)
+{
+    if (kind != kObjectEventDestroyed)
+        return;
+    Animation& self = *static_cast<Animation*>(userData);
+    self.m_BoundTargetGone = true;
+    // The object's event list goes with it: it is not to be touched again.
+    for (Object*& target : self.m_BoundTargets)
+        if (target == object)
+            target = nullptr;
+}
+
+void Animation::WatchBoundTargets()
+{
+    ReleaseBoundTargets();
     for (const LegacyBoundCurve& bound : m_BoundCurves)
     {
-        if (bound.targetInstanceID == checkedID && bound.binding.targetObject == checkedObject && checkedID != 0)
+        Object* target = bound.binding.targetObject;
+        if (target == nullptr || (!m_BoundTargets.empty() && m_BoundTargets.back() == target))
             continue;
-        checkedID = bound.targetInstanceID;
-        checkedObject = bound.binding.targetObject;
-        if (FindLiveObject(bound.targetInstanceID) != bound.binding.targetObject)
-        {
-            m_BoundCurves.clear();
-            m_AffectedTransforms.clear();
-            m_PendingFlags |= kPendingRebind;
-            return;
-        }
+        if (std::find(m_BoundTargets.begin(), m_BoundTargets.end(), target) != m_BoundTargets.end())
+            continue;
+        m_BoundTargets.push_back(target);
+        AddObjectEventCallback(*target, &Animation::OnBoundTargetEvent, this);
     }
+}
+
+void Animation::ReleaseBoundTargets()
+{
+    for (Object* target : m_BoundTargets)
+        if (target != nullptr)
+            RemoveObjectEventCallback(*target, &Animation::OnBoundTargetEvent, this);
+    m_BoundTargets.clear();
+    m_BoundTargetGone = false;
 }
 
 void Animation::RebuildBindings()
@@ -367,9 +396,11 @@ void Animation::RebuildBindings()
                 forEachCurve(*clip, [&](const LegacyCurveKey& key, bool, const void*, int32_t) { InsertLegacyCurveKey(keys, key); });
         BindLegacyCurves(keys, *root, m_BoundCurves, m_AffectedTransforms);
         CompactLegacyBoundCurves(keys, m_BoundCurves);
+        WatchBoundTargets();
     }
     else
     {
+        ReleaseBoundTargets();
         m_BoundCurves.clear();
         m_AffectedTransforms.clear();
     }
