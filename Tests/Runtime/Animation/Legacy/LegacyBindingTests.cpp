@@ -7,6 +7,7 @@
 #include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Animation/Legacy/LegacyAnimationFixture.h"
 
 namespace
@@ -35,10 +36,11 @@ public:
     Material* GetInstantiatedMaterial(Object&, int32_t index) const override
     {
         lastIndex = index;
-        return nullptr;
+        return material;
     }
     bool IsVisible(Object&) const override { return false; }
     int32_t materials = 0;
+    Material* material = nullptr;
     mutable int32_t lastIndex = -1;
 };
 
@@ -162,6 +164,42 @@ TEST_F(LegacyBindingTest, AMaterialWriteNeedsTheSlotOnTheRenderer)
     // The slot exists; this renderer has no material to copy there, so nothing is written.
     EXPECT_FALSE(SetLegacyBoundValue(curve, 0.5f));
     EXPECT_EQ(access.lastIndex, 1);
+    SetLegacyRendererAccess(nullptr);
+}
+
+TEST_F(LegacyBindingTest, MaterialWritesReachTheComponentTheAttributeNames)
+{
+    orvan::test::CreatedObjects<Material> materials;
+    CountingRendererAccess access;
+    access.materials = 1;
+    access.material = materials.Create();
+    SetLegacyRendererAccess(&access);
+    struct Case
+    {
+        const char* attribute;
+        float value;
+    };
+    const Case cases[] = {{"_Color.a", 0.25f}, {"_Color.g", 0.5f}, {"_MainTex.offset.y", 0.75f}, {"_MainTex.scale.x", 2.0f}, {"_Glow", 3.0f}};
+    for (const Case& c : cases)
+    {
+        LegacyBoundCurve curve;
+        ASSERT_TRUE(BindLegacyCurveTarget(GetClassType(kClassRow_Material), root->GetGameObject(), c.attribute, curve.binding.targetPtr,
+            curve.binding.kind));
+        curve.binding.targetObject = &root->GetGameObject();
+        EXPECT_TRUE(SetLegacyBoundValue(curve, c.value)) << c.attribute;
+    }
+    FastPropertyName color;
+    InitFastPropertyName(color, "_Color");
+    FastPropertyName mainTex;
+    InitFastPropertyName(mainTex, "_MainTex");
+    FastPropertyName glow;
+    InitFastPropertyName(glow, "_Glow");
+    EXPECT_EQ(access.material->GetColor(color).a, 0.25f);
+    EXPECT_EQ(access.material->GetColor(color).g, 0.5f);
+    const Vector4f scaleOffset = access.material->GetTextureScaleAndOffset(mainTex);
+    EXPECT_EQ(scaleOffset.x, 2.0f);
+    EXPECT_EQ(scaleOffset.w, 0.75f);
+    EXPECT_EQ(access.material->GetFloat(glow), 3.0f);
     SetLegacyRendererAccess(nullptr);
 }
 }
