@@ -1,7 +1,12 @@
-// The legacy Animation component: its stored fields (version 3) and their conversions, its states and plays.
+// The legacy Animation component: its stored fields (version 3) and their conversions, its lifecycle, update-list
+// membership, states and renderer culling.
 #include "Runtime/Animation/Animation.h"
 
-#include "Runtime/Animation/LegacyClip.h"
+#include "Runtime/Animation/LegacyAnimationLists.h"
+#include "Runtime/Animation/LegacyRendererAccess.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ObjectEvents.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -17,7 +22,7 @@
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
-ORVAN_IMPLEMENT_CLASS(Animation, &Animation::InitializeClass, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(Animation, &Animation::InitializeClass, nullptr, &Animation::CleanupClass)
 
 namespace
 {
@@ -40,17 +45,31 @@ LegacyClip* ResolveLegacyClipObject(Object* object)
 
 void Animation::InitializeClass()
 {
+    AnimationClip::SetLegacyStateNotifier(&OnLegacyClipChanged);
+    CreateLegacyAnimationLists();
     RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterRenamedField("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
 
-Animation::Animation(MemLabelId label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_States(kMemAnimation), m_Animations(kMemAnimation)
+void Animation::CleanupClass()
 {
+    AnimationClip::SetLegacyStateNotifier(nullptr);
+    DestroyLegacyAnimationLists();
+}
+
+Animation::Animation(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_AffectedTransforms(kMemAnimation), m_CullingRenderers(kMemAnimation), m_BoundCurves(kMemAnimation),
+      m_States(kMemAnimation), m_SyncedLayers(kMemAnimation), m_Animations(kMemAnimation), m_OwnedObjects(kMemAnimation),
+      m_QueuedPlays(kMemAnimation)
+{
+    m_ListNode.owner = this;
 }
 
 Animation::~Animation()
 {
+    UnlinkLegacyAnimation(m_ListNode);
+    ClearCullingRenderers();
+    ReleaseBoundTargets();
     DeleteStates();
 }
 
@@ -59,6 +78,19 @@ void Animation::DeleteStates()
     for (AnimationState* state : m_States)
         ORVAN_DELETE(state, kMemAnimation);
     m_States.clear();
+    m_QueuedPlays.clear();
+    m_ActiveStateCount = 0;
+}
+
+void Animation::ClearBindings()
+{
+    ReleaseBoundTargets();
+    if (m_BoundCurves.empty())
+        return;
+    m_BoundCurves.clear();
+    m_AffectedTransforms.clear();
+    m_ActiveStateCount = 0;
+    m_PendingFlags |= kPendingRebind;
 }
 
 void Animation::Reset()
@@ -76,6 +108,9 @@ void Animation::Reset()
 void Animation::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Behaviour::AwakeAfterLoad(mode);
+    ClearCullingRenderers();
+    if (m_CullingType == kCullingRenderers && !m_States.empty())
+        RecollectCullingRenderers();
     const bool loadedOrMade = (mode & (1 | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad)) != 0;
     GameObject* go = GetGameObjectPtr();
     if (loadedOrMade && m_PlayAutomatically && go != nullptr && go->IsActiveInHierarchy() && IsGamePlaying())
@@ -85,6 +120,12 @@ void Animation::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Animation::CleanupBeforeDestroy()
 {
     DeleteStates();
+    UnlinkLegacyAnimation(m_ListNode);
+    for (int32_t id : m_OwnedObjects)
+        DestroyObjectChecked(InstanceIdToObject(id), false);
+    m_OwnedObjects.clear();
+    ClearCullingRenderers();
+    ClearBindings();
     Behaviour::CleanupBeforeDestroy();
 }
 
@@ -92,22 +133,32 @@ void Animation::Deactivate(DeactivateReason reason)
 {
     Behaviour::Deactivate(reason);
     Stop();
+    ClearBindings();
 }
 
-// The legacy update lists do not exist in this build: say once that the states of a component that would join
-// them keep still, instead of pretending to animate.
 void Animation::EnterUpdateLists()
 {
-    GameObject* go = GetGameObjectPtr();
-    // Only a component that would join a list: enabled, not culled (no renderer is tracked, so a renderer-culled
-    // one counts as unseen), active and with states.
-    if (m_ReportedStillStates || !IsGamePlaying() || !GetEnabled() || m_CullingType != kCullingAlways || go == nullptr ||
-        !go->IsActiveInHierarchy() || m_States.empty())
+    UnlinkLegacyAnimation(m_ListNode);
+    LegacyAnimationLists* lists = GetLegacyAnimationLists();
+    if (lists == nullptr)
         return;
-    m_ReportedStillStates = true;
-    PostAnimationMessage(
-        FormatString("Legacy animation updates are not supported: the states of '%s' do not advance", go->GetName()),
-        kScriptingWarning, GetInstanceID());
+    GameObject* go = GetGameObjectPtr();
+    if (!IsGamePlaying())
+    {
+        if (go != nullptr && go->IsActiveInHierarchy())
+            AppendLegacyAnimation(lists->frame, m_ListNode);
+        return;
+    }
+    if (!GetEnabled() || (!m_Visible && m_CullingType != kCullingAlways))
+        return;
+    if (go == nullptr || !go->IsActiveInHierarchy() || m_States.empty())
+        return;
+    AppendLegacyAnimation(m_AnimatePhysics ? lists->fixed : lists->frame, m_ListNode);
+}
+
+void Animation::LeaveUpdateLists()
+{
+    UnlinkLegacyAnimation(m_ListNode);
 }
 
 template<class TTransfer>
@@ -214,21 +265,19 @@ void Animation::ApplyStoredCullingType()
         m_CullingType = kCullingRenderers;
 }
 
-bool Animation::CheckLegacyClip(int32_t clipID, int32_t& wrapMode)
+AnimationClip* Animation::CheckLegacyClip(int32_t clipID)
 {
-    Object* object = InstanceIdToObject(clipID);
-    LegacyClip* clip = ResolveLegacyClipObject(object);
+    AnimationClip* clip = dynamic_object_cast<AnimationClip>(InstanceIdToObject(clipID));
     if (clip == nullptr)
-        return false;
+        return nullptr;
     if (!clip->IsLegacy())
     {
         PostAnimationMessage(FormatString("The AnimationClip '%s' used by the Animation component '%s' must be marked as Legacy.",
-                                 object->GetName(), GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : ""),
+                                 clip->GetName(), GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : ""),
             kScriptingWarning, clipID);
-        return false;
+        return nullptr;
     }
-    wrapMode = clip->GetWrapMode();
-    return true;
+    return clip;
 }
 
 void Animation::BuildAnimationStates()
@@ -240,14 +289,17 @@ void Animation::BuildAnimationStates()
     const double now = AnimationState::CurrentGlobalTime();
     for (int32_t clipID : m_Animations)
     {
-        int32_t clipWrapMode = 0;
-        if (!CheckLegacyClip(clipID, clipWrapMode))
+        AnimationClip* clip = CheckLegacyClip(clipID);
+        if (clip == nullptr)
             continue;
         AnimationState* state = ORVAN_NEW(AnimationState, kMemAnimation);
-        core::string name(InstanceIdToObject(clipID)->GetName(), kMemAnimation);
-        state->Init(name, clipID, clipWrapMode != 0 ? clipWrapMode : m_WrapMode, now);
         m_States.push_back(state);
+        core::string name(clip->GetName(), kMemAnimation);
+        state->Init(name, clip, clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode, false, now);
     }
+    if (m_CullingType == kCullingRenderers)
+        RecollectCullingRenderers();
+    m_PendingFlags |= kPendingRebind;
     EnterUpdateLists();
 }
 
@@ -260,11 +312,11 @@ AnimationState* Animation::GetState(const core::string& name)
     return nullptr;
 }
 
-AnimationState* Animation::GetStateByClip(int32_t clipID)
+AnimationState* Animation::GetStateByClip(const AnimationClip* clip)
 {
     BuildAnimationStates();
     for (AnimationState* state : m_States)
-        if (state->GetClip() == clipID)
+        if (state->GetClip() == clip)
             return state;
     return nullptr;
 }
@@ -289,89 +341,117 @@ void Animation::Stop()
 {
     for (AnimationState* state : m_States)
         state->Stop();
-}
-
-void Animation::CrossFade(AnimationState& target, int32_t mode, float fadeLength)
-{
-    const bool allLayers = (mode & kPlayStopAll) != 0;
-    bool found = false;
-    for (AnimationState* state : m_States)
-    {
-        if (!allLayers && state->GetLayer() != target.GetLayer())
-            continue;
-        if (state == &target)
-        {
-            state->SetEnabled(true);
-            // A fade over time needs the per-frame update; the plays of this build all start at full weight.
-            state->SetWeight(1.0f);
-            state->SetFadeLength(fadeLength);
-            found = true;
-        }
-        else
-        {
-            state->Stop();
-            state->SetWeight(0.0f);
-        }
-    }
-    if (!found)
-        PostAnimationMessage(FormatString("The animation state %s could not be played because it is not attached to the "
-                                          "animation component!\nYou have to provide an animation state that is attached "
-                                          "to the same animation component.",
-                                 target.GetName().c_str()),
-            kError, GetInstanceID());
-}
-
-void Animation::CrossFadeByName(const core::string& name, int32_t mode, float fadeLength)
-{
-    AnimationState* state = GetState(name);
-    if (state == nullptr)
-    {
-        PostAnimationMessage(FormatString("The animation state %s could not be played because it couldn't be found!\n"
-                                          "Please attach an animation clip with the name '%s' or call this function only "
-                                          "for existing animations.",
-                                 name.c_str(), name.c_str()),
-            kError, GetInstanceID());
-        return;
-    }
-    CrossFade(*state, mode, fadeLength);
+    m_QueuedPlays.clear();
 }
 
 void Animation::PlayState(AnimationState& state, int32_t mode)
 {
     if (mode == kPlayQueued)
-    {
-        // A queued play starts from the per-frame update, which this build does not run.
-        PostAnimationMessage(FormatString("Queued legacy animation plays are not supported: '%s' is not queued",
-                                 state.GetName().c_str()),
-            kScriptingWarning, GetInstanceID());
-        return;
-    }
-    CrossFade(state, mode, 0.0f);
+        QueueCrossFade(state, 0.0f, kPlayStopSameLayer);
+    else
+        CrossFade(state, mode, true, 0.0f);
 }
 
 bool Animation::Play(const core::string& name, int32_t mode)
 {
-    AnimationState* state = GetState(name);
-    if (state == nullptr)
-    {
+    if (mode == kPlayQueued)
+        QueueCrossFadeByName(name, 0.0f, kPlayStopSameLayer);
+    else
         CrossFadeByName(name, mode, 0.0f);
-        return true;
-    }
-    PlayState(*state, mode);
     return true;
 }
 
 bool Animation::PlayDefaultAnimation(int32_t mode)
 {
-    if (m_Animation == 0 || InstanceIdToObject(m_Animation) == nullptr)
+    const AnimationClip* clip = dynamic_object_cast<AnimationClip>(InstanceIdToObject(m_Animation));
+    if (clip == nullptr)
         return false;
-    AnimationState* state = GetStateByClip(m_Animation);
+    AnimationState* state = GetStateByClip(clip);
     if (state == nullptr)
     {
-        PostAnimationMessage(core::string("Default clip could not be found in attached animations list.", kMemTempAlloc),
-            kLog, GetInstanceID());
+        PostAnimationMessage(core::string("Default clip could not be found in attached animations list.", kMemTempAlloc), kLog,
+            GetInstanceID());
         return false;
     }
     PlayState(*state, mode);
     return true;
+}
+
+void Animation::RecollectCullingRenderers()
+{
+    ClearCullingRenderers();
+    GameObject* go = GetGameObjectPtr();
+    Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    if (root != nullptr)
+    {
+        dynamic_array<Transform*> pending(kMemTempAlloc);
+        pending.push_back(root);
+        // Depth first, each transform before its children, children in order.
+        while (!pending.empty())
+        {
+            Transform* transform = pending.back();
+            pending.pop_back();
+            const dynamic_array<Transform*>& children = transform->GetChildren();
+            for (size_t i = children.size(); i-- > 0;)
+                if (children[i] != nullptr)
+                    pending.push_back(children[i]);
+            GameObject* owner = transform->GetGameObjectPtr();
+            Object* renderer = owner != nullptr ? owner->QueryComponentByType(GetClassType(kClassRow_Renderer)) : nullptr;
+            if (renderer == nullptr)
+                continue;
+            m_CullingRenderers.push_back(renderer);
+            AddObjectEventCallback(*renderer, &Animation::OnRendererEvent, this);
+        }
+    }
+    UpdateVisibility();
+}
+
+void Animation::ClearCullingRenderers()
+{
+    for (Object* renderer : m_CullingRenderers)
+        RemoveObjectEventCallback(*renderer, &Animation::OnRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+void Animation::UpdateVisibility()
+{
+    bool visible = false;
+    ILegacyRendererAccess* renderers = GetLegacyRendererAccess();
+    for (Object* renderer : m_CullingRenderers)
+        if (renderers != nullptr && renderers->IsVisible(*renderer))
+            visible = true;
+    SetVisible(visible);
+}
+
+void Animation::OnRendererEvent(void* userData, Object* object, int kind)
+{
+    Animation& self = *static_cast<Animation*>(userData);
+    if (kind == 0)
+        self.SetVisible(true);
+    else if (kind == 1)
+        self.UpdateVisibility();
+    else if (kind == kObjectEventDestroyed)
+    {
+        dynamic_array<Object*>& list = self.m_CullingRenderers;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == object)
+            {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+            }
+        self.UpdateVisibility();
+    }
+}
+
+void Animation::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    if (!IsGamePlaying())
+        return;
+    const bool wasLinked = m_ListNode.IsLinked();
+    EnterUpdateLists();
+    // A component that comes into view is posed in the same frame.
+    if (!wasLinked && m_ListNode.IsLinked())
+        UpdateAnimation(AnimationState::CurrentGlobalTime());
 }

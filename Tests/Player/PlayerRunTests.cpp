@@ -1031,6 +1031,56 @@ TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
 
 // The level's scene is in place before the first frame is drawn: two short plays of the script each show the
 // sprites from their very first frame on, and write the same frames, frame by frame.
+// The intro shows its panel at the start: the panel's Animation plays its legacy "PanelIn" (x from -2 to 0 under its
+// holder at x 1.5, alpha from 0 to 1, both over 2 s with the same easing). The frames captured while it plays show
+// it on its way in and part faded, its fill's share in the blend matching its place on the slide; from then on it
+// rests at x 0, opaque. Nothing says legacy animation is unsupported.
+TEST_F(LevelPlayRunTest, TheIntroPanelSlidesAndFadesInByItsLegacyClip)
+{
+    ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
+    const std::string& log = Played(runs.first);
+    EXPECT_EQ(runs.first.run.output.find("Legacy animation updates are not supported"), std::string::npos);
+    constexpr float kHolderX = 1.5f;
+    const std::vector<int> fill = Fill(orvan::sample::looks::kIntroPanel);
+    struct Seen
+    {
+        int frame;
+        bool resting;
+    };
+    for (const Seen seen : {Seen{30, false}, Seen{90, true}})
+    {
+        SCOPED_TRACE(seen.frame);
+        const LoggedPose pose = PoseAt(log, "IntroPanel", seen.frame);
+        const LoggedPose camera = PoseAt(log, "Main Camera", seen.frame);
+        ASSERT_TRUE(pose.found && camera.found) << log;
+        EXPECT_NEAR(pose.y, 5.0f, 1e-3);
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", seen.frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        const float pixelsPerUnit = float(image.height) / (2.0f * camera.cameraSize);
+        const uint32_t px = uint32_t(std::lround(float(image.width) / 2.0f + pose.x * pixelsPerUnit));
+        const uint32_t py = uint32_t(std::lround(float(image.height) / 2.0f - pose.y * pixelsPerUnit));
+        const std::vector<int> background = image.At(0, 0);
+        const std::vector<int> pixel = image.At(px, py);
+        // The share of the fill in the blend over the clear colour, read in the red channel.
+        const float share = float(pixel[0] - background[0]) / float(fill[0] - background[0]);
+        // The slide's progress; the pose is logged before the frame's animation update, a frame behind the drawing.
+        const float progress = (pose.x - kHolderX + 2.0f) / 2.0f;
+        if (seen.resting)
+        {
+            EXPECT_EQ(pose.x, kHolderX);
+            EXPECT_NEAR(share, 1.0f, 0.03f);
+        }
+        else
+        {
+            EXPECT_GT(progress, 0.1f);
+            EXPECT_LT(progress, 0.9f);
+            EXPECT_NEAR(share, progress, 0.06f);
+        }
+    }
+}
+
 TEST_F(LevelPlayRunTest, TheSpritesAreVisibleFromTheFirstFrameOfEveryRun)
 {
     const std::vector<int> boxFill = Fill(orvan::sample::looks::kBox);

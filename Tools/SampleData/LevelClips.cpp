@@ -48,8 +48,8 @@ void AddLevelClips(SampleFileBuilder& file)
     const Vector3f grown(1.15f, 1.15f, 1.15f);
     AnimationClip* off = NewClip(file, kLevelClipsLocalID, "CellOff", false);
     AnimationClip* on = NewClip(file, kLevelClipsLocalID + 1, "CellOn", false);
-    AnimationClip* panelIn = NewClip(file, kLevelClipsLocalID + 2, "PanelIn", true);
-    AnimationClip* panelOut = NewClip(file, kLevelClipsLocalID + 3, "PanelOut", true);
+    AnimationClip* panelIn = NewClip(file, kLevelClipsLocalID + kPanelInClipSlot, "PanelIn", true);
+    AnimationClip* panelOut = NewClip(file, kLevelClipsLocalID + kPanelOutClipSlot, "PanelOut", true);
     if (off == nullptr || on == nullptr || panelIn == nullptr || panelOut == nullptr)
     {
         ErrorString("The level's animation clips could not be made.");

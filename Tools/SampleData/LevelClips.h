@@ -8,6 +8,9 @@ namespace orvan::sample
 class SampleFileBuilder;
 
 inline constexpr int64_t kLevelClipsLocalID = 8800;
+// The intro panel's legacy clips, after the cells' two.
+inline constexpr int64_t kPanelInClipSlot = 2;
+inline constexpr int64_t kPanelOutClipSlot = 3;
 
 void AddLevelClips(SampleFileBuilder& file);
 }

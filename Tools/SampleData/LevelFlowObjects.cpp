@@ -28,6 +28,8 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Animation/Animation.h"
+#include "Tools/SampleData/LevelClips.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
 
@@ -46,6 +48,11 @@ constexpr int64_t kLoaderID = kLevelFlowLocalID + 60;
 constexpr int64_t kIntroID = kLevelFlowLocalID + 70;
 constexpr int64_t kIntroPanelID = kLevelFlowLocalID + 80;
 constexpr int64_t kIntroMarkerID = kLevelFlowLocalID + 90;
+constexpr int64_t kIntroPanelAnimationSlot = 7;
+// The panel's holder, high in the intro's view, where the panel slides in without covering the level's bodies.
+constexpr int64_t kIntroPanelHolderID = kLevelFlowLocalID + 96;
+constexpr float kIntroPanelHolderX = 1.5f;
+constexpr float kIntroPanelHolderY = 5.0f;
 constexpr int64_t kPrefabsID = kLevelFlowLocalID + 100;
 constexpr int64_t kMarkerPrefabID = kLevelFlowLocalID + 110;
 constexpr int64_t kMarkerPartsID = kLevelFlowLocalID + 120;
@@ -140,6 +147,22 @@ C* AddFlowCollider(SampleFileBuilder& file, GameObject& go, int64_t localID, boo
     collider->SetIsTrigger(trigger);
     go.AppendComponentNoAwake(*collider);
     return collider;
+}
+
+// The intro panel slides and fades in by its legacy clip when the intro shows it.
+void AddIntroPanelAnimation(SampleFileBuilder& file, GameObject& panel)
+{
+    Animation* animation = file.Create<Animation>(kIntroPanelID + kIntroPanelAnimationSlot);
+    if (animation == nullptr)
+        return;
+    animation->Reset();
+    animation->SetDefaultClip(file.InstanceIDOf(kLevelClipsLocalID + kPanelInClipSlot));
+    dynamic_array<int32_t> clips(kMemAnimation);
+    clips.push_back(file.InstanceIDOf(kLevelClipsLocalID + kPanelInClipSlot));
+    clips.push_back(file.InstanceIDOf(kLevelClipsLocalID + kPanelOutClipSlot));
+    animation->SetClips(clips);
+    animation->SetPlayAutomatically(true);
+    panel.AppendComponentNoAwake(*animation);
 }
 
 ScriptingObjectRef AddFlowLogger(LevelScripts& scripts, FlowScriptIDs& ids, GameObject& go, int32_t role, int32_t mapFrame = 0)
@@ -347,14 +370,19 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
         }
 
     GameObject* intro = FlowObject(file, kIntroID, "Intro", &root, 0.0f, 0.0f);
+    GameObject* introPanel = nullptr;
     Game::IntroOverlay* overlay = nullptr;
     if (intro != nullptr)
     {
         overlay = FlowInstance<Game::IntroOverlay>(scripts.Add(*intro, ids.Next(), Game::IntroOverlay::StaticClass()));
         FlowObject(file, kIntroMarkerID, Game::FlowText::IntroMarkerName, intro, 0.0f, 0.0f);
-        if (GameObject* panel = FlowObject(file, kIntroPanelID, "IntroPanel", intro, 0.0f, 0.0f))
+        GameObject* holder = FlowObject(file, kIntroPanelHolderID, "IntroPanelHolder", intro, kIntroPanelHolderX, kIntroPanelHolderY);
+        if (GameObject* panel = FlowObject(file, kIntroPanelID, "IntroPanel", holder != nullptr ? holder : intro, 0.0f, 0.0f))
         {
             panel->SetIsActiveInternal(false);
+            sprites.Draw(file, *panel, kIntroPanelID + kLevelSpriteSlot, "IntroPanel", looks::kIntroPanel, kLevelIconOrder);
+            AddIntroPanelAnimation(file, *panel);
+            introPanel = panel;
             AddFlowLogger(scripts, ids, *panel, Game::LevelFlowLogger::IntroRole);
             if (overlay != nullptr)
                 overlay->overlay = FlowWrapped(panel);
@@ -374,6 +402,11 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
     // The reminder notification, scheduled when the play goes to the background near its end.
     if (GameObject* notifications = FlowObject(file, kNotificationsID, "Notifications", &root, 0.0f, 0.0f))
         scripts.Add(*notifications, ids.Next(), Game::LocalNotificationScheduler::StaticClass());
+    // The panel's poses at the captured frames, to read its slide in the frames (last, so the other scripts keep
+    // their IDs).
+    if (introPanel != nullptr)
+        if (auto* logger = FlowInstance<Game::LevelEventLogger>(scripts.Add(*introPanel, ids.Next(), Game::LevelEventLogger::StaticClass())))
+            logger->poseFrames = LevelPoseFrames();
     return editorProgress;
 }
 

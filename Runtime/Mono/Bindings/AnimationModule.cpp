@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Mono/AnimationEventDispatch.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
@@ -23,6 +24,12 @@ bool FireClipEventOnComponent(AnimationEvent& event, Object& target, const Anima
     return component != nullptr && FireAnimationEvent(event, *component, nullptr, stateInfo, clipInfo);
 }
 
+// Clip events of a legacy state reach the scripts of its Animation's GameObject, with the state as sender.
+bool FireLegacyClipEvent(AnimationEvent& event, Animation& component, AnimationState& state)
+{
+    return FireAnimationEvent(event, component, &state, nullptr, nullptr);
+}
+
 // The binding registry is the animation interface from the module's start, before the classes register their
 // custom bindings; the state-machine behaviour messages join the script method table, and the hook that marks
 // state-machine behaviour classes is in place, before any script's table is built.
@@ -33,6 +40,7 @@ void StartAnimationModule()
     InstallStateMachineBehaviourSlots();
     InstallAnimationScriptClassHook();
     AnimationClip::SetEventFirer(&FireClipEventOnComponent);
+    SetLegacyAnimationEventFirer(&FireLegacyClipEvent);
     CreateAnimationBindingRegistry();
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     if (registry == nullptr)
@@ -46,6 +54,7 @@ void StopAnimationModule()
     RemoveStateMachineBehaviourSlots();
     RemoveAnimationScriptClassHook();
     AnimationClip::SetEventFirer(nullptr);
+    SetLegacyAnimationEventFirer(nullptr);
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     if (registry == nullptr)
         return;

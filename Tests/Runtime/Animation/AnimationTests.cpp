@@ -141,7 +141,7 @@ TEST_F(AnimationTest, MakesOneStatePerLegacyClipOnFirstNeedAndWarnsOfTheOthers)
     // A clip without its own wrap mode takes the component's.
     EXPECT_EQ(animation->GetStateAt(0)->GetWrapMode(), 2);
     EXPECT_EQ(animation->GetStateAt(1)->GetWrapMode(), 8);
-    EXPECT_EQ(animation->GetStateAt(0)->GetClip(), walk);
+    EXPECT_EQ(animation->GetStateAt(0)->GetClip()->GetInstanceID(), walk);
 
     // Built once: a later change of the clip list keeps the states.
     UseClips({jump});
@@ -202,7 +202,6 @@ TEST_F(AnimationTest, WhatCannotBePlayedIsReportedAndChangesNothing)
         {"Missing", Animation::kPlayQueued, kError,
             "The animation state Missing could not be played because it couldn't be found!\nPlease attach an animation "
             "clip with the name 'Missing' or call this function only for existing animations."},
-        {"Walk", Animation::kPlayQueued, kScriptingWarning, "Queued legacy animation plays are not supported: 'Walk' is not queued"},
     };
     for (const Case& c : cases)
     {

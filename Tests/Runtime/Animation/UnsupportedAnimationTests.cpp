@@ -1,11 +1,9 @@
 // What the animation components cannot do in this build is said once per component, and only when it matters: an
-// Animator given a controller (which would need a playable graph) and a legacy Animation with states that would
-// join an update list.
+// Animator given a controller (which would need a playable graph).
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Tests/Support/Animation/TestAnimatorController.h"
@@ -72,27 +70,4 @@ TEST_F(UnsupportedAnimationTest, AnAnimatorSaysOnceThatItsControllerIsNotPlayed)
     EXPECT_EQ(log.Entries()[0].instanceID, animator->GetInstanceID());
 }
 
-TEST_F(UnsupportedAnimationTest, ALegacyAnimationWithStatesSaysOnceThatTheyDoNotAdvance)
-{
-    GameObject* go = Root("Door");
-    orvan::test::CreatedObjects<AnimationClip> clips;
-    AnimationClip* open = clips.Create();
-    open->SetName("Open");
-    open->SetLegacy(true);
-    orvan::test::LogCapture log;
-    Animation* animation = AddComponent<Animation>(*go);
-    ASSERT_NE(animation, nullptr);
-    // No states yet: nothing would join a list.
-    Reenable(*animation);
-    EXPECT_EQ(log.Count(), 0u);
-
-    dynamic_array<int32_t> list(kMemAnimation);
-    list.push_back(open->GetInstanceID());
-    animation->SetClips(list);
-    animation->BuildAnimationStates();
-    Reenable(*animation);
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_EQ(log.Entries()[0].message, "Legacy animation updates are not supported: the states of 'Door' do not advance");
-    EXPECT_EQ(log.Entries()[0].instanceID, animation->GetInstanceID());
-}
 }
