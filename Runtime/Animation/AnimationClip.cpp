@@ -604,7 +604,6 @@ void AnimationClip::ComputeAdditiveReferencePose(AnimationClip& reference, const
                 copy(own.m_FloatMap[i], ref.m_FloatMap[i], 1);
         if (own.m_RotationMap != nullptr && ref.m_RotationMap != nullptr && own.m_EulerMap != nullptr && ref.m_EulerMap != nullptr)
         {
-            constexpr float kDegToRad = 0.017453292519943295f;
             constexpr float kRadToDeg = 57.29577951308232f;
             for (uint32_t i = 0; i < groups.quaternions; ++i)
             {

@@ -70,29 +70,29 @@ inline Mask4 operator>(const Lane4& a, const Lane4& b) { return Mask4{a.v > b.v}
 // Where the mask holds: whenTrue, else whenFalse.
 inline Lane4 Select(const Mask4& m, const Lane4& whenTrue, const Lane4& whenFalse)
 {
-    const Int4Vector t = reinterpret_cast<const Int4Vector&>(whenTrue.v);
-    const Int4Vector f = reinterpret_cast<const Int4Vector&>(whenFalse.v);
+    const Int4Vector t = (Int4Vector)(whenTrue.v);
+    const Int4Vector f = (Int4Vector)(whenFalse.v);
     const Int4Vector r = (m.v & t) | (~m.v & f);
-    return Lane4{reinterpret_cast<const Float4Vector&>(r)};
+    return Lane4{(Float4Vector)(r)};
 }
 
 // Unsigned to float, lane by lane; the values must be below 2^31 (the 23-bit random mantissas).
 inline Lane4 ToFloat4(const UInt4& a)
 {
-    return Lane4{__builtin_convertvector(reinterpret_cast<const Int4Vector&>(a.v), Float4Vector)};
+    return Lane4{__builtin_convertvector((Int4Vector)(a.v), Float4Vector)};
 }
 
 inline Lane4 Abs4(const Lane4& a)
 {
-    const Int4Vector bits = reinterpret_cast<const Int4Vector&>(a.v) & Int4Vector{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
-    return Lane4{reinterpret_cast<const Float4Vector&>(bits)};
+    const Int4Vector bits = (Int4Vector)(a.v) & Int4Vector{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    return Lane4{(Float4Vector)(bits)};
 }
 // magnitude's absolute value with sign's sign bit.
 inline Lane4 CopySign4(const Lane4& magnitude, const Lane4& sign)
 {
     const Int4Vector high = Int4Vector{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-    const Int4Vector bits = (reinterpret_cast<const Int4Vector&>(Abs4(magnitude).v)) | (reinterpret_cast<const Int4Vector&>(sign.v) & high);
-    return Lane4{reinterpret_cast<const Float4Vector&>(bits)};
+    const Int4Vector bits = ((Int4Vector)(Abs4(magnitude).v)) | ((Int4Vector)(sign.v) & high);
+    return Lane4{(Float4Vector)(bits)};
 }
 
 // Scalar helpers shared by the kernels and their references. The particle value goes first: a

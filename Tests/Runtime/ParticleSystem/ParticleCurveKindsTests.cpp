@@ -235,8 +235,10 @@ TEST(CurveEvalKind, EveryKindOnFourLanesEqualsTheReferenceBitForBit)
             EXPECT_EQ(Bits(v[lane]), Bits(EvaluateCurveReference(c.kind, curve, t[lane], r[lane]))) << c.name << " lane " << lane;
         // Polynomial and full evaluation agree to rounding for ages inside the curve.
         if (c.kind == CurveEvalKind::CurvePolynomial)
+        {
             for (int lane = 0; lane < 4; ++lane)
                 EXPECT_NEAR(v[lane], EvaluateCurveReference(CurveEvalKind::CurveGeneric, curve, t[lane], r[lane]), 1e-5f);
+        }
     }
 }
 
