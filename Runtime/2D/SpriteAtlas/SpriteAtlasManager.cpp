@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/2D/Renderer/SpriteRenderingData.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -24,11 +25,6 @@ SpriteAtlas* ResolveAtlas(int32_t instanceID)
 {
     return instanceID != 0 ? dynamic_cast<SpriteAtlas*>(InstanceIdToObject(instanceID)) : nullptr;
 }
-Sprite* ResolveSprite(int32_t instanceID)
-{
-    return instanceID != 0 ? dynamic_cast<Sprite*>(InstanceIdToObject(instanceID)) : nullptr;
-}
-
 void SortUnique(dynamic_array<int32_t>& ids)
 {
     std::sort(ids.begin(), ids.end());
