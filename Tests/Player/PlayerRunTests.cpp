@@ -46,6 +46,7 @@
 #include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ShotLayout.h"
 #include "Tools/SampleData/RenderersData.h"
+#include "Tools/SampleData/RenderersMaskObjects.h"
 #include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleTextures.h"
 #include "Tools/SampleData/UiTextData.h"
@@ -360,6 +361,50 @@ TEST_F(PlayerRunTest, TheRenderersStageDrawsItsLineFromRedToBlueAcrossItsSpan)
     const double half = orvan::sample::kLineWidth / 2.0;
     EXPECT_EQ(pixelAt(p[1][0], p[1][1] + 1.3 * half), background) << "above the corner";
     EXPECT_EQ(pixelAt(p[1][0], p[1][1] - 2.5 * half), background) << "inside the bend";
+}
+
+// Stage renderers' sprite mask in the real player: the inside sprite shows its colour only within
+// the circle and the checker beside it, the outside sprite only beyond the circle; the sprite that
+// names the atlas shows the atlas page's texels, not its own grey texture.
+TEST_F(PlayerRunTest, TheRenderersStageMasksItsSpritesByTheCircleAndDrawsThePackedSpriteFromItsAtlas)
+{
+    namespace s = orvan::sample;
+    const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "renderers", R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|Invalid layer)");
+    ASSERT_FALSE(frame.pixels.empty());
+    const double unit = frame.height / 2.0;
+    auto pixelAt = [&](double x, double y) { return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit)); };
+    // The checker is one unit wide around the origin, four texels a side, row 0 at the bottom.
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    auto checkerAt = [&](double x, double y) {
+        const size_t t = (size_t((y + 0.5) * 4.0) * 4 + size_t((x + 0.5) * 4.0)) * 4;
+        return std::vector<int>{texels[t], texels[t + 1], texels[t + 2], texels[t + 3]};
+    };
+    const double cy = s::kMaskCentre[1];
+    const double half = s::kMaskedSpriteSize / 2.0;
+    struct MaskedPoint
+    {
+        const char* what;
+        int sprite;
+        double x;
+        bool shown;
+    };
+    // Each sprite's far edge lies outside the circle, its near part inside it.
+    const MaskedPoint points[] = {
+        {"inside sprite, within the circle", 0, s::kMaskCentre[0] - 0.05, true},
+        {"inside sprite, beyond the circle", 0, s::kMaskedSpriteCentresX[0] - half * 0.9, false},
+        {"outside sprite, within the circle", 1, s::kMaskCentre[0] + 0.05, false},
+        {"outside sprite, beyond the circle", 1, s::kMaskedSpriteCentresX[1] + half * 0.9, true},
+    };
+    for (const MaskedPoint& point : points)
+    {
+        SCOPED_TRACE(point.what);
+        const std::vector<int> colour(s::kMaskedSpriteColours[point.sprite], s::kMaskedSpriteColours[point.sprite] + 4);
+        EXPECT_EQ(pixelAt(point.x, cy), point.shown ? colour : checkerAt(point.x, cy));
+    }
+    const std::vector<int> atlasLeft(s::kAtlasHalfColours[0], s::kAtlasHalfColours[0] + 4);
+    for (const auto& [dx, dy] : {std::pair<double, double>{0, 0}, {-0.8, -0.8}, {0.8, 0.8}})
+        EXPECT_EQ(pixelAt(s::kPackedSpriteCentres[0][0] + dx * s::kPackedSpriteSize / 2.0, s::kPackedSpriteCentres[0][1] + dy * s::kPackedSpriteSize / 2.0),
+            atlasLeft) << "packed by reference, at " << dx << ", " << dy;
 }
 
 // Stage physics in the real player, stepped in order and in jobs: a small pile stepped at 1/60 s lands and sleeps,

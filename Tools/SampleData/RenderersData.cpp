@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/RenderersMaskObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
@@ -126,7 +127,11 @@ DataFiles MakeRenderersData(SampleDataSession& session)
     DataFiles files = MakeCameraSpriteData(session, [&resources](SampleFileBuilder& scene) {
         return AddQuad(scene, resources, kPlainQuadLocalID, "PlainQuad", 0, QuadStorage::kPlain) &&
             AddQuad(scene, resources, kCompressedQuadLocalID, "CompressedQuad", 1, QuadStorage::kCompressed) &&
-            AddQuad(scene, resources, kStreamedQuadLocalID, "StreamedQuad", 2, QuadStorage::kStreamed) && AddLine(scene, kLineLocalID);
+            AddQuad(scene, resources, kStreamedQuadLocalID, "StreamedQuad", 2, QuadStorage::kStreamed) && AddLine(scene, kLineLocalID) &&
+            AddRenderersMaskObjects(scene);
+    }, false, [](BootDataVariation& variation) {
+        variation.fillManagers = FillRenderersMaskManagers;
+        variation.addAssets = AddRenderersMaskAssets;
     });
     if (!files.empty())
         files.insert(resources.begin(), resources.end());

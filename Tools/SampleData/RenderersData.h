@@ -5,7 +5,8 @@
 // (blue, its vertex bytes in the resource file beside the scene, loaded straight to the device).
 // Every quad is kQuadSize wide and high, its centre at (kQuadCentresX[i], kQuadCentreY). Below the
 // sprite, "Line" is a LineRenderer through kLinePositions, kLineWidth wide, red at its start and
-// blue at its end, with two vertices rounding its corner.
+// blue at its end, with two vertices rounding its corner. Over the checker: the sprite mask and
+// the masked and atlas-packed sprites of RenderersMaskObjects.h.
 #include <cstdint>
 
 #include "Tools/SampleData/BootData.h"
