@@ -29,6 +29,7 @@
 #include "Game/Stages/RenderProbe.h"
 #include "Game/Stages/ImageEffectSamples.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
+#include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
 #include "Game/Flow/SessionController.h"
@@ -165,6 +166,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterStageFrameStats(b);
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);
+    RegisterAtlasRequestListener(b);
     RegisterImageEffectSamples(b);
     RegisterRenderProbe(b);
 }

@@ -365,7 +365,8 @@ TEST_F(PlayerRunTest, TheRenderersStageDrawsItsLineFromRedToBlueAcrossItsSpan)
 
 // Stage renderers' sprite mask in the real player: the inside sprite shows its colour only within
 // the circle and the checker beside it, the outside sprite only beyond the circle; the sprite that
-// names the atlas shows the atlas page's texels, not its own grey texture.
+// names the atlas shows the atlas page's texels, not its own grey texture, and so does the sprite
+// that only carries the tag of an atlas the stage's script hands over when asked, once.
 TEST_F(PlayerRunTest, TheRenderersStageMasksItsSpritesByTheCircleAndDrawsThePackedSpriteFromItsAtlas)
 {
     namespace s = orvan::sample;
@@ -401,10 +402,19 @@ TEST_F(PlayerRunTest, TheRenderersStageMasksItsSpritesByTheCircleAndDrawsThePack
         const std::vector<int> colour(s::kMaskedSpriteColours[point.sprite], s::kMaskedSpriteColours[point.sprite] + 4);
         EXPECT_EQ(pixelAt(point.x, cy), point.shown ? colour : checkerAt(point.x, cy));
     }
-    const std::vector<int> atlasLeft(s::kAtlasHalfColours[0], s::kAtlasHalfColours[0] + 4);
-    for (const auto& [dx, dy] : {std::pair<double, double>{0, 0}, {-0.8, -0.8}, {0.8, 0.8}})
-        EXPECT_EQ(pixelAt(s::kPackedSpriteCentres[0][0] + dx * s::kPackedSpriteSize / 2.0, s::kPackedSpriteCentres[0][1] + dy * s::kPackedSpriteSize / 2.0),
-            atlasLeft) << "packed by reference, at " << dx << ", " << dy;
+    // Each packed sprite shows its half of the atlas page, the second only once the script answered.
+    const char* const packed[2] = {"packed by reference", "packed by tag"};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(packed[i]);
+        const std::vector<int> half(s::kAtlasHalfColours[i], s::kAtlasHalfColours[i] + 4);
+        for (const auto& [dx, dy] : {std::pair<double, double>{0, 0}, {-0.8, -0.8}, {0.8, 0.8}})
+            EXPECT_EQ(pixelAt(s::kPackedSpriteCentres[i][0] + dx * s::kPackedSpriteSize / 2.0, s::kPackedSpriteCentres[i][1] + dy * s::kPackedSpriteSize / 2.0),
+                half) << "at " << dx << ", " << dy;
+    }
+    const std::string log = ReadFile(folder.Path() / "renderers-run.log");
+    EXPECT_EQ(LinesMatching(log, std::regex("AtlasRequestListener handed over atlas RenderersAtlas$")).size(), 1u) << log;
+    EXPECT_EQ(LinesMatching(log, std::regex("wasn't listened to|Exception triggering")), std::vector<std::string>{}) << log;
 }
 
 // Stage physics in the real player, stepped in order and in jobs: a small pile stepped at 1/60 s lands and sleeps,

@@ -1,15 +1,18 @@
 #include "Tools/SampleData/RenderersData.h"
 
 #include <cstring>
+#include <optional>
 
 #include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LineRendering/LineRenderer.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/MeshRendering/MeshFilter.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/RenderersMaskObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleRendererFields.h"
@@ -124,7 +127,17 @@ bool AddLine(SampleFileBuilder& scene, int64_t localID)
 DataFiles MakeRenderersData(SampleDataSession& session)
 {
     DataFiles resources;
-    DataFiles files = MakeCameraSpriteData(session, [&resources](SampleFileBuilder& scene) {
+    // The scene's script is stored with its fields, which only the managed runtime knows; it starts after the
+    // global managers' file, whose own stored scripting manager would take its place, and lasts until the scene is
+    // written.
+    std::optional<LevelScripting> scripting;
+    DataFiles files = MakeCameraSpriteData(session, [&resources, &scripting](SampleFileBuilder& scene) {
+        scripting.emplace();
+        if (!scripting->Ready())
+        {
+            ErrorString("The renderers stage's script needs the managed runtime, which did not start.");
+            return false;
+        }
         return AddQuad(scene, resources, kPlainQuadLocalID, "PlainQuad", 0, QuadStorage::kPlain) &&
             AddQuad(scene, resources, kCompressedQuadLocalID, "CompressedQuad", 1, QuadStorage::kCompressed) &&
             AddQuad(scene, resources, kStreamedQuadLocalID, "StreamedQuad", 2, QuadStorage::kStreamed) && AddLine(scene, kLineLocalID) &&

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Game/Stages/AtlasRequestListener.h"
 #include "Runtime/2D/Mask/SpriteMask.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -44,7 +46,13 @@ constexpr int64_t kPackedSpriteLocalIDs[2] = {309, 310};
 constexpr int64_t kMaskObjectLocalID = 500;
 constexpr int64_t kMaskedSpriteLocalIDs[2] = {504, 508};
 constexpr int64_t kPackedRendererLocalIDs[2] = {512, 516};
+// The listener's script asset, below every component, and its object.
+constexpr int64_t kListenerScriptAssetLocalID = 50;
+constexpr int64_t kListenerObjectLocalID = 520;
+constexpr int64_t kSceneAtlasLocalID = 40;
 constexpr int kCircleSide = 32;
+constexpr const char* kReferenceAtlasTag = "RenderersReferenceAtlas";
+constexpr const char* kPackedSpriteNames[2] = {"PackedByReference", "PackedByTag"};
 
 int32_t MaskAssetID(SampleFileBuilder& file, int64_t localID)
 {
@@ -127,34 +135,50 @@ bool AddMaskTexturesAndSprites(SampleFileBuilder& assets)
         AddUnitSprite(assets, kWhiteSpriteLocalID, "White", kWhiteTextureLocalID, 4) != nullptr;
 }
 
-// The two packed sprites show their own grey texture until an atlas binds them; the first names the
-// atlas, the second carries only its tag.
+SpriteRenderDataKey PackedSpriteKey(int index)
+{
+    SpriteRenderDataKey key;
+    key.guid[0] = 0x5A7E0000u + uint32_t(index);
+    key.id = 21300000 + index;
+    return key;
+}
+
+// Sprite `index`'s place on the 8 x 4 page: its half, the unit quad's corners on the half's corners.
+SpriteAtlasRenderData PackedSpritePlace(SampleFileBuilder& file, int index)
+{
+    SpriteAtlasRenderData packed;
+    packed.texture = MaskAssetID(file, kAtlasTextureLocalID);
+    packed.textureRect = Rectf(float(4 * index), 0, 4, 4);
+    packed.atlasRectOffset = Vector2f(float(4 * index), 0);
+    packed.uvTransform = Vector4f(4.0f, float(4 * index + 2), 4.0f, 2.0f);
+    return packed;
+}
+
+SpriteAtlas* AddPackingAtlas(SampleFileBuilder& file, int64_t localID, const char* tag, int index)
+{
+    SpriteAtlas* atlas = file.Create<SpriteAtlas>(localID);
+    if (atlas == nullptr)
+        return nullptr;
+    atlas->SetName(tag);
+    atlas->SetTag(tag);
+    atlas->AddRenderData(PackedSpriteKey(index), PackedSpritePlace(file, index));
+    atlas->m_PackedSprites.push_back(MaskAssetID(file, kPackedSpriteLocalIDs[index]));
+    atlas->m_PackedSpriteNamesToIndex.push_back(core::string(kPackedSpriteNames[index]));
+    return atlas;
+}
+
+// The two packed sprites show their own grey texture until an atlas binds them: the first names the
+// global assets' atlas, the second carries only the tag of the scene's atlas.
 bool AddPackedSpritesAndAtlas(SampleFileBuilder& assets)
 {
-    SpriteAtlas* atlas = assets.Create<SpriteAtlas>(kRenderersAtlasLocalID);
-    if (atlas == nullptr)
+    if (AddPackingAtlas(assets, kRenderersAtlasLocalID, kReferenceAtlasTag, 0) == nullptr)
         return false;
-    atlas->SetName(kRenderersAtlasTag);
-    atlas->SetTag(kRenderersAtlasTag);
-    const char* const names[2] = {"PackedByReference", "PackedByTag"};
     for (int i = 0; i < 2; ++i)
     {
-        Sprite* sprite = AddUnitSprite(assets, kPackedSpriteLocalIDs[i], names[i], kPackedSourceTextureLocalID, 4);
+        Sprite* sprite = AddUnitSprite(assets, kPackedSpriteLocalIDs[i], kPackedSpriteNames[i], kPackedSourceTextureLocalID, 4);
         if (sprite == nullptr)
             return false;
-        SpriteRenderDataKey key;
-        key.guid[0] = 0x5A7E0000u + uint32_t(i);
-        key.id = 21300000 + i;
-        sprite->SetRenderDataKey(key);
-        SpriteAtlasRenderData packed;
-        packed.texture = assets.InstanceIDOf(kAtlasTextureLocalID);
-        packed.textureRect = Rectf(float(4 * i), 0, 4, 4);
-        packed.atlasRectOffset = Vector2f(float(4 * i), 0);
-        // The unit quad's corners land on the sprite's half of the 8 x 4 page.
-        packed.uvTransform = Vector4f(4.0f, float(4 * i + 2), 4.0f, 2.0f);
-        atlas->AddRenderData(key, packed);
-        atlas->m_PackedSprites.push_back(assets.InstanceIDOf(kPackedSpriteLocalIDs[i]));
-        atlas->m_PackedSpriteNamesToIndex.push_back(core::string(names[i]));
+        sprite->SetRenderDataKey(PackedSpriteKey(i));
         if (i == 0)
             sprite->SetAtlas(assets.InstanceIDOf(kRenderersAtlasLocalID));
         else
@@ -184,6 +208,30 @@ SpriteRenderer* AddSpriteObject(SampleFileBuilder& scene, int64_t localID, const
     FillSampleSpriteRenderer(scene, *gameObject, *renderer);
     renderer->SetSprite(MaskAssetID(scene, spriteLocalID));
     return renderer;
+}
+}
+
+namespace
+{
+// The script that answers the tag sprite's request with the atlas.
+bool AddAtlasListener(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = MakeLevelObject(scene, kListenerObjectLocalID, "AtlasListener", kUntagged, nullptr);
+    if (gameObject == nullptr)
+        return false;
+    LevelScripts scripts(scene, kListenerScriptAssetLocalID);
+    ScriptingObjectRef instance = scripts.Add(*gameObject, kListenerObjectLocalID + 2, Game::AtlasRequestListener::StaticClass());
+    auto* listener = dynamic_cast<Game::AtlasRequestListener*>(static_cast<Managed::System::Object*>(instance));
+    Object* atlas = AddPackingAtlas(scene, kSceneAtlasLocalID, kRenderersAtlasTag, 1);
+    if (listener == nullptr || atlas == nullptr)
+    {
+        ErrorString("The renderers stage's atlas listener could not be made.");
+        return false;
+    }
+    listener->atlas = zorbel::As<Managed::OrvanEngine::U2D::SpriteAtlas>(
+        zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(atlas))));
+    listener->atlasTag = Managed::System::String::FromUtf8(kRenderersAtlasTag);
+    return !zorbel::IsNull(listener->atlas);
 }
 }
 
@@ -236,11 +284,10 @@ bool AddRenderersMaskObjects(SampleFileBuilder& scene)
         // 1: visible inside masks, 2: visible outside them.
         renderer->SetMaskInteraction(i + 1);
     }
-    const char* const packedNames[2] = {"PackedByReference", "PackedByTag"};
     for (int i = 0; i < 2; ++i)
-        if (AddSpriteObject(scene, kPackedRendererLocalIDs[i], packedNames[i], kPackedSpriteCentres[i][0], kPackedSpriteCentres[i][1], kPackedSpriteSize,
+        if (AddSpriteObject(scene, kPackedRendererLocalIDs[i], kPackedSpriteNames[i], kPackedSpriteCentres[i][0], kPackedSpriteCentres[i][1], kPackedSpriteSize,
                 kPackedSpriteLocalIDs[i]) == nullptr)
             return false;
-    return true;
+    return AddAtlasListener(scene);
 }
 }

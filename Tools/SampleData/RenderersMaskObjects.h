@@ -3,10 +3,10 @@
 // mask of a circle kMaskRadius wide around kMaskCentre; "InsideSprite" (yellow, visible inside
 // masks) and "OutsideSprite" (cyan, visible outside masks) are kMaskedSpriteSize squares either
 // side of the circle's centre, each half over the circle. Below them, "PackedByReference" and
-// "PackedByTag" draw two sprites whose own texture is flat grey but which the atlas
-// "RenderersAtlas" packs into its halves (green on the left, orange on the right): the first names
-// the atlas, the second only its tag kRenderersAtlasTag, so it binds when a script hands the atlas
-// over on request.
+// "PackedByTag" draw two sprites whose own texture is flat grey but which atlases pack onto one
+// page, the first on its left half (green), the second on its right half (orange): the first names
+// an atlas of the global assets, the second only the tag kRenderersAtlasTag of an atlas in the scene,
+// which a script ("AtlasListener") hands over when the sprite asks for it.
 #include <cstdint>
 
 #include "Tools/SampleData/BootData.h"
@@ -31,7 +31,7 @@ inline constexpr uint8_t kPackedSourceColour[4] = {128, 128, 128, 255};
 inline constexpr uint8_t kAtlasHalfColours[2][4] = {{0, 200, 0, 255}, {255, 128, 0, 255}};
 inline constexpr const char* kRenderersAtlasTag = "RenderersAtlas";
 
-// In globalgamemanagers.assets.
+// In globalgamemanagers.assets: the mask shader, and the atlas the first packed sprite names.
 inline constexpr int64_t kSpriteMaskShaderLocalID = 300;
 inline constexpr int64_t kRenderersAtlasLocalID = 308;
 
