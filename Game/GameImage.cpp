@@ -30,6 +30,7 @@
 #include "Game/Stages/ImageEffectSamples.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
+#include "Game/Stages/TrailMover.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
 #include "Game/Flow/SessionController.h"
@@ -167,6 +168,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);
     RegisterAtlasRequestListener(b);
+    RegisterTrailMover(b);
     RegisterImageEffectSamples(b);
     RegisterRenderProbe(b);
 }

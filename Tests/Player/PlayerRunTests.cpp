@@ -417,6 +417,60 @@ TEST_F(PlayerRunTest, TheRenderersStageMasksItsSpritesByTheCircleAndDrawsThePack
     EXPECT_EQ(LinesMatching(log, std::regex("wasn't listened to|Exception triggering")), std::vector<std::string>{}) << log;
 }
 
+// Stage renderers' trail in the real player: the script moves the trail's object a fixed step each
+// frame, so the white ribbon reaches from near its start to where the object is: at frame 10 it
+// ends short of a point the frame-20 ribbon covers, and ahead of the object the checker shows.
+TEST_F(PlayerRunTest, TheRenderersStageTrailFollowsItsMovingObject)
+{
+    namespace s = orvan::sample;
+    const std::filesystem::path app = folder.Path() / "trail";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"renderers", app.string()}, folder.Path() / "trail-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::filesystem::path frames = folder.Path() / "trail-frames";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "20", "--host-capture", frames.string(), "--host-capture-frames", "10,20"}, folder.Path() / "trail-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|too many vertices)")), std::vector<std::string>{}) << run.output;
+    const RgbaImage early = ReadPng(frames / "frame-000010.png");
+    const RgbaImage late = ReadPng(frames / "frame-000020.png");
+    ASSERT_FALSE(early.pixels.empty());
+    ASSERT_FALSE(late.pixels.empty());
+    const std::vector<int> white = {255, 255, 255, 255};
+    auto pixelAt = [](const RgbaImage& frame, double x, double y) {
+        const double unit = frame.height / 2.0;
+        return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit));
+    };
+    const double y = s::kTrailStart[1];
+    const double x0 = s::kTrailStart[0];
+    // Steps moved by the frame: about 10 and 20; points a few steps inside those reaches.
+    struct TrailPoint
+    {
+        const RgbaImage* frame;
+        const char* what;
+        double steps;
+        bool covered;
+    };
+    const TrailPoint points[] = {
+        {&early, "frame 10, near the start", 3, true},
+        {&early, "frame 10, behind the object", 7, true},
+        {&early, "frame 10, ahead of the object", 15, false},
+        {&late, "frame 20, near the start", 3, true},
+        {&late, "frame 20, where frame 10 had not reached", 15, true},
+        {&late, "frame 20, ahead of the object", 26, false},
+    };
+    for (const TrailPoint& point : points)
+    {
+        SCOPED_TRACE(point.what);
+        const std::vector<int> seen = pixelAt(*point.frame, x0 + point.steps * s::kTrailStepX, y);
+        if (point.covered)
+            EXPECT_EQ(seen, white);
+        else
+            EXPECT_NE(seen, white);
+    }
+    // Only the ribbon's width: just above and below it the checker shows.
+    for (const double dy : {-0.8, 0.8})
+        EXPECT_NE(pixelAt(late, x0 + 10 * s::kTrailStepX, y + dy * s::kTrailWidth), white) << "off the ribbon by " << dy;
+}
+
 // Stage physics in the real player, stepped in order and in jobs: a small pile stepped at 1/60 s lands and sleeps,
 // and the stage's script logs its frames, a median frame time and the sleeping bodies it read through the body's
 // own call. The bullet ball stops at the thin wall in the one step with an impact island while its twin jumps it;
