@@ -34,6 +34,8 @@
 #include "Game/Stages/CommandBufferSamples.h"
 #include "Game/Stages/ImageEffectSamples.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
+#include "Game/Stages/AtlasRequestListener.h"
+#include "Game/Stages/TrailMover.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
 #include "Game/Flow/SessionController.h"
@@ -174,6 +176,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterStageFrameStats(b);
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);
+    RegisterAtlasRequestListener(b);
+    RegisterTrailMover(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);
     RegisterRenderProbe(b);

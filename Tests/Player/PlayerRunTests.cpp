@@ -47,6 +47,7 @@
 #include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ShotLayout.h"
 #include "Tools/SampleData/RenderersData.h"
+#include "Tools/SampleData/RenderersMaskObjects.h"
 #include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleTextures.h"
 #include "Tools/SampleData/UiTextData.h"
@@ -361,6 +362,114 @@ TEST_F(PlayerRunTest, TheRenderersStageDrawsItsLineFromRedToBlueAcrossItsSpan)
     const double half = orvan::sample::kLineWidth / 2.0;
     EXPECT_EQ(pixelAt(p[1][0], p[1][1] + 1.3 * half), background) << "above the corner";
     EXPECT_EQ(pixelAt(p[1][0], p[1][1] - 2.5 * half), background) << "inside the bend";
+}
+
+// Stage renderers' sprite mask in the real player: the inside sprite shows its colour only within
+// the circle and the checker beside it, the outside sprite only beyond the circle; the sprite that
+// names the atlas shows the atlas page's texels, not its own grey texture, and so does the sprite
+// that only carries the tag of an atlas the stage's script hands over when asked, once.
+TEST_F(PlayerRunTest, TheRenderersStageMasksItsSpritesByTheCircleAndDrawsThePackedSpriteFromItsAtlas)
+{
+    namespace s = orvan::sample;
+    const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "renderers", R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|Invalid layer)");
+    ASSERT_FALSE(frame.pixels.empty());
+    const double unit = frame.height / 2.0;
+    auto pixelAt = [&](double x, double y) { return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit)); };
+    // The checker is one unit wide around the origin, four texels a side, row 0 at the bottom.
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    auto checkerAt = [&](double x, double y) {
+        const size_t t = (size_t((y + 0.5) * 4.0) * 4 + size_t((x + 0.5) * 4.0)) * 4;
+        return std::vector<int>{texels[t], texels[t + 1], texels[t + 2], texels[t + 3]};
+    };
+    const double cy = s::kMaskCentre[1];
+    const double half = s::kMaskedSpriteSize / 2.0;
+    struct MaskedPoint
+    {
+        const char* what;
+        int sprite;
+        double x;
+        bool shown;
+    };
+    // Each sprite's far edge lies outside the circle, its near part inside it.
+    const MaskedPoint points[] = {
+        {"inside sprite, within the circle", 0, s::kMaskCentre[0] - 0.05, true},
+        {"inside sprite, beyond the circle", 0, s::kMaskedSpriteCentresX[0] - half * 0.9, false},
+        {"outside sprite, within the circle", 1, s::kMaskCentre[0] + 0.05, false},
+        {"outside sprite, beyond the circle", 1, s::kMaskedSpriteCentresX[1] + half * 0.9, true},
+    };
+    for (const MaskedPoint& point : points)
+    {
+        SCOPED_TRACE(point.what);
+        const std::vector<int> colour(s::kMaskedSpriteColours[point.sprite], s::kMaskedSpriteColours[point.sprite] + 4);
+        EXPECT_EQ(pixelAt(point.x, cy), point.shown ? colour : checkerAt(point.x, cy));
+    }
+    // Each packed sprite shows its half of the atlas page, the second only once the script answered.
+    const char* const packed[2] = {"packed by reference", "packed by tag"};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(packed[i]);
+        const std::vector<int> half(s::kAtlasHalfColours[i], s::kAtlasHalfColours[i] + 4);
+        for (const auto& [dx, dy] : {std::pair<double, double>{0, 0}, {-0.8, -0.8}, {0.8, 0.8}})
+            EXPECT_EQ(pixelAt(s::kPackedSpriteCentres[i][0] + dx * s::kPackedSpriteSize / 2.0, s::kPackedSpriteCentres[i][1] + dy * s::kPackedSpriteSize / 2.0),
+                half) << "at " << dx << ", " << dy;
+    }
+    const std::string log = ReadFile(folder.Path() / "renderers-run.log");
+    EXPECT_EQ(LinesMatching(log, std::regex("AtlasRequestListener handed over atlas RenderersAtlas$")).size(), 1u) << log;
+    EXPECT_EQ(LinesMatching(log, std::regex("wasn't listened to|Exception triggering")), std::vector<std::string>{}) << log;
+}
+
+// Stage renderers' trail in the real player: the script moves the trail's object a fixed step each
+// frame, so the white ribbon reaches from near its start to where the object is: at frame 10 it
+// ends short of a point the frame-20 ribbon covers, and ahead of the object the checker shows.
+TEST_F(PlayerRunTest, TheRenderersStageTrailFollowsItsMovingObject)
+{
+    namespace s = orvan::sample;
+    const std::filesystem::path app = folder.Path() / "trail";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"renderers", app.string()}, folder.Path() / "trail-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::filesystem::path frames = folder.Path() / "trail-frames";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "20", "--host-capture", frames.string(), "--host-capture-frames", "10,20"}, folder.Path() / "trail-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|too many vertices)")), std::vector<std::string>{}) << run.output;
+    const RgbaImage early = ReadPng(frames / "frame-000010.png");
+    const RgbaImage late = ReadPng(frames / "frame-000020.png");
+    ASSERT_FALSE(early.pixels.empty());
+    ASSERT_FALSE(late.pixels.empty());
+    const std::vector<int> white = {255, 255, 255, 255};
+    auto pixelAt = [](const RgbaImage& frame, double x, double y) {
+        const double unit = frame.height / 2.0;
+        return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit));
+    };
+    const double y = s::kTrailStart[1];
+    const double x0 = s::kTrailStart[0];
+    // Steps moved by the frame: about 10 and 20; points a few steps inside those reaches.
+    struct TrailPoint
+    {
+        const RgbaImage* frame;
+        const char* what;
+        double steps;
+        bool covered;
+    };
+    const TrailPoint points[] = {
+        {&early, "frame 10, near the start", 3, true},
+        {&early, "frame 10, behind the object", 7, true},
+        {&early, "frame 10, ahead of the object", 15, false},
+        {&late, "frame 20, near the start", 3, true},
+        {&late, "frame 20, where frame 10 had not reached", 15, true},
+        {&late, "frame 20, ahead of the object", 26, false},
+    };
+    for (const TrailPoint& point : points)
+    {
+        SCOPED_TRACE(point.what);
+        const std::vector<int> seen = pixelAt(*point.frame, x0 + point.steps * s::kTrailStepX, y);
+        if (point.covered)
+            EXPECT_EQ(seen, white);
+        else
+            EXPECT_NE(seen, white);
+    }
+    // Only the ribbon's width: just above and below it the checker shows.
+    for (const double dy : {-0.8, 0.8})
+        EXPECT_NE(pixelAt(late, x0 + 10 * s::kTrailStepX, y + dy * s::kTrailWidth), white) << "off the ribbon by " << dy;
 }
 
 // Stage physics in the real player, stepped in order and in jobs: a small pile stepped at 1/60 s lands and sleeps,

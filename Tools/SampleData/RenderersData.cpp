@@ -1,15 +1,22 @@
 #include "Tools/SampleData/RenderersData.h"
 
 #include <cstring>
+#include <optional>
 
+#include "Game/Stages/TrailMover.h"
 #include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LineRendering/LineRenderer.h"
+#include "Runtime/LineRendering/TrailRenderer.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/MeshRendering/MeshFilter.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/RenderersMaskObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
@@ -24,6 +31,8 @@ enum class QuadStorage
     kCompressed,
     kStreamed,
 };
+
+constexpr int64_t kTrailScriptAssetLocalID = 51;
 
 constexpr uint32_t kQuadChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
 
@@ -118,15 +127,51 @@ bool AddLine(SampleFileBuilder& scene, int64_t localID)
     gameObject->AppendComponentNoAwake(*line);
     return true;
 }
+
+// In front of the checker; the script's asset comes below every component of the scene.
+bool AddTrail(SampleFileBuilder& scene, int64_t localID)
+{
+    GameObject* gameObject = MakeLevelObject(scene, localID, "Trail", kUntagged, nullptr);
+    TrailRenderer* trail = scene.Create<TrailRenderer>(localID + 2);
+    if (gameObject == nullptr || trail == nullptr)
+        return false;
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kTrailStart[0], kTrailStart[1], -1.0f));
+    trail->Reset();
+    FillSampleSpriteRendererFields(*trail, SampleSpriteMaterialInstanceID(scene));
+    trail->SetMinVertexDistance(kTrailStepX);
+    trail->GetWritableParameters().widthMultiplier = kTrailWidth;
+    gameObject->AppendComponentNoAwake(*trail);
+    LevelScripts scripts(scene, kTrailScriptAssetLocalID);
+    ScriptingObjectRef instance = scripts.Add(*gameObject, localID + 3, Game::TrailMover::StaticClass());
+    auto* mover = dynamic_cast<Game::TrailMover*>(static_cast<Managed::System::Object*>(instance));
+    if (mover == nullptr)
+        return false;
+    mover->stepX = kTrailStepX;
+    return true;
+}
 }
 
 DataFiles MakeRenderersData(SampleDataSession& session)
 {
     DataFiles resources;
-    DataFiles files = MakeCameraSpriteData(session, [&resources](SampleFileBuilder& scene) {
+    // The scene's script is stored with its fields, which only the managed runtime knows; it starts after the
+    // global managers' file, whose own stored scripting manager would take its place, and lasts until the scene is
+    // written.
+    std::optional<LevelScripting> scripting;
+    DataFiles files = MakeCameraSpriteData(session, [&resources, &scripting](SampleFileBuilder& scene) {
+        scripting.emplace();
+        if (!scripting->Ready())
+        {
+            ErrorString("The renderers stage's script needs the managed runtime, which did not start.");
+            return false;
+        }
         return AddQuad(scene, resources, kPlainQuadLocalID, "PlainQuad", 0, QuadStorage::kPlain) &&
             AddQuad(scene, resources, kCompressedQuadLocalID, "CompressedQuad", 1, QuadStorage::kCompressed) &&
-            AddQuad(scene, resources, kStreamedQuadLocalID, "StreamedQuad", 2, QuadStorage::kStreamed) && AddLine(scene, kLineLocalID);
+            AddQuad(scene, resources, kStreamedQuadLocalID, "StreamedQuad", 2, QuadStorage::kStreamed) && AddLine(scene, kLineLocalID) &&
+            AddRenderersMaskObjects(scene) && AddTrail(scene, kTrailLocalID);
+    }, false, [](BootDataVariation& variation) {
+        variation.fillManagers = FillRenderersMaskManagers;
+        variation.addAssets = AddRenderersMaskAssets;
     });
     if (!files.empty())
         files.insert(resources.begin(), resources.end());

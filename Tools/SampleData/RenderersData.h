@@ -5,7 +5,10 @@
 // (blue, its vertex bytes in the resource file beside the scene, loaded straight to the device).
 // Every quad is kQuadSize wide and high, its centre at (kQuadCentresX[i], kQuadCentreY). Below the
 // sprite, "Line" is a LineRenderer through kLinePositions, kLineWidth wide, red at its start and
-// blue at its end, with two vertices rounding its corner.
+// blue at its end, with two vertices rounding its corner. Over the checker: the sprite mask and
+// the masked and atlas-packed sprites of RenderersMaskObjects.h, and "Trail", a white
+// TrailRenderer kTrailWidth wide on an object a script moves kTrailStepX along x every frame
+// from kTrailStart.
 #include <cstdint>
 
 #include "Tools/SampleData/BootData.h"
@@ -27,6 +30,11 @@ inline constexpr uint8_t kQuadColours[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255
 
 inline constexpr float kLinePositions[3][3] = {{-0.4f, -0.9f, 0.0f}, {0.0f, -0.66f, 0.0f}, {0.4f, -0.9f, 0.0f}};
 inline constexpr float kLineWidth = 0.2f;
+
+inline constexpr int64_t kTrailLocalID = 600;
+inline constexpr float kTrailStart[2] = {-0.4f, -0.08f};
+inline constexpr float kTrailStepX = 0.02f;
+inline constexpr float kTrailWidth = 0.1f;
 
 DataFiles MakeRenderersData(SampleDataSession& session);
 }

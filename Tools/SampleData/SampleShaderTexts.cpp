@@ -136,6 +136,51 @@ constexpr const char* kSpriteMetalFragment =
     "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
     "{ half4 c = _MainTex.sample(sampler_MainTex, in.uv) * in.color; c.rgb *= c.a; return c; }\n";
 
+// The mask shader writes no colour: it only keeps the fragments whose texel alpha reaches "_Cutoff",
+// so the stencil operation bound around it counts the sprite's shape.
+constexpr const char* kSpriteMaskGles3 =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD0; out highp vec2 v_uv;\n"
+    "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex; uniform mediump float _Cutoff;\n"
+    "in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ vec4 c = texture(_MainTex, v_uv); if (c.a < _Cutoff) discard; o_col = c; }\n"
+    "#endif\n";
+
+constexpr const char* kSpriteMaskGles2 =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "attribute highp vec4 in_POSITION0; attribute highp vec2 in_TEXCOORD0; varying highp vec2 v_uv;\n"
+    "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex; uniform mediump float _Cutoff;\n"
+    "varying highp vec2 v_uv;\n"
+    "void main(){ vec4 c = texture2D(_MainTex, v_uv); if (c.a < _Cutoff) discard; gl_FragColor = c; }\n"
+    "#endif\n";
+
+constexpr const char* kSpriteMaskMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; float2 uv [[attribute(1)]]; };\n"
+    "struct VertexOut { float4 position [[position]]; float2 uv; };\n"
+    "vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ VertexOut out; out.uv = in.uv; out.position = g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0)); return out; }\n";
+
+constexpr const char* kSpriteMaskMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct FGlobals { float _Cutoff; };\n"
+    "struct VertexOut { float4 position [[position]]; float2 uv; };\n"
+    "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], constant FGlobals& g [[buffer(0)]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
+    "{ half4 c = _MainTex.sample(sampler_MainTex, in.uv); if (float(c.a) < g._Cutoff) discard_fragment(); return c; }\n";
+
 constexpr const char* kBlitCopyGles3 =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
@@ -306,6 +351,12 @@ const SampleShaderTexts& ErrorShaderTexts()
 const SampleShaderTexts& ClearShaderTexts()
 {
     static const SampleShaderTexts texts{kClearGles3, kClearGles2, kClearMetalVertex, kMetalEntry, kClearMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& SpriteMaskShaderTexts()
+{
+    static const SampleShaderTexts texts{kSpriteMaskGles3, kSpriteMaskGles2, kSpriteMaskMetalVertex, kMetalEntry, kSpriteMaskMetalFragment, kMetalEntry};
     return texts;
 }
 

@@ -21,6 +21,8 @@ const SampleShaderTexts& ErrorShaderTexts();
 const SampleShaderTexts& ClearShaderTexts();
 const SampleShaderTexts& SpriteShaderTexts();
 const SampleShaderTexts& BlitCopyShaderTexts();
+// The sprite mask shader: no colour, fragments below "_Cutoff" texel alpha discarded.
+const SampleShaderTexts& SpriteMaskShaderTexts();
 // The UI shaders; the second takes its alpha from a separate texture.
 const SampleShaderTexts& UiShaderTexts();
 const SampleShaderTexts& UiEtc1ShaderTexts();

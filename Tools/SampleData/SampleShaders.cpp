@@ -284,6 +284,62 @@ std::vector<uint8_t> SpriteShaderBytes()
     return test::WriteStoredShader(kSpriteShaderName, form, packed);
 }
 
+namespace
+{
+// The mask's fragment entry: "_Cutoff" in its constant buffer beside "_MainTex".
+std::vector<uint8_t> SpriteMaskMetalFragmentEntry(const SampleShaderTexts& texts)
+{
+    ProgramEntryDesc desc;
+    desc.gpuProgramType = kMetalFragmentProgramType;
+    desc.code = MetalBlob(texts.metalFragmentEntry, texts.metalFragment);
+    ProgramEntryBlock globals;
+    globals.name = "FGlobals";
+    ProgramEntryParameter cutoff;
+    cutoff.name = "_Cutoff";
+    cutoff.columns = 1;
+    globals.parameters = {cutoff};
+    globals.size = 16;
+    desc.blocks = {ProgramEntryBlock{}, globals};
+    desc.bindings = {ProgramEntryBinding{"FGlobals", kConstantBufferBinding, 0, 0, 0}, ProgramEntryBinding{"_MainTex", kTextureBinding, 0, 0, 2u << 1}};
+    return test::WriteProgramDataEntry(desc);
+}
+}
+
+std::vector<uint8_t> SpriteMaskShaderBytes()
+{
+    const SampleShaderTexts& texts = SpriteMaskShaderTexts();
+    const ShaderChannels inputs{{kPositionChannel, kUVChannel}};
+    const std::vector<uint8_t> none;
+    ShaderPackedPlatforms packed = test::PackShaderPlatforms({
+        {kGles3Platform, {GlslEntry(kGles3ProgramType, texts.gles3, inputs), none, none, none}},
+        {kGles2Platform, {none, GlslEntry(kGles2ProgramType, texts.gles2, inputs), none, none}},
+        {kMetalPlatform, {none, none, MetalVertexEntry(texts, inputs, false), SpriteMaskMetalFragmentEntry(texts)}},
+    });
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    // Sized before filling: the records move as raw bytes when the array grows.
+    parsed.propInfo.props.resize(2);
+    SerializedProperty& mainTex = parsed.propInfo.props[0];
+    mainTex.name = "_MainTex";
+    mainTex.type = 4;
+    mainTex.defTexture.defaultName = "white";
+    mainTex.defTexture.texDim = 2;
+    SerializedProperty& cutoff = parsed.propInfo.props[1];
+    cutoff.name = "_Cutoff";
+    cutoff.type = 2;
+    cutoff.defValue[0] = 0.2f;
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].tags.tags[GetShaderTagID("QUEUE")] = GetShaderTagID("Transparent");
+    parsed.subShaders[0].passes.resize(1);
+    SerializedPass& pass = parsed.subShaders[0].passes[0];
+    // No colour; the stencil operation is the one the mask's nodes bind.
+    pass.state = test::MakeSpriteRenderState();
+    pass.state.rtBlend[0].colMask.val = 0.0f;
+    AddPrograms(pass);
+    parsed.name = kSpriteMaskShaderName;
+    return test::WriteStoredShader(kSpriteMaskShaderName, form, packed);
+}
+
 std::vector<uint8_t> BlitCopyShaderBytes()
 {
     ShaderPackedPlatforms packed = PackedPrograms(BlitCopyShaderTexts(), ShaderChannels{{kPositionChannel, kUVChannel}}, false, true);

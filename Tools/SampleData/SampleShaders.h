@@ -23,6 +23,8 @@ inline constexpr const char* kErrorShaderName = "Hidden/InternalErrorShader";
 inline constexpr const char* kClearShaderName = "Hidden/InternalClear";
 inline constexpr const char* kSpriteShaderName = "Sample/Sprite";
 inline constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
+// The shader sprite masks draw their shape into the stencil buffer with.
+inline constexpr const char* kSpriteMaskShaderName = "Sprites/Mask";
 // In globalgamemanagers.assets, after its preload list.
 inline constexpr int64_t kSpriteShaderLocalID = 2;
 // The UI shaders, in the same file.
@@ -37,6 +39,7 @@ std::vector<uint8_t> ErrorShaderBytes();
 std::vector<uint8_t> ClearShaderBytes();
 std::vector<uint8_t> SpriteShaderBytes();
 std::vector<uint8_t> BlitCopyShaderBytes();
+std::vector<uint8_t> SpriteMaskShaderBytes();
 std::vector<uint8_t> FontShaderBytes();
 
 // Metal stage entries over the sprite vertex layout (position, colour, first UV set): the vertex entry's constant
