@@ -27,11 +27,8 @@ class UiImage final : public MaskableUiGraphic, public RaycastHitFilter {
     bool tracked;
     bool useSpriteMesh;
 
+    // The layouts cut their meshes in stack scratch (see UiImageGeometry), so no shared arrays are kept.
     static inline Ref<Material> alphaSplitUiMaterial;
-    static inline Ref<System::Array<Vector2>> sliceVerts;
-    static inline Ref<System::Array<Vector2>> sliceUvs;
-    static inline Ref<System::Array<Vector3>> progressXy;
-    static inline Ref<System::Array<Vector3>> progressUv;
     static inline Ref<UiList<Ref<UiImage>>> waitingForAtlas;
     static inline bool atlasHookInstalled = false;
     static inline Ref<U2D::SpriteAtlasManager::AtlasCallback> atlasHandler;
