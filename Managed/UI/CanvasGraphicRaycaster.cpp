@@ -175,7 +175,7 @@ void CanvasGraphicRaycaster::CollectGraphicHits(Ref<Camera> camera, Vector2 scre
     sorted->Clear();
 }
 
-ZORBEL_CLASS_BEGIN(CanvasGraphicRaycaster, "OrvanEngine.UI", "CanvasGraphicRaycaster", UiImage)
+ZORBEL_CLASS_BEGIN(CanvasGraphicRaycaster, "OrvanEngine.UI", "CanvasGraphicRaycaster", UiPackageImage)
     ZORBEL_FIELD(ignoreReversedGraphics, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_FIELD(blockingObjects, zorbel::kPrivate)
@@ -198,7 +198,7 @@ void RegisterCanvasGraphicRaycaster(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::BlockingObjectsKind, "OrvanEngine.UI", "BlockingObjectsKind", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::BlockingObjectsKind, "OrvanEngine.UI", "BlockingObjectsKind", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(None)
     ZORBEL_ENUM_VALUE(TwoD)
     ZORBEL_ENUM_VALUE(ThreeD)

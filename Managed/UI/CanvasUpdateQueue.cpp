@@ -181,7 +181,7 @@ void CanvasUpdateQueue::RunQueuedRebuilds() {
     UISystemProfilerApi::EndSample(UISampleType::Layout);
 }
 
-ZORBEL_INTERFACE_BEGIN(RebuildableElement, "OrvanEngine.UI", "RebuildableElement", UiImage)
+ZORBEL_INTERFACE_BEGIN(RebuildableElement, "OrvanEngine.UI", "RebuildableElement", UiPackageImage)
     ZORBEL_METHOD(RebuildForStage, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ElementTransform, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(LayoutPassDone, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -189,11 +189,11 @@ ZORBEL_INTERFACE_BEGIN(RebuildableElement, "OrvanEngine.UI", "RebuildableElement
     ZORBEL_METHOD(IsDestroyed, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_INTERFACE_BEGIN(RectClipper, "OrvanEngine.UI", "RectClipper", UiImage)
+ZORBEL_INTERFACE_BEGIN(RectClipper, "OrvanEngine.UI", "RectClipper", UiPackageImage)
     ZORBEL_METHOD(PerformClip, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ClipperSet, "OrvanEngine.UI", "ClipperSet", UiImage)
+ZORBEL_CLASS_BEGIN(ClipperSet, "OrvanEngine.UI", "ClipperSet", UiPackageImage)
     ZORBEL_FIELD(clippers, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(s_Instance, zorbel::kPrivate)
     ZORBEL_METHOD(Register, zorbel::kPublic)
@@ -201,7 +201,7 @@ ZORBEL_CLASS_BEGIN(ClipperSet, "OrvanEngine.UI", "ClipperSet", UiImage)
     ZORBEL_METHOD(ClipAll, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(CanvasUpdateQueue, "OrvanEngine.UI", "CanvasUpdateQueue", UiImage)
+ZORBEL_CLASS_BEGIN(CanvasUpdateQueue, "OrvanEngine.UI", "CanvasUpdateQueue", UiPackageImage)
     ZORBEL_FIELD(inLayoutPass, zorbel::kPrivate)
     ZORBEL_FIELD(inGraphicPass, zorbel::kPrivate)
     ZORBEL_FIELD(layoutList, zorbel::kPrivate)
@@ -228,7 +228,7 @@ void RegisterCanvasUpdateQueue(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::RebuildStage, "OrvanEngine.UI", "RebuildStage", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::RebuildStage, "OrvanEngine.UI", "RebuildStage", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(LayoutStageEarly)
     ZORBEL_ENUM_VALUE(LayoutStageMain)
     ZORBEL_ENUM_VALUE(LayoutStageLate)

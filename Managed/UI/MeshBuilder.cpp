@@ -166,7 +166,7 @@ void MeshBuilder::ReadTriangleStream(Ref<UiList<UIVertex>> stream) {
     CanvasRenderer::CreateUIVertexStream(stream, positions, colours, uv0, uv1, uv2, uv3, normals, tangents, indices);
 }
 
-ZORBEL_CLASS_BEGIN(MeshBuilder, "OrvanEngine.UI", "MeshBuilder", UiImage)
+ZORBEL_CLASS_BEGIN(MeshBuilder, "OrvanEngine.UI", "MeshBuilder", UiPackageImage)
     ZORBEL_IMPLEMENTS(System::IDisposable)
     ZORBEL_FIELD(positions, zorbel::kPrivate)
     ZORBEL_FIELD(colours, zorbel::kPrivate)

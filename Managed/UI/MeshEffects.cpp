@@ -110,7 +110,7 @@ void UvFromPositionEffect::ModifyBuilder(Ref<MeshBuilder> builder) {
     }
 }
 
-ZORBEL_CLASS_BEGIN(MeshEffectBase, "OrvanEngine.UI", "MeshEffectBase", UiImage)
+ZORBEL_CLASS_BEGIN(MeshEffectBase, "OrvanEngine.UI", "MeshEffectBase", UiPackageImage)
     ZORBEL_IMPLEMENTS(VertexStreamModifier)
     ZORBEL_FIELD(cachedGraphic, zorbel::kPrivate)
     ZORBEL_METHOD(OnEnable, zorbel::kFamily | zorbel::kMethodVirtual)
@@ -120,7 +120,7 @@ ZORBEL_CLASS_BEGIN(MeshEffectBase, "OrvanEngine.UI", "MeshEffectBase", UiImage)
     ZORBEL_METHOD(ModifyBuilder, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ShadowEffect, "OrvanEngine.UI", "ShadowEffect", UiImage)
+ZORBEL_CLASS_BEGIN(ShadowEffect, "OrvanEngine.UI", "ShadowEffect", UiPackageImage)
     ZORBEL_FIELD(effectColour, zorbel::kPublic)
     ZORBEL_FIELD(effectDistance, zorbel::kPublic)
     ZORBEL_FIELD(useGraphicAlpha, zorbel::kPublic)
@@ -133,11 +133,11 @@ ZORBEL_CLASS_BEGIN(ShadowEffect, "OrvanEngine.UI", "ShadowEffect", UiImage)
     ZORBEL_METHOD(ModifyBuilder, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(OutlineEffect, "OrvanEngine.UI", "OutlineEffect", UiImage)
+ZORBEL_CLASS_BEGIN(OutlineEffect, "OrvanEngine.UI", "OutlineEffect", UiPackageImage)
     ZORBEL_METHOD(ModifyBuilder, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UvFromPositionEffect, "OrvanEngine.UI", "UvFromPositionEffect", UiImage)
+ZORBEL_CLASS_BEGIN(UvFromPositionEffect, "OrvanEngine.UI", "UvFromPositionEffect", UiPackageImage)
     ZORBEL_METHOD(ModifyBuilder, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 

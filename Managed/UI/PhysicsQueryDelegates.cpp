@@ -34,17 +34,17 @@ Ref<PhysicsQueryDelegates> PhysicsQueryDelegates::get_Instance() {
     return s_Instance;
 }
 
-ZORBEL_CLASS_BEGIN(Raycast2DCallback, "OrvanEngine.UI", "Raycast2DCallback", UiImage)
+ZORBEL_CLASS_BEGIN(Raycast2DCallback, "OrvanEngine.UI", "Raycast2DCallback", UiPackageImage)
     ZORBEL_METHOD(Invoke, zorbel::kPublic)
 ZORBEL_CLASS_END()
-ZORBEL_CLASS_BEGIN(GetRayIntersectionAll2DCallback, "OrvanEngine.UI", "GetRayIntersectionAll2DCallback", UiImage)
+ZORBEL_CLASS_BEGIN(GetRayIntersectionAll2DCallback, "OrvanEngine.UI", "GetRayIntersectionAll2DCallback", UiPackageImage)
     ZORBEL_METHOD(Invoke, zorbel::kPublic)
 ZORBEL_CLASS_END()
-ZORBEL_CLASS_BEGIN(GetRayIntersectionInto2DCallback, "OrvanEngine.UI", "GetRayIntersectionInto2DCallback", UiImage)
+ZORBEL_CLASS_BEGIN(GetRayIntersectionInto2DCallback, "OrvanEngine.UI", "GetRayIntersectionInto2DCallback", UiPackageImage)
     ZORBEL_METHOD(Invoke, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(PhysicsQueryDelegates, "OrvanEngine.UI", "PhysicsQueryDelegates", UiImage)
+ZORBEL_CLASS_BEGIN(PhysicsQueryDelegates, "OrvanEngine.UI", "PhysicsQueryDelegates", UiPackageImage)
     ZORBEL_FIELD(raycast3D, zorbel::kPublic)
     ZORBEL_FIELD(raycastAll3D, zorbel::kPublic)
     ZORBEL_FIELD(raycast2D, zorbel::kPublic)

@@ -107,7 +107,7 @@ void StencilMaterialCache::StencilMaterialRemove(Ref<Material> material) {
     }
 }
 
-ZORBEL_CLASS_BEGIN(StencilCacheEntry, "OrvanEngine.UI", "StencilCacheEntry", UiImage)
+ZORBEL_CLASS_BEGIN(StencilCacheEntry, "OrvanEngine.UI", "StencilCacheEntry", UiPackageImage)
     ZORBEL_FIELD(baseMaterial, zorbel::kPublic)
     ZORBEL_FIELD(customMaterial, zorbel::kPublic)
     ZORBEL_FIELD(count, zorbel::kPublic)
@@ -120,7 +120,7 @@ ZORBEL_CLASS_BEGIN(StencilCacheEntry, "OrvanEngine.UI", "StencilCacheEntry", UiI
     ZORBEL_FIELD(colourMask, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(StencilMaterialCache, "OrvanEngine.UI", "StencilMaterialCache", UiImage)
+ZORBEL_CLASS_BEGIN(StencilMaterialCache, "OrvanEngine.UI", "StencilMaterialCache", UiPackageImage)
     ZORBEL_STATIC_FIELD(entries, zorbel::kPrivate)
     ZORBEL_METHOD_SIG(StencilMaterialAdd, Ref<Material> (*)(Ref<Material>, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t), zorbel::kPublic)
     ZORBEL_METHOD(StencilMaterialRemove, zorbel::kPublic)

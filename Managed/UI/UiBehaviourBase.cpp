@@ -2,7 +2,7 @@
 
 namespace Managed::OrvanEngine::UI {
 
-ZORBEL_CLASS_BEGIN(UiBehaviourBase, "OrvanEngine.UI", "UiBehaviourBase", UiImage)
+ZORBEL_CLASS_BEGIN(UiBehaviourBase, "OrvanEngine.UI", "UiBehaviourBase", UiPackageImage)
     ZORBEL_METHOD(Awake, zorbel::kFamily | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnEnable, zorbel::kFamily | zorbel::kMethodVirtual)
     ZORBEL_METHOD(Start, zorbel::kFamily | zorbel::kMethodVirtual)

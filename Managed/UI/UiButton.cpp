@@ -51,11 +51,11 @@ void UiButton::HandleSubmit(Ref<UiSystemEventData>) {
     StartCoroutine(Ref<System::Collections::IEnumerator>(zorbel::New<SubmitFlash>(Ref<UiButton>(this)).Get()));
 }
 
-ZORBEL_CLASS_BEGIN(ButtonClickEvent, "OrvanEngine.UI", "ButtonClickEvent", UiImage)
+ZORBEL_CLASS_BEGIN(ButtonClickEvent, "OrvanEngine.UI", "ButtonClickEvent", UiPackageImage)
     b.Flags(zorbel::kTypeSerializable);
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(SubmitFlash, "OrvanEngine.UI", "SubmitFlash", UiImage)
+ZORBEL_CLASS_BEGIN(SubmitFlash, "OrvanEngine.UI", "SubmitFlash", UiPackageImage)
     ZORBEL_IMPLEMENTS(System::Collections::IEnumerator)
     ZORBEL_IMPLEMENTS(System::IDisposable)
     ZORBEL_FIELD(flashTime, zorbel::kPrivate)
@@ -69,7 +69,7 @@ ZORBEL_CLASS_BEGIN(SubmitFlash, "OrvanEngine.UI", "SubmitFlash", UiImage)
     ZORBEL_METHOD(Dispose, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiButton, "OrvanEngine.UI", "UiButton", UiImage)
+ZORBEL_CLASS_BEGIN(UiButton, "OrvanEngine.UI", "UiButton", UiPackageImage)
     ZORBEL_IMPLEMENTS(PointerClickReceiver)
     ZORBEL_IMPLEMENTS(SubmitReceiver)
     ZORBEL_FIELD(clickEvent, zorbel::kPrivate)

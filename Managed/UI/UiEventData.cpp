@@ -101,7 +101,7 @@ void UiAnimationTriggers::ctor() {
     System::Object::ctor();
 }
 
-ZORBEL_CLASS_BEGIN(UiRaycasterBase, "OrvanEngine.UI", "UiRaycasterBase", UiImage)
+ZORBEL_CLASS_BEGIN(UiRaycasterBase, "OrvanEngine.UI", "UiRaycasterBase", UiPackageImage)
     ZORBEL_METHOD(Raycast, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(get_priority, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnEnable, zorbel::kFamily | zorbel::kMethodVirtual)
@@ -111,11 +111,11 @@ ZORBEL_CLASS_BEGIN(UiRaycasterBase, "OrvanEngine.UI", "UiRaycasterBase", UiImage
     ZORBEL_METHOD(get_renderOrderPriority, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_INTERFACE_BEGIN(UiSelectionOwner, "OrvanEngine.UI", "UiSelectionOwner", UiImage)
+ZORBEL_INTERFACE_BEGIN(UiSelectionOwner, "OrvanEngine.UI", "UiSelectionOwner", UiPackageImage)
     ZORBEL_METHOD(SetSelectedObject, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_STRUCT_BEGIN(RaycastResult, "OrvanEngine.UI", "RaycastResult", UiImage)
+ZORBEL_STRUCT_BEGIN(RaycastResult, "OrvanEngine.UI", "RaycastResult", UiPackageImage)
     ZORBEL_FIELD(m_GameObject, zorbel::kPrivate)
     ZORBEL_FIELD(raycaster, zorbel::kPublic)
     ZORBEL_FIELD(distance, zorbel::kPublic)
@@ -128,24 +128,24 @@ ZORBEL_STRUCT_BEGIN(RaycastResult, "OrvanEngine.UI", "RaycastResult", UiImage)
     ZORBEL_FIELD(screenPosition, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiEventData, "OrvanEngine.UI", "UiEventData", UiImage)
+ZORBEL_CLASS_BEGIN(UiEventData, "OrvanEngine.UI", "UiEventData", UiPackageImage)
     ZORBEL_FIELD(used, zorbel::kPrivate)
     ZORBEL_METHOD(ClearUsed, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(MarkUsed, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(IsUsed, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiSystemEventData, "OrvanEngine.UI", "UiSystemEventData", UiImage)
+ZORBEL_CLASS_BEGIN(UiSystemEventData, "OrvanEngine.UI", "UiSystemEventData", UiPackageImage)
     ZORBEL_FIELD(eventSystem, zorbel::kPrivate)
     ZORBEL_METHOD(SetSelectedObject, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiMoveEventData, "OrvanEngine.UI", "UiMoveEventData", UiImage)
+ZORBEL_CLASS_BEGIN(UiMoveEventData, "OrvanEngine.UI", "UiMoveEventData", UiPackageImage)
     ZORBEL_FIELD(moveVector, zorbel::kPublic)
     ZORBEL_FIELD(moveDirection, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(PointerEventInfo, "OrvanEngine.UI", "PointerEventInfo", UiImage)
+ZORBEL_CLASS_BEGIN(PointerEventInfo, "OrvanEngine.UI", "PointerEventInfo", UiPackageImage)
     ZORBEL_FIELD(hoverTarget, zorbel::kPublic)
     ZORBEL_FIELD(pressTarget, zorbel::kPrivate)
     ZORBEL_FIELD(previousPressTarget, zorbel::kPublic)
@@ -170,7 +170,7 @@ ZORBEL_CLASS_BEGIN(PointerEventInfo, "OrvanEngine.UI", "PointerEventInfo", UiIma
     ZORBEL_METHOD(ToString, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiAnimationTriggers, "OrvanEngine.UI", "UiAnimationTriggers", UiImage)
+ZORBEL_CLASS_BEGIN(UiAnimationTriggers, "OrvanEngine.UI", "UiAnimationTriggers", UiPackageImage)
     ZORBEL_FIELD(normalTrigger, zorbel::kPublic)
     ZORBEL_FIELD(highlightedTrigger, zorbel::kPublic)
     ZORBEL_FIELD(pressedTrigger, zorbel::kPublic)
@@ -192,7 +192,7 @@ void RegisterUiEventData(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::MoveDirection, "OrvanEngine.UI", "MoveDirection", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::MoveDirection, "OrvanEngine.UI", "MoveDirection", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(Left)
     ZORBEL_ENUM_VALUE(Up)
     ZORBEL_ENUM_VALUE(Right)
@@ -200,7 +200,7 @@ ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::MoveDirection, "OrvanEngine.UI", "Mo
     ZORBEL_ENUM_VALUE(None)
 ZORBEL_ENUM_END()
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::PointerButton, "OrvanEngine.UI", "PointerButton", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::PointerButton, "OrvanEngine.UI", "PointerButton", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(Left)
     ZORBEL_ENUM_VALUE(Right)
     ZORBEL_ENUM_VALUE(Middle)

@@ -96,7 +96,7 @@ void UiEventDispatch::LogUnconvertible(Ref<System::Object> receiver, const zorbe
     Debug::LogException(report);
 }
 
-ZORBEL_CLASS_BEGIN(UiEventDispatch, "OrvanEngine.UI", "UiEventDispatch", UiImage)
+ZORBEL_CLASS_BEGIN(UiEventDispatch, "OrvanEngine.UI", "UiEventDispatch", UiPackageImage)
     ZORBEL_STATIC_FIELD(s_ParentChain, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 

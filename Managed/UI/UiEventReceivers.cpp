@@ -2,11 +2,11 @@
 
 namespace Managed::OrvanEngine::UI {
 
-ZORBEL_INTERFACE_BEGIN(UiEventReceiver, "OrvanEngine.UI", "UiEventReceiver", UiImage)
+ZORBEL_INTERFACE_BEGIN(UiEventReceiver, "OrvanEngine.UI", "UiEventReceiver", UiPackageImage)
 ZORBEL_CLASS_END()
 
 #define ORVAN_UI_RECEIVER_TABLE(NAME, HANDLER)                                  \
-    ZORBEL_INTERFACE_BEGIN(NAME, "OrvanEngine.UI", #NAME, UiImage)              \
+    ZORBEL_INTERFACE_BEGIN(NAME, "OrvanEngine.UI", #NAME, UiPackageImage)              \
         ZORBEL_METHOD(HANDLER, zorbel::kPublic | zorbel::kMethodVirtual)        \
     ZORBEL_CLASS_END()
 

@@ -191,7 +191,7 @@ Ref<System::String> UiEventSystem::ToString() {
     return System::String::FromUtf8(text.c_str());
 }
 
-ZORBEL_CLASS_BEGIN(UiEventSystem, "OrvanEngine.UI", "UiEventSystem", UiImage)
+ZORBEL_CLASS_BEGIN(UiEventSystem, "OrvanEngine.UI", "UiEventSystem", UiPackageImage)
     ZORBEL_IMPLEMENTS(UiSelectionOwner)
     ZORBEL_FIELD(inputModules, zorbel::kPrivate)
     ZORBEL_FIELD(activeModule, zorbel::kPrivate)

@@ -21,17 +21,17 @@ void UiEventTrigger::Fire(int32_t id, Ref<UiSystemEventData> eventData) {
     }
 }
 
-ZORBEL_CLASS_BEGIN(TriggerCallback, "OrvanEngine.UI", "TriggerCallback", UiImage)
+ZORBEL_CLASS_BEGIN(TriggerCallback, "OrvanEngine.UI", "TriggerCallback", UiPackageImage)
     b.Flags(zorbel::kTypeSerializable);
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(TriggerEntry, "OrvanEngine.UI", "TriggerEntry", UiImage)
+ZORBEL_CLASS_BEGIN(TriggerEntry, "OrvanEngine.UI", "TriggerEntry", UiPackageImage)
     b.Flags(zorbel::kTypeSerializable);
     ZORBEL_FIELD(kindId, zorbel::kPublic)
     ZORBEL_FIELD(callback, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiEventTrigger, "OrvanEngine.UI", "UiEventTrigger", UiImage)
+ZORBEL_CLASS_BEGIN(UiEventTrigger, "OrvanEngine.UI", "UiEventTrigger", UiPackageImage)
     ZORBEL_IMPLEMENTS(UiEventReceiver)
     ZORBEL_IMPLEMENTS(PointerEnterReceiver)
     ZORBEL_IMPLEMENTS(PointerExitReceiver)
@@ -81,7 +81,7 @@ void RegisterUiEventTrigger(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiEventKindId, "OrvanEngine.UI", "UiEventKindId", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiEventKindId, "OrvanEngine.UI", "UiEventKindId", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(PointerEnter)
     ZORBEL_ENUM_VALUE(PointerExit)
     ZORBEL_ENUM_VALUE(PointerDown)

@@ -436,16 +436,16 @@ void UiInputField::set_text(Ref<System::String> value) {
     m_Text = System::String::New(text);
 }
 
-ZORBEL_INTERFACE_BEGIN(VertexStreamModifier, "OrvanEngine.UI", "VertexStreamModifier", UiImage)
+ZORBEL_INTERFACE_BEGIN(VertexStreamModifier, "OrvanEngine.UI", "VertexStreamModifier", UiPackageImage)
     ZORBEL_METHOD(ModifyLegacyMesh, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ModifyBuilder, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_INTERFACE_BEGIN(RenderMaterialModifier, "OrvanEngine.UI", "RenderMaterialModifier", UiImage)
+ZORBEL_INTERFACE_BEGIN(RenderMaterialModifier, "OrvanEngine.UI", "RenderMaterialModifier", UiPackageImage)
     ZORBEL_METHOD(ModifiedMaterial, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiGraphic, "OrvanEngine.UI", "UiGraphic", UiImage)
+ZORBEL_CLASS_BEGIN(UiGraphic, "OrvanEngine.UI", "UiGraphic", UiPackageImage)
     ZORBEL_IMPLEMENTS(RebuildableElement)
     ZORBEL_FIELD(customMaterial, zorbel::kPublic)
     ZORBEL_FIELD(tint, zorbel::kPublic)
@@ -484,7 +484,7 @@ ZORBEL_CLASS_BEGIN(UiGraphic, "OrvanEngine.UI", "UiGraphic", UiImage)
     ZORBEL_METHOD(OnCanvasHierarchyChanged, zorbel::kFamily | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(CanvasGraphicTable, "OrvanEngine.UI", "CanvasGraphicTable", UiImage)
+ZORBEL_CLASS_BEGIN(CanvasGraphicTable, "OrvanEngine.UI", "CanvasGraphicTable", UiPackageImage)
     ZORBEL_FIELD(graphicsByCanvas, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(s_Instance, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(emptyGraphicList, zorbel::kPrivate)
@@ -493,7 +493,7 @@ ZORBEL_CLASS_BEGIN(CanvasGraphicTable, "OrvanEngine.UI", "CanvasGraphicTable", U
     ZORBEL_METHOD(GraphicsOf, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiText, "OrvanEngine.UI", "UiText", UiImage)
+ZORBEL_CLASS_BEGIN(UiText, "OrvanEngine.UI", "UiText", UiPackageImage)
     ZORBEL_FIELD(m_Text, zorbel::kPrivate)
     ZORBEL_FIELD(m_FontSize, zorbel::kPrivate)
     ZORBEL_METHOD(get_text, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -502,7 +502,7 @@ ZORBEL_CLASS_BEGIN(UiText, "OrvanEngine.UI", "UiText", UiImage)
     ZORBEL_METHOD(set_fontSize, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiInputField, "OrvanEngine.UI", "UiInputField", UiImage)
+ZORBEL_CLASS_BEGIN(UiInputField, "OrvanEngine.UI", "UiInputField", UiPackageImage)
     ZORBEL_FIELD(m_Text, zorbel::kPrivate)
     ZORBEL_FIELD(m_CharacterLimit, zorbel::kPrivate)
     ZORBEL_FIELD(m_LineType, zorbel::kPrivate)
@@ -525,14 +525,14 @@ void RegisterUiGraphics(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiLineType, "OrvanEngine.UI", "UiLineType", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiLineType, "OrvanEngine.UI", "UiLineType", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(SingleLine)
     ZORBEL_ENUM_VALUE(MultiLineSubmit)
     ZORBEL_ENUM_VALUE(MultiLineNewline)
 ZORBEL_ENUM_END()
 
 ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiCharacterValidation, "OrvanEngine.UI", "UiCharacterValidation",
-    Managed::OrvanEngine::UI::UiImage)
+    Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(None)
     ZORBEL_ENUM_VALUE(Integer)
     ZORBEL_ENUM_VALUE(Alphanumeric)

@@ -14,6 +14,7 @@
 #include "Managed/UI/UiEventSystem.h"
 #include "Managed/UI/UiEventTrigger.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiInputModules.h"
 #include "Managed/UI/UiMasking.h"
 #include "Managed/UI/UiPointerModules.h"
@@ -25,7 +26,7 @@
 
 namespace Managed::OrvanEngine::UI {
 
-ZORBEL_IMAGE(UiImage, "OrvanEngine.UI.dll", "OrvanEngine.UI")
+ZORBEL_IMAGE(UiPackageImage, "OrvanEngine.UI.dll", "OrvanEngine.UI")
 
 namespace {
 void FillUiImage(zorbel::ImageBuilder& b) {
@@ -52,6 +53,7 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterUiToggle(b);
     RegisterStencilMaterialCache(b);
     RegisterUiMasking(b);
+    RegisterUiImageGraphic(b);
 }
 }  // namespace
 
@@ -59,7 +61,7 @@ void RegisterUiImages() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    zorbel::RegisterImage(&UiImage, &FillUiImage);
+    zorbel::RegisterImage(&UiPackageImage, &FillUiImage);
 }
 
 }  // namespace Managed::OrvanEngine::UI

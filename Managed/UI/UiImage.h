@@ -4,7 +4,7 @@
 
 namespace Managed::OrvanEngine::UI {
 
-ZORBEL_IMAGE_DECL(UiImage)
+ZORBEL_IMAGE_DECL(UiPackageImage)
 
 // Registers "OrvanEngine.UI.dll" before the runtime starts; later calls do nothing.
 void RegisterUiImages();

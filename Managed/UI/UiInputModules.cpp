@@ -370,7 +370,7 @@ Ref<System::String> PointerInputModuleBase::ToString() {
     return System::String::FromUtf8(text.c_str());
 }
 
-ZORBEL_CLASS_BEGIN(UiInputSource, "OrvanEngine.UI", "UiInputSource", UiImage)
+ZORBEL_CLASS_BEGIN(UiInputSource, "OrvanEngine.UI", "UiInputSource", UiPackageImage)
     ZORBEL_METHOD(get_compositionString, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(get_imeCompositionMode, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(set_imeCompositionMode, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -389,7 +389,7 @@ ZORBEL_CLASS_BEGIN(UiInputSource, "OrvanEngine.UI", "UiInputSource", UiImage)
     ZORBEL_METHOD(GetButtonDown, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiInputModuleBase, "OrvanEngine.UI", "UiInputModuleBase", UiImage)
+ZORBEL_CLASS_BEGIN(UiInputModuleBase, "OrvanEngine.UI", "UiInputModuleBase", UiPackageImage)
     ZORBEL_FIELD(hitCache, zorbel::kFamily)
     ZORBEL_FIELD(moveEventData, zorbel::kPrivate)
     ZORBEL_FIELD(eventSystem, zorbel::kPrivate)
@@ -401,21 +401,21 @@ ZORBEL_CLASS_BEGIN(UiInputModuleBase, "OrvanEngine.UI", "UiInputModuleBase", UiI
     ZORBEL_METHOD(OnDisable, zorbel::kFamily | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ButtonFrameData, "OrvanEngine.UI", "ButtonFrameData", UiImage)
+ZORBEL_CLASS_BEGIN(ButtonFrameData, "OrvanEngine.UI", "ButtonFrameData", UiPackageImage)
     ZORBEL_FIELD(state, zorbel::kPublic)
     ZORBEL_FIELD(pointer, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(MouseButtonSlot, "OrvanEngine.UI", "MouseButtonSlot", UiImage)
+ZORBEL_CLASS_BEGIN(MouseButtonSlot, "OrvanEngine.UI", "MouseButtonSlot", UiPackageImage)
     ZORBEL_FIELD(button, zorbel::kPublic)
     ZORBEL_FIELD(frameData, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(MouseSnapshot, "OrvanEngine.UI", "MouseSnapshot", UiImage)
+ZORBEL_CLASS_BEGIN(MouseSnapshot, "OrvanEngine.UI", "MouseSnapshot", UiPackageImage)
     ZORBEL_FIELD(buttons, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(PointerInputModuleBase, "OrvanEngine.UI", "PointerInputModuleBase", UiImage)
+ZORBEL_CLASS_BEGIN(PointerInputModuleBase, "OrvanEngine.UI", "PointerInputModuleBase", UiPackageImage)
     ZORBEL_FIELD(pointerRecords, zorbel::kFamily)
     ZORBEL_FIELD(mouseSnapshot, zorbel::kPrivate)
     ZORBEL_FIELD(activePointer, zorbel::kPrivate)
@@ -433,7 +433,7 @@ void RegisterUiInputModules(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::ButtonFrameState, "OrvanEngine.UI", "ButtonFrameState", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::ButtonFrameState, "OrvanEngine.UI", "ButtonFrameState", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(Pressed)
     ZORBEL_ENUM_VALUE(Released)
     ZORBEL_ENUM_VALUE(PressedAndReleased)

@@ -488,11 +488,11 @@ void MaskQueries::RectClipMaskChain(Ref<RectClipMask> clipMask, Ref<UiList<Ref<R
     ListPool<Ref<Canvas>>::Release(canvases);
 }
 
-ZORBEL_INTERFACE_BEGIN(StencilMaskable, "OrvanEngine.UI", "StencilMaskable", UiImage)
+ZORBEL_INTERFACE_BEGIN(StencilMaskable, "OrvanEngine.UI", "StencilMaskable", UiPackageImage)
     ZORBEL_METHOD(RecalculateStencil, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_INTERFACE_BEGIN(RectClippable, "OrvanEngine.UI", "RectClippable", UiImage)
+ZORBEL_INTERFACE_BEGIN(RectClippable, "OrvanEngine.UI", "RectClippable", UiPackageImage)
     ZORBEL_METHOD(ClippableObject, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(RecalculateClipParent, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ClippableRect, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -500,11 +500,11 @@ ZORBEL_INTERFACE_BEGIN(RectClippable, "OrvanEngine.UI", "RectClippable", UiImage
     ZORBEL_METHOD(ApplyClipRect, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(CullChangedEvent, "OrvanEngine.UI", "CullChangedEvent", UiImage)
+ZORBEL_CLASS_BEGIN(CullChangedEvent, "OrvanEngine.UI", "CullChangedEvent", UiPackageImage)
     b.Flags(zorbel::kTypeSerializable);
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(MaskableUiGraphic, "OrvanEngine.UI", "MaskableUiGraphic", UiImage)
+ZORBEL_CLASS_BEGIN(MaskableUiGraphic, "OrvanEngine.UI", "MaskableUiGraphic", UiPackageImage)
     ZORBEL_IMPLEMENTS(RenderMaterialModifier)
     ZORBEL_IMPLEMENTS(RectClippable)
     ZORBEL_IMPLEMENTS(StencilMaskable)
@@ -528,7 +528,7 @@ ZORBEL_CLASS_BEGIN(MaskableUiGraphic, "OrvanEngine.UI", "MaskableUiGraphic", UiI
     ZORBEL_METHOD(OnCanvasHierarchyChanged, zorbel::kFamily | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiMask, "OrvanEngine.UI", "UiMask", UiImage)
+ZORBEL_CLASS_BEGIN(UiMask, "OrvanEngine.UI", "UiMask", UiPackageImage)
     ZORBEL_IMPLEMENTS(RaycastHitFilter)
     ZORBEL_IMPLEMENTS(RenderMaterialModifier)
     ZORBEL_FIELD(cachedRectTransform, zorbel::kPrivate)
@@ -544,12 +544,12 @@ ZORBEL_CLASS_BEGIN(UiMask, "OrvanEngine.UI", "UiMask", UiImage)
     ZORBEL_METHOD(OnDisable, zorbel::kFamily | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(RectCornerMapper, "OrvanEngine.UI", "RectCornerMapper", UiImage)
+ZORBEL_CLASS_BEGIN(RectCornerMapper, "OrvanEngine.UI", "RectCornerMapper", UiPackageImage)
     ZORBEL_FIELD(worldCorners, zorbel::kPrivate)
     ZORBEL_FIELD(canvasCorners, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(RectClipMask, "OrvanEngine.UI", "RectClipMask", UiImage)
+ZORBEL_CLASS_BEGIN(RectClipMask, "OrvanEngine.UI", "RectClipMask", UiPackageImage)
     ZORBEL_IMPLEMENTS(RectClipper)
     ZORBEL_IMPLEMENTS(RaycastHitFilter)
     ZORBEL_FIELD(cornerMapper, zorbel::kPrivate)
@@ -569,7 +569,7 @@ ZORBEL_CLASS_BEGIN(RectClipMask, "OrvanEngine.UI", "RectClipMask", UiImage)
     ZORBEL_METHOD(OnCanvasHierarchyChanged, zorbel::kFamily | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(MaskQueries, "OrvanEngine.UI", "MaskQueries", UiImage)
+ZORBEL_CLASS_BEGIN(MaskQueries, "OrvanEngine.UI", "MaskQueries", UiPackageImage)
     ZORBEL_METHOD(StencilDepth, zorbel::kPublic)
     ZORBEL_METHOD(FindSortingRoot, zorbel::kPublic)
 ZORBEL_CLASS_END()

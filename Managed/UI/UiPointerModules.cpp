@@ -207,7 +207,7 @@ Ref<System::String> TouchOnlyInputModule::ToString() {
     return System::String::FromUtf8(text.c_str());
 }
 
-ZORBEL_CLASS_BEGIN(DesktopInputModule, "OrvanEngine.UI", "DesktopInputModule", UiImage)
+ZORBEL_CLASS_BEGIN(DesktopInputModule, "OrvanEngine.UI", "DesktopInputModule", UiPackageImage)
     ZORBEL_FIELD(prevActionTime, zorbel::kPrivate)
     ZORBEL_FIELD(lastMoveVector, zorbel::kPrivate)
     ZORBEL_FIELD(consecutiveMoveCount, zorbel::kPrivate)
@@ -231,7 +231,7 @@ ZORBEL_CLASS_BEGIN(DesktopInputModule, "OrvanEngine.UI", "DesktopInputModule", U
     ZORBEL_METHOD(Process, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(TouchOnlyInputModule, "OrvanEngine.UI", "TouchOnlyInputModule", UiImage)
+ZORBEL_CLASS_BEGIN(TouchOnlyInputModule, "OrvanEngine.UI", "TouchOnlyInputModule", UiPackageImage)
     ZORBEL_FIELD(lastMousePosition, zorbel::kPrivate)
     ZORBEL_FIELD(mousePosition, zorbel::kPrivate)
     ZORBEL_FIELD(forceActive, zorbel::kPrivate)

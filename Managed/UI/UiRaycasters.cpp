@@ -130,11 +130,11 @@ void Physics2DSceneRaycaster::Raycast(Ref<PointerEventInfo> pointer, Ref<Raycast
     }
 }
 
-ZORBEL_CLASS_BEGIN(RaycasterRegistry, "OrvanEngine.UI", "RaycasterRegistry", UiImage)
+ZORBEL_CLASS_BEGIN(RaycasterRegistry, "OrvanEngine.UI", "RaycasterRegistry", UiPackageImage)
     ZORBEL_STATIC_FIELD(s_Raycasters, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(PhysicsSceneRaycaster, "OrvanEngine.UI", "PhysicsSceneRaycaster", UiImage)
+ZORBEL_CLASS_BEGIN(PhysicsSceneRaycaster, "OrvanEngine.UI", "PhysicsSceneRaycaster", UiPackageImage)
     ZORBEL_FIELD(cachedCamera, zorbel::kPrivate)
     ZORBEL_FIELD(eventMask, zorbel::kFamily)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
@@ -145,7 +145,7 @@ ZORBEL_CLASS_BEGIN(PhysicsSceneRaycaster, "OrvanEngine.UI", "PhysicsSceneRaycast
     ZORBEL_METHOD(Raycast, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(Physics2DSceneRaycaster, "OrvanEngine.UI", "Physics2DSceneRaycaster", UiImage)
+ZORBEL_CLASS_BEGIN(Physics2DSceneRaycaster, "OrvanEngine.UI", "Physics2DSceneRaycaster", UiPackageImage)
     ZORBEL_FIELD(hitBuffer2D, zorbel::kPrivate)
     ZORBEL_METHOD(Raycast, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()

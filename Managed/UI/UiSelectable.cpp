@@ -13,6 +13,7 @@
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Managed/UI/UiEventSystem.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiPropertyHelpers.h"
 
 namespace Managed::OrvanEngine::UI {
@@ -244,14 +245,21 @@ void UiSelectable::TintTo(Color colour, bool instant) {
     targetGraphic->FadeToColour(colour, instant ? 0.0f : stateColours.fadeTime, true, true);
 }
 
-void UiSelectable::SwapSprite(Ref<Sprite>) {
-    if (zorbel::IsNull(TargetImage())) {
+Ref<UiImage> UiSelectable::TargetImage() {
+    if (!Object::EngineObjectIsAlive(targetGraphic.Get())) return nullptr;
+    return zorbel::As<UiImage>(Ref<System::Object>(targetGraphic));
+}
+
+void UiSelectable::SwapSprite(Ref<Sprite> sprite) {
+    Ref<UiImage> image = TargetImage();
+    if (zorbel::IsNull(image)) {
         if (!spriteSwapReported && Object::EngineObjectIsAlive(targetGraphic.Get())) {
             spriteSwapReported = true;
             Debug::LogWarning(Ref<System::Object>(System::String::FromUtf8(selectable_detail::kSpriteSwapUnsupported)));
         }
         return;
     }
+    image->SetOverrideSprite(sprite);
 }
 
 void UiSelectable::FireTrigger(Ref<System::String> name) {
@@ -387,7 +395,7 @@ Ref<UiSelectable> UiSelectable::FindInDirection(Vector3 direction) {
     return best;
 }
 
-ZORBEL_STRUCT_BEGIN(Navigation, "OrvanEngine.UI", "Navigation", UiImage)
+ZORBEL_STRUCT_BEGIN(Navigation, "OrvanEngine.UI", "Navigation", UiPackageImage)
     b.Flags(zorbel::kTypeSerializable);
     ZORBEL_FIELD(m_Mode, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
@@ -403,7 +411,7 @@ ZORBEL_STRUCT_BEGIN(Navigation, "OrvanEngine.UI", "Navigation", UiImage)
     ZORBEL_METHOD(set_mode, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_STRUCT_BEGIN(UiStateColours, "OrvanEngine.UI", "UiStateColours", UiImage)
+ZORBEL_STRUCT_BEGIN(UiStateColours, "OrvanEngine.UI", "UiStateColours", UiPackageImage)
     b.Flags(zorbel::kTypeSerializable);
     ZORBEL_FIELD(normalTint, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
@@ -419,7 +427,7 @@ ZORBEL_STRUCT_BEGIN(UiStateColours, "OrvanEngine.UI", "UiStateColours", UiImage)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
 ZORBEL_CLASS_END()
 
-ZORBEL_STRUCT_BEGIN(SpriteState, "OrvanEngine.UI", "SpriteState", UiImage)
+ZORBEL_STRUCT_BEGIN(SpriteState, "OrvanEngine.UI", "SpriteState", UiPackageImage)
     b.Flags(zorbel::kTypeSerializable);
     ZORBEL_FIELD(m_HighlightedSprite, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
@@ -429,7 +437,7 @@ ZORBEL_STRUCT_BEGIN(SpriteState, "OrvanEngine.UI", "SpriteState", UiImage)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiSelectable, "OrvanEngine.UI", "UiSelectable", UiImage)
+ZORBEL_CLASS_BEGIN(UiSelectable, "OrvanEngine.UI", "UiSelectable", UiPackageImage)
     ZORBEL_IMPLEMENTS(UiEventReceiver)
     ZORBEL_IMPLEMENTS(MoveReceiver)
     ZORBEL_IMPLEMENTS(PointerDownReceiver)
@@ -496,7 +504,7 @@ void RegisterUiSelectable(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiNavigationMode, "OrvanEngine.UI", "UiNavigationMode", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiNavigationMode, "OrvanEngine.UI", "UiNavigationMode", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(NavNone)
     ZORBEL_ENUM_VALUE(NavHorizontal)
     ZORBEL_ENUM_VALUE(NavVertical)
@@ -504,14 +512,14 @@ ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiNavigationMode, "OrvanEngine.UI", 
     ZORBEL_ENUM_VALUE(NavExplicit)
 ZORBEL_ENUM_END()
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiTransitionKind, "OrvanEngine.UI", "UiTransitionKind", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiTransitionKind, "OrvanEngine.UI", "UiTransitionKind", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(TransitionNone)
     ZORBEL_ENUM_VALUE(TransitionTint)
     ZORBEL_ENUM_VALUE(TransitionSprite)
     ZORBEL_ENUM_VALUE(TransitionAnimation)
 ZORBEL_ENUM_END()
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiVisualState, "OrvanEngine.UI", "UiVisualState", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiVisualState, "OrvanEngine.UI", "UiVisualState", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(Normal)
     ZORBEL_ENUM_VALUE(Highlighted)
     ZORBEL_ENUM_VALUE(Pressed)

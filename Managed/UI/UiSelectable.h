@@ -19,6 +19,8 @@ class RectTransform;
 namespace Managed::OrvanEngine::UI {
 
 class UiGraphic;
+class UiImage;
+
 class UiSelectable;
 
 enum class UiNavigationMode : int32_t { NavNone = 0, NavHorizontal = 1, NavVertical = 2, NavAuto = 3, NavExplicit = 4 };
@@ -135,8 +137,8 @@ class UiSelectable : public UiBehaviourBase, public MoveReceiver, public Pointer
     bool Interactive() { return interactive; }
     void SetInteractive(bool value);
     UiVisualState VisualState() { return visualState; }
-    // Until the image graphic lands no graphic can take a sprite: always none.
-    Ref<UiGraphic> TargetImage() { return nullptr; }
+    // The target graphic when it is an image, else none.
+    Ref<UiImage> TargetImage();
     Ref<Animator> TargetAnimator();
     bool PointerOver() { return pointerOver; }
     void SetPointerOver(bool value) { pointerOver = value; }

@@ -140,11 +140,11 @@ void UiToggleGroup::SwitchAllOff() {
     allowAllOff = remembered;
 }
 
-ZORBEL_CLASS_BEGIN(ToggleValueEvent, "OrvanEngine.UI", "ToggleValueEvent", UiImage)
+ZORBEL_CLASS_BEGIN(ToggleValueEvent, "OrvanEngine.UI", "ToggleValueEvent", UiPackageImage)
     b.Flags(zorbel::kTypeSerializable);
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiToggle, "OrvanEngine.UI", "UiToggle", UiImage)
+ZORBEL_CLASS_BEGIN(UiToggle, "OrvanEngine.UI", "UiToggle", UiPackageImage)
     ZORBEL_IMPLEMENTS(PointerClickReceiver)
     ZORBEL_IMPLEMENTS(SubmitReceiver)
     ZORBEL_IMPLEMENTS(RebuildableElement)
@@ -166,7 +166,7 @@ ZORBEL_CLASS_BEGIN(UiToggle, "OrvanEngine.UI", "UiToggle", UiImage)
     ZORBEL_METHOD(RebuildForStage, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiToggleGroup, "OrvanEngine.UI", "UiToggleGroup", UiImage)
+ZORBEL_CLASS_BEGIN(UiToggleGroup, "OrvanEngine.UI", "UiToggleGroup", UiPackageImage)
     ZORBEL_FIELD(allowAllOff, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_FIELD(members, zorbel::kPrivate)
@@ -185,7 +185,7 @@ void RegisterUiToggle(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiToggleEffect, "OrvanEngine.UI", "UiToggleEffect", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiToggleEffect, "OrvanEngine.UI", "UiToggleEffect", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(EffectInstant)
     ZORBEL_ENUM_VALUE(EffectFade)
 ZORBEL_ENUM_END()

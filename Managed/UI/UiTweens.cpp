@@ -32,16 +32,16 @@ void FloatTween::AddOnChangedCallback(Ref<Events::EventAction<float>> listener) 
     m_Target->AddListener(listener);
 }
 
-ZORBEL_GENERIC_DEFINITION(TweenStepDefinition, "OrvanEngine.UI", "TweenStep`1", UiImage, System::Object)
-ZORBEL_GENERIC_DEFINITION(TweenRunnerDefinition, "OrvanEngine.UI", "TweenRunner`1", UiImage, System::Object)
+ZORBEL_GENERIC_DEFINITION(TweenStepDefinition, "OrvanEngine.UI", "TweenStep`1", UiPackageImage, System::Object)
+ZORBEL_GENERIC_DEFINITION(TweenRunnerDefinition, "OrvanEngine.UI", "TweenRunner`1", UiPackageImage, System::Object)
 
-ZORBEL_CLASS_BEGIN(ColorTweenCallback, "OrvanEngine.UI", "ColorTweenCallback", UiImage)
+ZORBEL_CLASS_BEGIN(ColorTweenCallback, "OrvanEngine.UI", "ColorTweenCallback", UiPackageImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(FloatTweenCallback, "OrvanEngine.UI", "FloatTweenCallback", UiImage)
+ZORBEL_CLASS_BEGIN(FloatTweenCallback, "OrvanEngine.UI", "FloatTweenCallback", UiPackageImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_STRUCT_BEGIN(ColorTween, "OrvanEngine.UI", "ColorTween", UiImage)
+ZORBEL_STRUCT_BEGIN(ColorTween, "OrvanEngine.UI", "ColorTween", UiPackageImage)
     ZORBEL_FIELD(m_Target, zorbel::kPrivate)
     ZORBEL_FIELD(startColour, zorbel::kPrivate)
     ZORBEL_FIELD(targetColour, zorbel::kPrivate)
@@ -52,7 +52,7 @@ ZORBEL_STRUCT_BEGIN(ColorTween, "OrvanEngine.UI", "ColorTween", UiImage)
     ZORBEL_METHOD(AddOnChangedCallback, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_STRUCT_BEGIN(FloatTween, "OrvanEngine.UI", "FloatTween", UiImage)
+ZORBEL_STRUCT_BEGIN(FloatTween, "OrvanEngine.UI", "FloatTween", UiPackageImage)
     ZORBEL_FIELD(m_Target, zorbel::kPrivate)
     ZORBEL_FIELD(startValue, zorbel::kPrivate)
     ZORBEL_FIELD(targetValue, zorbel::kPrivate)
@@ -78,7 +78,7 @@ void RegisterUiTweens(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::ColourTweenChannels, "OrvanEngine.UI", "ColourTweenChannels", Managed::OrvanEngine::UI::UiImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::ColourTweenChannels, "OrvanEngine.UI", "ColourTweenChannels", Managed::OrvanEngine::UI::UiPackageImage)
     ZORBEL_ENUM_VALUE(AllChannels)
     ZORBEL_ENUM_VALUE(ColourOnly)
     ZORBEL_ENUM_VALUE(AlphaOnly)

@@ -5,6 +5,7 @@
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiMasking.h"
 #include "Managed/UI/UiToggle.h"
 #include "Runtime/Objects/GameObject.h"
@@ -37,10 +38,10 @@ void PlaceSettingsRect(GameObject& object, float x, float y, float width, float 
     }
 }
 
-SettingsUi::UiGraphic* AddTintedGraphic(LevelScripts& scripts, GameObject& object, int64_t localID,
+SettingsUi::UiGraphic* AddTintedImage(LevelScripts& scripts, GameObject& object, int64_t localID,
                                         Managed::OrvanEngine::Color tint)
 {
-    auto* graphic = SettingsInstanceOf<SettingsUi::UiGraphic>(scripts.Add(object, localID, SettingsUi::MaskableUiGraphic::StaticClass()));
+    auto* graphic = SettingsInstanceOf<SettingsUi::UiGraphic>(scripts.Add(object, localID, SettingsUi::UiImage::StaticClass()));
     if (graphic != nullptr)
         graphic->tint = tint;
     return graphic;
@@ -58,8 +59,8 @@ bool AddSettingsToggle(SampleFileBuilder& file, LevelScripts& scripts, GameObjec
     PlaceSettingsRect(*object, x, 0.0f, kLevelToggleSize, kLevelToggleSize);
     PlaceSettingsRect(*check, 0.0f, 0.0f, kLevelCheckSize, kLevelCheckSize);
     ScriptingObjectRef logger = scripts.Add(*object, localID + 3, Game::LevelEventLogger::StaticClass());
-    SettingsUi::UiGraphic* background = AddTintedGraphic(scripts, *object, localID + 4, {0.25f, 0.3f, 0.4f, 1.0f});
-    SettingsUi::UiGraphic* mark = AddTintedGraphic(scripts, *check, localID + 13, {0.3f, 0.9f, 0.4f, 1.0f});
+    SettingsUi::UiGraphic* background = AddTintedImage(scripts, *object, localID + 4, {0.25f, 0.3f, 0.4f, 1.0f});
+    SettingsUi::UiGraphic* mark = AddTintedImage(scripts, *check, localID + 13, {0.3f, 0.9f, 0.4f, 1.0f});
     auto* toggle = SettingsInstanceOf<SettingsUi::UiToggle>(scripts.Add(*object, localID + 15, SettingsUi::UiToggle::StaticClass()));
     if (logger == nullptr || background == nullptr || mark == nullptr || toggle == nullptr)
         return false;

@@ -8,6 +8,7 @@
 #include "Managed/UI/UiEventSystem.h"
 #include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiInputModules.h"
 #include "Managed/UI/UiPointerModules.h"
 #include "Runtime/Objects/GameObject.h"
@@ -81,9 +82,13 @@ bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts)
     }
     // The logger comes first: a stored call may name only an object loaded before it.
     ScriptingObjectRef logger = scripts.Add(*button, kLevelMenuButtonLocalID + 3, Game::LevelEventLogger::StaticClass());
-    ScriptingObjectRef graphic = scripts.Add(*button, kLevelMenuButtonLocalID + 4, Ui::UiGraphic::StaticClass());
-    if (auto* drawn = InstanceOf<Ui::UiGraphic>(graphic))
+    // A nine-slice image: with no sprite given it draws its plain quad.
+    ScriptingObjectRef graphic = scripts.Add(*button, kLevelMenuButtonLocalID + 4, Ui::UiImage::StaticClass());
+    if (auto* drawn = InstanceOf<Ui::UiImage>(graphic))
+    {
         drawn->tint = Managed::OrvanEngine::Color{0.9f, 0.6f, 0.2f, 1.0f};
+        drawn->imageMode = Ui::UiImageMode::NineSlice;
+    }
     auto* control = InstanceOf<Ui::UiButton>(scripts.Add(*button, kLevelMenuButtonLocalID + 5, Ui::UiButton::StaticClass()));
     if (logger == nullptr || graphic == nullptr || control == nullptr)
         return false;

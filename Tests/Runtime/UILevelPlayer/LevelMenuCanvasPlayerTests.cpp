@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Cameras/Camera.h"
@@ -55,6 +56,8 @@ TEST(LevelMenuCanvasPlayer, TheMenuCanvasFollowsTheMainCameraThroughTheZoom)
     RegisterSpriteRendererBindings();
     // The level's HUD label is a text mesh its scripts write.
     RegisterTextComponentBindings();
+    // The level's image graphics read their material's main texture.
+    RegisterMaterialBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     orvan::test::PutAwayLevelFlow();

@@ -7,6 +7,7 @@
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/UI/UiRaycasters.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -60,6 +61,8 @@ TEST(LevelPhysics2DRaycasterPlayer, TheBoxIsHitThroughTheMainCameraAndALimitedBu
     RegisterTextComponentBindings();
     // The hits carry their sprite renderers' sorting layer and order.
     RegisterRendererBindings();
+    // The level's image graphics read their material's main texture.
+    RegisterMaterialBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     orvan::test::PutAwayLevelFlow();
