@@ -43,6 +43,9 @@ struct OverrideMaker {
     bool& (*gate)(MonoBehaviour&);
     float& (*alpha)(MonoBehaviour&);
     Ref<ManagedGraphic>& (*graphic)(MonoBehaviour&);
+    Ref<Managed::System::String>& (*shader)(MonoBehaviour&);
+    // Null for variant B, which has no blend preset.
+    int32_t* (*blendPreset)(MonoBehaviour&);
 };
 template<class E>
 OverrideMaker OverrideMakerOf(int number)
@@ -53,7 +56,12 @@ OverrideMaker OverrideMakerOf(int number)
         [](MonoBehaviour& m) -> Ref<ManagedMaterial>& { return static_cast<E&>(m).overrideMaterial; },
         [](MonoBehaviour& m) -> bool& { return static_cast<E&>(m).liveUpdate; },
         [](MonoBehaviour& m) -> float& { return static_cast<E&>(m).alpha; },
-        [](MonoBehaviour& m) -> Ref<ManagedGraphic>& { return static_cast<E&>(m).uiGraphic; }};
+        [](MonoBehaviour& m) -> Ref<ManagedGraphic>& { return static_cast<E&>(m).uiGraphic; },
+        [](MonoBehaviour& m) -> Ref<Managed::System::String>& { return static_cast<E&>(m).shaderName; },
+        [](MonoBehaviour& m) -> int32_t* {
+            if constexpr (E::kPolicy.shadowAndBlend) return &static_cast<E&>(m).blendPreset;
+            else return nullptr;
+        }};
 }
 
 const std::vector<OverrideMaker>& AllOverrideEffects()
@@ -627,6 +635,53 @@ TEST_F(OverrideEffects, Effects40And64StartThroughTheCachedGraphic)
         Frame();
         EXPECT_EQ(log.Count(), number == 39 ? 0u : 1u) << log.ConsoleText();
         Managed::OrvanEngine::Object::DestroyImmediate(go);
+    }
+}
+
+// The template's guards hold for every one of them: render state only into a material the effect installed (a
+// missing shader leaves the sprite's shared one untouched), its own material given as the forced one survives
+// the take-over, a blend preset outside 0 to 8 writes no blend triple, and a null shader name is a missing shader.
+TEST_F(OverrideEffects, TheTemplatesGuardsHoldForEveryEffect)
+{
+    for (const OverrideMaker& maker : AllOverrideEffects()) {
+        SCOPED_TRACE(maker.number);
+        for (const char* missing : {"Effects/Gone", static_cast<const char*>(nullptr)}) {
+            SCOPED_TRACE(missing ? missing : "null shader name");
+            orvan::test::LogCapture log;
+            Ref<ManagedGameObject> go = Target(false);
+            Ref<ManagedMaterial> plain = OtherMaterial();
+            go->GetComponent<Managed::OrvanEngine::Renderer>()->set_material(plain);
+            go->SetActive(false);
+            OverrideEffectRef effect = maker.add(go);
+            maker.shader(*effect) = missing ? EffectNameString(missing) : Ref<Managed::System::String>();
+            go->SetActive(true);
+            Frame();
+            EXPECT_NE(log.ConsoleText().find("ArgumentNullException"), std::string::npos) << log.ConsoleText();
+            EXPECT_EQ(Shared(effect).Object(), plain.Object());
+            EXPECT_EQ(Native(plain).GetCustomRenderQueue(), -1);
+            EXPECT_EQ(FloatOf(plain, &Names::Shadow), -7.0f);
+            EXPECT_EQ(FloatOf(plain, &Names::BlendSrc), -7.0f);
+            Managed::OrvanEngine::Object::DestroyImmediate(go);
+            Managed::OrvanEngine::Object::DestroyImmediate(plain);
+        }
+        // The own material as the forced one: taken over, not destroyed.
+        OverrideEffectRef self = maker.add(Target(false));
+        Frame();
+        Ref<ManagedMaterial> own = maker.own(*self);
+        maker.forced(*self) = own;
+        orvan::test::LogCapture selfLog;
+        Frame();
+        EXPECT_EQ(selfLog.Count(), 0u) << selfLog.ConsoleText();
+        ASSERT_TRUE(Present(own));
+        EXPECT_EQ(Shared(self).Object(), own.Object());
+        if (!maker.variantA) continue;
+        for (int32_t preset : {9, -1}) {
+            OverrideEffectRef blended = maker.add(Target(false));
+            *maker.blendPreset(*blended) = preset;
+            Frame();
+            EXPECT_EQ(FloatOf(Shared(blended), &Names::BlendSrc), -7.0f) << preset;
+            EXPECT_EQ(FloatOf(Shared(blended), &Names::Fade), 0.0f) << preset;
+        }
     }
 }
 
