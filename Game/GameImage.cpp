@@ -14,6 +14,8 @@
 #include "Game/Effects/SpriteEffects72To80.h"
 #include "Game/Effects/SpriteEffects25To30.h"
 #include "Game/Effects/SpriteEffects31To38.h"
+#include "Game/Effects/SpriteEffects39To47.h"
+#include "Game/Effects/SpriteEffects64To71.h"
 #include "Game/Effects/SpriteEffects97To100.h"
 #include "Game/Effects/SpriteEffects105To108.h"
 #include "Game/Effects/SpriteEffects109To116.h"
@@ -167,6 +169,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     Effects::RegisterSpriteEffects101To104(b);
     Effects::RegisterSpriteEffects25To30(b);
     Effects::RegisterSpriteEffects31To38(b);
+    Effects::RegisterSpriteEffects39To47(b);
+    Effects::RegisterSpriteEffects64To71(b);
     Effects::RegisterSpriteEffects97To100(b);
     Effects::RegisterSpriteEffects105To108(b);
     Effects::RegisterSpriteEffects81To89(b);

@@ -105,6 +105,16 @@ inline float WobbleOf(bool animate, float speed)
     return ::sinf(angle) * 0.05f;
 }
 
+// The value a switchable timer feeds its property: the timer after one step of the rate times 0.01, times the
+// frame time (a result below 0 restarts at 1; no upper bound, and a NaN stays), or the fixed value while off.
+inline float ValueTimerStep(bool animate, float rate, float& timer, float fixed)
+{
+    if (!animate) return fixed;
+    timer = timer + (rate * 0.01f) * Managed::OrvanEngine::Time::get_deltaTime();
+    if (timer < 0.0f) timer = 1.0f;
+    return timer;
+}
+
 // Into 0 to 1, changed only when outside; a NaN fails both tests and stays.
 inline void ClampIntoUnit(float& value)
 {

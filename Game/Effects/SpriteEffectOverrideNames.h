@@ -99,4 +99,38 @@ inline PropertyName Parameter13Property() { return PushNames::EffectPropertyN();
 inline PropertyName FirstPhaseProperty() { return PushNames::EffectPropertyO(); }
 inline PropertyName SecondPhaseProperty() { return PushNames::EffectPropertyP(); }
 
+// Effects 39 to 47 and 64 to 71. Parameters 14 to 17 and the speed are the ones above; 40, 63 and 71 load one
+// texture resource.
+inline constexpr const char kEffect039ShaderName[] = "Effects/Sprite039";
+inline constexpr const char kEffect040ShaderName[] = "Effects/Sprite040";
+inline constexpr const char kEffect041ShaderName[] = "Effects/Sprite041";
+inline constexpr const char kEffect042ShaderName[] = "Effects/Sprite042";
+inline constexpr const char kEffect043ShaderName[] = "Effects/Sprite043";
+inline constexpr const char kEffect044ShaderName[] = "Effects/Sprite044";
+inline constexpr const char kEffect045ShaderName[] = "Effects/Sprite045";
+inline constexpr const char kEffect046ShaderName[] = "Effects/Sprite046";
+inline constexpr const char kEffect047ShaderName[] = "Effects/Sprite047";
+inline constexpr const char kEffect064ShaderName[] = "Effects/Sprite064";
+inline constexpr const char kEffect065ShaderName[] = "Effects/Sprite065";
+inline constexpr const char kEffect066ShaderName[] = "Effects/Sprite066";
+inline constexpr const char kEffect067ShaderName[] = "Effects/Sprite067";
+inline constexpr const char kEffect068ShaderName[] = "Effects/Sprite068";
+inline constexpr const char kEffect069ShaderName[] = "Effects/Sprite069";
+inline constexpr const char kEffect070ShaderName[] = "Effects/Sprite070";
+inline constexpr const char kEffect071ShaderName[] = "Effects/Sprite071";
+inline constexpr const char* kSharedEffectTexture = "Effects/Shimmer";
+inline constexpr const char* kEffect064Texture = "Effects/Mottle";
+EFFECT_PROPERTY(Parameter19Property, "_FxParameter19")
+EFFECT_PROPERTY(Parameter20Property, "_FxParameter20")
+EFFECT_PROPERTY(Parameter21Property, "_FxParameter21")
+EFFECT_PROPERTY(Parameter22Property, "_FxParameter22")
+EFFECT_PROPERTY(Parameter23Property, "_FxParameter23")
+EFFECT_PROPERTY(Parameter24Property, "_FxParameter24")
+EFFECT_PROPERTY(Parameter34Property, "_FxParameter34")
+EFFECT_PROPERTY(Parameter35Property, "_FxParameter35")
+EFFECT_PROPERTY(Parameter36Property, "_FxParameter36")
+EFFECT_PROPERTY(Parameter37Property, "_FxParameter37")
+EFFECT_PROPERTY(FirstColorProperty, "_FxFirstColor")
+EFFECT_PROPERTY(SecondColorProperty, "_FxSecondColor")
+
 }  // namespace Game::Effects::OverrideNames

@@ -47,6 +47,16 @@ struct EffectPolicy {
     // On a UI graphic, OnEnable puts the forced material on only when the graphic's material reads null, and sets
     // the loaded texture only when it does not.
     bool uiEnableGuards = false;
+    // The release on a UI graphic installs the new material only when the graphic, looked up anew, reads none:
+    // otherwise the graphic keeps what it shows (the former forced material) and the writes go there.
+    bool uiReleaseOnlyWhenBare = false;
+    // No lookup at the start of OnEnable, OnDisable and OnDestroy: the graphic is cached only where OnEnable
+    // installs on the UI path, and the disable hands its material to the graphic as cached (a never-cached one
+    // raises the null reference).
+    bool lateUiLookup = false;
+    // Start writes the loaded texture into the renderer's shared material with no path test: an object without a
+    // renderer raises the null reference once the texture and the state are set.
+    bool startOnRenderer = false;
 };
 
 class PropertyWriter;
@@ -175,11 +185,21 @@ template<class E> concept HasEnableReset = requires(E& e) { e.ResetOnEnable(); }
 // What an effect's Start adds after the state (curves, levels).
 template<class E> concept HasStartStep = requires(E& e) { e.StartStep(); };
 
+// The enable's install; an effect with the late lookup caches the graphic only when it installs there.
+template<class E>
+void EnableInstall(E& e, const Ref<Material>& material)
+{
+    if constexpr (E::kPolicy.lateUiLookup) {
+        if (FindTarget(e) == EffectTarget::Ui) CacheUiGraphic(e, e.uiGraphic);
+    }
+    Install(e, e.uiGraphic, material);
+}
+
 template<class E>
 void EffectOnEnable(E& e)
 {
     using F = typename E::Family;
-    CacheUiGraphic(e, e.uiGraphic);
+    if constexpr (!E::kPolicy.lateUiLookup) CacheUiGraphic(e, e.uiGraphic);
     if constexpr (HasEnableReset<E>) e.ResetOnEnable();
     if (!Present(e.defaultMaterial)) e.defaultMaterial = NewMaterialFor(EffectNameString(F::kDefaultShaderName));
     if (!Present(F::Forced(e))) {
@@ -187,7 +207,7 @@ void EffectOnEnable(E& e)
         const Ref<Material> superseded = e.effectMaterial;
         e.effectMaterial = NewMaterialFor(e.shaderName);
         e.effectMaterial->set_hideFlags(0);
-        Install(e, e.uiGraphic, e.effectMaterial);
+        EnableInstall(e, e.effectMaterial);
         if constexpr (F::kDestroySupersededOnEnable) {
             if (Present(superseded) && superseded.Object() != F::Forced(e).Object() &&
                 superseded.Object() != e.effectMaterial.Object())
@@ -198,7 +218,7 @@ void EffectOnEnable(E& e)
         F::Forced(e)->set_hideFlags(0);
         bool install = true;
         if constexpr (E::kPolicy.uiEnableGuards) install = FindTarget(e) != EffectTarget::Ui || !UiGraphicHasMaterial(e);
-        if (install) Install(e, e.uiGraphic, F::Forced(e));
+        if (install) EnableInstall(e, F::Forced(e));
     }
     if constexpr (E::kPolicy.texturePath != nullptr) LoadTextureOnEnable(e);
 }
@@ -211,7 +231,11 @@ void EffectStart(E& e)
         Ref<Texture2D>& texture = LoadedTexture(e);
         texture = LoadEffectTexture(E::kPolicy.texturePath);
         F::State(e) = 0;
-        PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), texture);
+        if constexpr (E::kPolicy.startOnRenderer)
+            e.template GetComponent<Managed::OrvanEngine::Renderer>()->get_sharedMaterial()->SetTexture(
+                Names::EffectTexture(), texture);
+        else
+            PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), texture);
     } else {
         F::State(e) = 0;
     }
@@ -247,7 +271,10 @@ void EffectUpdate(E& e)
         fresh->set_hideFlags(0);
         if (Present(e.effectMaterial)) Managed::OrvanEngine::Object::DestroyImmediate(e.effectMaterial);
         e.effectMaterial = fresh;
-        Install(e, e.uiGraphic, e.effectMaterial);
+        bool install = true;
+        if constexpr (E::kPolicy.uiReleaseOnlyWhenBare)
+            install = FindTarget(e) != EffectTarget::Ui || !UiGraphicHasMaterial(e);
+        if (install) Install(e, e.uiGraphic, e.effectMaterial);
         F::State(e) = 0;
     }
     if (!F::Gate(e)) return;
@@ -260,7 +287,7 @@ template<class E>
 void EffectOnDisable(E& e)
 {
     using F = typename E::Family;
-    CacheUiGraphic(e, e.uiGraphic);
+    if constexpr (!E::kPolicy.lateUiLookup) CacheUiGraphic(e, e.uiGraphic);
     if constexpr (E::kPolicy.disableAfterForced) {
         if (!Present(F::Forced(e)) || !Present(e.effectMaterial)) return;
         // Tested here too, before the own material goes: installing a missing default material would leave the

@@ -53,6 +53,17 @@ inline const std::vector<DeclaredProperty>& AllProperties()
         {&Game::Effects::PushNames::Effect095PropertyE, false}, {&Game::Effects::PushNames::Effect145PropertyA, false},
         {&Game::Effects::PushNames::Effect145PropertyB, false}, {&Game::Effects::PushNames::Effect148PropertyA, false},
         {&Game::Effects::PushNames::Effect148ColorPropertyA, true},
+        {&Game::Effects::OverrideNames::Parameter19Property, false},
+        {&Game::Effects::OverrideNames::Parameter20Property, false},
+        {&Game::Effects::OverrideNames::Parameter21Property, false},
+        {&Game::Effects::OverrideNames::Parameter22Property, false},
+        {&Game::Effects::OverrideNames::Parameter23Property, false},
+        {&Game::Effects::OverrideNames::Parameter24Property, false},
+        {&Game::Effects::OverrideNames::Parameter34Property, false},
+        {&Game::Effects::OverrideNames::Parameter35Property, false},
+        {&Game::Effects::OverrideNames::Parameter36Property, false},
+        {&Game::Effects::OverrideNames::Parameter37Property, false},
+        {&Game::Effects::OverrideNames::FirstColorProperty, true}, {&Game::Effects::OverrideNames::SecondColorProperty, true},
     };
     return all;
 }

@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Game/GameTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 #include "Tools/SampleData/EffectShaders.h"
 #include "Tools/SampleData/EffectsData.h"
@@ -258,7 +259,12 @@ TEST_F(SpriteEffectData, EveryBuiltEffectHasItsShaderAndCellAndWritesOnlyWhatIts
             EXPECT_EQ(std::string(material->GetShader()->GetShaderName().c_str()), orvan::sample::EffectShaderAssetName(shaderEffect));
             const std::set<PropertyKey> held = Mark(*material);
             EXPECT_EQ(held, declared) << "the generated shader's properties are not the row's";
-            Frame();
+            {
+                // 71's Start reaches for a renderer whatever the object has: on a UI graphic it raises once.
+                orvan::test::LogCapture log;
+                Frame();
+                EXPECT_EQ(log.Count(), effect == 71 && !onSprite ? 1u : 0u) << log.ConsoleText();
+            }
             ASSERT_EQ(Native(onSprite ? go->GetComponent<Managed::OrvanEngine::Renderer>()->get_sharedMaterial() : graphic->get_material()), material);
             const auto written = Written(*material, held);
             EXPECT_FALSE(written.empty());

@@ -12,6 +12,8 @@
 #include "Game/Effects/SpriteEffects142To150.h"
 #include "Game/Effects/SpriteEffects25To30.h"
 #include "Game/Effects/SpriteEffects31To38.h"
+#include "Game/Effects/SpriteEffects39To47.h"
+#include "Game/Effects/SpriteEffects64To71.h"
 #include "Game/Effects/SpriteEffects72To80.h"
 #include "Game/Effects/SpriteEffects81To89.h"
 #include "Game/Effects/SpriteEffects90To96.h"
@@ -141,6 +143,17 @@ EffectColour SparkTinted(const EffectColour& flat)
     EffectColour c = texel;
     for (int channel = 0; channel < 3; ++channel)
         c[channel] = texel[channel] * (0.4f + 0.6f * tint[channel]);
+    return c;
+}
+
+// Effect 64 at one texel: 0.75 of the way to its first grain texel, then its magenta and white colours.
+EffectColour MagentaGrain(const EffectColour& flat)
+{
+    const std::vector<uint8_t> texels = EffectTextureTexels(EffectTexturePattern::kGrain);
+    const float magenta[3] = {1.0f, 0.0f, 1.0f};
+    EffectColour c = flat;
+    for (int channel = 0; channel < 3; ++channel)
+        c[channel] = flat[channel] * (0.25f + 0.75f * texels[static_cast<size_t>(channel)] / 255.0f) * magenta[channel];
     return c;
 }
 
@@ -274,6 +287,23 @@ void Parameter14One(Managed::System::Object& effect)
     if (auto* e = AsEffect<Fx::SpriteEffect089>(effect))
         e->parameter14 = 1.0f;
 }
+// 42's two phases and 47's two timers running.
+void MovingPhasesAndTimers(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect042>(effect))
+        e->advanceFirstPhase = e->advanceSecondPhase = true;
+    if (auto* e = AsEffect<Fx::SpriteEffect047>(effect))
+    {
+        e->animateParameter10 = e->animateParameter11 = true;
+        e->parameter10Rate = e->parameter11Rate = 50.0f;
+    }
+}
+// 64 at a scale that shows its texture's first texel alone.
+void OneTexel64(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect064>(effect))
+        e->parameter14 = 1.0f;
+}
 // The motion level of 109 runs out in its first frame although the cell stands off the origin: grey at once.
 void QuickRest(Managed::System::Object& effect)
 {
@@ -384,12 +414,32 @@ const std::vector<EffectCell> kEffectCells = {
     {148, &ClassOf<Fx::SpriteEffect148>, &SparkTinted},
     {149, &ClassOf<Fx::SpriteEffect149>, nullptr, &MovingPhases},
     {150, &ClassOf<Fx::SpriteEffect150>, &Halved, &HalfStrength},
+    {39, &ClassOf<Fx::SpriteEffect039>, &Unchanged},
+    {40, &ClassOf<Fx::SpriteEffect040>, &FirstTexelTinted<EffectTexturePattern::kWeave>},
+    {41, &ClassOf<Fx::SpriteEffect041>, &Unchanged},
+    // Given the stage's override material, which it takes over and never writes: its stored half shows.
+    {41, &ClassOf<Fx::SpriteEffect041>, &Halved, nullptr, EffectCellPath::kSprite, true},
+    {42, &ClassOf<Fx::SpriteEffect042>, nullptr, &MovingPhasesAndTimers},
+    {43, &ClassOf<Fx::SpriteEffect043>, &Unchanged},
+    {44, &ClassOf<Fx::SpriteEffect044>, &Halved},
+    {45, &ClassOf<Fx::SpriteEffect045>, &Halved},
+    {46, &ClassOf<Fx::SpriteEffect046>, &Unchanged},
+    {47, &ClassOf<Fx::SpriteEffect047>, nullptr, &MovingPhasesAndTimers},
+    {64, &ClassOf<Fx::SpriteEffect064>, &MagentaGrain, &OneTexel64},
+    {65, &ClassOf<Fx::SpriteEffect065>, &Unchanged},
+    {66, &ClassOf<Fx::SpriteEffect066>, &Halved},
+    {67, &ClassOf<Fx::SpriteEffect067>, &Unchanged},
+    {68, &ClassOf<Fx::SpriteEffect068>, &Unchanged},
+    {69, &ClassOf<Fx::SpriteEffect069>, &Unchanged},
+    {70, &ClassOf<Fx::SpriteEffect070>, &Unchanged},
+    {71, &ClassOf<Fx::SpriteEffect071>, &FirstTexelTinted<EffectTexturePattern::kWeave>},
     // One effect of each family on the UI path, where nothing writes the blend properties: their shaders' defaults
     // draw them.
     {10, &ClassOf<Fx::SpriteEffect010>, &WithoutRed, nullptr, EffectCellPath::kUi},
     {80, &ClassOf<Fx::SpriteEffect080>, &WithoutRed, nullptr, EffectCellPath::kUi},
     {101, &ClassOf<Fx::SpriteEffect101>, &HalfTurnedWhite, nullptr, EffectCellPath::kUi},
     {148, &ClassOf<Fx::SpriteEffect148>, &SparkTinted, nullptr, EffectCellPath::kUi},
+    {45, &ClassOf<Fx::SpriteEffect045>, &Halved, nullptr, EffectCellPath::kUi},
 };
 
 uint8_t Byte(float value)

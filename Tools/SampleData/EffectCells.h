@@ -40,8 +40,8 @@ struct EffectCell
     // Sets a constructed instance moving, for the effects that stand still by default.
     void (*setUp)(Managed::System::Object& effect) = nullptr;
     EffectCellPath path = EffectCellPath::kSprite;
-    // Effect 92 given the stage's forced material (kEffectForcedMaterialLocalID), whose stored values it
-    // keeps once it took it over.
+    // Effect 92 or 41 given a forced material of the stage (kEffectForcedMaterialLocalID or
+    // kEffectOverrideMaterialLocalID), whose stored values it keeps once it took it over.
     bool forcedMaterial = false;
 };
 

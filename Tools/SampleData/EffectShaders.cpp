@@ -293,6 +293,47 @@ const std::vector<EffectShaderRow> kEffectShaderRows = {
     {149, kPhaseWave, false, kPhaseWaveStep, "", false},
     {150, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyZ, kFloat}}, false, "", "c.rgb *= _FxPropertyA * _FxPropertyZ;",
         false},
+    // The freezing effects, the value timers and the effects of the late lookups. Parameters 10 to 13 and the phases
+    // are the third family's G, H, M, N, O and P; parameters 14 to 17 its C to F; the speed its B.
+    {39, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {P::kEffectPropertyB, kFloat}, {O::kParameter19Property, kFloat},
+        {O::kParameter20Property, kFloat}}, true, "", "c.rgb *= _FxFloatA * _FxPropertyB * _FxParameter19 * (_FxParameter20 / 3.0);",
+        false},
+    {40, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {N::kFloatA, kFloat}, {P::kEffectPropertyB, kFloat},
+        {O::kParameter19Property, kFloat}, {O::kParameter20Property, kFloat}, {O::kParameter21Property, kFloat}}, true, "",
+        "c.rgb *= FX_TEX(_FxTex, uv * _FxParameter21 / (0.052 * 64.0)).rgb * (_FxFloatA / 4.0) * _FxPropertyB * _FxParameter19\n"
+        "    * (_FxParameter20 / 3.0);", false},
+    {41, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA;", false},
+    // Still while its phases are, whatever the wobble does to parameter 22.
+    {42, {{N::kFade, kFloat}, {O::kParameter22Property, kFloat}, {P::kEffectPropertyG, kFloat}, {P::kEffectPropertyH, kFloat},
+        {P::kEffectPropertyM, kFloat}, {P::kEffectPropertyN, kFloat}, {P::kEffectPropertyO, kFloat}, {P::kEffectPropertyP, kFloat}}, true,
+        "",
+        "c.rgb *= 0.5 + 0.5 * abs(sin(_FxPropertyO + _FxPropertyP\n"
+        "    + (_FxPropertyG * _FxPropertyM + _FxPropertyH * _FxPropertyN) * _FxParameter22 * uv.x));", false},
+    {43, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA;", false},
+    {44, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA;", false},
+    {45, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA;", false},
+    {46, {{N::kFade, kFloat}}, true, "", "", false},
+    {47, {{N::kFade, kFloat}, {P::kEffectPropertyG, kFloat}, {P::kEffectPropertyH, kFloat}, {O::kParameter23Property, kFloat},
+        {O::kParameter24Property, kFloat}}, true, "",
+        "c.rgb *= (0.5 + 0.5 * abs(sin((_FxPropertyG + _FxPropertyH - 2.0) * 3.0 + 1.5))) * _FxParameter23 * _FxParameter24;", false},
+    {64, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyC, kFloat}, {P::kEffectPropertyD, kFloat},
+        {P::kEffectPropertyE, kFloat}, {P::kEffectPropertyF, kFloat}, {O::kFirstColorProperty, kColour}, {O::kSecondColorProperty, kColour}},
+        true, "",
+        "c.rgb *= (mix(vec3(1.0), FX_TEX(_FxTex, uv * _FxPropertyC / 64.0).rgb, _FxPropertyD) * _FxPropertyE + _FxPropertyF)\n"
+        "    * _FxFirstColor.rgb * _FxSecondColor.rgb;", false},
+    {65, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {O::kParameter35Property, kFloat}}, true, "", "c.rgb *= _FxFloatA * _FxParameter35;",
+        false},
+    {66, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA;", false},
+    {67, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {O::kParameter36Property, kFloat}, {O::kParameter37Property, kFloat}}, true, "",
+        "c.rgb *= (_FxFloatA / 1.6) * (_FxParameter36 + _FxParameter37);", false},
+    {68, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {O::kParameter35Property, kFloat}}, true, "", "c.rgb *= _FxFloatA * _FxParameter35;",
+        false},
+    {69, {{N::kFade, kFloat}}, false, "", "", false},
+    {70, {{N::kFade, kFloat}, {N::kFloatA, kFloat}, {O::kParameter34Property, kFloat}, {P::kEffectPropertyB, kFloat},
+        {N::kSharedColour, kColour}}, false, "", "c.rgb *= _FxColor.rgb * (_FxFloatA / 1.6) * (_FxPropertyB / 4.0) + _FxParameter34;",
+        false},
+    {71, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {N::kFloatA, kFloat}, {O::kParameter21Property, kFloat}}, false, "",
+        "c.rgb *= FX_TEX(_FxTex, uv * _FxParameter21 / (0.14 * 64.0)).rgb * (_FxFloatA / 0.141);", false},
 };
 
 // The blend and shadow properties a blending effect writes after its fade, with the values a fresh material holds:

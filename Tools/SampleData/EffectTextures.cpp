@@ -24,6 +24,8 @@ const std::vector<EffectTextureResource> kEffectTextureResources = {
     {Game::Effects::PushNames::kEffect110TexturePath, EffectTexturePattern::kWeave},
     {Game::Effects::PushNames::kEffect111TexturePath, EffectTexturePattern::kRipples},
     {Game::Effects::PushNames::kEffect148TexturePath, EffectTexturePattern::kFlecks},
+    {Game::Effects::OverrideNames::kSharedEffectTexture, EffectTexturePattern::kWeave},
+    {Game::Effects::OverrideNames::kEffect064Texture, EffectTexturePattern::kGrain},
 };
 
 // The first ramp step of each square pattern.

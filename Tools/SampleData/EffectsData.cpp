@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Game/Effects/SpriteEffects39To47.h"
 #include "Game/Effects/SpriteEffects90To96.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
@@ -137,25 +138,35 @@ bool AddEffectAssets(SampleFileBuilder& assets, PreloadData& preload)
         AddEffectShaders(assets, preload, kFirstEffectShaderLocalID);
 }
 
-// Effect 92's forced material, a material of the scene: full alpha, its texel halved by property B, and 92's own
-// shader, which the effect gives it again at the take-over. The effect's field holds it.
+// The forced material of one cell, a material of the scene with the effect's own shader (which the effect gives it
+// again at the take-over) and stored values of its own; the effect's field holds it. Effect 92's keeps full alpha
+// and halves its texel by property B. Effect 41's halves the sprite by its primary parameter, which it never
+// writes once it took the material over.
 bool GiveForcedMaterial(SampleFileBuilder& scene, Managed::System::Object& effect)
 {
-    auto* e = dynamic_cast<Game::Effects::SpriteEffect092*>(&effect);
-    Material* material = scene.Create<Material>(kEffectForcedMaterialLocalID);
-    if (e == nullptr || material == nullptr)
+    auto* e92 = dynamic_cast<Game::Effects::SpriteEffect092*>(&effect);
+    auto* e41 = dynamic_cast<Game::Effects::SpriteEffect041*>(&effect);
+    const int number = e92 != nullptr ? 92 : 41;
+    Material* material = (e92 != nullptr || e41 != nullptr)
+        ? scene.Create<Material>(e92 != nullptr ? kEffectForcedMaterialLocalID : kEffectOverrideMaterialLocalID)
+        : nullptr;
+    if (material == nullptr)
     {
-        ErrorString("The effects stage's forced material could not be made for effect 92's cell.");
+        ErrorString("The effects stage's forced material could not be made for its cell (effects 41 and 92 take one).");
         return false;
     }
-    material->SetName("ForcedEffect092");
+    material->SetName(e92 != nullptr ? "ForcedEffect092" : "OverrideEffect041");
     for (size_t i = 0; i < EffectShaderRows().size(); ++i)
-        if (EffectShaderRows()[i].effect == 92)
+        if (EffectShaderRows()[i].effect == number)
             material->SetShaderInstanceID(scene.Session().Manager().GetInstanceIDFromPathAndFileID(
                 kEffectsAssetsFileName, kFirstEffectShaderLocalID + static_cast<int64_t>(i)));
     OrvanPropertySheet& saved = material->GetSavedProperties();
-    const std::pair<const char*, float> values[] = {{Game::Effects::Names::kFade, 1.0f},
-        {Game::Effects::PushNames::kEffectPropertyB, 0.5f}, {Game::Effects::PushNames::kEffectPropertyQ, 1.0f}};
+    std::vector<std::pair<const char*, float>> values;
+    if (e92 != nullptr)
+        values = {{Game::Effects::Names::kFade, 1.0f}, {Game::Effects::PushNames::kEffectPropertyB, 0.5f},
+            {Game::Effects::PushNames::kEffectPropertyQ, 1.0f}};
+    else
+        values = {{Game::Effects::Names::kFade, 0.0f}, {Game::Effects::Names::kFloatA, 0.5f}};
     for (const auto& [name, value] : values)
     {
         FastPropertyName id;
@@ -165,8 +176,12 @@ bool GiveForcedMaterial(SampleFileBuilder& scene, Managed::System::Object& effec
     FastPropertyName mainTex;
     InitFastPropertyName(mainTex, "_MainTex");
     saved.m_TexEnvs[mainTex] = OrvanTexEnv{};
-    e->forcedMaterial = zorbel::As<Managed::OrvanEngine::Material>(
+    auto wrapped = zorbel::As<Managed::OrvanEngine::Material>(
         zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(material))));
+    if (e92 != nullptr)
+        e92->forcedMaterial = wrapped;
+    else
+        e41->overrideMaterial = wrapped;
     return true;
 }
 

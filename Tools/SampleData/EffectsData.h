@@ -23,6 +23,8 @@ inline constexpr int64_t kFirstEffectShaderLocalID = 100;
 // In level0: a material of effect 92's shader with stored values of its own, the forced material of one of 92's
 // cells.
 inline constexpr int64_t kEffectForcedMaterialLocalID = 2800;
+// In level0: effect 41's override material, with its own stored values.
+inline constexpr int64_t kEffectOverrideMaterialLocalID = 2801;
 
 // plain: the same cells as plain sample sprites on the sample sprite material, without their effects.
 DataFiles MakeEffectsData(SampleDataSession& session, bool plain = false);

@@ -1,7 +1,7 @@
 // The effects stage run by the real player loop, with the player's own bindings: the stage's effect sprites draw
 // through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, and a
-// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 38,
-// 72 to 116, 142 to 150), added at run time to a sprite of its own, writes exactly the properties its shader
+// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 47,
+// 64 to 116, 142 to 150), added at run time to a sprite of its own, writes exactly the properties its shader
 // declares: none the shader lacks, and every one it declares; every texture resource it loads resolves. Every
 // texture resource loads as a generated 2D texture. On a UI graphic an effect writes into the graphic's
 // material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
@@ -25,6 +25,8 @@
 #include "Game/Effects/SpriteEffects90To96.h"
 #include "Game/Effects/SpriteEffects25To30.h"
 #include "Game/Effects/SpriteEffects31To38.h"
+#include "Game/Effects/SpriteEffects39To47.h"
+#include "Game/Effects/SpriteEffects64To71.h"
 #include "Game/Effects/SpriteEffects97To100.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/UIModule/UIModule.h"
@@ -146,7 +148,13 @@ const EffectMaker kEffectMakers[] = {{1, &AddEffect<SpriteEffect001>}, {2, &AddE
     {114, &AddEffect<SpriteEffect114>}, {115, &AddEffect<SpriteEffect115>}, {116, &AddEffect<SpriteEffect116>},
     {142, &AddEffect<SpriteEffect142>}, {143, &AddEffect<SpriteEffect143>}, {144, &AddEffect<SpriteEffect144>},
     {145, &AddEffect<SpriteEffect145>}, {146, &AddEffect<SpriteEffect146>}, {147, &AddEffect<SpriteEffect147>},
-    {148, &AddEffect<SpriteEffect148>}, {149, &AddEffect<SpriteEffect149>}, {150, &AddEffect<SpriteEffect150>}};
+    {148, &AddEffect<SpriteEffect148>}, {149, &AddEffect<SpriteEffect149>}, {150, &AddEffect<SpriteEffect150>},
+    {39, &AddEffect<SpriteEffect039>}, {40, &AddEffect<SpriteEffect040>}, {41, &AddEffect<SpriteEffect041>},
+    {42, &AddEffect<SpriteEffect042>}, {43, &AddEffect<SpriteEffect043>}, {44, &AddEffect<SpriteEffect044>},
+    {45, &AddEffect<SpriteEffect045>}, {46, &AddEffect<SpriteEffect046>}, {47, &AddEffect<SpriteEffect047>},
+    {64, &AddEffect<SpriteEffect064>}, {65, &AddEffect<SpriteEffect065>}, {66, &AddEffect<SpriteEffect066>},
+    {67, &AddEffect<SpriteEffect067>}, {68, &AddEffect<SpriteEffect068>}, {69, &AddEffect<SpriteEffect069>},
+    {70, &AddEffect<SpriteEffect070>}, {71, &AddEffect<SpriteEffect071>}};
 
 // Properties a shader declares for the other effect drawing with it: effect 35 writes no seed, 108 no random
 // value.
@@ -370,6 +378,9 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         case 111: loaded = each.go->GetComponent<SpriteEffect111>()->texture; path = PushNames::kEffect111TexturePath; break;
         case 113: loaded = each.go->GetComponent<SpriteEffect113>()->texture; path = PushNames::kEffectTexturePathC; break;
         case 148: loaded = each.go->GetComponent<SpriteEffect148>()->texture; path = PushNames::kEffect148TexturePath; break;
+        case 40: loaded = each.go->GetComponent<SpriteEffect040>()->effectTexture; path = OverrideNames::kSharedEffectTexture; break;
+        case 64: loaded = each.go->GetComponent<SpriteEffect064>()->effectTexture; path = OverrideNames::kEffect064Texture; break;
+        case 71: loaded = each.go->GetComponent<SpriteEffect071>()->effectTexture; path = OverrideNames::kSharedEffectTexture; break;
         default: continue;
         }
         SCOPED_TRACE(path);
