@@ -46,6 +46,10 @@ struct CustomRenderTextureState
     InitializationSource initializationSource = InitializationSource::kTextureAndColor;
     bool hasInitializationTexture = false;
     ColorRGBAf initializationColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    // Objects the device side draws with (0: none).
+    int32_t materialInstanceID = 0;
+    int32_t initializationMaterialInstanceID = 0;
+    int32_t initializationTextureInstanceID = 0;
 
     float accumulatedTime = 0.0f;
     uint32_t updateCount = 0;
