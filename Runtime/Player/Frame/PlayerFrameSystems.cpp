@@ -22,6 +22,7 @@
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
+#include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"
 #include "Runtime/Player/Frame/PlayerFrameRenderers.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -449,4 +450,5 @@ void InstallPlayerLoopCallbacks()
     callbacks.hooks.beforeRender = &BeforeRender;
     InstallCameraFrameServices();
     InstallRendererFrameServices();
+    InstallCustomRenderTextureFrameServices();
 }

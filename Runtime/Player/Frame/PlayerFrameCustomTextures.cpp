@@ -1,0 +1,41 @@
+#include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"
+
+#include <memory>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/RenderPaths/CustomRenderTextureDeviceTarget.h"
+
+namespace
+{
+orvan::crt::CustomRenderTextureManager s_CustomTextureManager;
+std::unique_ptr<orvan::crt::CustomRenderTextureDeviceTarget> s_CustomTextureTarget;
+GfxDevice* s_CustomTextureDevice = nullptr;
+
+void UpdatePlayerCustomRenderTextures()
+{
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    if (device == nullptr)
+        return;
+    if (s_CustomTextureTarget == nullptr || s_CustomTextureDevice != device)
+    {
+        s_CustomTextureTarget = std::make_unique<orvan::crt::CustomRenderTextureDeviceTarget>(*device);
+        s_CustomTextureDevice = device;
+    }
+    const TimeManager* time = GetTimeManagerPtr();
+    s_CustomTextureManager.Update(*s_CustomTextureTarget, time != nullptr ? time->GetFrameCount() : 0, time != nullptr ? time->GetDeltaTime() : 0.0f,
+        false);
+}
+} // namespace
+
+orvan::crt::CustomRenderTextureManager& GetPlayerCustomRenderTextureManager() { return s_CustomTextureManager; }
+
+void InstallCustomRenderTextureFrameServices() { GetPlayerFrameServices().updateCustomRenderTextures = &UpdatePlayerCustomRenderTextures; }
+
+void ForgetCustomRenderTextureDeviceState()
+{
+    s_CustomTextureTarget.reset();
+    s_CustomTextureDevice = nullptr;
+}
