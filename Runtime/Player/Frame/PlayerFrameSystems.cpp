@@ -15,6 +15,7 @@
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Misc/GUIEventManager.h"
 #include "Runtime/Misc/SendMessageQueue.h"
+#include "Runtime/Mono/RenderPipelineDefaultMaterials.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -451,4 +452,5 @@ void InstallPlayerLoopCallbacks()
     InstallCameraFrameServices();
     InstallRendererFrameServices();
     InstallCustomRenderTextureFrameServices();
+    InstallPipelineDefaultMaterials();
 }
