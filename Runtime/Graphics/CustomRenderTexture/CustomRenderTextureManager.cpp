@@ -134,6 +134,20 @@ std::vector<CustomRenderTextureState*> CustomRenderTextureManager::Sorted(const 
     return sorted;
 }
 
+void CustomRenderTextureManager::OnGraphicsInitialized(CustomRenderTextureDrawTarget& target)
+{
+    const std::vector<Vector4f> zeroVectors(kZonesPerBatch, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    const std::vector<float> zeroFloats(kZonesPerBatch, 0.0f);
+    for (CustomRenderTextureState* texture : m_Textures)
+    {
+        target.SetMaterialVectorArray(*texture, kZoneCentersName, zeroVectors.data(), kZonesPerBatch);
+        target.SetMaterialVectorArray(*texture, kZoneSizesAndRotationsName, zeroVectors.data(), kZonesPerBatch);
+        target.SetMaterialFloatArray(*texture, kZonePrimitiveIdsName, zeroFloats.data(), kZonesPerBatch);
+        RequestInitialization(texture);
+        RequestUpdate(texture, 1);
+    }
+}
+
 void CustomRenderTextureManager::Update(CustomRenderTextureDrawTarget& target, int32_t frame, float deltaTime, bool force)
 {
     if (frame == m_LastFrame && !force)

@@ -111,6 +111,10 @@ public:
     void RequestInitialization(CustomRenderTextureState* texture);
     void SetDependencies(TextureDependencies dependencies);
 
+    // After the device was (re)made: every texture's zone arrays are zeroed, and it is initialised
+    // and updated once more.
+    void OnGraphicsInitialized(CustomRenderTextureDrawTarget& target);
+
     // Once per frame number unless `force`.
     void Update(CustomRenderTextureDrawTarget& target, int32_t frame, float deltaTime, bool force);
 

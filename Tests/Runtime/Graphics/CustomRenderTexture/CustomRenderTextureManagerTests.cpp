@@ -114,6 +114,27 @@ TEST(CustomRenderTextureManager, DoubleBufferedTexturesSwapBeforeTheUpdateAndAtS
     EXPECT_EQ(crt::SecondTextureName("Water"), "Water_2");
 }
 
+TEST(CustomRenderTextureManager, ANewDeviceInitialisesAndUpdatesEveryTextureAgain)
+{
+    CustomRenderTextureState onDemand = CrtTexture(1, UpdateMode::kOnDemand);
+    CustomRenderTextureState realtime = CrtTexture(2, UpdateMode::kRealtime);
+    crt::CustomRenderTextureManager manager;
+    CrtRecordingTarget target;
+    manager.Add(&onDemand);
+    manager.Add(&realtime);
+    manager.Update(target, 1, 0.0f, false);
+    target.calls.clear();
+    manager.Update(target, 2, 0.0f, false);
+    EXPECT_EQ(target.CountOf("clear"), 0u);
+    EXPECT_EQ(target.CountOf("draw 6"), 1u); // the realtime texture alone
+
+    manager.OnGraphicsInitialized(target);
+    target.calls.clear();
+    manager.Update(target, 3, 0.0f, false);
+    EXPECT_EQ(target.CountOf("clear"), 2u);
+    EXPECT_EQ(target.CountOf("draw 6"), 2u); // a realtime texture is not updated twice
+}
+
 TEST(CustomRenderTextureManager, RealtimeTexturesWaitForTheirPeriod)
 {
     CustomRenderTextureState texture = CrtTexture(1, UpdateMode::kRealtime);
