@@ -61,6 +61,7 @@
 #include "Services/WebTransport/WebTransports.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
+#include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 #include "Runtime/Playables/PlayableBindings.h"
@@ -270,6 +271,7 @@ void PlayerBridgeEngine::StartFrameStats()
 
 void PlayerBridgeEngine::PlayerCleanup(bool forced)
 {
+    ForgetCustomRenderTextureDeviceState();
     ::PlayerCleanup(forced);
     DestroyScreenManager();
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Misc/GUIEventManager.h"
 #include "Runtime/Misc/SendMessageQueue.h"
+#include "Runtime/Mono/RenderPipelineDefaultMaterials.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
+#include "Runtime/Player/Frame/PlayerFrameCustomTextures.h"
 #include "Runtime/Player/Frame/PlayerFrameRenderers.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -449,4 +451,6 @@ void InstallPlayerLoopCallbacks()
     callbacks.hooks.beforeRender = &BeforeRender;
     InstallCameraFrameServices();
     InstallRendererFrameServices();
+    InstallCustomRenderTextureFrameServices();
+    InstallPipelineDefaultMaterials();
 }

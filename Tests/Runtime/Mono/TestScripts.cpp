@@ -3,6 +3,7 @@
 #include "Tests/Runtime/Mono/AnimationMessageScripts.h"
 #include "Tests/Runtime/Mono/AudioFilterScripts.h"
 #include "Tests/Runtime/Mono/ImageEffectScripts.h"
+#include "Tests/Runtime/Mono/PipelineDoubleScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/EngineApi/EventFixtures.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
@@ -77,6 +78,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     AnimationMessageScripts::FillAnimationMessageScripts(b);
     AudioFilterScripts::FillAudioFilterScripts(b);
     ImageEffectScripts::FillImageEffectScripts(b);
+    PipelineDoubleScripts::FillPipelineDoubleScripts(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace
