@@ -131,6 +131,13 @@ void AnimatorControllerPlayable::InitControllerData()
         return;
     }
     GatherClips();
+    m_StateMachineLayers.assign(constant->m_StateMachineArray.m_Count, {});
+    for (uint32_t i = 0; i < constant->m_LayerArray.m_Count; ++i)
+    {
+        const stridel::LayerConstant& layer = *constant->m_LayerArray[i];
+        if (layer.m_StateMachineIndex < m_StateMachineLayers.size())
+            m_StateMachineLayers[layer.m_StateMachineIndex].push_back({i, layer.m_StateMachineSynchronizedLayerIndex});
+    }
 }
 
 void AnimatorControllerPlayable::FreeMemoryBlock()
@@ -152,6 +159,8 @@ void AnimatorControllerPlayable::ReleaseControllerData()
     FreeMemoryBlock();
     stridel::DestroyControllerWorkspace(m_Memory.workspace, alloc);
     m_Memory = Memory{};
+    m_StateMachineLayers.clear();
+    m_LastParameterSlot = nullptr;
 }
 
 void AnimatorControllerPlayable::DestroyControllerGraph()
@@ -255,21 +264,21 @@ stridel::StateMachineInput AnimatorControllerPlayable::MakeStateMachineInput(uin
     const uint32_t timingCount = m_Memory.workspace->m_MotionSetTimingWeightCount;
     for (uint32_t m = 0; m < timingCount; ++m)
         timing[m] = 0.0f;
-    for (uint32_t i = 0; i < constant.m_LayerArray.m_Count; ++i)
-    {
-        const stridel::LayerConstant& layer = *constant.m_LayerArray[i];
-        if (layer.m_StateMachineIndex != stateMachine)
-            continue;
-        const uint32_t set = layer.m_StateMachineSynchronizedLayerIndex;
-        if (set == 0)
+    if (stateMachine < m_StateMachineLayers.size())
+        for (const std::pair<uint32_t, uint32_t>& entry : m_StateMachineLayers[stateMachine])
         {
-            input.layerIndex = i;
-            if (m_Memory.requests != nullptr && i < m_Memory.requests->m_LayerCount)
-                input.startRecord = &m_Memory.requests->m_LayerStarts[i];
+            const uint32_t i = entry.first;
+            const uint32_t set = entry.second;
+            if (set == 0)
+            {
+                input.layerIndex = i;
+                if (m_Memory.requests != nullptr && i < m_Memory.requests->m_LayerCount)
+                    input.startRecord = &m_Memory.requests->m_LayerStarts[i];
+            }
+            if (set < timingCount)
+                timing[set] = set == 0 ? 1.0f
+                                       : (constant.m_LayerArray[i]->m_SyncedLayerAffectsTiming ? m_Memory.memory->m_LayerWeights[i] : 0.0f);
         }
-        if (set < timingCount)
-            timing[set] = set == 0 ? 1.0f : (layer.m_SyncedLayerAffectsTiming ? m_Memory.memory->m_LayerWeights[i] : 0.0f);
-    }
     input.motionSetTimingWeights = timing;
     workspace.m_ValuesConstant = constant.m_Values.Get();
     workspace.m_TriggerResetFlags = m_Memory.workspace->m_TriggerResetFlags;
@@ -385,6 +394,7 @@ void AnimatorControllerPlayable::CompactControllerMemory(RuntimeBaseAllocator& a
         return;
     stridel::DestroyControllerMemory(m_Memory.memory, GetAllocator());
     m_Memory.memory = compact;
+    m_LastParameterSlot = nullptr;
     m_Memory.compactSize = static_cast<uint32_t>(size);
 }
 
@@ -397,6 +407,7 @@ bool AnimatorControllerPlayable::RestoreControllerMemory(const stridel::Controll
     if (copy == nullptr)
         return false;
     FreeMemoryBlock();
+    m_LastParameterSlot = nullptr;
     // The copy lives in the node's allocator from now on, as one block.
     if (&alloc != &GetAllocator())
     {
@@ -532,73 +543,94 @@ void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t, bool, uint32_
     // No behaviours are created, so AcceptsStateMachineMessages is false and nothing arrives here.
 }
 
-int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t typeA, uint32_t typeB, uint32_t& index) const
+int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t typeA, uint32_t typeB, void*& slot) const
 {
     if (!IsValid())
         return kAnimatorControllerPlayableInvalid;
-    const stridel::ValueArrayConstant* constant = m_Memory.constant->m_Values.Get();
-    const int32_t k = stridel::FindValueIndex(constant, id);
-    if (k < 0)
-        return kAnimatorParameterNotFound;
-    const stridel::ValueConstant& value = constant->m_ValueArray[k];
-    if (value.m_Type != typeA && value.m_Type != typeB)
+    if (id != m_LastParameterID || m_LastParameterSlot == nullptr)
+    {
+        const stridel::ValueArrayConstant* constant = m_Memory.constant->m_Values.Get();
+        const int32_t k = stridel::FindValueIndex(constant, id);
+        if (k < 0)
+            return kAnimatorParameterNotFound;
+        const stridel::ValueConstant& value = constant->m_ValueArray[k];
+        stridel::ValueArray& values = *m_Memory.memory->m_Values.Get();
+        void* found = nullptr;
+        switch (value.m_Type)
+        {
+        case stridel::kFloatType:
+            found = value.m_Index < values.m_FloatCount ? &values.m_FloatValues[value.m_Index] : nullptr;
+            break;
+        case stridel::kIntType:
+            found = value.m_Index < values.m_IntCount ? &values.m_IntValues[value.m_Index] : nullptr;
+            break;
+        case stridel::kBoolType:
+        case stridel::kTriggerType:
+            found = value.m_Index < values.m_BoolCount ? &values.m_BoolValues[value.m_Index] : nullptr;
+            break;
+        default:
+            return kAnimatorParameterTypeMismatch;
+        }
+        if (found == nullptr)
+            return value.m_Type == typeA || value.m_Type == typeB ? kAnimatorParameterNotFound : kAnimatorParameterTypeMismatch;
+        m_LastParameterID = id;
+        m_LastParameterType = value.m_Type;
+        m_LastParameterSlot = found;
+    }
+    if (m_LastParameterType != typeA && m_LastParameterType != typeB)
         return kAnimatorParameterTypeMismatch;
-    const stridel::ValueArray& values = *m_Memory.memory->m_Values.Get();
-    const uint32_t count = typeA == stridel::kFloatType ? values.m_FloatCount : (typeA == stridel::kIntType ? values.m_IntCount : values.m_BoolCount);
-    if (value.m_Index >= count)
-        return kAnimatorParameterNotFound;
-    index = value.m_Index;
+    slot = m_LastParameterSlot;
     return kAnimatorParameterSet;
 }
 
 int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
 {
-    uint32_t index = 0;
-    const int32_t status = FindParameter(id, stridel::kFloatType, stridel::kFloatType, index);
-    value = status == kAnimatorParameterSet ? m_Memory.memory->m_Values->m_FloatValues[index] : 0.0f;
+    void* slot = nullptr;
+    const int32_t status = FindParameter(id, stridel::kFloatType, stridel::kFloatType, slot);
+    value = status == kAnimatorParameterSet ? *static_cast<float*>(slot) : 0.0f;
     return status;
 }
 
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
-    uint32_t index = 0;
-    const int32_t status = FindParameter(id, stridel::kFloatType, stridel::kFloatType, index);
+    void* slot = nullptr;
+    const int32_t status = FindParameter(id, stridel::kFloatType, stridel::kFloatType, slot);
     if (status == kAnimatorParameterSet)
-        m_Memory.memory->m_Values->m_FloatValues[index] = value;
+        *static_cast<float*>(slot) = value;
     return status;
 }
 
 int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
 {
-    uint32_t index = 0;
-    const int32_t status = FindParameter(id, stridel::kIntType, stridel::kIntType, index);
-    value = status == kAnimatorParameterSet ? m_Memory.memory->m_Values->m_IntValues[index] : 0;
+    void* slot = nullptr;
+    const int32_t status = FindParameter(id, stridel::kIntType, stridel::kIntType, slot);
+    value = status == kAnimatorParameterSet ? *static_cast<int32_t*>(slot) : 0;
     return status;
 }
 
 int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
-    uint32_t index = 0;
-    const int32_t status = FindParameter(id, stridel::kIntType, stridel::kIntType, index);
+    void* slot = nullptr;
+    const int32_t status = FindParameter(id, stridel::kIntType, stridel::kIntType, slot);
     if (status == kAnimatorParameterSet)
-        m_Memory.memory->m_Values->m_IntValues[index] = value;
+        *static_cast<int32_t*>(slot) = value;
     return status;
 }
 
 int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 {
-    uint32_t index = 0;
-    const int32_t status = FindParameter(id, stridel::kBoolType, stridel::kTriggerType, index);
-    value = status == kAnimatorParameterSet && m_Memory.memory->m_Values->m_BoolValues[index] != 0;
+    void* slot = nullptr;
+    const int32_t status = FindParameter(id, stridel::kBoolType, stridel::kTriggerType, slot);
+    value = status == kAnimatorParameterSet && *static_cast<uint8_t*>(slot) != 0;
     return status;
 }
 
 int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
-    uint32_t index = 0;
-    const int32_t status = FindParameter(id, stridel::kBoolType, stridel::kTriggerType, index);
+    void* slot = nullptr;
+    const int32_t status = FindParameter(id, stridel::kBoolType, stridel::kTriggerType, slot);
     if (status == kAnimatorParameterSet)
-        m_Memory.memory->m_Values->m_BoolValues[index] = value ? 1 : 0;
+        *static_cast<uint8_t*>(slot) = value ? 1 : 0;
     return status;
 }
 

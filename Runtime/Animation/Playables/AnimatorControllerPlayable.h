@@ -3,6 +3,7 @@
 // a layer mixer with one state-machine mixer per layer (each with a current and a next blend tree and a frozen
 // pose), advances the state machines once per frame and keeps the layer weights in step with the memory.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/AnimatorOutputs.h"
@@ -117,8 +118,8 @@ private:
     void FreeMemoryBlock();
     void GatherClips();
     stridel::StateMachineInput MakeStateMachineInput(uint32_t stateMachine, float deltaTime, float speed, stridel::StateMachineWorkspace& workspace);
-    // The parameter's value group entry, or a status.
-    int32_t FindParameter(uint32_t id, uint32_t typeA, uint32_t typeB, uint32_t& index) const;
+    // The parameter's value in its group, or a status.
+    int32_t FindParameter(uint32_t id, uint32_t typeA, uint32_t typeB, void*& slot) const;
 
     RuntimeAnimatorController* m_Controller = nullptr;
     Memory m_Memory;
@@ -130,6 +131,12 @@ private:
     dynamic_array<AnimationClip*> m_Clips{kMemAnimation};
     dynamic_array<float> m_ClipLengths{kMemAnimation};
     stridel::BlendTreeClipTable m_ClipTable;
+    // Per state machine the layers that use it: (layer, motion set), found once per controller.
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> m_StateMachineLayers;
+    // The last parameter looked up: scripts set the same parameter over and over.
+    mutable uint32_t m_LastParameterID = 0;
+    mutable uint32_t m_LastParameterType = 0;
+    mutable void* m_LastParameterSlot = nullptr;
     bool m_MultiThreaded = true;
     bool m_ForceUpdate = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "Runtime/Animation/Playables/AnimationStateMachineMixers.h"
 
@@ -74,7 +75,9 @@ AnimationStateMachineMixerPlayable* MixerOf(const StateMachineOutput& output, ui
 AnimationBlendTreePlayable* MotionOf(const StateMachineOutput& output, uint32_t motionSet, Side side)
 {
     AnimationStateMachineMixerPlayable* mixer = MixerOf(output, motionSet);
-    return mixer != nullptr ? dynamic_cast<AnimationBlendTreePlayable*>(GetMotionPlayable(*mixer, side == Side::current)) : nullptr;
+    Playable* motion = mixer != nullptr ? GetMotionPlayable(*mixer, side == Side::current) : nullptr;
+    // The class is final: an exact type check is enough (a frozen pose sits on the current side while interrupted).
+    return motion != nullptr && typeid(*motion) == typeid(AnimationBlendTreePlayable) ? static_cast<AnimationBlendTreePlayable*>(motion) : nullptr;
 }
 
 uint32_t MotionSetCount(const StateMachineConstant& constant, const StateMachineMemory& memory)
