@@ -367,7 +367,6 @@ void SetMixerWeights(AnimationStateMachineMixerPlayable* mixer, float first, flo
 }
 }
 
-using namespace smeval_detail;
 
 const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t motionSet)
 {
@@ -384,7 +383,7 @@ bool EvaluationAborted(const StateMachineInput& input)
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
 {
-    const FoundValue value = ReadParameter(constant, values, condition.m_EventID);
+    const smeval_detail::FoundValue value = smeval_detail::ReadParameter(constant, values, condition.m_EventID);
     if (!value.found)
         return false;
     const bool boolean = value.type == kBoolType || value.type == kTriggerType;
@@ -461,7 +460,7 @@ uint32_t ResolveSelectorStates(const StateMachineConstant& constant, const State
     // Each selector can be passed once per walk; more steps than selectors means a cycle.
     for (uint32_t steps = 0; steps <= constant.m_SelectorStateConstantArray.m_Count; ++steps)
     {
-        if (destination == 0xFFFFFFFFu || MustStop(input))
+        if (destination == 0xFFFFFFFFu || smeval_detail::MustStop(input))
             return 0;
         if (destination < kSelectorStateBase)
             return destination;
@@ -473,19 +472,19 @@ uint32_t ResolveSelectorStates(const StateMachineConstant& constant, const State
         {
             input.sender->SendStateMachineMessage(selector->m_FullPathID, selector->m_IsEntry, input.layerIndex,
                 selector->m_IsEntry ? 32u : 64u);
-            if (MustStop(input))
+            if (smeval_detail::MustStop(input))
                 return 0;
         }
         const SelectorTransitionConstant* taken = nullptr;
         for (uint32_t t = 0; t < selector->m_TransitionConstantArray.m_Count && taken == nullptr; ++t)
         {
             const SelectorTransitionConstant* candidate = selector->m_TransitionConstantArray[t];
-            if (candidate != nullptr && AllConditionsTrue(candidate->m_ConditionConstantArray, workspace.m_ValuesConstant, input.values))
+            if (candidate != nullptr && smeval_detail::AllConditionsTrue(candidate->m_ConditionConstantArray, workspace.m_ValuesConstant, input.values))
                 taken = candidate;
         }
         if (taken == nullptr)
             return 0;
-        ConsumeTriggers(taken->m_ConditionConstantArray, workspace, input.values);
+        smeval_detail::ConsumeTriggers(taken->m_ConditionConstantArray, workspace, input.values);
         destination = taken->m_Destination;
     }
     return 0;
@@ -496,16 +495,16 @@ void EvaluateCurrentStateOnly(const StateMachineConstant& constant, const StateM
 {
     if (constant.m_StateConstantArray.m_Count == 0)
         return;
-    PrepareStateMotions(constant, input, output, memory, memory.m_CurrentStateIndex, Side::current);
-    EvaluateState(constant, input, output, memory, workspace, Side::current);
-    for (uint32_t i = 0; i < MotionSetCount(constant, memory); ++i)
-        memory.m_SynchronizedLayerAutoWeightArray[i] = CountWeightedMotionInputs(output, memory, i, Side::current) != 0 ? 1.0f : 0.0f;
+    smeval_detail::PrepareStateMotions(constant, input, output, memory, memory.m_CurrentStateIndex, smeval_detail::Side::current);
+    smeval_detail::EvaluateState(constant, input, output, memory, workspace, smeval_detail::Side::current);
+    for (uint32_t i = 0; i < smeval_detail::MotionSetCount(constant, memory); ++i)
+        memory.m_SynchronizedLayerAutoWeightArray[i] = smeval_detail::CountWeightedMotionInputs(output, memory, i, smeval_detail::Side::current) != 0 ? 1.0f : 0.0f;
 }
 
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
     StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
-    const uint32_t motionSets = MotionSetCount(constant, memory);
+    const uint32_t motionSets = smeval_detail::MotionSetCount(constant, memory);
     output.m_Interrupted = false;
     if (constant.m_StateConstantArray.m_Count == 0)
     {
@@ -519,24 +518,24 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     if (memory.m_SwapPending)
     {
         for (uint32_t i = 0; i < motionSets; ++i)
-            if (AnimationStateMachineMixerPlayable* mixer = MixerOf(output, i))
+            if (AnimationStateMachineMixerPlayable* mixer = smeval_detail::MixerOf(output, i))
                 SwapToNextState(*mixer);
         memory.m_SwapPending = false;
         memory.m_InterruptionFrozen = false;
     }
-    if ((motionSets != 0 && CountWeightedMotionInputs(output, memory, 0, Side::current) == 0) ||
+    if ((motionSets != 0 && smeval_detail::CountWeightedMotionInputs(output, memory, 0, smeval_detail::Side::current) == 0) ||
         (memory.m_RefreshMotions && !memory.m_InterruptionFrozen))
-        PrepareStateMotions(constant, input, output, memory, memory.m_CurrentStateIndex, Side::current);
+        smeval_detail::PrepareStateMotions(constant, input, output, memory, memory.m_CurrentStateIndex, smeval_detail::Side::current);
     for (uint32_t i = 0; i < motionSets; ++i)
-        SetMixerWeights(MixerOf(output, i), 1.0f, 0.0f);
+        smeval_detail::SetMixerWeights(smeval_detail::MixerOf(output, i), 1.0f, 0.0f);
 
     const float t0 = memory.m_CurrentStatePreviousTime;
     if (!memory.m_InterruptionFrozen)
-        EvaluateState(constant, input, output, memory, workspace, Side::current);
+        smeval_detail::EvaluateState(constant, input, output, memory, workspace, smeval_detail::Side::current);
     else
     {
         const StateConstant* current = constant.m_StateConstantArray[memory.m_CurrentStateIndex];
-        const float speed = current != nullptr ? std::fabs(GetStateSpeed(*current, input, workspace.m_ValuesConstant, nullptr)) : 1.0f;
+        const float speed = current != nullptr ? std::fabs(smeval_detail::GetStateSpeed(*current, input, workspace.m_ValuesConstant, nullptr)) : 1.0f;
         memory.m_CurrentStateDuration = speed == 0.0f ? std::numeric_limits<float>::infinity() : memory.m_NextStateBaseDuration / speed;
         output.m_CurrentMessages = kUpdateMessages;
     }
@@ -549,12 +548,12 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         memory.m_InterruptedStateSpeedModifier = memory.m_NextStateSpeedModifier;
     }
     for (uint32_t i = 0; i < motionSets; ++i)
-        memory.m_SynchronizedLayerAutoWeightArray[i] = CountWeightedMotionInputs(output, memory, i, Side::current) != 0 ? 1.0f : 0.0f;
+        memory.m_SynchronizedLayerAutoWeightArray[i] = smeval_detail::CountWeightedMotionInputs(output, memory, i, smeval_detail::Side::current) != 0 ? 1.0f : 0.0f;
     if (input.sender == nullptr)
         return;
 
-    const TransitionConstant* running = wasInTransition ? GetCurrentTransition(constant, memory) : nullptr;
-    const uint32_t passes = wasInTransition && running == nullptr ? 0 : PassCountFor(running);
+    const TransitionConstant* running = wasInTransition ? smeval_detail::GetCurrentTransition(constant, memory) : nullptr;
+    const uint32_t passes = wasInTransition && running == nullptr ? 0 : smeval_detail::PassCountFor(running);
     int32_t priority = -1;
     int32_t origin = 0;
     if (wasInTransition && running != nullptr && running->m_OrderedInterruption)
@@ -562,19 +561,19 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         origin = memory.m_TransitionSourceStateIndex == -1                                                   ? 0
             : static_cast<uint32_t>(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex ? 1
                                                                                                          : 2;
-        priority = InterruptionPriority(running->m_InterruptionSource, origin);
+        priority = smeval_detail::InterruptionPriority(running->m_InterruptionSource, origin);
     }
     const int32_t runningIndex = memory.m_TransitionIndex;
-    StartedTransition started;
+    smeval_detail::StartedTransition started;
     for (uint32_t pass = 0; pass < passes; ++pass)
     {
         if (priority >= 0 && static_cast<int32_t>(pass) > priority)
             break;
-        const TransitionList which = ListOfPass(running, pass);
+        const smeval_detail::TransitionList which = smeval_detail::ListOfPass(running, pass);
         const ConstantArray<TransitionConstant>* list = nullptr;
         StateTimeRecord time;
         int32_t source = -1;
-        if (which == TransitionList::next)
+        if (which == smeval_detail::TransitionList::next)
         {
             const StateConstant* next = constant.m_StateConstantArray[memory.m_NextStateIndex];
             list = next != nullptr ? &next->m_TransitionConstantArray : nullptr;
@@ -586,10 +585,10 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         else
         {
             const StateConstant* current = constant.m_StateConstantArray[memory.m_CurrentStateIndex];
-            list = which == TransitionList::anyState ? &constant.m_AnyStateTransitionConstantArray
+            list = which == smeval_detail::TransitionList::anyState ? &constant.m_AnyStateTransitionConstantArray
                                                      : (current != nullptr ? &current->m_TransitionConstantArray : nullptr);
             time = {memory.m_CurrentStatePreviousTime, t0, memory.m_CurrentStateSpeedModifier};
-            source = which == TransitionList::anyState ? -1 : static_cast<int32_t>(memory.m_CurrentStateIndex);
+            source = which == smeval_detail::TransitionList::anyState ? -1 : static_cast<int32_t>(memory.m_CurrentStateIndex);
         }
         if (list == nullptr)
             continue;
@@ -597,12 +596,12 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         if (priority >= 0 && static_cast<int32_t>(pass) == priority && origin != 2 && runningIndex >= 0)
         {
             // Only transitions ahead of the running one may cut it off; from any state that is its own list.
-            const bool sameList = (origin == 0 && which == TransitionList::anyState) || (origin == 1 && which == TransitionList::current);
+            const bool sameList = (origin == 0 && which == smeval_detail::TransitionList::anyState) || (origin == 1 && which == smeval_detail::TransitionList::current);
             if (sameList && static_cast<uint32_t>(runningIndex) < count)
                 count = static_cast<uint32_t>(runningIndex);
         }
-        started = TryTransitions(constant, input, output, memory, workspace, *list, count, time, source);
-        if (MustStop(input))
+        started = smeval_detail::TryTransitions(constant, input, output, memory, workspace, *list, count, time, source);
+        if (smeval_detail::MustStop(input))
             return;
         output.m_Interrupted = wasInTransition && started.started;
         if (started.started)
@@ -614,14 +613,14 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         output.m_InterruptedMessages = kExitMessages;
         if (!memory.m_InterruptionFrozen)
         {
-            const bool noMotion = motionSets != 0 && CountWeightedMotionInputs(output, memory, 0, Side::current) == 0;
+            const bool noMotion = motionSets != 0 && smeval_detail::CountWeightedMotionInputs(output, memory, 0, smeval_detail::Side::current) == 0;
             for (uint32_t i = 0; i < motionSets; ++i)
-                if (AnimationStateMachineMixerPlayable* mixer = MixerOf(output, i))
+                if (AnimationStateMachineMixerPlayable* mixer = smeval_detail::MixerOf(output, i))
                     FreezeInterruptedTransition(*mixer, output.m_IKOnFeet, noMotion);
             memory.m_InterruptionFrozen = true;
         }
         for (uint32_t i = 0; i < motionSets; ++i)
-            if (AnimationStateMachineMixerPlayable* mixer = MixerOf(output, i))
+            if (AnimationStateMachineMixerPlayable* mixer = smeval_detail::MixerOf(output, i))
                 if (auto* pose = dynamic_cast<AnimationPosePlayable*>(GetInterruptionPose(*mixer)))
                     pose->RequestCapture();
     }
@@ -629,8 +628,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         return;
 
     if (started.started || memory.m_RefreshMotions)
-        PrepareStateMotions(constant, input, output, memory, memory.m_NextStateIndex, Side::next);
-    const TransitionConstant* now = started.started ? GetCurrentTransition(constant, memory) : running;
+        smeval_detail::PrepareStateMotions(constant, input, output, memory, memory.m_NextStateIndex, smeval_detail::Side::next);
+    const TransitionConstant* now = started.started ? smeval_detail::GetCurrentTransition(constant, memory) : running;
     const bool fixed = memory.m_FixedDuration || (now != nullptr && now->m_HasFixedDuration);
     float step = 0.0f;
     if (!started.started)
@@ -648,33 +647,33 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     else
         memory.m_TransitionTime += (step + overshoot) / memory.m_TransitionDuration;
 
-    EvaluateState(constant, input, output, memory, workspace, Side::next);
+    smeval_detail::EvaluateState(constant, input, output, memory, workspace, smeval_detail::Side::next);
     if (const StateConstant* next = constant.m_StateConstantArray[memory.m_NextStateIndex])
         output.m_IKOnFeet = output.m_IKOnFeet || next->m_IKOnFeet;
 
     const float p = memory.m_TransitionTime < 0.0f ? 0.0f : (memory.m_TransitionTime > 1.0f ? 1.0f : memory.m_TransitionTime);
     for (uint32_t i = 0; i < motionSets; ++i)
     {
-        AnimationStateMachineMixerPlayable* mixer = MixerOf(output, i);
-        const bool n = CountWeightedMotionInputs(output, memory, i, Side::next) != 0;
-        const bool c = CountWeightedMotionInputs(output, memory, i, Side::current) != 0 && !(mixer != nullptr && mixer->IsFrozenWithoutMotion());
+        AnimationStateMachineMixerPlayable* mixer = smeval_detail::MixerOf(output, i);
+        const bool n = smeval_detail::CountWeightedMotionInputs(output, memory, i, smeval_detail::Side::next) != 0;
+        const bool c = smeval_detail::CountWeightedMotionInputs(output, memory, i, smeval_detail::Side::current) != 0 && !(mixer != nullptr && mixer->IsFrozenWithoutMotion());
         float& autoWeight = memory.m_SynchronizedLayerAutoWeightArray[i];
         if (c && n)
-            SetMixerWeights(mixer, 1.0f - p, p);
+            smeval_detail::SetMixerWeights(mixer, 1.0f - p, p);
         else if (c)
         {
             autoWeight = 1.0f - p;
-            SetMixerWeights(mixer, 1.0f, 0.0f);
+            smeval_detail::SetMixerWeights(mixer, 1.0f, 0.0f);
         }
         else if (n)
         {
             autoWeight = p;
-            SetMixerWeights(mixer, 0.0f, 1.0f);
+            smeval_detail::SetMixerWeights(mixer, 0.0f, 1.0f);
         }
         else
         {
             autoWeight = 0.0f;
-            SetMixerWeights(mixer, 1.0f - p, p);
+            smeval_detail::SetMixerWeights(mixer, 1.0f - p, p);
         }
     }
 

@@ -179,7 +179,7 @@ TEST(AnimatorControllerPlayer, HighlightingCell29MovesItsControllerFromOffToOnOv
         for (size_t i = 1; i < end; ++i)
             EXPECT_GT(samples[i].progress, samples[i - 1].progress) << i;
         EXPECT_EQ(controller->StringFromID(samples[end].current), "On");
-        // The state lasts one second without motion, so 0.25 of it takes a quarter second of game time.
+        // The duration is 0.25 of the source state, whose motion lasts one second: a quarter second of game time.
         EXPECT_NEAR(samples[end].gameTime - samples.front().gameTime, 0.25, kControllerCellFrameTime + 1e-6);
 
         cell->Unhighlight();
