@@ -73,7 +73,7 @@ bool PhysicsSceneRaycaster::RayAndDistance(Ref<PointerEventInfo> pointer, Ray& r
     return true;
 }
 
-void PhysicsSceneRaycaster::Raycast(Ref<PointerEventInfo> pointer, Ref<RaycastResultList> results) {
+void PhysicsSceneRaycaster::Raycast(Ref<PointerEventInfo> pointer, Ref<RaycastResultList> /*results*/) {
     Ref<Camera> camera = get_eventCamera();
     if (!camera || !camera->get_pixelRect().Contains(pointer->position)) return;
     Ray ray{};

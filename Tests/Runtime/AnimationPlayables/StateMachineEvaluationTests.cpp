@@ -200,8 +200,9 @@ TEST_F(StateMachineFixture, ExitTimesPassOnTheStateLoopOrOnceAboveOne)
         transition.m_ExitTime = c.exitTime;
         const TransitionTest test = EvaluateTransition(transition, parameters, values, {c.current, c.previous, c.direction});
         EXPECT_EQ(test.passes, c.passes) << c.exitTime << " from " << c.previous << " to " << c.current;
-        if (c.passes)
+        if (c.passes) {
             EXPECT_NEAR(test.overshoot, c.overshoot, 1e-5f) << c.exitTime << " from " << c.previous << " to " << c.current;
+        }
     }
 
     // Neither exit time nor conditions never passes; an exit time with a false condition fails.
@@ -472,8 +473,9 @@ TEST_F(InterruptionTest, WhatMayCutOffARunningTransitionFollowsItsSource)
         EXPECT_EQ(memory.m_NextStateIndex, c.interrupted ? 2u : 1u) << c.name;
         EXPECT_EQ(memory.m_InterruptionFrozen, c.interrupted) << c.name;
         EXPECT_EQ(output.m_InterruptedMessages, c.interrupted ? kExitMessages : kNoStateMachineMessage) << c.name;
-        if (c.interrupted)
+        if (c.interrupted) {
             EXPECT_EQ(memory.m_InterruptedStateIndex, 1u) << c.name;
+        }
     }
 }
 }
