@@ -8,6 +8,7 @@
 #include "Game/Effects/SpriteEffects39To47.h"
 #include "Game/Effects/SpriteEffects90To96.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -185,7 +186,7 @@ bool GiveForcedMaterial(SampleFileBuilder& scene, Managed::System::Object& effec
     return true;
 }
 
-// A UI cell: a graphic tinted the flat sprite's colour, over the cell's rectangle of the screen-space canvas
+// A UI cell: an image without a sprite (a plain quad) tinted the flat sprite's colour, over the cell's rectangle of the screen-space canvas
 // (one canvas unit a screen pixel, from the screen's centre).
 GameObject* AddUiCellGraphic(SampleFileBuilder& scene, LevelScripts& scripts, GameObject& canvas, size_t index, int64_t& componentID)
 {
@@ -200,7 +201,8 @@ GameObject* AddUiCellGraphic(SampleFileBuilder& scene, LevelScripts& scripts, Ga
     rect->SetSizeDelta(Vector2f(place.side * pixelsPerUnit, place.side * pixelsPerUnit));
     rect->SetAnchoredPosition(Vector2f(place.x * pixelsPerUnit, place.y * pixelsPerUnit));
     using Managed::OrvanEngine::UI::UiGraphic;
-    auto* graphic = dynamic_cast<UiGraphic*>(static_cast<Managed::System::Object*>(scripts.Add(*gameObject, componentID++, UiGraphic::StaticClass())));
+    auto* graphic = dynamic_cast<UiGraphic*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, componentID++, Managed::OrvanEngine::UI::UiImage::StaticClass())));
     if (graphic == nullptr)
         return nullptr;
     graphic->tint = Managed::OrvanEngine::Color{kEffectFlatSpriteColour[0], kEffectFlatSpriteColour[1], kEffectFlatSpriteColour[2], kEffectFlatSpriteColour[3]};
