@@ -440,6 +440,8 @@ const std::vector<EffectCell> kEffectCells = {
     {101, &ClassOf<Fx::SpriteEffect101>, &HalfTurnedWhite, nullptr, EffectCellPath::kUi},
     {148, &ClassOf<Fx::SpriteEffect148>, &SparkTinted, nullptr, EffectCellPath::kUi},
     {45, &ClassOf<Fx::SpriteEffect045>, &Halved, nullptr, EffectCellPath::kUi},
+    {11, &ClassOf<Fx::SpriteEffect011>, &HalfTurnedCyan, nullptr, EffectCellPath::kUi},
+    {102, &ClassOf<Fx::SpriteEffect102>, &Unchanged, nullptr, EffectCellPath::kUi},
 };
 
 uint8_t Byte(float value)
