@@ -343,7 +343,8 @@ void TrailRenderer::SetAddPointInterest(bool on)
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    // Only a real transform takes part in the change systems.
+    Transform* transform = gameObject != nullptr ? dynamic_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
     if (dispatch == nullptr || s_AddPointSystem < 0 || transform == nullptr)
         return;
     const TransformAccess access = transform->GetTransformAccess();

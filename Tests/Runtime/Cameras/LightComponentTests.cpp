@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Logging/LogMessageOnce.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -224,6 +226,8 @@ TEST_F(LightComponentTest, DisablingRemovesHaloFlareAndManagerEntryAndEnablingBr
 TEST_F(LightComponentTest, AHaloWithoutAHaloManagerIsReportedOnce)
 {
     GetLightHaloFlareServices().addHalo = nullptr;
+    // Other tests of this program may have posted it already; a scene load clears the record the same way.
+    ClearLogMessageOnceRecord();
     orvan::test::LogCapture log;
     Light* light = MakeLight();
     light->SetDrawHalo(true);

@@ -2,6 +2,8 @@
 // are told once and skipped, a corrupt stream stops at its unknown kind, and the context's flag comes back.
 #include <gtest/gtest.h>
 
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -44,6 +46,8 @@ protected:
         return position >= 0 ? m_Context.properties.GetFloat(position) : -1.0f;
     }
 
+    // Names made here must get real indices even after another test of the program cleaned the registry up.
+    PropertyNameRegistryScope m_Names;
     RenderingCommandBuffer* m_Buffer = nullptr;
     ShaderPassContext m_Context;
 };
