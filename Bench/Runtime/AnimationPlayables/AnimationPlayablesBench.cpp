@@ -53,6 +53,16 @@ struct BenchClipSet
         rig = new orvan::test::AnimationPassRig({clip});
         graph = CreateGraph("AnimationPlayablesBench");
     }
+    ~BenchClipSet()
+    {
+        // The nodes give their buffers back before the bindings and the clip they point into go.
+        DestroyGraph(GetGraphHandle(graph));
+        ProcessGraphCommands();
+        delete rig;
+        DeleteObject(clip);
+    }
+    BenchClipSet(const BenchClipSet&) = delete;
+    BenchClipSet& operator=(const BenchClipSet&) = delete;
 
     std::vector<AnimationCurve> curves;
     AnimationClip* clip = nullptr;
@@ -60,12 +70,6 @@ struct BenchClipSet
     PlayableGraph* graph = nullptr;
 };
 
-// Made once, kept for the whole run.
-BenchClipSet& SharedClipSet()
-{
-    static BenchClipSet* set = new BenchClipSet();
-    return *set;
-}
 
 AnimationClipPlayable* MakeClipNode(BenchClipSet& set)
 {
@@ -83,7 +87,7 @@ void RunBothPasses(orvan::test::AnimationPassRig& rig, AnimationPlayable& node)
 
 void BM_ClipNodePassesVsSampleClipCurves(benchmark::State& state)
 {
-    BenchClipSet& set = SharedClipSet();
+    BenchClipSet set;
     AnimationClipPlayable* node = MakeClipNode(set);
     const stridel::Clip& curves = *set.clip->GetRuntimeClip()->m_Clip;
     stridel::ClipSampleCache* cache = stridel::CreateClipSampleCache(curves, set.rig->heap);
@@ -111,7 +115,7 @@ BENCHMARK(BM_ClipNodePassesVsSampleClipCurves);
 
 void BM_MixerWithOneFullInputVsTheClipNodeAlone(benchmark::State& state)
 {
-    BenchClipSet& set = SharedClipSet();
+    BenchClipSet set;
     AnimationClipPlayable* alone = MakeClipNode(set);
     AnimationClipPlayable* mixed = CreateAnimationPlayable<AnimationClipPlayable>(*set.graph, set.clip);
     AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(*set.graph);
@@ -137,7 +141,7 @@ BENCHMARK(BM_MixerWithOneFullInputVsTheClipNodeAlone);
 // N weighted inputs against the N clip nodes evaluated one after the other without blending.
 void BM_MixerOfWeightedInputsVsItsInputsAlone(benchmark::State& state)
 {
-    BenchClipSet& set = SharedClipSet();
+    BenchClipSet set;
     const int32_t count = static_cast<int32_t>(state.range(0));
     AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(*set.graph);
     mixer->SetInputCount(count);

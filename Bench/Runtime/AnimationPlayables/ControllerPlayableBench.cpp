@@ -36,6 +36,8 @@ struct BenchControllerGraph
     ~BenchControllerGraph()
     {
         DestroyGraph(GetGraphHandle(graph));
+        // A graph goes at the director's next command pass; run it now, before its controllers go.
+        ProcessGraphCommands();
         for (AnimatorController* controller : controllers)
             DeleteObject(controller);
     }
