@@ -12,7 +12,7 @@
 #include "Host/FrameSink/FrameSink.h"
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
+#include "Tests/Platform/PlayerBridge/PlayerTraceRun.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace animation_module_run
@@ -45,26 +45,10 @@ private:
     std::string m_Path;
 };
 
-void RunPlayer(const std::string& app, const std::string& trace)
-{
-    std::fflush(stdout);
-    host::framesink::HostFrameSink().AddConsumer(std::make_shared<BindingTrace>(trace));
-    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(kFrames)}));
-}
 }
 
 TEST(PlayerAnimationModuleRun, TheLevelStartsWithTheCustomBindingsInTheAnimationInterface)
 {
-    orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(made.c_str()), 0);
-    const std::string trace = (folder / "trace.txt").string();
-    EXPECT_EXIT(animation_module_run::RunPlayer(app, trace), ::testing::ExitedWithCode(0), "");
-
-    std::ifstream file(trace);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = RunStageWithTrace<animation_module_run::BindingTrace>("level", animation_module_run::kFrames);
     EXPECT_EQ(lines, (std::vector<std::string>{"interface=1", "23=1", "24=1", "25=1", "28=1", "37=1"}));
 }

@@ -17,7 +17,7 @@
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
+#include "Tests/Platform/PlayerBridge/PlayerTraceRun.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace cell_controller_run
@@ -69,27 +69,11 @@ private:
     std::string m_Path;
 };
 
-void RunPlayer(const std::string& app, const std::string& trace)
-{
-    std::fflush(stdout);
-    host::framesink::HostFrameSink().AddConsumer(std::make_shared<ControllerTrace>(trace));
-    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(kFrames)}));
-}
 }
 
 TEST(PlayerCellControllerRun, TheCellsControllerLoadsInOneBlockWithItsBindingsBuilt)
 {
-    orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(made.c_str()), 0);
-    const std::string trace = (folder / "trace.txt").string();
-    EXPECT_EXIT(cell_controller_run::RunPlayer(app, trace), ::testing::ExitedWithCode(0), "");
-
-    std::ifstream file(trace);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = RunStageWithTrace<cell_controller_run::ControllerTrace>("level", cell_controller_run::kFrames);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "CellHighlight constant=1 oneBlock=1 bindings=1 clips=2 states=Off,On parameter=Highlighted:4",
                      }));

@@ -15,7 +15,7 @@
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
+#include "Tests/Platform/PlayerBridge/PlayerTraceRun.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace level_clips_run
@@ -74,27 +74,11 @@ private:
     std::string m_Path;
 };
 
-void RunPlayer(const std::string& app, const std::string& trace)
-{
-    std::fflush(stdout);
-    host::framesink::HostFrameSink().AddConsumer(std::make_shared<ClipTrace>(trace));
-    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(kFrames)}));
-}
 }
 
 TEST(PlayerLevelClipsRun, TheLevelsClipsLoadWithTheirRuntimeClipsInOneBlock)
 {
-    orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(made.c_str()), 0);
-    const std::string trace = (folder / "trace.txt").string();
-    EXPECT_EXIT(level_clips_run::RunPlayer(app, trace), ::testing::ExitedWithCode(0), "");
-
-    std::ifstream file(trace);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = RunStageWithTrace<level_clips_run::ClipTrace>("level", level_clips_run::kFrames);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "CellOff legacy=0 runtime=1 oneBlock=1 range=0:1",
                          "CellOn legacy=0 runtime=1 oneBlock=1 range=0:1 peak=1.15",

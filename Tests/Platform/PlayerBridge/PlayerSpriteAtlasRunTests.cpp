@@ -14,7 +14,7 @@
 #include "Runtime/Cameras/RenderNodePreparation.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
+#include "Tests/Platform/PlayerBridge/PlayerTraceRun.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace sprite_atlas_player_run
@@ -50,26 +50,10 @@ private:
     std::string m_Path;
 };
 
-void RunAtlasPlayer(const std::string& app, const std::string& trace)
-{
-    std::fflush(stdout);
-    host::framesink::HostFrameSink().AddConsumer(std::make_shared<AtlasTrace>(trace));
-    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(kAtlasFrames)}));
-}
 }
 
 TEST(PlayerSpriteAtlasRun, TheLevelStartsWithTheAtlasManagerAndTheMaskTypeInPlace)
 {
-    orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(made.c_str()), 0);
-    const std::string trace = (folder / "trace.txt").string();
-    EXPECT_EXIT(sprite_atlas_player_run::RunAtlasPlayer(app, trace), ::testing::ExitedWithCode(0), "");
-
-    std::ifstream file(trace);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = RunStageWithTrace<sprite_atlas_player_run::AtlasTrace>("level", sprite_atlas_player_run::kAtlasFrames);
     EXPECT_EQ(lines, (std::vector<std::string>{"services=1", "slot=1", "mask-nodes=1", "mask-states=1", "mask-material=1"}));
 }

@@ -1,0 +1,47 @@
+#pragma once
+// A player run that a frame consumer reports on: the sample-data tool writes a stage into a temporary
+// folder, the player runs it for some frames in a child process with the consumer (made from the
+// trace file's path) on the frame sink, and the trace file's lines come back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/FrameSink/FrameSink.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace player_trace_run
+{
+template<class Consumer>
+[[noreturn]] void RunTracedPlayer(const std::string& app, const std::string& trace, int frames)
+{
+    std::fflush(stdout);
+    host::framesink::HostFrameSink().AddConsumer(std::make_shared<Consumer>(trace));
+    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(frames)}));
+}
+}
+
+template<class Consumer>
+std::vector<std::string> RunStageWithTrace(const char* stage, int frames)
+{
+    orvan::test::TempFolder folder;
+    const std::string app = (folder / "app").string();
+    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + app + "' >/dev/null";
+    if (std::system(made.c_str()) != 0)
+    {
+        ADD_FAILURE() << "the sample-data tool could not write stage " << stage;
+        return {};
+    }
+    const std::string trace = (folder / "trace.txt").string();
+    EXPECT_EXIT(player_trace_run::RunTracedPlayer<Consumer>(app, trace, frames), ::testing::ExitedWithCode(0), "");
+    std::ifstream file(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
