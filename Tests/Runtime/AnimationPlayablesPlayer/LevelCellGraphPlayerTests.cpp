@@ -29,62 +29,12 @@
 #include "Tests/Support/AnimationPlayables/AnimationPassRig.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
+#include "Tests/Support/PlayerStart/LevelBoardCells.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace
 {
-constexpr double kCellFrameTime = 1.0 / 30.0;
-double gCellClock = 0.0;
-double CellFrameClock()
-{
-    return gCellClock;
-}
-
-void CellFrame()
-{
-    gCellClock += kCellFrameTime;
-    PlayerLoop();
-}
-
-Transform* CellChildNamed(Transform& parent, const char* name)
-{
-    for (Transform* child : parent.GetChildren())
-        if (std::string(child->GetGameObject().GetName()) == name)
-            return child;
-    return nullptr;
-}
-
-// The Animator under the board cell with that index ("AnimatorHolder/CellAnimator").
-Animator* CellAnimator(int32_t index)
-{
-    dynamic_array<Object*> behaviours(kMemTempAlloc);
-    CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, true);
-    for (Object* object : behaviours)
-    {
-        auto* behaviour = static_cast<MonoBehaviour*>(object);
-        if (behaviour->GetClass() != &Game::GridCell::StaticClass() || !behaviour->GetGameObject().IsActiveInHierarchy())
-            continue;
-        auto* cell = static_cast<Game::GridCell*>(ManagedMonoBehaviourRef::GetInstance(*behaviour));
-        if (cell == nullptr || cell->index != index)
-            continue;
-        Transform* root = behaviour->GetGameObject().GetTransformPtr();
-        Transform* holder = root != nullptr ? CellChildNamed(*root, "AnimatorHolder") : nullptr;
-        Transform* carrier = holder != nullptr ? CellChildNamed(*holder, "CellAnimator") : nullptr;
-        return carrier != nullptr ? carrier->GetGameObject().QueryComponent<Animator>() : nullptr;
-    }
-    return nullptr;
-}
-
-AnimationClip* ClipNamed(const char* name)
-{
-    dynamic_array<Object*> clips(kMemTempAlloc);
-    CollectLiveObjectsOfType(AnimationClip::GetClassTypeStatic(), clips, true);
-    for (Object* object : clips)
-        if (std::string(static_cast<AnimationClip*>(object)->GetName()) == name)
-            return static_cast<AnimationClip*>(object);
-    return nullptr;
-}
 
 // Batch passes over the rig: they record each call with the clip node's time and keep the animation result.
 class CellBatchPasses final : public AnimatorBatchPasses
@@ -130,7 +80,7 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
     ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
-    SetTimeManagerRawClock(&CellFrameClock);
+    SetTimeManagerRawClock(&level_board_cells::Clock);
     RegisterPhysics2DModule();
     RegisterAnimationModule();
     PlayerInitializeRuntime();
@@ -140,11 +90,11 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     orvan::test::PutAwayLevelFlow();
-    CellFrame();
+    level_board_cells::Frame();
 
-    Animator* animator = CellAnimator(29);
+    Animator* animator = level_board_cells::BoardCellAnimator(29);
     ASSERT_NE(animator, nullptr);
-    AnimationClip* cellOn = ClipNamed("CellOn");
+    AnimationClip* cellOn = level_board_cells::LiveObjectNamed<AnimationClip>("CellOn");
     ASSERT_NE(cellOn, nullptr);
     ASSERT_TRUE(cellOn->HasRuntimeClip());
     EXPECT_FALSE(animator->HasBoundPlayables());
@@ -170,7 +120,7 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
         PlayGraph(*graph);
         constexpr int kFrames = 12;
         for (int frame = 0; frame < kFrames; ++frame)
-            CellFrame();
+            level_board_cells::Frame();
 
         // Each frame: the root-motion pass, then the animation pass, each once with the one output.
         ASSERT_GE(passes.calls.size(), 2u * (kFrames - 1));
@@ -182,7 +132,7 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
         EXPECT_EQ(passes.animated * 2, static_cast<int>(passes.calls.size()));
         // The graph was evaluated in the same phase, just before the first pass: each pass sees the time of its frame.
         for (size_t i = 1; i < passes.passTimes.size(); ++i)
-            EXPECT_NEAR(passes.passTimes[i] - passes.passTimes[i - 1], kCellFrameTime, 1e-4) << i;
+            EXPECT_NEAR(passes.passTimes[i] - passes.passTimes[i - 1], level_board_cells::kFrameTime, 1e-4) << i;
         EXPECT_EQ(passes.passTimes.back(), clip->GetTime());
 
         // The result is "CellOn" sampled at the clip's time, scattered through the clip's own maps.
@@ -215,7 +165,7 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
 
         // The graph goes with its output, which leaves the Animator.
         DestroyGraph(GetGraphHandle(graph));
-        CellFrame();
+        level_board_cells::Frame();
         EXPECT_FALSE(animator->HasBoundPlayables());
     }
 

@@ -29,64 +29,12 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
+#include "Tests/Support/PlayerStart/LevelBoardCells.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace
 {
-constexpr double kControllerCellFrameTime = 1.0 / 30.0;
-double gControllerCellClock = 0.0;
-double ControllerCellFrameClock()
-{
-    return gControllerCellClock;
-}
-
-void ControllerCellFrame()
-{
-    gControllerCellClock += kControllerCellFrameTime;
-    PlayerLoop();
-}
-
-Transform* ControllerCellChildNamed(Transform& parent, const char* name)
-{
-    for (Transform* child : parent.GetChildren())
-        if (std::string(child->GetGameObject().GetName()) == name)
-            return child;
-    return nullptr;
-}
-
-// The cell and the Animator under the board cell with that index ("AnimatorHolder/CellAnimator").
-Animator* ControllerCellAnimator(int32_t index, Game::GridCell** found)
-{
-    dynamic_array<Object*> behaviours(kMemTempAlloc);
-    CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, true);
-    for (Object* object : behaviours)
-    {
-        auto* behaviour = static_cast<MonoBehaviour*>(object);
-        if (behaviour->GetClass() != &Game::GridCell::StaticClass() || !behaviour->GetGameObject().IsActiveInHierarchy())
-            continue;
-        auto* cell = static_cast<Game::GridCell*>(ManagedMonoBehaviourRef::GetInstance(*behaviour));
-        if (cell == nullptr || cell->index != index)
-            continue;
-        *found = cell;
-        Transform* root = behaviour->GetGameObject().GetTransformPtr();
-        Transform* holder = root != nullptr ? ControllerCellChildNamed(*root, "AnimatorHolder") : nullptr;
-        Transform* carrier = holder != nullptr ? ControllerCellChildNamed(*holder, "CellAnimator") : nullptr;
-        return carrier != nullptr ? carrier->GetGameObject().QueryComponent<Animator>() : nullptr;
-    }
-    return nullptr;
-}
-
-
-AnimatorController* CellHighlightController()
-{
-    dynamic_array<Object*> controllers(kMemTempAlloc);
-    CollectLiveObjectsOfType(AnimatorController::GetClassTypeStatic(), controllers, true);
-    for (Object* object : controllers)
-        if (std::string(static_cast<AnimatorController*>(object)->GetName()) == "CellHighlight")
-            return static_cast<AnimatorController*>(object);
-    return nullptr;
-}
 
 uint32_t ControllerParameterID(const char* name)
 {
@@ -120,7 +68,7 @@ TEST(AnimatorControllerPlayer, HighlightingCell29MovesItsControllerFromOffToOnOv
     ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
-    SetTimeManagerRawClock(&ControllerCellFrameClock);
+    SetTimeManagerRawClock(&level_board_cells::Clock);
     RegisterPhysics2DModule();
     RegisterAnimationModule();
     PlayerInitializeRuntime();
@@ -130,13 +78,13 @@ TEST(AnimatorControllerPlayer, HighlightingCell29MovesItsControllerFromOffToOnOv
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     orvan::test::PutAwayLevelFlow();
-    ControllerCellFrame();
+    level_board_cells::Frame();
 
     Game::GridCell* cell = nullptr;
-    Animator* animator = ControllerCellAnimator(29, &cell);
+    Animator* animator = level_board_cells::BoardCellAnimator(29, &cell);
     ASSERT_NE(animator, nullptr);
     ASSERT_NE(cell, nullptr);
-    AnimatorController* controller = CellHighlightController();
+    AnimatorController* controller = level_board_cells::LiveObjectNamed<AnimatorController>("CellHighlight");
     ASSERT_NE(controller, nullptr);
     const uint32_t highlighted = ControllerParameterID("Highlighted");
 
@@ -151,8 +99,8 @@ TEST(AnimatorControllerPlayer, HighlightingCell29MovesItsControllerFromOffToOnOv
         ASSERT_NE(output, nullptr);
         ASSERT_TRUE(output->SetSourcePlayable(node));
         PlayGraph(*graph);
-        ControllerCellFrame();
-        ControllerCellFrame();
+        level_board_cells::Frame();
+        level_board_cells::Frame();
         EXPECT_EQ(SampleLayer(*node).current, controller->GetControllerConstant(false)->m_StateMachineArray[0]->m_StateConstantArray[0]->m_NameID);
         EXPECT_EQ(controller->StringFromID(SampleLayer(*node).current), "Off");
         EXPECT_FALSE(SampleLayer(*node).inTransition);
@@ -167,7 +115,7 @@ TEST(AnimatorControllerPlayer, HighlightingCell29MovesItsControllerFromOffToOnOv
         std::vector<LayerSample> samples;
         for (int frame = 0; frame < 14; ++frame)
         {
-            ControllerCellFrame();
+            level_board_cells::Frame();
             samples.push_back(SampleLayer(*node));
         }
         ASSERT_TRUE(samples.front().inTransition);
@@ -180,17 +128,17 @@ TEST(AnimatorControllerPlayer, HighlightingCell29MovesItsControllerFromOffToOnOv
             EXPECT_GT(samples[i].progress, samples[i - 1].progress) << i;
         EXPECT_EQ(controller->StringFromID(samples[end].current), "On");
         // The duration is 0.25 of the source state, whose motion lasts one second: a quarter second of game time.
-        EXPECT_NEAR(samples[end].gameTime - samples.front().gameTime, 0.25, kControllerCellFrameTime + 1e-6);
+        EXPECT_NEAR(samples[end].gameTime - samples.front().gameTime, 0.25, level_board_cells::kFrameTime + 1e-6);
 
         cell->Unhighlight();
-        ControllerCellFrame();
+        level_board_cells::Frame();
         EXPECT_TRUE(node->IsLayerInTransition(0));
         for (int frame = 0; frame < 12; ++frame)
-            ControllerCellFrame();
+            level_board_cells::Frame();
         EXPECT_EQ(controller->StringFromID(SampleLayer(*node).current), "Off");
 
         DestroyGraph(GetGraphHandle(graph));
-        ControllerCellFrame();
+        level_board_cells::Frame();
         EXPECT_FALSE(animator->HasBoundPlayables());
     }
 
