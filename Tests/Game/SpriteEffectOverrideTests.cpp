@@ -19,6 +19,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Tests/Game/EffectTestScripts.h"
+#include "Tests/Game/ResourceEffectTestFixture.h"
 #include "Tests/Game/SpriteEffectTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -83,60 +84,13 @@ const OverrideMaker& OverrideMakerFor(int number)
     return AllOverrideEffects().front();
 }
 
-class OverrideEffects : public SpriteEffectTest
+class OverrideEffects : public ResourceEffectTest
 {
 protected:
-    void TearDown() override
-    {
-        DropOverrideResources();
-        for (::Texture2D* texture : textures) DestroyObjectImmediately(texture);
-        SpriteEffectTest::TearDown();
-    }
-    Ref<ManagedGameObject> Target(bool onGraphic, Ref<ManagedGraphic>* graphic = nullptr)
-    {
-        Ref<ManagedGameObject> go = Make("Effected");
-        if (onGraphic) {
-            Ref<ManagedGraphic> added = go->AddComponent<ManagedGraphic>();
-            if (graphic) *graphic = added;
-        } else {
-            go->AddComponent<ManagedSpriteRenderer>();
-        }
-        return go;
-    }
-    ::Texture2D* Resource(const char* path)
-    {
-        if (resources == nullptr) {
-            resources = CreateObject<ResourceManager>();
-            SetGlobalManager(kResourceManagerIndex, resources);
-        }
-        std::string key = path;
-        std::transform(key.begin(), key.end(), key.begin(), [](char c) { return char(std::tolower(c)); });
-        ::Texture2D* texture = CreateObject<::Texture2D>();
-        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
-        texture->GetSettingsForWriting().m_WrapU = 1;
-        textures.push_back(texture);
-        resources->AddResource(core::string(key.c_str()), texture->GetInstanceID());
-        return texture;
-    }
-    void DropOverrideResources()
-    {
-        if (resources == nullptr) return;
-        SetGlobalManager(kResourceManagerIndex, nullptr);
-        DeleteObject(resources);
-        resources = nullptr;
-    }
-    Ref<ManagedMaterial> OtherMaterial()
-    {
-        return zorbel::New<ManagedMaterial>(Managed::OrvanEngine::Shader::Find(EffectNameString(Names::kDefaultShader)));
-    }
-    static int TextureOf(const Ref<ManagedMaterial>& m) { return Native(m).GetTextureInstanceID(Id(&Names::EffectTexture)); }
     static std::string ShaderOf(const Ref<ManagedMaterial>& m)
     {
         return Native(m).GetShader() ? Native(m).GetShader()->GetName() : "none";
     }
-
-    ResourceManager* resources = nullptr;
-    std::vector<::Texture2D*> textures;
 };
 
 struct OverrideWrite { OverridePropertyFn name; float value; };
@@ -619,7 +573,7 @@ TEST_F(OverrideEffects, TheTextureEffectsLoadTheirResourceAndRepeatItOnceEnabled
             EXPECT_EQ(texture->GetSettings().m_WrapU, 0);
             EXPECT_EQ(TextureOf(onGraphic ? graphic->get_material() : Shared(effect)), texture->GetInstanceID());
         }
-        DropOverrideResources();
+        DropResources();
     }
 }
 
