@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "Bench/Game/EffectBenchWorld.h"
 #include "Bench/Game/GameBenchHost.h"
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Game/Effects/SpriteEffects109To116.h"
@@ -26,55 +27,9 @@ using Game::Effects::SpriteEffect115;
 using zorbel::Ref;
 constexpr int kPhaseBenchEffects = 1000;
 
-// The test shaders under the default name and the two effects' names, and sprites carrying the effects; all gone
-// at the end of the scope.
-class PhaseBenchWorld {
-public:
-    PhaseBenchWorld() {
-        CreateSharedPassContext();
-        m_Mapper = CreateObject<ScriptMapper>();
-        m_Previous = GetGlobalManager(kScriptMapperIndex);
-        SetGlobalManager(kScriptMapperIndex, m_Mapper);
-        m_Shaders.emplace();
-        for (const char* name : {Game::Effects::Names::kDefaultShader, Game::Effects::PushNames::kEffect115ShaderName,
-                 Game::Effects::PushNames::kEffect096ShaderName}) {
-            Shader* shader = m_Shaders->Load(GameTests::EffectShaders::EffectShaderBytes(name));
-            m_Mapper->AddShader(shader->GetInstanceID(), core::string(name));
-        }
-    }
-    ~PhaseBenchWorld() {
-        for (auto& object : m_Objects) DestroyObjectImmediately(GetCachedPtr(object.Object()));
-        m_Objects.clear();
-        zorbel::Collect();
-        zorbel::RunPendingFinalizers();
-        SetGlobalManager(kScriptMapperIndex, m_Previous);
-        DeleteObject(m_Mapper);
-        m_Shaders.reset();
-        DestroySharedPassContext();
-    }
-    // Enabled by the add and started, as the first frame would.
-    template<class E>
-    std::vector<Ref<E>> Sprites(int count) {
-        std::vector<Ref<E>> effects;
-        for (int i = 0; i < count; ++i) {
-            m_Objects.push_back(zorbel::New<Managed::OrvanEngine::GameObject>(Managed::System::String::FromUtf8("Fx")));
-            m_Objects.back()->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
-            effects.push_back(m_Objects.back()->AddComponent<E>());
-            effects.back()->Start();
-        }
-        return effects;
-    }
-
-private:
-    std::optional<orvan::test::MaterialShaderScope> m_Shaders;
-    ScriptMapper* m_Mapper = nullptr;
-    GameManager* m_Previous = nullptr;
-    std::vector<Ref<Managed::OrvanEngine::GameObject>> m_Objects;
-};
-
 void BM_EffectOneFifteenPhasesVsEffectNinetySix(benchmark::State& state) {
     orvan::bench::EnsureGameBenchHost();
-    PhaseBenchWorld world;
+    orvan::bench::EffectBenchWorld world({Game::Effects::PushNames::kEffect115ShaderName, Game::Effects::PushNames::kEffect096ShaderName});
     std::vector<Ref<SpriteEffect115>> phases = world.Sprites<SpriteEffect115>(kPhaseBenchEffects);
     std::vector<Ref<SpriteEffect096>> plain = world.Sprites<SpriteEffect096>(kPhaseBenchEffects);
     // The sine, one random draw and both phases every update.
