@@ -1,0 +1,75 @@
+#pragma once
+// The player's frame time as its captured frames show it: a run captures two frames, and the time between the two
+// files' modification, over the frames between them, is the frame's time, without start-up or shutdown.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace orvan::bench {
+
+inline double FileModifiedSeconds(const std::filesystem::path& file)
+{
+    struct stat info{};
+    if (stat(file.c_str(), &info) != 0)
+        return -1.0;
+    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
+}
+
+inline std::string CapturedFrameName(int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    return name;
+}
+
+// Runs program with its arguments plus the capture of frames first and last into run (its log in run/log.txt), and
+// answers the seconds per frame between the two captures, or nothing when the run failed.
+inline std::optional<double> CapturedSecondsPerFrame(const std::string& program, std::vector<std::string> arguments,
+                                                     const std::filesystem::path& run, int first, int last)
+{
+    std::filesystem::remove_all(run);
+    std::filesystem::create_directories(run);
+    arguments.insert(arguments.begin(), program);
+    for (std::string extra : {std::string("--host-capture"), (run / "frames").string(), std::string("--host-capture-frames"),
+             std::to_string(first) + "," + std::to_string(last)})
+        arguments.push_back(extra);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string log = (run / "log.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (!spawned || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    const double firstAt = FileModifiedSeconds(run / "frames" / CapturedFrameName(first));
+    const double lastAt = FileModifiedSeconds(run / "frames" / CapturedFrameName(last));
+    if (firstAt < 0.0 || lastAt <= firstAt)
+        return std::nullopt;
+    return (lastAt - firstAt) / (last - first);
+}
+
+inline double MedianOf(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace orvan::bench
