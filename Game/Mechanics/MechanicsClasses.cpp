@@ -3,6 +3,7 @@
 #include "Game/Framework/ObjectFinder.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/BackAction.h"
+#include "Game/Mechanics/CameraHelpers.h"
 #include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/PrefabLoader.h"
 #include "Game/Mechanics/ScreenPointSpawner.h"
@@ -62,6 +63,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterLevelEventLogger(b);
     RegisterParticleApiLogger(b);
     RegisterCameraScripts(b);
+    RegisterCameraHelpers(b);
     RegisterObjectFinder(b);
     RegisterForceFieldPlayer(b);
     RegisterMixerSnapshotSwitch(b);

@@ -28,9 +28,11 @@ ZORBEL_CLASS_BEGIN(MessageCounter, "MechanicsTests", "MessageCounter", Mechanics
     ZORBEL_METHOD(OnTestHold, zorbel::kPublic)
     ZORBEL_FIELD(shows, zorbel::kPublic)
     ZORBEL_FIELD(playerStarts, zorbel::kPublic)
+    ZORBEL_FIELD(introOpens, zorbel::kPublic)
     ZORBEL_METHOD(OnPressedHard, zorbel::kPublic)
     ZORBEL_METHOD(OnDispatcherShown, zorbel::kPublic)
     ZORBEL_METHOD(OnPlayerStart, zorbel::kPublic)
+    ZORBEL_METHOD(OnIntroOpened, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ElementRecorder, "MechanicsTests", "ElementRecorder", MechanicsTestImage)

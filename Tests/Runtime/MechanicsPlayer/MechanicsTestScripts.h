@@ -25,8 +25,10 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     int32_t pressed;
     int32_t shows;
     int32_t playerStarts;
+    int32_t introOpens;
     void OnTestHold() { ++holds; }
     void OnPlayerStart() { ++playerStarts; }
+    void OnIntroOpened() { ++introOpens; }
     void OnDispatcherShown() { ++shows; }
     void OnPressedHard() { ++pressed; }
 };
