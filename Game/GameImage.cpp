@@ -1,5 +1,6 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
+#include "Game/Framework/AnimationPlayers.h"
 
 #include "Game/Board/BoardEventLogger.h"
 #include "Game/Board/BoardPiece.h"
@@ -146,6 +147,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterClipboardReader(b);
     RegisterLocalNotificationScheduler(b);
     RegisterMainThreadDispatcher(b);
+    RegisterAnimationPlayers(b);
     b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();

@@ -28,6 +28,8 @@ inline constexpr const char* MissingBoardMessage = "The level has no board child
 
 inline constexpr const char* BoardChildName = "Board";
 inline constexpr const char* PanelChildName = "Panel";
+// The level child the director calls its start object; its text is also the tag that marks it.
+inline constexpr const char* StartObjectName = "StartPoint";
 inline constexpr const char* MissingChildMessage = "The current level has no child of that name.";
 
 inline constexpr const char* LevelBeginEvent = "OnLevelBegin";

@@ -36,6 +36,8 @@ Ref<GameObject> GameDirector::BoardChild() { return FindChild(Lit(FlowText::Boar
 
 Ref<GameObject> GameDirector::PanelChild() { return FindChild(Lit(FlowText::PanelChildName)); }
 
+Ref<GameObject> GameDirector::FindStartObject() { return FindChild(Lit(FlowText::StartObjectName)); }
+
 Ref<LevelProgressController> GameDirector::CurrentProgress() {
     Ref<GameDirector> director = get_Instance();
     if (zorbel::IsNull(director)) return nullptr;
@@ -52,6 +54,7 @@ ZORBEL_CLASS_BEGIN(GameDirector, "", "GameDirector", GameImage)
     ZORBEL_METHOD(FindChild, zorbel::kPublic)
     ZORBEL_METHOD(BoardChild, zorbel::kPublic)
     ZORBEL_METHOD(PanelChild, zorbel::kPublic)
+    ZORBEL_METHOD(FindStartObject, zorbel::kPublic)
     ZORBEL_METHOD(CurrentProgress, zorbel::kPublic)
     ZORBEL_METHOD(HideAll, zorbel::kPublic)
     ZORBEL_METHOD(StartLevel, zorbel::kPublic)

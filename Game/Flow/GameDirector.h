@@ -21,6 +21,7 @@ class GameDirector final : public SingletonBehaviour<GameDirector> {
     Ref<GameObject> FindChild(Ref<String> name);
     Ref<GameObject> BoardChild();
     Ref<GameObject> PanelChild();
+    Ref<GameObject> FindStartObject();
 
     void HideAll();
     // Activates the current level and tells its components to begin, in a fixed order.

@@ -52,7 +52,7 @@ void LevelFlowLogger::Update() {
 
 void LevelFlowLogger::LogHazard() {
     Ref<DelayedMover> mover = GetComponent<DelayedMover>();
-    const bool attached = mover && mover->attached != nullptr;
+    const bool attached = mover && mover->GetCopy() != nullptr;
     if (attached == lastAttached) return;
     lastAttached = attached;
     char text[96];

@@ -61,7 +61,7 @@ void ForceFieldPlayer::SpawnAtObject(Ref<GameObject> target) {
 
 void ForceFieldPlayer::SpawnAtStart() {
     Managed::OrvanEngine::Debug::Log(Lit(StartLogText));
-    Ref<GameObject> start = GameDirector::get_Instance()->FindChild(Lit(StartObjectName));
+    Ref<GameObject> start = GameDirector::get_Instance()->FindStartObject();
     Spawn(startPrefab, start->get_transform()->get_position());
 }
 

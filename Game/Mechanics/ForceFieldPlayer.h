@@ -24,7 +24,6 @@ class ForceFieldPlayer final : public SingletonBehaviour<ForceFieldPlayer> {
 
     static constexpr float DefaultFieldMagnitude = 20.0f;
     static constexpr const char* StartLogText = "Spawning the start piece";
-    static constexpr const char* StartObjectName = "StartPoint";
 
     // A clone at the position, unrotated and active; a clone that is not a game object raises.
     Ref<Managed::OrvanEngine::GameObject> Spawn(Ref<Managed::OrvanEngine::GameObject> prefab, Managed::OrvanEngine::Vector3 position);

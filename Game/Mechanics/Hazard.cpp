@@ -11,41 +11,65 @@ namespace Game {
 
 using Managed::OrvanEngine::GameObject;
 using Managed::OrvanEngine::Transform;
+using Managed::OrvanEngine::Vector3;
 
-void Hazard::DestroyAttached() {
-    if (attached == nullptr) return;
-    Managed::OrvanEngine::Object::Destroy(attached);
-    attached = nullptr;
+void Hazard::MakeCopy() {
+    if (copy) return;
+    placeholder->SetActive(true);
+    Ref<GameObject> source = GetSource();
+    if (!source) return;
+    Ref<Transform> place = placeholder->get_transform();
+    Ref<GameObject> clone = zorbel::Cast<GameObject>(Managed::OrvanEngine::Object::Instantiate(
+        Ref<Managed::OrvanEngine::Object>(source), place->get_position(), place->get_rotation()));
+    copy = clone;
+    clone->get_transform()->set_localScale(place->get_localScale());
+    clone->get_transform()->SetParent(get_transform());
+    placeholder->SetActive(false);
 }
 
-void Hazard::Release() {
-    if (releaseAttached) DestroyAttached();
-    if (attached == nullptr) Respawn();
+void Hazard::ClearCopy() {
+    if (copy) Managed::OrvanEngine::Object::Destroy(copy);
+    copy = nullptr;
+}
+
+void Hazard::Refresh() {
+    if (refreshEveryFrame) ClearCopy();
+    MakeCopy();
+}
+
+void Hazard::Rebuild() {
+    ClearCopy();
+    MakeCopy();
+}
+
+void Hazard::PlaceAt(float x, float y, float z) {
+    placeholder->SetActive(true);
+    placeholder->get_transform()->set_position(Vector3{x, y, z});
+    placeholder->SetActive(false);
+    Refresh();
+}
+
+void Hazard::HidePlaceholder() { placeholder->SetActive(false); }
+
+void Hazard::Update() {
+    if (refreshEveryFrame) ClearCopy();
 }
 
 void Hazard::RespawnWithKind(int32_t newKind) {
     kind = newKind;
-    DestroyAttached();
-    Respawn();
-}
-
-void Hazard::Respawn() {
-    Ref<GameObject> original = GetPrefab();
-    if (carrier == nullptr || original == nullptr) return;
-    carrier->SetActive(true);
-    Ref<Transform> place = carrier->get_transform();
-    Ref<GameObject> clone = zorbel::Cast<GameObject>(
-        Managed::OrvanEngine::Object::Instantiate(Ref<Managed::OrvanEngine::Object>(original), place->get_position(),
-            place->get_rotation()));
-    attached = clone;
-    clone->get_transform()->set_localScale(place->get_localScale());
-    clone->get_transform()->SetParent(get_transform());
-    carrier->SetActive(false);
+    Rebuild();
 }
 
 void DelayedMoverBase::DelayedStart() { Invoke(Lit(StartMethod), startDelay); }
 
-void DelayedMoverBase::StartMoving() { Release(); }
+void DelayedMoverBase::ScheduleNamed() { Invoke(Lit(ScheduledMethod), ScheduleDelay); }
+
+void DelayedMoverBase::ClearOrRestart() {
+    if (clearOnly)
+        ClearCopy();
+    else
+        Refresh();
+}
 
 Ref<DelayedMover> DelayedMover::Find() {
     Ref<GameObject> root = GameRoot::Find();
@@ -55,28 +79,52 @@ Ref<DelayedMover> DelayedMover::Find() {
 
 void DelayedMover::Begin() {
     if (GameDirector::IsFirstLevelNumber() && !GameSettings::get_Instance()->editorMode)
-        DestroyAttached();
+        ClearCopy();
     else
         DelayedStart();
 }
 
+void TargetFollower::PlaceAtStart() {
+    Ref<GameObject> start = GameDirector::get_Instance()->FindStartObject();
+    const Vector3 at = start->get_transform()->get_position();
+    GetComponent<Hazard>()->PlaceAt(at.x, at.y, at.z);
+}
+
+void TargetFollower::PlaceAtStartIfAllowed() {
+    if (GameSettings::get_Instance()->editorMode) PlaceAtStart();
+}
+
 ZORBEL_CLASS_BEGIN(Hazard, "", "Hazard", GameImage)
     ZORBEL_FIELD(kind, zorbel::kPublic)
-    ZORBEL_FIELD(prefab, zorbel::kPublic)
-    ZORBEL_FIELD(carrier, zorbel::kPublic)
-    ZORBEL_FIELD(attached, zorbel::kPublic)
-    ZORBEL_FIELD(releaseAttached, zorbel::kPublic)
-    ZORBEL_METHOD(DestroyAttached, zorbel::kPublic)
-    ZORBEL_METHOD(Release, zorbel::kPublic)
+    ZORBEL_FIELD(sourcePrefab, zorbel::kPublic)
+    ZORBEL_FIELD(placeholder, zorbel::kPublic)
+    ZORBEL_FIELD(refreshEveryFrame, zorbel::kPublic)
+    ZORBEL_FIELD(copy, zorbel::kPrivate)
+    ZORBEL_METHOD(GetSource, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(MakeCopy, zorbel::kPublic)
+    ZORBEL_METHOD(ClearCopy, zorbel::kPublic)
+    ZORBEL_METHOD(Refresh, zorbel::kPublic)
+    ZORBEL_METHOD(OnHazardRefresh, zorbel::kPublic)
+    ZORBEL_METHOD(Rebuild, zorbel::kPublic)
+    ZORBEL_METHOD(PlaceAt, zorbel::kPublic)
+    ZORBEL_METHOD(HidePlaceholder, zorbel::kPublic)
+    ZORBEL_METHOD(GetCopy, zorbel::kPublic)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(RespawnWithKind, zorbel::kPublic)
-    ZORBEL_METHOD(Respawn, zorbel::kPublic)
-    ZORBEL_METHOD(GetPrefab, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(DelayedMoverBase, "", "DelayedMoverBase", GameImage)
     ZORBEL_FIELD(startDelay, zorbel::kPublic)
+    ZORBEL_FIELD(clearOnly, zorbel::kPublic)
     ZORBEL_METHOD(DelayedStart, zorbel::kPublic)
     ZORBEL_METHOD(StartMoving, zorbel::kPublic)
+    ZORBEL_METHOD(ScheduleNamed, zorbel::kPublic)
+    ZORBEL_METHOD(ClearNow, zorbel::kPublic)
+    ZORBEL_METHOD(OnLevelEnded, zorbel::kPublic)
+    ZORBEL_METHOD(OnLevelRestarted, zorbel::kPublic)
+    ZORBEL_METHOD(OnMenuOpened, zorbel::kPublic)
+    ZORBEL_METHOD(RestartNow, zorbel::kPublic)
+    ZORBEL_METHOD(ClearOrRestart, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(DelayedMover, "", "DelayedMover", GameImage)
@@ -86,10 +134,17 @@ ZORBEL_CLASS_BEGIN(DelayedMover, "", "DelayedMover", GameImage)
     ZORBEL_METHOD(ReleaseAttached, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(TargetFollower, "", "TargetFollower", GameImage)
+    ZORBEL_METHOD(PlaceAtStart, zorbel::kPublic)
+    ZORBEL_METHOD(OnLevelBegin, zorbel::kPublic)
+    ZORBEL_METHOD(PlaceAtStartIfAllowed, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 void RegisterHazards(zorbel::ImageBuilder& b) {
     b.Add<Hazard>();
     b.Add<DelayedMoverBase>();
     b.Add<DelayedMover>();
+    b.Add<TargetFollower>();
 }
 
 }  // namespace Game

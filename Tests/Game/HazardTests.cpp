@@ -44,12 +44,12 @@ protected:
         hazards->overlayValue = 2.0f;
         hazards->resetValue = 3.0f;
         mover = Make("Mover", nullptr, root)->AddComponent<DelayedMover>();
-        mover->prefab = Make("Spike");
-        mover->prefab->SetActive(false);
-        mover->carrier = Make("Carrier");
-        mover->carrier->get_transform()->set_position({2.0f, 3.0f, 0.0f});
-        mover->carrier->get_transform()->set_rotation(Quaternion::FromEulerDegrees(0.0f, 0.0f, 90.0f));
-        mover->carrier->get_transform()->set_localScale({2.0f, 2.0f, 1.0f});
+        mover->sourcePrefab = Make("Spike");
+        mover->sourcePrefab->SetActive(false);
+        mover->placeholder = Make("Carrier");
+        mover->placeholder->get_transform()->set_position({2.0f, 3.0f, 0.0f});
+        mover->placeholder->get_transform()->set_rotation(Quaternion::FromEulerDegrees(0.0f, 0.0f, 90.0f));
+        mover->placeholder->get_transform()->set_localScale({2.0f, 2.0f, 1.0f});
     }
 
     Ref<GameObject> root;
@@ -59,43 +59,81 @@ protected:
     MemoryPreferences prefs;
 };
 
-// A release makes an attached object only when none is left: a clone of the prefab at the carrier's place and
-// scale, under the hazard, with the carrier hidden. With its flag set, a release first removes the old one.
-TEST_F(HazardTest, AReleaseClonesThePrefabAtTheCarrierOnlyWhenNothingIsAttached)
+// A refresh makes a copy only when none is alive: a clone of the source at the placeholder's place and scale, under
+// the hazard, with the placeholder hidden. Refreshing every frame, a refresh first removes the old one.
+TEST_F(HazardTest, ARefreshClonesTheSourceAtThePlaceholderOnlyWhenNoCopyIsAlive)
 {
-    mover->Release();
-    Ref<GameObject> first = mover->attached;
+    mover->Refresh();
+    Ref<GameObject> first = mover->copy;
     ASSERT_TRUE(first);
-    EXPECT_NE(first, mover->prefab);
+    EXPECT_NE(first, mover->sourcePrefab);
     EXPECT_EQ(first->get_transform()->get_parent(), mover->get_transform());
     const Vector3 at = first->get_transform()->get_position();
     EXPECT_FLOAT_EQ(at.x, 2.0f);
     EXPECT_FLOAT_EQ(at.y, 3.0f);
     EXPECT_NEAR(first->get_transform()->get_eulerAngles().z, 90.0f, 1e-3f);
     EXPECT_FLOAT_EQ(first->get_transform()->get_localScale().x, 2.0f);
-    EXPECT_FALSE(mover->carrier->get_activeSelf());
+    EXPECT_FALSE(mover->placeholder->get_activeSelf());
 
-    mover->Release();
-    EXPECT_EQ(mover->attached, first);
-    mover->releaseAttached = true;
-    mover->Release();
+    mover->Refresh();
+    EXPECT_EQ(mover->copy, first);
+    // Refreshing every frame: each refresh replaces the copy, and the frame's step throws it away.
+    mover->refreshEveryFrame = true;
+    mover->Refresh();
+    Ref<GameObject> replaced = mover->copy;
+    EXPECT_NE(replaced, first);
     Frame();
     EXPECT_FALSE(first);
-    EXPECT_TRUE(mover->attached);
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(mover->copy);
+    mover->refreshEveryFrame = false;
 
     mover->RespawnWithKind(static_cast<int32_t>(Game::LevelKind::Frost));
-    Ref<GameObject> second = mover->attached;
+    Ref<GameObject> second = mover->copy;
     Frame();
     EXPECT_EQ(mover->kind, static_cast<int32_t>(Game::LevelKind::Frost));
     EXPECT_TRUE(second);
-    mover->DestroyAttached();
+    mover->ClearCopy();
     Frame();
     EXPECT_FALSE(second);
-    EXPECT_FALSE(mover->attached);
-    // Without a carrier there is nowhere to put a new one.
-    mover->carrier = nullptr;
-    mover->Release();
-    EXPECT_FALSE(mover->attached);
+    EXPECT_FALSE(mover->copy);
+    // Without a placeholder a copy cannot be placed: the engine's null-reference error.
+    mover->placeholder = nullptr;
+    EXPECT_EQ(Raised([&] { mover->Refresh(); }).substr(0, 22), "NullReferenceException");
+    EXPECT_FALSE(mover->copy);
+}
+
+// Placing moves the placeholder even while a copy exists; the copy follows only after a rebuild. Without a source
+// the placeholder stays shown. The mover's entry points clear or restart as its flag says.
+TEST_F(HazardTest, PlacingMovesThePlaceholderAndTheCopyFollowsOnlyARebuild)
+{
+    mover->Refresh();
+    Ref<GameObject> first = mover->copy;
+    mover->PlaceAt(5.0f, 6.0f, 0.0f);
+    EXPECT_EQ(mover->copy, first);
+    EXPECT_FLOAT_EQ(mover->placeholder->get_transform()->get_position().x, 5.0f);
+    EXPECT_FALSE(mover->placeholder->get_activeSelf());
+    EXPECT_FLOAT_EQ(first->get_transform()->get_position().x, 2.0f);
+    mover->Rebuild();
+    ASSERT_TRUE(mover->copy);
+    EXPECT_NE(mover->copy, first);
+    EXPECT_FLOAT_EQ(mover->copy->get_transform()->get_position().x, 5.0f);
+
+    mover->ClearOrRestart();
+    Ref<GameObject> kept = mover->copy;
+    EXPECT_TRUE(kept) << "restart keeps a live copy";
+    mover->clearOnly = true;
+    mover->ClearOrRestart();
+    EXPECT_FALSE(mover->copy);
+    mover->ScheduleNamed();
+    EXPECT_TRUE(mover->IsInvoking(String::FromUtf8(Game::DelayedMoverBase::ScheduledMethod)));
+
+    mover->sourcePrefab = nullptr;
+    mover->MakeCopy();
+    EXPECT_FALSE(mover->copy);
+    EXPECT_TRUE(mover->placeholder->get_activeSelf());
+    mover->HidePlaceholder();
+    EXPECT_FALSE(mover->placeholder->get_activeSelf());
 }
 
 // The first level outside the editor starts without the attached object; any other start schedules the mover.
@@ -124,10 +162,10 @@ TEST_F(HazardTest, TheMoverBeginsByRemovingItsObjectOnlyOnTheFirstLevel)
     {
         map->SelectLevel(String::FromUtf8(c.level));
         settings->editorMode = c.editor;
-        mover->Release();
+        mover->Refresh();
         mover->CancelInvoke();
         mover->Begin();
-        EXPECT_EQ(!mover->attached, c.removed) << c.level << " " << c.editor;
+        EXPECT_EQ(!mover->copy, c.removed) << c.level << " " << c.editor;
         EXPECT_EQ(mover->IsInvoking(String::FromUtf8(Game::DelayedMoverBase::StartMethod)), !c.removed)
             << c.level << " " << c.editor;
     }
@@ -139,17 +177,17 @@ TEST_F(HazardTest, TheMoverBeginsByRemovingItsObjectOnlyOnTheFirstLevel)
 TEST_F(HazardTest, TheDelayedStartMakesTheAttachedObjectAfterItsDelay)
 {
     mover->startDelay = 0.5f;
-    mover->DestroyAttached();
+    mover->ClearCopy();
     mover->DelayedStart();
     Frames(3, 0.1);
-    EXPECT_FALSE(mover->attached);
+    EXPECT_FALSE(mover->copy);
     Frames(6, 0.1);
-    ASSERT_TRUE(mover->attached);
-    EXPECT_EQ(mover->attached->get_transform()->get_parent(), mover->get_transform());
-    Ref<GameObject> first = mover->attached;
+    ASSERT_TRUE(mover->copy);
+    EXPECT_EQ(mover->copy->get_transform()->get_parent(), mover->get_transform());
+    Ref<GameObject> first = mover->copy;
     mover->DelayedStart();
     Frames(8, 0.1);
-    EXPECT_EQ(mover->attached, first);
+    EXPECT_EQ(mover->copy, first);
 }
 
 // The pause takes the attached object away and the resume brings one back; the intro picks the overlay pace while
@@ -158,23 +196,23 @@ TEST_F(HazardTest, TheFlowDrivesTheMoverAndTheHazardPace)
 {
     Ref<Game::TimeScaleTrigger> pause = Make("Pause")->AddComponent<Game::TimeScaleTrigger>();
     settings->variantA = true;
-    mover->Release();
+    mover->Refresh();
     orvan::test::LogCapture log;
     pause->ContactBegan(nullptr);
-    EXPECT_FALSE(mover->attached);
+    EXPECT_FALSE(mover->copy);
     pause->Resume();
-    EXPECT_TRUE(mover->attached);
+    EXPECT_TRUE(mover->copy);
 
     Ref<GameObject> panel = Make("IntroPanel");
     panel->SetActive(false);
     Ref<DelayedMover> own = Make("IntroMover", nullptr, panel)->AddComponent<DelayedMover>();
-    own->prefab = mover->prefab;
-    own->carrier = Make("IntroCarrier");
+    own->sourcePrefab = mover->sourcePrefab;
+    own->placeholder = Make("IntroCarrier");
     Ref<Game::IntroOverlay> intro = Make("Intro")->AddComponent<Game::IntroOverlay>();
     intro->overlay = panel;
     intro->Open(nullptr);
     EXPECT_EQ(hazards->currentValue, 2.0f);
-    EXPECT_TRUE(own->attached);
+    EXPECT_TRUE(own->copy);
     intro->Close();
     EXPECT_EQ(hazards->currentValue, 1.0f);
     log.Messages();

@@ -336,9 +336,9 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
         if (auto* mover = FlowInstance<Game::DelayedMover>(scripts.Add(*moverObject, ids.Next(), Game::DelayedMover::StaticClass())))
         {
             if (carrier != nullptr)
-                mover->carrier = FlowWrapped(carrier);
+                mover->placeholder = FlowWrapped(carrier);
             if (attachable != nullptr)
-                mover->prefab = FlowWrapped(attachable);
+                mover->sourcePrefab = FlowWrapped(attachable);
         }
         AddFlowLogger(scripts, ids, *moverObject, Game::LevelFlowLogger::HazardRole);
     }
