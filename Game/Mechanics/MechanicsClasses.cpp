@@ -24,6 +24,7 @@
 #include "Game/Mechanics/TimestampLogger.h"
 #include "Game/Mechanics/TouchGrab.h"
 #include "Game/Mechanics/TouchInputRouter.h"
+#include "Game/Mechanics/TriggerBehaviours.h"
 #include "Managed/Engine/CoreModule/Camera.h"
 
 namespace Game {
@@ -64,6 +65,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterParticleApiLogger(b);
     RegisterCameraScripts(b);
     RegisterCameraHelpers(b);
+    RegisterTriggerBehaviours(b);
     RegisterObjectFinder(b);
     RegisterForceFieldPlayer(b);
     RegisterMixerSnapshotSwitch(b);

@@ -27,11 +27,6 @@ Ref<Managed::System::String> TapCooldown::ElapsedText() {
     return Managed::System::String::FromUtf8(std::to_string(Managed::OrvanEngine::Mathf::RoundToInt(elapsed)));
 }
 
-void TaggedDistanceLabel::SetDistance(float distance) {
-    textMesh->set_text(display ? Managed::System::String::FromUtf8(std::to_string(Managed::OrvanEngine::Mathf::RoundToInt(distance)))
-                               : Managed::System::String::Empty());
-}
-
 ZORBEL_CLASS_BEGIN(SpeedButton, "", "SpeedButton", GameImage)
     ZORBEL_METHOD(Cycle, zorbel::kPublic)
 ZORBEL_CLASS_END()
@@ -64,13 +59,6 @@ ZORBEL_CLASS_BEGIN(DelayedReparent, "", "DelayedReparent", GameImage)
     ZORBEL_FIELD(on, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(TaggedDistanceLabel, "", "TaggedDistanceLabel", GameImage)
-    ZORBEL_FIELD(textMesh, zorbel::kPublic)
-    ZORBEL_FIELD(display, zorbel::kPublic)
-    ZORBEL_METHOD(ShowDistance, zorbel::kPublic)
-    ZORBEL_METHOD(HideDistance, zorbel::kPublic)
-    ZORBEL_METHOD(SetDistance, zorbel::kPublic)
-ZORBEL_CLASS_END()
 
 void RegisterMechanicsHelpers(zorbel::ImageBuilder& b) {
     b.Add<SpeedButton>();
@@ -78,7 +66,6 @@ void RegisterMechanicsHelpers(zorbel::ImageBuilder& b) {
     b.Add<TapCooldown>();
     b.Add<DestroyBroadcast>();
     b.Add<DelayedReparent>();
-    b.Add<TaggedDistanceLabel>();
 }
 
 }  // namespace Game

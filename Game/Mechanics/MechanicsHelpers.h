@@ -47,16 +47,6 @@ class DelayedReparent final : public Managed::OrvanEngine::MonoBehaviour {
     bool on;
 };
 
-// Writes a distance, rounded to the nearest integer, while its display flag is set; the empty text otherwise.
-class TaggedDistanceLabel final : public Managed::OrvanEngine::MonoBehaviour {
-    ZORBEL_CLASS(TaggedDistanceLabel, Managed::OrvanEngine::MonoBehaviour)
-    Ref<Managed::OrvanEngine::TextMesh> textMesh;
-    bool display;
-    void ShowDistance() { display = true; }
-    void HideDistance() { display = false; }
-    void SetDistance(float distance);
-};
-
 void RegisterMechanicsHelpers(zorbel::ImageBuilder& b);
 
 }  // namespace Game

@@ -2,6 +2,7 @@
 // moving-hazard manager's values, through the flow's callers: the intro, the pause, a setup's board kind.
 #include <gtest/gtest.h>
 
+#include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelElementRules.h"
@@ -134,6 +135,25 @@ TEST_F(HazardTest, PlacingMovesThePlaceholderAndTheCopyFollowsOnlyARebuild)
     EXPECT_TRUE(mover->placeholder->get_activeSelf());
     mover->HidePlaceholder();
     EXPECT_FALSE(mover->placeholder->get_activeSelf());
+}
+
+// The follower puts its object's hazard at the current level's start object, the allowed form only in the editor.
+TEST_F(HazardTest, TheFollowerPlacesTheHazardAtTheLevelsStartObject)
+{
+    Ref<Game::GameDirector> director = root->AddComponent<Game::GameDirector>();
+    director->currentLevel = Make("Level", nullptr, root);
+    // The editor plays the fixed level.
+    director->fixedLevel = director->currentLevel;
+    Make(Game::FlowText::StartObjectName, nullptr, director->currentLevel)->get_transform()->set_position({-4.0f, 1.5f, 0.0f});
+    Ref<Game::TargetFollower> follower = mover->get_gameObject()->AddComponent<Game::TargetFollower>();
+    follower->PlaceAtStartIfAllowed();
+    EXPECT_FALSE(mover->copy) << "outside the editor";
+    settings->editorMode = true;
+    follower->PlaceAtStartIfAllowed();
+    ASSERT_TRUE(mover->copy);
+    EXPECT_FLOAT_EQ(mover->copy->get_transform()->get_position().x, -4.0f);
+    EXPECT_FLOAT_EQ(mover->placeholder->get_transform()->get_position().y, 1.5f);
+    settings->editorMode = false;
 }
 
 // The first level outside the editor starts without the attached object; any other start schedules the mover.

@@ -8,6 +8,7 @@
 
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
+#include "Game/Mechanics/TriggerBehaviours.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/UI/UiGraphics.h"
@@ -79,14 +80,14 @@ TEST_F(MechanicsTest, TheDistanceLabelRoundsWhileShownAndIsEmptyOtherwise)
     Ref<Game::TaggedDistanceLabel> label = Make("Distance")->AddComponent<Game::TaggedDistanceLabel>();
     Ref<Managed::OrvanEngine::TextMesh> mesh = zorbel::Allocate<Managed::OrvanEngine::TextMesh>();
     mesh->m_CachedPtr = label->get_transform()->m_CachedPtr;
-    label->textMesh = mesh;
+    label->label = mesh;
     const void* key = reinterpret_cast<const void*>(mesh->m_CachedPtr.value);
-    label->ShowDistance();
+    label->ShowLabel();
     label->SetDistance(2.5f);
     EXPECT_EQ(RenderingFakes::Get().texts[key], "2");
     label->SetDistance(3.5f);
     EXPECT_EQ(RenderingFakes::Get().texts[key], "4");
-    label->HideDistance();
+    label->HideLabel();
     label->SetDistance(7.0f);
     EXPECT_EQ(RenderingFakes::Get().texts[key], "");
     mesh->m_CachedPtr.value = 0;

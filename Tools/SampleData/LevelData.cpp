@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "Game/Flow/FlowText.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameSettings.h"
@@ -114,7 +115,7 @@ const std::vector<std::string>& LevelTags()
     static const std::vector<std::string> tags = [] {
         namespace Text = Game::GameText;
         std::vector<std::string> names = {Text::RootTag, Text::PieceTag, Text::ContactTag, Text::ConnectorTag,
-            Text::FaderHolderTag};
+            Text::FaderHolderTag, Game::FlowText::StartObjectName};
         for (const zorbel::Class* enumClass :
             {&zorbel::ClassOf<Game::FaderGroupTag>(), &zorbel::ClassOf<Game::ExemptFaderTag>()})
         {

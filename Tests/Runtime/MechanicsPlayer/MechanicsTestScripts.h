@@ -26,9 +26,13 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     int32_t shows;
     int32_t playerStarts;
     int32_t introOpens;
+    int32_t positions;
+    Managed::OrvanEngine::Vector3 lastPosition;
     void OnTestHold() { ++holds; }
     void OnPlayerStart() { ++playerStarts; }
     void OnIntroOpened() { ++introOpens; }
+    void OnDestroyedAt(Managed::OrvanEngine::Vector3 at) { ++positions, lastPosition = at; }
+    void OnPositionReported(Managed::OrvanEngine::Vector3 at) { ++positions, lastPosition = at; }
     void OnDispatcherShown() { ++shows; }
     void OnPressedHard() { ++pressed; }
 };
