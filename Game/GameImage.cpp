@@ -1,5 +1,6 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
+#include "Game/Framework/SkinApplier.h"
 #include "Game/Framework/AnimationPlayers.h"
 
 #include "Game/Board/BoardEventLogger.h"
@@ -92,6 +93,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<EventSequence>();
     b.Add<FaderGroupTag>();
     b.Add<ExemptFaderTag>();
+    b.Add<GameTag>();
     b.Add<TagRegistry>();
     b.Add<GameServices>();
     b.Add<GameSettings>();
@@ -148,6 +150,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterLocalNotificationScheduler(b);
     RegisterMainThreadDispatcher(b);
     RegisterAnimationPlayers(b);
+    RegisterSkinApplier(b);
     b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();

@@ -18,6 +18,7 @@
 #include "Game/Mechanics/CameraController.h"
 #include "Game/Mechanics/ForceFieldPlayer.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
+#include "Game/Mechanics/Spawners.h"
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -150,7 +151,7 @@ void BoardPiece::SetKind(int32_t newKind, bool forced) {
     if (!zorbel::IsNull(current) && newKind != kind) current->OnKindLeft();
     kind = newKind;
     GetKindElement()->OnKindAssigned();
-    kindIcon->GetComponent<SpriteOrienter>()->SetSprite(kind);
+    kindIcon->GetComponent<SpriteOrienter>()->ShowSprite(kind);
     if (!zorbel::IsNull(editOverlay) && editOverlay->get_activeSelf())
         EventBroadcaster::Send(Lit(BoardText::EditedKindEvent), cellIndex);
     SendTimes();
@@ -436,7 +437,7 @@ void ModeController::AnnounceMode() { EventBroadcaster::Send(Lit(FlowText::Sessi
 void ModeController::ConfirmPieceTap(bool isPlayer) {
     // Without a confirmation part there is nothing that holds the follow-up back.
     Ref<DelayedReparent> confirmation = GetComponentInChildren<DelayedReparent>();
-    if (confirmation && confirmation->on && !isPlayer) return;
+    if (confirmation && confirmation->replacing && !isPlayer) return;
     Invoke(Lit(ModeFollowUpMethod), ModeFollowUpDelay);
 }
 

@@ -7,6 +7,7 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Framework/SingletonBehaviour.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
+#include "Game/Mechanics/Spawners.h"
 #include "Game/Mechanics/TapDetector.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
@@ -89,7 +90,7 @@ class BoardPiece final : public TapDetector, public IBoardPiece {
     void SetPartsFlag(bool on);
     void SetPartsOff() { SetPartsFlag(false); }
     void SetPartsOn() { SetPartsFlag(true); }
-    static void SetPartFlag(Ref<DelayedReparent> part, bool on) { part->on = on; }
+    static void SetPartFlag(Ref<DelayedReparent> part, bool on) { part->replacing = on; }
     static void SetPartOff(Ref<DelayedReparent> part) { SetPartFlag(part, false); }
     static void SetPartOn(Ref<DelayedReparent> part) { SetPartFlag(part, true); }
     // Deactivates the four switch parts' objects.

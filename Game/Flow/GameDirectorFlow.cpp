@@ -160,13 +160,13 @@ void GameDirector::SetNormalSpeed() { Managed::OrvanEngine::Time::set_timeScale(
 void GameDirector::ShowBoardLoader() {
     Ref<GameObject> board = BoardChild();
     if (!board) return;
-    if (Ref<PrefabLoader> loader = board->GetComponentInChildren<PrefabLoader>(false)) loader->ShowTarget();
+    if (Ref<PrefabLoader> loader = board->GetComponentInChildren<PrefabLoader>(false)) loader->ShowRoot();
 }
 
 void GameDirector::HideBoardLoader() {
     Ref<GameObject> board = BoardChild();
     if (!board) return;
-    if (Ref<PrefabLoader> loader = board->GetComponentInChildren<PrefabLoader>(false)) loader->HideTarget();
+    if (Ref<PrefabLoader> loader = board->GetComponentInChildren<PrefabLoader>(false)) loader->HideRoot();
 }
 
 void GameDirector::ConfirmWithMessage(Ref<String> text) {

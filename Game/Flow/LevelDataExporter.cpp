@@ -51,7 +51,10 @@ Ref<Array<NamedPosition>> LevelDataExporter::AnchorsOf(Ref<GameObject> level) {
     if (!spawner) return Array<NamedPosition>::New(0);
     Ref<Array<Ref<AnchorPoint>>> points = spawner->Anchors();
     Ref<Array<NamedPosition>> records = Array<NamedPosition>::New(points->get_Length());
-    for (int32_t i = 0; i < points->get_Length(); ++i) records[i] = points[i]->AnchorRecord();
+    for (int32_t i = 0; i < points->get_Length(); ++i) {
+        points[i]->CapturePosition();
+        records[i] = points[i]->ToLayoutEntry();
+    }
     return records;
 }
 

@@ -14,6 +14,8 @@ using Managed::System::String;
 enum class FaderGroupTag : int32_t { FaderGroupA = 0, FaderGroupB = 1, FaderGroupC = 2 };
 // The name of value 0 is the tag of faders never dimmed or restarted from the holder.
 enum class ExemptFaderTag : int32_t { FaderExempt = 0 };
+// The level objects' tags by value: each name is the tag itself.
+enum class GameTag : int32_t { Piece = 0, Contact = 1, Connector = 2 };
 
 class TagRegistry final : public SingletonBehaviour<TagRegistry> {
     ZORBEL_CLASS(TagRegistry, SingletonBehaviour<TagRegistry>)
@@ -53,3 +55,4 @@ class GameServices final : public SingletonBehaviour<GameServices> {
 
 ZORBEL_ENUM_DECL(Game::FaderGroupTag)
 ZORBEL_ENUM_DECL(Game::ExemptFaderTag)
+ZORBEL_ENUM_DECL(Game::GameTag)

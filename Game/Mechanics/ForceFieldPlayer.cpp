@@ -5,11 +5,11 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/StrictCast.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
@@ -41,7 +41,7 @@ Ref<GameObject> ForceFieldPlayer::Spawn(Ref<GameObject> prefab, Vector3 position
 void ForceFieldPlayer::SetFieldMagnitude(float magnitude) {
     Ref<ForceFieldPart> part = fieldPrefab->GetComponentInChildren<ForceFieldPart>(true);
     part->effector->set_forceMagnitude(magnitude);
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("ForceFieldPlayer particle start size");
+    part->particles->get_main().set_startSizeMultiplier(Managed::OrvanEngine::Mathf::Abs(magnitude) * FieldSizePerMagnitude);
 }
 
 void ForceFieldPlayer::SpawnField(Vector3 position) {
@@ -73,6 +73,7 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ForceFieldPart, "", "ForceFieldPart", GameImage)
     ZORBEL_FIELD(effector, zorbel::kPublic)
+    ZORBEL_FIELD(particles, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ForceFieldPlayer, "", "ForceFieldPlayer", GameImage)

@@ -3,15 +3,16 @@
 #pragma once
 #include "Game/Flow/SpeedControls.h"
 #include "Game/Framework/SingletonBehaviour.h"
+#include "Managed/Engine/ParticleSystemModule/ParticleSystem.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 namespace Game {
 
-// The field's effector, found by the spawner among the field prefab's children. The field's particles wait for
-// the particle system component.
+// The field's effector and particles, found by the spawner among the field prefab's children.
 class ForceFieldPart final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(ForceFieldPart, Managed::OrvanEngine::MonoBehaviour)
     Ref<Managed::OrvanEngine::PointEffector2D> effector;
+    Ref<Managed::OrvanEngine::ParticleSystem> particles;
 };
 
 class ForceFieldPlayer final : public SingletonBehaviour<ForceFieldPlayer> {
@@ -23,6 +24,7 @@ class ForceFieldPlayer final : public SingletonBehaviour<ForceFieldPlayer> {
     Ref<Managed::OrvanEngine::GameObject> startPrefab;
 
     static constexpr float DefaultFieldMagnitude = 20.0f;
+    static constexpr float FieldSizePerMagnitude = 0.5f;
     static constexpr const char* StartLogText = "Spawning the start piece";
 
     // A clone at the position, unrotated and active; a clone that is not a game object raises.

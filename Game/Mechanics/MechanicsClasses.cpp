@@ -2,6 +2,7 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/ObjectFinder.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/ActivationHelpers.h"
 #include "Game/Mechanics/BackAction.h"
 #include "Game/Mechanics/CameraHelpers.h"
 #include "Game/Mechanics/Hazard.h"
@@ -14,6 +15,12 @@
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/MixerSnapshotSwitch.h"
+#include "Game/Mechanics/MotionBehaviours.h"
+#include "Game/Mechanics/ScaleBehaviours.h"
+#include "Game/Mechanics/SpriteFrameBehaviours.h"
+#include "Game/Mechanics/Spawners.h"
+#include "Game/Mechanics/TransformBehaviours.h"
+#include "Game/Mechanics/BodyBehaviours.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
 #include "Game/Mechanics/SampleAudioFilters.h"
@@ -35,20 +42,6 @@ using Managed::OrvanEngine::Vector3;
 ZORBEL_CLASS_BEGIN(LevelList, "", "LevelList", GameImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(MovingHazardManager, "", "MovingHazardManager", GameImage)
-    ZORBEL_FIELD(normalValue, zorbel::kPublic)
-    ZORBEL_FIELD(overlayValue, zorbel::kPublic)
-    ZORBEL_FIELD(resetValue, zorbel::kPublic)
-    ZORBEL_FIELD(currentValue, zorbel::kPublic)
-    ZORBEL_FIELD(lastTime, zorbel::kPrivate)
-    ZORBEL_FIELD(startTime, zorbel::kPrivate)
-    ZORBEL_FIELD(timerState, zorbel::kPrivate)
-    ZORBEL_METHOD(SelectNormal, zorbel::kPublic)
-    ZORBEL_METHOD(SelectOverlay, zorbel::kPublic)
-    ZORBEL_METHOD(SelectReset, zorbel::kPublic)
-    ZORBEL_METHOD(ResetTimer, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(ResourcePaths, "", "ResourcePaths", GameImage)
 ZORBEL_CLASS_END()
 
@@ -66,13 +59,20 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterCameraScripts(b);
     RegisterCameraHelpers(b);
     RegisterTriggerBehaviours(b);
+    RegisterActivationHelpers(b);
+    RegisterMotionBehaviours(b);
+    RegisterScaleBehaviours(b);
+    RegisterSpriteFrameBehaviours(b);
+    RegisterSpawners(b);
+    RegisterTransformBehaviours(b);
+    RegisterBodyBehaviours(b);
     RegisterObjectFinder(b);
     RegisterForceFieldPlayer(b);
     RegisterMixerSnapshotSwitch(b);
     RegisterObjectSpawner(b);
     RegisterPlayerPieceElements(b);
     b.Add<LevelList>();
-    b.Add<MovingHazardManager>();
+    RegisterMovingHazardManager(b);
     b.Add<ResourcePaths>();
     RegisterMechanicsHelpers(b);
     RegisterBackAction(b);

@@ -5,6 +5,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 
@@ -16,8 +17,12 @@ void SpeedButton::Cycle() {
     Managed::OrvanEngine::Time::set_timeScale(next < 6.0f ? next : 1.0f);
 }
 
-void SpriteOrienter::SetSprite(int32_t index) {
+void SpriteOrienter::ShowSprite(int32_t index) {
     GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprites[index]);
+}
+
+void SpriteOrienter::ResetRotation() {
+    get_transform()->set_rotation(Managed::OrvanEngine::Quaternion::get_identity());
 }
 
 void TapCooldown::Restart() { startTime = Managed::OrvanEngine::Time::get_unscaledTime(); }
@@ -33,20 +38,8 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(SpriteOrienter, "", "SpriteOrienter", GameImage)
     ZORBEL_FIELD(sprites, zorbel::kPublic)
-    ZORBEL_METHOD(SetSprite, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-void DestroyBroadcast::Trigger() {
-    BroadcastMessage(Managed::System::String::FromUtf8(GameText::PlayerStartMessage),
-        Managed::OrvanEngine::SendMessageOptions::DontRequireReceiver);
-    Invoke(Managed::System::String::FromUtf8(DestroyMethod), DestroyDelay);
-}
-
-void DestroyBroadcast::DestroyNow() { Destroy(get_gameObject()); }
-
-ZORBEL_CLASS_BEGIN(DestroyBroadcast, "", "DestroyBroadcast", GameImage)
-    ZORBEL_METHOD(Trigger, zorbel::kPublic)
-    ZORBEL_METHOD(DestroyNow, zorbel::kPublic)
+    ZORBEL_METHOD(ShowSprite, zorbel::kPublic)
+    ZORBEL_METHOD(ResetRotation, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(TapCooldown, "", "TapCooldown", GameImage)
@@ -55,17 +48,12 @@ ZORBEL_CLASS_BEGIN(TapCooldown, "", "TapCooldown", GameImage)
     ZORBEL_METHOD(ElapsedText, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(DelayedReparent, "", "DelayedReparent", GameImage)
-    ZORBEL_FIELD(on, zorbel::kPublic)
-ZORBEL_CLASS_END()
 
 
 void RegisterMechanicsHelpers(zorbel::ImageBuilder& b) {
     b.Add<SpeedButton>();
     b.Add<SpriteOrienter>();
     b.Add<TapCooldown>();
-    b.Add<DestroyBroadcast>();
-    b.Add<DelayedReparent>();
 }
 
 }  // namespace Game

@@ -1,5 +1,5 @@
-// The small level-mechanics helpers other parts of the game call: the speed button's cycle, the sprite chooser, the
-// tap cooldown, the re-parent switch and the distance label.
+// The small level-mechanics helpers other parts of the game call: the speed button's cycle, the sprite chooser and the
+// tap cooldown.
 #pragma once
 #include <cstdint>
 
@@ -21,7 +21,9 @@ class SpeedButton final : public Managed::OrvanEngine::MonoBehaviour {
 class SpriteOrienter final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(SpriteOrienter, Managed::OrvanEngine::MonoBehaviour)
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> sprites;
-    void SetSprite(int32_t index);
+    // The mode controller shows its new mode.
+    void ShowSprite(int32_t index);
+    void ResetRotation();
 };
 
 class TapCooldown final : public Managed::OrvanEngine::MonoBehaviour {
@@ -31,20 +33,6 @@ class TapCooldown final : public Managed::OrvanEngine::MonoBehaviour {
     void Restart();
     // Whole seconds since the restart, halves to even, as decimal text.
     Ref<Managed::System::String> ElapsedText();
-};
-
-// Tells its own hierarchy the player starts, then destroys its object a moment later.
-class DestroyBroadcast final : public Managed::OrvanEngine::MonoBehaviour {
-    ZORBEL_CLASS(DestroyBroadcast, Managed::OrvanEngine::MonoBehaviour)
-    static constexpr const char* DestroyMethod = "DestroyNow";
-    static constexpr float DestroyDelay = 0.1f;
-    void Trigger();
-    void DestroyNow();
-};
-
-class DelayedReparent final : public Managed::OrvanEngine::MonoBehaviour {
-    ZORBEL_CLASS(DelayedReparent, Managed::OrvanEngine::MonoBehaviour)
-    bool on;
 };
 
 void RegisterMechanicsHelpers(zorbel::ImageBuilder& b);

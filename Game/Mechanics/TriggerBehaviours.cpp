@@ -26,8 +26,8 @@ using Managed::System::String;
 
 namespace {
 bool IsPlayerTagged(Ref<GameObject> object) { return object->CompareTag(Lit(GameText::PieceTag)); }
-// Tagged as the player's and holding the player's piece.
-bool IsModeFivePlayer(Ref<GameObject> object) { return IsPlayerTagged(object) && BoardPiece::IsPlayerObject(object); }
+// Tagged as a piece and holding the player's piece; a tagged object without a piece raises.
+bool IsModeFivePlayer(Ref<GameObject> object) { return BoardPiece::IsPlayerObject(object); }
 bool HasText(Ref<String> text) { return text && text->get_Length() > 0; }
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Mechanics/ActivationHelpers.h"
 #include "Game/Mechanics/CameraController.h"
 #include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/MechanicsHelpers.h"

@@ -248,7 +248,7 @@ TEST_F(HazardTest, TheDirectorShowsAndHidesTheBoardsLoaderTarget)
     Ref<GameObject> board = Make("Board", nullptr, level);
     Ref<Game::PrefabLoader> loader = Make("Skin", nullptr, board)->AddComponent<Game::PrefabLoader>();
     Ref<GameObject> shown = Make("Shown");
-    loader->target = shown->get_transform();
+    loader->rootPart = shown->get_transform();
     director->HideBoardLoader();
     EXPECT_FALSE(shown->get_activeSelf());
     director->ShowBoardLoader();

@@ -225,18 +225,20 @@ TEST_F(LevelElementTest, AForceFieldSwitchStepsItsEffectorTheOtherWay)
     Ref<Game::ForceFieldSwitch> flip = Make("Switch")->AddComponent<Game::ForceFieldSwitch>();
     field->effector = effector;
     flip->effector = effector;
+    field->sizedParticles = Managed::System::Array<Ref<Managed::OrvanEngine::ParticleSystem>>::New(0);
+    flip->sizedParticles = field->sizedParticles;
     effector->set_forceMagnitude(5.0f);
-    field->StepForce(true);
+    field->ChangeStrength(true);
     EXPECT_EQ(effector->get_forceMagnitude(), -5.0f);
-    field->StepForce(false);
+    field->ChangeStrength(false);
     EXPECT_EQ(effector->get_forceMagnitude(), 5.0f);
     // The step is read through the overridable operation, also from the force field's own code.
-    flip->StepForce(true);
+    flip->ChangeStrength(true);
     EXPECT_EQ(effector->get_forceMagnitude(), 15.0f);
-    flip->StepForce(false);
+    flip->ChangeStrength(false);
     EXPECT_EQ(effector->get_forceMagnitude(), 5.0f);
     Ref<Game::ForceField> asField = flip;
-    EXPECT_EQ(asField->StepAmount(), 10.0f);
+    EXPECT_EQ(asField->GetStrengthStep(), 10.0f);
     effector->m_CachedPtr.value = 0;
 }
 

@@ -271,6 +271,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
         if (go == nullptr ||
             (parts[i] = Instance<Game::DelayedReparent>(scripts.Add(*go, childID + 2, Game::DelayedReparent::StaticClass()))) == nullptr)
             return nullptr;
+        // Switched off until a hint shows: with nothing to clone, the timed replacement waits.
+        parts[i]->replacing = false;
     }
     auto* script = Instance<Game::BoardPiece>(scripts.Add(*piece, next, Game::BoardPiece::StaticClass()));
     if (script == nullptr)

@@ -13,12 +13,14 @@
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
+#include "Game/Mechanics/ActivationHelpers.h"
 #include "Game/Mechanics/CameraController.h"
 #include "Game/Mechanics/ForceFieldPlayer.h"
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
+#include "Game/Mechanics/Spawners.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Modules/Audio/Public/AudioClip.h"
@@ -318,14 +320,18 @@ TEST_F(BoardPieceRunTest, ThePlayerStartMessageReachesTheSendersHierarchy)
     player->AnnouncePlayer();
     EXPECT_EQ(playerHears->playerStarts, 1);
 
+    // The broadcaster tells its hierarchy at its start and goes five seconds later.
     Ref<GameObject> hint = Make("Hint");
     Ref<MessageCounter> hintHears = Child(hint, "Listener")->AddComponent<MessageCounter>();
-    hint->AddComponent<Game::DestroyBroadcast>()->Trigger();
+    hint->AddComponent<Game::DestroyBroadcast>();
+    Frame();
     EXPECT_EQ(hintHears->playerStarts, 1);
     EXPECT_EQ(otherHears->playerStarts, 0) << "only its own hierarchy";
+    Frames(295);
     EXPECT_TRUE(hint);
-    Frames(12);
-    EXPECT_FALSE(hint) << "destroyed after its short delay";
+    Frames(10);
+    EXPECT_FALSE(hint) << "destroyed after five seconds";
+    EXPECT_EQ(hintHears->playerStarts, 1);
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
@@ -388,14 +394,18 @@ protected:
         piece->get_transform()->set_position({4.0f, 3.0f, 0.0f});
         piece->get_gameObject()->AddComponent<Managed::OrvanEngine::BoxCollider2D>();
         Ref<Game::DelayedReparent>* parts[] = {&piece->switchPartA, &piece->switchPartB, &piece->switchPartC, &piece->switchPartD};
+        // The parts start switched off, as the level's pieces have them.
         for (Ref<Game::DelayedReparent>* part : parts)
+        {
             *part = Child(piece->get_gameObject(), "SwitchPart")->AddComponent<Game::DelayedReparent>();
+            (*part)->replacing = false;
+        }
         return piece;
     }
 
     static std::vector<bool> Parts(Ref<Game::BoardPiece> piece)
     {
-        return {piece->switchPartA->on, piece->switchPartB->on, piece->switchPartC->on, piece->switchPartD->on};
+        return {piece->switchPartA->replacing, piece->switchPartB->replacing, piece->switchPartC->replacing, piece->switchPartD->replacing};
     }
 
     void Tap()
@@ -532,13 +542,13 @@ TEST_F(PieceTapTest, TheControllerConfirmsTapsUnlessItsConfirmationPartIsOn)
     EXPECT_TRUE(modes->IsInvoking(followUp)) << "without a confirmation part";
     modes->CancelInvoke();
     Ref<Game::DelayedReparent> confirmation = Child(modes->get_gameObject(), "Confirm")->AddComponent<Game::DelayedReparent>();
-    confirmation->on = true;
+    confirmation->replacing = true;
     modes->ConfirmPieceTap(false);
     EXPECT_FALSE(modes->IsInvoking(followUp));
     modes->ConfirmPieceTap(true);
     EXPECT_TRUE(modes->IsInvoking(followUp));
     modes->CancelInvoke();
-    confirmation->on = false;
+    confirmation->replacing = false;
     modes->ConfirmPieceTap(false);
     EXPECT_TRUE(modes->IsInvoking(followUp));
     modes->CancelInvoke();

@@ -37,6 +37,12 @@ ZORBEL_CLASS_BEGIN(MessageCounter, "MechanicsTests", "MessageCounter", Mechanics
     ZORBEL_METHOD(OnIntroOpened, zorbel::kPublic)
     ZORBEL_METHOD(OnDestroyedAt, zorbel::kPublic)
     ZORBEL_METHOD(OnPositionReported, zorbel::kPublic)
+    ZORBEL_FIELD(flipbookEnds, zorbel::kPublic)
+    ZORBEL_FIELD(replacements, zorbel::kPublic)
+    ZORBEL_FIELD(arrivals, zorbel::kPublic)
+    ZORBEL_METHOD(OnFramesFinished, zorbel::kPublic)
+    ZORBEL_METHOD(OnReplaced, zorbel::kPublic)
+    ZORBEL_METHOD(OnArrived, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ElementRecorder, "MechanicsTests", "ElementRecorder", MechanicsTestImage)

@@ -28,6 +28,9 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     int32_t introOpens;
     int32_t positions;
     Managed::OrvanEngine::Vector3 lastPosition;
+    int32_t flipbookEnds;
+    int32_t replacements;
+    int32_t arrivals;
     void OnTestHold() { ++holds; }
     void OnPlayerStart() { ++playerStarts; }
     void OnIntroOpened() { ++introOpens; }
@@ -35,6 +38,9 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     void OnPositionReported(Managed::OrvanEngine::Vector3 at) { ++positions, lastPosition = at; }
     void OnDispatcherShown() { ++shows; }
     void OnPressedHard() { ++pressed; }
+    void OnFramesFinished() { ++flipbookEnds; }
+    void OnReplaced() { ++replacements; }
+    void OnArrived() { ++arrivals; }
 };
 
 // A piece's element that counts what the piece asks of it, answering activation with `answer`.

@@ -6,8 +6,11 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/ForceFieldPlayer.h"
 #include "Game/Mechanics/PlayerPieceElements.h"
+#include "Game/Mechanics/Spawners.h"
+#include "Managed/Engine/AudioModule/AudioComponents.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/ParticleSystemModule/ParticleSystem.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 
 namespace MechanicsTests {
@@ -61,6 +64,7 @@ protected:
         child->get_transform()->SetParent(prefab->get_transform(), false);
         Ref<Game::ForceFieldPart> part = child->AddComponent<Game::ForceFieldPart>();
         part->effector = child->AddComponent<PointEffector2D>();
+        part->particles = child->AddComponent<Managed::OrvanEngine::ParticleSystem>();
         prefab->SetActive(false);
         return prefab;
     }
@@ -124,6 +128,11 @@ TEST_F(PlayerPieceTest, TheSpawnerEditsThePrefabAndParentsClonesByVariant)
     modes->attachContainer = Make("Board", 5.0f, 5.0f);
     spawner->fieldPrefab = MakeFieldPrefab();
     Ref<PointEffector2D> prefabEffector = spawner->fieldPrefab->GetComponentInChildren<Game::ForceFieldPart>(true)->effector;
+    Ref<Managed::OrvanEngine::ParticleSystem> prefabParticles =
+        spawner->fieldPrefab->GetComponentInChildren<Game::ForceFieldPart>(true)->particles;
+    spawner->SpawnFieldWithMagnitude(-70.0f, Vector3{1.0f, 2.0f, 0.0f});
+    EXPECT_EQ(prefabEffector->get_forceMagnitude(), -70.0f);
+    EXPECT_EQ(prefabParticles->get_main().get_startSizeMultiplier(), 35.0f);
     spawner->SpawnFieldWithMagnitude(70.0f, Vector3{1.0f, 2.0f, 0.0f});
     EXPECT_EQ(prefabEffector->get_forceMagnitude(), 70.0f);
     Ref<GameObject> clone = spawner->Spawn(spawner->fieldPrefab, Vector3{3.0f, 4.0f, 0.0f});
@@ -135,6 +144,7 @@ TEST_F(PlayerPieceTest, TheSpawnerEditsThePrefabAndParentsClonesByVariant)
     // A field spawned without a magnitude always gets 20, whatever was set before.
     spawner->SpawnField(Vector3{0.0f, 0.0f, 0.0f});
     EXPECT_EQ(prefabEffector->get_forceMagnitude(), 20.0f);
+    EXPECT_EQ(prefabParticles->get_main().get_startSizeMultiplier(), 10.0f);
     SetFlagA(true);
     Ref<GameObject> boardClone = spawner->Spawn(spawner->fieldPrefab, Vector3{-1.0f, -1.0f, 0.0f});
     objectIDs.push_back(boardClone->GetInstanceID());
@@ -209,12 +219,50 @@ TEST_F(PlayerPieceTest, AFieldStepsItsEffectorTenUnitsMoreAttractiveOrLess)
 {
     Ref<Game::ForceField> field = Element<Game::ForceField>(MakePiece(7));
     field->effector = field->get_gameObject()->AddComponent<PointEffector2D>();
+    Ref<Managed::OrvanEngine::ParticleSystem> sized = field->get_gameObject()->AddComponent<Managed::OrvanEngine::ParticleSystem>();
+    field->sizedParticles = Managed::System::Array<Ref<Managed::OrvanEngine::ParticleSystem>>::New(1);
+    (*field->sizedParticles)[0] = sized;
     for (const auto& [up, expected] : {std::pair{true, -10.0f}, {false, 10.0f}})
     {
         field->effector->set_forceMagnitude(0.0f);
-        field->StepForce(up);
+        field->ChangeStrength(up);
         EXPECT_EQ(field->effector->get_forceMagnitude(), expected) << up;
+        EXPECT_EQ(sized->get_main().get_startSizeMultiplier(), 5.0f) << up;
     }
+}
+
+// Deactivation silences the effect root's particles without destroying them, and activation does not bring the
+// emission back.
+TEST_F(PlayerPieceTest, AFieldShowsItsPartsWhileActiveAndSilencesItsParticlesAfter)
+{
+    Ref<Game::BoardPiece> piece = MakePiece(7);
+    for (Ref<Game::DelayedReparent>* part : {&piece->switchPartA, &piece->switchPartB, &piece->switchPartC, &piece->switchPartD})
+    {
+        *part = Make("SwitchPart")->AddComponent<Game::DelayedReparent>();
+        (*part)->replacing = false;
+    }
+    Ref<Game::ForceField> field = Element<Game::ForceField>(piece);
+    Ref<GameObject> pull = Make("Pull");
+    field->effector = pull->AddComponent<PointEffector2D>();
+    field->effectRoot = Make("Effects");
+    Ref<GameObject> sparks = Make("Sparks");
+    sparks->get_transform()->SetParent(field->effectRoot->get_transform(), false);
+    Ref<Managed::OrvanEngine::ParticleSystem> particles = sparks->AddComponent<Managed::OrvanEngine::ParticleSystem>();
+    particles->get_emission().set_rateOverTime(Managed::OrvanEngine::ParticleSystem::MinMaxCurve::op_Implicit(25.0f));
+    field->fieldSound = field->get_gameObject()->AddComponent<Managed::OrvanEngine::AudioSource>();
+    pull->SetActive(false);
+    field->effectRoot->SetActive(false);
+    EXPECT_TRUE(field->OnActivate());
+    EXPECT_TRUE(piece->switchPartA->replacing);
+    EXPECT_TRUE(pull->get_activeSelf());
+    EXPECT_TRUE(field->effectRoot->get_activeSelf());
+    field->OnDeactivate();
+    EXPECT_FALSE(pull->get_activeSelf());
+    EXPECT_TRUE(sparks->get_activeSelf());
+    EXPECT_EQ(particles->get_emission().get_rateOverTime().get_constant(), 0.0f);
+    EXPECT_FALSE(field->fieldSound->get_isPlaying());
+    field->OnActivate();
+    EXPECT_EQ(particles->get_emission().get_rateOverTime().get_constant(), 0.0f);
 }
 
 TEST_F(PlayerPieceTest, TheFieldSpeedTriggerShowsItsOwnMessageAndPausesLikeItsBase)

@@ -1,0 +1,19 @@
+// Puts one sprite on both renderer objects of a skinned body.
+#pragma once
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
+
+namespace Game {
+
+class SkinApplier final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(SkinApplier, Managed::OrvanEngine::MonoBehaviour)
+    zorbel::Ref<Managed::OrvanEngine::GameObject> mainObject;
+    zorbel::Ref<Managed::OrvanEngine::GameObject> secondObject;
+
+    // The main object first, then the second.
+    void SetSprite(zorbel::Ref<Managed::OrvanEngine::Sprite> sprite);
+};
+
+void RegisterSkinApplier(zorbel::ImageBuilder& b);
+
+}  // namespace Game
