@@ -18,6 +18,7 @@
 #include "Game/Effects/SpriteEffects48To55.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/ResourceEffectTestFixture.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/Graphics/SpriteTestAssets.h"
@@ -592,6 +593,62 @@ TEST_F(SamplingEffects, TimersRestartStrictlyAbove100AndArePushedAfterTheStep)
     EXPECT_EQ(pushed[199], 100.0f);
     EXPECT_EQ(pushed[200], 0.0f);
     EXPECT_EQ(pushed[201], 0.5f);
+}
+
+// A push that finds no material ends the update where it stands: a value advanced before it keeps its advance,
+// and neither it nor a later one is pushed or restarted in that frame.
+TEST_F(SamplingEffects, APushThatRaisesKeepsTheAdvanceAndSkipsTheRestart)
+{
+    struct Case { const char* what; int number; int32_t fetches; float expected; };
+    const Case cases[] = {
+        // 49 with both values running from 5: the first advances, its write raises, the second stays.
+        {"49's first value", 49, 1, 5.5f},
+        // 125 scrolling x from 5: advanced, the push of G raises, no restart.
+        {"125's first offset", 125, 1, 5.5f},
+        // 55, 131 and 132 advance between their pushes: the timer's own push raises.
+        {"55's timer", 55, 3, 5.5f},
+        {"131's phase", 131, 3, 5.5f},
+        {"132's phase", 132, 3, 5.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<ManagedGameObject> go = Make("Failing");
+        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        SamplingEffectRef effect = SamplingMakerFor(c.number).add(go);
+        Frame(0.5);
+        float* advanced = nullptr;
+        float* untouched = nullptr;
+        switch (c.number) {
+            case 49: {
+                auto& e = static_cast<SpriteEffect049&>(*effect);
+                e.animateParameter10 = e.animateParameter11 = true;
+                e.parameter10Rate = e.parameter11Rate = 1.0f;
+                advanced = &e.parameter10Timer;
+                untouched = &e.parameter11Timer;
+                break;
+            }
+            case 125: {
+                auto& e = static_cast<SpriteEffect125&>(*effect);
+                e.scrollX = true;
+                e.speedX = 1.0f;
+                advanced = &e.runX;
+                break;
+            }
+            case 55: advanced = &static_cast<SpriteEffect055&>(*effect).timer; break;
+            case 131: advanced = &static_cast<SpriteEffect131&>(*effect).phaseL; break;
+            default: advanced = &static_cast<SpriteEffect132&>(*effect).phaseL; break;
+        }
+        *advanced = 5.0f;
+        if (untouched) *untouched = 5.0f;
+        graphic->fetchesLeft = c.fetches;
+        orvan::test::LogCapture log;
+        Frame(0.5);
+        EXPECT_EQ(log.CountOfType(LogType_Exception), 1u) << log.ConsoleText();
+        EXPECT_EQ(*advanced, c.expected);
+        if (untouched) { EXPECT_EQ(*untouched, 5.0f); }
+        graphic->fetchesLeft = -1;
+        Managed::OrvanEngine::Object::DestroyImmediate(go);
+    }
 }
 
 // 54 and 130 load their resource at Start and at each enable, repeat it and set it on the material; a missing
