@@ -11,13 +11,11 @@ namespace Game::Effects {
 
 namespace {
 
-using Managed::OrvanEngine::Renderer;
-
 // Where the shadow block may write: the own material, or the renderer's own copy of it that the first write
 // through Renderer.material made (named after it with " (Instance)"), which the sprite has drawn with since.
 Ref<Material> Effect049Installed(SpriteEffect049& e)
 {
-    const Ref<Material> current = e.GetComponent<Renderer>()->get_sharedMaterial();
+    const Ref<Material> current = e.GetComponent<Managed::OrvanEngine::Renderer>()->get_sharedMaterial();
     if (!Present(e.effectMaterial) || !Present(current) || current.Object() == e.effectMaterial.Object()) return e.effectMaterial;
     const Ref<Managed::System::String> ownName = e.effectMaterial->get_name();
     const Ref<Managed::System::String> currentName = current->get_name();
@@ -58,8 +56,8 @@ void SpriteEffect049::WriteProperties(PropertyWriter& w) {
         parameter10Timer = Effect049Advanced(parameter10Timer, parameter10Rate);
         if (target == EffectTarget::Sprite) {
             // The renderer's own copy: the first read makes it, and the sprite draws with it from then on.
-            GetComponent<Renderer>()->get_material()->SetFloat(first(), parameter10Timer);
-            GetComponent<Renderer>()->get_material()->SetFloat(second(), parameter11);
+            GetComponent<Managed::OrvanEngine::Renderer>()->get_material()->SetFloat(first(), parameter10Timer);
+            GetComponent<Managed::OrvanEngine::Renderer>()->get_material()->SetFloat(second(), parameter11);
         } else {
             w.Float(first(), parameter10Timer);
             w.Float(second(), parameter11);

@@ -10,10 +10,10 @@ namespace Game::Effects {
 
 void SetAssignedTexture(Managed::OrvanEngine::MonoBehaviour& effect, const zorbel::Ref<Managed::OrvanEngine::Texture>& texture)
 {
-    using namespace Managed::OrvanEngine;
-    if (!Object::EngineObjectIsAlive(texture.Object())) return;
-    texture->set_wrapMode(TextureWrapMode::Repeat);
-    effect.GetComponent<Renderer>()->get_sharedMaterial()->SetTexture(Names::EffectTexture(), texture);
+    namespace Engine = Managed::OrvanEngine;
+    if (!Engine::Object::EngineObjectIsAlive(texture.Object())) return;
+    texture->set_wrapMode(Engine::TextureWrapMode::Repeat);
+    effect.GetComponent<Engine::Renderer>()->get_sharedMaterial()->SetTexture(Names::EffectTexture(), texture);
 }
 
 }  // namespace Game::Effects

@@ -8,9 +8,9 @@ namespace Game::Effects {
 
 void PointSampleSpriteTexture(Managed::OrvanEngine::MonoBehaviour& effect)
 {
-    using Managed::OrvanEngine::SpriteRenderer;
-    effect.GetComponent<SpriteRenderer>()->get_sprite()->get_texture()->set_mipMapBias(-10.0f);
-    effect.GetComponent<SpriteRenderer>()->get_sprite()->get_texture()->set_filterMode(Managed::OrvanEngine::FilterMode::Point);
+    namespace Engine = Managed::OrvanEngine;
+    effect.GetComponent<Engine::SpriteRenderer>()->get_sprite()->get_texture()->set_mipMapBias(-10.0f);
+    effect.GetComponent<Engine::SpriteRenderer>()->get_sprite()->get_texture()->set_filterMode(Engine::FilterMode::Point);
 }
 
 }  // namespace Game::Effects
