@@ -22,6 +22,10 @@
 #include "Game/Effects/SpriteEffects105To108.h"
 #include "Game/Effects/SpriteEffects109To116.h"
 #include "Game/Effects/SpriteEffects142To150.h"
+#include "Game/Effects/SpriteEffect049.h"
+#include "Game/Effects/SpriteEffect125.h"
+#include "Game/Effects/SpriteEffects126To132.h"
+#include "Game/Effects/SpriteEffects48To55.h"
 #include "Game/Effects/SpriteEffects81To89.h"
 #include "Game/Effects/SpriteEffects90To96.h"
 #include "Game/Flow/GameDirector.h"
@@ -182,6 +186,10 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     Effects::RegisterSpriteEffects90To96(b);
     Effects::RegisterSpriteEffects109To116(b);
     Effects::RegisterSpriteEffects142To150(b);
+    Effects::RegisterSpriteEffects48To55(b);
+    Effects::RegisterSpriteEffect049(b);
+    Effects::RegisterSpriteEffect125(b);
+    Effects::RegisterSpriteEffects126To132(b);
     RegisterStageFrameStats(b);
     RegisterStageShot(b);
     RegisterScriptRenderingProbe(b);

@@ -43,6 +43,27 @@ def frame(exact=EXACT_COLOUR, phase=0):
     return pixel
 
 
+TEXELS = [(200, 150, 100, 255), (60, 180, 220, 255), (240, 220, 40, 255), (120, 40, 160, 255)]
+
+
+def texel_frame(mode='point'):
+    """The fixed cell as frame() draws it; the right cell a 2 x 2 texture over its rectangle, point-sampled, sampled
+    with a blend between texels, or showing its first texel alone."""
+    def pixel(x, y):
+        if inside(EXACT_RECT, x, y):
+            return EXACT_COLOUR
+        if inside(MOVING_RECT, x, y):
+            column = int(x >= (MOVING_RECT[0] + MOVING_RECT[2]) // 2)
+            row = int(y >= (MOVING_RECT[1] + MOVING_RECT[3]) // 2)
+            if mode == 'one':
+                return TEXELS[0]
+            if mode == 'blend' and x == (MOVING_RECT[0] + MOVING_RECT[2]) // 2:
+                return tuple((a + b) // 2 for a, b in zip(TEXELS[row * 2], TEXELS[row * 2 + 1]))
+            return TEXELS[row * 2 + column]
+        return BACKGROUND
+    return pixel
+
+
 def cells(exact=EXACT_COLOUR, moving='animates', rect=EXACT_RECT):
     lines = ['# x0\ty0\tx1\ty1\teffect\tpath\tcheck\tr\tg\tb\ta']
     lines.append('\t'.join(str(v) for v in rect) + '\t10\tsprite\texact\t' + '\t'.join(str(v) for v in exact))
@@ -76,6 +97,7 @@ class CheckEffectsFrame(unittest.TestCase):
         good = [(frame(), frame(phase=3))]
         near = tuple(v + 2 if i < 3 else v for i, v in enumerate(EXACT_COLOUR))
         far = tuple(v + 3 if i == 1 else v for i, v in enumerate(EXACT_COLOUR))
+        texel_map = 'texels\t' + '\t'.join(str(v) for texel in TEXELS for v in texel)
         # (case, cell map, runs, logs, passes, a text the output names)
         cases = [
             ('the right colours and a moving cell', cells(), good, (), True, '1 exact cells'),
@@ -95,6 +117,14 @@ class CheckEffectsFrame(unittest.TestCase):
             ('a rectangle past the frame', cells(rect=(30, 30, 50, 50)), good, (), False, 'not inside'),
             ('a malformed cell line', '1\t2\t3\n', good, (), False, 'not a cell line'),
             ('a map without cells', '# header only\n', good, (), False, 'lists no cell'),
+            ('point-sampled texels', cells(moving=texel_map), [(texel_frame(), texel_frame())], (), True,
+             '1 cells show exact texels'),
+            ('a blend between texels', cells(moving=texel_map), [(texel_frame(), texel_frame('blend'))], (), False,
+             'none of its texels'),
+            ('one texel over the whole cell', cells(moving=texel_map), [(texel_frame('one'), texel_frame('one'))], (), False,
+             'only one of its texels'),
+            ('a texels line short of a texel', cells(moving='texels\t' + '\t'.join('1' for _ in range(12))), good, (), False,
+             'not a cell line'),
         ]
         for case, cell_map, runs, logs, passes, text in cases:
             with self.subTest(case):

@@ -5,7 +5,8 @@
 
 Each RUN is a capture folder holding the two frames named by --frames. In the first run's frames every
 "exact" cell holds its RGBA within 2 of 255 over its inside (the cell's rectangle less a 3-pixel edge) in
-both frames, and every "animates" cell differs between the two frames. Every further run must have the
+both frames; every sample of a "texels" cell is within 2 of one of its four texel colours (a sampled blend of
+them is none) and at least two of them show; and every "animates" cell differs between the two frames. Every further run must have the
 same pixels as the first. Each LOG must hold no ArgumentNullException, no "Desired shader compiler
 platform" and no GLSL compile error. Exit status 1 names each failure."""
 import argparse
@@ -37,11 +38,14 @@ def read_cells(path):
             if not line or line.startswith("#"):
                 continue
             fields = line.split("\t")
-            if len(fields) < 7 or fields[6] not in ("exact", "animates") or (fields[6] == "exact" and len(fields) != 11):
+            if (len(fields) < 7 or fields[6] not in ("exact", "texels", "animates")
+                    or (fields[6] == "exact" and len(fields) != 11) or (fields[6] == "texels" and len(fields) != 23)):
                 raise ValueError(f"{path}:{number}: not a cell line: {line!r}")
             rect = tuple(int(v) for v in fields[:4])
             expected = tuple(int(v) for v in fields[7:11]) if fields[6] == "exact" else None
-            cells.append({"rect": rect, "effect": fields[4], "path": fields[5], "expected": expected})
+            texels = ([tuple(int(v) for v in fields[7 + 4 * i:11 + 4 * i]) for i in range(4)]
+                      if fields[6] == "texels" else None)
+            cells.append({"rect": rect, "effect": fields[4], "path": fields[5], "expected": expected, "texels": texels})
     if not cells:
         raise ValueError(f"{path} lists no cell")
     return cells
@@ -63,6 +67,23 @@ def check_cells(cells, frames, names):
         x0, y0, x1, y1 = cell["rect"]
         if x0 < 0 or y0 < 0 or x1 > first[0] or y1 > first[1] or x1 - x0 <= 2 * EDGE or y1 - y0 <= 2 * EDGE:
             failures.append(f"{label}: the rectangle is not inside the {first[0]}x{first[1]} frame")
+            continue
+        if cell["texels"] is not None:
+            for (width, height, pixel), name in zip(frames, names):
+                seen = set()
+                wrong = []
+                for x, y in samples(cell["rect"]):
+                    near = [i for i, texel in enumerate(cell["texels"])
+                            if all(abs(a - b) <= TOLERANCE for a, b in zip(pixel(x, y), texel))]
+                    if near:
+                        seen.add(near[0])
+                    else:
+                        wrong.append((x, y, pixel(x, y)))
+                if wrong:
+                    x, y, value = wrong[0]
+                    failures.append(f"{label}: {len(wrong)} of 256 samples of {name} are none of its texels; ({x}, {y}) is {value}")
+                elif len(seen) < 2:
+                    failures.append(f"{label}: {name} shows only one of its texels")
             continue
         if cell["expected"] is None:
             moved = sum(1 for x, y in samples(cell["rect"]) if first[2](x, y) != last[2](x, y))
@@ -119,8 +140,9 @@ def main(argv):
     if failures:
         return 1
     exact = sum(1 for cell in cells if cell["expected"] is not None)
-    print(f"check-effects-frame: {exact} exact cells hold their colours, {len(cells) - exact} cells animate, "
-          f"{len(runs)} run(s) alike")
+    texels = sum(1 for cell in cells if cell["texels"] is not None)
+    print(f"check-effects-frame: {exact} exact cells hold their colours, {texels} cells show exact texels, "
+          f"{len(cells) - exact - texels} cells animate, {len(runs)} run(s) alike")
     return 0
 
 

@@ -3,11 +3,14 @@
 #include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/Mono/Bindings/SpriteBindings.h"
+#include "Runtime/Mono/Bindings/TextureBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -38,6 +41,10 @@ void EnsureGameBenchHost() {
         Game::RegisterGameImages();
         RegisterRendererBindings();
         RegisterMaterialBindings();
+        // The sprite-texture effects reach the sprite's texture.
+        RegisterSpriteRendererBindings();
+        RegisterSpriteBindings();
+        RegisterTextureBindings();
         // Curve effects sample curves and read the frame time.
         RegisterMathBindings();
         RegisterApplicationBindings();

@@ -7,6 +7,7 @@
 #include "Game/Effects/SpriteEffectNames.h"
 #include "Game/Effects/SpriteEffectOverrideNames.h"
 #include "Game/Effects/SpriteEffectPushNames.h"
+#include "Game/Effects/SpriteEffectSamplingNames.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace GameTests::EffectShaders {
@@ -64,6 +65,10 @@ inline const std::vector<DeclaredProperty>& AllProperties()
         {&Game::Effects::OverrideNames::Parameter36Property, false},
         {&Game::Effects::OverrideNames::Parameter37Property, false},
         {&Game::Effects::OverrideNames::FirstColorProperty, true}, {&Game::Effects::OverrideNames::SecondColorProperty, true},
+        {&Game::Effects::SamplingNames::Parameter38Property, false}, {&Game::Effects::SamplingNames::Parameter39Property, false},
+        {&Game::Effects::SamplingNames::Parameter40Property, false}, {&Game::Effects::PushNames::EffectPropertyK, false},
+        {&Game::Effects::PushNames::EffectPropertyR, false}, {&Game::Effects::PushNames::EffectPropertyS, false},
+        {&Game::Effects::PushNames::EffectPropertyY, false},
     };
     return all;
 }

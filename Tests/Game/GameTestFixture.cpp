@@ -29,6 +29,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestScripts.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
@@ -91,6 +92,9 @@ public:
         RegisterUtilityBindings();
         // The JSON kinds join the transfer tables before any scripting manager loads.
         JsonSerializeModuleInitialize();
+        // The sprite renderer's sprite is real (the sprite-texture effects reach through it); its colour stays
+        // the fake's, registered after it.
+        RegisterSpriteRendererBindings();
         RenderingFakes::Register();
         Physics2DFakes::Register();
         AnimationFakes::Register();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Game/GameTestFixture.h"
+#include "Tests/Support/Graphics/SpriteTestAssets.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 #include "Tools/SampleData/EffectShaders.h"
@@ -104,6 +107,7 @@ protected:
     }
     void TearDown() override
     {
+        sprites.reset();
         GameTest::TearDown();
         SetGlobalManager(kScriptMapperIndex, previousMapper);
         SetGlobalManager(kResourceManagerIndex, previousResources);
@@ -113,6 +117,19 @@ protected:
             DeleteObject(texture);
         DestroySharedPassContext();
     }
+
+    // The instance ID of one sprite over a small texture, made on first use.
+    int32_t SpriteWithTexture()
+    {
+        if (!sprites)
+        {
+            sprites = std::make_unique<orvan::test::SpriteTestAssets>();
+            spriteID = sprites->AddSprite(sprites->AddTexture(2, 2)).GetInstanceID();
+        }
+        return spriteID;
+    }
+    std::unique_ptr<orvan::test::SpriteTestAssets> sprites;
+    int32_t spriteID = 0;
 
     // Every float and colour set to a value no effect writes, every texture to a texture no effect loads; the
     // names the sheet holds with their kinds.
@@ -248,7 +265,11 @@ TEST_F(SpriteEffectData, EveryBuiltEffectHasItsShaderAndCellAndWritesOnlyWhatIts
             Ref<ManagedGameObject> go = Make("Effected");
             Ref<Managed::OrvanEngine::UI::UiGraphic> graphic;
             if (onSprite)
-                go->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+            {
+                // A sprite with a texture: the sampling effects reach through it every frame.
+                Ref<Managed::OrvanEngine::SpriteRenderer> renderer = go->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+                static_cast<SpriteRenderer*>(GetCachedPtr(renderer.Object()))->SetSprite(SpriteWithTexture());
+            }
             else
                 graphic = go->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
             ASSERT_FALSE(zorbel::IsNull(go->AddComponent(Managed::OrvanEngine::Component::TypeOf(*klass))));

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <regex>
 #include <sstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -805,6 +806,44 @@ TEST_F(PlayerRunTest, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAnim
             continue;
         }
         ++fixed;
+        if (cells[i].sprite == orvan::sample::EffectCellSprite::kOwnTexels)
+        {
+            // Point sampling: every sample is one of the texture's texels as the effect shows them, none a blend.
+            std::vector<std::vector<int>> texels;
+            for (const orvan::sample::EffectColour& texel : orvan::sample::EffectCellTexels())
+            {
+                const std::array<uint8_t, 4> bytes = orvan::sample::EffectCellExpectedBytes(cells[i], texel);
+                texels.emplace_back(bytes.begin(), bytes.end());
+            }
+            for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
+                     {"gles2", &onGles2}})
+            {
+                int wrong = 0;
+                std::set<size_t> shown;
+                for (int i = 0; i < 16; ++i)
+                    for (int j = 0; j < 16; ++j)
+                    {
+                        const auto [x, y] = sample(i, j);
+                        const std::vector<int> seen = frame->At(x, y);
+                        bool matched = false;
+                        for (size_t t = 0; t < texels.size() && !matched; ++t)
+                        {
+                            bool near = true;
+                            for (int channel = 0; channel < 4; ++channel)
+                                near = near && std::abs(seen[channel] - texels[t][channel]) <= 2;
+                            if (near)
+                            {
+                                matched = true;
+                                shown.insert(t);
+                            }
+                        }
+                        wrong += matched ? 0 : 1;
+                    }
+                EXPECT_EQ(wrong, 0) << name << ": samples that are none of the texels";
+                EXPECT_GE(shown.size(), 2u) << name;
+            }
+            continue;
+        }
         const std::array<uint8_t, 4> bytes = orvan::sample::EffectCellExpectedBytes(cells[i]);
         const std::vector<int> expected(bytes.begin(), bytes.end());
         const int tolerance = cells[i].effect == 32 || cells[i].effect == 105 ? 0 : 2;

@@ -18,6 +18,10 @@
 #include "Game/Effects/SpriteEffects81To89.h"
 #include "Game/Effects/SpriteEffects90To96.h"
 #include "Game/Effects/SpriteEffects97To100.h"
+#include "Game/Effects/SpriteEffect049.h"
+#include "Game/Effects/SpriteEffect125.h"
+#include "Game/Effects/SpriteEffects126To132.h"
+#include "Game/Effects/SpriteEffects48To55.h"
 #include "Tools/SampleData/EffectTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/SpriteGridLayout.h"
@@ -311,6 +315,44 @@ void QuickRest(Managed::System::Object& effect)
         e->motionDecay = 100.0f;
 }
 
+// 50 and 126 at alpha 0.25: each path writes it or its complement, and the shaders take the written value away.
+void QuarterAlpha(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect050>(effect))
+        e->alpha = 0.25f;
+    if (auto* e = AsEffect<Fx::SpriteEffect126>(effect))
+        e->alpha = 0.25f;
+}
+EffectColour ThreeQuartersOpaque(const EffectColour& flat)
+{
+    return {flat[0], flat[1], flat[2], flat[3] * 0.75f};
+}
+EffectColour QuarterOpaque(const EffectColour& flat)
+{
+    return {flat[0], flat[1], flat[2], flat[3] * 0.25f};
+}
+// 49's first value and 125's first offset running, which scroll the assigned texture.
+void ScrollingOffsets(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect049>(effect))
+    {
+        e->animateParameter10 = true;
+        e->parameter10Rate = 0.5f;
+    }
+    if (auto* e = AsEffect<Fx::SpriteEffect125>(effect))
+    {
+        e->scrollX = true;
+        e->speedX = 0.5f;
+    }
+}
+
+constexpr std::array<EffectColour, 4> kEffectCellTexels = {{
+    {200.0f / 255.0f, 150.0f / 255.0f, 100.0f / 255.0f, 1.0f},
+    {60.0f / 255.0f, 180.0f / 255.0f, 220.0f / 255.0f, 1.0f},
+    {240.0f / 255.0f, 220.0f / 255.0f, 40.0f / 255.0f, 1.0f},
+    {120.0f / 255.0f, 40.0f / 255.0f, 160.0f / 255.0f, 1.0f},
+}};
+
 template<class E>
 const zorbel::Class& ClassOf()
 {
@@ -433,6 +475,23 @@ const std::vector<EffectCell> kEffectCells = {
     {69, &ClassOf<Fx::SpriteEffect069>, &Unchanged},
     {70, &ClassOf<Fx::SpriteEffect070>, &Unchanged},
     {71, &ClassOf<Fx::SpriteEffect071>, &FirstTexelTinted<EffectTexturePattern::kWeave>},
+    {48, &ClassOf<Fx::SpriteEffect048>, &Unchanged},
+    {49, &ClassOf<Fx::SpriteEffect049>, nullptr, &ScrollingOffsets, EffectCellPath::kSprite, false, EffectCellSprite::kAssignedTexture},
+    {50, &ClassOf<Fx::SpriteEffect050>, &Unchanged, nullptr, EffectCellPath::kSprite, false, EffectCellSprite::kOwnTexels},
+    {51, &ClassOf<Fx::SpriteEffect051>, &Unchanged, nullptr, EffectCellPath::kSprite, false, EffectCellSprite::kOwnTexels},
+    {52, &ClassOf<Fx::SpriteEffect052>, &Unchanged, nullptr, EffectCellPath::kSprite, false, EffectCellSprite::kOwnTexels},
+    {53, &ClassOf<Fx::SpriteEffect053>, &Unchanged, nullptr, EffectCellPath::kSprite, false, EffectCellSprite::kOwnTexels},
+    {54, &ClassOf<Fx::SpriteEffect054>, &FirstTexelTinted<EffectTexturePattern::kGrain>},
+    {55, &ClassOf<Fx::SpriteEffect055>, nullptr},
+    {125, &ClassOf<Fx::SpriteEffect125>, nullptr, &ScrollingOffsets, EffectCellPath::kSprite, false, EffectCellSprite::kAssignedTexture},
+    // Alpha itself on a sprite: 0.25 written, three quarters shown.
+    {126, &ClassOf<Fx::SpriteEffect126>, &ThreeQuartersOpaque, &QuarterAlpha, EffectCellPath::kSprite, false, EffectCellSprite::kOwnTexels},
+    {127, &ClassOf<Fx::SpriteEffect127>, &Unchanged, nullptr, EffectCellPath::kSprite, false, EffectCellSprite::kOwnTexels},
+    {128, &ClassOf<Fx::SpriteEffect128>, &Unchanged, nullptr, EffectCellPath::kSprite, false, EffectCellSprite::kOwnTexels},
+    {129, &ClassOf<Fx::SpriteEffect129>, &Unchanged, nullptr, EffectCellPath::kSprite, false, EffectCellSprite::kOwnTexels},
+    {130, &ClassOf<Fx::SpriteEffect130>, &FirstTexelTinted<EffectTexturePattern::kRipples>},
+    {131, &ClassOf<Fx::SpriteEffect131>, nullptr},
+    {132, &ClassOf<Fx::SpriteEffect132>, nullptr},
     // One effect of each family on the UI path, where nothing writes the blend properties: their shaders' defaults
     // draw them.
     {10, &ClassOf<Fx::SpriteEffect010>, &WithoutRed, nullptr, EffectCellPath::kUi},
@@ -442,6 +501,9 @@ const std::vector<EffectCell> kEffectCells = {
     {45, &ClassOf<Fx::SpriteEffect045>, &Halved, nullptr, EffectCellPath::kUi},
     {11, &ClassOf<Fx::SpriteEffect011>, &HalfTurnedCyan, nullptr, EffectCellPath::kUi},
     {102, &ClassOf<Fx::SpriteEffect102>, &Unchanged, nullptr, EffectCellPath::kUi},
+    // The two alpha departures on a UI graphic at alpha 0.25: 50 writes it as it is, 126 its complement.
+    {50, &ClassOf<Fx::SpriteEffect050>, &ThreeQuartersOpaque, &QuarterAlpha, EffectCellPath::kUi},
+    {126, &ClassOf<Fx::SpriteEffect126>, &QuarterOpaque, &QuarterAlpha, EffectCellPath::kUi},
 };
 
 uint8_t Byte(float value)
@@ -481,11 +543,21 @@ EffectCellRect EffectCellRectangle(size_t index, size_t count)
         py(place.y - place.side / 2.0)};
 }
 
+const std::array<EffectColour, 4>& EffectCellTexels()
+{
+    return kEffectCellTexels;
+}
+
 std::array<uint8_t, 4> EffectCellExpectedBytes(const EffectCell& cell)
+{
+    return EffectCellExpectedBytes(cell, kEffectFlatSpriteColour);
+}
+
+std::array<uint8_t, 4> EffectCellExpectedBytes(const EffectCell& cell, const EffectColour& texel)
 {
     if (cell.exact == nullptr)
         return {0, 0, 0, 0};
-    const EffectColour c = cell.exact(kEffectFlatSpriteColour);
+    const EffectColour c = cell.exact(texel);
     std::array<uint8_t, 4> bytes{};
     for (int channel = 0; channel < 3; ++channel)
         bytes[channel] = Byte(c[channel] * c[3] + kMainCameraBackground[channel] * (1.0f - c[3]));
@@ -507,6 +579,18 @@ std::string EffectCellsMap()
         if (cell.exact == nullptr)
         {
             map += "animates\n";
+            continue;
+        }
+        if (cell.sprite == EffectCellSprite::kOwnTexels)
+        {
+            map += "texels";
+            for (const EffectColour& texel : kEffectCellTexels)
+            {
+                const std::array<uint8_t, 4> bytes = EffectCellExpectedBytes(cell, texel);
+                std::snprintf(line, sizeof(line), "\t%d\t%d\t%d\t%d", bytes[0], bytes[1], bytes[2], bytes[3]);
+                map += line;
+            }
+            map += "\n";
             continue;
         }
         const std::array<uint8_t, 4> bytes = EffectCellExpectedBytes(cell);

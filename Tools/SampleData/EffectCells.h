@@ -30,6 +30,16 @@ enum class EffectCellPath
     kUi,
 };
 
+// What a sprite cell shows besides its effect: the flat sprite (fixed cells) or the checker (animated cells); a
+// sprite of its own over a 2 x 2 bilinear texture, whose texels the effect's point sampling shows exactly; or the
+// checker with the stage's assigned texture in the effect's texture field.
+enum class EffectCellSprite
+{
+    kUsual,
+    kOwnTexels,
+    kAssignedTexture,
+};
+
 struct EffectCell
 {
     int effect;
@@ -43,7 +53,11 @@ struct EffectCell
     // Effect 92 or 41 given a forced material of the stage (kEffectForcedMaterialLocalID or
     // kEffectOverrideMaterialLocalID), whose stored values it keeps once it took it over.
     bool forcedMaterial = false;
+    EffectCellSprite sprite = EffectCellSprite::kUsual;
 };
+
+// The texels of the own-texel cells' textures, row 0 first, straight RGBA in whole steps of 1/255.
+const std::array<EffectColour, 4>& EffectCellTexels();
 
 // The sprite cells in effect order, then the UI cells; one row per cell.
 const std::vector<EffectCell>& EffectCells();
@@ -70,10 +84,13 @@ struct EffectCellRect
 EffectCellRect EffectCellRectangle(size_t index, size_t count);
 
 // The cell map "effects-cells.tsv" beside the data folder: a header line, then per cell its rectangle, effect,
-// path and either "exact" with the expected 8-bit RGBA or "animates".
+// path and either "exact" with the expected 8-bit RGBA, "texels" with the four 8-bit RGBA its texels show (every
+// sample one of them) or "animates".
 // The 8-bit RGBA a fixed cell shows: its look premultiplied over the camera's clear colour, as the effect shaders
 // blend.
 std::array<uint8_t, 4> EffectCellExpectedBytes(const EffectCell& cell);
+// The same for the look of one texel colour.
+std::array<uint8_t, 4> EffectCellExpectedBytes(const EffectCell& cell, const EffectColour& texel);
 inline constexpr const char* kEffectCellsMapName = "effects-cells.tsv";
 std::string EffectCellsMap();
 }

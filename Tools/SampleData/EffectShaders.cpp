@@ -5,6 +5,7 @@
 #include "Game/Effects/SpriteEffectNames.h"
 #include "Game/Effects/SpriteEffectOverrideNames.h"
 #include "Game/Effects/SpriteEffectPushNames.h"
+#include "Game/Effects/SpriteEffectSamplingNames.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PreloadData.h"
@@ -23,6 +24,7 @@ namespace
 namespace N = Game::Effects::Names;
 namespace P = Game::Effects::PushNames;
 namespace O = Game::Effects::OverrideNames;
+namespace S = Game::Effects::SamplingNames;
 using enum EffectPropertyKind;
 
 constexpr int32_t kEffectGles3ProgramType = 4;
@@ -131,6 +133,14 @@ constexpr const char* kScaleABIJStep = "c.rgb *= _FxPropertyA * _FxPropertyB * m
 constexpr const char* kSeededGrainStep =
     "c.rgb *= 0.55 + 0.45 * fract(sin(dot(floor(uv * 8.0), vec2(12.9898, 78.233)) + _FxRandomSeed) * 43758.5453)\n"
     "    * min(_FxPropertyT, 1.0) * _FxPropertyB + 0.1 * _FxFloatA;";
+
+// The assigned texture times the sprite, moved by the two offsets.
+constexpr const char* kScrolledTextureStep = "c.rgb *= FX_TEX(_FxTex, uv + vec2(_FxPropertyG, _FxPropertyH)).rgb;";
+// The sprite bent along the phase.
+const std::vector<EffectShaderProperty> kPhaseBend = {{N::kFade, kFloat}, {P::kEffectPropertyY, kFloat}, {P::kEffectPropertyK, kFloat},
+    {P::kEffectPropertyL, kFloat}};
+constexpr const char* kPhaseBendStep =
+    "uv.y += sin(uv.x * 6.28 + _FxPropertyL * 3.0) * 0.12 * (_FxPropertyY / 6.0) * (_FxPropertyK / 2.5);";
 
 const std::vector<EffectShaderRow> kEffectShaderRows = {
     {1, kCornerColours, false, "", kCornerStep, false},
@@ -334,6 +344,37 @@ const std::vector<EffectShaderRow> kEffectShaderRows = {
         false},
     {71, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {N::kFloatA, kFloat}, {O::kParameter21Property, kFloat}}, false, "",
         "c.rgb *= FX_TEX(_FxTex, uv * _FxParameter21 / (0.14 * 64.0)).rgb * (_FxFloatA / 0.141);", false},
+    // Sprite-texture sampling, assigned textures and scrolling. The sampling effects keep their sprite's texels
+    // (50 and 126 in blocks of a 32nd, which a point-sampled texture shows as its texels); 49 and 125 scroll their
+    // assigned texture by the offsets they write; 55, 131 and 132 bend the sprite along their timer.
+    {48, {{N::kFade, kFloat}, {N::kSharedColour, kColour}, {S::kParameter38Property, kFloat}}, true, "",
+        "c.rgb *= _FxColor.rgb * (_FxParameter38 / 0.007);", false},
+    {49, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyG, kFloat}, {P::kEffectPropertyH, kFloat}}, true, "",
+        kScrolledTextureStep, false},
+    {50, {{N::kFade, kFloat}, {N::kFloatC, kFloat}}, true, "uv = (floor(uv * max(_FxFloatC, 1.0)) + 0.5) / max(_FxFloatC, 1.0);", "",
+        false},
+    {51, {{N::kFade, kFloat}, {N::kFx14Value1, kFloat}, {N::kFloatC, kFloat}, {S::kParameter39Property, kFloat}}, true, "",
+        "c.rgb *= _Fx14Value1 * _FxFloatC * _FxParameter39;", false},
+    {52, {{N::kFade, kFloat}, {N::kFx14Value1, kFloat}, {N::kFloatC, kFloat}, {S::kParameter39Property, kFloat}}, true, "",
+        "c.rgb *= _Fx14Value1 * _FxFloatC * _FxParameter39;", false},
+    {53, {{N::kFade, kFloat}, {N::kFx14Value1, kFloat}, {S::kParameter39Property, kFloat}}, true, "",
+        "c.rgb *= _Fx14Value1 * _FxParameter39;", false},
+    {54, kResourceTextureFour, true, "", kResourceTextureStep, false},
+    {55, {{N::kFade, kFloat}, {S::kParameter40Property, kFloat}, {N::kFloatC, kFloat}, {P::kEffectPropertyL, kFloat}}, true,
+        "uv.x += sin(uv.y * 6.28 + _FxPropertyL * 3.0) * 0.1 * (_FxParameter40 / 6.0) * (_FxFloatC / 2.5);", "", false},
+    {125, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyG, kFloat}, {P::kEffectPropertyH, kFloat}}, false, "",
+        kScrolledTextureStep, false},
+    {126, {{N::kFade, kFloat}, {P::kEffectPropertyK, kFloat}}, false,
+        "uv = (floor(uv * max(_FxPropertyK, 1.0)) + 0.5) / max(_FxPropertyK, 1.0);", "", false},
+    {127, {{N::kFade, kFloat}, {P::kEffectPropertyR, kFloat}, {P::kEffectPropertyK, kFloat}, {P::kEffectPropertyS, kFloat}}, false, "",
+        "c.rgb *= _FxPropertyR * _FxPropertyK * _FxPropertyS;", false},
+    {128, {{N::kFade, kFloat}, {P::kEffectPropertyR, kFloat}, {P::kEffectPropertyK, kFloat}, {P::kEffectPropertyS, kFloat}}, false, "",
+        "c.rgb *= _FxPropertyR * _FxPropertyK * _FxPropertyS;", false},
+    {129, {{N::kFade, kFloat}, {P::kEffectPropertyR, kFloat}, {P::kEffectPropertyS, kFloat}}, false, "", "c.rgb *= _FxPropertyR * _FxPropertyS;",
+        false},
+    {130, kResourceTextureFour, false, "", kResourceTextureStep, false},
+    {131, kPhaseBend, false, kPhaseBendStep, "", false},
+    {132, kPhaseBend, false, kPhaseBendStep, "", false},
 };
 
 // The blend and shadow properties a blending effect writes after its fade, with the values a fresh material holds:

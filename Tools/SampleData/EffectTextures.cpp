@@ -3,6 +3,7 @@
 #include "Game/Effects/SpriteEffectNames.h"
 #include "Game/Effects/SpriteEffectOverrideNames.h"
 #include "Game/Effects/SpriteEffectPushNames.h"
+#include "Game/Effects/SpriteEffectSamplingNames.h"
 
 namespace orvan::sample
 {
@@ -26,6 +27,8 @@ const std::vector<EffectTextureResource> kEffectTextureResources = {
     {Game::Effects::PushNames::kEffect148TexturePath, EffectTexturePattern::kFlecks},
     {Game::Effects::OverrideNames::kSharedEffectTexture, EffectTexturePattern::kWeave},
     {Game::Effects::OverrideNames::kEffect064Texture, EffectTexturePattern::kGrain},
+    {Game::Effects::SamplingNames::kEffect054Texture, EffectTexturePattern::kGrain},
+    {Game::Effects::SamplingNames::kEffect130TexturePath, EffectTexturePattern::kRipples},
 };
 
 // The first ramp step of each square pattern.

@@ -7,6 +7,8 @@
 #include "Game/Effects/SpriteEffectNames.h"
 #include "Game/Effects/SpriteEffects39To47.h"
 #include "Game/Effects/SpriteEffects90To96.h"
+#include "Game/Effects/SpriteEffect049.h"
+#include "Game/Effects/SpriteEffect125.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiImageGraphic.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
@@ -186,6 +188,66 @@ bool GiveForcedMaterial(SampleFileBuilder& scene, Managed::System::Object& effec
     return true;
 }
 
+// A texture of the scene from straight RGBA texels, filtered as asked.
+Texture2D* AddSceneTexture(SampleFileBuilder& scene, int64_t localID, const char* name, int side, const std::vector<uint8_t>& texels,
+    int32_t filterMode)
+{
+    Texture2D* texture = scene.Create<Texture2D>(localID);
+    if (texture == nullptr || !texture->InitTexture(side, side, kTexFormatRGBA32, 0, 1))
+        return nullptr;
+    texture->SetName(name);
+    texture->GetSettingsForWriting().m_FilterMode = filterMode;
+    TexturePixelStore* store = texture->GetTexData();
+    if (store == nullptr || store->pixels.size() < texels.size())
+        return nullptr;
+    std::memcpy(store->pixels.data(), texels.data(), texels.size());
+    return texture;
+}
+
+// An own-texel cell's sprite: the whole of a 2 x 2 bilinear texture of the cell texels, as wide as the flat sprite.
+// Its effect turns the texture to point sampling in its first frame.
+bool GiveOwnTexels(SampleFileBuilder& scene, SpriteRenderer& renderer, int64_t& nextLocalID)
+{
+    std::vector<uint8_t> texels;
+    for (const EffectColour& texel : EffectCellTexels())
+        for (float channel : texel)
+            texels.push_back(static_cast<uint8_t>(std::lround(channel * 255.0f)));
+    const int64_t textureID = nextLocalID++;
+    const int64_t spriteID = nextLocalID++;
+    if (AddSceneTexture(scene, textureID, "OwnTexels", 2, texels, 1) == nullptr)
+        return false;
+    Sprite* sprite = scene.Create<Sprite>(spriteID);
+    if (sprite == nullptr)
+        return false;
+    sprite->SetName("OwnTexels");
+    sprite->m_Rect = Rectf(0, 0, 2, 2);
+    sprite->m_PixelsToUnits = 2.0f;
+    sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+    FillSampleSpriteRenderData(sprite->GetRenderData(), scene.InstanceIDOf(textureID));
+    renderer.SetSprite(scene.InstanceIDOf(spriteID));
+    return true;
+}
+
+// The texture field of 49 and 125 holds the scene's assigned texture.
+bool GiveAssignedTexture(SampleFileBuilder& scene, Managed::System::Object& effect)
+{
+    auto* native = dynamic_cast<Texture2D*>(InstanceIdToObject(scene.InstanceIDOf(kEffectAssignedTextureLocalID)));
+    if (native == nullptr)
+        native = AddSceneTexture(scene, kEffectAssignedTextureLocalID, "Assigned", kEffectTextureSide,
+            EffectTextureTexels(EffectTexturePattern::kWeave), 0);
+    if (native == nullptr)
+        return false;
+    auto wrapped = zorbel::As<Managed::OrvanEngine::Texture>(
+        zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(native))));
+    if (auto* e49 = dynamic_cast<Game::Effects::SpriteEffect049*>(&effect))
+        e49->effectTexture = wrapped;
+    else if (auto* e125 = dynamic_cast<Game::Effects::SpriteEffect125*>(&effect))
+        e125->texture = wrapped;
+    else
+        return false;
+    return true;
+}
+
 // A UI cell: an image without a sprite (a plain quad) tinted the flat sprite's colour, over the cell's rectangle of the screen-space canvas
 // (one canvas unit a screen pixel, from the screen's centre).
 GameObject* AddUiCellGraphic(SampleFileBuilder& scene, LevelScripts& scripts, GameObject& canvas, size_t index, int64_t& componentID)
@@ -213,6 +275,7 @@ bool AddEffectCells(SampleFileBuilder& scene, bool plain)
 {
     LevelScripts scripts(scene, kFirstEffectScriptAssetLocalID);
     int64_t componentID = kFirstEffectComponentLocalID;
+    int64_t ownTexelsID = kFirstEffectOwnTexelsLocalID;
     GameObject* canvas = MakeUiObject(scene, kEffectCanvasLocalID, "EffectsCanvas", nullptr);
     UI::Canvas::StoredSettings overlay;
     overlay.renderMode = UI::kCanvasScreenSpaceOverlay;
@@ -226,8 +289,13 @@ bool AddEffectCells(SampleFileBuilder& scene, bool plain)
             GameObject* image = AddUiCellGraphic(scene, scripts, *canvas, i, componentID);
             if (image == nullptr)
                 return false;
-            if (!plain && scripts.Add(*image, componentID++, cell.klass()) == nullptr)
+            if (plain)
+                continue;
+            ScriptingObjectRef effect = scripts.Add(*image, componentID++, cell.klass());
+            if (effect == nullptr)
                 return false;
+            if (cell.setUp != nullptr)
+                cell.setUp(*static_cast<Managed::System::Object*>(effect));
             continue;
         }
         const int64_t localID = kFirstEffectCellLocalID + static_cast<int64_t>(i) * kEffectCellLocalIDStep;
@@ -242,7 +310,12 @@ bool AddEffectCells(SampleFileBuilder& scene, bool plain)
         transform->SetLocalPosition(Vector3f(place.x, place.y, -1.0f));
         transform->SetLocalScale(Vector3f(place.side, place.side, 1.0f));
         FillSampleSpriteRenderer(scene, *gameObject, *renderer);
-        if (cell.exact != nullptr)
+        if (cell.sprite == EffectCellSprite::kOwnTexels)
+        {
+            if (!GiveOwnTexels(scene, *renderer, ownTexelsID))
+                return false;
+        }
+        else if (cell.exact != nullptr)
             renderer->SetSprite(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kEffectsAssetsFileName, kEffectFlatSpriteLocalID));
         if (plain)
             continue;
@@ -253,6 +326,11 @@ bool AddEffectCells(SampleFileBuilder& scene, bool plain)
             cell.setUp(*static_cast<Managed::System::Object*>(effect));
         if (cell.forcedMaterial && !GiveForcedMaterial(scene, *static_cast<Managed::System::Object*>(effect)))
             return false;
+        if (cell.sprite == EffectCellSprite::kAssignedTexture && !GiveAssignedTexture(scene, *static_cast<Managed::System::Object*>(effect)))
+        {
+            ErrorString("The effects stage's assigned texture could not be given to its cell (effects 49 and 125 take one).");
+            return false;
+        }
     }
     return !scene.Failed();
 }

@@ -25,6 +25,10 @@ inline constexpr int64_t kFirstEffectShaderLocalID = 100;
 inline constexpr int64_t kEffectForcedMaterialLocalID = 2800;
 // In level0: effect 41's override material, with its own stored values.
 inline constexpr int64_t kEffectOverrideMaterialLocalID = 2801;
+// In level0: the texture effects 49 and 125 are given (the weave of the texture resources), and each own-texel
+// cell's 2 x 2 texture and its sprite, two local IDs a cell from the first.
+inline constexpr int64_t kEffectAssignedTextureLocalID = 2802;
+inline constexpr int64_t kFirstEffectOwnTexelsLocalID = 2810;
 
 // plain: the same cells as plain sample sprites on the sample sprite material, without their effects.
 DataFiles MakeEffectsData(SampleDataSession& session, bool plain = false);

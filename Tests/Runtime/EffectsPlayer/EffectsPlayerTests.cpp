@@ -1,7 +1,8 @@
 // The effects stage run by the real player loop, with the player's own bindings: the stage's effect sprites draw
-// through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, and a
-// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 47,
-// 64 to 116, 142 to 150), added at run time to a sprite of its own, writes exactly the properties its shader
+// through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, the
+// sprite-texture effects point-sample their own textures, 49 draws through its renderer's copy, and a
+// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 71,
+// 72 to 116, 125 to 132, 142 to 150), added at run time to a sprite of its own, writes exactly the properties its shader
 // declares: none the shader lacks, and every one it declares; every texture resource it loads resolves. Every
 // texture resource loads as a generated 2D texture. On a UI graphic an effect writes into the graphic's
 // material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
@@ -28,6 +29,10 @@
 #include "Game/Effects/SpriteEffects39To47.h"
 #include "Game/Effects/SpriteEffects64To71.h"
 #include "Game/Effects/SpriteEffects97To100.h"
+#include "Game/Effects/SpriteEffect049.h"
+#include "Game/Effects/SpriteEffect125.h"
+#include "Game/Effects/SpriteEffects126To132.h"
+#include "Game/Effects/SpriteEffects48To55.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
@@ -154,7 +159,13 @@ const EffectMaker kEffectMakers[] = {{1, &AddEffect<SpriteEffect001>}, {2, &AddE
     {45, &AddEffect<SpriteEffect045>}, {46, &AddEffect<SpriteEffect046>}, {47, &AddEffect<SpriteEffect047>},
     {64, &AddEffect<SpriteEffect064>}, {65, &AddEffect<SpriteEffect065>}, {66, &AddEffect<SpriteEffect066>},
     {67, &AddEffect<SpriteEffect067>}, {68, &AddEffect<SpriteEffect068>}, {69, &AddEffect<SpriteEffect069>},
-    {70, &AddEffect<SpriteEffect070>}, {71, &AddEffect<SpriteEffect071>}};
+    {70, &AddEffect<SpriteEffect070>}, {71, &AddEffect<SpriteEffect071>},
+    {48, &AddEffect<SpriteEffect048>}, {49, &AddEffect<SpriteEffect049>}, {50, &AddEffect<SpriteEffect050>},
+    {51, &AddEffect<SpriteEffect051>}, {52, &AddEffect<SpriteEffect052>}, {53, &AddEffect<SpriteEffect053>},
+    {54, &AddEffect<SpriteEffect054>}, {55, &AddEffect<SpriteEffect055>}, {125, &AddEffect<SpriteEffect125>},
+    {126, &AddEffect<SpriteEffect126>}, {127, &AddEffect<SpriteEffect127>}, {128, &AddEffect<SpriteEffect128>},
+    {129, &AddEffect<SpriteEffect129>}, {130, &AddEffect<SpriteEffect130>}, {131, &AddEffect<SpriteEffect131>},
+    {132, &AddEffect<SpriteEffect132>}};
 
 // Properties a shader declares for the other effect drawing with it: effect 35 writes no seed, 108 no random
 // value.
@@ -299,6 +310,28 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
     EffectsFrames(2);
     EXPECT_EQ(SpriteMaterial(tintedObject), restored);
 
+    // The sprite-texture effects gave their sprites' own textures point sampling and a bias of -10 through the
+    // player's sprite and texture natives.
+    for (int effect : {50, 51, 52, 53, 126, 127, 128, 129})
+    {
+        SCOPED_TRACE(effect);
+        Ref<Managed::OrvanEngine::Texture2D> sampled =
+            StageObject("Effect" + std::to_string(effect))->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->get_sprite()->get_texture();
+        ASSERT_TRUE(Present(sampled));
+        auto* native = static_cast<::Texture2D*>(GetCachedPtr(sampled.Object()));
+        EXPECT_EQ(native->GetSettings().m_FilterMode, 0);
+        EXPECT_EQ(native->GetSettings().m_MipBias, -10.0f);
+    }
+    // 49's running first value draws through the renderer's own copy of its material, which holds the assigned
+    // texture (repeating) the enable set on the material it was copied from.
+    Ref<ManagedGameObject> scrolling = StageObject("Effect49");
+    Ref<SpriteEffect049> e49 = scrolling->GetComponent<SpriteEffect049>();
+    ASSERT_TRUE(Present(e49->effectTexture));
+    EXPECT_EQ(std::string(SpriteMaterial(scrolling)->GetName()), std::string(NativeMaterial(e49->effectMaterial)->GetName()) + " (Instance)");
+    auto* assigned = static_cast<::Texture2D*>(GetCachedPtr(e49->effectTexture.Object()));
+    EXPECT_EQ(SpriteMaterial(scrolling)->GetTexture(EffectPropertyId(Names::kEffectTexture)), assigned);
+    EXPECT_EQ(assigned->GetSettings().m_WrapU, 0);
+
     // Every effect added at run time: the sheet its own shader gave its material neither grows nor keeps an
     // unwritten float or colour after one update.
     struct Added
@@ -312,7 +345,10 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
     for (const EffectMaker& maker : kEffectMakers)
     {
         Ref<ManagedGameObject> go = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8(("Added" + std::to_string(maker.effect)).c_str()));
-        go->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+        Ref<Managed::OrvanEngine::SpriteRenderer> renderer = go->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+        // The sprite-texture effects need a sprite with a texture: the stage's own-texel one.
+        if ((maker.effect >= 50 && maker.effect <= 53) || (maker.effect >= 126 && maker.effect <= 129))
+            renderer->set_sprite(StageObject("Effect50")->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->get_sprite());
         // Enabled by the add: its own material is on the sprite before its first update.
         ASSERT_FALSE(zorbel::IsNull(maker.add(go)));
         ::Material* material = SpriteMaterial(go);
@@ -381,6 +417,8 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         case 40: loaded = each.go->GetComponent<SpriteEffect040>()->effectTexture; path = OverrideNames::kSharedEffectTexture; break;
         case 64: loaded = each.go->GetComponent<SpriteEffect064>()->effectTexture; path = OverrideNames::kEffect064Texture; break;
         case 71: loaded = each.go->GetComponent<SpriteEffect071>()->effectTexture; path = OverrideNames::kSharedEffectTexture; break;
+        case 54: loaded = each.go->GetComponent<SpriteEffect054>()->effectTexture; path = SamplingNames::kEffect054Texture; break;
+        case 130: loaded = each.go->GetComponent<SpriteEffect130>()->texture; path = SamplingNames::kEffect130TexturePath; break;
         default: continue;
         }
         SCOPED_TRACE(path);
