@@ -13,10 +13,13 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
 {
@@ -31,6 +34,14 @@ ParticleSystem* AddParticleSystem(SampleFileBuilder& file, int64_t localID, cons
     gameObject->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
     system->Reset();
     gameObject->AppendComponentNoAwake(*system);
+    // The renderer draws with the sample sprite material; slot 1 (trails) stays empty.
+    if (auto* renderer = file.Create<ParticleSystemRenderer>(localID + kParticleRendererLocalIDOffset))
+    {
+        renderer->Reset();
+        FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(file));
+        renderer->SetMaterialCount(2);
+        gameObject->AppendComponentNoAwake(*renderer);
+    }
     return system;
 }
 
@@ -155,6 +166,49 @@ void AddModuleSystems(SampleFileBuilder& file)
     }
 }
 
+// One spot, two one-particle bursts 0.5 s apart, the start colour red then blue; the sort mode
+// decides which shows on top.
+void AddTwinSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, uint16_t sortMode)
+{
+    ParticleSystem* twin = AddModuleSystem(file, localID, name, x, kTwinParticlesLifetime);
+    if (twin == nullptr)
+        return;
+    twin->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, kRendererRowHeight, kRendererRowDepth));
+    ParticleSystemEmissionData& emission = twin->modules->emission.emissionData;
+    emission.burstCount = 2;
+    MinMaxCurveReset(emission.bursts[1].countCurve, kMinMaxStateConstant, 1.0f);
+    emission.bursts[1].time = kTwinSecondBurstTime;
+    MinMaxCurveReset(twin->modules->initial.startSize, kMinMaxStateConstant, kTwinParticlesSize);
+    MinMaxGradient& color = twin->modules->initial.startColor;
+    MinMaxGradientReset(color, kMinMaxGradientGradient);
+    const GradientColorKey keys[] = {{ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.0f}, {ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.4f},
+        {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 0.5f}, {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f}};
+    MinMaxGradientGetOrCreateMaxGradient(color)->SetColorKeys(keys, 4);
+    if (auto* renderer = twin->GetGameObject().QueryComponent<ParticleSystemRenderer>())
+        renderer->Settings().m_SortMode = sortMode;
+}
+
+// Systems the renderer's settings decide the look of, nearer the camera than the others.
+void AddRendererSystems(SampleFileBuilder& file)
+{
+    AddTwinSystem(file, kOldestTwinLocalID, "OldestTwin", kOldestTwinX, kSortOldestInFront);
+    AddTwinSystem(file, kYoungestTwinLocalID, "YoungestTwin", kYoungestTwinX, kSortYoungestInFront);
+    if (ParticleSystem* huge = AddModuleSystem(file, kHugeParticlesLocalID, "Huge", 0.0f, kTwinParticlesLifetime))
+    {
+        huge->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, kHugeRowHeight, kRendererRowDepth));
+        MinMaxCurveReset(huge->modules->initial.startSize, kMinMaxStateConstant, kHugeParticlesSize);
+        huge->modules->initial.startColor.maxColor = kHugeParticlesColor;
+    }
+    if (ParticleSystem* hidden = AddModuleSystem(file, kHiddenParticlesLocalID, "NoneMode", kHiddenParticlesX, kTwinParticlesLifetime))
+    {
+        hidden->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kHiddenParticlesX, kRendererRowHeight, kRendererRowDepth));
+        MinMaxCurveReset(hidden->modules->initial.startSize, kMinMaxStateConstant, kTwinParticlesSize);
+        hidden->modules->initial.startColor.maxColor = kHiddenParticlesColor;
+        if (auto* renderer = hidden->GetGameObject().QueryComponent<ParticleSystemRenderer>())
+            renderer->SetRenderMode(kRenderNone);
+    }
+}
+
 void FillParticlesScene(SampleFileBuilder& file)
 {
     GameObject* camera = MakeLevelObject(file, kParticlesCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
@@ -202,12 +256,14 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddBurstSystems(file);
     AddVelocitySystems(file);
     AddModuleSystems(file);
+    AddRendererSystems(file);
 }
 }
 
 DataFiles MakeParticlesData(SampleDataSession& session)
 {
     BootDataVariation variation;
+    variation.spriteShaders = true;
     std::optional<LevelScripting> scripting;
     variation.fillFirstScene = [&scripting](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.

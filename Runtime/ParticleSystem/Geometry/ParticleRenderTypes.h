@@ -78,6 +78,8 @@ struct ParticleRenderSettings
     uint32_t vertexStride = 0;
     uint32_t rowSize = 0;
     uint32_t trailLightingMask = 0;
+    // Hash of the effective stream list; 0 until the layout is built.
+    uint32_t vertexLayoutKey = 0;
 };
 
 // Per camera pass and system: what the writers read besides the particles.
@@ -100,6 +102,7 @@ struct ParticleRenderData
     Vector3f baseNormal{0.0f, 0.0f, 0.0f};
     float normalBend = 0.70710677f;
     float sheetFrameCount = 1.0f;
+    float nearClip = 0.0f;
     uint32_t flags = 0;
 
     ParticleRenderData()
