@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleDrawOrder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -80,20 +81,25 @@ void HybridSort(ParticleSortEntry* first, uint32_t count, uint32_t budget, DrawO
         const uint32_t pivotIndex = ChoosePivot(first, count, before);
         std::swap(first[pivotIndex], first[count - 1]);
         const ParticleSortEntry pivot = first[count - 1];
-        uint32_t store = 0;
-        for (uint32_t i = 0; i + 1 < count; ++i)
-            if (before(first[i], pivot))
-                std::swap(first[i], first[store++]);
-        std::swap(first[store], first[count - 1]);
-        // Equal keys on the right of the pivot: move the run of them next to it so that an
-        // all-equal range still shrinks.
-        uint32_t rightStart = store + 1;
-        for (uint32_t i = rightStart; i < count; ++i)
-            if (!before(pivot, first[i]) && !before(first[i], pivot))
-                std::swap(first[i], first[rightStart++]);
-        const uint32_t leftCount = store;
-        const uint32_t rightCount = count - rightStart;
-        ParticleSortEntry* right = first + rightStart;
+        // Two cursors meeting from both ends; keys equal to the pivot stop both, so runs of
+        // equal keys split evenly. The pivot at the end bounds the left cursor.
+        int64_t i = 0, j = int64_t(count) - 2;
+        for (;;)
+        {
+            while (before(first[i], pivot))
+                ++i;
+            while (j > 0 && before(pivot, first[j]))
+                --j;
+            if (i >= j)
+                break;
+            std::swap(first[i], first[j]);
+            ++i;
+            --j;
+        }
+        std::swap(first[i], first[count - 1]);
+        const uint32_t leftCount = uint32_t(i);
+        const uint32_t rightCount = count - uint32_t(i) - 1;
+        ParticleSortEntry* right = first + i + 1;
         budget = budget / 2 + budget / 4;
         if (leftCount < rightCount)
         {
@@ -127,6 +133,16 @@ void SortParticleDrawOrder(ParticleSortEntry* entries, uint32_t count, bool desc
 {
     if (entries == nullptr || count < 2)
         return;
+    // Particles emitted in order often arrive in exactly the opposite order: one pass turns them.
+    const particle_draw_order_detail::DrawOrderBefore before{descending};
+    uint32_t descendingRun = 1;
+    while (descendingRun < count && before(entries[descendingRun], entries[descendingRun - 1]))
+        ++descendingRun;
+    if (descendingRun == count)
+    {
+        std::reverse(entries, entries + count);
+        return;
+    }
     particle_draw_order_detail::HybridSort(entries, count, count, particle_draw_order_detail::DrawOrderBefore{descending});
 }
 
