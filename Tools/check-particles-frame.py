@@ -2,7 +2,8 @@
 """Checks a captured frame of the particles stage one second in (orthographic camera of half-height 5
 at the origin): the renderer row's twins show red (oldest in front) and blue (youngest in front) at
 their spot, the render-mode None system leaves no green, and the size-50 "Huge" particle spans at
-most half the view's width (its renderer's largest screen size) and more than 0.4 of it. Exit status
+most half the view's width (its renderer's largest screen size) and more than 0.4 of it; the
+texture-sheet particle, 0.25 s old at 10 frames a second on a 2 x 2 sheet, shows tile 2 (magenta). Exit status
 1 names the first wrong pixel."""
 import struct
 import sys
@@ -13,6 +14,7 @@ TWIN_ROW = -4.0
 OLDEST_X, YOUNGEST_X, HIDDEN_X = -1.5, 0.0, 1.5
 HIDDEN_HALF = 0.4
 HUGE_ROW = 4.0
+SHEET_X, SHEET_ROW = 1.5, -2.2
 
 
 def read_png(path):
@@ -82,6 +84,11 @@ def main(path):
             if g > 200 and r < 40 and b < 40:
                 print(f"render mode None drew green at ({x}, {y})")
                 return 1
+    px, py, _ = to_pixel(width, height, SHEET_X, SHEET_ROW)
+    r, g, b, _ = pixel(px, py)
+    if not (r > 200 and g < 40 and b > 200):
+        print(f"the sheet particle at ({px}, {py}) is {(r, g, b)}, not tile 2's magenta")
+        return 1
     _, hy, _ = to_pixel(width, height, 0.0, HUGE_ROW)
     yellow = [x for x in range(width) if (lambda p: p[0] > 200 and p[1] > 200 and p[2] < 40)(pixel(x, hy))]
     if not yellow:
@@ -91,7 +98,7 @@ def main(path):
     if span > width / 2.0 + 2 or span < 0.4 * width:
         print(f"the huge particle spans {span} of {width} pixels, not at most half the view")
         return 1
-    print(f"particles frame {width}x{height}: red and blue twins on top by sort mode, nothing from mode None, huge particle {span} px wide")
+    print(f"particles frame {width}x{height}: red and blue twins on top by sort mode, nothing from mode None, sheet tile 2, huge particle {span} px wide")
     return 0
 
 

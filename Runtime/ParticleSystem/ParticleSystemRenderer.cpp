@@ -341,6 +341,14 @@ void ParticleSystemRenderer::FillParticleRenderData(ParticleSystem& system, cons
     ParticleRenderData& data, ParticleRenderSettings& settings, bool shadowCaster)
 {
     data = ParticleRenderData();
+    // Legacy mirror values of the sheet module move into the renderer's flip.
+    UVModule& uv = system.modules->uv;
+    if (uv.flipU != 0.0f || uv.flipV != 0.0f)
+    {
+        m_Settings.m_Flip.x = settings.m_Flip.x = uv.flipU;
+        m_Settings.m_Flip.y = settings.m_Flip.y = uv.flipV;
+        uv.flipU = uv.flipV = 0.0f;
+    }
     const ParticleSystemReadOnlyState& readOnly = *system.readOnlyState;
     const ParticleSystemState& state = *system.state;
     Matrix4x4f simulationToWorld;
@@ -385,7 +393,12 @@ void ParticleSystemRenderer::FillParticleRenderData(ParticleSystem& system, cons
         else
             data.maxOffset = -1.0f;
     }
-    data.flags |= (1u << kParticleFlagTilesXShift) | (1u << kParticleFlagTilesYShift);
+    uint32_t tilesX = 1, tilesY = 1, channelMask = 0;
+    bool sheet = false;
+    UVModuleSheetLayout(system.modules->uv, tilesX, tilesY, data.sheetFrameCount, sheet, channelMask);
+    data.flags |= (tilesX << kParticleFlagTilesXShift) | (tilesY << kParticleFlagTilesYShift) | (channelMask << kParticleFlagUVMaskShift);
+    if (sheet)
+        data.flags |= kParticleFlagSheet;
     if (settings.m_Flip.x != 0.0f || settings.m_Flip.y != 0.0f || settings.m_Flip.z != 0.0f)
         data.flags |= kParticleFlagFlip;
     if (readOnly.scalingMode == 0)

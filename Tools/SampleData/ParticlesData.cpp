@@ -1,5 +1,6 @@
 #include "Tools/SampleData/ParticlesData.h"
 
+#include <cstring>
 #include <optional>
 
 #include "Game/Mechanics/LevelEventLogger.h"
@@ -18,7 +19,14 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Runtime/Graphics/GLTextureSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TexturePixelStore.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
@@ -188,6 +196,57 @@ void AddTwinSystem(SampleFileBuilder& file, int64_t localID, const char* name, f
         renderer->Settings().m_SortMode = sortMode;
 }
 
+// A 2 x 2 sheet of four colours (point-sampled, row 0 at the bottom) and a sprite-shader
+// material drawing it; 0 when either cannot be made.
+int32_t MakeSheetMaterial(SampleFileBuilder& file)
+{
+    Texture2D* texture = file.Create<Texture2D>(kSheetTextureLocalID);
+    Material* material = file.Create<Material>(kSheetMaterialLocalID);
+    if (texture == nullptr || material == nullptr)
+        return 0;
+    texture->SetName("ParticleSheet");
+    GLTextureSettings& settings = texture->GetSettingsForWriting();
+    settings.m_FilterMode = 0;
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+    TexturePixelStore* store = texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1) ? texture->GetTexData() : nullptr;
+    if (store == nullptr || store->pixels.size() < sizeof(kSheetTexels))
+        return 0;
+    std::memcpy(store->pixels.data(), kSheetTexels, sizeof(kSheetTexels));
+    material->SetName("ParticleSheetMaterial");
+    material->SetShaderInstanceID(file.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteShaderLocalID));
+    OrvanPropertySheet& saved = material->GetSavedProperties();
+    FastPropertyName mainTex, color;
+    InitFastPropertyName(mainTex, "_MainTex");
+    InitFastPropertyName(color, "_Color");
+    OrvanTexEnv sheet;
+    sheet.m_Texture = file.InstanceIDOf(kSheetTextureLocalID);
+    saved.m_TexEnvs[mainTex] = sheet;
+    saved.m_Colors[color] = ColorRGBAf(1, 1, 1, 1);
+    return file.InstanceIDOf(kSheetMaterialLocalID);
+}
+
+// One particle after a start delay, animated through the 2 x 2 sheet at 10 frames a second.
+void AddSheetSystem(SampleFileBuilder& file)
+{
+    const int32_t material = MakeSheetMaterial(file);
+    ParticleSystem* sheet = material != 0 ? AddModuleSystem(file, kSheetParticlesLocalID, "Sheet", kSheetParticlesX, kTwinParticlesLifetime) : nullptr;
+    if (sheet == nullptr)
+    {
+        ErrorString("The particles stage's texture-sheet system could not be made.");
+        return;
+    }
+    sheet->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kSheetParticlesX, kSheetRowHeight, kRendererRowDepth));
+    MinMaxCurveReset(sheet->readOnlyState->startDelay, kMinMaxStateConstant, kSheetParticlesDelay);
+    MinMaxCurveReset(sheet->modules->initial.startSize, kMinMaxStateConstant, kTwinParticlesSize);
+    UVModule& uv = sheet->modules->uv;
+    uv.enabled = true;
+    uv.timeMode = kAnimationTimeFPS;
+    uv.fps = kSheetParticlesFPS;
+    uv.tilesX = uv.tilesY = 2;
+    if (auto* renderer = sheet->GetGameObject().QueryComponent<ParticleSystemRenderer>())
+        renderer->SetMaterialID(material, 0);
+}
+
 // Systems the renderer's settings decide the look of, nearer the camera than the others.
 void AddRendererSystems(SampleFileBuilder& file)
 {
@@ -207,6 +266,7 @@ void AddRendererSystems(SampleFileBuilder& file)
         if (auto* renderer = hidden->GetGameObject().QueryComponent<ParticleSystemRenderer>())
             renderer->SetRenderMode(kRenderNone);
     }
+    AddSheetSystem(file);
 }
 
 void FillParticlesScene(SampleFileBuilder& file)

@@ -202,9 +202,13 @@ void PrepareParticleRenderScratch(const ParticleSystemModules& modules, Particle
     const uint32_t n = static_cast<uint32_t>(buffer.GetParticleCount());
     if (scratch.colors != nullptr)
         ParticleSystemRenderModulePass(modules, buffer, scratch.colors, (data.flags & kParticleFlagLinearColor) != 0);
-    // No frame-over-time pass yet: every particle shows the sheet's first frame.
     if (scratch.frames != nullptr)
-        std::fill(scratch.frames, scratch.frames + n, 0.0f);
+    {
+        if (modules.uv.enabled)
+            UVModuleUpdate(modules.uv, buffer, scratch.frames);
+        else
+            std::fill(scratch.frames, scratch.frames + n, 0.0f);
+    }
     if (scratch.sortEntries != nullptr && n > 0)
         PrepareParticleDrawOrder(scratch.sortEntries, buffer, data, settings.m_SortMode);
     const Vector3f back = data.cameraToWorld.GetAxisZ();
