@@ -3,7 +3,10 @@
 at the origin): the renderer row's twins show red (oldest in front) and blue (youngest in front) at
 their spot, the render-mode None system leaves no green, and the size-50 "Huge" particle spans at
 most half the view's width (its renderer's largest screen size) and more than 0.4 of it; the
-texture-sheet particle, 0.25 s old at 10 frames a second on a 2 x 2 sheet, shows tile 2 (magenta). Exit status
+texture-sheet particle, 0.25 s old at 10 frames a second on a 2 x 2 sheet, shows tile 2 (magenta).
+Given a second frame (half a second in), it checks the module row there: "Fade" half way from red to
+blue, "Grow" about one unit wide (half its start size 2) and "Falling" about 1.2 units below its
+emitter under the default gravity. Exit status
 1 names the first wrong pixel."""
 import struct
 import sys
@@ -15,6 +18,9 @@ OLDEST_X, YOUNGEST_X, HIDDEN_X = -1.5, 0.0, 1.5
 HIDDEN_HALF = 0.4
 HUGE_ROW = 4.0
 SHEET_X, SHEET_ROW = 1.5, -2.2
+MODULE_ROW = 1.5
+FADE_VISIBLE_X = -2.75
+GROW_X, FALLING_X = -1.0, 1.0
 
 
 def read_png(path):
@@ -102,5 +108,35 @@ def main(path):
     return 0
 
 
+def white(p):
+    return p[0] > 240 and p[1] > 240 and p[2] > 240
+
+
+def check_module_row(path):
+    width, height, pixel = read_png(path)
+    px, py, scale = to_pixel(width, height, FADE_VISIBLE_X, MODULE_ROW)
+    r, g, b, _ = pixel(px, py)
+    if not (90 < r < 170 and g < 40 and 90 < b < 170):
+        print(f"the fading particle at ({px}, {py}) is {(r, g, b)}, not half way from red to blue")
+        return 1
+    gx, gy, _ = to_pixel(width, height, GROW_X, MODULE_ROW)
+    run = [x for x in range(max(gx - 120, 0), min(gx + 120, width)) if white(pixel(x, gy))]
+    if not run or not (0.85 * scale <= run[-1] - run[0] + 1 <= 1.15 * scale):
+        print(f"the growing particle is {len(run)} px wide on row {gy}, not about {int(scale)}")
+        return 1
+    fx, fy, _ = to_pixel(width, height, FALLING_X, MODULE_ROW)
+    column = [y for y in range(fy, min(fy + int(3 * scale), height)) if white(pixel(fx, y))]
+    centre = (column[0] + column[-1]) / 2.0 if column else None
+    expected = fy + 0.5 * 9.81 * 0.25 * scale
+    if centre is None or abs(centre - expected) > 0.3 * scale:
+        print(f"the falling particle's centre is at {centre}, not near {expected:.0f}")
+        return 1
+    print("particles module row: fading half way, growing one unit wide, falling under gravity")
+    return 0
+
+
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    status = main(sys.argv[1])
+    if status == 0 and len(sys.argv) > 2:
+        status = check_module_row(sys.argv[2])
+    sys.exit(status)

@@ -29,6 +29,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleMeshPreparation.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderNodes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleVertexLayout.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -329,12 +331,29 @@ uint32_t ParticleSystemRenderer::GetInstanceStride()
     return ComputeParticleInstanceStride(m_Settings.streams, extra);
 }
 
-bool ParticleSystemRenderer::CheckParticleMeshes(ParticleMeshData& meshData, ParticleSystem&, ParticleRenderData&, const ParticleRenderSettings&)
+bool ParticleSystemRenderer::CheckParticleMeshes(ParticleMeshData& meshData, ParticleSystem& system, ParticleRenderData&, const ParticleRenderSettings&)
 {
     meshData = ParticleMeshData();
-    for (int i = 0; i < kMeshSlots && m_MeshSlots[i].cached != nullptr; ++i)
-        meshData.meshCount = i + 1;
-    return meshData.meshCount > 0;
+    ParticleMeshSource sources[kMeshSlots];
+    int count = 0;
+    for (; count < kMeshSlots && m_MeshSlots[count].cached != nullptr; ++count)
+    {
+        const ParticleMeshSlot& slot = m_MeshSlots[count];
+        const SharedMeshData& data = slot.cached->GetSharedMeshData();
+        sources[count].vertexCount = data.vertexData.GetVertexCount();
+        sources[count].index32 = !slot.stripTriangles.empty() || data.indexFormat == kMeshIndexFormat32;
+        sources[count].indexCount = !slot.stripTriangles.empty() ? uint32_t(slot.stripTriangles.size()) : data.GetIndexCount();
+    }
+    if (count == 0 || system.particles == nullptr)
+        return false;
+    const bool supports32 = GetGraphicsCaps().has32BitIndexBuffer;
+    const ParticleMeshCounts counts =
+        PrepareMeshParticleCounts(sources, count, nullptr, uint32_t(system.particles->GetParticleCount()), supports32, GetInstanceID());
+    meshData.meshCount = count;
+    meshData.vertexCount = uint32_t(std::min<uint64_t>(counts.keptVertices, UINT32_MAX));
+    meshData.indexCount = uint32_t(std::min<uint64_t>(counts.keptIndices, UINT32_MAX));
+    meshData.indexFormat = counts.useIndex32 ? 1 : 0;
+    return counts.drawable;
 }
 
 void ParticleSystemRenderer::FillParticleRenderData(ParticleSystem& system, const ParticleRenderContext& context, const ParticleBuffer&,

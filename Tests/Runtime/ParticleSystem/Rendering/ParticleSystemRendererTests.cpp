@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -306,5 +308,80 @@ TEST_F(ParticleSystemRendererTest, LocalSpaceBoundsOfViewFacingParticlesGrowByTh
     r.UpdateRendererBounds(identity, 0, 2);
     EXPECT_FLOAT_EQ(r.GetTransformInfo().worldAABB.m_Extent.x, 1.0f);
     EXPECT_FLOAT_EQ(r.GetTransformInfo().worldAABB.m_Extent.y, 4.0f);
+}
+}
+
+namespace
+{
+TEST_F(ParticleSystemRendererTest, TheLayoutIsRebuiltOnlyAfterSomethingResetsItsKey)
+{
+    ParticleSystemRenderer& r = NewRenderer();
+    r.RefreshParticleVertexLayout(false);
+    const uint32_t key = r.GetVertexLayoutKey();
+    EXPECT_EQ(r.Settings().vertexStride, 36u);
+    // A stream list changed behind the renderer's back stays unseen while the key stands.
+    r.Settings().m_UseCustomVertexStreams = 1;
+    const uint8_t custom[] = {0, 3, kStreamEnd};
+    std::memcpy(r.Settings().m_VertexStreams, custom, sizeof(custom));
+    r.RefreshParticleVertexLayout(false);
+    EXPECT_EQ(r.GetVertexLayoutKey(), key);
+    EXPECT_EQ(r.Settings().vertexStride, 36u);
+    // Material 0 decides the layout too.
+    r.SetMaterialCount(2);
+    r.SetMaterialID(0, 1);
+    EXPECT_EQ(r.GetVertexLayoutKey(), key);
+    r.SetMaterialID(0, 0);
+    EXPECT_EQ(r.GetVertexLayoutKey(), 0u);
+    r.RefreshParticleVertexLayout(false);
+    EXPECT_EQ(r.Settings().vertexStride, 16u);
+    EXPECT_NE(r.GetVertexLayoutKey(), key);
+    r.SetRenderMode(kRenderStretched);
+    EXPECT_EQ(r.GetVertexLayoutKey(), 0u);
+}
+
+TEST_F(ParticleSystemRendererTest, TheGeometryContextTakesSizeLimitsAndParameterBits)
+{
+    ParticleSystem* system = AddSystem("Context");
+    ParticleSystemRenderer& r = AddRenderer(*system);
+    system->state->emitterScale = Vector3f(2.0f, 1.0f, 1.0f);
+    ParticleRenderContext context;
+    context.orthographic = true;
+    context.viewWidth = 10.0f;
+    const struct
+    {
+        float minSize, maxSize;
+        float wantMin, wantMax;
+    } cases[] = {{0.1f, 0.5f, 0.5f, 2.5f}, {INFINITY, NAN, 0.0f, -1.0f}};
+    for (const auto& c : cases)
+    {
+        ParticleRenderSettings settings = r.Settings();
+        settings.m_MinParticleSize = c.minSize;
+        settings.m_MaxParticleSize = c.maxSize;
+        ParticleRenderData data;
+        r.FillParticleRenderData(*system, context, *system->particles, data, settings, false);
+        EXPECT_FLOAT_EQ(data.minOffset, c.wantMin);
+        EXPECT_FLOAT_EQ(data.maxOffset, c.wantMax);
+        EXPECT_EQ(data.minSlope, 0.0f);
+    }
+    // Flip, the hierarchy scaling mode and a texture sheet set their bits; tiles go to bits 0-19.
+    ParticleRenderSettings settings = r.Settings();
+    settings.m_Flip = Vector3f(0.0f, 0.0f, 1.0f);
+    system->readOnlyState->scalingMode = 0;
+    system->modules->uv.enabled = true;
+    system->modules->uv.tilesX = 3;
+    system->modules->uv.tilesY = 2;
+    system->modules->uv.flipU = 1.0f;
+    ParticleRenderData data;
+    r.FillParticleRenderData(*system, context, *system->particles, data, settings, true);
+    EXPECT_NE(data.flags & kParticleFlagFlip, 0u);
+    EXPECT_NE(data.flags & kParticleFlagScaledLocal, 0u);
+    EXPECT_NE(data.flags & kParticleFlagSheet, 0u);
+    EXPECT_NE(data.flags & kParticleFlagShadowCaster, 0u);
+    EXPECT_EQ(data.flags & 1023u, 3u);
+    EXPECT_EQ((data.flags >> 10) & 1023u, 2u);
+    EXPECT_EQ(data.sheetFrameCount, 6.0f);
+    // The legacy mirror value moved into the renderer's flip.
+    EXPECT_EQ(system->modules->uv.flipU, 0.0f);
+    EXPECT_EQ(r.Settings().m_Flip.x, 1.0f);
 }
 }
