@@ -24,7 +24,7 @@ inline float SheetCurve(const MinMaxCurve& curve, float t, uint32_t seed, uint32
 }
 }
 
-UVModule::UVModule(MemLabelId label) : frameOverTime(label), startFrame(label), sprites(label)
+UVModule::UVModule(MemLabelId label) : frameOverTime(label), startFrame(label), sprites(label), spriteRects(label)
 {
     Reset();
 }

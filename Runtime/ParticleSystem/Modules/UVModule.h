@@ -36,6 +36,14 @@ enum ParticleSystemAnimationType : int32_t
     kAnimationSingleRow = 1,
 };
 
+// One sprite's place in its texture, its pivot from the centre and its size against the first's.
+struct UVSpriteRect
+{
+    float uMin = 0.0f, vMin = 0.0f, uMax = 0.0f, vMax = 0.0f;
+    float pivotOffsetX = 0.0f, pivotOffsetY = 0.0f;
+    float relativeWidth = 1.0f, relativeHeight = 1.0f;
+};
+
 class UVModule : public ParticleSystemModule
 {
 public:
@@ -66,6 +74,11 @@ public:
     // Legacy mirror values, moved into the renderer's flip.
     float flipU = 0.0f;
     float flipV = 0.0f;
+
+    // Run time, main thread: the sprites' rectangles for the current renderer, and whether the
+    // module put a sprite texture on the renderer's own sheet.
+    dynamic_array<UVSpriteRect> spriteRects;
+    bool setSpriteTexture = false;
 };
 
 // The system's consistency rule: the row index within [0, tilesY - 1].

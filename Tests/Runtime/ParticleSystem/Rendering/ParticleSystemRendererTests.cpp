@@ -59,7 +59,9 @@ protected:
         for (uint32_t v = 0; v < vertices; ++v)
             positions.push_back(Vector3f(float(v), float(v % 2), 0.0f));
         if (vertices > 0)
+        {
             EXPECT_TRUE(mesh->SetVertices(positions.data(), vertices));
+        }
         mesh->SetSubMeshCount(subMeshes, false);
         if (strip)
         {
@@ -383,5 +385,61 @@ TEST_F(ParticleSystemRendererTest, TheGeometryContextTakesSizeLimitsAndParameter
     // The legacy mirror value moved into the renderer's flip.
     EXPECT_EQ(system->modules->uv.flipU, 0.0f);
     EXPECT_EQ(r.Settings().m_Flip.x, 1.0f);
+}
+}
+
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSheetSprites.h"
+
+namespace
+{
+TEST_F(ParticleSystemRendererTest, SheetSpritesOnTwoTexturesAllTakeTheFirstRectangle)
+{
+    ParticleSystem* system = AddSystem("Sprites");
+    ParticleSystemRenderer& r = AddRenderer(*system);
+    std::vector<Object*> made;
+    auto texture = [&](int size) {
+        auto* t = CreateObject<Texture2D>();
+        EXPECT_TRUE(t->InitTexture(size, size, kTexFormatRGBA32, 0, 1));
+        made.push_back(t);
+        return t;
+    };
+    auto sprite = [&](Texture2D* t, Rectf rect) {
+        auto* s = CreateObject<Sprite>();
+        s->GetRenderData().texture = t->GetInstanceID();
+        s->GetRenderData().textureRect = rect;
+        s->m_Pivot = Vector2f(0.25f, 0.5f);
+        made.push_back(s);
+        return s->GetInstanceID();
+    };
+    Texture2D* a = texture(8);
+    Texture2D* b = texture(4);
+    UVModule& uv = system->modules->uv;
+    uv.enabled = true;
+    uv.mode = kAnimationSprites;
+    uv.sprites.clear();
+    uv.sprites.push_back(sprite(a, Rectf(0, 0, 4, 2)));
+    uv.sprites.push_back(sprite(a, Rectf(4, 4, 4, 4)));
+    UVModuleUpdateSprites(uv, r);
+    ASSERT_EQ(uv.spriteRects.size(), 2u);
+    EXPECT_FLOAT_EQ(uv.spriteRects[1].uMin, 0.5f);
+    EXPECT_FLOAT_EQ(uv.spriteRects[1].relativeWidth, 1.0f);
+    EXPECT_FLOAT_EQ(uv.spriteRects[0].vMax, 0.25f);
+    EXPECT_FLOAT_EQ(uv.spriteRects[0].pivotOffsetX, 0.25f);
+    EXPECT_TRUE(uv.setSpriteTexture);
+
+    uv.sprites.push_back(sprite(b, Rectf(0, 0, 2, 2)));
+    UVModuleUpdateSprites(uv, r);
+    ASSERT_EQ(uv.spriteRects.size(), 3u);
+    for (const UVSpriteRect& rect : uv.spriteRects)
+        EXPECT_FLOAT_EQ(rect.uMax, 0.5f);
+
+    // Back to the grid: the module drops the texture it set.
+    uv.mode = kAnimationGrid;
+    UVModuleUpdateSprites(uv, r);
+    EXPECT_FALSE(uv.setSpriteTexture);
+    for (Object* o : made)
+        DestroyObjectImmediately(o);
 }
 }
