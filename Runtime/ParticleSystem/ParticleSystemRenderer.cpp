@@ -30,11 +30,16 @@
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleInstancing.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleMeshPreparation.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderNodes.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSheetSprites.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleVertexLayout.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -110,6 +115,14 @@ ParticleSystemRenderer::~ParticleSystemRenderer()
 {
     for (ParticleMeshSlot& slot : m_MeshSlots)
         slot.userNode.RemoveFromList();
+    ReleaseInstancedMeshes();
+    ReleaseParticleInstanceBuffer(m_InstanceBuffer, GetGfxDeviceInstancePointer());
+}
+
+void ParticleSystemRenderer::ReleaseInstancedMeshes()
+{
+    for (MeshRenderingData& mesh : m_InstancedMeshes)
+        mesh.Release();
 }
 
 void ParticleSystemRenderer::Reset()
@@ -160,6 +173,9 @@ void ParticleSystemRenderer::CleanupBeforeDestroy()
 {
     for (ParticleMeshSlot& slot : m_MeshSlots)
         slot.userNode.RemoveFromList();
+    ReleaseInstancedMeshes();
+    // The device may still read the instance buffer for queued draws.
+    ReleaseParticleInstanceBuffer(m_InstanceBuffer, GetGfxDeviceInstancePointer());
     Renderer::CleanupBeforeDestroy();
 }
 
@@ -281,6 +297,7 @@ void ParticleSystemRenderer::UpdateMaskInteractionProperty()
         return name;
     }();
     sheet->SetFloat(kMaskInteractionEnabled, m_MaskInteraction != kParticleMaskNone ? 1.0f : 0.0f);
+    sheet->ComputeHash();
 }
 
 void ParticleSystemRenderer::RefreshParticleVertexLayout(bool force)
@@ -320,9 +337,13 @@ void ParticleSystemRenderer::RefreshParticleVertexLayout(bool force)
 
 bool ParticleSystemRenderer::UsesGPUInstancing()
 {
-    // The instanced path needs compute buffers, which the GLES 3.0 device of the player lacks;
-    // mesh particles take the CPU path there.
-    return false;
+    // The player's particle shader has no procedural instancing pass: on GLES 3.0 mesh particles
+    // take the CPU path.
+    if (m_Settings.m_EnableGPUInstancing == 0 || !GetGraphicsCaps().hasInstancing || GetMaterialCount() == 0)
+        return false;
+    const int32_t id = GetMaterialID(0);
+    const Material* material = id != 0 ? dynamic_cast<const Material*>(InstanceIdToObject(id)) : nullptr;
+    return material != nullptr && ShaderSupportsProceduralInstancing(material->GetShader());
 }
 
 uint32_t ParticleSystemRenderer::GetInstanceStride()
@@ -331,7 +352,31 @@ uint32_t ParticleSystemRenderer::GetInstanceStride()
     return ComputeParticleInstanceStride(m_Settings.streams, extra);
 }
 
-bool ParticleSystemRenderer::CheckParticleMeshes(ParticleMeshData& meshData, ParticleSystem& system, ParticleRenderData&, const ParticleRenderSettings&)
+bool ParticleSystemRenderer::PrepareInstancedMeshParticles(ParticleMeshData& meshData, ParticleSystem& system, const ParticleRenderData& data, int meshCount)
+{
+    ReleaseInstancedMeshes();
+    for (int k = 0; k < meshCount; ++k)
+        m_InstancedMeshes[k].Init(*m_MeshSlots[k].cached, nullptr);
+    const uint32_t n = uint32_t(system.particles->GetParticleCount());
+    meshData.instanced = 1;
+    meshData.meshCount = meshCount;
+    meshData.meshDraws = m_InstancedMeshes;
+    // Which mesh each particle takes comes with the mesh geometry pass; until then all take mesh 0.
+    CountParticlesPerMesh(nullptr, n, meshCount, meshData.instanceCounts);
+    uint32_t extra = 0;
+    const uint32_t stride = ComputeParticleInstanceStride(m_Settings.streams, extra);
+    meshData.instanceBuffer = EnsureParticleInstanceBuffer(m_InstanceBuffer, n, stride, GetGfxDeviceInstancePointer());
+    meshData.instanceStride = stride;
+    const VertexData& vertices = m_MeshSlots[0].cached->GetSharedMeshData().vertexData;
+    meshData.useMeshColors = vertices.HasChannel(kShaderChannelColor) ? 1 : 0;
+    bool meshUVs = false;
+    for (int s = 0; s < 4; ++s)
+        meshUVs = meshUVs || vertices.HasChannel(kShaderChannelTexCoord0 + s);
+    meshData.uvShift = ParticleUVShiftData(system.modules->uv.enabled, data.flags, meshUVs);
+    return true;
+}
+
+bool ParticleSystemRenderer::CheckParticleMeshes(ParticleMeshData& meshData, ParticleSystem& system, ParticleRenderData& data, const ParticleRenderSettings&)
 {
     meshData = ParticleMeshData();
     ParticleMeshSource sources[kMeshSlots];
@@ -346,6 +391,8 @@ bool ParticleSystemRenderer::CheckParticleMeshes(ParticleMeshData& meshData, Par
     }
     if (count == 0 || system.particles == nullptr)
         return false;
+    if (UsesGPUInstancing())
+        return PrepareInstancedMeshParticles(meshData, system, data, count);
     const bool supports32 = GetGraphicsCaps().has32BitIndexBuffer;
     const ParticleMeshCounts counts =
         PrepareMeshParticleCounts(sources, count, nullptr, uint32_t(system.particles->GetParticleCount()), supports32, GetInstanceID());
@@ -412,6 +459,7 @@ void ParticleSystemRenderer::FillParticleRenderData(ParticleSystem& system, cons
         else
             data.maxOffset = -1.0f;
     }
+    UVModuleUpdateSprites(system.modules->uv, *this);
     uint32_t tilesX = 1, tilesY = 1, channelMask = 0;
     bool sheet = false;
     UVModuleSheetLayout(system.modules->uv, tilesX, tilesY, data.sheetFrameCount, sheet, channelMask);

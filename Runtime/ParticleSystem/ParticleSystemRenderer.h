@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/Renderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/AABB.h"
@@ -117,9 +118,15 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    // The instanced branch of the mesh check: draw records of the meshes, instances per mesh, the
+    // instance buffer (kept while it fits) and the UV shift values.
+    bool PrepareInstancedMeshParticles(ParticleMeshData& meshData, ParticleSystem& system, const ParticleRenderData& data, int meshCount);
+    const ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
+
 private:
     friend struct ParticleSystemRendererTransferAccess;
     void ClearMeshSlot(int slot);
+    void ReleaseInstancedMeshes();
 
     ParticleRenderSettings m_Settings;
     int32_t m_MaskInteraction = kParticleMaskNone;
@@ -131,6 +138,8 @@ private:
     uint32_t m_ExtraBytes = 0;
     VertexChannelsInfo m_Channels{};
     ParticleDrawRecord m_Draw;
+    ComputeBuffer* m_InstanceBuffer = nullptr;
+    MeshRenderingData m_InstancedMeshes[kMeshSlots];
 };
 
 // The per-camera hand-over of the visible particle renderers to the geometry stage.

@@ -10,9 +10,11 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
+class ComputeBuffer;
 class GfxDevice;
 class ParticleBuffer;
 class ParticleSystemModules;
+struct MeshRenderingData;
 struct SharedMeshData;
 
 enum ParticleSystemRenderMode : uint16_t
@@ -139,6 +141,15 @@ struct ParticleMeshData
     int32_t indexFormat = 0;
     uint8_t instanced = 0;
     SharedMeshData* references[kMaxMeshes] = {};
+    // Instanced meshes: particles per mesh, the meshes' draw records (held by the renderer until
+    // its next preparation), the instance buffer, the UV shift values and whether the meshes'
+    // own colours are used.
+    uint32_t instanceCounts[kMaxMeshes] = {};
+    const MeshRenderingData* meshDraws = nullptr;
+    ComputeBuffer* instanceBuffer = nullptr;
+    uint32_t instanceStride = 0;
+    Vector4f uvShift{0.0f, 1.0f, 1.0f, 1.0f};
+    uint8_t useMeshColors = 0;
 };
 
 // Where one renderer's geometry of this pass lies and which jobs write it.

@@ -11,11 +11,17 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleTrailGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace particle_render_nodes_detail
 {
@@ -81,6 +87,47 @@ const ParticleNodeRecord* RecordOf(const RenderNode* nodes, const RenderNodeDraw
     return static_cast<const ParticleNodeRecord*>(nodes[entry.nodeIndex].customData);
 }
 
+FastPropertyName PropertyName(const char* text)
+{
+    FastPropertyName name;
+    InitFastPropertyName(name, text);
+    return name;
+}
+
+// One instanced node: each mesh's sub-mesh with as many instances as particles use it.
+void DrawInstancedParticleMeshes(GfxDevice& device, const ParticleDrawRecord& draw, uint32_t channelMask)
+{
+    const ParticleMeshData& meshes = draw.meshData;
+    if (meshes.instanceBuffer == nullptr || meshes.meshDraws == nullptr)
+        return;
+    if (draw.instancingJobId >= 0)
+        CompleteJobFence(device, draw.instancingJobId);
+    static const FastPropertyName kUVShift = PropertyName("orvan_ParticleUVShiftData");
+    static const FastPropertyName kUseMeshColors = PropertyName("orvan_ParticleUseMeshColors");
+    static const FastPropertyName kInstanceData = PropertyName("orvan_ParticleInstanceData");
+    static const FastPropertyName kBaseInstance = PropertyName("orvan_BaseInstanceID");
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetVector(kUVShift, meshes.uvShift);
+    sheet.SetFloat(kUseMeshColors, meshes.useMeshColors != 0 ? 1.0f : 0.0f);
+    sheet.SetBuffer(kInstanceData, meshes.instanceBuffer->GetDeviceBuffer() != nullptr ? meshes.instanceBuffer->GetBufferID() : 0u);
+    uint32_t base = 0;
+    for (int m = 0; m < std::min(meshes.meshCount, ParticleMeshData::kMaxMeshes); ++m)
+    {
+        const MeshRenderingData& mesh = meshes.meshDraws[m];
+        MeshDrawBuffers buffers;
+        DrawRangeRecord range;
+        if (mesh.sharedData == nullptr || !GetSubMeshDrawInfo(buffers, range, device, mesh, channelMask, 0, 0))
+            continue;
+        sheet.SetFloat(kBaseInstance, float(base) + 0.5f);
+        device.ApplyPropertySheet(&sheet);
+        range.instanceCount = meshes.instanceCounts[m];
+        range.firstInstance = base;
+        device.DrawGeometry(buffers.indexBuffer, int(mesh.sharedData->GetIndexSize()), buffers.vertexStreams, buffers.strides, buffers.streamCount, &range, 1,
+            buffers.declaration);
+        base += meshes.instanceCounts[m];
+    }
+}
+
 // Step 1 and the trails, shared by both kinds.
 void BeginParticleDraws(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawRecord* records, uint32_t count, int32_t mask,
     dynamic_array<DrawRangeRecord>& ranges)
@@ -115,13 +162,13 @@ void BeginParticleDraws(GfxDevice& device, const RenderNode* nodes, const Render
 }
 
 template<bool Meshes, int Mask>
-void DrawParticleBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t)
+void DrawParticleBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t channelMask)
 {
     GfxDevice* device = GetGfxDeviceInstancePointer();
     if (device == nullptr || nodes == nullptr || batch.records == nullptr)
         return;
     if constexpr (Meshes)
-        DrawParticleMeshNodes(*device, nodes, batch.records, batch.count, Mask);
+        DrawParticleMeshNodes(*device, nodes, batch.records, batch.count, Mask, uint32_t(channelMask));
     else
         DrawParticleBillboardNodes(*device, nodes, batch.records, batch.count, Mask);
 }
@@ -273,7 +320,7 @@ void DrawParticleBillboardNodes(GfxDevice& device, const RenderNode* nodes, cons
         int(ranges.size()), device.LookupVertexLayout(first->channels));
 }
 
-void DrawParticleMeshNodes(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawRecord* records, uint32_t count, int32_t mask)
+void DrawParticleMeshNodes(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawRecord* records, uint32_t count, int32_t mask, uint32_t channelMask)
 {
     using namespace particle_render_nodes_detail;
     dynamic_array<DrawRangeRecord> ranges(kMemTempAlloc);
@@ -287,9 +334,7 @@ void DrawParticleMeshNodes(GfxDevice& device, const RenderNode* nodes, const Ren
             continue;
         if (record->draw.meshData.instanced != 0)
         {
-            static std::atomic<bool> s_Said{false};
-            if (!s_Said.exchange(true))
-                WarningString("Instanced mesh particles are not drawn: this device has no compute buffers for their instance data.");
+            DrawInstancedParticleMeshes(device, record->draw, channelMask);
             continue;
         }
         if (record->draw.meshData.indexCount == 0 || record->draw.vertexBuffer.buffer == nullptr)

@@ -42,7 +42,10 @@ uint32_t AppendParticleBillboardRanges(const ParticleNodeRecord& record, DrawRan
 
 // The batched draws, for a list of (node, material slot) records of one kind and mask variant.
 void DrawParticleBillboardNodes(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawRecord* records, uint32_t count, int32_t maskInteraction);
-void DrawParticleMeshNodes(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawRecord* records, uint32_t count, int32_t maskInteraction);
+// Instanced mesh nodes draw each mesh's sub-mesh with the channels the pass asks for, one
+// instance per particle, "orvan_BaseInstanceID" telling the shader where its instances start.
+void DrawParticleMeshNodes(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawRecord* records, uint32_t count, int32_t maskInteraction,
+    uint32_t channelMask = ~0u);
 
 void RegisterParticleNodePreparation();
 void ForgetParticleMaskStencilStates();
