@@ -199,6 +199,7 @@ done
 particles_frames=$(find "$work/particles-frames-1" -name '*.png' 2>/dev/null | wc -l)
 [ "$particles_frames" -eq 6 ] || fail "expected 6 captured frames of the particles run, found $particles_frames"
 diff -rq "$work/particles-frames-1" "$work/particles-frames-2" >/dev/null || fail "the two particles runs wrote different frames"
+python3 Tools/check-particles-frame.py "$work/particles-frames-1/frame-000030.png" "$work/particles-frames-1/frame-000015.png" || fail "the particles frame is wrong"
 # (Its script logs one managed exception on purpose: an offset SetParticles refuses.)
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log"; then
   fail "the particles run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log")"

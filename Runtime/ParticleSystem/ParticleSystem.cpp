@@ -139,6 +139,7 @@ void ParticleSystem::CheckConsistency()
     Orvan::Component::CheckConsistency();
     ReadOnlyStateCheckConsistency(*readOnlyState);
     CheckEmissionBursts(modules->emission, readOnlyState->lengthInSec);
+    UVModuleCheckConsistency(modules->uv);
 }
 
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -11,6 +11,7 @@
 #include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -147,11 +148,10 @@ ScriptingObjectRef ParticleCollisionEvent_InstanceIDToColliderComponent(int32_t 
     return collider != nullptr ? WrapperForObject(collider) : nullptr;
 }
 
-// This build's particle renderer draws billboards only and holds no meshes.
 int32_t ParticleSystemRenderer_Internal_GetMeshCount(ScriptingObjectRef self)
 {
-    RequireEngineObject(self);
-    return 0;
+    auto* renderer = RequireEngineObject<ParticleSystemRenderer>(self);
+    return renderer->GetMeshCount();
 }
 }
 

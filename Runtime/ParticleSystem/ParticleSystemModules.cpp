@@ -37,7 +37,7 @@ void ParticleSystemModules::Reset()
 int ParticleSystemModules::ReportUnsupportedModules() const
 {
     const bool posted[] = {shape.ReportIfEnabled(), rotation.ReportIfEnabled(),
-        uv.ReportIfEnabled(), inheritVelocity.ReportIfEnabled(), force.ReportIfEnabled(),
+        inheritVelocity.ReportIfEnabled(), force.ReportIfEnabled(),
         externalForces.ReportIfEnabled(), clampVelocity.ReportIfEnabled(), noise.ReportIfEnabled(),
         rotationBySpeed.ReportIfEnabled(), colorBySpeed.ReportIfEnabled(), collision.ReportIfEnabled(), trail.ReportIfEnabled(),
         trigger.ReportIfEnabled(), sub.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};

@@ -27,6 +27,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
@@ -429,4 +430,5 @@ void ParticleSystemEndUpdateAll()
 {
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         ParticleSystemStopSweep(*manager, GatherParticleFrameTimes());
+    RefreshParticleRendererBounds();
 }

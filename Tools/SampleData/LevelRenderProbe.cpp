@@ -9,8 +9,11 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
 {
@@ -39,6 +42,13 @@ void AddLevelRenderProbe(SampleFileBuilder& file, LevelScripts& scripts)
         particles->readOnlyState->autoRandomSeed = false;
         particles->modules->emission.enabled = false;
         holder->AppendComponentNoAwake(*particles);
+        if (auto* drawn = file.Create<ParticleSystemRenderer>(kLevelRenderProbeParticlesLocalID + 3))
+        {
+            drawn->Reset();
+            FillSampleSpriteRendererFields(*drawn, SampleSpriteMaterialInstanceID(file));
+            drawn->SetMaterialCount(2);
+            holder->AppendComponentNoAwake(*drawn);
+        }
     }
     // After its child, so the script finds the particle system when it starts.
     scripts.Add(*probe, id + 4, Game::RenderProbe::StaticClass());

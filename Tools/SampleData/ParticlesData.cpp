@@ -1,5 +1,6 @@
 #include "Tools/SampleData/ParticlesData.h"
 
+#include <cstring>
 #include <optional>
 
 #include "Game/Mechanics/LevelEventLogger.h"
@@ -13,10 +14,20 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Runtime/Graphics/GLTextureSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TexturePixelStore.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleShaders.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
 {
@@ -31,6 +42,14 @@ ParticleSystem* AddParticleSystem(SampleFileBuilder& file, int64_t localID, cons
     gameObject->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
     system->Reset();
     gameObject->AppendComponentNoAwake(*system);
+    // The renderer draws with the sample sprite material; slot 1 (trails) stays empty.
+    if (auto* renderer = file.Create<ParticleSystemRenderer>(localID + kParticleRendererLocalIDOffset))
+    {
+        renderer->Reset();
+        FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(file));
+        renderer->SetMaterialCount(2);
+        gameObject->AppendComponentNoAwake(*renderer);
+    }
     return system;
 }
 
@@ -155,6 +174,101 @@ void AddModuleSystems(SampleFileBuilder& file)
     }
 }
 
+// One spot, two one-particle bursts 0.5 s apart, the start colour red then blue; the sort mode
+// decides which shows on top.
+void AddTwinSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, uint16_t sortMode)
+{
+    ParticleSystem* twin = AddModuleSystem(file, localID, name, x, kTwinParticlesLifetime);
+    if (twin == nullptr)
+        return;
+    twin->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, kRendererRowHeight, kRendererRowDepth));
+    ParticleSystemEmissionData& emission = twin->modules->emission.emissionData;
+    emission.burstCount = 2;
+    MinMaxCurveReset(emission.bursts[1].countCurve, kMinMaxStateConstant, 1.0f);
+    emission.bursts[1].time = kTwinSecondBurstTime;
+    MinMaxCurveReset(twin->modules->initial.startSize, kMinMaxStateConstant, kTwinParticlesSize);
+    MinMaxGradient& color = twin->modules->initial.startColor;
+    MinMaxGradientReset(color, kMinMaxGradientGradient);
+    const GradientColorKey keys[] = {{ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.0f}, {ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.4f},
+        {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 0.5f}, {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f}};
+    MinMaxGradientGetOrCreateMaxGradient(color)->SetColorKeys(keys, 4);
+    if (auto* renderer = twin->GetGameObject().QueryComponent<ParticleSystemRenderer>())
+        renderer->Settings().m_SortMode = sortMode;
+}
+
+// A 2 x 2 sheet of four colours (point-sampled, row 0 at the bottom) and a sprite-shader
+// material drawing it; 0 when either cannot be made.
+int32_t MakeSheetMaterial(SampleFileBuilder& file)
+{
+    Texture2D* texture = file.Create<Texture2D>(kSheetTextureLocalID);
+    Material* material = file.Create<Material>(kSheetMaterialLocalID);
+    if (texture == nullptr || material == nullptr)
+        return 0;
+    texture->SetName("ParticleSheet");
+    GLTextureSettings& settings = texture->GetSettingsForWriting();
+    settings.m_FilterMode = 0;
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+    TexturePixelStore* store = texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1) ? texture->GetTexData() : nullptr;
+    if (store == nullptr || store->pixels.size() < sizeof(kSheetTexels))
+        return 0;
+    std::memcpy(store->pixels.data(), kSheetTexels, sizeof(kSheetTexels));
+    material->SetName("ParticleSheetMaterial");
+    material->SetShaderInstanceID(file.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteShaderLocalID));
+    OrvanPropertySheet& saved = material->GetSavedProperties();
+    FastPropertyName mainTex, color;
+    InitFastPropertyName(mainTex, "_MainTex");
+    InitFastPropertyName(color, "_Color");
+    OrvanTexEnv sheet;
+    sheet.m_Texture = file.InstanceIDOf(kSheetTextureLocalID);
+    saved.m_TexEnvs[mainTex] = sheet;
+    saved.m_Colors[color] = ColorRGBAf(1, 1, 1, 1);
+    return file.InstanceIDOf(kSheetMaterialLocalID);
+}
+
+// One particle after a start delay, animated through the 2 x 2 sheet at 10 frames a second.
+void AddSheetSystem(SampleFileBuilder& file)
+{
+    const int32_t material = MakeSheetMaterial(file);
+    ParticleSystem* sheet = material != 0 ? AddModuleSystem(file, kSheetParticlesLocalID, "Sheet", kSheetParticlesX, kTwinParticlesLifetime) : nullptr;
+    if (sheet == nullptr)
+    {
+        ErrorString("The particles stage's texture-sheet system could not be made.");
+        return;
+    }
+    sheet->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kSheetParticlesX, kSheetRowHeight, kRendererRowDepth));
+    MinMaxCurveReset(sheet->readOnlyState->startDelay, kMinMaxStateConstant, kSheetParticlesDelay);
+    MinMaxCurveReset(sheet->modules->initial.startSize, kMinMaxStateConstant, kTwinParticlesSize);
+    UVModule& uv = sheet->modules->uv;
+    uv.enabled = true;
+    uv.timeMode = kAnimationTimeFPS;
+    uv.fps = kSheetParticlesFPS;
+    uv.tilesX = uv.tilesY = 2;
+    if (auto* renderer = sheet->GetGameObject().QueryComponent<ParticleSystemRenderer>())
+        renderer->SetMaterialID(material, 0);
+}
+
+// Systems the renderer's settings decide the look of, nearer the camera than the others.
+void AddRendererSystems(SampleFileBuilder& file)
+{
+    AddTwinSystem(file, kOldestTwinLocalID, "OldestTwin", kOldestTwinX, kSortOldestInFront);
+    AddTwinSystem(file, kYoungestTwinLocalID, "YoungestTwin", kYoungestTwinX, kSortYoungestInFront);
+    if (ParticleSystem* huge = AddModuleSystem(file, kHugeParticlesLocalID, "Huge", 0.0f, kTwinParticlesLifetime))
+    {
+        huge->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, kHugeRowHeight, kRendererRowDepth));
+        MinMaxCurveReset(huge->modules->initial.startSize, kMinMaxStateConstant, kHugeParticlesSize);
+        huge->modules->initial.startColor.maxColor = kHugeParticlesColor;
+    }
+    if (ParticleSystem* hidden = AddModuleSystem(file, kHiddenParticlesLocalID, "NoneMode", kHiddenParticlesX, kTwinParticlesLifetime))
+    {
+        hidden->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kHiddenParticlesX, kRendererRowHeight, kRendererRowDepth));
+        MinMaxCurveReset(hidden->modules->initial.startSize, kMinMaxStateConstant, kTwinParticlesSize);
+        hidden->modules->initial.startColor.maxColor = kHiddenParticlesColor;
+        if (auto* renderer = hidden->GetGameObject().QueryComponent<ParticleSystemRenderer>())
+            renderer->SetRenderMode(kRenderNone);
+    }
+    AddSheetSystem(file);
+}
+
 void FillParticlesScene(SampleFileBuilder& file)
 {
     GameObject* camera = MakeLevelObject(file, kParticlesCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
@@ -202,12 +316,14 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddBurstSystems(file);
     AddVelocitySystems(file);
     AddModuleSystems(file);
+    AddRendererSystems(file);
 }
 }
 
 DataFiles MakeParticlesData(SampleDataSession& session)
 {
     BootDataVariation variation;
+    variation.spriteShaders = true;
     std::optional<LevelScripting> scripting;
     variation.fillFirstScene = [&scripting](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.

@@ -18,6 +18,13 @@
 // (lifetime 1, colour over lifetime red to blue), "Grow" (start size 2, size over lifetime on the
 // default 0-to-1 ramp), "Falling" (gravity modifier 1: it falls under the default gravity) and
 // "Sized" (speed 5 along the camera's view axis, size by speed over speeds 0..10: half its start size).
+// Every system has a ParticleSystemRenderer drawing billboards with the sample sprite material. A
+// row nearer the camera shows the renderer's settings: "OldestTwin" and "YoungestTwin" emit a red
+// then (0.5 s later) a blue particle on one spot, sorted oldest and youngest in front, so red and
+// blue show on top; "NoneMode" emits a green particle with render mode None (nothing drawn); "Huge"
+// (size 50, yellow) is held by the renderer's largest screen size of half the view; "Sheet" animates
+// one particle (after a 0.75 s delay) through a 2 x 2 four-colour sheet at 10 frames a second, so
+// 0.25 s into its life it shows tile 2 (magenta).
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
@@ -68,6 +75,34 @@ inline constexpr float kFallingParticlesLifetime = 3.0f;
 inline constexpr float kSizedParticlesSpeed = 5.0f;
 inline constexpr float kSizedParticlesTopSpeed = 10.0f;
 inline constexpr float kSizedParticlesLifetime = 3.0f;
+// Each system's renderer, after its game object, transform, system and script.
+inline constexpr int64_t kParticleRendererLocalIDOffset = 4;
+// The renderer rows, nearer the camera (z -5) than the other systems so they draw last.
+inline constexpr int64_t kOldestTwinLocalID = 1600;
+inline constexpr int64_t kYoungestTwinLocalID = 1700;
+inline constexpr int64_t kHugeParticlesLocalID = 1800;
+inline constexpr int64_t kHiddenParticlesLocalID = 1900;
+inline constexpr float kRendererRowHeight = -4.0f;
+inline constexpr float kHugeRowHeight = 4.0f;
+inline constexpr float kRendererRowDepth = -5.0f;
+inline constexpr float kOldestTwinX = -1.5f;
+inline constexpr float kYoungestTwinX = 0.0f;
+inline constexpr float kHiddenParticlesX = 1.5f;
+inline constexpr float kTwinParticlesLifetime = 5.0f;
+inline constexpr float kTwinParticlesSize = 0.8f;
+inline constexpr float kTwinSecondBurstTime = 0.5f;
+inline constexpr float kHugeParticlesSize = 50.0f;
+inline constexpr ColorRGBAf kHugeParticlesColor = ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f);
+inline constexpr ColorRGBAf kHiddenParticlesColor = ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f);
+inline constexpr int64_t kSheetParticlesLocalID = 2000;
+inline constexpr int64_t kSheetTextureLocalID = 2100;
+inline constexpr int64_t kSheetMaterialLocalID = 2101;
+inline constexpr float kSheetParticlesX = 1.5f;
+inline constexpr float kSheetRowHeight = -2.2f;
+inline constexpr float kSheetParticlesDelay = 0.75f;
+inline constexpr float kSheetParticlesFPS = 10.0f;
+// Bottom-left (tile 2), bottom-right (tile 3), top-left (tile 0), top-right (tile 1).
+inline constexpr uint8_t kSheetTexels[16] = {255, 0, 255, 255, 0, 255, 255, 255, 255, 128, 0, 255, 128, 128, 128, 255};
 
 DataFiles MakeParticlesData(SampleDataSession& session);
 }

@@ -23,6 +23,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleDrawOrder.h"
 
 namespace
 {
@@ -201,31 +202,15 @@ void PrepareParticleRenderScratch(const ParticleSystemModules& modules, Particle
     const uint32_t n = static_cast<uint32_t>(buffer.GetParticleCount());
     if (scratch.colors != nullptr)
         ParticleSystemRenderModulePass(modules, buffer, scratch.colors, (data.flags & kParticleFlagLinearColor) != 0);
-    // No frame-over-time pass yet: every particle shows the sheet's first frame.
     if (scratch.frames != nullptr)
-        std::fill(scratch.frames, scratch.frames + n, 0.0f);
-    if (scratch.sortEntries != nullptr && n > 0)
     {
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            float key;
-            if (settings.m_SortMode == 1)
-                key = data.depthPlane.x * buffer.position.x[i] + data.depthPlane.y * buffer.position.y[i] + data.depthPlane.z * buffer.position.z[i] + data.depthPlane.w;
-            else
-            {
-                const float reciprocal = buffer.startLifetimeReciprocal[i];
-                key = reciprocal != 0.0f ? buffer.lifePercent[i] / reciprocal : 0.0f;
-            }
-            scratch.sortEntries[i] = {i, key};
-        }
-        // By distance: farthest first. Oldest in front: oldest drawn last. Youngest in front: youngest last.
-        const bool descending = settings.m_SortMode != 2;
-        std::stable_sort(scratch.sortEntries, scratch.sortEntries + n,
-            [descending](const ParticleSortEntry& a, const ParticleSortEntry& b) { return descending ? a.key > b.key : a.key < b.key; });
-        const uint32_t c4 = (n + 3u) & ~3u;
-        for (uint32_t i = n; i < c4; ++i)
-            scratch.sortEntries[i] = scratch.sortEntries[n - 1];
+        if (modules.uv.enabled)
+            UVModuleUpdate(modules.uv, buffer, scratch.frames);
+        else
+            std::fill(scratch.frames, scratch.frames + n, 0.0f);
     }
+    if (scratch.sortEntries != nullptr && n > 0)
+        PrepareParticleDrawOrder(scratch.sortEntries, buffer, data, settings.m_SortMode);
     const Vector3f back = data.cameraToWorld.GetAxisZ();
     const float angle = settings.m_NormalDirection * 1.57079632679489661923f;
     data.baseNormal = back * std::sin(angle);

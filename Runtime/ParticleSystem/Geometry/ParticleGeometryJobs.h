@@ -29,6 +29,11 @@ struct ParticleRenderContext
     Quaternionf cameraRotation{0.0f, 0.0f, 0.0f, 1.0f};
     Vector3f cameraVelocity{0.0f, 0.0f, 0.0f};
     uint8_t shadowCasterPass = 0;
+    // The camera's clip planes and the view's width (at the far plane for a perspective view).
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float viewWidth = 0.0f;
+    bool orthographic = false;
 
     ParticleRenderContext()
     {

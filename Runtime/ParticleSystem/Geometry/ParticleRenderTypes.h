@@ -10,9 +10,11 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
+class ComputeBuffer;
 class GfxDevice;
 class ParticleBuffer;
 class ParticleSystemModules;
+struct MeshRenderingData;
 struct SharedMeshData;
 
 enum ParticleSystemRenderMode : uint16_t
@@ -78,6 +80,8 @@ struct ParticleRenderSettings
     uint32_t vertexStride = 0;
     uint32_t rowSize = 0;
     uint32_t trailLightingMask = 0;
+    // Hash of the effective stream list; 0 until the layout is built.
+    uint32_t vertexLayoutKey = 0;
 };
 
 // Per camera pass and system: what the writers read besides the particles.
@@ -100,6 +104,7 @@ struct ParticleRenderData
     Vector3f baseNormal{0.0f, 0.0f, 0.0f};
     float normalBend = 0.70710677f;
     float sheetFrameCount = 1.0f;
+    float nearClip = 0.0f;
     uint32_t flags = 0;
 
     ParticleRenderData()
@@ -136,6 +141,15 @@ struct ParticleMeshData
     int32_t indexFormat = 0;
     uint8_t instanced = 0;
     SharedMeshData* references[kMaxMeshes] = {};
+    // Instanced meshes: particles per mesh, the meshes' draw records (held by the renderer until
+    // its next preparation), the instance buffer, the UV shift values and whether the meshes'
+    // own colours are used.
+    uint32_t instanceCounts[kMaxMeshes] = {};
+    const MeshRenderingData* meshDraws = nullptr;
+    ComputeBuffer* instanceBuffer = nullptr;
+    uint32_t instanceStride = 0;
+    Vector4f uvShift{0.0f, 1.0f, 1.0f, 1.0f};
+    uint8_t useMeshColors = 0;
 };
 
 // Where one renderer's geometry of this pass lies and which jobs write it.

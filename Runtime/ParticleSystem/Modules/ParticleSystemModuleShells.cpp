@@ -1,21 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
 
-UVModule::UVModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , frameOverTime(label)
-    , startFrame(label)
-    , sprites(label)
-    , unstoredSprites(label)
-{
-    Reset();
-}
-
-void UVModule::Reset()
-{
-    enabled = false;
-    ResetModuleCurves({&frameOverTime, &startFrame});
-}
-
 InheritVelocityModule::InheritVelocityModule(MemLabelId label)
     : ParticleSystemModuleShell(label)
     , m_Curve(label)

@@ -7,6 +7,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/SubEmitterData.h"
 
 class ShapeModule : public ParticleSystemModuleShell<ShapeModule>
@@ -26,19 +27,6 @@ class RotationModule : public ParticleSystemModuleShell<RotationModule>
 public:
     static constexpr const char* kName = "RotationModule";
     using ParticleSystemModuleShell::ParticleSystemModuleShell;
-};
-
-class UVModule : public ParticleSystemModuleShell<UVModule>
-{
-public:
-    static constexpr const char* kName = "UVModule";
-    explicit UVModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxCurve frameOverTime;
-    MinMaxCurve startFrame;
-    dynamic_array<int32_t> sprites;
-    dynamic_array<int32_t> unstoredSprites;
 };
 
 class InheritVelocityModule : public ParticleSystemModuleShell<InheritVelocityModule>

@@ -227,6 +227,19 @@ TEST(PlayerBridgeEngineStartup, TheParticleSystemCallsAreRegistered)
         ::testing::ExitedWithCode(0), "^0 missing");
 }
 
+TEST(PlayerBridgeEngineStartup, TheParticleRendererMeshCountIsRegistered)
+{
+    EXPECT_EXIT(
+        {
+            if (!StartRuntimeRecordingCalls())
+                std::_Exit(2);
+            const std::string call = "OrvanEngine.ParticleSystemRenderer::Internal_GetMeshCount";
+            std::fprintf(stderr, "%s\n", std::find(gRegistrations.begin(), gRegistrations.end(), call) != gRegistrations.end() ? "registered" : "missing");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^registered");
+}
+
 TEST(PlayerBridgeEngineStartup, RequestsCanLeaveTheProcessOnceTheRuntimeStarted)
 {
     EXPECT_EXIT(

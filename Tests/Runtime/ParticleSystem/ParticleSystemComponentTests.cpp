@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemCulling.h"
@@ -565,7 +566,7 @@ TEST_F(ParticleSystemTest, WrittenParticlesReplaceThoseFromTheOffset)
     EXPECT_TRUE(s->state->proceduralInvalid);
 }
 
-TEST_F(ParticleSystemTest, ContextResetAsksForARendererAndLogsTheRefusal)
+TEST_F(ParticleSystemTest, ContextResetAddsARenderer)
 {
     ParticleSystem* s = AddSystem("S");
     s->modules->emission.enabled = false;
@@ -574,14 +575,17 @@ TEST_F(ParticleSystemTest, ContextResetAsksForARendererAndLogsTheRefusal)
     s->ResetWithContext();
     EXPECT_TRUE(s->modules->emission.enabled);
     EXPECT_EQ(s->readOnlyState->lengthInSec, 5.0f);
-    // The renderer class has no code in this build, so adding it is refused with a message.
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_EQ(log.CountOfType(LogType_Log), 1u);
-    EXPECT_NE(log.Messages()[0].find("ParticleSystemRenderer"), std::string::npos) << log.Messages()[0];
+    EXPECT_EQ(log.Count(), 0u);
+    const TypeDescriptor* renderer = FindTypeByName("ParticleSystemRenderer");
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_NE(s->GetGameObject().QueryComponentByType(renderer), nullptr);
+    // A second reset finds the renderer and adds none.
+    s->ResetWithContext();
+    EXPECT_EQ(log.Count(), 0u);
 
     // Without a GameObject there is nothing to add to.
     ParticleSystem* loose = CreateObject<ParticleSystem>();
     loose->ResetWithContext();
-    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Count(), 0u);
     DestroyObjectImmediately(loose);
 }

@@ -201,13 +201,13 @@ TEST_F(ParticleGeometrySetupTest, SortModesOrderTheQuads)
     for (const auto& c : cases)
     {
         std::vector<TestParticle> particles = ParticleRow(3);
-        // Farther along x is deeper (the depth plane is x); particle 0 is the oldest.
+        // Farther along x is deeper (view depth is -x, the camera at the origin); particle 0 is the oldest.
         for (size_t i = 0; i < 3; ++i)
             particles[i].lifePercent = float(10 * (3 - i));
         ParticleSystem* system = AddSystemWith("sorted", particles);
         TestParticleRenderer r(&system->GetGameObject());
         r.settings.m_SortMode = c.sortMode;
-        r.renderData.depthPlane = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
+        r.renderData.depthPlane = Vector4f(-1.0f, 0.0f, 0.0f, 0.0f);
         RunBatch({&r});
         // Corner 0 of the first quad lies half a size left of its particle.
         EXPECT_FLOAT_EQ(FloatAt(Bytes(r.draw.vertexBuffer, r.draw.vertexByteOffset), 0) + 0.5f, c.firstX) << "sort mode " << c.sortMode;

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Checks a captured frame of the particles stage one second in (orthographic camera of half-height 5
+at the origin): the renderer row's twins show red (oldest in front) and blue (youngest in front) at
+their spot, the render-mode None system leaves no green, and the size-50 "Huge" particle spans at
+most half the view's width (its renderer's largest screen size) and more than 0.4 of it; the
+texture-sheet particle, 0.25 s old at 10 frames a second on a 2 x 2 sheet, shows tile 2 (magenta).
+Given a second frame (half a second in), it checks the module row there: "Fade" half way from red to
+blue, "Grow" about one unit wide (half its start size 2) and "Falling" about 1.2 units below its
+emitter under the default gravity. Exit status
+1 names the first wrong pixel."""
+import struct
+import sys
+import zlib
+
+HALF_HEIGHT = 5.0
+TWIN_ROW = -4.0
+OLDEST_X, YOUNGEST_X, HIDDEN_X = -1.5, 0.0, 1.5
+HIDDEN_HALF = 0.4
+HUGE_ROW = 4.0
+SHEET_X, SHEET_ROW = 1.5, -2.2
+MODULE_ROW = 1.5
+FADE_VISIBLE_X = -2.75
+GROW_X, FALLING_X = -1.0, 1.0
+
+
+def read_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, idat = 8, b""
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind, chunk = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
+            if depth != 8 or colour not in (2, 6):
+                raise ValueError("unexpected PNG format")
+        elif kind == b"IDAT":
+            idat += chunk
+    channels = 3 if colour == 2 else 4
+    raw, stride, rows, previous, at = zlib.decompress(idat), width * channels, [], bytearray(width * channels), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b = previous[x]
+            c = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + ((a + b) >> 1)) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    def pixel(x, y):
+        values = tuple(rows[y][x * channels:(x + 1) * channels])
+        return values if channels == 4 else values + (255,)
+    return width, height, pixel
+
+
+def to_pixel(width, height, x, y):
+    scale = height / (2.0 * HALF_HEIGHT)
+    return int(width / 2.0 + x * scale), int(height / 2.0 - y * scale), scale
+
+
+def main(path):
+    width, height, pixel = read_png(path)
+    px, py, scale = to_pixel(width, height, OLDEST_X, TWIN_ROW)
+    r, g, b, _ = pixel(px, py)
+    if not (r > 200 and g < 40 and b < 40):
+        print(f"oldest-in-front twin at ({px}, {py}) is {(r, g, b)}, not red")
+        return 1
+    px, py, _ = to_pixel(width, height, YOUNGEST_X, TWIN_ROW)
+    r, g, b, _ = pixel(px, py)
+    if not (b > 200 and r < 40 and g < 40):
+        print(f"youngest-in-front twin at ({px}, {py}) is {(r, g, b)}, not blue")
+        return 1
+    cx, cy, _ = to_pixel(width, height, HIDDEN_X, TWIN_ROW)
+    reach = int(HIDDEN_HALF * scale)
+    for y in range(cy - reach, cy + reach):
+        for x in range(max(cx - reach, 0), min(cx + reach, width)):
+            r, g, b, _ = pixel(x, y)
+            if g > 200 and r < 40 and b < 40:
+                print(f"render mode None drew green at ({x}, {y})")
+                return 1
+    px, py, _ = to_pixel(width, height, SHEET_X, SHEET_ROW)
+    r, g, b, _ = pixel(px, py)
+    if not (r > 200 and g < 40 and b > 200):
+        print(f"the sheet particle at ({px}, {py}) is {(r, g, b)}, not tile 2's magenta")
+        return 1
+    _, hy, _ = to_pixel(width, height, 0.0, HUGE_ROW)
+    yellow = [x for x in range(width) if (lambda p: p[0] > 200 and p[1] > 200 and p[2] < 40)(pixel(x, hy))]
+    if not yellow:
+        print(f"no yellow on row {hy}: the huge particle is missing")
+        return 1
+    span = yellow[-1] - yellow[0] + 1
+    if span > width / 2.0 + 2 or span < 0.4 * width:
+        print(f"the huge particle spans {span} of {width} pixels, not at most half the view")
+        return 1
+    print(f"particles frame {width}x{height}: red and blue twins on top by sort mode, nothing from mode None, sheet tile 2, huge particle {span} px wide")
+    return 0
+
+
+def white(p):
+    return p[0] > 240 and p[1] > 240 and p[2] > 240
+
+
+def check_module_row(path):
+    width, height, pixel = read_png(path)
+    px, py, scale = to_pixel(width, height, FADE_VISIBLE_X, MODULE_ROW)
+    r, g, b, _ = pixel(px, py)
+    if not (90 < r < 170 and g < 40 and 90 < b < 170):
+        print(f"the fading particle at ({px}, {py}) is {(r, g, b)}, not half way from red to blue")
+        return 1
+    gx, gy, _ = to_pixel(width, height, GROW_X, MODULE_ROW)
+    run = [x for x in range(max(gx - 120, 0), min(gx + 120, width)) if white(pixel(x, gy))]
+    if not run or not (0.85 * scale <= run[-1] - run[0] + 1 <= 1.15 * scale):
+        print(f"the growing particle is {len(run)} px wide on row {gy}, not about {int(scale)}")
+        return 1
+    fx, fy, _ = to_pixel(width, height, FALLING_X, MODULE_ROW)
+    column = [y for y in range(fy, min(fy + int(3 * scale), height)) if white(pixel(fx, y))]
+    centre = (column[0] + column[-1]) / 2.0 if column else None
+    expected = fy + 0.5 * 9.81 * 0.25 * scale
+    if centre is None or abs(centre - expected) > 0.3 * scale:
+        print(f"the falling particle's centre is at {centre}, not near {expected:.0f}")
+        return 1
+    print("particles module row: fading half way, growing one unit wide, falling under gravity")
+    return 0
+
+
+if __name__ == "__main__":
+    status = main(sys.argv[1])
+    if status == 0 and len(sys.argv) > 2:
+        status = check_module_row(sys.argv[2])
+    sys.exit(status)
