@@ -14,7 +14,7 @@ ClipMuscleConstant* CreateDefaultClipMuscleConstant(void* memory)
     if (memory == nullptr)
         return nullptr;
     auto* constant = new (memory) ClipMuscleConstant();
-    InitHumanPose(constant->m_DeltaPose);
+    HumanPoseInit(constant->m_DeltaPose);
     for (int32_t& index : constant->m_IndexArray)
         index = -1;
     return constant;

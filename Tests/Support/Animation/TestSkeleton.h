@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/Stridel/Human.h"
 #include "Runtime/Animation/Stridel/Skeleton.h"
 
 namespace orvan::test
@@ -21,6 +22,8 @@ public:
     }
     TestSkeleton(const TestSkeleton&) = delete;
     TestSkeleton& operator=(const TestSkeleton&) = delete;
+
+    stridel::SkeletonNode& Node(size_t i) { return m_Nodes[i]; }
 
     stridel::Skeleton skeleton;
 
@@ -48,4 +51,14 @@ public:
 private:
     std::vector<stridel::xform> m_Elements;
 };
+
+// A human over a test skeleton and its reference pose whose jaw, of mass 1, sits on the given node: the least an
+// avatar's checks accept.
+inline void AttachTestHuman(stridel::Human& human, TestSkeleton& skeleton, TestPose& reference, int32_t jawNode)
+{
+    human.skeleton = &skeleton.skeleton;
+    human.skeletonPose = &reference.pose;
+    human.boneIndex[24] = jawNode;
+    human.boneMass[24] = 1.0f;
+}
 }
