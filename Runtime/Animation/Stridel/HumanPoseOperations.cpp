@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "Runtime/Animation/Stridel/PoseMath4.h"
 
@@ -229,11 +230,29 @@ void HumanPoseBlendMasked(HumanPose& d, const HumanPose& s, const HumanPoseMask&
             return;
         const xform& src = SourceX(s, g);
         _mm_store_ps(&x.t.x, Lerp4(Load4(x.t), Load4(src.t), vw));
-        x.q = QuatNormalize(Store4(Lerp4(Load4(x.q), Load4(QuatAlignedTo(x.q, src.q)), vw)));
+        const __m128 q = Load4(x.q);
+        __m128 sq = Load4(src.q);
+        // Sign correction without a branch: flip every lane of the source when the dot product is negative.
+        const __m128 products = _mm_mul_ps(q, sq);
+        __m128 dot = _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
+        dot = _mm_add_ps(dot, _mm_shuffle_ps(dot, dot, _MM_SHUFFLE(1, 0, 3, 2)));
+        sq = _mm_xor_ps(sq, _mm_and_ps(dot, _mm_set1_ps(-0.0f)));
+        _mm_store_ps(&x.q.x, QuatNormalize(Lerp4(q, sq, vw)));
         _mm_store_ps(&x.s.x, Lerp4(Load4(x.s), Load4(src.s), vw));
     });
     const float keep = 1.0f - w;
-    ForEachValue(d, s, selected, [keep, w](float& v, float u) { v = keep * v + w * u; });
+    for (int i = 0; i < kHumanMuscleCount; ++i)
+        if (selected(HumanPoseMask::kFirstMuscleBit + i))
+            d.m_DoFArray[i] = keep * d.m_DoFArray[i] + w * s.m_DoFArray[i];
+    for (const auto& [hand, source, bit] : {std::tuple{&d.m_LeftHandPose, &s.m_LeftHandPose, HumanPoseMask::kLeftHandBit},
+             std::tuple{&d.m_RightHandPose, &s.m_RightHandPose, HumanPoseMask::kRightHandBit}})
+        if (selected(bit))
+            for (int i = 0; i < kHandDoFCount; ++i)
+                hand->m_DoFArray[i] = keep * hand->m_DoFArray[i] + w * source->m_DoFArray[i];
+    const __m128 vk = _mm_set1_ps(keep);
+    for (int i = 0; i < kHumanTranslationDoFCount; ++i)
+        if (selected(HumanPoseMask::kFirstTranslationDoFBit + i))
+            _mm_store_ps(&d.m_TDoFArray[i].x, _mm_add_ps(_mm_mul_ps(vk, Load4(d.m_TDoFArray[i])), _mm_mul_ps(vw, Load4(s.m_TDoFArray[i]))));
 }
 
 void HumanPoseAddMasked(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, float w)

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Animation/Stridel/PoseMath4.h"
 #include "Runtime/Math/Simd/QuaternionToEulerSimd.h"
@@ -25,7 +26,7 @@ float4 HalfAngleTangents(const float4& a)
 }
 
 // Lanes whose sign bit is set in axes.sign get their own sign reversed.
-__m128 ApplyAxisSigns(__m128 v, const SkeletonAxes& axes)
+inline __m128 ApplyAxisSigns(__m128 v, const SkeletonAxes& axes)
 {
     const __m128 signs = _mm_and_ps(Load4(axes.sign), _mm_castsi128_ps(_mm_set_epi32(0, INT32_MIN, INT32_MIN, INT32_MIN)));
     return _mm_xor_ps(v, signs);
@@ -33,7 +34,7 @@ __m128 ApplyAxisSigns(__m128 v, const SkeletonAxes& axes)
 
 // Negative values scale by -limitMin (or pass when the minimum is positive), the others by limitMax; a zero
 // limit on the side taken gives 0. For angle from muscle, scale multiplies; for muscle from angle, it divides.
-__m128 SideScale(__m128 v, const SkeletonAxes& axes, bool divide)
+inline __m128 SideScale(__m128 v, const SkeletonAxes& axes, bool divide)
 {
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
@@ -67,7 +68,7 @@ int32_t ParentNodeOf(const Skeleton* skeleton, int32_t node)
     return skeleton->nodes[static_cast<size_t>(node)].parentIndex;
 }
 
-float4 Cross3(const float4& a, const float4& b)
+float4 AxesCross(const float4& a, const float4& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
@@ -105,24 +106,42 @@ float4 AxesRotationToMuscles(const SkeletonAxes& axes, const float4& rotation)
 
 float4 AxesMusclesToRotation(const SkeletonAxes& axes, const float4& muscles)
 {
-    float4 a;
+    __m128 a;
     if (axes.kind == kAxesEuler)
-        a = EulerXYZToQuat(muscles);
+        a = Load4(EulerXYZToQuat(muscles));
     else
     {
-        const __m128 m = _mm_and_ps(Load4(muscles), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+        const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
         const __m128 clamp = _mm_set1_ps(kHalfAngleClamp);
-        __m128 half = _mm_mul_ps(_mm_set1_ps(0.5f), WrapAngles4(SideScale(m, axes, false)));
+        __m128 half = _mm_mul_ps(_mm_set1_ps(0.5f), WrapAngles4(SideScale(_mm_and_ps(Load4(muscles), xyz), axes, false)));
         half = _mm_max_ps(_mm_sub_ps(_mm_setzero_ps(), clamp), _mm_min_ps(clamp, half));
-        const float4 t = Store4(ApplyAxisSigns(Tan4(half), axes));
-        if (axes.kind == kAxesSwingAfterTwist)
-            a = QuatNormalize(float4{t.x, t.y + t.x * t.z, t.z - t.x * t.y, 1.0f});
-        else if (axes.kind == kAxesTwistAfterSwing)
-            a = QuatNormalize(float4{t.x, t.y - t.x * t.z, t.z + t.x * t.y, 1.0f});
-        else
-            a = QuatNormalize(float4{t.x, t.y, t.z, 1.0f});
+        // A is built from the half-angle tangents s / c multiplied through by cx cy cz, which the final
+        // normalisation takes out again: no division. The cosines stay positive inside the clamp.
+        __m128 sine, cosine;
+        SinCos4(half, sine, cosine);
+        sine = _mm_and_ps(ApplyAxisSigns(sine, axes), xyz);
+        cosine = _mm_or_ps(_mm_and_ps(cosine, xyz), _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+        // (cy cz, cz cx, cx cy, cx cy cz)
+        const __m128 cyzx = _mm_shuffle_ps(cosine, cosine, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128 czxy = _mm_shuffle_ps(cosine, cosine, _MM_SHUFFLE(3, 1, 0, 2));
+        __m128 others = _mm_mul_ps(cyzx, czxy);
+        const __m128 cxyz = _mm_mul_ps(_mm_shuffle_ps(cosine, cosine, _MM_SHUFFLE(0, 0, 0, 0)), others);
+        others = _mm_or_ps(_mm_and_ps(others, xyz), _mm_andnot_ps(xyz, _mm_shuffle_ps(cxyz, cxyz, _MM_SHUFFLE(0, 0, 0, 0))));
+        a = _mm_add_ps(_mm_mul_ps(sine, others), _mm_andnot_ps(xyz, others));
+        if (axes.kind == kAxesSwingAfterTwist || axes.kind == kAxesTwistAfterSwing)
+        {
+            // ty ± tx tz and tz ∓ tx ty, times cx cy cz: sx (0, sz cy, sy cz, 0) with the kind's signs.
+            const __m128 sx = _mm_shuffle_ps(sine, sine, _MM_SHUFFLE(0, 0, 0, 0));
+            const __m128 szy = _mm_shuffle_ps(sine, sine, _MM_SHUFFLE(3, 1, 2, 3));
+            const __m128 cross = _mm_mul_ps(_mm_mul_ps(sx, szy), _mm_and_ps(cosine, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, 0))));
+            const __m128 signs = axes.kind == kAxesSwingAfterTwist ? _mm_set_ps(0.0f, -1.0f, 1.0f, 0.0f) : _mm_set_ps(0.0f, 1.0f, -1.0f, 0.0f);
+            a = _mm_add_ps(a, _mm_mul_ps(cross, signs));
+        }
     }
-    return QuatNormalize(QuatMul(QuatMul(axes.preRotation, a), QuatConj(axes.postRotation)));
+    // A needs no normalising of its own: the product is normalised once.
+    const __m128 post = Load4(axes.postRotation);
+    const __m128 conjPost = _mm_xor_ps(post, _mm_castsi128_ps(_mm_set_epi32(0, INT32_MIN, INT32_MIN, INT32_MIN)));
+    return Store4(QuatNormalizeEstimate4(QuatMul(QuatMul(Load4(axes.preRotation), a), conjPost)));
 }
 
 float4 SkeletonRotationToMuscles(const Skeleton* skeleton, const SkeletonPose* pose, int32_t node)
@@ -200,13 +219,13 @@ float4 AxesBoneAxis(const SkeletonAxes& axes, const float4& q)
 float4 QuatFromTo(const float4& u, const float4& v)
 {
     const float w = Dot3(u, v) + std::sqrt(Dot3(u, u) * Dot3(v, v));
-    const float4 c = Cross3(u, v);
+    const float4 c = AxesCross(u, v);
     // Opposite (or degenerate) directions leave no shortest rotation: turn half way about a perpendicular axis.
     if (w <= 1e-6f * std::sqrt(Dot3(u, u) * Dot3(v, v)))
     {
-        float4 axis = Cross3(u, float4{1.0f, 0.0f, 0.0f, 0.0f});
+        float4 axis = AxesCross(u, float4{1.0f, 0.0f, 0.0f, 0.0f});
         if (Dot3(axis, axis) < 1e-6f * Dot3(u, u))
-            axis = Cross3(u, float4{0.0f, 1.0f, 0.0f, 0.0f});
+            axis = AxesCross(u, float4{0.0f, 1.0f, 0.0f, 0.0f});
         if (Dot3(axis, axis) == 0.0f)
             return {0.0f, 0.0f, 0.0f, 1.0f};
         return QuatNormalize(float4{axis.x, axis.y, axis.z, 0.0f});
