@@ -34,6 +34,13 @@ bool ValidateHuman(const Human& human)
             return false;
         }
     }
+    // The body frame, the mass centres and the goal chains read these bones without asking whether they exist.
+    for (int required : {0, 1, 2, 3, 4, 5, 6, 7, 11, 14, 15, 16, 17, 18, 19})
+        if (human.boneIndex[required] == -1)
+        {
+            ErrorString(FormatString("Avatar human lacks the bone %d, which every humanoid has.", required).c_str());
+            return false;
+        }
     float totalMass = 0.0f;
     for (int b = 0; b < kHumanBodyBoneCount; ++b)
     {

@@ -48,7 +48,8 @@ struct alignas(16) Human
 };
 
 // What the pose passes rely on and never check, checked once when an avatar is read: the skeleton well formed,
-// every axes index and bone index in range, the present bones' masses summing to more than 0 and the reference
-// pose as long as the skeleton. Logs what is wrong and answers false.
+// every axes index and bone index in range, the fifteen bones every humanoid has (hips, legs, feet, spine, head,
+// arms, hands) present, the present bones' masses summing to more than 0 and the reference pose as long as the
+// skeleton. A human without skeleton nodes is not checked. Logs what is wrong and answers false.
 bool ValidateHuman(const Human& human);
 }

@@ -52,13 +52,14 @@ private:
     std::vector<stridel::xform> m_Elements;
 };
 
-// A human over a test skeleton and its reference pose whose jaw, of mass 1, sits on the given node: the least an
-// avatar's checks accept.
-inline void AttachTestHuman(stridel::Human& human, TestSkeleton& skeleton, TestPose& reference, int32_t jawNode)
+// A human over a test skeleton and its reference pose whose fifteen bones every humanoid has sit on the given
+// node, with a jaw of mass 1 there too: the least an avatar's checks accept.
+inline void AttachTestHuman(stridel::Human& human, TestSkeleton& skeleton, TestPose& reference, int32_t node)
 {
     human.skeleton = &skeleton.skeleton;
     human.skeletonPose = &reference.pose;
-    human.boneIndex[24] = jawNode;
+    for (int bone : {0, 1, 2, 3, 4, 5, 6, 7, 11, 14, 15, 16, 17, 18, 19, 24})
+        human.boneIndex[bone] = node;
     human.boneMass[24] = 1.0f;
 }
 }

@@ -147,6 +147,7 @@ TEST_F(AvatarConstantTest, DamagedAvatarsAreRefusedWithTheReason)
         {&constant->m_MotionBoneIndex, 3, "Avatar motion bone 3 is outside its skeleton of 3 nodes."},
         {&human.boneIndex[24], 2, "Avatar human bone 24 names node 2 of a skeleton of 2 nodes."},
         {&human.boneIndex[24], -1, "Avatar human bones have no mass: the body's centre cannot be placed."},
+        {&human.boneIndex[16], -1, "Avatar human lacks the bone 16, which every humanoid has."},
         {&humanSkeleton.Node(1).axesIndex, 0, "Avatar human skeleton node 1 names axes 0 of 0."},
     };
     for (const Damage& damage : damages)

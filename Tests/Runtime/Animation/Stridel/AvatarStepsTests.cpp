@@ -39,15 +39,11 @@ protected:
     {
         EnsureObjectSystemStarted();
         avatarPose[1] = At(0.0f, 1.0f, 0.0f);
-        human.skeleton = &humanSkeleton.skeleton;
-        human.skeletonPose = &humanPose.pose;
+        orvan::test::AttachTestHuman(human, humanSkeleton, humanPose, 2);
         human.scale = 2.0f;
         // Knees and elbows on the middle node, feet on the last: what the goal hints read.
         for (int bone : {3, 4, 16, 17})
             human.boneIndex[bone] = 1;
-        human.boneIndex[5] = human.boneIndex[6] = 2;
-        human.boneIndex[24] = 2;
-        human.boneMass[24] = 1.0f;
         constant = BuildAvatarConstant(&avatar.skeleton, &avatarPose.pose, &avatarPose.pose, &human, nullptr, -1, XformIdentity(), heap);
         ASSERT_NE(constant, nullptr);
         input = CreateAvatarEvalInput(heap);

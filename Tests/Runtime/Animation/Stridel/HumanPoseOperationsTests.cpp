@@ -223,6 +223,50 @@ TEST(HumanPoseArithmetic, SubtractingUndoesAddingAndWeightScalesTheAngle)
     EXPECT_NEAR(weighted.m_RootX.q.x / weighted.m_RootX.q.w, 0.5f * std::tan(0.4f), 1e-6f);
 }
 
+TEST(HumanPoseArithmetic, AnAdditiveLayerMovesInTheDestinationsFrameAndTurnsByTheWeightedRotation)
+{
+    HumanPose d;
+    d.m_RootX = PlacedAt(1.0f, 0.0f, 0.0f, AboutAxis(0, 1, 0, 1.5707964f));
+    d.m_RootX.s = {2.0f, 2.0f, 2.0f, 1.0f};
+    d.m_DoFArray[4] = 0.5f;
+    HumanPose s;
+    s.m_RootX = PlacedAt(0.0f, 0.0f, 1.0f, AboutAxis(1, 0, 0, 0.6f));
+    s.m_DoFArray[4] = 0.4f;
+    s.m_DoFArray[5] = 0.4f;
+    HumanPoseMask mask;
+    mask.Set(0, true);
+    mask.Set(1 + 4, true);
+    HumanPose unchanged = d;
+    HumanPoseAddMasked(unchanged, s, mask, 0.0f);
+    EXPECT_EQ(std::memcmp(&unchanged, &d, sizeof(HumanPose)), 0);
+    HumanPoseAddMasked(d, s, mask, 0.5f);
+    // (0, 0, 0.5) scaled by 2 and turned a quarter about y is (1, 0, 0), added to (1, 0, 0).
+    EXPECT_NEAR(d.m_RootX.t.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(d.m_RootX.t.z, 0.0f, 1e-5f);
+    EXPECT_EQ(d.m_RootX.s.x, 2.0f);
+    const float4 expected = QuatMul(AboutAxis(0, 1, 0, 1.5707964f), QuatWeighted(AboutAxis(1, 0, 0, 0.6f), 0.5f));
+    EXPECT_NEAR(d.m_RootX.q.x, expected.x, 1e-6f);
+    EXPECT_NEAR(d.m_RootX.q.w, expected.w, 1e-6f);
+    EXPECT_FLOAT_EQ(d.m_DoFArray[4], 0.7f);
+    EXPECT_EQ(d.m_DoFArray[5], 0.0f) << "unmasked";
+}
+
+TEST(HumanPoseArithmetic, ResetKeepsGoalWeightsHintsAndHandScalars)
+{
+    HumanPose p = FilledHumanPose(0.5f);
+    p.m_LeftHandPose.m_Grab = 0.25f;
+    HumanPoseReset(p);
+    EXPECT_EQ(p.m_RootX.t.x, 0.0f);
+    EXPECT_EQ(p.m_GoalArray[1].m_X.q.w, 1.0f);
+    EXPECT_EQ(p.m_LookAtWeight.x, 0.0f);
+    EXPECT_EQ(p.m_DoFArray[3], 0.0f);
+    EXPECT_EQ(p.m_RightHandPose.m_DoFArray[3], 0.0f);
+    EXPECT_EQ(p.m_TDoFArray[2].x, 0.0f);
+    EXPECT_EQ(p.m_GoalArray[1].m_WeightT, 0.5f);
+    EXPECT_EQ(p.m_GoalArray[1].m_HintT.x, 1.0f);
+    EXPECT_EQ(p.m_LeftHandPose.m_Grab, 0.25f);
+}
+
 TEST(HumanPoseMirror, MirroringTwiceRestoresThePose)
 {
     const HumanPose original = FilledHumanPose(0.4f);

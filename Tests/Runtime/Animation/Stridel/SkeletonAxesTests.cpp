@@ -203,6 +203,14 @@ TEST(SkeletonAxes, TheConversionsAllocateNothing)
     SkeletonPoseGlobalToLocalRotationChain(&limb.skeleton, &global.pose, &local.pose, 2, -1);
     m = SkeletonPoseGlobalRotation(&limb.skeleton, &local.pose, 2);
     SkeletonRealignBoneAxis(&limb.skeleton, local[1].q, m, 2);
+    // The whole-pose operations they sit beside.
+    SkeletonPoseCopy(&local.pose, &global.pose);
+    const int32_t remap[3] = {2, -1, 0};
+    SkeletonPoseCopyRemapped(&local.pose, &global.pose, 3, remap);
+    SkeletonPoseLocalToGlobal(&limb.skeleton, &local.pose, &global.pose);
+    SkeletonPoseLocalToGlobalChain(&limb.skeleton, &local.pose, &global.pose, 2, -1);
+    SkeletonPoseGlobalToLocalChain(&limb.skeleton, &global.pose, &local.pose, 2, -1);
+    EXPECT_EQ(SkeletonFindNode(&limb.skeleton, 3), 2);
     EXPECT_EQ(counter.Allocations(), 0);
 }
 }
