@@ -31,21 +31,21 @@ void AccumulateTQ(xform& a, const xform& s, float w)
     a.q = Add(a.q, QuatAlignedTo(a.q, Scale(s.q, w)));
 }
 
-float4 Lerp(const float4& a, const float4& b, float w)
+float4 MotionLerp(const float4& a, const float4& b, float w)
 {
     return Add(a, Scale(Sub(b, a), w));
 }
 
 float4 BlendQ(const float4& a, const float4& b, float w)
 {
-    return QuatNormalize(Lerp(a, QuatAlignedTo(a, b), w));
+    return QuatNormalize(MotionLerp(a, QuatAlignedTo(a, b), w));
 }
 
 void BlendX(xform& d, const xform& s, float w)
 {
-    d.t = Lerp(d.t, s.t, w);
+    d.t = MotionLerp(d.t, s.t, w);
     d.q = BlendQ(d.q, s.q, w);
-    d.s = Lerp(d.s, s.s, w);
+    d.s = MotionLerp(d.s, s.s, w);
 }
 
 float4 FillRotation(const float4& q, float r)
@@ -189,7 +189,7 @@ void MotionOutputBlend(MotionOutput& d, const MotionOutput& s, bool humanoid, co
     const MotionGroups groups = GroupsOf(humanoid, mask);
     if (groups.root)
     {
-        d.deltaT = Lerp(d.deltaT, s.deltaT, w);
+        d.deltaT = MotionLerp(d.deltaT, s.deltaT, w);
         d.deltaQ = BlendQ(d.deltaQ, s.deltaQ, w);
         d.deltaScalar += w * (s.deltaScalar - d.deltaScalar);
         BlendX(d.rootX, s.rootX, w);
