@@ -69,14 +69,14 @@ void InitializeHumanTraitTables()
         return;
     tables.muscleNames.reserve(kHumanTraitMuscleCount);
     for (int muscle = 0; muscle < stridel::kHumanMuscleCount; ++muscle)
-        tables.muscleNames.push_back(core::string(stridel::GetHumanBodyMuscleName(muscle), kMemAnimation));
+        tables.muscleNames.push_back(core::string(stridel::HumanMuscleName(muscle), kMemAnimation));
     for (bool left : {true, false})
         for (int i = 0; i < kFingerMusclesPerHand; ++i)
             tables.muscleNames.push_back(FingerMuscleName(i, left));
 
     tables.boneNames.reserve(kHumanTraitBoneCount);
     for (int bone = 0; bone < stridel::kHumanBodyBoneCount; ++bone)
-        tables.boneNames.push_back(core::string(stridel::GetHumanBodyBoneName(bone), kMemAnimation));
+        tables.boneNames.push_back(core::string(stridel::HumanBoneName(bone), kMemAnimation));
     for (bool left : {true, false})
         for (int i = 0; i < kFingerBonesPerHand; ++i)
             tables.boneNames.push_back(FingerBoneName(i, left));

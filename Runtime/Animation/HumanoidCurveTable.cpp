@@ -69,7 +69,7 @@ void HumanoidCurveTableInit()
         AddVectorNames(names, goal, "Q", 4);
     }
     for (int muscle = 0; muscle < stridel::kHumanMuscleCount; ++muscle)
-        names.push_back(core::string(stridel::GetHumanBodyMuscleName(muscle), kMemString));
+        names.push_back(core::string(stridel::HumanMuscleName(muscle), kMemString));
     for (const char* hand : {"LeftHand.", "RightHand."})
         for (int finger = 0; finger < stridel::kFingerCount; ++finger)
             for (int degree = 0; degree < stridel::kFingerDoFCount; ++degree)
@@ -82,7 +82,7 @@ void HumanoidCurveTableInit()
                 names.push_back(core::string(name.c_str(), kMemString));
             }
     for (int bone : kTranslationDoFBones)
-        AddVectorNames(names, stridel::GetHumanBodyBoneName(bone), "TDOF", 3);
+        AddVectorNames(names, stridel::HumanBoneName(bone), "TDOF", 3);
 
     for (uint32_t i = 0; i < kHumanoidCurveCount && i < names.size(); ++i)
         table.pairs[i] = {i, CRC32End(CRC32Feed(CRC32Begin(), names[i].c_str(), names[i].size()))};

@@ -367,7 +367,7 @@ stridel::ClipMuscleConstant* BuildMuscleClip(const MuscleClipBuilder& builder, A
         clip->m_ConstantClip.data.Set(data);
     }
 
-    stridel::ClipMuscleConstant* constant = stridel::CreateClipMuscleConstant(clip, alloc);
+    stridel::ClipMuscleConstant* constant = stridel::ClipMuscleConstantCreate(clip, alloc);
     if (constant != nullptr)
         std::memcpy(constant->m_IndexArray, builder.muscleIndexArray, sizeof(constant->m_IndexArray));
     return constant;

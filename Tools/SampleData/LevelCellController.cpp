@@ -96,7 +96,7 @@ stridel::ControllerConstant* BuildHighlightConstant(RuntimeBaseAllocator& alloc)
     stridel::LayerConstant& layer = *root->m_LayerArray[0];
     layer.m_Binding = NameID(kLayerName);
     layer.m_DefaultWeight = 1.0f;
-    layer.m_BodyMask = stridel::FullBodyMask();
+    layer.m_BodyMask = stridel::HumanPoseFullMask();
     stridel::StateMachineConstant& machine = *root->m_StateMachineArray[0];
     machine.m_SynchronizedLayerCount = 1;
     machine.m_DefaultState = 0;

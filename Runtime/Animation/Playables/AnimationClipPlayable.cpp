@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/Playables/ClipTimeMapping.h"
+#include "Runtime/Animation/Stridel/MotionOutput.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -68,11 +68,12 @@ float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float 
     stridel::ClipSampleBuffer& buffer) const
 {
     const stridel::ClipMuscleConstant& constant = *m_Memory.clipConstant;
-    const MappedClipTime mapped = MapClipTime(constant.m_LoopTime, times.normalizedTime < 0.0f, normalizedTime, constant.m_StartTime,
-        constant.m_StopTime, constant.m_CycleOffset + times.cycleOffset, times.speed);
+    float position = 0.0f, cycles = 0.0f;
+    const float clipTime = stridel::ComputeClipTime(constant.m_LoopTime, normalizedTime, constant.m_StartTime, constant.m_StopTime,
+        constant.m_CycleOffset + times.cycleOffset, times.speed, times.normalizedTime < 0.0f, position, cycles);
     if (!constant.m_Clip.IsNull())
-        stridel::SampleClipCurves(*constant.m_Clip, mapped.time, cache, buffer);
-    return mapped.position;
+        stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer);
+    return position;
 }
 
 void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& constant)
@@ -352,16 +353,15 @@ void AnimationClipPlayable::CollectClipEvents(dynamic_array<ClipPlayableEventRec
             }
             const bool reverse = GetTime() < 0.0;
             const float offset = runtime->m_CycleOffset + m_CycleOffset;
-            const MappedClipTime from = MapClipTime(runtime->m_LoopTime, reverse, previous, runtime->m_StartTime, runtime->m_StopTime, offset,
-                m_ClipSpeed);
-            const MappedClipTime to = MapClipTime(runtime->m_LoopTime, reverse, current, runtime->m_StartTime, runtime->m_StopTime, offset,
-                m_ClipSpeed);
-            record.previousTime = from.time;
-            record.time = to.time;
-            if (to.cycles > from.cycles && record.speed > 0.0f)
-                record.time += length * static_cast<float>(to.cycles - from.cycles);
-            else if (to.cycles < from.cycles && record.speed < 0.0f)
-                record.time -= length * static_cast<float>(from.cycles - to.cycles);
+            float fromPosition = 0.0f, fromCycles = 0.0f, toPosition = 0.0f, toCycles = 0.0f;
+            record.previousTime = stridel::ComputeClipTime(runtime->m_LoopTime, previous, runtime->m_StartTime, runtime->m_StopTime, offset,
+                m_ClipSpeed, reverse, fromPosition, fromCycles);
+            record.time = stridel::ComputeClipTime(runtime->m_LoopTime, current, runtime->m_StartTime, runtime->m_StopTime, offset, m_ClipSpeed,
+                reverse, toPosition, toCycles);
+            if (toCycles > fromCycles && record.speed > 0.0f)
+                record.time += length * (toCycles - fromCycles);
+            else if (toCycles < fromCycles && record.speed < 0.0f)
+                record.time -= length * (fromCycles - toCycles);
             if (started)
                 record.previousTime += std::signbit(record.speed) ? 1e-6f : -1e-6f;
             records.push_back(record);

@@ -10,7 +10,7 @@
 struct AnimationLayerSettings
 {
     stridel::SkeletonMask* skeletonMask = nullptr; // owned; none selects every value
-    stridel::HumanPoseMask bodyMask = stridel::FullBodyMask();
+    stridel::HumanPoseMask bodyMask = stridel::HumanPoseFullMask();
     float weight = 0.0f;
     bool additive = false;
 };

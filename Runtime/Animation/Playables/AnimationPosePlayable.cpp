@@ -22,9 +22,9 @@ void AnimationPosePlayable::CapturePose(const AnimationEvalConstant& constant, c
     {
         stridel::ValueArrayCopy(output->m_Values, m_Stored->m_Values);
         stridel::CopyValueArrayMask(output->m_ValueMask, m_Stored->m_ValueMask);
-        stridel::CopyRootMotionOutputMasked(*m_Stored->m_RootMotion, *output->m_RootMotion, constant.isHuman, stridel::FullBodyMask());
+        stridel::CopyRootMotionOutputMasked(*m_Stored->m_RootMotion, *output->m_RootMotion, constant.isHuman, stridel::HumanPoseFullMask());
         if (constant.isHuman)
-            stridel::CopyAnimationEvalOutputHumanPose(*output, *m_Stored, stridel::FullBodyMask());
+            stridel::CopyAnimationEvalOutputHumanPose(*output, *m_Stored, stridel::HumanPoseFullMask());
         if (constant.hasRootValues)
             stridel::SetTransformMask(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, m_Stored->m_ValueMask, true);
         m_CaptureRequested = false;
@@ -37,7 +37,7 @@ void AnimationPosePlayable::ProcessRootMotion(const AnimationEvalConstant& const
     stridel::AnimationEvalOutput& output = *ref.output;
     if (m_Stored == nullptr)
         return;
-    const stridel::HumanPoseMask body = input.bodyMask != nullptr ? *input.bodyMask : stridel::FullBodyMask();
+    const stridel::HumanPoseMask body = input.bodyMask != nullptr ? *input.bodyMask : stridel::HumanPoseFullMask();
     if (input.computeRootMotion)
         stridel::CopyRootMotionOutputMasked(*output.m_RootMotion, *m_Stored->m_RootMotion, constant.isHuman, body);
     const int32_t p = constant.rootPositionIndex, q = constant.rootRotationIndex, s = constant.rootScaleIndex;
@@ -65,7 +65,7 @@ void AnimationPosePlayable::ProcessAnimation(const AnimationEvalConstant& consta
     stridel::ValueArrayCopyMasked(m_Stored->m_Values, output.m_Values, output.m_ValueMask);
     if (constant.isHuman)
     {
-        const stridel::HumanPoseMask body = input.bodyMask != nullptr ? *input.bodyMask : stridel::FullBodyMask();
+        const stridel::HumanPoseMask body = input.bodyMask != nullptr ? *input.bodyMask : stridel::HumanPoseFullMask();
         stridel::CopyAnimationEvalOutputHumanPose(*m_Stored, output, body);
         output.hasHumanPose = true;
         ref.footIK = m_FootIK ? 1 : 0;

@@ -60,15 +60,15 @@ bool CheckIndexMap(const OffsetPtr<int32_t>& map, uint32_t count, uint32_t expec
 
 bool AvatarConstant::IsHuman() const
 {
-    const HumanConstant* human = m_HumanConstant.Get();
-    return human != nullptr && !human->m_Skeleton.IsNull() && human->m_Skeleton->nodeCount > 0;
+    const Human* human = m_HumanConstant.Get();
+    return human != nullptr && !human->skeleton.IsNull() && human->skeleton->nodeCount > 0;
 }
 
 AvatarConstant* BuildAvatarConstant(const Skeleton* skeleton, const SkeletonPose* skeletonPose, const SkeletonPose* restPose,
-    const HumanConstant* human, const Skeleton* motionChainSkeleton, int32_t motionBoneIndex, const xform& motionBoneX,
+    const Human* human, const Skeleton* motionChainSkeleton, int32_t motionBoneIndex, const xform& motionBoneX,
     RuntimeBaseAllocator& alloc)
 {
-    const Skeleton* humanSkeleton = human != nullptr ? human->m_Skeleton.Get() : nullptr;
+    const Skeleton* humanSkeleton = human != nullptr ? human->skeleton.Get() : nullptr;
     if (!CheckSkeleton(skeleton, "skeleton") || !CheckSkeleton(humanSkeleton, "human skeleton") ||
         !CheckSkeleton(motionChainSkeleton, "motion chain"))
         return nullptr;
@@ -80,7 +80,7 @@ AvatarConstant* BuildAvatarConstant(const Skeleton* skeleton, const SkeletonPose
     constant->m_AvatarSkeleton = const_cast<Skeleton*>(skeleton);
     constant->m_AvatarSkeletonPose = const_cast<SkeletonPose*>(skeletonPose);
     constant->m_RestPose = const_cast<SkeletonPose*>(restPose);
-    constant->m_HumanConstant = const_cast<HumanConstant*>(human);
+    constant->m_HumanConstant = const_cast<Human*>(human);
     constant->m_MotionBoneIndex = motionBoneIndex;
     constant->m_MotionBoneX = motionBoneX;
     constant->m_MotionChainSkeleton = const_cast<Skeleton*>(motionChainSkeleton);
@@ -148,11 +148,13 @@ bool ValidateAvatarConstant(const AvatarConstant& constant)
 {
     const Skeleton* avatar = constant.m_AvatarSkeleton.Get();
     const Skeleton* chain = constant.m_MotionChainSkeleton.Get();
-    const HumanConstant* human = constant.m_HumanConstant.Get();
-    const Skeleton* humanSkeleton = human != nullptr ? human->m_Skeleton.Get() : nullptr;
+    const Human* human = constant.m_HumanConstant.Get();
+    const Skeleton* humanSkeleton = human != nullptr ? human->skeleton.Get() : nullptr;
     if (!CheckSkeleton(avatar, "skeleton") || !CheckSkeleton(humanSkeleton, "human skeleton") || !CheckSkeleton(chain, "motion chain"))
         return false;
     if (!CheckPose(constant.m_AvatarSkeletonPose.Get(), avatar, "skeleton pose") || !CheckPose(constant.m_RestPose.Get(), avatar, "rest pose"))
+        return false;
+    if (constant.IsHuman() && !ValidateHuman(*human))
         return false;
     if (constant.IsHuman() && avatar != nullptr && avatar->nodeCount != 0)
     {

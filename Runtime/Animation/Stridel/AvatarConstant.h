@@ -3,6 +3,7 @@
 // it node by node, and an optional generic root-motion bone with the chain that leads to it.
 #include <cstdint>
 
+#include "Runtime/Animation/Stridel/Human.h"
 #include "Runtime/Animation/Stridel/HumanPose.h"
 #include "Runtime/Animation/Stridel/OffsetPtr.h"
 #include "Runtime/Animation/Stridel/Skeleton.h"
@@ -17,7 +18,7 @@ struct alignas(16) AvatarConstant
     OffsetPtr<SkeletonPose> m_RestPose;
     uint32_t m_NodeIdCount = 0;
     OffsetPtr<uint32_t> m_NodeIdArray;
-    OffsetPtr<HumanConstant> m_HumanConstant;
+    OffsetPtr<Human> m_HumanConstant;
     uint32_t m_HumanToAvatarCount = 0;
     OffsetPtr<int32_t> m_HumanToAvatarIndex;
     uint32_t m_AvatarToHumanCount = 0;
@@ -35,7 +36,7 @@ struct alignas(16) AvatarConstant
 
 // Null when an allocation failed or the skeletons are not parents-before-children (logged).
 AvatarConstant* BuildAvatarConstant(const Skeleton* skeleton, const SkeletonPose* skeletonPose, const SkeletonPose* restPose,
-    const HumanConstant* human, const Skeleton* motionChainSkeleton, int32_t motionBoneIndex, const xform& motionBoneX,
+    const Human* human, const Skeleton* motionChainSkeleton, int32_t motionBoneIndex, const xform& motionBoneX,
     RuntimeBaseAllocator& alloc);
 // The constant of an Animator without avatar: no skeleton, no human, no motion bone.
 AvatarConstant* BuildDefaultAvatarConstant(RuntimeBaseAllocator& alloc);

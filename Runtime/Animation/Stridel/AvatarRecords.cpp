@@ -10,7 +10,7 @@ HumanPose* CreateHumanPoseRecord(RuntimeBaseAllocator& alloc)
 {
     HumanPose* pose = NewStridelRecord<HumanPose>(alloc, 16);
     if (pose != nullptr)
-        InitHumanPose(*pose);
+        HumanPoseInit(*pose);
     return pose;
 }
 }
@@ -145,7 +145,7 @@ AvatarResult* CreateAvatarResult(const AvatarConstant& constant, RuntimeBaseAllo
     AvatarResult* result = NewStridelRecord<AvatarResult>(alloc, 16);
     if (result == nullptr || !constant.IsHuman() || constant.m_AvatarSkeleton.IsNull())
         return result;
-    const Skeleton* human = constant.m_HumanConstant->m_Skeleton.Get();
+    const Skeleton* human = constant.m_HumanConstant->skeleton.Get();
     result->m_HumanLocalPose = SkeletonPoseCreate(human, alloc);
     result->m_HumanGlobalPose = SkeletonPoseCreate(human, alloc);
     result->m_HumanScratchPose = SkeletonPoseCreate(human, alloc);
@@ -216,9 +216,9 @@ void ResetAnimationEvalOutputRootMotion(AnimationEvalOutput& output)
 void ResetAnimationEvalOutputHumanPose(AnimationEvalOutput& output)
 {
     if (output.m_HumanPose != nullptr)
-        InitHumanPose(*output.m_HumanPose);
+        HumanPoseInit(*output.m_HumanPose);
     if (output.m_SecondHumanPose != nullptr)
-        InitHumanPose(*output.m_SecondHumanPose);
+        HumanPoseInit(*output.m_SecondHumanPose);
     output.hasHumanPose = false;
 }
 
@@ -231,9 +231,9 @@ void CopyAnimationEvalOutputRootMotion(const AnimationEvalOutput& source, Animat
 void CopyAnimationEvalOutputHumanPose(const AnimationEvalOutput& source, AnimationEvalOutput& destination, const HumanPoseMask& mask)
 {
     if (source.m_HumanPose != nullptr && destination.m_HumanPose != nullptr)
-        CopyHumanPoseMasked(*destination.m_HumanPose, *source.m_HumanPose, mask);
+        HumanPoseCopyMasked(*destination.m_HumanPose, *source.m_HumanPose, mask);
     if (source.m_SecondHumanPose != nullptr && destination.m_SecondHumanPose != nullptr)
-        CopyHumanPoseMasked(*destination.m_SecondHumanPose, *source.m_SecondHumanPose, mask);
+        HumanPoseCopyMasked(*destination.m_SecondHumanPose, *source.m_SecondHumanPose, mask);
 }
 
 void CopyAnimationEvalOutput(const AnimationEvalOutput& source, AnimationEvalOutput& destination, bool human, const HumanPoseMask& mask)

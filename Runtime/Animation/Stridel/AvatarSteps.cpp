@@ -1,12 +1,18 @@
 #include "Runtime/Animation/Stridel/AvatarSteps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#include "Runtime/Animation/Stridel/HumanBody.h"
+#include "Runtime/Animation/Stridel/HumanRetarget.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace stridel
 {
 namespace
 {
+std::atomic<bool> s_ReportedUnsupportedHumanIK{false};
 constexpr float kHalfAngleEpsilon = 1e-6f;
 constexpr float kFootSpeedFloor = 0.1f;
 constexpr float kFootSpeedDoubling = 1.0f;
@@ -15,7 +21,7 @@ constexpr float kFootAngularSpeedDoubling = 1.74533f;
 constexpr float kHalfAngleLimit = 1.5707954f;
 constexpr float kPi = 3.14159265358979f;
 
-const HumanConstant* HumanOf(const AvatarConstant& constant)
+const Human* HumanOf(const AvatarConstant& constant)
 {
     return constant.IsHuman() ? constant.m_HumanConstant.Get() : nullptr;
 }
@@ -84,7 +90,7 @@ bool HasHumanPoses(const AvatarStepRecords& r)
 
 void AvatarRootMotionStep(const AvatarStepRecords& r)
 {
-    const HumanConstant* human = HumanOf(r.constant);
+    const Human* human = HumanOf(r.constant);
     if (human == nullptr || r.buffers.m_RootMotion == nullptr)
         return;
     RootMotionOutput& motion = *r.buffers.m_RootMotion;
@@ -114,7 +120,7 @@ void AvatarRootMotionStep(const AvatarStepRecords& r)
     state.m_Pivot = Lerp3(motion.m_LeftFootX.t, motion.m_RightFootX.t, state.m_PivotWeight);
 
     xform step;
-    step.t = Scale(delta.t, human->m_Scale);
+    step.t = Scale(delta.t, human->scale);
     step.t.w = 0.0f;
     step.q = delta.q;
     r.result.m_OutputX = XformMul(state.m_AvatarX, step);
@@ -125,9 +131,9 @@ void AvatarApplyRootMotion(const AvatarStepRecords& r)
     if (r.buffers.m_RootMotion == nullptr)
         return;
     const RootMotionOutput& motion = *r.buffers.m_RootMotion;
-    const HumanConstant* human = HumanOf(r.constant);
+    const Human* human = HumanOf(r.constant);
     xform delta;
-    delta.t = Scale(motion.m_DeltaT, human != nullptr ? human->m_Scale : 1.0f);
+    delta.t = Scale(motion.m_DeltaT, human != nullptr ? human->scale : 1.0f);
     delta.t.w = 0.0f;
     delta.q = motion.m_DeltaQ;
     r.state.m_AvatarX = XformMul(r.state.m_AvatarX, delta);
@@ -135,24 +141,21 @@ void AvatarApplyRootMotion(const AvatarStepRecords& r)
 
 void AvatarRetargetStep(const AvatarStepRecords& r, bool refresh)
 {
-    const HumanConstant* human = HumanOf(r.constant);
+    const Human* human = HumanOf(r.constant);
     if (human == nullptr || !HasHumanPoses(r))
-        return;
-    const HumanPoseKernels* kernels = GetHumanPoseKernelsOrReport();
-    if (kernels == nullptr || kernels->retargetHumanPose == nullptr)
         return;
     const xform avatarX = r.state.m_AvatarX;
     HumanPose second;
     const HumanPose* secondPose = nullptr;
     if (refresh)
-        CopyHumanPose(*r.buffers.m_BasePose, *r.buffers.m_BlendedPose, false);
+        HumanPoseCopy(*r.buffers.m_BasePose, *r.buffers.m_BlendedPose, false);
     else
     {
-        CopyHumanPose(second, *r.buffers.m_BlendedPose, false);
+        HumanPoseCopy(second, *r.buffers.m_BlendedPose, false);
         secondPose = &second;
     }
     HumanPose& result = *r.buffers.m_ResultPose;
-    kernels->retargetHumanPose(*human, *r.buffers.m_BasePose, secondPose, avatarX, result, *r.result.m_HumanLocalPose, *r.result.m_HumanGlobalPose);
+    HumanRetargetToSkeleton(*human, *r.buffers.m_BasePose, secondPose, avatarX, result, *r.result.m_HumanLocalPose, *r.result.m_HumanGlobalPose);
     ClearGoalAndLookAtWeights(result);
     if (r.input.m_FootIK)
     {
@@ -163,7 +166,7 @@ void AvatarRetargetStep(const AvatarStepRecords& r, bool refresh)
 
 void FootGoalStabilize(const AvatarStepRecords& r, FootSide side)
 {
-    const HumanConstant* human = HumanOf(r.constant);
+    const Human* human = HumanOf(r.constant);
     if (human == nullptr || r.buffers.m_ResultPose == nullptr || r.buffers.m_RootMotion == nullptr)
         return;
     const bool left = side == kLeftFootSide;
@@ -213,20 +216,22 @@ void FootGoalStabilize(const AvatarStepRecords& r, FootSide side)
         goal.m_X = foot;
     }
 
-    const float spacing = (left ? -1.0f : 1.0f) * human->m_Scale * human->m_FeetSpacing;
+    const float spacing = (left ? -1.0f : 1.0f) * human->scale * human->feetSpacing;
     float4 offset = QuatRotate(goal.m_X.q, {0.0f, 0.0f, spacing, 0.0f});
     offset.y = 0.0f;
     const float4 scaled = Mul(avatarX.s, offset);
     goal.m_X.t = {goal.m_X.t.x + scaled.x, goal.m_X.t.y + scaled.y, goal.m_X.t.z + scaled.z, goal.m_X.t.w};
 }
 
+void ResetUnsupportedHumanIKReport()
+{
+    s_ReportedUnsupportedHumanIK.store(false);
+}
+
 void AvatarIKStep(const AvatarStepRecords& r, bool updateHints)
 {
-    const HumanConstant* human = HumanOf(r.constant);
+    const Human* human = HumanOf(r.constant);
     if (human == nullptr || !HasHumanPoses(r))
-        return;
-    const HumanPoseKernels* kernels = GetHumanPoseKernelsOrReport();
-    if (kernels == nullptr)
         return;
     HumanPose& pose = *r.buffers.m_ResultPose;
     bool active = pose.m_LookAtWeight.x > 0.0f || pose.m_LookAtWeight.y > 0.0f || pose.m_LookAtWeight.z > 0.0f || pose.m_LookAtWeight.w > 0.0f;
@@ -238,12 +243,13 @@ void AvatarIKStep(const AvatarStepRecords& r, bool updateHints)
     local.elements[0] = pose.m_RootX;
     if (active || updateHints)
     {
-        SkeletonPoseLocalToGlobal(human->m_Skeleton.Get(), &local, &global);
-        if (updateHints && kernels->computeGoalHint != nullptr)
+        SkeletonPoseLocalToGlobal(human->skeleton.Get(), &local, &global);
+        if (updateHints)
             for (int g = 0; g < kHumanGoalCount; ++g)
-                pose.m_GoalArray[g].m_HintT = kernels->computeGoalHint(*human, global, g);
-        if (active && kernels->solveHumanIK != nullptr)
-            kernels->solveHumanIK(*human, pose, local, global, *r.result.m_HumanScratchPose);
+                pose.m_GoalArray[g].m_HintT = HumanGoalHintPosition(*human, global, g);
+        // The look-at and limb goal solve is not built yet: the pose stays as the muscles made it.
+        if (active && !s_ReportedUnsupportedHumanIK.exchange(true))
+            WarningString("Humanoid IK and look-at are not supported yet: goal and look-at weights are ignored.");
     }
     r.state.m_LeftFootX = pose.m_GoalArray[kLeftFootGoal].m_X;
     r.state.m_RightFootX = pose.m_GoalArray[kRightFootGoal].m_X;
@@ -252,20 +258,16 @@ void AvatarIKStep(const AvatarStepRecords& r, bool updateHints)
 
 void AvatarHumanToSkeletonStep(const AvatarStepRecords& r)
 {
-    const HumanConstant* human = HumanOf(r.constant);
+    const Human* human = HumanOf(r.constant);
     const Skeleton* avatar = r.constant.m_AvatarSkeleton.Get();
     SkeletonPose* pose = r.buffers.m_SkeletonPose;
     if (human == nullptr || avatar == nullptr || avatar->nodeCount == 0 || pose == nullptr || !HasHumanPoses(r) ||
         r.constant.m_AvatarSkeletonPose.IsNull() || r.constant.m_HumanToAvatarIndex.IsNull())
         return;
-    const HumanPoseKernels* kernels = GetHumanPoseKernelsOrReport();
-    if (kernels == nullptr)
-        return;
-    const Skeleton* humanSkeleton = human->m_Skeleton.Get();
+    const Skeleton* humanSkeleton = human->skeleton.Get();
     SkeletonPose& working = *r.result.m_HumanGlobalPose;
     SkeletonPoseCopy(r.result.m_HumanLocalPose, &working);
-    if (kernels->distributeHumanTwist != nullptr)
-        kernels->distributeHumanTwist(*human, working, *r.result.m_HumanScratchPose);
+    HumanDistributeLimbTwist(*human, working, *r.result.m_HumanScratchPose);
 
     SkeletonPoseCopy(r.constant.m_AvatarSkeletonPose.Get(), pose);
     pose->elements[0] = r.state.m_AvatarX;

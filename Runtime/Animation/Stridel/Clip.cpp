@@ -14,7 +14,7 @@ ClipMuscleConstant* CreateDefaultClipMuscleConstant(void* memory)
     if (memory == nullptr)
         return nullptr;
     auto* constant = new (memory) ClipMuscleConstant();
-    InitHumanPose(constant->m_DeltaPose);
+    HumanPoseInit(constant->m_DeltaPose);
     for (int32_t& index : constant->m_IndexArray)
         index = -1;
     return constant;
@@ -26,7 +26,7 @@ Clip* CreateClip(RuntimeBaseAllocator& alloc)
     return memory == nullptr ? nullptr : new (memory) Clip();
 }
 
-ClipMuscleConstant* CreateClipMuscleConstant(Clip* clip, RuntimeBaseAllocator& alloc)
+ClipMuscleConstant* ClipMuscleConstantCreate(Clip* clip, RuntimeBaseAllocator& alloc)
 {
     ClipMuscleConstant* constant = CreateDefaultClipMuscleConstant(alloc.Allocate(sizeof(ClipMuscleConstant), alignof(ClipMuscleConstant)));
     if (constant == nullptr)
@@ -37,7 +37,12 @@ ClipMuscleConstant* CreateClipMuscleConstant(Clip* clip, RuntimeBaseAllocator& a
     {
         auto* deltas = static_cast<ValueDelta*>(alloc.Allocate(sizeof(ValueDelta) * count, alignof(ValueDelta)));
         if (deltas == nullptr)
-            return constant;
+        {
+            // A constant without its deltas would read past them: nothing is handed out.
+            constant->~ClipMuscleConstant();
+            alloc.Deallocate(constant);
+            return nullptr;
+        }
         for (uint32_t i = 0; i < count; ++i)
             new (&deltas[i]) ValueDelta();
         constant->m_ValueArrayDelta.Set(deltas);

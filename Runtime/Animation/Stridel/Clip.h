@@ -113,7 +113,7 @@ ClipMuscleConstant* CreateDefaultClipMuscleConstant(void* memory);
 // An empty Clip (every count 0, every offset null); null when the allocator has no room.
 Clip* CreateClip(RuntimeBaseAllocator& alloc);
 // The default constant around a built clip, with one zeroed ValueDelta per curve and no reference pose.
-ClipMuscleConstant* CreateClipMuscleConstant(Clip* clip, RuntimeBaseAllocator& alloc);
+ClipMuscleConstant* ClipMuscleConstantCreate(Clip* clip, RuntimeBaseAllocator& alloc);
 
 // Streamed + dense + constant curve components.
 uint32_t GetClipCurveCount(const Clip& clip);

@@ -342,7 +342,7 @@ ClipMuscleConstant* TransferClipMuscleConstantConvertingRead(ConvertingReadTrans
     // Absent fields keep the defaults of a new constant.
     StoredClipMuscleConstant stored;
     HumanPose defaults;
-    InitHumanPose(defaults);
+    HumanPoseInit(defaults);
     stored.m_DeltaPose.From(defaults);
     stored.m_IndexArray.resize_initialized(kMuscleCurveCount);
     std::fill(stored.m_IndexArray.begin(), stored.m_IndexArray.end(), -1);

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Stridel/HandPose.h"
 
+#include "Runtime/Animation/Stridel/SkeletonAxes.h"
+
 namespace stridel
 {
 namespace
@@ -40,22 +42,15 @@ void CopyHandPoseDoF(const HandPose& source, HandPose& destination)
 
 void HandPoseToSkeletonPose(const int32_t* boneMap, const Skeleton& skeleton, const HandPose& hand, SkeletonPose& pose)
 {
-    const HumanPoseKernels* kernels = nullptr;
     for (int finger = 0; finger < kFingerCount; ++finger)
         for (int phalange = 0; phalange < kPhalangeCount; ++phalange)
         {
             const int32_t node = boneMap[finger * kPhalangeCount + phalange];
             if (node < 0 || static_cast<uint32_t>(node) >= pose.count || static_cast<uint32_t>(node) >= skeleton.nodeCount)
                 continue;
-            if (kernels == nullptr)
-            {
-                kernels = GetHumanPoseKernelsOrReport();
-                if (kernels == nullptr || kernels->setBoneRotationFromMuscles == nullptr)
-                    return;
-            }
             const float* dof = &hand.m_DoFArray[finger * kFingerDoFCount];
             const float4 muscles = {0.0f, phalange == 0 ? dof[kSpreadDoF] : 0.0f, dof[kPhalangeStretch[phalange]], 0.0f};
-            kernels->setBoneRotationFromMuscles(skeleton, pose, muscles, node);
+            SkeletonMusclesToRotation(&skeleton, &pose, muscles, node);
         }
 }
 }

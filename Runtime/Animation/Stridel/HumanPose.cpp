@@ -1,24 +1,25 @@
 #include "Runtime/Animation/Stridel/HumanPose.h"
 
-#include <atomic>
-
-#include "Runtime/Logging/LogAssert.h"
-
 namespace stridel
 {
 namespace
 {
-std::atomic<const HumanPoseKernels*> s_HumanPoseKernels{nullptr};
-std::atomic<bool> s_ReportedMissingHumanKernels{false};
-
 uint32_t& WordOf(HumanPoseMask& mask, int bit)
 {
     return bit < 32 ? mask.word0 : bit < 64 ? mask.word1 : mask.word2;
 }
 
-void ClearGoalWeights(HumanGoal& goal)
+void CopyPoseMuscles(HumanPose& destination, const HumanPose& source)
 {
-    goal = HumanGoal();
+    for (int i = 0; i < kHumanMuscleCount; ++i)
+        destination.m_DoFArray[i] = source.m_DoFArray[i];
+    for (int i = 0; i < kHandDoFCount; ++i)
+    {
+        destination.m_LeftHandPose.m_DoFArray[i] = source.m_LeftHandPose.m_DoFArray[i];
+        destination.m_RightHandPose.m_DoFArray[i] = source.m_RightHandPose.m_DoFArray[i];
+    }
+    for (int i = 0; i < kHumanTranslationDoFCount; ++i)
+        destination.m_TDoFArray[i] = source.m_TDoFArray[i];
 }
 }
 
@@ -44,72 +45,59 @@ bool HumanPoseMask::IsFull() const
     return word0 == 0xFFFFFFFFu && word1 == 0xFFFFFFFFu && word2 == 0x7FFFFu;
 }
 
-HumanPoseMask FullBodyMask()
+HumanPoseMask HumanPoseFullMask()
 {
     return {0xFFFFFFFFu, 0xFFFFFFFFu, 0x7FFFFu};
 }
 
-void InitHumanPose(HumanPose& pose)
+bool HumanPoseMaskHasLeftFootGoal(const HumanPoseMask& mask)
+{
+    return mask.Test(HumanPoseMask::kFirstGoalBit + kLeftFootGoal);
+}
+
+bool HumanPoseMaskHasRightFootGoal(const HumanPoseMask& mask)
+{
+    return mask.Test(HumanPoseMask::kFirstGoalBit + kRightFootGoal);
+}
+
+void HumanPoseInit(HumanPose& pose)
 {
     pose = HumanPose();
 }
 
-void CopyHumanPose(HumanPose& destination, const HumanPose& source, bool musclesOnly)
+void HumanPoseCopy(HumanPose& destination, const HumanPose& source, bool musclesOnly)
 {
     if (!musclesOnly)
     {
-        destination = source;
-        return;
+        destination.m_RootX = source.m_RootX;
+        destination.m_LookAtPosition = source.m_LookAtPosition;
+        destination.m_LookAtWeight = source.m_LookAtWeight;
+        for (int g = 0; g < kHumanGoalCount; ++g)
+            destination.m_GoalArray[g] = source.m_GoalArray[g];
     }
-    for (int i = 0; i < kHumanMuscleCount; ++i)
-        destination.m_DoFArray[i] = source.m_DoFArray[i];
-    for (int i = 0; i < kHandDoFCount; ++i)
-    {
-        destination.m_LeftHandPose.m_DoFArray[i] = source.m_LeftHandPose.m_DoFArray[i];
-        destination.m_RightHandPose.m_DoFArray[i] = source.m_RightHandPose.m_DoFArray[i];
-    }
-    for (int i = 0; i < kHumanTranslationDoFCount; ++i)
-        destination.m_TDoFArray[i] = source.m_TDoFArray[i];
+    CopyPoseMuscles(destination, source);
 }
 
-void CopyHumanPoseMasked(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask)
+void HumanPoseCopyMasked(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask)
 {
     if (mask.IsFull())
     {
-        destination = source;
+        HumanPoseCopy(destination, source, false);
         return;
     }
-    destination.m_RootX = mask.Test(HumanPoseMask::kRootBit) ? source.m_RootX : XformIdentity();
     for (int i = 0; i < kHumanMuscleCount; ++i)
         destination.m_DoFArray[i] = mask.Test(HumanPoseMask::kFirstMuscleBit + i) ? source.m_DoFArray[i] : 0.0f;
-    for (int g = 0; g < kHumanGoalCount; ++g)
+    const bool left = mask.Test(HumanPoseMask::kLeftHandBit);
+    const bool right = mask.Test(HumanPoseMask::kRightHandBit);
+    for (int i = 0; i < kHandDoFCount; ++i)
     {
-        if (mask.Test(HumanPoseMask::kFirstGoalBit + g))
-            destination.m_GoalArray[g] = source.m_GoalArray[g];
-        else
-            ClearGoalWeights(destination.m_GoalArray[g]);
+        destination.m_LeftHandPose.m_DoFArray[i] = left ? source.m_LeftHandPose.m_DoFArray[i] : 0.0f;
+        destination.m_RightHandPose.m_DoFArray[i] = right ? source.m_RightHandPose.m_DoFArray[i] : 0.0f;
     }
-    if (mask.Test(HumanPoseMask::kLeftHandBit))
-        destination.m_LeftHandPose = source.m_LeftHandPose;
-    if (mask.Test(HumanPoseMask::kRightHandBit))
-        destination.m_RightHandPose = source.m_RightHandPose;
+    for (int g = 0; g < kHumanGoalCount; ++g)
+        destination.m_GoalArray[g].m_X = mask.Test(HumanPoseMask::kFirstGoalBit + g) ? source.m_GoalArray[g].m_X : XformIdentity();
+    destination.m_RootX = mask.Test(HumanPoseMask::kRootBit) ? source.m_RootX : XformIdentity();
     for (int i = 0; i < kHumanTranslationDoFCount; ++i)
         destination.m_TDoFArray[i] = mask.Test(HumanPoseMask::kFirstTranslationDoFBit + i) ? source.m_TDoFArray[i] : float4{0.0f, 0.0f, 0.0f, 0.0f};
-}
-
-void SetHumanPoseKernels(const HumanPoseKernels* kernels)
-{
-    s_HumanPoseKernels.store(kernels, std::memory_order_release);
-    // Each time the kernels go away, the next human avatar says again why it is not evaluated.
-    if (kernels == nullptr)
-        s_ReportedMissingHumanKernels.store(false);
-}
-
-const HumanPoseKernels* GetHumanPoseKernelsOrReport()
-{
-    const HumanPoseKernels* kernels = s_HumanPoseKernels.load(std::memory_order_acquire);
-    if (kernels == nullptr && !s_ReportedMissingHumanKernels.exchange(true))
-        WarningString("Humanoid avatars are not supported yet: their poses are not evaluated.");
-    return kernels;
 }
 }

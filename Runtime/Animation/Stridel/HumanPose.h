@@ -1,6 +1,6 @@
 #pragma once
 // A humanoid pose in normalised muscle space (root, look-at, four goals, 55 muscles, two hands, 21 translation
-// degrees of freedom), the 83-bit body mask that selects its parts, and the human description an avatar carries.
+// degrees of freedom) and the 83-bit body mask that selects its parts.
 #include <cstdint>
 
 #include "Runtime/Animation/Stridel/OffsetPtr.h"
@@ -71,43 +71,16 @@ struct HumanPoseMask
     void Set(int bit, bool value);
     bool IsFull() const;
 };
-HumanPoseMask FullBodyMask();
+HumanPoseMask HumanPoseFullMask();
 
-// The human description of an avatar, as far as the avatar steps read it.
-struct HumanConstant
-{
-    OffsetPtr<Skeleton> m_Skeleton;
-    // Normalised human units to avatar units.
-    float m_Scale = 1.0f;
-    float m_FeetSpacing = 0.0f;
-    float m_ArmTwist = 0.5f;
-    float m_ForeArmTwist = 0.5f;
-    float m_UpperLegTwist = 0.5f;
-    float m_LegTwist = 0.5f;
-    bool m_HasLeftHand = false;
-    bool m_HasRightHand = false;
-};
-
-void InitHumanPose(HumanPose& pose);
-// Whole, or only the muscles, both hands' degrees of freedom and the translation degrees of freedom.
-void CopyHumanPose(HumanPose& destination, const HumanPose& source, bool musclesOnly);
-// A full mask copies whole; otherwise unselected muscles and translations become 0, unselected goals and root identity.
-void CopyHumanPoseMasked(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask);
-
-// The human-space mathematics the avatar steps hand their records to. They are installed by the code that
-// implements them; until then a human avatar is not evaluated.
-struct HumanPoseKernels
-{
-    void (*retargetHumanPose)(const HumanConstant& human, const HumanPose& base, const HumanPose* second, const xform& avatarX,
-        HumanPose& result, SkeletonPose& humanLocal, SkeletonPose& humanGlobal) = nullptr;
-    void (*solveHumanIK)(const HumanConstant& human, HumanPose& pose, SkeletonPose& humanLocal, SkeletonPose& humanGlobal,
-        SkeletonPose& scratch) = nullptr;
-    float4 (*computeGoalHint)(const HumanConstant& human, const SkeletonPose& humanGlobal, int goal) = nullptr;
-    void (*distributeHumanTwist)(const HumanConstant& human, SkeletonPose& humanLocal, SkeletonPose& scratch) = nullptr;
-    void (*setBoneRotationFromMuscles)(const Skeleton& skeleton, SkeletonPose& pose, const float4& muscles, int32_t node) = nullptr;
-};
-// Null uninstalls (and lets the next human avatar report again). The kernels must stay alive while installed.
-void SetHumanPoseKernels(const HumanPoseKernels* kernels);
-// The installed kernels, or null after logging once that human avatars are not supported yet.
-const HumanPoseKernels* GetHumanPoseKernelsOrReport();
+// Every part of the pose at rest: root and goals identity, weights, hints, muscles and translations 0.
+void HumanPoseInit(HumanPose& pose);
+// Whole (look-at, goals with their weights and hints), or only the muscles, both hands' muscles and translations.
+void HumanPoseCopy(HumanPose& destination, const HumanPose& source, bool musclesOnly);
+// The full mask copies whole; otherwise unselected muscles and translations become 0, unselected goal transforms
+// and root identity; look-at, goal weights and hints stay as they are.
+void HumanPoseCopyMasked(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask);
+HumanPoseMask HumanPoseFullMask();
+bool HumanPoseMaskHasLeftFootGoal(const HumanPoseMask& mask);
+bool HumanPoseMaskHasRightFootGoal(const HumanPoseMask& mask);
 }

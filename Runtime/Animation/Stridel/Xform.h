@@ -1,7 +1,10 @@
 #pragma once
 // The runtime's transform: translation, rotation quaternion (x, y, z, w) and scale, each four floats, and the
 // arithmetic every pose operation shares. Quaternions are used as stored unless a function says otherwise.
+#include <emmintrin.h>
 #include <xmmintrin.h>
+
+#include <cstdint>
 
 #include "Runtime/Animation/Stridel/Float4.h"
 
@@ -50,14 +53,60 @@ float Length3(const float4& v);
 // 1/x per component, 0 where |x| < 1e-9.
 float4 SafeReciprocal(const float4& v);
 
-// Hamilton product: b applied first, then a.
-float4 QuatMul(const float4& a, const float4& b);
+// Hamilton product: b applied first, then a. Four-wide and inline: every pose pass runs it per node.
+inline __m128 QuatMul(__m128 a, __m128 b)
+{
+    // x = aw bx + ax bw + ay bz - az by, and the same pattern per lane; w = aw bw - ax bx - ay by - az bz.
+    const __m128 aw = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 a1 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0));
+    const __m128 b1 = _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3));
+    const __m128 a2 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1));
+    const __m128 b2 = _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2));
+    const __m128 a3 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2));
+    const __m128 b3 = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1));
+    // The w lane takes the products of a1 b1 and a2 b2 negated.
+    const __m128 flipW = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, 0, 0));
+    __m128 r = _mm_mul_ps(aw, b);
+    r = _mm_add_ps(r, _mm_xor_ps(_mm_mul_ps(a1, b1), flipW));
+    r = _mm_add_ps(r, _mm_xor_ps(_mm_mul_ps(a2, b2), flipW));
+    return _mm_sub_ps(r, _mm_mul_ps(a3, b3));
+}
+inline float4 QuatMul(const float4& a, const float4& b)
+{
+    float4 r;
+    _mm_store_ps(&r.x, QuatMul(_mm_load_ps(&a.x), _mm_load_ps(&b.x)));
+    return r;
+}
 inline float4 QuatConj(const float4& q)
 {
     return {-q.x, -q.y, -q.z, q.w};
 }
-// q v q* for the x, y, z of v; the result's w is 0.
-float4 QuatRotate(const float4& q, const float4& v);
+// u × v on x, y, z; the w lane is 0.
+inline __m128 Cross3(__m128 a, __m128 b)
+{
+    const __m128 ayzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 byzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 c = _mm_sub_ps(_mm_mul_ps(a, byzx), _mm_mul_ps(ayzx, b));
+    return _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 2, 1));
+}
+// q v q* for the x, y, z of v (v + 2w (u × v) + 2 u × (u × v), u the vector part); the result's w is 0.
+inline __m128 QuatRotate(__m128 q, __m128 v)
+{
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    v = _mm_and_ps(v, xyz);
+    const __m128 u = _mm_and_ps(q, xyz);
+    const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 c = Cross3(u, v);
+    const __m128 cc = Cross3(u, c);
+    const __m128 two = _mm_set1_ps(2.0f);
+    return _mm_add_ps(v, _mm_mul_ps(two, _mm_add_ps(_mm_mul_ps(w, c), cc)));
+}
+inline float4 QuatRotate(const float4& q, const float4& v)
+{
+    float4 r;
+    _mm_store_ps(&r.x, QuatRotate(_mm_load_ps(&q.x), _mm_load_ps(&v.x)));
+    return r;
+}
 // q / |q| when |q|^2 > 1e-30, else the identity. Four-wide and inline: it runs once per animated node and frame.
 inline __m128 QuatNormalize(__m128 q)
 {
@@ -76,8 +125,17 @@ inline float4 QuatNormalize(const float4& q)
     return r;
 }
 
-// a∘b, b expressed in a's space.
-xform XformMul(const xform& a, const xform& b);
+// a∘b, b expressed in a's space (t keeps a's fourth component).
+inline xform XformMul(const xform& a, const xform& b)
+{
+    const __m128 as = _mm_load_ps(&a.s.x);
+    const __m128 rotated = QuatRotate(_mm_load_ps(&a.q.x), _mm_mul_ps(as, _mm_load_ps(&b.t.x)));
+    xform r;
+    _mm_store_ps(&r.t.x, _mm_add_ps(_mm_load_ps(&a.t.x), rotated));
+    _mm_store_ps(&r.q.x, QuatMul(_mm_load_ps(&a.q.x), _mm_load_ps(&b.q.x)));
+    _mm_store_ps(&r.s.x, _mm_mul_ps(as, _mm_load_ps(&b.s.x)));
+    return r;
+}
 // a⁻¹∘b: b expressed in a's space, dividing by a's scale with the safe reciprocal.
 xform XformInvMul(const xform& a, const xform& b);
 }

@@ -81,8 +81,8 @@ TEST_F(LayerMixerTest, SkeletonMasksSelectValuesByPathAndDecideTheRootMotionLaye
     stridel::memory::HeapAllocator heap(kMemAnimation);
     const stridel::SkeletonMaskElement armOnly[] = {{PathHash("arm"), 1.0f}, {PathHash("leg"), 0.0f}};
     stridel::SkeletonMask* mask = stridel::SkeletonMaskCreate(2, armOnly, heap);
-    mixer->SetLayerMasks(0, stridel::FullBodyMask(), mask);
-    mixer->SetLayerMasks(1, stridel::FullBodyMask(), mask);
+    mixer->SetLayerMasks(0, stridel::HumanPoseFullMask(), mask);
+    mixer->SetLayerMasks(1, stridel::HumanPoseFullMask(), mask);
     stridel::SkeletonMaskDestroy(mask, heap); // the mixer keeps its own copy
     Rig().Prepare(*mixer);
 
@@ -128,7 +128,7 @@ TEST_F(LayerMixerTest, AValueWithIDZeroMatchesAnyWeightedElement)
     for (const Case& c : {Case{"weighted", weighted, 1}, Case{"unweighted", unweighted, 0}})
     {
         AnimationLayerMixerPlayable* mixer = Layers(2);
-        mixer->SetLayerMasks(1, stridel::FullBodyMask(), c.mask);
+        mixer->SetLayerMasks(1, stridel::HumanPoseFullMask(), c.mask);
         mixer->AllocateBindings(evalConstant);
         ASSERT_NE(mixer->GetLayerMask(1), nullptr) << c.name;
         EXPECT_EQ(mixer->GetLayerMask(1)->m_PositionValues[0], c.kept) << c.name;

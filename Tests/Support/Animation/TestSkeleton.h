@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/Stridel/Human.h"
 #include "Runtime/Animation/Stridel/Skeleton.h"
 
 namespace orvan::test
@@ -21,6 +22,8 @@ public:
     }
     TestSkeleton(const TestSkeleton&) = delete;
     TestSkeleton& operator=(const TestSkeleton&) = delete;
+
+    stridel::SkeletonNode& Node(size_t i) { return m_Nodes[i]; }
 
     stridel::Skeleton skeleton;
 
@@ -48,4 +51,15 @@ public:
 private:
     std::vector<stridel::xform> m_Elements;
 };
+
+// A human over a test skeleton and its reference pose whose fifteen bones every humanoid has sit on the given
+// node, with a jaw of mass 1 there too: the least an avatar's checks accept.
+inline void AttachTestHuman(stridel::Human& human, TestSkeleton& skeleton, TestPose& reference, int32_t node)
+{
+    human.skeleton = &skeleton.skeleton;
+    human.skeletonPose = &reference.pose;
+    for (int bone : {0, 1, 2, 3, 4, 5, 6, 7, 11, 14, 15, 16, 17, 18, 19, 24})
+        human.boneIndex[bone] = node;
+    human.boneMass[24] = 1.0f;
+}
 }

@@ -40,7 +40,7 @@ public:
     AnimationEvalConstant constant;
     AnimationEvalInput rootMotionInput;
     AnimationEvalInput animationInput;
-    stridel::HumanPoseMask bodyMask = stridel::FullBodyMask();
+    stridel::HumanPoseMask bodyMask = stridel::HumanPoseFullMask();
 };
 
 }

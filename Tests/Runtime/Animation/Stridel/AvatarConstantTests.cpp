@@ -66,8 +66,9 @@ TEST_F(AvatarConstantTest, HumanNodesMapToAvatarNodesByIdentifierAndUnmatchedOne
 {
     TestSkeleton avatar({-1, 0, 1, 2}, {100, 200, 300, 400});
     TestSkeleton humanSkeleton({-1, 0, 1}, {200, 999, 400});
-    HumanConstant human;
-    human.m_Skeleton = &humanSkeleton.skeleton;
+    TestPose humanReference(3);
+    Human human;
+    orvan::test::AttachTestHuman(human, humanSkeleton, humanReference, 1);
     TestPose pose(4), rest(4);
     AvatarConstant* constant =
         BuildAvatarConstant(&avatar.skeleton, &pose.pose, &rest.pose, &human, nullptr, -1, XformIdentity(), heap);
@@ -128,8 +129,9 @@ TEST_F(AvatarConstantTest, DamagedAvatarsAreRefusedWithTheReason)
 
     // A stored human constant whose maps point past the skeletons.
     TestSkeleton humanSkeleton({-1, 0}, {2, 3});
-    HumanConstant human;
-    human.m_Skeleton = &humanSkeleton.skeleton;
+    TestPose humanReference(2);
+    Human human;
+    orvan::test::AttachTestHuman(human, humanSkeleton, humanReference, 1);
     AvatarConstant* constant = BuildAvatarConstant(&avatar.skeleton, &pose.pose, &pose.pose, &human, nullptr, -1, XformIdentity(), heap);
     ASSERT_NE(constant, nullptr);
     EXPECT_TRUE(ValidateAvatarConstant(*constant));
@@ -143,6 +145,10 @@ TEST_F(AvatarConstantTest, DamagedAvatarsAreRefusedWithTheReason)
         {&constant->m_HumanToAvatarIndex[1], 3, "Avatar human-to-avatar map entry 1 names node 3, outside its skeleton of 3 nodes."},
         {&constant->m_AvatarToHumanIndex[0], -2, "Avatar avatar-to-human map entry 0 names node -2, outside its skeleton of 2 nodes."},
         {&constant->m_MotionBoneIndex, 3, "Avatar motion bone 3 is outside its skeleton of 3 nodes."},
+        {&human.boneIndex[24], 2, "Avatar human bone 24 names node 2 of a skeleton of 2 nodes."},
+        {&human.boneIndex[24], -1, "Avatar human bones have no mass: the body's centre cannot be placed."},
+        {&human.boneIndex[16], -1, "Avatar human lacks the bone 16, which every humanoid has."},
+        {&humanSkeleton.Node(1).axesIndex, 0, "Avatar human skeleton node 1 names axes 0 of 0."},
     };
     for (const Damage& damage : damages)
     {
@@ -160,8 +166,9 @@ TEST_F(AvatarConstantTest, EvaluationRecordsHoldWhatTheirAvatarNeeds)
 {
     TestSkeleton avatar({-1, 0, 1}, {1, 2, 3});
     TestSkeleton humanSkeleton({-1, 0}, {2, 3});
-    HumanConstant human;
-    human.m_Skeleton = &humanSkeleton.skeleton;
+    TestPose humanReference(2);
+    Human human;
+    orvan::test::AttachTestHuman(human, humanSkeleton, humanReference, 1);
     TestPose pose(3);
     AvatarConstant* generic = BuildAvatarConstant(&avatar.skeleton, &pose.pose, &pose.pose, nullptr, nullptr, -1, XformIdentity(), heap);
     AvatarConstant* humanoid = BuildAvatarConstant(&avatar.skeleton, &pose.pose, &pose.pose, &human, nullptr, -1, XformIdentity(), heap);

@@ -1,4 +1,4 @@
-// The avatar evaluation steps over recording human kernels: the pivot correction and weight, the root motion
+// The avatar evaluation steps over a three-node human: the pivot correction and weight, the root motion
 // applied to the avatar, foot stabilisation with its speed limits and the feet spacing, the IK step, the human
 // pose written into the avatar skeleton, and no allocation on the way.
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include "Runtime/Animation/Stridel/AvatarSteps.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Tests/Support/AllocationCounter.h"
-#include "Tests/Support/Animation/RecordingHumanKernels.h"
 #include "Tests/Support/Animation/TestSkeleton.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -40,8 +39,11 @@ protected:
     {
         EnsureObjectSystemStarted();
         avatarPose[1] = At(0.0f, 1.0f, 0.0f);
-        human.m_Skeleton = &humanSkeleton.skeleton;
-        human.m_Scale = 2.0f;
+        orvan::test::AttachTestHuman(human, humanSkeleton, humanPose, 2);
+        human.scale = 2.0f;
+        // Knees and elbows on the middle node, feet on the last: what the goal hints read.
+        for (int bone : {3, 4, 16, 17})
+            human.boneIndex[bone] = 1;
         constant = BuildAvatarConstant(&avatar.skeleton, &avatarPose.pose, &avatarPose.pose, &human, nullptr, -1, XformIdentity(), heap);
         ASSERT_NE(constant, nullptr);
         input = CreateAvatarEvalInput(heap);
@@ -69,7 +71,8 @@ protected:
     TestSkeleton avatar{{-1, 0, 1, 2}, {1, 2, 10, 11}};
     TestSkeleton humanSkeleton{{-1, 0, 1}, {2, 10, 11}};
     TestPose avatarPose{4};
-    HumanConstant human;
+    TestPose humanPose{3};
+    Human human;
     ValueArrayConstant values;
     AvatarConstant* constant = nullptr;
     AvatarEvalInput* input = nullptr;
@@ -152,9 +155,10 @@ TEST_F(AvatarStepsTest, RootMotionMovesTheAvatarByTheDeltaTimesTheHumanScale)
 
 TEST_F(AvatarStepsTest, StabilisedFeetMoveNoFasterThanTheBodyAllows)
 {
-    orvan::test::RecordingHumanKernels kernels;
     input->m_FootIK = true;
     input->m_StabilizeFeet = true;
+    // At human scale 1 the retarget hands the goals on as the blended pose has them.
+    human.scale = 1.0f;
     struct Case
     {
         const char* what;
@@ -181,7 +185,7 @@ TEST_F(AvatarStepsTest, StabilisedFeetMoveNoFasterThanTheBodyAllows)
         state->m_AvatarX = XformIdentity();
         result->m_OutputX = At(0.0f, 0.0f, c.bodyZ);
         input->m_DeltaTime = c.deltaTime;
-        InitHumanPose(*buffers->m_BlendedPose);
+        HumanPoseInit(*buffers->m_BlendedPose);
         buffers->m_BlendedPose->m_GoalArray[kLeftFootGoal].m_X = At(1.0f, 0.0f, 0.0f);
         buffers->m_BlendedPose->m_GoalArray[kLeftFootGoal].m_X.q = kQuarterAboutY;
         AvatarRetargetStep(Records(), false);
@@ -195,29 +199,26 @@ TEST_F(AvatarStepsTest, StabilisedFeetMoveNoFasterThanTheBodyAllows)
             EXPECT_FLOAT_EQ(goal.m_X.q.w, 1.0f) << c.what << ": the rotation is held as well";
         }
     }
-    EXPECT_TRUE(kernels.lastRetargetHadSecondPose);
 }
 
 TEST_F(AvatarStepsTest, AFastTurningBodyDoublesTheAllowedFootRotation)
 {
-    orvan::test::RecordingHumanKernels kernels;
     input->m_FootIK = true;
     input->m_StabilizeFeet = true;
     input->m_DeltaTime = 0.1f;
+    human.scale = 1.0f;
     // The body turns 0.2 rad in 0.1 s: 2 rad/s, above 1.74533, so the foot may turn 4 rad/s, 0.4 rad this frame.
     result->m_OutputX.q = {0.0f, std::sin(0.1f), 0.0f, std::cos(0.1f)};
     buffers->m_BlendedPose->m_GoalArray[kRightFootGoal].m_X.q = kQuarterAboutY;
     AvatarRetargetStep(Records(), true);
     const float turned = 2.0f * std::atan2(Goal(kRightFootGoal).m_X.q.y, Goal(kRightFootGoal).m_X.q.w);
     EXPECT_NEAR(turned, 0.4f, 1e-4f);
-    EXPECT_FALSE(kernels.lastRetargetHadSecondPose);
 }
 
 TEST_F(AvatarStepsTest, FeetAreSpreadAlongTheirOwnHorizontalDepthAxis)
 {
-    orvan::test::RecordingHumanKernels kernels;
     input->m_FootIK = true;
-    human.m_FeetSpacing = 0.25f;
+    human.feetSpacing = 0.25f;
     struct Case
     {
         float4 rotation;
@@ -246,44 +247,41 @@ TEST_F(AvatarStepsTest, FeetAreSpreadAlongTheirOwnHorizontalDepthAxis)
     }
 }
 
-TEST_F(AvatarStepsTest, TheIKStepSolvesOnlyWhenAskedAndAlwaysRecordsTheFeet)
+TEST_F(AvatarStepsTest, TheIKStepPlacesHintsWhenAskedAndAlwaysRecordsTheFeet)
 {
-    orvan::test::RecordingHumanKernels kernels;
     HumanPose& pose = *buffers->m_ResultPose;
     struct Case
     {
         float goalWeight, lookAt;
         bool hints;
-        int solves, hintCalls;
     };
-    const Case cases[] = {{0.0f, 0.0f, false, 0, 0}, {0.5f, 0.0f, false, 1, 0}, {0.0f, 0.3f, true, 1, 4}, {0.0f, 0.0f, true, 0, 4}};
+    const Case cases[] = {{0.0f, 0.0f, false}, {0.5f, 0.0f, false}, {0.0f, 0.3f, true}, {0.0f, 0.0f, true}};
+    ResetUnsupportedHumanIKReport();
+    orvan::test::LogCapture log;
     for (const Case& c : cases)
     {
-        kernels.solves = kernels.hints = 0;
-        InitHumanPose(pose);
+        HumanPoseInit(pose);
         pose.m_GoalArray[kRightHandGoal].m_HintWeightT = c.goalWeight;
         pose.m_LookAtWeight.w = c.lookAt;
         pose.m_GoalArray[kLeftFootGoal].m_X = At(1.0f, 2.0f, 3.0f);
         pose.m_GoalArray[kRightFootGoal].m_X = At(4.0f, 5.0f, 6.0f);
         pose.m_RootX = At(0.0f, 7.0f, 0.0f);
         AvatarIKStep(Records(), c.hints);
-        EXPECT_EQ(kernels.solves, c.solves);
-        EXPECT_EQ(kernels.hints, c.hintCalls);
         EXPECT_EQ(result->m_HumanLocalPose->elements[0].t.y, 7.0f);
         EXPECT_EQ(state->m_LeftFootX.t.z, 3.0f);
         EXPECT_EQ(state->m_RightFootX.t.x, 4.0f);
         EXPECT_EQ(pose.m_GoalArray[kRightHandGoal].m_HintWeightT, 0.0f);
         EXPECT_EQ(pose.m_LookAtWeight.w, 0.0f);
-        if (c.hints)
-        {
-            EXPECT_EQ(pose.m_GoalArray[kRightHandGoal].m_HintT.x, 3.0f);
-        }
+        // The elbow's place under the root is the hand's hint; the knee's is 0.25 x scale below it along the foot.
+        EXPECT_EQ(pose.m_GoalArray[kRightHandGoal].m_HintT.y, c.hints ? 7.0f : 0.0f);
+        EXPECT_FLOAT_EQ(pose.m_GoalArray[kLeftFootGoal].m_HintT.y, c.hints ? 6.5f : 0.0f);
     }
+    // The solve itself is not built yet: the first weight that asks for it says so, once.
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Humanoid IK and look-at are not supported yet: goal and look-at weights are ignored."});
 }
 
 TEST_F(AvatarStepsTest, TheHipsHangUnderTheAvatarBoneThatCarriesTheHumanRoot)
 {
-    orvan::test::RecordingHumanKernels kernels;
     state->m_AvatarX = At(0.0f, 0.0f, 5.0f);
     xform* local = result->m_HumanLocalPose->elements.Get();
     local[0] = At(0.0f, 3.0f, 5.0f);
@@ -297,14 +295,12 @@ TEST_F(AvatarStepsTest, TheHipsHangUnderTheAvatarBoneThatCarriesTheHumanRoot)
     EXPECT_FLOAT_EQ(pose[2].t.y, 2.5f);
     EXPECT_FLOAT_EQ(pose[2].t.z, 0.0f);
     EXPECT_FLOAT_EQ(pose[3].t.y, -1.0f);
-    EXPECT_EQ(kernels.twists, 1);
 }
 
 TEST_F(AvatarStepsTest, AHumanRootWithoutAvatarBoneWritesOnlyTheMappedBones)
 {
-    orvan::test::RecordingHumanKernels kernels;
     TestSkeleton looseHuman({-1, 0, 1}, {77, 10, 11});
-    human.m_Skeleton = &looseHuman.skeleton;
+    human.skeleton = &looseHuman.skeleton;
     AvatarConstant* loose = BuildAvatarConstant(&avatar.skeleton, &avatarPose.pose, &avatarPose.pose, &human, nullptr, -1, XformIdentity(), heap);
     ASSERT_EQ(loose->m_HumanToAvatarIndex[0], -1);
     result->m_HumanLocalPose->elements[1] = At(0.0f, 0.5f, 0.0f);
@@ -316,7 +312,6 @@ TEST_F(AvatarStepsTest, AHumanRootWithoutAvatarBoneWritesOnlyTheMappedBones)
 
 TEST_F(AvatarStepsTest, TheFiveStepsAllocateNothing)
 {
-    orvan::test::RecordingHumanKernels kernels;
     input->m_FootIK = true;
     input->m_StabilizeFeet = true;
     buffers->m_BlendedPose->m_GoalArray[kLeftHandGoal].m_WeightT = 1.0f;
@@ -327,19 +322,18 @@ TEST_F(AvatarStepsTest, TheFiveStepsAllocateNothing)
     AvatarIKStep(Records(), true);
     AvatarHumanToSkeletonStep(Records());
     EXPECT_EQ(counter.Allocations(), 0);
-    EXPECT_EQ(kernels.retargets, 1);
-    EXPECT_EQ(kernels.solves, 1);
+    EXPECT_EQ(buffers->m_ResultPose->m_GoalArray[kLeftHandGoal].m_WeightT, 0.0f);
 }
 
-TEST_F(AvatarStepsTest, WithoutHumanKernelsAHumanAvatarSaysOnceThatItIsNotEvaluated)
+TEST_F(AvatarStepsTest, TheRetargetPutsTheRootIntoAvatarSpaceAtTheHumanScale)
 {
-    SetHumanPoseKernels(nullptr);
-    buffers->m_BlendedPose->m_RootX = At(0.0f, 9.0f, 0.0f);
+    state->m_AvatarX = At(0.0f, 0.0f, 5.0f);
+    buffers->m_BlendedPose->m_RootX = At(0.0f, 1.5f, 0.0f);
     orvan::test::LogCapture log;
     AvatarRetargetStep(Records(), true);
-    AvatarIKStep(Records(), true);
-    AvatarHumanToSkeletonStep(Records());
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Humanoid avatars are not supported yet: their poses are not evaluated."});
-    EXPECT_EQ(buffers->m_ResultPose->m_RootX.t.y, 0.0f);
+    EXPECT_FLOAT_EQ(buffers->m_ResultPose->m_RootX.t.y, 3.0f);
+    EXPECT_FLOAT_EQ(buffers->m_ResultPose->m_RootX.t.z, 5.0f);
+    EXPECT_FLOAT_EQ(result->m_HumanLocalPose->elements[0].t.y, 3.0f);
+    EXPECT_TRUE(log.Messages().empty());
 }
 }

@@ -126,7 +126,7 @@ TEST_F(ClipMuscleConstantTransferTest, StaticVectorsLongerThanTheirCapacityKeepT
     // The body muscles' count follows the root, look-at, goals and hands: (10 + 3 + 4) + (1 + 4 × 16) + 2 × 35 floats.
     constexpr size_t kMuscleCountOffset = 4 * (17 + 65 + 70);
     HumanPose pose;
-    InitHumanPose(pose);
+    HumanPoseInit(pose);
     for (int i = 0; i < kHumanMuscleCount; ++i)
         pose.m_DoFArray[i] = static_cast<float>(i);
     pose.m_TDoFArray[0] = float4{5, 6, 7, 0};
@@ -144,7 +144,7 @@ TEST_F(ClipMuscleConstantTransferTest, StaticVectorsLongerThanTheirCapacityKeepT
         reinterpret_cast<const uint8_t*>(extra) + sizeof(extra));
 
     HumanPose read;
-    InitHumanPose(read);
+    HumanPoseInit(read);
     orvan::test::MemoryReadTransfer reader(bytes);
     uint32_t translations = 0;
     ASSERT_TRUE(TransferHumanPoseBinaryRead(read, reader, &translations));
@@ -200,7 +200,7 @@ TEST_F(ClipMuscleConstantTransferTest, OlderStoredVersionsAreConverted)
     EXPECT_EQ(constant->m_IndexArray[199], 9);
 
     HumanPose pose;
-    InitHumanPose(pose);
+    HumanPoseInit(pose);
     for (int i = 0; i < kHumanTranslationDoFCount; ++i)
         pose.m_TDoFArray[i] = float4{static_cast<float>(i + 1), 0, 0, 0};
     ConvertOldHumanPose(pose, 1, 13);

@@ -86,7 +86,7 @@ TEST_F(ClipSamplingTest, TheDefaultConstantAndTheConstantAroundABuiltClip)
     clip->m_StreamedClip.curveCount = 2;
     clip->m_DenseClip.m_CurveCount = 3;
     clip->m_ConstantClip.curveCount = 4;
-    ClipMuscleConstant* built = CreateClipMuscleConstant(clip, chain);
+    ClipMuscleConstant* built = ClipMuscleConstantCreate(clip, chain);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(built) % 16, 0u);
     EXPECT_EQ(built->m_Clip.Get(), clip);
@@ -428,7 +428,7 @@ TEST_F(ClipSamplingTest, AConstantMustAgreeWithItsClip)
     ASSERT_TRUE(StreamedClipBuilder(0, 0).Finish(clip->m_StreamedClip, chain));
     clip->m_ConstantClip.curveCount = 2;
     clip->m_ConstantClip.data.Set(static_cast<float*>(chain.Allocate(2 * sizeof(float), 4)));
-    ClipMuscleConstant* constant = CreateClipMuscleConstant(clip, chain);
+    ClipMuscleConstant* constant = ClipMuscleConstantCreate(clip, chain);
     core::string reason;
     EXPECT_TRUE(ValidateClipMuscleConstant(*constant, reason)) << reason.c_str();
     constant->m_IndexArray[20] = 2;

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Runtime/Animation/Stridel/HandPose.h"
-#include "Tests/Support/Animation/RecordingHumanKernels.h"
+#include <cmath>
+
 #include "Tests/Support/Animation/TestSkeleton.h"
 
 namespace
@@ -42,7 +43,6 @@ TEST(HandPose, CopyingDegreesLeavesTheGrabAlone)
 
 TEST(HandPose, FingerBonesTakeStretchAndOnlyTheProximalTakesTheSpread)
 {
-    orvan::test::RecordingHumanKernels kernels;
     orvan::test::TestSkeleton skeleton({-1, 0, 1, 2, 0}, {1, 2, 3, 4, 5});
     orvan::test::TestPose pose(5);
     // Only the index finger's three bones and the thumb's proximal are present.
@@ -55,27 +55,27 @@ TEST(HandPose, FingerBonesTakeStretchAndOnlyTheProximalTakesTheSpread)
     for (int i = 0; i < kHandDoFCount; ++i)
         hand.m_DoFArray[i] = 0.1f * static_cast<float>(i + 1);
     HandPoseToSkeletonPose(map.data(), skeleton.skeleton, hand, pose.pose);
-    EXPECT_EQ(kernels.muscleNodes, (std::vector<int32_t>{4, 1, 2, 3}));
     struct Expected
     {
+        int node;
         float spread, stretch;
     };
-    // Thumb proximal: spread 0.2, "1 Stretched" 0.1; index: spread 0.6 then stretches 0.5, 0.7, 0.8.
-    const Expected expected[] = {{0.2f, 0.1f}, {0.6f, 0.5f}, {0.0f, 0.7f}, {0.0f, 0.8f}};
-    ASSERT_EQ(kernels.muscleVectors.size(), 4u);
-    for (size_t i = 0; i < 4; ++i)
+    // Thumb proximal: spread 0.2, "1 Stretched" 0.1; index: spread 0.6 then stretches 0.5, 0.7, 0.8. The nodes
+    // have no axes, so each rotation is the normalised (0, spread, stretch, 1).
+    const Expected expected[] = {{4, 0.2f, 0.1f}, {1, 0.6f, 0.5f}, {2, 0.0f, 0.7f}, {3, 0.0f, 0.8f}};
+    for (const Expected& e : expected)
     {
-        EXPECT_EQ(kernels.muscleVectors[i].x, 0.0f);
-        EXPECT_FLOAT_EQ(kernels.muscleVectors[i].y, expected[i].spread) << i;
-        EXPECT_FLOAT_EQ(kernels.muscleVectors[i].z, expected[i].stretch) << i;
-        EXPECT_EQ(kernels.muscleVectors[i].w, 0.0f);
+        const float n = std::sqrt(e.spread * e.spread + e.stretch * e.stretch + 1.0f);
+        EXPECT_EQ(pose[e.node].q.x, 0.0f) << e.node;
+        EXPECT_FLOAT_EQ(pose[e.node].q.y, e.spread / n) << e.node;
+        EXPECT_FLOAT_EQ(pose[e.node].q.z, e.stretch / n) << e.node;
+        EXPECT_FLOAT_EQ(pose[e.node].q.w, 1.0f / n) << e.node;
     }
+    EXPECT_EQ(pose[0].q.w, 1.0f) << "a node no finger bone names is left alone";
 
-    kernels.muscleNodes.clear();
     const std::vector<int32_t> none(15, -1);
     orvan::test::TestPose untouched(5);
     HandPoseToSkeletonPose(none.data(), skeleton.skeleton, hand, untouched.pose);
-    EXPECT_TRUE(kernels.muscleNodes.empty());
     EXPECT_EQ(untouched[1].q.x, 0.0f);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "Runtime/Animation/Stridel/HumanBoneMass.h"
@@ -45,6 +46,34 @@ void ExpectNearXform(const xform& actual, const xform& expected)
     EXPECT_NEAR(actual.q.w, expected.q.w, 1e-5f);
     ExpectNear3(actual.s, expected.s);
 }
+
+// Hands out heap blocks until its budget of allocations is spent, then null; counts what is still held.
+class BudgetAllocator : public RuntimeBaseAllocator
+{
+public:
+    explicit BudgetAllocator(int budget) : m_Budget(budget) {}
+    ~BudgetAllocator() { EXPECT_EQ(m_Live, 0) << "blocks left behind"; }
+
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        if (m_Budget-- <= 0)
+            return nullptr;
+        EXPECT_LE(alignment, 16u);
+        ++m_Live;
+        return ::operator new(size, std::align_val_t(16));
+    }
+    void Deallocate(void* pointer) override
+    {
+        if (pointer == nullptr)
+            return;
+        --m_Live;
+        ::operator delete(pointer, std::align_val_t(16));
+    }
+
+private:
+    int m_Budget;
+    int m_Live = 0;
+};
 
 class SkeletonPoseTest : public testing::Test
 {
@@ -225,14 +254,45 @@ TEST_F(SkeletonPoseTest, MasksAreCopiedIntoTheirOwnArray)
     SkeletonMaskDestroy(nullptr, heap);
 }
 
+TEST(SkeletonPoseCreation, AnAllocatorThatRunsDryGivesNullAndKeepsNothing)
+{
+    TestSkeleton three({-1, 0, 1}, {10, 11, 12});
+    const SkeletonMaskElement elements[] = {{11, 0.5f}};
+    // Budget 0 fails the header, budget 1 the element array after the header was taken.
+    for (int budget : {0, 1})
+    {
+        BudgetAllocator dry(budget);
+        EXPECT_EQ(SkeletonPoseCreate(&three.skeleton, dry), nullptr) << budget;
+    }
+    for (int budget : {0, 1})
+    {
+        BudgetAllocator dry(budget);
+        EXPECT_EQ(SkeletonPoseCreateAffine(&three.skeleton, dry), nullptr) << budget;
+    }
+    for (int budget : {0, 1})
+    {
+        BudgetAllocator dry(budget);
+        EXPECT_EQ(SkeletonMaskCreate(1, elements, dry), nullptr) << budget;
+    }
+    // An empty skeleton needs only the header.
+    TestSkeleton none({}, {});
+    BudgetAllocator one(1);
+    SkeletonPose* empty = SkeletonPoseCreate(&none.skeleton, one);
+    ASSERT_NE(empty, nullptr);
+    SkeletonPoseDestroy(empty, one);
+}
+
 TEST(HumanBoneMass, EachBodyBoneCarriesItsSubtree)
 {
-    float out[25];
+    // Sized like the module's table: the entries past the body bones are left alone.
+    float out[55];
     for (float& v : out)
         v = -1.0f;
     EXPECT_FLOAT_EQ(HumanBoneSubtreeMass(0, out), 82.5f);
     const float expected[25] = {82.5f, 15, 15, 5, 5, 1, 1, 40.5f, 38, 26, 5, 4, 4.5f, 4.5f, 4, 4, 2, 2, 0.5f, 0.5f, 0.2f, 0.2f, 0, 0, 0};
     for (int bone = 0; bone < 25; ++bone)
         EXPECT_NEAR(out[bone], expected[bone], 1e-5f) << bone;
+    for (int entry = 25; entry < 55; ++entry)
+        EXPECT_EQ(out[entry], -1.0f) << entry;
 }
 }

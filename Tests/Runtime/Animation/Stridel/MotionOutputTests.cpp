@@ -1,0 +1,189 @@
+// The motion record of an evaluation: copies by group, the weighted sum and its completion, blends, foot values
+// by maximum, the velocities, the root transforms of a generic clip and the clip time mapping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Animation/Stridel/MotionOutput.h"
+
+namespace
+{
+using namespace stridel;
+
+float4 TurnAboutY(float angle)
+{
+    return {0.0f, std::sin(0.5f * angle), 0.0f, std::cos(0.5f * angle)};
+}
+
+MotionOutput SampleMotion(float k)
+{
+    MotionOutput m;
+    m.deltaTime = 0.5f;
+    m.deltaT = {k, 2.0f * k, 0.0f, 0.0f};
+    m.deltaQ = TurnAboutY(k);
+    m.deltaScalar = 4.0f * k;
+    m.leftFootX1.t = {k, 0.0f, 0.0f, 0.0f};
+    m.rightFootX2.t = {0.0f, 0.0f, k, 0.0f};
+    m.humanScalar = 2.0f * k;
+    m.leftFootValue1 = k;
+    m.rightFootValue2 = 0.5f * k;
+    m.rootX.t = {0.0f, k, 0.0f, 0.0f};
+    m.rootX.s = {k, k, k, 1.0f};
+    return m;
+}
+
+TEST(MotionOutput, CopiesTakeTheGroupsTheMaskSelectsAndAGenericCharacterItsRoot)
+{
+    const MotionOutput source = SampleMotion(0.7f);
+    struct Case
+    {
+        bool humanoid;
+        HumanPoseMask mask;
+        bool root, leftFoot, rightFoot, human;
+    };
+    HumanPoseMask rootOnly, rightFoot;
+    rootOnly.Set(0, true);
+    rightFoot.Set(57, true);
+    const Case cases[] = {
+        {false, HumanPoseMask{}, true, false, false, false},
+        {false, HumanPoseFullMask(), true, false, false, false},
+        {true, rootOnly, true, false, false, true},
+        {true, rightFoot, false, false, true, true},
+        {true, HumanPoseFullMask(), true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        MotionOutput d;
+        MotionOutputCopy(d, source, c.humanoid, c.mask);
+        EXPECT_EQ(d.deltaT.x, c.root ? 0.7f : 0.0f);
+        EXPECT_EQ(d.rootX.s.x, c.root ? 0.7f : 1.0f);
+        EXPECT_EQ(d.leftFootX1.t.x, c.leftFoot ? 0.7f : 0.0f);
+        EXPECT_EQ(d.rightFootX2.t.z, c.rightFoot ? 0.7f : 0.0f);
+        EXPECT_EQ(d.humanScalar, c.human ? 1.4f : 0.0f);
+    }
+}
+
+TEST(MotionOutput, AWeightedSumIsCompletedByTheIdentityAndTheTotalWeight)
+{
+    struct Case
+    {
+        float total;
+        float wAdded;  // what is added to each rotation's w before normalising
+        float scalarDivisor;
+    };
+    const Case cases[] = {{0.25f, 0.75f, 0.25f}, {2.0f, 0.0f, 2.0f}, {0.0f, 1.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        MotionOutput a;
+        MotionOutputClearForSum(a, true);
+        EXPECT_EQ(a.deltaQ.w, 0.0f);
+        EXPECT_EQ(a.rootX.s.y, 1.0f);
+        const MotionOutput s = SampleMotion(0.6f);
+        MotionOutputWeightedAdd(a, s, true, HumanPoseFullMask(), c.total);
+        const float4 sum = a.deltaQ;
+        const float scalar = a.deltaScalar;
+        MotionOutputNormalizeWeightedSum(a, true, HumanPoseFullMask(), c.total);
+        const float n = std::sqrt(sum.y * sum.y + (sum.w + c.wAdded) * (sum.w + c.wAdded));
+        EXPECT_NEAR(a.deltaQ.w, (sum.w + c.wAdded) / n, 1e-6f) << c.total;
+        EXPECT_NEAR(a.leftFootX1.q.w, 1.0f, 1e-6f) << "an identity foot rotation stays the identity";
+        EXPECT_NEAR(a.deltaScalar, c.total > 0.0f ? scalar / c.scalarDivisor : scalar, 1e-6f);
+        EXPECT_EQ(a.leftFootValue1, 0.6f) << "foot values are not weighted";
+    }
+}
+
+TEST(MotionOutput, BlendsLerpWithSignCorrectionAndFootValuesTakeTheMaximum)
+{
+    MotionOutput d = SampleMotion(0.7f);
+    MotionOutput s = SampleMotion(0.2f);
+    s.deltaQ = Scale(d.deltaQ, -1.0f);
+    s.leftFootValue1 = 0.2f;
+    MotionOutputBlend(d, s, true, HumanPoseFullMask(), 0.5f);
+    EXPECT_NEAR(d.deltaQ.y, std::sin(0.35f), 1e-6f) << "q and -q blend to q";
+    EXPECT_FLOAT_EQ(d.deltaT.x, 0.45f);
+    EXPECT_FLOAT_EQ(d.rootX.s.x, 0.45f);
+    EXPECT_FLOAT_EQ(d.humanScalar, 0.9f);
+    EXPECT_EQ(d.leftFootValue1, 0.7f);
+
+    MotionOutput copy = SampleMotion(0.7f);
+    MotionOutputBlend(copy, SampleMotion(0.1f), false, HumanPoseMask{}, 1.0f);
+    EXPECT_EQ(copy.deltaT.x, 0.1f);
+    EXPECT_EQ(copy.humanScalar, 1.4f) << "a generic character's blend leaves the human group";
+}
+
+TEST(MotionOutput, VelocitiesAreThePerSecondDeltas)
+{
+    MotionOutput m;
+    m.deltaTime = 0.5f;
+    m.deltaT = {1.0f, 0.0f, -2.0f, 0.0f};
+    m.deltaQ = TurnAboutY(1.5707964f);
+    EXPECT_FLOAT_EQ(MotionOutputVelocity(m).z, -4.0f);
+    const float4 w = MotionOutputAngularVelocity(m);
+    EXPECT_NEAR(w.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(w.y, 3.14159f, 1e-4f);
+    EXPECT_NEAR(w.z, 0.0f, 1e-6f);
+    m.deltaQ = {0.0f, 0.0f, 0.0f, 1.0f};
+    EXPECT_EQ(MotionOutputAngularVelocity(m).y, 0.0f);
+    m.deltaTime = 0.0f;
+    m.deltaQ = TurnAboutY(1.0f);
+    EXPECT_EQ(MotionOutputVelocity(m).x, 0.0f);
+    EXPECT_EQ(MotionOutputAngularVelocity(m).y, 0.0f);
+
+    xform x;
+    x.t = {3.0f, 0.0f, 0.0f, 0.0f};
+    x.q = TurnAboutY(0.2f);
+    x.s = {5.0f, 5.0f, 5.0f, 5.0f};
+    MotionOutputSetDeltaX(m, x);
+    EXPECT_EQ(MotionOutputGetDeltaX(m).t.x, 3.0f);
+    EXPECT_EQ(MotionOutputGetDeltaX(m).s.x, 1.0f);
+    EXPECT_EQ(MotionOutputGetDeltaQ(m).y, x.q.y);
+}
+
+TEST(MotionOutput, InitialisingKeepsOrClearsTheScalarsAndQuadsStartAtRest)
+{
+    MotionOutput m = SampleMotion(0.5f);
+    MotionOutputInitTransforms(m);
+    EXPECT_EQ(m.deltaScalar, 2.0f);
+    EXPECT_EQ(m.humanScalar, 1.0f);
+    EXPECT_EQ(m.rootX.s.x, 1.0f);
+    EXPECT_EQ(m.deltaTime, 0.0f);
+    MotionOutputInit(m);
+    EXPECT_EQ(m.deltaScalar, 0.0f);
+
+    XformQuad quad;
+    quad.currentX.t.x = 4.0f;
+    quad.hasRotation = 1;
+    XformQuadInit(quad);
+    EXPECT_EQ(quad.currentX.t.x, 0.0f);
+    EXPECT_EQ(quad.startX.q.w, 1.0f);
+    EXPECT_EQ(quad.hasRotation, 0);
+}
+
+TEST(ClipTime, LoopsWrapClampsHoldAndNegativeDirectionsReadBackwards)
+{
+    struct Case
+    {
+        bool loop;
+        float time, offset, direction;
+        bool negative;
+        float normalized, cycles, clipTime;
+    };
+    // Start 1 s, stop 3 s.
+    const Case cases[] = {
+        {true, 2.25f, 0.0f, 1.0f, false, 0.25f, 2.0f, 1.5f},
+        {true, -0.25f, 0.0f, 1.0f, true, 0.75f, -0.0f, 2.5f},
+        {true, 0.5f, 0.25f, 1.0f, false, 0.75f, 0.0f, 2.5f},
+        {true, 0.25f, 0.0f, -1.0f, false, 0.75f, 0.0f, 2.5f},
+        {true, 0.25f, 0.0f, -0.0f, false, 0.75f, 0.0f, 2.5f},
+        {false, 1.5f, 0.0f, 1.0f, false, 1.0f, 0.0f, 3.0f},
+        {false, -0.5f, 0.0f, 1.0f, true, 0.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        float normalized = -1.0f, cycles = -1.0f;
+        const float t = ComputeClipTime(c.loop, c.time, 1.0f, 3.0f, c.offset, c.direction, c.negative, normalized, cycles);
+        EXPECT_FLOAT_EQ(normalized, c.normalized) << c.time;
+        EXPECT_FLOAT_EQ(cycles, c.cycles) << c.time;
+        EXPECT_FLOAT_EQ(t, c.clipTime) << c.time;
+    }
+}
+}
