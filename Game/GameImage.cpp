@@ -44,7 +44,12 @@
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
 #include "Game/Flow/SaveData.h"
+#include "Game/Framework/AdsManager.h"
 #include "Game/Framework/AnalyticsListeners.h"
+#include "Game/Framework/SocialShare.h"
+#include "Game/Framework/WebRequestWaiter.h"
+#include "Game/Plugins/AdService.h"
+#include "Game/Plugins/SocialService.h"
 #include "Game/Framework/ClipboardReader.h"
 #include "Game/Framework/LocalNotificationScheduler.h"
 #include "Game/Framework/MainThreadDispatcher.h"
@@ -146,6 +151,11 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterClipboardReader(b);
     RegisterLocalNotificationScheduler(b);
     RegisterMainThreadDispatcher(b);
+    RegisterAdService(b);
+    RegisterSocialService(b);
+    RegisterAdsManager(b);
+    RegisterSocialShare(b);
+    RegisterWebRequestWaiter(b);
     b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
