@@ -38,6 +38,7 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
+#include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
 #include "Game/Flow/SessionController.h"
@@ -192,6 +193,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterScriptRenderingProbe(b);
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
+    RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);
     RegisterRenderProbe(b);

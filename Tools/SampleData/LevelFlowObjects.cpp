@@ -425,9 +425,9 @@ void LinkLevelFlowToBoard(Game::LevelProgressController* editorProgress, GameObj
         editorProgress->boardOwner = FlowWrapped(board);
 }
 
-std::string NextLevelTapLines(uint64_t frame)
+std::string NextLevelTapLines(uint64_t frame, double cameraSize)
 {
-    const double pointsPerUnit = 667.0 / 16.0;
+    const double pointsPerUnit = 667.0 / (2.0 * cameraSize);
     const double px = 375.0 / 2.0 + kLevelButtonFirstX * pointsPerUnit;
     const double py = 667.0 / 2.0 - kNextButtonY * pointsPerUnit;
     std::string lines = "# The next level's button.\n";
