@@ -53,6 +53,15 @@ WorkRequest WorkRequestQueue::Dequeue() {
     return request;
 }
 
+void WorkRequestQueue::EnqueueFirst(const WorkRequest& request) {
+    Enqueue(request);
+    // Rotate the new last entry round to the head.
+    const int32_t capacity = m_Items->get_Length();
+    m_Head = (m_Head + capacity - 1) % capacity;
+    (*m_Items)[m_Head] = request;
+    (*m_Items)[(m_Head + m_Count) % capacity] = WorkRequest{};
+}
+
 void OrvanSynchronizationContext::ctor(int32_t mainThreadID) {
     ctor(zorbel::New<Queue>(kInitialQueueCapacity), mainThreadID);
 }
@@ -99,17 +108,28 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
 void OrvanSynchronizationContext::Exec() {
     int32_t count = 0;
     {
+        // The frame's requests leave the queue together; they run outside the lock, so a callback that waits for a
+        // thread which is itself posting cannot deadlock the main thread.
         Lock lock(m_AsyncWorkQueue);
         count = m_AsyncWorkQueue->get_Count();
+        if (count == 0) return;
+        if (!m_Batch || m_Batch->get_Length() < count) m_Batch = System::Array<WorkRequest>::New(count);
+        for (int32_t i = 0; i < count; ++i) (*m_Batch)[i] = m_AsyncWorkQueue->Dequeue();
     }
-    // One request at a time leaves the queue under the lock and runs outside it, so a callback that waits for a
-    // thread which is itself posting cannot deadlock the main thread.
-    for (int32_t i = 0; i < count; ++i) {
-        WorkRequest request;
-        {
-            Lock lock(m_AsyncWorkQueue);
-            request = m_AsyncWorkQueue->Dequeue();
+    int32_t next = 0;
+    auto requeueRest = zorbel::Finally([&] {
+        // Only after a posted callback raised: the requests not yet run go back to the head, in order.
+        if (next >= count) return;
+        Lock lock(m_AsyncWorkQueue);
+        for (int32_t i = count - 1; i >= next; --i) {
+            m_AsyncWorkQueue->EnqueueFirst((*m_Batch)[i]);
+            (*m_Batch)[i] = WorkRequest{};
         }
+    });
+    while (next < count) {
+        WorkRequest request = (*m_Batch)[next];
+        (*m_Batch)[next] = WorkRequest{};
+        ++next;
         request.Invoke();
     }
 }
@@ -144,6 +164,7 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(OrvanSynchronizationContext, "OrvanEngine", "OrvanSynchronizationContext", CoreModuleImage)
     ZORBEL_FIELD(m_AsyncWorkQueue, zorbel::kPrivate)
     ZORBEL_FIELD(m_MainThreadID, zorbel::kPrivate)
+    ZORBEL_FIELD(m_Batch, zorbel::kPrivate)
     ZORBEL_METHOD(Send, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(Post, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(CreateCopy, zorbel::kPublic | zorbel::kMethodVirtual)

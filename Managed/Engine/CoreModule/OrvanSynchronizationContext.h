@@ -27,6 +27,8 @@ class WorkRequestQueue final : public System::Object {
     int32_t get_Count() { return m_Count; }
     void Enqueue(const WorkRequest& request);
     WorkRequest Dequeue();
+    // Puts a request back at the head, ahead of everything queued.
+    void EnqueueFirst(const WorkRequest& request);
 
     Ref<System::Array<WorkRequest>> m_Items;
     int32_t m_Head;
@@ -54,6 +56,9 @@ class OrvanSynchronizationContext final : public System::Threading::Synchronizat
 
     Ref<Queue> m_AsyncWorkQueue;
     int32_t m_MainThreadID;
+    // The requests of the running Exec, taken from the queue under one lock; kept between frames so a frame
+    // allocates nothing once it is large enough. Main thread only.
+    Ref<System::Array<WorkRequest>> m_Batch;
 };
 
 }  // namespace Managed::OrvanEngine

@@ -146,6 +146,7 @@ TEST_F(SynchronizationContextTest, AFailingPostEndsTheFrameAndTheRequestsAfterIt
         zorbel::RaiseNew("System", "InvalidOperationException", "posted failure");
     }), nullptr);
     context->Post(Record(&log, 3), nullptr);
+    context->Post(Record(&log, 4), nullptr);
     {
         // The callback's exception reaches the frame loop, which goes on.
         FatalExceptionFlagOverride fatal{false};
@@ -154,8 +155,10 @@ TEST_F(SynchronizationContextTest, AFailingPostEndsTheFrameAndTheRequestsAfterIt
         EXPECT_NE(exception, nullptr);
     }
     EXPECT_EQ(log, std::vector<int>{1});
+    // Posted meanwhile: it waits behind the ones the failure left.
+    context->Post(Record(&log, 5), nullptr);
     ExecuteTasks();
-    EXPECT_EQ(log, (std::vector<int>{1, 3}));
+    EXPECT_EQ(log, (std::vector<int>{1, 3, 4, 5}));
 }
 
 // A callback that waits for a thread which posts must not hold the queue's lock meanwhile.
