@@ -40,6 +40,7 @@
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
+#include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelRenderProbe.h"
@@ -1713,6 +1714,40 @@ TEST_F(LevelFlowRunTest, TheNextLevelsButtonShowsAnAdvertisementOnceThePlacement
     EXPECT_EQ(lines, (std::vector<std::string>{"Ads kit: initialise game orvan-puzzle-ios, test mode off",
                          "Ads kit: placement level-interstitial not ready", "Ads kit: placement level-interstitial ready",
                          "Ads kit: showing placement level-interstitial (1 shown)"}))
+        << run.output;
+}
+
+// A press on the pulse target dragged off it and released elsewhere: the target hears the press, the drag while
+// held, the exit as the pointer leaves it and the release, but no release as a button.
+TEST_F(LevelFlowRunTest, APressDraggedOffThePulseTargetIsReleasedButNotClicked)
+{
+    const double pointsPerUnit = 667.0 / (2.0 * orvan::sample::kLevelCameraSize);
+    const auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "\"x\":%.3f,\"y\":%.3f", 375.0 / 2.0 + x * pointsPerUnit, 667.0 / 2.0 - y * pointsPerUnit);
+        return std::string(text);
+    };
+    const std::filesystem::path input = folder / "drag-off.jsonl";
+    std::ofstream script(input);
+    const double targetX = orvan::sample::kLevelPulseTargetX, targetY = orvan::sample::kLevelPulseTargetY;
+    script << "{\"frame\":20,\"type\":\"touch\",\"touches\":[{\"id\":9,\"phase\":\"began\"," << at(targetX, targetY) << "}]}\n";
+    for (int i = 1; i <= 3; ++i)
+        script << "{\"frame\":" << 20 + i << ",\"type\":\"touch\",\"touches\":[{\"id\":9,\"phase\":\"moved\","
+               << at(targetX - 2.0 * i, targetY - 3.0 * i) << "}]}\n";
+    script << "{\"frame\":24,\"type\":\"touch\",\"touches\":[{\"id\":9,\"phase\":\"ended\"," << at(targetX - 6.0, targetY - 9.0)
+           << "}]}\n";
+    script.close();
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "30", "--host-input", input.string(), "--host-seed", "1", "--host-home",
+            (folder / "drag-home").string()},
+        folder / "drag-off.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines;
+    for (const std::string& line : LinesMatching(run.output, std::regex(R"(\] Mouse: )")))
+        lines.push_back(line.substr(line.find("] ") + 2));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Mouse: PulseTarget down at frame 22", "Mouse: PulseTarget enter at frame 22",
+                         "Mouse: PulseTarget over at frame 22", "Mouse: PulseTarget drag at frame 23",
+                         "Mouse: PulseTarget exit at frame 23", "Mouse: PulseTarget up at frame 26"}))
         << run.output;
 }
 

@@ -10,8 +10,6 @@
 
 namespace Managed::OrvanEngine {
 
-using namespace native;
-
 Ref<System::String> PlayerConnectionInternal::IdText(System::Guid messageId) {
     return messageId.ToString(System::String::FromUtf8(kGuidFormat));
 }
@@ -23,18 +21,18 @@ void PlayerConnectionInternal::DisconnectAll() { ZORBEL_ICALL(void(), "OrvanEngi
 void PlayerConnectionInternal::SendMessage(System::Guid messageId, Ref<System::Array<uint8_t>> data, int32_t playerId) {
     if (messageId == System::Guid::get_Empty())
         zorbel::Raise(zorbel::New<System::ArgumentException>(System::String::FromUtf8(kEmptyGuidMessage)).Get());
-    ZORBEL_ICALL(void(Str, zorbel::ArrayObject*, int32_t), "OrvanEngine.PlayerConnectionInternal::SendMessage(System.String,System.Byte[],System.Int32)")(
+    ZORBEL_ICALL(void(native::Str, zorbel::ArrayObject*, int32_t), "OrvanEngine.PlayerConnectionInternal::SendMessage(System.String,System.Byte[],System.Int32)")(
         IdText(messageId).Get(), data.Get(), playerId);
 }
 
 void PlayerConnectionInternal::Poll() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::PollInternal()")(); }
 
 void PlayerConnectionInternal::RegisterInternal(System::Guid messageId) {
-    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::RegisterInternal(System.String)")(IdText(messageId).Get());
+    ZORBEL_ICALL(void(native::Str), "OrvanEngine.PlayerConnectionInternal::RegisterInternal(System.String)")(IdText(messageId).Get());
 }
 
 void PlayerConnectionInternal::UnregisterInternal(System::Guid messageId) {
-    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::UnregisterInternal(System.String)")(IdText(messageId).Get());
+    ZORBEL_ICALL(void(native::Str), "OrvanEngine.PlayerConnectionInternal::UnregisterInternal(System.String)")(IdText(messageId).Get());
 }
 
 bool PlayerConnectionInternal::IsConnected() { return ZORBEL_ICALL(bool(), "OrvanEngine.PlayerConnectionInternal::IsConnected()")(); }
