@@ -66,6 +66,11 @@ void SendMouseEvents::HitTestLegacyGUI(Ref<Camera> camera, Vector3 mousePosition
     }
 }
 
+bool SendMouseEvents::InsideDisplay(Vector3 position, float width, float height) {
+    const float x = position.x / width, y = position.y / height;
+    return !(x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f);
+}
+
 void SendMouseEvents::HitTestCamera(Ref<Camera> camera, int32_t skipRTCameras, Vector3 mousePosition) {
     if (!MouseEventsAlive(camera.Get())) return;
     if (skipRTCameras != 0 && MouseEventsAlive(camera->get_targetTexture().Get())) return;
@@ -81,9 +86,7 @@ void SendMouseEvents::HitTestCamera(Ref<Camera> camera, int32_t skipRTCameras, V
             width = static_cast<float>((*displays)[displayIndex]->get_systemWidth());
             height = static_cast<float>((*displays)[displayIndex]->get_systemHeight());
         }
-        const float x = eventPosition.x / width, y = eventPosition.y / height;
-        // The display's edges belong to it.
-        if (x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f) return;
+        if (!InsideDisplay(eventPosition, width, height)) return;
         position = eventPosition;
     }
     const Rect rect = camera->get_pixelRect();

@@ -44,6 +44,8 @@ public:
     static void DoSendMouseEvents(int32_t skipRTCameras);
     static void HitTestLegacyGUI(Ref<Camera> camera, Vector3 mousePosition, HitInfo& hitInfo);
     static void SendSlotMouseEvents(int32_t slot, HitInfo hit);
+    // Whether a display-relative position lies on a display of that size; its edges belong to it.
+    static bool InsideDisplay(Vector3 position, float width, float height);
 
     static inline bool s_MouseUsed = false;
     static inline Ref<System::Array<HitInfo>> m_LastHit;

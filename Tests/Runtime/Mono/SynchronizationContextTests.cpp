@@ -1,3 +1,4 @@
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -199,5 +200,25 @@ TEST_F(SynchronizationContextTest, TheQueueGrowsPastItsFirstTwentyRequestsInOrde
         EXPECT_EQ(context->m_AsyncWorkQueue->get_Count(), 0);
     }
     EXPECT_EQ(context->m_AsyncWorkQueue->m_Items->get_Length(), 80);
+}
+
+// Posting costs one value in the queue: twenty posts allocate nothing, the twenty-first grows the queue once.
+TEST_F(SynchronizationContextTest, PostsAllocateNothingUntilTheQueuePassesItsFirstTwenty)
+{
+    int runs = 0;
+    Ref<SendOrPostCallback> callback = SendOrPostCallback::FromLambda([&runs](Ref<Managed::System::Object>) { ++runs; });
+    auto context = zorbel::New<OrvanSynchronizationContext>(
+        Managed::System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+    // The first post and run make the queue's monitor record and the frame's batch.
+    context->Post(callback, nullptr);
+    context->Exec();
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < 20; ++i)
+        context->Post(callback, nullptr);
+    EXPECT_EQ(GC_get_total_bytes(), before);
+    context->Post(callback, nullptr);
+    EXPECT_GT(GC_get_total_bytes(), before);
+    context->Exec();
+    EXPECT_EQ(runs, 22);
 }
 }
