@@ -44,13 +44,19 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
+#include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
 #include "Game/Flow/SaveData.h"
+#include "Game/Framework/AdsManager.h"
 #include "Game/Framework/AnalyticsListeners.h"
+#include "Game/Framework/SocialShare.h"
+#include "Game/Framework/WebRequestWaiter.h"
+#include "Game/Plugins/AdService.h"
+#include "Game/Plugins/SocialService.h"
 #include "Game/Framework/ClipboardReader.h"
 #include "Game/Framework/LocalNotificationScheduler.h"
 #include "Game/Framework/MainThreadDispatcher.h"
@@ -155,6 +161,11 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterMainThreadDispatcher(b);
     RegisterAnimationPlayers(b);
     RegisterSkinApplier(b);
+    RegisterAdService(b);
+    RegisterSocialService(b);
+    RegisterAdsManager(b);
+    RegisterSocialShare(b);
+    RegisterWebRequestWaiter(b);
     b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
@@ -195,6 +206,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterScriptRenderingProbe(b);
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
+    RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);
     RegisterRenderProbe(b);

@@ -18,7 +18,9 @@
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/View.h"
 #include "Host/Window/SoundDevice.h"
+#include "Kits/AdsKit/AdsKit.h"
 #include "Kits/AudioKit/AudioKit.h"
+#include "Kits/SocialKit/SocialKit.h"
 #include "Managed/UI/UiImage.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
@@ -29,6 +31,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
@@ -65,6 +68,22 @@ bool DisplayPixelSize(int displayIndex, int& width, int& height)
     return width > 0 && height > 0;
 }
 
+// The advertising stand-in counts readiness in the engine's frames.
+uint64_t EngineFrameCount()
+{
+    const int32_t frames = ReadLoadedTimeManager(&TimeManager::GetFrameCount);
+    return frames > 0 ? static_cast<uint64_t>(frames) : 0;
+}
+
+// The scripted stand-ins of the advertising and social services, as the run's options say.
+void ConfigureServiceKits()
+{
+    const host::player::HostOptions& options = host::player::LaunchedHostOptions();
+    adskit_configure(options.ads.never ? ADSKIT_NEVER : ADSKIT_READY_AFTER, options.ads.readyAfterFrame);
+    adskit_set_frame_source(EngineFrameCount);
+    socialkit_configure(options.socialService ? 1 : 0);
+}
+
 void DrainGpuWork()
 {
     if (GfxDeviceGLES* device = BackendDeviceGLES())
@@ -94,6 +113,7 @@ int PlayerEntry(int argc, char** argv)
     else if (host::player::LaunchedHostOptions().audioDevice && host::window::SoundDeviceAvailable())
         output = audiokit::OUTPUTTYPE_HOSTDEVICE;
     audiokit::SetAutoDetectOutput(output, waveFile ? waveFile->c_str() : nullptr);
+    ConfigureServiceKits();
     ShellSeams& seams = GetShellSeams();
     if (!seams.createRenderingView)
         seams.createRenderingView = [] {

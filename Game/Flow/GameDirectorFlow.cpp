@@ -1,6 +1,7 @@
 // The director's level start, choice of level and return to the map.
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
+#include "Game/Framework/AdsManager.h"
 #include "Game/Flow/LevelFileScreen.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/PrefabLoader.h"
@@ -104,7 +105,7 @@ void GameDirector::BeginLevel() {
             EventBroadcaster::Send(Lit(FlowText::ChooseLevelEvent));
     }
     TimedMessageLabel::Clear();
-    ReportUnsupportedEntryPoint("AdsManager.ShowIfReady");
+    AdsManager::get_Instance()->ShowIfReady();
 }
 
 void GameDirector::Restart() {

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Zorbel/Corlib/Monitor.h"
 
 namespace Game {
@@ -41,7 +42,14 @@ void MainThreadDispatcher::Drain() {
         }
     }
     if (!batch) return;
-    for (int32_t i = 0; i < batch->get_Length(); ++i) (*batch)[i]->Invoke();
+    // One failing action must not cost the rest of its batch, which already left the queue.
+    for (int32_t i = 0; i < batch->get_Length(); ++i) {
+        try {
+            (*batch)[i]->Invoke();
+        } catch (const zorbel::ManagedException& failure) {
+            Managed::OrvanEngine::Debug::LogException(zorbel::Ref<Managed::System::Exception>::FromObject(failure.Get()));
+        }
+    }
 }
 
 ZORBEL_CLASS_BEGIN(MainThreadDispatcher, "", "MainThreadDispatcher", GameImage)

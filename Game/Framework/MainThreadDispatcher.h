@@ -16,12 +16,13 @@ class MainThreadDispatcher final : public Managed::OrvanEngine::MonoBehaviour {
     void Awake() { KeepAcrossScenes(); }
     void Update() { Drain(); }
     void KeepAcrossScenes();
-    // Takes no lock when nothing was queued. An action that throws ends the batch; the rest of it is dropped, as
-    // it already left the queue. Actions queued by an action run on the next frame.
+    // Takes no lock when nothing was queued. An action that throws is logged and the rest of its batch still runs.
+    // Actions queued by an action run on the next frame.
     static void Drain();
 
     // Made by the class's first use and kept for the whole process.
     static zorbel::Ref<Queue> queue();
+    // Read without the lock as a fast check, so every access to it is atomic.
     static inline bool hasPending = false;
 };
 

@@ -189,6 +189,23 @@ const std::map<std::string, Option>& Options()
               o.alertWait = seconds;
               return {};
           }}},
+        {"--host-ads",
+         {true,
+          [](HostOptions& o, const std::string& v) -> std::string {
+              if (v == "never")
+              {
+                  o.ads = AdsOption{};
+                  return {};
+              }
+              const std::optional<uint64_t> frame =
+                  v.starts_with("ready-after:") ? WholeNumber(v.substr(12)) : std::nullopt;
+              if (!frame)
+                  return BadValue("--host-ads", v, "ready-after:FRAME or never");
+              o.ads = AdsOption{false, *frame};
+              return {};
+          }}},
+        {"--host-social",
+         {true, Choice<bool>("--host-social", {{"ready", true}, {"never", false}}, &HostOptions::socialService)}},
         {"--host-assert",
          {true, Choice<foundation::AssertionMode>(
                     "--host-assert",
@@ -224,6 +241,7 @@ const std::map<std::string, Option>& Options()
 std::vector<HostOptionHelp> HostOptionsHelp()
 {
     static const std::map<std::string, std::pair<std::string, std::string>> help = {
+        {"--host-ads", {"ready-after:FRAME|never", "the advertising stand-in: placements are ready from FRAME on once initialised, or never (default)"}},
         {"--host-alert", {"auto|wait:SECONDS", "when an alert's Ok is pressed: the next run-loop turn (auto) or after SECONDS"}},
         {"--host-audio", {"nosound|device|wave:FILE", "where the mix goes: nowhere (default), the sound device (default with a window), or a 32-bit float WAV file, paced by the clock"}},
         {"--host-assert", {"report|fatal", "a programming error is reported and the run goes on, or it ends the run"}},
@@ -243,6 +261,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-net-idle-timeout", {"SECONDS", "a transfer that moves no byte for SECONDS fails as timed out (default 60)"}},
         {"--host-pace", {"fixed|realtime", "frames run back to back (fixed, default) or at the display's pace"}},
         {"--host-record-input", {"FILE", "records the input events of the run as a script"}},
+        {"--host-social", {"ready|never", "the social stand-in completes its initialisation (default) or never does"}},
         {"--host-seed", {"N", "fixes every entropy source (random bytes, UUIDs, time seeds)"}},
         {"--host-window", {"", "shows the frames in a desktop window that takes mouse, touch, keys and controller (see the README)"}},
         {"--host-window-scale", {"F", "window pixels per screen pixel (default: fit the desktop)"}},

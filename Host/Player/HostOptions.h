@@ -32,6 +32,14 @@ struct NetworkOption
     bool operator==(const NetworkOption&) const = default;
 };
 
+// How the advertising stand-in answers: ready from a frame on, or never.
+struct AdsOption
+{
+    bool never = true;
+    uint64_t readyAfterFrame = 0;
+    bool operator==(const AdsOption&) const = default;
+};
+
 struct HostOptions
 {
     std::optional<uint64_t> frames;
@@ -61,6 +69,8 @@ struct HostOptions
     // and so does one given a pace.
     bool window = false;
     double windowScale = 0.0;    // window pixels per screen pixel; 0: fit the desktop
+    AdsOption ads;                // default: no advertisement is ever ready
+    bool socialService = true;    // the social stand-in completes its initialisation
 };
 
 struct ParsedCommandLine

@@ -1,7 +1,11 @@
 #include "Host/UIKit/LocalNotifications.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 
+#include "Host/Darwin/Clock.h"
+#include "Host/Foundation/Log.h"
 #include "Host/UIKit/Application.h"
 
 namespace host::uikit
@@ -22,6 +26,22 @@ NotificationState& State()
     static NotificationState state;
     return state;
 }
+
+// "2026-01-04 00:00:10 UTC", or "no date".
+std::string FireDateText(const std::optional<double>& fireDate)
+{
+    if (!fireDate || !std::isfinite(*fireDate))
+        return "no date";
+    const double since1970 = std::floor(*fireDate + darwin::kSecondsFrom1970To2001);
+    if (since1970 < -6.2e10 || since1970 > 2.5e11)
+        return "no date";
+    const std::time_t seconds = static_cast<std::time_t>(since1970);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+    return text;
+}
 }
 
 LocalNotification LocalNotification::Make()
@@ -34,6 +54,9 @@ LocalNotification LocalNotification::Make()
 void ScheduleLocalNotification(const LocalNotification& notification)
 {
     State().scheduled.push_back(notification);
+    // Nothing is shown on the host, so the log says what would be and when.
+    foundation::Log("Local notification scheduled for %s: %s", FireDateText(notification.fireDate).c_str(),
+                    notification.alertBody ? notification.alertBody->c_str() : "(no alert)");
 }
 
 void CancelLocalNotification(const LocalNotification& notification)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics2D/CameraRays2D.h"
 #include "Runtime/Physics2D/FlareOcclusion2D.h"
 #include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
@@ -36,10 +37,12 @@ void Physics2DModuleInitialize()
     SetPhysics2DInterface(ORVAN_NEW(PhysicsManager2D, kMemPhysics2D));
     SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{&CreateLocalPhysicsScene, &DestroyLocalPhysicsScene});
     InstallFlareOcclusion2D();
+    InstallCameraRays2D();
 }
 
 void Physics2DModuleCleanup()
 {
+    RemoveCameraRays2D();
     RemoveFlareOcclusion2D();
     SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{});
     PhysicsManager2D* manager = GetPhysicsManager2D();

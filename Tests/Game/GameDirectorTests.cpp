@@ -2,6 +2,8 @@
 // map, and the element rules' switch order.
 #include <gtest/gtest.h>
 
+#include "Game/Framework/AdsManager.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,8 @@ protected:
         settings = root->AddComponent<GameSettings>();
         settings->ClearAll();
         root->AddComponent<Game::TagRegistry>();
+        // Every begun level asks the advertising whether to show.
+        root->AddComponent<Game::AdsManager>();
         director = root->AddComponent<GameDirector>();
         director->fixedLevel = MakeLevel("Editor");
         director->levels = Array<Ref<GameObject>>::New(2);

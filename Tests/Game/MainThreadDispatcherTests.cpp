@@ -1,5 +1,6 @@
 // Actions queued for the main thread: run once, in order, on the next drain; queued from inside an action they
-// wait for the next frame; a throwing action ends its batch; and queues from many threads lose nothing.
+// wait for the next frame; a throwing action is logged and the rest of its batch still runs; and queues from many
+// threads lose nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 
 #include "Game/Framework/MainThreadDispatcher.h"
 #include "Tests/Game/GameTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Zorbel/Api.h"
 
 namespace GameTests {
@@ -55,16 +57,18 @@ TEST_F(MainThreadDispatcherTest, ActionsRunOnceInOrderAndThoseQueuedMeanwhileWai
     EXPECT_EQ(gRan.size(), 4u);
 }
 
-TEST_F(MainThreadDispatcherTest, AThrowingActionEndsItsBatchAndTheRestIsDropped)
+TEST_F(MainThreadDispatcherTest, AThrowingActionIsLoggedAndTheRestOfItsBatchStillRuns)
 {
+    orvan::test::LogCapture log;
     MainThreadDispatcher::Enqueue(Note("before"));
     MainThreadDispatcher::Enqueue(Action<>::FromLambda(
         [] { zorbel::RaiseNew("System", "InvalidOperationException", "dispatched failure"); }));
     MainThreadDispatcher::Enqueue(Note("after"));
-    EXPECT_EQ(Raised([] { MainThreadDispatcher::Drain(); }), "InvalidOperationException: dispatched failure");
-    MainThreadDispatcher::Enqueue(Note("next frame"));
-    MainThreadDispatcher::Drain();
-    EXPECT_EQ(gRan, (Strings{"before", "next frame"}));
+    EXPECT_EQ(Raised([] { MainThreadDispatcher::Drain(); }), "nothing");
+    EXPECT_EQ(gRan, (Strings{"before", "after"}));
+    const std::vector<std::string> lines = log.FirstLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("InvalidOperationException: dispatched failure"), std::string::npos) << lines[0];
 }
 
 TEST_F(MainThreadDispatcherTest, ActionsQueuedFromManyThreadsAllRunOnTheMainThread)

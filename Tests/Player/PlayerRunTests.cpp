@@ -41,6 +41,7 @@
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
+#include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelRenderProbe.h"
@@ -1498,6 +1499,28 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; });
 }
 
+// The play's services: the social stand-in is started and told of the activation at start and after the resume,
+// the tap on the pulse target reaches it as mouse messages from the frame loop's mouse pass (press, then release
+// over it, the pointer leaving it with the next touch elsewhere), and going to the background schedules the reminder three days ahead.
+TEST_F(LevelPlayRunTest, ThePlaysServicesStartAndThePulseTargetHearsTheMouse)
+{
+    const std::string& log = Played(runs.first);
+    std::vector<std::string> lines;
+    for (const std::string& line : LinesMatching(log, std::regex(R"(\] (Social kit: |Mouse: |Local notification scheduled for |Ads kit: ))")))
+        lines.push_back(line.substr(line.find("] ") + 2));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Ads kit: initialise game orvan-puzzle-ios, test mode off",
+                         "Social kit: initialised", "Social kit: app activation 1", "Social kit: app event social_app_activated",
+                         "Mouse: PulseTarget down at frame 242", "Mouse: PulseTarget enter at frame 242",
+                         "Mouse: PulseTarget over at frame 242", "Mouse: PulseTarget drag at frame 243",
+                         "Mouse: PulseTarget up as button at frame 244", "Mouse: PulseTarget up at frame 244",
+                         "Mouse: PulseTarget exit at frame 278",
+                         "Local notification scheduled for 2026-01-04 00:16:50 UTC: Your puzzles are waiting. Come back and play!",
+                         "Social kit: app activation 2"}))
+        << log;
+    EXPECT_EQ(LinesMatching(log, std::regex(R"((AdsManager|SocialShare|SendMouseEvents).*not supported)")), std::vector<std::string>{})
+        << log;
+}
+
 // The settings panel's sound toggle, on at start, hears the script's tap once and fades its check out: captured
 // every frame, the check's pixel holds the full check colour until the tap lifts, then falls over the frames of
 // 0.1 s (three at the level's 30 frames a second) to the background colour the music toggle, off all along, shows;
@@ -1710,6 +1733,61 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
     const std::string saved = Preferences(home);
     for (const char* entry : {"<key>HighestLevel</key>\n\t<integer>2</integer>", "<key>LastLevelName</key>\n\t<string>Second</string>"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
+}
+
+// Every begun level asks the advertising stand-in for its placement: ready from frame 60 on, a tap on the next
+// level's button at frame 20 records that nothing was ready, one at frame 100 shows the advertisement.
+TEST_F(LevelFlowRunTest, TheNextLevelsButtonShowsAnAdvertisementOnceThePlacementIsReady)
+{
+    const std::filesystem::path input = folder / "ads.jsonl";
+    std::ofstream(input) << orvan::sample::NextLevelTapLines(20, orvan::sample::kLevelCameraSize)
+                         << orvan::sample::NextLevelTapLines(100, orvan::sample::kLevelCameraSize);
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "120", "--host-input", input.string(), "--host-seed", "1", "--host-home",
+            (folder / "ads-home").string(), "--host-ads", "ready-after:60"},
+        folder / "ads.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines;
+    for (const std::string& line : LinesMatching(run.output, std::regex(R"(\] Ads kit: )")))
+        lines.push_back(line.substr(line.find("] ") + 2));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Ads kit: initialise game orvan-puzzle-ios, test mode off",
+                         "Ads kit: placement level-interstitial not ready", "Ads kit: placement level-interstitial ready",
+                         "Ads kit: showing placement level-interstitial (1 shown)"}))
+        << run.output;
+}
+
+// A press on the pulse target dragged off it and released elsewhere: the target hears the press, the drag while
+// held, the exit as the pointer leaves it and the release, but no release as a button.
+TEST_F(LevelFlowRunTest, APressDraggedOffThePulseTargetIsReleasedButNotClicked)
+{
+    const double pointsPerUnit = 667.0 / (2.0 * orvan::sample::kLevelCameraSize);
+    const auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "\"x\":%.3f,\"y\":%.3f", 375.0 / 2.0 + x * pointsPerUnit, 667.0 / 2.0 - y * pointsPerUnit);
+        return std::string(text);
+    };
+    const std::filesystem::path input = folder / "drag-off.jsonl";
+    std::ofstream script(input);
+    const double targetX = orvan::sample::kLevelPulseTargetX, targetY = orvan::sample::kLevelPulseTargetY;
+    script << "{\"frame\":20,\"type\":\"touch\",\"touches\":[{\"id\":9,\"phase\":\"began\"," << at(targetX, targetY) << "}]}\n";
+    for (int i = 1; i <= 3; ++i)
+        script << "{\"frame\":" << 20 + i << ",\"type\":\"touch\",\"touches\":[{\"id\":9,\"phase\":\"moved\","
+               << at(targetX - 2.0 * i, targetY - 3.0 * i) << "}]}\n";
+    script << "{\"frame\":24,\"type\":\"touch\",\"touches\":[{\"id\":9,\"phase\":\"ended\"," << at(targetX - 6.0, targetY - 9.0)
+           << "}]}\n";
+    script.close();
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "30", "--host-input", input.string(), "--host-seed", "1", "--host-home",
+            (folder / "drag-home").string()},
+        folder / "drag-off.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> lines;
+    for (const std::string& line : LinesMatching(run.output, std::regex(R"(\] Mouse: )")))
+        lines.push_back(line.substr(line.find("] ") + 2));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Mouse: PulseTarget down at frame 22", "Mouse: PulseTarget enter at frame 22",
+                         "Mouse: PulseTarget over at frame 22", "Mouse: PulseTarget drag at frame 23",
+                         "Mouse: PulseTarget exit at frame 23", "Mouse: PulseTarget up at frame 26"}))
+        << run.output;
 }
 
 // A highest level of 2 in the host's preferences unlocks the first two markers and not the third.

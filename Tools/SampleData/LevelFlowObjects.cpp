@@ -13,7 +13,9 @@
 #include "Game/Flow/LevelProgressController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
+#include "Game/Framework/AdsManager.h"
 #include "Game/Framework/LocalNotificationScheduler.h"
+#include "Game/Framework/SocialShare.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/LevelEventLogger.h"
@@ -400,13 +402,20 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
         }
     AddFlowButtons(file, scripts, ids, sprites);
     // The reminder notification, scheduled when the play goes to the background near its end.
-    if (GameObject* notifications = FlowObject(file, kNotificationsID, "Notifications", &root, 0.0f, 0.0f))
+    GameObject* notifications = FlowObject(file, kNotificationsID, "Notifications", &root, 0.0f, 0.0f);
+    if (notifications != nullptr)
         scripts.Add(*notifications, ids.Next(), Game::LocalNotificationScheduler::StaticClass());
     // The panel's poses at the captured frames, to read its slide in the frames (last, so the other scripts keep
     // their IDs).
     if (introPanel != nullptr)
         if (auto* logger = FlowInstance<Game::LevelEventLogger>(scripts.Add(*introPanel, ids.Next(), Game::LevelEventLogger::StaticClass())))
             logger->poseFrames = LevelPoseFrames();
+    // The advertising and social services beside the reminder, under the root where the director finds them.
+    if (notifications != nullptr)
+    {
+        scripts.Add(*notifications, ids.Next(), Game::AdsManager::StaticClass());
+        scripts.Add(*notifications, ids.Next(), Game::SocialShare::StaticClass());
+    }
     return editorProgress;
 }
 
@@ -416,9 +425,9 @@ void LinkLevelFlowToBoard(Game::LevelProgressController* editorProgress, GameObj
         editorProgress->boardOwner = FlowWrapped(board);
 }
 
-std::string NextLevelTapLines(uint64_t frame)
+std::string NextLevelTapLines(uint64_t frame, double cameraSize)
 {
-    const double pointsPerUnit = 667.0 / 16.0;
+    const double pointsPerUnit = 667.0 / (2.0 * cameraSize);
     const double px = 375.0 / 2.0 + kLevelButtonFirstX * pointsPerUnit;
     const double py = 667.0 / 2.0 - kNextButtonY * pointsPerUnit;
     std::string lines = "# The next level's button.\n";

@@ -56,8 +56,9 @@ inline constexpr const char* kNextLevelMessage = "BeginLevel";
 Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, LevelSprites& sprites);
 // The board's mode controller places and parses that level's cells.
 void LinkLevelFlowToBoard(Game::LevelProgressController* editorProgress, GameObject* board);
-// An input script's tap on the next level's button at that frame.
-std::string NextLevelTapLines(uint64_t frame);
+// An input script's tap on the next level's button at that frame, seen through the camera zoomed in to size 8 (the
+// spread's) or at the size given.
+std::string NextLevelTapLines(uint64_t frame, double cameraSize = 8.0);
 // Adds "Raw/<level list>" and one "Raw/<prefix><name><suffix>" setup per listed level without a built-in one.
 void AddLevelRawFiles(DataFiles& files);
 // The input script's taps on the buttons: the intro's close, speeds 2, 4, 6, 1, the restart, and the resume.

@@ -1,5 +1,7 @@
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 
+#include "Game/Stages/MouseMessageLogger.h"
+
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
 #include "Game/Mechanics/ScreenEdges.h"
@@ -118,6 +120,8 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
             }
         }
         AddLogger(scripts, target, kLevelPulseTargetLocalID + 4);
+        // The pointer's messages on the target, from the frame loop's mouse pass.
+        scripts.Add(*target, kLevelPulseTargetLocalID + 9, Game::MouseMessageLogger::StaticClass());
     }
 
     AddLogger(scripts, Existing(file, kLevelBoxLocalID), kLevelBoxLocalID + 5);

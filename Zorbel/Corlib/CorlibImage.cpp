@@ -6,6 +6,7 @@
 #include "Zorbel/Corlib/Diagnostics.h"
 #include "Zorbel/Corlib/Dictionary.h"
 #include "Zorbel/Corlib/Enumerator.h"
+#include "Zorbel/Corlib/Guid.h"
 #include "Zorbel/Corlib/List.h"
 #include "Zorbel/Corlib/Monitor.h"
 #include "Zorbel/Corlib/Threading.h"
@@ -85,6 +86,7 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<UnhandledExceptionEventArgs>();
     b.Add<AppDomain>();
     b.Add<DateTime>();
+    b.Add<Guid>();
     b.Add<DateTimeKind>();
     b.Add<IO::Stream>();
     b.Add<IO::SeekOrigin>();

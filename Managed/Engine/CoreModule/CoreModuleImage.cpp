@@ -61,6 +61,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<StackTraceUtility>();
     b.Add<UnhandledExceptionHandler>();
     b.Add<WorkRequest>();
+    b.Add<WorkRequestQueue>();
     b.Add<OrvanSynchronizationContext>();
     b.Add<RequiredComponents>();
     b.Add<SingleInstanceComponent>();

@@ -74,21 +74,6 @@ int32_t SortingLayer::GetLayerValueFromName(Ref<System::String> name) {
     return ZORBEL_ICALL(int32_t(Str), "OrvanEngine.SortingLayer::GetLayerValueFromName(System.String)")(name.Get());
 }
 
-bool PlayerConnectionInternal::IsConnected() { return ZORBEL_ICALL(bool(), "OrvanEngine.PlayerConnectionInternal::IsConnected()")(); }
-void PlayerConnectionInternal::Initialize() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::Initialize()")(); }
-void PlayerConnectionInternal::RegisterInternal(Ref<System::String> messageId) {
-    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::RegisterInternal(System.String)")(messageId.Get());
-}
-void PlayerConnectionInternal::UnregisterInternal(Ref<System::String> messageId) {
-    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::UnregisterInternal(System.String)")(messageId.Get());
-}
-void PlayerConnectionInternal::SendMessage(Ref<System::String> messageId, Ref<System::Array<uint8_t>> data, int32_t playerId) {
-    ZORBEL_ICALL(void(Str, zorbel::ArrayObject*, int32_t), "OrvanEngine.PlayerConnectionInternal::SendMessage(System.String,System.Byte[],System.Int32)")(
-        messageId.Get(), data.Get(), playerId);
-}
-void PlayerConnectionInternal::PollInternal() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::PollInternal()")(); }
-void PlayerConnectionInternal::DisconnectAll() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::DisconnectAll()")(); }
-
 ZORBEL_CLASS_BEGIN(SystemInfo, "OrvanEngine", "SystemInfo", CoreModuleImage)
     ZORBEL_METHOD(get_operatingSystemFamily, zorbel::kPublic)
     ZORBEL_METHOD(get_deviceType, zorbel::kPublic)
@@ -110,8 +95,6 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(SortingLayer, "OrvanEngine", "SortingLayer", CoreModuleImage)
     ZORBEL_METHOD(GetLayerValueFromID, zorbel::kPublic)
     ZORBEL_METHOD(GetLayerValueFromName, zorbel::kPublic)
-ZORBEL_CLASS_END()
-ZORBEL_CLASS_BEGIN(PlayerConnectionInternal, "OrvanEngine", "PlayerConnectionInternal", CoreModuleImage)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine

@@ -53,17 +53,6 @@ class SortingLayer final : public System::Object {
     static int32_t GetLayerValueFromName(Ref<System::String> name);
 };
 
-class PlayerConnectionInternal final : public System::Object {
-    ZORBEL_CLASS(PlayerConnectionInternal, System::Object)
-    static bool IsConnected();
-    static void Initialize();
-    static void RegisterInternal(Ref<System::String> messageId);
-    static void UnregisterInternal(Ref<System::String> messageId);
-    static void SendMessage(Ref<System::String> messageId, Ref<System::Array<uint8_t>> data, int32_t playerId);
-    static void PollInternal();
-    static void DisconnectAll();
-};
-
 }  // namespace Managed::OrvanEngine
 
 namespace Managed::Orvan::Collections::LowLevel::Unsafe {

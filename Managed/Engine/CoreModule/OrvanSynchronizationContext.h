@@ -1,7 +1,7 @@
 // The main thread's synchronization context: work posted from any thread runs on the main thread when the frame
 // loop calls ExecuteTasks.
 #pragma once
-#include "Zorbel/Corlib/List.h"
+#include "Zorbel/Corlib/Array.h"
 #include "Zorbel/Corlib/Threading.h"
 #include "Zorbel/Runtime.h"
 
@@ -9,32 +9,56 @@ namespace Managed::OrvanEngine {
 
 using zorbel::Ref;
 
-// One queued callback; a sender waiting for it holds the wait handle.
-class WorkRequest final : public System::Object {
-    ZORBEL_CLASS(WorkRequest, System::Object)
+// One queued callback; a sender waiting for it holds the wait handle and, beside it, the slot its failure goes to.
+struct WorkRequest {
+    ZORBEL_STRUCT(WorkRequest)
     Ref<System::Threading::SendOrPostCallback> callback;
     Ref<System::Object> state;
     Ref<System::Threading::ManualResetEvent> m_WaitHandle;
+    Ref<System::Array<Ref<System::Object>>> m_SendFailure;
+    // The sender is released in every case; its callback's exception is handed to it instead of the frame loop.
     void Invoke();
+};
+
+// A first-in first-out ring of requests that grows by doubling; also the lock that guards it.
+class WorkRequestQueue final : public System::Object {
+    ZORBEL_CLASS(WorkRequestQueue, System::Object)
+    void ctor(int32_t capacity);
+    int32_t get_Count() { return m_Count; }
+    void Enqueue(const WorkRequest& request);
+    WorkRequest Dequeue();
+    // Puts a request back at the head, ahead of everything queued.
+    void EnqueueFirst(const WorkRequest& request);
+
+    Ref<System::Array<WorkRequest>> m_Items;
+    int32_t m_Head;
+    int32_t m_Count;
 };
 
 class OrvanSynchronizationContext final : public System::Threading::SynchronizationContext {
     ZORBEL_CLASS(OrvanSynchronizationContext, System::Threading::SynchronizationContext)
-    using Queue = System::Collections::Generic::List<Ref<WorkRequest>>;
+    using Queue = WorkRequestQueue;
     static constexpr int32_t kInitialQueueCapacity = 20;
 
-    // Copies share the queue (which is also its own lock) and the main thread's identifier.
+    void ctor(int32_t mainThreadID);
+    // Copies share the queue and the main thread's identifier.
     void ctor(Ref<Queue> queue, int32_t mainThreadID);
+    // On the main thread the callback runs at once; elsewhere the caller waits for the main thread's next Exec and
+    // gets the callback's exception raised again.
     void Send(Ref<System::Threading::SendOrPostCallback> callback, Ref<System::Object> state) override;
     void Post(Ref<System::Threading::SendOrPostCallback> callback, Ref<System::Object> state) override;
     Ref<System::Threading::SynchronizationContext> CreateCopy() override;
-    // Runs the requests queued when it starts; later ones wait for the next call.
+    // Runs the requests queued when it starts, never under the lock; later ones wait for the next call. A posted
+    // callback's exception ends the run and the requests after it stay queued.
     void Exec();
     static void InitializeSynchronizationContext();
     static void ExecuteTasks();
 
     Ref<Queue> m_AsyncWorkQueue;
     int32_t m_MainThreadID;
+    // The requests of the running Exec, taken from the queue under one lock; kept between frames so a frame
+    // allocates nothing once it is large enough. Main thread only.
+    Ref<System::Array<WorkRequest>> m_Batch;
 };
 
 }  // namespace Managed::OrvanEngine

@@ -54,10 +54,6 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(ResourceRequest, "OrvanEngine", "ResourceRequest", CoreModuleImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(SendMouseEvents, "OrvanEngine", "SendMouseEvents", CoreModuleImage)
-    ZORBEL_METHOD(DoSendMouseEvents, zorbel::kPublic)
-    ZORBEL_METHOD(SetMouseMoved, zorbel::kPublic)
-ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine
 
@@ -91,16 +87,6 @@ ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine::Experimental::U2D
 
-namespace Managed::OrvanEngine::Networking::PlayerConnection {
-
-ZORBEL_CLASS_BEGIN(PlayerConnection, "OrvanEngine.Networking.PlayerConnection", "PlayerConnection", CoreModuleImage)
-    ZORBEL_METHOD(ConnectedCallbackInternal, zorbel::kPublic)
-    ZORBEL_METHOD(DisconnectedCallback, zorbel::kPublic)
-    ZORBEL_METHOD(MessageCallbackInternal, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-}  // namespace Managed::OrvanEngine::Networking::PlayerConnection
-
 namespace Managed::OrvanEngine::Playables {
 
 ZORBEL_INTERFACE_BEGIN(INotificationReceiver, "OrvanEngine.Playables", "INotificationReceiver", CoreModuleImage)
@@ -113,15 +99,6 @@ ZORBEL_STRUCT_BEGIN(ScriptPlayableOutput, "OrvanEngine.Playables", "ScriptPlayab
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine::Playables
-
-namespace Managed::OrvanEngine::Profiling::Memory::Experimental {
-
-ZORBEL_CLASS_BEGIN(MemoryProfiler, "OrvanEngine.Profiling.Memory.Experimental", "MemoryProfiler", CoreModuleImage)
-    ZORBEL_METHOD(PrepareMetadata, zorbel::kPublic)
-    ZORBEL_METHOD(FinalizeSnapshot, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-}  // namespace Managed::OrvanEngine::Profiling::Memory::Experimental
 
 namespace Managed::OrvanEngine {
 
@@ -157,10 +134,17 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Experimental::Rendering::SupportedRenderingFeatures>();
     b.Add<Experimental::U2D::SpriteBone>();
     iOS::RegisterNotificationTypes(b);
+    b.Add<IPlayerConnectionNative>();
+    b.Add<Networking::PlayerConnection::MessageEventArgs>();
+    b.Add<Networking::PlayerConnection::MessageEvent>();
+    b.Add<Networking::PlayerConnection::ConnectionChangeEvent>();
+    b.Add<Networking::PlayerConnection::MessageSubscribers>();
+    b.Add<Networking::PlayerConnection::ConnectionEvents>();
     b.Add<Networking::PlayerConnection::PlayerConnection>();
     b.Add<Playables::INotificationReceiver>();
     b.Add<Playables::PlayableBehaviour>();
     b.Add<Playables::ScriptPlayableOutput>();
+    b.Add<Profiling::Memory::Experimental::SnapshotMetadata>();
     b.Add<Profiling::Memory::Experimental::MemoryProfiler>();
 }
 

@@ -8,14 +8,17 @@
 #include "Managed/Engine/CoreModule/CullingGroup.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/ManagedStreamHelpers.h"
+#include "Managed/Engine/CoreModule/MemoryProfiler.h"
 #include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/PlayerConnection.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/CoreModule/RenderPipelineHooks.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/SpriteAtlases.h"
 #include "Managed/Engine/CoreModule/ReflectionProbe.h"
 #include "Managed/Engine/CoreModule/RuntimeReflectionSystems.h"
+#include "Managed/Engine/CoreModule/SendMouseEvents.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Attribute.h"
@@ -68,12 +71,6 @@ class ResourceRequest : public AsyncOperation {
     ZORBEL_CLASS(ResourceRequest, AsyncOperation)
 };
 
-class SendMouseEvents : public System::Object {
-    ZORBEL_CLASS(SendMouseEvents, System::Object)
-    static void DoSendMouseEvents() { ReportUnsupportedEntryPoint("OrvanEngine.SendMouseEvents.DoSendMouseEvents"); }
-    static void SetMouseMoved() { ReportUnsupportedEntryPoint("OrvanEngine.SendMouseEvents.SetMouseMoved"); }
-};
-
 }  // namespace Managed::OrvanEngine
 
 namespace Managed::OrvanEngine::Experimental::LowLevel {
@@ -100,17 +97,6 @@ struct SpriteBone { ZORBEL_STRUCT(SpriteBone) };
 
 }  // namespace Managed::OrvanEngine::Experimental::U2D
 
-namespace Managed::OrvanEngine::Networking::PlayerConnection {
-
-class PlayerConnection : public System::Object {
-    ZORBEL_CLASS(PlayerConnection, System::Object)
-    static void ConnectedCallbackInternal() { ReportUnsupportedEntryPoint("OrvanEngine.Networking.PlayerConnection.PlayerConnection.ConnectedCallbackInternal"); }
-    static void DisconnectedCallback() { ReportUnsupportedEntryPoint("OrvanEngine.Networking.PlayerConnection.PlayerConnection.DisconnectedCallback"); }
-    static void MessageCallbackInternal() { ReportUnsupportedEntryPoint("OrvanEngine.Networking.PlayerConnection.PlayerConnection.MessageCallbackInternal"); }
-};
-
-}  // namespace Managed::OrvanEngine::Networking::PlayerConnection
-
 namespace Managed::OrvanEngine::Playables {
 
 class INotificationReceiver {
@@ -124,16 +110,6 @@ class PlayableBehaviour : public System::Object {
 struct ScriptPlayableOutput { ZORBEL_STRUCT(ScriptPlayableOutput) };
 
 }  // namespace Managed::OrvanEngine::Playables
-
-namespace Managed::OrvanEngine::Profiling::Memory::Experimental {
-
-class MemoryProfiler : public System::Object {
-    ZORBEL_CLASS(MemoryProfiler, System::Object)
-    static void PrepareMetadata() { ReportUnsupportedEntryPoint("OrvanEngine.Profiling.Memory.Experimental.MemoryProfiler.PrepareMetadata"); }
-    static void FinalizeSnapshot() { ReportUnsupportedEntryPoint("OrvanEngine.Profiling.Memory.Experimental.MemoryProfiler.FinalizeSnapshot"); }
-};
-
-}  // namespace Managed::OrvanEngine::Profiling::Memory::Experimental
 
 namespace Managed::OrvanEngine {
 void RegisterPendingEngineTypes(zorbel::ImageBuilder& b);

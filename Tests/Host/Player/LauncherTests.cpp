@@ -107,7 +107,8 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
                                     "--host-pace", "realtime", "--host-net", "canned:responses.json",
                                     "--host-gamekit", "gc.json", "--host-alert", "wait:2.5", "--host-assert=fatal",
                                     "--host-gl-extensions", "ios-like", "--host-gl-check-thread", "-x",
-                                    "--host-record-input", "rec.jsonl", "--host-net-idle-timeout", "5"});
+                                    "--host-record-input", "rec.jsonl", "--host-net-idle-timeout", "5",
+                                    "--host-ads", "ready-after:60", "--host-social=never"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.remaining, (std::vector<std::string>{"p", "-x"})) << "a switch takes no value";
     const HostOptions& o = parsed.options;
@@ -123,6 +124,8 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
     EXPECT_TRUE(o.glCheckThread);
     EXPECT_EQ(o.recordInput, std::filesystem::path("rec.jsonl"));
     EXPECT_EQ(o.netIdleTimeout, 5u);
+    EXPECT_EQ(o.ads, (AdsOption{false, 60}));
+    EXPECT_FALSE(o.socialService);
 
     const HostOptions defaults = ParseHostOptions({"p", "--host-net=live", "--host-alert", "auto"}).options;
     EXPECT_EQ(defaults.network.mode, NetworkOption::Mode::Live);
@@ -132,6 +135,8 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
     EXPECT_EQ(defaults.glExtensions, host::gles::ExtensionSet::Mesa);
     EXPECT_FALSE(defaults.glCheckThread);
     EXPECT_EQ(defaults.netIdleTimeout, 60u);
+    EXPECT_TRUE(defaults.ads.never);
+    EXPECT_TRUE(defaults.socialService);
 }
 
 // A window plays on the real clock at the display's pace through the sound device unless told
@@ -214,6 +219,10 @@ TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
         {{"p", "--host-alert", "wait:inf"}, "bad value \"wait:inf\" for --host-alert: expected auto or wait:SECONDS"},
         {{"p", "--host-alert", "wait:1s"}, "bad value \"wait:1s\" for --host-alert: expected auto or wait:SECONDS"},
         {{"p", "--host-alert", "2"}, "bad value \"2\" for --host-alert: expected auto or wait:SECONDS"},
+        {{"p", "--host-ads", "ready-after:"}, "bad value \"ready-after:\" for --host-ads: expected ready-after:FRAME or never"},
+        {{"p", "--host-ads", "ready-after:-3"}, "bad value \"ready-after:-3\" for --host-ads: expected ready-after:FRAME or never"},
+        {{"p", "--host-ads", "always"}, "bad value \"always\" for --host-ads: expected ready-after:FRAME or never"},
+        {{"p", "--host-social", "on"}, "bad value \"on\" for --host-social: expected ready or never"},
         {{"p", "--host-assert", "ignore"}, "bad value \"ignore\" for --host-assert: expected report or fatal"},
         {{"p", "--host-gl-extensions", "ios"}, "bad value \"ios\" for --host-gl-extensions: expected mesa or ios-like"},
         {{"p", "--host-gl-check-thread=on"}, "option --host-gl-check-thread takes no value"},

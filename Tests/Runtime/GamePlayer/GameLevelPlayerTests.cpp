@@ -112,17 +112,17 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the grab,
-    // the tilt ball's push and logger, the tap target's pulse, audio filter, mixer switch, sound controller and logger,
+    // the tilt ball's push and logger, the tap target's pulse, audio filter, mixer switch, sound controller, logger and mouse logger,
     // the filter tone beside the camera, the loggers of four bodies, the HUD's timed message label and the render probe;
-    // the level flow's 33: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
+    // the level flow's 35: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
     // the built-in level's three, its goal and logger, slow zone, pause, piece and piece logger, the editor level's two, the level file
-    // screen, the delayed mover and its logger, the eight buttons, the next level's button, the reminder scheduler and the
-    // intro panel's pose logger; the board's grid, mode controller and logger; the 81 cells the grid built, each with its cell, twelve faders, the idle
+    // screen, the delayed mover and its logger, the eight buttons, the next level's button, the reminder scheduler, the
+    // intro panel's pose logger and the advertising and social services; the board's grid, mode controller and logger; the 81 cells the grid built, each with its cell, twelve faders, the idle
     // hint and its two faders; and in the shared assets the cell prefab's 16 and the piece prefab's piece, icon orienter,
     // cooldown, eleven elements and four switch parts; the UI's event system, its input module and source, the menu
     // canvas's raycaster, and the menu button's logger, graphic and button; the settings panel's clip mask and its
     // two toggles, each with its logger, background graphic, check graphic and toggle.
-    EXPECT_EQ(behaviours.size(), 23u + 33u + 3u + 81u * 16u + 16u + 18u + 7u + 1u + 2u * 4u);
+    EXPECT_EQ(behaviours.size(), 24u + 35u + 3u + 81u * 16u + 16u + 18u + 7u + 1u + 2u * 4u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 

@@ -1,10 +1,13 @@
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
+#include "Runtime/Mono/FatalExceptionFlag.h"
 #include "Runtime/Mono/ManagedInvokers.h"
 #include "Runtime/Mono/ScriptingThreadScope.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
@@ -99,5 +102,123 @@ TEST_F(SynchronizationContextTest, ExecuteTasksIgnoresContextsOfOtherClasses)
     SynchronizationContext::SetSynchronizationContext(ours);
     ExecuteTasks();
     EXPECT_EQ(log, std::vector<int>{1});
+}
+
+TEST_F(SynchronizationContextTest, AFailingSendHandsItsExceptionToTheSenderAndTheFrameGoesOn)
+{
+    std::vector<int> log;
+    Ref<SynchronizationContext> context = Current();
+    std::atomic<bool> returned{false};
+    std::string raised;
+    uint32_t handle = zorbel::NewStrongHandle(context.Object());
+    std::thread worker([&] {
+        ScriptingThreadScope scope(zorbel::CurrentDomain());
+        auto* shared = static_cast<SynchronizationContext*>(zorbel::HandleTarget(handle));
+        try
+        {
+            shared->Send(SendOrPostCallback::FromLambda([](Ref<Managed::System::Object>) {
+                zorbel::RaiseNew("System", "InvalidOperationException", "sent failure");
+            }), nullptr);
+        }
+        catch (const zorbel::ManagedException& e)
+        {
+            raised = zorbel::ObjectClass(e.Get())->name;
+        }
+        returned = true;
+    });
+    while (!returned)
+    {
+        context->Post(Record(&log, 1), nullptr);
+        ExecuteTasks();
+        std::this_thread::yield();
+    }
+    worker.join();
+    zorbel::FreeHandle(handle);
+    EXPECT_EQ(raised, "InvalidOperationException");
+    EXPECT_FALSE(log.empty());
+}
+
+TEST_F(SynchronizationContextTest, AFailingPostEndsTheFrameAndTheRequestsAfterItRunInTheNext)
+{
+    std::vector<int> log;
+    Ref<SynchronizationContext> context = Current();
+    context->Post(Record(&log, 1), nullptr);
+    context->Post(SendOrPostCallback::FromLambda([](Ref<Managed::System::Object>) {
+        zorbel::RaiseNew("System", "InvalidOperationException", "posted failure");
+    }), nullptr);
+    context->Post(Record(&log, 3), nullptr);
+    context->Post(Record(&log, 4), nullptr);
+    {
+        // The callback's exception reaches the frame loop, which goes on.
+        FatalExceptionFlagOverride fatal{false};
+        ScriptingExceptionPtr exception = nullptr;
+        Invoke_OrvanSynchronizationContext_ExecuteTasks(&exception);
+        EXPECT_NE(exception, nullptr);
+    }
+    EXPECT_EQ(log, std::vector<int>{1});
+    // Posted meanwhile: it waits behind the ones the failure left.
+    context->Post(Record(&log, 5), nullptr);
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 3, 4, 5}));
+}
+
+// A callback that waits for a thread which posts must not hold the queue's lock meanwhile.
+TEST_F(SynchronizationContextTest, ACallbackMayWaitForAThreadThatPosts)
+{
+    std::vector<int> log;
+    Ref<SynchronizationContext> context = Current();
+    uint32_t handle = zorbel::NewStrongHandle(context.Object());
+    context->Post(SendOrPostCallback::FromLambda([&log, handle](Ref<Managed::System::Object>) {
+        std::thread poster([&log, handle] {
+            ScriptingThreadScope scope(zorbel::CurrentDomain());
+            static_cast<SynchronizationContext*>(zorbel::HandleTarget(handle))->Post(Record(&log, 2), nullptr);
+        });
+        poster.join();
+        log.push_back(1);
+    }), nullptr);
+    ExecuteTasks();
+    EXPECT_EQ(log, std::vector<int>{1});
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    zorbel::FreeHandle(handle);
+}
+
+TEST_F(SynchronizationContextTest, TheQueueGrowsPastItsFirstTwentyRequestsInOrder)
+{
+    std::vector<int> log, expected;
+    auto context = zorbel::New<OrvanSynchronizationContext>(
+        Managed::System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < 45; ++i)
+        {
+            context->Post(Record(&log, round * 100 + i), nullptr);
+            expected.push_back(round * 100 + i);
+        }
+        context->Exec();
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(context->m_AsyncWorkQueue->get_Count(), 0);
+    }
+    EXPECT_EQ(context->m_AsyncWorkQueue->m_Items->get_Length(), 80);
+}
+
+// Posting costs one value in the queue: twenty posts allocate nothing, the twenty-first grows the queue once.
+TEST_F(SynchronizationContextTest, PostsAllocateNothingUntilTheQueuePassesItsFirstTwenty)
+{
+    int runs = 0;
+    Ref<SendOrPostCallback> callback = SendOrPostCallback::FromLambda([&runs](Ref<Managed::System::Object>) { ++runs; });
+    auto context = zorbel::New<OrvanSynchronizationContext>(
+        Managed::System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+    // The first post and run make the queue's monitor record and the frame's batch.
+    context->Post(callback, nullptr);
+    context->Exec();
+    const size_t before = GC_get_total_bytes();
+    for (int i = 0; i < 20; ++i)
+        context->Post(callback, nullptr);
+    EXPECT_EQ(GC_get_total_bytes(), before);
+    context->Post(callback, nullptr);
+    EXPECT_GT(GC_get_total_bytes(), before);
+    context->Exec();
+    EXPECT_EQ(runs, 22);
 }
 }

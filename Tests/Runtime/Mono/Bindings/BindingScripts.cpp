@@ -24,6 +24,23 @@ ZORBEL_CLASS_BEGIN(SelfDestroyer, "Tests", "SelfDestroyer", TestScripts::Scripts
     ZORBEL_METHOD(Awake, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
+std::vector<std::string>& MouseRecorder::Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+void MouseRecorder::Write(const char* role) { Journal().push_back(get_name()->ToUtf8() + " " + role); }
+
+ZORBEL_CLASS_BEGIN(MouseRecorder, "Tests", "MouseRecorder", TestScripts::ScriptsImage)
+    ZORBEL_METHOD(OnPointerPressed, zorbel::kPrivate)
+    ZORBEL_METHOD(OnPointerClicked, zorbel::kPrivate)
+    ZORBEL_METHOD(OnPointerReleased, zorbel::kPrivate)
+    ZORBEL_METHOD(OnPointerDragged, zorbel::kPrivate)
+    ZORBEL_METHOD(OnPointerOver, zorbel::kPrivate)
+    ZORBEL_METHOD(OnPointerExited, zorbel::kPrivate)
+    ZORBEL_METHOD(OnPointerEntered, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(Asset, "Tests", "Asset", TestScripts::ScriptsImage)
 ZORBEL_CLASS_END()
 
@@ -49,6 +66,7 @@ void FillBindingScripts(zorbel::ImageBuilder& b) {
     b.Add<ByteStream>();
     b.Add<Receiver>();
     b.Add<SelfDestroyer>();
+    b.Add<MouseRecorder>();
     b.Add<Asset>();
 }
 

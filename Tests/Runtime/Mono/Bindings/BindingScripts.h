@@ -1,6 +1,9 @@
 // Scripts the binding tests drive from managed code: a message and invocation target with a coroutine, a script
 // that destroys its object while it wakes, and a plain asset.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Zorbel/Corlib/Enumerator.h"
@@ -30,6 +33,22 @@ class SelfDestroyer final : public Managed::OrvanEngine::MonoBehaviour {
     {
         if (armed) Managed::OrvanEngine::Object::DestroyImmediate(get_gameObject());
     }
+};
+
+// Answers the seven mouse messages by writing "NAME role" to the shared journal, in arrival order.
+class MouseRecorder final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(MouseRecorder, Managed::OrvanEngine::MonoBehaviour)
+    static std::vector<std::string>& Journal();
+    void OnPointerPressed() { Write("down"); }
+    void OnPointerClicked() { Write("up as button"); }
+    void OnPointerReleased() { Write("up"); }
+    void OnPointerDragged() { Write("drag"); }
+    void OnPointerOver() { Write("over"); }
+    void OnPointerExited() { Write("exit"); }
+    void OnPointerEntered() { Write("enter"); }
+
+private:
+    void Write(const char* role);
 };
 
 class Asset final : public Managed::OrvanEngine::ScriptableObject {

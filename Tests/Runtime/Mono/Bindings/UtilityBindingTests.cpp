@@ -6,6 +6,7 @@
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/PlayerConnection.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -84,11 +85,13 @@ TEST_F(UtilityBindingTest, ConstantsAndTableAnswers)
     EXPECT_EQ(Display::RelativeMouseAtImpl(100, 200, rx, ry), 0);
     EXPECT_EQ(rx, 0);
     EXPECT_EQ(ry, 0);
-    EXPECT_FALSE(PlayerConnectionInternal::IsConnected());
-    PlayerConnectionInternal::Initialize();
-    PlayerConnectionInternal::RegisterInternal(String::FromUtf8("id"));
-    PlayerConnectionInternal::SendMessage(nullptr, nullptr, 0);
-    EXPECT_FALSE(PlayerConnectionInternal::IsConnected());
+    zorbel::Ref<PlayerConnectionInternal> connection = zorbel::New<PlayerConnectionInternal>();
+    const Managed::System::Guid id = Managed::System::Guid::Parse(String::FromUtf8("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"));
+    EXPECT_FALSE(connection->IsConnected());
+    connection->Initialize();
+    connection->RegisterInternal(id);
+    connection->SendMessage(id, nullptr, 0);
+    EXPECT_FALSE(connection->IsConnected());
     Gizmos::DrawLine({0, 0, 0}, {1, 1, 1});
     Gizmos::set_color({1, 0, 0, 1});
 
