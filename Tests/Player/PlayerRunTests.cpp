@@ -31,6 +31,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/PopulateTextGenerator.h"
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
 #include "Game/Stages/RenderProbe.h"
 #include "Tests/Support/TempFolder.h"
@@ -51,6 +52,7 @@
 #include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleTextures.h"
 #include "Tools/SampleData/UiTextData.h"
+#include "Tools/SampleData/UiTextLayoutObjects.h"
 
 namespace
 {
@@ -625,6 +627,80 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidt
     return glyphs;
 }
 
+// The HUD's UI text label of stage ui-text laid out again in this process as the UI text lays it out: measured
+// without bounds for the size fitter's width and then height, and drawn in that fitted rect around its pivot at
+// the label's place, one canvas unit a screen pixel; each glyph quad's pixels as the frame should show them.
+std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidth, double frameHeight)
+{
+    static orvan::test::FakeGlyphTextures labelTextures;
+    TextRendering::SetFontTextureServices(&labelTextures);
+    TextRendering::Font* texture = CreateObject<TextRendering::Font>(kMemResource);
+    labelTextures.AddTexture(texture->GetInstanceID());
+    TextRendering::Font* font = CreateObject<TextRendering::Font>(kMemResource);
+    font->Reset();
+    EXPECT_TRUE(orvan::sample::FillDefaultFont(*font, orvan::sample::ReadDefaultFontFile(), texture->GetInstanceID()));
+    font->AwakeAfterLoad(kDidLoadFromDisk);
+    const std::u16string text(orvan::sample::kScoreText, orvan::sample::kScoreText + std::strlen(orvan::sample::kScoreText));
+    const uint16_t* units = reinterpret_cast<const uint16_t*>(text.data());
+    TextRendering::TextGenerationSettings settings;
+    settings.font = font;
+    settings.fontSize = orvan::sample::kHudScoreLabelFontSize;
+    settings.richText = true;
+    settings.anchor = TextRendering::kTextAnchorMiddleCenter;
+    settings.pivot = Vector2f(0.5f, 0.5f);
+    settings.measureUnbounded = true;
+    settings.widthMode = 1;
+    settings.heightMode = 1;
+    TextRendering::TextGeneratorResults measured;
+    uint32_t errors = 0;
+    TextRendering::PopulateTextGenerator(measured, units, int(text.size()), settings, errors);
+    const float width = measured.extentWidth;
+    settings.widthMode = TextRendering::kWidthModeWrap;
+    settings.extents = Vector2f(width, 0.0f);
+    TextRendering::PopulateTextGenerator(measured, units, int(text.size()), settings, errors);
+    const float height = measured.extentHeight;
+    settings.measureUnbounded = false;
+    settings.heightMode = 0;
+    settings.extents = Vector2f(width, height);
+    TextRendering::TextGeneratorResults drawn;
+    TextRendering::PopulateTextGenerator(drawn, units, int(text.size()), settings, errors);
+    const orvan::test::FakeGlyphTextures::Image& image = labelTextures.Texture(texture->GetInstanceID());
+    std::vector<std::vector<ExpectedGlyphPixels>> glyphs;
+    // Canvas units grow upward from the screen's centre; frame rows count from the top.
+    auto toFrame = [&](const Vector3f& p) {
+        return Vector2f(float(frameWidth / 2.0 + p.x), float(frameHeight / 2.0 - (orvan::sample::kHudScoreLabelY + p.y)));
+    };
+    // The last quad is the end of the text.
+    for (size_t q = 0; q + 7 < drawn.vertices.size(); q += 4)
+    {
+        const TextRendering::UIVertex* v = drawn.vertices.data() + q;
+        const Vector2f a = toFrame(v[0].position), b = toFrame(v[1].position), d = toFrame(v[3].position), c = toFrame(v[2].position);
+        const Vector2f ex = b - a, ey = d - a;
+        const double lengthX = double(ex.x) * ex.x + double(ex.y) * ex.y, lengthY = double(ey.x) * ey.x + double(ey.y) * ey.y;
+        if (lengthX <= 0.0 || lengthY <= 0.0)
+            continue;
+        const double minX = std::min({a.x, b.x, c.x, d.x}), maxX = std::max({a.x, b.x, c.x, d.x});
+        const double minY = std::min({a.y, b.y, c.y, d.y}), maxY = std::max({a.y, b.y, c.y, d.y});
+        std::vector<ExpectedGlyphPixels> pixels;
+        for (int py = int(std::ceil(minY - 0.5)); py + 0.5 < maxY; ++py)
+            for (int px = int(std::ceil(minX - 0.5)); px + 0.5 < maxX; ++px)
+            {
+                const double rx = px + 0.5 - a.x, ry = py + 0.5 - a.y;
+                const double s = (rx * ex.x + ry * ex.y) / lengthX, t = (rx * ey.x + ry * ey.y) / lengthY;
+                const double u = v[0].uv0.x + s * (v[1].uv0.x - v[0].uv0.x) + t * (v[3].uv0.x - v[0].uv0.x);
+                const double w = v[0].uv0.y + s * (v[1].uv0.y - v[0].uv0.y) + t * (v[3].uv0.y - v[0].uv0.y);
+                const int tx = std::clamp(int(u * image.width), 0, image.width - 1);
+                const int ty = std::clamp(int(w * image.height), 0, image.height - 1);
+                pixels.push_back({uint32_t(px), uint32_t(py), image.device[size_t(ty) * size_t(image.width) + size_t(tx)] / 255.0});
+            }
+        if (!pixels.empty())
+            glyphs.push_back(std::move(pixels));
+    }
+    TextRendering::ClearTextGeneratorCache();
+    TextRendering::SetFontTextureServices(nullptr);
+    return glyphs;
+}
+
 // The panel's managed graphic in the same frame: its tinted quad, and behind it its shadow one pixel right and one
 // down, both at the group's half alpha. Frame rows count from the top; the canvas's origin is the screen's centre.
 void ExpectPanelGraphicAndShadow(const RgbaImage& frame)
@@ -724,6 +800,22 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
             EXPECT_LT(placed * 1.5, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
     }
     ExpectPanelGraphicAndShadow(frame);
+
+    // The fitted UI text label: its glyphs where its layout and the size fitter put them.
+    const std::vector<std::vector<ExpectedGlyphPixels>> labelGlyphs = LayOutLabelGlyphs(frame.width, frame.height);
+    ASSERT_EQ(labelGlyphs.size(), 6u);
+    for (size_t g = 0; g < labelGlyphs.size(); ++g)
+    {
+        double expectedInk = 0, seenInk = 0;
+        for (const ExpectedGlyphPixels& pixel : labelGlyphs[g])
+            expectedInk += pixel.coverage;
+        ASSERT_GT(expectedInk, 10.0) << "label glyph " << g;
+        const double placed = meanDifference(labelGlyphs[g], 0, 0, &seenInk);
+        EXPECT_NEAR(seenInk / expectedInk, 1.0, 0.1) << "label glyph " << g;
+        EXPECT_LT(placed, 0.15) << "label glyph " << g;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+            EXPECT_LT(placed * 1.5, meanDifference(labelGlyphs[g], dx, dy, nullptr)) << "label glyph " << g << " moved " << dx << ", " << dy;
+    }
 }
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
