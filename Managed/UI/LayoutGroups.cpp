@@ -170,9 +170,7 @@ void LinearLayoutGroup::ChildSizes(Ref<RectTransform> child, int32_t axis, bool 
         minimum = preferred = child->get_sizeDelta()[axis];
         flexible = 0.0f;
     } else {
-        minimum = LayoutQuery::MinSize(child, axis);
-        preferred = LayoutQuery::PreferredSize(child, axis);
-        flexible = LayoutQuery::FlexibleSize(child, axis);
+        LayoutQuery::AxisSizes(child, axis, minimum, preferred, flexible);
     }
     if (expand) flexible = std::max(flexible, 1.0f);
 }

@@ -8,9 +8,8 @@
 namespace Managed::OrvanEngine::UI {
 
 bool TakesPartInLayout(Ref<Component> component) {
-    Ref<Behaviour> behaviour = zorbel::As<Behaviour>(component);
-    if (zorbel::IsNull(behaviour)) return true;
-    return behaviour->get_isActiveAndEnabled();
+    if (!ImplementsLayoutInterface<Behaviour>(component.Object())) return true;
+    return static_cast<Behaviour*>(component.Get())->get_isActiveAndEnabled();
 }
 
 Ref<RectTransform> AsLiveRect(Ref<Transform> transform) {
@@ -86,6 +85,46 @@ float LayoutQuery::QueryProperty(Ref<RectTransform> rect, Selector selector, flo
     }
     ListPool<Ref<Component>>::Release(sources);
     return best;
+}
+
+namespace layout_query_detail {
+// One query's running answer under the priority rule.
+struct BestValue {
+    float value;
+    int32_t priority = std::numeric_limits<int32_t>::min();
+    void Offer(int32_t p, float v) {
+        if (p < priority || v < 0.0f) return;
+        if (p > priority) {
+            value = v;
+            priority = p;
+        } else if (v > value) {
+            value = v;
+        }
+    }
+};
+}  // namespace layout_query_detail
+
+void LayoutQuery::AxisSizes(Ref<RectTransform> rect, int32_t axis, float& minimum, float& preferred, float& flexible) {
+    ++queryCount;
+    minimum = preferred = flexible = 0.0f;
+    if (!rect) return;
+    Ref<UiList<Ref<Component>>> sources = ListPool<Ref<Component>>::Get();
+    CollectComponentsOf<LayoutSizeSource>(rect->get_gameObject(), sources);
+    lq::BestValue bestMin{0.0f}, bestPreferred{0.0f}, bestFlexible{0.0f};
+    for (int32_t i = 0; i < sources->get_Count(); ++i) {
+        Ref<Component> component = sources->get_Item(i);
+        if (!TakesPartInLayout(component)) continue;
+        LayoutSizeSource& source = *Ref<LayoutSizeSource>::FromObject(component.Object()).Get();
+        const int32_t p = source.Priority();
+        // The priority is asked once per source; each selector is read only when the priority can count.
+        if (p >= bestMin.priority) bestMin.Offer(p, axis == 0 ? source.MinWidth() : source.MinHeight());
+        if (p >= bestPreferred.priority) bestPreferred.Offer(p, axis == 0 ? source.PreferredWidth() : source.PreferredHeight());
+        if (p >= bestFlexible.priority) bestFlexible.Offer(p, axis == 0 ? source.FlexibleWidth() : source.FlexibleHeight());
+    }
+    ListPool<Ref<Component>>::Release(sources);
+    minimum = bestMin.value;
+    preferred = bestPreferred.value > bestMin.value ? bestPreferred.value : bestMin.value;
+    flexible = bestFlexible.value;
 }
 
 void LayoutSizeOverride::ctor() {

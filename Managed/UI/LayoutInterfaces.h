@@ -47,12 +47,32 @@ class LayoutExclusion {
     virtual bool ExcludeFromLayout() = 0;
 };
 
+// Whether a component is of a class implementing T (or derived from it). The answer per class never changes, so
+// the last classes asked are remembered (main thread only, like all layout) instead of walking the class graph.
+template<class T>
+bool ImplementsLayoutInterface(System::Object* component) {
+    struct Seen {
+        const zorbel::Class* klass;
+        bool implements;
+    };
+    static Seen seen[8] = {};
+    static int32_t next = 0;
+    if (component == nullptr) return false;
+    const zorbel::Class* klass = component->klass_;
+    for (const Seen& s : seen)
+        if (s.klass == klass) return s.implements;
+    const bool implements = zorbel::Is<T>(component);
+    seen[next] = Seen{klass, implements};
+    next = (next + 1) % 8;
+    return implements;
+}
+
 // Every component of an object that implements I, enabled or not, in component order, into a pooled list.
 template<class I>
 void CollectComponentsOf(Ref<GameObject> gameObject, Ref<UiList<Ref<Component>>> into) {
     gameObject->GetComponents<Component>(Ref<System::Object>(into));
     for (int32_t i = into->get_Count() - 1; i >= 0; --i)
-        if (!zorbel::Is<I>(into->get_Item(i).Object())) into->RemoveAt(i);
+        if (!ImplementsLayoutInterface<I>(into->get_Item(i).Object())) into->RemoveAt(i);
 }
 
 // A Behaviour takes part only while active and enabled; other components always do.
@@ -78,7 +98,10 @@ class LayoutQuery final : public System::Object {
     static float QueryProperty(Ref<RectTransform> rect, Selector selector, float defaultValue,
                                Ref<LayoutSizeSource>& source);
 
-    // Counts every QueryProperty call, for tests of how often sizes are asked.
+    // MinSize, PreferredSize and FlexibleSize of one axis in a single walk over the sources, with the same answers.
+    static void AxisSizes(Ref<RectTransform> rect, int32_t axis, float& minimum, float& preferred, float& flexible);
+
+    // Counts every QueryProperty and AxisSizes call, for tests of how often sizes are asked.
     static inline int64_t queryCount = 0;
 };
 

@@ -39,8 +39,8 @@ bool LayoutRebuildTask::HasActive(Ref<GameObject> gameObject, Ref<UiList<Ref<Com
     CollectComponentsOf<I>(gameObject, scratch);
     bool found = false;
     for (int32_t i = 0; i < scratch->get_Count() && !found; ++i) {
-        Ref<Behaviour> behaviour = zorbel::As<Behaviour>(scratch->get_Item(i));
-        found = behaviour && behaviour->get_isActiveAndEnabled();
+        found = ImplementsLayoutInterface<Behaviour>(scratch->get_Item(i).Object()) &&
+                static_cast<Behaviour*>(scratch->get_Item(i).Get())->get_isActiveAndEnabled();
     }
     scratch->Clear();
     return found;
@@ -139,9 +139,9 @@ void LayoutRebuildTask::DrivePass(Ref<RectTransform> rect, PassAction action) {
     StripInactive(drivers);
     if (drivers->get_Count() > 0) {
         for (int32_t i = 0; i < drivers->get_Count(); ++i)
-            if (zorbel::Is<SelfLayoutDriver>(drivers->get_Item(i).Object())) action(*drivers->get_Item(i).Get());
+            if (ImplementsLayoutInterface<SelfLayoutDriver>(drivers->get_Item(i).Object())) action(*drivers->get_Item(i).Get());
         for (int32_t i = 0; i < drivers->get_Count(); ++i)
-            if (!zorbel::Is<SelfLayoutDriver>(drivers->get_Item(i).Object())) action(*drivers->get_Item(i).Get());
+            if (!ImplementsLayoutInterface<SelfLayoutDriver>(drivers->get_Item(i).Object())) action(*drivers->get_Item(i).Get());
         const int32_t childCount = rect->get_childCount();
         for (int32_t i = 0; i < childCount; ++i) DrivePass(AsLiveRect(rect->GetChild(i)), action);
     }

@@ -99,6 +99,12 @@ TEST_F(UiLayoutTest, TheHighestPriorityOfferingAValueWinsAndTiesTakeTheLargest)
         }
         EXPECT_EQ(LayoutUi::LayoutQuery::PreferredWidth(rect), c.preferredWidth) << c.sources.size();
         EXPECT_EQ(LayoutUi::LayoutQuery::FlexibleWidth(rect), 0.0f);
+        // The groups' one-walk form answers the same.
+        float minimum = -5, preferred = -5, flexible = -5;
+        LayoutUi::LayoutQuery::AxisSizes(rect, 0, minimum, preferred, flexible);
+        EXPECT_EQ(minimum, LayoutUi::LayoutQuery::MinWidth(rect));
+        EXPECT_EQ(preferred, c.preferredWidth);
+        EXPECT_EQ(flexible, 0.0f);
     }
     // Min above preferred lifts the preferred answer; a missing rect answers 0 whatever the default.
     Ref<LayoutRect> rect = SizedChild(nullptr, 200, 150);
@@ -250,8 +256,8 @@ TEST_F(UiLayoutTest, SizesAreAskedOncePerChildPassAndAxis)
         SizedChild(row->get_gameObject(), 50, 100);
     const int64_t before = LayoutUi::LayoutQuery::queryCount;
     LayoutUi::LayoutRebuildTask::RebuildNow(row);
-    // Four passes, three children, one min, one preferred (min and preferred) and one flexible query each.
-    EXPECT_EQ(LayoutUi::LayoutQuery::queryCount - before, 4 * 3 * 4);
+    // Four passes, three children, one walk for the axis's three sizes each.
+    EXPECT_EQ(LayoutUi::LayoutQuery::queryCount - before, 4 * 3);
 }
 
 TEST_F(UiLayoutTest, AFitterOnAGroupChildReplacesTheGroupsSizeButKeepsItsPosition)
