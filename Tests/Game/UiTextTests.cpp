@@ -18,11 +18,11 @@ namespace {
 
 namespace TextUi = Managed::OrvanEngine::UI;
 using zorbel::Ref;
-using TextFont = Managed::OrvanEngine::Font;
-using TextObject = Managed::OrvanEngine::GameObject;
-using TextVertex = Managed::OrvanEngine::UIVertex;
+using UiTextFontClass = Managed::OrvanEngine::Font;
+using UiTextGameObject = Managed::OrvanEngine::GameObject;
+using UiTextVertex = Managed::OrvanEngine::UIVertex;
 
-Ref<Managed::System::String> Utf(const char* text) { return Managed::System::String::FromUtf8(text); }
+Ref<Managed::System::String> UiTextString(const char* text) { return Managed::System::String::FromUtf8(text); }
 
 TEST(UiFontSettingsRecord, DefaultsAndTheClampsAfterLoading)
 {
@@ -65,16 +65,16 @@ protected:
     }
     void TearDown() override
     {
-        for (Ref<TextFont>& font : fonts)
+        for (Ref<UiTextFontClass>& font : fonts)
             Managed::OrvanEngine::Object::DestroyImmediate(font);
         RenderingFakes::Reset();
         GameTest::TearDown();
     }
     // A real native font: dynamic or static with its own size.
-    Ref<TextFont> MakeFont(const char* name, bool dynamic, int32_t ownSize = 16)
+    Ref<UiTextFontClass> MakeFont(const char* name, bool dynamic, int32_t ownSize = 16)
     {
-        Ref<TextFont> font = zorbel::New<TextFont>();
-        font->set_name(Utf(name));
+        Ref<UiTextFontClass> font = zorbel::New<UiTextFontClass>();
+        font->set_name(UiTextString(name));
         auto* native = reinterpret_cast<TextRendering::Font*>(font->m_CachedPtr.value);
         EXPECT_NE(native, nullptr);
         if (native != nullptr)
@@ -85,9 +85,9 @@ protected:
         fonts.push_back(font);
         return font;
     }
-    Ref<TextUi::UiText> Text(Ref<TextFont> font, Ref<TextObject> parent = nullptr)
+    Ref<TextUi::UiText> Text(Ref<UiTextFontClass> font, Ref<UiTextGameObject> parent = nullptr)
     {
-        Ref<TextObject> o = Make("Label", nullptr, parent ? parent : root);
+        Ref<UiTextGameObject> o = Make("Label", nullptr, parent ? parent : root);
         o->AddComponent<Managed::OrvanEngine::RectTransform>()->set_sizeDelta(Managed::OrvanEngine::Vector2{200, 50});
         o->AddComponent<Managed::OrvanEngine::CanvasRenderer>();
         Ref<TextUi::UiText> text = o->AddComponent<TextUi::UiText>();
@@ -97,32 +97,32 @@ protected:
     // One glyph quad at x 10.3 .. 20.3 and the end-of-text quad the generator always adds.
     static void GeneratorGivesOneGlyph()
     {
-        std::vector<TextVertex>& v = RenderingFakes::Get().vertices;
+        std::vector<UiTextVertex>& v = RenderingFakes::Get().vertices;
         v.clear();
         const float xs[4] = {10.3f, 10.3f, 20.3f, 20.3f}, ys[4] = {0, 8, 8, 0};
         for (int quad = 0; quad < 2; ++quad)
             for (int i = 0; i < 4; ++i)
             {
-                TextVertex vertex = TextVertex::simpleVert();
+                UiTextVertex vertex = UiTextVertex::simpleVert();
                 vertex.position = {xs[i] + quad * 30.0f, ys[i], 0.0f};
                 v.push_back(vertex);
             }
     }
     static Ref<TextUi::UiList<Managed::OrvanEngine::Vector3>> Built() { return TextUi::UiGraphic::SharedBuilder()->positions; }
-    Ref<TextObject> root;
+    Ref<UiTextGameObject> root;
     Ref<Managed::OrvanEngine::Canvas> canvas;
-    std::vector<Ref<TextFont>> fonts;
+    std::vector<Ref<UiTextFontClass>> fonts;
 };
 
 TEST_F(UiTextTest, TheTrackerSubscribesWhileTextsAreTrackedAndFollowsFontChanges)
 {
-    Ref<TextFont> first = MakeFont("First", true);
-    Ref<TextFont> second = MakeFont("Second", true);
+    Ref<UiTextFontClass> first = MakeFont("First", true);
+    Ref<UiTextFontClass> second = MakeFont("Second", true);
     Ref<TextUi::UiText> a = Text(first);
     Ref<TextUi::UiText> b = Text(first);
     Ref<TextUi::UiText> fontless = Text(nullptr);
     EXPECT_EQ(TextUi::FontTextureTracker::TrackedFontCount(), 1);
-    EXPECT_FALSE(zorbel::IsNull(TextFont::textureRebuilt));
+    EXPECT_FALSE(zorbel::IsNull(UiTextFontClass::textureRebuilt));
     TextUi::FontTextureTracker::Track(a);  // twice: one entry
     TextUi::FontTextureTracker::Track(fontless);
     EXPECT_EQ(TextUi::FontTextureTracker::TrackedFontCount(), 1);
@@ -133,19 +133,19 @@ TEST_F(UiTextTest, TheTrackerSubscribesWhileTextsAreTrackedAndFollowsFontChanges
     EXPECT_EQ(TextUi::FontTextureTracker::TrackedFontCount(), 1);
     b->set_enabled(false);
     EXPECT_EQ(TextUi::FontTextureTracker::TrackedFontCount(), 0);
-    EXPECT_TRUE(zorbel::IsNull(TextFont::textureRebuilt)) << "the handler leaves with the last tracked text";
+    EXPECT_TRUE(zorbel::IsNull(UiTextFontClass::textureRebuilt)) << "the handler leaves with the last tracked text";
 }
 
 TEST_F(UiTextTest, ARebuiltFontTextureMarksItsTextsOrRegeneratesThemWhileTheQueueRuns)
 {
-    Ref<TextFont> font = MakeFont("Dynamic", true);
+    Ref<UiTextFontClass> font = MakeFont("Dynamic", true);
     GeneratorGivesOneGlyph();
     Ref<TextUi::UiText> text = Text(font);
-    text->SetText(Utf("A"));
+    text->SetText(UiTextString("A"));
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     const int32_t calls = RenderingFakes::Get().populateCalls;
     ASSERT_FALSE(text->verticesDirty);
-    TextFont::InvokeTextureRebuilt_Internal(font);
+    UiTextFontClass::InvokeTextureRebuilt_Internal(font);
     EXPECT_TRUE(text->verticesDirty);
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(RenderingFakes::Get().populateCalls, calls + 1) << "equal input, but the glyph texture changed";
@@ -153,9 +153,9 @@ TEST_F(UiTextTest, ARebuiltFontTextureMarksItsTextsOrRegeneratesThemWhileTheQueu
     // While the graphic stage runs the text regenerates at once; a rebuild its own generation caused is ignored.
     Ref<TextUi::CanvasUpdateQueue> queue = TextUi::CanvasUpdateQueue::get_Instance();
     queue->inGraphicPass = true;
-    TextFont::InvokeTextureRebuilt_Internal(font);
+    UiTextFontClass::InvokeTextureRebuilt_Internal(font);
     text->ignoreTextureChanges = true;
-    TextFont::InvokeTextureRebuilt_Internal(font);
+    UiTextFontClass::InvokeTextureRebuilt_Internal(font);
     text->ignoreTextureChanges = false;
     queue->inGraphicPass = false;
     EXPECT_EQ(RenderingFakes::Get().populateCalls, calls + 2);
@@ -164,12 +164,12 @@ TEST_F(UiTextTest, ARebuiltFontTextureMarksItsTextsOrRegeneratesThemWhileTheQueu
 
 TEST_F(UiTextTest, ATextThatMovesFontWhileItsFontIsToldEndsTheWalkWithTheCollectionError)
 {
-    Ref<TextFont> font = MakeFont("Dynamic", true);
-    Ref<TextFont> other = MakeFont("Other", true);
+    Ref<UiTextFontClass> font = MakeFont("Dynamic", true);
+    Ref<UiTextFontClass> other = MakeFont("Other", true);
     Ref<TextUi::UiText> mover = Text(font);
     Text(font);
     static Ref<TextUi::UiText> moving;
-    static Ref<TextFont> target;
+    static Ref<UiTextFontClass> target;
     moving = mover;
     target = other;
     mover->AddLayoutDirtyListener(Managed::OrvanEngine::Events::EventAction<>::FromLambda([] { moving->SetFont(target); }));
@@ -185,7 +185,7 @@ TEST_F(UiTextTest, EachSettingMarksVerticesAndLayoutOrVerticesOnly)
     Ref<TextUi::UiText> text = Text(MakeFont("Dynamic", true));
     static int layoutMarks = 0;
     text->AddLayoutDirtyListener(Managed::OrvanEngine::Events::EventAction<>::FromLambda([] { ++layoutMarks; }));
-    text->SetText(Utf("abc"));
+    text->SetText(UiTextString("abc"));
     struct Case
     {
         const char* name;
@@ -193,10 +193,10 @@ TEST_F(UiTextTest, EachSettingMarksVerticesAndLayoutOrVerticesOnly)
         bool vertices, layout;
     };
     const Case cases[] = {
-        {"same text", [](Ref<TextUi::UiText> t) { t->SetText(Utf("abc")); }, false, false},
-        {"other text", [](Ref<TextUi::UiText> t) { t->SetText(Utf("abd")); }, true, true},
+        {"same text", [](Ref<TextUi::UiText> t) { t->SetText(UiTextString("abc")); }, false, false},
+        {"other text", [](Ref<TextUi::UiText> t) { t->SetText(UiTextString("abd")); }, true, true},
         {"emptied", [](Ref<TextUi::UiText> t) { t->SetText(nullptr); }, true, false},
-        {"empty again", [](Ref<TextUi::UiText> t) { t->SetText(Utf("")); }, false, false},
+        {"empty again", [](Ref<TextUi::UiText> t) { t->SetText(UiTextString("")); }, false, false},
         {"align to glyphs", [](Ref<TextUi::UiText> t) { t->SetAlignToGlyphs(true); }, true, false},
         {"font size", [](Ref<TextUi::UiText> t) { t->SetFontSize(20); }, true, true},
         {"same size", [](Ref<TextUi::UiText> t) { t->SetFontSize(20); }, false, false},
@@ -224,7 +224,7 @@ TEST_F(UiTextTest, LayoutUnitsArePixelsPerUnitAndGeometryComesBackInCanvasUnits)
     fixed->SetFontSize(0);
     EXPECT_EQ(fixed->PixelsPerUnit(), 1.0f);
     fixed->SetFontSize(16);
-    fixed->SetText(Utf("A"));
+    fixed->SetText(UiTextString("A"));
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(RenderingFakes::Get().lastFontSize, 0);
     ASSERT_EQ(Built()->get_Count(), 4) << "the end-of-text quad is dropped";
@@ -234,7 +234,7 @@ TEST_F(UiTextTest, LayoutUnitsArePixelsPerUnitAndGeometryComesBackInCanvasUnits)
     // A dynamic font follows the canvas scale.
     canvas->set_scaleFactor(2.0f);
     Ref<TextUi::UiText> scaled = Text(MakeFont("Dynamic", true));
-    scaled->SetText(Utf("A"));
+    scaled->SetText(UiTextString("A"));
     EXPECT_EQ(scaled->PixelsPerUnit(), 2.0f);
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(RenderingFakes::Get().lastFontSize, 14);
@@ -244,7 +244,7 @@ TEST_F(UiTextTest, LayoutUnitsArePixelsPerUnitAndGeometryComesBackInCanvasUnits)
 
     // Only the end quad: an empty mesh.
     RenderingFakes::Get().vertices.resize(4);
-    scaled->SetText(Utf("B"));
+    scaled->SetText(UiTextString("B"));
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(Built()->get_Count(), 0);
 }
@@ -253,18 +253,18 @@ TEST_F(UiTextTest, EqualInputSkipsTheNativeLayoutAndAFontlessTextBuildsNothing)
 {
     GeneratorGivesOneGlyph();
     Ref<TextUi::UiText> text = Text(MakeFont("Dynamic", true));
-    text->SetText(Utf("Score 0"));
+    text->SetText(UiTextString("Score 0"));
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     const int32_t calls = RenderingFakes::Get().populateCalls;
     text->MarkVerticesDirty();
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(RenderingFakes::Get().populateCalls, calls);
-    text->SetText(Utf("Score 1"));
+    text->SetText(UiTextString("Score 1"));
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(RenderingFakes::Get().populateCalls, calls + 1);
 
     Ref<TextUi::UiText> fontless = Text(nullptr);
-    fontless->SetText(Utf("nothing"));
+    fontless->SetText(UiTextString("nothing"));
     Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(RenderingFakes::Get().populateCalls, calls + 1);
 }
@@ -273,7 +273,7 @@ TEST_F(UiTextTest, PreferredSizesComeFromTheLayoutGeneratorInCanvasUnits)
 {
     canvas->set_scaleFactor(2.0f);
     Ref<TextUi::UiText> text = Text(MakeFont("Dynamic", true));
-    text->SetText(Utf("Score 0"));
+    text->SetText(UiTextString("Score 0"));
     RenderingFakes::Get().extentsWidth = 360.0f;
     RenderingFakes::Get().extentsHeight = 64.0f;
     EXPECT_EQ(text->PreferredWidth(), 180.0f);
