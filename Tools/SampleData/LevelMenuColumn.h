@@ -4,6 +4,8 @@
 // button and "SoundLabel" and "MusicLabel" on the toggles, in the built-in font.
 #include <cstdint>
 
+#include "Tools/SampleData/LevelBoardObjects.h"
+
 namespace orvan::sample
 {
 class LevelScripts;
@@ -21,18 +23,22 @@ inline constexpr float kLevelToggleOffsetX = 70.0f;
 inline constexpr float kLevelToggleSize = 80.0f;
 inline constexpr float kLevelSettingsPanelWidth = 2.0f * (kLevelToggleOffsetX + kLevelToggleSize);
 inline constexpr float kLevelSettingsPanelHeight = 100.0f;
-// The column's centre on the canvas, in canvas pixels from its centre, and the gap between its rows.
-inline constexpr float kLevelMenuColumnSpacing = 20.0f;
+// The board takes taps under the menu too, so the rows' centres sit in gaps between its cell rows, 0.89 apart from
+// the first row's y, at the level's zoom while the menu is tapped (camera size 8: 1334 / 16 canvas pixels a unit):
+// the button in the gap under row 3, the panel in the one under row 5. The column's spacing and centre follow.
+inline constexpr float kLevelMenuZoomedPixelsPerUnit = 1334.0f / 16.0f;
+inline constexpr float kLevelBoardRowPitch = 0.89f;
+inline constexpr float kLevelMenuButtonY = (kLevelBoardY - kLevelBoardRowPitch * 3.5f) * kLevelMenuZoomedPixelsPerUnit;
+inline constexpr float kLevelSettingsPanelY = (kLevelBoardY - kLevelBoardRowPitch * 5.5f) * kLevelMenuZoomedPixelsPerUnit;
+inline constexpr float kLevelMenuColumnSpacing =
+    kLevelMenuButtonY - kLevelSettingsPanelY - kLevelMenuButtonHeight / 2.0f - kLevelSettingsPanelHeight / 2.0f;
 inline constexpr float kLevelMenuColumnWidth = kLevelSettingsPanelWidth;
 inline constexpr float kLevelMenuColumnHeight = kLevelMenuButtonHeight + kLevelMenuColumnSpacing + kLevelSettingsPanelHeight;
 inline constexpr float kLevelMenuColumnX = -175.0f;
-inline constexpr float kLevelMenuColumnY = -450.0f;
-// Where the group puts the rows' centres: the button at the top left, left of the board, and the panel under it.
+inline constexpr float kLevelMenuColumnY = kLevelMenuButtonY + kLevelMenuButtonHeight / 2.0f - kLevelMenuColumnHeight / 2.0f;
+// The group puts the button at the column's top left, left of the board at the start, and the panel under it.
 inline constexpr float kLevelMenuButtonX = kLevelMenuColumnX - kLevelMenuColumnWidth / 2.0f + kLevelMenuButtonWidth / 2.0f;
-inline constexpr float kLevelMenuButtonY = kLevelMenuColumnY + kLevelMenuColumnHeight / 2.0f - kLevelMenuButtonHeight / 2.0f;
 inline constexpr float kLevelSettingsPanelX = kLevelMenuColumnX;
-inline constexpr float kLevelSettingsPanelY =
-    kLevelMenuColumnY + kLevelMenuColumnHeight / 2.0f - kLevelMenuButtonHeight - kLevelMenuColumnSpacing - kLevelSettingsPanelHeight / 2.0f;
 
 // The labels: the button's fills the button, the toggles' sit in the band under their checks.
 inline constexpr const char* kLevelMenuLabelText = "Menu";
