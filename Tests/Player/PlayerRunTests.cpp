@@ -38,6 +38,7 @@
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/EffectsData.h"
+#include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
@@ -566,7 +567,8 @@ struct ExpectedGlyphPixels
     double coverage;
 };
 
-std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidth, double frameHeight)
+// The object system and the font class, once per process, before a font is made here.
+void StartTextLayout()
 {
     static bool started = [] {
         RunObjectSystemStartup();
@@ -574,6 +576,11 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidt
         return true;
     }();
     (void)started;
+}
+
+std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidth, double frameHeight)
+{
+    StartTextLayout();
     static orvan::test::FakeGlyphTextures textures;
     TextRendering::SetFontTextureServices(&textures);
     TextRendering::Font* texture = CreateObject<TextRendering::Font>(kMemResource);
@@ -627,11 +634,22 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidt
     return glyphs;
 }
 
-// The HUD's UI text label of stage ui-text laid out again in this process as the UI text lays it out: measured
-// without bounds for the size fitter's width and then height, and drawn in that fitted rect around its pivot at
-// the label's place, one canvas unit a screen pixel; each glyph quad's pixels as the frame should show them.
-std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidth, double frameHeight)
+// A centred UI text label in the built-in font: its rect's centre on the canvas (canvas units grow upward from the
+// screen's centre, one a screen pixel) and its size, or none when a size fitter makes it as large as its text.
+struct UiLabelPlacement
 {
+    const char* text;
+    int32_t fontSize;
+    float centreX, centreY;
+    float width = -1.0f, height = -1.0f;
+};
+
+// A UI text label laid out again in this process as the UI text lays it out: a fitted one measured without bounds
+// for the size fitter's width and then height; drawn in its rect around its pivot at the label's place; each glyph
+// quad's pixels as the frame should show them.
+std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidth, double frameHeight, const UiLabelPlacement& placement)
+{
+    StartTextLayout();
     static orvan::test::FakeGlyphTextures labelTextures;
     TextRendering::SetFontTextureServices(&labelTextures);
     TextRendering::Font* texture = CreateObject<TextRendering::Font>(kMemResource);
@@ -640,11 +658,11 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidt
     font->Reset();
     EXPECT_TRUE(orvan::sample::FillDefaultFont(*font, orvan::sample::ReadDefaultFontFile(), texture->GetInstanceID()));
     font->AwakeAfterLoad(kDidLoadFromDisk);
-    const std::u16string text(orvan::sample::kScoreText, orvan::sample::kScoreText + std::strlen(orvan::sample::kScoreText));
+    const std::u16string text(placement.text, placement.text + std::strlen(placement.text));
     const uint16_t* units = reinterpret_cast<const uint16_t*>(text.data());
     TextRendering::TextGenerationSettings settings;
     settings.font = font;
-    settings.fontSize = orvan::sample::kHudScoreLabelFontSize;
+    settings.fontSize = placement.fontSize;
     settings.richText = true;
     settings.anchor = TextRendering::kTextAnchorMiddleCenter;
     settings.pivot = Vector2f(0.5f, 0.5f);
@@ -653,12 +671,17 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidt
     settings.heightMode = 1;
     TextRendering::TextGeneratorResults measured;
     uint32_t errors = 0;
-    TextRendering::PopulateTextGenerator(measured, units, int(text.size()), settings, errors);
-    const float width = measured.extentWidth;
+    float width = placement.width, height = placement.height;
+    if (width < 0.0f)
+    {
+        TextRendering::PopulateTextGenerator(measured, units, int(text.size()), settings, errors);
+        width = measured.extentWidth;
+        settings.widthMode = TextRendering::kWidthModeWrap;
+        settings.extents = Vector2f(width, 0.0f);
+        TextRendering::PopulateTextGenerator(measured, units, int(text.size()), settings, errors);
+        height = measured.extentHeight;
+    }
     settings.widthMode = TextRendering::kWidthModeWrap;
-    settings.extents = Vector2f(width, 0.0f);
-    TextRendering::PopulateTextGenerator(measured, units, int(text.size()), settings, errors);
-    const float height = measured.extentHeight;
     settings.measureUnbounded = false;
     settings.heightMode = 0;
     settings.extents = Vector2f(width, height);
@@ -668,7 +691,7 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidt
     std::vector<std::vector<ExpectedGlyphPixels>> glyphs;
     // Canvas units grow upward from the screen's centre; frame rows count from the top.
     auto toFrame = [&](const Vector3f& p) {
-        return Vector2f(float(frameWidth / 2.0 + p.x), float(frameHeight / 2.0 - (orvan::sample::kHudScoreLabelY + p.y)));
+        return Vector2f(float(frameWidth / 2.0 + placement.centreX + p.x), float(frameHeight / 2.0 - (placement.centreY + p.y)));
     };
     // The last quad is the end of the text.
     for (size_t q = 0; q + 7 < drawn.vertices.size(); q += 4)
@@ -802,7 +825,8 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
     ExpectPanelGraphicAndShadow(frame);
 
     // The fitted UI text label: its glyphs where its layout and the size fitter put them.
-    const std::vector<std::vector<ExpectedGlyphPixels>> labelGlyphs = LayOutLabelGlyphs(frame.width, frame.height);
+    const std::vector<std::vector<ExpectedGlyphPixels>> labelGlyphs = LayOutLabelGlyphs(frame.width, frame.height,
+        {orvan::sample::kScoreText, orvan::sample::kHudScoreLabelFontSize, 0.0f, orvan::sample::kHudScoreLabelY});
     ASSERT_EQ(labelGlyphs.size(), 6u);
     for (size_t g = 0; g < labelGlyphs.size(); ++g)
     {
@@ -1601,6 +1625,57 @@ TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
     EXPECT_NEAR(faded, musicGreen * 245 / 255, 1);
     for (size_t i = start + kFadeFrames; i < green.size(); ++i)
         EXPECT_EQ(green[i], faded) << "frame " << first + i;
+}
+
+// The menu column's vertical layout group places its rows: the button at the top, its image filling its rect there,
+// and the settings panel under it (the toggle tap above finds the checks at the panel's laid-out place). The button's
+// UI text label "Menu" shows its glyphs where its layout put them, white over the button's image, whose blue channel
+// is the one that tells them apart.
+TEST_F(LevelPlayRunTest, TheMenuColumnPlacesItsRowsAndTheButtonShowsItsLabel)
+{
+    using namespace orvan::sample;
+    ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
+    const RgbaImage frame = ReadPng(runs.first.frames / "frame-000030.png");
+    ASSERT_EQ(frame.width, 750u);
+    // Frame pixels of a canvas point; rows count from the top.
+    auto at = [&](float x, float y) { return frame.At(uint32_t(750 / 2 + x), uint32_t(1334 / 2 - y)); };
+    const float halfWidth = kLevelMenuButtonWidth / 2.0f, halfHeight = kLevelMenuButtonHeight / 2.0f;
+    const std::vector<int> image = at(kLevelMenuButtonX - halfWidth + 3, kLevelMenuButtonY + halfHeight - 3);
+    EXPECT_GT(image[0], 200);
+    EXPECT_LT(image[2], 80);
+    for (const auto& [dx, dy] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}})
+    {
+        EXPECT_EQ(at(kLevelMenuButtonX + dx * (halfWidth - 3), kLevelMenuButtonY + dy * (halfHeight - 3)), image) << dx << ", " << dy;
+        EXPECT_NE(at(kLevelMenuButtonX + dx * (halfWidth + 3), kLevelMenuButtonY + dy * (halfHeight + 3)), image) << dx << ", " << dy;
+    }
+
+    const std::vector<std::vector<ExpectedGlyphPixels>> glyphs = LayOutLabelGlyphs(frame.width, frame.height,
+        {kLevelMenuLabelText, kLevelMenuLabelFontSize, kLevelMenuButtonX, kLevelMenuButtonY, kLevelMenuButtonWidth, kLevelMenuButtonHeight});
+    ASSERT_EQ(glyphs.size(), std::strlen(kLevelMenuLabelText));
+    const double background = image[2];
+    auto meanDifference = [&](const std::vector<ExpectedGlyphPixels>& glyph, int dx, int dy, double* seenInk) {
+        double difference = 0;
+        for (const ExpectedGlyphPixels& pixel : glyph)
+        {
+            const double seen = (frame.At(uint32_t(int(pixel.x) + dx), uint32_t(int(pixel.y) + dy))[2] - background) / (255.0 - background);
+            difference += std::fabs(seen - pixel.coverage);
+            if (seenInk != nullptr)
+                *seenInk += seen;
+        }
+        return difference / double(glyph.size());
+    };
+    for (size_t g = 0; g < glyphs.size(); ++g)
+    {
+        double expectedInk = 0, seenInk = 0;
+        for (const ExpectedGlyphPixels& pixel : glyphs[g])
+            expectedInk += pixel.coverage;
+        ASSERT_GT(expectedInk, 10.0) << "glyph " << g;
+        const double placed = meanDifference(glyphs[g], 0, 0, &seenInk);
+        EXPECT_NEAR(seenInk / expectedInk, 1.0, 0.1) << "glyph " << g;
+        EXPECT_LT(placed, 0.15) << "glyph " << g;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+            EXPECT_LT(placed * 1.5, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
+    }
 }
 
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix
