@@ -4,7 +4,7 @@
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/TextRenderingModule/TextComponents.h"
-#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiText.h"
 
 namespace Game {
 

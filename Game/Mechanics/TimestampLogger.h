@@ -1,7 +1,7 @@
 // The on-screen log: each line is the real time since start-up, the message, then the earlier lines.
 #pragma once
 #include "Game/Framework/SingletonBehaviour.h"
-#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiText.h"
 
 namespace Game {
 

@@ -386,27 +386,6 @@ Ref<CanvasGraphicTable::GraphicSet> CanvasGraphicTable::GraphicsOf(Ref<Canvas> c
     return emptyGraphicList;
 }
 
-void UiText::ctor() {
-    m_Text = System::String::Empty();
-    m_FontSize = 14;
-    UiGraphic::ctor();
-}
-
-void UiText::set_text(Ref<System::String> value) {
-    m_Text = zorbel::IsNull(value) ? System::String::Empty() : value;
-    MarkVerticesDirty();
-    MarkLayoutDirty();
-}
-
-void UiText::set_fontSize(int32_t value) {
-    if (value == m_FontSize) return;
-    m_FontSize = value;
-    MarkVerticesDirty();
-    MarkLayoutDirty();
-}
-
-void UiText::FillBuilder(Ref<MeshBuilder> builder) { builder->Clear(); }
-
 void UiInputField::ctor() {
     m_Text = System::String::Empty();
     MonoBehaviour::ctor();
@@ -493,15 +472,6 @@ ZORBEL_CLASS_BEGIN(CanvasGraphicTable, "OrvanEngine.UI", "CanvasGraphicTable", U
     ZORBEL_METHOD(GraphicsOf, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiText, "OrvanEngine.UI", "UiText", UiPackageImage)
-    ZORBEL_FIELD(m_Text, zorbel::kPrivate)
-    ZORBEL_FIELD(m_FontSize, zorbel::kPrivate)
-    ZORBEL_METHOD(get_text, zorbel::kPublic | zorbel::kMethodVirtual)
-    ZORBEL_METHOD(set_text, zorbel::kPublic | zorbel::kMethodVirtual)
-    ZORBEL_METHOD(get_fontSize, zorbel::kPublic)
-    ZORBEL_METHOD(set_fontSize, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(UiInputField, "OrvanEngine.UI", "UiInputField", UiPackageImage)
     ZORBEL_FIELD(m_Text, zorbel::kPrivate)
     ZORBEL_FIELD(m_CharacterLimit, zorbel::kPrivate)
@@ -519,7 +489,6 @@ void RegisterUiGraphics(zorbel::ImageBuilder& b) {
     b.Add<UiGraphic>();
     b.Add<CanvasGraphicTable>();
     b.AddGenericInstance<IndexedSet<Ref<UiGraphic>>>();
-    b.Add<UiText>();
     b.Add<UiInputField>();
 }
 

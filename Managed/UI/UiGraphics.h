@@ -1,5 +1,5 @@
-// The UI graphic base with its registry and modifier interfaces; the text and input field keep the properties game
-// scripts touch (a text's text and font size, an input field's text rules) until their own layout and drawing land.
+// The UI graphic base with its registry and modifier interfaces; the input field keeps the properties game scripts
+// touch (its text rules) until its own drawing lands.
 #pragma once
 #include <cstdint>
 
@@ -140,22 +140,6 @@ class CanvasGraphicTable final : public System::Object {
 
     static inline Ref<CanvasGraphicTable> s_Instance;
     static inline Ref<GraphicSet> emptyGraphicList;
-};
-
-class UiText final : public UiGraphic {
-    ZORBEL_CLASS(UiText, UiGraphic)
-    Ref<System::String> m_Text;
-    int32_t m_FontSize;
-
-    void ctor();
-    // The glyph layout lands with the text's own drawing: until then a text draws nothing.
-    void FillBuilder(Ref<MeshBuilder> builder) override;
-    virtual Ref<System::String> get_text() { return m_Text; }
-    // Marks the graphic for rebuild.
-    virtual void set_text(Ref<System::String> value);
-    int32_t get_fontSize() { return m_FontSize; }
-    // An equal size changes nothing.
-    void set_fontSize(int32_t value);
 };
 
 enum class UiLineType : int32_t { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };

@@ -1,7 +1,12 @@
 #include "Managed/UI/UiImage.h"
 
 #include "Managed/UI/CanvasGraphicRaycaster.h"
+#include "Managed/UI/CanvasScaleController.h"
 #include "Managed/UI/CanvasUpdateQueue.h"
+#include "Managed/UI/LayoutFitters.h"
+#include "Managed/UI/LayoutGroups.h"
+#include "Managed/UI/LayoutInterfaces.h"
+#include "Managed/UI/LayoutRebuildTask.h"
 #include "Managed/UI/MeshBuilder.h"
 #include "Managed/UI/MeshEffects.h"
 #include "Managed/UI/PhysicsQueryDelegates.h"
@@ -13,14 +18,18 @@
 #include "Managed/UI/UiEventReceivers.h"
 #include "Managed/UI/UiEventSystem.h"
 #include "Managed/UI/UiEventTrigger.h"
+#include "Managed/UI/UiFontSettings.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiInputModules.h"
 #include "Managed/UI/UiMasking.h"
 #include "Managed/UI/UiPointerModules.h"
+#include "Managed/UI/UiGridLayoutGroup.h"
 #include "Managed/UI/UiPools.h"
+#include "Managed/UI/UiRawImage.h"
 #include "Managed/UI/UiRaycasters.h"
 #include "Managed/UI/UiSelectable.h"
+#include "Managed/UI/UiText.h"
 #include "Managed/UI/UiToggle.h"
 #include "Managed/UI/UiTweens.h"
 
@@ -54,6 +63,15 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterStencilMaterialCache(b);
     RegisterUiMasking(b);
     RegisterUiImageGraphic(b);
+    RegisterUiRawImage(b);
+    RegisterCanvasScaleController(b);
+    RegisterLayoutInterfaces(b);
+    RegisterLayoutRebuildTask(b);
+    RegisterLayoutGroups(b);
+    RegisterUiGridLayoutGroup(b);
+    RegisterLayoutFitters(b);
+    RegisterUiFontSettings(b);
+    RegisterUiText(b);
 }
 }  // namespace
 

@@ -445,6 +445,8 @@ bool MaskQueries::IsSameOrAncestor(Ref<Transform> candidate, Ref<Transform> node
 
 Ref<RectClipMask> MaskQueries::NearestRectClipMask(Ref<RectClippable> clippable) {
     Ref<RectTransform> rect = clippable->ClippableRect();
+    // A graphic on a plain transform has no clip parent.
+    if (!rect) return nullptr;
     Ref<UiList<Ref<RectClipMask>>> masks = masking_detail::InParents<RectClipMask>(Ref<Component>(rect));
     Ref<UiList<Ref<Canvas>>> canvases = masking_detail::InParents<Canvas>(Ref<Component>(rect));
     Ref<GameObject> own = clippable->ClippableObject();

@@ -7,7 +7,7 @@
 #include "Game/Framework/ColorFader.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiText.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/RenderingFakes.h"
 

@@ -11,7 +11,7 @@
 #include "Game/Mechanics/TriggerBehaviours.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiText.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/RenderingFakes.h"

@@ -49,6 +49,13 @@ intptr_t TextGenerator_Internal_Create()
 }
 void TextGenerator_Internal_Destroy(intptr_t handle) { Get().generatorsDestroyed.push_back(handle); }
 int32_t TextGenerator_get_characterCount(ScriptingObjectRef) { return Get().characterCount; }
+void TextGenerator_GetVerticesInternal(ScriptingObjectRef, ScriptingObjectRef list)
+{
+    auto* vertices = reinterpret_cast<Managed::System::Collections::Generic::List<Managed::OrvanEngine::UIVertex>*>(list);
+    vertices->Clear();
+    for (const Managed::OrvanEngine::UIVertex& v : Get().vertices)
+        vertices->Add(v);
+}
 void TextGenerator_get_rectExtents_Injected(ScriptingObjectRef, void* out)
 {
     float* rect = static_cast<float*>(out);
@@ -93,6 +100,7 @@ void Register()
     RegisterInternalCall("OrvanEngine.TextMesh::set_text", &TextMesh_set_text);
     RegisterInternalCall("OrvanEngine.Font::Internal_CreateFont", &Font_Internal_CreateFont);
     RegisterInternalCall("OrvanEngine.Font::get_dynamic", &Font_get_dynamic);
+    RegisterInternalCall("OrvanEngine.TextGenerator::GetVerticesInternal", &TextGenerator_GetVerticesInternal);
     RegisterInternalCall("OrvanEngine.TextGenerator::Internal_Create", &TextGenerator_Internal_Create);
     RegisterInternalCall("OrvanEngine.TextGenerator::Internal_Destroy", &TextGenerator_Internal_Destroy);
     RegisterInternalCall("OrvanEngine.TextGenerator::get_characterCount", &TextGenerator_get_characterCount);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
+#include "Managed/Engine/TextRenderingModule/TextGenerator.h"
 
 namespace GameTests::RenderingFakes {
 
@@ -32,6 +33,8 @@ struct State
     int32_t characterCount = 0;
     float extentsWidth = 0.0f;
     float extentsHeight = 0.0f;
+    // What every populated generator hands out as its vertices.
+    std::vector<Managed::OrvanEngine::UIVertex> vertices;
 };
 
 State& Get();

@@ -32,12 +32,14 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/PopulateTextGenerator.h"
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
 #include "Game/Stages/RenderProbe.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/EffectsData.h"
+#include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
@@ -53,6 +55,7 @@
 #include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleTextures.h"
 #include "Tools/SampleData/UiTextData.h"
+#include "Tools/SampleData/UiTextLayoutObjects.h"
 
 namespace
 {
@@ -566,7 +569,8 @@ struct ExpectedGlyphPixels
     double coverage;
 };
 
-std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidth, double frameHeight)
+// The object system and the font class, once per process, before a font is made here.
+void StartTextLayout()
 {
     static bool started = [] {
         RunObjectSystemStartup();
@@ -574,6 +578,11 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidt
         return true;
     }();
     (void)started;
+}
+
+std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidth, double frameHeight)
+{
+    StartTextLayout();
     static orvan::test::FakeGlyphTextures textures;
     TextRendering::SetFontTextureServices(&textures);
     TextRendering::Font* texture = CreateObject<TextRendering::Font>(kMemResource);
@@ -621,6 +630,96 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutScoreGlyphs(double frameWidt
             }
         }
         glyphs.push_back(std::move(pixels));
+    }
+    TextRendering::ClearTextGeneratorCache();
+    TextRendering::SetFontTextureServices(nullptr);
+    return glyphs;
+}
+
+// A centred UI text label in the built-in font: its rect's centre on the canvas (canvas units grow upward from the
+// screen's centre, one a screen pixel) and its size, or none when a size fitter makes it as large as its text.
+struct UiLabelPlacement
+{
+    const char* text;
+    int32_t fontSize;
+    float centreX, centreY;
+    float width = -1.0f, height = -1.0f;
+};
+
+// A UI text label laid out again in this process as the UI text lays it out: a fitted one measured without bounds
+// for the size fitter's width and then height; drawn in its rect around its pivot at the label's place; each glyph
+// quad's pixels as the frame should show them.
+std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidth, double frameHeight, const UiLabelPlacement& placement)
+{
+    StartTextLayout();
+    static orvan::test::FakeGlyphTextures labelTextures;
+    TextRendering::SetFontTextureServices(&labelTextures);
+    TextRendering::Font* texture = CreateObject<TextRendering::Font>(kMemResource);
+    labelTextures.AddTexture(texture->GetInstanceID());
+    TextRendering::Font* font = CreateObject<TextRendering::Font>(kMemResource);
+    font->Reset();
+    EXPECT_TRUE(orvan::sample::FillDefaultFont(*font, orvan::sample::ReadDefaultFontFile(), texture->GetInstanceID()));
+    font->AwakeAfterLoad(kDidLoadFromDisk);
+    const std::u16string text(placement.text, placement.text + std::strlen(placement.text));
+    const uint16_t* units = reinterpret_cast<const uint16_t*>(text.data());
+    TextRendering::TextGenerationSettings settings;
+    settings.font = font;
+    settings.fontSize = placement.fontSize;
+    settings.richText = true;
+    settings.anchor = TextRendering::kTextAnchorMiddleCenter;
+    settings.pivot = Vector2f(0.5f, 0.5f);
+    settings.measureUnbounded = true;
+    settings.widthMode = 1;
+    settings.heightMode = 1;
+    TextRendering::TextGeneratorResults measured;
+    uint32_t errors = 0;
+    float width = placement.width, height = placement.height;
+    if (width < 0.0f)
+    {
+        TextRendering::PopulateTextGenerator(measured, units, int(text.size()), settings, errors);
+        width = measured.extentWidth;
+        settings.widthMode = TextRendering::kWidthModeWrap;
+        settings.extents = Vector2f(width, 0.0f);
+        TextRendering::PopulateTextGenerator(measured, units, int(text.size()), settings, errors);
+        height = measured.extentHeight;
+    }
+    settings.widthMode = TextRendering::kWidthModeWrap;
+    settings.measureUnbounded = false;
+    settings.heightMode = 0;
+    settings.extents = Vector2f(width, height);
+    TextRendering::TextGeneratorResults drawn;
+    TextRendering::PopulateTextGenerator(drawn, units, int(text.size()), settings, errors);
+    const orvan::test::FakeGlyphTextures::Image& image = labelTextures.Texture(texture->GetInstanceID());
+    std::vector<std::vector<ExpectedGlyphPixels>> glyphs;
+    // Canvas units grow upward from the screen's centre; frame rows count from the top.
+    auto toFrame = [&](const Vector3f& p) {
+        return Vector2f(float(frameWidth / 2.0 + placement.centreX + p.x), float(frameHeight / 2.0 - (placement.centreY + p.y)));
+    };
+    // The last quad is the end of the text.
+    for (size_t q = 0; q + 7 < drawn.vertices.size(); q += 4)
+    {
+        const TextRendering::UIVertex* v = drawn.vertices.data() + q;
+        const Vector2f a = toFrame(v[0].position), b = toFrame(v[1].position), d = toFrame(v[3].position), c = toFrame(v[2].position);
+        const Vector2f ex = b - a, ey = d - a;
+        const double lengthX = double(ex.x) * ex.x + double(ex.y) * ex.y, lengthY = double(ey.x) * ey.x + double(ey.y) * ey.y;
+        if (lengthX <= 0.0 || lengthY <= 0.0)
+            continue;
+        const double minX = std::min({a.x, b.x, c.x, d.x}), maxX = std::max({a.x, b.x, c.x, d.x});
+        const double minY = std::min({a.y, b.y, c.y, d.y}), maxY = std::max({a.y, b.y, c.y, d.y});
+        std::vector<ExpectedGlyphPixels> pixels;
+        for (int py = int(std::ceil(minY - 0.5)); py + 0.5 < maxY; ++py)
+            for (int px = int(std::ceil(minX - 0.5)); px + 0.5 < maxX; ++px)
+            {
+                const double rx = px + 0.5 - a.x, ry = py + 0.5 - a.y;
+                const double s = (rx * ex.x + ry * ex.y) / lengthX, t = (rx * ey.x + ry * ey.y) / lengthY;
+                const double u = v[0].uv0.x + s * (v[1].uv0.x - v[0].uv0.x) + t * (v[3].uv0.x - v[0].uv0.x);
+                const double w = v[0].uv0.y + s * (v[1].uv0.y - v[0].uv0.y) + t * (v[3].uv0.y - v[0].uv0.y);
+                const int tx = std::clamp(int(u * image.width), 0, image.width - 1);
+                const int ty = std::clamp(int(w * image.height), 0, image.height - 1);
+                pixels.push_back({uint32_t(px), uint32_t(py), image.device[size_t(ty) * size_t(image.width) + size_t(tx)] / 255.0});
+            }
+        if (!pixels.empty())
+            glyphs.push_back(std::move(pixels));
     }
     TextRendering::ClearTextGeneratorCache();
     TextRendering::SetFontTextureServices(nullptr);
@@ -726,6 +825,23 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
             EXPECT_LT(placed * 1.5, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
     }
     ExpectPanelGraphicAndShadow(frame);
+
+    // The fitted UI text label: its glyphs where its layout and the size fitter put them.
+    const std::vector<std::vector<ExpectedGlyphPixels>> labelGlyphs = LayOutLabelGlyphs(frame.width, frame.height,
+        {orvan::sample::kScoreText, orvan::sample::kHudScoreLabelFontSize, 0.0f, orvan::sample::kHudScoreLabelY});
+    ASSERT_EQ(labelGlyphs.size(), 6u);
+    for (size_t g = 0; g < labelGlyphs.size(); ++g)
+    {
+        double expectedInk = 0, seenInk = 0;
+        for (const ExpectedGlyphPixels& pixel : labelGlyphs[g])
+            expectedInk += pixel.coverage;
+        ASSERT_GT(expectedInk, 10.0) << "label glyph " << g;
+        const double placed = meanDifference(labelGlyphs[g], 0, 0, &seenInk);
+        EXPECT_NEAR(seenInk / expectedInk, 1.0, 0.1) << "label glyph " << g;
+        EXPECT_LT(placed, 0.15) << "label glyph " << g;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+            EXPECT_LT(placed * 1.5, meanDifference(labelGlyphs[g], dx, dy, nullptr)) << "label glyph " << g << " moved " << dx << ", " << dy;
+    }
 }
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
@@ -1571,6 +1687,57 @@ TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
     EXPECT_NEAR(faded, musicGreen * 245 / 255, 1);
     for (size_t i = start + kFadeFrames; i < green.size(); ++i)
         EXPECT_EQ(green[i], faded) << "frame " << first + i;
+}
+
+// The menu column's vertical layout group places its rows: the button at the top, its image filling its rect there,
+// and the settings panel under it (the toggle tap above finds the checks at the panel's laid-out place). The button's
+// UI text label "Menu" shows its glyphs where its layout put them, white over the button's image, whose blue channel
+// is the one that tells them apart.
+TEST_F(LevelPlayRunTest, TheMenuColumnPlacesItsRowsAndTheButtonShowsItsLabel)
+{
+    using namespace orvan::sample;
+    ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
+    const RgbaImage frame = ReadPng(runs.first.frames / "frame-000030.png");
+    ASSERT_EQ(frame.width, 750u);
+    // Frame pixels of a canvas point; rows count from the top.
+    auto at = [&](float x, float y) { return frame.At(uint32_t(750 / 2 + x), uint32_t(1334 / 2 - y)); };
+    const float halfWidth = kLevelMenuButtonWidth / 2.0f, halfHeight = kLevelMenuButtonHeight / 2.0f;
+    const std::vector<int> image = at(kLevelMenuButtonX - halfWidth + 3, kLevelMenuButtonY + halfHeight - 3);
+    EXPECT_GT(image[0], 200);
+    EXPECT_LT(image[2], 80);
+    for (const auto& [dx, dy] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}})
+    {
+        EXPECT_EQ(at(kLevelMenuButtonX + dx * (halfWidth - 3), kLevelMenuButtonY + dy * (halfHeight - 3)), image) << dx << ", " << dy;
+        EXPECT_NE(at(kLevelMenuButtonX + dx * (halfWidth + 3), kLevelMenuButtonY + dy * (halfHeight + 3)), image) << dx << ", " << dy;
+    }
+
+    const std::vector<std::vector<ExpectedGlyphPixels>> glyphs = LayOutLabelGlyphs(frame.width, frame.height,
+        {kLevelMenuLabelText, kLevelMenuLabelFontSize, kLevelMenuButtonX, kLevelMenuButtonY, kLevelMenuButtonWidth, kLevelMenuButtonHeight});
+    ASSERT_EQ(glyphs.size(), std::strlen(kLevelMenuLabelText));
+    const double background = image[2];
+    auto meanDifference = [&](const std::vector<ExpectedGlyphPixels>& glyph, int dx, int dy, double* seenInk) {
+        double difference = 0;
+        for (const ExpectedGlyphPixels& pixel : glyph)
+        {
+            const double seen = (frame.At(uint32_t(int(pixel.x) + dx), uint32_t(int(pixel.y) + dy))[2] - background) / (255.0 - background);
+            difference += std::fabs(seen - pixel.coverage);
+            if (seenInk != nullptr)
+                *seenInk += seen;
+        }
+        return difference / double(glyph.size());
+    };
+    for (size_t g = 0; g < glyphs.size(); ++g)
+    {
+        double expectedInk = 0, seenInk = 0;
+        for (const ExpectedGlyphPixels& pixel : glyphs[g])
+            expectedInk += pixel.coverage;
+        ASSERT_GT(expectedInk, 10.0) << "glyph " << g;
+        const double placed = meanDifference(glyphs[g], 0, 0, &seenInk);
+        EXPECT_NEAR(seenInk / expectedInk, 1.0, 0.1) << "glyph " << g;
+        EXPECT_LT(placed, 0.15) << "glyph " << g;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+            EXPECT_LT(placed * 1.5, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
+    }
 }
 
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix

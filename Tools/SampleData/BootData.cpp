@@ -187,6 +187,8 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
             return {};
         files["level0"] = scene.Write();
     }
+    if (variation.firstSceneWritten)
+        variation.firstSceneWritten();
     if (variation.bootConfig)
         files["boot.config"] = BytesOf(variation.bootConfigText.c_str());
     if (!AddDefaultResourceShaders(session, files))

@@ -44,6 +44,8 @@ struct BootDataVariation
     std::vector<std::string> sortingLayers;
     // Fills the first scene in place of the boot scene's one object.
     std::function<void(SampleFileBuilder& file)> fillFirstScene;
+    // Called once the first scene is written, before the built-in resources are made: stand-ins for those go here.
+    std::function<void()> firstSceneWritten;
     // True: the sprite shader and a ScriptMapper listing every shader.
     bool spriteShaders = false;
     // With the sprite shaders: the UI shaders "UI/Default" and "UI/DefaultETC1", listed too.

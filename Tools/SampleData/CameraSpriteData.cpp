@@ -18,7 +18,6 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr const char* kSampleGlobalAssetsFileName = "globalgamemanagers.assets";
 }
 
 void FillMainCamera(Camera& camera)

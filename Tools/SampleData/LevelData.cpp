@@ -28,6 +28,7 @@
 #include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelClips.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
+#include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelHudObjects.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
@@ -37,6 +38,7 @@
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelUiEvents.h"
+#include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace orvan::sample
@@ -155,7 +157,7 @@ LevelScripting::~LevelScripting()
     DeleteObject(m_Manager);
 }
 
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources)
 {
     if (GetMonoManagerPtr() == nullptr)
     {
@@ -202,8 +204,10 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     LevelSprites sprites(prefabs);
     AddLevelPhysics2DObjects(file, sprites);
     AddLevelMenuCanvas(file);
+    AddLevelMenuColumn(file, scripts);
     AddLevelUiEvents(file, scripts);
     AddLevelSettingsPanel(file, scripts);
+    AddLevelMenuLabels(file, scripts, resources);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);
@@ -225,14 +229,19 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
     // to a scripting manager, and the player, which knows it, reads them.
     std::optional<LevelScripting> scripting;
     SampleFileBuilder prefabs(session, kLevelPrefabFileName);
-    variation.fillFirstScene = [&scripting, &prefabs](SampleFileBuilder& file) {
+    // The menu labels' font lives in the built-in resources, made after the scene: a stand-in under that file's name
+    // and the font's local ID makes their references external ones. It lives until the scene is written.
+    std::optional<SampleFileBuilder> resources;
+    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.
         scripting.emplace();
+        resources.emplace(session, kDefaultResourcesPathName);
         if (scripting->Ready())
-            FillLevelScene(file, prefabs);
+            FillLevelScene(file, prefabs, *resources);
         else
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };
+    variation.firstSceneWritten = [&resources] { resources.reset(); };
     // The level's sprites draw through the sample sprite material, so frames show what the level does.
     variation.spriteShaders = true;
     // The menu canvas draws through the UI shaders.

@@ -7,12 +7,12 @@
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiMasking.h"
+#include "Managed/UI/LayoutGroups.h"
 #include "Managed/UI/UiToggle.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Tools/SampleData/LevelData.h"
-#include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -88,13 +88,23 @@ std::string SettingsTouchLine(uint64_t frame, const char* phase, double x, doubl
 
 bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts)
 {
-    auto* menu = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelMenuCanvasLocalID)));
-    GameObject* panel = menu != nullptr ? MakeUiObject(file, kLevelSettingsPanelLocalID, "SettingsPanel", menu) : nullptr;
+    auto* column = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelMenuColumnLocalID)));
+    GameObject* panel = column != nullptr ? MakeUiObject(file, kLevelSettingsPanelLocalID, "SettingsPanel", column) : nullptr;
     if (panel == nullptr)
         return false;
-    PlaceSettingsRect(*panel, kLevelSettingsPanelX, kLevelSettingsPanelY, 2.0f * (kLevelToggleOffsetX + kLevelToggleSize), 100.0f);
+    // Only its size: the column's layout group places it.
+    PlaceSettingsRect(*panel, 0.0f, 0.0f, kLevelSettingsPanelWidth, kLevelSettingsPanelHeight);
     if (scripts.Add(*panel, kLevelSettingsPanelLocalID + 3, SettingsUi::RectClipMask::StaticClass()) == nullptr)
         return false;
+    // The toggles' row: centred, their own sizes kept, as far apart as their stored places, which it reproduces.
+    auto* row = SettingsInstanceOf<SettingsUi::HorizontalLayoutGroup>(
+        scripts.Add(*panel, kLevelSettingsPanelLocalID + 4, SettingsUi::HorizontalLayoutGroup::StaticClass()));
+    if (row == nullptr)
+        return false;
+    row->childAnchor = 4;
+    row->itemSpacing = 2.0f * kLevelToggleOffsetX - kLevelToggleSize;
+    row->expandWidth = row->expandHeight = false;
+    row->driveChildWidth = row->driveChildHeight = false;
     return AddSettingsToggle(file, scripts, *panel, kLevelSoundToggleLocalID, "SoundToggle", -kLevelToggleOffsetX, true) &&
            AddSettingsToggle(file, scripts, *panel, kLevelMusicToggleLocalID, "MusicToggle", kLevelToggleOffsetX, false);
 }

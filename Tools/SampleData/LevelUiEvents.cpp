@@ -5,6 +5,7 @@
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/UI/CanvasGraphicRaycaster.h"
+#include "Managed/UI/CanvasScaleController.h"
 #include "Managed/UI/UiEventSystem.h"
 #include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiGraphics.h"
@@ -71,15 +72,20 @@ bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts)
     scripts.Add(*events, kLevelUiEventsLocalID + 3, Ui::DesktopInputModule::StaticClass());
     scripts.Add(*events, kLevelUiEventsLocalID + 4, Ui::UiInputSource::StaticClass());
     scripts.Add(*menu, kLevelMenuCanvasLocalID + 5, Ui::CanvasGraphicRaycaster::StaticClass());
+    // Scaled with the screen against the design resolution: factor 1 on the player's default screen.
+    auto* scaler = InstanceOf<Ui::CanvasScaleController>(scripts.Add(*menu, kLevelMenuCanvasLocalID + 6, Ui::CanvasScaleController::StaticClass()));
+    if (scaler == nullptr)
+        return false;
+    scaler->SetScaleMode(Ui::CanvasScaleMode::ScreenRelative);
+    scaler->SetDesignResolution(Managed::OrvanEngine::Vector2{kLevelMenuDesignResolution[0], kLevelMenuDesignResolution[1]});
 
-    GameObject* button = MakeRendererObject(file, kLevelMenuButtonLocalID, "MenuButton", *menu);
+    auto* column = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelMenuColumnLocalID)));
+    GameObject* button = column != nullptr ? MakeRendererObject(file, kLevelMenuButtonLocalID, "MenuButton", *column) : nullptr;
     if (button == nullptr)
         return false;
+    // Only its size: the column's layout group places it.
     if (auto* rect = dynamic_cast<UI::RectTransform*>(button->GetTransformPtr()))
-    {
         rect->SetSizeDelta(Vector2f(kLevelMenuButtonWidth, kLevelMenuButtonHeight));
-        rect->SetAnchoredPosition(Vector2f(kLevelMenuButtonX, kLevelMenuButtonY));
-    }
     // The logger comes first: a stored call may name only an object loaded before it.
     ScriptingObjectRef logger = scripts.Add(*button, kLevelMenuButtonLocalID + 3, Game::LevelEventLogger::StaticClass());
     // A nine-slice image: with no sprite given it draws its plain quad.

@@ -15,7 +15,7 @@ namespace orvan::sample
 {
 namespace
 {
-constexpr const char* kGlobalAssetsFileName = "globalgamemanagers.assets";
+constexpr const char* kGlobalAssetsFileName = kSampleGlobalAssetsFileName;
 
 void FillSpriteMaterial(Material& material, int32_t shader)
 {

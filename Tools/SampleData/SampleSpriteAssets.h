@@ -22,4 +22,6 @@ inline constexpr const char* kSpriteAssetName = "Checker";
 bool AddSampleSpriteAssets(SampleFileBuilder& assets, PreloadData& preload);
 // The instance ID the global assets file's sprite material has in this session.
 int32_t SampleSpriteMaterialInstanceID(SampleFileBuilder& anyFile);
+// The global assets file's name.
+inline constexpr const char* kSampleGlobalAssetsFileName = "globalgamemanagers.assets";
 }

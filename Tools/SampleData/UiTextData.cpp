@@ -18,6 +18,7 @@
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleFont.h"
+#include "Tools/SampleData/UiTextLayoutObjects.h"
 
 namespace orvan::sample
 {
@@ -100,7 +101,7 @@ bool AddPanelGraphic(SampleFileBuilder& scene, GameObject& panel)
     return scripts.Add(panel, kHudPanelLocalID + 5, ShadowEffect::StaticClass()) != nullptr;
 }
 
-bool AddHudCanvas(SampleFileBuilder& scene)
+bool AddHudCanvas(SampleFileBuilder& scene, HudAssetStandIns& standIns)
 {
     GameObject* hud = MakeUiObject(scene, kHudCanvasLocalID, "HudCanvas", nullptr);
     UI::Canvas::StoredSettings overlay;
@@ -118,7 +119,7 @@ bool AddHudCanvas(SampleFileBuilder& scene)
     sorted.sortingOrder = kHudBadgeSortingOrder;
     if (badge == nullptr || AddSampleCanvas(scene, *badge, kHudBadgeLocalID, sorted) == nullptr)
         return false;
-    return MakeRendererObject(scene, kHudBadgeIconLocalID, "BadgeIcon", *badge) != nullptr;
+    return MakeRendererObject(scene, kHudBadgeIconLocalID, "BadgeIcon", *badge) != nullptr && AddHudScaledObjects(scene, *hud, standIns);
 }
 }
 
@@ -127,11 +128,13 @@ DataFiles MakeUiTextData(SampleDataSession& session)
     // The panel's scripts are stored with their fields, which only a running scripting manager can write; it lives
     // until the scene is written.
     std::optional<LevelScripting> scripting;
-    return MakeCameraSpriteData(session, [&scripting](SampleFileBuilder& scene) {
+    std::optional<HudAssetStandIns> standIns;
+    return MakeCameraSpriteData(session, [&scripting, &standIns, &session](SampleFileBuilder& scene) {
         scripting.emplace();
         if (!scripting->Ready())
             return false;
-        return AddHudCanvas(scene) && AddMenuCanvas(scene, kUiTextMenuCanvasLocalID, kMainCameraLocalID) && AddScoreText(scene) &&
+        standIns.emplace(session);
+        return AddHudCanvas(scene, *standIns) && AddMenuCanvas(scene, kUiTextMenuCanvasLocalID, kMainCameraLocalID) && AddScoreText(scene) &&
                AddReadyText(scene);
     }, true);
 }

@@ -120,9 +120,10 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // intro panel's pose logger and the advertising and social services; the board's grid, mode controller and logger; the 81 cells the grid built, each with its cell, twelve faders, the idle
     // hint and its two faders; and in the shared assets the cell prefab's 16 and the piece prefab's piece, icon orienter,
     // cooldown, eleven elements and four switch parts; the UI's event system, its input module and source, the menu
-    // canvas's raycaster, and the menu button's logger, graphic and button; the settings panel's clip mask and its
-    // two toggles, each with its logger, background graphic, check graphic and toggle.
-    EXPECT_EQ(behaviours.size(), 24u + 35u + 3u + 81u * 16u + 16u + 18u + 7u + 1u + 2u * 4u);
+    // canvas's raycaster and scale controller, the menu column's layout group, and the menu button's logger, graphic,
+    // button and label; the settings panel's clip mask and layout group and its two toggles, each with its logger,
+    // background graphic, check graphic, toggle and label.
+    EXPECT_EQ(behaviours.size(), 24u + 35u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/UIBindings/UIBindings.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -67,6 +68,9 @@ void OfferUiEventCalls()
         RegisterInputBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Display::RelativeMouseAtImpl"))
         RegisterUtilityBindings();
+    // The level's menu labels are UI texts, laid out by text generators.
+    if (!HeadlessCallRegistered("OrvanEngine.TextGenerator::Populate_Internal_Injected"))
+        RegisterTextGeneratorBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Cursor::get_lockState"))
     {
         using SizeCall = int32_t (*)();
