@@ -6,7 +6,7 @@
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Debug.h"
-#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiText.h"
 
 namespace Game {
 

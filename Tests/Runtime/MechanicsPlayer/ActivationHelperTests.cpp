@@ -6,7 +6,7 @@
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/ActivationHelpers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiText.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
 
