@@ -697,6 +697,29 @@ TEST_F(ReleaseEffects, TwinsPushTheSameValuesButForTheirKnownDifferences)
     EXPECT_NE(e61->curve->Evaluate(0.2f), e138->curve->Evaluate(0.2f));
 }
 
+// The nine texture effects load their own resource in Start and at each enable, set it repeating and on the
+// material; a missing resource leaves no texture and no error.
+TEST_F(ReleaseEffects, TheTextureEffectsLoadTheirOwnResources)
+{
+    const std::pair<int, const char*> rows[] = {{61, Rel::kEffect061Texture}, {62, Rel::kEffect062Texture},
+        {63, Over::kSharedEffectTexture}, {118, Rel::kEffect118TexturePath}, {119, Rel::kEffect119TexturePath},
+        {138, Rel::kEffect138TexturePath}, {139, Rel::kEffect139TexturePath}, {140, Push::kEffectTexturePathC},
+        {141, Rel::kEffect141TexturePath}};
+    for (const auto& [number, path] : rows) {
+        for (bool present : {true, false}) {
+            SCOPED_TRACE(std::to_string(number) + (present ? " with its resource" : " without it"));
+            ::Texture2D* loaded = present ? Resource(path) : nullptr;
+            orvan::test::LogCapture log;
+            ReleaseEffectRef effect = ReleaseMakerFor(number).add(Target(false));
+            Frame();
+            EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+            EXPECT_EQ(TextureOf(Shared(effect)), present ? loaded->GetInstanceID() : 0);
+            if (present) { EXPECT_EQ(loaded->GetSettings().m_WrapU, 0); }
+            DropResources();
+        }
+    }
+}
+
 // All twenty-five are in the game image under their names with their fields in declaration order at rising
 // offsets (61's and 138's texture before the shader name), and declare their messages themselves.
 TEST_F(ReleaseEffects, AllTwentyFiveAreRegisteredWithTheirFieldsInOrder)
