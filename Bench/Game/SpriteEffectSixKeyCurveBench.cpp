@@ -8,6 +8,8 @@
 #include "Bench/Game/GameBenchHost.h"
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Game/Effects/SpriteEffects133To141.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace {
 
@@ -29,10 +31,17 @@ void BM_EffectOneThirtyEightCurveVsEffectOneThirtySix(benchmark::State& state) {
         [&] {
             for (Ref<SpriteEffect136>& effect : plain) effect->Update();
         });
-    if (zorbel::IsNull(curved.front()->curve) || curved.front()->curve->get_length() != 6)
+    if (zorbel::IsNull(curved.front()->curve) || curved.front()->curve->get_length() != 6) {
         state.SkipWithError("effect 138 did not build its six-key curve");
-    else if (curved.front()->curveTime == 0.0f)
-        state.SkipWithError("effect 138 did not move its curve time");
+        return;
+    }
+    // At a key's time the curve gives the key's value.
+    FastPropertyName id;
+    InitFastPropertyName(id, Game::Effects::PushNames::kEffectPropertyA);
+    curved.front()->curveTime = 0.4310643f;
+    curved.front()->Update();
+    const float written = static_cast<Material*>(GetCachedPtr(curved.front()->effectMaterial.Object()))->GetFloat(id);
+    if (written < 1.1134f || written > 1.1135f) state.SkipWithError("effect 138 did not write its curve value");
 }
 
 BENCHMARK(BM_EffectOneThirtyEightCurveVsEffectOneThirtySix)->Unit(benchmark::kMicrosecond);
