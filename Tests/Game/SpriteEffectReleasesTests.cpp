@@ -697,6 +697,84 @@ TEST_F(ReleaseEffects, TwinsPushTheSameValuesButForTheirKnownDifferences)
     EXPECT_NE(e61->curve->Evaluate(0.2f), e138->curve->Evaluate(0.2f));
 }
 
+// A push that raises ends the update where it stands: an advance made before it stays, the later ones and the
+// restart beyond 1 are skipped; a failure before a step skips the step.
+TEST_F(ReleaseEffects, APushThatRaisesKeepsTheAdvancesMadeAndSkipsTheRest)
+{
+    struct Case { const char* what; int number; int32_t fetches; float expected; };
+    const Case cases[] = {
+        // 62 with both timers running from 5: the first advances, its write raises, the second and the restart stay.
+        {"62's first timer", 62, 3, 5.5f},
+        {"139's first offset", 139, 3, 5.5f},
+        {"124's first offset", 124, 1, 5.5f},
+        {"122's first channel", 122, 1, 5.5f},
+        // The timers advance between their pushes: their own push raises.
+        {"56's timer", 56, 3, 5.5f},
+        {"133's phase", 133, 3, 5.5f},
+        {"133's phase, a failure before its step", 133, 2, 5.0f},
+        // The curve push raises before the time step.
+        {"61's curve time", 61, 1, 5.0f},
+        {"138's curve time", 138, 1, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<ManagedGameObject> go = Make("Failing");
+        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        ReleaseEffectRef effect = ReleaseMakerFor(c.number).add(go);
+        Frame(0.5);
+        float* advanced = nullptr;
+        float* untouched = nullptr;
+        switch (c.number) {
+            case 62: {
+                auto& e = static_cast<SpriteEffect062&>(*effect);
+                e.animateParameter10 = e.animateParameter11 = true;
+                e.parameter10Rate = e.parameter11Rate = 1.0f;
+                advanced = &e.parameter10Timer;
+                untouched = &e.parameter11Timer;
+                break;
+            }
+            case 139: {
+                auto& e = static_cast<SpriteEffect139&>(*effect);
+                e.scrollX = e.scrollY = true;
+                e.speedX = e.speedY = 1.0f;
+                advanced = &e.runX;
+                untouched = &e.runY;
+                break;
+            }
+            case 124: {
+                auto& e = static_cast<SpriteEffect124&>(*effect);
+                e.scrollX = e.scrollY = true;
+                e.speedX = e.speedY = 1.0f;
+                advanced = &e.runX;
+                untouched = &e.runY;
+                break;
+            }
+            case 122: {
+                auto& e = static_cast<SpriteEffect122&>(*effect);
+                e.animateG = e.animateH = true;
+                e.speedG = e.speedH = 100.0f;
+                advanced = &e.phaseG;
+                untouched = &e.phaseH;
+                break;
+            }
+            case 56: advanced = &static_cast<SpriteEffect056&>(*effect).timer; break;
+            case 133: advanced = &static_cast<SpriteEffect133&>(*effect).phaseL; break;
+            case 61: advanced = &static_cast<SpriteEffect061&>(*effect).curveTime; break;
+            default: advanced = &static_cast<SpriteEffect138&>(*effect).curveTime; break;
+        }
+        *advanced = 5.0f;
+        if (untouched) *untouched = 5.0f;
+        graphic->fetchesLeft = c.fetches;
+        orvan::test::LogCapture log;
+        Frame(0.5);
+        EXPECT_EQ(log.CountOfType(LogType_Exception), 1u) << log.ConsoleText();
+        EXPECT_EQ(*advanced, c.expected);
+        if (untouched) { EXPECT_EQ(*untouched, 5.0f); }
+        graphic->fetchesLeft = -1;
+        Managed::OrvanEngine::Object::DestroyImmediate(go);
+    }
+}
+
 // The nine texture effects load their own resource in Start and at each enable, set it repeating and on the
 // material; a missing resource leaves no texture and no error.
 TEST_F(ReleaseEffects, TheTextureEffectsLoadTheirOwnResources)
