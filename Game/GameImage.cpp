@@ -26,6 +26,10 @@
 #include "Game/Effects/SpriteEffect125.h"
 #include "Game/Effects/SpriteEffects126To132.h"
 #include "Game/Effects/SpriteEffects48To55.h"
+#include "Game/Effects/SpriteEffect124.h"
+#include "Game/Effects/SpriteEffects117To123.h"
+#include "Game/Effects/SpriteEffects133To141.h"
+#include "Game/Effects/SpriteEffects56To63.h"
 #include "Game/Effects/SpriteEffects81To89.h"
 #include "Game/Effects/SpriteEffects90To96.h"
 #include "Game/Flow/GameDirector.h"
@@ -200,6 +204,10 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     Effects::RegisterSpriteEffects48To55(b);
     Effects::RegisterSpriteEffect049(b);
     Effects::RegisterSpriteEffect125(b);
+    Effects::RegisterSpriteEffects56To63(b);
+    Effects::RegisterSpriteEffects117To123(b);
+    Effects::RegisterSpriteEffect124(b);
+    Effects::RegisterSpriteEffects133To141(b);
     Effects::RegisterSpriteEffects126To132(b);
     RegisterStageFrameStats(b);
     RegisterStageShot(b);

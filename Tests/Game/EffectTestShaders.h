@@ -7,6 +7,7 @@
 #include "Game/Effects/SpriteEffectNames.h"
 #include "Game/Effects/SpriteEffectOverrideNames.h"
 #include "Game/Effects/SpriteEffectPushNames.h"
+#include "Game/Effects/SpriteEffectReleaseNames.h"
 #include "Game/Effects/SpriteEffectSamplingNames.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
@@ -69,6 +70,8 @@ inline const std::vector<DeclaredProperty>& AllProperties()
         {&Game::Effects::SamplingNames::Parameter40Property, false}, {&Game::Effects::PushNames::EffectPropertyK, false},
         {&Game::Effects::PushNames::EffectPropertyR, false}, {&Game::Effects::PushNames::EffectPropertyS, false},
         {&Game::Effects::PushNames::EffectPropertyY, false},
+        {&Game::Effects::PushNames::EffectPropertyW, false}, {&Game::Effects::PushNames::EffectPropertyX, false},
+        {&Game::Effects::ReleaseNames::Parameter41Property, false}, {&Game::Effects::ReleaseNames::EffectColorPropertyB, true},
     };
     return all;
 }

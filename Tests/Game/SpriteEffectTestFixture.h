@@ -41,7 +41,8 @@ protected:
         AddShader(Names::kDefaultShader);
         for (const auto& [first, last] : {std::pair{1, 24}, std::pair{72, 80}, std::pair{101, 104}, std::pair{25, 38},
                  std::pair{97, 100}, std::pair{105, 108}, std::pair{81, 96}, std::pair{110, 116}, std::pair{142, 150},
-                 std::pair{39, 47}, std::pair{64, 71}, std::pair{48, 55}, std::pair{125, 132}})
+                 std::pair{39, 47}, std::pair{64, 71}, std::pair{48, 55}, std::pair{125, 132},
+                 std::pair{56, 63}, std::pair{117, 124}, std::pair{133, 141}})
             for (int n = first; n <= last; ++n)
                 AddShader(Game::Effects::EffectShaderName(n)->ToUtf8());
     }

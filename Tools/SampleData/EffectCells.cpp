@@ -22,6 +22,10 @@
 #include "Game/Effects/SpriteEffect125.h"
 #include "Game/Effects/SpriteEffects126To132.h"
 #include "Game/Effects/SpriteEffects48To55.h"
+#include "Game/Effects/SpriteEffect124.h"
+#include "Game/Effects/SpriteEffects117To123.h"
+#include "Game/Effects/SpriteEffects133To141.h"
+#include "Game/Effects/SpriteEffects56To63.h"
 #include "Tools/SampleData/EffectTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/SpriteGridLayout.h"
@@ -346,6 +350,58 @@ void ScrollingOffsets(Managed::System::Object& effect)
     }
 }
 
+// 62's first timer, 122's first channel, 124's and 139's first offset running.
+void RunningValues(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect062>(effect))
+    {
+        e->animateParameter10 = true;
+        e->parameter10Rate = 0.5f;
+    }
+    if (auto* e = AsEffect<Fx::SpriteEffect122>(effect))
+    {
+        e->animateG = true;
+        e->speedG = 50.0f;
+    }
+    if (auto* e = AsEffect<Fx::SpriteEffect124>(effect))
+    {
+        e->scrollX = true;
+        e->speedX = 0.5f;
+    }
+    if (auto* e = AsEffect<Fx::SpriteEffect139>(effect))
+    {
+        e->scrollX = true;
+        e->speedX = 0.5f;
+    }
+}
+// 141 at a scale that shows its texture's first texel alone.
+void OneTexel141(Managed::System::Object& effect)
+{
+    if (auto* e = AsEffect<Fx::SpriteEffect141>(effect))
+        e->propertyC = 1.0f;
+}
+// 118 and 119: the first texel, then half way to their colour (0, 0.5, 1).
+template<EffectTexturePattern pattern>
+EffectColour GlintTinted(const EffectColour& flat)
+{
+    const EffectColour texel = FirstTexelTinted<pattern>(flat);
+    const float colour[3] = {0.0f, 0.5f, 1.0f};
+    EffectColour c = texel;
+    for (int channel = 0; channel < 3; ++channel)
+        c[channel] = texel[channel] * (0.5f + 0.5f * colour[channel]);
+    return c;
+}
+// 141 at one texel: its property D, kept off 1 at 0.995, of the way to its first grain texel, then magenta and white.
+EffectColour MagentaGrain141(const EffectColour& flat)
+{
+    const std::vector<uint8_t> texels = EffectTextureTexels(EffectTexturePattern::kGrain);
+    const float magenta[3] = {1.0f, 0.0f, 1.0f};
+    EffectColour c = flat;
+    for (int channel = 0; channel < 3; ++channel)
+        c[channel] = flat[channel] * (0.005f + 0.995f * texels[static_cast<size_t>(channel)] / 255.0f) * magenta[channel];
+    return c;
+}
+
 constexpr std::array<EffectColour, 4> kEffectCellTexels = {{
     {200.0f / 255.0f, 150.0f / 255.0f, 100.0f / 255.0f, 1.0f},
     {60.0f / 255.0f, 180.0f / 255.0f, 220.0f / 255.0f, 1.0f},
@@ -492,6 +548,26 @@ const std::vector<EffectCell> kEffectCells = {
     {130, &ClassOf<Fx::SpriteEffect130>, &FirstTexelTinted<EffectTexturePattern::kRipples>},
     {131, &ClassOf<Fx::SpriteEffect131>, nullptr},
     {132, &ClassOf<Fx::SpriteEffect132>, nullptr},
+    {56, &ClassOf<Fx::SpriteEffect056>, nullptr},
+    {59, &ClassOf<Fx::SpriteEffect059>, &Unchanged},
+    {60, &ClassOf<Fx::SpriteEffect060>, &Halved},
+    {61, &ClassOf<Fx::SpriteEffect061>, nullptr},
+    {62, &ClassOf<Fx::SpriteEffect062>, nullptr, &RunningValues},
+    {63, &ClassOf<Fx::SpriteEffect063>, &FirstTexelTinted<EffectTexturePattern::kWeave>},
+    {117, &ClassOf<Fx::SpriteEffect117>, &Unchanged},
+    {118, &ClassOf<Fx::SpriteEffect118>, &GlintTinted<EffectTexturePattern::kFlecks>},
+    {119, &ClassOf<Fx::SpriteEffect119>, &GlintTinted<EffectTexturePattern::kGrain>},
+    {120, &ClassOf<Fx::SpriteEffect120>, &Halved},
+    {122, &ClassOf<Fx::SpriteEffect122>, nullptr, &RunningValues},
+    {123, &ClassOf<Fx::SpriteEffect123>, &Unchanged},
+    {124, &ClassOf<Fx::SpriteEffect124>, nullptr, &RunningValues, EffectCellPath::kSprite, false, EffectCellSprite::kAssignedTexture},
+    {133, &ClassOf<Fx::SpriteEffect133>, nullptr},
+    {136, &ClassOf<Fx::SpriteEffect136>, &Unchanged},
+    {137, &ClassOf<Fx::SpriteEffect137>, &Halved},
+    {138, &ClassOf<Fx::SpriteEffect138>, nullptr},
+    {139, &ClassOf<Fx::SpriteEffect139>, nullptr, &RunningValues},
+    {140, &ClassOf<Fx::SpriteEffect140>, &FirstTexelTinted<EffectTexturePattern::kFlecks>},
+    {141, &ClassOf<Fx::SpriteEffect141>, &MagentaGrain141, &OneTexel141},
     // One effect of each family on the UI path, where nothing writes the blend properties: their shaders' defaults
     // draw them.
     {10, &ClassOf<Fx::SpriteEffect010>, &WithoutRed, nullptr, EffectCellPath::kUi},
@@ -504,6 +580,12 @@ const std::vector<EffectCell> kEffectCells = {
     // The two alpha departures on a UI graphic at alpha 0.25: 50 writes it as it is, 126 its complement.
     {50, &ClassOf<Fx::SpriteEffect050>, &ThreeQuartersOpaque, &QuarterAlpha, EffectCellPath::kUi},
     {126, &ClassOf<Fx::SpriteEffect126>, &QuarterOpaque, &QuarterAlpha, EffectCellPath::kUi},
+    // The conditional releases on UI graphics: their enable installs as usual.
+    {57, &ClassOf<Fx::SpriteEffect057>, &Unchanged, nullptr, EffectCellPath::kUi},
+    {58, &ClassOf<Fx::SpriteEffect058>, &Unchanged, nullptr, EffectCellPath::kUi},
+    {121, &ClassOf<Fx::SpriteEffect121>, &Halved, nullptr, EffectCellPath::kUi},
+    {134, &ClassOf<Fx::SpriteEffect134>, &Unchanged, nullptr, EffectCellPath::kUi},
+    {135, &ClassOf<Fx::SpriteEffect135>, &Unchanged, nullptr, EffectCellPath::kUi},
 };
 
 uint8_t Byte(float value)

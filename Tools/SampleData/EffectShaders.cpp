@@ -5,6 +5,7 @@
 #include "Game/Effects/SpriteEffectNames.h"
 #include "Game/Effects/SpriteEffectOverrideNames.h"
 #include "Game/Effects/SpriteEffectPushNames.h"
+#include "Game/Effects/SpriteEffectReleaseNames.h"
 #include "Game/Effects/SpriteEffectSamplingNames.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -25,6 +26,7 @@ namespace N = Game::Effects::Names;
 namespace P = Game::Effects::PushNames;
 namespace O = Game::Effects::OverrideNames;
 namespace S = Game::Effects::SamplingNames;
+namespace R = Game::Effects::ReleaseNames;
 using enum EffectPropertyKind;
 
 constexpr int32_t kEffectGles3ProgramType = 4;
@@ -141,6 +143,32 @@ const std::vector<EffectShaderProperty> kPhaseBend = {{N::kFade, kFloat}, {P::kE
     {P::kEffectPropertyL, kFloat}};
 constexpr const char* kPhaseBendStep =
     "uv.y += sin(uv.x * 6.28 + _FxPropertyL * 3.0) * 0.12 * (_FxPropertyY / 6.0) * (_FxPropertyK / 2.5);";
+
+// The releases, curves with six keys, timers and channels. The timers bend the sprite; the curves wave it by the
+// curve value; the two-timer and scroll effects move their texture by the two values; the single settings scale
+// the colour so that their defaults show the sprite as it is or halved.
+const std::vector<EffectShaderProperty> kTimerBendTint = {{N::kFade, kFloat}, {N::kSharedColour, kColour}, {N::kFloatC, kFloat},
+    {P::kEffectPropertyL, kFloat}};
+const std::vector<EffectShaderProperty> kTimerBendTintPush = {{N::kFade, kFloat}, {N::kSharedColour, kColour}, {P::kEffectPropertyK, kFloat},
+    {P::kEffectPropertyL, kFloat}};
+constexpr const char* kTimerBendStep = "uv.x += sin(uv.y * 6.28 + _FxPropertyL * 3.0) * 0.1 * (_FxFloatC / 2.5);";
+constexpr const char* kTimerBendPushStep = "uv.x += sin(uv.y * 6.28 + _FxPropertyL * 3.0) * 0.1 * (_FxPropertyK / 2.5);";
+const std::vector<EffectShaderProperty> kSixKeyCurve = {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {N::kFloatA, kFloat},
+    {P::kEffectPropertyD, kFloat}, {P::kEffectPropertyE, kFloat}, {P::kEffectPropertyF, kFloat}, {O::kParameter18Property, kFloat}};
+const std::vector<EffectShaderProperty> kSixKeyCurvePush = {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyA, kFloat},
+    {P::kEffectPropertyD, kFloat}, {P::kEffectPropertyE, kFloat}, {P::kEffectPropertyF, kFloat}, {O::kParameter18Property, kFloat}};
+constexpr const char* kSixKeyCurveStep = "uv.y += sin(uv.x * 6.28) * 0.1 * _FxFloatA * _FxPropertyE * (_FxParameter18 / 0.05);";
+constexpr const char* kSixKeyCurvePushStep = "uv.y += sin(uv.x * 6.28) * 0.1 * _FxPropertyA * _FxPropertyE * (_FxParameter18 / 0.05);";
+constexpr const char* kSixKeyCurveColourStep = "c.rgb *= mix(vec3(1.0), FX_TEX(_FxTex, uv).rgb, _FxPropertyD) + _FxPropertyF;";
+const std::vector<EffectShaderProperty> kTwoTimerTexture = {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {R::kParameter41Property, kFloat},
+    {P::kEffectPropertyQ, kFloat}, {P::kEffectPropertyG, kFloat}, {P::kEffectPropertyH, kFloat}};
+constexpr const char* kTwoTimerTextureStep =
+    "c.rgb *= FX_TEX(_FxTex, uv + vec2(_FxPropertyG, _FxPropertyH)).rgb * (_FxParameter41 / 0.2) * (_FxPropertyQ / 0.3);";
+const std::vector<EffectShaderProperty> kGlint = {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {R::kEffectColorPropertyB, kColour},
+    {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyW, kFloat}, {P::kEffectPropertyX, kFloat}};
+// The texture's first texel, then the colour mixed in by property W.
+constexpr const char* kGlintStep =
+    "c.rgb *= FX_TEX(_FxTex, uv / 64.0).rgb * mix(vec3(1.0), _FxColorB.rgb, _FxPropertyW) * _FxPropertyA * _FxPropertyX;";
 
 const std::vector<EffectShaderRow> kEffectShaderRows = {
     {1, kCornerColours, false, "", kCornerStep, false},
@@ -375,6 +403,45 @@ const std::vector<EffectShaderRow> kEffectShaderRows = {
     {130, kResourceTextureFour, false, "", kResourceTextureStep, false},
     {131, kPhaseBend, false, kPhaseBendStep, "", false},
     {132, kPhaseBend, false, kPhaseBendStep, "", false},
+    {56, kTimerBendTint, true, kTimerBendStep, kTintStep, false},
+    {57, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA / 120.0;", false},
+    {58, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA;", false},
+    {59, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA;", false},
+    {60, kFadeAndFloatA, true, "", "c.rgb *= _FxFloatA / 8.0;", false},
+    {61, kSixKeyCurve, true, kSixKeyCurveStep, kSixKeyCurveColourStep, false},
+    {62, kTwoTimerTexture, true, "", kTwoTimerTextureStep, false},
+    {63, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {N::kFloatA, kFloat}, {P::kEffectPropertyB, kFloat},
+        {O::kParameter19Property, kFloat}, {O::kParameter20Property, kFloat}, {O::kParameter21Property, kFloat}}, true, "",
+        "c.rgb *= FX_TEX(_FxTex, uv * _FxParameter21 / (0.052 * 64.0)).rgb * (_FxFloatA / 0.111) * _FxPropertyB * _FxParameter19\n"
+        "    * (_FxParameter20 / 3.0);", false},
+    {117, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {118, kGlint, false, "", kGlintStep, false},
+    {119, kGlint, false, "", kGlintStep, false},
+    {120, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {121, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {122, {{N::kFade, kFloat}, {P::kEffectPropertyG, kFloat}, {P::kEffectPropertyH, kFloat}, {O::kParameter23Property, kFloat},
+        {O::kParameter24Property, kFloat}}, false, "",
+        "c.rgb *= (0.5 + 0.5 * abs(sin((_FxPropertyG + _FxPropertyH - 2.0) * 3.0 + 1.5))) * _FxParameter23 * _FxParameter24;", false},
+    {123, {{N::kFade, kFloat}, {N::kSharedColour, kColour}, {S::kParameter38Property, kFloat}}, false, "",
+        "c.rgb *= _FxColor.rgb * (_FxParameter38 / 0.007);", false},
+    {124, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyG, kFloat}, {P::kEffectPropertyH, kFloat}}, false, "",
+        kScrolledTextureStep, false},
+    {133, kTimerBendTintPush, false, kTimerBendPushStep, kTintStep, false},
+    {134, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA / 120.0;", false},
+    {135, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {136, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA;", false},
+    {137, {{N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}}, false, "", "c.rgb *= _FxPropertyA / 8.0;", false},
+    {138, kSixKeyCurvePush, false, kSixKeyCurvePushStep, kSixKeyCurveColourStep, false},
+    {139, kTwoTimerTexture, false, "", kTwoTimerTextureStep, false},
+    {140, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyA, kFloat}, {P::kEffectPropertyB, kFloat},
+        {P::kEffectPropertyI, kFloat}, {P::kEffectPropertyJ, kFloat}, {P::kEffectPropertyU, kFloat}}, false, "",
+        "c.rgb *= FX_TEX(_FxTex, uv * _FxPropertyU / (0.052 * 64.0)).rgb * _FxPropertyA * _FxPropertyB * _FxPropertyI\n"
+        "    * (_FxPropertyJ / 3.0);", false},
+    {141, {{N::kEffectTexture, kTexture}, {N::kFade, kFloat}, {P::kEffectPropertyC, kFloat}, {P::kEffectPropertyD, kFloat},
+        {P::kEffectPropertyE, kFloat}, {P::kEffectPropertyF, kFloat}, {O::kFirstColorProperty, kColour}, {O::kSecondColorProperty, kColour}},
+        false, "",
+        "c.rgb *= (mix(vec3(1.0), FX_TEX(_FxTex, uv * _FxPropertyC / 64.0).rgb, _FxPropertyD) * _FxPropertyE + _FxPropertyF)\n"
+        "    * _FxFirstColor.rgb * _FxSecondColor.rgb;", false},
 };
 
 // The blend and shadow properties a blending effect writes after its fade, with the values a fresh material holds:

@@ -43,7 +43,7 @@ struct EffectShaderRow
 };
 
 // Effects 1 to 24, 72 to 80 and 101 to 104, then 25 to 38 and 97 to 108, then 81 to 96, 110 to 116 and 142 to
-// 150, then 39 to 47 and 64 to 71, then 48 to 55 and 125 to 132 (36 draws with 35's shader, 109 with 108's).
+// 150, then 39 to 47 and 64 to 71, then 48 to 55 and 125 to 132, then 56 to 63, 117 to 124 and 133 to 141 (36 draws with 35's shader, 109 with 108's).
 const std::vector<EffectShaderRow>& EffectShaderRows();
 // The effect whose row the effect draws with: its own, or the one whose shader it shares (36 draws with 35's, 109 with 108's).
 int EffectShaderRowEffect(int effect);

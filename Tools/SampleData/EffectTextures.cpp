@@ -3,6 +3,7 @@
 #include "Game/Effects/SpriteEffectNames.h"
 #include "Game/Effects/SpriteEffectOverrideNames.h"
 #include "Game/Effects/SpriteEffectPushNames.h"
+#include "Game/Effects/SpriteEffectReleaseNames.h"
 #include "Game/Effects/SpriteEffectSamplingNames.h"
 
 namespace orvan::sample
@@ -29,6 +30,13 @@ const std::vector<EffectTextureResource> kEffectTextureResources = {
     {Game::Effects::OverrideNames::kEffect064Texture, EffectTexturePattern::kGrain},
     {Game::Effects::SamplingNames::kEffect054Texture, EffectTexturePattern::kGrain},
     {Game::Effects::SamplingNames::kEffect130TexturePath, EffectTexturePattern::kRipples},
+    {Game::Effects::ReleaseNames::kEffect061Texture, EffectTexturePattern::kRipples},
+    {Game::Effects::ReleaseNames::kEffect062Texture, EffectTexturePattern::kWeave},
+    {Game::Effects::ReleaseNames::kEffect118TexturePath, EffectTexturePattern::kFlecks},
+    {Game::Effects::ReleaseNames::kEffect119TexturePath, EffectTexturePattern::kGrain},
+    {Game::Effects::ReleaseNames::kEffect138TexturePath, EffectTexturePattern::kRipples},
+    {Game::Effects::ReleaseNames::kEffect139TexturePath, EffectTexturePattern::kWeave},
+    {Game::Effects::ReleaseNames::kEffect141TexturePath, EffectTexturePattern::kGrain},
 };
 
 // The first ramp step of each square pattern.

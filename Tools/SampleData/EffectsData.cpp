@@ -8,6 +8,7 @@
 #include "Game/Effects/SpriteEffects39To47.h"
 #include "Game/Effects/SpriteEffects90To96.h"
 #include "Game/Effects/SpriteEffect049.h"
+#include "Game/Effects/SpriteEffect124.h"
 #include "Game/Effects/SpriteEffect125.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiImageGraphic.h"
@@ -228,7 +229,7 @@ bool GiveOwnTexels(SampleFileBuilder& scene, SpriteRenderer& renderer, int64_t& 
     return true;
 }
 
-// The texture field of 49 and 125 holds the scene's assigned texture.
+// The texture field of 49, 124 and 125 holds the scene's assigned texture.
 bool GiveAssignedTexture(SampleFileBuilder& scene, Managed::System::Object& effect)
 {
     auto* native = dynamic_cast<Texture2D*>(InstanceIdToObject(scene.InstanceIDOf(kEffectAssignedTextureLocalID)));
@@ -241,6 +242,8 @@ bool GiveAssignedTexture(SampleFileBuilder& scene, Managed::System::Object& effe
         zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(native))));
     if (auto* e49 = dynamic_cast<Game::Effects::SpriteEffect049*>(&effect))
         e49->effectTexture = wrapped;
+    else if (auto* e124 = dynamic_cast<Game::Effects::SpriteEffect124*>(&effect))
+        e124->texture = wrapped;
     else if (auto* e125 = dynamic_cast<Game::Effects::SpriteEffect125*>(&effect))
         e125->texture = wrapped;
     else

@@ -1,8 +1,8 @@
 // The effects stage run by the real player loop, with the player's own bindings: the stage's effect sprites draw
 // through their own shaders found by name, effect 16 animates, effect 19 holds its resource texture, the
-// sprite-texture effects point-sample their own textures, 49 draws through its renderer's copy, and a
-// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 71,
-// 72 to 116, 125 to 132, 142 to 150), added at run time to a sprite of its own, writes exactly the properties its shader
+// sprite-texture effects point-sample their own textures, 49 and 124 draw through their renderers' copies, and a
+// disabled effect gives its sprite the "Sprites/Default" material. Every effect of the three families (1 to 150),
+// added at run time to a sprite of its own, writes exactly the properties its shader
 // declares: none the shader lacks, and every one it declares; every texture resource it loads resolves. Every
 // texture resource loads as a generated 2D texture. On a UI graphic an effect writes into the graphic's
 // material and no render state; a sprite's Renderer.material is a copy named " (Instance)".
@@ -33,6 +33,10 @@
 #include "Game/Effects/SpriteEffect125.h"
 #include "Game/Effects/SpriteEffects126To132.h"
 #include "Game/Effects/SpriteEffects48To55.h"
+#include "Game/Effects/SpriteEffect124.h"
+#include "Game/Effects/SpriteEffects117To123.h"
+#include "Game/Effects/SpriteEffects133To141.h"
+#include "Game/Effects/SpriteEffects56To63.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
@@ -165,7 +169,16 @@ const EffectMaker kEffectMakers[] = {{1, &AddEffect<SpriteEffect001>}, {2, &AddE
     {54, &AddEffect<SpriteEffect054>}, {55, &AddEffect<SpriteEffect055>}, {125, &AddEffect<SpriteEffect125>},
     {126, &AddEffect<SpriteEffect126>}, {127, &AddEffect<SpriteEffect127>}, {128, &AddEffect<SpriteEffect128>},
     {129, &AddEffect<SpriteEffect129>}, {130, &AddEffect<SpriteEffect130>}, {131, &AddEffect<SpriteEffect131>},
-    {132, &AddEffect<SpriteEffect132>}};
+    {132, &AddEffect<SpriteEffect132>},
+    {56, &AddEffect<SpriteEffect056>}, {57, &AddEffect<SpriteEffect057>}, {58, &AddEffect<SpriteEffect058>},
+    {59, &AddEffect<SpriteEffect059>}, {60, &AddEffect<SpriteEffect060>}, {61, &AddEffect<SpriteEffect061>},
+    {62, &AddEffect<SpriteEffect062>}, {63, &AddEffect<SpriteEffect063>}, {117, &AddEffect<SpriteEffect117>},
+    {118, &AddEffect<SpriteEffect118>}, {119, &AddEffect<SpriteEffect119>}, {120, &AddEffect<SpriteEffect120>},
+    {121, &AddEffect<SpriteEffect121>}, {122, &AddEffect<SpriteEffect122>}, {123, &AddEffect<SpriteEffect123>},
+    {124, &AddEffect<SpriteEffect124>}, {133, &AddEffect<SpriteEffect133>}, {134, &AddEffect<SpriteEffect134>},
+    {135, &AddEffect<SpriteEffect135>}, {136, &AddEffect<SpriteEffect136>}, {137, &AddEffect<SpriteEffect137>},
+    {138, &AddEffect<SpriteEffect138>}, {139, &AddEffect<SpriteEffect139>}, {140, &AddEffect<SpriteEffect140>},
+    {141, &AddEffect<SpriteEffect141>}};
 
 // Properties a shader declares for the other effect drawing with it: effect 35 writes no seed, 108 no random
 // value.
@@ -331,6 +344,13 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
     auto* assigned = static_cast<::Texture2D*>(GetCachedPtr(e49->effectTexture.Object()));
     EXPECT_EQ(SpriteMaterial(scrolling)->GetTexture(EffectPropertyId(Names::kEffectTexture)), assigned);
     EXPECT_EQ(assigned->GetSettings().m_WrapU, 0);
+    // 124, its twin, the same through the player's renderer natives.
+    Ref<ManagedGameObject> scrolling124 = StageObject("Effect124");
+    Ref<SpriteEffect124> e124 = scrolling124->GetComponent<SpriteEffect124>();
+    ASSERT_TRUE(Present(e124->texture));
+    EXPECT_EQ(std::string(SpriteMaterial(scrolling124)->GetName()), std::string(NativeMaterial(e124->effectMaterial)->GetName()) + " (Instance)");
+    EXPECT_EQ(SpriteMaterial(scrolling124)->GetTexture(EffectPropertyId(Names::kEffectTexture)),
+        static_cast<::Texture2D*>(GetCachedPtr(e124->texture.Object())));
 
     // Every effect added at run time: the sheet its own shader gave its material neither grows nor keeps an
     // unwritten float or colour after one update.
@@ -419,6 +439,15 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         case 71: loaded = each.go->GetComponent<SpriteEffect071>()->effectTexture; path = OverrideNames::kSharedEffectTexture; break;
         case 54: loaded = each.go->GetComponent<SpriteEffect054>()->effectTexture; path = SamplingNames::kEffect054Texture; break;
         case 130: loaded = each.go->GetComponent<SpriteEffect130>()->texture; path = SamplingNames::kEffect130TexturePath; break;
+        case 61: loaded = each.go->GetComponent<SpriteEffect061>()->effectTexture; path = ReleaseNames::kEffect061Texture; break;
+        case 62: loaded = each.go->GetComponent<SpriteEffect062>()->effectTexture; path = ReleaseNames::kEffect062Texture; break;
+        case 63: loaded = each.go->GetComponent<SpriteEffect063>()->effectTexture; path = OverrideNames::kSharedEffectTexture; break;
+        case 118: loaded = each.go->GetComponent<SpriteEffect118>()->texture; path = ReleaseNames::kEffect118TexturePath; break;
+        case 119: loaded = each.go->GetComponent<SpriteEffect119>()->texture; path = ReleaseNames::kEffect119TexturePath; break;
+        case 138: loaded = each.go->GetComponent<SpriteEffect138>()->texture; path = ReleaseNames::kEffect138TexturePath; break;
+        case 139: loaded = each.go->GetComponent<SpriteEffect139>()->texture; path = ReleaseNames::kEffect139TexturePath; break;
+        case 140: loaded = each.go->GetComponent<SpriteEffect140>()->texture; path = PushNames::kEffectTexturePathC; break;
+        case 141: loaded = each.go->GetComponent<SpriteEffect141>()->texture; path = ReleaseNames::kEffect141TexturePath; break;
         default: continue;
         }
         SCOPED_TRACE(path);

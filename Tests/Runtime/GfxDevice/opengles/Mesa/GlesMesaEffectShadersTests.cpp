@@ -77,8 +77,9 @@ TEST_F(MesaEffectShaders, EveryEffectsTextsBuildInBothLanguagesAndReadEveryPrope
     GlesApi& gl = *m_Api;
     const std::vector<orvan::sample::EffectShaderRow>& rows = orvan::sample::EffectShaderRows();
     // Effects 1 to 24, 72 to 80, 101 to 104, 25 to 35, 37, 38, 97 to 100, 105 to 108, 81 to 96, 110 to 116,
-    // 142 to 150, 39 to 47, 64 to 71, 48 to 55 and 125 to 132 (36 shares 35's shader, 109 108's).
-    ASSERT_EQ(rows.size(), 123u);
+    // 142 to 150, 39 to 47, 64 to 71, 48 to 55, 125 to 132, 56 to 63, 117 to 124 and 133 to 141 (36 shares 35's
+    // shader, 109 108's).
+    ASSERT_EQ(rows.size(), 148u);
     for (const orvan::sample::EffectShaderRow& row : rows)
     {
         for (const auto& [language, text] : {std::pair<const char*, std::string>{"GLSL ES 3.00", orvan::sample::EffectShaderGles3(row)},

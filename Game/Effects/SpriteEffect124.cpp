@@ -1,0 +1,95 @@
+#include "Game/Effects/SpriteEffect124.h"
+
+#include "Game/Effects/SpriteEffectAssignedTexture.h"
+#include "Game/Effects/SpriteEffectReleaseNames.h"
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Application.h"
+
+namespace Game::Effects {
+
+namespace {
+
+float Effect124Advanced(float run, float speed)
+{
+    return run + speed * Managed::OrvanEngine::Time::get_deltaTime();
+}
+
+}  // namespace
+
+void SpriteEffect124::ctor() {
+    PushFamilyDefaults(*this, ReleaseNames::kEffect124ShaderName);
+    MonoBehaviour::ctor();
+}
+
+void SpriteEffect124::OnEnable() {
+    CacheUiGraphic(*this, uiGraphic);
+    // A new default material at every enable. The one it replaces shows nowhere once the own or the forced
+    // material is on, and nothing refers to it any more: it goes then, rather than piling up one per enable.
+    const Ref<Material> replaced = defaultMaterial;
+    defaultMaterial = NewMaterialFor(EffectNameString(Family::kDefaultShaderName));
+    EffectOnEnable(*this);
+    if (Present(replaced) && replaced.Object() != MaterialInUse(*this, uiGraphic).Object())
+        Managed::OrvanEngine::Object::DestroyImmediate(replaced);
+    SetAssignedTexture(*this, texture);
+}
+
+void SpriteEffect124::WriteProperties(PropertyWriter& w) {
+    const EffectTarget target = w.Target();
+    if (target == EffectTarget::None) return;
+    w.Float(PushNames::EffectAlphaProperty(), 1.0f - alpha);
+    const auto first = PushNames::EffectPropertyG;
+    const auto second = PushNames::EffectPropertyH;
+    if (scrollX && !scrollY) {
+        runX = Effect124Advanced(runX, speedX);
+        if (target == EffectTarget::Sprite) {
+            // The renderer's own copy: the first read makes it, and the sprite draws with it from then on. The
+            // renderer keeps the copy; the effect never destroys it.
+            GetComponent<Managed::OrvanEngine::Renderer>()->get_material()->SetFloat(first(), runX);
+            GetComponent<Managed::OrvanEngine::Renderer>()->get_material()->SetFloat(second(), offsetY);
+        } else {
+            w.Float(first(), runX);
+            w.Float(second(), offsetY);
+        }
+    } else if (!scrollX && !scrollY) {
+        w.Float(first(), offsetX);
+        w.Float(second(), offsetY);
+    } else if (!scrollX) {
+        runY = Effect124Advanced(runY, speedY);
+        w.Float(first(), offsetX);
+        w.Float(second(), runY);
+    } else {
+        runX = Effect124Advanced(runX, speedX);
+        w.Float(first(), runX);
+        runY = Effect124Advanced(runY, speedY);
+        w.Float(second(), runY);
+    }
+}
+
+void SpriteEffect124::PostStep() {
+    // The pushes carried the values from before the restart.
+    RestartBeyondUnit(runX);
+    RestartBeyondUnit(runY);
+}
+
+ZORBEL_CLASS_BEGIN(SpriteEffect124, "", "SpriteEffect124", GameImage)
+    EFFECT_PUSH_REGISTER_HEAD
+    EFFECT_REGISTER_NAME
+    ZORBEL_FIELD(alpha, zorbel::kPublic)
+    ZORBEL_FIELD(texture, zorbel::kPublic)
+    ZORBEL_FIELD(offsetX, zorbel::kPublic)
+    ZORBEL_FIELD(offsetY, zorbel::kPublic)
+    ZORBEL_FIELD(scrollX, zorbel::kPublic)
+    ZORBEL_FIELD(speedX, zorbel::kPublic)
+    ZORBEL_FIELD(scrollY, zorbel::kPublic)
+    ZORBEL_FIELD(speedY, zorbel::kPublic)
+    ZORBEL_FIELD(runX, zorbel::kPublic)
+    ZORBEL_FIELD(runY, zorbel::kPublic)
+    EFFECT_PUSH_REGISTER_TAIL
+ZORBEL_CLASS_END()
+
+void RegisterSpriteEffect124(zorbel::ImageBuilder& b)
+{
+    b.Add<SpriteEffect124>();
+}
+
+}  // namespace Game::Effects
