@@ -250,7 +250,7 @@ TEST_F(ParticleSystemTest, ModuleConvertingReadsClampAndUpgrade)
          }},
         {"inherit 0", 1, "InitialModule", 1, {FloatField("inheritVelocity", 0.0f)}, [](const ParticleSystemModules& m) {
              EXPECT_FALSE(m.inheritVelocity.enabled);
-             EXPECT_EQ(m.inheritVelocity.m_Curve.scalar, 1.0f);
+             EXPECT_EQ(m.inheritVelocity.m_Curve.scalar, 0.0f);
          }},
         // A newer system layout does not take the old share even when the module holds one.
         {"inherit at 6", 6, "InitialModule", 1, {FloatField("inheritVelocity", 0.5f)},
