@@ -69,5 +69,32 @@ inline constexpr float kSizedParticlesSpeed = 5.0f;
 inline constexpr float kSizedParticlesTopSpeed = 10.0f;
 inline constexpr float kSizedParticlesLifetime = 3.0f;
 
+// The motion row at the top, one-particle bursts (speed 0, shape off, not looping, lifetime 1):
+// "Pushed" (force x 4 in world space: right by the integrated 2·age²), "Turned" (emitter turned
+// 90 degrees about z, force x 4 in its local space: up by as much), "Capped" (force x 20 with a
+// speed limit of 1 and dampen 1: at most 1 unit/s) and "Spun" (90 degrees per second: a diamond at
+// 0.5 s). "Carried" and "CarriedTwin" simulate in world space on falling 2D bodies (rate 10,
+// lifetime 1): Carried inherits the body's current velocity, so its particles stay level with it;
+// the twin's particles stay where they were born, a column above the body.
+inline constexpr float kMotionRowHeight = 4.2f;
+inline constexpr float kMotionParticlesLifetime = 1.0f;
+inline constexpr float kMotionParticlesForce = 4.0f;
+inline constexpr float kCappedParticlesForce = 20.0f;
+inline constexpr float kCappedParticlesSpeed = 1.0f;
+inline constexpr float kSpunParticlesSpeed = 1.57079632679f;
+inline constexpr int32_t kCarriedParticlesSeed = 17;
+inline constexpr int64_t kPushedParticlesLocalID = 1600;
+inline constexpr int64_t kTurnedParticlesLocalID = 1700;
+inline constexpr int64_t kCappedParticlesLocalID = 1800;
+inline constexpr int64_t kSpunParticlesLocalID = 1900;
+inline constexpr int64_t kCarriedParticlesLocalID = 2000;
+inline constexpr int64_t kCarriedTwinParticlesLocalID = 2100;
+inline constexpr float kPushedParticlesX = -2.5f;
+inline constexpr float kTurnedParticlesX = -1.5f;
+inline constexpr float kCappedParticlesX = -0.5f;
+inline constexpr float kSpunParticlesX = 0.5f;
+inline constexpr float kCarriedParticlesX = 1.5f;
+inline constexpr float kCarriedTwinParticlesX = 2.5f;
+
 DataFiles MakeParticlesData(SampleDataSession& session);
 }
