@@ -124,6 +124,22 @@ NoiseJobSplit SplitNoiseRange(size_t first, size_t end)
     return {count, slice};
 }
 
+NoiseJob NoiseJobForRange(const NoiseModule& module, const ParticleSystemReadOnlyState& ro, ParticleBuffer& buffer, size_t first, size_t end,
+    const float dt[4])
+{
+    NoiseJob job{&module, &buffer, first, end, {0.0f, 0.0f, 0.0f}, {dt[0], dt[1], dt[2], dt[3]}};
+    NoiseSampleOffsets(static_cast<uint32_t>(ro.randomSeed), job.offsets);
+    return job;
+}
+
+NoiseJob NoiseJobSlice(const NoiseJob& whole, const NoiseJobSplit& split, size_t j)
+{
+    NoiseJob job = whole;
+    job.first = std::min(whole.first + j * split.slice, whole.last);
+    job.last = std::min(job.first + split.slice, whole.last);
+    return job;
+}
+
 void NoiseModuleUpdate(NoiseModule& module, const ParticleSystemReadOnlyState& ro, ParticleBuffer& buffer, size_t first, size_t end,
     const float dt[4], bool regularStep, float loopTime)
 {
@@ -143,21 +159,16 @@ void NoiseModuleUpdate(NoiseModule& module, const ParticleSystemReadOnlyState& r
     if (split.count == 0)
         return;
     const int kind = NoiseJobKind(module.quality, module.octaves >= 2, module.separateAxes);
-    NoiseJob prototype{&module, &buffer, first, end, {0.0f, 0.0f, 0.0f}, {dt[0], dt[1], dt[2], dt[3]}};
-    NoiseSampleOffsets(static_cast<uint32_t>(ro.randomSeed), prototype.offsets);
+    const NoiseJob whole = NoiseJobForRange(module, ro, buffer, first, end, dt);
     if (split.count == 1)
     {
-        RunNoiseJob(kind, prototype);
+        RunNoiseJob(kind, whole);
         return;
     }
     dynamic_array<NoiseJob> jobs(kMemTempJobAlloc);
     jobs.resize_uninitialized(split.count);
     for (size_t j = 0; j < split.count; ++j)
-    {
-        jobs[j] = prototype;
-        jobs[j].first = first + j * split.slice;
-        jobs[j].last = std::min(first + (j + 1) * split.slice, end);
-    }
+        jobs[j] = NoiseJobSlice(whole, split, j);
     NoiseJobBatch batch{jobs.data(), kind};
     if (GetJobQueue() == nullptr)
     {

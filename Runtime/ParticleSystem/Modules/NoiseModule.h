@@ -6,6 +6,7 @@
 // the noise kernels (Kernels/NoiseJobs.h).
 #include <cstddef>
 
+#include "Runtime/ParticleSystem/Kernels/NoiseJobs.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
 class ParticleBuffer;
@@ -78,3 +79,8 @@ struct NoiseJobSplit
     size_t slice;
 };
 NoiseJobSplit SplitNoiseRange(size_t first, size_t end);
+// The record over the whole of [first, end), with the system's sample offsets and the step.
+NoiseJob NoiseJobForRange(const NoiseModule& module, const ParticleSystemReadOnlyState& ro, ParticleBuffer& buffer, size_t first, size_t end,
+    const float dt[4]);
+// Job j of whole split as split: slice j of its range, the rest as in whole.
+NoiseJob NoiseJobSlice(const NoiseJob& whole, const NoiseJobSplit& split, size_t j);

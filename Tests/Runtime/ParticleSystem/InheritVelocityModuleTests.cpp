@@ -88,3 +88,27 @@ TEST(InheritVelocityModule, StoredModeAndMultiplierAreClamped)
         EXPECT_EQ(read.m_Curve.scalar, -100000.0f);
     }
 }
+
+// Particles born before the birth channels existed (the curve was switched to a curve while they
+// lived) have no birth velocity to follow: nothing is read, nothing is added.
+TEST(InheritVelocityModule, InitialCurveWithoutBirthChannelsAddsNothing)
+{
+    ParticleSystemReadOnlyState ro(kMemParticles);
+    ro.moveWithTransform = 1;
+    ParticleSystemState state;
+    state.emitterVelocity = Vector3f(5.0f, 5.0f, 5.0f);
+    InheritVelocityModule module(kMemParticles);
+    module.enabled = true;
+    MinMaxCurveReset(module.m_Curve, kMinMaxStateCurve, 1.0f);
+    ASSERT_TRUE(module.NeedsBirthVelocityChannel());
+    MotionParticles p(6);
+    ASSERT_FALSE(p.buffer.usesInheritedEmitterVelocity);
+    InheritVelocityModuleInitializeParticle(module, p.buffer, 0, Vector3f(3.0f, 0.0f, 0.0f));
+    InheritVelocityModuleUpdate(module, ro, state, p.buffer, 0, 6);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(p.buffer.velocity.x[i], 0.0f) << i;
+        EXPECT_EQ(p.buffer.moduleVelocity.x[i], 0.0f) << i;
+        EXPECT_EQ(p.buffer.moduleVelocity.y[i], 0.0f) << i;
+    }
+}

@@ -1,10 +1,12 @@
 // The noise module's settings, scrolling, job split, dimension check and size step.
 #include <gtest/gtest.h>
 
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/ParticleSystem/Kernels/ParticleCurveKinds.h"
 #include "Runtime/ParticleSystem/Modules/NoiseModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Tests/Runtime/ParticleSystem/MotionModuleTestBuffer.h"
+#include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 
@@ -122,6 +124,84 @@ TEST(NoiseModule, RangesSplitIntoJobsOfAtMost500)
             EXPECT_GE(c.first + split.count * split.slice, c.end);
         }
     }
+}
+
+TEST(NoiseModule, JobsTileTheRangeWithTheSystemsOffsetsAndStep)
+{
+    struct Case
+    {
+        size_t first, end;
+    } cases[] = {{0, 7}, {0, 501}, {4, 1005}, {8, 2009}, {0, 10000}};
+    ParticleSystemReadOnlyState ro(kMemParticles);
+    ro.randomSeed = 1234;
+    NoiseModule module(kMemParticles);
+    MotionParticles p(4);
+    const float dt[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    float offsets[3];
+    NoiseSampleOffsets(1234u, offsets);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.end);
+        const NoiseJob whole = NoiseJobForRange(module, ro, p.buffer, c.first, c.end, dt);
+        const NoiseJobSplit split = SplitNoiseRange(c.first, c.end);
+        size_t next = c.first;
+        for (size_t j = 0; j < split.count; ++j)
+        {
+            const NoiseJob job = NoiseJobSlice(whole, split, j);
+            // Disjoint, in order, never empty, at most 500, and starting on a group of four.
+            EXPECT_EQ(job.first, next) << j;
+            EXPECT_GT(job.last, job.first) << j;
+            EXPECT_LE(job.last - job.first, kNoiseJobParticles) << j;
+            EXPECT_EQ((job.first - c.first) % 4, 0u) << j;
+            EXPECT_EQ(job.module, &module);
+            EXPECT_EQ(job.buffer, &p.buffer);
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ(job.offsets[a], offsets[a]);
+            for (int l = 0; l < 4; ++l)
+                EXPECT_EQ(job.dt[l], dt[l]);
+            next = job.last;
+        }
+        EXPECT_EQ(next, c.end);
+    }
+}
+
+namespace noise_module_test
+{
+struct NestedUpdate
+{
+    NoiseModule* module;
+    const ParticleSystemReadOnlyState* ro;
+    ParticleBuffer* buffer;
+    bool done;
+};
+
+void RunNestedUpdate(void* data)
+{
+    NestedUpdate& u = *static_cast<NestedUpdate*>(data);
+    const float dt[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    NoiseModuleUpdate(*u.module, *u.ro, *u.buffer, 0, u.buffer->GetParticleCount(), dt, true, 0.0f);
+    u.done = true;
+}
+}
+
+// The system's update job waits on its own noise jobs; the waiting thread runs them, so this
+// finishes with one worker as well.
+TEST(NoiseModule, AnUpdateInsideAJobWaitsForItsJobs)
+{
+    orvan::test::JobSystemScope jobs;
+    ParticleSystemReadOnlyState ro(kMemParticles);
+    NoiseModule module(kMemParticles);
+    module.enabled = true;
+    MinMaxCurveReset(module.scrollSpeed, kMinMaxStateConstant, 1.0f);
+    ParticleBuffer buffer(kMemParticles);
+    buffer.Reserve(2048);
+    buffer.Resize(2003);
+    orvan::test::LogCapture log;
+    noise_module_test::NestedUpdate update{&module, &ro, &buffer, false};
+    JobGroupHandle handle = ScheduleJob(&noise_module_test::RunNestedUpdate, &update);
+    SyncJobGroup(handle);
+    EXPECT_TRUE(update.done);
+    EXPECT_FLOAT_EQ(module.scrollOffset, 0.1f);
 }
 
 TEST(NoiseModule, SampleOffsetsFollowTheSystemSeed)

@@ -75,3 +75,32 @@ TEST_F(ParticleSystemTest, MotionModulesActOnEveryParticleOfTheStep)
             c.check(buffer, i, buffer.lifePercent[i] * 0.01f * 5.0f);
     }
 }
+
+// A run rebuilt from the particles' ages: the force and the turn arrive in closed form, and the
+// settings bounds make room for the push.
+TEST_F(ParticleSystemTest, AProceduralRunGivesPushedAndTurnedParticlesTheirClosedForms)
+{
+    ParticleSystem* s = motion_pass_test::StillEmitter(AddSystem("S"));
+    s->readOnlyState->looping = false;
+    ParticleSystemModules& m = *s->modules;
+    MinMaxCurveReset(m.initial.startLifetime, kMinMaxStateConstant, 2.0f);
+    m.force.enabled = true;
+    MinMaxCurveReset(m.force.x, kMinMaxStateConstant, 4.0f);
+    m.rotation.enabled = true;
+    MinMaxCurveReset(m.rotation.z, kMinMaxStateConstant, 1.5707964f);
+    Simulate(*s, kSimulateRestart | kSimulateFixedStep, 1.5f, ParticleFrameTimes{});
+    ASSERT_TRUE(s->state->isProcedural);
+    const ParticleBuffer& buffer = *s->particles;
+    ASSERT_GT(buffer.GetParticleCount(), 20u);
+    for (size_t i = 0; i < buffer.GetParticleCount(); ++i)
+    {
+        const float age = buffer.lifePercent[i] * 0.01f * 2.0f;
+        EXPECT_NEAR(buffer.velocity.x[i], 4.0f * age, 1e-3f) << i;
+        EXPECT_NEAR(buffer.position.x[i], 2.0f * age * age, 1e-3f) << i;
+        EXPECT_NEAR(buffer.rotation.z[i], 1.5707964f * age, 1e-3f) << i;
+        EXPECT_LE(buffer.position.x[i], s->state->boundsMax.x) << i;
+    }
+    // The push over the longest life, T² × 4 (the factor is T², not T²/2).
+    EXPECT_GE(s->state->boundsMax.x, 16.0f);
+    EXPECT_LE(s->state->boundsMin.x, 0.0f);
+}
