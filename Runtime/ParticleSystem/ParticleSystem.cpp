@@ -112,6 +112,7 @@ void ParticleSystem::Reset()
     Orvan::Component::Reset();
     readOnlyState->Reset();
     modules->Reset();
+    ForceModuleResetSeed(modules->force, static_cast<uint32_t>(readOnlyState->randomSeed));
 }
 
 void EnsureParticleSystemRenderer(ParticleSystem& system)
@@ -131,6 +132,7 @@ void ParticleSystem::ResetWithContext()
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         readOnlyState->randomSeed = static_cast<int32_t>(manager->NextAutoSeed());
     modules->Reset();
+    ForceModuleResetSeed(modules->force, static_cast<uint32_t>(readOnlyState->randomSeed));
     EnsureParticleSystemRenderer(*this);
 }
 
@@ -149,6 +151,8 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
     if (static_cast<int>(mode) == 16 || gameObject == nullptr || mode == kDefaultAwakeFromLoad || !gameObject->IsActiveInHierarchy())
         return;
     InitialSeedRandom(modules->initial, static_cast<uint32_t>(readOnlyState->randomSeed));
+    ForceModuleResetSeed(modules->force, static_cast<uint32_t>(readOnlyState->randomSeed));
+    NoiseModuleResetScroll(modules->noise);
     modules->ReportUnsupportedModules();
     state->maxExplicitParticleSize = 0.0f;
     state->proceduralInvalid = false;
@@ -178,6 +182,8 @@ void ParticleSystem::Reseed()
         if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
             ro.randomSeed = static_cast<int32_t>(manager->NextAutoSeed());
     InitialSeedRandom(modules->initial, static_cast<uint32_t>(ro.randomSeed));
+    ForceModuleResetSeed(modules->force, static_cast<uint32_t>(ro.randomSeed));
+    NoiseModuleResetScroll(modules->noise);
 }
 
 void ParticleSystem::EvaluateStartDelay()

@@ -122,9 +122,10 @@ bool IsProcedural(const ParticleSystem& system)
         return false;
     if (m.emission.emissionData.rateOverDistance.scalar != 0.0f)
         return false;
-    // Shape, rotation, velocity and force are integrable only with settings still to come.
+    // Shape and velocity are integrable only with settings still to come; rotation and force
+    // have their closed forms.
     const ParticleSystemModule* const closedFormless[] = {&m.externalForces, &m.clampVelocity, &m.rotationBySpeed, &m.collision,
-        &m.trigger, &m.sub, &m.noise, &m.trail, &m.shape, &m.rotation, &m.velocity, &m.force};
+        &m.trigger, &m.sub, &m.noise, &m.trail, &m.shape, &m.velocity};
     for (const ParticleSystemModule* module : closedFormless)
         if (module->enabled)
             return false;
@@ -160,6 +161,16 @@ void SettingsBounds(const ParticleSystem& system, Vector3f& low, Vector3f& high)
     {
         (&high.x)[axis] += std::max((&displacement.x)[axis], 0.0f);
         (&low.x)[axis] += std::min((&displacement.x)[axis], 0.0f);
+    }
+    if (system.modules->force.enabled)
+    {
+        MinMaxBox pushed;
+        ForceModuleGetDisplacementBounds(system.modules->force, pushed, state.worldToLocal, life.max);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            (&low.x)[axis] += (&pushed.m_Min.x)[axis];
+            (&high.x)[axis] += (&pushed.m_Max.x)[axis];
+        }
     }
     if (!system.modules->velocity.enabled)
         return;

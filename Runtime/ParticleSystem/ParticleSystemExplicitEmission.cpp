@@ -102,7 +102,8 @@ void EnsureParticleChannels(ParticleSystem& system)
     ParticleBuffer& buffer = *system.particles;
     const ParticleSystemModules& m = *system.modules;
     const ParticleSystemState& state = *system.state;
-    const bool needs3DRotation = m.initial.enabled && m.initial.rotation3D;
+    const bool separateRotation = (m.rotation.enabled && m.rotation.separateAxes) || (m.rotationBySpeed.enabled && m.rotationBySpeed.separateAxes);
+    const bool needs3DRotation = (m.initial.enabled && m.initial.rotation3D) || separateRotation;
     const bool needs3DSize = m.initial.enabled && m.initial.size3D;
     if (needs3DRotation && !buffer.uses3DRotation)
         buffer.Enable3DRotation();
@@ -112,6 +113,16 @@ void EnsureParticleChannels(ParticleSystem& system)
         buffer.EnableAngularVelocity();
     if ((m.size.enabled || m.sizeBySpeed.enabled) && !buffer.usesCurrentSize)
         buffer.EnableCurrentSize();
+    if (m.inheritVelocity.enabled && m.inheritVelocity.NeedsBirthVelocityChannel() && !buffer.usesInheritedEmitterVelocity)
+        buffer.EnableInheritedEmitterVelocity();
+    // The noise size step reads the last step's noise into the current size.
+    if (m.noise.enabled && m.noise.sizeAmount.scalar > 0.0f)
+    {
+        if (!buffer.usesNoiseCurrent)
+            buffer.EnableNoiseCurrent();
+        if (!buffer.usesCurrentSize)
+            buffer.EnableCurrentSize();
+    }
     if (m.lights.enabled && !buffer.usesLightSelection)
         buffer.EnableLightSelection();
     if (!m.trail.enabled)

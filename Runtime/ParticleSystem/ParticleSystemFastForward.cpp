@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/ParticleSystem/Kernels/ParticleLane4.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -83,6 +84,13 @@ void FastForwardPendingEmissions(ParticleSystem& system)
     }
     // Every record has made its particles; none may make them twice.
     s.pendingEmissions.resize_uninitialized(0);
+    // The closed forms of the modules that have one. A procedural run starts from a cleared
+    // buffer, so every particle here was just made and gains them once.
+    const ParticleSystemModules& m = *system.modules;
+    if (m.rotation.enabled)
+        RotationModuleIntegrate(m.rotation, buffer, Lane4::Broadcast(initial.randomizeRotationDirection));
+    if (m.force.enabled)
+        ForceModuleApplyIntegrated(m.force, ro, s, buffer);
     size_t count = buffer.GetParticleCount();
     for (size_t p = 0; p < count;)
     {

@@ -36,10 +36,8 @@ void ParticleSystemModules::Reset()
 
 int ParticleSystemModules::ReportUnsupportedModules() const
 {
-    const bool posted[] = {shape.ReportIfEnabled(), rotation.ReportIfEnabled(),
-        inheritVelocity.ReportIfEnabled(), force.ReportIfEnabled(),
-        externalForces.ReportIfEnabled(), clampVelocity.ReportIfEnabled(), noise.ReportIfEnabled(),
-        rotationBySpeed.ReportIfEnabled(), colorBySpeed.ReportIfEnabled(), collision.ReportIfEnabled(), trail.ReportIfEnabled(),
+    const bool posted[] = {shape.ReportIfEnabled(), externalForces.ReportIfEnabled(),
+        colorBySpeed.ReportIfEnabled(), collision.ReportIfEnabled(), trail.ReportIfEnabled(),
         trigger.ReportIfEnabled(), sub.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};
     int count = 0;
     for (bool p : posted)

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
@@ -12,6 +13,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
 
 namespace
 {
@@ -91,46 +93,95 @@ bool AgeAndMove(const IntegrationArrays& a, size_t first, size_t count, float dt
     return dead != 0;
 }
 
-// The velocity module works on whole groups of four. A block that does not start on a group (one
-// newly emitted particle) runs its group with the neighbours' written lanes put back afterwards.
+// The kernels work on whole groups of four. A block that does not start on a group (one newly
+// emitted particle) runs its group with the neighbours' lanes of the written channels put back
+// afterwards.
+template<class TRun>
+void RunOnWholeGroups(ParticleBuffer& buffer, size_t first, size_t end, std::initializer_list<float*> written, TRun&& run)
+{
+    if (first % 4 == 0 && (end % 4 == 0 || end == buffer.GetParticleCount()))
+    {
+        run(first, end);
+        return;
+    }
+    const size_t group = first & ~size_t(3);
+    const size_t groupEnd = std::min(RoundUp4(end), group + 4);
+    float kept[16][4];
+    size_t channels = 0;
+    for (float* channel : written)
+        if (channel != nullptr && channels < 16)
+            std::memcpy(kept[channels++], channel + group, sizeof(kept[0]));
+    run(group, groupEnd);
+    channels = 0;
+    for (float* channel : written)
+        if (channel != nullptr && channels < 16)
+        {
+            for (size_t i = group; i < group + 4; ++i)
+                if (i < first || i >= end)
+                    channel[i] = kept[channels][i - group];
+            ++channels;
+        }
+    if (end > groupEnd)
+        run(groupEnd, end);
+}
+
+float* ChannelIf(bool present, ParticleFloatChannel& channel) { return present ? channel.data() : nullptr; }
+
 void VelocityPass(ParticleSystem& system, size_t first, size_t end, float dt)
 {
     ParticleBuffer& buffer = *system.particles;
     const float lanes[4] = {dt, dt, dt, dt};
     const VelocityModule& velocity = system.modules->velocity;
-    if (first % 4 == 0 && (end % 4 == 0 || end == buffer.GetParticleCount()))
-    {
-        velocity.Update(*system.readOnlyState, *system.state, buffer, first, end, lanes);
-        return;
-    }
-    const size_t group = first & ~size_t(3);
-    const size_t groupEnd = std::min(RoundUp4(end), group + 4);
-    float* saved[4] = {buffer.moduleVelocity.x.data(), buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data(),
-        buffer.usesSpeedModifier ? buffer.speedModifier.data() : nullptr};
-    float kept[4][4];
-    for (int c = 0; c < 4; ++c)
-        if (saved[c] != nullptr)
-            std::memcpy(kept[c], saved[c] + group, sizeof(kept[c]));
-    velocity.Update(*system.readOnlyState, *system.state, buffer, group, groupEnd, lanes);
-    for (int c = 0; c < 4; ++c)
-        if (saved[c] != nullptr)
-            for (size_t i = group; i < group + 4; ++i)
-                if (i < first || i >= end)
-                    saved[c][i] = kept[c][i - group];
+    RunOnWholeGroups(buffer, first, end,
+        {buffer.moduleVelocity.x.data(), buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data(),
+            ChannelIf(buffer.usesSpeedModifier, buffer.speedModifier)},
+        [&](size_t from, size_t to) { velocity.Update(*system.readOnlyState, *system.state, buffer, from, to, lanes); });
 }
 
-// Before the integration the initial module's step runs (gravity, cleared module velocity). The
-// other modules before and after it have no kernels of their own yet; their settings are kept
-// and reported once when enabled (see ReportUnsupportedModules).
-void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, float dt, bool)
+// The pre-integration pass: initial (gravity, cleared module and angular velocities), rotation,
+// velocity, noise, inherit velocity, force, limit velocity, rotation by speed. The external-forces
+// and custom-data modules have no kernels of their own yet; their settings are kept and reported
+// once when enabled (see ReportUnsupportedModules). regularStep is false when the pass runs for
+// particles emitted within the step.
+void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, float dt, bool regularStep)
 {
     if (first >= end)
         return;
-    const ParticleSystemModules& m = *system.modules;
+    ParticleSystemModules& m = *system.modules;
+    ParticleBuffer& buffer = *system.particles;
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    const ParticleSystemState& state = *system.state;
     const bool rotating = m.rotation.enabled || m.rotationBySpeed.enabled;
-    InitialGravityPass(m.initial, *system.readOnlyState, *system.state, *system.particles, first, end, dt, rotating);
+    InitialGravityPass(m.initial, ro, state, buffer, first, end, dt, rotating);
+    const float lanes[4] = {dt, dt, dt, dt};
+    const Lane4 direction = Lane4::Broadcast(m.initial.randomizeRotationDirection);
+    const std::initializer_list<float*> angular = {ChannelIf(buffer.usesAngularVelocity, buffer.angularVelocity.x),
+        ChannelIf(buffer.usesAngularVelocity, buffer.angularVelocity.y), ChannelIf(buffer.usesAngularVelocity, buffer.angularVelocity.z)};
+    const std::initializer_list<float*> velocity = {buffer.velocity.x.data(), buffer.velocity.y.data(), buffer.velocity.z.data()};
+    const std::initializer_list<float*> animated = {buffer.moduleVelocity.x.data(), buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data()};
+    if (m.rotation.enabled)
+        RunOnWholeGroups(buffer, first, end, angular, [&](size_t from, size_t to) { RotationModuleUpdate(m.rotation, buffer, direction, from, to); });
     if (m.velocity.enabled)
         VelocityPass(system, first, end, dt);
+    if (m.noise.enabled)
+        RunOnWholeGroups(buffer, first, end,
+            {buffer.moduleVelocity.x.data(), buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data(), buffer.rotation.z.data(),
+                ChannelIf(buffer.uses3DRotation, buffer.rotation.x), ChannelIf(buffer.uses3DRotation, buffer.rotation.y),
+                ChannelIf(buffer.usesNoiseTotal, buffer.noiseTotal.x), ChannelIf(buffer.usesNoiseTotal, buffer.noiseTotal.y),
+                ChannelIf(buffer.usesNoiseTotal, buffer.noiseTotal.z), ChannelIf(buffer.usesNoiseCurrent, buffer.noiseCurrent.x),
+                ChannelIf(buffer.usesNoiseCurrent, buffer.noiseCurrent.y), ChannelIf(buffer.usesNoiseCurrent, buffer.noiseCurrent.z)},
+            [&](size_t from, size_t to) { NoiseModuleUpdate(m.noise, ro, buffer, from, to, lanes, regularStep, state.time); });
+    if (m.inheritVelocity.enabled)
+        RunOnWholeGroups(buffer, first, end, animated,
+            [&](size_t from, size_t to) { InheritVelocityModuleUpdate(m.inheritVelocity, ro, state, buffer, from, to); });
+    if (m.force.enabled)
+        RunOnWholeGroups(buffer, first, end, velocity, [&](size_t from, size_t to) { ForceModuleUpdate(m.force, ro, state, buffer, from, to, lanes); });
+    if (m.clampVelocity.enabled)
+        RunOnWholeGroups(buffer, first, end, velocity,
+            [&](size_t from, size_t to) { ClampVelocityModuleUpdate(m.clampVelocity, ro, state, buffer, from, to, lanes); });
+    if (m.rotationBySpeed.enabled)
+        RunOnWholeGroups(buffer, first, end, angular,
+            [&](size_t from, size_t to) { RotationBySpeedModuleUpdate(m.rotationBySpeed, buffer, direction, from, to); });
 }
 void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t end, float)
 {
@@ -142,6 +193,8 @@ void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t e
         SizeModuleUpdate(m.size, buffer, first, end);
     if (m.sizeBySpeed.enabled)
         SizeBySpeedModuleUpdate(m.sizeBySpeed, buffer, first, end, m.size.enabled);
+    if (m.noise.enabled)
+        NoiseModuleUpdateSize(m.noise, buffer, m.size.enabled || m.sizeBySpeed.enabled, first, end);
 }
 
 // 2^(p log2 x) with the pass's polynomial log2 and exp2.
@@ -217,6 +270,8 @@ size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, flo
             const float age = stepLen * I;
             const float t = std::clamp(end - I * (end - start), 0.0f, 1.0f);
             ApplyStartSpeed(system, p, t);
+            if (world && system.modules->inheritVelocity.enabled)
+                InheritVelocityModuleInitializeParticle(system.modules->inheritVelocity, buffer, p, state.emitterVelocity);
             ParticleSystemModulePass(system, p, p + 1, age, false);
             buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
             const float back = unscaledStep * (pendingSteps + I);
@@ -334,12 +389,13 @@ void SimulateRange(ParticleSystem& system, size_t first, size_t end, float dt)
     ParticleSystemPostModulePass(system, first, std::min(end, system.GetParticleCount()), dt);
 }
 
-// The other reasons (drag by size, light range by size, trail lifetime by size) come with those
-// modules' settings.
+// The other reasons (light range by size, trail lifetime by size) come with those modules' settings.
 bool SizeNeededDuringSimulation(const ParticleSystem& system)
 {
     const ParticleSystemModules& m = *system.modules;
-    return m.collision.enabled || m.trigger.enabled;
+    const ClampVelocityModule& limit = m.clampVelocity;
+    const bool dragBySize = limit.enabled && limit.multiplyDragByParticleSize && limit.drag.scalar != 0.0f;
+    return m.collision.enabled || m.trigger.enabled || dragBySize;
 }
 
 uint8_t LinearColorByte(uint8_t value)

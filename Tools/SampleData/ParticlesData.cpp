@@ -11,6 +11,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -269,6 +270,78 @@ void AddRendererSystems(SampleFileBuilder& file)
     AddSheetSystem(file);
 }
 
+// A one-particle system in the motion row.
+ParticleSystem* AddMotionSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x)
+{
+    ParticleSystem* system = AddModuleSystem(file, localID, name, x, kMotionParticlesLifetime);
+    if (system != nullptr)
+        system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, kMotionRowHeight, 0.0f));
+    return system;
+}
+
+// A world-space system at rate 10 riding a falling 2D body of its own.
+ParticleSystem* AddCarriedSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x)
+{
+    ParticleSystem* system = AddParticleSystem(file, localID, name, x);
+    Rigidbody2D* body = system != nullptr ? file.Create<Rigidbody2D>(localID + 4) : nullptr;
+    if (body == nullptr)
+        return nullptr;
+    system->GetGameObject().AppendComponentNoAwake(*body);
+    system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, kMotionRowHeight, 0.0f));
+    system->readOnlyState->autoRandomSeed = false;
+    system->readOnlyState->randomSeed = kCarriedParticlesSeed;
+    system->readOnlyState->moveWithTransform = 1;
+    ParticleSystemModules& modules = *system->modules;
+    modules.shape.enabled = false;
+    MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, kMotionParticlesLifetime);
+    return system;
+}
+
+void AddMotionSystems(SampleFileBuilder& file)
+{
+    if (ParticleSystem* pushed = AddMotionSystem(file, kPushedParticlesLocalID, "Pushed", kPushedParticlesX))
+    {
+        ForceModule& force = pushed->modules->force;
+        force.enabled = true;
+        force.inWorldSpace = true;
+        MinMaxCurveReset(force.x, kMinMaxStateConstant, kMotionParticlesForce);
+    }
+    if (ParticleSystem* turned = AddMotionSystem(file, kTurnedParticlesLocalID, "Turned", kTurnedParticlesX))
+    {
+        turned->GetGameObject().GetTransformPtr<Transform>()->SetLocalRotation(
+            EulerToQuaternion(Vector3f(0.0f, 0.0f, 1.57079632679f), RotationOrder::ZXY));
+        ForceModule& force = turned->modules->force;
+        force.enabled = true;
+        MinMaxCurveReset(force.x, kMinMaxStateConstant, kMotionParticlesForce);
+    }
+    if (ParticleSystem* capped = AddMotionSystem(file, kCappedParticlesLocalID, "Capped", kCappedParticlesX))
+    {
+        ParticleSystemModules& modules = *capped->modules;
+        modules.force.enabled = true;
+        MinMaxCurveReset(modules.force.x, kMinMaxStateConstant, kCappedParticlesForce);
+        modules.clampVelocity.enabled = true;
+        modules.clampVelocity.dampen = 1.0f;
+        MinMaxCurveReset(modules.clampVelocity.magnitude, kMinMaxStateConstant, kCappedParticlesSpeed);
+    }
+    if (ParticleSystem* spun = AddMotionSystem(file, kSpunParticlesLocalID, "Spun", kSpunParticlesX))
+    {
+        ParticleSystemModules& modules = *spun->modules;
+        MinMaxCurveReset(modules.initial.startRotation, kMinMaxStateConstant, 0.0f);
+        modules.initial.randomizeRotationDirection = 0.0f;
+        modules.rotation.enabled = true;
+        MinMaxCurveReset(modules.rotation.z, kMinMaxStateConstant, kSpunParticlesSpeed);
+    }
+    if (ParticleSystem* carried = AddCarriedSystem(file, kCarriedParticlesLocalID, "Carried", kCarriedParticlesX))
+    {
+        InheritVelocityModule& inherit = carried->modules->inheritVelocity;
+        inherit.enabled = true;
+        inherit.mode = kInheritVelocityCurrent;
+        MinMaxCurveReset(inherit.m_Curve, kMinMaxStateConstant, 1.0f);
+    }
+    AddCarriedSystem(file, kCarriedTwinParticlesLocalID, "CarriedTwin", kCarriedTwinParticlesX);
+}
+
 void FillParticlesScene(SampleFileBuilder& file)
 {
     GameObject* camera = MakeLevelObject(file, kParticlesCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
@@ -317,6 +390,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddVelocitySystems(file);
     AddModuleSystems(file);
     AddRendererSystems(file);
+    AddMotionSystems(file);
 }
 }
 

@@ -104,5 +104,32 @@ inline constexpr float kSheetParticlesFPS = 10.0f;
 // Bottom-left (tile 2), bottom-right (tile 3), top-left (tile 0), top-right (tile 1).
 inline constexpr uint8_t kSheetTexels[16] = {255, 0, 255, 255, 0, 255, 255, 255, 255, 128, 0, 255, 128, 128, 128, 255};
 
+// The motion row at the top, one-particle bursts (speed 0, shape off, not looping, lifetime 1):
+// "Pushed" (force x 4 in world space: right by the integrated 2·age²), "Turned" (emitter turned
+// 90 degrees about z, force x 4 in its local space: up by as much), "Capped" (force x 20 with a
+// speed limit of 1 and dampen 1: at most 1 unit/s) and "Spun" (90 degrees per second: a diamond at
+// 0.5 s). "Carried" and "CarriedTwin" simulate in world space on falling 2D bodies (rate 10,
+// lifetime 1): Carried inherits the body's current velocity, so its particles stay level with it;
+// the twin's particles stay where they were born, a column above the body.
+inline constexpr float kMotionRowHeight = 4.2f;
+inline constexpr float kMotionParticlesLifetime = 1.0f;
+inline constexpr float kMotionParticlesForce = 4.0f;
+inline constexpr float kCappedParticlesForce = 20.0f;
+inline constexpr float kCappedParticlesSpeed = 1.0f;
+inline constexpr float kSpunParticlesSpeed = 1.57079632679f;
+inline constexpr int32_t kCarriedParticlesSeed = 17;
+inline constexpr int64_t kPushedParticlesLocalID = 3000;
+inline constexpr int64_t kTurnedParticlesLocalID = 3100;
+inline constexpr int64_t kCappedParticlesLocalID = 3200;
+inline constexpr int64_t kSpunParticlesLocalID = 3300;
+inline constexpr int64_t kCarriedParticlesLocalID = 3400;
+inline constexpr int64_t kCarriedTwinParticlesLocalID = 3500;
+inline constexpr float kPushedParticlesX = -2.5f;
+inline constexpr float kTurnedParticlesX = -1.5f;
+inline constexpr float kCappedParticlesX = -0.5f;
+inline constexpr float kSpunParticlesX = 0.5f;
+inline constexpr float kCarriedParticlesX = 1.5f;
+inline constexpr float kCarriedTwinParticlesX = 2.5f;
+
 DataFiles MakeParticlesData(SampleDataSession& session);
 }

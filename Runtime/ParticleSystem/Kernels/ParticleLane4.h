@@ -130,8 +130,13 @@ inline Lane4 RcpRefined4(const Lane4& a)
 inline Lane4 RsqrtRefined4(const Lane4& a)
 {
     Lane4 root;
+#if defined(__SSE2__)
+    // The vector square root is correctly rounded too: the same bits as std::sqrt per lane.
+    root.v = (Float4Vector)__builtin_ia32_sqrtps(a.v);
+#else
     for (int i = 0; i < 4; ++i)
         root[i] = std::sqrt(a[i]);
+#endif
     return Lane4::Broadcast(1.0f) / root;
 }
 

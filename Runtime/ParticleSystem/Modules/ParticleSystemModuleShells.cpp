@@ -1,34 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
 
-InheritVelocityModule::InheritVelocityModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , m_Curve(label)
-{
-    Reset();
-}
-
-void InheritVelocityModule::Reset()
-{
-    enabled = false;
-    ResetModuleCurves({&m_Curve});
-}
-
-ForceModule::ForceModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , x(label)
-    , y(label)
-    , z(label)
-{
-    SeedModuleLanesWithZero(random);
-    Reset();
-}
-
-void ForceModule::Reset()
-{
-    enabled = false;
-    ResetModuleCurves({&x, &y, &z});
-}
-
 ExternalForcesModule::ExternalForcesModule(MemLabelId label)
     : ParticleSystemModuleShell(label)
     , influenceList(label)
@@ -39,23 +10,6 @@ ExternalForcesModule::ExternalForcesModule(MemLabelId label)
 void ExternalForcesModule::Reset()
 {
     enabled = false;
-}
-
-ClampVelocityModule::ClampVelocityModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , x(label)
-    , y(label)
-    , z(label)
-    , magnitude(label)
-    , drag(label)
-{
-    Reset();
-}
-
-void ClampVelocityModule::Reset()
-{
-    enabled = false;
-    ResetModuleCurves({&x, &y, &z, &magnitude, &drag});
 }
 
 ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)

@@ -22,36 +22,6 @@ public:
     void OnMeshDeleted() {}
 };
 
-class RotationModule : public ParticleSystemModuleShell<RotationModule>
-{
-public:
-    static constexpr const char* kName = "RotationModule";
-    using ParticleSystemModuleShell::ParticleSystemModuleShell;
-};
-
-class InheritVelocityModule : public ParticleSystemModuleShell<InheritVelocityModule>
-{
-public:
-    static constexpr const char* kName = "InheritVelocityModule";
-    explicit InheritVelocityModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxCurve m_Curve;
-};
-
-class ForceModule : public ParticleSystemModuleShell<ForceModule>
-{
-public:
-    static constexpr const char* kName = "ForceModule";
-    explicit ForceModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxCurve x;
-    MinMaxCurve y;
-    MinMaxCurve z;
-    RandomGenerator4 random;
-};
-
 class ExternalForcesModule : public ParticleSystemModuleShell<ExternalForcesModule>
 {
 public:
@@ -60,34 +30,6 @@ public:
     void Reset() override;
 
     dynamic_array<int32_t> influenceList;
-};
-
-class ClampVelocityModule : public ParticleSystemModuleShell<ClampVelocityModule>
-{
-public:
-    static constexpr const char* kName = "ClampVelocityModule";
-    explicit ClampVelocityModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxCurve x;
-    MinMaxCurve y;
-    MinMaxCurve z;
-    MinMaxCurve magnitude;
-    MinMaxCurve drag;
-};
-
-class NoiseModule : public ParticleSystemModuleShell<NoiseModule>
-{
-public:
-    static constexpr const char* kName = "NoiseModule";
-    using ParticleSystemModuleShell::ParticleSystemModuleShell;
-};
-
-class RotationBySpeedModule : public ParticleSystemModuleShell<RotationBySpeedModule>
-{
-public:
-    static constexpr const char* kName = "RotationBySpeedModule";
-    using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
 
 class ColorBySpeedModule : public ParticleSystemModuleShell<ColorBySpeedModule>

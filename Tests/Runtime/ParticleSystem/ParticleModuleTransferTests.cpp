@@ -51,6 +51,17 @@ void FillModules(ParticleSystemModules& m)
     m.color.enabled = true;
     MinMaxGradientSetState(m.color.gradient, kMinMaxGradientTwoGradients);
     m.color.gradient.minGradient->SetMode(Gradient::kModeFixed);
+    m.rotation.separateAxes = true;
+    MinMaxCurveReset(m.rotation.y, kMinMaxStateConstant, 3.0f);
+    m.rotationBySpeed.range = Vector2f(1.0f, 6.0f);
+    m.force.randomizePerFrame = true;
+    MinMaxCurveReset(m.force.z, kMinMaxStateCurve, 2.0f);
+    m.clampVelocity.multiplyDragByParticleVelocity = false;
+    m.clampVelocity.dampen = 0.25f;
+    m.inheritVelocity.mode = kInheritVelocityCurrent;
+    m.noise.octaves = 3;
+    m.noise.remapEnabled = true;
+    MinMaxCurveReset(m.noise.sizeAmount, kMinMaxStateConstant, 0.75f);
 }
 
 void ExpectFilledModules(const ParticleSystemModules& m)
@@ -86,6 +97,19 @@ void ExpectFilledModules(const ParticleSystemModules& m)
     EXPECT_EQ(m.color.gradient.minMaxState, kMinMaxGradientTwoGradients);
     ASSERT_NE(m.color.gradient.minGradient, nullptr);
     EXPECT_EQ(m.color.gradient.minGradient->GetMode(), Gradient::kModeFixed);
+    EXPECT_TRUE(m.rotation.separateAxes);
+    EXPECT_EQ(m.rotation.y.scalar, 3.0f);
+    EXPECT_EQ(m.rotationBySpeed.range.y, 6.0f);
+    EXPECT_TRUE(m.force.randomizePerFrame);
+    EXPECT_TRUE(m.force.z.IsPolynomial());
+    EXPECT_TRUE(m.clampVelocity.multiplyDragByParticleSize);
+    EXPECT_FALSE(m.clampVelocity.multiplyDragByParticleVelocity);
+    EXPECT_EQ(m.clampVelocity.dampen, 0.25f);
+    EXPECT_EQ(m.inheritVelocity.mode, kInheritVelocityCurrent);
+    EXPECT_EQ(m.noise.octaves, 3);
+    EXPECT_TRUE(m.noise.remapEnabled);
+    EXPECT_TRUE(m.noise.damping);
+    EXPECT_EQ(m.noise.sizeAmount.scalar, 0.75f);
 }
 
 // The field names of a node's direct children, in order.
@@ -250,7 +274,7 @@ TEST_F(ParticleSystemTest, ModuleConvertingReadsClampAndUpgrade)
          }},
         {"inherit 0", 1, "InitialModule", 1, {FloatField("inheritVelocity", 0.0f)}, [](const ParticleSystemModules& m) {
              EXPECT_FALSE(m.inheritVelocity.enabled);
-             EXPECT_EQ(m.inheritVelocity.m_Curve.scalar, 1.0f);
+             EXPECT_EQ(m.inheritVelocity.m_Curve.scalar, 0.0f);
          }},
         // A newer system layout does not take the old share even when the module holds one.
         {"inherit at 6", 6, "InitialModule", 1, {FloatField("inheritVelocity", 0.5f)},
@@ -276,8 +300,18 @@ TEST_F(ParticleSystemTest, ModuleConvertingReadsClampAndUpgrade)
              EXPECT_EQ(m.emission.emissionData.rateOverTime.scalar, 0.0f);
              EXPECT_EQ(m.emission.emissionData.burstCount, 0);
          }},
-        {"shell flag", 6, "NoiseModule", 1, {{"bool", "enabled", [](SerializedByteWriter& w) { w.WriteUInt8(1); }, 1}},
+        {"noise flag", 6, "NoiseModule", 1, {{"bool", "enabled", [](SerializedByteWriter& w) { w.WriteUInt8(1); }, 1}},
          [](const ParticleSystemModules& m) { EXPECT_TRUE(m.noise.enabled); }},
+        {"noise clamps", 6, "NoiseModule", 1, {FloatField("frequency", 0.0f), IntField("octaves", 7), IntField("quality", -2)},
+         [](const ParticleSystemModules& m) {
+             EXPECT_EQ(m.noise.frequency, 0.0001f);
+             EXPECT_EQ(m.noise.octaves, 4);
+             EXPECT_EQ(m.noise.quality, 0);
+         }},
+        {"inherit mode", 6, "InheritVelocityModule", 1, {IntField("m_Mode", 5)},
+         [](const ParticleSystemModules& m) { EXPECT_EQ(m.inheritVelocity.mode, kInheritVelocityCurrent); }},
+        {"dampen", 6, "ClampVelocityModule", 1, {FloatField("dampen", -2.0f)},
+         [](const ParticleSystemModules& m) { EXPECT_EQ(m.clampVelocity.dampen, 0.0f); }},
     };
     for (const Case& c : cases)
     {

@@ -42,8 +42,10 @@ TEST(ParticleSystemModules, BuiltInMemoryOrderWithConstructionDefaults)
             EXPECT_FALSE(module->enabled);
         EXPECT_TRUE(modules.initial.enabled);
         EXPECT_TRUE(modules.emission.enabled);
-        EXPECT_TRUE(IsConstant(modules.velocity.orbitalOffsetZ, 0.0f));
-        for (const MinMaxCurve* curve : {&modules.velocity.speedModifier, &modules.clampVelocity.drag,
+        for (const MinMaxCurve* curve : {&modules.velocity.orbitalOffsetZ, &modules.clampVelocity.drag, &modules.force.y,
+                 &modules.inheritVelocity.m_Curve, &modules.noise.sizeAmount, &modules.rotation.x})
+            EXPECT_TRUE(IsConstant(*curve, 0.0f));
+        for (const MinMaxCurve* curve : {&modules.velocity.speedModifier, &modules.clampVelocity.magnitude, &modules.noise.strength,
                  &modules.trail.widthOverTrail, &modules.lights.intensityCurve, &modules.collision.m_Bounce})
             EXPECT_TRUE(IsConstant(*curve, 1.0f));
         for (const MinMaxGradient* gradient : {&modules.trail.colorOverTrail, &modules.colorBySpeed.gradient})
@@ -94,12 +96,12 @@ TEST(ParticleSystemModules, EnabledShellsSayOnceThatTheyHaveNoEffect)
     orvan::test::LogCapture log;
     ParticleSystemModules a(kMemParticles), b(kMemParticles);
     EXPECT_EQ(a.ReportUnsupportedModules(), 0);
-    a.noise.enabled = true;
-    b.noise.enabled = true;
+    a.externalForces.enabled = true;
+    b.externalForces.enabled = true;
     EXPECT_EQ(a.ReportUnsupportedModules(), 1);
     EXPECT_EQ(b.ReportUnsupportedModules(), 0);
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0], "The particle NoiseModule is enabled but not supported yet; it has no effect.");
+    EXPECT_EQ(log.Messages()[0], "The particle ExternalForcesModule is enabled but not supported yet; it has no effect.");
 }
 
 TEST(ParticleSystemReadOnlyState, Defaults)
