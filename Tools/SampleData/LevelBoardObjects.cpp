@@ -311,7 +311,7 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
 ::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites)
 {
     LevelScripts prefabScripts(prefabs);
-    ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts, sprites, scene.InstanceIDOf(kCellHighlightControllerLocalID));
+    ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts, sprites, prefabs.InstanceIDOf(kCellHighlightControllerLocalID));
     ::GameObject* piecePrefab = AddPiecePrefab(prefabs, prefabScripts, sprites);
     ::GameObject* root = dynamic_cast<::GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kLevelRootLocalID)));
     if (cellPrefab == nullptr || piecePrefab == nullptr || root == nullptr)

@@ -209,7 +209,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
     AddLevelRenderProbe(file, scripts);
     AddLevelClips(file);
-    AddLevelCellController(file);
+    AddLevelCellClips(prefabs);
+    AddLevelCellController(prefabs);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
