@@ -87,6 +87,8 @@ public:
 
     // An output that targets this Animator joins once; its controller playables are gathered again.
     void AddBoundOutput(AnimatorBoundOutput& output);
+    // An output's subtree changed: the controller playables under the outputs are gathered again.
+    void RefreshControllerPlayables() { GatherControllerPlayables(); }
     void RemoveBoundOutput(AnimatorBoundOutput& output);
 
     int32_t GetController() const { return m_Controller; }

@@ -62,7 +62,9 @@ bool StorePosition(TransformTRS& trs, const stridel::float4& p, bool allFour)
 {
     Vector4f& stored = trs.position;
     const bool changed = stored.x != p.x || stored.y != p.y || stored.z != p.z || (allFour && stored.w != p.w);
-    stored = Vector4f(p.x, p.y, p.z, allFour ? p.w : 0.0f);
+    // Unchanged values are left untouched: the common case only reads.
+    if (changed)
+        stored = Vector4f(p.x, p.y, p.z, allFour ? p.w : 0.0f);
     return changed;
 }
 
@@ -70,7 +72,8 @@ bool StoreRotation(TransformTRS& trs, const stridel::float4& q)
 {
     Quaternionf& stored = trs.rotation;
     const bool changed = stored.x != q.x || stored.y != q.y || stored.z != q.z || stored.w != q.w;
-    stored = Quaternionf(q.x, q.y, q.z, q.w);
+    if (changed)
+        stored = Quaternionf(q.x, q.y, q.z, q.w);
     return changed;
 }
 
@@ -78,9 +81,11 @@ bool StoreScale(TransformHierarchy& h, uint32_t index, const stridel::float4& s)
 {
     Vector4f& stored = h.localTransforms[index].scale;
     const bool changed = stored.x != s.x || stored.y != s.y || stored.z != s.z;
-    stored = Vector4f(s.x, s.y, s.z, 0.0f);
     if (changed)
+    {
+        stored = Vector4f(s.x, s.y, s.z, 0.0f);
         h.transformType[index] = ComputeTransformType(Vector3f(s.x, s.y, s.z));
+    }
     return changed;
 }
 
