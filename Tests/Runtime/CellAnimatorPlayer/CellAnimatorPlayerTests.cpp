@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Constraints/ConstraintManager.h"
 #include "Runtime/Animation/GenericBindings.h"
 #include "Runtime/Animation/GenericBindingsApply.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
@@ -56,6 +57,7 @@ TEST(CellAnimatorPlayer, Cell29sAnimatorBindsOnceAndItsControllerShowsThePulsing
     RegisterPhysics2DModule();
     RegisterAnimationModule();
     RegisterAnimatorEvaluation();
+    RegisterConstraintManager();
     PlayerInitializeRuntime();
     orvan::sample::RegisterBuildImages();
     orvan::test::OfferCameraCallsAndScreen();
@@ -150,8 +152,17 @@ TEST(CellAnimatorPlayer, Cell29sAnimatorBindsOnceAndItsControllerShowsThePulsing
     EXPECT_EQ(RingOf(*neighbour)->GetColor().a, 0.0f);
     EXPECT_EQ(animator->GetBindingGeneration(), generation);
 
+    // The constraint manager runs every frame and finds no constraint on the stage.
+    ConstraintManager* constraints = GetConstraintManagerIfCreated();
+    ASSERT_NE(constraints, nullptr);
+    const uint64_t updates = constraints->GetUpdateCount();
+    level_board_cells::Frame();
+    EXPECT_EQ(constraints->GetUpdateCount(), updates + 1);
+    EXPECT_EQ(constraints->GetLastGroupCount(), 0);
+
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();
+    EXPECT_EQ(GetConstraintManagerIfCreated(), nullptr);
     UnregisterAnimatorEvaluation();
     SetTimeManagerRawClock(nullptr);
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
