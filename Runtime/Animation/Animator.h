@@ -18,6 +18,7 @@ struct GenericBindings;
 class AnimatorControllerPlayable;
 class AnimationPlayableOutput;
 class PlayableGraph;
+class Transform;
 
 class Animator;
 
@@ -109,6 +110,8 @@ public:
     void BuildOwnGraph();
     void BuildControllerPlayable();
     bool BuildAvatarBindings();
+    // The own transform, or with an avatar skeleton the transform beneath it the skeleton matches best; cached.
+    Transform* GetAvatarRoot();
     void BuildBoundCurves();
     void DropBoundCurves();
     void RefreshEvalConstant();
@@ -141,6 +144,7 @@ private:
     stridel::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;
     AvatarTransformBinding* m_AvatarBinding = nullptr;
+    int32_t m_CachedAvatarRoot = 0;
     GenericBindings* m_GenericBindings = nullptr;
     // Built from the bound outputs' clips when the controller's own set cannot serve (null when it does).
     ClipSetBindings* m_OwnClipSet = nullptr;

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/AvatarTransformBinding.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/GenericBindings.h"
@@ -102,6 +103,23 @@ void Animator::DestroyOwnGraph()
     m_ControllerPlayable = nullptr;
 }
 
+Transform* Animator::GetAvatarRoot()
+{
+    if (m_CachedAvatarRoot != 0)
+        if (Transform* cached = dynamic_object_cast<Transform>(InstanceIdToObject(m_CachedAvatarRoot)))
+            return cached;
+    Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    if (own == nullptr)
+        return nullptr;
+    Transform* root = own;
+    const stridel::Skeleton* skeleton = m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton != nullptr && skeleton->nodeCount > 0)
+        if (Transform* found = FindAvatarRoot(*skeleton, m_AvatarConstant->m_NodeIdArray.Get(), m_AvatarConstant->m_NodeIdCount, *own, m_HasTransformHierarchy))
+            root = found;
+    m_CachedAvatarRoot = root->GetInstanceID();
+    return root;
+}
+
 // Without an avatar the Animator evaluates with a default constant of its own (no skeleton, no human), as long
 // as its hierarchy is there to bind against.
 bool Animator::BuildAvatarBindings()
@@ -113,8 +131,8 @@ bool Animator::BuildAvatarBindings()
         m_AvatarConstant = stridel::BuildDefaultAvatarConstant(m_Heap);
         m_OwnsAvatarConstant = m_AvatarConstant != nullptr;
     }
-    Transform* root = GetGameObject().GetTransformPtr<Transform>();
-    if (m_AvatarConstant == nullptr || root == nullptr)
+    Transform* root = m_AvatarConstant != nullptr ? GetAvatarRoot() : nullptr;
+    if (root == nullptr)
         return false;
     m_AvatarBinding = m_HasTransformHierarchy ? AvatarTransformBindingCreate(*root, *m_AvatarConstant, m_Heap)
                                               : AvatarTransformBindingCreateExposed(*root, *m_AvatarConstant, m_Heap);
@@ -124,8 +142,8 @@ bool Animator::BuildAvatarBindings()
 void Animator::BuildBoundCurves()
 {
     using namespace animator_binding_detail;
-    Transform* root = GetGameObject().GetTransformPtr<Transform>();
-    if (root == nullptr || m_AvatarConstant == nullptr || !m_HasTransformHierarchy)
+    Transform* root = m_AvatarConstant != nullptr ? GetAvatarRoot() : nullptr;
+    if (root == nullptr || !m_HasTransformHierarchy)
         return;
     // One output (the Animator's own): the controller's clip set. Several: one built from all their clips.
     const ClipSetBindings* set = nullptr;
@@ -250,6 +268,7 @@ void Animator::DropBindingState()
     if (m_Writing)
         return;
     DropBoundCurves();
+    m_CachedAvatarRoot = 0;
     AvatarTransformBindingDestroy(m_AvatarBinding, m_Heap);
     m_AvatarBinding = nullptr;
     if (m_OwnsAvatarConstant)
