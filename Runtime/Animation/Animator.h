@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/AnimatorOutputs.h"
+#include "Runtime/Animation/AnimatorStreamBindings.h"
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -73,6 +74,7 @@ public:
     void DropBindingState();
     int32_t GetBindingGeneration() const { return m_Generation; }
     const AnimationEvalConstant& GetEvalConstant() const { return m_EvalConstant; }
+    AnimatorStreamBindings& GetStreamBindings() { return m_StreamBindings; }
     const GenericBindings* GetGenericBindings() const { return m_GenericBindings; }
     const AvatarTransformBinding* GetAvatarTransformBinding() const { return m_AvatarBinding; }
     // The record the passes evaluate into, and the inputs of the two passes.
@@ -149,6 +151,7 @@ private:
     // Built from the bound outputs' clips when the controller's own set cannot serve (null when it does).
     ClipSetBindings* m_OwnClipSet = nullptr;
     AnimationEvalConstant m_EvalConstant;
+    AnimatorStreamBindings m_StreamBindings;
     AnimationEvalInputBuffers m_InputBuffers;
     AnimationEvalInput m_RootMotionInput;
     AnimationEvalInput m_AnimationInput;

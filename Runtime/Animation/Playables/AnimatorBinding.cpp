@@ -148,7 +148,9 @@ void Animator::BuildBoundCurves()
     // One output (the Animator's own): the controller's clip set. Several: one built from all their clips.
     const ClipSetBindings* set = nullptr;
     RuntimeAnimatorController* controller = ResolveController(m_Controller);
-    if (controller != nullptr && m_BoundOutputs.size() == 1)
+    // The stream handles' clip makes their properties bound too: it joins the clips of an own clip set.
+    AnimationClip* streamClip = m_StreamBindings.GetBindingClip();
+    if (controller != nullptr && m_BoundOutputs.size() == 1 && streamClip == nullptr)
         set = controller->GetClipSetBindings();
     else
     {
@@ -156,6 +158,8 @@ void Animator::BuildBoundCurves()
         for (AnimatorBoundOutput* bound : m_BoundOutputs)
             if (AnimationPlayable* source = OutputSource(bound))
                 source->CollectAnimationClips(clips);
+        if (streamClip != nullptr)
+            clips.push_back(streamClip);
         m_OwnClipSet = BuildClipSetBindings(clips.data(), clips.size(), m_Heap);
         set = m_OwnClipSet;
     }
@@ -210,6 +214,8 @@ void Animator::RefreshEvalConstant()
         c.isHuman = m_AvatarConstant != nullptr && m_AvatarConstant->IsHuman();
         c.rootMotionBoneIndex = m_AvatarConstant != nullptr && !c.isHuman ? m_AvatarConstant->m_MotionBoneIndex : -1;
         c.animator = this;
+        c.streamHandles = &m_StreamBindings;
+        m_StreamBindings.ResolveStreamBindings(c);
     }
     // The pass inputs follow the constant's generation.
     DestroyEvalInputBuffers(m_InputBuffers, m_Heap);

@@ -68,6 +68,7 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
     for (AnimatorPassItem& item : items)
     {
         Animator& animator = *item.animator;
+        animator.GetStreamBindings().ReadScenePropertyValues();
         bool evaluated = false;
         for (AnimationPlayableOutput* output : item.outputs)
         {
@@ -79,6 +80,7 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
         }
         if (evaluated)
             animator.WriteBoundValues();
+        animator.GetStreamBindings().WriteSceneValues();
     }
 }
 
@@ -119,6 +121,8 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
     using namespace animator_passes_detail;
     std::vector<AnimatorPassItem> items;
     CollectPassItems(outputs, count, forced, items);
+    for (AnimatorPassItem& item : items)
+        item.animator->GetStreamBindings().RefreshSceneTransformAccess();
     if (prepare)
         RunPreparePass(items);
     if (write)
