@@ -2,6 +2,8 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/TextComponents/TextBindings.h"
+#include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Constraints/ConstraintManager.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
@@ -118,6 +120,10 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterAudioModule();
     RegisterParticleSystemModule();
     RegisterAnimationModule();
+    // Animators play their controllers in graphs of their own and are evaluated in the director's phases.
+    RegisterAnimatorEvaluation();
+    // Animation constraints are evaluated once a frame after the late updates.
+    RegisterConstraintManager();
     // The playable handle's calls answer from the director's graphs.
     RegisterPlayableBindings();
     // Web requests: the manager starts and stops with the engine and aborts what still runs.

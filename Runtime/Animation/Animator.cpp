@@ -2,6 +2,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
@@ -35,6 +36,21 @@ constexpr uint32_t kAnimatorSwitchFlag = 0x800000;
 constexpr int kLastVersionWithAnimatePhysics = 2;
 }
 
+namespace animator_hooks_detail
+{
+std::atomic<const AnimatorGraphHooks*> gAnimatorGraphHooks{nullptr};
+}
+
+void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks)
+{
+    animator_hooks_detail::gAnimatorGraphHooks.store(hooks, std::memory_order_release);
+}
+
+const AnimatorGraphHooks* GetAnimatorGraphHooks()
+{
+    return animator_hooks_detail::gAnimatorGraphHooks.load(std::memory_order_acquire);
+}
+
 ORVAN_IMPLEMENT_CLASS(Animator, &InitializeAnimatorClass, nullptr, &CleanupAnimatorClass)
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode)
@@ -55,6 +71,11 @@ void Animator::Reset()
 // Each bound output hears that its target is gone, from a copy of the list, as an output may unbind itself.
 void Animator::CleanupBeforeDestroy()
 {
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+    {
+        hooks->dropBindingState(*this);
+        hooks->destroyGraph(*this);
+    }
     dynamic_array<AnimatorBoundOutput*> outputs(m_BoundOutputs);
     m_ControllerPlayables.clear();
     m_BoundOutputs.clear();
@@ -63,17 +84,42 @@ void Animator::CleanupBeforeDestroy()
     Behaviour::CleanupBeforeDestroy();
 }
 
-// Without a controller there is nothing to build or play. A controller asset would need the playable graph,
-// which this build does not have: say so once instead of pretending to play it.
+// With a controller the Animator plays it in a graph of its own, which the playable layer builds. Without that
+// layer there is nothing to play it with: say so once instead of pretending to.
 void Animator::EnterUpdateLists()
 {
-    Object* controller = m_Controller != 0 ? InstanceIdToObject(m_Controller) : nullptr;
+    if (m_Controller == 0)
+        return;
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+    {
+        hooks->enterUpdateLists(*this);
+        return;
+    }
+    Object* controller = InstanceIdToObject(m_Controller);
     if (m_ReportedController || controller == nullptr ||
         !controller->GetTypeDescriptor()->IsDerivedFrom(GetClassType(kClassRow_RuntimeAnimatorController)))
         return;
     m_ReportedController = true;
     DebugStringToFile("Animator controllers are not supported: the Animator stays at rest", __FILE__, __LINE__,
         kScriptingWarning, GetInstanceID());
+}
+
+void Animator::LeaveUpdateLists()
+{
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+        hooks->leaveUpdateLists(*this);
+}
+
+// A disabled Animator binds again when it comes back; its controller state goes unless it is to be kept.
+void Animator::Deactivate(DeactivateReason reason)
+{
+    Behaviour::Deactivate(reason);
+    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
+    if (hooks == nullptr)
+        return;
+    hooks->dropBindingState(*this);
+    if (!m_KeepAnimatorControllerStateOnDisable && reason == kNormalDeactivate)
+        hooks->destroyGraph(*this);
 }
 
 template<class TTransfer>
@@ -142,6 +188,9 @@ void Animator::AddBoundOutput(AnimatorBoundOutput& output)
     if (std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), &output) != m_BoundOutputs.end())
         return;
     m_BoundOutputs.push_back(&output);
+    // The bound curves follow the outputs: the next pass binds again.
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+        hooks->dropBoundCurves(*this);
     GatherControllerPlayables();
 }
 
@@ -152,6 +201,8 @@ void Animator::RemoveBoundOutput(AnimatorBoundOutput& output)
         return;
     std::rotate(found, found + 1, m_BoundOutputs.end());
     m_BoundOutputs.pop_back();
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && !m_Writing)
+        hooks->dropBoundCurves(*this);
     GatherControllerPlayables();
 }
 

@@ -1,12 +1,41 @@
 #pragma once
 // The component that animates its GameObject through an animator controller. It holds its stored settings and
 // the outputs bound to it; its parameter setters answer from the controller playables under those outputs, so an
-// Animator that nothing is bound to (one without a controller) answers 64 and changes nothing.
+// Animator that nothing is bound to (one without a controller) answers 64 and changes nothing. With a controller
+// it owns a graph of its own that plays it, and binds the controller's values to its hierarchy once, on the
+// first pass that needs them; the passes evaluate into its value arrays and write the results back.
 #include <cstdint>
 
 #include "Runtime/Animation/AnimatorOutputs.h"
+#include "Runtime/Animation/AnimatorStreamBindings.h"
+#include "Runtime/Animation/Playables/AnimationEvalRecords.h"
+#include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Playables/PlayableHandles.h"
+
+struct AvatarTransformBinding;
+struct GenericBindings;
+class AnimatorControllerPlayable;
+class AnimationPlayableOutput;
+class PlayableGraph;
+class Transform;
+
+class Animator;
+
+// What the playable layer, which sits above this one, does for Animators: their own graphs and the binding state
+// the passes read. Until it installs these, an Animator with a controller says once that it stays at rest.
+struct AnimatorGraphHooks
+{
+    void (*enterUpdateLists)(Animator& animator);
+    void (*leaveUpdateLists)(Animator& animator);
+    void (*dropBindingState)(Animator& animator);
+    void (*dropBoundCurves)(Animator& animator);
+    void (*destroyGraph)(Animator& animator);
+};
+// Null removes them.
+void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
+const AnimatorGraphHooks* GetAnimatorGraphHooks();
 
 class Animator : public Behaviour
 {
@@ -19,7 +48,8 @@ public:
     void Reset() override;
     void CleanupBeforeDestroy() override;
     void EnterUpdateLists() override;
-    void LeaveUpdateLists() override {}
+    void LeaveUpdateLists() override;
+    void Deactivate(DeactivateReason reason) override;
 
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
@@ -36,8 +66,32 @@ public:
     // Leaves recorder playback: a negative speed becomes 0.
     void StopPlayback();
 
+    // Before each pass: builds the binding state when it is missing and hands the speed to the controller.
+    // Answers whether the Animator is initialized (bound and ready to evaluate).
+    bool PrepareForPass();
+    bool IsInitialized() const { return m_Initialized; }
+    // Drops the bindings and the bound curves; the next pass rebuilds them.
+    void DropBindingState();
+    int32_t GetBindingGeneration() const { return m_Generation; }
+    const AnimationEvalConstant& GetEvalConstant() const { return m_EvalConstant; }
+    AnimatorStreamBindings& GetStreamBindings() { return m_StreamBindings; }
+    const GenericBindings* GetGenericBindings() const { return m_GenericBindings; }
+    const AvatarTransformBinding* GetAvatarTransformBinding() const { return m_AvatarBinding; }
+    // The record the passes evaluate into, and the inputs of the two passes.
+    stridel::AnimationEvalOutput* GetEvalOutput() const { return m_EvalOutput; }
+    const AnimationEvalInput& GetRootMotionInput() const { return m_RootMotionInput; }
+    const AnimationEvalInput& GetAnimationInput() const { return m_AnimationInput; }
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    PlayableGraph* GetOwnGraph() const;
+    const dynamic_array<AnimatorBoundOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
+    void EndControllerFrames();
+    // The write pass's last step: curves, transforms and the root, each written only where it changed.
+    void WriteBoundValues();
+
     // An output that targets this Animator joins once; its controller playables are gathered again.
     void AddBoundOutput(AnimatorBoundOutput& output);
+    // An output's subtree changed: the controller playables under the outputs are gathered again.
+    void RefreshControllerPlayables() { GatherControllerPlayables(); }
     void RemoveBoundOutput(AnimatorBoundOutput& output);
 
     int32_t GetController() const { return m_Controller; }
@@ -53,6 +107,18 @@ public:
     bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
+
+    // The evaluation layer's steps (see AnimatorGraphHooks).
+    void BuildOwnGraph();
+    void BuildControllerPlayable();
+    bool BuildAvatarBindings();
+    // The own transform, or with an avatar skeleton the transform beneath it the skeleton matches best; cached.
+    Transform* GetAvatarRoot();
+    void BuildBoundCurves();
+    void DropBoundCurves();
+    void RefreshEvalConstant();
+    void RefreshPlayables();
+    void DestroyOwnGraph();
 
 private:
     template<class TTransfer>
@@ -72,6 +138,30 @@ private:
     bool m_KeepAnimatorControllerStateOnDisable = false;
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_HasTransformHierarchy = true;
-    bool m_ReportedController = false;
     float m_Speed = 1.0f;
+    bool m_ReportedController = false;
+
+    // The binding state.
+    stridel::memory::HeapAllocator m_Heap{kMemAnimation};
+    stridel::AvatarConstant* m_AvatarConstant = nullptr;
+    bool m_OwnsAvatarConstant = false;
+    AvatarTransformBinding* m_AvatarBinding = nullptr;
+    int32_t m_CachedAvatarRoot = 0;
+    GenericBindings* m_GenericBindings = nullptr;
+    // Built from the bound outputs' clips when the controller's own set cannot serve (null when it does).
+    ClipSetBindings* m_OwnClipSet = nullptr;
+    AnimationEvalConstant m_EvalConstant;
+    AnimatorStreamBindings m_StreamBindings;
+    AnimationEvalInputBuffers m_InputBuffers;
+    AnimationEvalInput m_RootMotionInput;
+    AnimationEvalInput m_AnimationInput;
+    stridel::ValueArrayMask* m_NothingRequested = nullptr;
+    stridel::AnimationEvalOutput* m_EvalOutput = nullptr;
+    int32_t m_Generation = 1;
+    bool m_Initialized = false;
+    bool m_Writing = false;
+    // The Animator's own graph, its output and the controller playable in it.
+    PlayableGraphHandle m_Graph{};
+    AnimationPlayableOutput* m_Output = nullptr;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
 };

@@ -60,6 +60,18 @@ template<typename Call>
     }
 }
 
+void BaseBehaviourManager::WalkIntegratedBehaviours(void (*visit)(Behaviour&, void*), void* userData)
+{
+    for (auto& entry : m_Lists)
+    {
+        List<Behaviour>& main = entry.second->main;
+        List<Behaviour> running;
+        running.append(main);
+        while (!running.empty())
+            visit(*running.MoveFirstToBackOf(main)->GetData(), userData);
+    }
+}
+
 void BehaviourManager::Update()
 {
     CommonUpdate([](Behaviour& behaviour) { behaviour.Update(); });

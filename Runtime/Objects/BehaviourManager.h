@@ -30,6 +30,8 @@ protected:
     // Calls 'call' on every behaviour integrated before the pass, key by key.
     template<typename Call>
     void CommonUpdate(Call call);
+    // Visits every integrated behaviour key by key, as a pass does; removal during the walk is allowed.
+    void WalkIntegratedBehaviours(void (*visit)(Behaviour& behaviour, void* userData), void* userData);
 
 private:
     struct Lists

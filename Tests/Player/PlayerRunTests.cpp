@@ -1983,11 +1983,11 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
         << log;
     EXPECT_EQ(LinesMatching(log, std::regex(R"(Animat.*(not supported|unsupported))")), std::vector<std::string>{}) << log;
     size_t at = 0;
-    // A selected cell shows its highlight and sets the highlight parameter on the Animator its holder's child carries:
-    // a native one with nothing bound (no controller), which changes nothing and reports nothing.
+    // A selected cell shows its highlight and sets the highlight parameter on the Animator its holder's child carries,
+    // which plays the cells' controller in a graph of its own.
     for (const char* line : {"Board: frame 5, every cell enabled", "Board: cell 29 selected, empty",
-             "Board: cell 29 highlight shown, animator CellAnimator without bound playables", "Board: cell 29 occupied",
-             "Board: cell 41 selected, empty", "Board: cell 41 highlight shown, animator CellAnimator without bound playables",
+             "Board: cell 29 highlight shown, animator CellAnimator with bound playables", "Board: cell 29 occupied",
+             "Board: cell 41 selected, empty", "Board: cell 41 highlight shown, animator CellAnimator with bound playables",
              "Board: cell 41 occupied", "Board: cell 29 occupied",
              "Board: 81 cells; cell 0 at (-3.5600, -2.0000, 0.0000), cell 8 at (3.5600, -2.0000, 0.0000), cell 80 at (3.5600, -9.1200, 0.0000)",
              "Board: cell 29 holds a piece of kind 1 at (-1.7800, -4.6700, 0.0000), icon Kind1",
@@ -2025,6 +2025,63 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
     const std::vector<std::string> fade(alphas.begin(), alphas.begin() + std::min<size_t>(alphas.size(), 7));
     EXPECT_EQ(fade, (std::vector<std::string>{"0.000", "0.500", "0.875", "0.938", "0.984", "0.996", "0.000"})) << log;
 }
+// The cells' animators play their controller: while a cell is highlighted its ring shows around it alone, opaque in
+// its own colour, its scale pulsing between 1 and 1.15 (the ring is one unit wide); cell 29 from its tap on frame 10
+// until cell 41 takes the highlight at frame 200, cell 41 after that. Both runs capture the same frames.
+TEST_F(LevelPlayRunTest, TheHighlightedCellsAnimatorShowsItsPulsingRingAroundItAlone)
+{
+    namespace looks = orvan::sample::looks;
+    const std::string& log = Played(runs.first);
+    struct RingSighting
+    {
+        int frame;
+        float x, y;
+    };
+    const float cell29x = -1.78f, cell29y = -4.67f, cell41x = 0.89f, cell41y = -5.56f;
+    float smallest = 10.0f, largest = 0.0f;
+    for (const RingSighting& seen : {RingSighting{30, cell29x, cell29y}, RingSighting{60, cell29x, cell29y}, RingSighting{90, cell29x, cell29y},
+             RingSighting{120, cell29x, cell29y}, RingSighting{150, cell29x, cell29y}, RingSighting{180, cell29x, cell29y},
+             RingSighting{240, cell41x, cell41y}, RingSighting{270, cell41x, cell41y}})
+    {
+        SCOPED_TRACE(seen.frame);
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", seen.frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        const LoggedPose camera = PoseAt(log, "Main Camera", seen.frame);
+        ASSERT_TRUE(camera.found) << log;
+        const float pixelsPerUnit = float(image.height) / (2.0f * camera.cameraSize);
+        // Every pixel of the ring's colour (within the filtering of its edges), wherever it is: their box is the one ring.
+        const std::vector<int> ring = Fill(looks::kCellRing);
+        const auto isRing = [&](const std::vector<int>& pixel) {
+            return std::abs(pixel[0] - ring[0]) <= 12 && std::abs(pixel[1] - ring[1]) <= 12 && std::abs(pixel[2] - ring[2]) <= 12;
+        };
+        int left = int(image.width), right = -1, top = int(image.height), bottom = -1;
+        for (uint32_t y = 0; y < image.height; ++y)
+            for (uint32_t x = 0; x < image.width; ++x)
+                if (isRing(image.At(x, y)))
+                {
+                    left = std::min(left, int(x)), right = std::max(right, int(x));
+                    top = std::min(top, int(y)), bottom = std::max(bottom, int(y));
+                }
+        ASSERT_GE(right, 0) << "no ring pixels";
+        const float centreX = ((left + right + 1) / 2.0f - float(image.width) / 2.0f) / pixelsPerUnit;
+        const float centreY = (float(image.height) / 2.0f - (top + bottom + 1) / 2.0f) / pixelsPerUnit;
+        EXPECT_NEAR(centreX, seen.x, 0.1f);
+        EXPECT_NEAR(centreY, seen.y, 0.1f);
+        const float width = float(right - left + 1) / pixelsPerUnit;
+        EXPECT_NEAR(float(bottom - top + 1) / pixelsPerUnit, width, 0.05f);
+        EXPECT_GT(width, 0.95f);
+        EXPECT_LT(width, 1.2f);
+        smallest = std::min(smallest, width);
+        largest = std::max(largest, width);
+    }
+    // The pulse shows across the frames, up to 1.15.
+    EXPECT_GT(largest - smallest, 0.05f);
+    EXPECT_NEAR(largest, 1.15f, 0.05f);
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(Animat.*(not supported|unsupported|not evaluated))")), std::vector<std::string>{}) << log;
+}
+
 // Stage script-rendering played for two frames: the script's 4 x 4 quadrant texture, blitted into its own render
 // texture and that over the screen after the camera rendered, shows each quadrant's exact colour at its centre; the
 // log has the script's caught primitive-mode refusal and one refused matrix push. The script's read-back of the frame's

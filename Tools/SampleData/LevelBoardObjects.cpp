@@ -23,6 +23,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
@@ -105,20 +106,24 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Le
     return go;
 }
 
-// A child of holder at localID with its Animator at localID + 2, stored enabled with the default settings.
-Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t localID)
+// A child of holder at localID with its Animator at localID + 2, stored enabled with the default settings and
+// the cells' controller, and at localID + 4 the ring it animates: transparent until the controller shows it.
+Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::GameObject& holder, int64_t localID, int32_t controller)
 {
     ::GameObject* go = MakeLevelObject(file, localID, "CellAnimator", kUntagged, &holder);
     Animator* animator = go != nullptr ? file.Create<Animator>(localID + 2) : nullptr;
     if (animator == nullptr)
         return nullptr;
     animator->Reset();
+    animator->SetController(controller);
     go->AppendComponentNoAwake(*animator);
+    if (sprites.Draw(file, *go, localID + 4, "CellRing", looks::kCellRing, kLevelIconOrder, Rgba{255, 255, 255, 0}) == nullptr)
+        return nullptr;
     return animator;
 }
 
 // The cell prefab: its children come before the cell script, so the script's references point backwards.
-::GameObject* AddCellPrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
+::GameObject* AddCellPrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites, int32_t controller)
 {
     ::GameObject* cell = MakeLevelObject(file, kCellPrefabLocalID, "Cell", kUntagged, nullptr);
     if (cell == nullptr)
@@ -140,8 +145,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
         return Wrapped<ManagedObject>(go);
     };
     ::GameObject* holder = MakeLevelObject(file, next, "AnimatorHolder", kUntagged, cell);
-    // The holder's child carries the cell's animator; with no controller it answers the highlight and stays at rest.
-    if (holder == nullptr || AddCellAnimator(file, *holder, next + 3) == nullptr)
+    // The holder's child carries the cell's animator, whose controller shows its ring while the cell is highlighted.
+    if (holder == nullptr || AddCellAnimator(file, sprites, *holder, next + 3, controller) == nullptr)
         return nullptr;
     next += 10;
     const ColorRGBAf grey(0.3f, 0.3f, 0.3f, 1.0f), light(0.8f, 0.8f, 0.8f, 1.0f), yellow(1.0f, 0.9f, 0.2f, 1.0f);
@@ -308,7 +313,7 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
 ::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites)
 {
     LevelScripts prefabScripts(prefabs);
-    ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts, sprites);
+    ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts, sprites, prefabs.InstanceIDOf(kCellHighlightControllerLocalID));
     ::GameObject* piecePrefab = AddPiecePrefab(prefabs, prefabScripts, sprites);
     ::GameObject* root = dynamic_cast<::GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kLevelRootLocalID)));
     if (cellPrefab == nullptr || piecePrefab == nullptr || root == nullptr)

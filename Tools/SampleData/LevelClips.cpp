@@ -42,17 +42,15 @@ const TypeDescriptor* SpriteRendererType()
 }
 }
 
-void AddLevelClips(SampleFileBuilder& file)
+void AddLevelCellClips(SampleFileBuilder& file)
 {
     const Vector3f one(1.0f, 1.0f, 1.0f);
     const Vector3f grown(1.15f, 1.15f, 1.15f);
     AnimationClip* off = NewClip(file, kLevelClipsLocalID, "CellOff", false);
     AnimationClip* on = NewClip(file, kLevelClipsLocalID + 1, "CellOn", false);
-    AnimationClip* panelIn = NewClip(file, kLevelClipsLocalID + kPanelInClipSlot, "PanelIn", true);
-    AnimationClip* panelOut = NewClip(file, kLevelClipsLocalID + kPanelOutClipSlot, "PanelOut", true);
-    if (off == nullptr || on == nullptr || panelIn == nullptr || panelOut == nullptr)
+    if (off == nullptr || on == nullptr)
     {
-        ErrorString("The level's animation clips could not be made.");
+        ErrorString("The cells' animation clips could not be made.");
         return;
     }
     // The cells' clips drive the cell animator's own renderer and scale.
@@ -64,6 +62,17 @@ void AddLevelClips(SampleFileBuilder& file)
     on->GetSettings().loopTime = true;
     on->GetSettings().stopTime = 1.0f;
     on->BuildRuntimeClip();
+}
+
+void AddLevelClips(SampleFileBuilder& file)
+{
+    AnimationClip* panelIn = NewClip(file, kLevelClipsLocalID + kPanelInClipSlot, "PanelIn", true);
+    AnimationClip* panelOut = NewClip(file, kLevelClipsLocalID + kPanelOutClipSlot, "PanelOut", true);
+    if (panelIn == nullptr || panelOut == nullptr)
+    {
+        ErrorString("The level's animation clips could not be made.");
+        return;
+    }
     // The intro panel slides in from the left while it fades in, and back out in half the time.
     panelIn->AddPositionCurve(VectorKeys({{0.0f, Vector3f(-2.0f, 0.0f, 0.0f)}, {2.0f, Vector3f(0.0f, 0.0f, 0.0f)}}), "");
     panelIn->AddFloatCurve(FloatKeys({{0.0f, 0.0f}, {2.0f, 1.0f}}), "", SpriteRendererType(), "m_Color.a", 0);

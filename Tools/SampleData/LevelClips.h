@@ -1,6 +1,7 @@
 #pragma once
-// The level's animation clips, stored with the scene: the board cells' "CellOff" and "CellOn" (built to their
-// run-time clips for the cell animator) and the intro panel's legacy "PanelIn" and "PanelOut".
+// The level's animation clips: the board cells' "CellOff" and "CellOn" (built to their run-time clips for the cell
+// animator), stored with the cell prefab that plays them, and the intro panel's legacy "PanelIn" and "PanelOut",
+// stored with the scene.
 #include <cstdint>
 
 namespace orvan::sample
@@ -12,5 +13,7 @@ inline constexpr int64_t kLevelClipsLocalID = 8800;
 inline constexpr int64_t kPanelInClipSlot = 2;
 inline constexpr int64_t kPanelOutClipSlot = 3;
 
+// The panel's clips (in the scene's file) and the cells' clips (in the prefabs' file).
 void AddLevelClips(SampleFileBuilder& file);
+void AddLevelCellClips(SampleFileBuilder& file);
 }

@@ -214,7 +214,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
     AddLevelRenderProbe(file, scripts);
     AddLevelClips(file);
-    AddLevelCellController(file);
+    AddLevelCellClips(prefabs);
+    AddLevelCellController(prefabs);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)

@@ -127,11 +127,13 @@ void AnimationPlayableOutput::SetSourcePort(int32_t port)
 void AnimationPlayableOutput::OnTopologyChanged()
 {
     ResolveOutputSource();
-    // The Animator hears of the change by taking the output again: it gathers the controllers below anew.
+    // The Animator gathers the controllers below anew; it binds again only when the subtree asks for it (the
+    // engine's own connections, such as a controller's transitions, do not).
     if (m_Target != nullptr)
     {
-        m_Target->RemoveBoundOutput(*this);
-        m_Target->AddBoundOutput(*this);
+        if (m_ResolvedSource != nullptr && m_ResolvedSource->NeedsRebind())
+            m_Target->DropBoundCurves();
+        m_Target->RefreshControllerPlayables();
     }
 }
 

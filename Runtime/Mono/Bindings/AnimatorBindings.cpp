@@ -7,29 +7,29 @@
 
 namespace
 {
-// A status other than 1 changed nothing, and the script is not told.
-uint32_t ParameterID(ScriptingStringPtr name)
+// A status other than 1 changed nothing; a wrong type, a missing parameter and a curve-driven one are logged.
+template<class TSet>
+void SetParameterByName(ScriptingObjectRef self, ScriptingStringPtr name, TSet set)
 {
+    Animator* animator = RequireEngineObject<Animator>(self);
     ManagedStringArg text(name);
-    return AnimatorParameterID(text.CStrOrNull());
+    const int32_t status = set(*animator, AnimatorParameterID(text.CStrOrNull()));
+    PostAnimatorParameterStatus(status, text.CStrOrNull(), animator->GetInstanceID());
 }
 
 void Animator_SetBoolString(ScriptingObjectRef self, ScriptingStringPtr name, bool value)
 {
-    Animator* animator = RequireEngineObject<Animator>(self);
-    animator->SetBool(ParameterID(name), value);
+    SetParameterByName(self, name, [value](Animator& animator, uint32_t id) { return animator.SetBool(id, value); });
 }
 
 void Animator_SetTriggerString(ScriptingObjectRef self, ScriptingStringPtr name)
 {
-    Animator* animator = RequireEngineObject<Animator>(self);
-    animator->SetTrigger(ParameterID(name));
+    SetParameterByName(self, name, [](Animator& animator, uint32_t id) { return animator.SetTrigger(id); });
 }
 
 void Animator_ResetTriggerString(ScriptingObjectRef self, ScriptingStringPtr name)
 {
-    Animator* animator = RequireEngineObject<Animator>(self);
-    animator->ResetTrigger(ParameterID(name));
+    SetParameterByName(self, name, [](Animator& animator, uint32_t id) { return animator.ResetTrigger(id); });
 }
 
 bool Animator_get_hasBoundPlayables(ScriptingObjectRef self)

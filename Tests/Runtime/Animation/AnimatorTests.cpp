@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorParameterID.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Tests/Support/Animation/RecordingAnimatorOutput.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 
@@ -118,6 +119,30 @@ TEST(AnimatorParameterIDTest, IsTheCrc32OfTheNamesBytes)
 
 // Nothing bound answers 64 without asking anyone; a bound output answers the OR of its controller playables'
 // answers, 0 when it carries none.
+// Only a status of exactly 2, 4 or 16 is told, with the parameter's name.
+TEST(AnimatorParameterStatusTest, WrongTypeMissingAndCurveDrivenParametersAreLoggedAndNothingElse)
+{
+    const struct
+    {
+        int32_t status;
+        const char* text;
+    } cases[] = {{1, nullptr}, {0, nullptr}, {2, "Parameter type 'Speed' does not match."}, {4, "Parameter 'Speed' does not exist."},
+        {16, "Parameter 'Speed' is controlled by a curve."}, {6, nullptr}, {8, nullptr}, {64, nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        orvan::test::LogCapture log;
+        PostAnimatorParameterStatus(c.status, "Speed", 0);
+        if (c.text == nullptr)
+        {
+            EXPECT_TRUE(log.Entries().empty());
+            continue;
+        }
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, c.text);
+    }
+}
+
 TEST_F(AnimatorTest, TheSettersAnswerFromTheControllerPlayablesOfTheBoundOutputs)
 {
     struct Case

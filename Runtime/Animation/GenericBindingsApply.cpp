@@ -1,0 +1,233 @@
+#include "Runtime/Animation/GenericBindingsApply.h"
+
+#include <cmath>
+
+#include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AvatarTransformBinding.h"
+#include "Runtime/Animation/GenericBindings.h"
+#include "Runtime/Animation/Stridel/ValueArray.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+
+namespace binding_apply_detail
+{
+// Notifies each object once per run of changed curves that target it.
+class ChangedObjectNotice
+{
+public:
+    void Changed(Object* target)
+    {
+        if (target == m_Pending)
+            return;
+        Flush();
+        m_Pending = target;
+    }
+    void Flush()
+    {
+        if (m_Pending != nullptr)
+            m_Pending->AwakeAfterLoad(static_cast<AwakeFromLoadMode>(kAnimatedPropertyAwakeMode));
+        m_Pending = nullptr;
+    }
+
+private:
+    Object* m_Pending = nullptr;
+};
+
+template<class TValue>
+void ApplyCurves(const ResolvedBinding* curves, uint64_t count, TValue value)
+{
+    ChangedObjectNotice notice;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        const ResolvedBinding& curve = curves[i];
+        if (curve.kind == kUnbound)
+            continue;
+        if (value(curve, i))
+            notice.Changed(curve.targetObject);
+    }
+    notice.Flush();
+}
+
+stridel::float4 NormalizedOrIdentity(const stridel::float4& q)
+{
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n2 > 1e-30f))
+        return stridel::float4{0.0f, 0.0f, 0.0f, 1.0f};
+    const float inv = 1.0f / std::sqrt(n2);
+    return stridel::float4{q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
+
+bool StorePosition(TransformTRS& trs, const stridel::float4& p, bool allFour)
+{
+    Vector4f& stored = trs.position;
+    const bool changed = stored.x != p.x || stored.y != p.y || stored.z != p.z || (allFour && stored.w != p.w);
+    // Unchanged values are left untouched: the common case only reads.
+    if (changed)
+        stored = Vector4f(p.x, p.y, p.z, allFour ? p.w : 0.0f);
+    return changed;
+}
+
+bool StoreRotation(TransformTRS& trs, const stridel::float4& q)
+{
+    Quaternionf& stored = trs.rotation;
+    const bool changed = stored.x != q.x || stored.y != q.y || stored.z != q.z || stored.w != q.w;
+    if (changed)
+        stored = Quaternionf(q.x, q.y, q.z, q.w);
+    return changed;
+}
+
+bool StoreScale(TransformHierarchy& h, uint32_t index, const stridel::float4& s)
+{
+    Vector4f& stored = h.localTransforms[index].scale;
+    const bool changed = stored.x != s.x || stored.y != s.y || stored.z != s.z;
+    if (changed)
+    {
+        stored = Vector4f(s.x, s.y, s.z, 0.0f);
+        h.transformType[index] = ComputeTransformType(Vector3f(s.x, s.y, s.z));
+    }
+    return changed;
+}
+
+void QueueChangedHierarchy(TransformHierarchy& h)
+{
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+        dispatch->QueueHierarchy(h);
+}
+}
+
+void MarkAnimatedTransformChanged(TransformHierarchy& h, uint32_t index, bool position, bool rotation, bool scale, uint64_t extraMask)
+{
+    if (!position && !rotation && !scale)
+        return;
+    const uint64_t kind = (position ? h.translationSystems : 0) | (rotation ? h.rotationSystems : 0) | (scale ? h.scaleSystems : 0);
+    // Below the node, a turn moves the children and a scale also turns them.
+    uint64_t implied = 0;
+    if (rotation)
+        implied |= h.translationSystems;
+    if (scale)
+        implied |= h.translationSystems | h.rotationSystems;
+    MarkTransformChanged(h, index, h.localChangeSystems | extraMask | kind, extraMask | kind | implied);
+}
+
+void GenericBindingsApplyFloats(const GenericBindings& bindings, const stridel::ValueArray& values)
+{
+    const uint64_t count = bindings.floatCount < values.m_FloatCount ? bindings.floatCount : values.m_FloatCount;
+    binding_apply_detail::ApplyCurves(bindings.floatCurves, count,
+        [&](const ResolvedBinding& curve, uint64_t i) { return SetBoundFloatValue(curve, values.m_FloatValues[i]); });
+}
+
+void GenericBindingsApplyInts(const GenericBindings& bindings, const stridel::ValueArray& values)
+{
+    const uint64_t count = bindings.intCount < values.m_IntCount ? bindings.intCount : values.m_IntCount;
+    binding_apply_detail::ApplyCurves(bindings.intCurves, count,
+        [&](const ResolvedBinding& curve, uint64_t i) { return SetBoundFloatValue(curve, static_cast<float>(values.m_IntValues[i])); });
+}
+
+void GenericBindingsApplyObjectReferences(const GenericBindings& bindings, const stridel::ValueArray& values)
+{
+    const uint64_t available = values.m_IntCount > bindings.intCount ? values.m_IntCount - bindings.intCount : 0;
+    const uint64_t count = bindings.pptrCount < available ? bindings.pptrCount : available;
+    binding_apply_detail::ApplyCurves(bindings.pptrCurves, count, [&](const ResolvedBinding& curve, uint64_t i) {
+        return SetBoundObjectReference(curve, values.m_IntValues[bindings.intCount + i]);
+    });
+}
+
+void GenericBindingsApplyTransforms(const GenericBindings& bindings, const stridel::ValueArray& values, const Transform* skip, uint64_t extraMask)
+{
+    using namespace binding_apply_detail;
+    uint64_t first = 0;
+    while (first < bindings.transformCount && bindings.transformBindings[first].transform == nullptr)
+        ++first;
+    if (first == bindings.transformCount)
+        return;
+    bindings.transformBindings[first].transform->GetTransformAccess();
+
+    uint32_t positions = 0, rotations = 0, scales = 0;
+    TransformHierarchy* lastChanged = nullptr;
+    for (uint64_t i = 0; i < bindings.transformCount; ++i)
+    {
+        const GenericTransformBinding& binding = bindings.transformBindings[i];
+        uint32_t ordinal = 0;
+        switch (binding.type)
+        {
+        case kGenericPositionBinding: ordinal = positions++; break;
+        case kGenericRotationBinding:
+        case kGenericEulerBinding: ordinal = rotations++; break;
+        case kGenericScaleBinding: ordinal = scales++; break;
+        default: continue;
+        }
+        if (binding.transform == nullptr || binding.transform == skip)
+            continue;
+        const TransformAccess access = binding.transform->GetTransformAccessUnsynced();
+        if (access.hierarchy == nullptr)
+            continue;
+        TransformHierarchy& h = *access.hierarchy;
+        bool position = false, rotation = false, scale = false;
+        if (binding.type == kGenericPositionBinding && ordinal < values.m_PositionCount)
+            position = StorePosition(h.localTransforms[access.index], values.m_PositionValues[ordinal], false);
+        else if ((binding.type == kGenericRotationBinding || binding.type == kGenericEulerBinding) && ordinal < values.m_QuaternionCount)
+            rotation = StoreRotation(h.localTransforms[access.index], NormalizedOrIdentity(values.m_QuaternionValues[ordinal]));
+        else if (binding.type == kGenericScaleBinding && ordinal < values.m_ScaleCount)
+            scale = StoreScale(h, access.index, values.m_ScaleValues[ordinal]);
+        if (!position && !rotation && !scale)
+            continue;
+        MarkAnimatedTransformChanged(h, access.index, position, rotation, scale, extraMask);
+        if (lastChanged != &h)
+            QueueChangedHierarchy(h);
+        lastChanged = &h;
+    }
+}
+
+bool GenericBindingsApplyRoot(const GenericBindings& bindings, const stridel::ValueArray& values, TransformAccess root,
+    bool skipPositionAndRotation, uint64_t extraMask)
+{
+    using namespace binding_apply_detail;
+    if (root.hierarchy == nullptr)
+        return false;
+    TransformHierarchy& h = *root.hierarchy;
+    SyncTransformJobFence(h.fence);
+    TransformTRS& trs = h.localTransforms[root.index];
+    bool position = false, rotation = false, scale = false;
+    if (!skipPositionAndRotation)
+    {
+        if (bindings.rootPositionIndex >= 0 && static_cast<uint32_t>(bindings.rootPositionIndex) < values.m_PositionCount)
+            position = StorePosition(trs, values.m_PositionValues[bindings.rootPositionIndex], true);
+        if (bindings.rootRotationIndex >= 0 && static_cast<uint32_t>(bindings.rootRotationIndex) < values.m_QuaternionCount)
+            rotation = StoreRotation(trs, NormalizedOrIdentity(values.m_QuaternionValues[bindings.rootRotationIndex]));
+    }
+    if (bindings.rootScaleIndex >= 0 && static_cast<uint32_t>(bindings.rootScaleIndex) < values.m_ScaleCount)
+        scale = StoreScale(h, root.index, values.m_ScaleValues[bindings.rootScaleIndex]);
+    if (!position && !rotation && !scale)
+        return false;
+    MarkAnimatedTransformChanged(h, root.index, position, rotation, scale, extraMask);
+    QueueChangedHierarchy(h);
+    return true;
+}
+
+void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& pose, uint32_t firstNode, uint64_t extraMask)
+{
+    using namespace binding_apply_detail;
+    bool synced = false;
+    TransformHierarchy* lastChanged = nullptr;
+    for (uint64_t node = firstNode; node < binding.avatarNodeCount && node < pose.count; ++node)
+    {
+        Transform* transform = binding.avatarNodeTransforms[node];
+        if (transform == nullptr)
+            continue;
+        const TransformAccess access = synced ? transform->GetTransformAccessUnsynced() : transform->GetTransformAccess();
+        synced = true;
+        if (access.hierarchy == nullptr)
+            continue;
+        TransformHierarchy& h = *access.hierarchy;
+        const stridel::xform& x = pose.elements[node];
+        const bool position = StorePosition(h.localTransforms[access.index], x.t, true);
+        const bool rotation = StoreRotation(h.localTransforms[access.index], NormalizedOrIdentity(x.q));
+        if (!position && !rotation)
+            continue;
+        MarkAnimatedTransformChanged(h, access.index, position, rotation, false, extraMask);
+        if (lastChanged != &h)
+            QueueChangedHierarchy(h);
+        lastChanged = &h;
+    }
+}

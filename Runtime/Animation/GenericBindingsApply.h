@@ -1,0 +1,33 @@
+#pragma once
+// Evaluated values written back into the scene: bound curves, bound transforms, the root's own values and the
+// avatar pose. Every write compares first; only real changes notify objects or mark transforms changed.
+#include <cstdint>
+
+#include "Runtime/Animation/Stridel/Skeleton.h"
+#include "Runtime/Transform/TransformAccess.h"
+
+class Transform;
+struct GenericBindings;
+struct AvatarTransformBinding;
+struct TransformHierarchy;
+namespace stridel
+{
+struct ValueArray;
+}
+
+// A changed curve's target hears AwakeAfterLoad with this mode, once per run of changed curves on it.
+inline constexpr int kAnimatedPropertyAwakeMode = 16;
+
+void GenericBindingsApplyFloats(const GenericBindings& bindings, const stridel::ValueArray& values);
+void GenericBindingsApplyInts(const GenericBindings& bindings, const stridel::ValueArray& values);
+void GenericBindingsApplyObjectReferences(const GenericBindings& bindings, const stridel::ValueArray& values);
+// skip (may be null) is left alone: the animator's own transform while root motion drives it.
+void GenericBindingsApplyTransforms(const GenericBindings& bindings, const stridel::ValueArray& values, const Transform* skip, uint64_t extraMask);
+// The root's position and rotation (unless skipped; all four components compared) and scale; true when anything changed.
+bool GenericBindingsApplyRoot(const GenericBindings& bindings, const stridel::ValueArray& values, TransformAccess root,
+    bool skipPositionAndRotation, uint64_t extraMask);
+// The pose's local positions and rotations from firstNode on into the bound transforms.
+void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& pose, uint32_t firstNode, uint64_t extraMask);
+
+// Change bits for a node: position, rotation and scale changes (any combination).
+void MarkAnimatedTransformChanged(TransformHierarchy& hierarchy, uint32_t index, bool position, bool rotation, bool scale, uint64_t extraMask);

@@ -1,0 +1,333 @@
+// The Animator's own graph and its binding state: the avatar data it evaluates with, the transforms beneath it
+// that carry the avatar skeleton, the controller's values bound to its hierarchy, and the pass constant every
+// playable reads. Built once and reused every frame; dropped and rebuilt when what it was built from changes.
+#include <cstdio>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AvatarRootSearch.h"
+#include "Runtime/Animation/AvatarTransformBinding.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/GenericBindings.h"
+#include "Runtime/Animation/GenericBindingsApply.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Stridel/AvatarConstant.h"
+#include "Runtime/Animation/Stridel/ValueArray.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Playables/PlayableGraph.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace animator_binding_detail
+{
+// The graph name is the GameObject's name followed by ".Animator".
+constexpr const char* kOwnGraphNameFormat = "%s.Animator";
+constexpr const char* kOwnOutputName = "AnimatorOuput";
+
+RuntimeAnimatorController* ResolveController(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? InstanceIdToObject(instanceID) : nullptr;
+    if (object == nullptr || !object->GetTypeDescriptor()->IsDerivedFrom(GetClassType(kClassRow_RuntimeAnimatorController)))
+        return nullptr;
+    return static_cast<RuntimeAnimatorController*>(object);
+}
+
+AnimationPlayable* OutputSource(AnimatorBoundOutput* bound)
+{
+    auto* output = dynamic_cast<AnimationPlayableOutput*>(bound);
+    if (output == nullptr)
+        return nullptr;
+    output->ResolveOutputSource();
+    return output->GetResolvedSource();
+}
+}
+
+PlayableGraph* Animator::GetOwnGraph() const
+{
+    return m_Graph.IsValid() ? ResolveGraph(m_Graph) : nullptr;
+}
+
+void Animator::BuildOwnGraph()
+{
+    using namespace animator_binding_detail;
+    if (GetOwnGraph() != nullptr || ResolveController(m_Controller) == nullptr)
+        return;
+    char name[256];
+    std::snprintf(name, sizeof(name), kOwnGraphNameFormat, GetName());
+    PlayableGraph* graph = CreateGraph(name);
+    if (graph == nullptr)
+        return;
+    m_Graph = GetGraphHandle(graph);
+    SetGraphTimeSource(*graph, m_UpdateMode == 2 ? kTimeSourceUnscaled : kTimeSourceGameTime);
+    SetGraphUpdatePhase(*graph, m_UpdateMode == 1 ? kAnimationFixedFirstPassPhase : kAnimationFirstPassPhase);
+    m_Output = CreateAnimationPlayableOutput(*graph, kOwnOutputName, this);
+    if (m_Output != nullptr && m_ControllerPlayable != nullptr)
+        m_Output->SetSourcePlayable(m_ControllerPlayable);
+}
+
+void Animator::BuildControllerPlayable()
+{
+    using namespace animator_binding_detail;
+    RuntimeAnimatorController* controller = ResolveController(m_Controller);
+    PlayableGraph* graph = GetOwnGraph();
+    if (controller == nullptr || graph == nullptr)
+        return;
+    if (m_ControllerPlayable == nullptr)
+    {
+        m_ControllerPlayable = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+        if (m_ControllerPlayable == nullptr)
+            return;
+        m_ControllerPlayable->SetAnimatorController(controller);
+        if (m_Output != nullptr)
+            m_Output->SetSourcePlayable(m_ControllerPlayable);
+    }
+    if (IsInUpdateLists())
+        PlayGraph(*graph);
+}
+
+void Animator::DestroyOwnGraph()
+{
+    if (PlayableGraph* graph = GetOwnGraph())
+    {
+        // The output leaves this Animator now; the graph itself goes at the director's next command pass.
+        if (m_Output != nullptr)
+            m_Output->SetOutputTarget(nullptr);
+        DestroyGraph(m_Graph);
+        (void)graph;
+    }
+    m_Graph = PlayableGraphHandle{};
+    m_Output = nullptr;
+    m_ControllerPlayable = nullptr;
+}
+
+Transform* Animator::GetAvatarRoot()
+{
+    if (m_CachedAvatarRoot != 0)
+        if (Transform* cached = dynamic_object_cast<Transform>(InstanceIdToObject(m_CachedAvatarRoot)))
+            return cached;
+    Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    if (own == nullptr)
+        return nullptr;
+    Transform* root = own;
+    const stridel::Skeleton* skeleton = m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton != nullptr && skeleton->nodeCount > 0)
+        if (Transform* found = FindAvatarRoot(*skeleton, m_AvatarConstant->m_NodeIdArray.Get(), m_AvatarConstant->m_NodeIdCount, *own, m_HasTransformHierarchy))
+            root = found;
+    m_CachedAvatarRoot = root->GetInstanceID();
+    return root;
+}
+
+// Without an avatar the Animator evaluates with a default constant of its own (no skeleton, no human), as long
+// as its hierarchy is there to bind against.
+bool Animator::BuildAvatarBindings()
+{
+    if (m_AvatarConstant == nullptr)
+    {
+        if (!m_HasTransformHierarchy)
+            return false;
+        m_AvatarConstant = stridel::BuildDefaultAvatarConstant(m_Heap);
+        m_OwnsAvatarConstant = m_AvatarConstant != nullptr;
+    }
+    Transform* root = m_AvatarConstant != nullptr ? GetAvatarRoot() : nullptr;
+    if (root == nullptr)
+        return false;
+    m_AvatarBinding = m_HasTransformHierarchy ? AvatarTransformBindingCreate(*root, *m_AvatarConstant, m_Heap)
+                                              : AvatarTransformBindingCreateExposed(*root, *m_AvatarConstant, m_Heap);
+    return m_AvatarBinding != nullptr;
+}
+
+void Animator::BuildBoundCurves()
+{
+    using namespace animator_binding_detail;
+    Transform* root = m_AvatarConstant != nullptr ? GetAvatarRoot() : nullptr;
+    if (root == nullptr || !m_HasTransformHierarchy)
+        return;
+    // One output (the Animator's own): the controller's clip set. Several: one built from all their clips.
+    const ClipSetBindings* set = nullptr;
+    RuntimeAnimatorController* controller = ResolveController(m_Controller);
+    // The stream handles' clip makes their properties bound too: it joins the clips of an own clip set.
+    AnimationClip* streamClip = m_StreamBindings.GetBindingClip();
+    if (controller != nullptr && m_BoundOutputs.size() == 1 && streamClip == nullptr)
+        set = controller->GetClipSetBindings();
+    else
+    {
+        dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+        for (AnimatorBoundOutput* bound : m_BoundOutputs)
+            if (AnimationPlayable* source = OutputSource(bound))
+                source->CollectAnimationClips(clips);
+        if (streamClip != nullptr)
+            clips.push_back(streamClip);
+        m_OwnClipSet = BuildClipSetBindings(clips.data(), clips.size(), m_Heap);
+        set = m_OwnClipSet;
+    }
+    if (set == nullptr)
+        return;
+    m_GenericBindings = GenericBindingsCreate(*set, *root, m_AvatarConstant, m_AllowConstantClipSamplingOptimization, m_Heap);
+    if (m_GenericBindings == nullptr)
+        return;
+    const stridel::ValueArrayConstant* values = m_GenericBindings->valueSet->values;
+    m_EvalOutput = stridel::CreateAnimationEvalOutput(values, false, true, m_Heap);
+    m_NothingRequested = stridel::CreateValueArrayMask(values, m_Heap);
+    if (m_EvalOutput != nullptr)
+        stridel::ValueArrayCopy(m_GenericBindings->valueSet->valueArray, m_EvalOutput->m_Values);
+    if (m_NothingRequested != nullptr)
+        stridel::ClearValueArrayMask(m_NothingRequested);
+    m_Generation = (m_Generation == 0 || m_Generation == -1) ? 2 : m_Generation + 1;
+}
+
+void Animator::RefreshEvalConstant()
+{
+    if (m_GenericBindings == nullptr)
+    {
+        m_EvalConstant = AnimationEvalConstant{};
+        m_EvalConstant.bindingsGeneration = 1;
+    }
+    else if (m_EvalConstant.bindingsGeneration != m_Generation)
+    {
+        const ControllerValueSet& valueSet = *m_GenericBindings->valueSet;
+        const ClipSetBindings& set = *valueSet.source;
+        AnimationEvalConstant& c = m_EvalConstant;
+        c = AnimationEvalConstant{};
+        c.bindingsGeneration = m_Generation;
+        c.valueConstant = valueSet.values;
+        c.defaultValues = valueSet.valueArray;
+        c.bindingTables = m_GenericBindings;
+        c.avatar = m_AvatarConstant;
+        c.floatBindingCount = set.floatBindingCount;
+        c.floatBindings = set.floatBindings;
+        c.intBindingCount = set.intBindingCount;
+        c.intBindings = set.intBindings;
+        c.objectReferenceBindingCount = set.objectReferenceBindingCount;
+        c.objectReferenceBindings = set.objectReferenceBindings;
+        c.nodeToValue = valueSet.nodeValueIndices;
+        c.clips = set.clipSet->m_Clips;
+        c.clipCount = set.clipSet->m_ClipCount;
+        c.gravityWeightIndex = set.clipSet->m_GravityWeightIndex;
+        c.clipSetReserved = set.clipSet->m_Reserved;
+        c.rootPositionIndex = m_GenericBindings->rootPositionIndex;
+        c.rootRotationIndex = m_GenericBindings->rootRotationIndex;
+        c.rootScaleIndex = m_GenericBindings->rootScaleIndex;
+        c.hasRootValues = c.rootPositionIndex != -1 || c.rootRotationIndex != -1 || c.rootScaleIndex != -1;
+        c.isHuman = m_AvatarConstant != nullptr && m_AvatarConstant->IsHuman();
+        c.rootMotionBoneIndex = m_AvatarConstant != nullptr && !c.isHuman ? m_AvatarConstant->m_MotionBoneIndex : -1;
+        c.animator = this;
+        c.streamHandles = &m_StreamBindings;
+        m_StreamBindings.ResolveStreamBindings(c);
+    }
+    // The pass inputs follow the constant's generation.
+    DestroyEvalInputBuffers(m_InputBuffers, m_Heap);
+    m_RootMotionInput = AnimationEvalInput{};
+    m_AnimationInput = AnimationEvalInput{};
+    if (m_EvalConstant.valueConstant != nullptr && CreateEvalInputBuffers(m_EvalConstant.valueConstant, m_InputBuffers, m_Heap))
+    {
+        stridel::SetValueArrayMask(m_InputBuffers.mask, true);
+        m_AnimationInput.mask = m_InputBuffers.mask;
+        m_AnimationInput.bodyMask = m_InputBuffers.bodyMask;
+        m_RootMotionInput.mask = m_NothingRequested;
+        m_RootMotionInput.bodyMask = m_InputBuffers.bodyMask;
+        m_RootMotionInput.computeRootMotion = true;
+    }
+}
+
+void Animator::RefreshPlayables()
+{
+    using namespace animator_binding_detail;
+    RefreshEvalConstant();
+    for (AnimatorBoundOutput* bound : m_BoundOutputs)
+        if (AnimationPlayable* source = OutputSource(bound))
+        {
+            source->DeallocateBindings();
+            PrepareAnimationSubtree(*source, m_EvalConstant, true);
+            source->CapturePose(m_EvalConstant, nullptr);
+        }
+}
+
+void Animator::DropBoundCurves()
+{
+    using namespace animator_binding_detail;
+    m_Initialized = false;
+    for (AnimatorBoundOutput* bound : m_BoundOutputs)
+        if (AnimationPlayable* source = OutputSource(bound))
+            source->DeallocateBindings();
+    DestroyEvalInputBuffers(m_InputBuffers, m_Heap);
+    m_RootMotionInput = AnimationEvalInput{};
+    m_AnimationInput = AnimationEvalInput{};
+    if (m_EvalOutput != nullptr)
+        stridel::DestroyAnimationEvalOutput(m_EvalOutput, m_Heap);
+    m_EvalOutput = nullptr;
+    if (m_NothingRequested != nullptr)
+        stridel::DestroyValueArrayMask(m_NothingRequested, m_Heap);
+    m_NothingRequested = nullptr;
+    GenericBindingsDestroy(m_GenericBindings, m_Heap);
+    m_GenericBindings = nullptr;
+    DestroyClipSetBindings(m_OwnClipSet, m_Heap);
+    m_OwnClipSet = nullptr;
+    m_EvalConstant = AnimationEvalConstant{};
+    m_EvalConstant.bindingsGeneration = 1;
+}
+
+void Animator::DropBindingState()
+{
+    if (m_Writing)
+        return;
+    DropBoundCurves();
+    m_CachedAvatarRoot = 0;
+    AvatarTransformBindingDestroy(m_AvatarBinding, m_Heap);
+    m_AvatarBinding = nullptr;
+    if (m_OwnsAvatarConstant)
+        stridel::FreeAvatarConstant(m_AvatarConstant, m_Heap);
+    m_AvatarConstant = nullptr;
+    m_OwnsAvatarConstant = false;
+}
+
+// The full initialisation: avatar side, graph and controller playable, bound curves, then the playables.
+bool Animator::PrepareForPass()
+{
+    if (!m_Initialized && !m_Writing && GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy())
+    {
+        DropBindingState();
+        if (BuildAvatarBindings())
+        {
+            BuildOwnGraph();
+            BuildControllerPlayable();
+            BuildBoundCurves();
+            RefreshPlayables();
+        }
+        m_Initialized = m_AvatarBinding != nullptr && m_GenericBindings != nullptr && m_EvalOutput != nullptr &&
+            m_AnimationInput.mask != nullptr;
+    }
+    if (m_ControllerPlayable != nullptr)
+        if (stridel::LayerRequestTable* requests = m_ControllerPlayable->GetLayerRequestTable())
+            requests->m_Speed = m_Speed;
+    return m_Initialized;
+}
+
+void Animator::EndControllerFrames()
+{
+    for (AnimatorBoundOutput* bound : m_BoundOutputs)
+        if (AnimationPlayable* source = animator_binding_detail::OutputSource(bound))
+        {
+            dynamic_array<AnimatorControllerParameters*> controllers(kMemTempAlloc);
+            source->CollectControllerPlayables(controllers);
+            for (AnimatorControllerParameters* controller : controllers)
+                if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(controller))
+                    playable->EndControllerFrame();
+        }
+}
+
+void Animator::WriteBoundValues()
+{
+    if (!m_Initialized || m_EvalOutput == nullptr || !GetGameObject().IsActiveInHierarchy())
+        return;
+    m_Writing = true;
+    const stridel::ValueArray& values = *m_EvalOutput->m_Values;
+    Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    GenericBindingsApplyTransforms(*m_GenericBindings, values, m_ApplyRootMotion ? own : nullptr, 0);
+    GenericBindingsApplyFloats(*m_GenericBindings, values);
+    GenericBindingsApplyObjectReferences(*m_GenericBindings, values);
+    GenericBindingsApplyInts(*m_GenericBindings, values);
+    m_Writing = false;
+}
