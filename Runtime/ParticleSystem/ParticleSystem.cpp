@@ -177,6 +177,9 @@ void ParticleSystem::Reseed()
         if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
             ro.randomSeed = static_cast<int32_t>(manager->NextAutoSeed());
     InitialSeedRandom(modules->initial, static_cast<uint32_t>(ro.randomSeed));
+    CollisionModuleResetRandom(modules->collision, static_cast<uint32_t>(ro.randomSeed));
+    // Cached surfaces of the previous run say nothing about this one.
+    CollisionModuleClearCache(modules->collision);
 }
 
 void ParticleSystem::EvaluateStartDelay()

@@ -39,8 +39,8 @@ int ParticleSystemModules::ReportUnsupportedModules() const
     const bool posted[] = {shape.ReportIfEnabled(), rotation.ReportIfEnabled(),
         uv.ReportIfEnabled(), inheritVelocity.ReportIfEnabled(), force.ReportIfEnabled(),
         externalForces.ReportIfEnabled(), clampVelocity.ReportIfEnabled(), noise.ReportIfEnabled(),
-        rotationBySpeed.ReportIfEnabled(), colorBySpeed.ReportIfEnabled(), collision.ReportIfEnabled(), trail.ReportIfEnabled(),
-        trigger.ReportIfEnabled(), sub.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};
+        rotationBySpeed.ReportIfEnabled(), colorBySpeed.ReportIfEnabled(), trail.ReportIfEnabled(),
+        lights.ReportIfEnabled(), customData.ReportIfEnabled()};
     int count = 0;
     for (bool p : posted)
         count += p ? 1 : 0;

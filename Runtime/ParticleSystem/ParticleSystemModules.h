@@ -2,11 +2,14 @@
 // The 22 modules of one particle system in their memory order (the trail module lies before the
 // trigger, sub-emitter and lights modules; the stored order puts it after lights). Members are
 // built in this order with the owner's label and destroyed in reverse.
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 
 class alignas(16) ParticleSystemModules

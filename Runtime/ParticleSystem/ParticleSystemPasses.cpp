@@ -1,3 +1,4 @@
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 
 #include <algorithm>
@@ -132,16 +133,28 @@ void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, 
     if (m.velocity.enabled)
         VelocityPass(system, first, end, dt);
 }
-void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t end, float)
+
+void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t end, float dt)
 {
     if (first >= end)
         return;
-    const ParticleSystemModules& m = *system.modules;
+    ParticleSystemModules& m = *system.modules;
     ParticleBuffer& buffer = *system.particles;
+    // Collisions and triggers read what the update's preparation gathered; without one (particles
+    // a parent just emitted into this system) they wait for the system's own update.
+    if (const ParticleUpdateContext* context = system.state->updateContext)
+    {
+        if (m.collision.enabled)
+            CollisionModuleUpdate(m.collision, *context, buffer, first, end, dt);
+        if (m.trigger.enabled)
+            TriggerModuleUpdate(m.trigger, *context, buffer, first, std::min(end, buffer.GetParticleCount()), dt);
+    }
     if (m.size.enabled)
         SizeModuleUpdate(m.size, buffer, first, end);
     if (m.sizeBySpeed.enabled)
         SizeBySpeedModuleUpdate(m.sizeBySpeed, buffer, first, end, m.size.enabled);
+    if (m.sub.enabled)
+        SubModuleEmitBirthSubEmitters(m.sub, system, buffer, first, end, dt);
 }
 
 // 2^(p log2 x) with the pass's polynomial log2 and exp2.
