@@ -16,6 +16,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/ParticleCollisionRow.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
@@ -202,6 +203,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddBurstSystems(file);
     AddVelocitySystems(file);
     AddModuleSystems(file);
+    AddParticleCollisionRow(file);
 }
 }
 

@@ -18,6 +18,7 @@
 // (lifetime 1, colour over lifetime red to blue), "Grow" (start size 2, size over lifetime on the
 // default 0-to-1 ramp), "Falling" (gravity modifier 1: it falls under the default gravity) and
 // "Sized" (speed 5 along the camera's view axis, size by speed over speeds 0..10: half its start size).
+// A row of collisions, triggers and sub-emitters lies along the bottom (ParticleCollisionRow.h).
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
