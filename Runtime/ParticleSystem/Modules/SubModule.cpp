@@ -165,6 +165,7 @@ void SubModuleEmitBirthSubEmitters(const SubModule& module, ParticleSystem& syst
         const ParticleSystemReadOnlyState& settings = *child->readOnlyState;
         const float maxTime = settings.looping ? FLT_MAX : settings.lengthInSec;
         const ParticleSystemEmissionData& emission = child->modules->emission.emissionData;
+        const bool constantDelay = settings.startDelay.minMaxState == kMinMaxStateConstant;
         const bool carried = static_cast<int32_t>(i) < std::min<int32_t>(buffer.birthEmitCarryCount, ParticleBuffer::kMaxBirthEmitCarry);
         for (size_t block = first; block < end; block += 4)
         {
@@ -178,10 +179,15 @@ void SubModuleEmitBirthSubEmitters(const SubModule& module, ParticleSystem& syst
                 if (p >= end)
                     continue;
                 const float w = buffer.startLifetimeReciprocal[p];
-                delay[lane] = MinMaxCurveEvaluate(settings.startDelay, 0.0f, ParentSeedRandom(buffer.randomSeed[p], kBirthSubEmitterDelayOffset));
+                // A constant delay needs no per-parent draw.
+                delay[lane] = constantDelay ? settings.startDelay.scalar
+                                            : MinMaxCurveEvaluate(settings.startDelay, 0.0f, ParentSeedRandom(buffer.randomSeed[p], kBirthSubEmitterDelayOffset));
                 progress[lane] = buffer.lifePercent[p] * 0.01f - delay[lane] * w;
+                active[lane] = progress[lane] >= 0.0f && progress[lane] < 1.0f;
+                if (!active[lane])
+                    continue;
                 time[lane] = progress[lane] / w;
-                active[lane] = progress[lane] >= 0.0f && progress[lane] < 1.0f && time[lane] < maxTime;
+                active[lane] = time[lane] < maxTime;
                 any = any || active[lane];
             }
             // Whole blocks of parents that have not started or have finished cost nothing more.

@@ -13,6 +13,8 @@
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/Particles/FakeParticleRaycast.h"
+#include "Tests/Support/SerializedFileWriter.h"
+#include "Tests/Support/StoredObject.h"
 
 namespace
 {
@@ -200,4 +202,66 @@ TEST_F(SubModuleTest, TriggerReportsAndKillsFireTheTriggerSubEmitters)
     TriggerModuleUpdate(trigger, empty, *parent->particles, 0, 2, 0.1f);
     EXPECT_EQ(parent->particles->triggerExitList.size(), 1u);
     EXPECT_EQ(child->GetParticleCount(), 6u);
+}
+
+// Older entries knew fewer inherited values: version 2 had no progress bit, version 1 neither
+// that nor the lifetime bit.
+TEST(SubEmitterDataTransfer, OlderVersionsDropTheBitsTheyDidNotHave)
+{
+    struct Case
+    {
+        int version;
+        uint32_t properties;
+    };
+    const Case cases[] = {{1, 0x1F & ~0x18u}, {2, 0x1F & ~0x10u}, {3, 0x1F}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        std::vector<orvan::test::WrittenTypeTreeNode> nodes = orvan::test::RootNode("SubEmitterData");
+        nodes[0].version = c.version;
+        orvan::test::AddValueNode(nodes, 1, "int", "type", 4);
+        orvan::test::AddValueNode(nodes, 1, "int", "properties", 4);
+        orvan::test::AddValueNode(nodes, 1, "float", "emitProbability", 4);
+        orvan::test::FinishTree(nodes);
+        orvan::test::SerializedByteWriter out(false);
+        out.WriteInt32(9);
+        out.WriteInt32(0x1F);
+        out.WriteFloat(1.5f);
+        orvan::test::StoredObject object(nodes, out.Bytes());
+        SubEmitterData data;
+        orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { data.Transfer(t); }, "SubEmitterData");
+        EXPECT_EQ(data.properties, c.properties);
+        EXPECT_EQ(data.type, kSubEmitterManual);
+        EXPECT_EQ(data.emitProbability, 1.0f);
+    }
+}
+
+// Past the two carried entries the remainder starts each step from the parent's age and speed.
+TEST_F(SubModuleTest, TheThirdBirthSubEmitterRestartsItsRemainder)
+{
+    Add(child, kSubEmitterBirth);
+    Add(child, kSubEmitterCollision);
+    // Three birth entries of different systems: child, other and a third.
+    ParticleSystem* third = AddSystem("Third");
+    third->readOnlyState->moveWithTransform = 1;
+    third->Play(true);
+    other->Play(true);
+    Add(other, kSubEmitterBirth);
+    Add(third, kSubEmitterBirth);
+    ASSERT_EQ(sub().emitterLists[kSubEmitterBirth].size(), 3u);
+    ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.0f);
+    GatherSubEmitters(context, *parent);
+    EXPECT_EQ(parent->particles->birthEmitCarryCount, 2);
+    ParticleSystem* thirdEntry = sub().emitterLists[kSubEmitterBirth][2].emitter == third->GetInstanceID() ? third
+        : sub().emitterLists[kSubEmitterBirth][2].emitter == other->GetInstanceID()                        ? other
+                                                                                                           : child;
+    // At 55 % of a one-second life, 10 a second: the third starts from frac(0.55 · 10) = 0.5, so
+    // a step of 0.04 s (0.4 of a particle) emits nothing there, and the next one nothing again.
+    EmitParent(55.0f);
+    SubModuleEmitBirthSubEmitters(sub(), *parent, *parent->particles, 0, 1, 0.04f);
+    parent->particles->lifePercent[0] = 59.0f;
+    const size_t before = thirdEntry->GetParticleCount();
+    SubModuleEmitBirthSubEmitters(sub(), *parent, *parent->particles, 0, 1, 0.04f);
+    // frac(5.9) = 0.9 + 0.4: one particle, whatever the step before left.
+    EXPECT_EQ(thirdEntry->GetParticleCount(), before + 1);
 }
