@@ -13,6 +13,7 @@
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Particles/FakeParticleRaycast.h"
 #include "Tests/Support/Particles/ParticleTestBuffer.h"
 
@@ -459,4 +460,48 @@ TEST_F(ParticleSystemTest, LocalSpaceHitsAreLocalAndEventsWorld)
     ASSERT_EQ(particles->collisionEvents.size(), 1u);
     EXPECT_NEAR(particles->collisionEvents[0].intersection.y, 10.5f, 1e-5f);
     EXPECT_NEAR(particles->collisionEvents[0].normal.y, 1.0f, 1e-6f);
+}
+
+// The response's per-hit samples fit on the stack for 100 hits; 1000 need the temporary allocator.
+TEST(CollisionModule, ResponseScratchStaysOnTheStackForSmallHitCounts)
+{
+    for (size_t n : {size_t(100), size_t(1000)})
+    {
+        SCOPED_TRACE(n);
+        CollisionModule module(kMemParticles);
+        orvan::test::ParticleTestBuffer particles(n);
+        dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
+        hits.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            Place(particles, i, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+            ParticleCollisionHit hit{};
+            hit.index = static_cast<uint32_t>(i);
+            hit.normal[1] = 1.0f;
+            hit.point[1] = 0.5f;
+            hits.push_back(hit);
+        }
+        particles.Pad();
+        CollisionParameters parameters;
+        parameters.bounce = &module.m_Bounce;
+        parameters.energyLoss = &module.m_EnergyLossOnCollision;
+        parameters.dampen = &module.m_Dampen;
+        parameters.maxKillSpeedSq = 1e8f;
+        ParticleUpdateContext context(nullptr, nullptr, nullptr, 0.1f);
+        orvan::test::AllocationCounter counter;
+        CollisionResponse(module, context, *particles, parameters, hits, 0.1f);
+        EXPECT_EQ(counter.Allocations(), n == 100 ? 0 : 3);
+        EXPECT_NEAR(particles->velocity.y[n - 1], 2.0f, 1e-6f);
+    }
+}
+
+TEST(CollisionModuleWorld, AFullCacheStartsOver)
+{
+    WorldRun run(4, 1, 4);
+    for (uint32_t i = 0; i < kCollisionCacheMaxEntries; ++i)
+        StoreCollision(*run.module.cache, Vector3f(1000.0f + float(i), 50.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f),
+            Vector3f(0.0f, 0.0f, 0.0f), 1, 1, run.module.voxelSize);
+    ASSERT_EQ(run.module.cache->entries.size(), kCollisionCacheMaxEntries);
+    run.Update();
+    EXPECT_EQ(run.module.cache->entries.size(), 4u);
 }
