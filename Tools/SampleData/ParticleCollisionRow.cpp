@@ -17,7 +17,7 @@ namespace orvan::sample
 {
 namespace
 {
-GameObject* AddPlacedObject(SampleFileBuilder& file, int64_t localID, const char* name, float x, float y)
+GameObject* AddCollisionRowObject(SampleFileBuilder& file, int64_t localID, const char* name, float x, float y)
 {
     GameObject* gameObject = MakeLevelObject(file, localID, name, kUntagged, nullptr);
     if (gameObject != nullptr)
@@ -38,7 +38,7 @@ BoxCollider2D* AddBox(SampleFileBuilder& file, GameObject& gameObject, int64_t l
 // A looping system of small particles at (x, y) with the shape off, start speed 0 and a fixed seed.
 ParticleSystem* AddRowSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, float y, int32_t seed, float lifetime)
 {
-    GameObject* gameObject = AddPlacedObject(file, localID, name, x, y);
+    GameObject* gameObject = AddCollisionRowObject(file, localID, name, x, y);
     ParticleSystem* system = gameObject != nullptr ? file.Create<ParticleSystem>(localID + 2) : nullptr;
     if (system == nullptr)
         return nullptr;
@@ -68,20 +68,20 @@ void CollideWith2DWorld(CollisionModule& collision, float bounce)
 
 void AddColliders(SampleFileBuilder& file)
 {
-    if (GameObject* floor = AddPlacedObject(file, kCollisionFloorLocalID, "Floor", 0.0f, kCollisionFloorTop - 0.2f))
+    if (GameObject* floor = AddCollisionRowObject(file, kCollisionFloorLocalID, "Floor", 0.0f, kCollisionFloorTop - 0.2f))
         AddBox(file, *floor, kCollisionFloorLocalID + 2, 5.6f, 0.4f);
-    if (GameObject* zone = AddPlacedObject(file, kKillZoneLocalID, "KillZone", kKillZoneCentre[0], kKillZoneCentre[1]))
+    if (GameObject* zone = AddCollisionRowObject(file, kKillZoneLocalID, "KillZone", kKillZoneCentre[0], kKillZoneCentre[1]))
     {
         zone->SetLayer(kKillZoneLayer);
         AddBox(file, *zone, kKillZoneLocalID + 2, kKillZoneSize[0], kKillZoneSize[1]);
     }
-    if (GameObject* box = AddPlacedObject(file, kPushedBoxLocalID, "PushedBox", kPushedBoxStart[0], kPushedBoxStart[1]))
+    if (GameObject* box = AddCollisionRowObject(file, kPushedBoxLocalID, "PushedBox", kPushedBoxStart[0], kPushedBoxStart[1]))
         if (Rigidbody2D* body = file.Create<Rigidbody2D>(kPushedBoxLocalID + 2))
         {
             box->AppendComponentNoAwake(*body);
             AddBox(file, *box, kPushedBoxLocalID + 3, 0.5f, 0.5f);
         }
-    AddPlacedObject(file, kBouncePlaneLocalID, "BouncePlane", 0.0f, kBouncePlaneHeight);
+    AddCollisionRowObject(file, kBouncePlaneLocalID, "BouncePlane", 0.0f, kBouncePlaneHeight);
 }
 }
 

@@ -122,7 +122,9 @@ void ExpectRowFrame(const RowSystems& row, int frame)
         const float y = sieve.position.y[i];
         EXPECT_GE(y, zoneBottom) << "Sieve particle " << i << " frame " << frame;
         if (y < zoneTop - radius)
+        {
             EXPECT_GE(sieve.lifePercent[i], 100.0f) << "Sieve particle " << i << " at " << y << " frame " << frame;
+        }
     }
 }
 }

@@ -17,12 +17,12 @@
 #include "Tests/Support/Particles/FakeParticleRaycast.h"
 #include "Tests/Support/Particles/ParticleTestBuffer.h"
 
-namespace collision_tests_detail
+namespace
 {
-const float kKillAge = std::bit_cast<float>(0x42C80001u);
+const float kCollisionTestKillAge = std::bit_cast<float>(0x42C80001u);
 
 // A context holding planes n·X + d = 0 with the given IDs.
-void GivePlanes(ParticleUpdateContext& context, std::initializer_list<CollisionPlane> planes)
+void GiveCollisionPlanes(ParticleUpdateContext& context, std::initializer_list<CollisionPlane> planes)
 {
     auto* list = static_cast<CollisionPlane*>(ORVAN_MALLOC(kMemTempJobAlloc, sizeof(CollisionPlane) * planes.size()));
     size_t k = 0;
@@ -32,27 +32,25 @@ void GivePlanes(ParticleUpdateContext& context, std::initializer_list<CollisionP
     context.collisionPlaneCount = static_cast<int32_t>(planes.size());
 }
 
-void Place(orvan::test::ParticleTestBuffer& particles, size_t i, Vector3f position, Vector3f velocity, float size = 1.0f)
+void PlaceCollisionParticle(orvan::test::ParticleTestBuffer& particles, size_t i, Vector3f position, Vector3f velocity, float size = 1.0f)
 {
     particles->position.x[i] = position.x, particles->position.y[i] = position.y, particles->position.z[i] = position.z;
     particles->velocity.x[i] = velocity.x, particles->velocity.y[i] = velocity.y, particles->velocity.z[i] = velocity.z;
     particles->size.x[i] = size;
 }
 
-Vector3f PositionOf(orvan::test::ParticleTestBuffer& particles, size_t i)
+Vector3f CollisionParticlePosition(orvan::test::ParticleTestBuffer& particles, size_t i)
 {
     return Vector3f(particles->position.x[i], particles->position.y[i], particles->position.z[i]);
 }
 
-Vector3f VelocityOf(orvan::test::ParticleTestBuffer& particles, size_t i)
+Vector3f CollisionParticleVelocity(orvan::test::ParticleTestBuffer& particles, size_t i)
 {
     return Vector3f(particles->velocity.x[i], particles->velocity.y[i], particles->velocity.z[i]);
 }
 
-const CollisionPlane kFloor = {{0.0f, 1.0f, 0.0f}, 0.0f, 5};
+const CollisionPlane kCollisionTestFloor = {{0.0f, 1.0f, 0.0f}, 0.0f, 5};
 }
-
-using namespace collision_tests_detail;
 
 TEST(CollisionModule, DefaultsAreThoseOfANewModule)
 {
@@ -96,12 +94,12 @@ TEST(CollisionModule, PlaneResponseByBounceAndDampen)
         MinMaxCurveReset(module.m_Bounce, kMinMaxStateConstant, c.bounce);
         MinMaxCurveReset(module.m_Dampen, kMinMaxStateConstant, c.dampen);
         orvan::test::ParticleTestBuffer particles(1);
-        Place(particles, 0, Vector3f(0.0f, c.height, 0.0f), c.velocity);
+        PlaceCollisionParticle(particles, 0, Vector3f(0.0f, c.height, 0.0f), c.velocity);
         particles.Pad();
         ParticleUpdateContext context(nullptr, nullptr, nullptr, 0.1f);
-        GivePlanes(context, {kFloor});
+        GiveCollisionPlanes(context, {kCollisionTestFloor});
         CollisionModuleUpdate(module, context, *particles, 0, 1, 0.1f);
-        const Vector3f p = PositionOf(particles, 0), v = VelocityOf(particles, 0);
+        const Vector3f p = CollisionParticlePosition(particles, 0), v = CollisionParticleVelocity(particles, 0);
         EXPECT_NEAR(p.x, c.position.x, 1e-6f);
         EXPECT_NEAR(p.y, c.position.y, 1e-6f);
         EXPECT_NEAR(v.x, c.newVelocity.x, 1e-6f);
@@ -117,11 +115,11 @@ TEST(CollisionModule, OnlyTheFirstReachedPlaneOfTheListCounts)
     CollisionModule module(kMemParticles);
     MinMaxCurveReset(module.m_Bounce, kMinMaxStateConstant, 0.0f);
     orvan::test::ParticleTestBuffer particles(1);
-    Place(particles, 0, Vector3f(0.4f, 0.4f, 0.0f), Vector3f(-1.0f, -1.0f, 0.0f));
+    PlaceCollisionParticle(particles, 0, Vector3f(0.4f, 0.4f, 0.0f), Vector3f(-1.0f, -1.0f, 0.0f));
     particles.Pad();
     ParticleUpdateContext context(nullptr, nullptr, nullptr, 0.1f);
     const CollisionPlane wall = {{1.0f, 0.0f, 0.0f}, 0.0f, 6};
-    GivePlanes(context, {{{0.0f, 1.0f, 0.0f}, 10.0f, 1}, wall, kFloor});
+    GiveCollisionPlanes(context, {{{0.0f, 1.0f, 0.0f}, 10.0f, 1}, wall, kCollisionTestFloor});
     dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
     CollisionParameters parameters;
     FindPlaneCollisions(hits, context, *particles, parameters, 0, 1);
@@ -141,9 +139,9 @@ TEST(CollisionModule, LifetimeLossAndKillSpeeds)
     };
     const Case cases[] = {
         {"half the life", 0.5f, 0.0f, 10000.0f, 10.0f, 60.0f},
-        {"second collision ends it", 0.5f, 0.0f, 10000.0f, 60.0f, kKillAge},
-        {"too slow", 0.0f, 3.0f, 10000.0f, 10.0f, kKillAge},
-        {"too fast", 0.0f, 0.0f, 1.0f, 10.0f, kKillAge},
+        {"second collision ends it", 0.5f, 0.0f, 10000.0f, 60.0f, kCollisionTestKillAge},
+        {"too slow", 0.0f, 3.0f, 10000.0f, 10.0f, kCollisionTestKillAge},
+        {"too fast", 0.0f, 0.0f, 1.0f, 10.0f, kCollisionTestKillAge},
     };
     for (const Case& c : cases)
     {
@@ -154,11 +152,11 @@ TEST(CollisionModule, LifetimeLossAndKillSpeeds)
         module.maxKillSpeed = c.maxKill;
         module.collisionMessages = true;
         orvan::test::ParticleTestBuffer particles(1);
-        Place(particles, 0, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+        PlaceCollisionParticle(particles, 0, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
         particles->lifePercent[0] = c.age;
         particles.Pad();
         ParticleUpdateContext context(nullptr, nullptr, nullptr, 0.1f);
-        GivePlanes(context, {kFloor});
+        GiveCollisionPlanes(context, {kCollisionTestFloor});
         CollisionModuleUpdate(module, context, *particles, 0, 1, 0.1f);
         EXPECT_EQ(particles->lifePercent[0], c.expectedAge);
         // The killing collision still reports its event.
@@ -189,11 +187,11 @@ TEST(CollisionModule, EventsNeedMessagesALiveParticleAndACollider)
         CollisionModule module(kMemParticles);
         module.collisionMessages = c.messages;
         orvan::test::ParticleTestBuffer particles(1);
-        Place(particles, 0, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+        PlaceCollisionParticle(particles, 0, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
         particles->lifePercent[0] = c.age;
         particles.Pad();
         ParticleUpdateContext context(nullptr, nullptr, nullptr, 0.1f);
-        GivePlanes(context, {{{0.0f, 1.0f, 0.0f}, 0.0f, c.collider}});
+        GiveCollisionPlanes(context, {{{0.0f, 1.0f, 0.0f}, 0.0f, c.collider}});
         CollisionModuleUpdate(module, context, *particles, 0, 1, 0.1f);
         ASSERT_EQ(particles->collisionEvents.size(), c.events);
         EXPECT_NEAR(particles->velocity.y[0], 2.0f, 1e-6f);
@@ -219,8 +217,8 @@ TEST(CollisionModule, HitsAtOrPastTheParticleCountAreDropped)
 {
     CollisionModule module(kMemParticles);
     orvan::test::ParticleTestBuffer particles(2);
-    Place(particles, 0, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
-    Place(particles, 1, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+    PlaceCollisionParticle(particles, 0, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+    PlaceCollisionParticle(particles, 1, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
     particles.Pad();
     dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
     ParticleCollisionHit hit{};
@@ -289,12 +287,12 @@ TEST_F(ParticleSystemTest, PlanesComeFromLiveTransformsAndFollowTheLocalSpace)
     EXPECT_EQ(local.collisionPlanes, nullptr);
 }
 
-namespace collision_tests_detail
+namespace
 {
 // n particles in a row at x = i, 0.4 above the floor, falling at 2 a second, in world space.
-struct WorldRun
+struct CollisionWorldRun
 {
-    explicit WorldRun(size_t n, int32_t quality, int64_t budget)
+    explicit CollisionWorldRun(size_t n, int32_t quality, int64_t budget)
         : particles(n)
         , module(kMemParticles)
         , context(nullptr, nullptr, &state, 0.1f)
@@ -310,7 +308,7 @@ struct WorldRun
     void Drop()
     {
         for (size_t i = 0; i < particles.Count(); ++i)
-            Place(particles, i, Vector3f(static_cast<float>(i), 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+            PlaceCollisionParticle(particles, i, Vector3f(static_cast<float>(i), 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
         particles.Pad();
     }
     void Update() { CollisionModuleUpdate(module, context, *particles, 0, particles.Count(), 0.1f); }
@@ -326,7 +324,7 @@ struct WorldRun
 
 TEST(CollisionModuleWorld, HighQualityAsksForEveryParticleInOneCall)
 {
-    WorldRun run(10, 0, 0);
+    CollisionWorldRun run(10, 0, 0);
     run.Update();
     ASSERT_EQ(run.raycast.queries.size(), 1u);
     EXPECT_EQ(run.raycast.RayCount(), 10u);
@@ -348,7 +346,7 @@ TEST(CollisionModuleWorld, HighQualityAsksForEveryParticleInOneCall)
 
 TEST(CollisionModuleWorld, WithoutPhysicsOrShapesNothingIsFound)
 {
-    WorldRun run(4, 0, 0);
+    CollisionWorldRun run(4, 0, 0);
     run.module.maxCollisionShapes = 0;
     run.Update();
     EXPECT_EQ(run.raycast.queries.size(), 1u);
@@ -364,7 +362,7 @@ TEST(CollisionModuleWorld, WithoutPhysicsOrShapesNothingIsFound)
 // next window starts 10 further on.
 TEST(CollisionModuleWorld, LowerQualitiesQueryABudgetedWindowAndLookTheRestUp)
 {
-    WorldRun run(100, 1, 10);
+    CollisionWorldRun run(100, 1, 10);
     ASSERT_NE(run.module.cache, nullptr);
     run.Update();
     ASSERT_EQ(run.raycast.queries.size(), 1u);
@@ -406,7 +404,7 @@ TEST(CollisionModuleWorld, LowerQualitiesQueryABudgetedWindowAndLookTheRestUp)
 
 TEST(CollisionModuleWorld, ACachedSurfaceThisMoveDoesNotCrossCausesNoResponse)
 {
-    WorldRun run(1, 2, 0);
+    CollisionWorldRun run(1, 2, 0);
     StoreCollision(*run.module.cache, Vector3f(0.0f, 0.6f, 0.0f), Vector3f(0.0f, -0.2f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f),
         Vector3f(0.0f, -5.0f, 0.0f), 42, 42, run.module.voxelSize);
     run.Update();
@@ -417,7 +415,7 @@ TEST(CollisionModuleWorld, ACachedSurfaceThisMoveDoesNotCrossCausesNoResponse)
 
 TEST(CollisionModuleWorld, TheCacheIsEmptiedWhenTypeOrQualityChange)
 {
-    WorldRun run(4, 1, 4);
+    CollisionWorldRun run(4, 1, 4);
     run.Update();
     ASSERT_GT(run.module.cache->entries.size(), 0u);
     run.module.quality = 2;
@@ -443,7 +441,7 @@ TEST_F(ParticleSystemTest, LocalSpaceHitsAreLocalAndEventsWorld)
     raycast.normalLength = 2.0f; // physics may hand back an unnormalised normal
     orvan::test::RaycastInterfaceScope scope(&raycast);
     orvan::test::ParticleTestBuffer particles(1);
-    Place(particles, 0, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+    PlaceCollisionParticle(particles, 0, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
     particles.Pad();
     CollisionModule& module = system->modules->collision;
     module.enabled = true;
@@ -474,7 +472,7 @@ TEST(CollisionModule, ResponseScratchStaysOnTheStackForSmallHitCounts)
         hits.reserve(n);
         for (size_t i = 0; i < n; ++i)
         {
-            Place(particles, i, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+            PlaceCollisionParticle(particles, i, Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
             ParticleCollisionHit hit{};
             hit.index = static_cast<uint32_t>(i);
             hit.normal[1] = 1.0f;
@@ -497,7 +495,7 @@ TEST(CollisionModule, ResponseScratchStaysOnTheStackForSmallHitCounts)
 
 TEST(CollisionModuleWorld, AFullCacheStartsOver)
 {
-    WorldRun run(4, 1, 4);
+    CollisionWorldRun run(4, 1, 4);
     for (uint32_t i = 0; i < kCollisionCacheMaxEntries; ++i)
         StoreCollision(*run.module.cache, Vector3f(1000.0f + float(i), 50.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f),
             Vector3f(0.0f, 0.0f, 0.0f), 1, 1, run.module.voxelSize);
