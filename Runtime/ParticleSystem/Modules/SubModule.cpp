@@ -64,6 +64,21 @@ private:
     const SubEmitterData** m_Data = nullptr;
 };
 
+// Whether any parent of [first, end) is inside its window of emission, for a delay shared by all:
+// one tight pass, so ranges of parents that have not started cost about a scan.
+bool AnyParentStarted(const ParticleBuffer& buffer, size_t first, size_t end, float delay)
+{
+    const float* age = buffer.lifePercent.data();
+    const float* inverseLifetime = buffer.startLifetimeReciprocal.data();
+    size_t started = 0;
+    for (size_t p = first; p < end; ++p)
+    {
+        const float progress = age[p] * 0.01f - delay * inverseLifetime[p];
+        started += static_cast<size_t>((progress >= 0.0f) & (progress < 1.0f));
+    }
+    return started != 0;
+}
+
 // The parent's own fixed draw in [0, 1] for the offset.
 float ParentSeedRandom(uint32_t seed, uint32_t offset)
 {
@@ -167,30 +182,46 @@ void SubModuleEmitBirthSubEmitters(const SubModule& module, ParticleSystem& syst
         const ParticleSystemEmissionData& emission = child->modules->emission.emissionData;
         const bool constantDelay = settings.startDelay.minMaxState == kMinMaxStateConstant;
         const bool carried = static_cast<int32_t>(i) < std::min<int32_t>(buffer.birthEmitCarryCount, ParticleBuffer::kMaxBirthEmitCarry);
+        if (constantDelay && !AnyParentStarted(buffer, first, end, settings.startDelay.scalar))
+            continue;
         for (size_t block = first; block < end; block += 4)
         {
             float progress[4], time[4], delay[4];
             bool active[4];
+            // A constant delay needs no per-parent draw.
+            if (constantDelay)
+                std::fill(delay, delay + 4, settings.startDelay.scalar);
+            else
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    const size_t p = block + static_cast<size_t>(lane);
+                    delay[lane] = p < end ? MinMaxCurveEvaluate(settings.startDelay, 0.0f,
+                                                ParentSeedRandom(buffer.randomSeed[p], kBirthSubEmitterDelayOffset))
+                                          : 0.0f;
+                }
+            // The four lanes without branches; lanes past the end read the last parent and are
+            // masked off.
             bool any = false;
             for (int lane = 0; lane < 4; ++lane)
             {
                 const size_t p = block + static_cast<size_t>(lane);
-                active[lane] = false;
-                if (p >= end)
-                    continue;
-                const float w = buffer.startLifetimeReciprocal[p];
-                // A constant delay needs no per-parent draw.
-                delay[lane] = constantDelay ? settings.startDelay.scalar
-                                            : MinMaxCurveEvaluate(settings.startDelay, 0.0f, ParentSeedRandom(buffer.randomSeed[p], kBirthSubEmitterDelayOffset));
-                progress[lane] = buffer.lifePercent[p] * 0.01f - delay[lane] * w;
-                active[lane] = progress[lane] >= 0.0f && progress[lane] < 1.0f;
-                if (!active[lane])
-                    continue;
-                time[lane] = progress[lane] / w;
-                active[lane] = time[lane] < maxTime;
-                any = any || active[lane];
+                const size_t q = p < end ? p : end - 1;
+                const float w = buffer.startLifetimeReciprocal[q];
+                progress[lane] = buffer.lifePercent[q] * 0.01f - delay[lane] * w;
+                active[lane] = (p < end) & (progress[lane] >= 0.0f) & (progress[lane] < 1.0f);
+                any |= active[lane];
             }
             // Whole blocks of parents that have not started or have finished cost nothing more.
+            if (!any)
+                continue;
+            any = false;
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const size_t q = std::min(block + static_cast<size_t>(lane), end - 1);
+                time[lane] = progress[lane] / buffer.startLifetimeReciprocal[q];
+                active[lane] = active[lane] & (time[lane] < maxTime);
+                any |= active[lane];
+            }
             if (!any)
                 continue;
             for (int lane = 0; lane < 4; ++lane)
