@@ -174,6 +174,9 @@ void ParticleBuffer::CopyParticle(size_t dst, size_t src)
     ForEachPresentArray([dst, src](auto& array) { array[dst] = array[src]; });
     if (usesLightSelection)
         lightSelected.Set(dst, lightSelected.Test(src));
+    // The was-inside bit belongs to the particle, wherever it moves.
+    if (tracksTriggerInside && dst < triggerInside.GetBitCount() && src < triggerInside.GetBitCount())
+        triggerInside.Set(dst, triggerInside.Test(src));
     if (usesTrailHistory)
         trailHistory.CopyParticle(dst, src);
 }

@@ -184,6 +184,9 @@ void ParticleSystem::Reseed()
     InitialSeedRandom(modules->initial, static_cast<uint32_t>(ro.randomSeed));
     ForceModuleResetSeed(modules->force, static_cast<uint32_t>(ro.randomSeed));
     NoiseModuleResetScroll(modules->noise);
+    CollisionModuleResetRandom(modules->collision, static_cast<uint32_t>(ro.randomSeed));
+    // Cached surfaces of the previous run say nothing about this one.
+    CollisionModuleClearCache(modules->collision);
 }
 
 void ParticleSystem::EvaluateStartDelay()

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "Runtime/ParticleSystem/ParticleCollisionPreparation.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 
 namespace
 {
@@ -22,7 +24,13 @@ void UpdateSystemNow(ParticleSystem& system, unsigned flags, float t, const Part
     const float dt = system.state->playState == kParticleSystemPlaying ? t : 0.0f;
     RefreshTransformSnapshot(system);
     PreUpdate(system, times);
-    UpdateSystem(system, dt, flags, times);
+    {
+        // An immediate update gathers what its passes read here, as the job's preparation does.
+        ParticleUpdateContext context(&system, system.readOnlyState, system.state, dt);
+        PrepareCollisionAndTriggers(context, system);
+        ActiveUpdateContextScope scope(system, context);
+        UpdateSystem(system, dt, flags, times);
+    }
     system.state->previousPosition = system.state->localToWorld.GetPosition();
 }
 

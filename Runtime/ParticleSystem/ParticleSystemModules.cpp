@@ -37,8 +37,7 @@ void ParticleSystemModules::Reset()
 int ParticleSystemModules::ReportUnsupportedModules() const
 {
     const bool posted[] = {shape.ReportIfEnabled(), externalForces.ReportIfEnabled(),
-        colorBySpeed.ReportIfEnabled(), collision.ReportIfEnabled(), trail.ReportIfEnabled(),
-        trigger.ReportIfEnabled(), sub.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};
+        colorBySpeed.ReportIfEnabled(), trail.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};
     int count = 0;
     for (bool p : posted)
         count += p ? 1 : 0;

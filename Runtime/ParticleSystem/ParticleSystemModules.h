@@ -3,6 +3,7 @@
 // trigger, sub-emitter and lights modules; the stored order puts it after lights). Members are
 // built in this order with the owner's label and destroyed in reverse.
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
@@ -12,6 +13,8 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/ParticleSystem/Modules/TriggerModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 
 class alignas(16) ParticleSystemModules

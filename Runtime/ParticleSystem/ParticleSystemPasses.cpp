@@ -1,3 +1,4 @@
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 
 #include <algorithm>
@@ -183,18 +184,30 @@ void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, 
         RunOnWholeGroups(buffer, first, end, angular,
             [&](size_t from, size_t to) { RotationBySpeedModuleUpdate(m.rotationBySpeed, buffer, direction, from, to); });
 }
-void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t end, float)
+
+void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t end, float dt)
 {
     if (first >= end)
         return;
-    const ParticleSystemModules& m = *system.modules;
+    ParticleSystemModules& m = *system.modules;
     ParticleBuffer& buffer = *system.particles;
+    // Collisions and triggers read what the update's preparation gathered; without one (particles
+    // a parent just emitted into this system) they wait for the system's own update.
+    if (const ParticleUpdateContext* context = system.state->updateContext)
+    {
+        if (m.collision.enabled)
+            CollisionModuleUpdate(m.collision, *context, buffer, first, end, dt);
+        if (m.trigger.enabled)
+            TriggerModuleUpdate(m.trigger, *context, buffer, first, std::min(end, buffer.GetParticleCount()), dt);
+    }
     if (m.size.enabled)
         SizeModuleUpdate(m.size, buffer, first, end);
     if (m.sizeBySpeed.enabled)
         SizeBySpeedModuleUpdate(m.sizeBySpeed, buffer, first, end, m.size.enabled);
     if (m.noise.enabled)
         NoiseModuleUpdateSize(m.noise, buffer, m.size.enabled || m.sizeBySpeed.enabled, first, end);
+    if (m.sub.enabled)
+        SubModuleEmitBirthSubEmitters(m.sub, system, buffer, first, end, dt);
 }
 
 // 2^(p log2 x) with the pass's polynomial log2 and exp2.

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "Runtime/Animation/AnimationInterface.h"
 #include "Runtime/Core/Crc32.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -42,13 +45,16 @@ public:
     void Float(const std::string& name, Locate locate = {}) { Add(name, false, std::move(locate)); }
     void Bool(const std::string& name, Locate locate = {}) { Add(name, true, std::move(locate)); }
     // "name.scalar" then "name.minScalar"; no locator for settings still to come.
-    void Curve(const std::string& name, std::function<MinMaxCurve*(ParticleSystem&)> curve = {})
+    void Curve(const std::string& name, std::function<MinMaxCurve*(ParticleSystem&)> curve = {}, void (*clamp)(ParticleSystem&) = nullptr)
     {
-        Float(name + ".scalar", curve ? Locate([curve](ParticleSystem& s) {
+        Float(name + ".scalar", curve ? Locate([curve, clamp](ParticleSystem& s) {
             MinMaxCurve* c = curve(s);
-            return ParticlePropertyRef{&c->scalar, nullptr, nullptr, c};
+            return ParticlePropertyRef{&c->scalar, nullptr, nullptr, c, clamp};
         }) : Locate());
-        Float(name + ".minScalar", curve ? Locate([curve](ParticleSystem& s) { return ParticlePropertyRef{&curve(s)->minScalar}; }) : Locate());
+        Float(name + ".minScalar", curve ? Locate([curve, clamp](ParticleSystem& s) {
+            MinMaxCurve* c = curve(s);
+            return ParticlePropertyRef{&c->minScalar, nullptr, nullptr, c, clamp};
+        }) : Locate());
     }
     // "name.minColor.r" .. "name.maxColor.a".
     void Gradient(const std::string& name, std::function<MinMaxGradient*(ParticleSystem&)> gradient = {})
@@ -88,7 +94,32 @@ std::function<MinMaxGradient*(ParticleSystem&)> GradientOf(TModule ParticleSyste
     return [module, gradient](ParticleSystem& s) { return &(((*s.modules).*module).*gradient); };
 }
 
+template<class TModule, class TField>
+Locate FieldOf(TModule ParticleSystemModules::*module, TField TModule::*field, void (*clamp)(ParticleSystem&) = nullptr)
+{
+    return [module, field, clamp](ParticleSystem& s) {
+        TField* target = &(((*s.modules).*module).*field);
+        ParticlePropertyRef ref;
+        if constexpr (std::is_same_v<TField, bool>)
+            ref.flag = target;
+        else
+            ref.value = target;
+        ref.clampAfterWrite = clamp;
+        return ref;
+    };
+}
+
 using ModuleBlock = ParticleSystemModules;
+
+void ClampCollisionSettings(ParticleSystem& s)
+{
+    s.modules->collision.ClampSettings();
+}
+
+void ClampTriggerSettings(ParticleSystem& s)
+{
+    s.modules->trigger.radiusScale = ClampStoredFloat(s.modules->trigger.radiusScale, 0.0001f, std::numeric_limits<float>::infinity());
+}
 
 void AddInitial(std::vector<ParticlePropertyEntry>& e)
 {
@@ -282,16 +313,20 @@ void AddShellModules(std::vector<ParticlePropertyEntry>& e)
     {
         PropertyTable t(e, "CollisionModule");
         t.Enabled(&ModuleBlock::collision);
-        t.Curve("m_Dampen", CurveOf(&ModuleBlock::collision, &CollisionModule::m_Dampen));
-        t.Curve("m_Bounce", CurveOf(&ModuleBlock::collision, &CollisionModule::m_Bounce));
-        t.Curve("m_EnergyLossOnCollision", CurveOf(&ModuleBlock::collision, &CollisionModule::m_EnergyLossOnCollision));
-        for (const char* name : {"minKillSpeed", "maxKillSpeed", "collidesWithDynamic", "radiusScale", "colliderForce"})
-            t.Float(name);
+        t.Curve("m_Dampen", CurveOf(&ModuleBlock::collision, &CollisionModule::m_Dampen), ClampCollisionSettings);
+        t.Curve("m_Bounce", CurveOf(&ModuleBlock::collision, &CollisionModule::m_Bounce), ClampCollisionSettings);
+        t.Curve("m_EnergyLossOnCollision", CurveOf(&ModuleBlock::collision, &CollisionModule::m_EnergyLossOnCollision), ClampCollisionSettings);
+        t.Float("minKillSpeed", FieldOf(&ModuleBlock::collision, &CollisionModule::minKillSpeed, ClampCollisionSettings));
+        t.Float("maxKillSpeed", FieldOf(&ModuleBlock::collision, &CollisionModule::maxKillSpeed, ClampCollisionSettings));
+        // A flag, though animated as a float.
+        t.Float("collidesWithDynamic", FieldOf(&ModuleBlock::collision, &CollisionModule::collidesWithDynamic));
+        t.Float("radiusScale", FieldOf(&ModuleBlock::collision, &CollisionModule::radiusScale, ClampCollisionSettings));
+        t.Float("colliderForce", FieldOf(&ModuleBlock::collision, &CollisionModule::colliderForce, ClampCollisionSettings));
     }
     {
         PropertyTable t(e, "TriggerModule");
         t.Enabled(&ModuleBlock::trigger);
-        t.Float("radiusScale");
+        t.Float("radiusScale", FieldOf(&ModuleBlock::trigger, &TriggerModule::radiusScale, ClampTriggerSettings));
     }
     {
         PropertyTable t(e, "LightsModule");
@@ -413,6 +448,8 @@ void ParticleSystemPropertyBinding::SetFloatValue(const ResolvedBinding& bound, 
         *ref.integer = static_cast<int32_t>(value);
     else if (ref.value != nullptr)
         *ref.value = value;
+    if (ref.clampAfterWrite != nullptr)
+        ref.clampAfterWrite(system);
     // The scalar is folded into the curve's polynomial forms.
     if (ref.scalarOf != nullptr)
         ref.scalarOf->SetPolynomial(MinMaxCurveBuildOptimizedCurves(*ref.scalarOf));

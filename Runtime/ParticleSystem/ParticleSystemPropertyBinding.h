@@ -16,13 +16,15 @@ class ParticleSystem;
 inline constexpr int kParticleSystemBindingType = 27;
 
 // Where one animatable property lives in a system: a float, a flag, or a curve scalar (whose
-// polynomial form follows a write). All null for settings of modules still to come.
+// polynomial form follows a write). All null for settings of modules still to come. A module
+// whose settings have ranges brings them back into range after every write.
 struct ParticlePropertyRef
 {
     float* value = nullptr;
     int32_t* integer = nullptr;
     bool* flag = nullptr;
     MinMaxCurve* scalarOf = nullptr;
+    void (*clampAfterWrite)(ParticleSystem&) = nullptr;
 };
 
 struct ParticlePropertyEntry

@@ -31,6 +31,8 @@ enum ParticleSystemPlayState : int32_t
 
 inline constexpr Matrix4x4f kParticleIdentityMatrix(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
 
+class ParticleUpdateContext;
+
 struct ParticleSystemState
 {
     float accumulatedTime = 0.0f;
@@ -39,6 +41,8 @@ struct ParticleSystemState
     bool restartOnPlay = true;
     bool emissionStopped = false;
     int64_t collisionQueryBudgetRounded = 0;
+    // Where the next world-collision query window begins.
+    int64_t collisionWindowStart = 0;
     bool isSubEmitterOfActive = false;
     bool isProcedural = true;
     bool proceduralInvalid = false;
@@ -72,4 +76,6 @@ struct ParticleSystemState
     // Forces for the rigid bodies the particles hit, handed to physics after the update.
     dynamic_array<ParticleForce2D> colliderForces{kMemParticles};
     dynamic_array<PendingEmission> pendingEmissions{kMemParticles};
+    // The context of the update running now, for the passes that read its per-update lists.
+    const ParticleUpdateContext* updateContext = nullptr;
 };

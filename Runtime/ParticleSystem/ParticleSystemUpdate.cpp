@@ -1,3 +1,4 @@
+#include "Runtime/ParticleSystem/ParticleCollisionPreparation.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 #include <algorithm>
@@ -312,12 +313,16 @@ void PrepareUpdateContext(ParticleUpdateJobRecord& record)
     if (system.modules->sub.enabled)
         GatherSubEmitters(record.context, system);
     PrepareExternalForces(record.context, system);
+    PrepareCollisionAndTriggers(record.context, system);
 }
 
 void UpdateJob(void* userData)
 {
     auto* record = static_cast<ParticleUpdateJobRecord*>(userData);
-    UpdateSystem(*record->context.system, record->context.deltaTime, record->flags, record->times);
+    {
+        ActiveUpdateContextScope scope(*record->context.system, record->context);
+        UpdateSystem(*record->context.system, record->context.deltaTime, record->flags, record->times);
+    }
     ORVAN_DELETE(record, kMemTempJobAlloc);
 }
 

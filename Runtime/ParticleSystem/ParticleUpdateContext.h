@@ -11,8 +11,13 @@
 #include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
 #include "Runtime/ParticleSystem/SubEmitterData.h"
 
+class Collider2D;
 class ParticleSystem;
 class ParticleSystemReadOnlyState;
+namespace Orvan
+{
+class Component;
+}
 struct SharedForceFieldSettings;
 
 // One sub-emitter of the update: which parent values it inherits, how likely a parent particle
@@ -59,8 +64,17 @@ public:
     dynamic_array<ParticleForceFieldEntry> forceFields;
 
     int32_t collisionPlaneCount = 0;
-    void* collisionPlanes = nullptr; // job-temporary
+    void* collisionPlanes = nullptr; // job-temporary CollisionPlane entries
     size_t collisionPlaneBytes = 0;
+
+    // Gathered on the main thread before the update job: the physics scenes of the system's scene
+    // (-1 without one) and the trigger module's colliders, so the job resolves no objects.
+    int32_t physicsScene2D = -1;
+    int32_t physicsScene3D = -1;
+    Collider2D* triggerColliders2D[6] = {};
+    int32_t triggerCollider2DCount = 0;
+    Orvan::Component* triggerColliders3D[6] = {};
+    int32_t triggerCollider3DCount = 0;
 };
 
 // The sub-emitters of the system's sub-emitter module, grouped by event. Each sub-emitter system is

@@ -30,4 +30,9 @@ struct SubEmitterData
     int32_t type = kSubEmitterBirth;
     uint32_t properties = 0;
     float emitProbability = 1.0f;
+
+    static const char* GetTypeString() { return "SubEmitterData"; }
+    // "emitter", "type" (into [0, 4]), "properties", "emitProbability" (into [0, 1]).
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
 };

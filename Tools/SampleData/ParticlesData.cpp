@@ -19,6 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/ParticleCollisionRow.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -391,6 +392,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddModuleSystems(file);
     AddRendererSystems(file);
     AddMotionSystems(file);
+    AddParticleCollisionRow(file);
 }
 }
 

@@ -25,25 +25,6 @@ void ColorBySpeedModule::Reset()
     ResetModuleGradients({&gradient});
 }
 
-CollisionModule::CollisionModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , m_Dampen(label)
-    , m_Bounce(label)
-    , m_EnergyLossOnCollision(label)
-{
-    SeedModuleLanesWithZero(random);
-    Reset();
-}
-
-void CollisionModule::Reset()
-{
-    enabled = false;
-    ResetModuleCurves({&m_Dampen, &m_Bounce, &m_EnergyLossOnCollision});
-    type = 0;
-    collisionMode = 0;
-    quality = 0;
-}
-
 TrailModule::TrailModule(MemLabelId label)
     : ParticleSystemModuleShell(label)
     , lifetime(label)
@@ -69,34 +50,6 @@ void TrailModule::Reset()
     attachRibbonsToTransform = false;
     ResetModuleCurves({&lifetime, &widthOverTrail});
     ResetModuleGradients({&colorOverLifetime, &colorOverTrail});
-}
-
-TriggerModule::TriggerModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , colliders(label)
-{
-    Reset();
-}
-
-void TriggerModule::Reset()
-{
-    enabled = false;
-}
-
-SubModule::SubModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , subEmitters(label)
-    , emitterLists{dynamic_array<SubEmitterData>(label), dynamic_array<SubEmitterData>(label), dynamic_array<SubEmitterData>(label),
-          dynamic_array<SubEmitterData>(label), dynamic_array<SubEmitterData>(label)}
-{
-    Reset();
-}
-
-void SubModule::Reset()
-{
-    enabled = false;
-    for (dynamic_array<SubEmitterData>& list : emitterLists)
-        list.clear();
 }
 
 LightsModule::LightsModule(MemLabelId label)

@@ -42,24 +42,6 @@ public:
     MinMaxGradient gradient;
 };
 
-class CollisionModule : public ParticleSystemModuleShell<CollisionModule>
-{
-public:
-    static constexpr const char* kName = "CollisionModule";
-    explicit CollisionModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxCurve m_Dampen;
-    MinMaxCurve m_Bounce;
-    MinMaxCurve m_EnergyLossOnCollision;
-    RandomGenerator4 random;
-    // What the frame scheduler reads: 0 planes, 1 world; 0 3D, 1 2D; query quality 0 (every
-    // particle, every frame) to 2 (a shared budget, one frame in five).
-    int32_t type = 0;
-    int32_t collisionMode = 0;
-    int32_t quality = 0;
-};
-
 class TrailModule : public ParticleSystemModuleShell<TrailModule>
 {
 public:
@@ -82,28 +64,6 @@ public:
     bool generateLightingData = false;
     bool splitSubEmitterRibbons = false;
     bool attachRibbonsToTransform = false;
-};
-
-class TriggerModule : public ParticleSystemModuleShell<TriggerModule>
-{
-public:
-    static constexpr const char* kName = "TriggerModule";
-    explicit TriggerModule(MemLabelId label);
-    void Reset() override;
-
-    dynamic_array<int32_t> colliders;
-};
-
-class SubModule : public ParticleSystemModuleShell<SubModule>
-{
-public:
-    static constexpr const char* kName = "SubModule";
-    explicit SubModule(MemLabelId label);
-    void Reset() override;
-
-    dynamic_array<int32_t> subEmitters;
-    // The emitters by event type, in list order; filled at run time, not stored.
-    dynamic_array<SubEmitterData> emitterLists[kSubEmitterTypeCount];
 };
 
 class LightsModule : public ParticleSystemModuleShell<LightsModule>

@@ -62,6 +62,16 @@ void FillModules(ParticleSystemModules& m)
     m.noise.octaves = 3;
     m.noise.remapEnabled = true;
     MinMaxCurveReset(m.noise.sizeAmount, kMinMaxStateConstant, 0.75f);
+    m.collision.type = 1;
+    m.collision.quality = 2;
+    m.collision.collidesWith = 0x5u;
+    m.collision.multiplyColliderForceByCollisionAngle = false;
+    MinMaxCurveReset(m.collision.m_Bounce, kMinMaxStateTwoConstants, 1.5f);
+    m.collision.m_Bounce.minScalar = 0.5f;
+    m.collision.interiorCollisions = true;
+    m.trigger.exit = kTriggerCallback;
+    m.trigger.radiusScale = 2.0f;
+    m.sub.subEmitters.push_back(SubEmitterData{0, kSubEmitterDeath, 5, 0.25f});
 }
 
 void ExpectFilledModules(const ParticleSystemModules& m)
@@ -110,6 +120,19 @@ void ExpectFilledModules(const ParticleSystemModules& m)
     EXPECT_TRUE(m.noise.remapEnabled);
     EXPECT_TRUE(m.noise.damping);
     EXPECT_EQ(m.noise.sizeAmount.scalar, 0.75f);
+    EXPECT_EQ(m.collision.type, 1);
+    EXPECT_EQ(m.collision.quality, 2);
+    EXPECT_EQ(m.collision.collidesWith, 0x5u);
+    EXPECT_FALSE(m.collision.multiplyColliderForceByCollisionAngle);
+    EXPECT_EQ(m.collision.m_Bounce.minScalar, 0.5f);
+    EXPECT_EQ(m.collision.m_Bounce.scalar, 1.5f);
+    EXPECT_TRUE(m.collision.interiorCollisions);
+    EXPECT_EQ(m.trigger.exit, kTriggerCallback);
+    EXPECT_EQ(m.trigger.radiusScale, 2.0f);
+    ASSERT_EQ(m.sub.subEmitters.size(), 1u);
+    EXPECT_EQ(m.sub.subEmitters[0].type, kSubEmitterDeath);
+    EXPECT_EQ(m.sub.subEmitters[0].properties, 5u);
+    EXPECT_EQ(m.sub.subEmitters[0].emitProbability, 0.25f);
 }
 
 // The field names of a node's direct children, in order.
@@ -146,6 +169,15 @@ TEST_F(ParticleSystemTest, ModulesFollowTheSettingsInTheirStoredOrder)
     EXPECT_EQ(ChildNames(tree, "InitialModule").back(), "gravityModifier");
     EXPECT_EQ(ChildNames(tree, "EmissionModule"), (std::vector<std::string>{"enabled", "rateOverTime", "rateOverDistance", "m_BurstCount", "m_Bursts"}));
     EXPECT_EQ(ChildNames(tree, "TrailModule"), std::vector<std::string>{"enabled"});
+    EXPECT_EQ(ChildNames(tree, "CollisionModule"),
+        (std::vector<std::string>{"enabled", "type", "collisionMode", "colliderForce", "multiplyColliderForceByParticleSize",
+            "multiplyColliderForceByParticleSpeed", "multiplyColliderForceByCollisionAngle", "plane0", "plane1", "plane2", "plane3", "plane4",
+            "plane5", "m_Dampen", "m_Bounce", "m_EnergyLossOnCollision", "minKillSpeed", "maxKillSpeed", "radiusScale", "collidesWith",
+            "maxCollisionShapes", "quality", "voxelSize", "collisionMessages", "collidesWithDynamic", "interiorCollisions"}));
+    EXPECT_EQ(ChildNames(tree, "TriggerModule"),
+        (std::vector<std::string>{"enabled", "collisionShape0", "collisionShape1", "collisionShape2", "collisionShape3", "collisionShape4",
+            "collisionShape5", "inside", "outside", "enter", "exit", "radiusScale"}));
+    EXPECT_EQ(ChildNames(tree, "SubModule"), (std::vector<std::string>{"enabled", "subEmitters"}));
 }
 
 TEST_F(ParticleSystemTest, ModulesSurviveBinaryAndTypeTreeRoundTrips)
@@ -299,6 +331,41 @@ TEST_F(ParticleSystemTest, ModuleConvertingReadsClampAndUpgrade)
         {"distance kind", 6, "EmissionModule", 2, {IntField("m_Type", 1)}, [](const ParticleSystemModules& m) {
              EXPECT_EQ(m.emission.emissionData.rateOverTime.scalar, 0.0f);
              EXPECT_EQ(m.emission.emissionData.burstCount, 0);
+         }},
+        {"collision clamps", 6, "CollisionModule", 3,
+         {IntField("type", -1), IntField("collisionMode", 4), FloatField("colliderForce", -2.0f), FloatField("radiusScale", 0.0f),
+             IntField("maxCollisionShapes", -3), IntField("quality", 7), FloatField("voxelSize", -1.0f)},
+         [](const ParticleSystemModules& m) {
+             EXPECT_EQ(m.collision.type, 0);
+             EXPECT_EQ(m.collision.collisionMode, 1);
+             EXPECT_EQ(m.collision.colliderForce, 0.0f);
+             EXPECT_EQ(m.collision.radiusScale, 0.0001f);
+             EXPECT_EQ(m.collision.maxCollisionShapes, 0);
+             EXPECT_EQ(m.collision.quality, 2);
+             EXPECT_EQ(m.collision.voxelSize, 0.0001f);
+         }},
+        {"collision old factors", 6, "CollisionModule", 1, {FloatField("bounce", 0.25f), FloatField("dampen", 3.0f)},
+         [](const ParticleSystemModules& m) {
+             EXPECT_EQ(m.collision.m_Bounce.scalar, 0.25f);
+             EXPECT_EQ(m.collision.m_Dampen.scalar, 1.0f);
+             EXPECT_EQ(m.collision.m_EnergyLossOnCollision.scalar, 0.0f);
+         }},
+        {"collision world 3D radius", 6, "CollisionModule", 2, {IntField("type", 1), FloatField("radiusScale", 3.0f)},
+         [](const ParticleSystemModules& m) { EXPECT_EQ(m.collision.radiusScale, 0.01f); }},
+        {"collision world 2D radius", 6, "CollisionModule", 2, {IntField("type", 1), IntField("collisionMode", 1), FloatField("radiusScale", 3.0f)},
+         [](const ParticleSystemModules& m) { EXPECT_EQ(m.collision.radiusScale, 3.0f); }},
+        {"trigger clamps", 6, "TriggerModule", 1, {IntField("inside", 9), IntField("exit", -1), FloatField("radiusScale", -4.0f)},
+         [](const ParticleSystemModules& m) {
+             EXPECT_EQ(m.trigger.inside, 2);
+             EXPECT_EQ(m.trigger.exit, 0);
+             EXPECT_EQ(m.trigger.radiusScale, 0.0001f);
+         }},
+        // The first layout with every fixed slot empty leaves one default entry, which counts as none.
+        {"sub-emitters fixed slots", 6, "SubModule", 1, {}, [](const ParticleSystemModules& m) {
+             ASSERT_EQ(m.sub.subEmitters.size(), 1u);
+             EXPECT_EQ(m.sub.subEmitters[0].emitter, 0);
+             EXPECT_EQ(m.sub.subEmitters[0].emitProbability, 1.0f);
+             EXPECT_EQ(SubModuleCountSubEmitters(m.sub), 0u);
          }},
         {"noise flag", 6, "NoiseModule", 1, {{"bool", "enabled", [](SerializedByteWriter& w) { w.WriteUInt8(1); }, 1}},
          [](const ParticleSystemModules& m) { EXPECT_TRUE(m.noise.enabled); }},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -96,4 +98,49 @@ TEST_F(ParticleSystemTest, AnimatedWritesStoreFlagsScalarsAndCounts)
     binding.SetFloatValue(noise.curve, 2.0f);
     binding.SetFloatValue(noise.curve, 3.0f);
     EXPECT_LE(log.Count(), 1u);
+}
+
+TEST_F(ParticleSystemTest, AnimatedCollisionAndTriggerSettingsStayInRange)
+{
+    const ParticleSystemPropertyBinding binding;
+    ParticleSystem* s = AddSystem("S");
+    const CollisionModule& collision = s->modules->collision;
+    struct Case
+    {
+        const char* path;
+        float written;
+        float stored;
+        const float* field;
+    };
+    const Case cases[] = {
+        {"CollisionModule.m_Bounce.scalar", 3.0f, 2.0f, &collision.m_Bounce.scalar},
+        {"CollisionModule.m_Dampen.minScalar", -1.0f, 0.0f, &collision.m_Dampen.minScalar},
+        {"CollisionModule.m_EnergyLossOnCollision.scalar", 0.25f, 0.25f, &collision.m_EnergyLossOnCollision.scalar},
+        {"CollisionModule.minKillSpeed", -5.0f, 0.0f, &collision.minKillSpeed},
+        {"CollisionModule.maxKillSpeed", 20.0f, 20.0f, &collision.maxKillSpeed},
+        {"CollisionModule.radiusScale", 0.0f, 0.0001f, &collision.radiusScale},
+        {"CollisionModule.colliderForce", -2.0f, 0.0f, &collision.colliderForce},
+        {"TriggerModule.radiusScale", -1.0f, 0.0001f, &s->modules->trigger.radiusScale},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const Bound b = BindPath(binding, *s, c.path);
+        ASSERT_NE(b.kind, nullptr);
+        binding.SetFloatValue(b.curve, c.written);
+        EXPECT_EQ(*c.field, c.stored);
+        EXPECT_EQ(binding.GetFloatValue(b.curve), c.stored);
+    }
+    // Clamping one end of a curve keeps the other within range too.
+    EXPECT_GE(collision.m_Dampen.scalar, 0.0f);
+    EXPECT_LE(collision.m_Dampen.scalar, 1.0f);
+
+    // Stored as a flag: reads exactly 1 or 0, a NaN clears it.
+    const Bound dynamic = BindPath(binding, *s, "CollisionModule.collidesWithDynamic");
+    EXPECT_EQ(binding.GetFloatValue(dynamic.curve), 1.0f);
+    binding.SetFloatValue(dynamic.curve, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(collision.collidesWithDynamic);
+    EXPECT_EQ(binding.GetFloatValue(dynamic.curve), 0.0f);
+    binding.SetFloatValue(dynamic.curve, -0.5f);
+    EXPECT_TRUE(collision.collidesWithDynamic);
 }
