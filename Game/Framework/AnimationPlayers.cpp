@@ -6,11 +6,10 @@
 
 namespace Game {
 
-using Managed::System::String;
 
-void AnimationPlayer::Play(Ref<String> clip) {
+void AnimationPlayer::Play(Ref<Managed::System::String> clip) {
     if (!animation) {
-        Managed::OrvanEngine::Debug::LogWarning(String::Concat(get_gameObject()->get_name(), Lit(MissingAnimationText)));
+        Managed::OrvanEngine::Debug::LogWarning(Managed::System::String::Concat(get_gameObject()->get_name(), Lit(MissingAnimationText)));
         return;
     }
     if (animation->get_isPlaying()) animation->Stop();

@@ -53,4 +53,6 @@ Ref<Managed::System::String> TextOf(Managed::OrvanEngine::Vector3 value) {
         "(" + OneDecimal(value.x) + ", " + OneDecimal(value.y) + ", " + OneDecimal(value.z) + ")");
 }
 
+bool HasText(Ref<Managed::System::String> text) { return text && text->get_Length() > 0; }
+
 }  // namespace Game

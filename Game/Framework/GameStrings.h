@@ -12,6 +12,9 @@ using zorbel::Ref;
 // The interned managed string of a fixed text: made once, shared by every use.
 Ref<Managed::System::String> Lit(const char* text);
 
+// True for a string with at least one character.
+bool HasText(Ref<Managed::System::String> text);
+
 // "True" or "False", as the runtime writes booleans.
 Ref<Managed::System::String> TextOf(bool value);
 Ref<Managed::System::String> TextOf(int32_t value);

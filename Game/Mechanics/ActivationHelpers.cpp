@@ -12,24 +12,18 @@ namespace Game {
 
 using Managed::OrvanEngine::Collider2D;
 using Managed::OrvanEngine::GameObject;
-using Managed::OrvanEngine::Object;
 using Managed::OrvanEngine::SendMessageOptions;
-using Managed::System::String;
 
-namespace {
-bool HasText(Ref<String> text) { return text && text->get_Length() > 0; }
-}  // namespace
+void SelfDestroy::DestroyVictim() { Managed::OrvanEngine::Object::Destroy(victim); }
 
-void SelfDestroy::DestroyVictim() { Object::Destroy(victim); }
-
-void DestroyOnStart::OnTriggerEnter2D(Ref<Collider2D> other) { Object::Destroy(other->get_gameObject()); }
+void DestroyOnStart::OnTriggerEnter2D(Ref<Collider2D> other) { Managed::OrvanEngine::Object::Destroy(other->get_gameObject()); }
 
 void DestroyBroadcast::Trigger() {
     BroadcastMessage(Lit(GameText::PlayerStartMessage), nullptr, SendMessageOptions::RequireReceiver);
     Invoke(Lit(DestroyMethod), DestroyDelay);
 }
 
-void DestroyBroadcast::DestroySelf() { Object::Destroy(get_gameObject()); }
+void DestroyBroadcast::DestroySelf() { Managed::OrvanEngine::Object::Destroy(get_gameObject()); }
 
 void DragSetter::OnTriggerEnter2D(Ref<Collider2D> other) {
     Ref<GameObject> object = other->get_gameObject();
@@ -47,7 +41,7 @@ void NamedActivator::ActivateTarget() {
         target->SetActive(true);
         return;
     }
-    Managed::OrvanEngine::Debug::LogWarning(String::Concat(get_gameObject()->get_name(), Lit(MissingTargetText)));
+    Managed::OrvanEngine::Debug::LogWarning(Managed::System::String::Concat(get_gameObject()->get_name(), Lit(MissingTargetText)));
 }
 
 void EngineEventHookB::Fire() {
@@ -55,11 +49,11 @@ void EngineEventHookB::Fire() {
     for (int32_t i = 0; i < targets->get_Length(); ++i) (*targets)[i]->SetActive(true);
 }
 
-void TwoComponentLookup::SetFirstText(Ref<String> text) {
+void TwoComponentLookup::SetFirstText(Ref<Managed::System::String> text) {
     firstLabel->GetComponent<Managed::OrvanEngine::UI::UiText>()->set_text(text);
 }
 
-void TwoComponentLookup::SetSecondText(Ref<String> text) {
+void TwoComponentLookup::SetSecondText(Ref<Managed::System::String> text) {
     secondLabel->GetComponent<Managed::OrvanEngine::UI::UiText>()->set_text(text);
 }
 

@@ -14,7 +14,6 @@ namespace Game {
 using Managed::OrvanEngine::AudioSource;
 using Managed::OrvanEngine::Collider2D;
 using Managed::OrvanEngine::GameObject;
-using Managed::OrvanEngine::Object;
 using Managed::OrvanEngine::Random;
 using Managed::OrvanEngine::Rigidbody2D;
 using Managed::OrvanEngine::Time;
@@ -56,7 +55,7 @@ void ShrinkAndDestroy::Update() {
         if (!object) continue;
         Ref<Transform> t = object->get_transform();
         t->set_localScale(Vector3::Lerp(t->get_localScale(), shrinkTarget, step));
-        if (Vector3::SquaredLength(t->get_localScale()) < SmallSquaredScale && destroyWhenSmall) Object::Destroy(object);
+        if (Vector3::SquaredLength(t->get_localScale()) < SmallSquaredScale && destroyWhenSmall) Managed::OrvanEngine::Object::Destroy(object);
     }
 }
 

@@ -15,7 +15,6 @@
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
@@ -166,8 +165,7 @@ void CameraController::EnterTouchControl() {
     touchControl = true;
     ShowLevelView();
     touchTime = 0.0f;
-    // The director's prefab loader object is not built yet.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("GameDirector.ShowLoaderRoot");
+    GameDirector::get_Instance()->ShowBoardLoader();
 }
 
 void CameraController::LeaveTouchControl() {
@@ -178,7 +176,7 @@ void CameraController::LeaveTouchControl() {
     GameDirector::CurrentProgress()->SetCamera(camera->get_orthographicSize(), p.x, p.y, p.z);
     targetPosition = HomePosition;
     moveFactor = 1.0f;
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("GameDirector.HideLoaderRoot");
+    GameDirector::get_Instance()->HideBoardLoader();
 }
 
 float CameraController::SetZoom(float size) {

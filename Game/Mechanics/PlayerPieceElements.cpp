@@ -19,7 +19,6 @@ using Managed::OrvanEngine::Rigidbody2D;
 using Managed::OrvanEngine::RigidbodyConstraints2D;
 using Managed::OrvanEngine::Vector2;
 using Managed::OrvanEngine::Vector3;
-using Managed::System::String;
 
 Ref<Managed::System::Object> ImpulseBody::SharedLock() {
     if (zorbel::IsNull(lock)) lock = zorbel::New<Managed::System::Object>();
@@ -53,7 +52,7 @@ void ImpulseBody::AdjustBonus(bool up) {
     Managed::System::Threading::Monitor::Enter(shared);
     bonus += up ? BonusStep : -BonusStep;
     Managed::System::Threading::Monitor::Exit(shared);
-    Debug::Log(String::Concat(Lit(AdjustLogPrefix), ToString()));
+    Debug::Log(Managed::System::String::Concat(Lit(AdjustLogPrefix), ToString()));
 }
 
 bool PlayerBody::OnActivate() {
@@ -79,7 +78,7 @@ void RespawnElement::ChangeMagnitude(bool up) {
     fieldMagnitude += up ? MagnitudeStep : -MagnitudeStep;
     const std::string line = std::string(ChangeLogText) + std::to_string(static_cast<int>(MagnitudeStep)) + ChangeLogTextTo +
                              std::to_string(fieldMagnitude);
-    Debug::Log(String::FromUtf8(line));
+    Debug::Log(Managed::System::String::FromUtf8(line));
 }
 
 void RespawnElement::Respawn() {

@@ -13,17 +13,15 @@
 namespace Game {
 
 using Managed::OrvanEngine::GameObject;
-using Managed::OrvanEngine::Object;
 using Managed::OrvanEngine::Resources;
 using Managed::OrvanEngine::SpriteRenderer;
-using zorbel::Ref;
 
 namespace {
 // Clones the prefab at a resource path under the owner and makes the clone its child; a path that loads nothing
 // raises the clone's argument error.
 Ref<GameObject> CloneResourceUnder(Ref<Managed::OrvanEngine::Transform> owner, const char* path) {
     Ref<GameObject> prefab = Resources::Load<GameObject>(Lit(path));
-    Ref<GameObject> clone = Object::Instantiate<GameObject>(prefab, owner);
+    Ref<GameObject> clone = Managed::OrvanEngine::Object::Instantiate<GameObject>(prefab, owner);
     clone->get_transform()->SetParent(owner);
     return clone;
 }

@@ -15,7 +15,6 @@ using Managed::OrvanEngine::GameObject;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Transform;
 using Managed::OrvanEngine::Vector3;
-using Managed::System::String;
 
 namespace {
 bool IsPulseContact(Ref<Collider2D> other) {
@@ -37,7 +36,7 @@ void ScaleInOut::Update() {
 }
 
 void ScaleInOut::ScaleIn() {
-    Managed::OrvanEngine::Debug::Log(String::Concat(Lit(ScaleInText), get_gameObject()->get_name()));
+    Managed::OrvanEngine::Debug::Log(Managed::System::String::Concat(Lit(ScaleInText), get_gameObject()->get_name()));
     goalScale = shownScale;
 }
 

@@ -16,7 +16,6 @@ namespace Game {
 using Managed::OrvanEngine::Camera;
 using Managed::OrvanEngine::Debug;
 using Managed::OrvanEngine::GameObject;
-using Managed::OrvanEngine::Object;
 using Managed::OrvanEngine::Quaternion;
 using Managed::OrvanEngine::Random;
 using Managed::OrvanEngine::Vector2;
@@ -55,7 +54,7 @@ void ScreenPointSpawner::ApplyAnchors(Ref<Array<NamedPosition>> anchors) {
 
 Ref<GameObject> ScreenPointSpawner::SpawnAt(Ref<GameObject> prefab, Vector2 position) {
     const float angle = Random::Range(0.0f, 360.0f);
-    Ref<GameObject> clone = Object::Instantiate<GameObject>(prefab, Vector3{position.x, position.y, 0.0f},
+    Ref<GameObject> clone = Managed::OrvanEngine::Object::Instantiate<GameObject>(prefab, Vector3{position.x, position.y, 0.0f},
                                                             Quaternion::FromEulerDegrees(0.0f, 0.0f, angle));
     clone->get_transform()->SetParent(spawnParent->get_transform(), true);
     spawned->Add(clone);
@@ -93,7 +92,7 @@ void ScreenPointSpawner::SpawnClutter() {
 }
 
 void ScreenPointSpawner::ClearSpawned() {
-    for (int32_t i = 0; i < spawned->get_Count(); ++i) Object::Destroy(spawned->get_Item(i));
+    for (int32_t i = 0; i < spawned->get_Count(); ++i) Managed::OrvanEngine::Object::Destroy(spawned->get_Item(i));
     spawned->Clear();
 }
 

@@ -17,7 +17,6 @@ namespace Game {
 using Managed::OrvanEngine::ForceMode2D;
 using Managed::OrvanEngine::GameObject;
 using Managed::OrvanEngine::Mathf;
-using Managed::OrvanEngine::Object;
 using Managed::OrvanEngine::Quaternion;
 using Managed::OrvanEngine::Random;
 using Managed::OrvanEngine::Resources;
@@ -28,11 +27,6 @@ using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Transform;
 using Managed::OrvanEngine::Vector2;
 using Managed::OrvanEngine::Vector3;
-using Managed::System::String;
-
-namespace {
-bool HasText(Ref<String> text) { return text && text->get_Length() > 0; }
-}  // namespace
 
 void RandomImpulseSpawner::ctor() {
     firstDelay = 0.0f;
@@ -46,7 +40,7 @@ void RandomImpulseSpawner::Start() { InvokeRepeating(Lit(SpawnMethod), firstDela
 void RandomImpulseSpawner::SpawnBody() {
     const Vector3 offset{0.0f, static_cast<float>(Random::Range(0, 2)), 0.0f};
     Ref<Transform> own = get_transform();
-    Ref<GameObject> clone = Object::Instantiate<GameObject>(bodyPrefab, own->get_position() + offset, Quaternion::get_identity());
+    Ref<GameObject> clone = Managed::OrvanEngine::Object::Instantiate<GameObject>(bodyPrefab, own->get_position() + offset, Quaternion::get_identity());
     clone->get_transform()->SetParent(own);
     clone->GetComponent<Rigidbody2D>()->AddForce(Vector2{-1.0f, 0.0f} * pushForce, ForceMode2D::Force);
 }
@@ -65,12 +59,12 @@ void DelayedReparent::ReplaceChild() {
     if (currentChild && currentChild->get_activeSelf())
         currentChild->BroadcastMessage(Lit(ReplacedMessage), nullptr, SendMessageOptions::DontRequireReceiver);
     Ref<Transform> own = get_transform();
-    currentChild = Object::Instantiate<GameObject>(childPrefab, own);
+    currentChild = Managed::OrvanEngine::Object::Instantiate<GameObject>(childPrefab, own);
     currentChild->get_transform()->SetParent(own);
 }
 
 void Reparent::Start() {
-    currentChild = Object::Instantiate<GameObject>(childPrefab);
+    currentChild = Managed::OrvanEngine::Object::Instantiate<GameObject>(childPrefab);
     currentChild->get_transform()->SetParent(get_transform());
 }
 
@@ -102,7 +96,7 @@ void TimedPrefabSpawner::Update() {
 void TimedPrefabSpawner::ReplaceWithPrefab() {
     animating = false;
     Ref<Transform> own = get_transform();
-    Ref<GameObject> clone = Object::Instantiate<GameObject>(Resources::Load<GameObject>(Lit(ResourcePaths::ReplacementPrefab)), own);
+    Ref<GameObject> clone = Managed::OrvanEngine::Object::Instantiate<GameObject>(Resources::Load<GameObject>(Lit(ResourcePaths::ReplacementPrefab)), own);
     clone->get_transform()->SetParent(own);
 }
 
@@ -115,8 +109,8 @@ void HomingProjectile::ctor() {
     fallbackY = 0.0f;
     speed = 1.5f;
     arriveDistance = 0.01f;
-    arrivalMessage = String::Empty();
-    arrivalArgument = String::Empty();
+    arrivalMessage = Managed::System::String::Empty();
+    arrivalArgument = Managed::System::String::Empty();
     moving = false;
     destroyOnArrival = false;
     destroyDelay = 0.0f;
@@ -159,7 +153,7 @@ void HomingProjectile::Arrive() {
 }
 
 void HomingProjectile::Cleanup() {
-    if (destroyOnArrival) Object::Destroy(destroyTarget, destroyDelay);
+    if (destroyOnArrival) Managed::OrvanEngine::Object::Destroy(destroyTarget, destroyDelay);
 }
 
 ZORBEL_CLASS_BEGIN(RandomImpulseSpawner, "", "RandomImpulseSpawner", GameImage)

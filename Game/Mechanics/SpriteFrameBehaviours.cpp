@@ -9,7 +9,6 @@
 namespace Game {
 
 using Managed::OrvanEngine::GameObject;
-using Managed::OrvanEngine::Object;
 using Managed::OrvanEngine::SendMessageOptions;
 using Managed::OrvanEngine::SpriteRenderer;
 using Managed::OrvanEngine::Time;
@@ -51,7 +50,7 @@ void SpriteColorParent::Start() {
     itemPrefab->GetComponent<SpriteRenderer>()->set_color(tint);
     items = Array<Ref<GameObject>>::New(capacity);
     for (int32_t i = 0; i < capacity; ++i) {
-        Ref<GameObject> item = Object::Instantiate<GameObject>(itemPrefab);
+        Ref<GameObject> item = Managed::OrvanEngine::Object::Instantiate<GameObject>(itemPrefab);
         item->get_transform()->SetParent(get_transform());
         item->get_transform()->set_localPosition(Vector3{static_cast<float>(i) * ItemSpacing, 0.0f, 0.0f});
         item->SetActive(false);

@@ -19,16 +19,13 @@ namespace Game {
 
 using Managed::OrvanEngine::Collider2D;
 using Managed::OrvanEngine::GameObject;
-using Managed::OrvanEngine::Object;
 using Managed::OrvanEngine::SendMessageOptions;
 using Managed::OrvanEngine::Vector3;
-using Managed::System::String;
 
 namespace {
 bool IsPlayerTagged(Ref<GameObject> object) { return object->CompareTag(Lit(GameText::PieceTag)); }
 // Tagged as a piece and holding the player's piece; a tagged object without a piece raises.
 bool IsModeFivePlayer(Ref<GameObject> object) { return BoardPiece::IsPlayerObject(object); }
-bool HasText(Ref<String> text) { return text && text->get_Length() > 0; }
 }  // namespace
 
 void DelayedBroadcastTrigger::SendDeactivate() {
@@ -51,7 +48,7 @@ void DelayedBroadcastTrigger::OnTriggerExit2D(Ref<Collider2D> other) {
 
 void TaggedDestroyer::ctor() {
     active = true;
-    eventName = String::Empty();
+    eventName = Managed::System::String::Empty();
     MonoBehaviour::ctor();
 }
 
@@ -64,7 +61,7 @@ void TaggedDestroyer::OnTriggerEnter2D(Ref<Collider2D> other) {
         Ref<BoardPiece> caught = piece->GetComponent<BoardPiece>();
         caught->ReportOnce();
         if (caught->IsPlayer())
-            Object::Destroy(piece);
+            Managed::OrvanEngine::Object::Destroy(piece);
         else
             piece->SetActive(false);
     }
@@ -73,20 +70,20 @@ void TaggedDestroyer::OnTriggerEnter2D(Ref<Collider2D> other) {
 
 void TaggedDestroyerB::ctor() {
     active = true;
-    eventName = String::Empty();
+    eventName = Managed::System::String::Empty();
     MonoBehaviour::ctor();
 }
 
 void TaggedDestroyerB::OnTriggerEnter2D(Ref<Collider2D> other) {
     Ref<GameObject> object = other->get_gameObject();
     if (!IsPlayerTagged(object)) return;
-    if (active) Object::Destroy(object);
+    if (active) Managed::OrvanEngine::Object::Destroy(object);
     if (HasText(eventName)) EventBroadcaster::get_Instance()->Broadcast(eventName);
 }
 
 void DestroyAtPosition::DestroyHere() {
     EventBroadcaster::Send(Lit(PositionEvent), get_transform()->get_position());
-    Object::Destroy(get_gameObject());
+    Managed::OrvanEngine::Object::Destroy(get_gameObject());
 }
 
 void PositionReporter::ReportPosition() {
@@ -122,8 +119,8 @@ void TaggedDistanceLabel::Update() {
 }
 
 void TaggedDistanceLabel::SetDistance(float distance) {
-    label->set_text(labelActive ? String::FromUtf8(std::to_string(Managed::OrvanEngine::Mathf::RoundToInt(distance)))
-                                : String::Empty());
+    label->set_text(labelActive ? Managed::System::String::FromUtf8(std::to_string(Managed::OrvanEngine::Mathf::RoundToInt(distance)))
+                                : Managed::System::String::Empty());
 }
 
 void LevelEntryButton::StartLevel() { LevelLoader::get_Instance()->Play(); }

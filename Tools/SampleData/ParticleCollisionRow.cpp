@@ -7,10 +7,14 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/ParticlesData.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
@@ -44,6 +48,14 @@ ParticleSystem* AddRowSystem(SampleFileBuilder& file, int64_t localID, const cha
         return nullptr;
     system->Reset();
     gameObject->AppendComponentNoAwake(*system);
+    // Drawn like the stage's other systems.
+    if (auto* renderer = file.Create<ParticleSystemRenderer>(localID + kParticleRendererLocalIDOffset))
+    {
+        renderer->Reset();
+        FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(file));
+        renderer->SetMaterialCount(2);
+        gameObject->AppendComponentNoAwake(*renderer);
+    }
     system->readOnlyState->autoRandomSeed = false;
     system->readOnlyState->randomSeed = seed;
     // World space: the particles stay where physics put them.

@@ -284,7 +284,7 @@ ParticleSystem* AddMotionSystem(SampleFileBuilder& file, int64_t localID, const 
 ParticleSystem* AddCarriedSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x)
 {
     ParticleSystem* system = AddParticleSystem(file, localID, name, x);
-    Rigidbody2D* body = system != nullptr ? file.Create<Rigidbody2D>(localID + 4) : nullptr;
+    Rigidbody2D* body = system != nullptr ? file.Create<Rigidbody2D>(localID + 5) : nullptr;
     if (body == nullptr)
         return nullptr;
     system->GetGameObject().AppendComponentNoAwake(*body);

@@ -5,6 +5,7 @@
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/PrefabLoader.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 
@@ -230,6 +231,14 @@ protected:
         progress->cameraPosition = {40.0f, 2.0f, -10.0f};
         director->fixedLevel = level;
         director->currentLevel = level;
+        // The level's board carries the prefab loader whose root part the touch control shows.
+        Ref<Managed::OrvanEngine::GameObject> board = Make("Board");
+        board->get_transform()->SetParent(level->get_transform(), false);
+        Ref<Managed::OrvanEngine::GameObject> skin = Make("Skin");
+        skin->get_transform()->SetParent(board->get_transform(), false);
+        loaderRoot = Make("LoaderRoot");
+        loaderRoot->SetActive(false);
+        skin->AddComponent<Game::PrefabLoader>()->rootPart = loaderRoot->get_transform();
     }
     void TearDown() override
     {
@@ -237,11 +246,13 @@ protected:
         CameraControllerTest::TearDown();
     }
     Ref<Game::LevelProgressController> progress;
+    Ref<Managed::OrvanEngine::GameObject> loaderRoot;
 };
 
 TEST_F(CameraLevelViewTest, TouchControlShowsTheSavedViewAndLeavingItSavesTheCamerasView)
 {
     controller->EnterTouchControl();
+    EXPECT_TRUE(loaderRoot->get_activeSelf());
     EXPECT_TRUE(controller->touchControl);
     EXPECT_EQ(controller->touchTime, 0.0f);
     EXPECT_EQ(controller->targetPosition, (Vector3{40.0f, 2.0f, -10.0f}));
@@ -251,6 +262,7 @@ TEST_F(CameraLevelViewTest, TouchControlShowsTheSavedViewAndLeavingItSavesTheCam
     // Leaving saves the view only where the settings allow it: in the editor, the size clamped to 110 and whole.
     Game::GameSettings::get_Instance()->editorMode = true;
     controller->LeaveTouchControl();
+    EXPECT_FALSE(loaderRoot->get_activeSelf());
     EXPECT_FALSE(controller->touchControl);
     EXPECT_EQ(progress->cameraSize, 110);
     EXPECT_EQ(progress->cameraPosition, (Vector3{20.0f, 1.0f, -10.0f}));

@@ -5,6 +5,7 @@
 #include "Kits/AudioKit/AudioKit.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
@@ -62,6 +63,11 @@ void OfferUiEventCalls()
 {
     if (!HeadlessCallRegistered("OrvanEngine.CanvasRenderer::Clear"))
         RegisterUIBindings();
+    // The frame's mouse-event pass walks the cameras.
+    if (!HeadlessCallRegistered("OrvanEngine.Camera::GetAllCamerasCount"))
+        RegisterCameraBindings();
+    if (!HeadlessCallRegistered("OrvanEngine.GUILayer::HitTest_Injected"))
+        RegisterGraphicsBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Mesh::Internal_Create"))
         RegisterMeshBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Input::GetAxisRaw"))
