@@ -6,6 +6,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/CameraController.h"
 #include "Game/Mechanics/PrefabLoader.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 
@@ -236,6 +237,8 @@ protected:
         board->get_transform()->SetParent(level->get_transform(), false);
         Ref<Managed::OrvanEngine::GameObject> skin = Make("Skin");
         skin->get_transform()->SetParent(board->get_transform(), false);
+        // The loader fades its own sprite in.
+        skin->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
         loaderRoot = Make("LoaderRoot");
         loaderRoot->SetActive(false);
         skin->AddComponent<Game::PrefabLoader>()->rootPart = loaderRoot->get_transform();
