@@ -16,14 +16,14 @@ namespace {
 using Game::Effects::SpriteEffect136;
 using Game::Effects::SpriteEffect138;
 using zorbel::Ref;
-constexpr int kCurveBenchEffects = 1000;
+constexpr int kSixKeyBenchEffects = 1000;
 
 void BM_EffectOneThirtyEightCurveVsEffectOneThirtySix(benchmark::State& state) {
     orvan::bench::EnsureGameBenchHost();
     orvan::bench::EffectBenchWorld world(
         {Game::Effects::ReleaseNames::kEffect138ShaderName, Game::Effects::ReleaseNames::kEffect136ShaderName});
-    std::vector<Ref<SpriteEffect138>> curved = world.Sprites<SpriteEffect138>(kCurveBenchEffects);
-    std::vector<Ref<SpriteEffect136>> plain = world.Sprites<SpriteEffect136>(kCurveBenchEffects);
+    std::vector<Ref<SpriteEffect138>> curved = world.Sprites<SpriteEffect138>(kSixKeyBenchEffects);
+    std::vector<Ref<SpriteEffect136>> plain = world.Sprites<SpriteEffect136>(kSixKeyBenchEffects);
     orvan::bench::RunAgainstBaseline(state, 1,
         [&] {
             for (Ref<SpriteEffect138>& effect : curved) effect->Update();
