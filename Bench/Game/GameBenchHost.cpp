@@ -1,5 +1,7 @@
 #include "Bench/Game/GameBenchHost.h"
 
+#include <cstdlib>
+
 #include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
@@ -69,6 +71,8 @@ void EnsureGameBenchHost() {
         TagManager* tags = CreateObject<TagManager>();
         tags->RegisterTag(kFirstUserTag, "GameRoot");
         SetGlobalManager(kTagManagerIndex, tags);
+        // Objects a conservative scan kept alive to the end still give their native records back.
+        std::atexit(StopScriptingRuntime);
         return true;
     }();
     (void)started;

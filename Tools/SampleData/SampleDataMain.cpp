@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Tools/SampleData/SampleStages.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
         orvan::sample::SampleDataSession session;
         written = orvan::sample::WriteSampleStage(session, argv[1], argv[2], options);
     }
+    // The level's scripts may own native records (layout paddings); their finalisers give them back.
+    StopScriptingRuntime();
     if (!written)
         return 1;
     std::printf("Wrote sample data stage %s to %s\n", argv[1], argv[2]);
