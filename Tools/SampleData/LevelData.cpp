@@ -155,6 +155,9 @@ LevelScripting::~LevelScripting()
         return;
     SetGlobalManager(kMonoManagerIndex, nullptr);
     DeleteObject(m_Manager);
+    // The level's scripts are gone with their objects; those that own native records (layout paddings) give
+    // them back in their finalisers.
+    RunManagedFinalizers(true);
 }
 
 void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources)
