@@ -73,6 +73,7 @@ ZORBEL_CLASS_BEGIN(LevelEventLogger, "", "LevelEventLogger", GameImage)
     ZORBEL_METHOD(OnJointBreak2D, zorbel::kPrivate)
     ZORBEL_METHOD(OnParticleSystemStopped, zorbel::kPrivate)
     ZORBEL_METHOD(OnLevelTap, zorbel::kPublic)
+    ZORBEL_METHOD(OnFramesFinished, zorbel::kPublic)
     ZORBEL_METHOD(LogPose, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

@@ -34,6 +34,8 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     void OnParticleSystemStopped();
     // The level's tap event, broadcast from the game root down.
     void OnLevelTap() { Write("tap heard"); }
+    // The flipbook's end, told to the object's hierarchy.
+    void OnFramesFinished() { Write("frames finished"); }
     // Logs the object's pose now, with its camera's size when it has one.
     void LogPose();
     // The pose line: "pose (x, y) angle a scale s", and the camera's size when there is a camera.

@@ -1241,8 +1241,8 @@ TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
         orvan::sample::LevelSpriteLook look;
     };
     const int pulse = orvan::sample::kLevelPulseFrame;
-    for (const Sighting& seen : {Sighting{"Box", 60, looks::kBox}, Sighting{"TiltBall", 90, looks::kTiltBall},
-             Sighting{"TiltBall", 150, looks::kTiltBall}, Sighting{"PulseTarget", pulse, looks::kPulseTarget},
+    for (const Sighting& seen : {Sighting{"Box", 60, looks::kBox}, Sighting{"TiltBall", 90, looks::kTiltBallYellow},
+             Sighting{"TiltBall", 150, looks::kTiltBallBlue}, Sighting{"PulseTarget", pulse, looks::kPulseTarget},
              Sighting{"PlayerPiece", 150, looks::kPlayerPiece}, Sighting{"PlayerPiece", 180, looks::kPlayerPiece},
              Sighting{"PlayerPiece", 270, looks::kPlayerPiece}, Sighting{"Box", 270, looks::kBox}})
     {
@@ -1292,6 +1292,31 @@ TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
     EXPECT_NEAR(PoseAt(log, "PlayerPiece", 270).y, goalY, 0.5f);
     const size_t end = log.find("Flow: level end"), last = log.find("Level: PlayerPiece frame 270 pose");
     EXPECT_TRUE(end != std::string::npos && last != std::string::npos && end < last) << "the level ended before frame 270";
+}
+
+// The ball's flipbook shows its looks in order at the captured frames, where its logger says the ball is (its own
+// look, then orange, yellow and blue, which it keeps), and the ball's logger hears it finish once.
+TEST_F(LevelPlayRunTest, TheTiltBallsFlipbookShowsItsLooksInOrderAndItsLoggerHearsItFinish)
+{
+    namespace looks = orvan::sample::looks;
+    const std::string& log = Played(runs.first);
+    const std::pair<int, orvan::sample::LevelSpriteLook> shown[] = {{30, looks::kTiltBall}, {60, looks::kTiltBallOrange},
+        {90, looks::kTiltBallYellow}, {120, looks::kTiltBallBlue}, {240, looks::kTiltBallBlue}};
+    for (const auto& [frame, look] : shown)
+    {
+        SCOPED_TRACE(frame);
+        const LoggedPose pose = PoseAt(log, "TiltBall", frame), camera = PoseAt(log, "Main Camera", frame);
+        ASSERT_TRUE(pose.found && camera.found) << log;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        EXPECT_TRUE(ShowsAt(image, camera.cameraSize, pose.x, pose.y, Fill(look)));
+        for (const auto& [other, otherLook] : shown)
+            if (otherLook.fill.r != look.fill.r || otherLook.fill.g != look.fill.g || otherLook.fill.b != look.fill.b)
+                EXPECT_FALSE(ShowsAt(image, camera.cameraSize, pose.x, pose.y, Fill(otherLook))) << "the look of frame " << other;
+    }
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(Level: TiltBall frames finished)")).size(), 1u) << log;
 }
 
 // The level's scene is in place before the first frame is drawn: two short plays of the script each show the

@@ -73,6 +73,8 @@ constexpr int64_t kSlowZoneID = kLevelFlowLocalID + 250;
 constexpr int64_t kPauseZoneID = kLevelFlowLocalID + 260;
 constexpr int64_t kPieceID = kLevelFlowLocalID + 270;
 constexpr int64_t kFloorID = kLevelFlowLocalID + 280;
+// The level's start object, on the ground under the box's start.
+constexpr int64_t kStartPointID = kLevelFlowLocalID + 290;
 constexpr int64_t kButtonsID = kLevelFlowLocalID + 300;
 // Below the row, left: the next level's button, tapped only by the player test that plays on to the next level.
 constexpr int64_t kNextButtonID = kButtonsID + 90;
@@ -231,6 +233,10 @@ GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, 
             box->SetSize(Vector2f(looks::kGoalFloor.width, looks::kGoalFloor.height));
         sprites.Draw(file, *floor, kFloorID + kLevelSpriteSlot, "GoalFloor", looks::kGoalFloor, kLevelGroundOrder);
     }
+
+    if (GameObject* start = FlowObject(file, kStartPointID, Game::FlowText::StartObjectName, level, kLevelStartPointX - kLevelPlayX,
+            kLevelStartPointY - kLevelPlayY))
+        start->SetTag(FlowTag(Game::FlowText::StartObjectName));
 
     if (GameObject* piece = FlowObject(file, kPieceID, "PlayerPiece", level, 0.0f, kLevelPieceStartY))
     {

@@ -33,6 +33,9 @@ inline constexpr float kLevelPlayY = 3.4f;
 // Where the piece starts, and the goal's centre, relative to the level.
 inline constexpr float kLevelPieceStartY = 2.5f;
 inline constexpr float kLevelGoalY = -2.0f;
+// The built-in level's start object in world space: on the ground under the falling box's start.
+inline constexpr float kLevelStartPointX = -3.0f;
+inline constexpr float kLevelStartPointY = -0.5f;
 // The place of the level that setups read from their files play on and of the delayed mover: far right of the view.
 inline constexpr float kLevelFlowX = 30.0f;
 // The frame at which the flow logger writes the level map.

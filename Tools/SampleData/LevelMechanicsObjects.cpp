@@ -5,6 +5,7 @@
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
 #include "Game/Mechanics/ScreenEdges.h"
+#include "Game/Mechanics/SpriteFrameBehaviours.h"
 #include "Game/Mechanics/TapScripts.h"
 #include "Game/Mechanics/TiltControl.h"
 #include "Game/Mechanics/TouchGrab.h"
@@ -54,6 +55,26 @@ void AddLogger(LevelScripts& scripts, GameObject* go, int64_t localID)
         logger->poseFrames = LevelPoseFrames();
     }
 }
+
+// The ball's flipbook: each look in turn once its time has run out, then its logger hears it finish.
+void AddTiltBallFlipbook(LevelScripts& scripts, GameObject& ball, LevelSprites& sprites)
+{
+    auto* flipbook = dynamic_cast<Game::AnimatedSpriteFrames*>(static_cast<Managed::System::Object*>(
+        scripts.Add(ball, kLevelTiltFlipbookLocalID, Game::AnimatedSpriteFrames::StaticClass())));
+    if (flipbook == nullptr)
+        return;
+    const int32_t count = static_cast<int32_t>(std::size(kTiltBallFrames));
+    flipbook->frames = Managed::System::Array<zorbel::Ref<Managed::OrvanEngine::Sprite>>::New(count);
+    flipbook->frameTimes = Managed::System::Array<float>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const TiltBallFrame& frame = kTiltBallFrames[i];
+        Object* sprite = InstanceIdToObject(sprites.SpriteOf(frame.name, frame.look));
+        flipbook->frames[i] = zorbel::As<Managed::OrvanEngine::Sprite>(
+            zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(sprite))));
+        flipbook->frameTimes[i] = frame.seconds;
+    }
+}
 }
 
 zorbel::Ref<Managed::System::Array<int32_t>> LevelPoseFrames()
@@ -96,6 +117,7 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
             scripts.Add(*ball, kLevelTiltBodyLocalID + 4, Game::TiltControl::StaticClass());
             AddLogger(scripts, ball, kLevelTiltBodyLocalID + 5);
             sprites.Draw(file, *ball, kLevelTiltBodyLocalID + 6, "TiltBall", looks::kTiltBall, kLevelBodyOrder);
+            AddTiltBallFlipbook(scripts, *ball, sprites);
         }
     }
     // Under the game root (at the origin), so its logger hears the tap event the hub sends from the root down.

@@ -42,6 +42,10 @@ inline constexpr LevelSpriteLook kPendulumBob{LevelShape::Disc, 0.5f, 0.5f, {150
 inline constexpr LevelSpriteLook kSpringHolder{LevelShape::Disc, 0.5f, 0.5f, {80, 80, 90, 255}};
 inline constexpr LevelSpriteLook kSpringWeight{LevelShape::Box, 0.5f, 0.5f, {90, 120, 170, 255}};
 inline constexpr LevelSpriteLook kTiltBall{LevelShape::Disc, 0.8f, 0.8f, {230, 50, 60, 255}};
+// The ball's flipbook looks after its own, in the order they show.
+inline constexpr LevelSpriteLook kTiltBallOrange{LevelShape::Disc, 0.8f, 0.8f, {240, 130, 20, 255}};
+inline constexpr LevelSpriteLook kTiltBallYellow{LevelShape::Disc, 0.8f, 0.8f, {210, 210, 20, 255}};
+inline constexpr LevelSpriteLook kTiltBallBlue{LevelShape::Disc, 0.8f, 0.8f, {40, 90, 235, 255}};
 inline constexpr LevelSpriteLook kPulseTarget{LevelShape::Target, 1.0f, 1.0f, {250, 200, 30, 255}};
 // The level being played: its piece, its two zones and its goal with the goal's floor.
 inline constexpr LevelSpriteLook kPlayerPiece{LevelShape::Disc, 0.6f, 0.6f, {255, 100, 190, 255}};
