@@ -344,17 +344,18 @@ void TransformBlendWeighted(int32_t positionIndex, int32_t quaternionIndex, int3
             source->m_ScaleValues[scaleIndex], w, false);
 }
 
+// A defaults array without values of a kind (no stored scale, say) adds no default for that kind.
 void TransformBlendDefaults(int32_t positionIndex, int32_t quaternionIndex, int32_t scaleIndex, const ValueArray* defaults,
     const ValueArrayMask* mask, const ValueArrayWeight* weights, ValueArray* output)
 {
     if (positionIndex != -1 && mask->m_PositionValues[positionIndex])
         blend_detail::DefaultValue(output->m_PositionValues[positionIndex], weights->m_PositionValues[positionIndex],
-            defaults ? &defaults->m_PositionValues[positionIndex] : nullptr, false);
+            defaults && !defaults->m_PositionValues.IsNull() ? &defaults->m_PositionValues[positionIndex] : nullptr, false);
     if (quaternionIndex != -1 && mask->m_QuaternionValues[quaternionIndex])
         blend_detail::DefaultValue(output->m_QuaternionValues[quaternionIndex], weights->m_QuaternionValues[quaternionIndex],
-            defaults ? &defaults->m_QuaternionValues[quaternionIndex] : nullptr, true);
+            defaults && !defaults->m_QuaternionValues.IsNull() ? &defaults->m_QuaternionValues[quaternionIndex] : nullptr, true);
     if (scaleIndex != -1 && mask->m_ScaleValues[scaleIndex])
-        blend_detail::DefaultValue(output->m_ScaleValues[scaleIndex], weights->m_ScaleValues[scaleIndex], defaults ? &defaults->m_ScaleValues[scaleIndex] : nullptr,
+        blend_detail::DefaultValue(output->m_ScaleValues[scaleIndex], weights->m_ScaleValues[scaleIndex], defaults && !defaults->m_ScaleValues.IsNull() ? &defaults->m_ScaleValues[scaleIndex] : nullptr,
             false);
 }
 
