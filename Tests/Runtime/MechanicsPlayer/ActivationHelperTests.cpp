@@ -34,12 +34,6 @@ protected:
         piece->set_enabled(false);
         return go->AddComponent<BoxCollider2D>();
     }
-    Ref<MessageCounter> RootCounter()
-    {
-        Ref<GameObject> holder = Make("Counter");
-        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
-        return holder->AddComponent<MessageCounter>();
-    }
 };
 
 TEST_F(ActivationHelperTest, OnlyThePlayersPieceIsBrakedOrAnnounced)

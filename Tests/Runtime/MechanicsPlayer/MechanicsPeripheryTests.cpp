@@ -49,12 +49,6 @@ protected:
         go->AddComponent<BoxCollider2D>();
         return go;
     }
-    Ref<MessageCounter> RootCounter()
-    {
-        Ref<GameObject> holder = Make("Counter");
-        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
-        return holder->AddComponent<MessageCounter>();
-    }
 };
 
 // A gap of 1 shrinks by 1 - 1/60 a frame at speed 1, to about 0.36 after a second, and stops at the threshold;

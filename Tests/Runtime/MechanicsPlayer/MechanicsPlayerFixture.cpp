@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/GameImage.h"
@@ -300,6 +301,13 @@ std::vector<std::string> MechanicsPlayerTest::Failures() const
         if (entries[i].type == LogType_Error || entries[i].type == LogType_Assert || entries[i].type == LogType_Exception)
             failures.push_back(entries[i].message);
     return failures;
+}
+
+zorbel::Ref<MessageCounter> MechanicsPlayerTest::RootCounter()
+{
+    zorbel::Ref<Managed::OrvanEngine::GameObject> holder = Make("Counter");
+    holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+    return holder->AddComponent<MessageCounter>();
 }
 
 }  // namespace MechanicsTests

@@ -19,6 +19,8 @@ class Camera;
 
 namespace MechanicsTests {
 
+class MessageCounter;
+
 // "Class: message" of a managed exception.
 std::string Describe(const zorbel::ManagedException& e);
 
@@ -55,6 +57,8 @@ protected:
     static void SetTag(zorbel::Ref<Managed::OrvanEngine::GameObject> object, const char* tag);
     // The level's main camera: orthographic, at (x, y, -10) with the given size.
     zorbel::Ref<Managed::OrvanEngine::Camera> MainCamera(float size = 12.0f, float x = 0.0f, float y = 0.0f);
+    // A receiver of the game's broadcasts, under the game root.
+    zorbel::Ref<MessageCounter> RootCounter();
     ::Camera& NativeMainCamera();
     // The game settings' first variant (flag A) on or off.
     void SetFlagA(bool on);

@@ -36,13 +36,6 @@ protected:
         piece->set_enabled(false);
         return go->AddComponent<BoxCollider2D>();
     }
-    // A receiver of the game's broadcasts, under the game root.
-    Ref<MessageCounter> RootCounter()
-    {
-        Ref<GameObject> holder = Make("Counter");
-        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
-        return holder->AddComponent<MessageCounter>();
-    }
     size_t Warnings(const std::string& text) const
     {
         size_t count = 0;
