@@ -9,8 +9,6 @@
 // benchmark makes one iteration.
 #include <benchmark/benchmark.h>
 
-#include <GLES3/gl3.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,9 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "Bench/Platform/PlayerBridge/RawQuadFrames.h"
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/OpenGLES/Context.h"
-#include "Host/OpenGLES/Egl.h"
 #include "Host/Player/Launcher.h"
 #include "Player/PlayerWiring.h"
 #include "Runtime/Objects/GameObject.h"
@@ -35,7 +32,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using Clock = orvan::bench::FrameClock;
 
 constexpr int kColumns = 100;
 constexpr int kRows = 100;
@@ -63,14 +60,6 @@ size_t CountDrawnPixels(std::span<const uint8_t> pixels)
         if (pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2])
             ++drawn;
     return drawn;
-}
-
-double MeanInterval(const std::vector<Clock::time_point>& times)
-{
-    if (times.size() < size_t(kWarmFrames + 2))
-        return 0.0;
-    const auto span = times.back() - times[size_t(kWarmFrames)];
-    return std::chrono::duration<double>(span).count() / double(times.size() - size_t(kWarmFrames) - 1);
 }
 
 // Gives the stage its particles on the first frame and notes when each frame is presented.
@@ -152,138 +141,24 @@ double RunPlayerFrames(const std::string& app, size_t& particles, size_t& drawnP
     host::framesink::HostFrameSink().RemoveConsumer(frames.get());
     particles = frames->particles;
     drawnPixels = frames->drawnPixels;
-    return status == 0 ? MeanInterval(frames->times) : 0.0;
+    return status == 0 ? orvan::bench::MeanFrameInterval(frames->times, kWarmFrames) : 0.0;
 }
 
-GLuint Compile(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-struct QuadVertex
-{
-    float x, y, z;
-    float nx, ny, nz;
-    uint8_t r, g, b, a;
-    float u, v;
-};
-static_assert(sizeof(QuadVertex) == 36, "the player's billboard vertex");
-
-// The same quads as the player's particles, seen by the stage's camera, drawn with a shader like
-// the sample sprite shader and the same premultiplied blending.
 double RunRawFrames(size_t& drawnPixels)
 {
-    host::gles::ConfigureHostGpu(host::gles::HostGpu::Auto);
-    auto context = host::gles::Context::Create(3);
-    if (!context || !host::gles::Context::SetCurrent(context))
-        return 0.0;
-    auto layer = std::make_shared<host::quartzcore::GlesLayer>();
-    layer->SetBounds({{0, 0}, {double(kWidth), double(kHeight)}});
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    context->RenderbufferStorageFromLayer(layer);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-    glViewport(0, 0, kWidth, kHeight);
-
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, Compile(GL_VERTEX_SHADER,
-                                "#version 300 es\n"
-                                "uniform highp mat4 u_VP; in highp vec4 a_pos; in highp vec3 a_nrm; in lowp vec4 a_col; in highp vec2 a_uv;\n"
-                                "out lowp vec4 v_col; out highp vec2 v_uv;\n"
-                                "void main(){ v_col = a_col; v_uv = a_uv + a_nrm.xy * 0.0; gl_Position = u_VP * vec4(a_pos.xyz, 1.0); }\n"));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER,
-                                "#version 300 es\n"
-                                "precision mediump float; uniform lowp sampler2D u_tex;\n"
-                                "in lowp vec4 v_col; in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
-                                "void main(){ vec4 c = texture(u_tex, v_uv) * v_col; c.rgb *= c.a; o_col = c; }\n"));
-    glBindAttribLocation(program, 0, "a_pos");
-    glBindAttribLocation(program, 1, "a_col");
-    glBindAttribLocation(program, 2, "a_uv");
-    glBindAttribLocation(program, 3, "a_nrm");
-    glLinkProgram(program);
-    glUseProgram(program);
-    // Orthographic, half-height 5, at the screen's aspect.
-    const float a = float(kWidth) / float(kHeight);
-    const float vp[16] = {0.2f / a, 0, 0, 0, 0, 0.2f, 0, 0, 0, 0, -0.002f, 0, 0, 0, -1.0f, 1};
-    glUniformMatrix4fv(glGetUniformLocation(program, "u_VP"), 1, GL_FALSE, vp);
-    glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
-
-    uint8_t texels[4 * 4 * 4];
-    for (int i = 0; i < 16; ++i)
-    {
-        const uint8_t value = ((i % 4) + (i / 4)) % 2 == 0 ? 255 : 32;
-        texels[i * 4] = texels[i * 4 + 1] = texels[i * 4 + 2] = value;
-        texels[i * 4 + 3] = 255;
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-    std::vector<uint16_t> indices;
-    for (int i = 0; i < kParticles; ++i)
-        for (int corner : {0, 1, 2, 2, 3, 0})
-            indices.push_back(uint16_t(i * 4 + corner));
-    GLuint buffers[2] = {};
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, nx)));
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, r)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, u)));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
-    std::vector<QuadVertex> vertices(size_t(kParticles) * 4);
-    std::vector<Clock::time_point> times;
-    const float half = kParticleSize * 0.5f;
-    for (int frame = 0; frame < kWarmFrames + kTimedFrames + 1; ++frame)
-    {
-        // Written every frame, as the particle geometry jobs write their billboards.
-        for (int i = 0; i < kParticles; ++i)
-        {
-            const float x = ParticleX(i), y = ParticleY(i);
-            const float corners[4][4] = {{-half, -half, 0, 0}, {-half, half, 0, 1}, {half, half, 1, 1}, {half, -half, 1, 0}};
-            for (int c = 0; c < 4; ++c)
-                vertices[size_t(i) * 4 + size_t(c)] = {x + corners[c][0], y + corners[c][1], 0.0f, 0.0f, 0.0f, -1.0f, 255, 255, 255, 255, corners[c][2], corners[c][3]};
-        }
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(QuadVertex)), vertices.data(), GL_STREAM_DRAW);
-        glClearColor(64.0f / 255.0f, 128.0f / 255.0f, 191.0f / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
-        context->PresentRenderbuffer();
-        glFlush();
-        if (frame == kWarmFrames + kTimedFrames)
-        {
-            std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            drawnPixels = CountDrawnPixels(pixels);
-        }
-        times.push_back(Clock::now());
-    }
-    glDeleteBuffers(2, buffers);
-    glDeleteTextures(1, &texture);
-    glDeleteProgram(program);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &renderbuffer);
-    host::gles::Context::SetCurrent(nullptr);
-    return MeanInterval(times);
+    orvan::bench::RawQuadScene scene;
+    scene.quads = kParticles;
+    scene.quadSize = kParticleSize;
+    scene.viewHalfHeight = 5.0f;
+    scene.width = kWidth;
+    scene.height = kHeight;
+    scene.warmFrames = kWarmFrames;
+    scene.timedFrames = kTimedFrames;
+    scene.x = ParticleX;
+    scene.y = ParticleY;
+    scene.withNormal = true;
+    scene.countDrawn = CountDrawnPixels;
+    return orvan::bench::RunRawQuadFrames(scene, drawnPixels);
 }
 
 void BM_TenThousandParticleFrameAgainstRawGles(benchmark::State& state)
