@@ -5,7 +5,6 @@
 #include "Game/Effects/SpriteEffectAssignedTexture.h"
 #include "Game/Effects/SpriteEffectSamplingNames.h"
 #include "Game/GameImage.h"
-#include "Managed/Engine/CoreModule/Application.h"
 
 namespace Game::Effects {
 
@@ -21,11 +20,6 @@ Ref<Material> Effect049Installed(SpriteEffect049& e)
     const Ref<Managed::System::String> currentName = current->get_name();
     if (zorbel::IsNull(ownName) || zorbel::IsNull(currentName)) return e.effectMaterial;
     return currentName->ToUtf8() == ownName->ToUtf8() + " (Instance)" ? current : e.effectMaterial;
-}
-
-float Effect049Advanced(float timer, float rate)
-{
-    return timer + rate * Managed::OrvanEngine::Time::get_deltaTime();
 }
 
 }  // namespace
@@ -53,7 +47,7 @@ void SpriteEffect049::WriteProperties(PropertyWriter& w) {
     const auto first = OverrideNames::Parameter10Property;
     const auto second = OverrideNames::Parameter11Property;
     if (animateParameter10 && !animateParameter11) {
-        parameter10Timer = Effect049Advanced(parameter10Timer, parameter10Rate);
+        parameter10Timer = AdvancedByFrame(parameter10Timer, parameter10Rate);
         if (target == EffectTarget::Sprite) {
             // The renderer's own copy: the first read makes it, and the sprite draws with it from then on.
             GetComponent<Managed::OrvanEngine::Renderer>()->get_material()->SetFloat(first(), parameter10Timer);
@@ -66,13 +60,13 @@ void SpriteEffect049::WriteProperties(PropertyWriter& w) {
         w.Float(first(), parameter10);
         w.Float(second(), parameter11);
     } else if (!animateParameter10) {
-        parameter11Timer = Effect049Advanced(parameter11Timer, parameter11Rate);
+        parameter11Timer = AdvancedByFrame(parameter11Timer, parameter11Rate);
         w.Float(first(), parameter10);
         w.Float(second(), parameter11Timer);
     } else {
-        parameter10Timer = Effect049Advanced(parameter10Timer, parameter10Rate);
+        parameter10Timer = AdvancedByFrame(parameter10Timer, parameter10Rate);
         w.Float(first(), parameter10Timer);
-        parameter11Timer = Effect049Advanced(parameter11Timer, parameter11Rate);
+        parameter11Timer = AdvancedByFrame(parameter11Timer, parameter11Rate);
         w.Float(second(), parameter11Timer);
     }
 }

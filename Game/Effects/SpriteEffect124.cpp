@@ -3,18 +3,8 @@
 #include "Game/Effects/SpriteEffectAssignedTexture.h"
 #include "Game/Effects/SpriteEffectReleaseNames.h"
 #include "Game/GameImage.h"
-#include "Managed/Engine/CoreModule/Application.h"
 
 namespace Game::Effects {
-
-namespace {
-
-float Effect124Advanced(float run, float speed)
-{
-    return run + speed * Managed::OrvanEngine::Time::get_deltaTime();
-}
-
-}  // namespace
 
 void SpriteEffect124::ctor() {
     PushFamilyDefaults(*this, ReleaseNames::kEffect124ShaderName);
@@ -40,7 +30,7 @@ void SpriteEffect124::WriteProperties(PropertyWriter& w) {
     const auto first = PushNames::EffectPropertyG;
     const auto second = PushNames::EffectPropertyH;
     if (scrollX && !scrollY) {
-        runX = Effect124Advanced(runX, speedX);
+        runX = AdvancedByFrame(runX, speedX);
         if (target == EffectTarget::Sprite) {
             // The renderer's own copy: the first read makes it, and the sprite draws with it from then on. The
             // renderer keeps the copy; the effect never destroys it.
@@ -54,13 +44,13 @@ void SpriteEffect124::WriteProperties(PropertyWriter& w) {
         w.Float(first(), offsetX);
         w.Float(second(), offsetY);
     } else if (!scrollX) {
-        runY = Effect124Advanced(runY, speedY);
+        runY = AdvancedByFrame(runY, speedY);
         w.Float(first(), offsetX);
         w.Float(second(), runY);
     } else {
-        runX = Effect124Advanced(runX, speedX);
+        runX = AdvancedByFrame(runX, speedX);
         w.Float(first(), runX);
-        runY = Effect124Advanced(runY, speedY);
+        runY = AdvancedByFrame(runY, speedY);
         w.Float(second(), runY);
     }
 }

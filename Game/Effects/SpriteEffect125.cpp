@@ -3,18 +3,8 @@
 #include "Game/Effects/SpriteEffectAssignedTexture.h"
 #include "Game/Effects/SpriteEffectSamplingNames.h"
 #include "Game/GameImage.h"
-#include "Managed/Engine/CoreModule/Application.h"
 
 namespace Game::Effects {
-
-namespace {
-
-float Effect125Advanced(float run, float speed)
-{
-    return run + speed * Managed::OrvanEngine::Time::get_deltaTime();
-}
-
-}  // namespace
 
 void SpriteEffect125::ctor() {
     PushFamilyDefaults(*this, SamplingNames::kEffect125ShaderName);
@@ -39,20 +29,20 @@ void SpriteEffect125::WriteProperties(PropertyWriter& w) {
     const auto first = PushNames::EffectPropertyG;
     const auto second = PushNames::EffectPropertyH;
     if (scrollX && !scrollY) {
-        runX = Effect125Advanced(runX, speedX);
+        runX = AdvancedByFrame(runX, speedX);
         w.Float(first(), runX);
         w.Float(second(), offsetY);
     } else if (!scrollX && !scrollY) {
         w.Float(first(), offsetX);
         w.Float(second(), offsetY);
     } else if (!scrollX) {
-        runY = Effect125Advanced(runY, speedY);
+        runY = AdvancedByFrame(runY, speedY);
         w.Float(first(), offsetX);
         w.Float(second(), runY);
     } else {
-        runX = Effect125Advanced(runX, speedX);
+        runX = AdvancedByFrame(runX, speedX);
         w.Float(first(), runX);
-        runY = Effect125Advanced(runY, speedY);
+        runY = AdvancedByFrame(runY, speedY);
         w.Float(second(), runY);
     }
 }

@@ -1,6 +1,7 @@
 #include "Game/Effects/SpriteEffectAssignedTexture.h"
 
 #include "Game/Effects/SpriteEffectNames.h"
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
@@ -15,5 +16,7 @@ void SetAssignedTexture(Managed::OrvanEngine::MonoBehaviour& effect, const zorbe
     texture->set_wrapMode(Engine::TextureWrapMode::Repeat);
     effect.GetComponent<Engine::Renderer>()->get_sharedMaterial()->SetTexture(Names::EffectTexture(), texture);
 }
+
+float AdvancedByFrame(float run, float speed) { return run + speed * Managed::OrvanEngine::Time::get_deltaTime(); }
 
 }  // namespace Game::Effects

@@ -89,25 +89,16 @@ void SpriteEffect139::ctor() {
     MonoBehaviour::ctor();
 }
 
-namespace {
-
-float Effect139Advanced(float run, float speed)
-{
-    return run + speed * Managed::OrvanEngine::Time::get_deltaTime();
-}
-
-}  // namespace
-
 void SpriteEffect139::WriteProperties(PropertyWriter& w) {
     if (w.Target() == EffectTarget::None) return;
     w.Float(Push::EffectAlphaProperty(), 1.0f - alpha);
     w.Float(Rel::Effect139PropertyA(), effect139A);
     w.Float(Push::EffectPropertyQ(), propertyQ);
     // Each offset steps right before the push that reads it.
-    if (scrollX) runX = Effect139Advanced(runX, speedX);
-    if (scrollY && !scrollX) runY = Effect139Advanced(runY, speedY);
+    if (scrollX) runX = AdvancedByFrame(runX, speedX);
+    if (scrollY && !scrollX) runY = AdvancedByFrame(runY, speedY);
     w.Float(Push::EffectPropertyG(), scrollX ? runX : offsetX);
-    if (scrollY && scrollX) runY = Effect139Advanced(runY, speedY);
+    if (scrollY && scrollX) runY = AdvancedByFrame(runY, speedY);
     w.Float(Push::EffectPropertyH(), scrollY ? runY : offsetY);
 }
 
