@@ -47,6 +47,7 @@ void ShrinkAndDestroy::OnTriggerEnter2D(Ref<Collider2D> other) {
 }
 
 void ShrinkAndDestroy::Update() {
+    if (shrinking->get_Count() == 0) return;
     // A snapshot: destroying may run scripts that add to the list.
     Ref<Managed::System::Array<Ref<GameObject>>> snapshot = shrinking->ToArray();
     const float step = Time::get_deltaTime() * ShrinkRate;
