@@ -23,7 +23,12 @@ void LevelEventLogger::Update() {
     if (!poseFrames) return;
     for (int32_t i = 0; i < poseFrames->Length(); ++i)
         if (poseFrames[i] == frame) {
-            Write("frame " + std::to_string(frame) + " " + PoseText());
+            std::string line = "frame " + std::to_string(frame) + " " + PoseText();
+            if (textMesh) {
+                Ref<Managed::System::String> text = textMesh->get_text();
+                line += " text \"" + (text ? text->ToUtf8() : std::string()) + "\"";
+            }
+            Write(line);
             return;
         }
 }
@@ -66,6 +71,7 @@ std::string LevelEventLogger::PoseText() {
 ZORBEL_CLASS_BEGIN(LevelEventLogger, "", "LevelEventLogger", GameImage)
     ZORBEL_FIELD(poseFrame, zorbel::kPublic)
     ZORBEL_FIELD(poseFrames, zorbel::kPublic)
+    ZORBEL_FIELD(textMesh, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(OnTriggerEnter2D, zorbel::kPrivate)
     ZORBEL_METHOD(OnTriggerExit2D, zorbel::kPrivate)

@@ -1,12 +1,13 @@
 // A level's log of what happened to one object: its 2D trigger, collision, joint-break and particle-stop messages as
 // they come, and, at one fixed frame, its pose (and the size of its camera, when it has one); at each of a list of
-// frames, the same pose with its frame ("frame N pose ..."), so captured frames can be read against it. Replays compare
-// these lines.
+// frames, the same pose with its frame ("frame N pose ..."), so captured frames can be read against it, and the text of
+// its text mesh when it is given one. Replays compare these lines.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/TextRenderingModule/TextComponents.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 
@@ -20,6 +21,8 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     int32_t poseFrame;
     // The frames whose pose is logged with the frame's number; none when empty.
     Ref<Managed::System::Array<int32_t>> poseFrames;
+    // When set, the frame lines end with its text: " text \"...\"".
+    Ref<Managed::OrvanEngine::TextMesh> textMesh;
 
     static constexpr const char* Prefix = "Level: ";
     static constexpr const char* TapEvent = "OnLevelTap";

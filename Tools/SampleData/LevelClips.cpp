@@ -78,5 +78,17 @@ void AddLevelClips(SampleFileBuilder& file)
     panelIn->AddFloatCurve(FloatKeys({{0.0f, 0.0f}, {2.0f, 1.0f}}), "", SpriteRendererType(), "m_Color.a", 0);
     panelOut->AddPositionCurve(VectorKeys({{0.0f, Vector3f(0.0f, 0.0f, 0.0f)}, {1.0f, Vector3f(-2.0f, 0.0f, 0.0f)}}), "");
     panelOut->AddFloatCurve(FloatKeys({{0.0f, 1.0f}, {1.0f, 0.0f}}), "", SpriteRendererType(), "m_Color.a", 0);
+
+    // The distance label swells once as the piece comes within reach, and shrinks once as it leaves.
+    AnimationClip* labelIn = NewClip(file, kLevelClipsLocalID + kLabelInClipSlot, kLabelInClipName, true);
+    AnimationClip* labelOut = NewClip(file, kLevelClipsLocalID + kLabelOutClipSlot, kLabelOutClipName, true);
+    if (labelIn == nullptr || labelOut == nullptr)
+    {
+        ErrorString("The distance label's animation clips could not be made.");
+        return;
+    }
+    const Vector3f one(1.0f, 1.0f, 1.0f);
+    labelIn->AddScaleCurve(VectorKeys({{0.0f, one}, {0.2f, Vector3f(0.8f, 0.8f, 1.0f)}, {0.4f, one}}), "");
+    labelOut->AddScaleCurve(VectorKeys({{0.0f, one}, {0.2f, Vector3f(1.25f, 1.25f, 1.0f)}, {0.4f, one}}), "");
 }
 }

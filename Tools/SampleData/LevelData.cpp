@@ -102,14 +102,15 @@ void FillSequence(Game::EventSequence& sequence)
     sequence.stepHints[1] = Managed::System::String::Empty();
 }
 
-uint16_t UserTag(const char* name)
+}
+
+uint16_t LevelUserTag(const char* name)
 {
     const std::vector<std::string>& tags = LevelTags();
     for (size_t i = 0; i < tags.size(); ++i)
         if (tags[i] == name)
             return static_cast<uint16_t>(kFirstUserTag + static_cast<int32_t>(i));
     return kUntagged;
-}
 }
 
 const std::vector<std::string>& LevelTags()
@@ -167,7 +168,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
         ErrorString("The level's scripts need the managed runtime, which did not start.");
         return;
     }
-    GameObject* root = MakeLevelObject(file, kLevelRootLocalID, "GameRoot", UserTag(Game::GameText::RootTag), nullptr);
+    GameObject* root = MakeLevelObject(file, kLevelRootLocalID, "GameRoot", LevelUserTag(Game::GameText::RootTag), nullptr);
     if (root == nullptr)
         return;
     LevelScripts scripts(file);

@@ -20,6 +20,8 @@ namespace orvan::sample
 {
 // The game's tags in the order the tag manager numbers them.
 const std::vector<std::string>& LevelTags();
+// The tag value of one of those names; untagged for any other.
+uint16_t LevelUserTag(const char* name);
 // Local IDs of the level scene's objects. The script assets come first: a file's objects load in local-ID order,
 // and a script component reads its asset while it loads.
 inline constexpr int64_t kFirstLevelScriptAssetLocalID = 1;

@@ -32,6 +32,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Animation/Animation.h"
 #include "Tools/SampleData/LevelClips.h"
+#include "Tools/SampleData/LevelDistanceLabel.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
 
@@ -123,15 +124,6 @@ zorbel::Ref<T> FlowWrappedComponent(Orvan::Component* component)
 {
     return zorbel::As<T>(
         zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(component))));
-}
-
-uint16_t FlowTag(const char* name)
-{
-    const std::vector<std::string>& tags = LevelTags();
-    for (size_t i = 0; i < tags.size(); ++i)
-        if (tags[i] == name)
-            return static_cast<uint16_t>(kFirstUserTag + static_cast<int32_t>(i));
-    return kUntagged;
 }
 
 GameObject* FlowObject(SampleFileBuilder& file, int64_t localID, const char* name, GameObject* parent, float x, float y)
@@ -236,12 +228,12 @@ GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, 
 
     if (GameObject* start = FlowObject(file, kStartPointID, Game::FlowText::StartObjectName, level, kLevelStartPointX - kLevelPlayX,
             kLevelStartPointY - kLevelPlayY))
-        start->SetTag(FlowTag(Game::FlowText::StartObjectName));
+        start->SetTag(LevelUserTag(Game::FlowText::StartObjectName));
 
     if (GameObject* piece = FlowObject(file, kPieceID, "PlayerPiece", level, 0.0f, kLevelPieceStartY))
     {
         sprites.Draw(file, *piece, kPieceID + kLevelSpriteSlot, "PlayerPiece", looks::kPlayerPiece, kLevelBodyOrder);
-        piece->SetTag(FlowTag(Game::GameText::PieceTag));
+        piece->SetTag(LevelUserTag(Game::GameText::PieceTag));
         if (Rigidbody2D* body = file.Create<Rigidbody2D>(kPieceID + 2))
             piece->AppendComponentNoAwake(*body);
         if (CircleCollider2D* circle = AddFlowCollider<CircleCollider2D>(file, *piece, kPieceID + 3, false))
@@ -251,6 +243,7 @@ GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, 
         // Its poses at the captured frames, on its way to the goal.
         if (auto* logger = FlowInstance<Game::LevelEventLogger>(scripts.Add(*piece, ids.Next(), Game::LevelEventLogger::StaticClass())))
             logger->poseFrames = LevelPoseFrames();
+        AddLevelDistanceLabel(file, scripts, *piece, Vector3f(kLevelPlayX, kLevelPlayY + kLevelPieceStartY, 0.0f));
     }
     return level;
 }

@@ -84,5 +84,7 @@ TEST(PlayerLevelClipsRun, TheLevelsClipsLoadWithTheirRuntimeClipsInOneBlock)
                          "CellOn legacy=0 runtime=1 oneBlock=1 range=0:1 peak=1.15",
                          "PanelIn legacy=1 runtime=0 oneBlock=0 range=0:2",
                          "PanelOut legacy=1 runtime=0 oneBlock=0 range=0:1",
+                         "LabelIn legacy=1 runtime=0 oneBlock=0 range=0:0.4",
+                         "LabelOut legacy=1 runtime=0 oneBlock=0 range=0:0.4",
                      }));
 }
