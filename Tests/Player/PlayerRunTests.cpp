@@ -47,6 +47,7 @@
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelRenderProbe.h"
+#include "Tools/SampleData/LevelSpawnerPit.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ShotLayout.h"
@@ -1317,6 +1318,85 @@ TEST_F(LevelPlayRunTest, TheTiltBallsFlipbookShowsItsLooksInOrderAndItsLoggerHea
                 EXPECT_FALSE(ShowsAt(image, camera.cameraSize, pose.x, pose.y, Fill(otherLook))) << "the look of frame " << other;
     }
     EXPECT_EQ(LinesMatching(log, std::regex(R"(Level: TiltBall frames finished)")).size(), 1u) << log;
+}
+
+// The distance label rides on the player's piece inside the built-in level: once the level runs, the frames from 150
+// on log its text, the piece's distance from the start object "StartPoint" rounded halves to even, which falls as
+// the piece drops towards it (7, 5, then 3 at rest in the goal); the frames show its white digits beside the piece.
+TEST_F(LevelPlayRunTest, TheDistanceLabelShowsThePiecesFallingDistanceToTheStartObject)
+{
+    const std::string& log = Played(runs.first);
+    const std::regex line(R"re(Level: DistanceLabel frame ([0-9]+) pose \((-?[0-9.]+), (-?[0-9.]+)\).* text "([0-9]*)")re");
+    std::vector<std::pair<int, int>> shown;
+    for (const std::string& text : LinesMatching(log, line))
+    {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(text, match, line)) << text;
+        const int frame = std::stoi(match[1].str());
+        const float x = std::stof(match[2].str()), y = std::stof(match[3].str());
+        SCOPED_TRACE(text);
+        const float distance = std::hypot(x - orvan::sample::kLevelStartPointX, y - orvan::sample::kLevelStartPointY);
+        ASSERT_FALSE(match[4].str().empty()) << "the label is shown";
+        EXPECT_EQ(std::stoi(match[4].str()), int(std::nearbyint(distance)));
+        shown.emplace_back(frame, std::stoi(match[4].str()));
+        if (frame < 180)
+            continue;   // higher up, the sky's white message is too near to tell the digits apart
+        const LoggedPose camera = PoseAt(log, "Main Camera", frame);
+        ASSERT_TRUE(camera.found) << log;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        const float pixelsPerUnit = float(image.height) / (2.0f * camera.cameraSize);
+        const int px = int(std::lround(float(image.width) / 2.0f + x * pixelsPerUnit));
+        const int py = int(std::lround(float(image.height) / 2.0f - y * pixelsPerUnit));
+        size_t white = 0;
+        for (int dy = -15; dy <= 15; ++dy)
+            for (int dx = -15; dx <= 15; ++dx)
+                if (px + dx >= 0 && py + dy >= 0 && px + dx < int(image.width) && py + dy < int(image.height))
+                    white += image.At(uint32_t(px + dx), uint32_t(py + dy)) == std::vector<int>{255, 255, 255, 255};
+        EXPECT_GE(white, 10u) << "no digit drawn at (" << px << ", " << py << ")";
+    }
+    ASSERT_GE(shown.size(), 3u) << log;
+    EXPECT_EQ(shown.front().first, 150);
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LE(shown[i].second, shown[i - 1].second) << "frame " << shown[i].first;
+    EXPECT_GT(shown.front().second, shown.back().second);
+    EXPECT_EQ(runs.first.run.output.find("No object carries the start tag."), std::string::npos);
+}
+
+// The seeded spawner pushes a body to the left every two seconds of game time; each falls into the pit, whose logger
+// names it as it comes in and whose destroyer takes it, so no frame shows a spawned body below the pit's floor.
+TEST_F(LevelPlayRunTest, TheSpawnersBodiesFallIntoThePitAndVanish)
+{
+    namespace looks = orvan::sample::looks;
+    const std::string& log = Played(runs.first);
+    EXPECT_GE(LinesMatching(log, std::regex(R"(Level: Pit trigger enter SpawnedBody)")).size(), 4u) << log;
+    size_t seen = 0;
+    for (int frame : {30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330})
+    {
+        SCOPED_TRACE(frame);
+        const LoggedPose camera = PoseAt(log, "Main Camera", frame);
+        ASSERT_TRUE(camera.found) << log;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        const float pixelsPerUnit = float(image.height) / (2.0f * camera.cameraSize);
+        // Rows below the pit's floor, with a body's height to spare.
+        const float floorY = orvan::sample::kLevelPitY - looks::kPit.height / 2.0f - looks::kSpawnedBody.height;
+        const int firstRowBelow = int(std::lround(float(image.height) / 2.0f - floorY * pixelsPerUnit));
+        size_t below = 0;
+        for (uint32_t y = 0; y < image.height; ++y)
+            for (uint32_t x = 0; x < image.width; ++x)
+                if (image.At(x, y) == Fill(looks::kSpawnedBody))
+                {
+                    ++seen;
+                    below += int(y) >= firstRowBelow;
+                }
+        EXPECT_EQ(below, 0u) << "a spawned body below the pit";
+    }
+    EXPECT_GT(seen, 0u) << "no captured frame shows a spawned body on its way down";
 }
 
 // The level's scene is in place before the first frame is drawn: two short plays of the script each show the

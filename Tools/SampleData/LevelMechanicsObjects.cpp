@@ -23,6 +23,7 @@
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
+#include "Tools/SampleData/LevelSpawnerPit.h"
 #include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
@@ -150,5 +151,6 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
     AddLogger(scripts, Existing(file, kLevelCircleLocalID), kLevelCircleLocalID + 5);
     AddLogger(scripts, Existing(file, kLevelLShapeLocalID), kLevelLShapeLocalID + 5);
     AddLogger(scripts, Existing(file, kLevelSpringWeightLocalID), kLevelSpringWeightLocalID + 5);
+    AddLevelSpawnerAndPit(file, scripts, sprites);
 }
 }

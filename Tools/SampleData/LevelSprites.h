@@ -58,6 +58,9 @@ inline constexpr LevelSpriteLook kCell{LevelShape::Box, 0.85f, 0.85f, {255, 255,
 inline constexpr LevelSpriteLook kPieceTint{LevelShape::Box, 0.6f, 0.6f, {255, 255, 255, 255}};
 // The ring a highlighted cell's animator shows around it, in a colour no other look has.
 inline constexpr LevelSpriteLook kCellRing{LevelShape::RingOutline, 1.0f, 1.0f, {255, 0, 220, 255}};
+// The seeded spawner's bodies and the pit that takes them.
+inline constexpr LevelSpriteLook kSpawnedBody{LevelShape::Disc, 0.4f, 0.4f, {200, 60, 200, 255}};
+inline constexpr LevelSpriteLook kPit{LevelShape::Outline, 1.6f, 0.4f, {30, 30, 40, 255}};
 // The intro's panel, which slides and fades in.
 inline constexpr LevelSpriteLook kIntroPanel{LevelShape::Box, 2.5f, 1.5f, {250, 230, 120, 255}};
 }
