@@ -104,10 +104,10 @@ double NoiseSlope(int dimensions, const double x[3], int a)
 }
 }
 
-using namespace gradient_noise_test;
 
 TEST(GradientNoise, TablesHoldTheReferencePermutationTwiceAndTheGradientSets)
 {
+    using namespace gradient_noise_test;
     std::vector<int> seen(256, 0);
     for (int i = 0; i < 256; ++i)
     {
@@ -141,6 +141,7 @@ TEST(GradientNoise, TablesHoldTheReferencePermutationTwiceAndTheGradientSets)
 // gradient times the output scale.
 TEST(GradientNoise, AtALatticePointTheDerivativesAreTheCornerGradientTimesTheScale)
 {
+    using namespace gradient_noise_test;
     struct Case
     {
         float c[3];
@@ -169,6 +170,7 @@ TEST(GradientNoise, AtALatticePointTheDerivativesAreTheCornerGradientTimesTheSca
 // 256 cells, and the cell index of far or NaN coordinates stays inside the table.
 TEST(GradientNoise, RepeatsEvery256CellsAndStaysInTheTableFarAway)
 {
+    using namespace gradient_noise_test;
     const float points[][3] = {{-0.5f, 0.25f, -1.75f}, {0.375f, 255.5f, 12.125f}, {100.0625f, -37.5f, 0.5f}};
     for (const NoiseDimension& d : kNoiseDimensions)
     {
@@ -194,6 +196,7 @@ TEST(GradientNoise, RepeatsEvery256CellsAndStaysInTheTableFarAway)
 
 TEST(GradientNoise, FourLanesGiveTheReferenceBitsInEveryDimensionAndOctaveCount)
 {
+    using namespace gradient_noise_test;
     NoiseCoordinates next;
     for (int round = 0; round < 200; ++round)
     {
@@ -234,6 +237,7 @@ TEST(GradientNoise, FourLanesGiveTheReferenceBitsInEveryDimensionAndOctaveCount)
 // differences of a double-precision noise at the same lattice coordinates.
 TEST(GradientNoise, DerivativesMatchADoublePrecisionNoise)
 {
+    using namespace gradient_noise_test;
     NoiseCoordinates next;
     int compared = 0;
     for (int round = 0; round < 2000; ++round)
@@ -266,6 +270,7 @@ TEST(GradientNoise, DerivativesMatchADoublePrecisionNoise)
 
 TEST(GradientNoise, FractalSumDividesByTheAmplitudeTotal)
 {
+    using namespace gradient_noise_test;
     const float c[3] = {3.3f, -7.9f, 41.25f};
     const float f = 0.75f;
     for (const NoiseDimension& d : kNoiseDimensions)

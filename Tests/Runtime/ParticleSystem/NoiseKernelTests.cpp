@@ -178,10 +178,10 @@ Member MemberOfKind(int kind)
 }
 }
 
-using namespace noise_kernel_test;
 
 TEST(NoiseKernels, MembersFollowQualityThenOctavesThenSeparateAxes)
 {
+    using namespace noise_kernel_test;
     EXPECT_EQ(NoiseJobKind(0, true, true), 0);
     EXPECT_EQ(NoiseJobKind(0, false, false), 3);
     EXPECT_EQ(NoiseJobKind(2, true, false), 9);
@@ -195,6 +195,7 @@ TEST(NoiseKernels, MembersFollowQualityThenOctavesThenSeparateAxes)
 
 TEST(NoiseKernels, LauncherSplitsBlocksAndHandsEveryJobTheSystemsValues)
 {
+    using namespace noise_kernel_test;
     struct Case
     {
         uint64_t first, end;
@@ -244,6 +245,7 @@ TEST(NoiseKernels, LauncherSplitsBlocksAndHandsEveryJobTheSystemsValues)
 // the job records (the larger) up to 31 jobs.
 TEST(NoiseKernels, LauncherTemporariesStayOnTheStackWhileSmall)
 {
+    using namespace noise_kernel_test;
     const size_t stackJobs = (1999 - (alignof(NoiseJob) - 1)) / sizeof(NoiseJob);
     EXPECT_EQ(stackJobs, 31u);
     NoiseModule module(kMemParticles);
@@ -267,6 +269,7 @@ TEST(NoiseKernels, LauncherTemporariesStayOnTheStackWhileSmall)
 // bits in every member, with generic curves evaluated by several jobs at once.
 TEST(NoiseKernels, OneJobAndSeveralGiveTheSameChannels)
 {
+    using namespace noise_kernel_test;
     orvan::test::JobSystemScope jobs;
     NoiseModule module(kMemParticles);
     module.octaves = 3;
@@ -296,6 +299,7 @@ TEST(NoiseKernels, OneJobAndSeveralGiveTheSameChannels)
 // position, rotation with each lane's own time step, noise sum and impulse.
 TEST(NoiseKernels, EveryMemberFollowsItsStepsParticleByParticle)
 {
+    using namespace noise_kernel_test;
     struct Setting
     {
         const char* label;
@@ -371,6 +375,7 @@ TEST(NoiseKernels, EveryMemberFollowsItsStepsParticleByParticle)
 // With quality 0 the x component reads Y + scroll alone: particles that share y move alike in x.
 TEST(NoiseKernels, OneDimensionalXDependsOnlyOnY)
 {
+    using namespace noise_kernel_test;
     NoiseModule m(kMemParticles);
     m.quality = 0;
     m.scrollOffset = 0.3f;
@@ -390,6 +395,7 @@ TEST(NoiseKernels, OneDimensionalXDependsOnlyOnY)
 // Each variant against the same particles without it.
 TEST(NoiseKernels, SettingsScaleClipOrLeaveTheResult)
 {
+    using namespace noise_kernel_test;
     const float dt[4] = {0.1f, 0.1f, 0.1f, 0.1f};
     auto run = [&](const NoiseModule& m, bool threeD = true) {
         NoiseParticles p(400, threeD, true);
