@@ -21,6 +21,7 @@
 #include "Tests/Runtime/ParticleSystem/MotionModuleTestBuffer.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/JobSystemScope.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace noise_kernel_test
 {
@@ -263,6 +264,22 @@ TEST(NoiseKernels, LauncherTemporariesStayOnTheStackWhileSmall)
         EXPECT_EQ(counter.Allocations(kMemTempAlloc), expected);
         EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0);
     }
+}
+
+// The block's length must fit the launcher's 32-bit job arithmetic: a longer one schedules
+// nothing and says so.
+TEST(NoiseKernels, LauncherRefusesABlockTooLongToSplit)
+{
+    using namespace noise_kernel_test;
+    NoiseModule module(kMemParticles);
+    ParticleBuffer buffer(kMemParticles);
+    ParticleSystemReadOnlyState ro(kMemParticles);
+    const float dt[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    gRecorded.clear();
+    orvan::test::LogCapture log;
+    ScheduleNoiseJobsWith(&RecordingKernel, module, buffer, ro, 4, 4 + (uint64_t(1) << 31), dt);
+    EXPECT_TRUE(gRecorded.empty());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"A particle noise block of more than 2^31 - 1 particles cannot be split into jobs."});
 }
 
 // Jobs never touch another's groups of four: one block as one job and as several gives the same
