@@ -6,8 +6,10 @@ most half the view's width (its renderer's largest screen size) and more than 0.
 texture-sheet particle, 0.25 s old at 10 frames a second on a 2 x 2 sheet, shows tile 2 (magenta).
 Given a second frame (half a second in), it checks the module row there: "Fade" half way from red to
 blue, "Grow" about one unit wide (half its start size 2) and "Falling" about 1.2 units below its
-emitter under the default gravity. Exit status
-1 names the first wrong pixel."""
+emitter under the default gravity. The first frame's noise row is checked too: the cyan "Turbulent"
+stream, which would be a line one particle high without its noise, fans out over more than half a unit
+of height, and the violet "Ripple" stream waves up and down by more than 0.4 units. Exit status 1
+names the first wrong pixel."""
 import struct
 import sys
 import zlib
@@ -21,6 +23,9 @@ SHEET_X, SHEET_ROW = 1.5, -2.2
 MODULE_ROW = 1.5
 FADE_VISIBLE_X = -2.75
 GROW_X, FALLING_X = -1.0, 1.0
+NOISE_LEFT = -2.8
+TURBULENT_BOX = (NOISE_LEFT, 0.8, -2.6, -0.4)
+RIPPLE_BOX = (NOISE_LEFT, 0.5, 0.2, 1.6)
 
 
 def read_png(path):
@@ -135,8 +140,41 @@ def check_module_row(path):
     return 0
 
 
+def pixels_in(width, height, pixel, box, wanted):
+    """(x, y) of the wanted pixels inside a box (left, right, bottom, top) in world units."""
+    x0, y0, _ = to_pixel(width, height, box[0], box[3])
+    x1, y1, _ = to_pixel(width, height, box[1], box[2])
+    return [(x, y) for y in range(max(y0, 0), min(y1, height)) for x in range(max(x0, 0), min(x1, width)) if wanted(pixel(x, y))]
+
+
+def check_noise_row(path):
+    width, height, pixel = read_png(path)
+    scale = height / (2.0 * HALF_HEIGHT)
+    cyan = pixels_in(width, height, pixel, TURBULENT_BOX, lambda p: p[0] < 60 and p[1] > 200 and p[2] > 200)
+    rows = sorted({y for _, y in cyan})
+    if len(cyan) < 2000 or rows[-1] - rows[0] < 0.5 * scale:
+        spread = rows[-1] - rows[0] if rows else 0
+        print(f"the turbulent stream shows {len(cyan)} cyan pixels over {spread} rows, not a fan over {int(0.5 * scale)}")
+        return 1
+    violet = pixels_in(width, height, pixel, RIPPLE_BOX, lambda p: 90 < p[0] < 160 and p[1] < 100 and p[2] > 200)
+    columns = {}
+    for x, y in violet:
+        columns.setdefault(x, []).append(y)
+    centres = [sum(ys) / len(ys) for _, ys in sorted(columns.items())]
+    rises = [b - a for a, b in zip(centres, centres[1:]) if abs(b - a) > 0.5]
+    waves = bool(rises) and min(rises) < 0 < max(rises)
+    if len(centres) < 0.5 * scale or max(centres) - min(centres) < 0.4 * scale or not waves:
+        span = max(centres) - min(centres) if centres else 0
+        print(f"the rippling stream spans {span:.0f} rows over {len(centres)} columns and waves: {waves}")
+        return 1
+    print(f"particles noise row: turbulent fan {rows[-1] - rows[0]} px high, ripple waving over {max(centres) - min(centres):.0f} px")
+    return 0
+
+
 if __name__ == "__main__":
     status = main(sys.argv[1])
+    if status == 0:
+        status = check_noise_row(sys.argv[1])
     if status == 0 and len(sys.argv) > 2:
         status = check_module_row(sys.argv[2])
     sys.exit(status)

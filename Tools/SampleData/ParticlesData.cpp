@@ -20,6 +20,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/ParticleCollisionRow.h"
+#include "Tools/SampleData/ParticleNoiseRow.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -393,6 +394,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddRendererSystems(file);
     AddMotionSystems(file);
     AddParticleCollisionRow(file);
+    AddParticleNoiseRow(file);
 }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ParticleSystem/Kernels/NoiseJobs.h"
 #include "Runtime/ParticleSystem/Kernels/ParticleCurveKinds.h"
@@ -30,18 +29,6 @@ void PostDimensionsError()
     entry.message = kNoiseDimensionsMessage;
     entry.mode = kError;
     PostLogEntry(&entry);
-}
-
-struct NoiseJobBatch
-{
-    const NoiseJob* jobs;
-    int kind;
-};
-
-void RunNoiseJobOfBatch(void* userData, uint32_t index)
-{
-    const NoiseJobBatch* batch = static_cast<const NoiseJobBatch*>(userData);
-    RunNoiseJob(batch->kind, batch->jobs[index]);
 }
 
 template<CurveEvalKind kKind>
@@ -127,16 +114,18 @@ NoiseJobSplit SplitNoiseRange(size_t first, size_t end)
 NoiseJob NoiseJobForRange(const NoiseModule& module, const ParticleSystemReadOnlyState& ro, ParticleBuffer& buffer, size_t first, size_t end,
     const float dt[4])
 {
-    NoiseJob job{&module, &buffer, first, end, {0.0f, 0.0f, 0.0f}, {dt[0], dt[1], dt[2], dt[3]}};
-    NoiseSampleOffsets(static_cast<uint32_t>(ro.randomSeed), job.offsets);
-    return job;
+    // The first three values of the seed's own sequence, drawn once for every job of the block.
+    const uint32_t seed = static_cast<uint32_t>(ro.randomSeed);
+    return NoiseJob{&module, &buffer, first, end,
+        {ParticleRandomReference(seed, 0u, 0), ParticleRandomReference(seed, 0u, 1), ParticleRandomReference(seed, 0u, 2), 0.0f},
+        {dt[0], dt[1], dt[2], dt[3]}};
 }
 
 NoiseJob NoiseJobSlice(const NoiseJob& whole, const NoiseJobSplit& split, size_t j)
 {
     NoiseJob job = whole;
-    job.first = std::min(whole.first + j * split.slice, whole.last);
-    job.last = std::min(job.first + split.slice, whole.last);
+    job.first = std::min<uint64_t>(whole.first + j * split.slice, whole.end);
+    job.end = std::min<uint64_t>(job.first + split.slice, whole.end);
     return job;
 }
 
@@ -155,30 +144,7 @@ void NoiseModuleUpdate(NoiseModule& module, const ParticleSystemReadOnlyState& r
         PostDimensionsError();
         return;
     }
-    const NoiseJobSplit split = SplitNoiseRange(first, end);
-    if (split.count == 0)
-        return;
-    const int kind = NoiseJobKind(module.quality, module.octaves >= 2, module.separateAxes);
-    const NoiseJob whole = NoiseJobForRange(module, ro, buffer, first, end, dt);
-    if (split.count == 1)
-    {
-        RunNoiseJob(kind, whole);
-        return;
-    }
-    dynamic_array<NoiseJob> jobs(kMemTempJobAlloc);
-    jobs.resize_uninitialized(split.count);
-    for (size_t j = 0; j < split.count; ++j)
-        jobs[j] = NoiseJobSlice(whole, split, j);
-    NoiseJobBatch batch{jobs.data(), kind};
-    if (GetJobQueue() == nullptr)
-    {
-        for (size_t j = 0; j < split.count; ++j)
-            RunNoiseJobOfBatch(&batch, static_cast<uint32_t>(j));
-        return;
-    }
-    JobGroupHandle handle;
-    ScheduleJobForEach(handle, &RunNoiseJobOfBatch, &batch, static_cast<int32_t>(split.count));
-    SyncJobGroup(handle);
+    GetNoiseJobLauncher(NoiseJobKind(module.quality, module.octaves >= 2, module.separateAxes))(module, buffer, ro, first, end, dt);
 }
 
 void NoiseModuleUpdateSize(const NoiseModule& module, ParticleBuffer& buffer, bool sizeAlreadyWritten, size_t first, size_t end)

@@ -79,7 +79,7 @@ struct NoiseJobSplit
     size_t slice;
 };
 NoiseJobSplit SplitNoiseRange(size_t first, size_t end);
-// The record over the whole of [first, end), with the system's sample offsets and the step.
+// The record over the whole of [first, end), with the system's three random values and the step.
 NoiseJob NoiseJobForRange(const NoiseModule& module, const ParticleSystemReadOnlyState& ro, ParticleBuffer& buffer, size_t first, size_t end,
     const float dt[4]);
 // Job j of whole split as split: slice j of its range, the rest as in whole.

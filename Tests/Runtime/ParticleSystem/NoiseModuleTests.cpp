@@ -150,16 +150,17 @@ TEST(NoiseModule, JobsTileTheRangeWithTheSystemsOffsetsAndStep)
             const NoiseJob job = NoiseJobSlice(whole, split, j);
             // Disjoint, in order, never empty, at most 500, and starting on a group of four.
             EXPECT_EQ(job.first, next) << j;
-            EXPECT_GT(job.last, job.first) << j;
-            EXPECT_LE(job.last - job.first, kNoiseJobParticles) << j;
+            EXPECT_GT(job.end, job.first) << j;
+            EXPECT_LE(job.end - job.first, kNoiseJobParticles) << j;
             EXPECT_EQ((job.first - c.first) % 4, 0u) << j;
             EXPECT_EQ(job.module, &module);
-            EXPECT_EQ(job.buffer, &p.buffer);
+            EXPECT_EQ(job.particles, &p.buffer);
             for (int a = 0; a < 3; ++a)
-                EXPECT_EQ(job.offsets[a], offsets[a]);
+                EXPECT_EQ(100.0f * job.offset[a], offsets[a]);
+            EXPECT_EQ(job.offset[3], 0.0f);
             for (int l = 0; l < 4; ++l)
-                EXPECT_EQ(job.dt[l], dt[l]);
-            next = job.last;
+                EXPECT_EQ(job.deltaTime[l], dt[l]);
+            next = job.end;
         }
         EXPECT_EQ(next, c.end);
     }
