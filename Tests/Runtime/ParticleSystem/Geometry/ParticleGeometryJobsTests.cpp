@@ -154,7 +154,7 @@ namespace orvan::test
 namespace
 {
 // Fills the mesh slice with its vertex and index counts so the test can find where it landed.
-void WriteMarkedMesh(const ParticleGeometryJobRecord& record, void* vertices, void* indices)
+void WriteMarkedMesh(const ParticleGeometryJobRecord& record, const ParticleRenderScratch&, void* vertices, void* indices)
 {
     std::memset(vertices, 0xAB, size_t(record.meshData.vertexCount) * record.settings.vertexStride);
     if (indices != nullptr)
