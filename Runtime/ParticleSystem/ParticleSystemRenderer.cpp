@@ -461,6 +461,7 @@ void ParticleSystemRenderer::FillParticleRenderData(ParticleSystem& system, cons
     data.depthPlane = Vector4f(toView.Get(2, 0), toView.Get(2, 1), toView.Get(2, 2), toView.Get(2, 3));
     data.cameraVelocity = context.cameraVelocity;
     data.renderScale = state.emitterScale;
+    data.emitterScale = state.particleScale;
     data.nearClip = context.nearClip;
     if (settings.m_ApplyActiveColorSpace != 0 && GetActiveColorSpace() == kLinearColorSpace)
         data.flags |= kParticleFlagLinearColor;

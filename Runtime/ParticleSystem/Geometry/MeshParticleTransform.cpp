@@ -33,7 +33,7 @@ MeshParticlePassValues MakeMeshParticlePassValues(const ParticleRenderData& data
     pass.pivotOffset = Vector3f(settings.m_Pivot.x * extent.x, settings.m_Pivot.y * extent.y, -settings.m_Pivot.z * extent.z);
     pass.flip = settings.m_Flip;
     pass.simulationToWorld = data.systemMatrix;
-    pass.emitterScale = data.renderScale;
+    pass.emitterScale = data.emitterScale;
     pass.negateEuler = modules != nullptr && modules->shape.enabled && ShapeAlignsToDirection(modules);
     pass.cameraUp = data.cameraToWorld.GetAxisY();
     pass.cameraPosition = data.cameraToWorld.GetPosition();

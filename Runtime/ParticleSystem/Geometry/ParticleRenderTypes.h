@@ -95,6 +95,9 @@ struct ParticleRenderData
     Quaternionf systemRotation{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4f depthPlane{0.0f, 0.0f, 0.0f, 0.0f};
     Vector3f renderScale{1.0f, 1.0f, 1.0f};
+    // The scale the system keeps for its scaling mode (local: the transform's local scale), which
+    // mesh copies take.
+    Vector3f emitterScale{1.0f, 1.0f, 1.0f};
     Vector3f cameraVelocity{0.0f, 0.0f, 0.0f};
     float minSlope = 0.0f;
     float minOffset = 0.0f;

@@ -161,7 +161,7 @@ TEST(MeshParticleTransform, PassValuesGiveEachAlignmentItsBasisScaleAndRoll)
     ParticleRenderData data;
     ParticleRenderSettings settings;
     data.systemMatrix.SetScale(Vector3f(2.0f, 1.0f, 1.0f));
-    data.renderScale = Vector3f(2.0f, 1.0f, 1.0f);
+    data.emitterScale = Vector3f(2.0f, 1.0f, 1.0f);
     const Vector3f lo(-1.0f, -1.0f, -1.0f), hi(1.0f, 1.0f, 1.0f);
     // Local with hierarchy scaling: the matrix's columns, no emitter scale; otherwise the rotation
     // and the emitter scale. Both make the copy twice as wide.
