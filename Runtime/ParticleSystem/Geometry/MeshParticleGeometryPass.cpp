@@ -153,6 +153,9 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
         written += count;
         indexTotal += entry.indexCount;
     }
+    // The draw covers the sized totals: indices a shorter walk left over become degenerate.
+    if (indexOut != nullptr && indexTotal < meshes.indexCount)
+        std::memset(indexOut, 0, size_t(meshes.indexCount - indexTotal) * (index32 ? 4 : 2));
 }
 
 template<MeshParticleAlignmentBody Body, bool SeveralMeshes>

@@ -19,7 +19,7 @@ namespace
 using orvan::test::MakeTestMesh;
 using orvan::test::TestMeshSpec;
 
-float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
+float PassFloatAt(const std::vector<uint8_t>& bytes, size_t offset)
 {
     float f;
     std::memcpy(&f, bytes.data() + offset, 4);
@@ -62,13 +62,20 @@ protected:
         record.modules = &modules;
         scratch = ParticleRenderScratch();
     }
-    // Runs the pass; returns how many indices it wrote (outputs start filled with 0xFFFF).
+    // Runs the pass; returns how many indices of copies it wrote (outputs start filled with 0xFFFF;
+    // all-zero triangles are the degenerate filler).
     uint32_t RunCopies(uint32_t vertexBytes, uint32_t indexSlots)
     {
         vertices.assign(vertexBytes, 0);
         indices.assign(indexSlots, 0xFFFF);
         MeshParticleGeometryPass(record, scratch, vertices.data(), indices.data());
-        return uint32_t(std::count_if(indices.begin(), indices.end(), [](uint16_t i) { return i != 0xFFFF; }));
+        uint32_t copies = 0;
+        for (size_t t = 0; t + 2 < indices.size(); t += 3)
+        {
+            const bool filler = indices[t] == 0 && indices[t + 1] == 0 && indices[t + 2] == 0;
+            copies += (indices[t] != 0xFFFF && !filler) ? 3 : 0;
+        }
+        return copies;
     }
 
     ParticleGeometryJobRecord record;
@@ -120,14 +127,21 @@ TEST_F(MeshParticlePassTest, CopiesFollowTheDrawOrderAndStopBeforeTheSizedTotals
     scratch.sortEntries = order;
     ASSERT_EQ(RunCopies(12 * 16, 12), 12u);
     // Copy 0 is particle 3 (vertex 0 at its position), copy 1 particle 1.
-    EXPECT_EQ(FloatAt(vertices, 0), 3.0f);
-    EXPECT_EQ(FloatAt(vertices, 3 * 16), 1.0f);
+    EXPECT_EQ(PassFloatAt(vertices, 0), 3.0f);
+    EXPECT_EQ(PassFloatAt(vertices, 3 * 16), 1.0f);
     uint32_t colour;
     std::memcpy(&colour, vertices.data() + 12, 4);
     EXPECT_EQ(colour, 0xFF000003u);
-    // Buffers sized for three copies take three, whatever the order asks.
+    // Buffers sized for three copies take three, whatever the order asks; a walk that stops short
+    // of the sized indices leaves them degenerate.
     record.meshData.vertexCount = 9;
     EXPECT_EQ(RunCopies(12 * 16, 12), 9u);
+    record.meshData.vertexCount = 6;
+    record.meshData.indexCount = 9;
+    EXPECT_EQ(RunCopies(12 * 16, 12), 6u);
+    EXPECT_EQ(indices[6], 0u);
+    EXPECT_EQ(indices[8], 0u);
+    EXPECT_EQ(indices[9], 0xFFFF) << "nothing past the slice";
     // No particles: nothing written.
     orvan::test::ParticleTestBuffer none(0);
     UseParticles(none);
@@ -160,12 +174,12 @@ TEST_F(MeshParticlePassTest, InstanceRecordsRunPerMeshInBufferOrderWhateverTheDr
     for (int slot = 0; slot < 6; ++slot)
     {
         const size_t at = size_t(slot) * 56;
-        EXPECT_EQ(FloatAt(records, at + 36), expectedParticle[slot]) << "translation x of slot " << slot;
-        EXPECT_EQ(FloatAt(records, at + 0), 1.0f) << "c0.x";
+        EXPECT_EQ(PassFloatAt(records, at + 36), expectedParticle[slot]) << "translation x of slot " << slot;
+        EXPECT_EQ(PassFloatAt(records, at + 0), 1.0f) << "c0.x";
         uint32_t colour;
         std::memcpy(&colour, records.data() + at + 48, 4);
         EXPECT_EQ(colour, 0xFF000000u | uint32_t(expectedParticle[slot]));
-        EXPECT_EQ(FloatAt(records, at + 52), 0.0f) << "no sheet: frame value 0";
+        EXPECT_EQ(PassFloatAt(records, at + 52), 0.0f) << "no sheet: frame value 0";
     }
 }
 
@@ -213,7 +227,7 @@ TEST_F(MeshParticlePassTest, SmallCustomScratchStaysOnTheStackAndLargeOnesUseThe
         EXPECT_EQ(counter.Allocations(), n == 8 ? 0 : 1) << n;
         EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0) << n;
         // The centre stream carries the copy's translation in every vertex.
-        EXPECT_EQ(FloatAt(vertices, size_t(3 * (n - 1) + 2) * 24 + 12), float(n - 1)) << n;
+        EXPECT_EQ(PassFloatAt(vertices, size_t(3 * (n - 1) + 2) * 24 + 12), float(n - 1)) << n;
     }
 }
 }

@@ -17,7 +17,7 @@ namespace
 using orvan::test::MakeTestMesh;
 using orvan::test::TestMeshSpec;
 
-float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
+float WrittenFloatAt(const std::vector<uint8_t>& bytes, size_t offset)
 {
     float f;
     std::memcpy(&f, bytes.data() + offset, 4);
@@ -76,8 +76,8 @@ TEST_F(MeshParticleWriterTest, PositionsMoveByTheMatricesAndColoursMultiplyByteB
     const auto mesh = MakeTestMesh(spec);
     SetStreams({kStreamPosition, kStreamColor});
     const std::vector<uint8_t> out = Write(*mesh, 0x01018080u, 3 * 16, Translation(Vector3f(10, 0, 0)));
-    EXPECT_EQ(FloatAt(out, 16 * 2), 12.0f) << "vertex 2 at (2, 4, 6) + (10, 0, 0)";
-    EXPECT_EQ(FloatAt(out, 16 * 2 + 8), 6.0f);
+    EXPECT_EQ(WrittenFloatAt(out, 16 * 2), 12.0f) << "vertex 2 at (2, 4, 6) + (10, 0, 0)";
+    EXPECT_EQ(WrittenFloatAt(out, 16 * 2 + 8), 6.0f);
     // Mesh bytes 128: particle 128 gives 64, particle 1 gives 0.
     EXPECT_EQ(WordAt(out, 12), 0x00004040u);
 
@@ -96,13 +96,13 @@ TEST_F(MeshParticleWriterTest, MissingUVSetsRepeatTheLowerSetAndTheSecondSetHasF
     // 12 + 12 + 4 + 8 + 16 bytes per vertex.
     const std::vector<uint8_t> out = Write(*mesh, 0xFFFFFFFFu, 3 * 52, Translation(Vector3f(0, 0, 0)));
     const size_t v1 = 52;
-    EXPECT_EQ(FloatAt(out, v1 + 20), 1.0f) << "the normal";
-    EXPECT_EQ(FloatAt(out, v1 + 28), 0.25f);
-    EXPECT_EQ(FloatAt(out, v1 + 32), 0.5f);
-    EXPECT_EQ(FloatAt(out, v1 + 36), 0.25f) << "set 1 repeats set 0";
-    EXPECT_EQ(FloatAt(out, v1 + 40), 0.5f);
-    EXPECT_EQ(FloatAt(out, v1 + 44), 0.0f);
-    EXPECT_EQ(FloatAt(out, v1 + 48), 0.0f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 20), 1.0f) << "the normal";
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 28), 0.25f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 32), 0.5f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 36), 0.25f) << "set 1 repeats set 0";
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 40), 0.5f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 44), 0.0f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 48), 0.0f);
 }
 
 TEST_F(MeshParticleWriterTest, SheetFramesPickTilesAndTheNextFrameIsNotClampedOnTheGrid)
@@ -128,12 +128,12 @@ TEST_F(MeshParticleWriterTest, SheetFramesPickTilesAndTheNextFrameIsNotClampedOn
     for (const auto& c : cases)
     {
         const std::vector<uint8_t> out = Write(*mesh, 0xFFFFFFFFu, 2 * 40, Translation(Vector3f(0, 0, 0)), c.frame);
-        EXPECT_FLOAT_EQ(FloatAt(out, 40 + 16), c.u0) << c.frame;
-        EXPECT_FLOAT_EQ(FloatAt(out, 40 + 20), c.v0) << c.frame;
-        EXPECT_FLOAT_EQ(FloatAt(out, 40 + 24), c.u1) << c.frame;
-        EXPECT_FLOAT_EQ(FloatAt(out, 40 + 28), c.v1) << c.frame;
-        EXPECT_NEAR(FloatAt(out, 40 + 32), c.blend, 1e-5f) << c.frame;
-        EXPECT_FLOAT_EQ(FloatAt(out, 40 + 36), c.shown) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 16), c.u0) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 20), c.v0) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 24), c.u1) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 28), c.v1) << c.frame;
+        EXPECT_NEAR(WrittenFloatAt(out, 40 + 32), c.blend, 1e-5f) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 36), c.shown) << c.frame;
     }
     // Sprites: three rectangles; frame 0.99 shows sprite 2 in both sets (the next one clamped).
     modules.uv.mode = kAnimationSprites;
@@ -142,8 +142,8 @@ TEST_F(MeshParticleWriterTest, SheetFramesPickTilesAndTheNextFrameIsNotClampedOn
         modules.uv.spriteRects.push_back(UVSpriteRect{0.1f * float(s), 0.0f, 0.1f * float(s) + 0.1f, 1.0f, 0, 0, 1, 1});
     data.sheetFrameCount = 3.0f;
     const std::vector<uint8_t> out = Write(*mesh, 0xFFFFFFFFu, 2 * 40, Translation(Vector3f(0, 0, 0)), 0.99f);
-    EXPECT_FLOAT_EQ(FloatAt(out, 40 + 16), 0.2f + 0.1f * 0.25f);
-    EXPECT_FLOAT_EQ(FloatAt(out, 40 + 24), 0.2f + 0.1f * 0.25f);
+    EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 16), 0.2f + 0.1f * 0.25f);
+    EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 24), 0.2f + 0.1f * 0.25f);
 }
 
 TEST_F(MeshParticleWriterTest, CustomStreamsCarryPerParticleValuesAndEachVertexItsOwnIndex)
@@ -173,11 +173,11 @@ TEST_F(MeshParticleWriterTest, CustomStreamsCarryPerParticleValuesAndEachVertexI
     for (int v = 0; v < 3; ++v)
     {
         const size_t record = size_t(v) * 44 + 12;
-        EXPECT_EQ(FloatAt(out, record + 0), 5.0f) << v;
-        EXPECT_EQ(FloatAt(out, record + 12), float(v)) << v;
-        EXPECT_EQ(FloatAt(out, record + 16), -4.0f) << v;
-        EXPECT_EQ(FloatAt(out, record + 20), 3.0f) << v;
-        EXPECT_EQ(FloatAt(out, record + 28), 5.0f) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 0), 5.0f) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 12), float(v)) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 16), -4.0f) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 20), 3.0f) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 28), 5.0f) << v;
     }
 }
 
