@@ -133,6 +133,12 @@ inline Mat3 ToMatrix(const Quaternionf& q)
 // A random value of the generator seeded with s: 0 ≤ u ≤ 1, all ones giving exactly 1.
 inline void MirrorSigns(uint32_t seed, const Vector3f& flip, float out[3])
 {
+    // No flip can beat a draw (every draw is at least 0): the draws are left out.
+    if (!(flip.x > 0.0f) && !(flip.y > 0.0f) && !(flip.z > 0.0f))
+    {
+        out[0] = out[1] = out[2] = 1.0f;
+        return;
+    }
     RandomGenerator generator;
     generator.Seed(seed + kMeshParticleMirrorSeedOffset);
     for (int k = 0; k < 3; ++k)

@@ -187,6 +187,7 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
             else
                 std::memcpy(&meshColor, color.pointer + size_t(vtx) * color.stride, 4);
             const uint32_t value = MeshParticleColorProduct(colour, meshColor);
+            static_assert(sizeof(value) == 4);
             std::memcpy(out, &value, 4);
             out += 4;
         }
@@ -201,11 +202,15 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
                 if (slots[kStreamTexCoord0 + k] >= 0)
                     std::memcpy(record + slots[kStreamTexCoord0 + k], value, 8);
             }
+            else if (k == 1)
+            {
+                std::memcpy(out, value, 16);
+                out += 16;
+            }
             else
             {
-                const size_t bytes = k == 1 ? 16 : 8;
-                std::memcpy(out, value, bytes);
-                out += bytes;
+                std::memcpy(out, value, 8);
+                out += 8;
             }
         }
         if constexpr (Custom)

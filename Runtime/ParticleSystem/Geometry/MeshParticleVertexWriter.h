@@ -57,8 +57,6 @@ uint16_t* AppendMeshTriangleIndices(uint16_t* out, const uint16_t* indices, uint
 // The 8-bit product of a mesh colour byte and a particle colour byte, per byte.
 inline uint32_t MeshParticleColorProduct(uint32_t particle, uint32_t mesh)
 {
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        result |= ((((particle >> shift) & 0xFFu) * (((mesh >> shift) & 0xFFu) + 1u)) >> 8) << shift;
-    return result;
+    auto byte = [&](int shift) { return ((((particle >> shift) & 0xFFu) * (((mesh >> shift) & 0xFFu) + 1u)) >> 8) << shift; };
+    return byte(0) | byte(8) | byte(16) | byte(24);
 }
