@@ -4,6 +4,9 @@ at the origin): the renderer row's twins show red (oldest in front) and blue (yo
 their spot, the render-mode None system leaves no green, and the size-50 "Huge" particle spans at
 most half the view's width (its renderer's largest screen size) and more than 0.4 of it; the
 texture-sheet particle, 0.25 s old at 10 frames a second on a 2 x 2 sheet, shows tile 2 (magenta).
+The mesh row: "Cubes" is a diamond of exactly 64 grey (a cube turned 45 degrees, as wide as its
+diagonal), "Wide" a 2:1 grey rectangle, "Mixed" shows both its grey cube and its green quad, and
+"SheetCube" shows tile 0 of the sheet (orange halved by the cube's colour 128).
 Given a second frame (half a second in), it checks the module row there: "Fade" half way from red to
 blue, "Grow" about one unit wide (half its start size 2) and "Falling" about 1.2 units below its
 emitter under the default gravity. The first frame's noise row is checked too: the cyan "Turbulent"
@@ -22,6 +25,9 @@ HUGE_ROW = 4.0
 SHEET_X, SHEET_ROW = 1.5, -2.2
 MODULE_ROW = 1.5
 FADE_VISIBLE_X = -2.75
+MESH_ROW, MESH_SIZE = -2.0, 0.6
+CUBES_X, WIDE_X, MIXED_X = -2.2, -1.0, -0.1
+SHEET_CUBE_X, SHEET_CUBE_ROW = 1.0, 2.0
 GROW_X, FALLING_X = -1.0, 1.0
 NOISE_LEFT = -2.8
 TURBULENT_BOX = (NOISE_LEFT, 0.8, -2.6, -0.4)
@@ -109,7 +115,54 @@ def main(path):
     if span > width / 2.0 + 2 or span < 0.4 * width:
         print(f"the huge particle spans {span} of {width} pixels, not at most half the view")
         return 1
-    print(f"particles frame {width}x{height}: red and blue twins on top by sort mode, nothing from mode None, sheet tile 2, huge particle {span} px wide")
+    status = check_mesh_row(width, height, pixel)
+    if status != 0:
+        return status
+    print(f"particles frame {width}x{height}: red and blue twins on top by sort mode, nothing from mode None, sheet tile 2, huge particle {span} px wide,"
+          " mesh cubes, wide, mixed and sheet copies")
+    return 0
+
+
+def extent(pixel, width, height, cx, cy, dx, dy):
+    """Pixels of the colour at (cx, cy) in one line through it, both ways."""
+    colour, count = pixel(cx, cy), -1
+    for sign in (1, -1):
+        x, y = cx, cy
+        while 0 <= x < width and 0 <= y < height and pixel(x, y) == colour:
+            x, y, count = x + sign * dx, y + sign * dy, count + 1
+    return count
+
+
+def check_mesh_row(width, height, pixel):
+    grey = (64, 64, 64, 255)
+    cx, cy, scale = to_pixel(width, height, CUBES_X, MESH_ROW)
+    if pixel(cx, cy) != grey:
+        print(f"the mesh cube at ({cx}, {cy}) is {pixel(cx, cy)}, not 64 grey")
+        return 1
+    diagonal = MESH_SIZE * 2 ** 0.5 * scale
+    across, down = extent(pixel, width, height, cx, cy, 1, 0), extent(pixel, width, height, cx, cy, 0, 1)
+    if abs(across - diagonal) > 3 or abs(down - diagonal) > 3:
+        print(f"the mesh cube is {across} x {down} px on its axes, not a diamond {diagonal:.0f} px across")
+        return 1
+    corner = (cx + int(0.25 * scale), cy - int(0.25 * scale))
+    if pixel(*corner) == grey:
+        print(f"the mesh cube covers {corner}: a square, not a diamond")
+        return 1
+    wx, wy, _ = to_pixel(width, height, WIDE_X, MESH_ROW)
+    across, down = extent(pixel, width, height, wx, wy, 1, 0), extent(pixel, width, height, wx, wy, 0, 1)
+    if pixel(wx, wy) != grey or abs(down - MESH_SIZE * scale) > 3 or abs(across - 2 * down) > 4:
+        print(f"the wide mesh particle is {across} x {down} px of {pixel(wx, wy)}, not a 2:1 grey rectangle")
+        return 1
+    mx, my, _ = to_pixel(width, height, MIXED_X, MESH_ROW)
+    seen = {pixel(x, my) for x in range(max(mx - int(0.5 * scale), 0), min(mx + int(1.2 * scale), width))}
+    if (0, 255, 0, 255) not in seen or (128, 128, 128, 255) not in seen:
+        print("the mixed mesh system does not show both its green quad and its grey cube")
+        return 1
+    sx, sy, _ = to_pixel(width, height, SHEET_CUBE_X, SHEET_CUBE_ROW)
+    r, g, b, _ = pixel(sx, sy)
+    if not (abs(r - 128) <= 3 and abs(g - 64) <= 3 and b <= 3):
+        print(f"the sheet cube at ({sx}, {sy}) is {(r, g, b)}, not tile 0's orange at half")
+        return 1
     return 0
 
 

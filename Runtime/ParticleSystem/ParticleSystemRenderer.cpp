@@ -32,6 +32,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/ParticleSystem/Geometry/MeshParticleGeometryPass.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleInstancing.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleMeshPreparation.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderNodes.h"
@@ -115,6 +116,7 @@ ParticleSystemRenderer::~ParticleSystemRenderer()
 {
     for (ParticleMeshSlot& slot : m_MeshSlots)
         slot.userNode.RemoveFromList();
+    ReleaseParticleInstanceData(m_Draw);
     ReleaseInstancedMeshes();
     ReleaseParticleInstanceBuffer(m_InstanceBuffer, GetGfxDeviceInstancePointer());
 }
@@ -174,6 +176,7 @@ void ParticleSystemRenderer::CleanupBeforeDestroy()
     for (ParticleMeshSlot& slot : m_MeshSlots)
         slot.userNode.RemoveFromList();
     ReleaseInstancedMeshes();
+    ReleaseParticleInstanceData(m_Draw);
     // The device may still read the instance buffer for queued draws.
     ReleaseParticleInstanceBuffer(m_InstanceBuffer, GetGfxDeviceInstancePointer());
     Renderer::CleanupBeforeDestroy();
@@ -335,6 +338,8 @@ void ParticleSystemRenderer::RefreshParticleVertexLayout(bool force)
     m_Settings.vertexLayoutKey = layout.key;
 }
 
+ParticleMeshGeometryWriter ParticleSystemRenderer::GetParticleMeshWriter() { return &MeshParticleGeometryPass; }
+
 bool ParticleSystemRenderer::UsesGPUInstancing()
 {
     // The player's particle shader has no procedural instancing pass: on GLES 3.0 mesh particles
@@ -352,7 +357,8 @@ uint32_t ParticleSystemRenderer::GetInstanceStride()
     return ComputeParticleInstanceStride(m_Settings.streams, extra);
 }
 
-bool ParticleSystemRenderer::PrepareInstancedMeshParticles(ParticleMeshData& meshData, ParticleSystem& system, const ParticleRenderData& data, int meshCount)
+bool ParticleSystemRenderer::PrepareInstancedMeshParticles(ParticleMeshData& meshData, ParticleSystem& system, const ParticleRenderData& data, int meshCount,
+    const uint32_t* particleMesh)
 {
     ReleaseInstancedMeshes();
     for (int k = 0; k < meshCount; ++k)
@@ -361,8 +367,8 @@ bool ParticleSystemRenderer::PrepareInstancedMeshParticles(ParticleMeshData& mes
     meshData.instanced = 1;
     meshData.meshCount = meshCount;
     meshData.meshDraws = m_InstancedMeshes;
-    // Which mesh each particle takes comes with the mesh geometry pass; until then all take mesh 0.
-    CountParticlesPerMesh(nullptr, n, meshCount, meshData.instanceCounts);
+    // The same choice the instance pass makes for each particle.
+    CountParticlesPerMesh(particleMesh, n, meshCount, meshData.instanceCounts);
     uint32_t extra = 0;
     const uint32_t stride = ComputeParticleInstanceStride(m_Settings.streams, extra);
     meshData.instanceBuffer = EnsureParticleInstanceBuffer(m_InstanceBuffer, n, stride, GetGfxDeviceInstancePointer());
@@ -391,12 +397,35 @@ bool ParticleSystemRenderer::CheckParticleMeshes(ParticleMeshData& meshData, Par
     }
     if (count == 0 || system.particles == nullptr)
         return false;
-    if (UsesGPUInstancing())
-        return PrepareInstancedMeshParticles(meshData, system, data, count);
-    const bool supports32 = GetGraphicsCaps().has32BitIndexBuffer;
-    const ParticleMeshCounts counts =
-        PrepareMeshParticleCounts(sources, count, nullptr, uint32_t(system.particles->GetParticleCount()), supports32, GetInstanceID());
+    ParticleBuffer& particles = *system.particles;
+    const uint32_t n = uint32_t(particles.GetParticleCount());
+    // Mesh particles turn about their rotation axes.
+    ParticleBufferEnsureRotationAxis(particles);
+    // The job holds each mesh's geometry until it ends; the strip's list form stays with the slot.
+    for (int k = 0; k < count; ++k)
+    {
+        const ParticleMeshSlot& slot = m_MeshSlots[k];
+        ParticleMeshEntry& entry = meshData.entries[k];
+        meshData.references[k] = slot.cached->AcquireSharedMeshData();
+        entry.indexFormat = sources[k].index32 ? 1 : 0;
+        entry.indexCount = sources[k].indexCount;
+        entry.indices = !slot.stripTriangles.empty() ? static_cast<const void*>(slot.stripTriangles.data())
+                                                     : static_cast<const void*>(meshData.references[k]->m_IndexBuffer.data());
+    }
     meshData.meshCount = count;
+    meshData.boundsMin = m_HasMeshBounds ? m_MeshBounds.GetMin() : Vector3f(0.0f, 0.0f, 0.0f);
+    meshData.boundsMax = m_HasMeshBounds ? m_MeshBounds.GetMax() : Vector3f(0.0f, 0.0f, 0.0f);
+    dynamic_array<uint32_t> choices(kMemTempAlloc);
+    if (count > 1)
+    {
+        choices.resize_uninitialized(n);
+        PickParticleMeshes(count, particles, choices.data());
+    }
+    const uint32_t* particleMesh = count > 1 ? choices.data() : nullptr;
+    if (UsesGPUInstancing())
+        return PrepareInstancedMeshParticles(meshData, system, data, count, particleMesh);
+    const bool supports32 = GetGraphicsCaps().has32BitIndexBuffer;
+    const ParticleMeshCounts counts = PrepareMeshParticleCounts(sources, count, particleMesh, n, supports32, GetInstanceID());
     meshData.vertexCount = uint32_t(std::min<uint64_t>(counts.keptVertices, UINT32_MAX));
     meshData.indexCount = uint32_t(std::min<uint64_t>(counts.keptIndices, UINT32_MAX));
     meshData.indexFormat = counts.useIndex32 ? 1 : 0;
@@ -432,6 +461,7 @@ void ParticleSystemRenderer::FillParticleRenderData(ParticleSystem& system, cons
     data.depthPlane = Vector4f(toView.Get(2, 0), toView.Get(2, 1), toView.Get(2, 2), toView.Get(2, 3));
     data.cameraVelocity = context.cameraVelocity;
     data.renderScale = state.emitterScale;
+    data.emitterScale = state.particleScale;
     data.nearClip = context.nearClip;
     if (settings.m_ApplyActiveColorSpace != 0 && GetActiveColorSpace() == kLinearColorSpace)
         data.flags |= kParticleFlagLinearColor;

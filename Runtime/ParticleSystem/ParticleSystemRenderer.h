@@ -100,7 +100,7 @@ public:
     bool CheckParticleMeshes(ParticleMeshData& meshData, ParticleSystem& system, ParticleRenderData& data, const ParticleRenderSettings& settings) override;
     void FillParticleRenderData(ParticleSystem& system, const ParticleRenderContext& context, const ParticleBuffer& buffer, ParticleRenderData& data,
         ParticleRenderSettings& settings, bool shadowCaster) override;
-    ParticleMeshGeometryWriter GetParticleMeshWriter() override { return nullptr; }
+    ParticleMeshGeometryWriter GetParticleMeshWriter() override;
 
     // The layout's channels, for the draw's vertex declaration.
     const VertexChannelsInfo& GetVertexChannels() const { return m_Channels; }
@@ -120,7 +120,8 @@ public:
 
     // The instanced branch of the mesh check: draw records of the meshes, instances per mesh, the
     // instance buffer (kept while it fits) and the UV shift values.
-    bool PrepareInstancedMeshParticles(ParticleMeshData& meshData, ParticleSystem& system, const ParticleRenderData& data, int meshCount);
+    bool PrepareInstancedMeshParticles(ParticleMeshData& meshData, ParticleSystem& system, const ParticleRenderData& data, int meshCount,
+        const uint32_t* particleMesh = nullptr);
     const ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
 
 private:

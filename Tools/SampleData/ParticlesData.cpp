@@ -20,6 +20,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/ParticleCollisionRow.h"
+#include "Tools/SampleData/ParticleMeshRow.h"
 #include "Tools/SampleData/ParticleNoiseRow.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
@@ -392,6 +393,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddVelocitySystems(file);
     AddModuleSystems(file);
     AddRendererSystems(file);
+    AddParticleMeshRow(file, file.InstanceIDOf(kSheetMaterialLocalID));
     AddMotionSystems(file);
     AddParticleCollisionRow(file);
     AddParticleNoiseRow(file);

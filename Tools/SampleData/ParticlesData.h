@@ -25,8 +25,9 @@
 // (size 50, yellow) is held by the renderer's largest screen size of half the view; "Sheet" animates
 // one particle (after a 0.75 s delay) through a 2 x 2 four-colour sheet at 10 frames a second, so
 // 0.25 s into its life it shows tile 2 (magenta).
-// A row of collisions, triggers and sub-emitters lies along the bottom (ParticleCollisionRow.h), and
-// two streams bent by noise lie behind the others (ParticleNoiseRow.h).
+// A row of collisions, triggers and sub-emitters lies along the bottom (ParticleCollisionRow.h),
+// mesh-particle systems sit nearer the camera (ParticleMeshRow.h), and two streams bent by noise lie
+// behind the others (ParticleNoiseRow.h).
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"

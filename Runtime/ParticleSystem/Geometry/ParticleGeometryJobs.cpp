@@ -24,6 +24,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleDrawOrder.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 
 namespace
 {
@@ -104,6 +105,7 @@ bool IsBillboardMode(uint16_t mode) { return mode == kRenderBillboard || mode ==
 
 void ResetDrawRecordJobs(ParticleDrawRecord& draw)
 {
+    ReleaseParticleInstanceData(draw);
     draw.geometryJobId = -1;
     draw.trailJobId = -1;
     draw.instancingJobId = -1;
@@ -248,7 +250,7 @@ void GenerateParticleSystemGeometry(const ParticleGeometryJobRecord& record, voi
     {
         ParticleGeometryJobRecord prepared = record;
         prepared.renderData = data;
-        record.meshWriter(prepared, vertices, indices);
+        record.meshWriter(prepared, scratch, vertices, indices);
     }
     FreeParticleRenderScratch(scratch);
 }
@@ -308,6 +310,7 @@ void PrepareParticleGeometryJobs(ParticleGeometryRenderer* const* renderers, int
     dynamic_array<ParticleDrawRecord*> billboardDraws(kMemTempAlloc);
     dynamic_array<ParticleDrawRecord*> trailDraws(kMemTempAlloc);
     dynamic_array<ParticleInstanceTask*> instanceTasks(kMemTempAlloc);
+    dynamic_array<ParticleDrawRecord*> instanceDraws(kMemTempAlloc);
     drawItems.reserve(size_t(count) + 1);
     auto* block = AllocateJobBlock<ParticleGeometryJobRecord>(count + 1);
     auto* trailBlock = AllocateJobBlock<ParticleTrailJobRecord>(count);
@@ -424,6 +427,7 @@ void PrepareParticleGeometryJobs(ParticleGeometryRenderer* const* renderers, int
             task->destination = ORVAN_MALLOC_ALIGNED(kMemTempJobAlloc, std::max<uint32_t>(task->byteSize, 16), 16);
             RetainForJob(buffer);
             instanceTasks.push_back(task);
+            instanceDraws.push_back(&draw);
             draw.instanceData = task->destination;
             draw.instanceDataSize = task->byteSize;
             continue;
@@ -518,10 +522,41 @@ void PrepareParticleGeometryJobs(ParticleGeometryRenderer* const* renderers, int
     }
     else
         FreeParticleJobData(trailBlock);
-    for (ParticleInstanceTask* task : instanceTasks)
+    for (size_t t = 0; t < instanceTasks.size(); ++t)
     {
         JobGroupHandle fence;
-        ScheduleJob(fence, &ParticleInstanceDataJob, task);
+        ScheduleJob(fence, &ParticleInstanceDataJob, instanceTasks[t]);
         PushParticleJobFence(fence);
+        // The draw completes this fence before it uploads the block.
+        ParticleDrawRecord& draw = *instanceDraws[t];
+        draw.instanceJob = fence;
+        EnsureJobFenceCapacity(draw.instancingJobId + 1);
+        JobFenceEntry entry;
+        entry.kind = kJobFenceComputeUpload;
+        entry.job = fence;
+        OpenJobFence(draw.instancingJobId, entry);
     }
+}
+
+void UploadParticleInstanceData(GfxDevice& device, const ParticleDrawRecord& draw)
+{
+    if (draw.instancingJobId >= 0)
+        CompleteJobFence(device, draw.instancingJobId);
+    ComputeBuffer* buffer = draw.meshData.instanceBuffer;
+    if (buffer == nullptr || draw.instanceData == nullptr || draw.instanceDataSize == 0)
+        return;
+    const uint64_t capacity = buffer->GetCount() * buffer->GetStride();
+    buffer->SetData(device, draw.instanceData, std::min<uint64_t>(draw.instanceDataSize, capacity), 0);
+}
+
+void ReleaseParticleInstanceData(ParticleDrawRecord& draw)
+{
+    if (draw.instanceData == nullptr)
+        return;
+    if (!draw.instanceJob.IsNull())
+        SyncJobGroup(draw.instanceJob);
+    ORVAN_FREE(kMemTempJobAlloc, draw.instanceData);
+    draw.instanceData = nullptr;
+    draw.instanceDataSize = 0;
+    draw.instanceJob.Clear();
 }

@@ -42,8 +42,9 @@ struct ParticleRenderContext
     }
 };
 
-// Writes one system's mesh particles (vertices and, when indices is not null, indices).
-using ParticleMeshGeometryWriter = void (*)(const ParticleGeometryJobRecord& record, void* vertices, void* indices);
+// Writes one system's mesh particles (vertices and, when indices is not null, indices) from the
+// job's prepared colours, sheet frames and draw order.
+using ParticleMeshGeometryWriter = void (*)(const ParticleGeometryJobRecord& record, const ParticleRenderScratch& scratch, void* vertices, void* indices);
 
 // What the stage asks of a particle renderer. The renderer owns its draw record and settings.
 class ParticleGeometryRenderer
@@ -116,3 +117,10 @@ void PrepareParticleRenderScratch(const ParticleSystemModules& modules, Particle
 
 // Completes every geometry job the stage scheduled (the pending fences and the CPU fence).
 void CompleteParticleGeometryJobs();
+
+// Instanced mesh particles: once the draw record's instance job has ended, copies its block into
+// the instance buffer (the record keeps the block until its next preparation).
+void UploadParticleInstanceData(GfxDevice& device, const ParticleDrawRecord& draw);
+// Waits for the record's instance job and frees its block (its next preparation and its
+// renderer's destruction).
+void ReleaseParticleInstanceData(ParticleDrawRecord& draw);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GeometryBuffers.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -94,6 +95,9 @@ struct ParticleRenderData
     Quaternionf systemRotation{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4f depthPlane{0.0f, 0.0f, 0.0f, 0.0f};
     Vector3f renderScale{1.0f, 1.0f, 1.0f};
+    // The scale the system keeps for its scaling mode (local: the transform's local scale), which
+    // mesh copies take.
+    Vector3f emitterScale{1.0f, 1.0f, 1.0f};
     Vector3f cameraVelocity{0.0f, 0.0f, 0.0f};
     float minSlope = 0.0f;
     float minOffset = 0.0f;
@@ -131,10 +135,25 @@ struct ParticleRenderScratch
     uint32_t count = 0;
 };
 
+// One mesh of a mesh-particle draw: its triangle-list indices (the mesh's own, or the renderer's
+// list form of a strip), their width and count.
+struct ParticleMeshEntry
+{
+    // 1: 32-bit, otherwise 16-bit.
+    int32_t indexFormat = 0;
+    uint32_t indexCount = 0;
+    const void* indices = nullptr;
+};
+
 struct ParticleMeshData
 {
     static constexpr int kMaxMeshes = 4;
     int32_t meshCount = 0;
+    // The index lists of the meshes; references[k] holds mesh k's vertex data for the job.
+    ParticleMeshEntry entries[kMaxMeshes];
+    // The union of the meshes' bounds (the pivot is measured in its sizes).
+    Vector3f boundsMin{0.0f, 0.0f, 0.0f};
+    Vector3f boundsMax{0.0f, 0.0f, 0.0f};
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     // 0: 16-bit indices, 1: 32-bit.
@@ -173,4 +192,5 @@ struct ParticleDrawRecord
     // renderer to upload once the job has ended.
     void* instanceData = nullptr;
     uint32_t instanceDataSize = 0;
+    JobGroupHandle instanceJob;
 };

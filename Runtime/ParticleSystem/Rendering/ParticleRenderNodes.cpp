@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleTrailGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
@@ -100,8 +101,7 @@ void DrawInstancedParticleMeshes(GfxDevice& device, const ParticleDrawRecord& dr
     const ParticleMeshData& meshes = draw.meshData;
     if (meshes.instanceBuffer == nullptr || meshes.meshDraws == nullptr)
         return;
-    if (draw.instancingJobId >= 0)
-        CompleteJobFence(device, draw.instancingJobId);
+    UploadParticleInstanceData(device, draw);
     static const FastPropertyName kUVShift = PropertyName("orvan_ParticleUVShiftData");
     static const FastPropertyName kUseMeshColors = PropertyName("orvan_ParticleUseMeshColors");
     static const FastPropertyName kInstanceData = PropertyName("orvan_ParticleInstanceData");

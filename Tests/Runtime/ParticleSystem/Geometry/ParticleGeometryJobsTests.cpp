@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/ParticleSystem/Geometry/MeshParticleGeometryPass.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleTrailGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -154,7 +155,7 @@ namespace orvan::test
 namespace
 {
 // Fills the mesh slice with its vertex and index counts so the test can find where it landed.
-void WriteMarkedMesh(const ParticleGeometryJobRecord& record, void* vertices, void* indices)
+void WriteMarkedMesh(const ParticleGeometryJobRecord& record, const ParticleRenderScratch&, void* vertices, void* indices)
 {
     std::memset(vertices, 0xAB, size_t(record.meshData.vertexCount) * record.settings.vertexStride);
     if (indices != nullptr)
@@ -189,6 +190,39 @@ TEST_F(ParticleGeometrySetupTest, MeshAndBillboardSlicesFollowEachOtherAtTheirOw
     EXPECT_EQ(quads[5], 3u);
     // The billboards after the mesh start at their particle (x = 0, z = 5).
     EXPECT_FLOAT_EQ(FloatAt(Bytes(b.draw.vertexBuffer, b.draw.vertexByteOffset), 8), 5.0f);
+}
+
+TEST_F(ParticleGeometrySetupTest, InstancedMeshJobsFillTheirBlockBehindAnOpenFenceUntilTheDrawTakesIt)
+{
+    ParticleSystem* system = AddSystemWith("instanced", ParticleRow(3));
+    TestParticleRenderer r(&system->GetGameObject());
+    r.settings.m_RenderMode = kRenderMesh;
+    r.settings.m_RenderAlignment = kAlignWorld;
+    r.instancing = true;
+    r.meshWriter = &MeshParticleGeometryPass;
+    ParticleRenderContext context;
+    context.device = &m_Device;
+    ParticleGeometryRenderer* list[] = {&r};
+    PrepareParticleGeometryJobs(list, 1, context);
+    ASSERT_NE(r.draw.instanceData, nullptr);
+    EXPECT_EQ(r.draw.instanceDataSize, 3u * 56u);
+    // The draw's wait goes through the fence the job is behind.
+    const JobFenceEntry open = QueryJobFence(r.draw.instancingJobId);
+    EXPECT_EQ(open.pending, 1);
+    EXPECT_EQ(open.kind, kJobFenceComputeUpload);
+    UploadParticleInstanceData(m_Device, r.draw);
+    EXPECT_EQ(QueryJobFence(r.draw.instancingJobId).pending, 0);
+    // Record i: the matrix (translation x = the particle's x at 9), colour, frame value.
+    const auto* records = static_cast<const uint8_t*>(r.draw.instanceData);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(FloatAt(records, 56 * i + 36), float(i));
+        EXPECT_FLOAT_EQ(FloatAt(records, 56 * i + 44), 5.0f);
+    }
+    // The next preparation (here: the release it makes) waits for the job and frees the block.
+    ReleaseParticleInstanceData(r.draw);
+    EXPECT_EQ(r.draw.instanceData, nullptr);
+    EXPECT_EQ(system->particles->referenceCount.load(), 1);
 }
 
 TEST_F(ParticleGeometrySetupTest, SortModesOrderTheQuads)

@@ -42,11 +42,18 @@ public:
         }
     }
     bool HasUsableParticleMesh() override { return meshUsable; }
-    bool UsesGPUInstancing() override { return false; }
-    uint32_t GetInstanceStride() override { return 64; }
+    bool UsesGPUInstancing() override { return instancing; }
+    uint32_t GetInstanceStride() override { return instancing ? 56 : 64; }
     bool CheckParticleMeshes(ParticleMeshData& meshData, ParticleSystem&, ParticleRenderData&, const ParticleRenderSettings&) override
     {
         meshData.meshCount = 1;
+        if (instancing)
+        {
+            // Records of matrix, colour and frame value.
+            meshData.instanced = 1;
+            meshData.instanceStride = 56;
+            return true;
+        }
         meshData.vertexCount = 24;
         meshData.indexCount = 36;
         meshData.indexFormat = meshNeeds32BitIndices ? 1 : 0;
@@ -72,6 +79,7 @@ public:
     ParticleRenderData renderData;
     bool meshUsable = true;
     bool meshNeeds32BitIndices = false;
+    bool instancing = false;
     ParticleMeshGeometryWriter meshWriter = nullptr;
 
 private:

@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/ParticleSystem/Geometry/MeshParticleGeometryPass.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
@@ -262,6 +264,47 @@ TEST_F(ParticleSystemRendererTest, UsableMeshesPackToTheFrontAndStripsBecomeList
     EXPECT_EQ(r.GetMeshCount(), 2);
     EXPECT_TRUE(r.HasMeshBounds());
     EXPECT_FLOAT_EQ(r.GetMeshBounds().GetMax().x, 4.0f);
+}
+
+TEST_F(ParticleSystemRendererTest, TheMeshCheckHoldsEachMeshForTheJobAndCountsByEachParticlesMesh)
+{
+    ParticleSystem& system = *AddSystem("Meshes");
+    ParticleSystemRenderer& r = AddRenderer(system);
+    r.SetRenderMode(kRenderMesh);
+    Mesh* plain = NewMesh(3, 1);
+    Mesh* strip = NewMesh(5, 1, true);
+    r.SetMeshReference(0, plain->GetInstanceID());
+    r.SetMeshReference(1, strip->GetInstanceID());
+    r.UpdateCachedMeshes();
+    ParticleBuffer& b = *system.particles;
+    b.Reserve(32);
+    b.Resize(20);
+    uint64_t vertices = 0;
+    for (uint32_t i = 0; i < 20; ++i)
+    {
+        b.randomSeed[i] = i * 7919u + 13u;
+        vertices += PickParticleMesh(2, b.randomSeed[i]) == 0 ? 3 : 5;
+    }
+    const int32_t held = plain->GetSharedMeshData().refCount.load();
+    ParticleMeshData meshData;
+    ParticleRenderData data;
+    ASSERT_TRUE(r.CheckParticleMeshes(meshData, system, data, r.Settings()));
+    EXPECT_EQ(meshData.meshCount, 2);
+    EXPECT_EQ(meshData.references[0], &plain->GetSharedMeshData());
+    EXPECT_EQ(plain->GetSharedMeshData().refCount.load(), held + 1) << "the job's hold";
+    // The strip hands over its list form, 32-bit.
+    EXPECT_EQ(meshData.entries[1].indices, r.GetMeshSlot(1).stripTriangles.data());
+    EXPECT_EQ(meshData.entries[1].indexFormat, 1);
+    EXPECT_EQ(meshData.entries[1].indexCount, 6u);
+    EXPECT_EQ(meshData.vertexCount, uint32_t(vertices)) << "sized by each particle's own mesh";
+    // Mesh particles turn about their axes; those alive already about z.
+    ASSERT_TRUE(b.usesRotationAxis);
+    EXPECT_EQ(b.rotationAxis.z[19], 1.0f);
+    EXPECT_EQ(b.rotationAxis.y[19], 0.0f);
+    EXPECT_EQ(r.GetParticleMeshWriter(), &MeshParticleGeometryPass);
+    for (int k = 0; k < meshData.meshCount; ++k)
+        device.ReleaseSharedMeshData(meshData.references[k]);
+    EXPECT_EQ(plain->GetSharedMeshData().refCount.load(), held);
 }
 
 TEST_F(ParticleSystemRendererTest, RepackingLeavesNoNodeInTheListOfAMeshItNoLongerHolds)

@@ -1,0 +1,305 @@
+#include "Runtime/ParticleSystem/Geometry/MeshParticleVertexWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+
+namespace
+{
+constexpr int kMeshUVSets = 4;
+
+// Channel 0 of the defaults: zeros for positions, normals, tangents and UVs; white for colours.
+const float kZeroChannel[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+const uint8_t kWhiteChannel[4] = {255, 255, 255, 255};
+
+struct MeshChannel
+{
+    const uint8_t* pointer;
+    uint32_t stride;
+};
+
+MeshChannel FloatChannel(const VertexData& vertices, int channel, uint32_t dimension)
+{
+    const StridedChannel c = vertices.GetChannel(channel, kVertexFormatFloat, dimension);
+    return c.pointer != nullptr ? MeshChannel{c.pointer, c.stride} : MeshChannel{reinterpret_cast<const uint8_t*>(kZeroChannel), 0};
+}
+
+// Each UV stream k reads the nearest present set at or below k; (0, 0) when none is.
+void UVChannels(const VertexData& vertices, MeshChannel (&out)[kMeshUVSets])
+{
+    MeshChannel last{reinterpret_cast<const uint8_t*>(kZeroChannel), 0};
+    for (int k = 0; k < kMeshUVSets; ++k)
+    {
+        const StridedChannel c = vertices.GetChannel(kShaderChannelTexCoord0 + k, kVertexFormatFloat, 2);
+        if (c.pointer != nullptr)
+            last = MeshChannel{c.pointer, c.stride};
+        out[k] = last;
+    }
+}
+
+// u' = u·su + ou, v' = (v·sv + ov) − ov2; the plain writer's (1, 0, 1, 0, 0) leaves UVs as they are.
+struct UVMap
+{
+    float su = 1.0f, ou = 0.0f, sv = 1.0f, ov = 0.0f, ov2 = 0.0f;
+    float extra[2] = {0.0f, 0.0f};
+};
+
+struct ParticleUVMaps
+{
+    UVMap set[kMeshUVSets];
+};
+
+void SheetUVMaps(const MeshParticleWriteContext& ctx, float normalisedFrame, ParticleUVMaps& maps)
+{
+    const ParticleRenderData& data = *ctx.data;
+    const uint32_t mask = (data.flags >> kParticleFlagUVMaskShift) & 63u;
+    const int32_t tilesX = int32_t(std::max<uint32_t>((data.flags >> kParticleFlagTilesXShift) & 1023u, 1u));
+    const int32_t tilesY = int32_t(std::max<uint32_t>((data.flags >> kParticleFlagTilesYShift) & 1023u, 1u));
+    const float f = data.sheetFrameCount * normalisedFrame;
+    // Truncation; negative (and NaN) frames give 0, huge ones stay in range.
+    const uint32_t i = f > 0.0f ? (f < 4294967040.0f ? uint32_t(f) : 4294967040u) : 0u;
+    const bool sprites = ctx.modules != nullptr && ctx.modules->uv.mode == kAnimationSprites;
+    for (int k = 0; k < kMeshUVSets; ++k)
+    {
+        if ((mask & (1u << k)) == 0)
+            continue;
+        UVMap& map = maps.set[k];
+        uint32_t n = k == 0 ? i : i + 1;
+        if (sprites)
+        {
+            const auto& rects = ctx.modules->uv.spriteRects;
+            if (rects.empty())
+                continue;
+            const int64_t last = std::max<int64_t>(int64_t(data.sheetFrameCount) - 1, 0);
+            const size_t r = size_t(std::min<int64_t>(std::min<int64_t>(int64_t(n), last), int64_t(rects.size()) - 1));
+            const UVSpriteRect& rect = rects[r];
+            map.su = rect.uMax - rect.uMin;
+            map.ou = rect.uMin;
+            map.sv = rect.vMax - rect.vMin;
+            map.ov = rect.vMin;
+            map.ov2 = 0.0f;
+        }
+        else
+        {
+            const int32_t frame = int32_t(std::min<uint32_t>(n, 0x7FFFFFFFu));
+            const int32_t column = frame % tilesX, row = frame / tilesX;
+            map.su = 1.0f / float(tilesX);
+            map.ou = float(column) / float(tilesX);
+            map.sv = 1.0f / float(tilesY);
+            map.ov = 1.0f - 1.0f / float(tilesY);
+            map.ov2 = float(row) / float(tilesY);
+        }
+        if (k == 1)
+        {
+            map.extra[0] = f - float(i);
+            map.extra[1] = f;
+        }
+    }
+}
+
+template<bool Normal, bool Tangent, bool Color, bool Custom>
+uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour, const MeshParticleMatrices& m,
+    const ParticleUVMaps& maps, uint8_t* out)
+{
+    const VertexData& vertices = mesh.vertexData;
+    const uint32_t count = vertices.GetVertexCount();
+    const MeshChannel position = FloatChannel(vertices, kShaderChannelVertex, 3);
+    const MeshChannel normal = FloatChannel(vertices, kShaderChannelNormal, 3);
+    const MeshChannel tangent = FloatChannel(vertices, kShaderChannelTangent, 4);
+    MeshChannel uv[kMeshUVSets];
+    UVChannels(vertices, uv);
+    // Colours as bytes; float colours (compressed meshes) are converted per vertex.
+    MeshChannel color{kWhiteChannel, 0};
+    bool floatColors = false;
+    if (const StridedChannel c = vertices.GetChannel(kShaderChannelColor, kVertexFormatColor, 4); c.pointer != nullptr)
+        color = {c.pointer, c.stride};
+    else if (const StridedChannel u = vertices.GetChannel(kShaderChannelColor, kVertexFormatUNorm8, 4); u.pointer != nullptr)
+        color = {u.pointer, u.stride};
+    else if (const StridedChannel f = vertices.GetChannel(kShaderChannelColor, kVertexFormatFloat, 4); f.pointer != nullptr)
+    {
+        color = {f.pointer, f.stride};
+        floatColors = true;
+    }
+
+    uint8_t* record = nullptr;
+    const int32_t* slots = ctx.slots;
+    const uint32_t uvStreams = std::min<uint32_t>(ctx.uvStreamCount, kMeshUVSets);
+    if constexpr (Custom)
+    {
+        record = ctx.rows + size_t(slot) * ctx.rowStride;
+        const ParticleBuffer& b = *ctx.buffer;
+        const float modifier = b.usesSpeedModifier ? b.speedModifier[slot] : 1.0f;
+        const Vector3f v = Vector3f(b.velocity.x[slot] + b.moduleVelocity.x[slot], b.velocity.y[slot] + b.moduleVelocity.y[slot],
+                               b.velocity.z[slot] + b.moduleVelocity.z[slot]) *
+            modifier;
+        const Vector3f w = m.n0 * v.x + m.n1 * v.y + m.n2 * v.z;
+        if (slots[kStreamVelocity] >= 0)
+            std::memcpy(record + slots[kStreamVelocity], w.GetPtr(), 12);
+        if (slots[kStreamSpeed] >= 0)
+        {
+            const float speed = Magnitude(w);
+            std::memcpy(record + slots[kStreamSpeed], &speed, 4);
+        }
+        if (slots[kStreamCenter] >= 0)
+            std::memcpy(record + slots[kStreamCenter], m.t.GetPtr(), 12);
+    }
+    const uint32_t recordWords = ctx.rowStride / 4;
+    for (uint32_t vtx = 0; vtx < count; ++vtx)
+    {
+        float q[3];
+        std::memcpy(q, position.pointer + size_t(vtx) * position.stride, 12);
+        const Vector3f p = m.c0 * q[0] + m.c1 * q[1] + m.c2 * q[2] + m.t;
+        std::memcpy(out, p.GetPtr(), 12);
+        out += 12;
+        if constexpr (Normal)
+        {
+            float n[3];
+            std::memcpy(n, normal.pointer + size_t(vtx) * normal.stride, 12);
+            const Vector3f r = m.n0 * n[0] + m.n1 * n[1] + m.n2 * n[2];
+            std::memcpy(out, r.GetPtr(), 12);
+            out += 12;
+        }
+        if constexpr (Tangent)
+        {
+            float t[4];
+            std::memcpy(t, tangent.pointer + size_t(vtx) * tangent.stride, 16);
+            const Vector3f r = m.n0 * t[0] + m.n1 * t[1] + m.n2 * t[2];
+            const float value[4] = {r.x, r.y, r.z, t[3]};
+            std::memcpy(out, value, 16);
+            out += 16;
+        }
+        if constexpr (Color)
+        {
+            uint32_t meshColor;
+            if (floatColors)
+            {
+                float c[4];
+                std::memcpy(c, color.pointer + size_t(vtx) * color.stride, 16);
+                meshColor = 0;
+                for (int k = 0; k < 4; ++k)
+                    meshColor |= uint32_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f) << (8 * k);
+            }
+            else
+                std::memcpy(&meshColor, color.pointer + size_t(vtx) * color.stride, 4);
+            const uint32_t value = MeshParticleColorProduct(colour, meshColor);
+            static_assert(sizeof(value) == 4);
+            std::memcpy(out, &value, 4);
+            out += 4;
+        }
+        for (uint32_t k = 0; k < (Custom ? uint32_t(kMeshUVSets) : uvStreams); ++k)
+        {
+            float src[2];
+            std::memcpy(src, uv[k].pointer + size_t(vtx) * uv[k].stride, 8);
+            const UVMap& map = maps.set[k];
+            const float value[4] = {src[0] * map.su + map.ou, (src[1] * map.sv + map.ov) - map.ov2, map.extra[0], map.extra[1]};
+            if constexpr (Custom)
+            {
+                if (slots[kStreamTexCoord0 + k] >= 0)
+                    std::memcpy(record + slots[kStreamTexCoord0 + k], value, 8);
+            }
+            else if (k == 1)
+            {
+                std::memcpy(out, value, 16);
+                out += 16;
+            }
+            else
+            {
+                std::memcpy(out, value, 8);
+                out += 8;
+            }
+        }
+        if constexpr (Custom)
+        {
+            if (slots[kStreamCorner] >= 0)
+            {
+                const float id = float(vtx);
+                std::memcpy(record + slots[kStreamCorner], &id, 4);
+            }
+            std::memcpy(out, record, size_t(recordWords) * 4);
+            out += size_t(recordWords) * 4;
+        }
+    }
+    return out;
+}
+
+using CopyWriter = uint8_t* (*)(const MeshParticleWriteContext&, const SharedMeshData&, uint32_t, uint32_t, const MeshParticleMatrices&, const ParticleUVMaps&,
+    uint8_t*);
+
+// By normal, tangent, colour and custom streams (bit 3, 2, 1, 0).
+constexpr CopyWriter kCopyWriters[16] = {
+    &WriteCopy<false, false, false, false>, &WriteCopy<false, false, false, true>, &WriteCopy<false, false, true, false>, &WriteCopy<false, false, true, true>,
+    &WriteCopy<false, true, false, false>, &WriteCopy<false, true, false, true>, &WriteCopy<false, true, true, false>, &WriteCopy<false, true, true, true>,
+    &WriteCopy<true, false, false, false>, &WriteCopy<true, false, false, true>, &WriteCopy<true, false, true, false>, &WriteCopy<true, false, true, true>,
+    &WriteCopy<true, true, false, false>, &WriteCopy<true, true, false, true>, &WriteCopy<true, true, true, false>, &WriteCopy<true, true, true, true>,
+};
+
+CopyWriter ChooseCopyWriter(const MeshParticleWriteContext& ctx)
+{
+    return kCopyWriters[(ctx.hasNormal ? 8 : 0) | (ctx.hasTangent ? 4 : 0) | (ctx.hasColor ? 2 : 0) | (ctx.custom ? 1 : 0)];
+}
+
+template<class Dst, class Src>
+Dst* AppendIndices(Dst* out, const Src* indices, uint32_t count, uint32_t base)
+{
+    // j + 2 < count: an empty or one-index list writes no triangle.
+    uint32_t j = 0;
+    for (; j + 2 < count; j += 3)
+    {
+        out[j] = Dst(uint32_t(indices[j]) + base);
+        out[j + 1] = Dst(uint32_t(indices[j + 1]) + base);
+        out[j + 2] = Dst(uint32_t(indices[j + 2]) + base);
+    }
+    for (; j < count; ++j)
+        out[j] = Dst(base);
+    return out + count;
+}
+}
+
+MeshParticleWriteContext MakeMeshParticleWriteContext(const ParticleRenderSettings& settings, const ParticleBuffer& buffer, uint8_t* rows, uint32_t rowStride,
+    const int32_t* slots)
+{
+    MeshParticleWriteContext ctx;
+    ctx.settings = &settings;
+    ctx.buffer = &buffer;
+    for (int s = 0; s < kMaxParticleVertexStreams && settings.streams[s] != kStreamEnd; ++s)
+    {
+        const uint8_t id = settings.streams[s];
+        ctx.hasNormal |= id == kStreamNormal;
+        ctx.hasTangent |= id == kStreamTangent;
+        ctx.hasColor |= id == kStreamColor;
+        if (id >= kStreamTexCoord0 && id <= kStreamTexCoord3)
+            ++ctx.uvStreamCount;
+    }
+    ctx.custom = settings.m_UseCustomVertexStreams != 0 && slots != nullptr;
+    ctx.rows = rows;
+    ctx.rowStride = ctx.custom ? rowStride : 0;
+    ctx.slots = slots;
+    return ctx;
+}
+
+uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
+    const MeshParticleMatrices& m, uint8_t* out)
+{
+    static const ParticleUVMaps kPlain;
+    return ChooseCopyWriter(ctx)(ctx, mesh, slot, colour, m, kPlain, out);
+}
+
+uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
+    const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
+{
+    if (ctx.data == nullptr)
+        return WriteMeshParticleVertices(ctx, mesh, slot, colour, m, out);
+    ParticleUVMaps maps;
+    SheetUVMaps(ctx, normalisedFrame, maps);
+    return ChooseCopyWriter(ctx)(ctx, mesh, slot, colour, m, maps, out);
+}
+
+uint32_t* AppendMeshTriangleIndices(uint32_t* out, const uint32_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }
+uint16_t* AppendMeshTriangleIndices(uint16_t* out, const uint32_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }
+uint32_t* AppendMeshTriangleIndices(uint32_t* out, const uint16_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }
+uint16_t* AppendMeshTriangleIndices(uint16_t* out, const uint16_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }

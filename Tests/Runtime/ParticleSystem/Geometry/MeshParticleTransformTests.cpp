@@ -1,0 +1,196 @@
+// Placement and normal matrices of mesh particles per alignment, mirroring, death, pivot and roll.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+#include "Runtime/ParticleSystem/Geometry/MeshParticleTransform.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
+#include "Tests/Support/Particles/ParticleTestBuffer.h"
+
+namespace
+{
+constexpr float kTolerance = 2e-5f;
+constexpr float kQuarterTurn = 1.57079632679f;
+
+void ExpectVector(const Vector3f& actual, const Vector3f& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, kTolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, kTolerance) << what;
+}
+
+struct OneParticle
+{
+    OneParticle()
+    {
+        particles->rotation.z[0] = 0.0f;
+        particles->size.x[0] = 1.0f;
+        particles->position.x[0] = 1.0f;
+        particles->position.y[0] = 2.0f;
+        particles->position.z[0] = 3.0f;
+    }
+    MeshParticleMatrices Transform(MeshParticleAlignmentBody body, const MeshParticlePassValues& pass)
+    {
+        particles.Pad();
+        MeshParticleMatrices m;
+        MeshParticleTransformFor(body, 0, pass, *particles, m);
+        return m;
+    }
+    orvan::test::ParticleTestBuffer particles{1};
+};
+
+TEST(MeshParticleTransform, EulerAnglesTurnZThenXThenYAndAlignToDirectionNegatesThem)
+{
+    OneParticle p;
+    p.particles->Enable3DRotation();
+    p.particles->rotation.x[0] = p.particles->rotation.y[0] = 0.0f;
+    p.particles->rotation.z[0] = kQuarterTurn;
+    MeshParticlePassValues pass;
+    ExpectVector(p.Transform(kMeshAlignShared, pass).c0, Vector3f(0, 1, 0), "x axis under World");
+    pass.negateEuler = true;
+    ExpectVector(p.Transform(kMeshAlignShared, pass).c0, Vector3f(0, -1, 0), "negated");
+    // Order: z first, then x: (0, 0, 90°) then x 90° takes the x axis (now +y) to +z.
+    pass.negateEuler = false;
+    p.particles->rotation.x[0] = kQuarterTurn;
+    ExpectVector(p.Transform(kMeshAlignShared, pass).c0, Vector3f(0, 0, 1), "z then x");
+}
+
+TEST(MeshParticleTransform, AxisAngleTurnsAboutTheParticleAxisAndAZeroAxisMeansUp)
+{
+    OneParticle p;
+    p.particles->EnableRotationAxis();
+    p.particles->rotationAxis.x[0] = p.particles->rotationAxis.y[0] = p.particles->rotationAxis.z[0] = 0.0f;
+    p.particles->rotation.z[0] = kQuarterTurn;
+    MeshParticlePassValues pass;
+    // About +y by 90°: x goes to -z.
+    ExpectVector(p.Transform(kMeshAlignShared, pass).c0, Vector3f(0, 0, -1), "zero axis");
+    p.particles->rotationAxis.z[0] = 4.0f;
+    ExpectVector(p.Transform(kMeshAlignShared, pass).c0, Vector3f(0, 1, 0), "about z");
+    // The roll is undone about the mesh's z first: a roll of 90° cancels the particle's angle.
+    pass.roll = kQuarterTurn;
+    ExpectVector(p.Transform(kMeshAlignShared, pass).c0, Vector3f(1, 0, 0), "rolled back");
+}
+
+TEST(MeshParticleTransform, ADeadParticleCollapsesOntoItsPositionAndThePivotMovesAlongTheCopysAxes)
+{
+    OneParticle p;
+    MeshParticlePassValues pass;
+    pass.simulationToWorld.SetTranslate(Vector3f(10.0f, 0.0f, 0.0f));
+    pass.pivotOffset = Vector3f(0.0f, 0.0f, -2.0f);
+    p.particles->size.x[0] = 0.5f;
+    MeshParticleMatrices m = p.Transform(kMeshAlignShared, pass);
+    ExpectVector(m.c2, Vector3f(0, 0, 0.5f), "sized");
+    ExpectVector(m.t, Vector3f(11.0f, 2.0f, 3.0f - 1.0f), "pivot scaled by the size");
+    p.particles->lifePercent[0] = 100.0f;
+    m = p.Transform(kMeshAlignShared, pass);
+    ExpectVector(m.c0, Vector3f(0, 0, 0), "dead");
+    ExpectVector(m.c1, Vector3f(0, 0, 0), "dead");
+    ExpectVector(m.t, Vector3f(11.0f, 2.0f, 3.0f), "dead translation");
+    // The normal matrix carries the rotation alone.
+    ExpectVector(m.n0, Vector3f(1, 0, 0), "normal matrix");
+}
+
+TEST(MeshParticleTransform, VelocityAndFacingBuildTheirBasisPerParticleWithFallbacks)
+{
+    OneParticle p;
+    MeshParticlePassValues pass;
+    // No velocity: the identity basis.
+    MeshParticleMatrices m = p.Transform(kMeshAlignVelocity, pass);
+    ExpectVector(m.c0, Vector3f(1, 0, 0), "still");
+    ExpectVector(m.c2, Vector3f(0, 0, 1), "still");
+    // Straight up: right falls back to x, up is -z.
+    p.particles->velocity.y[0] = 3.0f;
+    m = p.Transform(kMeshAlignVelocity, pass);
+    ExpectVector(m.c0, Vector3f(1, 0, 0), "up: right");
+    ExpectVector(m.c1, Vector3f(0, 0, -1), "up: up");
+    ExpectVector(m.c2, Vector3f(0, 1, 0), "up: forward");
+    // Facing from a camera at the particle: forward (0, 0, 1).
+    pass.cameraPosition = Vector3f(1.0f, 2.0f, 3.0f);
+    m = p.Transform(kMeshAlignFacing, pass);
+    ExpectVector(m.c2, Vector3f(0, 0, 1), "at the camera");
+    // Straight above the camera along its up axis: right falls back to x.
+    pass.cameraPosition = Vector3f(1.0f, -5.0f, 3.0f);
+    m = p.Transform(kMeshAlignFacing, pass);
+    ExpectVector(m.c0, Vector3f(1, 0, 0), "above: right");
+    ExpectVector(m.c2, Vector3f(0, 1, 0), "above: forward");
+}
+
+TEST(MeshParticleTransform, FlipMirrorsOnlyTheAxesItAsksForInEveryFrame)
+{
+    orvan::test::ParticleTestBuffer particles(64);
+    for (size_t i = 0; i < 64; ++i)
+    {
+        particles->size.x[i] = 1.0f;
+        particles->rotation.z[i] = 0.0f;
+    }
+    particles.Pad();
+    MeshParticlePassValues pass;
+    pass.flip = Vector3f(1.0f, 0.0f, 0.0f);
+    int mirrored = 0;
+    for (uint32_t i = 0; i < 64; ++i)
+    {
+        MeshParticleMatrices m;
+        MeshParticleTransformFor(kMeshAlignShared, i, pass, *particles, m);
+        mirrored += m.c0.x < 0.0f ? 1 : 0;
+        EXPECT_GT(m.c1.y, 0.0f);
+        EXPECT_GT(m.c2.z, 0.0f);
+    }
+    EXPECT_EQ(mirrored, 64);
+    // Half the particles, the same ones every time.
+    pass.flip = Vector3f(0.0f, 0.5f, 0.0f);
+    std::vector<bool> first;
+    for (int frame = 0; frame < 2; ++frame)
+        for (uint32_t i = 0; i < 64; ++i)
+        {
+            MeshParticleMatrices m;
+            MeshParticleTransformFor(kMeshAlignShared, i, pass, *particles, m);
+            if (frame == 0)
+                first.push_back(m.c1.y < 0.0f);
+            else
+                EXPECT_EQ(m.c1.y < 0.0f, first[i]) << i;
+        }
+    const auto half = std::count(first.begin(), first.end(), true);
+    EXPECT_GT(half, 16);
+    EXPECT_LT(half, 48);
+}
+
+TEST(MeshParticleTransform, PassValuesGiveEachAlignmentItsBasisScaleAndRoll)
+{
+    ParticleRenderData data;
+    ParticleRenderSettings settings;
+    data.systemMatrix.SetScale(Vector3f(2.0f, 1.0f, 1.0f));
+    data.emitterScale = Vector3f(2.0f, 1.0f, 1.0f);
+    const Vector3f lo(-1.0f, -1.0f, -1.0f), hi(1.0f, 1.0f, 1.0f);
+    // Local with hierarchy scaling: the matrix's columns, no emitter scale; otherwise the rotation
+    // and the emitter scale. Both make the copy twice as wide.
+    data.flags = kParticleFlagScaledLocal;
+    MeshParticlePassValues local = MakeMeshParticlePassValues(data, settings, nullptr, kAlignLocal, lo, hi);
+    ExpectVector(local.basis.b0, Vector3f(2, 0, 0), "scaled local basis");
+    ExpectVector(local.emitterScale, Vector3f(1, 1, 1), "scaled local scale");
+    data.flags = 0;
+    local = MakeMeshParticlePassValues(data, settings, nullptr, kAlignLocal, lo, hi);
+    ExpectVector(local.basis.b0, Vector3f(1, 0, 0), "local basis");
+    ExpectVector(local.emitterScale, Vector3f(2, 1, 1), "local scale");
+    // View: b2 is the viewing direction, the camera's back axis negated.
+    const MeshParticlePassValues view = MakeMeshParticlePassValues(data, settings, nullptr, kAlignView, lo, hi);
+    ExpectVector(view.basis.b2, Vector3f(0, 0, -1), "view forward");
+    // The pivot in mesh-bounds sizes, z negated.
+    settings.m_Pivot = Vector3f(0.5f, 0.0f, 1.0f);
+    ExpectVector(MakeMeshParticlePassValues(data, settings, nullptr, kAlignWorld, lo, hi).pivotOffset, Vector3f(1.0f, 0.0f, -2.0f), "pivot");
+    // A camera rolled 30° about its viewing axis: View and Facing take the roll off unless allowed.
+    data.cameraRotation = Quaternionf(0.0f, 0.0f, std::sin(0.26179939f), std::cos(0.26179939f));
+    settings.m_AllowRoll = 0;
+    for (int32_t alignment : {int32_t(kAlignView), int32_t(kAlignFacing)})
+        EXPECT_NEAR(std::fabs(MakeMeshParticlePassValues(data, settings, nullptr, alignment, lo, hi).roll), 0.52359878f, 1e-4f) << alignment;
+    for (int32_t alignment : {int32_t(kAlignWorld), int32_t(kAlignLocal), int32_t(kAlignVelocity)})
+        EXPECT_EQ(MakeMeshParticlePassValues(data, settings, nullptr, alignment, lo, hi).roll, 0.0f) << alignment;
+    settings.m_AllowRoll = 1;
+    EXPECT_EQ(MakeMeshParticlePassValues(data, settings, nullptr, kAlignView, lo, hi).roll, 0.0f);
+    // Facing in a shadow-map view is drawn as View.
+    EXPECT_EQ(MeshParticleBodyFor(kAlignFacing, kParticleFlagShadowCaster), kMeshAlignShared);
+    EXPECT_EQ(MeshParticleBodyFor(kAlignFacing, 0), kMeshAlignFacing);
+    EXPECT_EQ(MeshParticleBodyFor(7, 0), kMeshAlignShared);
+}
+}

@@ -1,0 +1,215 @@
+// Mesh copies written per particle: transformed positions, colour products, UV sets and sheet
+// tiles, custom per-particle and per-vertex streams, and the appended triangle indices.
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/ParticleSystem/Geometry/MeshParticleVertexWriter.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Tests/Runtime/ParticleSystem/Geometry/MeshParticleTestMeshes.h"
+#include "Tests/Support/Particles/ParticleTestBuffer.h"
+
+namespace
+{
+using orvan::test::MakeTestMesh;
+using orvan::test::TestMeshSpec;
+
+float WrittenFloatAt(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    float f;
+    std::memcpy(&f, bytes.data() + offset, 4);
+    return f;
+}
+
+uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    uint32_t w;
+    std::memcpy(&w, bytes.data() + offset, 4);
+    return w;
+}
+
+MeshParticleMatrices Translation(const Vector3f& t)
+{
+    MeshParticleMatrices m;
+    m.c0 = m.n0 = Vector3f(1, 0, 0);
+    m.c1 = m.n1 = Vector3f(0, 1, 0);
+    m.c2 = m.n2 = Vector3f(0, 0, 1);
+    m.t = t;
+    return m;
+}
+
+class MeshParticleWriterTest : public ::testing::Test
+{
+protected:
+    void SetStreams(std::initializer_list<uint8_t> list)
+    {
+        int n = 0;
+        for (uint8_t id : list)
+            settings.streams[n++] = id;
+        settings.streams[n] = kStreamEnd;
+    }
+    std::vector<uint8_t> Write(const SharedMeshData& mesh, uint32_t colour, size_t bytes, const MeshParticleMatrices& m, float frame = -1.0f)
+    {
+        std::vector<uint8_t> out(bytes + 64, 0xEE);
+        MeshParticleWriteContext ctx = MakeMeshParticleWriteContext(settings, *particles, nullptr, 0, nullptr);
+        ctx.data = &data;
+        ctx.modules = &modules;
+        uint8_t* end = frame < 0.0f ? WriteMeshParticleVertices(ctx, mesh, 0, colour, m, out.data())
+                                    : WriteMeshParticleVerticesSheet(ctx, mesh, 0, colour, m, frame, out.data());
+        EXPECT_EQ(size_t(end - out.data()), bytes);
+        return out;
+    }
+
+    ParticleRenderSettings settings;
+    ParticleRenderData data;
+    ParticleSystemModules modules{kMemTempAlloc};
+    orvan::test::ParticleTestBuffer particles{1};
+};
+
+TEST_F(MeshParticleWriterTest, PositionsMoveByTheMatricesAndColoursMultiplyByteByByte)
+{
+    TestMeshSpec spec;
+    spec.colors = true;
+    const auto mesh = MakeTestMesh(spec);
+    SetStreams({kStreamPosition, kStreamColor});
+    const std::vector<uint8_t> out = Write(*mesh, 0x01018080u, 3 * 16, Translation(Vector3f(10, 0, 0)));
+    EXPECT_EQ(WrittenFloatAt(out, 16 * 2), 12.0f) << "vertex 2 at (2, 4, 6) + (10, 0, 0)";
+    EXPECT_EQ(WrittenFloatAt(out, 16 * 2 + 8), 6.0f);
+    // Mesh bytes 128: particle 128 gives 64, particle 1 gives 0.
+    EXPECT_EQ(WordAt(out, 12), 0x00004040u);
+
+    // Without a colour channel the vertex takes the particle's colour exactly.
+    const auto plain = MakeTestMesh(TestMeshSpec());
+    EXPECT_EQ(WordAt(Write(*plain, 0x7F01FF80u, 3 * 16, Translation(Vector3f(0, 0, 0))), 12), 0x7F01FF80u);
+}
+
+TEST_F(MeshParticleWriterTest, MissingUVSetsRepeatTheLowerSetAndTheSecondSetHasFourFloats)
+{
+    TestMeshSpec spec;
+    spec.uv0 = true;
+    spec.normals = true;
+    const auto mesh = MakeTestMesh(spec);
+    SetStreams({kStreamPosition, kStreamNormal, kStreamColor, kStreamTexCoord0, kStreamTexCoord1});
+    // 12 + 12 + 4 + 8 + 16 bytes per vertex.
+    const std::vector<uint8_t> out = Write(*mesh, 0xFFFFFFFFu, 3 * 52, Translation(Vector3f(0, 0, 0)));
+    const size_t v1 = 52;
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 20), 1.0f) << "the normal";
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 28), 0.25f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 32), 0.5f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 36), 0.25f) << "set 1 repeats set 0";
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 40), 0.5f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 44), 0.0f);
+    EXPECT_EQ(WrittenFloatAt(out, v1 + 48), 0.0f);
+}
+
+TEST_F(MeshParticleWriterTest, SheetFramesPickTilesAndTheNextFrameIsNotClampedOnTheGrid)
+{
+    TestMeshSpec spec;
+    spec.uv0 = true;
+    spec.vertices = 2;
+    spec.indices = {0, 1, 0};
+    const auto mesh = MakeTestMesh(spec);
+    SetStreams({kStreamPosition, kStreamColor, kStreamTexCoord0, kStreamTexCoord1});
+    data.flags = (2u << kParticleFlagTilesXShift) | (2u << kParticleFlagTilesYShift) | (3u << kParticleFlagUVMaskShift) | kParticleFlagSheet;
+    data.sheetFrameCount = 4.0f;
+    const struct
+    {
+        float frame;
+        float u0, v0, u1, v1, blend, shown;
+    } cases[] = {
+        // Vertex 1 has UV (0.25, 0.5). Frame 2.4: tile 2 (bottom-left) and tile 3 (bottom-right).
+        {0.6f, 0.125f, 0.25f, 0.625f, 0.25f, 0.4f, 2.4f},
+        // Frame 3.96: tile 3, and frame 4 below the sheet: v' = (v - 1) / 2.
+        {0.99f, 0.625f, 0.25f, 0.125f, -0.25f, 0.96f, 3.96f},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> out = Write(*mesh, 0xFFFFFFFFu, 2 * 40, Translation(Vector3f(0, 0, 0)), c.frame);
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 16), c.u0) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 20), c.v0) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 24), c.u1) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 28), c.v1) << c.frame;
+        EXPECT_NEAR(WrittenFloatAt(out, 40 + 32), c.blend, 1e-5f) << c.frame;
+        EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 36), c.shown) << c.frame;
+    }
+    // Sprites: three rectangles; frame 0.99 shows sprite 2 in both sets (the next one clamped).
+    modules.uv.mode = kAnimationSprites;
+    modules.uv.spriteRects.clear();
+    for (int s = 0; s < 3; ++s)
+        modules.uv.spriteRects.push_back(UVSpriteRect{0.1f * float(s), 0.0f, 0.1f * float(s) + 0.1f, 1.0f, 0, 0, 1, 1});
+    data.sheetFrameCount = 3.0f;
+    const std::vector<uint8_t> out = Write(*mesh, 0xFFFFFFFFu, 2 * 40, Translation(Vector3f(0, 0, 0)), 0.99f);
+    EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 16), 0.2f + 0.1f * 0.25f);
+    EXPECT_FLOAT_EQ(WrittenFloatAt(out, 40 + 24), 0.2f + 0.1f * 0.25f);
+}
+
+TEST_F(MeshParticleWriterTest, CustomStreamsCarryPerParticleValuesAndEachVertexItsOwnIndex)
+{
+    const auto mesh = MakeTestMesh(TestMeshSpec());
+    settings.m_UseCustomVertexStreams = 1;
+    SetStreams({kStreamPosition, kStreamCenter, kStreamCorner, kStreamVelocity, kStreamSpeed});
+    particles->velocity.x[0] = 3.0f;
+    particles->velocity.y[0] = 4.0f;
+    particles.Pad();
+    // Record: centre 0-11, vertex index 12-15, velocity 16-27, speed 28-31.
+    std::vector<uint8_t> rows(32 * 4, 0);
+    int32_t slots[kParticleStreamKindCount];
+    for (int32_t& s : slots)
+        s = kParticleStreamAbsent;
+    slots[kStreamCenter] = 0;
+    slots[kStreamCorner] = 12;
+    slots[kStreamVelocity] = 16;
+    slots[kStreamSpeed] = 28;
+    MeshParticleWriteContext ctx = MakeMeshParticleWriteContext(settings, *particles, rows.data(), 32, slots);
+    MeshParticleMatrices m = Translation(Vector3f(5, 6, 7));
+    // The velocity turns with the normal matrix: a quarter turn about z.
+    m.n0 = Vector3f(0, 1, 0);
+    m.n1 = Vector3f(-1, 0, 0);
+    std::vector<uint8_t> out(3 * 44);
+    EXPECT_EQ(WriteMeshParticleVertices(ctx, *mesh, 0, 0u, m, out.data()), out.data() + out.size());
+    for (int v = 0; v < 3; ++v)
+    {
+        const size_t record = size_t(v) * 44 + 12;
+        EXPECT_EQ(WrittenFloatAt(out, record + 0), 5.0f) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 12), float(v)) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 16), -4.0f) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 20), 3.0f) << v;
+        EXPECT_EQ(WrittenFloatAt(out, record + 28), 5.0f) << v;
+    }
+}
+
+TEST(MeshParticleIndices, EveryWidthOffsetsWholeTrianglesAndAdvancesByTheFullCount)
+{
+    const uint16_t in16[] = {0, 1, 2, 2, 1, 3, 7};
+    const uint32_t in32[] = {0, 1, 2, 2, 1, 3, 7};
+    for (uint32_t count : {0u, 1u, 6u, 7u})
+    {
+        uint16_t o16[8];
+        uint32_t o32[8];
+        std::fill(std::begin(o16), std::end(o16), uint16_t(0xAAAA));
+        std::fill(std::begin(o32), std::end(o32), 0xAAAAAAAAu);
+        EXPECT_EQ(AppendMeshTriangleIndices(o16, in16, count, 65534u) - o16, ptrdiff_t(count));
+        EXPECT_EQ(AppendMeshTriangleIndices(o32, in16, count, 70000u) - o32, ptrdiff_t(count));
+        for (uint32_t j = 0; j < count; ++j)
+        {
+            const bool whole = j < count / 3 * 3;
+            // 16-bit outputs keep the low bits; a partial triangle sits on the base vertex.
+            EXPECT_EQ(o16[j], uint16_t(whole ? in16[j] + 65534u : 65534u)) << count << " " << j;
+            EXPECT_EQ(o32[j], whole ? in16[j] + 70000u : 70000u) << count << " " << j;
+        }
+        EXPECT_EQ(o16[count], 0xAAAA) << "nothing past the count";
+        uint16_t p16[8];
+        uint32_t p32[8];
+        EXPECT_EQ(AppendMeshTriangleIndices(p16, in32, count, 3u) - p16, ptrdiff_t(count));
+        EXPECT_EQ(AppendMeshTriangleIndices(p32, in32, count, 3u) - p32, ptrdiff_t(count));
+        if (count >= 6)
+        {
+            EXPECT_EQ(p16[5], 6u);
+            EXPECT_EQ(p32[5], 6u);
+        }
+    }
+}
+}
