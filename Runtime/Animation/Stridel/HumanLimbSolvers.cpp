@@ -11,6 +11,8 @@ namespace stridel
 namespace
 {
 constexpr float kLimbDegreesPerRadian = 57.29578f;
+// Directions closer than 1e-4 rad to opposite count as opposite (the squared sine of that angle).
+constexpr float kOppositeCrossSquared = 1e-8f;
 
 float4 LimbCross(const float4& a, const float4& b)
 {
@@ -66,11 +68,12 @@ float4 TangentOf(const float4& q)
 float4 LimbFromTo(const float4& u, const float4& v)
 {
     const float4 c = LimbCross(u, v);
-    const float w = Dot3(u, v) + std::sqrt(Dot3(u, u) * Dot3(v, v));
-    // Exactly opposite or zero vectors leave no rotation to take; nearly opposite ones still turn.
-    if (Dot3(c, c) == 0.0f && !(w > 0.0f))
+    const float lengths = Dot3(u, u) * Dot3(v, v);
+    const float dot = Dot3(u, v);
+    // Opposite directions (to float precision) leave the axis to rounding noise, zero vectors leave none: no turn.
+    if (dot < 0.0f && Dot3(c, c) <= kOppositeCrossSquared * lengths)
         return {0.0f, 0.0f, 0.0f, 1.0f};
-    return QuatNormalize(float4{c.x, c.y, c.z, w});
+    return QuatNormalize(float4{c.x, c.y, c.z, dot + std::sqrt(lengths)});
 }
 
 void HumanLimbReachStretch(const Skeleton* skeleton, int32_t top, int32_t mid, int32_t end, const float4& target, float s,

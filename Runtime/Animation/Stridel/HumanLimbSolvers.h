@@ -11,7 +11,8 @@
 
 namespace stridel
 {
-// normalize(cross(u, v), dot(u, v) + |u||v|): the identity where that has no direction (opposite or zero vectors).
+// normalize(cross(u, v), dot(u, v) + |u||v|): the identity where that has no direction (opposite, to within
+// 1e-4 rad, or zero vectors).
 float4 LimbFromTo(const float4& u, const float4& v);
 
 void HumanLimbReachStretch(const Skeleton* skeleton, int32_t top, int32_t mid, int32_t end, const float4& target, float stretch,
