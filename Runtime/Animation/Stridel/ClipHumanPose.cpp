@@ -12,6 +12,29 @@ constexpr int kFirstLeftFingerCurve = 97;
 constexpr int kFirstRightFingerCurve = 117;
 constexpr int kFirstTranslationDoFCurve = 137;
 
+// pose + u × delta in the sense of the pose operations (the goals followed by the weighted delta goal, every
+// value moved by u of its delta), in place. The root is left out: the body root from the root motion replaces it.
+void AddLoopBlendDrift(const HumanPose& delta, float u, HumanPose& pose)
+{
+    for (int g = 0; g < kHumanGoalCount; ++g)
+    {
+        const xform& d = delta.m_GoalArray[g].m_X;
+        xform weighted;
+        weighted.t = Scale(d.t, u);
+        weighted.q = QuatWeighted(d.q, u);
+        pose.m_GoalArray[g].m_X = XformMul(pose.m_GoalArray[g].m_X, weighted);
+    }
+    for (int m = 0; m < kHumanMuscleCount; ++m)
+        pose.m_DoFArray[m] += u * delta.m_DoFArray[m];
+    for (int f = 0; f < kHandDoFCount; ++f)
+    {
+        pose.m_LeftHandPose.m_DoFArray[f] += u * delta.m_LeftHandPose.m_DoFArray[f];
+        pose.m_RightHandPose.m_DoFArray[f] += u * delta.m_RightHandPose.m_DoFArray[f];
+    }
+    for (int t = 0; t < kHumanTranslationDoFCount; ++t)
+        pose.m_TDoFArray[t] = Add(pose.m_TDoFArray[t], Scale(delta.m_TDoFArray[t], u));
+}
+
 template<class Read>
 void PoseFromCurves(const ClipMuscleConstant& constant, HumanPose& pose, Read read)
 {
@@ -58,12 +81,7 @@ void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipSampleI
     const bool mirrored = constant.m_Mirror != (input.mirror != 0);
     HumanPoseFromValues(constant, values, pose);
     if (constant.m_LoopTime && constant.m_LoopBlend)
-    {
-        HumanPose drift;
-        HumanPoseInit(drift);
-        HumanPoseWeight(drift, constant.m_DeltaPose, u);
-        HumanPoseAdd(pose, pose, drift);
-    }
+        AddLoopBlendDrift(constant.m_DeltaPose, u, pose);
     if (mirrored)
         HumanPoseMirror(pose);
     pose.m_RootX = rootMotion.poseRootX;

@@ -135,7 +135,11 @@ bool HasRootCurves(const ClipMuscleConstant& constant)
 
 float4 QuatYaw(const float4& q)
 {
-    return QuatNormalize(float4{0.0f, q.y, 0.0f, q.w});
+    const float length2 = q.y * q.y + q.w * q.w;
+    if (!(length2 > kNormalizeEpsilon))
+        return {0.0f, 0.0f, 0.0f, 1.0f};
+    const float k = 1.0f / std::sqrt(length2);
+    return {0.0f, q.y * k, 0.0f, q.w * k};
 }
 
 float4 OrientationOffsetRotation(float degrees)
