@@ -4,20 +4,13 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Stridel/ClipRootMotion.h"
 #include "Runtime/Animation/Stridel/MotionOutput.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace clipplayable_detail
 {
-std::atomic<bool> gReportedRootMotion{false};
-
-void ReportOnce(std::atomic<bool>& flag, const char* message)
-{
-    if (!flag.exchange(true))
-        WarningString(message);
-}
-
 bool Named(int32_t index)
 {
     return index != -1;
@@ -117,9 +110,6 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& consta
         }
         if (constant.valueConstant != nullptr)
             m_Memory.referenceValues = stridel::CreateValueArray(constant.valueConstant, alloc);
-        if (m_HasRootMotionCurves || m_HasRootTransformCurves)
-            clipplayable_detail::ReportOnce(clipplayable_detail::gReportedRootMotion,
-                "Clip root motion is not supported yet: the root motion of clips with root curves is not applied");
     }
     MarkAllocated();
 }
@@ -180,6 +170,55 @@ void AnimationClipPlayable::ProcessWithoutClip(const AnimationEvalInput& input, 
         stridel::ValueArrayCopyMasked(input.underlyingValues, output.m_Values, output.m_ValueMask);
 }
 
+// The clip's motion between the two sample times: from its motion or root curves, else from the curves of the
+// root transform (the generic root), into the root-motion record the mixers blend and the Animator applies.
+void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times,
+    stridel::RootMotionOutput& motion) const
+{
+    const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
+    stridel::XformQuad quad;
+    stridel::XformQuadInit(quad);
+    const stridel::XformQuad* rootBone = nullptr;
+    if (m_HasRootTransformCurves)
+    {
+        stridel::ClipRootMotionSample sample;
+        stridel::ComputeClipRootMotionSample(clip, m_Memory.binding, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values,
+            constant.rootPositionIndex, constant.rootRotationIndex, sample);
+        quad.previousX = sample.first;
+        quad.currentX = sample.second;
+        quad.stopX = sample.stop;
+        quad.startX = sample.start;
+        quad.hasPosition = sample.hasTranslation ? 1 : 0;
+        quad.hasRotation = sample.hasRotation ? 1 : 0;
+        rootBone = &quad;
+    }
+    stridel::ClipSampleInput request;
+    request.time = times.normalizedTime;
+    request.previousTime = times.previousNormalizedTime;
+    request.speed = times.speed;
+    request.mirror = times.mirror ? 1 : 0;
+    request.cycleOffset = times.cycleOffset;
+    stridel::MotionOutput result;
+    stridel::ClipRootMotion root;
+    stridel::EvaluateClipRootMotion(clip, request, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values, rootBone, result, root,
+        constant.isHuman, false);
+    motion.m_DeltaTime = result.deltaTime;
+    motion.m_DeltaT = result.deltaT;
+    motion.m_DeltaQ = result.deltaQ;
+    if (constant.isHuman)
+    {
+        motion.m_LeftFootX = result.leftFootX1;
+        motion.m_RightFootX = result.rightFootX1;
+        motion.m_LeftFootDeltaX = result.leftFootX2;
+        motion.m_RightFootDeltaX = result.rightFootX2;
+        motion.m_LeftFootSpeedT = result.leftFootValue1;
+        motion.m_LeftFootSpeedQ = result.leftFootValue2;
+        motion.m_RightFootSpeedT = result.rightFootValue1;
+        motion.m_RightFootSpeedQ = result.rightFootValue2;
+        motion.m_BodyX = root.poseRootX;
+    }
+}
+
 void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
 {
     stridel::AnimationEvalOutput& output = *ref.output;
@@ -227,6 +266,7 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& const
     if (input.computeRootMotion)
     {
         stridel::RootMotionOutput& motion = *output.m_RootMotion;
+        EvaluateRootMotion(constant, times, motion);
         const stridel::ValueArrayMask& mask = *output.m_ValueMask;
         const int32_t g = constant.gravityWeightIndex;
         const bool loopY = m_Memory.clipConstant->m_LoopBlendPositionY;
