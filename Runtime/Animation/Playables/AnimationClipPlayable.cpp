@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Stridel/ClipHumanPose.h"
 #include "Runtime/Animation/Stridel/ClipRootMotion.h"
+#include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/MotionOutput.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -219,6 +221,35 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& cons
     }
 }
 
+// The clip's human pose at the current time, its root and goals in the clip's motion space; relative to the
+// clip's reference pose (its reference values, else its start) when it plays additively.
+void AnimationClipPlayable::EvaluateHumanPose(const AnimationEvalInput& input, stridel::HumanPose& pose) const
+{
+    const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
+    const ClipPlayableTimes times = ComputeClipTimes();
+    stridel::ClipSampleInput request;
+    request.time = request.previousTime = times.normalizedTime;
+    request.speed = times.speed;
+    request.mirror = times.mirror ? 1 : 0;
+    request.cycleOffset = times.cycleOffset;
+    // The body root relative to the motion needs only the current values.
+    const float* values = m_Memory.currentBuffer->values;
+    stridel::MotionOutput motion;
+    stridel::ClipRootMotion root;
+    stridel::EvaluateClipRootMotion(clip, request, values, values, nullptr, motion, root, true, false);
+    stridel::HumanPoseReset(pose);
+    stridel::EvaluateClipHumanPose(clip, request, values, root, pose);
+    if (!input.additive)
+        return;
+    stridel::HumanPose reference;
+    stridel::HumanPoseInit(reference);
+    if (!clip.m_ValueArrayReferencePose.IsNull() && clip.m_ValueArrayReferencePoseCount != 0)
+        stridel::HumanPoseFromValues(clip, clip.m_ValueArrayReferencePose.Get(), reference);
+    else if (!clip.m_ValueArrayDelta.IsNull())
+        stridel::HumanPoseFromDeltaStart(clip, clip.m_ValueArrayDelta.Get(), reference);
+    stridel::HumanPoseSub(pose, pose, reference);
+}
+
 void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
 {
     stridel::AnimationEvalOutput& output = *ref.output;
@@ -335,8 +366,8 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
             stridel::ResetAnimationEvalOutputRootMotion(output);
             stridel::ResetAnimationEvalOutputHumanPose(output);
         }
-        else
-            ReportHumanPosesUnsupported();
+        else if (m_HasMuscleCurves && output.m_HumanPose != nullptr)
+            EvaluateHumanPose(input, *output.m_HumanPose);
     }
     m_Memory.sampled = false;
 }

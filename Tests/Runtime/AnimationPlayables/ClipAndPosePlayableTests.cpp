@@ -189,4 +189,23 @@ TEST_F(AnimationGraphTest, AClipWithRootCurvesReportsTheRootMotionBetweenItsTwoS
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.message.find("not applied"), std::string::npos) << entry.message;
 }
+// A humanoid clip's muscle curves become the pass's human pose, its goals in the clip's motion space.
+TEST_F(AnimationGraphTest, AHumanoidClipWritesItsHumanPose)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}, {"b", 0.2f, 0.6f}});
+    stridel::ClipMuscleConstant& constant = *clip->GetRuntimeClip();
+    constant.m_IndexArray[42 + 3] = 0; // a body muscle
+    constant.m_IndexArray[14 + 1] = 1; // the left foot goal's y
+    AnimationClipPlayable* node = ClipNode(clip, 0.5);
+    Rig().MakeHuman();
+    Rig().Prepare(*node);
+    Rig().RunAnimation(*node);
+    ASSERT_NE(Rig().destination->m_HumanPose, nullptr);
+    EXPECT_TRUE(Rig().destination->hasHumanPose);
+    const stridel::HumanPose& pose = *Rig().destination->m_HumanPose;
+    EXPECT_NEAR(pose.m_DoFArray[3], 0.5f, 1e-5f);
+    EXPECT_NEAR(pose.m_GoalArray[stridel::kLeftFootGoal].m_X.t.y, 0.4f, 1e-5f);
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.message.find("not supported"), std::string::npos) << entry.message;
+}
 }  // namespace
