@@ -13,7 +13,7 @@ namespace
 constexpr float kRootMotionPi = 3.14159274f;
 constexpr float kRootMotionTwoPi = 6.28318548f;
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kHalfAngleLimit = 1.5707954f;
+constexpr float kOffsetHalfAngleLimit = 1.5707954f;
 constexpr float kDeltaWFloor = 1e-6f;
 
 template<class Read>
@@ -146,7 +146,7 @@ float4 OrientationOffsetRotation(float degrees)
 {
     float a = degrees * kDegreesToRadians;
     a = std::copysign(std::fmod(std::fabs(a) + kRootMotionPi, kRootMotionTwoPi) - kRootMotionPi, a);
-    const float h = std::clamp(a * 0.5f, -kHalfAngleLimit, kHalfAngleLimit);
+    const float h = std::clamp(a * 0.5f, -kOffsetHalfAngleLimit, kOffsetHalfAngleLimit);
     return {0.0f, std::sin(h), 0.0f, std::cos(h)};
 }
 

@@ -22,7 +22,7 @@ constexpr int kLookLeftEye = 22;
 constexpr int kLookRightEye = 23;
 constexpr float kLookPi = 3.14159274f;
 
-float4 Cross(const float4& a, const float4& b)
+float4 LookCross(const float4& a, const float4& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
@@ -93,8 +93,8 @@ float4 ConeRestrictedTarget(const LookAtPass& pass, const float4& target, float 
     g = {g.x * (1.0f - k), g.y * (1.0f - k), g.z * (1.0f - k), h + (1.0f - h) * k};
     // The rotation formula on the unnormalised g, as it is.
     const float4 u{g.x, g.y, g.z, 0.0f};
-    const float4 uf = Cross(u, forward);
-    const float4 uuf = Cross(u, uf);
+    const float4 uf = LookCross(u, forward);
+    const float4 uuf = LookCross(u, uf);
     return Add(Add(Add(o, forward), Scale(uf, 2.0f * g.w)), Scale(uuf, 2.0f));
 }
 }

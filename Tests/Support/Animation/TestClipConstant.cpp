@@ -50,7 +50,7 @@ stridel::xform XformOf(float x, float y, float z, const stridel::float4& q)
     return r;
 }
 
-stridel::float4 TurnAboutY(float angle)
+stridel::float4 YawTurn(float angle)
 {
     return {0.0f, std::sin(0.5f * angle), 0.0f, std::cos(0.5f * angle)};
 }

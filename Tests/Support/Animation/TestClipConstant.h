@@ -45,5 +45,5 @@ public:
 };
 
 stridel::xform XformOf(float x, float y, float z, const stridel::float4& q = {0.0f, 0.0f, 0.0f, 1.0f});
-stridel::float4 TurnAboutY(float angle);
+stridel::float4 YawTurn(float angle);
 }

@@ -13,10 +13,10 @@ namespace
 {
 using namespace stridel;
 using orvan::test::TestClipConstant;
-using orvan::test::TurnAboutY;
+using orvan::test::YawTurn;
 using orvan::test::XformOf;
 
-void ExpectNear4(const float4& a, const float4& b, float tolerance = 1e-5f)
+void ExpectMotionNear4(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -82,20 +82,20 @@ TEST(ClipPhaseTest, LoopsCountCyclesAndTheSignsOfTimeAndSpeedTurnThePhase)
 TEST(ClipRootMotionOperationsTest, OffsetRotationPowersAndLoopCycles)
 {
     const float h = 0.7071068f;
-    ExpectNear4(OrientationOffsetRotation(90.0f), {0.0f, h, 0.0f, h});
-    ExpectNear4(OrientationOffsetRotation(450.0f), {0.0f, h, 0.0f, h});
-    ExpectNear4(OrientationOffsetRotation(-90.0f), {0.0f, -h, 0.0f, h});
-    ExpectNear4(OrientationOffsetRotation(0.0f), {0.0f, 0.0f, 0.0f, 1.0f});
+    ExpectMotionNear4(OrientationOffsetRotation(90.0f), {0.0f, h, 0.0f, h});
+    ExpectMotionNear4(OrientationOffsetRotation(450.0f), {0.0f, h, 0.0f, h});
+    ExpectMotionNear4(OrientationOffsetRotation(-90.0f), {0.0f, -h, 0.0f, h});
+    ExpectMotionNear4(OrientationOffsetRotation(0.0f), {0.0f, 0.0f, 0.0f, 1.0f});
     // A half turn is kept just inside a quarter turn of half angle: finite, nearly (0, 1, 0, 0).
     EXPECT_NEAR(OrientationOffsetRotation(180.0f).y, 1.0f, 1e-6f);
 
-    const xform step = XformOf(1.0f, 0.0f, 0.0f, TurnAboutY(1.5707964f));
+    const xform step = XformOf(1.0f, 0.0f, 0.0f, YawTurn(1.5707964f));
     const xform three = XformPower(step, 3);
     // Walk one, turn left a quarter, three times: (1, 0, 0), then (1, 0, -1), then (0, 0, -1).
-    ExpectNear4(three.t, {0.0f, 0.0f, -1.0f, 0.0f});
-    ExpectNear4(three.q, TurnAboutY(3.0f * 1.5707964f));
-    ExpectNear4(XformPower(step, 0).q, {0.0f, 0.0f, 0.0f, 1.0f});
-    ExpectNear4(XformPower(step, -2).t, {0.0f, 0.0f, 0.0f, 0.0f});
+    ExpectMotionNear4(three.t, {0.0f, 0.0f, -1.0f, 0.0f});
+    ExpectMotionNear4(three.q, YawTurn(3.0f * 1.5707964f));
+    ExpectMotionNear4(XformPower(step, 0).q, {0.0f, 0.0f, 0.0f, 1.0f});
+    ExpectMotionNear4(XformPower(step, -2).t, {0.0f, 0.0f, 0.0f, 0.0f});
 
     const xform start = XformOf(0.0f, 0.0f, 0.0f), stop = XformOf(2.0f, 0.0f, 0.0f), x = XformOf(0.5f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(AddLoopCycles(x, start, stop, 0, 1.0f).t.x, 0.5f);
@@ -105,14 +105,14 @@ TEST(ClipRootMotionOperationsTest, OffsetRotationPowersAndLoopCycles)
     EXPECT_FLOAT_EQ(AddLoopCycles(x, start, stop, -1, 1.0f).t.x, -1.5f);
     EXPECT_FLOAT_EQ(AddLoopCycles(x, start, stop, 1, -0.0f).t.x, 2.5f);
 
-    xform baked = XformOf(1.0f, 2.0f, 3.0f, TurnAboutY(0.4f));
-    const xform reference = XformOf(-1.0f, -2.0f, -3.0f, TurnAboutY(-0.3f));
-    ApplyRootOffsetAndBake(baked, {0.5f, 0.5f, 0.5f, 0.0f}, TurnAboutY(0.2f), reference, false, true, false);
-    ExpectNear4(baked.t, {1.5f, -2.0f, 3.5f, 0.0f});
-    ExpectNear4(baked.q, TurnAboutY(0.6f));
-    ApplyRootOffsetAndBake(baked, {0.0f, 0.0f, 0.0f, 0.0f}, TurnAboutY(0.2f), reference, true, false, true);
-    ExpectNear4(baked.t, {-1.0f, -2.0f, -3.0f, 0.0f});
-    ExpectNear4(baked.q, reference.q);
+    xform baked = XformOf(1.0f, 2.0f, 3.0f, YawTurn(0.4f));
+    const xform reference = XformOf(-1.0f, -2.0f, -3.0f, YawTurn(-0.3f));
+    ApplyRootOffsetAndBake(baked, {0.5f, 0.5f, 0.5f, 0.0f}, YawTurn(0.2f), reference, false, true, false);
+    ExpectMotionNear4(baked.t, {1.5f, -2.0f, 3.5f, 0.0f});
+    ExpectMotionNear4(baked.q, YawTurn(0.6f));
+    ApplyRootOffsetAndBake(baked, {0.0f, 0.0f, 0.0f, 0.0f}, YawTurn(0.2f), reference, true, false, true);
+    ExpectMotionNear4(baked.t, {-1.0f, -2.0f, -3.0f, 0.0f});
+    ExpectMotionNear4(baked.q, reference.q);
 }
 
 // Previous 0.75, current 1.25 of a looping clip: one cycle crossed, so the delta is Prev⁻¹ × (E × S⁻¹) × Cur and a
@@ -149,7 +149,7 @@ TEST(ClipRootMotionLoopTest, ALoopCrossingKeepsWalkingForwardFromEverySource)
         const XformQuad* q = source == 2 ? &quad : nullptr;
         EvaluateClipRootMotion(*clip, input, clip.previous.data(), clip.current.data(), q, motion, root, false, false);
         EXPECT_NEAR(motion.deltaT.x, 0.5f, 1e-6f) << source;
-        ExpectNear4(motion.deltaQ, {0.0f, 0.0f, 0.0f, 1.0f});
+        ExpectMotionNear4(motion.deltaQ, {0.0f, 0.0f, 0.0f, 1.0f});
         EXPECT_FLOAT_EQ(motion.deltaTime, 0.5f);
         EXPECT_EQ(root.hasPosition, 1);
         EXPECT_EQ(root.hasRotation, source == 2 ? 0 : 1);
@@ -177,10 +177,10 @@ TEST_F(ClipRootMotionTest, WithoutASourceOrWithCurvesIgnoredTheOutputsStayInitia
 
     // Without looping, equal times give no delta and no time, so no foot speeds.
     clip->m_LoopTime = false;
-    TestClipConstant::Write(clip.previous.data(), kMotionCurveGroup, XformOf(0.2f, 0.0f, 0.0f, TurnAboutY(0.5f)));
+    TestClipConstant::Write(clip.previous.data(), kMotionCurveGroup, XformOf(0.2f, 0.0f, 0.0f, YawTurn(0.5f)));
     Evaluate(0.5f, 0.5f, true);
-    ExpectNear4(motion.deltaT, {0.0f, 0.0f, 0.0f, 0.0f});
-    ExpectNear4(motion.deltaQ, {0.0f, 0.0f, 0.0f, 1.0f});
+    ExpectMotionNear4(motion.deltaT, {0.0f, 0.0f, 0.0f, 0.0f});
+    ExpectMotionNear4(motion.deltaQ, {0.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(motion.deltaTime, 0.0f);
     EXPECT_EQ(motion.leftFootValue1, 0.0f);
 }
@@ -191,19 +191,19 @@ TEST_F(ClipRootMotionTest, RootCurvesTakeTheYawTheOffsetsAndTheBakedComponents)
     const float4 tilt = QuatNormalize(float4{0.3f, 0.0f, 0.0f, 1.0f});
     clip.WriteStart(kRootCurveGroup, XformOf(0.0f, 0.9f, 0.0f, tilt));
     clip.WriteStop(kRootCurveGroup, XformOf(0.0f, 0.9f, 2.0f));
-    TestClipConstant::Write(clip.previous.data(), kRootCurveGroup, XformOf(0.1f, 0.95f, 0.5f, TurnAboutY(0.2f)));
-    TestClipConstant::Write(clip.current.data(), kRootCurveGroup, XformOf(0.1f, 0.85f, 1.0f, QuatMul(TurnAboutY(0.6f), tilt)));
+    TestClipConstant::Write(clip.previous.data(), kRootCurveGroup, XformOf(0.1f, 0.95f, 0.5f, YawTurn(0.2f)));
+    TestClipConstant::Write(clip.current.data(), kRootCurveGroup, XformOf(0.1f, 0.85f, 1.0f, QuatMul(YawTurn(0.6f), tilt)));
     clip->m_OrientationOffsetY = 90.0f;
     Evaluate(0.25f, 0.5f);
     const float4 quarter{0.0f, 0.7071068f, 0.0f, 0.7071068f};
     // Only the yaw of the root turns the motion, the offset multiplies it on the left, translations stay.
-    ExpectNear4(root.startMotionX.q, quarter);
-    ExpectNear4(root.currentMotionX.q, QuatMul(quarter, TurnAboutY(0.6f)));
-    ExpectNear4(root.currentMotionX.t, {0.1f, 0.85f, 1.0f, 0.0f});
-    ExpectNear4(motion.deltaQ, TurnAboutY(0.4f));
+    ExpectMotionNear4(root.startMotionX.q, quarter);
+    ExpectMotionNear4(root.currentMotionX.q, QuatMul(quarter, YawTurn(0.6f)));
+    ExpectMotionNear4(root.currentMotionX.t, {0.1f, 0.85f, 1.0f, 0.0f});
+    ExpectMotionNear4(motion.deltaQ, YawTurn(0.4f));
     EXPECT_EQ(motion.humanScalar, 1.0f);
     // The body root relative to the motion keeps what the yaw left out, less the offset.
-    ExpectNear4(root.poseRootX.q, QuatMul(QuatConj(quarter), tilt));
+    ExpectMotionNear4(root.poseRootX.q, QuatMul(QuatConj(quarter), tilt));
 
     clip->m_KeepOriginalPositionY = true;
     clip->m_KeepOriginalPositionXZ = true;
@@ -281,13 +281,13 @@ TEST_F(ClipRootMotionTest, FeetSpeedsInMotionSpaceAndMirroringSwapsTheFeet)
     for (std::vector<float>* values : {&clip.previous, &clip.current})
         TestClipConstant::Write(values->data(), kRootCurveGroup, XformOf(0.0f, 1.0f, 0.0f));
     TestClipConstant::Write(clip.previous.data(), kLeftFootGoalCurveGroup, XformOf(-0.1f, -0.9f, 0.0f));
-    TestClipConstant::Write(clip.current.data(), kLeftFootGoalCurveGroup, XformOf(-0.1f, -0.9f, 0.1f, TurnAboutY(0.1f)));
+    TestClipConstant::Write(clip.current.data(), kLeftFootGoalCurveGroup, XformOf(-0.1f, -0.9f, 0.1f, YawTurn(0.1f)));
     TestClipConstant::Write(clip.previous.data(), kRightFootGoalCurveGroup, XformOf(0.1f, -0.9f, 0.0f));
     TestClipConstant::Write(clip.current.data(), kRightFootGoalCurveGroup, XformOf(0.1f, -0.9f, 0.0f));
     TestClipConstant::Write(clip.current.data(), kMotionCurveGroup, XformOf(0.2f, 0.0f, 0.0f));
     Evaluate(0.1f, 0.2f, true);
     EXPECT_FLOAT_EQ(motion.deltaTime, 0.1f);
-    ExpectNear4(motion.leftFootX1.t, {-0.3f, 0.1f, 0.1f, 0.0f});
+    ExpectMotionNear4(motion.leftFootX1.t, {-0.3f, 0.1f, 0.1f, 0.0f});
     // The left foot moved 0.1 along z and turned 0.1 rad in 0.1 s; the right one stood still on the ground while
     // the motion moved on and the body root stayed behind it.
     EXPECT_NEAR(motion.leftFootValue1, 1.0f, 1e-4f);

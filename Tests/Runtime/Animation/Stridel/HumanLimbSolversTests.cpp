@@ -17,24 +17,24 @@ using orvan::test::TestHumanFigure;
 using orvan::test::TestPoseBuffer;
 using orvan::test::TestThreeBoneLimb;
 
-float4 TurnAbout(float x, float y, float z, float angle)
+float4 LimbTurnAbout(float x, float y, float z, float angle)
 {
     const float n = std::sqrt(x * x + y * y + z * z);
     const float s = std::sin(0.5f * angle) / n;
     return {x * s, y * s, z * s, std::cos(0.5f * angle)};
 }
 
-float RotationDot(const float4& a, const float4& b)
+float LimbRotationDot(const float4& a, const float4& b)
 {
     return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
 }
 
-float Distance(const float4& a, const float4& b)
+float LimbDistance(const float4& a, const float4& b)
 {
     return Length3(Sub(a, b));
 }
 
-float AngleBetween(const float4& u, const float4& v)
+float LimbAngleBetween(const float4& u, const float4& v)
 {
     return std::acos(std::clamp(Dot3(u, v) / (Length3(u) * Length3(v)), -1.0f, 1.0f));
 }
@@ -55,14 +55,14 @@ protected:
     void BendLeftKnee(float angle)
     {
         Rest();
-        local[static_cast<size_t>(Node(3))].q = TurnAbout(1, 0, 0, angle);
+        local[static_cast<size_t>(Node(3))].q = LimbTurnAbout(1, 0, 0, angle);
         Globals();
     }
     void Reach(const float4& goalPosition, float weight, int top = 1, int mid = 3, int end = 5)
     {
         xform goal;
         goal.t = goalPosition;
-        goal.q = TurnAbout(0.3f, 1.0f, -0.2f, 2.0f);
+        goal.q = LimbTurnAbout(0.3f, 1.0f, -0.2f, 2.0f);
         HumanLimbSolveReach(&figure.skeleton, Node(top), Node(mid), Node(end), goal, local.pose, global.pose, weight);
         Globals();
     }
@@ -85,7 +85,7 @@ TEST(HumanLimbStretchTest, TheLimbGrowsSmoothlyFromOneLessTheStretchToOnePlusIt)
         TestPoseBuffer local(3), global(3);
         local[1].t = {1.0f, 0.0f, 0.0f, 0.0f};
         local[2].t = {0.0f, 1.0f, 0.0f, 0.0f};
-        local[1].q = TurnAbout(0, 0, 1, -1.5707964f);
+        local[1].q = LimbTurnAbout(0, 0, 1, -1.5707964f);
         SkeletonPoseLocalToGlobal(&limb.skeleton, &local.pose, &global.pose);
         // Length 2 whatever the bend: the target's distance from the top is what counts.
         const float4 target{0.0f, c.distance * 0.6f, c.distance * 0.8f, 0.0f};
@@ -107,27 +107,27 @@ TEST_F(HumanLimbTest, AReachableGoalAtFullWeightPutsTheEndOnItAndNoWeightChanges
     const float4 top0 = local[static_cast<size_t>(Node(1))].q, mid0 = local[static_cast<size_t>(Node(3))].q;
 
     Reach(goal, 0.0f);
-    EXPECT_GT(RotationDot(local[static_cast<size_t>(Node(1))].q, top0), 1.0f - 1e-6f);
-    EXPECT_GT(RotationDot(local[static_cast<size_t>(Node(3))].q, mid0), 1.0f - 1e-6f);
-    EXPECT_LT(Distance(Pos(5), start), 1e-5f);
+    EXPECT_GT(LimbRotationDot(local[static_cast<size_t>(Node(1))].q, top0), 1.0f - 1e-6f);
+    EXPECT_GT(LimbRotationDot(local[static_cast<size_t>(Node(3))].q, mid0), 1.0f - 1e-6f);
+    EXPECT_LT(LimbDistance(Pos(5), start), 1e-5f);
 
     Reach(goal, 1.0f);
-    EXPECT_LT(Distance(Pos(5), goal), 1e-4f);
+    EXPECT_LT(LimbDistance(Pos(5), goal), 1e-4f);
     const float4 solvedMid = local[static_cast<size_t>(Node(3))].q;
 
     // At half weight the mid takes half of its solved rotation (blended from where it started).
     BendLeftKnee(0.6f);
     Reach(goal, 0.5f);
     const float4 aligned = Dot3(solvedMid, mid0) + solvedMid.w * mid0.w < 0.0f ? Scale(solvedMid, -1.0f) : solvedMid;
-    EXPECT_GT(RotationDot(local[static_cast<size_t>(Node(3))].q, QuatNormalize(Add(mid0, Scale(Sub(aligned, mid0), 0.5f)))), 1.0f - 1e-6f);
-    EXPECT_GT(Distance(Pos(5), goal), 1e-3f);
+    EXPECT_GT(LimbRotationDot(local[static_cast<size_t>(Node(3))].q, QuatNormalize(Add(mid0, Scale(Sub(aligned, mid0), 0.5f)))), 1.0f - 1e-6f);
+    EXPECT_GT(LimbDistance(Pos(5), goal), 1e-3f);
 
     // The arms too: the left elbow bent, the hand on a reachable goal.
-    local[static_cast<size_t>(Node(16))].q = TurnAbout(0, 1, 0, 0.8f);
+    local[static_cast<size_t>(Node(16))].q = LimbTurnAbout(0, 1, 0, 0.8f);
     Globals();
     const float4 handGoal = Add(Pos(18), float4{0.1f, -0.05f, 0.1f, 0.0f});
     Reach(handGoal, 1.0f, 14, 16, 18);
-    EXPECT_LT(Distance(Pos(18), handGoal), 1e-4f);
+    EXPECT_LT(LimbDistance(Pos(18), handGoal), 1e-4f);
 }
 
 TEST_F(HumanLimbTest, AGoalBeyondReachStraightensTheLimbTowardsIt)
@@ -136,9 +136,9 @@ TEST_F(HumanLimbTest, AGoalBeyondReachStraightensTheLimbTowardsIt)
     const float4 far = Add(Pos(1), float4{0.5f, -2.0f, 0.8f, 0.0f});
     Reach(far, 1.0f);
     const float4 a = Pos(1), b = Pos(3), c = Pos(5);
-    EXPECT_NEAR(Distance(a, c), 0.45f + 0.42f, 1e-4f);
-    EXPECT_LT(AngleBetween(Sub(c, a), Sub(far, a)), 1e-3f);
-    EXPECT_LT(AngleBetween(Sub(b, a), Sub(c, b)), 1e-2f);
+    EXPECT_NEAR(LimbDistance(a, c), 0.45f + 0.42f, 1e-4f);
+    EXPECT_LT(LimbAngleBetween(Sub(c, a), Sub(far, a)), 1e-3f);
+    EXPECT_LT(LimbAngleBetween(Sub(b, a), Sub(c, b)), 1e-2f);
 }
 
 TEST_F(HumanLimbTest, AStraightLimbIsSwungButNotBentAndStaysFinite)
@@ -148,7 +148,7 @@ TEST_F(HumanLimbTest, AStraightLimbIsSwungButNotBentAndStaysFinite)
     Reach(goal, 1.0f);
     const float4 a = Pos(1), c = Pos(5);
     EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z));
-    EXPECT_LT(AngleBetween(Sub(c, a), Sub(goal, a)), 1e-3f);
+    EXPECT_LT(LimbAngleBetween(Sub(c, a), Sub(goal, a)), 1e-3f);
     // A goal on the top itself: nothing to aim at, nothing breaks.
     Reach(Pos(1), 1.0f);
     EXPECT_TRUE(std::isfinite(local[static_cast<size_t>(Node(1))].q.w));
@@ -174,8 +174,8 @@ TEST_F(HumanLimbTest, TheHintTurnsTheLimbAboutItsAxisOutsideTheNearStraightBand)
         const float4 hint = Add(a, hintOffset);
         HumanLimbAimHint(&figure.skeleton, Node(1), Node(3), Node(5), hint, local.pose, global.pose, weight, 0.05f);
         Globals();
-        EXPECT_LT(Distance(Pos(5), c), 1e-5f) << knee;
-        return HintTurn{Length3(before), AngleBetween(before, offset(Pos(3))), AngleBetween(before, offset(hint))};
+        EXPECT_LT(LimbDistance(Pos(5), c), 1e-5f) << knee;
+        return HintTurn{Length3(before), LimbAngleBetween(before, offset(Pos(3))), LimbAngleBetween(before, offset(hint))};
     };
     // Bending the knee about x moves it along z: a hint to the side (+x) turns it about the leg towards +x.
     const float4 side{1.0f, -0.4f, 0.0f, 0.0f};
@@ -228,8 +228,8 @@ TEST_F(HumanLimbTest, AHintOppositeTheBendChangesNothingAndStaysFinite)
     const float4 top = local[static_cast<size_t>(Node(1))].q;
     EXPECT_TRUE(std::isfinite(top.x) && std::isfinite(top.w));
     Globals();
-    EXPECT_LT(Distance(Pos(5), c), 1e-4f);
-    EXPECT_GT(RotationDot(top, top0), 1.0f - 1e-5f);
+    EXPECT_LT(LimbDistance(Pos(5), c), 1e-4f);
+    EXPECT_GT(LimbRotationDot(top, top0), 1.0f - 1e-5f);
 }
 
 TEST_F(HumanLimbTest, UntwistMovesTheEndTwistIntoTheMidAndKeepsTheProduct)
@@ -241,8 +241,8 @@ TEST_F(HumanLimbTest, UntwistMovesTheEndTwistIntoTheMidAndKeepsTheProduct)
     }
     xform& mid = local[static_cast<size_t>(Node(3))];
     xform& end = local[static_cast<size_t>(Node(5))];
-    mid.q = TurnAbout(0.2f, 0.1f, 1.0f, 0.5f);
-    end.q = QuatMul(TurnAbout(0.0f, 0.4f, 1.0f, 0.3f), TurnAbout(1, 0, 0, 0.7f));
+    mid.q = LimbTurnAbout(0.2f, 0.1f, 1.0f, 0.5f);
+    end.q = QuatMul(LimbTurnAbout(0.0f, 0.4f, 1.0f, 0.3f), LimbTurnAbout(1, 0, 0, 0.7f));
     const float4 mid0 = mid.q, end0 = end.q;
     const float4 product = QuatMul(mid0, end0);
 
@@ -253,17 +253,17 @@ TEST_F(HumanLimbTest, UntwistMovesTheEndTwistIntoTheMidAndKeepsTheProduct)
     HumanLimbUntwistEnd(figure.human, local.pose, scratch.pose, 3, 5, 1, 0.05f);
     EXPECT_NEAR(std::atan2(end.q.x, end.q.w), 0.0f, 1e-5f);
     const float4 x{1.0f, 0.0f, 0.0f, 0.0f};
-    EXPECT_LT(Distance(QuatRotate(mid.q, x), QuatRotate(mid0, x)), 1e-5f);
-    EXPECT_GT(RotationDot(QuatMul(mid.q, end.q), product), 1.0f - 1e-6f);
+    EXPECT_LT(LimbDistance(QuatRotate(mid.q, x), QuatRotate(mid0, x)), 1e-5f);
+    EXPECT_GT(LimbRotationDot(QuatMul(mid.q, end.q), product), 1.0f - 1e-6f);
 }
 
 TEST_F(HumanLimbTest, TheEndRotationLandsOnTheTargetWithItsTwistInTheMid)
 {
     BendLeftKnee(0.5f);
-    const float4 target = TurnAbout(0.3f, 1.0f, 0.4f, 0.9f);
+    const float4 target = LimbTurnAbout(0.3f, 1.0f, 0.4f, 0.9f);
     HumanLimbSetEndRotation(figure.human, target, kLeftFootGoal, local.pose, global.pose, scratch.pose);
     Globals();
-    EXPECT_GT(RotationDot(global[static_cast<size_t>(Node(5))].q, target), 1.0f - 1e-5f);
+    EXPECT_GT(LimbRotationDot(global[static_cast<size_t>(Node(5))].q, target), 1.0f - 1e-5f);
     // The foot's position is the knee's business: it moved only by the twist handed to the lower leg.
     const float4 legAxis = Sub(Pos(5), Pos(3));
     EXPECT_NEAR(Length3(legAxis), 0.42f, 1e-5f);

@@ -18,19 +18,19 @@ using namespace stridel;
 using orvan::test::TestHumanFigure;
 using orvan::test::TestPoseBuffer;
 
-float4 TurnAbout(float x, float y, float z, float angle)
+float4 LookTurnAbout(float x, float y, float z, float angle)
 {
     const float n = std::sqrt(x * x + y * y + z * z);
     const float s = std::sin(0.5f * angle) / n;
     return {x * s, y * s, z * s, std::cos(0.5f * angle)};
 }
 
-float RotationDot(const float4& a, const float4& b)
+float LookRotationDot(const float4& a, const float4& b)
 {
     return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
 }
 
-bool SameRotation(const float4& a, const float4& b)
+bool LookSameRotation(const float4& a, const float4& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
@@ -49,10 +49,10 @@ protected:
         for (uint32_t i = 0; i < TestHumanFigure::kNodeCount; ++i)
             local[i] = figure.referenceElements[i];
         // The elbows and knees a little bent, so that every limb has a bend plane.
-        local[static_cast<size_t>(Node(3))].q = TurnAbout(1, 0, 0, 0.4f);
-        local[static_cast<size_t>(Node(4))].q = TurnAbout(1, 0, 0, 0.4f);
-        local[static_cast<size_t>(Node(16))].q = TurnAbout(0, 1, 0, 0.6f);
-        local[static_cast<size_t>(Node(17))].q = TurnAbout(0, 1, 0, -0.6f);
+        local[static_cast<size_t>(Node(3))].q = LookTurnAbout(1, 0, 0, 0.4f);
+        local[static_cast<size_t>(Node(4))].q = LookTurnAbout(1, 0, 0, 0.4f);
+        local[static_cast<size_t>(Node(16))].q = LookTurnAbout(0, 1, 0, 0.6f);
+        local[static_cast<size_t>(Node(17))].q = LookTurnAbout(0, 1, 0, -0.6f);
         Globals();
     }
     void Globals() { SkeletonPoseLocalToGlobal(&figure.skeleton, &local.pose, &global.pose); }
@@ -71,7 +71,7 @@ protected:
         Solve();
         std::set<int32_t> changed;
         for (uint32_t i = 0; i < TestHumanFigure::kNodeCount; ++i)
-            if (!SameRotation(before[i].q, local[i].q) || before[i].t.x != local[i].t.x)
+            if (!LookSameRotation(before[i].q, local[i].q) || before[i].t.x != local[i].t.x)
                 changed.insert(static_cast<int32_t>(i));
         return changed;
     }
@@ -132,7 +132,7 @@ TEST_F(HumanLookAtTest, TheSpineSharesTheBodyWeightWithTheChest)
         const float4 expected = HumanAimBone(Pos(7), lookFrom, Frame(11), {0.0f, 1.0f, 0.0f, 0.0f}, pose.m_LookAtPosition, chest ? 0.4f : 0.8f);
         HumanSolveLookAtAndGoals(figure.human, pose, local.pose, global.pose, scratch.pose);
         Globals();
-        EXPECT_GT(RotationDot(global[static_cast<size_t>(spine)].q, QuatNormalize(QuatMul(expected, before))), 1.0f - 1e-6f) << chest;
+        EXPECT_GT(LookRotationDot(global[static_cast<size_t>(spine)].q, QuatNormalize(QuatMul(expected, before))), 1.0f - 1e-6f) << chest;
     }
 }
 
@@ -167,8 +167,8 @@ TEST_F(HumanLookAtTest, TheConeMovesOnlyTargetsOutsideIt)
     const float4 ahead = Add(Pos(11), Scale(gaze, 2.0f));
     const float4 behind = Sub(Pos(11), Add(Scale(gaze, 2.0f), float4{0.3f, 0.0f, 0.0f, 0.0f}));
     // x = 0.5: a target within 90 degrees of the gaze stays, one behind is pulled towards it.
-    EXPECT_GT(RotationDot(eyeRotations(0.5f, ahead), eyeRotations(0.0f, ahead)), 1.0f - 1e-6f);
-    EXPECT_LT(RotationDot(eyeRotations(0.5f, behind), eyeRotations(0.0f, behind)), 1.0f - 1e-3f);
+    EXPECT_GT(LookRotationDot(eyeRotations(0.5f, ahead), eyeRotations(0.0f, ahead)), 1.0f - 1e-6f);
+    EXPECT_LT(LookRotationDot(eyeRotations(0.5f, behind), eyeRotations(0.0f, behind)), 1.0f - 1e-3f);
 }
 
 TEST_F(HumanLookAtTest, GoalsAreReachedWithRotationsAfterPositions)
@@ -178,7 +178,7 @@ TEST_F(HumanLookAtTest, GoalsAreReachedWithRotationsAfterPositions)
     const float4 handGoal = Add(Pos(19), float4{-0.05f, 0.08f, 0.1f, 0.0f});
     HumanGoal& foot = pose.m_GoalArray[kLeftFootGoal];
     foot.m_X.t = footGoal;
-    foot.m_X.q = TurnAbout(0.2f, 1.0f, 0.1f, 0.7f);
+    foot.m_X.q = LookTurnAbout(0.2f, 1.0f, 0.1f, 0.7f);
     foot.m_WeightT = 1.0f;
     foot.m_WeightR = 1.0f;
     HumanGoal& hand = pose.m_GoalArray[kRightHandGoal];
@@ -188,7 +188,7 @@ TEST_F(HumanLookAtTest, GoalsAreReachedWithRotationsAfterPositions)
     EXPECT_LT(Length3(Sub(Pos(5), footGoal)), 1e-4f);
     EXPECT_LT(Length3(Sub(Pos(19), handGoal)), 1e-4f);
     // The rotation goal is the foot frame's, set after every position goal, so it holds at the end.
-    EXPECT_GT(RotationDot(Frame(5), foot.m_X.q), 1.0f - 1e-5f);
+    EXPECT_GT(LookRotationDot(Frame(5), foot.m_X.q), 1.0f - 1e-5f);
     // The other limbs were not asked to move.
     Globals();
     const float4 leftHand = Pos(18);
