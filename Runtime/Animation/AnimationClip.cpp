@@ -429,7 +429,6 @@ void AnimationClip::BuildRuntimeClip()
 
 void AnimationClip::ApplySettingsToRuntimeClip(bool isHuman)
 {
-    (void)isHuman;
     stridel::ClipMuscleConstant& constant = *m_MuscleClip;
     const AnimationClipSettings& s = m_AnimationClipSettings;
     constant.m_StartTime = s.startTime;
@@ -447,7 +446,7 @@ void AnimationClip::ApplySettingsToRuntimeClip(bool isHuman)
     constant.m_KeepOriginalPositionXZ = s.keepOriginalPositionXZ;
     constant.m_HeightFromFeet = s.heightFromFeet;
     constant.m_Mirror = s.mirror;
-    ComputeClipStartStopValues(constant, m_ClipAllocator);
+    ComputeClipStartStopValues(constant, m_ClipAllocator, isHuman);
     ComputeClipAverageSpeed(constant);
 
     if (!s.hasAdditiveReference)

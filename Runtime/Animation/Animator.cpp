@@ -7,6 +7,8 @@
 #include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -17,11 +19,19 @@
 
 namespace
 {
+// The avatar changed: the cached root and everything bound through the old constant go; the next pass binds anew.
+void HandleAvatarModified(Object* receiver, int, MessageData&)
+{
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+        hooks->dropBindingState(static_cast<Animator&>(*receiver));
+}
+
 // The humanoid vocabularies live as long as the class: the curve names and the bone and muscle tables.
 void InitializeAnimatorClass()
 {
     HumanoidCurveTableInit();
     InitializeHumanTraitTables();
+    GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidModifyAvatar, &HandleAvatarModified, nullptr);
 }
 
 void CleanupAnimatorClass()

@@ -85,6 +85,9 @@ public:
     PlayableGraph* GetOwnGraph() const;
     const dynamic_array<AnimatorBoundOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
     void EndControllerFrames();
+    // With "m_ApplyRootMotion": offers the frame's root motion to the components ("OnAnimatorMoveBuiltin") and,
+    // when none took it, moves the Animator's transform by it.
+    void ApplyBuiltinRootMotion();
     // The write pass's last step: curves, transforms and the root, each written only where it changed.
     void WriteBoundValues();
 
@@ -101,6 +104,7 @@ public:
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }

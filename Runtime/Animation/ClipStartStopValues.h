@@ -5,5 +5,6 @@
 #include "Runtime/Animation/Stridel/Clip.h"
 #include "Runtime/Memory/RuntimeBaseAllocator.h"
 
-void ComputeClipStartStopValues(stridel::ClipMuscleConstant& constant, RuntimeBaseAllocator& alloc);
+// humanoid: also the start pose relative to the stop pose and the feet at the start.
+void ComputeClipStartStopValues(stridel::ClipMuscleConstant& constant, RuntimeBaseAllocator& alloc, bool humanoid);
 void ComputeClipAverageSpeed(stridel::ClipMuscleConstant& constant);

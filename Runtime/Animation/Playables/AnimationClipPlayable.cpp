@@ -4,20 +4,15 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Stridel/ClipHumanPose.h"
+#include "Runtime/Animation/Stridel/ClipRootMotion.h"
+#include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/MotionOutput.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace clipplayable_detail
 {
-std::atomic<bool> gReportedRootMotion{false};
-
-void ReportOnce(std::atomic<bool>& flag, const char* message)
-{
-    if (!flag.exchange(true))
-        WarningString(message);
-}
-
 bool Named(int32_t index)
 {
     return index != -1;
@@ -117,9 +112,6 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& consta
         }
         if (constant.valueConstant != nullptr)
             m_Memory.referenceValues = stridel::CreateValueArray(constant.valueConstant, alloc);
-        if (m_HasRootMotionCurves || m_HasRootTransformCurves)
-            clipplayable_detail::ReportOnce(clipplayable_detail::gReportedRootMotion,
-                "Clip root motion is not supported yet: the root motion of clips with root curves is not applied");
     }
     MarkAllocated();
 }
@@ -180,6 +172,84 @@ void AnimationClipPlayable::ProcessWithoutClip(const AnimationEvalInput& input, 
         stridel::ValueArrayCopyMasked(input.underlyingValues, output.m_Values, output.m_ValueMask);
 }
 
+// The clip's motion between the two sample times: from its motion or root curves, else from the curves of the
+// root transform (the generic root), into the root-motion record the mixers blend and the Animator applies.
+void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times,
+    stridel::RootMotionOutput& motion) const
+{
+    const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
+    stridel::XformQuad quad;
+    stridel::XformQuadInit(quad);
+    const stridel::XformQuad* rootBone = nullptr;
+    if (m_HasRootTransformCurves)
+    {
+        stridel::ClipRootMotionSample sample;
+        stridel::ComputeClipRootMotionSample(clip, m_Memory.binding, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values,
+            constant.rootPositionIndex, constant.rootRotationIndex, sample);
+        quad.previousX = sample.first;
+        quad.currentX = sample.second;
+        quad.stopX = sample.stop;
+        quad.startX = sample.start;
+        quad.hasPosition = sample.hasTranslation ? 1 : 0;
+        quad.hasRotation = sample.hasRotation ? 1 : 0;
+        rootBone = &quad;
+    }
+    stridel::ClipSampleInput request;
+    request.time = times.normalizedTime;
+    request.previousTime = times.previousNormalizedTime;
+    request.speed = times.speed;
+    request.mirror = times.mirror ? 1 : 0;
+    request.cycleOffset = times.cycleOffset;
+    stridel::MotionOutput result;
+    stridel::ClipRootMotion root;
+    stridel::EvaluateClipRootMotion(clip, request, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values, rootBone, result, root,
+        constant.isHuman, false);
+    motion.m_DeltaTime = result.deltaTime;
+    motion.m_DeltaT = result.deltaT;
+    motion.m_DeltaQ = result.deltaQ;
+    if (constant.isHuman)
+    {
+        motion.m_LeftFootX = result.leftFootX1;
+        motion.m_RightFootX = result.rightFootX1;
+        motion.m_LeftFootDeltaX = result.leftFootX2;
+        motion.m_RightFootDeltaX = result.rightFootX2;
+        motion.m_LeftFootSpeedT = result.leftFootValue1;
+        motion.m_LeftFootSpeedQ = result.leftFootValue2;
+        motion.m_RightFootSpeedT = result.rightFootValue1;
+        motion.m_RightFootSpeedQ = result.rightFootValue2;
+        motion.m_BodyX = root.poseRootX;
+    }
+}
+
+// The clip's human pose at the current time, its root and goals in the clip's motion space; relative to the
+// clip's reference pose (its reference values, else its start) when it plays additively.
+void AnimationClipPlayable::EvaluateHumanPose(const AnimationEvalInput& input, stridel::HumanPose& pose) const
+{
+    const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
+    const ClipPlayableTimes times = ComputeClipTimes();
+    stridel::ClipSampleInput request;
+    request.time = request.previousTime = times.normalizedTime;
+    request.speed = times.speed;
+    request.mirror = times.mirror ? 1 : 0;
+    request.cycleOffset = times.cycleOffset;
+    // The body root relative to the motion needs only the current values.
+    const float* values = m_Memory.currentBuffer->values;
+    stridel::MotionOutput motion;
+    stridel::ClipRootMotion root;
+    stridel::EvaluateClipRootMotion(clip, request, values, values, nullptr, motion, root, true, false);
+    stridel::HumanPoseReset(pose);
+    stridel::EvaluateClipHumanPose(clip, request, values, root, pose);
+    if (!input.additive)
+        return;
+    stridel::HumanPose reference;
+    stridel::HumanPoseInit(reference);
+    if (!clip.m_ValueArrayReferencePose.IsNull() && clip.m_ValueArrayReferencePoseCount != 0)
+        stridel::HumanPoseFromValues(clip, clip.m_ValueArrayReferencePose.Get(), reference);
+    else if (!clip.m_ValueArrayDelta.IsNull())
+        stridel::HumanPoseFromDeltaStart(clip, clip.m_ValueArrayDelta.Get(), reference);
+    stridel::HumanPoseSub(pose, pose, reference);
+}
+
 void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
 {
     stridel::AnimationEvalOutput& output = *ref.output;
@@ -227,6 +297,7 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& const
     if (input.computeRootMotion)
     {
         stridel::RootMotionOutput& motion = *output.m_RootMotion;
+        EvaluateRootMotion(constant, times, motion);
         const stridel::ValueArrayMask& mask = *output.m_ValueMask;
         const int32_t g = constant.gravityWeightIndex;
         const bool loopY = m_Memory.clipConstant->m_LoopBlendPositionY;
@@ -295,8 +366,8 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
             stridel::ResetAnimationEvalOutputRootMotion(output);
             stridel::ResetAnimationEvalOutputHumanPose(output);
         }
-        else
-            ReportHumanPosesUnsupported();
+        else if (m_HasMuscleCurves && output.m_HumanPose != nullptr)
+            EvaluateHumanPose(input, *output.m_HumanPose);
     }
     m_Memory.sampled = false;
 }

@@ -97,6 +97,8 @@ private:
 
     float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
         stridel::ClipSampleBuffer& buffer) const;
+    void EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times, stridel::RootMotionOutput& motion) const;
+    void EvaluateHumanPose(const AnimationEvalInput& input, stridel::HumanPose& pose) const;
     void ProcessWithoutClip(const AnimationEvalInput& input, const AnimationEvalConstant& constant, stridel::AnimationEvalOutput& output,
         bool rootMotionPass) const;
     bool PostProcesses(const AnimationEvalInput& input) const;

@@ -13,10 +13,13 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/ValueArray.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
@@ -316,6 +319,38 @@ void Animator::EndControllerFrames()
                 if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(controller))
                     playable->EndControllerFrame();
         }
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    if (!m_ApplyRootMotion || !m_Initialized || m_EvalOutput == nullptr || m_EvalOutput->m_RootMotion == nullptr ||
+        !m_EvalOutput->hasRootMotion || GetGameObjectPtr() == nullptr)
+        return;
+    Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    if (own == nullptr)
+        return;
+    const stridel::RootMotionOutput& motion = *m_EvalOutput->m_RootMotion;
+    const stridel::Human* human = m_AvatarConstant != nullptr && m_AvatarConstant->IsHuman() ? m_AvatarConstant->m_HumanConstant.Get() : nullptr;
+    const float scale = human != nullptr ? human->scale : 1.0f;
+    Vector3f position;
+    Quaternionf rotation;
+    own->GetPositionAndRotation(position, rotation);
+    const Vector3f lossy = own->GetLossyScale();
+    // The root pose moved by the delta: its translation in the root's frame, its rotation after the root's.
+    const Vector3f local(motion.m_DeltaT.x * scale * lossy.x, motion.m_DeltaT.y * scale * lossy.y, motion.m_DeltaT.z * scale * lossy.z);
+    const Vector3f delta = RotateVectorByQuat(rotation, local);
+    const Quaternionf turned = Normalize(rotation * Quaternionf(motion.m_DeltaQ.x, motion.m_DeltaQ.y, motion.m_DeltaQ.z, motion.m_DeltaQ.w));
+    RootMotionData record;
+    record.deltaPosition = delta;
+    record.targetRotation = turned;
+    record.gravityWeight = motion.m_GravityWeight;
+    MessageData data;
+    data.type = kOnAnimatorMoveBuiltin.parameterType;
+    data.data = reinterpret_cast<intptr_t>(&record);
+    SendMessage(kOnAnimatorMoveBuiltin, data);
+    if (record.didApply || !m_Initialized)
+        return;
+    own->SetPositionAndRotation(position + delta, turned);
 }
 
 void Animator::WriteBoundValues()

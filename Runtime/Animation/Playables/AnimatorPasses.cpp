@@ -59,6 +59,7 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
             EvaluateOutputPass(*output, animator.GetEvalConstant(), animator.GetRootMotionInput(), destination, true);
         }
         animator.EndControllerFrames();
+        animator.ApplyBuiltinRootMotion();
     }
 }
 

@@ -34,6 +34,12 @@ struct alignas(16) AvatarConstant
     bool HasMotionBone() const { return m_MotionBoneIndex != -1; }
 };
 
+// An avatar is humanoid when it has a constant whose human description has a skeleton with nodes.
+inline bool AvatarIsHuman(const AvatarConstant* constant)
+{
+    return constant != nullptr && constant->IsHuman();
+}
+
 // Null when an allocation failed or the skeletons are not parents-before-children (logged).
 AvatarConstant* BuildAvatarConstant(const Skeleton* skeleton, const SkeletonPose* skeletonPose, const SkeletonPose* restPose,
     const Human* human, const Skeleton* motionChainSkeleton, int32_t motionBoneIndex, const xform& motionBoneX,

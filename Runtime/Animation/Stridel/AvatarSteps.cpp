@@ -1,18 +1,16 @@
 #include "Runtime/Animation/Stridel/AvatarSteps.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "Runtime/Animation/Stridel/HumanBody.h"
+#include "Runtime/Animation/Stridel/HumanLookAtAndGoals.h"
 #include "Runtime/Animation/Stridel/HumanRetarget.h"
-#include "Runtime/Logging/LogAssert.h"
 
 namespace stridel
 {
 namespace
 {
-std::atomic<bool> s_ReportedUnsupportedHumanIK{false};
 constexpr float kHalfAngleEpsilon = 1e-6f;
 constexpr float kFootSpeedFloor = 0.1f;
 constexpr float kFootSpeedDoubling = 1.0f;
@@ -223,11 +221,6 @@ void FootGoalStabilize(const AvatarStepRecords& r, FootSide side)
     goal.m_X.t = {goal.m_X.t.x + scaled.x, goal.m_X.t.y + scaled.y, goal.m_X.t.z + scaled.z, goal.m_X.t.w};
 }
 
-void ResetUnsupportedHumanIKReport()
-{
-    s_ReportedUnsupportedHumanIK.store(false);
-}
-
 void AvatarIKStep(const AvatarStepRecords& r, bool updateHints)
 {
     const Human* human = HumanOf(r.constant);
@@ -247,9 +240,8 @@ void AvatarIKStep(const AvatarStepRecords& r, bool updateHints)
         if (updateHints)
             for (int g = 0; g < kHumanGoalCount; ++g)
                 pose.m_GoalArray[g].m_HintT = HumanGoalHintPosition(*human, global, g);
-        // The look-at and limb goal solve is not built yet: the pose stays as the muscles made it.
-        if (active && !s_ReportedUnsupportedHumanIK.exchange(true))
-            WarningString("Humanoid IK and look-at are not supported yet: goal and look-at weights are ignored.");
+        if (active)
+            HumanSolveLookAtAndGoals(*human, pose, local, global, *r.result.m_HumanScratchPose);
     }
     r.state.m_LeftFootX = pose.m_GoalArray[kLeftFootGoal].m_X;
     r.state.m_RightFootX = pose.m_GoalArray[kRightFootGoal].m_X;

@@ -29,10 +29,9 @@ void AvatarApplyRootMotion(const AvatarStepRecords& records);
 // Retargets the blended pose to the avatar in world space; stabilises the foot goals when foot IK is asked for.
 void AvatarRetargetStep(const AvatarStepRecords& records, bool refresh);
 void FootGoalStabilize(const AvatarStepRecords& records, FootSide side);
-// Hints, and the IK solve when any goal or look-at weight asks for it (not built yet: said once per process, until
-// ResetUnsupportedHumanIKReport); records the foot goals and clears the weights.
+// Hints, and the look-at and goal solve when any goal or look-at weight asks for it; records the foot goals and
+// clears the weights.
 void AvatarIKStep(const AvatarStepRecords& records, bool updateHints);
-void ResetUnsupportedHumanIKReport();
 // The human local pose into the avatar skeleton pose, the hips re-expressed under the bone carrying the human root.
 void AvatarHumanToSkeletonStep(const AvatarStepRecords& records);
 }

@@ -136,6 +136,25 @@ inline xform XformMul(const xform& a, const xform& b)
     _mm_store_ps(&r.s.x, _mm_mul_ps(as, _mm_load_ps(&b.s.x)));
     return r;
 }
-// a⁻¹∘b: b expressed in a's space, dividing by a's scale with the safe reciprocal.
-xform XformInvMul(const xform& a, const xform& b);
+// 1/x per lane, 0 where |x| < 1e-9: SafeReciprocal four-wide.
+inline __m128 SafeReciprocal4(__m128 v)
+{
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    const __m128 usable = _mm_cmpge_ps(magnitude, _mm_set1_ps(kReciprocalEpsilon));
+    return _mm_and_ps(usable, _mm_div_ps(_mm_set1_ps(1.0f), v));
+}
+// a⁻¹∘b: b expressed in a's space, dividing by a's scale with the safe reciprocal (t's fourth component 0).
+// Inline: the root-motion and pose passes run it many times per clip and frame.
+inline xform XformInvMul(const xform& a, const xform& b)
+{
+    const __m128 conj = _mm_xor_ps(_mm_load_ps(&a.q.x), _mm_castsi128_ps(_mm_set_epi32(0, INT32_MIN, INT32_MIN, INT32_MIN)));
+    const __m128 reciprocal = SafeReciprocal4(_mm_load_ps(&a.s.x));
+    const __m128 local = QuatRotate(conj, _mm_sub_ps(_mm_load_ps(&b.t.x), _mm_load_ps(&a.t.x)));
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    xform r;
+    _mm_store_ps(&r.t.x, _mm_and_ps(_mm_mul_ps(local, reciprocal), xyz));
+    _mm_store_ps(&r.q.x, QuatMul(conj, _mm_load_ps(&b.q.x)));
+    _mm_store_ps(&r.s.x, _mm_mul_ps(_mm_load_ps(&b.s.x), reciprocal));
+    return r;
+}
 }

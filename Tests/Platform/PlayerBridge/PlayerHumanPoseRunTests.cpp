@@ -1,7 +1,7 @@
 // The human pose kernels in the running player (a child process on the level stage): the test figure's avatar
 // records are evaluated by the avatar steps an Animator runs (retarget, IK step, human to skeleton) on a pose
 // without muscles. Every bone comes out at its zero-muscle rotation and the hips where the body frame puts the
-// pose's root, with nothing reported as unsupported; a goal weight says once that the IK solve is not built.
+// pose's root, with nothing reported as unsupported; a hand goal out of reach straightens the arm towards it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,7 +56,6 @@ private:
         HumanPoseInit(*buffers->m_BlendedPose);
         buffers->m_BlendedPose->m_RootX.t = {0.0f, 1.0f, 0.0f, 0.0f};
 
-        ResetUnsupportedHumanIKReport();
         size_t restLogs = 0;
         {
             orvan::test::LogCapture log;
@@ -88,10 +87,18 @@ private:
         {
             orvan::test::LogCapture log;
             AvatarRetargetStep(records, false);
-            buffers->m_ResultPose->m_GoalArray[kLeftHandGoal].m_WeightT = 1.0f;
+            // A hand goal out of reach up and to the left: the arm straightens and points at it.
+            HumanGoal& hand = buffers->m_ResultPose->m_GoalArray[kLeftHandGoal];
+            hand.m_X.t = {-3.0f, 3.0f, 1.0f, 0.0f};
+            hand.m_WeightT = 1.0f;
             AvatarIKStep(records, false);
             AvatarHumanToSkeletonStep(records);
-            out << "goal weight logs=" << log.Count() << "\n";
+            SkeletonPoseLocalToGlobal(&figure.skeleton, &pose, &global.pose);
+            const float4 shoulder = global[static_cast<size_t>(orvan::test::TestHumanFigure::NodeOf(14))].t;
+            const float4 reached = Sub(global[static_cast<size_t>(orvan::test::TestHumanFigure::NodeOf(18))].t, shoulder);
+            const float4 wanted = Sub(float4{-3.0f, 3.0f, 1.0f, 0.0f}, shoulder);
+            const float aim = Dot3(reached, wanted) / (Length3(reached) * Length3(wanted));
+            out << "goal weight logs=" << log.Count() << " hand aimed=" << (aim > 1.0f - 1e-5f) << "\n";
         }
 
         DestroyAvatarResult(result, heap);
@@ -109,5 +116,5 @@ TEST(PlayerHumanPoseRun, TheTestFigureEvaluatesToItsRestPoseInTheRunningPlayer)
 {
     const std::vector<std::string> lines = RunStageWithTrace<human_pose_run::HumanPoseTrace>("level", human_pose_run::kFrames);
     EXPECT_EQ(lines, (std::vector<std::string>{"rest logs=0", "bones at their zero-muscle rotation=24", "body frame at the root=1",
-                         "goal weight logs=1", "goal weight logs=0"}));
+                         "goal weight logs=0 hand aimed=1", "goal weight logs=0 hand aimed=1"}));
 }

@@ -9,9 +9,14 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorParameterID.h"
+#include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Tests/Support/Animation/RecordingAnimatorOutput.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 
@@ -226,5 +231,51 @@ TEST_F(AnimatorTest, StoppingPlaybackClampsOnlyANegativeSpeed)
         animator->StopPlayback();
         EXPECT_EQ(animator->GetSpeed(), speed[1]) << speed[0];
     }
+}
+}
+
+namespace
+{
+int gDroppedBindings = 0;
+const AnimatorGraphHooks kCountingHooks{
+    [](Animator&) {},
+    [](Animator&) {},
+    [](Animator&) { ++gDroppedBindings; },
+    [](Animator&) {},
+    [](Animator&) {},
+};
+
+// The avatar-changed message drops what the Animator bound, so that its next pass binds against the new avatar.
+TEST_F(AnimatorTest, AModifiedAvatarDropsTheBindingState)
+{
+    EnsureGameObjectSystemStarted();
+    const AnimatorGraphHooks* previous = GetAnimatorGraphHooks();
+    SetAnimatorGraphHooks(&kCountingHooks);
+    gDroppedBindings = 0;
+    MessageData data;
+    SendMessageToObject(*animator, kOnDidModifyAvatar, data);
+    EXPECT_EQ(gDroppedBindings, 1);
+    SetAnimatorGraphHooks(previous);
+    EXPECT_STREQ(kOnDidModifyAvatar.name, "OnDidModifyAvatar");
+    EXPECT_EQ(kOnDidModifyAvatar.options, 0);
+    EXPECT_EQ(kOnDidModifyAvatar.parameterType, nullptr);
+}
+}
+
+namespace
+{
+TEST(AvatarIsHumanTest, OnlyAConstantWithAHumanSkeletonOfNodes)
+{
+    EXPECT_FALSE(stridel::AvatarIsHuman(nullptr));
+    stridel::AvatarConstant generic;
+    EXPECT_FALSE(stridel::AvatarIsHuman(&generic));
+    stridel::Human human;
+    generic.m_HumanConstant.Set(&human);
+    EXPECT_FALSE(stridel::AvatarIsHuman(&generic));
+    stridel::Skeleton skeleton;
+    human.skeleton.Set(&skeleton);
+    EXPECT_FALSE(stridel::AvatarIsHuman(&generic));
+    skeleton.nodeCount = 1;
+    EXPECT_TRUE(stridel::AvatarIsHuman(&generic));
 }
 }

@@ -168,25 +168,44 @@ TEST_F(AnimationGraphTest, APoseNodeReplaysWhatItCapturedAndKeepsItWithoutANewRe
     EXPECT_TRUE(Written("a"));
     EXPECT_EQ(Value("a"), 0.625f);
 }
-TEST_F(AnimationGraphTest, AClipWithRootCurvesSaysOnceThatItsRootMotionIsNotApplied)
+TEST_F(AnimationGraphTest, AClipWithRootCurvesReportsTheRootMotionBetweenItsTwoSampleTimes)
 {
     AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}});
     // Entry 7 of the muscle-curve table is the root's x translation.
     clip->GetRuntimeClip()->m_IndexArray[7] = 0;
-    for (int i = 0; i < 2; ++i)
-    {
-        AnimationClipPlayable* node = ClipNode(clip, 0.5);
-        Rig().Prepare(*node);
-        EXPECT_TRUE(node->HasRootMotionCurves());
-        Rig().RunRootMotion(*node);
-        EXPECT_TRUE(Rig().destination->hasRootMotion);
-        Rig().RunAnimation(*node);
-        EXPECT_NEAR(Value("a"), 0.5f, 1e-5f);
-    }
-    int said = 0;
+    AnimationClipPlayable* node = ClipNode(clip, 0.25);
+    node->SetTime(0.75);
+    Rig().rootMotionInput.computeRootMotion = true;
+    Rig().Prepare(*node);
+    EXPECT_TRUE(node->HasRootMotionCurves());
+    Rig().RunRootMotion(*node);
+    EXPECT_TRUE(Rig().destination->hasRootMotion);
+    const stridel::RootMotionOutput& motion = *Rig().destination->m_RootMotion;
+    EXPECT_NEAR(motion.m_DeltaT.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(motion.m_DeltaTime, 0.5f, 1e-6f);
+    EXPECT_EQ(motion.m_DeltaQ.w, 1.0f);
+    Rig().RunAnimation(*node);
+    EXPECT_NEAR(Value("a"), 0.75f, 1e-5f);
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
-        if (entry.message.find("root motion of clips with root curves is not applied") != std::string::npos)
-            ++said;
-    EXPECT_EQ(said, 1);
+        EXPECT_EQ(entry.message.find("not applied"), std::string::npos) << entry.message;
+}
+// A humanoid clip's muscle curves become the pass's human pose, its goals in the clip's motion space.
+TEST_F(AnimationGraphTest, AHumanoidClipWritesItsHumanPose)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}, {"b", 0.2f, 0.6f}});
+    stridel::ClipMuscleConstant& constant = *clip->GetRuntimeClip();
+    constant.m_IndexArray[42 + 3] = 0; // a body muscle
+    constant.m_IndexArray[14 + 1] = 1; // the left foot goal's y
+    AnimationClipPlayable* node = ClipNode(clip, 0.5);
+    Rig().MakeHuman();
+    Rig().Prepare(*node);
+    Rig().RunAnimation(*node);
+    ASSERT_NE(Rig().destination->m_HumanPose, nullptr);
+    EXPECT_TRUE(Rig().destination->hasHumanPose);
+    const stridel::HumanPose& pose = *Rig().destination->m_HumanPose;
+    EXPECT_NEAR(pose.m_DoFArray[3], 0.5f, 1e-5f);
+    EXPECT_NEAR(pose.m_GoalArray[stridel::kLeftFootGoal].m_X.t.y, 0.4f, 1e-5f);
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.message.find("not supported"), std::string::npos) << entry.message;
 }
 }  // namespace

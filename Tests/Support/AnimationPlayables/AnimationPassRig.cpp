@@ -50,6 +50,15 @@ AnimationPassRig::~AnimationPassRig()
     DestroyClipSetBindings(bindings, heap);
 }
 
+void AnimationPassRig::MakeHuman()
+{
+    if (bindings == nullptr)
+        return;
+    stridel::DestroyAnimationEvalOutput(destination, heap);
+    destination = stridel::CreateAnimationEvalOutput(bindings->clipSet->m_ValueLayout, true, true, heap);
+    constant.isHuman = true;
+}
+
 void AnimationPassRig::Prepare(AnimationPlayable& node, bool force)
 {
     PrepareAnimationSubtree(node, constant, force);

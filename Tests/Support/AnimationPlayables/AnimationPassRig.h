@@ -25,6 +25,8 @@ public:
     void Prepare(AnimationPlayable& node, bool force = false);
     void RunRootMotion(AnimationPlayable& node);
     void RunAnimation(AnimationPlayable& node);
+    // The rig of a humanoid Animator: the constant says human and the destination carries a human pose.
+    void MakeHuman();
     AnimationEvalOutputRef Reference() { return AnimationEvalOutputRef{destination, 0, 0}; }
 
     // The value index of a float curve's binding in the layout, -1 when absent.

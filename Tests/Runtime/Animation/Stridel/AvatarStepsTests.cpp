@@ -256,7 +256,6 @@ TEST_F(AvatarStepsTest, TheIKStepPlacesHintsWhenAskedAndAlwaysRecordsTheFeet)
         bool hints;
     };
     const Case cases[] = {{0.0f, 0.0f, false}, {0.5f, 0.0f, false}, {0.0f, 0.3f, true}, {0.0f, 0.0f, true}};
-    ResetUnsupportedHumanIKReport();
     orvan::test::LogCapture log;
     for (const Case& c : cases)
     {
@@ -276,8 +275,8 @@ TEST_F(AvatarStepsTest, TheIKStepPlacesHintsWhenAskedAndAlwaysRecordsTheFeet)
         EXPECT_EQ(pose.m_GoalArray[kRightHandGoal].m_HintT.y, c.hints ? 7.0f : 0.0f);
         EXPECT_FLOAT_EQ(pose.m_GoalArray[kLeftFootGoal].m_HintT.y, c.hints ? 6.5f : 0.0f);
     }
-    // The solve itself is not built yet: the first weight that asks for it says so, once.
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Humanoid IK and look-at are not supported yet: goal and look-at weights are ignored."});
+    // The solve runs on whatever limbs the human has, quietly.
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 TEST_F(AvatarStepsTest, TheHipsHangUnderTheAvatarBoneThatCarriesTheHumanRoot)

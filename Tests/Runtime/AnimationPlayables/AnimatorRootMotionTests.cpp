@@ -1,0 +1,119 @@
+// An Animator applying root motion in the real passes: a looping clip that walks its root one unit a second
+// moves the Animator's transform by the clip's motion, on past each loop point, instead of writing the root curve.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+
+namespace
+{
+using animgraph_test::AnimationGraphTest;
+
+class AnimatorRootMotionTest : public AnimationGraphTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationGraphTest::SetUp();
+        EnsureGameObjectSystemStarted();
+        m_PreviousWalk = GetTransformHierarchyWalk();
+        InstallTransformHierarchyWalk();
+        RegisterAnimatorEvaluation();
+    }
+    void TearDown() override
+    {
+        if (walker != nullptr)
+            DestroyObjectImmediately(walker);
+        UnregisterAnimatorEvaluation();
+        SetTransformHierarchyWalk(m_PreviousWalk);
+        AnimationGraphTest::TearDown();
+    }
+
+    // "WalkRight": the root from x 0 to 1 in one second, looping.
+    AnimationClip* WalkRight()
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        clip->Reset();
+        clip->SetName("WalkRight");
+        AnimationCurveVector3 curve;
+        for (float t : {0.0f, 1.0f})
+        {
+            KeyframeVector3 key(t, Vector3f(t, 0.0f, 0.0f));
+            key.inSlope = key.outSlope = Vector3f(1.0f, 0.0f, 0.0f);
+            curve.AddKey(key);
+        }
+        clip->AddPositionCurve(curve, "");
+        clip->GetSettings().loopTime = true;
+        clip->GetSettings().stopTime = 1.0f;
+        clip->BuildRuntimeClip();
+        return clip;
+    }
+    Animator& MakeWalker(bool applyRootMotion)
+    {
+        walker = CreateObject<GameObject>();
+        walker->Reset();
+        walker->SetName("Walker");
+        Transform* transform = CreateObject<Transform>();
+        transform->Reset();
+        walker->InsertTransformFirst(*transform);
+        walker->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        Animator* animator = CreateObject<Animator>();
+        animator->Reset();
+        animator->SetApplyRootMotion(applyRootMotion);
+        walker->AppendComponent(*animator);
+        walker->Activate();
+        return *animator;
+    }
+    // Frames of a thirtieth of a second from 0 to 3 s: the walker's x at each.
+    std::vector<float> Walk(bool applyRootMotion)
+    {
+        AnimationClip* clip = WalkRight();
+        Animator& animator = MakeWalker(applyRootMotion);
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+        EXPECT_TRUE(output->SetSourcePlayable(leaf));
+        std::vector<float> xs;
+        for (int frame = 0; frame <= 90; ++frame)
+        {
+            leaf->SetTime(frame / 30.0);
+            AnimationPlayableOutput* outputs[] = {output};
+            RunAnimatorPasses(outputs, 1, true, true, true);
+            xs.push_back(walker->GetTransformPtr<Transform>()->GetPosition().x);
+        }
+        return xs;
+    }
+
+    GameObject* walker = nullptr;
+
+private:
+    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
+};
+
+TEST_F(AnimatorRootMotionTest, TheWalkerMovesWithTheClipsMotionOnPastEachLoopPoint)
+{
+    orvan::test::LogCapture log;
+    const std::vector<float> xs = Walk(true);
+    for (int frame = 0; frame <= 90; ++frame)
+        EXPECT_NEAR(xs[static_cast<size_t>(frame)], frame / 30.0f, 1e-4f) << frame;
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.message.find("not applied"), std::string::npos) << entry.message;
+}
+
+TEST_F(AnimatorRootMotionTest, WithoutApplyingRootMotionTheRootFollowsItsCurve)
+{
+    const std::vector<float> xs = Walk(false);
+    EXPECT_NEAR(xs[15], 0.5f, 1e-4f);
+    EXPECT_NEAR(xs[45], 0.5f, 1e-4f);
+    EXPECT_NEAR(xs[75], 0.5f, 1e-4f);
+}
+}
