@@ -35,6 +35,7 @@ void UiScrollView::ctor() {
     lastContentPos = Vector2{0.0f, 0.0f};
     layoutReady = false;
     cornerScratch = System::Array<Vector3>::New(4);
+    syncingBars = false;
     UiBehaviourBase::ctor();
 }
 
@@ -382,6 +383,7 @@ ZORBEL_CLASS_BEGIN(UiScrollView, "OrvanEngine.UI", "UiScrollView", UiPackageImag
     ZORBEL_FIELD(hBarRect, zorbel::kPrivate)
     ZORBEL_FIELD(vBarRect, zorbel::kPrivate)
     ZORBEL_FIELD(cornerScratch, zorbel::kPrivate)
+    ZORBEL_FIELD(syncingBars, zorbel::kPrivate)
     ZORBEL_METHOD(MoveContentTo, zorbel::kFamily | zorbel::kMethodVirtual)
     ZORBEL_METHOD(SetNormalisedOnAxis, zorbel::kFamily | zorbel::kMethodVirtual)
     ZORBEL_METHOD(SetHorizontalNormalised, zorbel::kPublic)

@@ -61,6 +61,9 @@ class UiScrollView final : public UiBehaviourBase, public DragCandidateReceiver,
     Ref<RectTransform> hBarRect;
     Ref<RectTransform> vBarRect;
     Ref<System::Array<Vector3>> cornerScratch;
+    // Set while the view moves its own bars: their notifications echo the content's position back, and acting on
+    // that echo would snap content coasting past an edge back onto it (no overshoot, no spring).
+    bool syncingBars;
 
     void ctor();
 
@@ -111,8 +114,12 @@ class UiScrollView final : public UiBehaviourBase, public DragCandidateReceiver,
     void SetNormalisedPosition(Vector2 p);
     float HorizontalNormalised() { return NormalisedOnAxis(0); }
     float VerticalNormalised() { return NormalisedOnAxis(1); }
-    void SetHorizontalNormalised(float value) { SetNormalisedOnAxis(value, 0); }
-    void SetVerticalNormalised(float value) { SetNormalisedOnAxis(value, 1); }
+    void SetHorizontalNormalised(float value) {
+        if (!syncingBars) SetNormalisedOnAxis(value, 0);
+    }
+    void SetVerticalNormalised(float value) {
+        if (!syncingBars) SetNormalisedOnAxis(value, 1);
+    }
     void MarkLayoutDirty();
     void MarkLayoutAndCacheDirty();
 

@@ -94,6 +94,12 @@ void UiScrollView::CacheBarParts() {
 }
 
 void UiScrollView::SyncScrollbars(Vector2 offset) {
+    struct SyncScope {
+        bool& flag;
+        bool was;
+        ~SyncScope() { flag = was; }
+    } scope{syncingBars, syncingBars};
+    syncingBars = true;
     if (hBar) {
         const float contentWidth = contentBox.get_size().x;
         hBar->SetThumbSize(contentWidth > 0.0f

@@ -4,6 +4,7 @@
 #include <gc/gc.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -229,6 +230,33 @@ TEST_F(UiScrollViewTest, BarsFollowTheContentAndMoveIt)
     content->set_anchoredPosition(ScrollVector{0, -70});
     Late(view);
     EXPECT_FLOAT_EQ(bar->ThumbSize(), 0.4f);
+}
+
+// The bar's own notification echoes the content's position back to the view while it follows the content; the view
+// does not act on that echo, so content coasting past an edge overshoots and springs back instead of being snapped
+// onto the edge the frame it crosses it.
+TEST_F(UiScrollViewTest, ContentCoastingPastAnEdgeWithABarOvershootsAndSpringsBack)
+{
+    Ref<ScrollUi::UiScrollView> view = View();
+    Ref<ScrollUi::UiScrollbar> bar = Bar(true);
+    view->SetVBar(bar);
+    view->SetVerticalNormalised(0.2f);  // 20 from the bottom edge
+    Late(view);
+    view->SetVelocity(ScrollVector{0, 600});
+    float deepest = 0.0f, smallestThumb = 1.0f;
+    for (int i = 0; i < 60; ++i)
+    {
+        Late(view);
+        // How far the content's bottom edge (anchored y - 100) rose above the view's (-50).
+        deepest = std::max(deepest, ContentY() - 100.0f + 50.0f);
+        smallestThumb = std::min(smallestThumb, bar->ThumbSize());
+    }
+    EXPECT_GT(deepest, 5.0f);
+    EXPECT_LT(smallestThumb, 0.5f);  // the thumb shrank while the content was beyond the edge
+    // Settled (the spring approaches the edge without passing it) with the bar at its end and full size again.
+    EXPECT_NEAR(ContentY(), 50.0f, 0.05f);
+    EXPECT_EQ(bar->Position(), 0.0f);
+    EXPECT_NEAR(bar->ThumbSize(), 0.5f, 1e-3f);
 }
 
 TEST_F(UiScrollViewTest, BarsShowByModeAndNeedMoreThanAHundredthOfOverflow)
