@@ -12,7 +12,7 @@ namespace Managed::OrvanEngine::UI {
 
 namespace scroll_detail {
 inline constexpr const char* kScrolledMarker = "Scroll view scrolled";
-inline constexpr float kLargestFloat = 3.4028235e38f;
+inline constexpr float kScrollBoxLimit = 3.4028235e38f;
 // Local-position changes at or below this are ignored when a normalised position is set.
 inline constexpr float kPositionThreshold = 0.01f;
 
@@ -99,8 +99,8 @@ Bounds UiScrollView::ContentBox() {
     if (!contentRect) return Bounds{};
     contentRect->GetWorldCorners(cornerScratch);
     const Matrix4x4 toView = ViewRect()->get_worldToLocalMatrix();
-    Vector3 min{scroll_detail::kLargestFloat, scroll_detail::kLargestFloat, scroll_detail::kLargestFloat};
-    Vector3 max{-scroll_detail::kLargestFloat, -scroll_detail::kLargestFloat, -scroll_detail::kLargestFloat};
+    Vector3 min{scroll_detail::kScrollBoxLimit, scroll_detail::kScrollBoxLimit, scroll_detail::kScrollBoxLimit};
+    Vector3 max{-scroll_detail::kScrollBoxLimit, -scroll_detail::kScrollBoxLimit, -scroll_detail::kScrollBoxLimit};
     for (int32_t i = 0; i < 4; ++i) {
         const Vector3 corner = toView.MultiplyPoint3x4((*cornerScratch)[i]);
         min = Vector3::Min(corner, min);
