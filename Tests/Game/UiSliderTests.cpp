@@ -179,6 +179,36 @@ TEST_F(UiSliderTest, ItsOwnRectAsFillOrKnobIsDropped)
     EXPECT_EQ(own->get_anchorMin(), (SlideVector{0.5f, 0.5f}));  // untouched
 }
 
+TEST_F(UiSliderTest, ADirectionChangeFlipsItsOwnRectWhenAsked)
+{
+    Ref<SlideUi::UiSlider> s = Slider(UiFillDirection::FromLeft);
+    Ref<SlideRect> own = zorbel::As<SlideRect>(s->get_transform());
+    own->set_pivot(SlideVector{0.25f, 0.5f});
+    s->SetDirection(UiFillDirection::FromRight, false);
+    EXPECT_EQ(own->get_pivot(), (SlideVector{0.25f, 0.5f}));
+    s->SetDirection(UiFillDirection::FromLeft, true);  // reversed flag changed: mirrored on x
+    EXPECT_EQ(own->get_pivot(), (SlideVector{0.75f, 0.5f}));
+    s->SetDirection(UiFillDirection::FromBottom, true);  // axis changed: the axes swap
+    EXPECT_EQ(own->get_sizeDelta(), (SlideVector{20, 200}));
+    EXPECT_EQ(own->get_pivot(), (SlideVector{0.5f, 0.75f}));
+    EXPECT_EQ(s->FillDirection(), UiFillDirection::FromBottom);
+}
+
+// An animation that moved the fill's anchors is undone to the value, and told as a value change only when what the
+// anchors showed differs from the value.
+TEST_F(UiSliderTest, AnimatedAnchorsAreRedrawnFromTheValueAndToldWhenTheyDiffered)
+{
+    Ref<SlideUi::UiSlider> s = Slider(UiFillDirection::FromLeft);
+    s->SetValue(0.5f);
+    Journal().clear();
+    s->OnDidApplyAnimationProperties();
+    EXPECT_TRUE(Journal().empty());
+    fill->set_anchorMax(SlideVector{0.8f, 1});
+    s->OnDidApplyAnimationProperties();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"0.500000"}));
+    EXPECT_EQ(fill->get_anchorMax(), (SlideVector{0.5f, 1}));
+}
+
 TEST_F(UiSliderTest, PressingTheTrackJumpsAndPressingTheKnobDragsFromTheGrabPoint)
 {
     Ref<SlideUi::UiSlider> s = Slider(UiFillDirection::FromLeft);
