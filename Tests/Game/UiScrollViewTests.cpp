@@ -173,6 +173,23 @@ TEST_F(UiScrollViewTest, MomentumDecaysByTheRateEachSecondAndStopsBelowOne)
     EXPECT_GT(stopped - 500.0f, -50.0f);
 }
 
+// While dragging, the velocity follows the content's move per second of frame time; a frame of no time gives no
+// estimate rather than a non-finite velocity.
+TEST_F(UiScrollViewTest, TheDragVelocityEstimateSkipsAFrameOfNoTime)
+{
+    Ref<ScrollUi::UiScrollView> view = View();
+    Late(view);
+    view->HandleDragBegin(Pointer(0, 0));
+    view->HandleDrag(Pointer(0, 10));
+    Late(view, 0.0);
+    EXPECT_EQ(view->Velocity(), (ScrollVector{0, 0}));
+    Late(view, 0.1);  // a tenth of a second or longer takes the new velocity outright
+    EXPECT_TRUE(std::isfinite(view->Velocity().y));
+    view->HandleDrag(Pointer(0, 30));
+    Late(view, 0.1);
+    EXPECT_NEAR(view->Velocity().y, 200.0f, 0.5f);
+}
+
 TEST_F(UiScrollViewTest, ClampedContentStopsAtTheEdgeUnderWheelAndMomentum)
 {
     Ref<ScrollUi::UiScrollView> view = View();
