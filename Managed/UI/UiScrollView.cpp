@@ -399,7 +399,7 @@ ZORBEL_CLASS_BEGIN(UiScrollView, "OrvanEngine.UI", "UiScrollView", UiPackageImag
     ZORBEL_METHOD(ApplyHorizontal, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ApplyVertical, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(IsActive, zorbel::kPublic | zorbel::kMethodVirtual)
-    ZORBEL_METHOD(LateUpdate, zorbel::kFamily | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(LateUpdate, zorbel::kFamily)
     ZORBEL_METHOD(OnEnable, zorbel::kFamily | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnDisable, zorbel::kFamily | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnRectTransformDimensionsChange, zorbel::kFamily | zorbel::kMethodVirtual)
