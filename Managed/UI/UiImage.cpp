@@ -28,7 +28,9 @@
 #include "Managed/UI/UiPools.h"
 #include "Managed/UI/UiRawImage.h"
 #include "Managed/UI/UiRaycasters.h"
+#include "Managed/UI/UiScrollView.h"
 #include "Managed/UI/UiSelectable.h"
+#include "Managed/UI/UiSlider.h"
 #include "Managed/UI/UiText.h"
 #include "Managed/UI/UiToggle.h"
 #include "Managed/UI/UiTweens.h"
@@ -60,6 +62,9 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterUiSelectable(b);
     RegisterUiButton(b);
     RegisterUiToggle(b);
+    RegisterUiSlider(b);
+    RegisterUiScrollbar(b);
+    RegisterUiScrollView(b);
     RegisterStencilMaterialCache(b);
     RegisterUiMasking(b);
     RegisterUiImageGraphic(b);

@@ -41,6 +41,7 @@
 #include "Tools/SampleData/EffectsData.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
+#include "Tools/SampleData/LevelSettingsScrolling.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
@@ -1792,6 +1793,104 @@ TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
     EXPECT_NEAR(faded, musicGreen * 245 / 255, 1);
     for (size_t i = start + kFadeFrames; i < green.size(); ++i)
         EXPECT_EQ(green[i], faded) << "frame " << first + i;
+}
+
+// The settings panel's level list, captured every frame around the script's flick: before it the thumb rests at the
+// track's top; after the finger lifts the list coasts on (the thumb keeps moving down by shrinking steps), passes its
+// end so that the viewport's own dark colour shows under the content while the thumb shrinks, then springs back and
+// settles with the content's bottom on the viewport's and the thumb at the track's bottom at its resting length. The
+// speed slider's knob, dragged from its low end past its high end, tells each change of its whole value once
+// (1, 2, 3, 4 with 4.5 rounding to even, then 6) and rests at the high end.
+TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSliderTellsEachStep)
+{
+    using namespace orvan::sample;
+    EXPECT_EQ(LinesMatching(Played(runs.first), std::regex("Level: SpeedSlider tap heard")).size(), 5u) << runs.first.log;
+    const std::filesystem::path frames = folder / "list-frames";
+    const uint64_t first = kLevelFlickFrame - 1, last = kLevelKnobDragFrame + kLevelKnobMoves + 12;
+    std::string list;
+    for (uint64_t f = first; f <= last; ++f)
+        list += (list.empty() ? "" : ",") + std::to_string(f);
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", runs.Input().string(), "--host-seed", "1",
+            "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
+        folder / "list.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("SpeedSlider tap heard")).size(), 5u) << run.output;
+
+    // Frame pixels of a point in the panel's space (rows count from the top).
+    const auto column = [](float x) { return uint32_t(750 / 2 + kLevelSettingsPanelX + x); };
+    const auto row = [](float y) { return uint32_t(std::lround(1334 / 2 - kLevelSettingsPanelY - y)); };
+    const uint32_t top = row(kLevelListHeight / 2.0f), bottom = row(-kLevelListHeight / 2.0f) - 1;
+    const uint32_t thumbX = column(kLevelListX + kLevelListWidth / 2.0f - kLevelListBarWidth / 2.0f);
+    const uint32_t viewX = column(kLevelListX - kLevelListWidth / 2.0f + 2.0f);
+    struct Seen
+    {
+        uint32_t thumbTop = 0, thumbBottom = 0, uncovered = 0;
+        bool knobHigh = false, knobLow = false;
+    };
+    std::vector<Seen> seen;
+    for (uint64_t f = first; f <= last; ++f)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(f));
+        const RgbaImage image = ReadPng(frames / name);
+        ASSERT_EQ(image.width, 750u) << name;
+        Seen s;
+        bool inThumb = false;
+        for (uint32_t y = top; y <= bottom; ++y)
+        {
+            const std::vector<int> p = image.At(thumbX, y);
+            const bool thumb = p[0] > 200 && p[2] < 100;
+            if (thumb && !inThumb)
+                s.thumbTop = y;
+            if (thumb)
+                s.thumbBottom = y;
+            inThumb = inThumb || thumb;
+            const std::vector<int> v = image.At(viewX, y);
+            if (v[0] < 50 && v[1] < 50 && v[2] < 60)
+                ++s.uncovered;
+        }
+        const auto white = [&](float x) { return image.At(column(x), row(0.0f))[0] > 240 && image.At(column(x), row(0.0f))[2] > 240; };
+        s.knobLow = white(kLevelSliderLowX);
+        s.knobHigh = white(kLevelSliderHighX);
+        seen.push_back(s);
+    }
+    std::string series;
+    for (const Seen& s : seen)
+        series += std::to_string(s.thumbTop) + "-" + std::to_string(s.thumbBottom) + "/" + std::to_string(s.uncovered) + " ";
+    SCOPED_TRACE("thumb rows / uncovered viewport rows from frame " + std::to_string(first) + ": " + series);
+
+    const Seen& rest = seen.front();
+    const uint32_t restLength = rest.thumbBottom - rest.thumbTop;
+    EXPECT_EQ(rest.thumbTop, top);
+    EXPECT_EQ(rest.uncovered, 0u);
+    EXPECT_TRUE(rest.knobLow);
+    // The finger lifts on frame kLevelFlickFrame + moves + 1; from then on the thumb goes on moving.
+    const size_t lifted = kLevelFlickFrame + kLevelFlickMoves + 1 - first;
+    ASSERT_LT(lifted + 3, seen.size());
+    EXPECT_GT(seen[lifted].thumbTop, seen[lifted - 1].thumbTop);
+    EXPECT_GT(seen[lifted + 1].thumbTop, seen[lifted].thumbTop);
+    size_t overshoot = lifted;
+    while (overshoot < seen.size() && seen[overshoot].uncovered == 0)
+        ++overshoot;
+    ASSERT_LT(overshoot, seen.size()) << "the list never passed its end";
+    uint32_t deepest = 0, shortest = restLength;
+    for (size_t i = overshoot; i < seen.size(); ++i)
+    {
+        deepest = std::max(deepest, seen[i].uncovered);
+        shortest = std::min(shortest, seen[i].thumbBottom - seen[i].thumbTop);
+        EXPECT_EQ(seen[i].thumbBottom, bottom) << "frame " << first + i;
+    }
+    EXPECT_GE(deepest, 3u);
+    EXPECT_LT(shortest, restLength);
+    // Settled: nothing uncovered, the thumb back to its length at the bottom, unchanged over the last frames.
+    for (size_t i = seen.size() - 10; i < seen.size(); ++i)
+    {
+        EXPECT_EQ(seen[i].uncovered, 0u) << "frame " << first + i;
+        EXPECT_EQ(seen[i].thumbBottom - seen[i].thumbTop, restLength) << "frame " << first + i;
+    }
+    EXPECT_TRUE(seen.back().knobHigh);
+    EXPECT_FALSE(seen.back().knobLow);
 }
 
 // The menu column's vertical layout group places its rows: the button at the top, its image filling its rect there,
