@@ -19,6 +19,7 @@
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -102,6 +103,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     RegisterSpriteRendererBindings();
     // The level's HUD label is a text mesh its scripts write.
     RegisterTextComponentBindings();
+    // The settings panel's scroll view and masks look up shader properties by name.
+    RegisterMaterialBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.
@@ -124,8 +127,11 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // cooldown, eleven elements and four switch parts; the UI's event system, its input module and source, the menu
     // canvas's raycaster and scale controller, the menu column's layout group, and the menu button's logger, graphic,
     // button and label; the settings panel's clip mask and layout group and its two toggles, each with its logger,
-    // background graphic, check graphic, toggle and label.
-    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u);
+    // background graphic, check graphic, toggle and label; the panel's level list (its scroll view and its exclusion
+    // from the toggle row, the viewport's image and clip mask, the content's image, layout group and fitter, ten name
+    // texts, the bar's track, thumb and scrollbar) and its speed slider (logger, exclusion, track, fill and knob
+    // images, slider).
+    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
