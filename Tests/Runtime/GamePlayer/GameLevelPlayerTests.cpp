@@ -19,7 +19,6 @@
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
-#include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -103,8 +102,6 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     RegisterSpriteRendererBindings();
     // The level's HUD label is a text mesh its scripts write.
     RegisterTextComponentBindings();
-    // The settings panel's scroll view and masks look up shader properties by name.
-    RegisterMaterialBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Host/Darwin/Entropy.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Runtime/TextComponents/TextBindings.h"
@@ -146,6 +147,8 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
+    // As the player's --host-seed 1: the level's spawner draws its offsets from the seeded random, so two runs match.
+    host::darwin::SeedEntropy(1);
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
     RegisterAnimationModule();
@@ -169,9 +172,9 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     ASSERT_NE(manager, nullptr);
     PhysicsScene2D* scene = manager->GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle());
     ASSERT_NE(scene, nullptr);
-    // The ground, the zone, the field, the screen-edge box and the tap target have no body: their fixtures sit on
-    // the ground body.
-    EXPECT_EQ(scene->groundBody->GetFixtureCount(), 5);
+    // The ground, the zone, the field, the screen-edge box, the tap target and the spawner's pit have no body: their
+    // fixtures sit on the ground body.
+    EXPECT_EQ(scene->groundBody->GetFixtureCount(), 6);
     const std::map<std::string, BodyPose> start = ReadBodies(*scene->world);
     ASSERT_EQ(start.size(), 7u) << log.ConsoleText();
     for (const char* name : {"Box", "Circle", "LShape", "Drifter", "PendulumBob", "SpringWeight", "TiltBall"})

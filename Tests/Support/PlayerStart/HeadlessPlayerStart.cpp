@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -77,6 +78,9 @@ void OfferUiEventCalls()
     // The level's menu labels are UI texts, laid out by text generators.
     if (!HeadlessCallRegistered("OrvanEngine.TextGenerator::Populate_Internal_Injected"))
         RegisterTextGeneratorBindings();
+    // The settings panel's scroll view and masks look up shader properties by name.
+    if (!HeadlessCallRegistered("OrvanEngine.Shader::PropertyToID"))
+        RegisterMaterialBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Cursor::get_lockState"))
     {
         using SizeCall = int32_t (*)();
