@@ -177,7 +177,6 @@ int32_t Platform() { return static_cast<int32_t>(Application::get_platform()); }
 
 bool UiInputField::HidesSystemInput() { return ifd::IsTouchPlatform(ifd::Platform()) ? hideSystemInput : true; }
 bool UiInputField::ActivatesOnSelect() { return ifd::Platform() != 31; }
-bool UiInputField::EditsInPlace() { return !TouchScreenKeyboard::get_isSupported(); }
 bool UiInputField::DrawsNoCaretOnPlatform() { return ifd::IsTouchPlatform(ifd::Platform()); }
 
 int32_t UiInputField::ValueLength() { return zorbel::IsNull(value) ? 0 : value->get_Length(); }

@@ -60,7 +60,7 @@ class InputFieldTextEvent final : public Events::OrvanEvent1<Ref<System::String>
     void ctor() { Events::OrvanEvent1<Ref<System::String>>::ctor(); }
 };
 
-class UiInputField final : public UiSelectable, public DragBeginReceiver, public DragReceiver, public DragEndReceiver,
+class UiInputField : public UiSelectable, public DragBeginReceiver, public DragReceiver, public DragEndReceiver,
                            public PointerClickReceiver, public SubmitReceiver, public SelectedUpdateReceiver,
                            public RebuildableElement, public LayoutSizeSource {
     ZORBEL_CLASS(UiInputField, UiSelectable)
@@ -175,7 +175,9 @@ class UiInputField final : public UiSelectable, public DragBeginReceiver, public
     Color CaretColour();
     bool HidesSystemInput();
     static bool ActivatesOnSelect();
-    static bool EditsInPlace();
+    bool EditsInPlace() { return !TouchKeyboardSupported(); }
+    // The platform's answer; a field used where text is edited in place answers false.
+    virtual bool TouchKeyboardSupported() { return TouchScreenKeyboard::get_isSupported(); }
     static bool DrawsNoCaretOnPlatform();
 
     // Value and filtering.

@@ -124,7 +124,7 @@ void UiInputField::StartEditing() {
     if (zorbel::IsNull(system)) return;
     if (!Object::EngineObjectCompare(Ref<Object>(system->get_selectedObject().Get()), Ref<Object>(get_gameObject().Get())))
         system->SetSelectedObject(get_gameObject());
-    if (TouchScreenKeyboard::get_isSupported()) {
+    if (TouchKeyboardSupported()) {
         Ref<UiInputSource> source = ActiveInputSource();
         if (!zorbel::IsNull(source) && source->get_touchSupported()) TouchScreenKeyboard::set_hideInput(HidesSystemInput());
         keyboard = TouchScreenKeyboard::Open(value, keyboardKind, entryKind == InputEntryKind::AutoCorrectEntry, IsMultiLine(),
@@ -167,7 +167,7 @@ void UiInputField::LateUpdate() {
             return;
         }
     }
-    if (!TouchScreenKeyboard::get_isSupported() || !focused) return;
+    if (!TouchKeyboardSupported() || !focused) return;
     FollowTextRect();
     SyncTouchKeyboard();
 }
@@ -343,13 +343,13 @@ bool UiInputField::AcceptsChar(char16_t c) {
 }
 
 void UiInputField::AppendText(Ref<System::String> s) {
-    if (isReadOnly || TouchScreenKeyboard::get_isSupported()) return;
+    if (isReadOnly || TouchKeyboardSupported()) return;
     for (char16_t c : ied::Chars(s))
         if (c >= 32 || c == 9 || c == 10 || c == 13) AppendChar(c);
 }
 
 void UiInputField::AppendChar(char16_t c) {
-    if (ied::IsSurrogate(c) || isReadOnly || ValueLength() > kInPlaceCharLimit - 1 || TouchScreenKeyboard::get_isSupported()) return;
+    if (ied::IsSurrogate(c) || isReadOnly || ValueLength() > kInPlaceCharLimit - 1 || TouchKeyboardSupported()) return;
     const int32_t pos = std::min(AnchorDisplay(), FocusDisplay());
     if (!zorbel::IsNull(validateHook)) c = validateHook->Invoke(value, pos, c);
     else if (charFilter != CharFilter::NoFilter) c = FilterChar(value, pos, c);
@@ -607,7 +607,7 @@ void UiInputField::HandlePointerDown(Ref<PointerEventInfo> e) {
         system->SetSelectedObject(get_gameObject(), Ref<System::Object>(e));
     const bool wasFocused = focused;
     UiSelectable::HandlePointerDown(e);
-    if (TouchScreenKeyboard::get_isSupported() && (zorbel::IsNull(keyboard) || !keyboard->get_active())) {
+    if (TouchKeyboardSupported() && (zorbel::IsNull(keyboard) || !keyboard->get_active())) {
         HandleSelect(Ref<UiSystemEventData>(e.Get()));
         return;
     }

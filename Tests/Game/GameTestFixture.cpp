@@ -30,6 +30,7 @@
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/Mono/Bindings/GUIEventBindings.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
@@ -43,6 +44,7 @@
 #include "Tests/Game/AnimationFakes.h"
 #include "Tests/Game/Physics2DFakes.h"
 #include "Tests/Game/RenderingFakes.h"
+#include "Tests/Game/TextFieldFakes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Zorbel/Api.h"
@@ -98,6 +100,9 @@ public:
         RenderingFakes::Register();
         Physics2DFakes::Register();
         AnimationFakes::Register();
+        // The text field's platform, keyboard and clipboard; its key events come from the real GUI event queue.
+        TextFieldFakes::Register();
+        RegisterGUIEventBindings();
         // The Animator's calls are the real ones; the legacy Animation's stay recorded.
         RegisterAnimatorBindings();
         // Effects draw on real renderers with real materials.
