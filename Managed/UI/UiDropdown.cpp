@@ -1,6 +1,7 @@
 #include "Managed/UI/UiDropdown.h"
 
 #include <string>
+#include <vector>
 
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Curves.h"
@@ -26,6 +27,37 @@ void LogDropdownError(const char* message, Ref<Object> context) {
 
 bool SameTransform(Ref<Transform> a, Ref<Transform> b) {
     return Object::EngineObjectCompare(Ref<Object>(a.Get()), Ref<Object>(b.Get()));
+}
+
+// The component of type T on the copy's counterpart of `original`, a transform at or below templateRoot: the same
+// path of sibling indices below copyRoot. None when the copy has no such object.
+template<class T>
+Ref<T> CounterpartIn(Ref<Transform> templateRoot, Ref<Transform> copyRoot, Ref<Component> original) {
+    if (!Object::EngineObjectIsAlive(original.Get())) return nullptr;
+    std::vector<int32_t> path;
+    for (Ref<Transform> t = original->get_transform(); !SameTransform(t, templateRoot); t = t->get_parent()) {
+        if (zorbel::IsNull(t->get_parent())) return nullptr;
+        path.push_back(t->GetSiblingIndex());
+    }
+    Ref<Transform> at = copyRoot;
+    for (auto i = path.rbegin(); i != path.rend(); ++i) {
+        if (*i >= at->get_childCount()) return nullptr;
+        at = at->GetChild(*i);
+    }
+    return at->get_gameObject()->GetComponent<T>();
+}
+// The player's copy of an item can drop its references to the scripts of the copied hierarchy (the toggle, the
+// label, the icon) or leave them on dead objects: take each again from the copy where the original has it.
+void RepairCopiedItem(Ref<UiDropdownItem> copy, Ref<UiDropdownItem> original) {
+    if (!Object::EngineObjectIsAlive(original.Get()) || !Object::EngineObjectIsAlive(copy.Get())) return;
+    Ref<Transform> from = original->get_transform(), to = copy->get_transform();
+    copy->itemRect = zorbel::As<RectTransform>(Ref<System::Object>(to.Get()));
+    if (!Object::EngineObjectIsAlive(copy->itemToggle.Get()))
+        copy->itemToggle = CounterpartIn<UiToggle>(from, to, Ref<Component>(original->itemToggle.Get()));
+    if (!Object::EngineObjectIsAlive(copy->labelText.Get()))
+        copy->labelText = CounterpartIn<UiText>(from, to, Ref<Component>(original->labelText.Get()));
+    if (!Object::EngineObjectIsAlive(copy->iconImage.Get()))
+        copy->iconImage = CounterpartIn<UiImage>(from, to, Ref<Component>(original->iconImage.Get()));
 }
 }  // namespace dropdown_detail
 
@@ -206,6 +238,7 @@ void UiDropdown::ShowList() {
     listRect->SetParent(listTemplate->get_parent(), false);
 
     Ref<UiDropdownItem> itemTemplate = shownList->GetComponentInChildren<UiDropdownItem>();
+    ddd::RepairCopiedItem(itemTemplate, listTemplate->get_gameObject()->GetComponentInChildren<UiDropdownItem>());
     Ref<RectTransform> itemTemplateRect = itemTemplate->itemRect;
     itemTemplateRect->get_gameObject()->SetActive(true);
     Ref<RectTransform> content = zorbel::As<RectTransform>(Ref<System::Object>(itemTemplateRect->get_parent().Get()));
@@ -343,7 +376,9 @@ void UiDropdown::DestroyListObject(Ref<GameObject> listObject) {
 }
 
 Ref<UiDropdownItem> UiDropdown::CreateItem(Ref<UiDropdownItem> itemTemplate) {
-    return Object::Instantiate<UiDropdownItem>(itemTemplate);
+    Ref<UiDropdownItem> item = Object::Instantiate<UiDropdownItem>(itemTemplate);
+    if (!zorbel::IsNull(item)) ddd::RepairCopiedItem(item, itemTemplate);
+    return item;
 }
 
 void UiDropdown::HideList() {

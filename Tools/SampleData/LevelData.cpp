@@ -37,6 +37,7 @@
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
+#include "Tools/SampleData/LevelTextControls.h"
 #include "Tools/SampleData/LevelUiEvents.h"
 #include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
@@ -211,6 +212,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelUiEvents(file, scripts);
     AddLevelSettingsPanel(file, scripts);
     AddLevelMenuLabels(file, scripts, resources);
+    AddLevelTextControls(file, scripts, resources);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);
