@@ -14,15 +14,15 @@
 namespace Managed::OrvanEngine::UI {
 
 namespace input_field_detail {
-inline constexpr const char* kValueChangedMarker = "Text field value changed";
-inline constexpr const char* kEditEndedMarker = "Text field edit ended";
 // Removed from every assigned value, and the line breaks also from values of one-line fields.
 inline constexpr char16_t kRemovedEverywhere = u'\0';
 inline constexpr char16_t kDecimalPoint = u'.';
 inline constexpr char16_t kApostrophe = u'\'';
+inline bool IsAsciiLetterOrDigit(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
 inline constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
 
-std::u16string TextOf(Ref<System::String> s) { return zorbel::IsNull(s) ? std::u16string() : std::u16string(s->View()); }
 }  // namespace input_field_detail
 
 namespace ifd = input_field_detail;
@@ -185,12 +185,13 @@ int32_t UiInputField::ValueLength() { return zorbel::IsNull(value) ? 0 : value->
 
 void UiInputField::AssignText(Ref<System::String> v) {
     if (System::String::Equals(v, value)) return;
-    std::u16string s = ifd::TextOf(v);
-    std::erase(s, ifd::kRemovedEverywhere);
-    if (lineMode == InputLineMode::OneLine) {
-        std::erase(s, u'\n');
-        std::erase(s, u'\r');
-    }
+    // The fixed literal goes from every value, the line breaks from one-line ones, in one pass.
+    const std::u16string_view given = zorbel::IsNull(v) ? std::u16string_view() : v->View();
+    const bool oneLine = lineMode == InputLineMode::OneLine;
+    std::u16string s;
+    s.reserve(given.size());
+    for (char16_t c : given)
+        if (c != ifd::kRemovedEverywhere && !(oneLine && (c == u'\n' || c == u'\r'))) s.push_back(c);
     if (zorbel::IsNull(validateHook) && charFilter == CharFilter::NoFilter) {
         if (maxChars > 0 && static_cast<int32_t>(s.size()) > maxChars) s.resize(static_cast<size_t>(maxChars));
         value = System::String::New(s);
@@ -199,12 +200,34 @@ void UiInputField::AssignText(Ref<System::String> v) {
         anchorIndex = focusIndex = static_cast<int32_t>(s.size());
         const int32_t count = maxChars > 0 ? std::min(maxChars, static_cast<int32_t>(s.size())) : static_cast<int32_t>(s.size());
         std::u16string built;
-        for (int32_t i = 0; i < count; ++i) {
-            const char16_t c = !zorbel::IsNull(validateHook)
-                                   ? validateHook->Invoke(value, value->get_Length(), s[static_cast<size_t>(i)])
-                                   : FilterChar(value, value->get_Length(), s[static_cast<size_t>(i)]);
-            if (c == 0) continue;
-            built.push_back(c);
+        if (!zorbel::IsNull(validateHook)) {
+            // The hook sees the value as it grows.
+            for (int32_t i = 0; i < count; ++i) {
+                const char16_t c = validateHook->Invoke(value, value->get_Length(), s[static_cast<size_t>(i)]);
+                if (c == 0) continue;
+                built.push_back(c);
+                value = System::String::New(built);
+            }
+        } else {
+            // The filter's answers depend only on the text so far, the positions and the enabled state, which the
+            // loop does not change: the managed value is made once at the end.
+            const bool enabled = get_enabled();
+            // Only the number filters read the selection.
+            const bool numeric = charFilter == CharFilter::IntegerFilter || charFilter == CharFilter::DecimalFilter;
+            const int32_t a = numeric ? AnchorDisplay() : anchorIndex, f = numeric ? FocusDisplay() : focusIndex;
+            built.reserve(static_cast<size_t>(count));
+            const std::u16string_view source = std::u16string_view(s).substr(0, static_cast<size_t>(count));
+            if (!enabled) {
+                built.assign(source);
+            } else if (charFilter == CharFilter::AlphanumericFilter) {
+                // The context-free filter in one tight loop.
+                for (char16_t c : source)
+                    if (ifd::IsAsciiLetterOrDigit(c)) built.push_back(c);
+            } else {
+                for (char16_t given : source)
+                    if (const char16_t c = FilterCharIn(built, static_cast<int32_t>(built.size()), given, a, f); c != 0)
+                        built.push_back(c);
+            }
             value = System::String::New(built);
         }
     }
@@ -223,14 +246,16 @@ void UiInputField::ClampIndicesToValue() {
 char16_t UiInputField::FilterChar(Ref<System::String> textRef, int32_t pos, char16_t ch) {
     // Pinned: a disabled component passes everything through.
     if (charFilter == CharFilter::NoFilter || !get_enabled()) return ch;
-    const std::u16string_view text = zorbel::IsNull(textRef) ? std::u16string_view() : textRef->View();
+    return FilterCharIn(zorbel::IsNull(textRef) ? std::u16string_view() : textRef->View(), pos, ch, AnchorDisplay(), FocusDisplay());
+}
+
+char16_t UiInputField::FilterCharIn(std::u16string_view text, int32_t pos, char16_t ch, int32_t a, int32_t f) {
     const int32_t length = static_cast<int32_t>(text.size());
     auto at = [&](int32_t i) { return text[static_cast<size_t>(i)]; };
     switch (charFilter) {
         case CharFilter::IntegerFilter:
         case CharFilter::DecimalFilter: {
             const bool dashFirst = length > 0 && at(0) == u'-';
-            const int32_t a = AnchorDisplay(), f = FocusDisplay();
             const bool selectionCoversDash = (a == 0 && f > 0) || (f == 0 && a > 0);
             if (pos == 0 && dashFirst && !selectionCoversDash) return 0;
             if (ch >= u'0' && ch <= u'9') return ch;
@@ -241,7 +266,7 @@ char16_t UiInputField::FilterChar(Ref<System::String> textRef, int32_t pos, char
             return 0;
         }
         case CharFilter::AlphanumericFilter:
-            return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') ? ch : 0;
+            return ifd::IsAsciiLetterOrDigit(ch) ? ch : 0;
         case CharFilter::NameFilter: {
             auto isBreak = [](char16_t c) { return c == u' ' || c == ifd::kApostrophe; };
             if (IsUnicodeLetter(ch)) {
@@ -281,12 +306,14 @@ char16_t UiInputField::FilterChar(Ref<System::String> textRef, int32_t pos, char
 }
 
 void UiInputField::NotifyValueChanged() {
-    UISystemProfilerApi::AddMarker(System::String::FromUtf8(ifd::kValueChangedMarker), Ref<Object>(this));
+    using zorbel::operator""_s;
+    UISystemProfilerApi::AddMarker("Text field value changed"_s, Ref<Object>(this));
     if (!zorbel::IsNull(valueChangedEvent)) valueChangedEvent->Invoke(value);
 }
 
 void UiInputField::NotifyEditEnded() {
-    UISystemProfilerApi::AddMarker(System::String::FromUtf8(ifd::kEditEndedMarker), Ref<Object>(this));
+    using zorbel::operator""_s;
+    UISystemProfilerApi::AddMarker("Text field edit ended"_s, Ref<Object>(this));
     if (!zorbel::IsNull(endEditEvent)) endEditEvent->Invoke(value);
 }
 

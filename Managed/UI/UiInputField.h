@@ -5,6 +5,7 @@
 // UiInputFieldDisplay.cpp.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Input.h"
@@ -183,6 +184,8 @@ class UiInputField : public UiSelectable, public DragBeginReceiver, public DragR
     // Value and filtering.
     void AssignText(Ref<System::String> v);
     char16_t FilterChar(Ref<System::String> text, int32_t pos, char16_t ch);
+    // The filter rule of an enabled field with a filter, given the selection's display ends.
+    char16_t FilterCharIn(std::u16string_view text, int32_t pos, char16_t ch, int32_t anchorDisplay, int32_t focusDisplay);
     void NotifyValueChanged();
     void NotifyEditEnded();
     void ApplyContentKind();

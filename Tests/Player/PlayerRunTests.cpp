@@ -1728,8 +1728,10 @@ TEST_F(LevelPlayRunTest, TheSpeedListFadesInAndOutAndTheNameFieldShowsItsCaretWh
     std::string list;
     for (uint64_t f = first; f <= last; ++f)
         list += (list.empty() ? "" : ",") + std::to_string(f);
+    const std::filesystem::path input = folder / "text-controls.jsonl";
+    std::ofstream(input) << ReadFile(runs.Input()) << s::LevelTextControlsInputLines();
     const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", runs.Input().string(), "--host-seed", "1",
+        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", input.string(), "--host-seed", "1",
             "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
         folder / "text-controls.log");
     ASSERT_EQ(run.status, 0) << run.output;

@@ -13,7 +13,6 @@
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
-#include "Tools/SampleData/LevelTextControls.h"
 #include "Tools/SampleData/LevelUiEvents.h"
 
 namespace orvan::sample
@@ -161,7 +160,6 @@ std::string LevelInputScript()
     script += Touch(240, {{4, target}}, "began");
     script += Touch(242, {{4, target}}, "ended");
     AddBoardTaps(script);
-    return InFrameOrder(script + LevelFlowInputLines() + LevelMenuButtonInputLines() + LevelSettingsInputLines() +
-                       LevelTextControlsInputLines());
+    return InFrameOrder(script + LevelFlowInputLines() + LevelMenuButtonInputLines() + LevelSettingsInputLines());
 }
 }

@@ -2,8 +2,8 @@
 // The level's text controls at the top left of the menu canvas, beside the settings panel (whose clip mask and toggle
 // row would clip the dropdown's list and move the toggles): "SpeedChoice", a dropdown of "1x", "2x" and "4x" whose
 // selection event calls its logger's tap message, and "LevelName", a one-line text field drawing its own caret, whose
-// end-edit event calls its logger. After the level's play the script opens the dropdown, picks "2x", taps the field,
-// types "Level 7" on the on-screen keyboard and presses done.
+// end-edit event calls its logger. Their script lines, for after the level's play (appended to its input script),
+// open the dropdown, pick "2x", tap the field, type "Level 7" on the on-screen keyboard and press done.
 #include <cstdint>
 #include <string>
 
