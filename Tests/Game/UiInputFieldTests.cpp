@@ -336,6 +336,40 @@ TEST_F(UiInPlaceInputFieldTest, TypingStopsAtTheCharacterLimit)
     EXPECT_EQ(field->ValueLength(), 16382);
 }
 
+TEST_F(UiInputFieldTest, TheCaretObjectAndMeshAreMadeOnceAndTheCaretBlinksFromItsLastShow)
+{
+    MakeEditable();
+    field->SetHideSystemInput(true);  // on the iOS player the field then draws its own caret
+    field->SetValue(FieldText("abc"));
+    Focus();
+    Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
+    ASSERT_FALSE(zorbel::IsNull(field->caretRenderer));
+    Ref<Managed::OrvanEngine::GameObject> caret = field->caretRect->get_gameObject();
+    EXPECT_EQ(caret->get_name()->ToUtf8(), "Field Caret");
+    EXPECT_EQ(field->caretRect->GetSiblingIndex(), 0);  // drawn before the text view
+    Ref<Managed::OrvanEngine::Mesh> mesh = field->caretMesh;
+    ASSERT_FALSE(zorbel::IsNull(mesh));
+    field->MarkCaretDirty();
+    Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(field->caretMesh.Get(), mesh.Get());
+    EXPECT_EQ(field->caretRect->get_gameObject().Get(), caret.Get());
+    // Shown for the first half of each 1 / 0.85 s period from the last show; steady with a rate of 0.
+    std::vector<bool> shown;
+    for (int i = 0; i < 12; ++i)
+    {
+        Frame(0.1);
+        shown.push_back(field->caretShown);
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, false, false, false, false, false, false, true}));
+    field->SetBlinkRate(0.0f);
+    Frames(8, 0.1);
+    EXPECT_TRUE(field->caretShown);
+    // Unfocused: the mesh goes with disabling, the object stays.
+    field->set_enabled(false);
+    EXPECT_TRUE(zorbel::IsNull(field->caretMesh));
+    EXPECT_TRUE(Managed::OrvanEngine::Object::EngineObjectIsAlive(caret.Get()));
+}
+
 // The window over a one-line field 100 units wide holding 30 characters of advance 10.
 TEST(UiInputFieldWindow, TheOneLineWindowFollowsTheCaretOnlyPastItsEnds)
 {
