@@ -5,6 +5,7 @@
 #include "Classes/ManagedCrashException.h"
 #include "Classes/ShellURLOpening.h"
 #include "Classes/TouchTable.h"
+#include "Platform/iOS/Clipboard.h"
 
 namespace
 {
@@ -53,6 +54,8 @@ ScriptPlatformHooks ShellScriptPlatformHooks()
     hooks.touchPressureSupported = TouchPressureSupported;
     hooks.lastAcceleration = AccelerationLast;
     hooks.vibrate = VibrateDevice;
+    hooks.clipboardText = ClipboardGetText;
+    hooks.setClipboardText = ClipboardSetText;
     AddNotificationHooks(hooks);
     return hooks;
 }

@@ -8,7 +8,6 @@
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"
-#include "Platform/iOS/ClipboardBindings.h"
 #include "Platform/iOS/DeferredRequests.h"
 #include "Platform/iOS/DisplayTable.h"
 #include "Platform/iOS/FallbackFontNames.h"
@@ -150,8 +149,6 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterHandheldBindings();
     // The scripts' on-screen keyboard, over the shell's keyboard delegate.
     RegisterKeyboardBindings();
-    // The text field's copy and paste, over the host pasteboard.
-    RegisterClipboardBindings();
     // Script dates read the host's wall clock, so a run on the virtual clock gives the same dates every time.
     zorbel::SetWallClock([] { return host::darwin::HostClock().WallTime(); });
     RegisterSpriteRendererBindings();

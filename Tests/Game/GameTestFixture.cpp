@@ -30,7 +30,6 @@
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
-#include "Runtime/Mono/Bindings/GUIEventBindings.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
@@ -100,9 +99,8 @@ public:
         RenderingFakes::Register();
         Physics2DFakes::Register();
         AnimationFakes::Register();
-        // The text field's platform, keyboard and clipboard; its key events come from the real GUI event queue.
+        // The text field's keyboard and clipboard; its key events come from the real GUI event queue.
         TextFieldFakes::Register();
-        RegisterGUIEventBindings();
         // The Animator's calls are the real ones; the legacy Animation's stay recorded.
         RegisterAnimatorBindings();
         // Effects draw on real renderers with real materials.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingValues.h"
 
@@ -52,8 +53,8 @@ void FakeKeyboardSetSelection(int32_t start, int32_t length)
 // The stood-in text layout gives no lines or character records, so the field's window stays whole.
 int32_t FakeGeneratorLineCount(ScriptingObjectRef) { return 0; }
 void FakeGeneratorRecords(ScriptingObjectRef, ScriptingObjectRef) {}
-ScriptingStringPtr FakeClipboardGet() { return NewManagedString(Get().clipboard.c_str()); }
-void FakeClipboardSet(ScriptingStringPtr text) { Get().clipboard = ManagedStringToUtf8(text).c_str(); }
+core::string FakeClipboardGet() { return core::string(Get().clipboard.c_str()); }
+void FakeClipboardSet(const core::string& text) { Get().clipboard = text.c_str(); }
 
 }  // namespace
 
@@ -81,8 +82,10 @@ void Register()
     RegisterInternalCall("OrvanEngine.TextGenerator::get_lineCount", &FakeGeneratorLineCount);
     RegisterInternalCall("OrvanEngine.TextGenerator::GetCharactersInternal", &FakeGeneratorRecords);
     RegisterInternalCall("OrvanEngine.TextGenerator::GetLinesInternal", &FakeGeneratorRecords);
-    RegisterInternalCall("OrvanEngine.GUIUtility::get_systemCopyBuffer", &FakeClipboardGet);
-    RegisterInternalCall("OrvanEngine.GUIUtility::set_systemCopyBuffer", &FakeClipboardSet);
+    ScriptPlatformHooks hooks = GetScriptPlatformHooks();
+    hooks.clipboardText = FakeClipboardGet;
+    hooks.setClipboardText = FakeClipboardSet;
+    SetScriptPlatformHooks(hooks);
 }
 
 }  // namespace GameTests::TextFieldFakes

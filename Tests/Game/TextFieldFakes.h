@@ -1,5 +1,5 @@
-// Stand-ins registered under the engine's names for what the text field asks of the platform: the on-screen keyboard of the shell (its text, status and selection, set by tests as a user would) and the
-// system clipboard.
+// Stand-ins for what the text field asks of the platform: the shell's on-screen keyboard under the engine's names
+// (its text, status and selection, set by tests as a user would), and the clipboard hook the copy buffer reads.
 #pragma once
 #include <cstdint>
 #include <string>

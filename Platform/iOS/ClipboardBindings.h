@@ -1,3 +1,0 @@
-#pragma once
-// The managed system copy buffer over the host's general pasteboard.
-void RegisterClipboardBindings();
