@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Textures.h"
@@ -22,7 +23,11 @@ std::u16string Chars(Ref<System::String> s) { return zorbel::IsNull(s) ? std::u1
 InputFieldLayout LayoutOf(Ref<TextGenerator> g) {
     InputFieldLayout layout;
     Ref<System::Collections::Generic::List<UICharInfo>> chars = g->get_characters();
-    for (int32_t i = 0; i < chars->get_Count(); ++i) layout.advances.push_back(chars->get_Item(i).charWidth);
+    for (int32_t i = 0; i < chars->get_Count(); ++i) {
+        const UICharInfo info = chars->get_Item(i);
+        layout.advances.push_back(info.charWidth);
+        layout.cursorX.push_back(info.cursorPos.x);
+    }
     Ref<System::Collections::Generic::List<UILineInfo>> lines = g->get_lines();
     for (int32_t i = 0; i < lines->get_Count(); ++i) layout.lines.push_back(lines->get_Item(i));
     layout.visibleCount = g->get_characterCountVisible();
@@ -235,30 +240,16 @@ void UiInputField::AddCaretQuad(Ref<MeshBuilder> builder, Vector2 offset) {
 }
 
 void UiInputField::AddSelectionRects(Ref<MeshBuilder> builder, Vector2 offset) {
-    int32_t s = std::max(0, AnchorDisplay() - viewStart);
-    int32_t e = std::max(0, FocusDisplay() - viewStart);
-    if (s > e) std::swap(s, e);
-    e -= 1;
     Ref<TextGenerator> g = textView->DrawGenerator();
     if (zorbel::IsNull(g) || g->get_lineCount() == 0) return;
-    InputFieldLayout layout = idd::LayoutOf(g);
-    Ref<System::Collections::Generic::List<UICharInfo>> chars = g->get_characters();
-    const float ppu = textView->PixelsPerUnit();
     const Rect rect = textView->GetRectTransform()->get_rect();
-    int32_t line = layout.LineOfChar(s);
-    int32_t lineEnd = layout.LineEndIndex(line);
+    const std::vector<SelectionBox> boxes =
+        SelectionBoxes(idd::LayoutOf(g), std::max(0, AnchorDisplay() - viewStart), std::max(0, FocusDisplay() - viewStart),
+                       textView->PixelsPerUnit(), rect.m_XMin, rect.get_xMax());
     const UIVertex base = idd::DefaultUiVertex(ColourToBytes(selectionTint));
-    const int32_t count = chars->get_Count();
-    for (int32_t c = s; c <= e && c < count; ++c) {
-        if (c != lineEnd && c != e) continue;
-        const int32_t lineIndex = std::min(line, static_cast<int32_t>(layout.lines.size()) - 1);
-        const UILineInfo info = layout.lines[static_cast<size_t>(lineIndex)];
-        const UICharInfo first = chars->get_Item(s), last = chars->get_Item(c);
-        const Vector2 start{first.cursorPos.x / ppu, info.topY / ppu};
-        Vector2 end{(last.cursorPos.x + last.charWidth) / ppu, start.y - static_cast<float>(info.height) / ppu};
-        if (end.x > rect.get_xMax() || end.x < rect.get_xMin()) end.x = rect.get_xMax();
+    for (const SelectionBox& box : boxes) {
         const int32_t k = builder->get_currentVertCount();
-        const Vector2 corners[4] = {{start.x, end.y}, {end.x, end.y}, {end.x, start.y}, {start.x, start.y}};
+        const Vector2 corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
         for (const Vector2& corner : corners) {
             UIVertex v = base;
             v.position = Vector3{corner.x + offset.x, corner.y + offset.y, 0.0f};
@@ -266,9 +257,6 @@ void UiInputField::AddSelectionRects(Ref<MeshBuilder> builder, Vector2 offset) {
         }
         builder->AddTriangle(k, k + 1, k + 2);
         builder->AddTriangle(k + 2, k + 3, k);
-        s = c + 1;
-        ++line;
-        lineEnd = layout.LineEndIndex(line);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Managed/UI/UiEventSystem.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiInputField.h"
+#include "Managed/UI/UiInputFieldWindow.h"
 #include "Managed/UI/UiInputModules.h"
 #include "Managed/UI/UiText.h"
 
@@ -620,38 +621,29 @@ void UiInputField::HandlePointerDown(Ref<PointerEventInfo> e) {
     e->MarkUsed();
 }
 
-int32_t UiInputField::CharIndexAt(Vector2 local) {
-    Ref<TextGenerator> g = textView->DrawGenerator();
-    Ref<System::Collections::Generic::List<UILineInfo>> lines = g->get_lines();
-    if (lines->get_Count() == 0) return 0;
-    const int32_t line = LineAt(local);
-    if (line < 0) return 0;
-    if (line >= lines->get_Count()) return g->get_characterCountVisible();
+namespace input_editing_detail {
+InputFieldLayout DrawnLayout(Ref<TextGenerator> g) {
+    InputFieldLayout layout;
     Ref<System::Collections::Generic::List<UICharInfo>> chars = g->get_characters();
-    const float ppu = textView->PixelsPerUnit();
-    const int32_t end = ied::LineEndIndex(g, line);
-    const int32_t visible = g->get_characterCountVisible();
-    for (int32_t j = lines->get_Item(line).startCharIdx; j < end && j < visible; ++j) {
-        const UICharInfo info = chars->get_Item(j);
-        const float x = info.cursorPos.x / ppu, w = info.charWidth / ppu;
-        if (local.x - x < x + w - local.x) return j;
+    for (int32_t i = 0; i < chars->get_Count(); ++i) {
+        const UICharInfo info = chars->get_Item(i);
+        layout.advances.push_back(info.charWidth);
+        layout.cursorX.push_back(info.cursorPos.x);
     }
-    return end;
+    Ref<System::Collections::Generic::List<UILineInfo>> lines = g->get_lines();
+    for (int32_t i = 0; i < lines->get_Count(); ++i) layout.lines.push_back(lines->get_Item(i));
+    layout.visibleCount = g->get_characterCountVisible();
+    return layout;
+}
+}  // namespace input_editing_detail
+
+int32_t UiInputField::CharIndexAt(Vector2 local) {
+    return CharIndexAtPoint(ied::DrawnLayout(textView->DrawGenerator()), IsMultiLine(), local.x, local.y, textView->PixelsPerUnit());
 }
 
 int32_t UiInputField::LineAt(Vector2 local) {
     if (!IsMultiLine()) return 0;
-    Ref<System::Collections::Generic::List<UILineInfo>> lines = textView->DrawGenerator()->get_lines();
-    const float y = local.y * textView->PixelsPerUnit();
-    float previousBottom = 0.0f;
-    for (int32_t i = 0; i < lines->get_Count(); ++i) {
-        const UILineInfo line = lines->get_Item(i);
-        const float top = line.topY, height = static_cast<float>(line.height);
-        if (y > top) return y > top - (top - previousBottom) / 2.0f ? i - 1 : i;
-        if (y > top - height) return i;
-        previousBottom = top - height;
-    }
-    return lines->get_Count();
+    return LineAtHeight(ied::DrawnLayout(textView->DrawGenerator()), local.y * textView->PixelsPerUnit());
 }
 
 zorbel::Enumerator UiInputField::DragScrollRoutine(Ref<PointerEventInfo> e) {

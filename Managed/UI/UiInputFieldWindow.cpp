@@ -85,6 +85,57 @@ void FitOneLine(const InputFieldLayout& layout, int32_t p, int32_t& viewStart, i
 }
 }  // namespace
 
+std::vector<SelectionBox> SelectionBoxes(const InputFieldLayout& layout, int32_t s, int32_t e, float pixelsPerUnit, float xMin,
+                                         float xMax) {
+    std::vector<SelectionBox> boxes;
+    if (layout.lines.empty()) return boxes;
+    if (s > e) std::swap(s, e);
+    e -= 1;
+    int32_t line = layout.LineOfChar(s);
+    int32_t lineEnd = layout.LineEndIndex(line);
+    const int32_t count = static_cast<int32_t>(std::min(layout.cursorX.size(), layout.advances.size()));
+    for (int32_t c = s; c <= e && c < count; ++c) {
+        if (c != lineEnd && c != e) continue;
+        const UILineInfo& info = layout.lines[static_cast<size_t>(std::min(line, static_cast<int32_t>(layout.lines.size()) - 1))];
+        const float x0 = layout.cursorX[static_cast<size_t>(s)] / pixelsPerUnit;
+        const float y1 = info.topY / pixelsPerUnit;
+        float x1 = (layout.cursorX[static_cast<size_t>(c)] + layout.advances[static_cast<size_t>(c)]) / pixelsPerUnit;
+        if (x1 > xMax || x1 < xMin) x1 = xMax;
+        boxes.push_back(SelectionBox{x0, y1 - static_cast<float>(info.height) / pixelsPerUnit, x1, y1});
+        s = c + 1;
+        ++line;
+        lineEnd = layout.LineEndIndex(line);
+    }
+    return boxes;
+}
+
+int32_t LineAtHeight(const InputFieldLayout& layout, float y) {
+    float previousBottom = 0.0f;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const float top = layout.lines[i].topY, height = static_cast<float>(layout.lines[i].height);
+        const int32_t index = static_cast<int32_t>(i);
+        if (y > top) return y > top - (top - previousBottom) / 2.0f ? index - 1 : index;
+        if (y > top - height) return index;
+        previousBottom = top - height;
+    }
+    return static_cast<int32_t>(layout.lines.size());
+}
+
+int32_t CharIndexAtPoint(const InputFieldLayout& layout, bool multiLine, float localX, float localY, float pixelsPerUnit) {
+    if (layout.lines.empty()) return 0;
+    const int32_t line = multiLine ? LineAtHeight(layout, localY * pixelsPerUnit) : 0;
+    if (line < 0) return 0;
+    if (line >= static_cast<int32_t>(layout.lines.size())) return layout.visibleCount;
+    const int32_t end = layout.LineEndIndex(line);
+    const int32_t records = static_cast<int32_t>(std::min(layout.cursorX.size(), layout.advances.size()));
+    for (int32_t j = layout.lines[static_cast<size_t>(line)].startCharIdx; j < end && j < layout.visibleCount && j < records; ++j) {
+        const float x = layout.cursorX[static_cast<size_t>(j)] / pixelsPerUnit;
+        const float w = layout.advances[static_cast<size_t>(j)] / pixelsPerUnit;
+        if (localX - x < x + w - localX) return j;
+    }
+    return end;
+}
+
 void FitWindowToCaret(const InputFieldLayout& layout, bool multiLine, int32_t p, int32_t& viewStart, int32_t& viewEnd) {
     if (layout.lines.empty()) return;
     if (multiLine) FitMultiLine(layout, p, viewStart, viewEnd);

@@ -173,6 +173,21 @@ TEST_F(UiDropdownTest, PickingAnItemSetsTheValueOnceAndTheListFadesAwayThenGoes)
     EXPECT_TRUE(Journal().empty());
 }
 
+TEST_F(UiDropdownTest, AListThatWouldLeaveTheCanvasAtTheBottomOpensUpwardAndShrinksToItsItems)
+{
+    Ref<DropUi::UiDropdown> dropdown = MakeDropdown();
+    // Near the canvas's bottom edge (the canvas is 600 high): the list hanging below would leave it.
+    dropdown->get_gameObject()->GetComponent<DropRect>()->set_anchoredPosition(DropVector{0, -270});
+    dropdown->ShowList();
+    ASSERT_TRUE(dropdown->IsListShown());
+    Ref<DropRect> list = zorbel::As<DropRect>(Ref<Managed::System::Object>(dropdown->ShownList()->get_transform().Get()));
+    EXPECT_EQ(list->get_anchoredPosition().y, 95.0f);
+    EXPECT_EQ(list->get_pivot().y, 0.5f);
+    // Three items of 40 in a template 150 high: the list keeps the items' 120.
+    EXPECT_EQ(list->get_rect().m_Height, 120.0f);
+    EXPECT_EQ(list->get_anchoredPosition().x, 0.0f);  // nothing leaves sideways
+}
+
 TEST_F(UiDropdownTest, ATemplateWithoutAnItemToggleLogsAndNeverOpens)
 {
     orvan::test::LogCapture log;

@@ -410,5 +410,59 @@ TEST(UiInputFieldWindow, TheMultiLineWindowKeepsWholeLinesAroundTheCaret)
     EXPECT_EQ(end, 7);
 }
 
+// Three lines of five characters, advance 10 from x 0, 20 high, drawn at 2 pixels a unit in a rect to x 100.
+FieldUi::InputFieldLayout ThreeLineLayout()
+{
+    FieldUi::InputFieldLayout layout;
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        layout.cursorX.push_back(static_cast<float>((i % 5) * 10));
+        layout.advances.push_back(10.0f);
+    }
+    for (int32_t line = 0; line < 3; ++line)
+        layout.lines.push_back(Managed::OrvanEngine::UILineInfo{line * 5, 20, -20.0f * static_cast<float>(line), 0.0f});
+    layout.visibleCount = 15;
+    return layout;
+}
+
+TEST(UiInputFieldSelection, ASelectionOverThreeLinesGivesOneRectanglePerLine)
+{
+    const FieldUi::InputFieldLayout layout = ThreeLineLayout();
+    // From the second character of the first line to the third of the last, given backward.
+    const std::vector<FieldUi::SelectionBox> boxes = FieldUi::SelectionBoxes(layout, 13, 1, 2.0f, -50.0f, 100.0f);
+    ASSERT_EQ(boxes.size(), 3u);
+    const float expected[3][4] = {{5, -10, 25, 0}, {0, -20, 25, -10}, {0, -30, 15, -20}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(boxes[i].x0, expected[i][0]) << i;
+        EXPECT_EQ(boxes[i].y0, expected[i][1]) << i;
+        EXPECT_EQ(boxes[i].x1, expected[i][2]) << i;
+        EXPECT_EQ(boxes[i].y1, expected[i][3]) << i;
+    }
+    // An end past the rect's right edge is drawn at the edge.
+    EXPECT_EQ(FieldUi::SelectionBoxes(layout, 0, 5, 0.4f, -50.0f, 100.0f).front().x1, 100.0f);
+}
+
+TEST(UiInputFieldSelection, PointsFindTheNearestCharacterBoundaryOnTheirLine)
+{
+    const FieldUi::InputFieldLayout layout = ThreeLineLayout();
+    struct Case
+    {
+        float x, y;
+        bool multiLine;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {1.0f, -2.0f, false, 0},   // left half of the first character
+        {4.0f, -2.0f, false, 1},   // its right half
+        {40.0f, -2.0f, false, 4},  // past the line's last start: its end
+        {7.0f, -15.0f, true, 6},   // second line
+        {7.0f, 30.0f, true, 0},    // far above the text
+        {7.0f, -40.0f, true, 15},  // below the last line
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FieldUi::CharIndexAtPoint(layout, c.multiLine, c.x, c.y, 2.0f), c.index) << c.x << ", " << c.y;
+}
+
 }  // namespace
 }  // namespace GameTests
