@@ -5,6 +5,7 @@
 #include "Classes/ManagedCrashException.h"
 #include "Classes/ShellURLOpening.h"
 #include "Classes/TouchTable.h"
+#include "Host/UIKit/Pasteboard.h"
 
 namespace
 {
@@ -53,6 +54,12 @@ ScriptPlatformHooks ShellScriptPlatformHooks()
     hooks.touchPressureSupported = TouchPressureSupported;
     hooks.lastAcceleration = AccelerationLast;
     hooks.vibrate = VibrateDevice;
+    // The copy buffer is the general pasteboard's text.
+    hooks.clipboardText = [] {
+        const std::optional<std::string> text = host::uikit::GeneralPasteboard().String();
+        return core::string(text ? text->c_str() : "");
+    };
+    hooks.setClipboardText = [](const core::string& text) { host::uikit::GeneralPasteboard().SetString(std::string(text.c_str())); };
     AddNotificationHooks(hooks);
     return hooks;
 }

@@ -1,8 +1,12 @@
 #include "Classes/ShellScriptedKeys.h"
 
+#include <string>
+
+#include "Classes/KeyboardDelegate.h"
 #include "Host/Foundation/Log.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/Input/ScriptedInput.h"
+#include "Host/UIKit/TextInput.h"
 #include "Platform/iOS/BridgeInput.h"
 
 namespace
@@ -11,6 +15,29 @@ void PressKey(host::foundation::RunLoop& loop, int keyCode)
 {
     SetKeyFromPlatform(keyCode, true);
     loop.DispatchAsync([keyCode] { SetKeyFromPlatform(keyCode, false); });
+}
+
+// The editor of the on-screen keyboard while it is up and has the focus.
+host::uikit::TextEditor* FocusedKeyboardEditor()
+{
+    KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+    if (keyboard == nullptr || !keyboard->active())
+        return nullptr;
+    if (keyboard->textField() && keyboard->textField()->IsFirstResponder())
+        return keyboard->textField().get();
+    if (keyboard->textView() && keyboard->textView()->IsFirstResponder())
+        return keyboard->textView().get();
+    return nullptr;
+}
+
+std::u16string ScriptTextToUnits(const std::string& utf8)
+{
+    // Scripted text is plain: one unit per byte below 128, as the key path takes it too.
+    std::u16string units;
+    for (const char c : utf8)
+        if (c > 0)
+            units.push_back(static_cast<char16_t>(c));
+    return units;
 }
 }
 
@@ -26,8 +53,28 @@ void InstallShellScriptedKeys(host::input::ScriptedInput& feed, host::foundation
         PressKey(loop, keyCode);
     });
     feed.SetHandler(host::input::EventType::Text, [&loop](const host::input::InputEvent& event) {
+        // Typed on the on-screen keyboard while it is up, else on the hardware keyboard.
+        if (host::uikit::TextEditor* editor = FocusedKeyboardEditor())
+        {
+            host::uikit::TypeInto(*editor, editor->Selection(), ScriptTextToUnits(event.text));
+            return;
+        }
         for (const char character : event.text)
             if (character > 0)
                 PressKey(loop, character);
+    });
+    feed.SetHandler(host::input::EventType::Keyboard, [](const host::input::InputEvent& event) {
+        KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+        if (keyboard == nullptr || !keyboard->active())
+        {
+            host::foundation::Log("The on-screen keyboard is not up for \"%s\"", event.text.c_str());
+            return;
+        }
+        if (event.text == "done")
+            keyboard->textInputDone();
+        else if (event.text == "cancel")
+            keyboard->textInputCancel();
+        else
+            host::foundation::Log("The on-screen keyboard has no button \"%s\"", event.text.c_str());
     });
 }

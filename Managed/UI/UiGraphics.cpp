@@ -386,35 +386,6 @@ Ref<CanvasGraphicTable::GraphicSet> CanvasGraphicTable::GraphicsOf(Ref<Canvas> c
     return emptyGraphicList;
 }
 
-void UiInputField::ctor() {
-    m_Text = System::String::Empty();
-    MonoBehaviour::ctor();
-}
-
-bool UiInputField::Accepts(char16_t c, int32_t pos) {
-    switch (m_CharacterValidation) {
-        case UiCharacterValidation::None: return true;
-        case UiCharacterValidation::Integer: return (c >= u'0' && c <= u'9') || (c == u'-' && pos == 0);
-        case UiCharacterValidation::Alphanumeric:
-            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    }
-    return true;
-}
-
-void UiInputField::set_text(Ref<System::String> value) {
-    Ref<System::String> given = zorbel::IsNull(value) ? System::String::Empty() : value;
-    if (m_Text == given) return;
-    std::u16string text;
-    for (char16_t c : given->View()) {
-        if (!get_multiLine() && (c == u'\n' || c == u'\r' || c == u'\t')) continue;
-        if (!Accepts(c, static_cast<int32_t>(text.size()))) continue;
-        text.push_back(c);
-    }
-    if (m_CharacterLimit > 0 && static_cast<int32_t>(text.size()) > m_CharacterLimit)
-        text.resize(static_cast<size_t>(m_CharacterLimit));
-    m_Text = System::String::New(text);
-}
-
 ZORBEL_INTERFACE_BEGIN(VertexStreamModifier, "OrvanEngine.UI", "VertexStreamModifier", UiPackageImage)
     ZORBEL_METHOD(ModifyLegacyMesh, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ModifyBuilder, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -472,37 +443,13 @@ ZORBEL_CLASS_BEGIN(CanvasGraphicTable, "OrvanEngine.UI", "CanvasGraphicTable", U
     ZORBEL_METHOD(GraphicsOf, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(UiInputField, "OrvanEngine.UI", "UiInputField", UiPackageImage)
-    ZORBEL_FIELD(m_Text, zorbel::kPrivate)
-    ZORBEL_FIELD(m_CharacterLimit, zorbel::kPrivate)
-    ZORBEL_FIELD(m_LineType, zorbel::kPrivate)
-    ZORBEL_FIELD(m_CharacterValidation, zorbel::kPrivate)
-    ZORBEL_METHOD(get_text, zorbel::kPublic)
-    ZORBEL_METHOD(set_text, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 void RegisterUiGraphics(zorbel::ImageBuilder& b) {
-    b.Add<UiLineType>();
-    b.Add<UiCharacterValidation>();
     b.Add<VertexStreamModifier>();
     b.Add<RenderMaterialModifier>();
     b.Add<UiGraphic>();
     b.Add<CanvasGraphicTable>();
     b.AddGenericInstance<IndexedSet<Ref<UiGraphic>>>();
-    b.Add<UiInputField>();
 }
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiLineType, "OrvanEngine.UI", "UiLineType", Managed::OrvanEngine::UI::UiPackageImage)
-    ZORBEL_ENUM_VALUE(SingleLine)
-    ZORBEL_ENUM_VALUE(MultiLineSubmit)
-    ZORBEL_ENUM_VALUE(MultiLineNewline)
-ZORBEL_ENUM_END()
-
-ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::UI::UiCharacterValidation, "OrvanEngine.UI", "UiCharacterValidation",
-    Managed::OrvanEngine::UI::UiPackageImage)
-    ZORBEL_ENUM_VALUE(None)
-    ZORBEL_ENUM_VALUE(Integer)
-    ZORBEL_ENUM_VALUE(Alphanumeric)
-ZORBEL_ENUM_END()

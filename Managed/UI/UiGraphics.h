@@ -142,29 +142,7 @@ class CanvasGraphicTable final : public System::Object {
     static inline Ref<GraphicSet> emptyGraphicList;
 };
 
-enum class UiLineType : int32_t { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
-enum class UiCharacterValidation : int32_t { None = 0, Integer = 1, Alphanumeric = 2 };
-
-class UiInputField final : public MonoBehaviour {
-    ZORBEL_CLASS(UiInputField, MonoBehaviour)
-    Ref<System::String> m_Text;
-    int32_t m_CharacterLimit;   // 0: no limit
-    UiLineType m_LineType;
-    UiCharacterValidation m_CharacterValidation;
-
-    void ctor();
-    Ref<System::String> get_text() { return m_Text; }
-    // Unchanged text is ignored; refused characters go, and for single-line fields line breaks and tabs; then the
-    // text is cut to the limit.
-    void set_text(Ref<System::String> value);
-    bool get_multiLine() { return m_LineType != UiLineType::SingleLine; }
-    // Whether the field takes c at position pos of the text built so far.
-    bool Accepts(char16_t c, int32_t pos);
-};
-
 void RegisterUiGraphics(zorbel::ImageBuilder& b);
 
 }  // namespace Managed::OrvanEngine::UI
 
-ZORBEL_ENUM_DECL(Managed::OrvanEngine::UI::UiLineType)
-ZORBEL_ENUM_DECL(Managed::OrvanEngine::UI::UiCharacterValidation)

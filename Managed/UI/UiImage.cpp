@@ -13,6 +13,7 @@
 #include "Managed/UI/StencilMaterialCache.h"
 #include "Managed/UI/UiBehaviourBase.h"
 #include "Managed/UI/UiButton.h"
+#include "Managed/UI/UiDropdown.h"
 #include "Managed/UI/UiEventData.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiEventReceivers.h"
@@ -21,6 +22,7 @@
 #include "Managed/UI/UiFontSettings.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiImageGraphic.h"
+#include "Managed/UI/UiInputField.h"
 #include "Managed/UI/UiInputModules.h"
 #include "Managed/UI/UiMasking.h"
 #include "Managed/UI/UiPointerModules.h"
@@ -77,6 +79,8 @@ void FillUiImage(zorbel::ImageBuilder& b) {
     RegisterLayoutFitters(b);
     RegisterUiFontSettings(b);
     RegisterUiText(b);
+    RegisterUiDropdown(b);
+    RegisterUiInputField(b);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/Bindings/FontBindings.h"
 #include "Runtime/Mono/Bindings/UIVertexStreamBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
+#include "Runtime/Mono/Bindings/GUIEventBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/NotificationBindings.h"
@@ -45,4 +46,5 @@ void RegisterAllInternalCalls()
     RegisterRenderTextureBindings();
     RegisterSpriteBindings();
     RegisterNotificationBindings();
+    RegisterGUIEventBindings();
 }

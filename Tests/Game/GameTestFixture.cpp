@@ -43,6 +43,7 @@
 #include "Tests/Game/AnimationFakes.h"
 #include "Tests/Game/Physics2DFakes.h"
 #include "Tests/Game/RenderingFakes.h"
+#include "Tests/Game/TextFieldFakes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Zorbel/Api.h"
@@ -98,6 +99,8 @@ public:
         RenderingFakes::Register();
         Physics2DFakes::Register();
         AnimationFakes::Register();
+        // The text field's keyboard and clipboard; its key events come from the real GUI event queue.
+        TextFieldFakes::Register();
         // The Animator's calls are the real ones; the legacy Animation's stay recorded.
         RegisterAnimatorBindings();
         // Effects draw on real renderers with real materials.

@@ -4,6 +4,7 @@
 
 #include "Tests/Game/EffectTestScripts.h"
 #include "Tests/Game/FlowTestScripts.h"
+#include "Tests/Game/TextFieldFakes.h"
 #include "Tests/Game/UiTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 
@@ -115,6 +116,7 @@ void RegisterGameTestImage()
         FillFlowTestScripts(b);
         FillEffectTestScripts(b);
         FillUiTestScripts(b);
+        FillTextFieldTestScripts(b);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Mechanics/TriggerBehaviours.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/UI/UiInputField.h"
 #include "Managed/UI/UiText.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
@@ -20,9 +21,9 @@ namespace GameTests {
 namespace {
 
 using Managed::OrvanEngine::Time;
-using Managed::OrvanEngine::UI::UiCharacterValidation;
+using Managed::OrvanEngine::UI::CharFilter;
 using Managed::OrvanEngine::UI::UiInputField;
-using Managed::OrvanEngine::UI::UiLineType;
+using Managed::OrvanEngine::UI::InputLineMode;
 using Managed::OrvanEngine::UI::UiText;
 using zorbel::Ref;
 
@@ -98,23 +99,25 @@ TEST_F(MechanicsTest, InputFieldsCleanTheirTextAndTextsIgnoreAnEqualSize)
     Ref<UiInputField> field = Make("Field")->AddComponent<UiInputField>();
     const struct
     {
-        UiLineType lines;
-        UiCharacterValidation validation;
+        InputLineMode lines;
+        CharFilter filter;
         int32_t limit;
         const char* given;
         const char* stored;
     } cases[] = {
-        {UiLineType::SingleLine, UiCharacterValidation::None, 0, "a\tb\nc\rd", "abcd"},
-        {UiLineType::MultiLineNewline, UiCharacterValidation::None, 0, "a\nb", "a\nb"},
-        {UiLineType::SingleLine, UiCharacterValidation::Integer, 0, "-12a-3", "-123"},
-        {UiLineType::SingleLine, UiCharacterValidation::Alphanumeric, 4, "ab-cd_ef", "abcd"},
-        {UiLineType::SingleLine, UiCharacterValidation::None, 3, "level", "lev"},
+        // One-line fields drop line breaks but keep tabs.
+        {InputLineMode::OneLine, CharFilter::NoFilter, 0, "a\tb\nc\rd", "a\tbcd"},
+        {InputLineMode::MultiLineEnterBreaks, CharFilter::NoFilter, 0, "a\nb", "a\nb"},
+        {InputLineMode::OneLine, CharFilter::IntegerFilter, 0, "-12a-3", "-123"},
+        // With a filter the limit counts the characters offered, not those kept.
+        {InputLineMode::OneLine, CharFilter::AlphanumericFilter, 4, "ab-cd_ef", "abc"},
+        {InputLineMode::OneLine, CharFilter::NoFilter, 3, "level", "lev"},
     };
     for (const auto& c : cases)
     {
-        field->m_LineType = c.lines;
-        field->m_CharacterValidation = c.validation;
-        field->m_CharacterLimit = c.limit;
+        field->SetLineMode(c.lines);
+        field->SetFilter(c.filter);
+        field->SetMaxChars(c.limit);
         field->set_text(Managed::System::String::FromUtf8(c.given));
         EXPECT_EQ(field->get_text()->ToUtf8(), c.stored) << c.given;
     }

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <regex>
 #include <sstream>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,6 +43,7 @@
 #include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
+#include "Tools/SampleData/LevelTextControls.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
@@ -1891,6 +1893,123 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
     }
     EXPECT_TRUE(seen.back().knobHigh);
     EXPECT_FALSE(seen.back().knobLow);
+// The text controls after the level's play, captured every frame: the speed dropdown's list fades in over 0.15 s
+// (about four frames at 30 a second) over the scene, the pick of "2x" fades it out again and changes the caption;
+// the level-name field, typed into on the on-screen keyboard, draws its one-pixel caret while it is being edited
+// and keeps "Level 7" after done. Each control's logger hears its event once.
+TEST_F(LevelPlayRunTest, TheSpeedListFadesInAndOutAndTheNameFieldShowsItsCaretWhileTyped)
+{
+    namespace s = orvan::sample;
+    const std::filesystem::path frames = folder / "text-control-frames";
+    const uint64_t first = s::kLevelSpeedOpenFrame - 1, last = s::kLevelTextControlsLastFrame;
+    std::string list;
+    for (uint64_t f = first; f <= last; ++f)
+        list += (list.empty() ? "" : ",") + std::to_string(f);
+    const std::filesystem::path input = folder / "text-controls.jsonl";
+    std::ofstream(input) << ReadFile(runs.Input()) << s::LevelTextControlsInputLines();
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", input.string(), "--host-seed", "1",
+            "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
+        folder / "text-controls.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("Level: SpeedChoice tap heard")).size(), 1u) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("Level: LevelName tap heard")).size(), 1u) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("Exception")).size(), 0u) << run.output;
+    auto frame = [&](uint64_t f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(f));
+        return ReadPng(frames / name);
+    };
+    // Screen pixels, y down from the top, of a canvas point.
+    auto screenX = [](float x) { return static_cast<uint32_t>(750.0f / 2.0f + x); };
+    auto screenY = [](float y) { return static_cast<uint32_t>(1334.0f / 2.0f - y); };
+    // The right part of the list's last item, where no label is drawn.
+    const uint32_t listX = screenX(s::kLevelSpeedChoiceX + s::kLevelSpeedChoiceWidth / 2.0f - 10.0f);
+    const uint32_t listY = screenY(s::kLevelSpeedChoiceY - s::kLevelSpeedChoiceHeight / 2.0f - s::kLevelSpeedItemHeight * 2.5f);
+    std::vector<int> red;
+    for (uint64_t f = first; f <= last; ++f)
+        red.push_back(frame(f).At(listX, listY)[2]);
+    std::string series;
+    for (int r : red)
+        series += std::to_string(r) + " ";
+    SCOPED_TRACE("blue under the list's last item: " + series);
+    // Alpha blends the list's item over its own backing, so the fades need not move one way: count the frames
+    // between the scene's colour and the open list's steady one.
+    const int scene = red.front();
+    std::map<int, int> seen;
+    for (int r : red)
+        if (r != scene)
+            ++seen[r];
+    ASSERT_FALSE(seen.empty());
+    const int steady = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    ASSERT_GT(scene, steady + 40);
+    EXPECT_EQ(red.back(), scene);
+    const size_t opened = std::find_if(red.begin(), red.end(), [&](int r) { return r != scene; }) - red.begin();
+    const size_t full = std::find(red.begin(), red.end(), steady) - red.begin();
+    const size_t lastFull = red.rend() - std::find(red.rbegin(), red.rend(), steady) - 1;
+    const size_t gone = std::find(red.begin() + static_cast<std::ptrdiff_t>(lastFull), red.end(), scene) - red.begin();
+    EXPECT_GE(full - opened, 3u);
+    EXPECT_LE(full - opened, 5u);
+    EXPECT_GE(gone - lastFull - 1, 3u);
+    EXPECT_LE(gone - lastFull - 1, 5u);
+
+    // Bright caption pixels before and after the pick differ, the field's dark pixels in a box.
+    auto countIn = [](const RgbaImage& image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, auto&& test) {
+        std::vector<uint32_t> columns;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                if (test(image.At(x, y)))
+                    columns.push_back(x);
+        return columns;
+    };
+    const uint32_t capX0 = screenX(s::kLevelSpeedChoiceX - s::kLevelSpeedChoiceWidth / 2.0f);
+    const uint32_t capY0 = screenY(s::kLevelSpeedChoiceY + s::kLevelSpeedChoiceHeight / 2.0f);
+    auto bright = [](const std::vector<int>& p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    const RgbaImage before = frame(first), after = frame(last);
+    std::vector<uint32_t> captionBefore, captionAfter;
+    for (uint32_t y = capY0; y < capY0 + 50; ++y)
+        for (uint32_t x = capX0; x < capX0 + 160; ++x)
+        {
+            if (bright(before.At(x, y)))
+                captionBefore.push_back(y * 750 + x);
+            if (bright(after.At(x, y)))
+                captionAfter.push_back(y * 750 + x);
+        }
+    EXPECT_GT(captionBefore.size(), 20u);
+    EXPECT_GT(captionAfter.size(), 20u);
+    EXPECT_NE(captionBefore, captionAfter) << "the caption still reads 1x";
+
+    const uint32_t fieldX0 = screenX(s::kLevelNameFieldX - s::kLevelNameFieldWidth / 2.0f) + 2;
+    const uint32_t fieldY0 = screenY(s::kLevelNameFieldY + s::kLevelNameFieldHeight / 2.0f) + 2;
+    const uint32_t fieldX1 = fieldX0 + static_cast<uint32_t>(s::kLevelNameFieldWidth) - 4;
+    const uint32_t fieldY1 = fieldY0 + static_cast<uint32_t>(s::kLevelNameFieldHeight) - 4;
+    auto dark = [](const std::vector<int>& p) { return p[0] < 100 && p[1] < 100 && p[2] < 100; };
+    // Focused and empty: at most the caret.
+    EXPECT_LT(countIn(frame(s::kLevelNameTypeFrame - 1), fieldX0, fieldY0, fieldX1, fieldY1, dark).size(), 60u);
+    const std::vector<uint32_t> named = countIn(after, fieldX0, fieldY0, fieldX1, fieldY1, dark);
+    EXPECT_GT(named.size(), 100u) << "no \"Level 7\" in the field";
+    // While typed, some frame shows pixels dark that the finished field leaves light: the caret, one column wide,
+    // right of the text.
+    bool caretSeen = false;
+    std::string caretTrace;
+    for (uint64_t f = s::kLevelNameTypeFrame + 1; f < s::kLevelNameDoneFrame && !caretSeen; ++f)
+    {
+        const RgbaImage typing = frame(f);
+        // Per column, the pixels dark while typing and light once done; glyph edges differ by a few at most.
+        std::map<uint32_t, size_t> columns;
+        for (uint32_t y = fieldY0; y < fieldY1; ++y)
+            for (uint32_t x = fieldX0; x < fieldX1; ++x)
+                if (dark(typing.At(x, y)) && !dark(after.At(x, y)))
+                    ++columns[x];
+        const uint32_t textEnd = *std::max_element(named.begin(), named.end());
+        for (const auto& [x, count] : columns)
+        {
+            caretTrace += std::to_string(f) + ":" + std::to_string(x) + "x" + std::to_string(count) + " ";
+            if (count >= 15 && x + 2 >= textEnd)
+                caretSeen = true;
+        }
+    }
+    EXPECT_TRUE(caretSeen) << caretTrace << "; the text ends at " << *std::max_element(named.begin(), named.end());
 }
 
 // The menu column's vertical layout group places its rows: the button at the top, its image filling its rect there,

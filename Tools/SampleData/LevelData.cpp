@@ -38,6 +38,7 @@
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
+#include "Tools/SampleData/LevelTextControls.h"
 #include "Tools/SampleData/LevelUiEvents.h"
 #include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
@@ -214,6 +215,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelSettingsPanel(file, scripts);
     AddLevelMenuLabels(file, scripts, resources);
     AddLevelSettingsScrolling(file, scripts, resources);
+    AddLevelTextControls(file, scripts, resources);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);

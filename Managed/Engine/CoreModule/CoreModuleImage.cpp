@@ -15,6 +15,7 @@
 #include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GUIElements.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/ImmediateEvents.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/Lighting.h"
 #include "Managed/Engine/CoreModule/Mesh.h"
@@ -162,6 +163,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
     RegisterEngineServiceTypes(b);
+    RegisterImmediateEvents(b);
 }
 
 }  // namespace Managed::OrvanEngine

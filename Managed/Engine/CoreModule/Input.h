@@ -105,7 +105,7 @@ class TouchScreenKeyboard final : public System::Object {
     static bool IsSupportedOn(int32_t platform);
     Ref<System::String> get_text();
     void set_text(Ref<System::String> value);
-    void set_hideInput(bool value);
+    static void set_hideInput(bool value);
     bool get_active();
     void set_active(bool value);
     int32_t get_status();

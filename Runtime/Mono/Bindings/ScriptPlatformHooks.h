@@ -1,10 +1,11 @@
 #pragma once
 // What script calls ask of the application shell: opening a URL, handing an unhandled managed exception to the
-// crash report, the touches and acceleration its input layer gathered, and its local notifications. The shell installs them at start-up; a
+// crash report, the touches and acceleration its input layer gathered, its local notifications and the clipboard. The shell installs them at start-up; a
 // URL opener it has not installed does nothing, without a crash hook the process aborts, and without the input
 // hooks there are no touches, no touch pressure and no acceleration.
 #include <cstdint>
 
+#include "Runtime/Core/CoreString.h"
 #include "Runtime/Input/TouchRecord.h"
 
 struct ScriptPlatformHooks
@@ -38,6 +39,9 @@ struct ScriptPlatformHooks
     void (*notificationClearReceived)() = nullptr;
     void (*notificationCancelAll)() = nullptr;
     void (*notificationRegister)(uint32_t types, bool registerForRemote) = nullptr;
+    // The system clipboard's text (UTF-8; empty when it holds none). Without them the copy buffer is unsupported.
+    core::string (*clipboardText)() = nullptr;
+    void (*setClipboardText)(const core::string& text) = nullptr;
 };
 
 const ScriptPlatformHooks& GetScriptPlatformHooks();
