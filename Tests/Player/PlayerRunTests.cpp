@@ -15,10 +15,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <regex>
 #include <sstream>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -1893,6 +1893,8 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
     }
     EXPECT_TRUE(seen.back().knobHigh);
     EXPECT_FALSE(seen.back().knobLow);
+}
+
 // The text controls after the level's play, captured every frame: the speed dropdown's list fades in over 0.15 s
 // (about four frames at 30 a second) over the scene, the pick of "2x" fades it out again and changes the caption;
 // the level-name field, typed into on the on-screen keyboard, draws its one-pixel caret while it is being edited

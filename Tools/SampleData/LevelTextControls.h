@@ -12,8 +12,8 @@ namespace orvan::sample
 class LevelScripts;
 class SampleFileBuilder;
 
-inline constexpr int64_t kLevelSpeedChoiceLocalID = 7200;
-inline constexpr int64_t kLevelNameFieldLocalID = 7300;
+inline constexpr int64_t kLevelSpeedChoiceLocalID = 7400;
+inline constexpr int64_t kLevelNameFieldLocalID = 7500;
 // Canvas pixels from the canvas centre; the canvas's pixels are the screen's.
 inline constexpr float kLevelSpeedChoiceX = -250.0f;
 inline constexpr float kLevelSpeedChoiceY = 430.0f;

@@ -127,8 +127,9 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // background graphic, check graphic, toggle and label; the panel's level list (its scroll view and its exclusion
     // from the toggle row, the viewport's image and clip mask, the content's image, layout group and fitter, ten name
     // texts, the bar's track, thumb and scrollbar) and its speed slider (logger, exclusion, track, fill and knob
-    // images, slider).
-    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u);
+    // images, slider); the speed dropdown and the level-name field beside the panel, with their images and texts, the
+    // list template's item toggle and their two loggers (14).
+    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
