@@ -10,6 +10,7 @@
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/LevelElement.h"
+#include "Game/EffectScripts/EffectScriptsImage.h"
 #include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects13To24.h"
 #include "Game/Effects/SpriteEffects1To12.h"
@@ -174,7 +175,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
     RegisterMechanicsClasses(b);
-    b.Add<ParticleEmissionHelper>();
+    RegisterEffectScripts(b);
     b.Add<SoundController>();
     b.Add<BoardPiece>();
     b.Add<ModeController>();

@@ -146,7 +146,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // The sound controller under the root holds the level mixer's snapshots for the title, the intro and the play.
     Ref<Game::SoundController> sound = Game::SoundController::get_Instance();
     ASSERT_TRUE(sound);
-    EXPECT_TRUE(sound->titleSnapshot && sound->overlaySnapshot && sound->playSnapshot);
+    EXPECT_TRUE(sound->snapshotA && sound->snapshotB && sound->snapshotC && sound->snapshotD);
     Ref<Game::CameraController> camera = Game::CameraController::get_Instance();
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->get_gameObject()->get_name()->ToUtf8(), "Main Camera");
