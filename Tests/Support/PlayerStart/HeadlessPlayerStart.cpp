@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
+#include "Runtime/Mono/Bindings/LightBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -70,6 +71,9 @@ void OfferUiEventCalls()
         RegisterGraphicsBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Mesh::Internal_Create"))
         RegisterMeshBindings();
+    // The effect scripts' light flicker drives lights.
+    if (!HeadlessCallRegistered("OrvanEngine.Light::set_intensity"))
+        RegisterLightBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Input::GetAxisRaw"))
         RegisterInputBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Display::RelativeMouseAtImpl"))
