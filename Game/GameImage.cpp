@@ -49,6 +49,7 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
+#include "Game/Stages/EffectStageLoggers.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -215,6 +216,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterScriptRenderingProbe(b);
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
+    RegisterEffectStageLoggers(b);
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

@@ -1687,6 +1687,33 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
         {{6, 0.5f, orvan::sample::kLevelIntroCloseFrame}});
 }
 
+// The circle's looping velocity sound follows the body from its first frame: every logged pitch is its speed x 0.08
+// within [0.1, 4]. The sparkle under the pause zone keeps making particles while the level's time stands.
+TEST_F(LevelPlayRunTest, TheCirclesLoopFollowsItsSpeedAndTheSparkleMovesWhilePaused)
+{
+    const std::string& log = Played(runs.first);
+    const std::regex pitchLine(R"(Level: Circle sound pitch ([0-9.]+) speed ([0-9.]+) playing 1 at frame ([0-9]+))");
+    int pitches = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), pitchLine); it != std::sregex_iterator(); ++it, ++pitches)
+    {
+        const float pitch = std::stof((*it)[1].str());
+        const float speed = std::stof((*it)[2].str());
+        EXPECT_NEAR(pitch, std::clamp(speed * 0.08f, 0.1f, 4.0f), 2e-6f) << (*it)[0].str();
+    }
+    EXPECT_EQ(pitches, 11) << log;
+    const std::regex sparkleLine(R"(Level: Sparkle particles ([0-9]+) time scale ([0-9.]+) at frame)");
+    int previous = -1;
+    int grewWhilePaused = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), sparkleLine); it != std::sregex_iterator(); ++it)
+    {
+        const int count = std::stoi((*it)[1].str());
+        if (std::stof((*it)[2].str()) == 0.0f && previous >= 0 && count > previous)
+            ++grewWhilePaused;
+        previous = count;
+    }
+    EXPECT_EQ(grewWhilePaused, 1) << log;
+}
+
 // The play's services: the social stand-in is started and told of the activation at start and after the resume,
 // the tap on the pulse target reaches it as mouse messages from the frame loop's mouse pass (press, then release
 // over it, the pointer leaving it with the next touch elsewhere), and going to the background schedules the reminder three days ahead.
