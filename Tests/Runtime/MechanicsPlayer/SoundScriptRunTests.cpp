@@ -19,6 +19,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 
@@ -289,6 +290,57 @@ TEST_F(BodySoundRunTest, TheSnapshotTriggerAnswersTaggedModeFiveBodiesWhileFlagA
     // An untagged body is not asked for its controller.
     Ref<Managed::OrvanEngine::Collider2D> plain = Make("Plain")->AddComponent<Managed::OrvanEngine::BoxCollider2D>();
     EXPECT_EQ(Raised([&] { trigger->OnTriggerEnter2D(plain); }), "nothing");
+}
+
+// A tagged body closing in on the proximity sound's circle keeps its pitch at radius x 0.5 / distance within [1, 4]
+// and its volume rising toward 0.5; standing still it fades, but for a frame of rise after each half-second window;
+// its exit stops a sound that has gone quiet.
+TEST_F(BodySoundRunTest, TheProximitySoundRisesOnlyWhileATaggedBodyClosesIn) {
+    const bool flag = Game::GameSettings::IsVariantA();
+    SetFlagA(true);
+    Ref<GameObject> go = Make("Proximity");
+    Ref<Managed::OrvanEngine::CircleCollider2D> circle = go->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+    NativeOf<::CircleCollider2D>(circle)->SetRadius(4.0f);
+    Ref<Managed::OrvanEngine::AudioSource> audio = go->AddComponent<Managed::OrvanEngine::AudioSource>();
+    audio->set_clip(Game::SoundController::get_Instance()->clip1);
+    NativeOf<::AudioSource>(audio)->SetLoop(true);
+    audio->set_volume(0.2f);
+    Ref<Game::ProximitySound> sound = go->AddComponent<Game::ProximitySound>();
+    EXPECT_FLOAT_EQ(sound->closestDistance, 999.9f);
+    EXPECT_FLOAT_EQ(sound->triggerRadius, 4.0f);
+    Ref<GameObject> piece = Make("Piece", 3.0f, 0.0f);
+    SetTag(piece, Game::GameText::PieceTag);
+    Ref<Managed::OrvanEngine::Collider2D> collider = piece->AddComponent<Managed::OrvanEngine::BoxCollider2D>();
+    Ref<GameObject> other = Make("Other", 1.0f, 0.0f);
+    Ref<Managed::OrvanEngine::Collider2D> untagged = other->AddComponent<Managed::OrvanEngine::BoxCollider2D>();
+    sound->OnTriggerEnter2D(untagged);
+    EXPECT_FALSE(audio->get_isPlaying());
+    sound->OnTriggerEnter2D(collider);
+    EXPECT_TRUE(audio->get_isPlaying());
+    sound->OnTriggerStay2D(collider);
+    Frame();
+    for (int i = 1; i <= 20; ++i) {
+        const float d = 3.0f - 0.1f * i;
+        piece->get_transform()->set_position({d, 0.0f, 0.0f});
+        const float volume = audio->get_volume();
+        sound->OnTriggerStay2D(collider);
+        Frame();
+        ASSERT_FLOAT_EQ(audio->get_pitch(), std::min(std::max(4.0f * 0.5f / d, 1.0f), 4.0f)) << i;
+        ASSERT_GT(audio->get_volume(), volume) << i;
+    }
+    int rises = 0;
+    for (int i = 0; i < 60; ++i) {
+        const float volume = audio->get_volume();
+        sound->OnTriggerStay2D(collider);
+        Frame();
+        if (audio->get_volume() > volume) ++rises;
+    }
+    EXPECT_EQ(rises, 2) << "one frame after each half-second window";
+    audio->set_volume(0.05f);
+    sound->OnTriggerExit2D(collider);
+    EXPECT_FALSE(sound->target);
+    EXPECT_FALSE(audio->get_isPlaying());
+    SetFlagA(flag);
 }
 
 TEST_F(BodySoundRunTest, TheVelocityLabelRoundsTheSpeedHalvesToEven) {
