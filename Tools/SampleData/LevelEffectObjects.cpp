@@ -22,28 +22,28 @@ namespace orvan::sample
 namespace
 {
 template<class T>
-T* ExistingObject(SampleFileBuilder& file, int64_t localID)
+T* ExistingEffectObject(SampleFileBuilder& file, int64_t localID)
 {
     return dynamic_cast<T*>(InstanceIdToObject(file.InstanceIDOf(localID)));
 }
 
 template<class T>
-zorbel::Ref<T> WrappedObject(Object& object)
+zorbel::Ref<T> WrappedEffectObject(Object& object)
 {
     return zorbel::As<T>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(&object))));
 }
 
 template<class T>
-T* ScriptOf(ScriptingObjectRef instance)
+T* EffectScriptOf(ScriptingObjectRef instance)
 {
     return dynamic_cast<T*>(static_cast<Managed::System::Object*>(instance));
 }
 
 void AddCircleSound(SampleFileBuilder& file, LevelScripts& scripts)
 {
-    auto* circle = ExistingObject<GameObject>(file, kLevelCircleLocalID);
-    auto* body = ExistingObject<Rigidbody2D>(file, kLevelCircleLocalID + 2);
-    auto* clip = ExistingObject<AudioClip>(file, kLevelLoopClipLocalID);
+    auto* circle = ExistingEffectObject<GameObject>(file, kLevelCircleLocalID);
+    auto* body = ExistingEffectObject<Rigidbody2D>(file, kLevelCircleLocalID + 2);
+    auto* clip = ExistingEffectObject<AudioClip>(file, kLevelLoopClipLocalID);
     AudioSource* source = file.Create<AudioSource>(kLevelCircleSoundSourceLocalID);
     if (circle == nullptr || body == nullptr || clip == nullptr || source == nullptr)
         return;
@@ -53,23 +53,23 @@ void AddCircleSound(SampleFileBuilder& file, LevelScripts& scripts)
     source->SetPlayOnAwake(false);
     source->SetVolume(0.0f);
     circle->AppendComponentNoAwake(*source);
-    if (auto* sound = ScriptOf<Game::VelocitySound>(
+    if (auto* sound = EffectScriptOf<Game::VelocitySound>(
             scripts.Add(*circle, kLevelCircleVelocitySoundLocalID, Game::VelocitySound::StaticClass())))
     {
-        sound->body = WrappedObject<Managed::OrvanEngine::Rigidbody2D>(*body);
-        sound->source = WrappedObject<Managed::OrvanEngine::AudioSource>(*source);
+        sound->body = WrappedEffectObject<Managed::OrvanEngine::Rigidbody2D>(*body);
+        sound->source = WrappedEffectObject<Managed::OrvanEngine::AudioSource>(*source);
     }
-    if (auto* logger = ScriptOf<Game::SoundPitchLogger>(
+    if (auto* logger = EffectScriptOf<Game::SoundPitchLogger>(
             scripts.Add(*circle, kLevelCircleSoundLoggerLocalID, Game::SoundPitchLogger::StaticClass())))
     {
-        logger->body = WrappedObject<Managed::OrvanEngine::Rigidbody2D>(*body);
-        logger->source = WrappedObject<Managed::OrvanEngine::AudioSource>(*source);
+        logger->body = WrappedEffectObject<Managed::OrvanEngine::Rigidbody2D>(*body);
+        logger->source = WrappedEffectObject<Managed::OrvanEngine::AudioSource>(*source);
     }
 }
 
 void AddPauseSparkle(SampleFileBuilder& file, LevelScripts& scripts)
 {
-    auto* zone = ExistingObject<GameObject>(file, kLevelPauseZoneLocalID);
+    auto* zone = ExistingEffectObject<GameObject>(file, kLevelPauseZoneLocalID);
     if (zone == nullptr)
         return;
     GameObject* sparkle = MakeLevelObject(file, kLevelSparkleLocalID, "Sparkle", kUntagged, zone);
@@ -81,9 +81,9 @@ void AddPauseSparkle(SampleFileBuilder& file, LevelScripts& scripts)
     system->readOnlyState->randomSeed = kLevelSparkleSeed;
     sparkle->AppendComponentNoAwake(*system);
     scripts.Add(*sparkle, kLevelSparkleLocalID + 3, Game::UnscaledParticleSimulator::StaticClass());
-    if (auto* logger = ScriptOf<Game::ParticleCountLogger>(
+    if (auto* logger = EffectScriptOf<Game::ParticleCountLogger>(
             scripts.Add(*sparkle, kLevelSparkleLocalID + 4, Game::ParticleCountLogger::StaticClass())))
-        logger->system = WrappedObject<Managed::OrvanEngine::ParticleSystem>(*system);
+        logger->system = WrappedEffectObject<Managed::OrvanEngine::ParticleSystem>(*system);
 }
 }
 

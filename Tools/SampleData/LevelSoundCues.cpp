@@ -31,7 +31,7 @@ std::vector<uint8_t> LevelSoundCueBytes()
 namespace
 {
 template<class T>
-zorbel::Ref<T> Wrapped(Object& object)
+zorbel::Ref<T> WrappedCueObject(Object& object)
 {
     return zorbel::As<T>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(&object))));
 }
@@ -55,7 +55,7 @@ void AddLevelSoundController(SampleFileBuilder& file, LevelScripts& scripts, Gam
         clip->SetChannels(1);
         clip->SetBitsPerSample(16);
         clip->SetLength(static_cast<float>(cue.frames) / cue.sampleRate);
-        clips[n - 1] = Wrapped<AudioClip>(*clip);
+        clips[n - 1] = WrappedCueObject<AudioClip>(*clip);
     }
     GameObject* holder = MakeLevelObject(file, kLevelSoundsLocalID, "Sounds", kUntagged, &root);
     AudioSource* source = file.Create<AudioSource>(kLevelSoundsSourceLocalID);
@@ -80,12 +80,12 @@ void AddLevelSoundController(SampleFileBuilder& file, LevelScripts& scripts, Gam
         (*controller->cycleClips)[i] = clips[i];
     using Managed::OrvanEngine::Audio::AudioMixerSnapshot;
     if (snapshots.a != nullptr)
-        controller->snapshotA = Wrapped<AudioMixerSnapshot>(*snapshots.a);
+        controller->snapshotA = WrappedCueObject<AudioMixerSnapshot>(*snapshots.a);
     if (snapshots.b != nullptr)
-        controller->snapshotB = Wrapped<AudioMixerSnapshot>(*snapshots.b);
+        controller->snapshotB = WrappedCueObject<AudioMixerSnapshot>(*snapshots.b);
     if (snapshots.c != nullptr)
-        controller->snapshotC = Wrapped<AudioMixerSnapshot>(*snapshots.c);
+        controller->snapshotC = WrappedCueObject<AudioMixerSnapshot>(*snapshots.c);
     if (snapshots.d != nullptr)
-        controller->snapshotD = Wrapped<AudioMixerSnapshot>(*snapshots.d);
+        controller->snapshotD = WrappedCueObject<AudioMixerSnapshot>(*snapshots.d);
 }
 }
