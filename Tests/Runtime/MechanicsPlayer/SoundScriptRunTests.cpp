@@ -220,7 +220,11 @@ protected:
 TEST_F(BodySoundRunTest, TheVelocitySoundsPitchFollowsTheBodysSpeed) {
     Ref<Game::VelocitySound> sound = MakeVelocitySound(nullptr);
     EXPECT_FLOAT_EQ(sound->pitchFactor, 0.08f);
-    Frame();
+    // Silent until the first fixed step moves the body; playing from the frame it does.
+    for (int i = 0; i < 10 && sound->body->get_velocity().get_length() == 0.0f; ++i) {
+        EXPECT_FALSE(sound->source->get_isPlaying());
+        Frame();
+    }
     EXPECT_TRUE(sound->source->get_isPlaying());
     EXPECT_FLOAT_EQ(sound->source->get_volume(), 0.9f) << "no controller: the volume is left alone";
     for (int i = 0; i < 90; ++i) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Kits/AudioKit/AudioKit.h"
+#include "Modules/Audio/Public/AudioModule.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
@@ -110,6 +111,8 @@ testing::AssertionResult StartHeadlessPlayerEngine(const std::string& app, const
     const core::string folder(app.c_str(), kMemString);
     // Stage level holds a particle system (its render probe's), as the player, which registers every module, reads it.
     RegisterParticleSystemModule();
+    // Its sound scripts play through audio sources (on the kit's silent output), as in the player.
+    RegisterAudioModule();
     OfferUiEventCalls();
     if (!StartScriptingRuntime(folder, folder, 0, nullptr))
         return testing::AssertionFailure() << "the scripting runtime did not start\n" << log.ConsoleText();
