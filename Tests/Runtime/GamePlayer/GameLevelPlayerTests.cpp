@@ -112,7 +112,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the grab,
-    // the tilt ball's push, logger and flipbook, the tap target's pulse, audio filter, mixer switch, sound controller, logger and mouse logger,
+    // the tilt ball's push, logger and flipbook, the tap target's pulse, audio filter, mixer switch, logger and mouse logger, the sound controller on its own object,
     // the filter tone beside the camera, the loggers of four bodies, the HUD's timed message label and the render probe;
     // the level flow's 35: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
     // the built-in level's three, its goal and logger, slow zone, pause, piece and piece logger, the editor level's two, the level file
@@ -122,8 +122,9 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // cooldown, eleven elements and four switch parts; the UI's event system, its input module and source, the menu
     // canvas's raycaster and scale controller, the menu column's layout group, and the menu button's logger, graphic,
     // button and label; the settings panel's clip mask and layout group and its two toggles, each with its logger,
-    // background graphic, check graphic, toggle and label.
-    EXPECT_EQ(behaviours.size(), 25u + 35u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u);
+    // background graphic, check graphic, toggle and label; the circle's velocity sound and its pitch logger, and the
+    // pause zone's sparkle with its unscaled simulator and count logger.
+    EXPECT_EQ(behaviours.size(), 25u + 35u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 2u + 2u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
