@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "Kits/AudioKit/AudioKit.h"
-#include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
@@ -75,6 +75,10 @@ void OfferUiEventCalls()
     // The effect scripts' light flicker drives lights.
     if (!HeadlessCallRegistered("OrvanEngine.Light::set_intensity"))
         RegisterLightBindings();
+    // Stage level's sound scripts ask their audio sources; without the audio module (a test that registers it has
+    // them already) the sources answer as silent ones.
+    if (!HeadlessCallRegistered("OrvanEngine.AudioSource::get_isPlaying"))
+        RegisterAudioBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Input::GetAxisRaw"))
         RegisterInputBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Display::RelativeMouseAtImpl"))
@@ -111,8 +115,6 @@ testing::AssertionResult StartHeadlessPlayerEngine(const std::string& app, const
     const core::string folder(app.c_str(), kMemString);
     // Stage level holds a particle system (its render probe's), as the player, which registers every module, reads it.
     RegisterParticleSystemModule();
-    // Its sound scripts play through audio sources (on the kit's silent output), as in the player.
-    RegisterAudioModule();
     OfferUiEventCalls();
     if (!StartScriptingRuntime(folder, folder, 0, nullptr))
         return testing::AssertionFailure() << "the scripting runtime did not start\n" << log.ConsoleText();
