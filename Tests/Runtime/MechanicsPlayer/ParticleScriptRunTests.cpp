@@ -202,6 +202,25 @@ TEST_F(ParticleScriptRunTest, DestroyAfterTimeEndsItsObjectAfterTwoSeconds) {
     EXPECT_FALSE(go);
 }
 
+// The trail destroyer ends its object once none of its trails exists: at once without any, else after the last goes.
+TEST_F(ParticleScriptRunTest, TheTrailDestroyerWaitsForItsLastTrail) {
+    Ref<GameObject> bare = Make("NoTrails");
+    bare->AddComponent<Game::TrailDestroy>();
+    Ref<GameObject> owner = Make("WithTrail");
+    Ref<GameObject> trailObject = Make("Trail");
+    trailObject->get_transform()->SetParent(owner->get_transform(), false);
+    trailObject->AddComponent<Managed::OrvanEngine::TrailRenderer>();
+    Ref<Game::TrailDestroy> destroyer = owner->AddComponent<Game::TrailDestroy>();
+    ASSERT_EQ(destroyer->trails->Length(), 1);
+    Frame();
+    EXPECT_FALSE(bare);
+    Frames(3);
+    EXPECT_TRUE(owner);
+    Managed::OrvanEngine::Object::Destroy(trailObject);
+    Frames(2);
+    EXPECT_FALSE(owner);
+}
+
 TEST_F(ParticleScriptRunTest, TheUnscaledSimulatorMovesItsSystemWhileTimeStands) {
     Ref<ParticleSystem> system = MakeSystem("Sparkle");
     system->get_gameObject()->AddComponent<Game::UnscaledParticleSimulator>();
