@@ -10,6 +10,7 @@
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/LevelElement.h"
+#include "Game/EffectScripts/EffectScriptsImage.h"
 #include "Game/Effects/SpriteEffects101To104.h"
 #include "Game/Effects/SpriteEffects13To24.h"
 #include "Game/Effects/SpriteEffects1To12.h"
@@ -48,6 +49,7 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
+#include "Game/Stages/EffectStageLoggers.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -174,7 +176,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
     RegisterMechanicsClasses(b);
-    b.Add<ParticleEmissionHelper>();
+    RegisterEffectScripts(b);
     b.Add<SoundController>();
     b.Add<BoardPiece>();
     b.Add<ModeController>();
@@ -214,6 +216,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterScriptRenderingProbe(b);
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
+    RegisterEffectStageLoggers(b);
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

@@ -206,7 +206,13 @@ class ModeController final : public SingletonBehaviour<ModeController>, public I
     Ref<Managed::OrvanEngine::GameObject> boardObject;
     Ref<Managed::OrvanEngine::GameObject> pieceContainer;
     Ref<Managed::OrvanEngine::GameObject> attachContainer;
+    // The session's mode (1 to 11) and its one-shot stop flag, as the sound scripts read them.
+    int32_t mode;
+    bool stopped;
 
+    bool IsModeOneToFour() { return mode >= 1 && mode <= 4; }
+    bool IsModeFive() { return mode == 5; }
+    bool IsStopped() { return stopped; }
     Ref<GridBoard> GetBoard();
     // A kinematic, chosen clone of the prefab under the piece container.
     Ref<Managed::OrvanEngine::GameObject> SpawnPiece();

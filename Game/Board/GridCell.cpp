@@ -183,7 +183,7 @@ void GridCell::ShowDeniedFeedback() {
     Ref<ColorFader> fader = deniedFeedback->GetComponent<ColorFader>();
     fader->SetColour(fader->originalColour);
     deniedFeedback->SetActive(true);
-    SoundController::get_Instance()->PlayDenied();
+    SoundController::get_Instance()->PlayClip9();
     Invoke(Lit(BoardText::HideDeniedFeedbackMethod), 1.0f);
 }
 

@@ -49,7 +49,7 @@ void LevelSwitchElement::SelectFirstSwitch() {
     EventBroadcaster::Send(Lit(GameText::SwitchAppliedEvent));
     owner->startDelay = 0.0f;
     if (owner->editable) {
-        SoundController::get_Instance()->PlaySwitch(1, 0.5f);
+        SoundController::get_Instance()->PlayClip7();
     } else {
         EventBroadcaster::Send(Lit(BoardText::SwitchOffEvent), Lit(BoardText::SecondSwitchName));
     }
@@ -57,7 +57,7 @@ void LevelSwitchElement::SelectFirstSwitch() {
 
 void LevelSwitchElement::SelectSecondSwitch() {
     emitterObject->GetComponent<ParticleEmissionHelper>()->DisableEmission();
-    SoundController::get_Instance()->PlaySwitch(2, 0.5f);
+    SoundController::get_Instance()->PlayClip8();
     EventBroadcaster::Send(Lit(BoardText::SwitchRevertedEvent));
     EventBroadcaster::Send(Lit(BoardText::SwitchOnEvent), Lit(BoardText::SecondSwitchName));
     EventBroadcaster::Send(Lit(BoardText::SwitchOffEvent), Lit(BoardText::FirstSwitchName));

@@ -67,7 +67,7 @@ void IntroOverlay::Open(Ref<EventAction<>> callback) {
     closed->RemoveAllListeners();
     closed->AddListener(zorbel::IsNull(callback) ? EventAction<>::Bind<&IntroOverlay::ClosedByDefault>(this) : callback);
     if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectOverlay();
-    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->ToOverlaySnapshot();
+    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->TransitionToSnapshotD();
     Managed::OrvanEngine::Screen::set_sleepTimeout(-1);
 }
 
@@ -77,10 +77,7 @@ void IntroOverlay::Close() {
     SetIntroTargets(false);
     closed->Invoke();
     if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectNormal();
-    if (Ref<SoundController> sound = SoundController::get_Instance()) {
-        sound->PlayClose();
-        sound->ToPlaySnapshot();
-    }
+    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->PlayClip6WithSnapshotA();
     ReleaseOverlayMover(overlay);
     if (GameSettings::get_Instance()->showIntro) {
         SaveData::MarkIntroSeen();
@@ -153,7 +150,7 @@ void LevelLoader::PlayEditor() {
 }
 
 void LevelLoader::BackToTitle() {
-    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->ToTitleSnapshot();
+    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->TransitionToSnapshotB();
     DestroyPlay();
     BuildTitle();
     CameraController::SendReset();

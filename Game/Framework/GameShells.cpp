@@ -105,10 +105,4 @@ ZORBEL_CLASS_BEGIN(ActivationToggleF, "", "ActivationToggleF", GameImage)
     ZORBEL_METHOD(HideBoth, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ParticleEmissionHelper, "", "ParticleEmissionHelper", GameImage)
-    ZORBEL_FIELD(emission, zorbel::kPrivate)
-    ZORBEL_METHOD(EnableEmission, zorbel::kPublic)
-    ZORBEL_METHOD(DisableEmission, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 }  // namespace Game

@@ -4,6 +4,7 @@
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/SingletonBehaviour.h"
+#include "Game/EffectScripts/ParticleEmissionHelper.h"
 #include "Game/Framework/SoundController.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Zorbel/Corlib/List.h"
@@ -80,12 +81,5 @@ class ActivationToggleF final : public MonoBehaviour {
     void HideBoth();
 };
 
-// Marks whether its object's particles are emitted.
-class ParticleEmissionHelper : public MonoBehaviour {
-    ZORBEL_CLASS(ParticleEmissionHelper, MonoBehaviour)
-    bool emission;
-    void EnableEmission() { emission = true; }
-    void DisableEmission() { emission = false; }
-};
 
 }  // namespace Game

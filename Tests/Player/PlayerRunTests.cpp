@@ -49,6 +49,7 @@
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
+#include "Tools/SampleData/LevelSoundCues.h"
 #include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelSpawnerPit.h"
 #include "Tools/SampleData/LevelSprites.h"
@@ -1635,19 +1636,32 @@ TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
     }
 }
 
-// The level's wave output against its two cues. The loop cue sounds continuously from the frame before the first
+// A cue of the game's sound controller the run must hold before the tap: its clip (1 to 9), its volume scale and the
+// game frame of the event that plays it.
+struct ControllerCue
+{
+    int clip;
+    float scale;
+    uint64_t eventFrame;
+};
+
+// The level's wave output against its cues. The loop cue sounds continuously from the frame before the first
 // sound on the right, one unit to the camera's right and four units ahead: its samples / 32768 x its volume 0.5 x the
 // kit's constant-power gains of a sound 90 degrees to the right (cos and sin of pi/2), unattenuated at its minimum
 // distance, plus the same samples x 0.5 x the logarithmic rolloff 1/4 x the gains straight ahead (cos and sin of
-// pi/4); the tap cue's samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain x mixGain(frame)
-// sound on both sides from the frame before the first sound on the left to the cue's end; nothing else.
+// pi/4). Each cue of the sound controller sounds on both sides from the frame before its first sound on the left:
+// its samples / 32768 x its scale x the controller's source volume x the centre pan's equal-power gain x the mixer's
+// master gain 1, and it starts within the audio of its event's frame (1600 samples a frame at 30 frames a second,
+// give or take the player's block of 1024). Then the tap cue's samples / 32768 x the source volume 0.5 x the centre
+// pan's equal-power gain x mixGain(frame) sound on both sides from the frame before the next sound on the left to
+// the cue's end; nothing else.
 void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesystem::path& wave,
-    const std::function<float(size_t tapStart, size_t frame)>& mixGain)
+    const std::function<float(size_t tapStart, size_t frame)>& mixGain, const std::vector<ControllerCue>& controllerCues)
 {
-    // The resource file holds the two cues' WAV files one after the other, the tap cue first.
+    // The resource file holds the cues' WAV files one after the other: the tap cue, the loop cue, the controller's nine.
     const std::string cueFile = ReadFile(app / "Data" / "sharedassets0.resource");
     const size_t wavSize = 44 + 4800 * 2;
-    ASSERT_EQ(cueFile.size(), 2 * wavSize);
+    ASSERT_EQ(cueFile.size(), (2 + orvan::sample::kLevelSoundCueCount) * wavSize);
     const auto samplesAt = [&](size_t offset) {
         std::vector<int16_t> samples(4800);
         std::memcpy(samples.data(), cueFile.data() + offset + 44, samples.size() * 2);
@@ -1672,8 +1686,8 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
         mix[frame * 2] -= orvan::sample::kLevelFilterToneLevel;
         mix[frame * 2 + 1] -= orvan::sample::kLevelFilterToneLevel;
     }
-    // The loops are the only sounds on the right until the tap; their first sample is 0, so they started one frame
-    // before the first sound there.
+    // The loops are the only sounds on the right until the first cue; their first sample is 0, so they started one
+    // frame before the first sound there.
     size_t loopFirst = 0;
     while (loopFirst < frames && mix[loopFirst * 2 + 1] == 0.0f)
         ++loopFirst;
@@ -1685,17 +1699,47 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
     const float aheadLeft = aheadGain * static_cast<float>(std::cos(ahead));
     const float aheadRight = aheadGain * static_cast<float>(std::sin(ahead));
     const auto tone = [&](size_t frame) { return frame >= loopStart ? loop[(frame - loopStart) % loop.size()] / 32768.0f : 0.0f; };
-    // On the left the loop on the right is (almost) silent, so the tap is the first sound there beyond the loop
-    // ahead.
+    // The controller's cues, placed one after another where the left side first differs from what is known.
+    struct Placed
+    {
+        std::vector<int16_t> samples;
+        float gain;
+        size_t start;
+    };
+    std::vector<Placed> placed;
+    const float centre = std::sqrt(0.5f);
+    const auto cues = [&](size_t frame) {
+        float sum = 0.0f;
+        for (const Placed& p : placed)
+            if (frame >= p.start && frame < p.start + p.samples.size())
+                sum += p.samples[frame - p.start] / 32768.0f * p.gain;
+        return sum;
+    };
     size_t first = 0;
-    while (first < frames && std::fabs(mix[first * 2] - tone(first) * aheadLeft) < 1e-6f)
+    const auto nextSound = [&] {
+        while (first < frames && std::fabs(mix[first * 2] - tone(first) * aheadLeft - cues(first)) < 1e-6f)
+            ++first;
+    };
+    for (const ControllerCue& c : controllerCues)
+    {
+        SCOPED_TRACE(c.clip);
+        nextSound();
+        ASSERT_LT(first, frames) << "the controller's cue never sounded";
+        const size_t start = first - 1;
+        EXPECT_GE(start + 1024, c.eventFrame * 1600) << start;
+        EXPECT_LE(start, (c.eventFrame + 1) * 1600 + 1024) << start;
+        placed.push_back({samplesAt((1 + c.clip) * wavSize), c.scale * orvan::sample::kLevelSoundsVolume * centre, start});
         ++first;
+    }
+    // On the left the loop on the right is (almost) silent, so the tap is the next sound there beyond the loop
+    // ahead.
+    nextSound();
     ASSERT_LT(first, frames) << "the cue never sounded";
     ASSERT_GT(first, loopStart + 1);
     const size_t start = first - 1;
     ASSERT_GE(frames, start + cue.size());
     // The tap target's filter script halves its cue.
-    const float gain = 0.5f * std::sqrt(0.5f) * 0.5f;
+    const float gain = 0.5f * centre * 0.5f;
     const float loopLeft = 0.5f * static_cast<float>(std::cos(std::numbers::pi / 2.0));
     const float loopRight = 0.5f * static_cast<float>(std::sin(std::numbers::pi / 2.0));
     for (size_t frame = 0; frame < frames; ++frame)
@@ -1703,8 +1747,9 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
         const float tap =
             frame >= start && frame < start + cue.size() ? cue[frame - start] / 32768.0f * gain * mixGain(start, frame) : 0.0f;
         const float t = tone(frame);
-        ASSERT_NEAR(mix[frame * 2], tap + t * loopLeft + t * aheadLeft, 1e-6f) << frame;
-        ASSERT_NEAR(mix[frame * 2 + 1], tap + t * loopRight + t * aheadRight, 1e-6f) << frame;
+        const float c = cues(frame);
+        ASSERT_NEAR(mix[frame * 2], tap + c + t * loopLeft + t * aheadLeft, 1e-6f) << frame;
+        ASSERT_NEAR(mix[frame * 2 + 1], tap + c + t * loopRight + t * aheadRight, 1e-6f) << frame;
     }
 }
 
@@ -1720,7 +1765,36 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     EXPECT_EQ(LinesMatching(run.run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
         std::vector<std::string>{})
         << run.run.output;
-    ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; });
+    // The intro's close plays the controller's close cue (clip 6 at 0.5) with the play's mix.
+    ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; },
+        {{6, 0.5f, orvan::sample::kLevelIntroCloseFrame}});
+}
+
+// The circle's looping velocity sound follows the body from its first frame: every logged pitch is its speed x 0.08
+// within [0.1, 4]. The sparkle under the pause zone keeps making particles while the level's time stands.
+TEST_F(LevelPlayRunTest, TheCirclesLoopFollowsItsSpeedAndTheSparkleMovesWhilePaused)
+{
+    const std::string& log = Played(runs.first);
+    const std::regex pitchLine(R"(Level: Circle sound pitch ([0-9.]+) speed ([0-9.]+) playing 1 at frame ([0-9]+))");
+    int pitches = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), pitchLine); it != std::sregex_iterator(); ++it, ++pitches)
+    {
+        const float pitch = std::stof((*it)[1].str());
+        const float speed = std::stof((*it)[2].str());
+        EXPECT_NEAR(pitch, std::clamp(speed * 0.08f, 0.1f, 4.0f), 2e-6f) << (*it)[0].str();
+    }
+    EXPECT_EQ(pitches, 11) << log;
+    const std::regex sparkleLine(R"(Level: Sparkle particles ([0-9]+) time scale ([0-9.]+) at frame)");
+    int previous = -1;
+    int grewWhilePaused = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), sparkleLine); it != std::sregex_iterator(); ++it)
+    {
+        const int count = std::stoi((*it)[1].str());
+        if (std::stof((*it)[2].str()) == 0.0f && previous >= 0 && count > previous)
+            ++grewWhilePaused;
+        previous = count;
+    }
+    EXPECT_EQ(grewWhilePaused, 1) << log;
 }
 
 // The play's services: the social stand-in is started and told of the activation at start and after the resume,
@@ -2097,7 +2171,7 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
     ExpectTheTapAndTheLoop(app, wave, [muffled](size_t tapStart, size_t frame) {
         const size_t rampStart = tapStart - tapStart % kBlock;
         return frame < rampStart + kBlock ? muffled / kBlock * static_cast<float>(frame - rampStart) : muffled;
-    });
+    }, {});
 }
 
 // Stage level's flow, played by its buttons: on a first run the intro opens and the map's three markers are locked;

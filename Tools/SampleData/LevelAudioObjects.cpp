@@ -8,6 +8,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Game/Mechanics/SampleAudioFilters.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelSoundCues.h"
 
 namespace orvan::sample
 {
@@ -16,6 +17,8 @@ std::vector<uint8_t> LevelResourceBytes()
     std::vector<uint8_t> bytes = ToneWav(kLevelTapCue);
     const std::vector<uint8_t> loop = ToneWav(kLevelLoopCue);
     bytes.insert(bytes.end(), loop.begin(), loop.end());
+    const std::vector<uint8_t> cues = LevelSoundCueBytes();
+    bytes.insert(bytes.end(), cues.begin(), cues.end());
     return bytes;
 }
 

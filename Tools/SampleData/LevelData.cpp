@@ -27,6 +27,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelClips.h"
+#include "Tools/SampleData/LevelEffectObjects.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
@@ -220,6 +221,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
+    AddLevelEffectObjects(file, scripts);
     AddLevelRenderProbe(file, scripts);
     AddLevelClips(file);
     AddLevelCellClips(prefabs);

@@ -71,7 +71,7 @@ constexpr int64_t kBoardChildID = kLevelFlowLocalID + 220;
 constexpr int64_t kPanelChildID = kLevelFlowLocalID + 230;
 constexpr int64_t kGoalID = kLevelFlowLocalID + 240;
 constexpr int64_t kSlowZoneID = kLevelFlowLocalID + 250;
-constexpr int64_t kPauseZoneID = kLevelFlowLocalID + 260;
+constexpr int64_t kPauseZoneID = kLevelPauseZoneLocalID;
 constexpr int64_t kPieceID = kLevelFlowLocalID + 270;
 constexpr int64_t kFloorID = kLevelFlowLocalID + 280;
 // The level's start object, on the ground under the box's start.
@@ -89,7 +89,7 @@ struct FlowButton
     uint64_t tapFrame;
 };
 constexpr FlowButton kFlowButtons[] = {
-    {"IntroCloseButton", "Close", 106},
+    {"IntroCloseButton", "Close", kLevelIntroCloseFrame},
     {"Speed2Button", "SetSpeed2", 112},
     {"Speed4Button", "SetSpeed4", 118},
     {"Speed6Button", "SetSpeed6", 124},

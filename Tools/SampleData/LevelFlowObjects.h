@@ -68,4 +68,8 @@ void AddLevelRawFiles(DataFiles& files);
 std::string LevelFlowInputLines();
 // The touch id of the intro's close button in those lines; each button taps with an id of its own.
 inline constexpr int kLevelIntroCloseFinger = 10;
+// The built-in level's pause zone.
+inline constexpr int64_t kLevelPauseZoneLocalID = kLevelFlowLocalID + 260;
+// The frame its tap on the intro's close begins.
+inline constexpr uint64_t kLevelIntroCloseFrame = 106;
 }

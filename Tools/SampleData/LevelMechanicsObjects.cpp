@@ -139,7 +139,7 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
             {
                 pulse->tapSound = zorbel::As<Managed::OrvanEngine::AudioSource>(
                     zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(sound))));
-                AddLevelMixer(file, scripts, *sound, kLevelPulseTargetLocalID + 5, kLevelPulseTargetLocalID + 7);
+                AddLevelMixer(file, scripts, *sound, kLevelPulseTargetLocalID + 5);
             }
         }
         AddLogger(scripts, target, kLevelPulseTargetLocalID + 4);

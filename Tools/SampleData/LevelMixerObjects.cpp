@@ -1,14 +1,16 @@
 #include "Tools/SampleData/LevelMixerObjects.h"
 
-#include "Game/Framework/SoundController.h"
 #include "Game/Mechanics/MixerSnapshotSwitch.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/Audio/MixerConstantBytes.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tools/SampleData/LevelAudioObjects.h"
+#include "Tools/SampleData/LevelSoundCues.h"
 
 namespace orvan::sample
 {
@@ -21,7 +23,8 @@ orvan::test::mixer::TestMixer LevelMixerDescription()
     mixer.groups = {{-1, 0, 1}, {0, 2, 3}};
     mixer.groupNames = {"Master", "Taps"};
     mixer.snapshots = {{"Open", {0.0f, 1.0f, 0.0f, 1.0f}, {}, {}},
-        {"Muffled", {0.0f, 1.0f, kLevelMixerMuffledTapsDecibels, 1.0f}, {}, {}}};
+        {"Muffled", {0.0f, 1.0f, kLevelMixerMuffledTapsDecibels, 1.0f}, {}, {}},
+        {"Title", {0.0f, 1.0f, 0.0f, 1.0f}, {}, {}}, {"Bright", {0.0f, 1.0f, 0.0f, 1.0f}, {}, {}}};
     return mixer;
 }
 
@@ -32,15 +35,17 @@ zorbel::Ref<Managed::OrvanEngine::Audio::AudioMixerSnapshot> WrappedSnapshot(Aud
 }
 }
 
-void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& tapSource, int64_t switchLocalID,
-    int64_t controllerLocalID)
+void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& tapSource, int64_t switchLocalID)
 {
     AudioMixer* mixer = file.Create<AudioMixer>(kLevelMixerLocalID);
     AudioMixerGroup* master = file.Create<AudioMixerGroup>(kLevelMixerMasterLocalID);
     AudioMixerGroup* taps = file.Create<AudioMixerGroup>(kLevelMixerTapsLocalID);
     AudioMixerSnapshot* open = file.Create<AudioMixerSnapshot>(kLevelMixerOpenLocalID);
     AudioMixerSnapshot* muffled = file.Create<AudioMixerSnapshot>(kLevelMixerMuffledLocalID);
-    if (mixer == nullptr || master == nullptr || taps == nullptr || open == nullptr || muffled == nullptr)
+    AudioMixerSnapshot* title = file.Create<AudioMixerSnapshot>(kLevelMixerTitleLocalID);
+    AudioMixerSnapshot* bright = file.Create<AudioMixerSnapshot>(kLevelMixerBrightLocalID);
+    if (mixer == nullptr || master == nullptr || taps == nullptr || open == nullptr || muffled == nullptr ||
+        title == nullptr || bright == nullptr)
         return;
     mixer->Reset();
     mixer->SetName("LevelMixer");
@@ -63,7 +68,7 @@ void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& 
     }
     master->GetChildren().push_back(taps->GetInstanceID());
     uint32_t snapshotWord = 1;
-    for (AudioMixerSnapshot* snapshot : {open, muffled})
+    for (AudioMixerSnapshot* snapshot : {open, muffled, title, bright})
     {
         GUID id;
         id.data[0] = snapshotWord++;
@@ -73,6 +78,8 @@ void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& 
     }
     open->SetName("Open");
     muffled->SetName("Muffled");
+    title->SetName("Title");
+    bright->SetName("Bright");
     mixer->SetMasterGroup(master->GetInstanceID());
     mixer->SetStartSnapshot(open->GetInstanceID());
 
@@ -86,14 +93,10 @@ void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& 
         mixerSwitch->firstSnapshot = WrappedSnapshot(*open);
         mixerSwitch->secondSnapshot = WrappedSnapshot(*muffled);
     }
-    // The game's sound controller moves the mix with the flow: open for the title and the play, muffled under
-    // the intro overlay. It has no source of its own, so its clips stay silent.
-    if (auto* controller = dynamic_cast<Game::SoundController*>(static_cast<Managed::System::Object*>(
-            scripts.Add(*holder, controllerLocalID, Game::SoundController::StaticClass()))))
-    {
-        controller->titleSnapshot = WrappedSnapshot(*open);
-        controller->overlaySnapshot = WrappedSnapshot(*muffled);
-        controller->playSnapshot = WrappedSnapshot(*open);
-    }
+    // The game's sound controller on an object of its own: the play's mix is "Open", the title's "Title", the
+    // intro overlay's "Muffled"; its cues pass the master group unchanged in every snapshot.
+    if (auto* root = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelRootLocalID))))
+        AddLevelSoundController(file, scripts, *root, master->GetInstanceID(), {open, title, bright, muffled},
+            ToneWav(kLevelTapCue).size() + ToneWav(kLevelLoopCue).size());
 }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The level's mixer: a master group with a "Taps" group under it that the tap target's source plays into, two
-// snapshots ("Open" with every volume at 0 dB, the start one; "Muffled" with the taps at -12 dB), the game's
-// snapshot switch on the tap target holding both, and beside it the game's sound controller, whose title and play
-// mixes are "Open" and whose intro overlay mix is "Muffled". At the start snapshot the cue passes the mixer unchanged.
+// The level's mixer: a master group with a "Taps" group under it that the tap target's source plays into, four
+// snapshots ("Open" with every volume at 0 dB, the start one; "Muffled" with the taps at -12 dB; "Title" and
+// "Bright" like "Open"), the game's snapshot switch on the tap target holding the first two, and the game's sound
+// controller on its own object (see LevelSoundCues.h). At the start snapshot the cue passes the mixer unchanged.
 #include <cstdint>
 
 #include "Tools/SampleData/LevelData.h"
@@ -17,10 +17,11 @@ inline constexpr int64_t kLevelMixerMasterLocalID = 901;
 inline constexpr int64_t kLevelMixerTapsLocalID = 902;
 inline constexpr int64_t kLevelMixerOpenLocalID = 903;
 inline constexpr int64_t kLevelMixerMuffledLocalID = 904;
+inline constexpr int64_t kLevelMixerTitleLocalID = 905;
+inline constexpr int64_t kLevelMixerBrightLocalID = 906;
 inline constexpr float kLevelMixerMuffledTapsDecibels = -12.0f;
 
 // The mixer objects, the source routed into "Taps", the switch on the source's object at switchLocalID and the sound
-// controller at controllerLocalID.
-void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& tapSource, int64_t switchLocalID,
-    int64_t controllerLocalID);
+// controller.
+void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& tapSource, int64_t switchLocalID);
 }

@@ -112,7 +112,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the grab,
-    // the tilt ball's push, logger and flipbook, the tap target's pulse, audio filter, mixer switch, sound controller, logger and mouse logger,
+    // the tilt ball's push, logger and flipbook, the tap target's pulse, audio filter, mixer switch, logger and mouse logger, the sound controller on its own object,
     // the filter tone beside the camera, the loggers of four bodies, the HUD's timed message label, the render probe,
     // the body spawner and the pit's logger and destroyer;
     // the level flow's 38: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
@@ -128,8 +128,9 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // from the toggle row, the viewport's image and clip mask, the content's image, layout group and fitter, ten name
     // texts, the bar's track, thumb and scrollbar) and its speed slider (logger, exclusion, track, fill and knob
     // images, slider); the speed dropdown and the level-name field beside the panel, with their images and texts, the
-    // list template's item toggle and their two loggers (14).
-    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u);
+    // list template's item toggle and their two loggers (14); the circle's velocity sound and its pitch logger, and the
+    // pause zone's sparkle with its unscaled simulator and count logger.
+    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
@@ -152,7 +153,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // The sound controller under the root holds the level mixer's snapshots for the title, the intro and the play.
     Ref<Game::SoundController> sound = Game::SoundController::get_Instance();
     ASSERT_TRUE(sound);
-    EXPECT_TRUE(sound->titleSnapshot && sound->overlaySnapshot && sound->playSnapshot);
+    EXPECT_TRUE(sound->snapshotA && sound->snapshotB && sound->snapshotC && sound->snapshotD);
     Ref<Game::CameraController> camera = Game::CameraController::get_Instance();
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->get_gameObject()->get_name()->ToUtf8(), "Main Camera");

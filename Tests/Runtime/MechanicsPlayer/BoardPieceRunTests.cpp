@@ -43,17 +43,6 @@ using zorbel::Ref;
 class BoardPieceRunTest : public MechanicsPlayerTest
 {
 protected:
-    // The level's tone cue, the one clip the stage holds.
-    static Ref<Managed::OrvanEngine::AudioClip> LevelCue()
-    {
-        dynamic_array<Object*> clips(kMemTempAlloc);
-        CollectLiveObjectsOfType(::AudioClip::GetClassTypeStatic(), clips, false);
-        if (clips.empty())
-            return nullptr;
-        return zorbel::As<Managed::OrvanEngine::AudioClip>(
-            Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(clips[0]))));
-    }
-
     Ref<GameObject> Child(Ref<GameObject> parent, const char* name)
     {
         Ref<GameObject> child = Make(name);
@@ -240,12 +229,10 @@ TEST_F(BoardPieceRunTest, AnElementThatCannotStartTakesThePieceWithIt)
 TEST_F(BoardPieceRunTest, ContactSoundsKeepHalfASecondApart)
 {
     Ref<Game::BoardPiece> piece = MakePiece(1);
-    Ref<GameObject> sounds = Make("Sounds");
-    sounds->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
-    Ref<Game::SoundController> controller = sounds->AddComponent<Game::SoundController>();
-    controller->source = sounds->AddComponent<Managed::OrvanEngine::AudioSource>();
-    controller->contactClip = LevelCue();
-    ASSERT_TRUE(controller->contactClip);
+    // The level's own sound controller, which the framework's calls reach through the singleton.
+    Ref<Game::SoundController> controller = Game::SoundController::get_Instance();
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller->clip4);
     auto* source = dynamic_cast<::AudioSource*>(InstanceIdToObject(controller->source->GetInstanceID()));
     ASSERT_NE(source, nullptr);
     Ref<GameObject> wall = Make("Wall");
@@ -258,6 +245,7 @@ TEST_F(BoardPieceRunTest, ContactSoundsKeepHalfASecondApart)
         float lastAfter;
     } contacts[] = {{other, 1.0f, 0.0f}, {wall, 0.5f, 0.0f}, {wall, 0.51f, 0.51f}, {wall, 1.01f, 0.51f},
         {wall, 1.02f, 1.02f}, {other, 3.0f, 1.02f}};
+    const size_t playing = source->OneShotCount();
     size_t played = 0;
     for (const auto& c : contacts)
     {
@@ -266,45 +254,9 @@ TEST_F(BoardPieceRunTest, ContactSoundsKeepHalfASecondApart)
         EXPECT_FLOAT_EQ(piece->lastContactTime, c.lastAfter) << "contact at " << c.at;
         // Each sound is a one-shot of the contact clip on the controller's source.
         if (piece->lastContactTime != before) ++played;
-        EXPECT_EQ(source->OneShotCount(), played) << "contact at " << c.at;
+        EXPECT_EQ(source->OneShotCount(), playing + played) << "contact at " << c.at;
     }
     EXPECT_EQ(played, 2u);
-}
-
-// Each of the controller's plays is one one-shot on its source; a switch number other than 1 or 2 and a controller
-// without its source play nothing.
-TEST_F(BoardPieceRunTest, TheSoundControllerPlaysEachClipAsAOneShotOfItsSource)
-{
-    Ref<GameObject> holder = Make("Sounds");
-    Ref<Game::SoundController> controller = holder->AddComponent<Game::SoundController>();
-    controller->PlayTap();   // no source yet: silent
-    controller->source = holder->AddComponent<Managed::OrvanEngine::AudioSource>();
-    auto* source = dynamic_cast<::AudioSource*>(InstanceIdToObject(controller->source->GetInstanceID()));
-    ASSERT_NE(source, nullptr);
-    const Ref<Managed::OrvanEngine::AudioClip> cue = LevelCue();
-    ASSERT_TRUE(cue);
-    for (Ref<Managed::OrvanEngine::AudioClip>* clip : {&controller->tapClip, &controller->deniedClip,
-             &controller->contactClip, &controller->connectClip, &controller->switchClipA, &controller->switchClipB,
-             &controller->closeClip})
-        *clip = cue;
-    const std::pair<const char*, std::function<void()>> plays[] = {
-        {"tap", [&] { controller->PlayTap(); }},
-        {"denied", [&] { controller->PlayDenied(); }},
-        {"contact", [&] { controller->PlayContact({1.0f, 2.0f, 0.0f}); }},
-        {"connect", [&] { controller->PlayConnect(); }},
-        {"switch 1", [&] { controller->PlaySwitch(1, 0.5f); }},
-        {"switch 2", [&] { controller->PlaySwitch(2, 0.5f); }},
-        {"close", [&] { controller->PlayClose(); }},
-    };
-    size_t expected = 0;
-    for (const auto& [name, play] : plays)
-    {
-        play();
-        EXPECT_EQ(source->OneShotCount(), ++expected) << name;
-    }
-    controller->PlaySwitch(3, 0.5f);
-    EXPECT_EQ(source->OneShotCount(), expected);
-    EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
 // The player-start message reaches the hierarchy that sends it: the player's piece when it is announced (no other

@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "Kits/AudioKit/AudioKit.h"
+#include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
+#include "Runtime/Mono/Bindings/LightBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
@@ -71,6 +73,13 @@ void OfferUiEventCalls()
         RegisterGraphicsBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Mesh::Internal_Create"))
         RegisterMeshBindings();
+    // The effect scripts' light flicker drives lights.
+    if (!HeadlessCallRegistered("OrvanEngine.Light::set_intensity"))
+        RegisterLightBindings();
+    // Stage level's sound scripts ask their audio sources; without the audio module (a test that registers it has
+    // them already) the sources answer as silent ones.
+    if (!HeadlessCallRegistered("OrvanEngine.AudioSource::get_isPlaying"))
+        RegisterAudioBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Input::GetAxisRaw"))
         RegisterInputBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Display::RelativeMouseAtImpl"))
