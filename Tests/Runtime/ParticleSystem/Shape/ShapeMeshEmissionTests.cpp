@@ -8,6 +8,9 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
+#include "Runtime/MeshRendering/MeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/Shape/ShapeEmit.h"
 #include "Runtime/ParticleSystem/Shape/ShapeMeshSamplers.h"
@@ -405,4 +408,35 @@ TEST_F(ShapeMeshTest, AnUnreadableTextureIsReportedAndStillCopied)
     module.source.texturePixels[1] = 0;
     ShapeModulePrepareTexture(module);
     EXPECT_EQ(module.source.texturePixels[1], 0u);
+}
+
+TEST_F(ShapeMeshTest, RendererMaterialsColourTheirSubMeshes)
+{
+    Mesh* mesh = MakeMesh(Row(4), {{kMeshTopologyLines, {0, 1}}, {kMeshTopologyLines, {2, 3}}, {kMeshTopologyLines, {1, 2}}});
+    FastPropertyName color, tint;
+    InitFastPropertyName(color, "_Color");
+    InitFastPropertyName(tint, "_TintColor");
+    Material* colored = CreateObject<Material>();
+    Material* tinted = CreateObject<Material>();
+    m_Objects.push_back(colored);
+    m_Objects.push_back(tinted);
+    colored->SetColor(color, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    tinted->SetColor(tint, ColorRGBAf(0.0f, 0.5f, 0.0f, 1.0f));
+    Transform* root = AddRoot("Renderer");
+    auto* renderer = CreateObject<MeshRenderer>();
+    renderer->SetSharedMesh(mesh->GetInstanceID());
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterialID(colored->GetInstanceID(), 0);
+    renderer->SetMaterialID(tinted->GetInstanceID(), 1);
+    root->GetGameObject().AppendComponentNoAwake(*renderer);
+    ShapeModule module(kMemParticles);
+    module.type = kShapeMeshRenderer;
+    module.m_MeshRenderer = renderer->GetInstanceID();
+    ShapeModulePrepareSource(module, nullptr, nullptr);
+    // The third sub-mesh has no material: white.
+    EXPECT_EQ(module.source.subMeshColors.size(), 3u);
+    EXPECT_EQ(module.source.subMeshColors[0], 0xFF0000FFu);
+    EXPECT_EQ(module.source.subMeshColors[1], 0xFF008000u);
+    EXPECT_EQ(module.source.subMeshColors[2], 0xFFFFFFFFu);
+    ShapeModuleReleaseSource(module);
 }
