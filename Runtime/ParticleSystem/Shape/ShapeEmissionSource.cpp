@@ -191,7 +191,9 @@ bool AppendSubMeshRecords(ShapeEmissionSource& source, const SharedMeshData& dat
     return skipped;
 }
 
-void BuildLookup(ShapeEmissionSource& source)
+}
+
+void ShapeBuildLookup(ShapeEmissionSource& source)
 {
     source.lookup.clear();
     const size_t n = source.primitives.size();
@@ -211,6 +213,8 @@ void BuildLookup(ShapeEmissionSource& source)
     }
 }
 
+namespace
+{
 // The cached source still stands for the settings.
 bool CachedSourceIsCurrent(const ShapeModule& m)
 {
@@ -428,7 +432,7 @@ void ShapeModuleBuildPrimitiveTable(ShapeModule& m, ParticleSystem* system)
             system != nullptr ? system->GetInstanceID() : 0);
     s.subMeshColors.resize_initialized(endConsidered - firstConsidered, kWhite);
     if (m.placementMode != kPlacementVertex)
-        BuildLookup(s);
+        ShapeBuildLookup(s);
     data->Release();
 }
 

@@ -76,6 +76,8 @@ void ShapeModuleResolveSource(ShapeModule& module, ParticleSystem* system);
 // The weighted table from the cached mesh or sprite; empty without one.
 void ShapeModuleBuildPrimitiveTable(ShapeModule& module, ParticleSystem* system);
 void ShapeModuleUpdateSubMeshColors(ShapeModule& module);
+// The cumulative lookup of the table: min(records, 50) entries at even steps of the total weight.
+void ShapeBuildLookup(ShapeEmissionSource& source);
 // Main thread, before emitting: the source data taken (the cache rebuilt when the source or the
 // choices changed), the pose made, the texture copied when it changed.
 void ShapeModulePrepareSource(ShapeModule& module, ParticleSystem* system, const ParticleUpdateContext* context);

@@ -10,45 +10,100 @@ namespace
 // Four uniformly random unit vectors from two generator steps.
 void RandomUnitVectors4(RandomGenerator4& random, float x[4], float y[4], float z[4])
 {
-    float r1[4], r2[4];
+    float r1[4], r2[4], theta[4], cosines[4], sines[4];
     shape_math::Uniform4(random, r1);
     shape_math::Uniform4(random, r2);
     for (int j = 0; j < 4; ++j)
+        theta[j] = r1[j] * shape_math::kTwoPi;
+    shape_math::CosSinRadians4(theta, cosines, sines);
+    for (int j = 0; j < 4; ++j)
     {
         z[j] = 2.0f * r2[j] - 1.0f;
-        const float rho = std::sqrt(std::fmax(1.0f - z[j] * z[j], 0.0f));
-        const float turns = r1[j] * shape_math::kTwoPi * shape_math::kRadiansToTurns;
-        x[j] = rho * shape_math::FastCosTurns(turns);
-        y[j] = rho * shape_math::FastSinTurns(turns);
+        const float w = 1.0f - z[j] * z[j];
+        const float rho = std::sqrt(w > 0.0f ? w : 0.0f);
+        x[j] = rho * cosines[j];
+        y[j] = rho * sines[j];
     }
 }
 
-Vector3f Apply(const ShapeBasis& m, float x, float y, float z)
+using shape_math::ShapeFloat4;
+
+ShapeFloat4 Load4(const float* p)
 {
-    return Vector3f(m.columns[0].x * x + m.columns[1].x * y + m.columns[2].x * z, m.columns[0].y * x + m.columns[1].y * y + m.columns[2].y * z,
-        m.columns[0].z * x + m.columns[1].z * y + m.columns[2].z * z);
+    ShapeFloat4 v;
+    __builtin_memcpy(&v, p, 16);
+    return v;
 }
 
-Vector3f NormalisedOrForward(const Vector3f& v)
+void Store4(float* p, ShapeFloat4 v)
 {
-    const float q = v.x * v.x + v.y * v.y + v.z * v.z;
-    if (!(q > 1e-30f))
-        return Vector3f(0.0f, 0.0f, 1.0f);
-    const float inverse = 1.0f / std::sqrt(q);
-    return Vector3f(v.x * inverse, v.y * inverse, v.z * inverse);
+    __builtin_memcpy(p, &v, 16);
 }
+
+// Four directions made unit length, or (0, 0, 1) where the squared length is not above 1e-30.
+inline __attribute__((always_inline)) void NormaliseOrForward4(float* x, float* y, float* z)
+{
+    const ShapeFloat4 vx = Load4(x), vy = Load4(y), vz = Load4(z);
+    const ShapeFloat4 q = vx * vx + vy * vy + vz * vz;
+    ShapeFloat4 root;
+    for (int j = 0; j < 4; ++j)
+        root[j] = std::sqrt(q[j] > 1e-30f ? q[j] : 1.0f);
+    const ShapeFloat4 inverse = 1.0f / root;
+    const auto usable = q > 1e-30f;
+    const ShapeFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f}, one = {1.0f, 1.0f, 1.0f, 1.0f};
+    Store4(x, usable ? vx * inverse : zero);
+    Store4(y, usable ? vy * inverse : zero);
+    Store4(z, usable ? vz * inverse : one);
+}
+
+// out = m x (x, y, z) for four vectors.
+inline __attribute__((always_inline)) void Apply4(const ShapeBasis& m, const float* x, const float* y, const float* z, float* ox, float* oy,
+    float* oz)
+{
+    const ShapeFloat4 vx = Load4(x), vy = Load4(y), vz = Load4(z);
+    const Vector3f c0 = m.columns[0], c1 = m.columns[1], c2 = m.columns[2];
+    Store4(ox, c0.x * vx + c1.x * vy + c2.x * vz);
+    Store4(oy, c0.y * vx + c1.y * vy + c2.y * vz);
+    Store4(oz, c0.z * vx + c1.z * vy + c2.z * vz);
+}
+
+// Step 7 (the rotation facing the direction) and step 8 (the rotation axis) of one particle.
+void WriteAlignmentAndAxis(ParticleBuffer& particles, size_t p, float x, float y, float z, const Vector3f& offset, bool rotations, bool axes)
+{
+    if (rotations)
+    {
+        const float h2 = x * x + z * z;
+        if (h2 > 1e-30f)
+        {
+            particles.rotation.x[p] += shape_math::FastAtan2(-y, std::sqrt(h2));
+            particles.rotation.y[p] += shape_math::FastAtan2(x, -z);
+        }
+        else if (y != 0.0f)
+        {
+            const float turn = y > 0.0f ? -1.5707964f : 1.5707964f;
+            particles.rotation.x[p] += turn;
+            particles.rotation.y[p] += turn;
+        }
+    }
+    if (axes)
+    {
+        Vector3f a(-y, x, 0.0f);
+        if (a.x * a.x + a.y * a.y <= 0.01f)
+            a = Vector3f(-offset.y, offset.x, 0.0f);
+        const float q = a.x * a.x + a.y * a.y;
+        const Vector3f axis = q <= 0.01f ? Vector3f(0.0f, 1.0f, 0.0f) : Vector3f(a.x / std::sqrt(q), a.y / std::sqrt(q), 0.0f);
+        particles.rotationAxis.x[p] = axis.x;
+        particles.rotationAxis.y[p] = axis.y;
+        particles.rotationAxis.z[p] = axis.z;
+    }
+}
+
 }
 
 void ShapeFinishBlock(const ShapeBasis& emitterRotation, const ShapeMatrix& shape, ParticleBuffer& particles, size_t blockStart,
     ShapeBlock& b, RandomGenerator4& random, const ShapeFinishSettings& settings)
 {
-    for (int j = 0; j < 4; ++j)
-    {
-        const Vector3f d = NormalisedOrForward(Vector3f(b.dx[j], b.dy[j], b.dz[j]));
-        b.dx[j] = d.x;
-        b.dy[j] = d.y;
-        b.dz[j] = d.z;
-    }
+    NormaliseOrForward4(b.dx, b.dy, b.dz);
     if (settings.randomDirection > 0.0f)
     {
         float rx[4], ry[4], rz[4];
@@ -64,12 +119,19 @@ void ShapeFinishBlock(const ShapeBasis& emitterRotation, const ShapeMatrix& shap
     if (settings.sphericalDirection > 0.0f)
     {
         const float s = settings.sphericalDirection;
+        float qx[4], qy[4], qz[4];
         for (int j = 0; j < 4; ++j)
         {
-            const Vector3f q = NormalisedOrForward(Vector3f(b.px[j], b.py[j], b.pz[j]));
-            b.dx[j] += (q.x - b.dx[j]) * s;
-            b.dy[j] += (q.y - b.dy[j]) * s;
-            b.dz[j] += (q.z - b.dz[j]) * s;
+            qx[j] = b.px[j];
+            qy[j] = b.py[j];
+            qz[j] = b.pz[j];
+        }
+        NormaliseOrForward4(qx, qy, qz);
+        for (int j = 0; j < 4; ++j)
+        {
+            b.dx[j] += (qx[j] - b.dx[j]) * s;
+            b.dy[j] += (qy[j] - b.dy[j]) * s;
+            b.dz[j] += (qz[j] - b.dz[j]) * s;
         }
     }
     if (settings.randomPosition > 0.0f)
@@ -83,50 +145,45 @@ void ShapeFinishBlock(const ShapeBasis& emitterRotation, const ShapeMatrix& shap
             b.pz[j] += rz[j] * settings.randomPosition;
         }
     }
-    const bool rotations = particles.uses3DRotation && settings.alignToDirection;
-    const bool axes = particles.usesRotationAxis && settings.axisFlag;
+    // Offsets: E x (S x (P, 1)); velocities: E x normalise(S3 x D).
+    float lx[4], ly[4], lz[4], ox[4], oy[4], oz[4];
+    Apply4(shape.basis, b.px, b.py, b.pz, lx, ly, lz);
     for (int j = 0; j < 4; ++j)
     {
-        const size_t p = blockStart + static_cast<size_t>(j);
-        const Vector3f local = Apply(shape.basis, b.px[j], b.py[j], b.pz[j]) + shape.translation;
-        const Vector3f offset = Apply(emitterRotation, local.x, local.y, local.z);
-        particles.position.x[p] += offset.x;
-        particles.position.y[p] += offset.y;
-        particles.position.z[p] += offset.z;
-        b.px[j] = offset.x;
-        b.py[j] = offset.y;
-        b.pz[j] = offset.z;
-        const Vector3f shaped = NormalisedOrForward(Apply(shape.basis, b.dx[j], b.dy[j], b.dz[j]));
-        const Vector3f velocity = Apply(emitterRotation, shaped.x, shaped.y, shaped.z);
-        particles.velocity.x[p] = velocity.x;
-        particles.velocity.y[p] = velocity.y;
-        particles.velocity.z[p] = velocity.z;
-        const float x = b.dx[j], y = b.dy[j], z = b.dz[j];
-        if (rotations)
-        {
-            const float h2 = x * x + z * z;
-            if (h2 > 1e-30f)
-            {
-                particles.rotation.x[p] += shape_math::FastAtan2(-y, std::sqrt(h2));
-                particles.rotation.y[p] += shape_math::FastAtan2(x, -z);
-            }
-            else if (y != 0.0f)
-            {
-                const float turn = y > 0.0f ? -1.5707964f : 1.5707964f;
-                particles.rotation.x[p] += turn;
-                particles.rotation.y[p] += turn;
-            }
-        }
-        if (axes)
-        {
-            Vector3f a(-y, x, 0.0f);
-            if (a.x * a.x + a.y * a.y <= 0.01f)
-                a = Vector3f(-offset.y, offset.x, 0.0f);
-            const float q = a.x * a.x + a.y * a.y;
-            const Vector3f axis = q <= 0.01f ? Vector3f(0.0f, 1.0f, 0.0f) : Vector3f(a.x / std::sqrt(q), a.y / std::sqrt(q), 0.0f);
-            particles.rotationAxis.x[p] = axis.x;
-            particles.rotationAxis.y[p] = axis.y;
-            particles.rotationAxis.z[p] = axis.z;
-        }
+        lx[j] += shape.translation.x;
+        ly[j] += shape.translation.y;
+        lz[j] += shape.translation.z;
+    }
+    Apply4(emitterRotation, lx, ly, lz, ox, oy, oz);
+    float sx[4], sy[4], sz[4], vx[4], vy[4], vz[4];
+    Apply4(shape.basis, b.dx, b.dy, b.dz, sx, sy, sz);
+    NormaliseOrForward4(sx, sy, sz);
+    Apply4(emitterRotation, sx, sy, sz, vx, vy, vz);
+    float* __restrict positionX = particles.position.x.data() + blockStart;
+    float* __restrict positionY = particles.position.y.data() + blockStart;
+    float* __restrict positionZ = particles.position.z.data() + blockStart;
+    float* __restrict velocityX = particles.velocity.x.data() + blockStart;
+    float* __restrict velocityY = particles.velocity.y.data() + blockStart;
+    float* __restrict velocityZ = particles.velocity.z.data() + blockStart;
+    for (int j = 0; j < 4; ++j)
+    {
+        positionX[j] += ox[j];
+        positionY[j] += oy[j];
+        positionZ[j] += oz[j];
+        velocityX[j] = vx[j];
+        velocityY[j] = vy[j];
+        velocityZ[j] = vz[j];
+    }
+    const bool rotations = particles.uses3DRotation && settings.alignToDirection;
+    const bool axes = particles.usesRotationAxis && settings.axisFlag;
+    if (rotations || axes)
+        for (int j = 0; j < 4; ++j)
+            WriteAlignmentAndAxis(particles, blockStart + static_cast<size_t>(j), b.dx[j], b.dy[j], b.dz[j], Vector3f(ox[j], oy[j], oz[j]),
+                rotations, axes);
+    for (int j = 0; j < 4; ++j)
+    {
+        b.px[j] = ox[j];
+        b.py[j] = oy[j];
+        b.pz[j] = oz[j];
     }
 }

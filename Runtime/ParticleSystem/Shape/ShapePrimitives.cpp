@@ -68,20 +68,24 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
-        float u1[4], u2[4];
+        float u1[4], u2[4], cosines[4], sines[4], volume[4], roots[4];
         Uniform4(random, u1);
         Uniform4(random, u2);
+        CosSinRadians4(p, cosines, sines);
+        for (int j = 0; j < 4; ++j)
+            volume[j] = inner * u2[j] + (1.0f - u2[j]);
+        FastCbrt4(volume, roots);
         for (int j = 0; j < 4; ++j)
         {
-            float c, s;
-            CosSin(p[j], c, s);
+            const float c = cosines[j], s = sines[j];
             const float h = hemisphere ? u1[j] * 0.5f + 0.5f : u1[j];
             const float z = 2.0f * h - 1.0f;
-            const float rho = std::sqrt(std::fmax(1.0f - z * z, 0.0f));
+            const float w = 1.0f - z * z;
+            const float rho = std::sqrt(w > 0.0f ? w : 0.0f);
             b.dx[j] = c * rho;
             b.dy[j] = s * rho;
             b.dz[j] = z;
-            const float f = FastCbrt(inner * u2[j] + (1.0f - u2[j]));
+            const float f = roots[j];
             b.px[j] = b.dx[j] * R * f;
             b.py[j] = b.dy[j] * R * f;
             b.pz[j] = b.dz[j] * R * f;
@@ -160,27 +164,30 @@ void ShapeEmitCone(ShapeEmitCall& call)
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
-        float u1[4], u2[4], u3[4];
+        float u1[4], u2[4], u3[4], cosines[4], sines[4], pc[4], ps[4];
         Uniform4(random, u1);
         if (rd > 0.0f)
         {
             Uniform4(random, u2);
             Uniform4(random, u3);
+            float phi[4];
+            for (int j = 0; j < 4; ++j)
+                phi[j] = u2[j] * kTwoPi;
+            CosSinRadians4(phi, pc, ps);
         }
+        CosSinRadians4(p, cosines, sines);
         for (int j = 0; j < 4; ++j)
         {
-            float c, s;
-            CosSin(p[j], c, s);
+            const float c = cosines[j], s = sines[j];
             const float k = I * u1[j] + (1.0f - u1[j]);
             const float r = std::sqrt(k);
             const float x = c * r, y = s * r;
             float dx = x, dy = y;
             if (rd > 0.0f)
             {
-                const float turns = u2[j] * kTwoPi * kRadiansToTurns;
                 const float spreadRadius = std::sqrt(0.001f * u3[j] + (1.0f - u3[j]));
-                dx = x + rd * (spreadRadius * FastCosTurns(turns) - x);
-                dy = y + rd * (spreadRadius * FastSinTurns(turns) - y);
+                dx = x + rd * (spreadRadius * pc[j] - x);
+                dy = y + rd * (spreadRadius * ps[j] - y);
             }
             b.px[j] = R * x;
             b.py[j] = R * y;
@@ -202,13 +209,13 @@ void ShapeEmitConeVolume(ShapeEmitCall& call)
     CosSin(m.angle * kDegreesToRadians, cosA, sinA);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
-        float u1[4], u2[4];
+        float u1[4], u2[4], cosines[4], sines[4];
         Uniform4(random, u1);
         Uniform4(random, u2);
+        CosSinRadians4(p, cosines, sines);
         for (int j = 0; j < 4; ++j)
         {
-            float c, s;
-            CosSin(p[j], c, s);
+            const float c = cosines[j], s = sines[j];
             const float k = I * u1[j] + (1.0f - u1[j]);
             const float r = std::sqrt(k);
             const float dx = sinA * c * r, dy = sinA * s * r, dz = cosA;
@@ -233,12 +240,12 @@ void ShapeEmitCircle(ShapeEmitCall& call)
     const float I2 = (1.0f - m.radiusThickness) * (1.0f - m.radiusThickness);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
-        float u1[4];
+        float u1[4], cosines[4], sines[4];
         Uniform4(random, u1);
+        CosSinRadians4(p, cosines, sines);
         for (int j = 0; j < 4; ++j)
         {
-            float c, s;
-            CosSin(p[j], c, s);
+            const float c = cosines[j], s = sines[j];
             const float r = std::sqrt(I2 + (1.0f - I2) * u1[j]);
             b.px[j] = R * r * c;
             b.py[j] = R * r * s;
@@ -277,14 +284,16 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
-        float u1[4], u2[4];
+        float u1[4], u2[4], cosines[4], sines[4], phi[4], tubeCos[4], tubeSin[4];
         Uniform4(random, u1);
         Uniform4(random, u2);
+        CosSinRadians4(p, cosines, sines);
+        for (int j = 0; j < 4; ++j)
+            phi[j] = u1[j] * kTwoPi;
+        CosSinRadians4(phi, tubeCos, tubeSin);
         for (int j = 0; j < 4; ++j)
         {
-            float c, s, cp, sp;
-            CosSin(p[j], c, s);
-            CosSin(u1[j] * kTwoPi, cp, sp);
+            const float c = cosines[j], s = sines[j], cp = tubeCos[j], sp = tubeSin[j];
             const float f = I + (1.0f - I) * u2[j];
             const float g = D * f;
             b.dx[j] = c * cp;

@@ -386,3 +386,28 @@ TEST(ShapeTextureSampler, ACopyOfAnotherSizeIsNotRead)
     ShapeTextureSamplerInit(sampler, module);
     EXPECT_FALSE(sampler.IsEmpty());
 }
+
+TEST(ShapeEmissionMath, FourLaneFormsGiveTheScalarBits)
+{
+    const float angles[4] = {0.0f, 1.5707964f, -2.5f, 40.0f};
+    float cosines[4], sines[4];
+    shape_math::CosSinRadians4(angles, cosines, sines);
+    for (int j = 0; j < 4; ++j)
+    {
+        const float turns = angles[j] * shape_math::kRadiansToTurns;
+        EXPECT_EQ(std::bit_cast<uint32_t>(cosines[j]), std::bit_cast<uint32_t>(shape_math::FastCosTurns(turns)));
+        EXPECT_EQ(std::bit_cast<uint32_t>(sines[j]), std::bit_cast<uint32_t>(shape_math::FastSinTurns(turns)));
+        EXPECT_NEAR(cosines[j], std::cos(angles[j]), 1e-5f);
+    }
+    const float values[4] = {1.0f, 0.125f, 0.5f, 1e-6f};
+    float roots[4];
+    shape_math::FastCbrt4(values, roots);
+    for (int j = 0; j < 4; ++j)
+    {
+        EXPECT_EQ(std::bit_cast<uint32_t>(roots[j]), std::bit_cast<uint32_t>(shape_math::FastCbrt(values[j])));
+        EXPECT_NEAR(roots[j], std::cbrt(values[j]), 0.01f * std::cbrt(values[j])); // the polynomial is good to about 0.5%
+    }
+    // Ties of the nearest integer go to the even one.
+    EXPECT_EQ(shape_math::NearestInteger(2.5f), 2.0f);
+    EXPECT_EQ(shape_math::NearestInteger(-3.5f), -4.0f);
+}
