@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kShapeWhite = 0xFFFFFFFFu;
 const AABB kZeroBounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
 
 template<class T>
@@ -261,12 +261,12 @@ uint32_t MaterialTint(int32_t materialID)
     }();
     Material* material = ResolveShapeObject<Material>(materialID);
     if (material == nullptr)
-        return kWhite;
+        return kShapeWhite;
     if (material->HasProperty(kColor))
         return ColorToBytes(material->GetColor(kColor));
     if (material->HasProperty(kTintColor))
         return ColorToBytes(material->GetColor(kTintColor));
-    return kWhite;
+    return kShapeWhite;
 }
 }
 
@@ -430,7 +430,7 @@ void ShapeModuleBuildPrimitiveTable(ShapeModule& m, ParticleSystem* system)
         PostShapeWarning(FormatString("Mesh %s has indices outside its data; those parts are not used by the particle system shape module",
                              s.mesh != nullptr ? s.mesh->GetName() : (s.sprite != nullptr ? s.sprite->GetName() : "")),
             system != nullptr ? system->GetInstanceID() : 0);
-    s.subMeshColors.resize_initialized(endConsidered - firstConsidered, kWhite);
+    s.subMeshColors.resize_initialized(endConsidered - firstConsidered, kShapeWhite);
     if (m.placementMode != kPlacementVertex)
         ShapeBuildLookup(s);
     data->Release();
@@ -445,7 +445,7 @@ void ShapeModuleUpdateSubMeshColors(ShapeModule& m)
     for (size_t j = 0; j < s.subMeshColors.size(); ++j)
     {
         const int32_t slot = static_cast<int32_t>(first + j);
-        uint32_t color = kWhite;
+        uint32_t color = kShapeWhite;
         if (m.type == kShapeMeshRenderer)
         {
             if (MeshRenderer* renderer = ResolveShapeObject<MeshRenderer>(m.m_MeshRenderer))

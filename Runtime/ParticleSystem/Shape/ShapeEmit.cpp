@@ -10,17 +10,15 @@
 #include "Runtime/ParticleSystem/Shape/ShapeMeshEmission.h"
 #include "Runtime/ParticleSystem/Shape/ShapePrimitives.h"
 
-using namespace shape_math;
-
 Quaternionf ShapeRotationQuaternion(const Vector3f& eulerDegrees)
 {
     // Half angles in turns.
-    const float hx = eulerDegrees.x * kDegreesToRadians * 0.5f * kRadiansToTurns;
-    const float hy = eulerDegrees.y * kDegreesToRadians * 0.5f * kRadiansToTurns;
-    const float hz = eulerDegrees.z * kDegreesToRadians * 0.5f * kRadiansToTurns;
-    const float sx = FastSinTurns(hx), cx = FastCosTurns(hx);
-    const float sy = FastSinTurns(hy), cy = FastCosTurns(hy);
-    const float sz = FastSinTurns(hz), cz = FastCosTurns(hz);
+    const float hx = eulerDegrees.x * shape_math::kDegreesToRadians * 0.5f * shape_math::kRadiansToTurns;
+    const float hy = eulerDegrees.y * shape_math::kDegreesToRadians * 0.5f * shape_math::kRadiansToTurns;
+    const float hz = eulerDegrees.z * shape_math::kDegreesToRadians * 0.5f * shape_math::kRadiansToTurns;
+    const float sx = shape_math::FastSinTurns(hx), cx = shape_math::FastCosTurns(hx);
+    const float sy = shape_math::FastSinTurns(hy), cy = shape_math::FastCosTurns(hy);
+    const float sz = shape_math::FastSinTurns(hz), cz = shape_math::FastCosTurns(hz);
     return Quaternionf(cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz);
 }
 
@@ -48,7 +46,7 @@ float ShapeSubstepTime(float timePerParticle, float remainder, size_t i)
 
 float ShapeQuantise(float x, float step)
 {
-    return step > 0.0f ? step * TruncFloor(x / step) : x;
+    return step > 0.0f ? step * shape_math::TruncFloor(x / step) : x;
 }
 
 ShapeSpread MakeShapeSpread(const MultiModeParameter& parameter, const ShapePhase& phase, float range, bool arc, const EmissionSubstep& substep,
@@ -75,14 +73,14 @@ ShapeSpread MakeShapeSpread(const MultiModeParameter& parameter, const ShapePhas
 void ShapeRandomSpreadValue(RandomGenerator4& random, float range, float step, float out[4])
 {
     float r[4];
-    Uniform4(random, r);
+    shape_math::Uniform4(random, r);
     if (step > 0.0f)
     {
         const float quotient = range / step;
         const float whole = std::trunc(quotient);
         const float n = quotient > whole ? whole + 1.0f : whole;
         for (int j = 0; j < 4; ++j)
-            out[j] = step * TruncFloor(n * r[j]);
+            out[j] = step * shape_math::TruncFloor(n * r[j]);
         return;
     }
     for (int j = 0; j < 4; ++j)
@@ -121,7 +119,7 @@ void ShapeSpreadPositions4(const ShapeSpread& s, RandomGenerator4& random, size_
                 float m = std::fabs(y - 2.0f * std::trunc(y / 2.0f));
                 if (m >= 1.0f)
                     m = 2.0f - m + (-0.000001f);
-                p[j] = R * (m - TruncFloor(m));
+                p[j] = R * (m - shape_math::TruncFloor(m));
             }
         }
         return;

@@ -10,8 +10,6 @@
 #include "Runtime/ParticleSystem/Shape/ShapeMeshSamplers.h"
 #include "Runtime/ParticleSystem/Shape/ShapePrimitives.h"
 
-using namespace shape_math;
-
 namespace
 {
 const float kExpiredAge = std::bit_cast<float>(0x42C80001u);
@@ -29,7 +27,7 @@ float PingPongFraction(float x)
     float m = std::fabs(x - 2.0f * std::trunc(x / 2.0f));
     if (m >= 1.0f)
         m = 2.0f - m + (-0.000001f);
-    return m - TruncFloor(m);
+    return m - shape_math::TruncFloor(m);
 }
 }
 
@@ -62,7 +60,7 @@ void ShapeEmitMesh(ShapeEmitCall& call)
             else
             {
                 uint32_t unused[4], vertices[4];
-                Step4(random, unused);
+                shape_math::Step4(random, unused);
                 for (int j = 0; j < 4; ++j)
                 {
                     const uint32_t k = s + static_cast<uint32_t>(block + static_cast<size_t>(j) - call.first);
@@ -84,7 +82,7 @@ void ShapeEmitMesh(ShapeEmitCall& call)
             if (mode == kMultiModeRandom)
             {
                 float u[4];
-                Uniform4(random, u);
+                shape_math::Uniform4(random, u);
                 for (int j = 0; j < 4; ++j)
                     fractions[j] = ShapeQuantise(u[j], m.m_MeshSpawn.spread);
             }
@@ -105,7 +103,7 @@ void ShapeEmitMesh(ShapeEmitCall& call)
         else
         {
             float u[4];
-            Uniform4(random, u);
+            shape_math::Uniform4(random, u);
             SampleMeshTriangle(access, u, random, sample);
         }
         ShapeBlock b;
@@ -122,7 +120,7 @@ void ShapeEmitMesh(ShapeEmitCall& call)
         for (size_t j = 0; j < 4; ++j)
         {
             const size_t p = block + j;
-            particles.color[p] = MultiplyColorBytes(particles.color[p], sample.color[j]);
+            particles.color[p] = shape_math::MultiplyColorBytes(particles.color[p], sample.color[j]);
             if ((particles.color[p] >> 24) == 0)
                 particles.lifePercent[p] = kExpiredAge;
         }

@@ -12,14 +12,14 @@
 
 namespace
 {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kSampledWhite = 0xFFFFFFFFu;
 
 struct FetchedVertex
 {
     Vector3f position;
     Vector3f normal;
     float u = 0.0f, v = 0.0f;
-    uint32_t color = kWhite;
+    uint32_t color = kSampledWhite;
 };
 
 uint8_t FloatToByte(float f)

@@ -7,8 +7,6 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Shape/ShapeEmissionMath.h"
 
-using namespace shape_math;
-
 namespace
 {
 struct ShapeTexCoords
@@ -51,14 +49,14 @@ float SphereArc(const ShapeModule& m)
 
 float DegreeArc(const ShapeModule& m)
 {
-    return m.arc.value * kDegreesToRadians;
+    return m.arc.value * shape_math::kDegreesToRadians;
 }
 
 void CosSin(float angle, float& c, float& s)
 {
-    const float turns = angle * kRadiansToTurns;
-    c = FastCosTurns(turns);
-    s = FastSinTurns(turns);
+    const float turns = angle * shape_math::kRadiansToTurns;
+    c = shape_math::FastCosTurns(turns);
+    s = shape_math::FastSinTurns(turns);
 }
 
 void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
@@ -69,12 +67,12 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], cosines[4], sines[4], volume[4], roots[4];
-        Uniform4(random, u1);
-        Uniform4(random, u2);
-        CosSinRadians4(p, cosines, sines);
+        shape_math::Uniform4(random, u1);
+        shape_math::Uniform4(random, u2);
+        shape_math::CosSinRadians4(p, cosines, sines);
         for (int j = 0; j < 4; ++j)
             volume[j] = inner * u2[j] + (1.0f - u2[j]);
-        FastCbrt4(volume, roots);
+        shape_math::FastCbrt4(volume, roots);
         for (int j = 0; j < 4; ++j)
         {
             const float c = cosines[j], s = sines[j];
@@ -89,7 +87,7 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
             b.px[j] = b.dx[j] * R * f;
             b.py[j] = b.dy[j] * R * f;
             b.pz[j] = b.dz[j] * R * f;
-            t.u[j] = p[j] * kRadiansToTurns;
+            t.u[j] = p[j] * shape_math::kRadiansToTurns;
             t.v[j] = h;
         }
     });
@@ -105,7 +103,7 @@ void ThickenBox(const ShapeModule& m, RandomGenerator4& random, float c[3][4])
 {
     float u[3][4];
     for (auto& axis : u)
-        Uniform4(random, axis);
+        shape_math::Uniform4(random, axis);
     const float inner[3] = {1.0f - m.boxThickness.x, 1.0f - m.boxThickness.y, 1.0f - m.boxThickness.z};
     for (int axis = 0; axis < 3; ++axis)
         for (int j = 0; j < 4; ++j)
@@ -118,9 +116,9 @@ void EmitBoxFaces(ShapeEmitCall& call, bool edges)
     EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
         float c[3][4];
         for (auto& axis : c)
-            Uniform4(random, axis);
+            shape_math::Uniform4(random, axis);
         uint32_t raw[4];
-        Step4(random, raw);
+        shape_math::Step4(random, raw);
         for (int j = 0; j < 4; ++j)
         {
             const uint32_t k = raw[j] % 3u;
@@ -158,24 +156,24 @@ void ShapeEmitCone(ShapeEmitCall& call)
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, I = ConeInner(m);
     float cosA, sinA;
-    CosSin(m.angle * kDegreesToRadians, cosA, sinA);
+    CosSin(m.angle * shape_math::kDegreesToRadians, cosA, sinA);
     const float rd = m.randomDirectionAmount;
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], u3[4], cosines[4], sines[4], pc[4], ps[4];
-        Uniform4(random, u1);
+        shape_math::Uniform4(random, u1);
         if (rd > 0.0f)
         {
-            Uniform4(random, u2);
-            Uniform4(random, u3);
+            shape_math::Uniform4(random, u2);
+            shape_math::Uniform4(random, u3);
             float phi[4];
             for (int j = 0; j < 4; ++j)
-                phi[j] = u2[j] * kTwoPi;
-            CosSinRadians4(phi, pc, ps);
+                phi[j] = u2[j] * shape_math::kTwoPi;
+            shape_math::CosSinRadians4(phi, pc, ps);
         }
-        CosSinRadians4(p, cosines, sines);
+        shape_math::CosSinRadians4(p, cosines, sines);
         for (int j = 0; j < 4; ++j)
         {
             const float c = cosines[j], s = sines[j];
@@ -206,13 +204,13 @@ void ShapeEmitConeVolume(ShapeEmitCall& call)
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, I = ConeInner(m), L = m.length;
     float cosA, sinA;
-    CosSin(m.angle * kDegreesToRadians, cosA, sinA);
+    CosSin(m.angle * shape_math::kDegreesToRadians, cosA, sinA);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], cosines[4], sines[4];
-        Uniform4(random, u1);
-        Uniform4(random, u2);
-        CosSinRadians4(p, cosines, sines);
+        shape_math::Uniform4(random, u1);
+        shape_math::Uniform4(random, u2);
+        shape_math::CosSinRadians4(p, cosines, sines);
         for (int j = 0; j < 4; ++j)
         {
             const float c = cosines[j], s = sines[j];
@@ -241,8 +239,8 @@ void ShapeEmitCircle(ShapeEmitCall& call)
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], cosines[4], sines[4];
-        Uniform4(random, u1);
-        CosSinRadians4(p, cosines, sines);
+        shape_math::Uniform4(random, u1);
+        shape_math::CosSinRadians4(p, cosines, sines);
         for (int j = 0; j < 4; ++j)
         {
             const float c = cosines[j], s = sines[j];
@@ -285,12 +283,12 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], cosines[4], sines[4], phi[4], tubeCos[4], tubeSin[4];
-        Uniform4(random, u1);
-        Uniform4(random, u2);
-        CosSinRadians4(p, cosines, sines);
+        shape_math::Uniform4(random, u1);
+        shape_math::Uniform4(random, u2);
+        shape_math::CosSinRadians4(p, cosines, sines);
         for (int j = 0; j < 4; ++j)
-            phi[j] = u1[j] * kTwoPi;
-        CosSinRadians4(phi, tubeCos, tubeSin);
+            phi[j] = u1[j] * shape_math::kTwoPi;
+        shape_math::CosSinRadians4(phi, tubeCos, tubeSin);
         for (int j = 0; j < 4; ++j)
         {
             const float c = cosines[j], s = sines[j], cp = tubeCos[j], sp = tubeSin[j];
@@ -312,9 +310,9 @@ void ShapeEmitBox(ShapeEmitCall& call)
 {
     EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
         float x[4], y[4], z[4];
-        Uniform4(random, x);
-        Uniform4(random, y);
-        Uniform4(random, z);
+        shape_math::Uniform4(random, x);
+        shape_math::Uniform4(random, y);
+        shape_math::Uniform4(random, z);
         for (int j = 0; j < 4; ++j)
         {
             b.px[j] = x[j] - 0.5f;
@@ -343,8 +341,8 @@ void ShapeEmitRectangle(ShapeEmitCall& call)
     call.finish.axisFlag = false;
     EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
         float x[4], y[4];
-        Uniform4(random, x);
-        Uniform4(random, y);
+        shape_math::Uniform4(random, x);
+        shape_math::Uniform4(random, y);
         for (int j = 0; j < 4; ++j)
         {
             b.px[j] = x[j] - 0.5f;
