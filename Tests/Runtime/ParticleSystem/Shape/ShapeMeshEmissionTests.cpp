@@ -65,7 +65,8 @@ protected:
             record.topology = s.topology;
             const size_t at = data.m_IndexBuffer.size();
             data.m_IndexBuffer.resize_uninitialized(at + 2 * s.indices.size());
-            std::memcpy(data.m_IndexBuffer.data() + at, s.indices.data(), 2 * s.indices.size());
+            if (!s.indices.empty())
+                std::memcpy(data.m_IndexBuffer.data() + at, s.indices.data(), 2 * s.indices.size());
             data.m_SubMeshes.push_back(record);
         }
         mesh->RecalculateBounds();

@@ -71,6 +71,17 @@ TEST_F(ParticleSystemTest, ScriptedEmissionGoesThroughTheShapeUnlessPlacedByTheS
     params.applyShapeToPosition = true;
     EmitWithParams(*placed, params, 1);
     EXPECT_NEAR(placed->particles->position.x[2], 7.0f, 1e-4f);
+
+    // A velocity the script gives is kept: the shape places, it does not aim.
+    ParticleSystem* aimed = MakeRingSystem(AddSystem("Aimed"));
+    EmitParams given;
+    given.velocitySet = true;
+    given.particle.velocity = Vector3f(0.0f, 0.0f, -3.0f);
+    EmitWithParams(*aimed, given, 2);
+    ASSERT_EQ(aimed->GetParticleCount(), 2u);
+    EXPECT_EQ(aimed->particles->velocity.z[1], -3.0f);
+    EXPECT_EQ(aimed->particles->velocity.x[1], 0.0f);
+    EXPECT_NEAR(std::hypot(aimed->particles->position.x[1], aimed->particles->position.y[1]), 2.0f, 1e-4f);
 }
 
 TEST(ShapeEmission, EmittingAllocatesNothing)
