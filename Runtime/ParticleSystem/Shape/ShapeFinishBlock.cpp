@@ -159,31 +159,23 @@ void ShapeFinishBlock(const ShapeBasis& emitterRotation, const ShapeMatrix& shap
     Apply4(shape.basis, b.dx, b.dy, b.dz, sx, sy, sz);
     NormaliseOrForward4(sx, sy, sz);
     Apply4(emitterRotation, sx, sy, sz, vx, vy, vz);
-    float* __restrict positionX = particles.position.x.data() + blockStart;
-    float* __restrict positionY = particles.position.y.data() + blockStart;
-    float* __restrict positionZ = particles.position.z.data() + blockStart;
-    float* __restrict velocityX = particles.velocity.x.data() + blockStart;
-    float* __restrict velocityY = particles.velocity.y.data() + blockStart;
-    float* __restrict velocityZ = particles.velocity.z.data() + blockStart;
-    for (int j = 0; j < 4; ++j)
-    {
-        positionX[j] += ox[j];
-        positionY[j] += oy[j];
-        positionZ[j] += oz[j];
-        velocityX[j] = vx[j];
-        velocityY[j] = vy[j];
-        velocityZ[j] = vz[j];
-    }
+    // A block always writes all four lanes (the channels hold the count rounded up to four).
+    float* positionX = particles.position.x.data() + blockStart;
+    float* positionY = particles.position.y.data() + blockStart;
+    float* positionZ = particles.position.z.data() + blockStart;
+    Store4(positionX, Load4(positionX) + Load4(ox));
+    Store4(positionY, Load4(positionY) + Load4(oy));
+    Store4(positionZ, Load4(positionZ) + Load4(oz));
+    Store4(particles.velocity.x.data() + blockStart, Load4(vx));
+    Store4(particles.velocity.y.data() + blockStart, Load4(vy));
+    Store4(particles.velocity.z.data() + blockStart, Load4(vz));
     const bool rotations = particles.uses3DRotation && settings.alignToDirection;
     const bool axes = particles.usesRotationAxis && settings.axisFlag;
     if (rotations || axes)
         for (int j = 0; j < 4; ++j)
             WriteAlignmentAndAxis(particles, blockStart + static_cast<size_t>(j), b.dx[j], b.dy[j], b.dz[j], Vector3f(ox[j], oy[j], oz[j]),
                 rotations, axes);
-    for (int j = 0; j < 4; ++j)
-    {
-        b.px[j] = ox[j];
-        b.py[j] = oy[j];
-        b.pz[j] = oz[j];
-    }
+    __builtin_memcpy(b.px, ox, sizeof(ox));
+    __builtin_memcpy(b.py, oy, sizeof(oy));
+    __builtin_memcpy(b.pz, oz, sizeof(oz));
 }
