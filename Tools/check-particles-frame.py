@@ -11,8 +11,13 @@ Given a second frame (half a second in), it checks the module row there: "Fade" 
 blue, "Grow" about one unit wide (half its start size 2) and "Falling" about 1.2 units below its
 emitter under the default gravity. The first frame's noise row is checked too: the cyan "Turbulent"
 stream, which would be a line one particle high without its noise, fans out over more than half a unit
-of height, and the violet "Ripple" stream waves up and down by more than 0.4 units. Exit status 1
-names the first wrong pixel."""
+of height, and the violet "Ripple" stream waves up and down by more than 0.4 units. The first frame
+also shows the shaped-emission row (drawn over the others): "Ring"'s four cyan squares centred exactly
+2 units right, left, above and below its emitter and none between them, "Corners"' purple squares on
+the four corners of its quad mesh, "Crate"'s amber particles only inside its 2 x 1 box with every
+quarter of it hit, and "Tinted"'s particles each in the colour of its texel's quarter of the
+rectangle, none in the clipped upper-right quarter. Exit status 1 names the first wrong pixel."""
+import math
 import struct
 import sys
 import zlib
@@ -32,6 +37,12 @@ GROW_X, FALLING_X = -1.0, 1.0
 NOISE_LEFT = -2.8
 TURBULENT_BOX = (NOISE_LEFT, 0.8, -2.6, -0.4)
 RIPPLE_BOX = (NOISE_LEFT, 0.5, 0.2, 1.6)
+RING_CENTRE, RING_RADIUS, RING_COLOUR = (0.0, -0.5), 2.0, (0, 255, 255)
+CORNERS_CENTRE, CORNERS_HALF, CORNERS_COLOUR = (0.0, -0.5), 0.5, (128, 0, 255)
+CRATE_CENTRE, CRATE_HALF, CRATE_COLOUR, CRATE_PARTICLE_HALF = (-1.5, -2.0), (1.0, 0.5), (255, 191, 0), 0.05
+TINTED_CENTRE, TINTED_HALF, TINTED_PARTICLE_HALF = (1.4, 2.0), 0.8, 0.05
+# Texel colours by quarter: (right, up) -> colour; the upper-right texel is clipped.
+TINTED_COLOURS = {(False, False): (200, 0, 100), (True, False): (0, 200, 100), (False, True): (100, 0, 200)}
 
 
 def read_png(path):
@@ -118,7 +129,9 @@ def main(path):
     status = check_mesh_row(width, height, pixel)
     if status != 0:
         return status
-    print(f"particles frame {width}x{height}: red and blue twins on top by sort mode, nothing from mode None, sheet tile 2, huge particle {span} px wide,"
+    if check_shape_row(width, height, pixel):
+        return 1
+    print(f"particles frame {width}x{height}: ring, corners, crate and tint shaped; red and blue twins on top by sort mode, nothing from mode None, sheet tile 2, huge particle {span} px wide,"
           " mesh cubes, wide, mixed and sheet copies")
     return 0
 
@@ -162,6 +175,70 @@ def check_mesh_row(width, height, pixel):
     r, g, b, _ = pixel(sx, sy)
     if not (abs(r - 128) <= 3 and abs(g - 64) <= 3 and b <= 3):
         print(f"the sheet cube at ({sx}, {sy}) is {(r, g, b)}, not tile 0's orange at half")
+        return 1
+    return 0
+
+
+def near(p, colour):
+    return all(abs(a - b) <= 8 for a, b in zip(p[:3], colour))
+
+
+def region(width, height, pixel, centre, half_x, half_y):
+    """Every (x, y, pixel) in the box around centre, in units."""
+    x0, y0, _ = to_pixel(width, height, centre[0] - half_x, centre[1] + half_y)
+    x1, y1, _ = to_pixel(width, height, centre[0] + half_x, centre[1] - half_y)
+    for y in range(max(y0, 0), min(y1 + 1, height)):
+        for x in range(max(x0, 0), min(x1 + 1, width)):
+            yield x, y, pixel(x, y)
+
+
+def check_shape_row(width, height, pixel):
+    scale = height / (2.0 * HALF_HEIGHT)
+    for dx, dy in ((RING_RADIUS, 0.0), (-RING_RADIUS, 0.0), (0.0, RING_RADIUS), (0.0, -RING_RADIUS)):
+        cx, cy, _ = to_pixel(width, height, RING_CENTRE[0] + dx, RING_CENTRE[1] + dy)
+        row = [x for x in range(max(cx - 40, 0), min(cx + 40, width)) if near(pixel(x, cy), RING_COLOUR)]
+        column = [y for y in range(max(cy - 40, 0), min(cy + 40, height)) if near(pixel(cx, y), RING_COLOUR)]
+        if not row or not column or abs((row[0] + row[-1]) / 2.0 - cx) > 1.0 or abs((column[0] + column[-1]) / 2.0 - cy) > 1.0:
+            print(f"no ring square centred at ({cx}, {cy})")
+            return 1
+    for k in range(4):
+        angle = math.pi / 4 + k * math.pi / 2
+        px, py, _ = to_pixel(width, height, RING_CENTRE[0] + RING_RADIUS * math.cos(angle), RING_CENTRE[1] + RING_RADIUS * math.sin(angle))
+        if near(pixel(px, py), RING_COLOUR):
+            print(f"a ring square between the four at ({px}, {py})")
+            return 1
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            px, py, _ = to_pixel(width, height, CORNERS_CENTRE[0] + sx * CORNERS_HALF, CORNERS_CENTRE[1] + sy * CORNERS_HALF)
+            if not near(pixel(px, py), CORNERS_COLOUR):
+                print(f"the quad corner at ({px}, {py}) is {pixel(px, py)[:3]}, not the corners' purple")
+                return 1
+    margin = CRATE_PARTICLE_HALF + 1.5 / scale
+    quarters = set()
+    for x, y, p in region(width, height, pixel, CRATE_CENTRE, CRATE_HALF[0] + 0.5, CRATE_HALF[1] + 0.5):
+        if not near(p, CRATE_COLOUR):
+            continue
+        ux, uy = (x - width / 2.0) / scale - CRATE_CENTRE[0], (height / 2.0 - y) / scale - CRATE_CENTRE[1]
+        if abs(ux) > CRATE_HALF[0] + margin or abs(uy) > CRATE_HALF[1] + margin:
+            print(f"a crate particle outside its box at ({x}, {y})")
+            return 1
+        quarters.add((ux > 0, uy > 0))
+    if len(quarters) != 4:
+        print(f"the crate's particles hit {len(quarters)} of its 4 quarters")
+        return 1
+    margin = TINTED_PARTICLE_HALF + 1.5 / scale
+    seen = set()
+    for x, y, p in region(width, height, pixel, TINTED_CENTRE, TINTED_HALF + 0.2, TINTED_HALF + 0.2):
+        for (right, up), colour in TINTED_COLOURS.items():
+            if not near(p, colour):
+                continue
+            ux, uy = (x - width / 2.0) / scale - TINTED_CENTRE[0], (height / 2.0 - y) / scale - TINTED_CENTRE[1]
+            if (ux > margin) != right and abs(ux) > margin or (uy > margin) != up and abs(uy) > margin:
+                print(f"a tinted particle of colour {colour} outside its quarter at ({x}, {y})")
+                return 1
+            seen.add((right, up))
+    if len(seen) != 3:
+        print(f"tinted particles in {len(seen)} of the 3 unclipped quarters")
         return 1
     return 0
 

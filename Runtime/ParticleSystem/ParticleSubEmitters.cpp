@@ -11,6 +11,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
 namespace
 {
@@ -293,6 +294,9 @@ void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request)
     if (reservation.granted != 0)
     {
         InitialStartValues(initial, buffer, EmitterFrameFromMatrix(emission), reservation.alignedStart, request.eventStart);
+        // Born from a particle: rotation axes from the shape only when the birth gave none.
+        const bool axisFromShape = !(SqrMagnitude(request.inherit.rotationAxis) >= 0.00001f);
+        ShapeEmitForSystem(system, emission, reservation.alignedStart, reservation.granted, EmissionSubstep{}, axisFromShape);
         for (size_t p = reservation.alignedStart; p < buffer.GetParticleCount(); ++p)
             ApplyStartSpeed(system, p, request.eventStart);
         // An inherited axis replaces the one the start values wrote.

@@ -87,6 +87,8 @@ ParticleSystem::~ParticleSystem()
         SyncJobGroup(updateFence);
     }
     RemoveFromActive(*this);
+    if (modules != nullptr)
+        ShapeModuleDetachSource(modules->shape);
     FreeParts();
 }
 
@@ -113,6 +115,7 @@ void ParticleSystem::Reset()
     readOnlyState->Reset();
     modules->Reset();
     ForceModuleResetSeed(modules->force, static_cast<uint32_t>(readOnlyState->randomSeed));
+    ShapeModuleResetSeed(modules->shape, static_cast<uint32_t>(readOnlyState->randomSeed));
 }
 
 void EnsureParticleSystemRenderer(ParticleSystem& system)
@@ -133,6 +136,7 @@ void ParticleSystem::ResetWithContext()
         readOnlyState->randomSeed = static_cast<int32_t>(manager->NextAutoSeed());
     modules->Reset();
     ForceModuleResetSeed(modules->force, static_cast<uint32_t>(readOnlyState->randomSeed));
+    ShapeModuleResetSeed(modules->shape, static_cast<uint32_t>(readOnlyState->randomSeed));
     EnsureParticleSystemRenderer(*this);
 }
 
@@ -142,6 +146,7 @@ void ParticleSystem::CheckConsistency()
     ReadOnlyStateCheckConsistency(*readOnlyState);
     CheckEmissionBursts(modules->emission, readOnlyState->lengthInSec);
     UVModuleCheckConsistency(modules->uv);
+    ShapeModuleClampMaterialIndex(modules->shape);
 }
 
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -152,6 +157,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
         return;
     InitialSeedRandom(modules->initial, static_cast<uint32_t>(readOnlyState->randomSeed));
     ForceModuleResetSeed(modules->force, static_cast<uint32_t>(readOnlyState->randomSeed));
+    ShapeModuleAwake(modules->shape, *this, static_cast<uint32_t>(readOnlyState->randomSeed));
     NoiseModuleResetScroll(modules->noise);
     modules->ReportUnsupportedModules();
     state->maxExplicitParticleSize = 0.0f;
@@ -183,6 +189,7 @@ void ParticleSystem::Reseed()
             ro.randomSeed = static_cast<int32_t>(manager->NextAutoSeed());
     InitialSeedRandom(modules->initial, static_cast<uint32_t>(ro.randomSeed));
     ForceModuleResetSeed(modules->force, static_cast<uint32_t>(ro.randomSeed));
+    ShapeModuleResetSeed(modules->shape, static_cast<uint32_t>(ro.randomSeed));
     NoiseModuleResetScroll(modules->noise);
     CollisionModuleResetRandom(modules->collision, static_cast<uint32_t>(ro.randomSeed));
     // Cached surfaces of the previous run say nothing about this one.

@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
+#include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
 namespace
 {
@@ -52,6 +53,30 @@ void UpgradeChannelsFor(ParticleSystem& system, const Vector3f& rotation, const 
     }
     if (NonZero(axis) && !buffer.usesRotationAxis)
         buffer.EnableRotationAxis();
+}
+
+// The shape places the scripted particles (all at the call's moment); a velocity the script gave
+// is kept.
+void EmitWithShape(ParticleSystem& system, const EmitParams& params, size_t first, size_t n)
+{
+    ShapeModule& shape = system.modules->shape;
+    if (!shape.enabled)
+        return;
+    ParticleBuffer& buffer = *system.particles;
+    std::vector<Vector3f> given;
+    if (params.velocitySet)
+        for (size_t p = first; p < first + n; ++p)
+            given.push_back(Vector3f(buffer.velocity.x[p], buffer.velocity.y[p], buffer.velocity.z[p]));
+    ShapeModulePrepareSource(shape, &system, nullptr);
+    const Matrix4x4f& emission = system.readOnlyState->moveWithTransform != 0 ? system.state->localToWorld : kParticleIdentityMatrix;
+    ShapeEmitForSystem(system, emission, first, n, EmissionSubstep{}, !params.axisOfRotationSet);
+    ShapeModuleReleaseSource(shape);
+    for (size_t i = 0; i < given.size(); ++i)
+    {
+        buffer.velocity.x[first + i] = given[i].x;
+        buffer.velocity.y[first + i] = given[i].y;
+        buffer.velocity.z[first + i] = given[i].z;
+    }
 }
 
 // A given remaining lifetime never exceeds the start lifetime; the bounds grow with given sizes.
@@ -174,7 +199,8 @@ void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t co
     // The last group of four is padded with the first record, so whole groups stay valid.
     for (size_t p = reservation.alignedStart + n; p < RoundUpTo4(reservation.alignedStart + n); ++p)
         buffer.CopyFromScriptParticles(records.data(), 1, static_cast<int>(p));
-    // The shape module does not place particles yet; it reports itself once when enabled.
+    if (!params.positionSet || params.applyShapeToPosition)
+        EmitWithShape(system, params, reservation.alignedStart, n);
     for (size_t p = reservation.alignedStart; p < reservation.alignedStart + n; ++p)
     {
         if (buffer.usesTrailHistory)

@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
 namespace
 {
@@ -67,6 +68,7 @@ void FastForwardPendingEmissions(ParticleSystem& system)
         batch.count = static_cast<size_t>(std::max<int64_t>(e.count, 0));
         const size_t first = buffer.GetParticleCount();
         const size_t added = InitialStartValuesAged(initial, ro, buffer, frame, emitterVelocity, batch);
+        ShapeEmitForSystem(system, emission, first, added, EmissionSubstep{}, true);
         const float t = e.emitTime / ro.lengthInSec;
         for (size_t p = first; p < first + added; ++p)
         {

@@ -15,12 +15,11 @@ ParticleSystemManager::ParticleSystemManager()
     , pendingJobFences(kMemParticles)
 {
     activeSystems.reserve(32);
-    seedGenerator.Seed(0);
-    uint8_t entropy[16];
-    GenerateRandomSeed128(entropy);
-    uint32_t seed = 0;
-    std::memcpy(&seed, entropy, sizeof(seed));
-    seedGenerator.Seed(seed);
+    // From the process-wide generator's state, without advancing it: that generator starts from
+    // the system's entropy, or from the platform's random bytes, so a player whose platform fixes
+    // them replays the automatic seeds as well.
+    const RandomGenerator& global = GetGlobalRandom();
+    seedGenerator.Seed(global.x ^ global.y ^ global.z ^ global.w);
 }
 
 void ParticleSystemManager::AddToActiveList(ParticleSystem& system)

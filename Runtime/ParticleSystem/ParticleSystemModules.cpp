@@ -36,7 +36,7 @@ void ParticleSystemModules::Reset()
 
 int ParticleSystemModules::ReportUnsupportedModules() const
 {
-    const bool posted[] = {shape.ReportIfEnabled(), externalForces.ReportIfEnabled(),
+    const bool posted[] = {externalForces.ReportIfEnabled(),
         colorBySpeed.ReportIfEnabled(), trail.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};
     int count = 0;
     for (bool p : posted)

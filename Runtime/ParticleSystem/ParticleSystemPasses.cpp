@@ -15,6 +15,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
 namespace
 {
@@ -270,6 +271,8 @@ size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, flo
         const Vector3f emitterVelocity = world ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
         const Matrix4x4f& emission = ro.moveWithTransform != 0 ? state.emitterToSimulation : kParticleIdentityMatrix;
         InitialStartValues(initial, buffer, EmitterFrameFromMatrix(emission), r.alignedStart, start);
+        const EmissionSubstep substep{state.emissionState.timePerParticle, state.emissionState.remainder};
+        ShapeEmitForSystem(system, emission, r.alignedStart, r.granted, substep, true);
         const float interval = state.emissionState.timePerParticle;
         const float accumulator = state.emissionState.remainder;
         // The emitter correction measures the emitter's travel in unscaled seconds; without a step
@@ -397,6 +400,10 @@ void IntegrateParticles(ParticleSystem& system, size_t first, float dt, size_t* 
 
 void SimulateRange(ParticleSystem& system, size_t first, size_t end, float dt)
 {
+    // The loop positions advance once per step, before the step's emission, with or without
+    // particles.
+    if (system.modules->shape.enabled)
+        ShapeModuleUpdatePhases(system.modules->shape, *system.readOnlyState, *system.state, dt);
     ParticleSystemModulePass(system, first, end, dt, true);
     IntegrateParticles(system, first, dt, nullptr);
     ParticleSystemPostModulePass(system, first, std::min(end, system.GetParticleCount()), dt);

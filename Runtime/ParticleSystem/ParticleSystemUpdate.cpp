@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/PhysicsParticles2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
+#include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -314,6 +315,7 @@ void PrepareUpdateContext(ParticleUpdateJobRecord& record)
         GatherSubEmitters(record.context, system);
     PrepareExternalForces(record.context, system);
     PrepareCollisionAndTriggers(record.context, system);
+    ShapePrepareForUpdate(system, &record.context);
 }
 
 void UpdateJob(void* userData)
@@ -323,6 +325,7 @@ void UpdateJob(void* userData)
         ActiveUpdateContextScope scope(*record->context.system, record->context);
         UpdateSystem(*record->context.system, record->context.deltaTime, record->flags, record->times);
     }
+    ShapeReleaseAfterUpdate(*record->context.system);
     ORVAN_DELETE(record, kMemTempJobAlloc);
 }
 

@@ -41,6 +41,7 @@ void AddLevelRenderProbe(SampleFileBuilder& file, LevelScripts& scripts)
         particles->readOnlyState->playOnAwake = false;
         particles->readOnlyState->autoRandomSeed = false;
         particles->modules->emission.enabled = false;
+        particles->modules->shape.enabled = false;
         holder->AppendComponentNoAwake(*particles);
         if (auto* drawn = file.Create<ParticleSystemRenderer>(kLevelRenderProbeParticlesLocalID + 3))
         {

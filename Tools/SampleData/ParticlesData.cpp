@@ -22,6 +22,7 @@
 #include "Tools/SampleData/ParticleCollisionRow.h"
 #include "Tools/SampleData/ParticleMeshRow.h"
 #include "Tools/SampleData/ParticleNoiseRow.h"
+#include "Tools/SampleData/ParticleShapeRow.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -45,6 +46,8 @@ ParticleSystem* AddParticleSystem(SampleFileBuilder& file, int64_t localID, cons
         return nullptr;
     gameObject->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
     system->Reset();
+    // These rows show other modules: new particles start at the emitter along its z axis.
+    system->modules->shape.enabled = false;
     gameObject->AppendComponentNoAwake(*system);
     // The renderer draws with the sample sprite material; slot 1 (trails) stays empty.
     if (auto* renderer = file.Create<ParticleSystemRenderer>(localID + kParticleRendererLocalIDOffset))
@@ -397,6 +400,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddMotionSystems(file);
     AddParticleCollisionRow(file);
     AddParticleNoiseRow(file);
+    AddParticleShapeRow(file);
 }
 }
 

@@ -10,18 +10,6 @@
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/SubEmitterData.h"
 
-class ShapeModule : public ParticleSystemModuleShell<ShapeModule>
-{
-public:
-    static constexpr const char* kName = "ShapeModule";
-    using ParticleSystemModuleShell::ParticleSystemModuleShell;
-
-    // The emission mesh changed or was deleted. Until the shape settings land no mesh is
-    // referenced, so nothing cached needs refreshing or dropping.
-    void OnMeshModified() {}
-    void OnMeshDeleted() {}
-};
-
 class ExternalForcesModule : public ParticleSystemModuleShell<ExternalForcesModule>
 {
 public:

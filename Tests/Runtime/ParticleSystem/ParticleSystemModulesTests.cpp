@@ -33,14 +33,15 @@ TEST(ParticleSystemModules, BuiltInMemoryOrderWithConstructionDefaults)
             &modules.trigger, &modules.sub, &modules.lights, &modules.customData};
         for (size_t i = 1; i < std::size(order); ++i)
             EXPECT_LT(order[i - 1], order[i]) << i;
-        // Every module but the initial and emission modules (whose resets enable them) is off.
-        const ParticleSystemModule* off[] = {&modules.shape, &modules.size, &modules.rotation, &modules.color, &modules.uv, &modules.velocity,
+        // Every module but the initial, shape and emission modules (whose resets enable them) is off.
+        const ParticleSystemModule* off[] = {&modules.size, &modules.rotation, &modules.color, &modules.uv, &modules.velocity,
             &modules.inheritVelocity, &modules.force, &modules.externalForces, &modules.clampVelocity, &modules.noise, &modules.sizeBySpeed,
             &modules.rotationBySpeed, &modules.colorBySpeed, &modules.collision, &modules.trail, &modules.trigger, &modules.sub,
             &modules.lights, &modules.customData};
         for (const ParticleSystemModule* module : off)
             EXPECT_FALSE(module->enabled);
         EXPECT_TRUE(modules.initial.enabled);
+        EXPECT_TRUE(modules.shape.enabled);
         EXPECT_TRUE(modules.emission.enabled);
         for (const MinMaxCurve* curve : {&modules.velocity.orbitalOffsetZ, &modules.clampVelocity.drag, &modules.force.y,
                  &modules.inheritVelocity.m_Curve, &modules.noise.sizeAmount, &modules.rotation.x})

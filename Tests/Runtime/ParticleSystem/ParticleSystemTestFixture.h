@@ -31,7 +31,8 @@ protected:
 
     ParticleSystemManager& Manager() { return *GetParticleSystemManagerPtr(); }
 
-    // A system on a new root, or on a new child of parent.
+    // A system on a new root, or on a new child of parent. Its shape module is off, so new
+    // particles start at the emitter along its z axis; shape tests turn it on.
     ParticleSystem* AddSystem(const char* name, Transform* parent = nullptr)
     {
         Transform* transform = orvan::test::MakeTransformObject(name, parent);
@@ -40,6 +41,7 @@ protected:
         auto* system = CreateObject<ParticleSystem>();
         system->Reset();
         system->readOnlyState->playOnAwake = false;
+        system->modules->shape.enabled = false;
         transform->GetGameObject().AppendComponentNoAwake(*system);
         return system;
     }

@@ -1,0 +1,357 @@
+#include "Runtime/ParticleSystem/Shape/ShapePrimitives.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Shape/ShapeEmissionMath.h"
+
+namespace
+{
+struct ShapeTexCoords
+{
+    float u[4], v[4];
+};
+
+// The block loop every routine shares: the spread's positions (when the shape follows one), the
+// routine's own samples, the finishing step, then the texture tint.
+template<class TSample>
+void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& sample)
+{
+    ParticleBuffer& particles = *call.particles;
+    const size_t count = particles.GetParticleCount();
+    RandomGenerator4& random = call.module->random;
+    for (size_t block = call.first; block < count; block += 4)
+    {
+        float p[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (spread != nullptr)
+            ShapeSpreadPositions4(*spread, random, block, p);
+        ShapeBlock b;
+        ShapeTexCoords t;
+        sample(random, p, b, t);
+        ShapeFinishBlock(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
+        if (!call.texture.IsEmpty())
+            ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
+    }
+}
+
+ShapeSpread ArcSpread(const ShapeEmitCall& call, float range)
+{
+    const ShapeModule& m = *call.module;
+    return MakeShapeSpread(m.arc, m.arcPhase, range, true, call.substep, call.first, call.count);
+}
+
+float SphereArc(const ShapeModule& m)
+{
+    return (m.arc.value / 360.0f) * 2.0f * 3.1415927f;
+}
+
+float DegreeArc(const ShapeModule& m)
+{
+    return m.arc.value * shape_math::kDegreesToRadians;
+}
+
+void CosSin(float angle, float& c, float& s)
+{
+    const float turns = angle * shape_math::kRadiansToTurns;
+    c = shape_math::FastCosTurns(turns);
+    s = shape_math::FastSinTurns(turns);
+}
+
+void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
+{
+    const ShapeModule& m = *call.module;
+    const float R = m.radius.value;
+    const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
+    const ShapeSpread spread = ArcSpread(call, SphereArc(m));
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+        float u1[4], u2[4], cosines[4], sines[4], volume[4], roots[4];
+        shape_math::Uniform4(random, u1);
+        shape_math::Uniform4(random, u2);
+        shape_math::CosSinRadians4(p, cosines, sines);
+        for (int j = 0; j < 4; ++j)
+            volume[j] = inner * u2[j] + (1.0f - u2[j]);
+        shape_math::FastCbrt4(volume, roots);
+        for (int j = 0; j < 4; ++j)
+        {
+            const float c = cosines[j], s = sines[j];
+            const float h = hemisphere ? u1[j] * 0.5f + 0.5f : u1[j];
+            const float z = 2.0f * h - 1.0f;
+            const float w = 1.0f - z * z;
+            const float rho = std::sqrt(w > 0.0f ? w : 0.0f);
+            b.dx[j] = c * rho;
+            b.dy[j] = s * rho;
+            b.dz[j] = z;
+            const float f = roots[j];
+            b.px[j] = b.dx[j] * R * f;
+            b.py[j] = b.dy[j] * R * f;
+            b.pz[j] = b.dz[j] * R * f;
+            t.u[j] = p[j] * shape_math::kRadiansToTurns;
+            t.v[j] = h;
+        }
+    });
+}
+
+float ConeInner(const ShapeModule& m)
+{
+    return std::max(1.0f - m.radiusThickness, 0.001f);
+}
+
+// (x, y, z, u, v) of a box corner point, per component moved inward by the thickness.
+void ThickenBox(const ShapeModule& m, RandomGenerator4& random, float c[3][4])
+{
+    float u[3][4];
+    for (auto& axis : u)
+        shape_math::Uniform4(random, axis);
+    const float inner[3] = {1.0f - m.boxThickness.x, 1.0f - m.boxThickness.y, 1.0f - m.boxThickness.z};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int j = 0; j < 4; ++j)
+            c[axis][j] *= inner[axis] * u[axis][j] + (1.0f - u[axis][j]);
+}
+
+void EmitBoxFaces(ShapeEmitCall& call, bool edges)
+{
+    const ShapeModule& m = *call.module;
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+        float c[3][4];
+        for (auto& axis : c)
+            shape_math::Uniform4(random, axis);
+        uint32_t raw[4];
+        shape_math::Step4(random, raw);
+        for (int j = 0; j < 4; ++j)
+        {
+            const uint32_t k = raw[j] % 3u;
+            for (uint32_t axis = 0; axis < 3; ++axis)
+                if ((axis == k) != edges)
+                    c[axis][j] = c[axis][j] >= 0.5f ? 1.0f : 0.0f;
+        }
+        ThickenBox(m, random, c);
+        for (int j = 0; j < 4; ++j)
+        {
+            b.px[j] = c[0][j] - 0.5f;
+            b.py[j] = c[1][j] - 0.5f;
+            b.pz[j] = c[2][j] - 0.5f;
+            b.dx[j] = b.dy[j] = 0.0f;
+            b.dz[j] = 1.0f;
+            t.u[j] = c[0][j];
+            t.v[j] = c[1][j];
+        }
+    });
+}
+}
+
+void ShapeEmitSphere(ShapeEmitCall& call)
+{
+    EmitSphereFamily(call, false);
+}
+
+void ShapeEmitHemisphere(ShapeEmitCall& call)
+{
+    EmitSphereFamily(call, true);
+}
+
+void ShapeEmitCone(ShapeEmitCall& call)
+{
+    const ShapeModule& m = *call.module;
+    const float R = m.radius.value, I = ConeInner(m);
+    float cosA, sinA;
+    CosSin(m.angle * shape_math::kDegreesToRadians, cosA, sinA);
+    const float rd = m.randomDirectionAmount;
+    const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
+    // The cone blends its base directions itself; the finishing step must not do it again.
+    call.finish.randomDirection = 0.0f;
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+        float u1[4], u2[4], u3[4], cosines[4], sines[4], pc[4], ps[4];
+        shape_math::Uniform4(random, u1);
+        if (rd > 0.0f)
+        {
+            shape_math::Uniform4(random, u2);
+            shape_math::Uniform4(random, u3);
+            float phi[4];
+            for (int j = 0; j < 4; ++j)
+                phi[j] = u2[j] * shape_math::kTwoPi;
+            shape_math::CosSinRadians4(phi, pc, ps);
+        }
+        shape_math::CosSinRadians4(p, cosines, sines);
+        for (int j = 0; j < 4; ++j)
+        {
+            const float c = cosines[j], s = sines[j];
+            const float k = I * u1[j] + (1.0f - u1[j]);
+            const float r = std::sqrt(k);
+            const float x = c * r, y = s * r;
+            float dx = x, dy = y;
+            if (rd > 0.0f)
+            {
+                const float spreadRadius = std::sqrt(0.001f * u3[j] + (1.0f - u3[j]));
+                dx = x + rd * (spreadRadius * pc[j] - x);
+                dy = y + rd * (spreadRadius * ps[j] - y);
+            }
+            b.px[j] = R * x;
+            b.py[j] = R * y;
+            b.pz[j] = 0.0f;
+            b.dx[j] = sinA * dx;
+            b.dy[j] = sinA * dy;
+            b.dz[j] = cosA;
+            t.u[j] = 0.5f + 0.5f * k * c;
+            t.v[j] = 0.5f + 0.5f * k * s;
+        }
+    });
+}
+
+void ShapeEmitConeVolume(ShapeEmitCall& call)
+{
+    const ShapeModule& m = *call.module;
+    const float R = m.radius.value, I = ConeInner(m), L = m.length;
+    float cosA, sinA;
+    CosSin(m.angle * shape_math::kDegreesToRadians, cosA, sinA);
+    const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+        float u1[4], u2[4], cosines[4], sines[4];
+        shape_math::Uniform4(random, u1);
+        shape_math::Uniform4(random, u2);
+        shape_math::CosSinRadians4(p, cosines, sines);
+        for (int j = 0; j < 4; ++j)
+        {
+            const float c = cosines[j], s = sines[j];
+            const float k = I * u1[j] + (1.0f - u1[j]);
+            const float r = std::sqrt(k);
+            const float dx = sinA * c * r, dy = sinA * s * r, dz = cosA;
+            const float q = dx * dx + dy * dy + dz * dz;
+            const float along = q > 1e-30f ? L * u2[j] / std::sqrt(q) : 0.0f;
+            b.px[j] = R * r * c + dx * along;
+            b.py[j] = R * r * s + dy * along;
+            b.pz[j] = dz * along;
+            b.dx[j] = dx;
+            b.dy[j] = dy;
+            b.dz[j] = dz;
+            t.u[j] = 0.5f + 0.5f * k * c;
+            t.v[j] = 0.5f + 0.5f * k * s;
+        }
+    });
+}
+
+void ShapeEmitCircle(ShapeEmitCall& call)
+{
+    const ShapeModule& m = *call.module;
+    const float R = m.radius.value;
+    const float I2 = (1.0f - m.radiusThickness) * (1.0f - m.radiusThickness);
+    const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+        float u1[4], cosines[4], sines[4];
+        shape_math::Uniform4(random, u1);
+        shape_math::CosSinRadians4(p, cosines, sines);
+        for (int j = 0; j < 4; ++j)
+        {
+            const float c = cosines[j], s = sines[j];
+            const float r = std::sqrt(I2 + (1.0f - I2) * u1[j]);
+            b.px[j] = R * r * c;
+            b.py[j] = R * r * s;
+            b.pz[j] = 0.0f;
+            b.dx[j] = c;
+            b.dy[j] = s;
+            b.dz[j] = 0.0f;
+            t.u[j] = 0.5f + 0.5f * r * c;
+            t.v[j] = 0.5f + 0.5f * r * s;
+        }
+    });
+}
+
+void ShapeEmitSingleSidedEdge(ShapeEmitCall& call)
+{
+    const ShapeModule& m = *call.module;
+    const float R = m.radius.value;
+    const float inverse = 1.0f / R;
+    const ShapeSpread spread = MakeShapeSpread(m.radius, m.radiusPhase, R, false, call.substep, call.first, call.count);
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4&, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+        for (int j = 0; j < 4; ++j)
+        {
+            b.px[j] = 2.0f * p[j] - R;
+            b.py[j] = b.pz[j] = 0.0f;
+            b.dx[j] = b.dz[j] = 0.0f;
+            b.dy[j] = 1.0f;
+            t.u[j] = p[j] * inverse;
+            t.v[j] = 0.0f;
+        }
+    });
+}
+
+void ShapeEmitDonut(ShapeEmitCall& call)
+{
+    const ShapeModule& m = *call.module;
+    const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
+    const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+        float u1[4], u2[4], cosines[4], sines[4], phi[4], tubeCos[4], tubeSin[4];
+        shape_math::Uniform4(random, u1);
+        shape_math::Uniform4(random, u2);
+        shape_math::CosSinRadians4(p, cosines, sines);
+        for (int j = 0; j < 4; ++j)
+            phi[j] = u1[j] * shape_math::kTwoPi;
+        shape_math::CosSinRadians4(phi, tubeCos, tubeSin);
+        for (int j = 0; j < 4; ++j)
+        {
+            const float c = cosines[j], s = sines[j], cp = tubeCos[j], sp = tubeSin[j];
+            const float f = I + (1.0f - I) * u2[j];
+            const float g = D * f;
+            b.dx[j] = c * cp;
+            b.dy[j] = s * cp;
+            b.dz[j] = sp;
+            b.px[j] = c * (R + g * cp);
+            b.py[j] = s * (R + g * cp);
+            b.pz[j] = g * sp;
+            t.u[j] = 0.5f + 0.5f * f * cp;
+            t.v[j] = 0.5f + 0.5f * f * sp;
+        }
+    });
+}
+
+void ShapeEmitBox(ShapeEmitCall& call)
+{
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+        float x[4], y[4], z[4];
+        shape_math::Uniform4(random, x);
+        shape_math::Uniform4(random, y);
+        shape_math::Uniform4(random, z);
+        for (int j = 0; j < 4; ++j)
+        {
+            b.px[j] = x[j] - 0.5f;
+            b.py[j] = y[j] - 0.5f;
+            b.pz[j] = z[j] - 0.5f;
+            b.dx[j] = b.dy[j] = 0.0f;
+            b.dz[j] = 1.0f;
+            t.u[j] = x[j];
+            t.v[j] = y[j];
+        }
+    });
+}
+
+void ShapeEmitBoxShell(ShapeEmitCall& call)
+{
+    EmitBoxFaces(call, false);
+}
+
+void ShapeEmitBoxEdge(ShapeEmitCall& call)
+{
+    EmitBoxFaces(call, true);
+}
+
+void ShapeEmitRectangle(ShapeEmitCall& call)
+{
+    call.finish.axisFlag = false;
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+        float x[4], y[4];
+        shape_math::Uniform4(random, x);
+        shape_math::Uniform4(random, y);
+        for (int j = 0; j < 4; ++j)
+        {
+            b.px[j] = x[j] - 0.5f;
+            b.py[j] = y[j] - 0.5f;
+            b.pz[j] = 0.0f;
+            b.dx[j] = b.dy[j] = 0.0f;
+            b.dz[j] = 1.0f;
+            t.u[j] = x[j];
+            t.v[j] = y[j];
+        }
+    });
+}
