@@ -12,7 +12,7 @@ blue, "Grow" about one unit wide (half its start size 2) and "Falling" about 1.2
 emitter under the default gravity. The first frame's noise row is checked too: the cyan "Turbulent"
 stream, which would be a line one particle high without its noise, fans out over more than half a unit
 of height, and the violet "Ripple" stream waves up and down by more than 0.4 units. The first frame
-also shows the shaped-emission row (drawn over the others): "Ring"'s four cyan squares centred exactly
+also shows the shaped-emission row (over the others, under the mesh row): "Ring"'s four cyan squares centred exactly
 2 units right, left, above and below its emitter and none between them, "Corners"' purple squares on
 the four corners of its quad mesh, "Crate"'s amber particles only inside its 2 x 1 box with every
 quarter of it hit, and "Tinted"'s particles each in the colour of its texel's quarter of the

@@ -1,5 +1,5 @@
 #pragma once
-// The particles stage's shaped emission, nearest the camera (z -8, drawn over the other rows):
+// The particles stage's shaped emission (z -3: over the other rows, under the mesh row nearer still):
 // speed-0, 5 s bursts of small squares that stay where the shape module put them. "Ring" (cyan)
 // spreads 4 particles evenly over the rim of a radius-2 circle, at exactly (+-2, 0) and (0, +-2)
 // from its emitter; "Corners" (purple) puts 4 particles on the vertices of a readable 1 x 1 quad
@@ -20,7 +20,7 @@ inline constexpr int64_t kCornersParticlesLocalID = 5200;
 inline constexpr int64_t kCornersMeshLocalID = 5210;
 inline constexpr int64_t kTintedParticlesLocalID = 5300;
 inline constexpr int64_t kTintTextureLocalID = 5310;
-inline constexpr float kShapeRowDepth = -8.0f;
+inline constexpr float kShapeRowDepth = -3.0f;
 inline constexpr float kShapeParticleSize = 0.2f;
 inline constexpr float kShapeParticlesLifetime = 5.0f;
 inline constexpr int32_t kShapeParticlesSeed = 23;
