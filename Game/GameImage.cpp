@@ -170,10 +170,12 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterAdsManager(b);
     RegisterSocialShare(b);
     RegisterWebRequestWaiter(b);
-    b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
     RegisterMechanicsClasses(b);
+    b.Add<TapBehaviourBase>();
+    b.Add<TapBehaviourA>();
+    b.Add<TapBehaviourF>();
     b.Add<ParticleEmissionHelper>();
     b.Add<SoundController>();
     b.Add<BoardPiece>();

@@ -172,8 +172,8 @@ void GameDirector::HideBoardLoader() {
 
 void GameDirector::ConfirmWithMessage(Ref<String> text) {
     Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(String::Concat(Lit(FlowText::MenuHandlerMessage), text)));
-    // The modal message panel is not built yet; its primary action would be the director's restart.
-    ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
+    MenuEventBinder::get_Instance()->ShowConfirm(
+        text, Managed::OrvanEngine::Events::EventAction<>::Bind<&GameDirector::Restart>(this));
 }
 
 void GameDirector::SwitchToDefaultLevel() {

@@ -8,8 +8,6 @@ namespace Game {
 
 using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
-void MenuEventBinder::Close() { ReportUnsupportedEntryPoint("MenuEventBinder.Close"); }
-
 void ProgressManager::ctor() {
     index = -1;
     SingletonBehaviour<ProgressManager>::ctor();
@@ -29,33 +27,6 @@ void ProgressManager::SelectAndHide(Ref<Managed::System::String>) {
 }
 
 void ProgressManager::ResetIdle() { ReportUnsupportedEntryPoint("ProgressManager.ResetIdle"); }
-
-void TapBehaviourBase::SwitchPairReversed(Ref<Managed::System::String>, Ref<Managed::System::String>) {
-    ReportUnsupportedEntryPoint("TapBehaviourBase.SwitchPairReversed");
-}
-
-void TapBehaviourBase::SendSwitchOff(Ref<Managed::System::String>) {
-    ReportUnsupportedEntryPoint("TapBehaviourBase.SendSwitchOff");
-}
-
-void TapBehaviourBase::BlockTapsOn(Ref<Managed::System::String>) {
-    ReportUnsupportedEntryPoint("TapBehaviourBase.BlockTapsOn");
-}
-
-void TapBehaviourBase::AllowTapsOn(Ref<Managed::System::String>) {
-    ReportUnsupportedEntryPoint("TapBehaviourBase.AllowTapsOn");
-}
-
-void ActivationToggleF::ShowBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.ShowBoth"); }
-void ActivationToggleF::HideBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.HideBoth"); }
-void MenuEventBinder::ShowMessage(Ref<Managed::System::String>, int32_t) {
-    ReportUnsupportedEntryPoint("MenuEventBinder.ShowMessage");
-}
-
-ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
-    ZORBEL_METHOD(Close, zorbel::kPublic)
-    ZORBEL_METHOD(ShowMessage, zorbel::kPublic)
-ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ProgressRecord, "", "ProgressRecord", GameImage)
     b.Flags(zorbel::kTypeSerializable);
@@ -82,27 +53,6 @@ Ref<Managed::System::Collections::Generic::List<Ref<Managed::OrvanEngine::Compon
 ZORBEL_CLASS_BEGIN(ListenerRegistry, "", "ListenerRegistry", GameImage)
     ZORBEL_METHOD(IsEmpty, zorbel::kPublic)
     ZORBEL_METHOD(Register, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(TapBehaviourBase, "", "TapBehaviourBase", GameImage)
-    ZORBEL_STATIC_FIELD(inputDisabled, zorbel::kPrivate)
-    ZORBEL_METHOD(DisableInput, zorbel::kPublic)
-    ZORBEL_METHOD(EnableInput, zorbel::kPublic)
-    ZORBEL_METHOD(SwitchPairReversed, zorbel::kPublic)
-    ZORBEL_METHOD(SendSwitchOff, zorbel::kPublic)
-    ZORBEL_METHOD(BlockTapsOn, zorbel::kPublic)
-    ZORBEL_METHOD(AllowTapsOn, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(NamedObjectSwitch, "", "NamedObjectSwitch", GameImage)
-    ZORBEL_FIELD(target, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(ActivationToggleF, "", "ActivationToggleF", GameImage)
-    ZORBEL_FIELD(first, zorbel::kPublic)
-    ZORBEL_FIELD(second, zorbel::kPublic)
-    ZORBEL_METHOD(ShowBoth, zorbel::kPublic)
-    ZORBEL_METHOD(HideBoth, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ParticleEmissionHelper, "", "ParticleEmissionHelper", GameImage)

@@ -3,18 +3,15 @@
 #pragma once
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/ColorFader.h"
+#include "Game/Framework/ActivationHelpers.h"
+#include "Game/Framework/MenuEventBinder.h"
+#include "Game/Framework/TapBehaviours.h"
 #include "Game/Framework/SingletonBehaviour.h"
 #include "Game/Framework/SoundController.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Zorbel/Corlib/List.h"
 
 namespace Game {
-
-class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
-    ZORBEL_CLASS(MenuEventBinder, SingletonBehaviour<MenuEventBinder>)
-    static void Close();
-    void ShowMessage(Ref<Managed::System::String> text, int32_t fontSize);
-};
 
 // One help page: the level category it explains, shown as a sprite on the popup or as an object of its own.
 class ProgressRecord final : public Managed::System::Object {
@@ -52,33 +49,6 @@ private:
     static inline Ref<Managed::System::Collections::Generic::List<Ref<Managed::OrvanEngine::Component>>> shared;
 };
 
-
-// The base of the tap behaviours; its statics gate input for every tap behaviour.
-class TapBehaviourBase : public MonoBehaviour {
-    ZORBEL_CLASS(TapBehaviourBase, MonoBehaviour)
-    static inline bool inputDisabled = false;
-    static void DisableInput() { inputDisabled = true; }
-    static void EnableInput() { inputDisabled = false; }
-    static void SwitchPairReversed(Ref<Managed::System::String> first, Ref<Managed::System::String> second);
-    static void SendSwitchOff(Ref<Managed::System::String> name);
-    static void BlockTapsOn(Ref<Managed::System::String> name);
-    static void AllowTapsOn(Ref<Managed::System::String> name);
-};
-
-// Switches one named target object.
-class NamedObjectSwitch final : public MonoBehaviour {
-    ZORBEL_CLASS(NamedObjectSwitch, MonoBehaviour)
-    Ref<GameObject> target;
-};
-
-// Shows and hides a pair of faders.
-class ActivationToggleF final : public MonoBehaviour {
-    ZORBEL_CLASS(ActivationToggleF, MonoBehaviour)
-    Ref<ColorFader> first;
-    Ref<ColorFader> second;
-    void ShowBoth();
-    void HideBoth();
-};
 
 // Marks whether its object's particles are emitted.
 class ParticleEmissionHelper : public MonoBehaviour {

@@ -27,6 +27,7 @@
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/MemoryPreferences.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace GameTests {
 namespace {
@@ -54,6 +55,7 @@ protected:
     {
         GameTest::SetUp();
         root = MakeRoot();
+        binder = orvan::test::AddMessagePanel(root);
         settings = root->AddComponent<GameSettings>();
         settings->ClearAll();
         root->AddComponent<Game::TagRegistry>();
@@ -105,6 +107,8 @@ protected:
     }
 
     Ref<GameObject> root;
+
+    Ref<Game::MenuEventBinder> binder;
     Ref<GameSettings> settings;
     Ref<GameDirector> director;
     Ref<Game::SessionManager> map;
@@ -119,6 +123,8 @@ TEST_F(GameDirectorTest, StartLevelByNameRunsTheStartInOrderAndEndsOnTheMap)
     director->StartLevelByName(Name("Second"));
     std::vector<std::string> expected = {"OnLevelStarting", "OnLevelBegin", "OnCameraSize", "OnCameraPosition",
         "OnFirstCell"};
+    // The tap helpers' reset: the pair the other way round, then the named switch off.
+    expected.insert(expected.end(), {"OnSwitchOn", "OnSwitchOff", "OnSwitchOff"});
     // The level's element rules: every switch off, then the four pair switches (off: neither pair is enabled).
     expected.insert(expected.end(), 15 + 4, "OnSwitchOff");
     for (const char* event : {"OnSequenceEnded", "OnNoticeEnd", "OnLevelStarted", "OnLevelReady", "OnMapFocus"})

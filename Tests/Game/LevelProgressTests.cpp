@@ -141,6 +141,10 @@ TEST_F(LevelProgressTest, BeginSendsTheLevelStartInOrder)
         "hub handles OnCameraPosition [(1.0, 2.0, -10.0)]",
         "hub handles OnCellList [3,7]",
         "hub handles OnFirstCell [3]",
+        // The tap helpers' reset: the second of the pair on, the first off, then the named switch off.
+        "hub handles OnSwitchOn [PairB]",
+        "hub handles OnSwitchOff [PairA]",
+        "hub handles OnSwitchOff [SwitchOff]",
         "place 7 4 0",
         "times 7 2 6",
         "textA copyA",
@@ -169,6 +173,9 @@ TEST_F(LevelProgressTest, BeginWithAllCellsAndNoFirstCellSelectsAndWarns)
         "hub handles OnCameraPosition [(0.0, 0.0, -10.0)]",
         "hub handles OnAllCells []",
         "hub handles OnCellSelected []",
+        "hub handles OnSwitchOn [PairB]",
+        "hub handles OnSwitchOff [PairA]",
+        "hub handles OnSwitchOff [SwitchOff]",
         "textA None",
         "textB None",
     };

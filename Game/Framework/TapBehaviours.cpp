@@ -1,0 +1,316 @@
+#include "Game/Framework/TapBehaviours.h"
+
+#include <cmath>
+
+#include "Game/Board/BoardText.h"
+#include "Game/Framework/EnumNames.h"
+#include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameSettings.h"
+#include "Game/Framework/GameShells.h"
+#include "Game/Framework/GameStrings.h"
+#include "Game/Framework/GameText.h"
+#include "Game/Framework/SoundController.h"
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+
+namespace Game {
+
+using Managed::OrvanEngine::Debug;
+using Managed::OrvanEngine::Time;
+using Managed::OrvanEngine::Vector3;
+using Managed::System::String;
+
+void TapBehaviourBase::ctor() {
+    switchName = Lit(GameText::DefaultLiteral);
+    tapMessage = String::Empty();
+    tapEvent = String::Empty();
+    on = true;
+    pressSpeed = 10.0f;
+    shrinkSpeed = 10.0f;
+    TapDetector::ctor();
+}
+
+void TapBehaviourBase::Start() {
+    originalScale = get_transform()->get_localScale();
+    pressedScale = Vector3{originalScale.x - 0.2f, originalScale.y - 0.2f, 1.0f};
+    hiddenScale = Vector3{0.0f, 0.0f, 0.0f};
+    Invoke(Lit(StartFollowUpMethod), startDelay);
+}
+
+void TapBehaviourBase::Update() {
+    TapDetector::Update();
+    Animate();
+}
+
+void TapBehaviourBase::Animate() {
+    Ref<Managed::OrvanEngine::Transform> transform = get_transform();
+    const float dt = Time::get_deltaTime();
+    if (pressing && on) {
+        pressTimer += dt;
+        const Vector3 target = pressTimer < PressedSeconds ? pressedScale : originalScale;
+        transform->set_localScale(Vector3::Lerp(transform->get_localScale(), target, dt * pressSpeed));
+        return;
+    }
+    if (on || tapWhenOff) return;
+    const Vector3 scale = transform->get_localScale();
+    if (scale.x == 0.0f || std::isnan(scale.x)) return;
+    const Vector3 next = Vector3::Lerp(scale, hiddenScale, dt * shrinkSpeed);
+    transform->set_localScale(next);
+    if (debugLog) {
+        Ref<String> line = String::Concat(next.ToString(), Lit(ShrinkLogText));
+        Debug::Log(Ref<Managed::System::Object>(String::Concat(line, String::FromUtf8(std::to_string(std::fabs(next.x))))));
+    }
+}
+
+void TapBehaviourBase::OnTap() {
+    if (on) {
+        if (!tapsAllowed) return;
+        if (String::IsNullOrEmpty(tapMessage) && String::IsNullOrEmpty(DefaultMessage()) && !exclusiveAction) return;
+        PerformMessage(tapMessage);
+        StartPress();
+        return;
+    }
+    if (tapWhenOff && !String::IsNullOrEmpty(offTapEvent)) EventBroadcaster::Send(offTapEvent);
+}
+
+void TapBehaviourBase::ExclusiveAction() {
+    Managed::OrvanEngine::RaiseOrvanException(
+        (std::string(UnsupportedActionText) + get_gameObject()->get_name()->ToUtf8()).c_str());
+}
+
+void TapBehaviourBase::RouteMessage(Ref<String>) {
+    Managed::OrvanEngine::RaiseOrvanException(
+        (std::string(UnsupportedRouteText) + get_gameObject()->get_name()->ToUtf8()).c_str());
+}
+
+void TapBehaviourBase::StartPress() {
+    pressing = true;
+    pressTimer = 0.0f;
+    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->PlayTap();
+}
+
+void TapBehaviourBase::QueueDispatch(Ref<String> message) {
+    if (!delaySend) {
+        Dispatch(message);
+        return;
+    }
+    if (!zorbel::IsNull(pendingMessage)) return;
+    pendingMessage = message;
+    Invoke(Lit(PendingDispatchMethod), sendDelay);
+}
+
+void TapBehaviourBase::DispatchPending() {
+    Dispatch(pendingMessage);
+    pendingMessage = nullptr;
+}
+
+void TapBehaviourBase::Dispatch(Ref<String> message) {
+    if (exclusiveAction) {
+        ExclusiveAction();
+        return;
+    }
+    if (String::IsNullOrEmpty(message)) message = DefaultMessage();
+    if (routeMessages)
+        RouteMessage(message);
+    else if (useSendMessage)
+        get_gameObject()->SendMessage(message);
+    else
+        EventBroadcaster::Send(message);
+}
+
+void TapBehaviourBase::SendTapEvent() {
+    if (!String::IsNullOrEmpty(tapEvent)) {
+        EventBroadcaster::Send(tapEvent);
+        return;
+    }
+    if (!GameSettings::get_Instance()->editorMode) return;
+    if (on)
+        SendSwitchOff(switchName);
+    else
+        SendSwitchOn(switchName);
+}
+
+bool TapBehaviourBase::Matches(Ref<Managed::System::Object> name) {
+    Ref<String> text = zorbel::As<String>(name);
+    return !zorbel::IsNull(text) && text == switchName;
+}
+
+void TapBehaviourBase::SwitchOnByName(Ref<Managed::System::Object> name) {
+    const bool match = Matches(name);
+    if (debugLog && match) Debug::Log(Ref<Managed::System::Object>(String::Concat(Lit(SwitchOnLogText), switchName)));
+    if (!on && match) {
+        on = true;
+        pressing = true;
+    }
+}
+
+void TapBehaviourBase::SwitchOffByName(Ref<Managed::System::Object> name) {
+    const bool match = Matches(name);
+    if (debugLog && match) Debug::Log(Ref<Managed::System::Object>(String::Concat(Lit(SwitchOffLogText), switchName)));
+    if (on && match) {
+        on = false;
+        ResetNamedSwitch();
+    }
+}
+
+void TapBehaviourBase::EnableInputIfNamed(Ref<String> name) {
+    if (name == switchName) SetChildInputEnabled(true);
+}
+
+void TapBehaviourBase::DisableInputUnlessKept() {
+    if (!keepInputA && !keepInputB) SetChildInputEnabled(false);
+}
+
+void TapBehaviourBase::EnableInputUnlessKept() {
+    if (!keepInputB) SetChildInputEnabled(true);
+}
+
+void TapBehaviourBase::SetChildInputEnabled(bool enable) {
+    for (Ref<TapDetector> input : *GetComponentsInChildren<TapDetector>()) input->set_enabled(enable);
+}
+
+void TapBehaviourBase::ResetNamedSwitch() {
+    if (Ref<NamedObjectSwitch> named = GetComponent<NamedObjectSwitch>()) named->Reset();
+}
+
+void TapBehaviourBase::SendSwitchOff(Ref<String> name) {
+    EventBroadcaster::Send(Lit(BoardText::SwitchOffEvent), Ref<Managed::System::Object>(name));
+}
+
+void TapBehaviourBase::SendSwitchOn(Ref<String> name) {
+    EventBroadcaster::Send(Lit(BoardText::SwitchOnEvent), Ref<Managed::System::Object>(name));
+}
+
+void TapBehaviourBase::SendSwitchOffId(SwitchId id) { SendSwitchOff(EnumNames<SwitchId>::NameOf(id)); }
+void TapBehaviourBase::SendSwitchOnId(SwitchId id) { SendSwitchOn(EnumNames<SwitchId>::NameOf(id)); }
+
+void TapBehaviourBase::SendRelayA(SwitchId id) {
+    EventBroadcaster::Send(Lit(GameText::RelayEventA), Ref<Managed::System::Object>(EnumNames<SwitchId>::NameOf(id)));
+}
+
+void TapBehaviourBase::SendRelayB(SwitchId id) {
+    EventBroadcaster::Send(Lit(GameText::RelayEventB), Ref<Managed::System::Object>(EnumNames<SwitchId>::NameOf(id)));
+}
+
+void TapBehaviourBase::SwitchPair(Ref<String> a, Ref<String> b) {
+    SendSwitchOn(a);
+    SendSwitchOff(b);
+}
+
+void TapBehaviourBase::SwitchPairReversed(Ref<String> a, Ref<String> b) {
+    SendSwitchOn(b);
+    SendSwitchOff(a);
+}
+
+Ref<TapBehaviourBase> TapBehaviourBase::FindByName(Ref<String> name) {
+    for (Ref<TapBehaviourBase> tap : *GameRoot::Find()->GetComponentsInChildren<TapBehaviourBase>(false))
+        if (tap->switchName == name) return tap;
+    return nullptr;
+}
+
+void TapBehaviourBase::AllowTapsOn(Ref<String> name) {
+    if (Ref<TapBehaviourBase> tap = FindByName(name)) {
+        tap->tapsAllowed = true;
+        return;
+    }
+    Debug::LogWarning(Ref<Managed::System::Object>(
+        String::Concat(String::Concat(Lit(TapTargetMissingPrefix), name), Lit(TapTargetMissingSuffix))));
+}
+
+void TapBehaviourBase::BlockTapsOn(Ref<String> name) {
+    if (Ref<TapBehaviourBase> tap = FindByName(name)) {
+        tap->tapsAllowed = false;
+        return;
+    }
+    Debug::LogWarning(Ref<Managed::System::Object>(
+        String::Concat(String::Concat(Lit(TapTargetMissingPrefix), name), Lit(TapTargetMissingSuffix))));
+}
+
+void TapBehaviourF::ctor() {
+    eventValue = UnsetValue;
+    TapBehaviourBase::ctor();
+}
+
+void TapBehaviourF::PerformMessage(Ref<String> message) {
+    if (eventValue == UnsetValue) Managed::OrvanEngine::RaiseOrvanException(MissingValueText);
+    EventBroadcaster::Send(message, eventValue);
+}
+
+ZORBEL_CLASS_BEGIN(TapBehaviourBase, "", "TapBehaviourBase", GameImage)
+    ZORBEL_FIELD(switchName, zorbel::kPublic)
+    ZORBEL_FIELD(useSendMessage, zorbel::kPublic)
+    ZORBEL_FIELD(tapMessage, zorbel::kPublic)
+    ZORBEL_FIELD(tapEvent, zorbel::kPublic)
+    ZORBEL_FIELD(tapWhenOff, zorbel::kPublic)
+    ZORBEL_FIELD(offTapEvent, zorbel::kPublic)
+    ZORBEL_FIELD(routeMessages, zorbel::kPublic)
+    ZORBEL_FIELD(on, zorbel::kPublic)
+    ZORBEL_FIELD(exclusiveAction, zorbel::kPublic)
+    ZORBEL_FIELD(sendDelay, zorbel::kPublic)
+    ZORBEL_FIELD(delaySend, zorbel::kPublic)
+    ZORBEL_FIELD(startDelay, zorbel::kPublic)
+    ZORBEL_FIELD(pressSpeed, zorbel::kPublic)
+    ZORBEL_FIELD(shrinkSpeed, zorbel::kPublic)
+    ZORBEL_FIELD(keepInputA, zorbel::kPublic)
+    ZORBEL_FIELD(keepInputB, zorbel::kPublic)
+    ZORBEL_FIELD(debugLog, zorbel::kPublic)
+    ZORBEL_FIELD(originalScale, zorbel::kPrivate)
+    ZORBEL_FIELD(pressedScale, zorbel::kPrivate)
+    ZORBEL_FIELD(hiddenScale, zorbel::kPrivate)
+    ZORBEL_FIELD(pressing, zorbel::kPrivate)
+    ZORBEL_FIELD(tapsAllowed, zorbel::kPrivate)
+    ZORBEL_FIELD(pressTimer, zorbel::kPrivate)
+    ZORBEL_FIELD(pendingMessage, zorbel::kPrivate)
+    ZORBEL_METHOD(Start, zorbel::kPrivate)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
+    ZORBEL_METHOD(OnTap, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(DefaultMessage, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ExclusiveAction, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(RouteMessage, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PerformMessage, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(StartPress, zorbel::kPublic)
+    ZORBEL_METHOD(QueueDispatch, zorbel::kPublic)
+    ZORBEL_METHOD(DispatchPending, zorbel::kPublic)
+    ZORBEL_METHOD(Dispatch, zorbel::kPublic)
+    ZORBEL_METHOD(SendTapEvent, zorbel::kPublic)
+    // Each answers the switch event of its own name.
+    ZORBEL_METHOD_NAMED(SwitchOnByName, BoardText::SwitchOnEvent, zorbel::kPublic)
+    ZORBEL_METHOD_NAMED(SwitchOffByName, BoardText::SwitchOffEvent, zorbel::kPublic)
+    ZORBEL_METHOD(TurnOn, zorbel::kPublic)
+    ZORBEL_METHOD(TurnOff, zorbel::kPublic)
+    ZORBEL_METHOD(AllowTaps, zorbel::kPublic)
+    ZORBEL_METHOD(BlockTaps, zorbel::kPublic)
+    ZORBEL_METHOD(EnableInputIfNamed, zorbel::kPublic)
+    ZORBEL_METHOD(DisableInputUnlessKept, zorbel::kPublic)
+    ZORBEL_METHOD(EnableInputUnlessKept, zorbel::kPublic)
+    ZORBEL_METHOD(DisableInput, zorbel::kPublic)
+    ZORBEL_METHOD(EnableInput, zorbel::kPublic)
+    ZORBEL_METHOD(SetChildInputEnabled, zorbel::kPublic)
+    ZORBEL_METHOD(ResetNamedSwitch, zorbel::kPublic)
+    ZORBEL_METHOD(GetSwitchName, zorbel::kPublic)
+    ZORBEL_METHOD(AfterStart, zorbel::kPublic)
+    ZORBEL_METHOD(SendSwitchOff, zorbel::kPublic)
+    ZORBEL_METHOD(SendSwitchOn, zorbel::kPublic)
+    ZORBEL_METHOD(SendSwitchOffId, zorbel::kPublic)
+    ZORBEL_METHOD(SendSwitchOnId, zorbel::kPublic)
+    ZORBEL_METHOD(SendRelayA, zorbel::kPublic)
+    ZORBEL_METHOD(SendRelayB, zorbel::kPublic)
+    ZORBEL_METHOD(SwitchPair, zorbel::kPublic)
+    ZORBEL_METHOD(SwitchPairReversed, zorbel::kPublic)
+    ZORBEL_METHOD(FindByName, zorbel::kPublic)
+    ZORBEL_METHOD(AllowTapsOn, zorbel::kPublic)
+    ZORBEL_METHOD(BlockTapsOn, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapBehaviourA, "", "TapBehaviourA", GameImage)
+    ZORBEL_METHOD(PerformMessage, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapBehaviourF, "", "TapBehaviourF", GameImage)
+    ZORBEL_FIELD(eventValue, zorbel::kPublic)
+    ZORBEL_METHOD(PerformMessage, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+}  // namespace Game
