@@ -29,6 +29,7 @@
 #include "Tools/SampleData/LevelClips.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
+#include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelHudObjects.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
@@ -211,6 +212,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelUiEvents(file, scripts);
     AddLevelSettingsPanel(file, scripts);
     AddLevelMenuLabels(file, scripts, resources);
+    AddLevelMessagePanel(file, scripts, *root, resources);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);

@@ -95,7 +95,6 @@ constexpr FlowButton kFlowButtons[] = {
     {"Speed1Button", "SetSpeed1", 130},
     {"RestartButton", "Restart", 136},
     {"ShowButton", "ShowLevel", 142},
-    {"ResumeButton", "Resume", 185},
 };
 
 // Script components come after every object of the flow: a file's objects load in local-ID order, and a script
@@ -478,7 +477,7 @@ std::string LevelFlowInputLines()
 {
     // Window points of the camera zoomed in to size 8 over the 375 by 667 point screen.
     const double pointsPerUnit = 667.0 / 16.0;
-    std::string lines = "# The level flow's buttons: close the intro, the four speeds, restart the level, resume.\n";
+    std::string lines = "# The level flow's buttons: close the intro, the four speeds, restart the level, show it.\n";
     float x = kLevelButtonFirstX;
     int finger = kLevelIntroCloseFinger;    // the intro's close is the first button
     for (const FlowButton& button : kFlowButtons)

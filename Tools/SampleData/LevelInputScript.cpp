@@ -11,6 +11,7 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
+#include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelUiEvents.h"
@@ -160,6 +161,7 @@ std::string LevelInputScript()
     script += Touch(240, {{4, target}}, "began");
     script += Touch(242, {{4, target}}, "ended");
     AddBoardTaps(script);
-    return InFrameOrder(script + LevelFlowInputLines() + LevelMenuButtonInputLines() + LevelSettingsInputLines());
+    return InFrameOrder(script + LevelFlowInputLines() + LevelMenuButtonInputLines() + LevelSettingsInputLines() +
+                        LevelMessagePanelInputLines());
 }
 }

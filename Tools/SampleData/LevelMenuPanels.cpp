@@ -1,0 +1,203 @@
+#include "Tools/SampleData/LevelMenuPanels.h"
+
+#include <cstdio>
+
+#include "Game/Framework/ColorFader.h"
+#include "Game/Framework/MenuEventBinder.h"
+#include "Managed/Engine/CoreModule/SerializableEvents.h"
+#include "Managed/UI/UiButton.h"
+#include "Managed/UI/UiImageGraphic.h"
+#include "Managed/UI/UiText.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelMenuCanvas.h"
+#include "Tools/SampleData/SampleCanvasObjects.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleFont.h"
+
+namespace orvan::sample
+{
+namespace
+{
+namespace PanelUi = Managed::OrvanEngine::UI;
+namespace PanelEvents = Managed::OrvanEngine::Events;
+
+// Local IDs from the panel's: each object with its rect at + 1 and its renderer at + 2; the scripts after every
+// object they name.
+constexpr int64_t kPanelID = kLevelMessagePanelLocalID;
+constexpr int64_t kTextID = kPanelID + 10;
+constexpr int64_t kButtonsID = kPanelID + 20;   // 10 apart, their labels at + 5
+constexpr int64_t kBinderID = kPanelID + 60;
+constexpr int64_t kScriptsID = kPanelID + 70;
+
+template<class T>
+T* PanelInstanceOf(ScriptingObjectRef ref)
+{
+    return dynamic_cast<T*>(static_cast<Managed::System::Object*>(ref));
+}
+
+template<class T>
+zorbel::Ref<T> PanelRef(ScriptingObjectRef ref)
+{
+    return zorbel::Ref<T>(PanelInstanceOf<T>(ref));
+}
+
+zorbel::Ref<Managed::OrvanEngine::GameObject> PanelWrapped(GameObject* object)
+{
+    return zorbel::As<Managed::OrvanEngine::GameObject>(
+        zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(object))));
+}
+
+void PlacePanelRect(GameObject& object, float x, float y, float width, float height)
+{
+    if (auto* rect = dynamic_cast<UI::RectTransform*>(object.GetTransformPtr()))
+    {
+        rect->SetSizeDelta(Vector2f(width, height));
+        rect->SetAnchoredPosition(Vector2f(x, y));
+    }
+}
+
+PanelUi::UiText* AddPanelText(LevelScripts& scripts, GameObject& object, int64_t localID, const char* text, int32_t fontSize,
+    zorbel::Ref<Managed::OrvanEngine::Font> font, Managed::OrvanEngine::Color tint)
+{
+    auto* label = PanelInstanceOf<PanelUi::UiText>(scripts.Add(object, localID, PanelUi::UiText::StaticClass()));
+    if (label == nullptr)
+        return nullptr;
+    label->text = Managed::System::String::FromUtf8(text);
+    label->tint = tint;
+    label->hitTestable = false;
+    label->Settings()->SetFont(font);
+    label->Settings()->SetFontSize(fontSize);
+    label->Settings()->SetAnchor(4);
+    return label;
+}
+
+ScriptingObjectRef AddPanelImage(LevelScripts& scripts, GameObject& object, int64_t localID, Managed::OrvanEngine::Color tint)
+{
+    ScriptingObjectRef ref = scripts.Add(object, localID, PanelUi::UiImage::StaticClass());
+    if (auto* image = PanelInstanceOf<PanelUi::UiImage>(ref))
+        image->tint = tint;
+    return ref;
+}
+
+// The click's stored call: the binder's button handler, without argument.
+void AddBinderCall(PanelUi::UiButton& button, ScriptingObjectRef binder, const char* handler)
+{
+    zorbel::Ref<PanelEvents::StoredCall> call = zorbel::New<PanelEvents::StoredCall>();
+    call->target = zorbel::As<Managed::OrvanEngine::Object>(
+        zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(binder)));
+    call->methodName = Managed::System::String::FromUtf8(handler);
+    call->mode = PanelEvents::StoredCallMode::NoArgument;
+    button.clickEvent->storedCallGroup->calls->Add(call);
+}
+
+// Window points, from the top-left, of a canvas point on the 375 by 667 point screen (2 pixels a point).
+void PanelPoint(double canvasX, double canvasY, double& x, double& y)
+{
+    x = 375.0 / 2.0 + canvasX / 2.0;
+    y = 667.0 / 2.0 - canvasY / 2.0;
+}
+}
+
+bool AddLevelMessagePanel(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, SampleFileBuilder& resources)
+{
+    auto* menu = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelMenuCanvasLocalID)));
+    auto* fontObject = dynamic_cast<TextRendering::Font*>(InstanceIdToObject(resources.InstanceIDOf(kDefaultFontLocalID)));
+    GameObject* panel = menu != nullptr ? MakeRendererObject(file, kPanelID, "MessagePanel", *menu) : nullptr;
+    GameObject* text = panel != nullptr ? MakeRendererObject(file, kTextID, "MessageText", *panel) : nullptr;
+    GameObject* buttons[3] = {};
+    GameObject* labels[3] = {};
+    const char* buttonNames[] = {"PrimaryButton", "SecondaryButton", "ExtraButton"};
+    const char* labelNames[] = {"PrimaryLabel", "SecondaryLabel", "ExtraLabel"};
+    bool made = text != nullptr && fontObject != nullptr;
+    for (int i = 0; i < 3 && made; ++i)
+    {
+        buttons[i] = MakeRendererObject(file, kButtonsID + 10 * i, buttonNames[i], *panel);
+        labels[i] = buttons[i] != nullptr ? MakeRendererObject(file, kButtonsID + 10 * i + 5, labelNames[i], *buttons[i]) : nullptr;
+        made = labels[i] != nullptr;
+    }
+    GameObject* holder = made ? MakeLevelObject(file, kBinderID, "MessageBinder", kUntagged, &root) : nullptr;
+    if (holder == nullptr)
+    {
+        ErrorString("The level's message panel could not be made");
+        return false;
+    }
+    zorbel::Ref<Managed::OrvanEngine::Font> font = zorbel::As<Managed::OrvanEngine::Font>(
+        zorbel::Ref<Managed::System::Object>(reinterpret_cast<Managed::System::Object*>(WrapperForObject(fontObject))));
+    PlacePanelRect(*panel, kLevelMessagePanelX, kLevelMessagePanelY, kLevelMessagePanelWidth, kLevelMessagePanelHeight);
+    PlacePanelRect(*text, 0.0f, kLevelMessageTextY, kLevelMessageTextWidth, kLevelMessageTextHeight);
+
+    int64_t id = kScriptsID;
+    const Managed::OrvanEngine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    ScriptingObjectRef panelImage = AddPanelImage(scripts, *panel, id++, Managed::OrvanEngine::Color{kLevelMessagePanelTint[0], kLevelMessagePanelTint[1], kLevelMessagePanelTint[2], 1.0f});
+    ScriptingObjectRef fader = scripts.Add(*panel, id++, Game::ColorFader::StaticClass());
+    // Each show fades the panel in from clear, half way a frame.
+    if (auto* fade = PanelInstanceOf<Game::ColorFader>(fader))
+        fade->showRate = kLevelMessagePanelShowRate;
+    // The message is fitted into its rect, whatever size the binder gives it.
+    PanelUi::UiText* message = AddPanelText(scripts, *text, id++, "", kLevelMessageFitMaxSize, font, white);
+    if (message != nullptr)
+    {
+        message->Settings()->SetBestFit(true);
+        message->Settings()->SetBestFitMinSize(kLevelMessageFitMinSize);
+        message->Settings()->SetBestFitMaxSize(kLevelMessageFitMaxSize);
+    }
+    const Managed::OrvanEngine::Color buttonTints[] = {{0.2f, 0.6f, 0.3f, 1.0f}, {0.6f, 0.3f, 0.2f, 1.0f}, {0.3f, 0.4f, 0.7f, 1.0f}};
+    ScriptingObjectRef buttonImages[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        PlacePanelRect(*buttons[i], kLevelMessageButtonStep * static_cast<float>(i - 1), kLevelMessageButtonY, kLevelMessageButtonWidth,
+            kLevelMessageButtonHeight);
+        PlacePanelRect(*labels[i], 0.0f, 0.0f, kLevelMessageButtonWidth, kLevelMessageButtonHeight);
+        buttonImages[i] = AddPanelImage(scripts, *buttons[i], id++, buttonTints[i]);
+        AddPanelText(scripts, *labels[i], id++, kLevelMessageButtonLabels[i], kLevelMessageButtonFontSize, font, white);
+    }
+    ScriptingObjectRef binderRef = scripts.Add(*holder, id++, Game::MenuEventBinder::StaticClass());
+    auto* binder = PanelInstanceOf<Game::MenuEventBinder>(binderRef);
+    if (binder == nullptr || message == nullptr || panelImage == nullptr || fader == nullptr)
+    {
+        ErrorString("The level's message panel scripts could not be made");
+        return false;
+    }
+    binder->panel = PanelWrapped(panel);
+    binder->messageText = zorbel::Ref<PanelUi::UiText>(message);
+    binder->extraButton = PanelWrapped(buttons[2]);
+    binder->panelFader = PanelRef<Game::ColorFader>(fader);
+    // The primary and secondary buttons call the binder's handlers; the extra control only shows.
+    const char* handlers[] = {"OnPrimaryButton", "OnSecondaryButton", nullptr};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* control = PanelInstanceOf<PanelUi::UiButton>(scripts.Add(*buttons[i], id++, PanelUi::UiButton::StaticClass()));
+        if (control == nullptr)
+            return false;
+        control->targetGraphic = PanelRef<PanelUi::UiGraphic>(buttonImages[i]);
+        if (handlers[i] != nullptr)
+            AddBinderCall(*control, binderRef, handlers[i]);
+    }
+    panel->SetIsActiveInternal(false);
+    return true;
+}
+
+std::string LevelMessagePanelInputLines()
+{
+    double x = 0, y = 0;
+    PanelPoint(kLevelMessagePanelX - kLevelMessageButtonStep, kLevelMessagePanelY + kLevelMessageButtonY, x, y);
+    std::string lines = "# The message panel's primary button: resume after the pause, then close the goal's message.\n";
+    for (uint64_t frame : {kLevelResumeTapFrame, kLevelGoalTapFrame})
+        for (const auto& [at, phase] : {std::pair{frame, "began"}, std::pair{frame + 2, "ended"}})
+        {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":41,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+                static_cast<unsigned long long>(at), phase, x, y);
+            lines += text;
+        }
+    return lines;
+}
+}
