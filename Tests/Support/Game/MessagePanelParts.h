@@ -17,10 +17,10 @@ inline zorbel::Ref<Managed::OrvanEngine::GameObject> MakeChildObject(
 }
 
 // A binder on holder whose panel, text, extra control and fader are children of holder; the panel starts closed.
-// The tap gates it closes and opens are a registry on holder, unless holder has one.
+// The tap gates it closes and opens are the game root's registry; without one, a registry on holder.
 inline zorbel::Ref<Game::MenuEventBinder> AddMessagePanel(zorbel::Ref<Managed::OrvanEngine::GameObject> holder)
 {
-    if (!holder->GetComponent<Game::TagRegistry>()) holder->AddComponent<Game::TagRegistry>();
+    if (!Game::TagRegistry::get_Instance()) holder->AddComponent<Game::TagRegistry>();
     zorbel::Ref<Game::MenuEventBinder> binder = holder->AddComponent<Game::MenuEventBinder>();
     binder->panel = MakeChildObject(holder, "MessagePanel");
     binder->panel->AddComponent<Managed::OrvanEngine::UI::UiImage>();
