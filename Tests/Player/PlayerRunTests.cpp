@@ -1865,6 +1865,36 @@ TEST_F(LevelPlayRunTest, TheMessagePanelShowsThePauseAndTheGoalAndItsPrimaryButt
         int(kLevelMessagePanelTint[2] * 255.0f));
 }
 
+// The intro's panel carries its text: at rest (frame 90) the text's dark ink shows in the band under the panel's
+// centre, across the panel and not beyond it; once the intro is closed (frame 150) it is gone with the panel.
+TEST_F(LevelPlayRunTest, TheIntroPanelShowsItsTextUnderItsCentre)
+{
+    using namespace orvan::sample;
+    const std::string& log = Played(runs.first);
+    const auto inkIn = [&](int frameNumber, float left, float right) {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frameNumber);
+        const RgbaImage frame = ReadPng(runs.first.frames / file);
+        const LoggedPose camera = PoseAt(log, "Main Camera", 90);
+        const float pixelsPerUnit = float(frame.height) / (2.0f * camera.cameraSize);
+        const float y = 5.0f + kLevelIntroTextY;
+        const int top = int(float(frame.height) / 2.0f - (y + 0.15f) * pixelsPerUnit);
+        const int bottom = int(float(frame.height) / 2.0f - (y - 0.15f) * pixelsPerUnit);
+        size_t ink = 0;
+        for (int py = top; py < bottom; ++py)
+            for (int px = int(float(frame.width) / 2.0f + left * pixelsPerUnit); px < int(float(frame.width) / 2.0f + right * pixelsPerUnit); ++px)
+            {
+                const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py));
+                ink += p[0] < 110 && p[1] < 110 && p[2] > p[0] + 30 && p[2] < 170 ? 1 : 0;
+            }
+        return ink;
+    };
+    // The panel rests at x 1.5, 2.5 wide.
+    EXPECT_GT(inkIn(90, 0.3f, 2.7f), 150u);
+    EXPECT_EQ(inkIn(90, 2.8f, 4.0f), 0u);
+    EXPECT_EQ(inkIn(150, 0.3f, 2.7f), 0u);
+}
+
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix
 // at the overlay's "Muffled" snapshot, where the taps group sits at -12 dB: the tap cue is heard at the engine's own
 // gain for -12 dB. The mixer sleeps until the tap wakes it, so the taps fader, whose gain starts at 0, moves to that

@@ -48,7 +48,7 @@ constexpr int64_t kMapManagerID = kLevelFlowLocalID + 40;
 constexpr int64_t kMapContainerID = kLevelFlowLocalID + 50;
 constexpr int64_t kLoaderID = kLevelFlowLocalID + 60;
 constexpr int64_t kIntroID = kLevelFlowLocalID + 70;
-constexpr int64_t kIntroPanelID = kLevelFlowLocalID + 80;
+constexpr int64_t kIntroPanelID = kLevelIntroPanelLocalID;
 constexpr int64_t kIntroMarkerID = kLevelFlowLocalID + 90;
 constexpr int64_t kIntroPanelAnimationSlot = 7;
 // The panel's holder, high in the intro's view, where the panel slides in without covering the level's bodies.

@@ -9,13 +9,18 @@
 #include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiText.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/TextComponents/TextMesh.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextGeneratorResults.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
@@ -181,6 +186,34 @@ bool AddLevelMessagePanel(SampleFileBuilder& file, LevelScripts& scripts, GameOb
             AddBinderCall(*control, binderRef, handlers[i]);
     }
     panel->SetIsActiveInternal(false);
+    return true;
+}
+
+bool AddLevelIntroText(SampleFileBuilder& file)
+{
+    auto* panel = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelIntroPanelLocalID)));
+    GameObject* object = panel != nullptr ? MakeLevelObject(file, kLevelIntroTextLocalID, "IntroText", kUntagged, panel) : nullptr;
+    auto* text = object != nullptr ? file.Create<TextRenderingPrivate::TextMesh>(kLevelIntroTextLocalID + 2) : nullptr;
+    auto* renderer = text != nullptr ? file.Create<MeshRenderer>(kLevelIntroTextLocalID + 3) : nullptr;
+    if (renderer == nullptr)
+    {
+        ErrorString("The intro panel's text could not be made");
+        return false;
+    }
+    object->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, kLevelIntroTextY, 0.0f));
+    text->Reset();
+    text->m_Text = kLevelIntroText;
+    text->m_Anchor = TextRendering::kTextAnchorMiddleCenter;
+    text->m_Alignment = TextRendering::kLineAlignmentCenter;
+    text->m_CharacterSize = 0.065f;
+    text->m_FontSize = 40;
+    text->m_Color = ColorRGBA32(40, 40, 110, 255);
+    renderer->Reset();
+    // Its font's material fills the one slot; drawn over the panel's sprite.
+    renderer->SetMaterialCount(1);
+    renderer->SetSortingOrder(kLevelIntroTextOrder);
+    object->AppendComponentNoAwake(*renderer);
+    object->AppendComponentNoAwake(*text);
     return true;
 }
 

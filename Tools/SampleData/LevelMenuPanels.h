@@ -40,6 +40,12 @@ inline constexpr uint64_t kLevelGoalTapFrame = 196;
 
 // After the menu labels, whose font it shares (made in resources under the built-in resources' name).
 bool AddLevelMessagePanel(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, SampleFileBuilder& resources);
+// The intro panel's text, a text mesh on a child of the panel under its centre; after the level's flow objects.
+inline constexpr int64_t kLevelIntroTextLocalID = 7290;
+inline constexpr const char* kLevelIntroText = "Tap the red X to play";
+inline constexpr float kLevelIntroTextY = -0.45f;
+inline constexpr int16_t kLevelIntroTextOrder = 100;
+bool AddLevelIntroText(SampleFileBuilder& file);
 // The script's taps on the primary button.
 std::string LevelMessagePanelInputLines();
 }
