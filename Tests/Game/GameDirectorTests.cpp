@@ -22,6 +22,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Managed/Engine/CoreModule/Application.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
@@ -219,12 +220,27 @@ TEST_F(GameDirectorTest, ALevelFileIsReadBackAndStartsOnTheFixedLevel)
     EXPECT_EQ(Game::LevelFileScreen::Find(), screen);
     EXPECT_TRUE(screen->textEvent);
 
+    // The screen reads through the engine's file system, as in the player.
+    const bool ownFileSystem = GetFileSystem() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
     orvan::test::LogCapture log;
     Journal().clear();
     screen->LoadFromFolder(Name(folder.string().c_str()), Name("Nowhere"));
     EXPECT_TRUE(Events().empty());
     EXPECT_FALSE(settings->setupChosen);
     EXPECT_EQ(log.CountOfType(LogType_Error), 1u);
+    // A name that would reach another folder is refused before any file is looked for, even one that exists there.
+    std::filesystem::create_directories(folder / "inner");
+    std::filesystem::copy_file(folder / "level_FromFile.json", folder / "inner" / "level_FromFile.json");
+    for (const char* name : {"inner/FromFile", "inner\\FromFile", "../FromFile", "..FromFile"})
+    {
+        SCOPED_TRACE(name);
+        screen->LoadFromFolder(Name(folder.string().c_str()), Name(name));
+        EXPECT_TRUE(log.HasMessage(std::string(Game::LevelFileScreen::RefusedNameMessage) + name));
+        EXPECT_FALSE(settings->setupChosen);
+    }
+    EXPECT_EQ(log.CountOfType(LogType_Error), 5u);
 
     screen->LoadFromFolder(Name(folder.string().c_str()), Name("FromFile"));
     std::filesystem::remove_all(folder);
@@ -239,6 +255,8 @@ TEST_F(GameDirectorTest, ALevelFileIsReadBackAndStartsOnTheFixedLevel)
     EXPECT_TRUE(log.HasMessage(std::string(Game::LevelFileScreen::LoadLogPrefix) + "FromFile" +
         Game::LevelFileScreen::LoadLogMiddle + (folder / "level_FromFile.json").string()));
     log.Messages();
+    if (ownFileSystem)
+        DestroyFileSystem();
 }
 
 TEST_F(GameDirectorTest, TheCurrentLevelFollowsTheSettingsAtEachCall)
