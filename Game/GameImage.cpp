@@ -65,6 +65,7 @@
 #include "Game/Framework/LocalNotificationScheduler.h"
 #include "Game/Framework/MainThreadDispatcher.h"
 #include "Game/Framework/ColorFader.h"
+#include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSenders.h"
 #include "Game/Framework/EventSequence.h"
@@ -176,6 +177,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TapBehaviourBase>();
     b.Add<TapBehaviourA>();
     b.Add<TapBehaviourF>();
+    b.Add<TapBehaviourG>();
     b.Add<ParticleEmissionHelper>();
     b.Add<SoundController>();
     b.Add<BoardPiece>();

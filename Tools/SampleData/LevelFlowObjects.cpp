@@ -20,6 +20,7 @@
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/Hazard.h"
+#include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/TapScripts.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -57,6 +58,7 @@ constexpr float kIntroPanelHolderX = 1.5f;
 constexpr float kIntroPanelHolderY = 5.0f;
 constexpr int64_t kPrefabsID = kLevelFlowLocalID + 100;
 constexpr int64_t kMarkerPrefabID = kLevelFlowLocalID + 110;
+constexpr int64_t kMarkerTapID = kLevelFlowLocalID + 114;
 constexpr int64_t kMarkerPartsID = kLevelFlowLocalID + 120;
 constexpr int64_t kTitleID = kLevelFlowLocalID + 160;
 constexpr int64_t kPlayID = kLevelFlowLocalID + 170;
@@ -267,6 +269,13 @@ GameObject* AddFlowMarkerPrefab(SampleFileBuilder& file, LevelScripts& scripts, 
     if (node == nullptr || area == nullptr)
         return prefab;
     node->area = FlowWrappedComponent<Managed::OrvanEngine::CircleCollider2D>(area);
+    // The node's tap script, on a child with its own circle.
+    if (GameObject* tap = FlowObject(file, kMarkerTapID, "NodeTap", prefab, 0.0f, 0.0f))
+    {
+        if (CircleCollider2D* circle = AddFlowCollider<CircleCollider2D>(file, *tap, kMarkerTapID + 2, true))
+            circle->SetRadius(0.5f);
+        scripts.Add(*tap, ids.Next(), Game::TapBehaviourG::StaticClass());
+    }
     const char* partNames[] = {"Marker", "Cover", "Skin", "Badge"};
     zorbel::Ref<Managed::OrvanEngine::GameObject>* parts[] = {&node->marker, &node->cover, &node->skinObject, &node->badge};
     for (int i = 0; i < 4; ++i)

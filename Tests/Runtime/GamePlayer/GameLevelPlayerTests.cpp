@@ -114,7 +114,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the grab,
     // the tilt ball's push, logger and flipbook, the tap target's pulse, audio filter, mixer switch, sound controller, logger and mouse logger,
     // the filter tone beside the camera, the loggers of four bodies, the HUD's timed message label and the render probe;
-    // the level flow's 34: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
+    // the level flow's 35: the director's three, the map, the marker prefab's node and its tap, the loader, the intro and its logger,
     // the built-in level's three, its goal and logger, slow zone, pause, piece and piece logger, the editor level's two, the level file
     // screen, the delayed mover and its logger, the seven buttons, the next level's button, the reminder scheduler, the
     // intro panel's pose logger and the advertising and social services; the board's grid, mode controller and logger; the 81 cells the grid built, each with its cell, twelve faders, the idle
@@ -124,7 +124,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // button and label; the settings panel's clip mask and layout group and its two toggles, each with its logger,
     // background graphic, check graphic, toggle and label; the message panel's image, fader and text, its three
     // buttons' images, labels and buttons, and its binder.
-    EXPECT_EQ(behaviours.size(), 25u + 34u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 13u);
+    EXPECT_EQ(behaviours.size(), 25u + 35u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 13u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
