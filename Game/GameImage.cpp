@@ -65,6 +65,7 @@
 #include "Game/Framework/LocalNotificationScheduler.h"
 #include "Game/Framework/MainThreadDispatcher.h"
 #include "Game/Framework/ColorFader.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSenders.h"
@@ -178,6 +179,12 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TapBehaviourA>();
     b.Add<TapBehaviourF>();
     b.Add<TapBehaviourG>();
+    b.Add<AnimatedGroupBase>();
+    b.Add<AnimatedPanelGroup>();
+    b.Add<PanelActivatorSingleton>();
+    b.Add<CanvasCameraBinder>();
+    b.Add<TapBehaviourH>();
+    b.Add<TapArming>();
     b.Add<ParticleEmissionHelper>();
     b.Add<SoundController>();
     b.Add<BoardPiece>();

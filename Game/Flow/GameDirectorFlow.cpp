@@ -12,6 +12,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameShells.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Framework/HudLabels.h"
@@ -20,13 +21,11 @@
 #include "Game/Flow/SessionManager.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
 namespace {
 
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 Ref<GameSettings> DirectorSettings() { return GameSettings::get_Instance(); }
 
@@ -179,8 +178,7 @@ void GameDirector::ConfirmWithMessage(Ref<String> text) {
 void GameDirector::SwitchToDefaultLevel() {
     TagRegistry::get_Instance()->DenyAll();
     Invoke(Lit(FlowText::SwitchDoneMethod), SwitchDelay);
-    // The animated panel group under the root belongs to the menus, which are not built yet.
-    ReportUnsupportedEntryPoint("AnimatedPanelGroup.Close");
+    AnimatedPanelGroup::Find()->Close();
     StartLevelByName(Lit(GameConstants::FirstLevelName));
 }
 

@@ -7,11 +7,11 @@
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Runtime/Files/FileUtilities.h"
 
 namespace Game {
@@ -49,8 +49,7 @@ void LevelFileScreen::LoadFromFolder(Ref<String> folder, Ref<String> name) {
         return;
     }
     Ref<String> text = String::FromUtf8(bytes);
-    // The animated panel group belongs to the menus, which are not built yet.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("AnimatedPanelGroup.Hide");
+    AnimatedPanelGroup::Find()->Hide();
     Ref<LevelSetup> setup = JsonExportHelper::ParseSetup(text);
     setup->levelName = name;
     GameDirector::ChooseLevelStatic(setup);

@@ -57,6 +57,7 @@ protected:
         GameTest::SetUp();
         root = MakeRoot();
         binder = orvan::test::AddMessagePanel(root);
+        orvan::test::AddMenuPanels(root);
         settings = root->AddComponent<GameSettings>();
         settings->ClearAll();
         root->AddComponent<Game::TagRegistry>();
@@ -232,7 +233,8 @@ TEST_F(GameDirectorTest, ALevelFileIsReadBackAndStartsOnTheFixedLevel)
     EXPECT_EQ(log.CountOfType(LogType_Error), 1u);
     // A name that would reach another folder is refused before any file is looked for, even one that exists there.
     std::filesystem::create_directories(folder / "inner");
-    std::filesystem::copy_file(folder / "level_FromFile.json", folder / "inner" / "level_FromFile.json");
+    std::filesystem::copy_file(folder / "level_FromFile.json", folder / "inner" / "level_FromFile.json",
+        std::filesystem::copy_options::overwrite_existing);
     for (const char* name : {"inner/FromFile", "inner\\FromFile", "../FromFile", "..FromFile"})
     {
         SCOPED_TRACE(name);

@@ -17,6 +17,7 @@
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace GameTests {
 namespace {
@@ -62,6 +63,7 @@ protected:
         settings = root->AddComponent<GameSettings>();
         settings->ClearAll();
         director = root->AddComponent<GameDirector>();
+        orvan::test::AddMenuPanels(root);
         level = Make("Level");
         Make(Game::FlowText::BoardChildName, nullptr, level);
         Make(Game::FlowText::PanelChildName, nullptr, level)->SetActive(false);

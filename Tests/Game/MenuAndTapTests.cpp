@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Game/Framework/ActivationHelpers.h"
+#include "Game/Framework/GameSettings.h"
 #include "Game/Framework/MenuEventBinder.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Framework/TapBehaviours.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -283,6 +285,60 @@ TEST_F(TapBehaviourTest, TheHintToggleShowsAndHidesBothFaders)
     toggle->ShowBoth();
     EXPECT_TRUE(toggle->faderA->get_gameObject()->get_activeSelf() && toggle->faderB->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(toggle->faderA->fadingIn && toggle->faderB->fadingIn);
+}
+
+TEST_F(TapBehaviourTest, ThePanelGroupPlaysItsPanelInAndOutAndOnlyAnActiveGroupIsFound)
+{
+    Ref<GameObject> hidden = Make("HiddenGroup", nullptr, root);
+    hidden->AddComponent<Game::AnimatedPanelGroup>();
+    hidden->SetActive(false);
+    EXPECT_FALSE(Game::AnimatedPanelGroup::Find());
+    Ref<Game::AnimatedPanelGroup> group = Make("Group", nullptr, root)->AddComponent<Game::AnimatedPanelGroup>();
+    group->panel = Make("GroupPanel", nullptr, group->get_gameObject());
+    group->panel->SetActive(false);
+    EXPECT_EQ(Game::AnimatedPanelGroup::Find(), group);
+    EXPECT_EQ(group->followUpDelay, 3.0f);
+
+    group->Show();
+    EXPECT_TRUE(group->panel->get_activeSelf());
+    EXPECT_TRUE(group->IsInvoking(Text(Game::AnimatedGroupBase::GroupFollowUpMethod)));
+    group->CancelInvoke();
+    group->Close();
+    EXPECT_FALSE(group->panel->get_activeSelf());
+    group->followUpDelay = 0.0f;
+    group->ShowAll();
+    EXPECT_FALSE(group->IsInvoking(Text(Game::AnimatedGroupBase::GroupFollowUpMethod)));
+
+    Ref<Game::PanelActivatorSingleton> activator = root->AddComponent<Game::PanelActivatorSingleton>();
+    activator->panel = group->panel;
+    Game::PanelActivatorSingleton::get_Instance()->ShowPanel();
+    EXPECT_TRUE(group->panel->get_activeSelf());
+}
+
+TEST_F(TapBehaviourTest, TheBackControlFiresOnceOnlyAfterItIsArmed)
+{
+    Ref<Game::GameSettings> settings = root->AddComponent<Game::GameSettings>();
+    settings->ClearAll();
+    settings->variantA = true;
+    Ref<Game::TapBehaviourH> back = Make("Back", nullptr, root)->AddComponent<Game::TapBehaviourH>();
+    Frame();
+    back->Arm();
+    Frames(10, 0.02);
+    back->Fire();
+    EXPECT_FALSE(settings->variantExtra);
+    Frames(30, 0.02);
+    back->Fire();
+    // The first variant's back action sets the extra switch.
+    EXPECT_TRUE(settings->variantExtra);
+    settings->variantExtra = false;
+    back->Fire();
+    EXPECT_FALSE(settings->variantExtra);
+    // The third variant never arms it.
+    settings->variantC = true;
+    back->Arm();
+    Frames(30, 0.02);
+    back->Fire();
+    EXPECT_FALSE(settings->variantExtra);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/MenuEventBinder.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiImageGraphic.h"
@@ -127,8 +128,11 @@ bool AddLevelMessagePanel(SampleFileBuilder& file, LevelScripts& scripts, GameOb
         labels[i] = buttons[i] != nullptr ? MakeRendererObject(file, kButtonsID + 10 * i + 5, labelNames[i], *buttons[i]) : nullptr;
         made = labels[i] != nullptr;
     }
-    GameObject* holder = made ? MakeLevelObject(file, kBinderID, "MessageBinder", kUntagged, &root) : nullptr;
-    if (holder == nullptr)
+    GameObject* holder = made ? MakeLevelObject(file, kBinderID, "Menus", kUntagged, &root) : nullptr;
+    // The menus' panel group (no animated panels yet) and the panel a level start shows.
+    GameObject* groupPanel = holder != nullptr ? MakeLevelObject(file, kBinderID + 4, "MenuGroupPanel", kUntagged, holder) : nullptr;
+    GameObject* levelPanel = groupPanel != nullptr ? MakeLevelObject(file, kBinderID + 6, "LevelPanel", kUntagged, holder) : nullptr;
+    if (levelPanel == nullptr)
     {
         ErrorString("The level's message panel could not be made");
         return false;
@@ -185,6 +189,13 @@ bool AddLevelMessagePanel(SampleFileBuilder& file, LevelScripts& scripts, GameOb
         if (handlers[i] != nullptr)
             AddBinderCall(*control, binderRef, handlers[i]);
     }
+    auto* group = PanelInstanceOf<Game::AnimatedPanelGroup>(scripts.Add(*holder, id++, Game::AnimatedPanelGroup::StaticClass()));
+    auto* activator = PanelInstanceOf<Game::PanelActivatorSingleton>(scripts.Add(*holder, id++, Game::PanelActivatorSingleton::StaticClass()));
+    if (group == nullptr || activator == nullptr)
+        return false;
+    group->panel = PanelWrapped(groupPanel);
+    activator->panel = PanelWrapped(levelPanel);
+    levelPanel->SetIsActiveInternal(false);
     panel->SetIsActiveInternal(false);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The level's modal message panel: "MessagePanel" on the menu canvas (an image with its fader, stored closed) with
 // the UI text "MessageText" and three labelled buttons, primary, secondary and the extra control, and the game's
-// message binder on "MessageBinder" under the game root, whose buttons' clicks call it.
+// message binder on "Menus" under the game root, whose buttons' clicks call it; beside it the menus' panel group and
+// the panel activator with their (empty) panels.
 #include <cstdint>
 #include <string>
 

@@ -1,8 +1,10 @@
-// The parts the game's message panel and idle hint work on, made under a holder in a test's scene: the panel (an
-// image with its fader, stored closed) with its message text and extra control, and a pair of hint faders.
+// The parts the game's menus and idle hint work on, made under a holder in a test's scene: the message panel (an
+// image with its fader, stored closed) with its message text and extra control, the panel group and activator, and
+// a pair of hint faders.
 #pragma once
 #include "Game/Framework/ActivationHelpers.h"
 #include "Game/Framework/MenuEventBinder.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Managed/UI/UiImageGraphic.h"
 
@@ -29,6 +31,16 @@ inline zorbel::Ref<Game::MenuEventBinder> AddMessagePanel(zorbel::Ref<Managed::O
     binder->extraButton = MakeChildObject(binder->panel, "ExtraButton");
     binder->panel->SetActive(false);
     return binder;
+}
+
+// The menus' panel group and the panel activator on holder, each with an empty panel of its own (the level panel
+// stored hidden).
+inline void AddMenuPanels(zorbel::Ref<Managed::OrvanEngine::GameObject> holder)
+{
+    holder->AddComponent<Game::AnimatedPanelGroup>()->panel = MakeChildObject(holder, "GroupPanel");
+    zorbel::Ref<Managed::OrvanEngine::GameObject> levelPanel = MakeChildObject(holder, "LevelPanel");
+    levelPanel->SetActive(false);
+    holder->AddComponent<Game::PanelActivatorSingleton>()->panel = levelPanel;
 }
 
 // Gives a hint toggle its two faders, on children of its own object; they do not tick (there is nothing to colour).
