@@ -177,6 +177,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterMechanicsClasses(b);
     b.Add<TapBehaviourBase>();
     b.Add<TapBehaviourA>();
+    b.Add<TapBehaviourC>();
     b.Add<TapBehaviourF>();
     b.Add<TapBehaviourG>();
     b.Add<AnimatedGroupBase>();

@@ -69,7 +69,7 @@ void GameDirector::StartLevel() {
     EventBroadcaster::Send(Lit(FlowText::LevelReadyEvent));
     if (!showFirst) ReturnToMap();
     Managed::OrvanEngine::Time::set_timeScale(1.0f);
-    ProgressManager::ResetIdle();
+    ProgressManager::get_Instance()->ResetIdle();
 }
 
 void GameDirector::StartLevelByName(Ref<String> name) {

@@ -167,9 +167,9 @@ void LevelProgressController::ShowHintOnce() {
 void LevelProgressController::ReportCategory() {
     Ref<String> name = EnumNames<LevelCategory>::NameOf(category);
     if (categoryFlag)
-        ProgressManager::SelectAndShow(name);
+        ProgressManager::get_Instance()->SelectAndShow(name);
     else
-        ProgressManager::SelectAndHide(name);
+        ProgressManager::get_Instance()->SelectAndHide(name);
 }
 
 void LevelProgressController::ShowPanelChild() {

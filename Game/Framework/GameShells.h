@@ -3,6 +3,7 @@
 #pragma once
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/ColorFader.h"
+#include "Game/Framework/HelpPages.h"
 #include "Game/Framework/ActivationHelpers.h"
 #include "Game/Framework/MenuEventBinder.h"
 #include "Game/Framework/TapBehaviours.h"
@@ -12,28 +13,6 @@
 #include "Zorbel/Corlib/List.h"
 
 namespace Game {
-
-// One help page: the level category it explains, shown as a sprite on the popup or as an object of its own.
-class ProgressRecord final : public Managed::System::Object {
-    ZORBEL_CLASS(ProgressRecord, Managed::System::Object)
-    LevelCategory kind;
-    bool isObjectPage;
-    Ref<Managed::OrvanEngine::Sprite> sprite;
-    Ref<GameObject> pageObject;
-};
-
-class ProgressManager final : public SingletonBehaviour<ProgressManager> {
-    ZORBEL_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
-    Ref<Managed::System::Array<Ref<ProgressRecord>>> pages;
-    // The page shown, -1 before any.
-    int32_t index;
-    void ctor();
-    // The name of the current page's category; the name of category 0 before any page was shown.
-    Ref<Managed::System::String> CurrentPageName();
-    static void SelectAndShow(Ref<Managed::System::String> pageName);
-    static void SelectAndHide(Ref<Managed::System::String> pageName);
-    static void ResetIdle();
-};
 
 // The level's player pieces, in the order they joined: one collection shared by every registry, made when the
 // class is first used.

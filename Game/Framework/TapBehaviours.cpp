@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Board/BoardText.h"
+#include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameRoot.h"
@@ -11,7 +12,9 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Framework/SoundController.h"
+#include "Game/Framework/TagRegistry.h"
 #include "Game/GameImage.h"
+#include "Managed/Engine/AnimationModule/Animator.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
@@ -228,6 +231,51 @@ void TapBehaviourBase::BlockTapsOn(Ref<String> name) {
         String::Concat(String::Concat(Lit(TapTargetMissingPrefix), name), Lit(TapTargetMissingSuffix))));
 }
 
+void TapBehaviourC::ctor() {
+    TapBehaviourBase::ctor();
+    exclusiveAction = true;
+}
+
+void TapBehaviourC::Open() {
+    SetTaggedRenderersEnabled(false);
+    for (Ref<ColorFader> fader : {faderA, faderB, faderC, faderD}) fader->get_gameObject()->SetActive(true);
+    for (Ref<ColorFader> fader : {faderA, faderB, faderC, faderD}) fader->StartFromFirstColour();
+    EventBroadcaster::Send(Lit(PopupOpenedEvent));
+    TagRegistry::DimHolderFaders();
+    GetComponent<ColorFader>()->Restart();
+    panelObject->GetComponent<ColorFader>()->Restart();
+}
+
+void TapBehaviourC::Close() {
+    for (Ref<Managed::OrvanEngine::Animator> animator : *GetComponentsInChildren<Managed::OrvanEngine::Animator>())
+        animator->StopPlayback();
+    GetComponent<ColorFader>()->Stop();
+    panelObject->GetComponent<ColorFader>()->Stop();
+    for (Ref<ColorFader> fader : {faderA, faderB, faderC, faderD}) fader->Stop();
+    EventBroadcaster::Send(Lit(PopupClosedEvent));
+    Invoke(Lit(HideMethod), HideDelay);
+    TagRegistry::RestartHolderFaders();
+    SetTaggedRenderersEnabled(true);
+}
+
+void TapBehaviourC::Hide() {
+    get_gameObject()->SetActive(false);
+    for (Ref<ColorFader> fader : {faderA, faderB, faderC, faderD}) fader->get_gameObject()->SetActive(false);
+}
+
+void TapBehaviourC::SetTaggedRenderersEnabled(bool enable) {
+    Ref<String> exempt = EnumNames<ExemptFaderTag>::NameOf(static_cast<ExemptFaderTag>(0));
+    for (Ref<ColorFader> fader : *panelObject->GetComponentsInChildren<ColorFader>(true)) {
+        if (fader->get_gameObject()->get_tag() == exempt) continue;
+        fader->set_enabled(enable);
+        if (enable) fader->Stop();
+    }
+}
+
+void TapBehaviourC::SetSprite(Ref<Managed::OrvanEngine::Component> target, Ref<Managed::OrvanEngine::Sprite> sprite) {
+    target->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprite);
+}
+
 void TapBehaviourF::ctor() {
     eventValue = UnsetValue;
     TapBehaviourBase::ctor();
@@ -306,6 +354,21 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(TapBehaviourA, "", "TapBehaviourA", GameImage)
     ZORBEL_METHOD(PerformMessage, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapBehaviourC, "", "TapBehaviourC", GameImage)
+    ZORBEL_FIELD(faderA, zorbel::kPublic)
+    ZORBEL_FIELD(faderB, zorbel::kPublic)
+    ZORBEL_FIELD(faderC, zorbel::kPublic)
+    ZORBEL_FIELD(faderD, zorbel::kPublic)
+    ZORBEL_FIELD(panelObject, zorbel::kPublic)
+    ZORBEL_METHOD(ExclusiveAction, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Open, zorbel::kPublic)
+    ZORBEL_METHOD(Close, zorbel::kPublic)
+    ZORBEL_METHOD(Hide, zorbel::kPublic)
+    ZORBEL_METHOD(HideNow, zorbel::kPublic)
+    ZORBEL_METHOD(SetTaggedRenderersEnabled, zorbel::kPublic)
+    ZORBEL_METHOD(SetSprite, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(TapBehaviourF, "", "TapBehaviourF", GameImage)

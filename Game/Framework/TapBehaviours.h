@@ -6,6 +6,7 @@
 
 #include "Game/Framework/SwitchId.h"
 #include "Game/Mechanics/TapDetector.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 
 namespace Game {
@@ -106,6 +107,33 @@ private:
 class TapBehaviourA final : public TapBehaviourBase {
     ZORBEL_CLASS(TapBehaviourA, TapBehaviourBase)
     void PerformMessage(Ref<String> message) override { QueueDispatch(message); }
+};
+
+class ColorFader;
+
+// A popup with four faded parts and a faded panel: opening shows and starts them, a tap closes it and hides it
+// half a second later.
+class TapBehaviourC final : public TapBehaviourBase {
+    ZORBEL_CLASS(TapBehaviourC, TapBehaviourBase)
+    Ref<ColorFader> faderA;
+    Ref<ColorFader> faderB;
+    Ref<ColorFader> faderC;
+    Ref<ColorFader> faderD;
+    Ref<Managed::OrvanEngine::GameObject> panelObject;
+
+    static constexpr const char* PopupOpenedEvent = "OnPopupOpened";
+    static constexpr const char* PopupClosedEvent = "OnPopupClosed";
+    static constexpr const char* HideMethod = "Hide";
+    static constexpr float HideDelay = 0.5f;
+
+    void ctor();
+    void ExclusiveAction() override { Close(); }
+    void Open();
+    void Close();
+    void Hide();
+    void HideNow() { Hide(); }
+    void SetTaggedRenderersEnabled(bool enable);
+    void SetSprite(Ref<Managed::OrvanEngine::Component> target, Ref<Managed::OrvanEngine::Sprite> sprite);
 };
 
 // Sends its message as a game event with an integer value, which must have been set.

@@ -58,6 +58,7 @@ protected:
         root = MakeRoot();
         binder = orvan::test::AddMessagePanel(root);
         orvan::test::AddMenuPanels(root);
+        orvan::test::AddHelpPages(root, [this](const char* name, const char* tag, Ref<GameObject> parent) { return Make(name, tag, parent); });
         settings = root->AddComponent<GameSettings>();
         settings->ClearAll();
         root->AddComponent<Game::TagRegistry>();
@@ -129,6 +130,8 @@ TEST_F(GameDirectorTest, StartLevelByNameRunsTheStartInOrderAndEndsOnTheMap)
     expected.insert(expected.end(), {"OnSwitchOn", "OnSwitchOff", "OnSwitchOff"});
     // The level's element rules: every switch off, then the four pair switches (off: neither pair is enabled).
     expected.insert(expected.end(), 15 + 4, "OnSwitchOff");
+    // The level's help page is selected and its popup closed.
+    expected.push_back("OnPopupClosed");
     for (const char* event : {"OnSequenceEnded", "OnNoticeEnd", "OnLevelStarted", "OnLevelReady", "OnMapFocus"})
         expected.push_back(event);
     EXPECT_EQ(Events(), expected);

@@ -8,6 +8,7 @@
 #include "Game/Framework/ActivationHelpers.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/MenuEventBinder.h"
+#include "Game/Framework/HelpPages.h"
 #include "Game/Framework/MenuPanels.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Framework/TapBehaviours.h"
@@ -339,6 +340,70 @@ TEST_F(TapBehaviourTest, TheBackControlFiresOnceOnlyAfterItIsArmed)
     Frames(30, 0.02);
     back->Fire();
     EXPECT_FALSE(settings->variantExtra);
+}
+
+class HelpPagesTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        root = MakeRoot();
+        root->AddComponent<TagRegistry>();
+        settings = root->AddComponent<Game::GameSettings>();
+        settings->ClearAll();
+        root->AddComponent<HubProbe>();
+        pages = orvan::test::AddHelpPages(root, [this](const char* name, const char* tag, Ref<GameObject> parent) { return Make(name, tag, parent); });
+    }
+
+    Ref<GameObject> root;
+    Ref<Game::GameSettings> settings;
+    Ref<Game::ProgressManager> pages;
+};
+
+TEST_F(HelpPagesTest, PagesWrapAndAMissedNameGivesTheFirst)
+{
+    EXPECT_EQ(pages->CurrentPageName()->ToUtf8(), "Intro");
+    EXPECT_EQ(pages->IndexOf(Text("Timing")), 3);
+    pages->pages = Managed::System::Array<Ref<Game::ProgressRecord>>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        pages->pages[i] = zorbel::New<Game::ProgressRecord>();
+        pages->pages[i]->kind = static_cast<Game::LevelCategory>(i + 1);
+    }
+    EXPECT_EQ(pages->IndexOf(Text("Timing")), 0);
+    EXPECT_EQ(Raised([&] { pages->FindPage(Game::LevelCategory::Timing); }),
+        std::string("OrvanException: ") + Game::ProgressManager::MissingPageText + "Timing");
+    EXPECT_EQ(Raised([&] { pages->Select(Text("NoSuchCategory")); }).rfind("OrvanException", 0), 0u);
+
+    pages->SelectAndShow(Text("Switches"));
+    EXPECT_TRUE(pages->popup->get_activeSelf());
+    EXPECT_EQ(pages->CurrentPageName()->ToUtf8(), "Switches");
+    pages->Next();
+    Frames(15, 0.02);
+    EXPECT_EQ(pages->CurrentPageName()->ToUtf8(), "Basics");
+    pages->Previous();
+    Frames(15, 0.02);
+    EXPECT_EQ(pages->CurrentPageName()->ToUtf8(), "Switches");
+    // Closing the popup hides it half a second later.
+    pages->Hide();
+    Frames(30, 0.02);
+    EXPECT_FALSE(pages->popup->get_activeSelf());
+}
+
+TEST_F(HelpPagesTest, OneIdleChainCountsEachSecondOnceAndARestartBeginsTheCountAgain)
+{
+    settings->PresetStandard();
+    Frame();
+    pages->ResetIdle();
+    pages->StartIdleCounter();
+    pages->StartIdleCounter();
+    Frames(160, 0.02);
+    EXPECT_EQ(pages->idleSeconds, 3);
+    pages->RestartIdleCounter();
+    EXPECT_EQ(pages->idleSeconds, 0);
+    Frames(55, 0.02);
+    EXPECT_EQ(pages->idleSeconds, 1);
 }
 
 }  // namespace

@@ -1816,7 +1816,8 @@ TEST_F(LevelPlayRunTest, TheMessagePanelShowsThePauseAndTheGoalAndItsPrimaryButt
 {
     using namespace orvan::sample;
     const std::string& log = Played(runs.first);
-    for (const char* shell : {"MenuEventBinder", "TapBehaviourBase", "ActivationToggleF", "NamedObjectSwitch"})
+    for (const char* shell : {"MenuEventBinder", "TapBehaviour", "ActivationToggleF", "NamedObjectSwitch", "ProgressManager",
+             "PanelActivatorSingleton", "AnimatedPanelGroup"})
         EXPECT_EQ(LinesMatching(log, std::regex(std::string(shell) + R"(.* not supported yet)")), std::vector<std::string>{}) << shell;
     const size_t paused = log.find("Flow: time scale 0.00"), resumed = log.find("Flow: time scale 1.00", paused);
     ASSERT_TRUE(paused != std::string::npos && resumed != std::string::npos) << log;
@@ -1991,6 +1992,8 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
         "Flow: first cell 40",
         "Flow: text A Roll to the goal",
         "Flow: text B None",
+        // The level's help page is selected and the help popup closed.
+        "Flow: popup closed",
         "Flow: sequence ended",
         "Flow: notice end",
         "Flow: level started",
@@ -2048,7 +2051,7 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
     EXPECT_EQ(std::vector<std::string>(end + 1, lines.end()),
         (std::vector<std::string>{"Flow: level starting", "Flow: level begin", "Flow: camera size 400",
             "Flow: camera position (0.00, 2.00, -10.00)", "Flow: cell list 40,41,42", "Flow: first cell 40",
-            "Flow: sequence ended", "Flow: notice end", "Flow: level started", "Flow: level ready",
+            "Flow: popup closed", "Flow: sequence ended", "Flow: notice end", "Flow: level started", "Flow: level ready",
             "Flow: map focus (300.23, 0.20, 0.00)"}))
         << log;
     EXPECT_NE(log.find("Loaded level Second from " + (runs.App() / "Data" / "Raw" / "level_Second.json").string()),

@@ -213,6 +213,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelSettingsPanel(file, scripts);
     AddLevelMenuLabels(file, scripts, resources);
     AddLevelMessagePanel(file, scripts, *root, resources);
+    AddLevelHelpPages(file, scripts, *root);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);

@@ -4,11 +4,16 @@
 
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/MenuEventBinder.h"
+#include "Game/Framework/EnumNames.h"
+#include "Game/Framework/HelpPages.h"
 #include "Game/Framework/MenuPanels.h"
+#include "Game/Framework/TagRegistry.h"
+#include "Game/Framework/TapBehaviours.h"
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/UI/UiButton.h"
 #include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiText.h"
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -225,6 +230,80 @@ bool AddLevelIntroText(SampleFileBuilder& file)
     renderer->SetSortingOrder(kLevelIntroTextOrder);
     object->AppendComponentNoAwake(*renderer);
     object->AppendComponentNoAwake(*text);
+    return true;
+}
+
+bool AddLevelHelpPages(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root)
+{
+    const int64_t base = kLevelHelpPagesLocalID;
+    GameObject* holder = MakeLevelObject(file, base, "HelpPages", kUntagged, &root);
+    GameObject* popup = holder != nullptr ? MakeLevelObject(file, base + 10, "HelpPopup", kUntagged, holder) : nullptr;
+    auto* renderer = popup != nullptr ? file.Create<SpriteRenderer>(base + 12) : nullptr;
+    if (renderer == nullptr)
+    {
+        ErrorString("The level's help pages could not be made");
+        return false;
+    }
+    renderer->Reset();
+    popup->AppendComponentNoAwake(*renderer);
+    GameObject* parts[4] = {};
+    const char* partNames[] = {"HelpPartA", "HelpPartB", "HelpPartC", "HelpPartD"};
+    for (int i = 0; i < 4; ++i)
+        parts[i] = MakeLevelObject(file, base + 20 + 2 * i, partNames[i], kUntagged, popup);
+    GameObject* panel = MakeLevelObject(file, base + 30, "HelpPanel", kUntagged, popup);
+    // What the faders colour: a sprite renderer on each part and on the panel.
+    int64_t rendererID = base + 90;
+    for (GameObject* faded : {parts[0], parts[1], parts[2], parts[3], panel})
+        if (faded != nullptr)
+            if (auto* drawn = file.Create<SpriteRenderer>(rendererID++))
+            {
+                drawn->Reset();
+                faded->AppendComponentNoAwake(*drawn);
+            }
+    GameObject* objectPages = MakeLevelObject(file, base + 40, "HelpObjectPages", kUntagged, holder);
+    const std::vector<std::string>& tags = LevelTags();
+    int64_t groupID = base + 50;
+    for (const zorbel::EnumValue& value : Game::EnumValuesInOrder(zorbel::ClassOf<Game::FaderGroupTag>()))
+    {
+        GameObject* group = MakeLevelObject(file, groupID, value.name, kUntagged, holder);
+        for (size_t i = 0; group != nullptr && i < tags.size(); ++i)
+            if (tags[i] == value.name)
+                group->SetTag(static_cast<uint16_t>(kFirstUserTag + static_cast<int32_t>(i)));
+        groupID += 2;
+    }
+    if (panel == nullptr || objectPages == nullptr || parts[3] == nullptr)
+        return false;
+
+    int64_t id = base + 60;
+    auto faderOn = [&](GameObject& object) { return PanelRef<Game::ColorFader>(scripts.Add(object, id++, Game::ColorFader::StaticClass())); };
+    faderOn(*popup);
+    zorbel::Ref<Game::ColorFader> partFaders[4];
+    for (int i = 0; i < 4; ++i)
+        partFaders[i] = faderOn(*parts[i]);
+    faderOn(*panel);
+    auto* tap = PanelInstanceOf<Game::TapBehaviourC>(scripts.Add(*popup, id++, Game::TapBehaviourC::StaticClass()));
+    auto* manager = PanelInstanceOf<Game::ProgressManager>(scripts.Add(*holder, id++, Game::ProgressManager::StaticClass()));
+    if (tap == nullptr || manager == nullptr)
+        return false;
+    tap->faderA = partFaders[0];
+    tap->faderB = partFaders[1];
+    tap->faderC = partFaders[2];
+    tap->faderD = partFaders[3];
+    tap->panelObject = PanelWrapped(panel);
+    manager->popup = PanelWrapped(popup);
+    manager->objectPageRoot = PanelWrapped(objectPages);
+    // The value names are registered with the enumeration's member table.
+    zorbel::EnsureMembers(&zorbel::ClassOf<Game::LevelCategory>());
+    const std::vector<zorbel::EnumValue> categories = Game::EnumValuesInOrder(zorbel::ClassOf<Game::LevelCategory>());
+    manager->pages = Managed::System::Array<zorbel::Ref<Game::ProgressRecord>>::New(int32_t(categories.size()));
+    for (size_t i = 0; i < categories.size(); ++i)
+    {
+        zorbel::Ref<Game::ProgressRecord> page = zorbel::New<Game::ProgressRecord>();
+        page->kind = static_cast<Game::LevelCategory>(categories[i].value);
+        manager->pages[int32_t(i)] = page;
+    }
+    for (GameObject* hidden : {popup, parts[0], parts[1], parts[2], parts[3], objectPages})
+        hidden->SetIsActiveInternal(false);
     return true;
 }
 

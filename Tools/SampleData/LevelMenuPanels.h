@@ -47,6 +47,11 @@ inline constexpr const char* kLevelIntroText = "Tap the red X to play";
 inline constexpr float kLevelIntroTextY = -0.45f;
 inline constexpr int16_t kLevelIntroTextOrder = 100;
 bool AddLevelIntroText(SampleFileBuilder& file);
+// The help pages under the game root: the manager with a sprite page for every level category, its popup (a sprite
+// renderer with its fader and popup tap, four faded parts and a faded panel, all stored hidden), the object pages'
+// root, and one object for each fader group tag.
+inline constexpr int64_t kLevelHelpPagesLocalID = 7300;
+bool AddLevelHelpPages(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root);
 // The script's taps on the primary button.
 std::string LevelMessagePanelInputLines();
 }

@@ -123,8 +123,9 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // canvas's raycaster and scale controller, the menu column's layout group, and the menu button's logger, graphic,
     // button and label; the settings panel's clip mask and layout group and its two toggles, each with its logger,
     // background graphic, check graphic, toggle and label; the message panel's image, fader and text, its three
-    // buttons' images, labels and buttons, its binder, and beside it the menus' panel group and panel activator.
-    EXPECT_EQ(behaviours.size(), 25u + 35u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 15u);
+    // buttons' images, labels and buttons, its binder, and beside it the menus' panel group and panel activator; the
+    // help pages' manager and its popup's tap and six faders.
+    EXPECT_EQ(behaviours.size(), 25u + 35u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 15u + 8u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 

@@ -4,7 +4,9 @@
 #pragma once
 #include "Game/Framework/ActivationHelpers.h"
 #include "Game/Framework/MenuEventBinder.h"
+#include "Game/Framework/HelpPages.h"
 #include "Game/Framework/MenuPanels.h"
+#include "Game/Framework/TapBehaviours.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Managed/UI/UiImageGraphic.h"
 
@@ -41,6 +43,42 @@ inline void AddMenuPanels(zorbel::Ref<Managed::OrvanEngine::GameObject> holder)
     zorbel::Ref<Managed::OrvanEngine::GameObject> levelPanel = MakeChildObject(holder, "LevelPanel");
     levelPanel->SetActive(false);
     holder->AddComponent<Game::PanelActivatorSingleton>()->panel = levelPanel;
+}
+
+// The help pages' manager on holder, with a sprite page for every level category, its popup (sprite renderer, fader
+// and popup tap over four hidden faded parts and a faded panel, each with its sprite renderer; hidden) and object pages' root, and one object for each
+// fader group tag; make(name, tag, parent) makes the test's tagged objects.
+template<class Make>
+zorbel::Ref<Game::ProgressManager> AddHelpPages(zorbel::Ref<Managed::OrvanEngine::GameObject> holder, Make make)
+{
+    using Managed::OrvanEngine::GameObject;
+    zorbel::Ref<GameObject> popup = MakeChildObject(holder, "HelpPopup");
+    popup->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+    popup->AddComponent<Game::ColorFader>();
+    zorbel::Ref<Game::TapBehaviourC> tap = popup->AddComponent<Game::TapBehaviourC>();
+    for (zorbel::Ref<Game::ColorFader>* fader : {&tap->faderA, &tap->faderB, &tap->faderC, &tap->faderD})
+    {
+        zorbel::Ref<GameObject> part = MakeChildObject(popup, "HelpPart");
+        part->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+        *fader = part->AddComponent<Game::ColorFader>();
+        part->SetActive(false);
+    }
+    tap->panelObject = MakeChildObject(popup, "HelpPanel");
+    tap->panelObject->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+    tap->panelObject->AddComponent<Game::ColorFader>();
+    popup->SetActive(false);
+    for (const char* group : {"FaderGroupA", "FaderGroupB", "FaderGroupC"})
+        make(group, group, holder);
+    zorbel::Ref<Game::ProgressManager> manager = holder->AddComponent<Game::ProgressManager>();
+    manager->popup = popup;
+    manager->objectPageRoot = MakeChildObject(holder, "ObjectPages");
+    manager->pages = Managed::System::Array<zorbel::Ref<Game::ProgressRecord>>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        manager->pages[i] = zorbel::New<Game::ProgressRecord>();
+        manager->pages[i]->kind = static_cast<Game::LevelCategory>(i);
+    }
+    return manager;
 }
 
 // Gives a hint toggle its two faders, on children of its own object; they do not tick (there is nothing to colour).
