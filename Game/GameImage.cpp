@@ -65,6 +65,7 @@
 #include "Game/Framework/LocalNotificationScheduler.h"
 #include "Game/Framework/MainThreadDispatcher.h"
 #include "Game/Framework/ColorFader.h"
+#include "Game/Framework/HudTexts.h"
 #include "Game/Framework/MenuPanels.h"
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Framework/EventBroadcaster.h"
@@ -121,6 +122,11 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TimedMessageLabel>();
     b.Add<SpriteSwapper>();
     b.Add<TwoDigitSpriteCounter>();
+    b.Add<NumberLabel>();
+    b.Add<TextLabel>();
+    b.Add<ScrambleRevealLabel>();
+    b.Add<SortedTextLabel>();
+    b.Add<FpsCounterOverlay>();
     b.Add<GameDirector>();
     b.Add<LevelProgressController>();
     b.Add<SaveData>();

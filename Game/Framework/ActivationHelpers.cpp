@@ -9,8 +9,6 @@
 
 namespace Game {
 
-using Managed::System::String;
-
 void NamedObjectSwitch::Start() {
     lastWasOn = false;
     Ref<TapBehaviourBase> tap = GetComponentInChildren<TapBehaviourBase>(false);
@@ -26,14 +24,14 @@ void NamedObjectSwitch::Start() {
 void NamedObjectSwitch::SwitchOnByName(Ref<Managed::System::Object> name) {
     lastWasOn = true;
     if (zorbel::As<String>(name) != switchName) return;
-    if (debugLog) Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(String::Concat(switchName, Lit(NamedOnLogText))));
+    if (debugLog) Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(Managed::System::String::Concat(switchName, Lit(NamedOnLogText))));
     target->SetActive(!inverted);
 }
 
 void NamedObjectSwitch::SwitchOffByName(Ref<Managed::System::Object> name) {
     lastWasOn = false;
     if (zorbel::As<String>(name) != switchName) return;
-    if (debugLog) Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(String::Concat(switchName, Lit(NamedOffLogText))));
+    if (debugLog) Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(Managed::System::String::Concat(switchName, Lit(NamedOffLogText))));
     target->SetActive(inverted);
 }
 

@@ -15,8 +15,6 @@
 
 namespace Game {
 
-using Managed::System::String;
-
 void ProgressManager::ctor() {
     index = -1;
     SingletonBehaviour<ProgressManager>::ctor();
@@ -40,19 +38,19 @@ void ProgressManager::Toggle() {
         Show();
 }
 
-void ProgressManager::SelectAndShow(Ref<String> name) {
+void ProgressManager::SelectAndShow(Ref<Managed::System::String> name) {
     selectedName = name;
     Select(name);
     Show();
 }
 
-void ProgressManager::SelectAndHide(Ref<String> name) {
+void ProgressManager::SelectAndHide(Ref<Managed::System::String> name) {
     selectedName = name;
     Select(name);
     Hide();
 }
 
-void ProgressManager::Select(Ref<String> name) { Apply(FindPage(EnumNames<LevelCategory>::Parse(name))); }
+void ProgressManager::Select(Ref<Managed::System::String> name) { Apply(FindPage(EnumNames<LevelCategory>::Parse(name))); }
 
 void ProgressManager::Next() {
     index += 1;
@@ -79,12 +77,12 @@ void ProgressManager::ShowCurrent() {
     EventBroadcaster::get_Instance()->Broadcast(Lit(PageShownEvent));
 }
 
-Ref<String> ProgressManager::CurrentPageName() {
+Ref<Managed::System::String> ProgressManager::CurrentPageName() {
     if (index == -1) return EnumNames<LevelCategory>::NameOf(static_cast<LevelCategory>(0));
     return EnumNames<LevelCategory>::NameOf(pages[index]->kind);
 }
 
-int32_t ProgressManager::IndexOf(Ref<String> name) {
+int32_t ProgressManager::IndexOf(Ref<Managed::System::String> name) {
     const LevelCategory kind = EnumNames<LevelCategory>::Parse(name);
     for (int32_t i = 0; i < pages->Length(); ++i)
         if (pages[i]->kind == kind) return i;

@@ -23,12 +23,11 @@ namespace Game {
 using Managed::OrvanEngine::Debug;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Vector3;
-using Managed::System::String;
 
 void TapBehaviourBase::ctor() {
     switchName = Lit(GameText::DefaultLiteral);
-    tapMessage = String::Empty();
-    tapEvent = String::Empty();
+    tapMessage = Managed::System::String::Empty();
+    tapEvent = Managed::System::String::Empty();
     on = true;
     pressSpeed = 10.0f;
     shrinkSpeed = 10.0f;
@@ -62,20 +61,20 @@ void TapBehaviourBase::Animate() {
     const Vector3 next = Vector3::Lerp(scale, hiddenScale, dt * shrinkSpeed);
     transform->set_localScale(next);
     if (debugLog) {
-        Ref<String> line = String::Concat(next.ToString(), Lit(ShrinkLogText));
-        Debug::Log(Ref<Managed::System::Object>(String::Concat(line, String::FromUtf8(std::to_string(std::fabs(next.x))))));
+        Ref<Managed::System::String> line = Managed::System::String::Concat(next.ToString(), Lit(ShrinkLogText));
+        Debug::Log(Ref<Managed::System::Object>(Managed::System::String::Concat(line, Managed::System::String::FromUtf8(std::to_string(std::fabs(next.x))))));
     }
 }
 
 void TapBehaviourBase::OnTap() {
     if (on) {
         if (!tapsAllowed) return;
-        if (String::IsNullOrEmpty(tapMessage) && String::IsNullOrEmpty(DefaultMessage()) && !exclusiveAction) return;
+        if (Managed::System::String::IsNullOrEmpty(tapMessage) && Managed::System::String::IsNullOrEmpty(DefaultMessage()) && !exclusiveAction) return;
         PerformMessage(tapMessage);
         StartPress();
         return;
     }
-    if (tapWhenOff && !String::IsNullOrEmpty(offTapEvent)) EventBroadcaster::Send(offTapEvent);
+    if (tapWhenOff && !Managed::System::String::IsNullOrEmpty(offTapEvent)) EventBroadcaster::Send(offTapEvent);
 }
 
 void TapBehaviourBase::ExclusiveAction() {
@@ -83,7 +82,7 @@ void TapBehaviourBase::ExclusiveAction() {
         (std::string(UnsupportedActionText) + get_gameObject()->get_name()->ToUtf8()).c_str());
 }
 
-void TapBehaviourBase::RouteMessage(Ref<String>) {
+void TapBehaviourBase::RouteMessage(Ref<Managed::System::String>) {
     Managed::OrvanEngine::RaiseOrvanException(
         (std::string(UnsupportedRouteText) + get_gameObject()->get_name()->ToUtf8()).c_str());
 }
@@ -94,7 +93,7 @@ void TapBehaviourBase::StartPress() {
     if (Ref<SoundController> sound = SoundController::get_Instance()) sound->PlayTap();
 }
 
-void TapBehaviourBase::QueueDispatch(Ref<String> message) {
+void TapBehaviourBase::QueueDispatch(Ref<Managed::System::String> message) {
     if (!delaySend) {
         Dispatch(message);
         return;
@@ -109,12 +108,12 @@ void TapBehaviourBase::DispatchPending() {
     pendingMessage = nullptr;
 }
 
-void TapBehaviourBase::Dispatch(Ref<String> message) {
+void TapBehaviourBase::Dispatch(Ref<Managed::System::String> message) {
     if (exclusiveAction) {
         ExclusiveAction();
         return;
     }
-    if (String::IsNullOrEmpty(message)) message = DefaultMessage();
+    if (Managed::System::String::IsNullOrEmpty(message)) message = DefaultMessage();
     if (routeMessages)
         RouteMessage(message);
     else if (useSendMessage)
@@ -124,7 +123,7 @@ void TapBehaviourBase::Dispatch(Ref<String> message) {
 }
 
 void TapBehaviourBase::SendTapEvent() {
-    if (!String::IsNullOrEmpty(tapEvent)) {
+    if (!Managed::System::String::IsNullOrEmpty(tapEvent)) {
         EventBroadcaster::Send(tapEvent);
         return;
     }
@@ -136,13 +135,13 @@ void TapBehaviourBase::SendTapEvent() {
 }
 
 bool TapBehaviourBase::Matches(Ref<Managed::System::Object> name) {
-    Ref<String> text = zorbel::As<String>(name);
+    Ref<Managed::System::String> text = zorbel::As<String>(name);
     return !zorbel::IsNull(text) && text == switchName;
 }
 
 void TapBehaviourBase::SwitchOnByName(Ref<Managed::System::Object> name) {
     const bool match = Matches(name);
-    if (debugLog && match) Debug::Log(Ref<Managed::System::Object>(String::Concat(Lit(SwitchOnLogText), switchName)));
+    if (debugLog && match) Debug::Log(Ref<Managed::System::Object>(Managed::System::String::Concat(Lit(SwitchOnLogText), switchName)));
     if (!on && match) {
         on = true;
         pressing = true;
@@ -151,14 +150,14 @@ void TapBehaviourBase::SwitchOnByName(Ref<Managed::System::Object> name) {
 
 void TapBehaviourBase::SwitchOffByName(Ref<Managed::System::Object> name) {
     const bool match = Matches(name);
-    if (debugLog && match) Debug::Log(Ref<Managed::System::Object>(String::Concat(Lit(SwitchOffLogText), switchName)));
+    if (debugLog && match) Debug::Log(Ref<Managed::System::Object>(Managed::System::String::Concat(Lit(SwitchOffLogText), switchName)));
     if (on && match) {
         on = false;
         ResetNamedSwitch();
     }
 }
 
-void TapBehaviourBase::EnableInputIfNamed(Ref<String> name) {
+void TapBehaviourBase::EnableInputIfNamed(Ref<Managed::System::String> name) {
     if (name == switchName) SetChildInputEnabled(true);
 }
 
@@ -178,11 +177,11 @@ void TapBehaviourBase::ResetNamedSwitch() {
     if (Ref<NamedObjectSwitch> named = GetComponent<NamedObjectSwitch>()) named->Reset();
 }
 
-void TapBehaviourBase::SendSwitchOff(Ref<String> name) {
+void TapBehaviourBase::SendSwitchOff(Ref<Managed::System::String> name) {
     EventBroadcaster::Send(Lit(BoardText::SwitchOffEvent), Ref<Managed::System::Object>(name));
 }
 
-void TapBehaviourBase::SendSwitchOn(Ref<String> name) {
+void TapBehaviourBase::SendSwitchOn(Ref<Managed::System::String> name) {
     EventBroadcaster::Send(Lit(BoardText::SwitchOnEvent), Ref<Managed::System::Object>(name));
 }
 
@@ -197,38 +196,38 @@ void TapBehaviourBase::SendRelayB(SwitchId id) {
     EventBroadcaster::Send(Lit(GameText::RelayEventB), Ref<Managed::System::Object>(EnumNames<SwitchId>::NameOf(id)));
 }
 
-void TapBehaviourBase::SwitchPair(Ref<String> a, Ref<String> b) {
+void TapBehaviourBase::SwitchPair(Ref<Managed::System::String> a, Ref<Managed::System::String> b) {
     SendSwitchOn(a);
     SendSwitchOff(b);
 }
 
-void TapBehaviourBase::SwitchPairReversed(Ref<String> a, Ref<String> b) {
+void TapBehaviourBase::SwitchPairReversed(Ref<Managed::System::String> a, Ref<Managed::System::String> b) {
     SendSwitchOn(b);
     SendSwitchOff(a);
 }
 
-Ref<TapBehaviourBase> TapBehaviourBase::FindByName(Ref<String> name) {
+Ref<TapBehaviourBase> TapBehaviourBase::FindByName(Ref<Managed::System::String> name) {
     for (Ref<TapBehaviourBase> tap : *GameRoot::Find()->GetComponentsInChildren<TapBehaviourBase>(false))
         if (tap->switchName == name) return tap;
     return nullptr;
 }
 
-void TapBehaviourBase::AllowTapsOn(Ref<String> name) {
+void TapBehaviourBase::AllowTapsOn(Ref<Managed::System::String> name) {
     if (Ref<TapBehaviourBase> tap = FindByName(name)) {
         tap->tapsAllowed = true;
         return;
     }
     Debug::LogWarning(Ref<Managed::System::Object>(
-        String::Concat(String::Concat(Lit(TapTargetMissingPrefix), name), Lit(TapTargetMissingSuffix))));
+        Managed::System::String::Concat(Managed::System::String::Concat(Lit(TapTargetMissingPrefix), name), Lit(TapTargetMissingSuffix))));
 }
 
-void TapBehaviourBase::BlockTapsOn(Ref<String> name) {
+void TapBehaviourBase::BlockTapsOn(Ref<Managed::System::String> name) {
     if (Ref<TapBehaviourBase> tap = FindByName(name)) {
         tap->tapsAllowed = false;
         return;
     }
     Debug::LogWarning(Ref<Managed::System::Object>(
-        String::Concat(String::Concat(Lit(TapTargetMissingPrefix), name), Lit(TapTargetMissingSuffix))));
+        Managed::System::String::Concat(Managed::System::String::Concat(Lit(TapTargetMissingPrefix), name), Lit(TapTargetMissingSuffix))));
 }
 
 void TapBehaviourC::ctor() {
@@ -264,7 +263,7 @@ void TapBehaviourC::Hide() {
 }
 
 void TapBehaviourC::SetTaggedRenderersEnabled(bool enable) {
-    Ref<String> exempt = EnumNames<ExemptFaderTag>::NameOf(static_cast<ExemptFaderTag>(0));
+    Ref<Managed::System::String> exempt = EnumNames<ExemptFaderTag>::NameOf(static_cast<ExemptFaderTag>(0));
     for (Ref<ColorFader> fader : *panelObject->GetComponentsInChildren<ColorFader>(true)) {
         if (fader->get_gameObject()->get_tag() == exempt) continue;
         fader->set_enabled(enable);
@@ -281,7 +280,7 @@ void TapBehaviourF::ctor() {
     TapBehaviourBase::ctor();
 }
 
-void TapBehaviourF::PerformMessage(Ref<String> message) {
+void TapBehaviourF::PerformMessage(Ref<Managed::System::String> message) {
     if (eventValue == UnsetValue) Managed::OrvanEngine::RaiseOrvanException(MissingValueText);
     EventBroadcaster::Send(message, eventValue);
 }
