@@ -67,6 +67,7 @@
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/HudTexts.h"
 #include "Game/Framework/MenuPanels.h"
+#include "Game/Framework/SendMessageRelay.h"
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSenders.h"
@@ -127,6 +128,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<ScrambleRevealLabel>();
     b.Add<SortedTextLabel>();
     b.Add<FpsCounterOverlay>();
+    b.Add<SendMessageRelay>();
     b.Add<GameDirector>();
     b.Add<LevelProgressController>();
     b.Add<SaveData>();

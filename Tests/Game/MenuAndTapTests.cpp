@@ -10,6 +10,7 @@
 #include "Game/Framework/MenuEventBinder.h"
 #include "Game/Framework/HelpPages.h"
 #include "Game/Framework/MenuPanels.h"
+#include "Game/Framework/SendMessageRelay.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Framework/TapBehaviours.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -404,6 +405,20 @@ TEST_F(HelpPagesTest, OneIdleChainCountsEachSecondOnceAndARestartBeginsTheCountA
     EXPECT_EQ(pages->idleSeconds, 0);
     Frames(55, 0.02);
     EXPECT_EQ(pages->idleSeconds, 1);
+}
+
+TEST_F(TapBehaviourTest, TheRelaySendsItsMessageOnlyForItsExactNameAndBroadcastsOnlyAPayload)
+{
+    Ref<GameObject> object = Make("Relay", nullptr, root);
+    object->AddComponent<HubProbe>();
+    Ref<Game::SendMessageRelay> relay = object->AddComponent<Game::SendMessageRelay>();
+    relay->matchName = Text("Door");
+    relay->BroadcastPayload();
+    EXPECT_TRUE(Journal().empty());
+    relay->RelayIfMatch(Text("door"));
+    EXPECT_TRUE(Journal().empty());
+    relay->RelayIfMatch(Text("Door"));
+    EXPECT_EQ(Journal(), std::vector<std::string>{"Relay relayed"});
 }
 
 }  // namespace
