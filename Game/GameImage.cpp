@@ -185,7 +185,10 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterMechanicsClasses(b);
     b.Add<TapBehaviourBase>();
     b.Add<TapBehaviourA>();
+    b.Add<TapBehaviourB>();
     b.Add<TapBehaviourC>();
+    b.Add<TapBehaviourD>();
+    b.Add<TapBehaviourE>();
     b.Add<TapBehaviourF>();
     b.Add<TapBehaviourG>();
     b.Add<AnimatedGroupBase>();

@@ -5,7 +5,10 @@
 #include "Game/Board/BoardText.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EnumNames.h"
+#include "Game/Flow/SessionManager.h"
 #include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/GameConstants.h"
+#include "Game/Framework/HelpPages.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
@@ -275,6 +278,39 @@ void TapBehaviourC::SetSprite(Ref<Managed::OrvanEngine::Component> target, Ref<M
     target->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprite);
 }
 
+void TapBehaviourB::ctor() {
+    TapBehaviourBase::ctor();
+    exclusiveAction = true;
+}
+
+void TapBehaviourB::ExclusiveAction() { target->Close(); }
+
+void TapBehaviourD::ctor() {
+    TapBehaviourBase::ctor();
+    exclusiveAction = true;
+}
+
+void TapBehaviourD::ExclusiveAction() {
+    pages->index += backwards ? -1 : 1;
+    pages->ShowCurrent();
+}
+
+void TapBehaviourE::ctor() {
+    TapBehaviourBase::ctor();
+    exclusiveAction = true;
+}
+
+void TapBehaviourE::Unlock() {
+    Ref<ILevelMarker> current = SessionManager::get_Instance()->CurrentLevel();
+    if (zorbel::IsNull(current)) zorbel::RaiseNullReference();
+    if (current->MarkerNumber() > GameConstants::HintLevelThreshold) animator->SetBool(Lit(UnlockParameter), true);
+}
+
+void TapBehaviourE::UnlockAndSwitchOn() {
+    Unlock();
+    SendSwitchOn(Lit(UnlockSwitchName));
+}
+
 void TapBehaviourF::ctor() {
     eventValue = UnsetValue;
     TapBehaviourBase::ctor();
@@ -368,6 +404,24 @@ ZORBEL_CLASS_BEGIN(TapBehaviourC, "", "TapBehaviourC", GameImage)
     ZORBEL_METHOD(HideNow, zorbel::kPublic)
     ZORBEL_METHOD(SetTaggedRenderersEnabled, zorbel::kPublic)
     ZORBEL_METHOD(SetSprite, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapBehaviourB, "", "TapBehaviourB", GameImage)
+    ZORBEL_FIELD(target, zorbel::kPublic)
+    ZORBEL_METHOD(ExclusiveAction, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapBehaviourD, "", "TapBehaviourD", GameImage)
+    ZORBEL_FIELD(pages, zorbel::kPublic)
+    ZORBEL_FIELD(backwards, zorbel::kPublic)
+    ZORBEL_METHOD(ExclusiveAction, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapBehaviourE, "", "TapBehaviourE", GameImage)
+    ZORBEL_FIELD(animator, zorbel::kPublic)
+    ZORBEL_METHOD(ExclusiveAction, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Unlock, zorbel::kPublic)
+    ZORBEL_METHOD(UnlockAndSwitchOn, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(TapBehaviourF, "", "TapBehaviourF", GameImage)

@@ -6,6 +6,7 @@
 
 #include "Game/Framework/SwitchId.h"
 #include "Game/Mechanics/TapDetector.h"
+#include "Managed/Engine/AnimationModule/Animator.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 
@@ -134,6 +135,37 @@ class TapBehaviourC final : public TapBehaviourBase {
     void HideNow() { Hide(); }
     void SetTaggedRenderersEnabled(bool enable);
     void SetSprite(Ref<Managed::OrvanEngine::Component> target, Ref<Managed::OrvanEngine::Sprite> sprite);
+};
+
+// Its tap closes the popup it names.
+class TapBehaviourB final : public TapBehaviourBase {
+    ZORBEL_CLASS(TapBehaviourB, TapBehaviourBase)
+    Ref<TapBehaviourC> target;
+    void ctor();
+    void ExclusiveAction() override;
+};
+
+class ProgressManager;
+
+// Its tap moves the help pages on by one, or back by one, and shows the page then current.
+class TapBehaviourD final : public TapBehaviourBase {
+    ZORBEL_CLASS(TapBehaviourD, TapBehaviourBase)
+    Ref<ProgressManager> pages;
+    bool backwards;
+    void ctor();
+    void ExclusiveAction() override;
+};
+
+// Its tap unlocks its animator's hint once the current level is past the hint threshold.
+class TapBehaviourE final : public TapBehaviourBase {
+    ZORBEL_CLASS(TapBehaviourE, TapBehaviourBase)
+    Ref<Managed::OrvanEngine::Animator> animator;
+    static constexpr const char* UnlockParameter = "Unlocked";
+    static constexpr const char* UnlockSwitchName = "Hint";
+    void ctor();
+    void ExclusiveAction() override { Unlock(); }
+    void Unlock();
+    void UnlockAndSwitchOn();
 };
 
 // Sends its message as a game event with an integer value, which must have been set.

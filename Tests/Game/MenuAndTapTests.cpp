@@ -421,5 +421,25 @@ TEST_F(TapBehaviourTest, TheRelaySendsItsMessageOnlyForItsExactNameAndBroadcasts
     EXPECT_EQ(Journal(), std::vector<std::string>{"Relay relayed"});
 }
 
+TEST_F(HelpPagesTest, ThePageButtonsStepThroughThePagesAndThePopupsButtonClosesIt)
+{
+    Ref<Game::TapBehaviourD> next = Make("Next", nullptr, root)->AddComponent<Game::TapBehaviourD>();
+    Ref<Game::TapBehaviourD> back = Make("Back", nullptr, root)->AddComponent<Game::TapBehaviourD>();
+    next->pages = back->pages = pages;
+    back->backwards = true;
+    pages->SelectAndShow(Text("Timing"));
+    next->Dispatch(nullptr);
+    EXPECT_EQ(pages->CurrentPageName()->ToUtf8(), "Intro");
+    back->Dispatch(nullptr);
+    back->Dispatch(nullptr);
+    EXPECT_EQ(pages->CurrentPageName()->ToUtf8(), "Switches");
+
+    Ref<Game::TapBehaviourB> close = Make("Close", nullptr, root)->AddComponent<Game::TapBehaviourB>();
+    close->target = pages->popup->GetComponent<Game::TapBehaviourC>();
+    close->Dispatch(nullptr);
+    Frames(30, 0.02);
+    EXPECT_FALSE(pages->popup->get_activeSelf());
+}
+
 }  // namespace
 }  // namespace GameTests
