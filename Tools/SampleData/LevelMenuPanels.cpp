@@ -43,7 +43,7 @@ namespace PanelEvents = Managed::OrvanEngine::Events;
 // object they name.
 constexpr int64_t kPanelID = kLevelMessagePanelLocalID;
 constexpr int64_t kTextID = kPanelID + 10;
-constexpr int64_t kButtonsID = kPanelID + 20;   // 10 apart, their labels at + 5
+constexpr int64_t kPanelButtonsID = kPanelID + 20;   // 10 apart, their labels at + 5
 constexpr int64_t kBinderID = kPanelID + 60;
 constexpr int64_t kScriptsID = kPanelID + 70;
 
@@ -129,8 +129,8 @@ bool AddLevelMessagePanel(SampleFileBuilder& file, LevelScripts& scripts, GameOb
     bool made = text != nullptr && fontObject != nullptr;
     for (int i = 0; i < 3 && made; ++i)
     {
-        buttons[i] = MakeRendererObject(file, kButtonsID + 10 * i, buttonNames[i], *panel);
-        labels[i] = buttons[i] != nullptr ? MakeRendererObject(file, kButtonsID + 10 * i + 5, labelNames[i], *buttons[i]) : nullptr;
+        buttons[i] = MakeRendererObject(file, kPanelButtonsID + 10 * i, buttonNames[i], *panel);
+        labels[i] = buttons[i] != nullptr ? MakeRendererObject(file, kPanelButtonsID + 10 * i + 5, labelNames[i], *buttons[i]) : nullptr;
         made = labels[i] != nullptr;
     }
     GameObject* holder = made ? MakeLevelObject(file, kBinderID, "Menus", kUntagged, &root) : nullptr;
