@@ -67,6 +67,10 @@
 #include "Game/Framework/LocalNotificationScheduler.h"
 #include "Game/Framework/MainThreadDispatcher.h"
 #include "Game/Framework/ColorFader.h"
+#include "Game/Framework/HudTexts.h"
+#include "Game/Framework/MenuPanels.h"
+#include "Game/Framework/SendMessageRelay.h"
+#include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSenders.h"
 #include "Game/Framework/EventSequence.h"
@@ -121,6 +125,12 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TimedMessageLabel>();
     b.Add<SpriteSwapper>();
     b.Add<TwoDigitSpriteCounter>();
+    b.Add<NumberLabel>();
+    b.Add<TextLabel>();
+    b.Add<ScrambleRevealLabel>();
+    b.Add<SortedTextLabel>();
+    b.Add<FpsCounterOverlay>();
+    b.Add<SendMessageRelay>();
     b.Add<GameDirector>();
     b.Add<LevelProgressController>();
     b.Add<SaveData>();
@@ -172,11 +182,24 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterAdsManager(b);
     RegisterSocialShare(b);
     RegisterWebRequestWaiter(b);
-    b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
     RegisterMechanicsClasses(b);
     RegisterEffectScripts(b);
+    b.Add<TapBehaviourBase>();
+    b.Add<TapBehaviourA>();
+    b.Add<TapBehaviourB>();
+    b.Add<TapBehaviourC>();
+    b.Add<TapBehaviourD>();
+    b.Add<TapBehaviourE>();
+    b.Add<TapBehaviourF>();
+    b.Add<TapBehaviourG>();
+    b.Add<AnimatedGroupBase>();
+    b.Add<AnimatedPanelGroup>();
+    b.Add<PanelActivatorSingleton>();
+    b.Add<CanvasCameraBinder>();
+    b.Add<TapBehaviourH>();
+    b.Add<TapArming>();
     b.Add<SoundController>();
     b.Add<BoardPiece>();
     b.Add<ModeController>();

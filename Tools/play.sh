@@ -4,8 +4,8 @@
 # out/app and runs the player on it. --count N, --moving and --jobs shape the stages sprites and physics (--jobs also
 # level), --plain draws stage effects' cells without their effects. Player options are passed on; without any, it runs 120 frames
 # and captures every 30th frame to out/frames. Stage level comes with its input script: without
-# options it plays out/app/input.jsonl for 330 frames with --host-seed 1, capturing every 30th frame
-# and frame 245 (--host-input FILE replaces
+# options it plays out/app/input.jsonl for 330 frames with --host-seed 1, capturing every 30th frame,
+# frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
 # With a display (DISPLAY or WAYLAND_DISPLAY set) and without --headless, the player opens its window
 # (--host-window) and runs until it is closed; stage level then waits for a person to play it, with no script.
@@ -55,7 +55,7 @@ elif [ "$stage" = level ]; then
     *) rm -rf out/frames
        # Every 30th frame and frame 245, just after the tap on the pulse target (the README names them).
        options+=(--host-frames 330 --host-capture out/frames
-         --host-capture-frames 30,60,90,120,150,180,210,240,245,270,300,330) ;;
+         --host-capture-frames 30,60,90,120,150,180,197,210,240,245,270,300,330) ;;
   esac
 elif [ ${#options[@]} -eq 0 ]; then
   rm -rf out/frames

@@ -68,6 +68,7 @@ inline constexpr int32_t TitleMessageFontSize = 61;
 inline constexpr const char* PauseMessageText = "Paused. Tap to go on.";
 
 inline constexpr const char* GoalMessageText = "Well done! You finished your first level.";
+inline constexpr int32_t GoalMessageFontSize = 48;
 inline constexpr const char* FinishMethod = "FinishLevel";
 inline constexpr const char* LimitEvent = "OnLimit";
 inline constexpr const char* LevelEndEvent = "OnLevelEnd";

@@ -12,6 +12,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameShells.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Framework/HudLabels.h"
@@ -20,13 +21,11 @@
 #include "Game/Flow/SessionManager.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
 namespace {
 
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 Ref<GameSettings> DirectorSettings() { return GameSettings::get_Instance(); }
 
@@ -70,7 +69,7 @@ void GameDirector::StartLevel() {
     EventBroadcaster::Send(Lit(FlowText::LevelReadyEvent));
     if (!showFirst) ReturnToMap();
     Managed::OrvanEngine::Time::set_timeScale(1.0f);
-    ProgressManager::ResetIdle();
+    ProgressManager::get_Instance()->ResetIdle();
 }
 
 void GameDirector::StartLevelByName(Ref<String> name) {
@@ -172,15 +171,14 @@ void GameDirector::HideBoardLoader() {
 
 void GameDirector::ConfirmWithMessage(Ref<String> text) {
     Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(String::Concat(Lit(FlowText::MenuHandlerMessage), text)));
-    // The modal message panel is not built yet; its primary action would be the director's restart.
-    ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
+    MenuEventBinder::get_Instance()->ShowConfirm(
+        text, Managed::OrvanEngine::Events::EventAction<>::Bind<&GameDirector::Restart>(this));
 }
 
 void GameDirector::SwitchToDefaultLevel() {
     TagRegistry::get_Instance()->DenyAll();
     Invoke(Lit(FlowText::SwitchDoneMethod), SwitchDelay);
-    // The animated panel group under the root belongs to the menus, which are not built yet.
-    ReportUnsupportedEntryPoint("AnimatedPanelGroup.Close");
+    AnimatedPanelGroup::Find()->Close();
     StartLevelByName(Lit(GameConstants::FirstLevelName));
 }
 

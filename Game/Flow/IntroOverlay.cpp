@@ -13,13 +13,11 @@
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
 namespace {
 
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 void SetIntroMarker(bool active) {
     Ref<GameObject> marker = GameObject::Find(Lit(FlowText::IntroMarkerName));
@@ -90,9 +88,11 @@ void IntroOverlay::Close() {
 }
 
 void LevelLoader::ShowTitleMessage(Ref<Managed::OrvanEngine::MonoBehaviour> target) {
-    if (zorbel::IsNull(target)) zorbel::RaiseNullReference();
-    // The modal message panel is not built yet.
-    ReportUnsupportedEntryPoint("MenuEventBinder.ShowWithExtra");
+    // The welcome's confirmation plays on through the loader it was shown for.
+    Ref<LevelLoader> loader = zorbel::As<LevelLoader>(Ref<Managed::System::Object>(target));
+    if (zorbel::IsNull(loader)) zorbel::RaiseNullReference();
+    MenuEventBinder::get_Instance()->ShowWithExtra(
+        Lit(FlowText::TitleMessageText), FlowText::TitleMessageFontSize, EventAction<>::Bind<&LevelLoader::Play>(loader.Get()));
 }
 
 void LevelLoader::RespawnMover() {
@@ -144,8 +144,9 @@ void LevelLoader::PlayEditor() {
     DestroyTitle();
     if (!SavedFlag::IsFirstTime()) return;
     if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->RemoveAttached();
-    // The modal message panel with the editor help is not built yet.
-    ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
+    // Once the help is read, the mover lets its hazard go again.
+    MenuEventBinder::get_Instance()->ShowConfirm(
+        Lit(FlowText::EditorHelpText), FlowText::EditorHelpFontSize, EventAction<>::BindStatic<&LevelLoader::RespawnMover>());
     SavedFlag::MarkDone();
 }
 

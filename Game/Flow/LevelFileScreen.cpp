@@ -1,19 +1,18 @@
 #include "Game/Flow/LevelFileScreen.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+#include "Runtime/Files/FileUtilities.h"
 
 namespace Game {
 
@@ -33,20 +32,24 @@ void LevelFileScreen::Load(Ref<String> name) {
 }
 
 void LevelFileScreen::LoadFromFolder(Ref<String> folder, Ref<String> name) {
-    const std::string file = std::string(FlowText::LevelFilePrefix) + (name ? name->ToUtf8() : std::string()) +
-        FlowText::LevelFileSuffix;
+    const std::string plain = name ? name->ToUtf8() : std::string();
+    // The name comes from a text field or the stored preferences: it may not reach outside the folder.
+    if (plain.find('/') != std::string::npos || plain.find('\\') != std::string::npos || plain.find("..") != std::string::npos) {
+        Managed::OrvanEngine::Debug::LogError(Ref<Managed::System::Object>(String::Concat(Lit(RefusedNameMessage), name)));
+        return;
+    }
+    const std::string file = std::string(FlowText::LevelFilePrefix) + plain + FlowText::LevelFileSuffix;
     Ref<String> path = String::FromUtf8((std::filesystem::path(folder->ToUtf8()) / file).string());
-    std::ifstream in(path->ToUtf8(), std::ios::binary);
-    if (!in) {
+    const core::string native = path->ToUtf8().c_str();
+    const bool exists = IsFileCreated(native);
+    std::string bytes(exists ? GetFileLength(native) : 0, '\0');
+    if (!exists || (!bytes.empty() && !ReadFileRange(native, bytes.data(), 0, bytes.size()))) {
         Managed::OrvanEngine::Debug::LogError(
             Ref<Managed::System::Object>(String::Concat(Lit(MissingFileMessage), path)));
         return;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    Ref<String> text = String::FromUtf8(bytes.str());
-    // The animated panel group belongs to the menus, which are not built yet.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("AnimatedPanelGroup.Hide");
+    Ref<String> text = String::FromUtf8(bytes);
+    AnimatedPanelGroup::Find()->Hide();
     Ref<LevelSetup> setup = JsonExportHelper::ParseSetup(text);
     setup->levelName = name;
     GameDirector::ChooseLevelStatic(setup);

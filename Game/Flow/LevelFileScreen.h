@@ -18,12 +18,13 @@ class LevelFileScreen final : public ScreenBase {
     static constexpr const char* LoadLogPrefix = "Loaded level ";
     static constexpr const char* LoadLogMiddle = " from ";
     static constexpr const char* MissingFileMessage = "No level file could be read at ";
+    static constexpr const char* RefusedNameMessage = "A level file name may not name another folder: ";
 
     void ctor();
     // The first level file screen under the game root; null when there is none or the root is gone.
     static Ref<LevelFileScreen> Find();
     // Reads the setup of that name, names it after the level and lets the director start it. A file that cannot be
-    // read is logged as an error and nothing starts.
+    // read, or a name with "/", "\\" or "..", is logged as an error and nothing starts.
     void Load(Ref<String> name);
     // Load with the setup files of that folder.
     void LoadFromFolder(Ref<String> folder, Ref<String> name);

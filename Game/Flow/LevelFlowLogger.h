@@ -50,6 +50,8 @@ class LevelFlowLogger final : public Managed::OrvanEngine::MonoBehaviour {
     void OnMapFocus(Ref<Managed::System::Object> position) { Hub("map focus " + TextOf(position)); }
     void OnChooseLevel() { Hub("choose level"); }
     void OnGoalReached() { Hub("goal reached"); }
+    void OnPopupOpened() { Hub("popup opened"); }
+    void OnPopupClosed() { Hub("popup closed"); }
     void OnLimit(Ref<Managed::System::Object> limit) { Hub("limit " + TextOf(limit)); }
     void OnLevelEnd() { Hub("level end"); }
     void OnTextA(Ref<Managed::System::Object> text) { Write(LevelRole, "text A " + TextOf(text)); }

@@ -7,15 +7,13 @@
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Framework/MenuEventBinder.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Debug.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
-
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 void LevelGoal::ContactBegan(Ref<Component> other) {
     if (!other->CompareTag(Lit(GameText::PieceTag))) return;
@@ -26,8 +24,8 @@ void LevelGoal::ContactBegan(Ref<Component> other) {
     SaveData::MarkCurrentLevelDone();
     if (SaveData::IsFirstLevel()) {
         if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->RemoveAttached();
-        // The modal message panel that shows the goal message is not built yet.
-        ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
+        MenuEventBinder::get_Instance()->ShowConfirm(Lit(FlowText::GoalMessageText), FlowText::GoalMessageFontSize,
+            Managed::OrvanEngine::Events::EventAction<>::BindStatic<&LevelGoal::SendGoalReached>());
     } else {
         SendGoalReached();
     }

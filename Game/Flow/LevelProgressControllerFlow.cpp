@@ -12,18 +12,17 @@
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
+#include "Game/Framework/MenuPanels.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/HudLabels.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
 namespace {
 
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 bool RecordingInEditor() { return GameSettings::get_Instance()->editorMode; }
 
@@ -168,16 +167,15 @@ void LevelProgressController::ShowHintOnce() {
 void LevelProgressController::ReportCategory() {
     Ref<String> name = EnumNames<LevelCategory>::NameOf(category);
     if (categoryFlag)
-        ProgressManager::SelectAndShow(name);
+        ProgressManager::get_Instance()->SelectAndShow(name);
     else
-        ProgressManager::SelectAndHide(name);
+        ProgressManager::get_Instance()->SelectAndHide(name);
 }
 
 void LevelProgressController::ShowPanelChild() {
     Ref<GameObject> panel = GameDirector::get_Instance()->PanelChild();
     if (panel) panel->SetActive(true);
-    // The panel activator belongs to the menus, which are not built yet.
-    ReportUnsupportedEntryPoint("PanelActivatorSingleton.ShowPanel");
+    PanelActivatorSingleton::get_Instance()->ShowPanel();
 }
 
 void LevelProgressController::SendLevelBegin() { EventBroadcaster::Send(Lit(FlowText::LevelBeginEvent)); }

@@ -4,15 +4,14 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameStrings.h"
+#include "Game/Framework/MenuEventBinder.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/Hazard.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 using Managed::OrvanEngine::Time;
 
 namespace {
@@ -68,8 +67,8 @@ void TimeScaleTrigger::ContactBegan(Ref<Component> other) {
     savedScale = Time::get_timeScale();
     Time::set_timeScale(0.0f);
     if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->RemoveAttached();
-    // The modal message panel is not built yet; Resume is the panel's action.
-    ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
+    MenuEventBinder::get_Instance()->ShowConfirm(
+        message, fontSize, Managed::OrvanEngine::Events::EventAction<>::Bind<&TimeScaleTrigger::Resume>(this));
     fired = true;
 }
 

@@ -3,6 +3,10 @@
 #pragma once
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/ColorFader.h"
+#include "Game/Framework/HelpPages.h"
+#include "Game/Framework/ActivationHelpers.h"
+#include "Game/Framework/MenuEventBinder.h"
+#include "Game/Framework/TapBehaviours.h"
 #include "Game/Framework/SingletonBehaviour.h"
 #include "Game/EffectScripts/ParticleEmissionHelper.h"
 #include "Game/Framework/SoundController.h"
@@ -10,34 +14,6 @@
 #include "Zorbel/Corlib/List.h"
 
 namespace Game {
-
-class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
-    ZORBEL_CLASS(MenuEventBinder, SingletonBehaviour<MenuEventBinder>)
-    static void Close();
-    void ShowMessage(Ref<Managed::System::String> text, int32_t fontSize);
-};
-
-// One help page: the level category it explains, shown as a sprite on the popup or as an object of its own.
-class ProgressRecord final : public Managed::System::Object {
-    ZORBEL_CLASS(ProgressRecord, Managed::System::Object)
-    LevelCategory kind;
-    bool isObjectPage;
-    Ref<Managed::OrvanEngine::Sprite> sprite;
-    Ref<GameObject> pageObject;
-};
-
-class ProgressManager final : public SingletonBehaviour<ProgressManager> {
-    ZORBEL_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
-    Ref<Managed::System::Array<Ref<ProgressRecord>>> pages;
-    // The page shown, -1 before any.
-    int32_t index;
-    void ctor();
-    // The name of the current page's category; the name of category 0 before any page was shown.
-    Ref<Managed::System::String> CurrentPageName();
-    static void SelectAndShow(Ref<Managed::System::String> pageName);
-    static void SelectAndHide(Ref<Managed::System::String> pageName);
-    static void ResetIdle();
-};
 
 // The level's player pieces, in the order they joined: one collection shared by every registry, made when the
 // class is first used.
@@ -53,33 +29,6 @@ private:
     static inline Ref<Managed::System::Collections::Generic::List<Ref<Managed::OrvanEngine::Component>>> shared;
 };
 
-
-// The base of the tap behaviours; its statics gate input for every tap behaviour.
-class TapBehaviourBase : public MonoBehaviour {
-    ZORBEL_CLASS(TapBehaviourBase, MonoBehaviour)
-    static inline bool inputDisabled = false;
-    static void DisableInput() { inputDisabled = true; }
-    static void EnableInput() { inputDisabled = false; }
-    static void SwitchPairReversed(Ref<Managed::System::String> first, Ref<Managed::System::String> second);
-    static void SendSwitchOff(Ref<Managed::System::String> name);
-    static void BlockTapsOn(Ref<Managed::System::String> name);
-    static void AllowTapsOn(Ref<Managed::System::String> name);
-};
-
-// Switches one named target object.
-class NamedObjectSwitch final : public MonoBehaviour {
-    ZORBEL_CLASS(NamedObjectSwitch, MonoBehaviour)
-    Ref<GameObject> target;
-};
-
-// Shows and hides a pair of faders.
-class ActivationToggleF final : public MonoBehaviour {
-    ZORBEL_CLASS(ActivationToggleF, MonoBehaviour)
-    Ref<ColorFader> first;
-    Ref<ColorFader> second;
-    void ShowBoth();
-    void HideBoth();
-};
 
 
 }  // namespace Game

@@ -36,11 +36,23 @@ void TimedMessageLabel::SyncFade() {
         fader->Restart();
 }
 
-void SpriteSwapper::SetIndex(int32_t index) {
+void SpriteSwapper::ctor() {
+    shownIndex = -1;
+    MonoBehaviour::ctor();
+}
+
+void SpriteSwapper::SyncSprite() {
+    if (index == shownIndex) return;
+    shownIndex = index;
     GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprites[index]);
 }
 
-void SpriteSwapper::ShowBlank() { GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(blank); }
+void SpriteSwapper::SetIndex(int32_t i) {
+    index = i;
+    GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprites[i]);
+}
+
+void SpriteSwapper::ShowBlank() { GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprites[BlankIndex]); }
 
 void TwoDigitSpriteCounter::ctor() {
     shownValue = -1;
@@ -80,7 +92,10 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(SpriteSwapper, "", "SpriteSwapper", GameImage)
     ZORBEL_FIELD(sprites, zorbel::kPublic)
-    ZORBEL_FIELD(blank, zorbel::kPublic)
+    ZORBEL_FIELD(index, zorbel::kPrivate)
+    ZORBEL_FIELD(shownIndex, zorbel::kPrivate)
+    ZORBEL_METHOD(MarkShown, zorbel::kPublic)
+    ZORBEL_METHOD(SyncSprite, zorbel::kPublic)
     ZORBEL_METHOD(SetIndex, zorbel::kPublic)
     ZORBEL_METHOD(ShowBlank, zorbel::kPublic)
 ZORBEL_CLASS_END()

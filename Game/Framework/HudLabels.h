@@ -34,12 +34,19 @@ class TimedMessageLabel final : public MonoBehaviour {
     void SyncFade();
 };
 
-// Shows one sprite of its list, or its blank sprite, on the sprite renderer of its object.
+// Shows one sprite of its list on the sprite renderer of its object: 0 to 9 are the digits, 10 the blank.
 class SpriteSwapper final : public MonoBehaviour {
     ZORBEL_CLASS(SpriteSwapper, MonoBehaviour)
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> sprites;
-    Ref<Managed::OrvanEngine::Sprite> blank;
-    void SetIndex(int32_t index);
+    int32_t index;
+    int32_t shownIndex;
+    static constexpr int32_t BlankIndex = 10;
+
+    void ctor();
+    void MarkShown() { shownIndex = index; }
+    // The sprite follows the index when it changed since it was last shown.
+    void SyncSprite();
+    void SetIndex(int32_t i);
     void ShowBlank();
 };
 

@@ -20,7 +20,7 @@ void BackAction::Run() {
         if (GameSettings::IsVariantC()) GameDirector::ShowLevelStatic();
         return;
     }
-    MenuEventBinder::Close();
+    MenuEventBinder::get_Instance()->Close();
     EventBroadcaster::Send(Lit(GameText::BackEvent));
 }
 

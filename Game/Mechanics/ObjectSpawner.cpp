@@ -4,7 +4,9 @@
 
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/EnumNames.h"
+#include "Game/Framework/SkinApplier.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/MapNodeTap.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
@@ -55,10 +57,13 @@ void ObjectSpawner::Init(Ref<ObjectSpawner> parent, Ref<LevelEntry> record) {
     skinObject->get_transform()->set_position(ComputeSpot());
     if (!record) return;
     kind = static_cast<int32_t>(EnumNames<LevelKind>::Parse(record->kind));
-    // The skin selector and the node's tap script are not built yet; the skin object still shows.
+    // The skin selector is not built yet; the skin object still shows.
     Managed::OrvanEngine::ReportUnsupportedEntryPoint("SkinSelector.SetSkin");
     skinObject->SetActive(true);
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("TapBehaviourG.DisableTaps");
+    Ref<TapBehaviourG> tap = GetComponentInChildren<TapBehaviourG>(false);
+    if (zorbel::IsNull(tap)) zorbel::RaiseNullReference();
+    tap->set_node(Ref<ObjectSpawner>(this));
+    tap->BlockTaps();
 }
 
 void ObjectSpawner::PlaceLabel(LevelLook placement) {
@@ -85,8 +90,10 @@ bool ObjectSpawner::ContainsPoint(Managed::OrvanEngine::Vector3 point) { return 
 
 void ObjectSpawner::MarkDone() {
     flagDone = true;
-    // Skin appliers and the node's tap script are not built yet.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("TapBehaviourG.EnableTaps");
+    if (skinObject->GetComponent<SkinApplier>()) Managed::OrvanEngine::ReportUnsupportedEntryPoint("SkinApplier.Reset");
+    Ref<TapBehaviourG> tap = GetComponentInChildren<TapBehaviourG>(true);
+    if (zorbel::IsNull(tap)) zorbel::RaiseNullReference();
+    tap->AllowTaps();
 }
 
 void ObjectSpawner::ApplyFlags() {

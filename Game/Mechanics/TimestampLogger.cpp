@@ -14,6 +14,12 @@ void TimestampLogger::Append(Ref<Managed::System::String> message) {
     std::snprintf(stamp, sizeof stamp, "%.2f", static_cast<double>(Managed::OrvanEngine::Time::get_realtimeSinceStartup()));
     std::string line = std::string(stamp) + TimeSeparator + (message ? message->ToUtf8() : std::string()) + LineSeparator;
     if (text) line += text->ToUtf8();
+    size_t end = 0;
+    for (size_t kept = 0; kept < MaxLines && end != std::string::npos; ++kept) {
+        end = line.find(LineSeparator, end);
+        if (end != std::string::npos) end += 1;
+    }
+    if (end != std::string::npos) line.resize(end);
     text = Managed::System::String::FromUtf8(line);
     if (logText) logText->set_text(text);
 }

@@ -1,5 +1,7 @@
 // The on-screen log: each line is the real time since start-up, the message, then the earlier lines.
 #pragma once
+#include <cstddef>
+
 #include "Game/Framework/SingletonBehaviour.h"
 #include "Managed/UI/UiText.h"
 
@@ -14,8 +16,10 @@ class TimestampLogger final : public SingletonBehaviour<TimestampLogger> {
     static constexpr const char* TimeSeparator = " ";
     static constexpr const char* LineSeparator = "\n";
     static constexpr const char* LogPrefix = "Note: ";
+    // The log shows this many lines, the newest on top; older ones are dropped.
+    static constexpr size_t MaxLines = 40;
 
-    // The newest line goes on top.
+    // The newest line goes on top; the log keeps its last MaxLines lines.
     void Append(Ref<Managed::System::String> message);
     // Appends to the root's log; with no log under the root the line goes to the engine log, so it is not lost.
     static void Log(Ref<Managed::System::String> message);

@@ -12,6 +12,7 @@
 #include "Game/Mechanics/BackAction.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace GameTests {
 namespace {
@@ -28,7 +29,7 @@ protected:
         settings = root->AddComponent<Game::GameSettings>();
         settings->ClearAll();
         root->AddComponent<Game::GameDirector>();
-        root->AddComponent<Game::MenuEventBinder>();
+        orvan::test::AddMessagePanel(root);
         Ref<RecordingListener> listener = zorbel::New<RecordingListener>();
         listener->label = Managed::System::String::FromUtf8("hub");
         listener->acceptAll = true;

@@ -1,5 +1,7 @@
 #include "Tests/Game/BoardTestFixture.h"
 
+#include "Tests/Support/Game/MessagePanelParts.h"
+
 #include "Game/Framework/GameSettings.h"
 #include "Managed/Engine/AnimationModule/Animator.h"
 #include "Game/Framework/TagRegistry.h"
@@ -35,7 +37,7 @@ void BoardTest::SetUp()
     root = MakeRoot();
     root->AddComponent<Game::GameSettings>();
     root->AddComponent<Game::GameServices>();
-    root->AddComponent<Game::MenuEventBinder>();
+    orvan::test::AddMessagePanel(root);
     root->AddComponent<Game::SoundController>();
 
     // The prefab stays outside the root, so the hub's broadcasts never reach it.
@@ -60,7 +62,7 @@ void BoardTest::SetUp()
     cell->disabledEffectRight = EffectChild(prefab, "DisabledRight");
     cell->disabledEffectAll = EffectChild(prefab, "DisabledAll");
     cell->occupiedEffect = EffectChild(prefab, "Occupied");
-    cell->idleHint = Child(prefab, "IdleHint")->AddComponent<Game::ActivationToggleF>();
+    cell->idleHint = orvan::test::WithHintFaders(Child(prefab, "IdleHint")->AddComponent<Game::ActivationToggleF>());
 
     boardObject = Make("Board", nullptr, root);
     boardObject->get_transform()->set_position({1.0f, 2.0f, 5.0f});

@@ -22,11 +22,13 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Managed/Engine/CoreModule/Application.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/MemoryPreferences.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace GameTests {
 namespace {
@@ -54,6 +56,9 @@ protected:
     {
         GameTest::SetUp();
         root = MakeRoot();
+        binder = orvan::test::AddMessagePanel(root);
+        orvan::test::AddMenuPanels(root);
+        orvan::test::AddHelpPages(root, [this](const char* name, const char* tag, Ref<GameObject> parent) { return Make(name, tag, parent); });
         settings = root->AddComponent<GameSettings>();
         settings->ClearAll();
         root->AddComponent<Game::TagRegistry>();
@@ -105,6 +110,8 @@ protected:
     }
 
     Ref<GameObject> root;
+
+    Ref<Game::MenuEventBinder> binder;
     Ref<GameSettings> settings;
     Ref<GameDirector> director;
     Ref<Game::SessionManager> map;
@@ -119,8 +126,12 @@ TEST_F(GameDirectorTest, StartLevelByNameRunsTheStartInOrderAndEndsOnTheMap)
     director->StartLevelByName(Name("Second"));
     std::vector<std::string> expected = {"OnLevelStarting", "OnLevelBegin", "OnCameraSize", "OnCameraPosition",
         "OnFirstCell"};
+    // The tap helpers' reset: the pair the other way round, then the named switch off.
+    expected.insert(expected.end(), {"OnSwitchOn", "OnSwitchOff", "OnSwitchOff"});
     // The level's element rules: every switch off, then the four pair switches (off: neither pair is enabled).
     expected.insert(expected.end(), 15 + 4, "OnSwitchOff");
+    // The level's help page is selected and its popup closed.
+    expected.push_back("OnPopupClosed");
     for (const char* event : {"OnSequenceEnded", "OnNoticeEnd", "OnLevelStarted", "OnLevelReady", "OnMapFocus"})
         expected.push_back(event);
     EXPECT_EQ(Events(), expected);
@@ -213,12 +224,28 @@ TEST_F(GameDirectorTest, ALevelFileIsReadBackAndStartsOnTheFixedLevel)
     EXPECT_EQ(Game::LevelFileScreen::Find(), screen);
     EXPECT_TRUE(screen->textEvent);
 
+    // The screen reads through the engine's file system, as in the player.
+    const bool ownFileSystem = GetFileSystem() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
     orvan::test::LogCapture log;
     Journal().clear();
     screen->LoadFromFolder(Name(folder.string().c_str()), Name("Nowhere"));
     EXPECT_TRUE(Events().empty());
     EXPECT_FALSE(settings->setupChosen);
     EXPECT_EQ(log.CountOfType(LogType_Error), 1u);
+    // A name that would reach another folder is refused before any file is looked for, even one that exists there.
+    std::filesystem::create_directories(folder / "inner");
+    std::filesystem::copy_file(folder / "level_FromFile.json", folder / "inner" / "level_FromFile.json",
+        std::filesystem::copy_options::overwrite_existing);
+    for (const char* name : {"inner/FromFile", "inner\\FromFile", "../FromFile", "..FromFile"})
+    {
+        SCOPED_TRACE(name);
+        screen->LoadFromFolder(Name(folder.string().c_str()), Name(name));
+        EXPECT_TRUE(log.HasMessage(std::string(Game::LevelFileScreen::RefusedNameMessage) + name));
+        EXPECT_FALSE(settings->setupChosen);
+    }
+    EXPECT_EQ(log.CountOfType(LogType_Error), 5u);
 
     screen->LoadFromFolder(Name(folder.string().c_str()), Name("FromFile"));
     std::filesystem::remove_all(folder);
@@ -233,6 +260,8 @@ TEST_F(GameDirectorTest, ALevelFileIsReadBackAndStartsOnTheFixedLevel)
     EXPECT_TRUE(log.HasMessage(std::string(Game::LevelFileScreen::LoadLogPrefix) + "FromFile" +
         Game::LevelFileScreen::LoadLogMiddle + (folder / "level_FromFile.json").string()));
     log.Messages();
+    if (ownFileSystem)
+        DestroyFileSystem();
 }
 
 TEST_F(GameDirectorTest, TheCurrentLevelFollowsTheSettingsAtEachCall)

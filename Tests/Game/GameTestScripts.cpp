@@ -38,6 +38,7 @@ void HubProbe::OnStepPosition(Managed::OrvanEngine::Vector3 p)
     Write(get_name()->ToUtf8() + buffer);
 }
 void HubProbe::OnStepNumber(int32_t number) { Write(get_name()->ToUtf8() + " number " + std::to_string(number)); }
+void HubProbe::OnRelayedName() { Write(get_name()->ToUtf8() + " relayed"); }
 void HubProbe::OnRelayA(Ref<Managed::System::Object> name) { Write(get_name()->ToUtf8() + " relayA " + Text(name)); }
 void HubProbe::OnRelayB(Ref<Managed::System::Object> name) { Write(get_name()->ToUtf8() + " relayB " + Text(name)); }
 void HubProbe::OnOptionProbe() { Write("options " + std::to_string(Game::EventBroadcaster::sendOptions)); }
@@ -61,6 +62,7 @@ ZORBEL_CLASS_BEGIN(HubProbe, "GameTests", "HubProbe", GameTestImage)
     ZORBEL_METHOD(OnSequenceEnded, zorbel::kPublic)
     ZORBEL_METHOD(OnStepPosition, zorbel::kPublic)
     ZORBEL_METHOD(OnStepNumber, zorbel::kPublic)
+    ZORBEL_METHOD(OnRelayedName, zorbel::kPublic)
     ZORBEL_METHOD(OnRelayA, zorbel::kPublic)
     ZORBEL_METHOD(OnRelayB, zorbel::kPublic)
     ZORBEL_METHOD(OnOptionProbe, zorbel::kPublic)

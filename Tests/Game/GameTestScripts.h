@@ -25,6 +25,7 @@ class HubProbe final : public Managed::OrvanEngine::MonoBehaviour {
     void OnStepNumber(int32_t number);
     void OnRelayA(Ref<Managed::System::Object> name);
     void OnRelayB(Ref<Managed::System::Object> name);
+    void OnRelayedName();
     // Writes the hub's send options as the broadcast saw them.
     void OnOptionProbe();
 };

@@ -19,6 +19,7 @@
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/MemoryPreferences.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace GameTests {
 namespace {
@@ -38,6 +39,7 @@ protected:
     {
         GameTest::SetUp();
         root = MakeRoot();
+        binder = orvan::test::AddMessagePanel(root);
         settings = root->AddComponent<Game::GameSettings>();
         settings->ClearAll();
         hazards = root->AddComponent<Game::MovingHazardManager>();
@@ -54,6 +56,8 @@ protected:
     }
 
     Ref<GameObject> root;
+
+    Ref<Game::MenuEventBinder> binder;
     Ref<Game::GameSettings> settings;
     Ref<Game::MovingHazardManager> hazards;
     Ref<DelayedMover> mover;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Flow/FlowText.h"
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameSettings.h"
@@ -14,6 +15,7 @@
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/MemoryPreferences.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace GameTests {
 namespace {
@@ -32,6 +34,7 @@ protected:
         GameTest::SetUp();
         SleepTimeouts().clear();
         root = MakeRoot();
+        binder = orvan::test::AddMessagePanel(root);
         settings = root->AddComponent<GameSettings>();
         loader = Make("Loader", nullptr, root)->AddComponent<LevelLoader>();
         // Off until a test wants the engine's start message to boot it; the others call the steps themselves.
@@ -49,6 +52,7 @@ protected:
 
     MemoryPreferences prefs;
     Ref<GameObject> root;
+    Ref<Game::MenuEventBinder> binder;
     Ref<GameSettings> settings;
     Ref<LevelLoader> loader;
     Ref<GameObject> panel;
@@ -135,6 +139,12 @@ TEST_F(IntroAndLoaderTest, BootBuildsThePlayAtOnceAndTheEditorHelpComesOnce)
     loader->PlayEditor();
     EXPECT_TRUE(settings->editorMode);
     EXPECT_EQ(prefs.ints[Game::GameConstants::FirstRunKey], 1);
+    ASSERT_TRUE(binder->IsOpen());
+    EXPECT_EQ(binder->messageText->GetText()->ToUtf8(), Game::FlowText::EditorHelpText);
+    EXPECT_EQ(binder->messageText->FontSize(), Game::FlowText::EditorHelpFontSize);
+    EXPECT_FALSE(binder->extraButton->get_activeSelf());
+    binder->OnPrimaryButton();
+    EXPECT_FALSE(binder->IsOpen());
     Frame();
     EXPECT_EQ(LoaderChildren(), 2);
     log.Messages();

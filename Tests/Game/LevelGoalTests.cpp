@@ -18,6 +18,7 @@
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/MemoryPreferences.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace GameTests {
 namespace {
@@ -38,6 +39,7 @@ protected:
     {
         GameTest::SetUp();
         root = MakeRoot();
+        binder = orvan::test::AddMessagePanel(root);
         root->AddComponent<GameSettings>()->ClearAll();
         Ref<GameDirector> director = root->AddComponent<GameDirector>();
         Ref<GameObject> level = Make("Level");
@@ -66,6 +68,7 @@ protected:
 
     MemoryPreferences prefs;
     Ref<GameObject> root;
+    Ref<Game::MenuEventBinder> binder;
     Ref<LevelProgressController> progress;
     Ref<LevelGoal> goal;
 };
@@ -107,6 +110,13 @@ TEST_F(LevelGoalTest, TheFirstLevelShowsItsMessageInsteadOfTheGoalEvent)
     goal->ContactBegan(PieceOfKind(5));
     EXPECT_EQ(Count("hub handles OnGoalReached []"), 0);
     EXPECT_EQ(prefs.ints[Game::GameConstants::FirstLevelName], 1);
+    // The message panel shows the goal's message; its primary button sends the goal event after all.
+    ASSERT_TRUE(binder->IsOpen());
+    EXPECT_EQ(binder->messageText->GetText()->ToUtf8(), Game::FlowText::GoalMessageText);
+    EXPECT_EQ(binder->messageText->FontSize(), Game::FlowText::GoalMessageFontSize);
+    binder->OnPrimaryButton();
+    EXPECT_FALSE(binder->IsOpen());
+    EXPECT_EQ(Count("hub handles OnGoalReached []"), 1);
     log.Messages();
 }
 

@@ -17,6 +17,7 @@
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace GameTests {
 namespace {
@@ -62,6 +63,7 @@ protected:
         settings = root->AddComponent<GameSettings>();
         settings->ClearAll();
         director = root->AddComponent<GameDirector>();
+        orvan::test::AddMenuPanels(root);
         level = Make("Level");
         Make(Game::FlowText::BoardChildName, nullptr, level);
         Make(Game::FlowText::PanelChildName, nullptr, level)->SetActive(false);
@@ -141,6 +143,10 @@ TEST_F(LevelProgressTest, BeginSendsTheLevelStartInOrder)
         "hub handles OnCameraPosition [(1.0, 2.0, -10.0)]",
         "hub handles OnCellList [3,7]",
         "hub handles OnFirstCell [3]",
+        // The tap helpers' reset: the second of the pair on, the first off, then the named switch off.
+        "hub handles OnSwitchOn [PairB]",
+        "hub handles OnSwitchOff [PairA]",
+        "hub handles OnSwitchOff [SwitchOff]",
         "place 7 4 0",
         "times 7 2 6",
         "textA copyA",
@@ -169,6 +175,9 @@ TEST_F(LevelProgressTest, BeginWithAllCellsAndNoFirstCellSelectsAndWarns)
         "hub handles OnCameraPosition [(0.0, 0.0, -10.0)]",
         "hub handles OnAllCells []",
         "hub handles OnCellSelected []",
+        "hub handles OnSwitchOn [PairB]",
+        "hub handles OnSwitchOff [PairA]",
+        "hub handles OnSwitchOff [SwitchOff]",
         "textA None",
         "textB None",
     };

@@ -4,12 +4,14 @@
 
 #include <vector>
 
+#include "Game/Flow/FlowText.h"
 #include "Game/Flow/SpeedControls.h"
 #include "Game/Framework/GameSettings.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace GameTests {
@@ -30,7 +32,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        settings = MakeRoot()->AddComponent<GameSettings>();
+        Ref<GameObject> root = MakeRoot();
+        settings = root->AddComponent<GameSettings>();
+        binder = orvan::test::AddMessagePanel(root);
         settings->ClearAll();
         Time::set_timeScale(1.0f);
         Ref<GameObject> pieceObject = Make("Piece");
@@ -42,6 +46,7 @@ protected:
     }
 
     Ref<GameSettings> settings;
+    Ref<Game::MenuEventBinder> binder;
     Ref<Component> player;
     Ref<Component> other;
 };
@@ -99,12 +104,15 @@ TEST_F(SpeedControlsTest, ThePauseTriggerPausesOnceAndResumesToTheEarlierScale)
     orvan::test::LogCapture log;
     trigger->ContactBegan(other);
     EXPECT_EQ(Time::get_timeScale(), 0.0f);
+    // The pause shows its message on the panel; the panel's primary button resumes.
+    ASSERT_TRUE(binder->IsOpen());
+    EXPECT_EQ(binder->messageText->GetText()->ToUtf8(), Game::FlowText::PauseMessageText);
     Time::set_timeScale(4.0f);
     trigger->ContactBegan(other);
     EXPECT_EQ(Time::get_timeScale(), 4.0f);
-    trigger->Resume();
+    binder->OnPrimaryButton();
+    EXPECT_FALSE(binder->IsOpen());
     EXPECT_EQ(Time::get_timeScale(), 2.0f);
-    // The pause asks for its confirmation dialog (reported while the menus lack it); nothing fails.
     EXPECT_EQ(log.CountOfType(LogType_Error) + log.CountOfType(LogType_Exception) + log.CountOfType(LogType_Assert), 0u)
         << log.ConsoleText();
 }

@@ -35,12 +35,14 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/PopulateTextGenerator.h"
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
+#include "Game/Flow/FlowText.h"
 #include "Game/Stages/RenderProbe.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/EffectsData.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
+#include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
 #include "Tools/SampleData/LevelTextControls.h"
@@ -649,6 +651,8 @@ struct UiLabelPlacement
     int32_t fontSize;
     float centreX, centreY;
     float width = -1.0f, height = -1.0f;
+    // A best-fitted label's smallest and largest sizes; none when 0.
+    int32_t fitMinSize = 0, fitMaxSize = 0;
 };
 
 // A UI text label laid out again in this process as the UI text lays it out: a fitted one measured without bounds
@@ -670,6 +674,9 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidt
     TextRendering::TextGenerationSettings settings;
     settings.font = font;
     settings.fontSize = placement.fontSize;
+    settings.bestFit = placement.fitMaxSize > 0;
+    settings.bestFitMinSize = placement.fitMinSize;
+    settings.bestFitMaxSize = placement.fitMaxSize;
     settings.richText = true;
     settings.anchor = TextRendering::kTextAnchorMiddleCenter;
     settings.pivot = Vector2f(0.5f, 0.5f);
@@ -2139,6 +2146,130 @@ TEST_F(LevelPlayRunTest, TheMenuColumnPlacesItsRowsAndTheButtonShowsItsLabel)
     }
 }
 
+// A white UI text label's glyphs, laid out again here, show where its layout put them over a plain background
+// whose blue channel is given: the ink each glyph shows matches its coverage, and moving it two pixels any way
+// matches worse.
+void ExpectLabelGlyphsShown(const RgbaImage& frame, const UiLabelPlacement& placement, double background)
+{
+    SCOPED_TRACE(placement.text);
+    const std::vector<std::vector<ExpectedGlyphPixels>> glyphs = LayOutLabelGlyphs(frame.width, frame.height, placement);
+    size_t inked = 0;
+    for (const char* c = placement.text; *c != 0; ++c)
+        inked += *c != ' ' ? 1 : 0;
+    ASSERT_EQ(glyphs.size(), inked);
+    auto meanDifference = [&](const std::vector<ExpectedGlyphPixels>& glyph, int dx, int dy, double* seenInk) {
+        double difference = 0;
+        for (const ExpectedGlyphPixels& pixel : glyph)
+        {
+            const double seen = (frame.At(uint32_t(int(pixel.x) + dx), uint32_t(int(pixel.y) + dy))[2] - background) / (255.0 - background);
+            difference += std::fabs(seen - pixel.coverage);
+            if (seenInk != nullptr)
+                *seenInk += seen;
+        }
+        return difference / double(glyph.size());
+    };
+    for (size_t g = 0; g < glyphs.size(); ++g)
+    {
+        double expectedInk = 0, seenInk = 0;
+        for (const ExpectedGlyphPixels& pixel : glyphs[g])
+            expectedInk += pixel.coverage;
+        ASSERT_GT(expectedInk, 5.0) << "glyph " << g;
+        const double placed = meanDifference(glyphs[g], 0, 0, &seenInk);
+        EXPECT_NEAR(seenInk / expectedInk, 1.0, 0.15) << "glyph " << g;
+        EXPECT_LT(placed, 0.2) << "glyph " << g;
+        for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+            EXPECT_LT(placed * 1.2, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
+    }
+}
+
+// The modal message panel on the menu canvas: at the pause (frame 180) it shows the pause's message with its OK and
+// Back buttons (the extra control hidden), the level stands still under it, and the script's tap on OK resumes it;
+// after the goal (frame 197) it shows the goal's message, and the tap on OK sends the goal event. The panel's glyphs
+// are where the UI text lays them out, and no part of the menus says it is not supported.
+TEST_F(LevelPlayRunTest, TheMessagePanelShowsThePauseAndTheGoalAndItsPrimaryButtonGoesOn)
+{
+    using namespace orvan::sample;
+    const std::string& log = Played(runs.first);
+    for (const char* shell : {"MenuEventBinder", "TapBehaviour", "ActivationToggleF", "NamedObjectSwitch", "ProgressManager",
+             "PanelActivatorSingleton", "AnimatedPanelGroup"})
+        EXPECT_EQ(LinesMatching(log, std::regex(std::string(shell) + R"(.* not supported yet)")), std::vector<std::string>{}) << shell;
+    const size_t paused = log.find("Flow: time scale 0.00"), resumed = log.find("Flow: time scale 1.00", paused);
+    ASSERT_TRUE(paused != std::string::npos && resumed != std::string::npos) << log;
+    EXPECT_NE(log.find("Flow: goal reached", resumed), std::string::npos) << log;
+    // Held by the pause at frame 180, the piece has moved on by the goal's message.
+    EXPECT_LT(PoseAt(log, "PlayerPiece", kLevelGoalMessageFrame).y, PoseAt(log, "PlayerPiece", 180).y - 0.5f);
+
+    struct Shown
+    {
+        int frame;
+        const char* message;
+        int32_t fontSize;
+    };
+    for (const Shown& shown : {Shown{180, Game::FlowText::PauseMessageText, 42},
+             Shown{kLevelGoalMessageFrame, Game::FlowText::GoalMessageText, Game::FlowText::GoalMessageFontSize}})
+    {
+        SCOPED_TRACE(shown.frame);
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", shown.frame);
+        const RgbaImage frame = ReadPng(runs.first.frames / file);
+        ASSERT_EQ(frame.width, 750u);
+        auto at = [&](float x, float y) { return frame.At(uint32_t(750 / 2 + x), uint32_t(1334 / 2 - y)); };
+        // The panel's corner, faded in to (nearly) its own tint, and the extra control's place showing the panel.
+        const std::vector<int> corner = at(kLevelMessagePanelX - kLevelMessagePanelWidth / 2 + 3, kLevelMessagePanelY - kLevelMessagePanelHeight / 2 + 3);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(corner[c], kLevelMessagePanelTint[c] * 255.0f, 12.0f) << "channel " << c;
+        EXPECT_EQ(at(kLevelMessagePanelX + kLevelMessageButtonStep, kLevelMessagePanelY + kLevelMessageButtonY), corner);
+        ExpectLabelGlyphsShown(frame,
+            {shown.message, shown.fontSize, kLevelMessagePanelX, kLevelMessagePanelY + kLevelMessageTextY, kLevelMessageTextWidth,
+                kLevelMessageTextHeight, kLevelMessageFitMinSize, kLevelMessageFitMaxSize},
+            corner[2]);
+        for (int b = 0; b < 2; ++b)
+        {
+            const float x = kLevelMessagePanelX + kLevelMessageButtonStep * float(b - 1), y = kLevelMessagePanelY + kLevelMessageButtonY;
+            const std::vector<int> button = at(x - kLevelMessageButtonWidth / 2 + 3, y - kLevelMessageButtonHeight / 2 + 3);
+            EXPECT_NE(button, corner);
+            ExpectLabelGlyphsShown(frame,
+                {kLevelMessageButtonLabels[b], kLevelMessageButtonFontSize, x, y, kLevelMessageButtonWidth, kLevelMessageButtonHeight},
+                button[2]);
+        }
+    }
+    // Once closed, the panel is gone.
+    const RgbaImage after = ReadPng(runs.first.frames / "frame-000210.png");
+    EXPECT_NE(after.At(uint32_t(750 / 2 + kLevelMessagePanelX - kLevelMessagePanelWidth / 2 + 3),
+                  uint32_t(1334 / 2 - (kLevelMessagePanelY - kLevelMessagePanelHeight / 2 + 3)))[2],
+        int(kLevelMessagePanelTint[2] * 255.0f));
+}
+
+// The intro's panel carries its text: at rest (frame 90) the text's dark ink shows in the band under the panel's
+// centre, across the panel and not beyond it; once the intro is closed (frame 150) it is gone with the panel.
+TEST_F(LevelPlayRunTest, TheIntroPanelShowsItsTextUnderItsCentre)
+{
+    using namespace orvan::sample;
+    const std::string& log = Played(runs.first);
+    const auto inkIn = [&](int frameNumber, float left, float right) {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frameNumber);
+        const RgbaImage frame = ReadPng(runs.first.frames / file);
+        const LoggedPose camera = PoseAt(log, "Main Camera", 90);
+        const float pixelsPerUnit = float(frame.height) / (2.0f * camera.cameraSize);
+        const float y = 5.0f + kLevelIntroTextY;
+        const int top = int(float(frame.height) / 2.0f - (y + 0.15f) * pixelsPerUnit);
+        const int bottom = int(float(frame.height) / 2.0f - (y - 0.15f) * pixelsPerUnit);
+        size_t ink = 0;
+        for (int py = top; py < bottom; ++py)
+            for (int px = int(float(frame.width) / 2.0f + left * pixelsPerUnit); px < int(float(frame.width) / 2.0f + right * pixelsPerUnit); ++px)
+            {
+                const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py));
+                ink += p[0] < 110 && p[1] < 110 && p[2] > p[0] + 30 && p[2] < 170 ? 1 : 0;
+            }
+        return ink;
+    };
+    // The panel rests at x 1.5, 2.5 wide.
+    EXPECT_GT(inkIn(90, 0.3f, 2.7f), 150u);
+    EXPECT_EQ(inkIn(90, 2.8f, 4.0f), 0u);
+    EXPECT_EQ(inkIn(150, 0.3f, 2.7f), 0u);
+}
+
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix
 // at the overlay's "Muffled" snapshot, where the taps group sits at -12 dB: the tap cue is heard at the engine's own
 // gain for -12 dB. The mixer sleeps until the tap wakes it, so the taps fader, whose gain starts at 0, moves to that
@@ -2235,6 +2366,8 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
         "Flow: first cell 40",
         "Flow: text A Roll to the goal",
         "Flow: text B None",
+        // The level's help page is selected and the help popup closed.
+        "Flow: popup closed",
         "Flow: sequence ended",
         "Flow: notice end",
         "Flow: level started",
@@ -2248,6 +2381,8 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
         "Flow: time scale 1.00",
         "Flow: time scale 0.00",
         "Flow: time scale 1.00",
+        // The goal's message on the message panel: its primary button sends the goal event.
+        "Flow: goal reached",
         "Level Roll to the goal done; started at 6.42 s, attempts: 0.",
         "Flow: limit 100",
         "Flow: level end",
@@ -2290,7 +2425,7 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
     EXPECT_EQ(std::vector<std::string>(end + 1, lines.end()),
         (std::vector<std::string>{"Flow: level starting", "Flow: level begin", "Flow: camera size 400",
             "Flow: camera position (0.00, 2.00, -10.00)", "Flow: cell list 40,41,42", "Flow: first cell 40",
-            "Flow: sequence ended", "Flow: notice end", "Flow: level started", "Flow: level ready",
+            "Flow: popup closed", "Flow: sequence ended", "Flow: notice end", "Flow: level started", "Flow: level ready",
             "Flow: map focus (300.23, 0.20, 0.00)"}))
         << log;
     EXPECT_NE(log.find("Loaded level Second from " + (runs.App() / "Data" / "Raw" / "level_Second.json").string()),

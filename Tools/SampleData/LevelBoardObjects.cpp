@@ -179,8 +179,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
     auto* grid = Instance<Game::GridCell>(scripts.Add(*cell, next, Game::GridCell::StaticClass()));
     if (holder == nullptr || toggle == nullptr || grid == nullptr)
         return nullptr;
-    toggle->first = first;
-    toggle->second = second;
+    toggle->faderA = first;
+    toggle->faderB = second;
     grid->animatorHolder = Wrapped<ManagedObject>(holder);
     grid->highlight = highlight;
     grid->disabledLook = disabledLook;

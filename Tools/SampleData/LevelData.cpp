@@ -30,6 +30,7 @@
 #include "Tools/SampleData/LevelEffectObjects.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
+#include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelHudObjects.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
@@ -217,9 +218,12 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelMenuLabels(file, scripts, resources);
     AddLevelSettingsScrolling(file, scripts, resources);
     AddLevelTextControls(file, scripts, resources);
+    AddLevelMessagePanel(file, scripts, *root, resources);
+    AddLevelHelpPages(file, scripts, *root);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera, sprites);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);
+    AddLevelIntroText(file);
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
     AddLevelEffectObjects(file, scripts);
     AddLevelRenderProbe(file, scripts);

@@ -20,6 +20,7 @@
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/Hazard.h"
+#include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/TapScripts.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -49,7 +50,7 @@ constexpr int64_t kMapManagerID = kLevelFlowLocalID + 40;
 constexpr int64_t kMapContainerID = kLevelFlowLocalID + 50;
 constexpr int64_t kLoaderID = kLevelFlowLocalID + 60;
 constexpr int64_t kIntroID = kLevelFlowLocalID + 70;
-constexpr int64_t kIntroPanelID = kLevelFlowLocalID + 80;
+constexpr int64_t kIntroPanelID = kLevelIntroPanelLocalID;
 constexpr int64_t kIntroMarkerID = kLevelFlowLocalID + 90;
 constexpr int64_t kIntroPanelAnimationSlot = 7;
 // The panel's holder, high in the intro's view, where the panel slides in without covering the level's bodies.
@@ -58,6 +59,7 @@ constexpr float kIntroPanelHolderX = 1.5f;
 constexpr float kIntroPanelHolderY = 5.0f;
 constexpr int64_t kPrefabsID = kLevelFlowLocalID + 100;
 constexpr int64_t kMarkerPrefabID = kLevelFlowLocalID + 110;
+constexpr int64_t kMarkerTapID = kLevelFlowLocalID + 114;
 constexpr int64_t kMarkerPartsID = kLevelFlowLocalID + 120;
 constexpr int64_t kTitleID = kLevelFlowLocalID + 160;
 constexpr int64_t kPlayID = kLevelFlowLocalID + 170;
@@ -96,7 +98,6 @@ constexpr FlowButton kFlowButtons[] = {
     {"Speed1Button", "SetSpeed1", 130},
     {"RestartButton", "Restart", 136},
     {"ShowButton", "ShowLevel", 142},
-    {"ResumeButton", "Resume", 185},
 };
 
 // Script components come after every object of the flow: a file's objects load in local-ID order, and a script
@@ -261,6 +262,13 @@ GameObject* AddFlowMarkerPrefab(SampleFileBuilder& file, LevelScripts& scripts, 
     if (node == nullptr || area == nullptr)
         return prefab;
     node->area = FlowWrappedComponent<Managed::OrvanEngine::CircleCollider2D>(area);
+    // The node's tap script, on a child with its own circle.
+    if (GameObject* tap = FlowObject(file, kMarkerTapID, "NodeTap", prefab, 0.0f, 0.0f))
+    {
+        if (CircleCollider2D* circle = AddFlowCollider<CircleCollider2D>(file, *tap, kMarkerTapID + 2, true))
+            circle->SetRadius(0.5f);
+        scripts.Add(*tap, ids.Next(), Game::TapBehaviourG::StaticClass());
+    }
     const char* partNames[] = {"Marker", "Cover", "Skin", "Badge"};
     zorbel::Ref<Managed::OrvanEngine::GameObject>* parts[] = {&node->marker, &node->cover, &node->skinObject, &node->badge};
     for (int i = 0; i < 4; ++i)
@@ -471,7 +479,7 @@ std::string LevelFlowInputLines()
 {
     // Window points of the camera zoomed in to size 8 over the 375 by 667 point screen.
     const double pointsPerUnit = 667.0 / 16.0;
-    std::string lines = "# The level flow's buttons: close the intro, the four speeds, restart the level, resume.\n";
+    std::string lines = "# The level flow's buttons: close the intro, the four speeds, restart the level, show it.\n";
     float x = kLevelButtonFirstX;
     int finger = kLevelIntroCloseFinger;    // the intro's close is the first button
     for (const FlowButton& button : kFlowButtons)

@@ -28,6 +28,8 @@ inline constexpr int64_t kLevelFilesID = kLevelFlowLocalID + 180;
 // The built-in level's place: in the zoomed view, left of the pulse target, between the bodies resting on the ground
 // and the button row, where its piece meets none of the other bodies; the camera stays at the origin, so the level
 // is in view while it is played.
+// The intro's panel, which the intro shows on a first run.
+inline constexpr int64_t kLevelIntroPanelLocalID = kLevelFlowLocalID + 80;
 inline constexpr float kLevelPlayX = -0.9f;
 inline constexpr float kLevelPlayY = 3.4f;
 // Where the piece starts, and the goal's centre, relative to the level.

@@ -11,6 +11,7 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
+#include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
@@ -162,6 +163,6 @@ std::string LevelInputScript()
     script += Touch(242, {{4, target}}, "ended");
     AddBoardTaps(script);
     return InFrameOrder(script + LevelFlowInputLines() + LevelMenuButtonInputLines() + LevelSettingsInputLines() +
-                        LevelSettingsScrollingInputLines());
+                        LevelSettingsScrollingInputLines() + LevelMessagePanelInputLines());
 }
 }

@@ -17,7 +17,9 @@ inline constexpr uint64_t kLevelScriptFrames = 330;
 // The frames a run of the script captures and the level's loggers write poses at: every 30th, and the one after
 // the tap on the pulse target (the finger lifts at 242; the game hears the tap on its frame 244), while the target is still shrunk.
 inline constexpr int32_t kLevelPulseFrame = 245;
-inline constexpr int32_t kLevelCaptureFrames[] = {30, 60, 90, 120, 150, 180, 210, 240, kLevelPulseFrame, 270, 300, 330};
+// Frame 197 shows the goal's message on the message panel, between the goal and the script's tap that closes it.
+inline constexpr int32_t kLevelGoalMessageFrame = 197;
+inline constexpr int32_t kLevelCaptureFrames[] = {30, 60, 90, 120, 150, 180, kLevelGoalMessageFrame, 210, 240, kLevelPulseFrame, 270, 300, 330};
 // Those frames as --host-capture-frames takes them: "30,60,...".
 std::string LevelCaptureFrameList();
 

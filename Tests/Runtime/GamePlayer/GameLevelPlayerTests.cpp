@@ -115,10 +115,10 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // the tilt ball's push, logger and flipbook, the tap target's pulse, audio filter, mixer switch, logger and mouse logger, the sound controller on its own object,
     // the filter tone beside the camera, the loggers of four bodies, the HUD's timed message label, the render probe,
     // the body spawner and the pit's logger and destroyer;
-    // the level flow's 38: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
+    // the level flow's 38: the director's three, the map, the marker prefab's node and its tap, the loader, the intro and its logger,
     // the built-in level's three, its goal and logger, slow zone, pause, piece and piece logger, the piece's distance
     // label with its pulse and logger, the editor level's two, the level file
-    // screen, the delayed mover and its logger, the eight buttons, the next level's button, the reminder scheduler, the
+    // screen, the delayed mover and its logger, the seven buttons, the next level's button, the reminder scheduler, the
     // intro panel's pose logger and the advertising and social services; the board's grid, mode controller and logger; the 81 cells the grid built, each with its cell, twelve faders, the idle
     // hint and its two faders; and in the shared assets the cell prefab's 16 and the piece prefab's piece, icon orienter,
     // cooldown, eleven elements and four switch parts; the UI's event system, its input module and source, the menu
@@ -129,8 +129,10 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // texts, the bar's track, thumb and scrollbar) and its speed slider (logger, exclusion, track, fill and knob
     // images, slider); the speed dropdown and the level-name field beside the panel, with their images and texts, the
     // list template's item toggle and their two loggers (14); the circle's velocity sound and its pitch logger, and the
-    // pause zone's sparkle with its unscaled simulator and count logger.
-    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u);
+    // pause zone's sparkle with its unscaled simulator and count logger; the message panel's image, fader and text, its
+    // three buttons' images, labels and buttons, its binder, and beside it the menus' panel group and panel activator;
+    // the help pages' manager and its popup's tap and six faders.
+    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 

@@ -29,6 +29,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace MechanicsTests {
 namespace {
@@ -516,7 +517,7 @@ protected:
         holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
         holder->AddComponent<Game::SoundController>();
         holder->AddComponent<Game::GameServices>();
-        holder->AddComponent<Game::MenuEventBinder>();
+        orvan::test::AddMessagePanel(holder);
         if (!Game::GameDirector::get_Instance()) holder->AddComponent<Game::GameDirector>();
 
         Ref<GameObject> cellPrefab = Make("CellPrefab");
@@ -534,7 +535,7 @@ protected:
             *effect = Child(cellPrefab, "Effect");
             (*effect)->AddComponent<Game::ColorFader>()->set_enabled(false);
         }
-        cell->idleHint = Child(cellPrefab, "IdleHint")->AddComponent<Game::ActivationToggleF>();
+        cell->idleHint = orvan::test::WithHintFaders(Child(cellPrefab, "IdleHint")->AddComponent<Game::ActivationToggleF>());
         cellPrefab->SetActive(false);
 
         boardObject = Make("Board");

@@ -11,6 +11,7 @@
 #include "Game/Mechanics/TouchInputRouter.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Tests/Support/Game/MessagePanelParts.h"
 
 namespace MechanicsTests {
 namespace {
@@ -21,6 +22,14 @@ using zorbel::Ref;
 class ControlsTest : public MechanicsPlayerTest
 {
 protected:
+    // The message panel under the game root that the shake's message goes to.
+    Ref<Game::MenuEventBinder> AddMenu()
+    {
+        Ref<Managed::OrvanEngine::GameObject> holder = Make("Menu");
+        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        return orvan::test::AddMessagePanel(holder);
+    }
+
     void TearDown() override
     {
         Time::set_timeScale(1.0f);
@@ -33,7 +42,7 @@ TEST_F(ControlsTest, AJoltThenStillnessCompletesOneShakeAfterTheSettleTime)
 {
     Ref<Game::TiltReader> reader = Make("Reader")->AddComponent<Game::TiltReader>();
     Ref<Game::TimestampLogger> logger = Game::GameRoot::Find()->AddComponent<Game::TimestampLogger>();
-    Ref<Game::MenuEventBinder> menu = Game::GameRoot::Find()->AddComponent<Game::MenuEventBinder>();
+    Ref<Game::MenuEventBinder> menu = AddMenu();
     // The shake's own frames write its line, and a message is asked of the menu.
     SetAcceleration(0.0f, 1.0f, 0.0f);
     Frame();
@@ -52,6 +61,8 @@ TEST_F(ControlsTest, AJoltThenStillnessCompletesOneShakeAfterTheSettleTime)
     EXPECT_EQ(reader->lastCount, 1);
     EXPECT_EQ(reader->upCount, 0);
     EXPECT_NE(logger->text->ToUtf8().find(Game::TiltReader::ShakeLogText), std::string::npos);
+    // The message opened the root's panel, which holds every tap until it closes.
+    Game::MenuEventBinder::get_Instance()->Close();
     Managed::OrvanEngine::Object::DestroyImmediate(logger);
     Managed::OrvanEngine::Object::DestroyImmediate(menu);
 }
@@ -60,7 +71,7 @@ TEST_F(ControlsTest, AnAlternatingShakeCountsEachDirectionAndKeepsTheLarger)
 {
     Ref<Game::TiltReader> reader = Make("Reader")->AddComponent<Game::TiltReader>();
     Ref<Game::TimestampLogger> logger = Game::GameRoot::Find()->AddComponent<Game::TimestampLogger>();
-    Ref<Game::MenuEventBinder> menu = Game::GameRoot::Find()->AddComponent<Game::MenuEventBinder>();
+    Ref<Game::MenuEventBinder> menu = AddMenu();
     for (float y : {1.0f, 0.0f, -1.0f, 0.0f, 1.0f})
     {
         SetAcceleration(0.0f, y, 0.0f);
@@ -73,6 +84,8 @@ TEST_F(ControlsTest, AnAlternatingShakeCountsEachDirectionAndKeepsTheLarger)
     EXPECT_FALSE(reader->inShake);
     EXPECT_EQ(reader->lastCount, 2);
     EXPECT_EQ(reader->lastDirection, 1);
+    // The message opened the root's panel, which holds every tap until it closes.
+    Game::MenuEventBinder::get_Instance()->Close();
     Managed::OrvanEngine::Object::DestroyImmediate(logger);
     Managed::OrvanEngine::Object::DestroyImmediate(menu);
 }

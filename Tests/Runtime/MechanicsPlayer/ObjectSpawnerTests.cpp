@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "Game/Flow/LevelData.h"
+#include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace MechanicsTests {
 namespace {
@@ -20,7 +22,7 @@ using zorbel::Ref;
 class ObjectSpawnerTest : public MechanicsPlayerTest
 {
 protected:
-    // A node at (x, 0) with a circle of radius 0.5 and its four parts.
+    // A node at (x, 0) with a circle of radius 0.5, its four parts and its tap script.
     Ref<ObjectSpawner> Node(const char* name, float x)
     {
         Ref<GameObject> go = Make(name, x, 0.0f);
@@ -33,6 +35,9 @@ protected:
             *part = Make("Part", x, 0.0f);
             (*part)->get_transform()->SetParent(go->get_transform());
         }
+        Ref<GameObject> tap = Make("Tap", x, 0.0f);
+        tap->get_transform()->SetParent(go->get_transform());
+        tap->AddComponent<Game::TapBehaviourG>();
         return node;
     }
 
@@ -81,8 +86,18 @@ TEST_F(ObjectSpawnerTest, ANodeLinksAfterItsParentAndPlacesItsPartsOnItsCircle)
     // The map's look gives the number; unlocking marks the node done.
     second->SetLook({2, 1});
     EXPECT_EQ(second->MarkerNumber(), 2);
+    // The node's tap script belongs to it and takes taps only once the node is done; until then a tap only logs.
+    Ref<Game::TapBehaviourG> tap = second->GetComponentInChildren<Game::TapBehaviourG>();
+    EXPECT_EQ(tap->get_node(), second);
+    EXPECT_FALSE(tap->tapsAllowed);
+    {
+        orvan::test::LogCapture log;
+        tap->OpenNode();
+        EXPECT_TRUE(log.HasMessage(Game::TapBehaviourG::LockedNodeText));
+    }
     second->Unlock();
     EXPECT_TRUE(second->IsDone());
+    EXPECT_TRUE(tap->tapsAllowed);
 }
 
 TEST_F(ObjectSpawnerTest, AnUnknownKindRaisesAfterThePartsArePlaced)
