@@ -93,7 +93,7 @@ void TapBehaviourBase::RouteMessage(Ref<Managed::System::String>) {
 void TapBehaviourBase::StartPress() {
     pressing = true;
     pressTimer = 0.0f;
-    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->PlayTap();
+    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->PlayClip2();
 }
 
 void TapBehaviourBase::QueueDispatch(Ref<Managed::System::String> message) {
