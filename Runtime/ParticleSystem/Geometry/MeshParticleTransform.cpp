@@ -6,12 +6,10 @@
 
 namespace
 {
-// The shape module carries no "alignToDirection" setting yet, so its Euler angles are never
-// negated; the pass value stays the one switch for it.
+// A shape that aligns its particles to their starting direction flips the copies' Euler angles.
 bool ShapeAlignsToDirection(const ParticleSystemModules* modules)
 {
-    (void)modules;
-    return false;
+    return modules->shape.alignToDirection;
 }
 }
 

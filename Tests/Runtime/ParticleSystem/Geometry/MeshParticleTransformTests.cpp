@@ -7,6 +7,7 @@
 #include <vector>
 #include "Runtime/ParticleSystem/Geometry/MeshParticleTransform.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Tests/Support/Particles/ParticleTestBuffer.h"
 
 namespace
@@ -188,6 +189,14 @@ TEST(MeshParticleTransform, PassValuesGiveEachAlignmentItsBasisScaleAndRoll)
         EXPECT_EQ(MakeMeshParticlePassValues(data, settings, nullptr, alignment, lo, hi).roll, 0.0f) << alignment;
     settings.m_AllowRoll = 1;
     EXPECT_EQ(MakeMeshParticlePassValues(data, settings, nullptr, kAlignView, lo, hi).roll, 0.0f);
+    // Only an enabled shape that aligns to direction negates the Euler angles.
+    ParticleSystemModules modules(kMemParticles);
+    EXPECT_FALSE(MakeMeshParticlePassValues(data, settings, &modules, kAlignWorld, lo, hi).negateEuler);
+    modules.shape.enabled = true;
+    modules.shape.alignToDirection = true;
+    EXPECT_TRUE(MakeMeshParticlePassValues(data, settings, &modules, kAlignWorld, lo, hi).negateEuler);
+    modules.shape.enabled = false;
+    EXPECT_FALSE(MakeMeshParticlePassValues(data, settings, &modules, kAlignWorld, lo, hi).negateEuler);
     // Facing in a shadow-map view is drawn as View.
     EXPECT_EQ(MeshParticleBodyFor(kAlignFacing, kParticleFlagShadowCaster), kMeshAlignShared);
     EXPECT_EQ(MeshParticleBodyFor(kAlignFacing, 0), kMeshAlignFacing);
