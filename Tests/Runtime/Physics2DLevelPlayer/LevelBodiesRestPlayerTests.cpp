@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Host/Darwin/Entropy.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Managed/Engine/CoreModule/Object.h"
@@ -147,8 +147,9 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
-    // As the player's --host-seed 1: the level's spawner draws its offsets from the seeded random, so two runs match.
-    host::darwin::SeedEntropy(1);
+    // The scripts' random numbers from a fixed state, as a seeded player's are: the level's spawner draws its
+    // offsets from them, so two runs match.
+    GetGlobalRandom().Seed(1);
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
     RegisterAnimationModule();

@@ -77,7 +77,7 @@ TEST_F(BootDataBytesTest, TheTimeManagerIsItsFourFloats)
     EXPECT_EQ(ObjectBytes("globalgamemanagers", kTimeManagerIndex + 1), expected);
 }
 
-TEST_F(BootDataBytesTest, The2DPhysicsSettingsAreTheirDefaultsInStreamOrder)
+TEST_F(BootDataBytesTest, The2DPhysicsSettingsAreTheirDefaultsAndTheSpawnedLayerInStreamOrder)
 {
     Bytes expected;
     const uint32_t words[] = {
@@ -95,8 +95,10 @@ TEST_F(BootDataBytesTest, The2DPhysicsSettingsAreTheirDefaultsInStreamOrder)
     };
     for (uint32_t word : words)
         PutWord(expected, word);
+    // Every layer meets every other, except layer 9 (the level's spawned bodies and their pit), which meets only itself.
+    constexpr uint32_t kSpawnedBit = 1u << 9;
     for (int row = 0; row < 32; ++row)
-        PutWord(expected, 0xFFFFFFFFu);
+        PutWord(expected, row == 9 ? kSpawnedBit : 0xFFFFFFFFu & ~kSpawnedBit);
     EXPECT_EQ(ObjectBytes("globalgamemanagers", kPhysics2DSettingsIndex + 1), expected);
 }
 
