@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -170,7 +171,8 @@ int FaderProcess(NativeEffectState* state, float* input, float* output, unsigned
             std::memmove(output, input, sizeof(float) * samples);
         return 0;
     }
-    const float target = fader->targetGain;
+    // Set by the main thread's mixer update while this thread mixes.
+    const float target = std::atomic_ref<float>(fader->targetGain).load(std::memory_order_relaxed);
     if ((fader->flags & kFaderApplyGain) && std::fabs(target - 1.0f) >= 0.001f && length > 0)
     {
         float g = fader->currentGain;

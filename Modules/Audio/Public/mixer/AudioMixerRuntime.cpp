@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -370,7 +371,8 @@ void UpdateAudioMixerRuntime(const AudioMixerConstant& constant, AudioMixerRunti
             {
                 if ((fader->flags & kFaderApplyGain) == 0)
                     continue;
-                fader->targetGain = gain;
+                // The kit's mixer thread reads the target while it mixes.
+                std::atomic_ref<float>(fader->targetGain).store(gain, std::memory_order_relaxed);
                 if (channelGroup != nullptr)
                     MIXER_KIT(channelGroup->setAudibilityFactor(gain));
             }
