@@ -189,28 +189,11 @@ void UiScrollbar::HandleMove(Ref<UiMoveEventData> eventData) {
         UiSelectable::HandleMove(eventData);
         return;
     }
-    const int32_t axis = FillAxis(fillDirection);
-    const bool reversed = FillReversed(fillDirection);
-    const float step = StepSize();
-    switch (eventData->moveDirection) {
-    case MoveDirection::Left:
-        if (axis == 0 && !NeighbourLeft()) Assign(reversed ? Position() + step : Position() - step, true);
-        else UiSelectable::HandleMove(eventData);
-        break;
-    case MoveDirection::Right:
-        if (axis == 0 && !NeighbourRight()) Assign(reversed ? Position() - step : Position() + step, true);
-        else UiSelectable::HandleMove(eventData);
-        break;
-    case MoveDirection::Up:
-        if (axis == 1 && !NeighbourUp()) Assign(reversed ? Position() - step : Position() + step, true);
-        else UiSelectable::HandleMove(eventData);
-        break;
-    case MoveDirection::Down:
-        if (axis == 1 && !NeighbourDown()) Assign(reversed ? Position() + step : Position() - step, true);
-        else UiSelectable::HandleMove(eventData);
-        break;
-    case MoveDirection::None: break;
-    }
+    if (eventData->moveDirection == MoveDirection::None) return;
+    if (const std::optional<float> delta = AxisMoveDelta(*this, eventData->moveDirection, fillDirection, StepSize()))
+        Assign(Position() + *delta, true);
+    else
+        UiSelectable::HandleMove(eventData);
 }
 
 void UiScrollbar::OnEnable() {

@@ -22,6 +22,29 @@ void CacheParentRect(Ref<Transform> part, Ref<RectTransform>& parentRect) {
 
 float RoundHalfToEven(float value) { return std::nearbyint(value); }
 
+std::optional<float> AxisMoveDelta(UiSelectable& control, MoveDirection direction, UiFillDirection fill, float step) {
+    const int32_t axis = FillAxis(fill);
+    bool towardsEnd = false;
+    switch (direction) {
+    case MoveDirection::Left:
+        if (axis != 0 || control.NeighbourLeft()) return std::nullopt;
+        break;
+    case MoveDirection::Right:
+        if (axis != 0 || control.NeighbourRight()) return std::nullopt;
+        towardsEnd = true;
+        break;
+    case MoveDirection::Up:
+        if (axis != 1 || control.NeighbourUp()) return std::nullopt;
+        towardsEnd = true;
+        break;
+    case MoveDirection::Down:
+        if (axis != 1 || control.NeighbourDown()) return std::nullopt;
+        break;
+    case MoveDirection::None: return std::nullopt;
+    }
+    return towardsEnd != FillReversed(fill) ? step : -step;
+}
+
 void FlipForDirectionChange(Ref<Transform> own, int32_t oldAxis, bool oldReversed, UiFillDirection now) {
     Ref<RectTransform> rect = zorbel::As<RectTransform>(Ref<System::Object>(own));
     if (FillAxis(now) != oldAxis) RectTransformUtility::SwapLayoutAxes(rect, true, true);
@@ -215,28 +238,11 @@ void UiSlider::HandleMove(Ref<UiMoveEventData> eventData) {
         UiSelectable::HandleMove(eventData);
         return;
     }
-    const int32_t axis = FillAxis(fillDirection);
-    const bool reversed = FillReversed(fillDirection);
-    const float step = StepSize();
-    switch (eventData->moveDirection) {
-    case MoveDirection::Left:
-        if (axis == 0 && !NeighbourLeft()) Assign(reversed ? Value() + step : Value() - step, true);
-        else UiSelectable::HandleMove(eventData);
-        break;
-    case MoveDirection::Right:
-        if (axis == 0 && !NeighbourRight()) Assign(reversed ? Value() - step : Value() + step, true);
-        else UiSelectable::HandleMove(eventData);
-        break;
-    case MoveDirection::Up:
-        if (axis == 1 && !NeighbourUp()) Assign(reversed ? Value() - step : Value() + step, true);
-        else UiSelectable::HandleMove(eventData);
-        break;
-    case MoveDirection::Down:
-        if (axis == 1 && !NeighbourDown()) Assign(reversed ? Value() + step : Value() - step, true);
-        else UiSelectable::HandleMove(eventData);
-        break;
-    case MoveDirection::None: break;
-    }
+    if (eventData->moveDirection == MoveDirection::None) return;
+    if (const std::optional<float> delta = AxisMoveDelta(*this, eventData->moveDirection, fillDirection, StepSize()))
+        Assign(Value() + *delta, true);
+    else
+        UiSelectable::HandleMove(eventData);
 }
 
 void UiSlider::OnEnable() {

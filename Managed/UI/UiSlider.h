@@ -3,6 +3,7 @@
 // navigation keys. The fill direction enumeration is shared with the scrollbar.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/UI/CanvasUpdateQueue.h"
@@ -20,6 +21,11 @@ inline bool FillReversed(UiFillDirection d) { return d == UiFillDirection::FromR
 
 // Ties to even under the default rounding mode, as the managed runtime rounds.
 float RoundHalfToEven(float value);
+
+// The signed step a navigation move along a control's own axis adds to its value: plus the step towards the right
+// or up, minus it the other way, negated for a reversed fill; nothing when the move is across the axis or the
+// control has a neighbour that way (the move navigates instead).
+std::optional<float> AxisMoveDelta(UiSelectable& control, MoveDirection direction, UiFillDirection fill, float step);
 
 // Flips a control's own rect when its direction changes axis or reverses (none when it is not a rect transform).
 void FlipForDirectionChange(Ref<Transform> own, int32_t oldAxis, bool oldReversed, UiFillDirection now);
