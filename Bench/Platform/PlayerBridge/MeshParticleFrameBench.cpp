@@ -17,10 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Bench/Platform/PlayerBridge/PlayerStageFrames.h"
 #include "Bench/Platform/PlayerBridge/RawQuadFrames.h"
-#include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -47,15 +45,6 @@ constexpr float kMeshLifetime = 1000.0f;
 float CubeX(int i) { return -2.5f + 5.0f * float(i % kMeshColumns) / float(kMeshColumns - 1); }
 float CubeY(int i) { return -4.5f + 9.0f * float(i / kMeshColumns) / float(kMeshRows - 1); }
 
-size_t CountChangedPixels(std::span<const uint8_t> pixels)
-{
-    size_t drawn = 0;
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-        if (pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2])
-            ++drawn;
-    return drawn;
-}
-
 // The unit cube's 24 corners, face by face, as the stage's "ParticleCube" has them.
 void CubeCorners(float (&corners)[24][3])
 {
@@ -74,82 +63,45 @@ void CubeCorners(float (&corners)[24][3])
     }
 }
 
-class MeshParticleFrames final : public host::framesink::FrameConsumer
+// Gives the stage's "Cubes" system its long-lived particles on a grid; answers how many it holds.
+size_t FillCubes()
 {
-public:
-    bool WantsFrame(int, uint64_t tick) const override
+    std::vector<Object*> objects;
+    CollectLiveObjectsOfType(ParticleSystem::GetClassTypeStatic(), objects, true);
+    ParticleSystem* system = nullptr;
+    for (Object* object : objects)
+        if (std::string(object->GetName()) == "Cubes")
+            system = static_cast<ParticleSystem*>(object);
+    Transform* transform = system != nullptr ? system->GetGameObject().GetTransformPtr<Transform>() : nullptr;
+    if (transform == nullptr)
+        return 0;
+    system->modules->initial.maxNumParticles = kMeshParticles * 2;
+    const Vector3f origin = transform->GetPosition();
+    std::vector<ScriptParticle> records(static_cast<size_t>(kMeshParticles));
+    for (int i = 0; i < kMeshParticles; ++i)
     {
-        auto* self = const_cast<MeshParticleFrames*>(this);
-        if (tick != self->m_LastTick)
-        {
-            self->m_LastTick = tick;
-            if (self->times.empty())
-            {
-                self->m_FirstTick = tick;
-                self->FillCubes();
-            }
-            self->times.push_back(Clock::now());
-        }
-        return tick == self->m_FirstTick + uint64_t(kMeshWarmFrames + kMeshTimedFrames);
+        ScriptParticle& p = records[size_t(i)];
+        p = ScriptParticle{};
+        p.position = Vector3f(CubeX(i), CubeY(i), 0.0f) - Vector3f(origin.x, origin.y, 0.0f);
+        p.size = Vector3f(kCubeSize, kCubeSize, kCubeSize);
+        p.rotationAxis = Vector3f(0.0f, 0.0f, 1.0f);
+        p.color = 0xffffffffu;
+        p.randomSeed = uint32_t(i) * 2654435761u;
+        p.remainingLifetime = p.startLifetime = kMeshLifetime;
     }
-    void Receive(const host::framesink::Frame& frame) override
-    {
-        times.back() = Clock::now();
-        drawnPixels = CountChangedPixels(frame.pixels);
-    }
-
-    std::vector<Clock::time_point> times;
-    size_t particles = 0;
-    size_t drawnPixels = 0;
-
-private:
-    uint64_t m_LastTick = 0;
-    uint64_t m_FirstTick = 0;
-    void FillCubes()
-    {
-        std::vector<Object*> objects;
-        CollectLiveObjectsOfType(ParticleSystem::GetClassTypeStatic(), objects, true);
-        ParticleSystem* system = nullptr;
-        for (Object* object : objects)
-            if (std::string(object->GetName()) == "Cubes")
-                system = static_cast<ParticleSystem*>(object);
-        Transform* transform = system != nullptr ? system->GetGameObject().GetTransformPtr<Transform>() : nullptr;
-        if (transform == nullptr)
-            return;
-        system->modules->initial.maxNumParticles = kMeshParticles * 2;
-        const Vector3f origin = transform->GetPosition();
-        std::vector<ScriptParticle> records(static_cast<size_t>(kMeshParticles));
-        for (int i = 0; i < kMeshParticles; ++i)
-        {
-            ScriptParticle& p = records[size_t(i)];
-            p = ScriptParticle{};
-            p.position = Vector3f(CubeX(i), CubeY(i), 0.0f) - Vector3f(origin.x, origin.y, 0.0f);
-            p.size = Vector3f(kCubeSize, kCubeSize, kCubeSize);
-            p.rotationAxis = Vector3f(0.0f, 0.0f, 1.0f);
-            p.color = 0xffffffffu;
-            p.randomSeed = uint32_t(i) * 2654435761u;
-            p.remainingLifetime = p.startLifetime = kMeshLifetime;
-        }
-        WriteScriptParticles(*system, records.data(), records.size(), 0);
-        particles = system->GetParticleCount();
-    }
-};
+    WriteScriptParticles(*system, records.data(), records.size(), 0);
+    return system->GetParticleCount();
+}
 
 double RunPlayerMeshFrames(const std::string& app, size_t& particles, size_t& drawnPixels)
 {
-    auto frames = std::make_shared<MeshParticleFrames>();
-    host::framesink::HostFrameSink().AddConsumer(frames);
-    const std::string count = std::to_string(kMeshWarmFrames + kMeshTimedFrames + 1);
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", count};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-    host::framesink::HostFrameSink().RemoveConsumer(frames.get());
-    particles = frames->particles;
-    drawnPixels = frames->drawnPixels;
-    return status == 0 ? orvan::bench::MeanFrameInterval(frames->times, kMeshWarmFrames) : 0.0;
+    orvan::bench::PlayerStageRun run;
+    run.app = app;
+    run.warmFrames = kMeshWarmFrames;
+    run.timedFrames = kMeshTimedFrames;
+    run.fillStage = [&particles] { particles = FillCubes(); };
+    run.countDrawn = orvan::bench::CountPixelsUnlikeTheFirst;
+    return orvan::bench::RunPlayerStageFrames(run, drawnPixels);
 }
 
 // The raw program: the same cube copies written on the CPU each frame and drawn in one call.
@@ -219,7 +171,7 @@ double RunRawMeshFrames(size_t& drawnPixels)
         {
             std::vector<uint8_t> pixels(size_t(kMeshWidth) * size_t(kMeshHeight) * 4);
             glReadPixels(0, 0, kMeshWidth, kMeshHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            drawnPixels = CountChangedPixels(pixels);
+            drawnPixels = orvan::bench::CountPixelsUnlikeTheFirst(pixels);
         }
         times.push_back(Clock::now());
     }

@@ -18,10 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "Bench/Platform/PlayerBridge/PlayerStageFrames.h"
 #include "Bench/Platform/PlayerBridge/RawQuadFrames.h"
-#include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -32,7 +30,6 @@
 
 namespace
 {
-using Clock = orvan::bench::FrameClock;
 
 constexpr int kColumns = 100;
 constexpr int kRows = 100;
@@ -50,98 +47,45 @@ constexpr float kLifetime = 1000.0f;
 float ParticleX(int i) { return -2.5f + 5.0f * float(i % kColumns) / float(kColumns - 1); }
 float ParticleY(int i) { return -4.5f + 9.0f * float(i / kColumns) / float(kRows - 1); }
 
-// Pixels of a bottom-up RGBA frame that differ from its first (a corner no particle covers).
-size_t CountDrawnPixels(std::span<const uint8_t> pixels)
+// Gives the stage's looping system its particles on a grid; answers how many it holds.
+size_t FillParticles()
 {
-    if (pixels.size() < 4)
+    std::vector<Object*> objects;
+    CollectLiveObjectsOfType(ParticleSystem::GetClassTypeStatic(), objects, true);
+    ParticleSystem* system = nullptr;
+    for (Object* object : objects)
+        if (std::string(object->GetName()) == "LoopingParticles")
+            system = static_cast<ParticleSystem*>(object);
+    Transform* transform = system != nullptr ? system->GetGameObject().GetTransformPtr<Transform>() : nullptr;
+    if (transform == nullptr)
         return 0;
-    size_t drawn = 0;
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-        if (pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2])
-            ++drawn;
-    return drawn;
+    system->modules->initial.maxNumParticles = kParticles * 2;
+    // The system simulates in its local space: its emitter sits unrotated and unscaled.
+    const Vector3f origin = transform->GetPosition();
+    std::vector<ScriptParticle> records(static_cast<size_t>(kParticles));
+    for (int i = 0; i < kParticles; ++i)
+    {
+        ScriptParticle& p = records[size_t(i)];
+        p = ScriptParticle{};
+        p.position = Vector3f(ParticleX(i), ParticleY(i), 0.0f) - origin;
+        p.size = Vector3f(kParticleSize, kParticleSize, kParticleSize);
+        p.color = 0xffffffffu;
+        p.randomSeed = uint32_t(i) * 2654435761u;
+        p.remainingLifetime = p.startLifetime = kLifetime;
+    }
+    WriteScriptParticles(*system, records.data(), records.size(), 0);
+    return system->GetParticleCount();
 }
-
-// Gives the stage its particles on the first frame and notes when each frame is presented.
-class ParticleFrames final : public host::framesink::FrameConsumer
-{
-public:
-    // Asked once when the frame is presented and again when it is handed out: a frame counts once.
-    bool WantsFrame(int, uint64_t tick) const override
-    {
-        auto* self = const_cast<ParticleFrames*>(this);
-        if (tick != self->m_LastTick)
-        {
-            self->m_LastTick = tick;
-            if (self->times.empty())
-            {
-                // The tick counts every frame the process presented, the raw program's too.
-                self->m_FirstTick = tick;
-                self->FillParticles();
-            }
-            self->times.push_back(Clock::now());
-        }
-        // The last frame is read back: its time is when its pixels are there, and they show the particles.
-        return tick == self->m_FirstTick + uint64_t(kWarmFrames + kTimedFrames);
-    }
-    void Receive(const host::framesink::Frame& frame) override
-    {
-        times.back() = Clock::now();
-        drawnPixels = CountDrawnPixels(frame.pixels);
-    }
-
-    std::vector<Clock::time_point> times;
-    size_t particles = 0;
-    size_t drawnPixels = 0;
-
-private:
-    uint64_t m_LastTick = 0;
-    uint64_t m_FirstTick = 0;
-    void FillParticles()
-    {
-        std::vector<Object*> objects;
-        CollectLiveObjectsOfType(ParticleSystem::GetClassTypeStatic(), objects, true);
-        ParticleSystem* system = nullptr;
-        for (Object* object : objects)
-            if (std::string(object->GetName()) == "LoopingParticles")
-                system = static_cast<ParticleSystem*>(object);
-        Transform* transform = system != nullptr ? system->GetGameObject().GetTransformPtr<Transform>() : nullptr;
-        if (transform == nullptr)
-            return;
-        system->modules->initial.maxNumParticles = kParticles * 2;
-        // The system simulates in its local space: its emitter sits unrotated and unscaled.
-        const Vector3f origin = transform->GetPosition();
-        std::vector<ScriptParticle> records(static_cast<size_t>(kParticles));
-        for (int i = 0; i < kParticles; ++i)
-        {
-            ScriptParticle& p = records[size_t(i)];
-            p = ScriptParticle{};
-            p.position = Vector3f(ParticleX(i), ParticleY(i), 0.0f) - origin;
-            p.size = Vector3f(kParticleSize, kParticleSize, kParticleSize);
-            p.color = 0xffffffffu;
-            p.randomSeed = uint32_t(i) * 2654435761u;
-            p.remainingLifetime = p.startLifetime = kLifetime;
-        }
-        WriteScriptParticles(*system, records.data(), records.size(), 0);
-        particles = system->GetParticleCount();
-    }
-};
 
 double RunPlayerFrames(const std::string& app, size_t& particles, size_t& drawnPixels)
 {
-    auto frames = std::make_shared<ParticleFrames>();
-    host::framesink::HostFrameSink().AddConsumer(frames);
-    const std::string count = std::to_string(kWarmFrames + kTimedFrames + 1);
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", count};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-    host::framesink::HostFrameSink().RemoveConsumer(frames.get());
-    particles = frames->particles;
-    drawnPixels = frames->drawnPixels;
-    return status == 0 ? orvan::bench::MeanFrameInterval(frames->times, kWarmFrames) : 0.0;
+    orvan::bench::PlayerStageRun run;
+    run.app = app;
+    run.warmFrames = kWarmFrames;
+    run.timedFrames = kTimedFrames;
+    run.fillStage = [&particles] { particles = FillParticles(); };
+    run.countDrawn = orvan::bench::CountPixelsUnlikeTheFirst;
+    return orvan::bench::RunPlayerStageFrames(run, drawnPixels);
 }
 
 double RunRawFrames(size_t& drawnPixels)
@@ -157,7 +101,7 @@ double RunRawFrames(size_t& drawnPixels)
     scene.x = ParticleX;
     scene.y = ParticleY;
     scene.withNormal = true;
-    scene.countDrawn = CountDrawnPixels;
+    scene.countDrawn = orvan::bench::CountPixelsUnlikeTheFirst;
     return orvan::bench::RunRawQuadFrames(scene, drawnPixels);
 }
 

@@ -18,10 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "Bench/Platform/PlayerBridge/PlayerStageFrames.h"
 #include "Bench/Platform/PlayerBridge/RawQuadFrames.h"
-#include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Objects/Cloning/CloneObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -29,7 +27,6 @@
 
 namespace
 {
-using Clock = orvan::bench::FrameClock;
 
 constexpr int kSprites = 1000;
 constexpr int kColumns = 25;
@@ -56,76 +53,36 @@ size_t CountDrawnPixels(std::span<const uint8_t> pixels)
     return drawn;
 }
 
-// Fills the stage with its copies on the first frame and notes when each frame is presented.
-class SpriteSceneFrames final : public host::framesink::FrameConsumer
+// Fills the stage with copies of its sprite on a grid; answers how many sprites it shows.
+int FillScene()
 {
-public:
-    // Asked once when the frame is presented and again when it is handed out: a frame counts once.
-    bool WantsFrame(int, uint64_t tick) const override
-    {
-        auto* self = const_cast<SpriteSceneFrames*>(this);
-        if (tick != self->m_LastTick)
-        {
-            self->m_LastTick = tick;
-            if (self->times.empty())
-            {
-                // The tick counts every frame the process presented, the raw program's too.
-                self->m_FirstTick = tick;
-                self->FillScene();
-            }
-            self->times.push_back(Clock::now());
-        }
-        // The last frame is read back: its time is when its pixels are there, and they show the sprites.
-        return tick == self->m_FirstTick + uint64_t(kWarmFrames + kTimedFrames);
-    }
-    void Receive(const host::framesink::Frame& frame) override
-    {
-        times.back() = Clock::now();
-        drawnPixels = CountDrawnPixels(frame.pixels);
-    }
-
-    std::vector<Clock::time_point> times;
-    int sprites = 0;
-    size_t drawnPixels = 0;
-
-private:
-    uint64_t m_LastTick = 0;
-    uint64_t m_FirstTick = 0;
-    void FillScene()
-    {
-        std::vector<Object*> objects;
-        CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), objects, true);
-        GameObject* sprite = nullptr;
-        for (Object* object : objects)
-            if (std::string(object->GetName()) == "Sprite")
-                sprite = static_cast<GameObject*>(object);
-        Transform* transform = sprite != nullptr ? sprite->GetTransformPtr() : nullptr;
-        if (transform == nullptr)
-            return;
-        transform->SetLocalScale(Vector3f(kSpriteScale, kSpriteScale, 1.0f));
-        transform->SetPosition(Vector3f(SpriteX(0), SpriteY(0), 0.0f));
-        sprites = 1;
-        for (int i = 1; i < kSprites; ++i)
-            if (InstantiateAtPose(*sprite, Vector3f(SpriteX(i), SpriteY(i), 0.0f), Quaternionf(0, 0, 0, 1)) != nullptr)
-                ++sprites;
-    }
-};
+    std::vector<Object*> objects;
+    CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), objects, true);
+    GameObject* sprite = nullptr;
+    for (Object* object : objects)
+        if (std::string(object->GetName()) == "Sprite")
+            sprite = static_cast<GameObject*>(object);
+    Transform* transform = sprite != nullptr ? sprite->GetTransformPtr() : nullptr;
+    if (transform == nullptr)
+        return 0;
+    transform->SetLocalScale(Vector3f(kSpriteScale, kSpriteScale, 1.0f));
+    transform->SetPosition(Vector3f(SpriteX(0), SpriteY(0), 0.0f));
+    int sprites = 1;
+    for (int i = 1; i < kSprites; ++i)
+        if (InstantiateAtPose(*sprite, Vector3f(SpriteX(i), SpriteY(i), 0.0f), Quaternionf(0, 0, 0, 1)) != nullptr)
+            ++sprites;
+    return sprites;
+}
 
 double RunPlayerFrames(const std::string& app, int& sprites, size_t& drawnPixels)
 {
-    auto frames = std::make_shared<SpriteSceneFrames>();
-    host::framesink::HostFrameSink().AddConsumer(frames);
-    const std::string count = std::to_string(kWarmFrames + kTimedFrames + 1);
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", count};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-    host::framesink::HostFrameSink().RemoveConsumer(frames.get());
-    sprites = frames->sprites;
-    drawnPixels = frames->drawnPixels;
-    return status == 0 ? orvan::bench::MeanFrameInterval(frames->times, kWarmFrames) : 0.0;
+    orvan::bench::PlayerStageRun run;
+    run.app = app;
+    run.warmFrames = kWarmFrames;
+    run.timedFrames = kTimedFrames;
+    run.fillStage = [&sprites] { sprites = FillScene(); };
+    run.countDrawn = CountDrawnPixels;
+    return orvan::bench::RunPlayerStageFrames(run, drawnPixels);
 }
 
 double RunRawFrames(size_t& drawnPixels)
