@@ -1326,7 +1326,9 @@ TEST_F(LevelPlayRunTest, TheTiltBallsFlipbookShowsItsLooksInOrderAndItsLoggerHea
         EXPECT_TRUE(ShowsAt(image, camera.cameraSize, pose.x, pose.y, Fill(look)));
         for (const auto& [other, otherLook] : shown)
             if (otherLook.fill.r != look.fill.r || otherLook.fill.g != look.fill.g || otherLook.fill.b != look.fill.b)
+            {
                 EXPECT_FALSE(ShowsAt(image, camera.cameraSize, pose.x, pose.y, Fill(otherLook))) << "the look of frame " << other;
+            }
     }
     EXPECT_EQ(LinesMatching(log, std::regex(R"(Level: TiltBall frames finished)")).size(), 1u) << log;
 }
@@ -2095,61 +2097,20 @@ TEST_F(LevelPlayRunTest, TheSpeedListFadesInAndOutAndTheNameFieldShowsItsCaretWh
     EXPECT_TRUE(caretSeen) << caretTrace << "; the text ends at " << *std::max_element(named.begin(), named.end());
 }
 
-// The menu column's vertical layout group places its rows: the button at the top, its image filling its rect there,
-// and the settings panel under it (the toggle tap above finds the checks at the panel's laid-out place). The button's
-// UI text label "Menu" shows its glyphs where its layout put them, white over the button's image, whose blue channel
-// is the one that tells them apart.
-TEST_F(LevelPlayRunTest, TheMenuColumnPlacesItsRowsAndTheButtonShowsItsLabel)
+// How closely a label's drawn glyphs must match their layout.
+struct GlyphTolerances
 {
-    using namespace orvan::sample;
-    ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
-    const RgbaImage frame = ReadPng(runs.first.frames / "frame-000030.png");
-    ASSERT_EQ(frame.width, 750u);
-    // Frame pixels of a canvas point; rows count from the top.
-    auto at = [&](float x, float y) { return frame.At(uint32_t(750 / 2 + x), uint32_t(1334 / 2 - y)); };
-    const float halfWidth = kLevelMenuButtonWidth / 2.0f, halfHeight = kLevelMenuButtonHeight / 2.0f;
-    const std::vector<int> image = at(kLevelMenuButtonX - halfWidth + 3, kLevelMenuButtonY + halfHeight - 3);
-    EXPECT_GT(image[0], 200);
-    EXPECT_LT(image[2], 80);
-    for (const auto& [dx, dy] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}})
-    {
-        EXPECT_EQ(at(kLevelMenuButtonX + dx * (halfWidth - 3), kLevelMenuButtonY + dy * (halfHeight - 3)), image) << dx << ", " << dy;
-        EXPECT_NE(at(kLevelMenuButtonX + dx * (halfWidth + 3), kLevelMenuButtonY + dy * (halfHeight + 3)), image) << dx << ", " << dy;
-    }
-
-    const std::vector<std::vector<ExpectedGlyphPixels>> glyphs = LayOutLabelGlyphs(frame.width, frame.height,
-        {kLevelMenuLabelText, kLevelMenuLabelFontSize, kLevelMenuButtonX, kLevelMenuButtonY, kLevelMenuButtonWidth, kLevelMenuButtonHeight});
-    ASSERT_EQ(glyphs.size(), std::strlen(kLevelMenuLabelText));
-    const double background = image[2];
-    auto meanDifference = [&](const std::vector<ExpectedGlyphPixels>& glyph, int dx, int dy, double* seenInk) {
-        double difference = 0;
-        for (const ExpectedGlyphPixels& pixel : glyph)
-        {
-            const double seen = (frame.At(uint32_t(int(pixel.x) + dx), uint32_t(int(pixel.y) + dy))[2] - background) / (255.0 - background);
-            difference += std::fabs(seen - pixel.coverage);
-            if (seenInk != nullptr)
-                *seenInk += seen;
-        }
-        return difference / double(glyph.size());
-    };
-    for (size_t g = 0; g < glyphs.size(); ++g)
-    {
-        double expectedInk = 0, seenInk = 0;
-        for (const ExpectedGlyphPixels& pixel : glyphs[g])
-            expectedInk += pixel.coverage;
-        ASSERT_GT(expectedInk, 10.0) << "glyph " << g;
-        const double placed = meanDifference(glyphs[g], 0, 0, &seenInk);
-        EXPECT_NEAR(seenInk / expectedInk, 1.0, 0.1) << "glyph " << g;
-        EXPECT_LT(placed, 0.15) << "glyph " << g;
-        for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
-            EXPECT_LT(placed * 1.5, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
-    }
-}
+    double minInk = 5.0;          // the least coverage a glyph of the text has
+    double inkRatio = 0.15;       // how far the ink seen may stray from the ink expected, as a share
+    double meanDifference = 0.2;  // the largest mean coverage difference at the glyph's place
+    double moveFactor = 1.2;      // how much worse a glyph moved two pixels must match
+};
 
 // A white UI text label's glyphs, laid out again here, show where its layout put them over a plain background
 // whose blue channel is given: the ink each glyph shows matches its coverage, and moving it two pixels any way
 // matches worse.
-void ExpectLabelGlyphsShown(const RgbaImage& frame, const UiLabelPlacement& placement, double background)
+void ExpectLabelGlyphsShown(const RgbaImage& frame, const UiLabelPlacement& placement, double background,
+    const GlyphTolerances& tolerances = {})
 {
     SCOPED_TRACE(placement.text);
     const std::vector<std::vector<ExpectedGlyphPixels>> glyphs = LayOutLabelGlyphs(frame.width, frame.height, placement);
@@ -2173,13 +2134,40 @@ void ExpectLabelGlyphsShown(const RgbaImage& frame, const UiLabelPlacement& plac
         double expectedInk = 0, seenInk = 0;
         for (const ExpectedGlyphPixels& pixel : glyphs[g])
             expectedInk += pixel.coverage;
-        ASSERT_GT(expectedInk, 5.0) << "glyph " << g;
+        ASSERT_GT(expectedInk, tolerances.minInk) << "glyph " << g;
         const double placed = meanDifference(glyphs[g], 0, 0, &seenInk);
-        EXPECT_NEAR(seenInk / expectedInk, 1.0, 0.15) << "glyph " << g;
-        EXPECT_LT(placed, 0.2) << "glyph " << g;
+        EXPECT_NEAR(seenInk / expectedInk, 1.0, tolerances.inkRatio) << "glyph " << g;
+        EXPECT_LT(placed, tolerances.meanDifference) << "glyph " << g;
         for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
-            EXPECT_LT(placed * 1.2, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
+            EXPECT_LT(placed * tolerances.moveFactor, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
     }
+}
+
+// The menu column's vertical layout group places its rows: the button at the top, its image filling its rect there,
+// and the settings panel under it (the toggle tap above finds the checks at the panel's laid-out place). The button's
+// UI text label "Menu" shows its glyphs where its layout put them, white over the button's image, whose blue channel
+// is the one that tells them apart.
+TEST_F(LevelPlayRunTest, TheMenuColumnPlacesItsRowsAndTheButtonShowsItsLabel)
+{
+    using namespace orvan::sample;
+    ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
+    const RgbaImage frame = ReadPng(runs.first.frames / "frame-000030.png");
+    ASSERT_EQ(frame.width, 750u);
+    // Frame pixels of a canvas point; rows count from the top.
+    auto at = [&](float x, float y) { return frame.At(uint32_t(750 / 2 + x), uint32_t(1334 / 2 - y)); };
+    const float halfWidth = kLevelMenuButtonWidth / 2.0f, halfHeight = kLevelMenuButtonHeight / 2.0f;
+    const std::vector<int> image = at(kLevelMenuButtonX - halfWidth + 3, kLevelMenuButtonY + halfHeight - 3);
+    EXPECT_GT(image[0], 200);
+    EXPECT_LT(image[2], 80);
+    for (const auto& [dx, dy] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}})
+    {
+        EXPECT_EQ(at(kLevelMenuButtonX + dx * (halfWidth - 3), kLevelMenuButtonY + dy * (halfHeight - 3)), image) << dx << ", " << dy;
+        EXPECT_NE(at(kLevelMenuButtonX + dx * (halfWidth + 3), kLevelMenuButtonY + dy * (halfHeight + 3)), image) << dx << ", " << dy;
+    }
+
+    ExpectLabelGlyphsShown(frame,
+        {kLevelMenuLabelText, kLevelMenuLabelFontSize, kLevelMenuButtonX, kLevelMenuButtonY, kLevelMenuButtonWidth, kLevelMenuButtonHeight},
+        image[2], {10.0, 0.1, 0.15, 1.5});
 }
 
 // The modal message panel on the menu canvas: at the pause (frame 180) it shows the pause's message with its OK and
