@@ -208,6 +208,23 @@ if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log"; then
   fail "the particles run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log")"
 fi
 
+# Stage particle-kernels played twice for 3 s: the same frames byte for byte, and no error; each band's
+# checker reads the frames it needs.
+echo "== particle-kernels runs"
+"$sample_data" particle-kernels "$work/particle-kernels" >/dev/null
+for run in 1 2; do
+  status=0
+  "$player" "$work/particle-kernels" --host-frames 90 --host-seed 1 --host-home "$work/particle-kernels-home-$run" \
+    --host-capture "$work/particle-kernels-frames-$run" --host-capture-frames every:15 >"$work/particle-kernels-$run.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "particle-kernels run $run ended with status $status"
+done
+kernels_frames=$(find "$work/particle-kernels-frames-1" -name '*.png' 2>/dev/null | wc -l)
+[ "$kernels_frames" -eq 6 ] || fail "expected 6 captured frames of the particle-kernels run, found $kernels_frames"
+diff -rq "$work/particle-kernels-frames-1" "$work/particle-kernels-frames-2" >/dev/null || fail "the two particle-kernels runs wrote different frames"
+if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/particle-kernels-1.log"; then
+  fail "the particle-kernels run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/particle-kernels-1.log")"
+fi
+
 # Damaged copies of stage level (each file of Data deleted, cut short, with seeded bytes changed), all
 # cores at once, a short run each: every run ends with a status of its own, never a signal, a
 # sanitizer report or a hang. 0: the run went on; 1: the engine did not start; 3: an unhandled

@@ -17,6 +17,7 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/MeasureStages.h"
+#include "Tools/SampleData/ParticleKernelsData.h"
 #include "Tools/SampleData/ParticlesData.h"
 #include "Tools/SampleData/RenderersData.h"
 #include "Tools/SampleData/ScriptRenderingData.h"
@@ -131,6 +132,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeUiTextData(session));
     if (stage == "particles")
         return WriteDataFolder(appFolder, MakeParticlesData(session));
+    if (stage == "particle-kernels")
+        return WriteDataFolder(appFolder, MakeParticleKernelsData(session));
     if (stage == "renderers")
         return WriteDataFolder(appFolder, MakeRenderersData(session));
     if (stage == "effects")
@@ -164,7 +167,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "all"};
     return names;
 }
 

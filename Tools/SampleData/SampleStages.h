@@ -12,6 +12,9 @@
 //   camera-sprite   APP/Data with the boot data whose first scene holds the "Main Camera", the sprite shader and a ScriptMapper
 //   level           APP/Data with the game's tags and a first scene holding the game root and its singletons, the
 //                   level's bodies and mechanics; and APP/input.jsonl, the play the player runs it with
+//   particle-kernels
+//                   bands of particle systems for the modules the particles stage has no room for
+//                   (ParticleKernelsData.h)
 //   effects         the camera-sprite scene with sprites drawn through the sprite effects and their own shaders
 //                   (EffectsData.h)
 //   sprites, physics
