@@ -1,0 +1,104 @@
+// Stage level as a player plays it (its own input script, seed 1) against stage sprites with 1,000 static sprites:
+// the time per frame between two captured frames of each, and the level's process start to its first presented
+// frame. The goals: the level's frame within twice the sprites stage's, its first frame within 1.5 s.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Bench/Platform/CapturedFrameTiming.h"
+#include "Bench/Platform/FirstFrameTiming.h"
+
+namespace
+{
+constexpr int kFirstTimedFrame = 30;
+constexpr int kLastTimedFrame = 330;
+
+bool WriteStage(const std::string& stage, const std::filesystem::path& app, const std::string& options = "")
+{
+    const std::string write = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + app.string() + "' " +
+        options + " >/dev/null 2>&1";
+    return std::system(write.c_str()) == 0;
+}
+
+std::vector<std::string> LevelArguments(const std::filesystem::path& app, const std::filesystem::path& home)
+{
+    return {"--host-bundle", app.string(), "--host-input", (app / "input.jsonl").string(), "--host-seed", "1",
+        "--host-home", home.string()};
+}
+
+void BM_LevelFrameVsThousandSprites(benchmark::State& state)
+{
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-sprites-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    if (!WriteStage("level", work / "level-app") || !WriteStage("sprites", work / "sprites-app", "--count 1000"))
+    {
+        state.SkipWithError("the sample data could not be written");
+        return;
+    }
+    std::vector<double> level;
+    std::vector<double> sprites;
+    for (auto _ : state)
+    {
+        std::vector<std::string> levelArguments = LevelArguments(work / "level-app", work / "level-home");
+        levelArguments.insert(levelArguments.end(), {"--host-frames", std::to_string(kLastTimedFrame)});
+        const std::optional<double> a = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH, levelArguments,
+            work / "level", kFirstTimedFrame, kLastTimedFrame);
+        const std::optional<double> b = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH,
+            {"--host-bundle", (work / "sprites-app").string(), "--host-frames", std::to_string(kLastTimedFrame),
+                "--host-home", (work / "sprites-home").string()},
+            work / "sprites", kFirstTimedFrame, kLastTimedFrame);
+        if (!a || !b)
+        {
+            state.SkipWithError("a run failed or did not capture both frames");
+            break;
+        }
+        level.push_back(*a);
+        sprites.push_back(*b);
+    }
+    if (!level.empty())
+    {
+        const double levelFrame = orvan::bench::MedianOf(level);
+        const double spritesFrame = orvan::bench::MedianOf(sprites);
+        state.counters["frame_ratio"] = levelFrame / std::max(spritesFrame, 1e-9);
+        state.counters["level_frame_ms"] = levelFrame * 1e3;
+        state.counters["sprites_1000_frame_ms"] = spritesFrame * 1e3;
+    }
+    std::filesystem::remove_all(work);
+}
+BENCHMARK(BM_LevelFrameVsThousandSprites)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LevelStartToFirstFrame(benchmark::State& state)
+{
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-start-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    if (!WriteStage("level", work / "app"))
+    {
+        state.SkipWithError("the sample data could not be written");
+        return;
+    }
+    std::vector<double> starts;
+    for (auto _ : state)
+    {
+        std::filesystem::remove_all(work / "home");
+        const orvan::bench::RunTimes run = orvan::bench::TimeOneFrameRun(ORVAN_PLAYER_PATH,
+            LevelArguments(work / "app", work / "home"), work / "frames");
+        if (!run.ok)
+        {
+            state.SkipWithError("the level run failed");
+            break;
+        }
+        starts.push_back(run.firstFrameSeconds);
+    }
+    if (!starts.empty())
+        state.counters["first_frame_ms"] = orvan::bench::MedianOf(starts) * 1e3;
+    std::filesystem::remove_all(work);
+}
+BENCHMARK(BM_LevelStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
