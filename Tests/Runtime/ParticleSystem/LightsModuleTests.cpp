@@ -16,6 +16,9 @@
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/StoredObject.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
 namespace
 {
@@ -166,6 +169,35 @@ TEST_F(LightsModuleTest, StoredRatioAndMaxLightsAreClampedAfterReadingButWritten
         EXPECT_FALSE(loaded.color);
         EXPECT_TRUE(loaded.enabled);
     }
+}
+
+// The type tree describes the written bytes: the converting read gives the same settings, clamped.
+TEST_F(LightsModuleTest, TheConvertingReadFollowsTheTypeTree)
+{
+    LightsModule source(kMemTempAlloc);
+    source.enabled = true;
+    source.ratio = 1.5f;
+    source.light = 0;
+    source.randomDistribution = false;
+    source.intensity = false;
+    MinMaxCurveReset(source.rangeCurve, kMinMaxStateTwoConstants, 3.0f);
+    source.rangeCurve.minScalar = 2.0f;
+    source.maxLights = -3;
+    orvan::test::MemoryWriteTransfer writer;
+    source.Transfer(static_cast<StreamWriteTransfer&>(writer));
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    const TypeTree tree = orvan::test::DescribedTypeTree("LightsModule", [&](TypeTreeBuilderTransfer& t) { source.Transfer(t); });
+    orvan::test::StoredObject object(tree, bytes);
+    LightsModule loaded(kMemTempAlloc);
+    orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { loaded.Transfer(t); }, "LightsModule");
+    EXPECT_TRUE(loaded.enabled);
+    EXPECT_EQ(loaded.ratio, 1.0f);
+    EXPECT_FALSE(loaded.randomDistribution);
+    EXPECT_TRUE(loaded.color);
+    EXPECT_FALSE(loaded.intensity);
+    EXPECT_EQ(loaded.rangeCurve.minMaxState, kMinMaxStateTwoConstants);
+    EXPECT_EQ(loaded.rangeCurve.minScalar, 2.0f);
+    EXPECT_EQ(loaded.maxLights, 0);
 }
 
 TEST_F(LightsModuleTest, RandomSelectionFollowsTheSeededSequence)
