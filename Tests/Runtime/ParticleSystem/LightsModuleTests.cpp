@@ -11,6 +11,8 @@
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Cameras/RendererType.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
@@ -406,6 +408,47 @@ TEST_F(LightsModuleTest, TheForwarderIsRegisteredOnceAndRemovedAtCleanup)
     EXPECT_EQ(hooks.GetCount(), before + 1);
     UnregisterParticleLightsCullingHook();
     EXPECT_EQ(hooks.GetCount(), before);
+}
+
+// The forwarder visits the systems of the visible particle renderers whose module is on.
+TEST_F(LightsModuleTest, TheForwarderAsksTheSystemsOfVisibleParticleRenderers)
+{
+    MakeTemplate();
+    lights().RefreshTemplate();
+    AddParticles(2);
+    lights().Update(buffer(), *system, 0, 2);
+    auto* renderer = AddComponent<ParticleSystemRenderer>(system->GetGameObject());
+    ASSERT_NE(renderer, nullptr);
+    ParticleSystem* other = AddSystem("Unlit");
+    auto* otherRenderer = AddComponent<ParticleSystemRenderer>(other->GetGameObject());
+    ASSERT_NE(otherRenderer, nullptr);
+    CullResults results;
+    results.sceneCullingParameters.cullingParameters.cullingMask = ~0u;
+    for (BaseRenderer* r : {static_cast<BaseRenderer*>(renderer), static_cast<BaseRenderer*>(otherRenderer)})
+    {
+        VisibleRendererItem item;
+        item.renderer = r;
+        results.perTypeVisible[kRendererParticleSystem].push_back(item);
+    }
+    ParticleLightsCullingHook(results, culled, counter, kLightPoint);
+    EXPECT_EQ(counter, 2u);
+    ASSERT_EQ(culled.size(), 2u);
+    lights().enabled = false;
+    ParticleLightsCullingHook(results, culled, counter, kLightPoint);
+    EXPECT_EQ(counter, 2u);
+}
+
+// A restart draws the system's seed into the selection state again.
+TEST_F(LightsModuleTest, PlayingFromTheStartReseedsTheSelection)
+{
+    system->readOnlyState->autoRandomSeed = false;
+    system->readOnlyState->randomSeed = 77;
+    lights().randomX = 0;
+    lights().accumulator = 0.5f;
+    system->Play(true);
+    EXPECT_EQ(lights().randomX, 77u);
+    EXPECT_EQ(lights().randomY, 1812433253u * 77u + 1u);
+    EXPECT_EQ(lights().accumulator, 0.0f);
 }
 
 // Emission flags particles, the frame's update places them and a stop recycles them.
