@@ -399,6 +399,26 @@ TEST_F(LightsModuleTest, TheCullingHookHandsOverAtMostMaxLightsVisibleInstances)
     EXPECT_EQ(Active()[0], active[1]);
 }
 
+// Directional and area templates still get their instances; the cameras ask only for spot and
+// point lights.
+TEST_F(LightsModuleTest, OtherLightTypesArePlacedButNeverHandedToACamera)
+{
+    for (int32_t type : {int32_t(kLightDirectional), int32_t(kLightRectangle)})
+    {
+        SCOPED_TRACE(type);
+        buffer().Resize(0);
+        MakeTemplate(type);
+        lights().RefreshTemplate();
+        AddParticles(2);
+        lights().Update(buffer(), *system, 0, 2);
+        EXPECT_EQ(Active().size(), 2u);
+        Cull(kLightSpot);
+        Cull(kLightPoint);
+        EXPECT_TRUE(culled.empty());
+        EXPECT_EQ(counter, 0u);
+    }
+}
+
 TEST_F(LightsModuleTest, TheForwarderIsRegisteredOnceAndRemovedAtCleanup)
 {
     auto& hooks = GetLightCullingServices().additionalLights;
