@@ -224,6 +224,7 @@ diff -rq "$work/particle-kernels-frames-1" "$work/particle-kernels-frames-2" >/d
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/particle-kernels-1.log"; then
   fail "the particle-kernels run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/particle-kernels-1.log")"
 fi
+python3 Tools/check-particle-lights-frame.py "$work/particle-kernels-frames-1/frame-0000"{45,60,90}.png || fail "the particle lights and sub-emitter band is wrong"
 
 # Damaged copies of stage level (each file of Data deleted, cut short, with seeded bytes changed), all
 # cores at once, a short run each: every run ends with a status of its own, never a signal, a

@@ -88,6 +88,8 @@ ParticleSystem::~ParticleSystem()
     }
     RemoveFromActive(*this);
     if (modules != nullptr)
+        modules->lights.ReleaseAll();
+    if (modules != nullptr)
         ShapeModuleDetachSource(modules->shape);
     FreeParts();
 }
@@ -159,6 +161,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
     ForceModuleResetSeed(modules->force, static_cast<uint32_t>(readOnlyState->randomSeed));
     ShapeModuleAwake(modules->shape, *this, static_cast<uint32_t>(readOnlyState->randomSeed));
     NoiseModuleResetScroll(modules->noise);
+    modules->lights.SeedRandom(*readOnlyState);
     modules->ReportUnsupportedModules();
     state->maxExplicitParticleSize = 0.0f;
     state->proceduralInvalid = false;
@@ -192,6 +195,7 @@ void ParticleSystem::Reseed()
     ShapeModuleResetSeed(modules->shape, static_cast<uint32_t>(ro.randomSeed));
     NoiseModuleResetScroll(modules->noise);
     CollisionModuleResetRandom(modules->collision, static_cast<uint32_t>(ro.randomSeed));
+    modules->lights.SeedRandom(ro);
     // Cached surfaces of the previous run say nothing about this one.
     CollisionModuleClearCache(modules->collision);
 }
@@ -262,6 +266,7 @@ void ParticleSystem::Stop(bool keepParticles)
     s.restartOnPlay = true;
     s.emissionStopped = true;
     s.emissionStopTime = ParticleSystemNow();
+    modules->lights.RecycleLights();
     if (!keepParticles || GetParticleCount() == 0)
         Clear();
 }

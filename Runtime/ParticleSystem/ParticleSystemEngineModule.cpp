@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
@@ -52,6 +53,7 @@ void ParticleSystemModuleCleanup()
     loop.updates[kPlayerLoop_PostLateUpdate_ParticleSystemEndUpdateAll] = nullptr;
     GetGlobalCallbacks().sceneLoadedAfterAwake.Unregister(&UpdateAfterSceneLoad);
     UnregisterParticleTransformInterests();
+    UnregisterParticleLightsCullingHook();
     DestroyParticlesModule();
     DestroyParticleSystemManager();
     UnregisterParticlePropertyBinding();

@@ -201,6 +201,8 @@ void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t e
         if (m.trigger.enabled)
             TriggerModuleUpdate(m.trigger, *context, buffer, first, std::min(end, buffer.GetParticleCount()), dt);
     }
+    if (m.lights.enabled)
+        m.lights.Update(buffer, system, first, end);
     if (m.size.enabled)
         SizeModuleUpdate(m.size, buffer, first, end);
     if (m.sizeBySpeed.enabled)
@@ -325,6 +327,8 @@ void PlaceNewParticles(ParticleSystem& system, size_t alignedStart, size_t first
             buffer.CopyParticle(first + i, alignedStart + i);
     size_t count = first + emitted;
     buffer.Resize(count);
+    if (system.modules->lights.enabled)
+        system.modules->lights.AssignLightsToNewParticles(buffer, first, emitted);
     const int32_t mode = system.readOnlyState->ringBufferMode;
     if (mode == kRingBufferOff || count <= maxParticles)
         return;

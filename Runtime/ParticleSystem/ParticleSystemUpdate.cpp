@@ -55,6 +55,8 @@ float ChooseStepLength(float acc, float previous, float step, float duration)
 void RunStopAction(ParticleSystem& system, const ParticleFrameTimes& times)
 {
     const int32_t action = system.readOnlyState->stopAction;
+    if (system.modules->lights.enabled)
+        system.modules->lights.RecycleLights();
     if (action == kNoStopAction || system.state->isSubEmitterOfActive || !times.gamePlaying)
         return;
     GameObject* gameObject = system.GetGameObjectPtr();
@@ -314,6 +316,8 @@ void PrepareUpdateContext(ParticleUpdateJobRecord& record)
     if (system.modules->sub.enabled)
         GatherSubEmitters(record.context, system);
     PrepareExternalForces(record.context, system);
+    if (system.modules->lights.enabled)
+        system.modules->lights.RefreshTemplate();
     PrepareCollisionAndTriggers(record.context, system);
     ShapePrepareForUpdate(system, &record.context);
 }
@@ -344,6 +348,8 @@ void PostUpdate(ParticleSystem& system)
     if (gameObject != nullptr && (gameObject->GetActivationState() & deactivating) == 0)
         SendParticleEventMessages(system);
     ParticleSystemState& state = *system.state;
+    if (system.modules->lights.enabled)
+        RegisterParticleLightsCullingHook();
     if (state.playState == kParticleSystemStopped)
         SetParticleTransformInterests(system, false);
     state.previousPosition = state.localToWorld.GetPosition();

@@ -51,20 +51,3 @@ void TrailModule::Reset()
     ResetModuleCurves({&lifetime, &widthOverTrail});
     ResetModuleGradients({&colorOverLifetime, &colorOverTrail});
 }
-
-LightsModule::LightsModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , rangeCurve(label)
-    , intensityCurve(label)
-    , lightsInUse(label)
-    , freeLights(label)
-{
-    random.Seed(0);
-    Reset();
-}
-
-void LightsModule::Reset()
-{
-    enabled = false;
-    ResetModuleCurves({&rangeCurve, &intensityCurve});
-}

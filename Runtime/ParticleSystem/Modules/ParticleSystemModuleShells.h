@@ -54,21 +54,6 @@ public:
     bool attachRibbonsToTransform = false;
 };
 
-class LightsModule : public ParticleSystemModuleShell<LightsModule>
-{
-public:
-    static constexpr const char* kName = "LightsModule";
-    explicit LightsModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxCurve rangeCurve;
-    MinMaxCurve intensityCurve;
-    dynamic_array<int32_t> lightsInUse;
-    dynamic_array<int32_t> freeLights;
-    RandomGenerator random;
-    int32_t lightCount = 0;
-};
-
 class CustomDataModule : public ParticleSystemModuleShell<CustomDataModule>
 {
 public:

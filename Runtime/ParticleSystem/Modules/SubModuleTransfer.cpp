@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -33,6 +34,26 @@ void RebuildFromFixedFields(ConvertingReadTransfer& transfer, SubModule& module)
     if (module.subEmitters.empty())
         module.subEmitters.push_back(SubEmitterData{});
 }
+
+// The stored size of one entry: PPtr (4 + 8), type, properties, probability.
+constexpr size_t kStoredSubEmitterBytes = 24;
+
+// The binary list: a count that cannot fit in the bytes left marks the stream damaged and leaves
+// the list as it was; new entries start as {null, birth, none, 1}.
+void ReadSubEmitterList(StreamReadTransfer& transfer, dynamic_array<SubEmitterData>& list)
+{
+    int32_t count = 0;
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, kStoredSubEmitterBytes))
+        return;
+    if (!list.resize_initialized(static_cast<size_t>(count), true))
+    {
+        transfer.MarkFailed();
+        return;
+    }
+    for (SubEmitterData& entry : list)
+        entry.Transfer(transfer);
+    transfer.Align();
+}
 }
 
 template<class TTransfer>
@@ -63,7 +84,10 @@ void SubModule::Transfer(TTransfer& transfer)
     using namespace sub_module_transfer_detail;
     TransferEnabled(enabled, transfer);
     transfer.SetVersion(kSubModuleVersion);
-    transfer.Transfer(subEmitters, "subEmitters");
+    if constexpr (std::is_same_v<TTransfer, StreamReadTransfer>)
+        ReadSubEmitterList(transfer, subEmitters);
+    else
+        transfer.Transfer(subEmitters, "subEmitters");
     transfer.Align();
     if constexpr (kIsConvertingRead<TTransfer>)
     {

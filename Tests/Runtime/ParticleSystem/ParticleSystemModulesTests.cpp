@@ -63,7 +63,7 @@ TEST(ParticleSystemModules, BuiltInMemoryOrderWithConstructionDefaults)
         }
         EXPECT_EQ(modules.sizeBySpeed.range.y, 1.0f);
         EXPECT_EQ(modules.force.random.w[3], 1900727103u); // every lane seeded 0
-        EXPECT_EQ(modules.lights.random.w, 1900727103u);
+        EXPECT_EQ(modules.lights.randomW, 1900727103u);
         EXPECT_EQ(modules.initial.random.w[2], 1900727103u);
 
         const ParticleSystemEmissionData& data = modules.emission.emissionData;

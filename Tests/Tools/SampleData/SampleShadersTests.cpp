@@ -21,6 +21,7 @@
 #include "Tests/Support/Shaders/ShaderBuildCapsScope.h"
 #include "Tests/Support/Shaders/ShaderTestDevice.h"
 #include "Tools/SampleData/EffectShaders.h"
+#include "Tools/SampleData/ParticleLitShader.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Game/Effects/SpriteEffectNames.h"
 
@@ -265,5 +266,24 @@ TEST_F(SampleShaders, EveryEffectShaderCarriesItsProgramsDeclaresItsRowAndBlends
             EXPECT_EQ(blend.destBlend.val, float(kBlendOneMinusSrcAlpha));
         }
     }
+}
+
+// The particle-lit panel's shader: one forward-base pass that draws opaque with depth, and its
+// programs for both GL platforms.
+TEST_F(SampleShaders, TheParticleLitShaderIsOneForwardBasePass)
+{
+    const std::vector<uint8_t> bytes = sample::ParticleLitShaderBytes();
+    EXPECT_EQ(FilledEntries(bytes, ApiKindGLES3), (std::vector<bool>{true, false, false, false}));
+    KestrandShader* lit = Parse(bytes);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(lit->name, sample::kParticleLitShaderName);
+    ASSERT_EQ(lit->subShaders.size(), 1u);
+    ASSERT_EQ(lit->subShaders[0]->passCount, 1);
+    EXPECT_TRUE(lit->subShaders[0]->hasLightingPasses);
+    EXPECT_FALSE(lit->subShaders[0]->hasForwardAddPass);
+    const PassState& state = lit->subShaders[0]->passes[0]->state;
+    EXPECT_EQ(state.lightMode, 4); // forward base
+    ASSERT_NE(state.GetProgram(1), nullptr);
+    EXPECT_EQ(state.GetProgram(1)->GetVariantAt(0)->GetChannelMask(), 0x1);
 }
 }
