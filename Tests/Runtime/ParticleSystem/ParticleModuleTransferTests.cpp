@@ -168,7 +168,13 @@ TEST_F(ParticleSystemTest, ModulesFollowTheSettingsInTheirStoredOrder)
     EXPECT_EQ(ChildNames(tree, "InitialModule").front(), "enabled");
     EXPECT_EQ(ChildNames(tree, "InitialModule").back(), "gravityModifier");
     EXPECT_EQ(ChildNames(tree, "EmissionModule"), (std::vector<std::string>{"enabled", "rateOverTime", "rateOverDistance", "m_BurstCount", "m_Bursts"}));
-    EXPECT_EQ(ChildNames(tree, "TrailModule"), std::vector<std::string>{"enabled"});
+    EXPECT_EQ(ChildNames(tree, "TrailModule"),
+        (std::vector<std::string>{"enabled", "mode", "ratio", "lifetime", "minVertexDistance", "textureMode", "ribbonCount", "shadowBias",
+            "worldSpace", "dieWithParticles", "sizeAffectsWidth", "sizeAffectsLifetime", "inheritParticleColor", "generateLightingData",
+            "splitSubEmitterRibbons", "attachRibbonsToTransform", "colorOverLifetime", "widthOverTrail", "colorOverTrail"}));
+    EXPECT_EQ(ChildNames(tree, "CustomDataModule"),
+        (std::vector<std::string>{"enabled", "mode0", "vectorComponentCount0", "color0", "vector0_0", "vector0_1", "vector0_2", "vector0_3",
+            "mode1", "vectorComponentCount1", "color1", "vector1_0", "vector1_1", "vector1_2", "vector1_3"}));
     EXPECT_EQ(ChildNames(tree, "CollisionModule"),
         (std::vector<std::string>{"enabled", "type", "collisionMode", "colliderForce", "multiplyColliderForceByParticleSize",
             "multiplyColliderForceByParticleSpeed", "multiplyColliderForceByCollisionAngle", "plane0", "plane1", "plane2", "plane3", "plane4",
