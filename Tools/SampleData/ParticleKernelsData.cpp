@@ -9,6 +9,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/ParticleTrailsBand.h"
 
 namespace orvan::sample
 {
@@ -26,6 +27,7 @@ void FillParticleKernelsScene(SampleFileBuilder& file)
         view->SetOrthographicSize(kParticleKernelsHalfHeight);
         camera->AppendComponentNoAwake(*view);
     }
+    AddParticleTrailsBand(file);
 }
 }
 
@@ -33,6 +35,7 @@ DataFiles MakeParticleKernelsData(SampleDataSession& session)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
+    variation.addAssets = &AddParticleTrailsAssets;
     std::optional<LevelScripting> scripting;
     variation.fillFirstScene = [&scripting](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.
