@@ -11,6 +11,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Tests/Support/JobSystemScope.h"
 
 namespace
 {
@@ -216,4 +217,23 @@ TEST_F(ParticleSystemTest, IndicesOutsideATableReadZeroAndWriteNothing)
     // Index 7 of the initial bindings is the start size.
     initial.SetFloatValue(*s, 7, 2.0f);
     EXPECT_EQ(s->modules->initial.startSize.scalar, 2.0f);
+}
+
+TEST_F(ParticleSystemTest, ReadsLeaveTheUpdateJobRunningAndWritesCompleteItFirst)
+{
+    orvan::test::JobSystemScope jobs;
+    const ParticleSystemPropertyBinding binding;
+    ParticleSystem* s = AddSystem("S");
+    s->Play(true);
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 1.0f / 30.0f;
+    ParticleSystemUpdateAll(Manager(), times);
+    ASSERT_TRUE(s->hasPendingJob);
+    const ResolvedBinding bound = BindName(binding, *s, "InitialModule.startSize.scalar");
+    EXPECT_EQ(binding.GetFloatValue(bound), s->modules->initial.startSize.scalar);
+    EXPECT_TRUE(s->hasPendingJob);
+    binding.SetFloatValue(bound, 2.0f);
+    EXPECT_FALSE(s->hasPendingJob);
+    EXPECT_EQ(s->modules->initial.startSize.scalar, 2.0f);
+    ParticleSystemStopSweep(Manager(), times);
 }
