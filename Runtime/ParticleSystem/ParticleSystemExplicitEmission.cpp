@@ -154,6 +154,9 @@ void EnsureParticleChannels(ParticleSystem& system)
         buffer.usesTrailHistory = false;
     else if (!buffer.usesTrailHistory)
         buffer.EnableTrailHistory();
+    for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
+        if (m.customData.enabled && m.customData.mode[stream] != kCustomDataDisabled && !buffer.usesCustomData[stream])
+            buffer.EnableCustomData(stream);
     // Flags only: a later need fills the channels again.
     if (!needs3DSize && !state.forced3DSize)
         buffer.uses3DSize = false;

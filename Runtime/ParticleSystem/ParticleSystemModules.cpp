@@ -37,7 +37,7 @@ void ParticleSystemModules::Reset()
 int ParticleSystemModules::ReportUnsupportedModules() const
 {
     const bool posted[] = {externalForces.ReportIfEnabled(),
-        colorBySpeed.ReportIfEnabled(), trail.ReportIfEnabled(), customData.ReportIfEnabled()};
+        colorBySpeed.ReportIfEnabled()};
     int count = 0;
     for (bool p : posted)
         count += p ? 1 : 0;

@@ -141,8 +141,8 @@ void VelocityPass(ParticleSystem& system, size_t first, size_t end, float dt)
 }
 
 // The pre-integration pass: initial (gravity, cleared module and angular velocities), rotation,
-// velocity, noise, inherit velocity, force, limit velocity, rotation by speed. The external-forces
-// and custom-data modules have no kernels of their own yet; their settings are kept and reported
+// velocity, noise, inherit velocity, force, limit velocity, rotation by speed, custom data. The
+// external-forces module has no kernels of its own yet; its settings are kept and reported
 // once when enabled (see ReportUnsupportedModules). regularStep is false when the pass runs for
 // particles emitted within the step.
 void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, float dt, bool regularStep)
@@ -184,6 +184,8 @@ void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, 
     if (m.rotationBySpeed.enabled)
         RunOnWholeGroups(buffer, first, end, angular,
             [&](size_t from, size_t to) { RotationBySpeedModuleUpdate(m.rotationBySpeed, buffer, direction, from, to); });
+    if (m.customData.enabled)
+        CustomDataModuleUpdate(m.customData, buffer, first, end);
 }
 
 void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t end, float dt)
@@ -203,6 +205,10 @@ void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t e
     }
     if (m.lights.enabled)
         m.lights.Update(buffer, system, first, end);
+    if (m.trail.enabled && m.trail.mode == kTrailParticles)
+        m.trail.Update(*system.readOnlyState, *system.state, buffer, first, end, dt);
+    else if (buffer.trailHistory.GetRingLength() != 0)
+        EmptyParticleTrails(buffer);
     if (m.size.enabled)
         SizeModuleUpdate(m.size, buffer, first, end);
     if (m.sizeBySpeed.enabled)

@@ -1,44 +1,22 @@
 #pragma once
-// Animation of particle settings: a clip curve bound to a path such as
-// "EmissionModule.rateOverTime.scalar" or "ColorModule.enabled" reads and writes that setting.
-// Paths are hashed once when a clip binds; every frame's access is a binary search over the
-// sorted hashes. Registered with the animation module under custom binding number 27 while its
-// interface is present.
-#include <functional>
-#include <string>
+// Animation of particle settings: a clip curve bound to a name such as
+// "EmissionModule.rateOverTime.scalar" or "ColorModule.enabled" reads and writes that setting
+// through the module's property-binding class. Names are hashed once when a clip binds; every
+// frame's access is a bisection over the sorted hashes. Registered with the animation module
+// under custom binding number 27 while its interface is present.
 #include <vector>
 
 #include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/ParticleSystem/PropertyBindings/ModulePropertyBindingClasses.h"
 
-class MinMaxCurve;
 class ParticleSystem;
 
 inline constexpr int kParticleSystemBindingType = 27;
 
-// Where one animatable property lives in a system: a float, a flag, or a curve scalar (whose
-// polynomial form follows a write). All null for settings of modules still to come. A module
-// whose settings have ranges brings them back into range after every write.
-struct ParticlePropertyRef
-{
-    float* value = nullptr;
-    int32_t* integer = nullptr;
-    bool* flag = nullptr;
-    MinMaxCurve* scalarOf = nullptr;
-    void (*clampAfterWrite)(ParticleSystem&) = nullptr;
-};
-
-struct ParticlePropertyEntry
-{
-    int32_t hash;
-    bool isBool;
-    int32_t index;
-    std::string path;
-    std::function<ParticlePropertyRef(ParticleSystem&)> locate;
-};
-
 class ParticleSystemPropertyBinding : public IAnimationBinding
 {
 public:
+    // Registers the 21 classes' names in class order, then sorts the entries by hash.
     ParticleSystemPropertyBinding();
 
     float GetFloatValue(const ResolvedBinding& bound) const override;
@@ -50,16 +28,37 @@ public:
     core::string BindingToString(Object&, const GenericBinding&) const override { return core::string(); }
     core::string BindingToPathString(Object&, const GenericBinding&) const override { return core::string(); }
 
-    // The entry of a path's hash, or null.
-    const ParticlePropertyEntry* Find(int32_t hash) const;
+    // The entry of a name's hash, or null.
+    const ParticlePropertyBindingEntry* Find(uint32_t hash) const;
     size_t GetEntryCount() const { return m_Entries.size(); }
+    const std::vector<ParticlePropertyBindingEntry>& GetEntries() const { return m_Entries; }
 
 private:
-    std::vector<ParticlePropertyEntry> m_Entries;
+    ClampVelocityModulePropertyBindings m_ClampVelocity;
+    CollisionModulePropertyBindings m_Collision;
+    ColorBySpeedModulePropertyBindings m_ColorBySpeed;
+    ColorModulePropertyBindings m_Color;
+    CustomDataModulePropertyBindings m_CustomData;
+    ExternalForcesModulePropertyBindings m_ExternalForces;
+    EmissionModulePropertyBindings m_Emission;
+    ForceModulePropertyBindings m_Force;
+    InheritVelocityModulePropertyBindings m_InheritVelocity;
+    InitialModulePropertyBindings m_Initial;
+    LightsModulePropertyBindings m_Lights;
+    NoiseModulePropertyBindings m_Noise;
+    RotationBySpeedModulePropertyBindings m_RotationBySpeed;
+    RotationModulePropertyBindings m_Rotation;
+    ShapeModulePropertyBindings m_Shape;
+    SizeBySpeedModulePropertyBindings m_SizeBySpeed;
+    SizeModulePropertyBindings m_Size;
+    TrailModulePropertyBindings m_Trail;
+    TriggerModulePropertyBindings m_Trigger;
+    UVModulePropertyBindings m_UV;
+    VelocityModulePropertyBindings m_Velocity;
+    std::vector<ParticlePropertyBindingEntry> m_Entries;
 };
 
-// The CRC-32 of a property path, as the entries store it.
-int32_t ParticlePropertyHash(const char* path);
-
+// The binding the player registered with the animation module, or null.
+const ParticleSystemPropertyBinding* GetParticlePropertyBinding();
 void RegisterParticlePropertyBinding();
 void UnregisterParticlePropertyBinding();

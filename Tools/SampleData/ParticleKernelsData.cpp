@@ -10,6 +10,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/ParticleLightsBand.h"
+#include "Tools/SampleData/ParticleTrailsBand.h"
 
 namespace orvan::sample
 {
@@ -28,6 +29,7 @@ void FillParticleKernelsScene(SampleFileBuilder& file)
         camera->AppendComponentNoAwake(*view);
     }
     AddParticleLightsBand(file);
+    AddParticleTrailsBand(file);
 }
 }
 
@@ -35,7 +37,10 @@ DataFiles MakeParticleKernelsData(SampleDataSession& session)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
-    variation.addAssets = &AddParticleLightsBandAssets;
+    // Each band's shaders and materials go into the global assets with a preload entry.
+    variation.addAssets = [](SampleFileBuilder& assets, PreloadData& preload) {
+        return AddParticleTrailsAssets(assets, preload) && AddParticleLightsBandAssets(assets, preload);
+    };
     std::optional<LevelScripting> scripting;
     variation.fillFirstScene = [&scripting](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.

@@ -10,6 +10,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/Geometry/RibbonRecordSort.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -137,19 +138,13 @@ void EmitTrailStrip(TrailWriter& w, LineStrip& strip, float length, const TrailP
     }
 }
 
-struct RibbonEntry
-{
-    uint32_t index;
-    uint64_t sortValue;
-};
-
 struct TrailScratch
 {
     Vector3f* points;
     LineStripPoint* strip;
     TrailParticleStyle* styles;
     uint32_t* members;
-    RibbonEntry* ribbon;
+    RibbonSortRecord* ribbon;
     void* block;
 };
 
@@ -159,7 +154,7 @@ bool AllocateTrailScratch(TrailScratch& s, size_t maxPoints, size_t particles)
     const size_t stripBytes = maxPoints * sizeof(LineStripPoint);
     const size_t styleBytes = maxPoints * sizeof(TrailParticleStyle);
     const size_t memberBytes = maxPoints * sizeof(uint32_t);
-    const size_t ribbonBytes = particles * sizeof(RibbonEntry);
+    const size_t ribbonBytes = particles * sizeof(RibbonSortRecord);
     auto align = [](size_t x) { return (x + 15) & ~size_t(15); };
     const size_t total = align(pointBytes) + align(stripBytes) + align(styleBytes) + align(memberBytes) + align(ribbonBytes);
     uint8_t* block = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, std::max<size_t>(total, 16), 16));
@@ -174,7 +169,7 @@ bool AllocateTrailScratch(TrailScratch& s, size_t maxPoints, size_t particles)
     block += align(styleBytes);
     s.members = reinterpret_cast<uint32_t*>(block);
     block += align(memberBytes);
-    s.ribbon = reinterpret_cast<RibbonEntry*>(block);
+    s.ribbon = reinterpret_cast<RibbonSortRecord*>(block);
     return true;
 }
 
@@ -222,7 +217,7 @@ void GenerateRibbons(TrailWriter& w, TrailScratch& s, const ParticleBuffer& buff
         const uint64_t group = split ? buffer.ribbonGroupId[i] : 0u;
         s.ribbon[i] = {i, (group << 32) | keyBits};
     }
-    std::stable_sort(s.ribbon, s.ribbon + n, [](const RibbonEntry& a, const RibbonEntry& b) { return a.sortValue > b.sortValue; });
+    SortRibbonRecords(s.ribbon, s.ribbon + n, ptrdiff_t(n));
     float width = 1.0f;
     if (trail.sizeAffectsWidth && w.record->modules != nullptr)
     {
@@ -239,7 +234,7 @@ void GenerateRibbons(TrailWriter& w, TrailScratch& s, const ParticleBuffer& buff
         uint64_t previousGroup = 0;
         for (uint32_t j = r; j < n; j += K)
         {
-            const uint64_t group = s.ribbon[j].sortValue >> 32;
+            const uint64_t group = s.ribbon[j].key >> 32;
             if (split && memberCount > 0 && group != previousGroup)
             {
                 EmitRibbon(w, s, s.members, memberCount, buffer, scale, referenceWidth);

@@ -7,18 +7,12 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/MemLabel.h"
+#include "Runtime/ParticleSystem/Modules/TrailModule.h"
 
 class ParticleBuffer;
 class ParticleSystem;
 class ParticleSystemModules;
-class TrailModule;
 struct ParticleGeometryJobRecord;
-
-enum ParticleSystemTrailMode : int32_t
-{
-    kTrailParticles = 0,
-    kTrailRibbon = 1,
-};
 
 struct ParticleTrailJobRecord
 {

@@ -10,6 +10,7 @@ ExternalForcesModule::ExternalForcesModule(MemLabelId label)
 void ExternalForcesModule::Reset()
 {
     enabled = false;
+    multiplier = 1.0f;
 }
 
 ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)
@@ -22,32 +23,6 @@ ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)
 void ColorBySpeedModule::Reset()
 {
     enabled = false;
+    range = Vector2f(0.0f, 1.0f);
     ResetModuleGradients({&gradient});
-}
-
-TrailModule::TrailModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , lifetime(label)
-    , widthOverTrail(label)
-    , colorOverLifetime(label)
-    , colorOverTrail(label)
-{
-    Reset();
-}
-
-void TrailModule::Reset()
-{
-    enabled = false;
-    mode = 0;
-    textureMode = 0;
-    ribbonCount = 1;
-    shadowBias = 0.5f;
-    worldSpace = false;
-    sizeAffectsWidth = true;
-    inheritParticleColor = true;
-    generateLightingData = false;
-    splitSubEmitterRibbons = false;
-    attachRibbonsToTransform = false;
-    ResetModuleCurves({&lifetime, &widthOverTrail});
-    ResetModuleGradients({&colorOverLifetime, &colorOverTrail});
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
@@ -18,6 +19,7 @@ public:
     void Reset() override;
 
     dynamic_array<int32_t> influenceList;
+    float multiplier = 1.0f;
 };
 
 class ColorBySpeedModule : public ParticleSystemModuleShell<ColorBySpeedModule>
@@ -28,35 +30,5 @@ public:
     void Reset() override;
 
     MinMaxGradient gradient;
-};
-
-class TrailModule : public ParticleSystemModuleShell<TrailModule>
-{
-public:
-    static constexpr const char* kName = "TrailModule";
-    explicit TrailModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxCurve lifetime;
-    MinMaxCurve widthOverTrail;
-    MinMaxGradient colorOverLifetime;
-    MinMaxGradient colorOverTrail;
-    // The settings the trail geometry reads (0 per-particle trails, 1 ribbons).
-    int32_t mode = 0;
-    int32_t textureMode = 0;
-    int32_t ribbonCount = 1;
-    float shadowBias = 0.5f;
-    bool worldSpace = false;
-    bool sizeAffectsWidth = true;
-    bool inheritParticleColor = true;
-    bool generateLightingData = false;
-    bool splitSubEmitterRibbons = false;
-    bool attachRibbonsToTransform = false;
-};
-
-class CustomDataModule : public ParticleSystemModuleShell<CustomDataModule>
-{
-public:
-    static constexpr const char* kName = "CustomDataModule";
-    using ParticleSystemModuleShell::ParticleSystemModuleShell;
+    Vector2f range = Vector2f(0.0f, 1.0f);
 };

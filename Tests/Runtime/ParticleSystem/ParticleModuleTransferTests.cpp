@@ -44,6 +44,14 @@ void FillModules(ParticleSystemModules& m)
     m.emission.emissionData.bursts[1].countCurve.minScalar = 2.0f;
     m.noise.enabled = true;
     m.trail.enabled = true;
+    m.trail.mode = kTrailRibbon;
+    m.trail.ribbonCount = 3;
+    m.trail.attachRibbonsToTransform = true;
+    MinMaxCurveReset(m.trail.widthOverTrail, kMinMaxStateConstant, 0.5f);
+    m.customData.enabled = true;
+    m.customData.mode[1] = kCustomDataColor;
+    m.customData.color[1].maxColor = ColorRGBAf(2.0f, 0.0f, 0.5f, 1.0f);
+    MinMaxCurveReset(m.customData.vector[0][2], kMinMaxStateTwoConstants, 3.0f);
     m.size.enabled = true;
     m.size.separateAxes = true;
     MinMaxCurveReset(m.size.y, kMinMaxStateConstant, 0.5f);
@@ -93,6 +101,15 @@ void ExpectFilledModules(const ParticleSystemModules& m)
     EXPECT_EQ(data.bursts[1].countCurve.scalar, 5.0f);
     EXPECT_TRUE(m.noise.enabled);
     EXPECT_TRUE(m.trail.enabled);
+    EXPECT_EQ(m.trail.mode, kTrailRibbon);
+    EXPECT_EQ(m.trail.ribbonCount, 3);
+    EXPECT_TRUE(m.trail.attachRibbonsToTransform);
+    EXPECT_EQ(m.trail.widthOverTrail.scalar, 0.5f);
+    EXPECT_TRUE(m.customData.enabled);
+    EXPECT_EQ(m.customData.mode[1], kCustomDataColor);
+    EXPECT_EQ(m.customData.color[1].maxColor.r, 2.0f);
+    EXPECT_EQ(m.customData.vector[0][2].minMaxState, kMinMaxStateTwoConstants);
+    EXPECT_EQ(m.customData.vector[0][2].scalar, 3.0f);
     EXPECT_FALSE(m.trigger.enabled);
     EXPECT_FALSE(m.lights.enabled);
     EXPECT_TRUE(m.size.enabled);
@@ -168,7 +185,13 @@ TEST_F(ParticleSystemTest, ModulesFollowTheSettingsInTheirStoredOrder)
     EXPECT_EQ(ChildNames(tree, "InitialModule").front(), "enabled");
     EXPECT_EQ(ChildNames(tree, "InitialModule").back(), "gravityModifier");
     EXPECT_EQ(ChildNames(tree, "EmissionModule"), (std::vector<std::string>{"enabled", "rateOverTime", "rateOverDistance", "m_BurstCount", "m_Bursts"}));
-    EXPECT_EQ(ChildNames(tree, "TrailModule"), std::vector<std::string>{"enabled"});
+    EXPECT_EQ(ChildNames(tree, "TrailModule"),
+        (std::vector<std::string>{"enabled", "mode", "ratio", "lifetime", "minVertexDistance", "textureMode", "ribbonCount", "shadowBias",
+            "worldSpace", "dieWithParticles", "sizeAffectsWidth", "sizeAffectsLifetime", "inheritParticleColor", "generateLightingData",
+            "splitSubEmitterRibbons", "attachRibbonsToTransform", "colorOverLifetime", "widthOverTrail", "colorOverTrail"}));
+    EXPECT_EQ(ChildNames(tree, "CustomDataModule"),
+        (std::vector<std::string>{"enabled", "mode0", "vectorComponentCount0", "color0", "vector0_0", "vector0_1", "vector0_2", "vector0_3",
+            "mode1", "vectorComponentCount1", "color1", "vector1_0", "vector1_1", "vector1_2", "vector1_3"}));
     EXPECT_EQ(ChildNames(tree, "CollisionModule"),
         (std::vector<std::string>{"enabled", "type", "collisionMode", "colliderForce", "multiplyColliderForceByParticleSize",
             "multiplyColliderForceByParticleSpeed", "multiplyColliderForceByCollisionAngle", "plane0", "plane1", "plane2", "plane3", "plane4",
@@ -359,6 +382,22 @@ TEST_F(ParticleSystemTest, ModuleConvertingReadsClampAndUpgrade)
              EXPECT_EQ(m.trigger.inside, 2);
              EXPECT_EQ(m.trigger.exit, 0);
              EXPECT_EQ(m.trigger.radiusScale, 0.0001f);
+         }},
+        {"trail clamps", 6, "TrailModule", 0, {IntField("mode", 1), IntField("textureMode", 9), IntField("ribbonCount", 0), FloatField("ratio", -1.0f)},
+         [](const ParticleSystemModules& m) {
+             EXPECT_EQ(m.trail.mode, kTrailRibbon);
+             EXPECT_EQ(m.trail.textureMode, 3);
+             EXPECT_EQ(m.trail.ribbonCount, 1);
+             EXPECT_EQ(m.trail.ratio, 0.0f);
+             EXPECT_TRUE(m.trail.restartPending);
+             // Absent fields keep their values.
+             EXPECT_EQ(m.trail.minVertexDistance, 0.2f);
+         }},
+        {"custom data clamps", 6, "CustomDataModule", 0, {IntField("mode0", 5), IntField("vectorComponentCount1", 0)},
+         [](const ParticleSystemModules& m) {
+             EXPECT_EQ(m.customData.mode[0], kCustomDataColor);
+             EXPECT_EQ(m.customData.vectorComponentCount[0], 4);
+             EXPECT_EQ(m.customData.vectorComponentCount[1], 1);
          }},
         // The first layout with every fixed slot empty leaves one default entry, which counts as none.
         {"sub-emitters fixed slots", 6, "SubModule", 1, {}, [](const ParticleSystemModules& m) {

@@ -91,13 +91,13 @@ TEST_F(ParticleSystemTest, AnimatedWritesStoreFlagsScalarsAndCounts)
     binding.SetFloatValue(color.curve, 0.25f);
     EXPECT_EQ(s->modules->initial.startColor.maxColor.g, 0.25f);
 
-    // A setting of a module still to come reads 0 and says once that writing it does nothing.
+    // Every module's settings are reached, silently.
     orvan::test::LogCapture log;
     const Bound noise = BindPath(binding, *s, "NoiseModule.frequency");
-    EXPECT_EQ(binding.GetFloatValue(noise.curve), 0.0f);
+    EXPECT_EQ(binding.GetFloatValue(noise.curve), s->modules->noise.frequency);
     binding.SetFloatValue(noise.curve, 2.0f);
-    binding.SetFloatValue(noise.curve, 3.0f);
-    EXPECT_LE(log.Count(), 1u);
+    EXPECT_EQ(s->modules->noise.frequency, 2.0f);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST_F(ParticleSystemTest, AnimatedCollisionAndTriggerSettingsStayInRange)
