@@ -12,19 +12,6 @@ void ExternalForcesModule::Reset()
     enabled = false;
 }
 
-ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , gradient(label)
-{
-    Reset();
-}
-
-void ColorBySpeedModule::Reset()
-{
-    enabled = false;
-    ResetModuleGradients({&gradient});
-}
-
 TrailModule::TrailModule(MemLabelId label)
     : ParticleSystemModuleShell(label)
     , lifetime(label)

@@ -20,16 +20,6 @@ public:
     dynamic_array<int32_t> influenceList;
 };
 
-class ColorBySpeedModule : public ParticleSystemModuleShell<ColorBySpeedModule>
-{
-public:
-    static constexpr const char* kName = "ColorBySpeedModule";
-    explicit ColorBySpeedModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxGradient gradient;
-};
-
 class TrailModule : public ParticleSystemModuleShell<TrailModule>
 {
 public:
