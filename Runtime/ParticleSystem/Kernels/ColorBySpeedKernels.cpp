@@ -23,21 +23,6 @@ inline UInt4 TruncateToUInt4(const Lane4& a)
     return UInt4{(UInt4Vector)__builtin_convertvector(a.v, Int4Vector)};
 }
 
-// from + ((to − from) × w + 128) >> 8 per byte, for one key pair and four weights. The byte is bits
-// 8 to 15 of the wrapped product, which is what 16-bit arithmetic with an arithmetic shift keeps.
-inline UInt4 BlendKeyBytes4(uint32_t from, uint32_t to, const UInt4& w)
-{
-    UInt4 result = UInt4::Broadcast(0u);
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const uint32_t a = (from >> shift) & 0xFFu, b = (to >> shift) & 0xFFu;
-        const UInt4 x = w * UInt4::Broadcast(b - a) + UInt4::Broadcast(128u);
-        const UInt4 byte = (UInt4::Broadcast(a) + ((x >> 8) & UInt4::Broadcast(0xFFu))) & UInt4::Broadcast(0xFFu);
-        result = UInt4{result.v | (byte << shift).v};
-    }
-    return result;
-}
-
 inline UInt4 MultiplyRounded4(const UInt4& c, const UInt4& g)
 {
     UInt4 result = UInt4::Broadcast(0u);
@@ -65,6 +50,23 @@ inline UInt4 MixBytes4(const UInt4& m, const UInt4& M, const UInt4& F)
 inline UInt4 FromColor4(const Color4& c) { return UInt4::Load(c.c); }
 inline Color4 ToColor4(const UInt4& u) { return Color4{{u[0], u[1], u[2], u[3]}}; }
 
+// Per byte from + ((to − from) × w + 128) >> 8, with a key pair per lane.
+inline UInt4 BlendLaneBytes4(const UInt4& from, const UInt4& to, const UInt4& w)
+{
+    UInt4 result = UInt4::Broadcast(0u);
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const UInt4 a = (from >> shift) & UInt4::Broadcast(0xFFu), b = (to >> shift) & UInt4::Broadcast(0xFFu);
+        const UInt4 x = w * UInt4{b.v - a.v} + UInt4::Broadcast(128u);
+        const UInt4 byte = (a + ((x >> 8) & UInt4::Broadcast(0xFFu))) & UInt4::Broadcast(0xFFu);
+        result = UInt4{result.v | (byte << shift).v};
+    }
+    return result;
+}
+
+// The scan gives every open lane each span's colour until a key lies past its t, so a lane ends
+// with the colour of the last span it was open for. The scan below only tracks that span per lane
+// (a compare and an add per key, stopping once every lane is settled) and blends once.
 inline UInt4 Blend4(const OptimizedGradient& form, const Lane4& t)
 {
     const int n = form.keyCount;
@@ -72,16 +74,28 @@ inline UInt4 Blend4(const OptimizedGradient& form, const Lane4& t)
     if (n >= 2)
         while (k < n && EveryLane(t > Lane4::Broadcast(form.times[k])))
             ++k;
-    UInt4 colour = UInt4::Broadcast(kOpaqueWhite);
+    if (k >= n)
+        return UInt4::Broadcast(kOpaqueWhite);
+    Int4Vector span = Int4Vector{k, k, k, k};
     Mask4 open{Int4Vector{-1, -1, -1, -1}};
-    for (; k < n && AnyLane(open); ++k)
+    for (; k + 1 < n && AnyLane(open); ++k)
     {
-        const Lane4 along = ParticleMin4(ParticleMax4(t - Lane4::Broadcast(form.times[k - 1]), 0.0f), 1.0f);
-        const UInt4 w = TruncateToUInt4((along * Lane4::Broadcast(form.rcpDeltaTimes[k])) * Lane4::Broadcast(255.0f));
-        colour = SelectBits(open, BlendKeyBytes4(form.colors[k - 1].rgba, form.colors[k].rgba, w), colour);
         open = AndNot(open, Lane4::Broadcast(form.times[k]) > t);
+        span -= open.v;
     }
-    return colour;
+    Lane4 start, reciprocal;
+    uint32_t from[4], to[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const int s = span[lane];
+        start[lane] = form.times[s - 1];
+        reciprocal[lane] = form.rcpDeltaTimes[s];
+        from[lane] = form.colors[s - 1].rgba;
+        to[lane] = form.colors[s].rgba;
+    }
+    const Lane4 along = ParticleMin4(ParticleMax4(t - start, 0.0f), 1.0f);
+    const UInt4 w = TruncateToUInt4((along * reciprocal) * Lane4::Broadcast(255.0f));
+    return BlendLaneBytes4(UInt4::Load(from), UInt4::Load(to), w);
 }
 
 inline UInt4 Fixed4(const OptimizedGradient& form, const Lane4& t)
