@@ -7,7 +7,7 @@
 
 namespace color_by_speed_kernels_detail
 {
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr uint32_t kColorBySpeedWhite = 0xFFFFFFFFu;
 
 inline bool AnyLane(const Mask4& m) { return (m.v[0] | m.v[1] | m.v[2] | m.v[3]) != 0; }
 inline bool EveryLane(const Mask4& m) { return (m.v[0] & m.v[1] & m.v[2] & m.v[3]) != 0; }
@@ -34,7 +34,7 @@ inline UInt4 MultiplyRounded4(const UInt4& c, const UInt4& g)
     return result;
 }
 
-inline UInt4 MixBytes4(const UInt4& m, const UInt4& M, const UInt4& F)
+inline UInt4 ColorMixBytes4(const UInt4& m, const UInt4& M, const UInt4& F)
 {
     UInt4 result = UInt4::Broadcast(0u);
     for (int shift = 0; shift < 32; shift += 8)
@@ -67,7 +67,7 @@ inline UInt4 BlendLaneBytes4(const UInt4& from, const UInt4& to, const UInt4& w)
 // The scan gives every open lane each span's colour until a key lies past its t, so a lane ends
 // with the colour of the last span it was open for. The scan below only tracks that span per lane
 // (a compare and an add per key, stopping once every lane is settled) and blends once.
-inline UInt4 Blend4(const OptimizedGradient& form, const Lane4& t)
+inline UInt4 KeyTableBlend4(const OptimizedGradient& form, const Lane4& t)
 {
     const int n = form.keyCount;
     int k = 1;
@@ -75,7 +75,7 @@ inline UInt4 Blend4(const OptimizedGradient& form, const Lane4& t)
         while (k < n && EveryLane(t > Lane4::Broadcast(form.times[k])))
             ++k;
     if (k >= n)
-        return UInt4::Broadcast(kOpaqueWhite);
+        return UInt4::Broadcast(kColorBySpeedWhite);
     Int4Vector span = Int4Vector{k, k, k, k};
     Mask4 open{Int4Vector{-1, -1, -1, -1}};
     for (; k + 1 < n && AnyLane(open); ++k)
@@ -98,13 +98,13 @@ inline UInt4 Blend4(const OptimizedGradient& form, const Lane4& t)
     return BlendLaneBytes4(UInt4::Load(from), UInt4::Load(to), w);
 }
 
-inline UInt4 Fixed4(const OptimizedGradient& form, const Lane4& t)
+inline UInt4 KeyTableFixed4(const OptimizedGradient& form, const Lane4& t)
 {
     const int n = form.keyCount;
     int k = 0;
     while (k < n && EveryLane(t > Lane4::Broadcast(form.times[k])))
         ++k;
-    UInt4 colour = UInt4::Broadcast(kOpaqueWhite);
+    UInt4 colour = UInt4::Broadcast(kColorBySpeedWhite);
     Mask4 open{Int4Vector{-1, -1, -1, -1}};
     for (; k < n && AnyLane(open); ++k)
     {
@@ -115,12 +115,12 @@ inline UInt4 Fixed4(const OptimizedGradient& form, const Lane4& t)
 }
 
 template<bool kFixed>
-inline UInt4 Evaluate4(const OptimizedGradient& form, const Lane4& t)
+inline UInt4 KeyTableEvaluate4(const OptimizedGradient& form, const Lane4& t)
 {
     if constexpr (kFixed)
-        return Fixed4(form, t);
+        return KeyTableFixed4(form, t);
     else
-        return Blend4(form, t);
+        return KeyTableBlend4(form, t);
 }
 
 inline UInt4 MixFactor4(const Lane4& r)
@@ -146,22 +146,22 @@ inline void ForEachColourGroup(const SpeedScaleOffset& mapping, const ParticleBu
 }
 
 template<bool kFixed>
-void GradientKernel(const OptimizedGradient& form, const SpeedScaleOffset& mapping, const ParticleBuffer& buffer, uint32_t* colors)
+void ColorBySpeedGradientKernel(const OptimizedGradient& form, const SpeedScaleOffset& mapping, const ParticleBuffer& buffer, uint32_t* colors)
 {
-    ForEachColourGroup(mapping, buffer, colors, [&form](const Lane4& t, const uint32_t*) { return Evaluate4<kFixed>(form, t); });
+    ForEachColourGroup(mapping, buffer, colors, [&form](const Lane4& t, const uint32_t*) { return KeyTableEvaluate4<kFixed>(form, t); });
 }
 
 template<bool kMinFixed, bool kMaxFixed>
-void TwoGradientsKernel(const OptimizedGradient& minForm, const OptimizedGradient& maxForm, const SpeedScaleOffset& mapping,
+void ColorBySpeedTwoGradientsKernel(const OptimizedGradient& minForm, const OptimizedGradient& maxForm, const SpeedScaleOffset& mapping,
     const ParticleBuffer& buffer, uint32_t* colors)
 {
     ForEachColourGroup(mapping, buffer, colors, [&](const Lane4& t, const uint32_t* seeds) {
         const Lane4 r = ParticleRandomFirst4(UInt4::Load(seeds), kColorBySpeedRandomOffset);
-        return MixBytes4(Evaluate4<kMinFixed>(minForm, t), Evaluate4<kMaxFixed>(maxForm, t), MixFactor4(r));
+        return ColorMixBytes4(KeyTableEvaluate4<kMinFixed>(minForm, t), KeyTableEvaluate4<kMaxFixed>(maxForm, t), MixFactor4(r));
     });
 }
 
-void GenericKernel(const MinMaxGradient& gradient, const SpeedScaleOffset& mapping, const ParticleBuffer& buffer, uint32_t* colors)
+void ColorBySpeedGenericKernel(const MinMaxGradient& gradient, const SpeedScaleOffset& mapping, const ParticleBuffer& buffer, uint32_t* colors)
 {
     ForEachColourGroup(mapping, buffer, colors, [&gradient](const Lane4& t, const uint32_t* seeds) {
         const Lane4 r = ParticleRandomFirst4(UInt4::Load(seeds), kColorBySpeedRandomOffset);
@@ -171,24 +171,24 @@ void GenericKernel(const MinMaxGradient& gradient, const SpeedScaleOffset& mappi
     });
 }
 
-bool IsBlendMode(const Gradient* g) { return g != nullptr && g->GetMode() == Gradient::kModeBlend; }
+bool IsColorBySpeedBlendMode(const Gradient* g) { return g != nullptr && g->GetMode() == Gradient::kModeBlend; }
 }
 
 Color4 OptimizedGradientBlend4(const OptimizedGradient& form, const Lane4& t)
 {
-    return color_by_speed_kernels_detail::ToColor4(color_by_speed_kernels_detail::Blend4(form, t));
+    return color_by_speed_kernels_detail::ToColor4(color_by_speed_kernels_detail::KeyTableBlend4(form, t));
 }
 
 Color4 OptimizedGradientFixed4(const OptimizedGradient& form, const Lane4& t)
 {
-    return color_by_speed_kernels_detail::ToColor4(color_by_speed_kernels_detail::Fixed4(form, t));
+    return color_by_speed_kernels_detail::ToColor4(color_by_speed_kernels_detail::KeyTableFixed4(form, t));
 }
 
 template<bool kMinFixed, bool kMaxFixed>
 Color4 OptimizedGradientPairEvaluate4(const OptimizedGradient& minForm, const OptimizedGradient& maxForm, const Lane4& t, const Lane4& random)
 {
     using namespace color_by_speed_kernels_detail;
-    return ToColor4(MixBytes4(Evaluate4<kMinFixed>(minForm, t), Evaluate4<kMaxFixed>(maxForm, t), MixFactor4(random)));
+    return ToColor4(ColorMixBytes4(KeyTableEvaluate4<kMinFixed>(minForm, t), KeyTableEvaluate4<kMaxFixed>(maxForm, t), MixFactor4(random)));
 }
 template Color4 OptimizedGradientPairEvaluate4<false, false>(const OptimizedGradient&, const OptimizedGradient&, const Lane4&, const Lane4&);
 template Color4 OptimizedGradientPairEvaluate4<false, true>(const OptimizedGradient&, const OptimizedGradient&, const Lane4&, const Lane4&);
@@ -276,10 +276,10 @@ ColorBySpeedKernel SelectColorBySpeedKernel(const MinMaxGradient& gradient)
 {
     using namespace color_by_speed_kernels_detail;
     if (gradient.minMaxState == kMinMaxGradientGradient && gradient.maxGradient != nullptr)
-        return IsBlendMode(gradient.maxGradient) ? ColorBySpeedKernel::GradientBlend : ColorBySpeedKernel::GradientFixed;
+        return IsColorBySpeedBlendMode(gradient.maxGradient) ? ColorBySpeedKernel::GradientBlend : ColorBySpeedKernel::GradientFixed;
     if (gradient.minMaxState == kMinMaxGradientTwoGradients && gradient.maxGradient != nullptr && gradient.minGradient != nullptr)
     {
-        const bool minBlend = IsBlendMode(gradient.minGradient), maxBlend = IsBlendMode(gradient.maxGradient);
+        const bool minBlend = IsColorBySpeedBlendMode(gradient.minGradient), maxBlend = IsColorBySpeedBlendMode(gradient.maxGradient);
         if (minBlend)
             return maxBlend ? ColorBySpeedKernel::TwoGradientsBlendBlend : ColorBySpeedKernel::TwoGradientsBlendFixed;
         return maxBlend ? ColorBySpeedKernel::TwoGradientsFixedBlend : ColorBySpeedKernel::TwoGradientsFixedFixed;
@@ -293,12 +293,12 @@ void RunColorBySpeedKernel(ColorBySpeedKernel kernel, const MinMaxGradient& grad
     using namespace color_by_speed_kernels_detail;
     switch (kernel)
     {
-        case ColorBySpeedKernel::GradientBlend: return GradientKernel<false>(maxForm, mapping, buffer, colors);
-        case ColorBySpeedKernel::GradientFixed: return GradientKernel<true>(maxForm, mapping, buffer, colors);
-        case ColorBySpeedKernel::TwoGradientsBlendBlend: return TwoGradientsKernel<false, false>(minForm, maxForm, mapping, buffer, colors);
-        case ColorBySpeedKernel::TwoGradientsBlendFixed: return TwoGradientsKernel<false, true>(minForm, maxForm, mapping, buffer, colors);
-        case ColorBySpeedKernel::TwoGradientsFixedBlend: return TwoGradientsKernel<true, false>(minForm, maxForm, mapping, buffer, colors);
-        case ColorBySpeedKernel::TwoGradientsFixedFixed: return TwoGradientsKernel<true, true>(minForm, maxForm, mapping, buffer, colors);
-        case ColorBySpeedKernel::Generic: return GenericKernel(gradient, mapping, buffer, colors);
+        case ColorBySpeedKernel::GradientBlend: return ColorBySpeedGradientKernel<false>(maxForm, mapping, buffer, colors);
+        case ColorBySpeedKernel::GradientFixed: return ColorBySpeedGradientKernel<true>(maxForm, mapping, buffer, colors);
+        case ColorBySpeedKernel::TwoGradientsBlendBlend: return ColorBySpeedTwoGradientsKernel<false, false>(minForm, maxForm, mapping, buffer, colors);
+        case ColorBySpeedKernel::TwoGradientsBlendFixed: return ColorBySpeedTwoGradientsKernel<false, true>(minForm, maxForm, mapping, buffer, colors);
+        case ColorBySpeedKernel::TwoGradientsFixedBlend: return ColorBySpeedTwoGradientsKernel<true, false>(minForm, maxForm, mapping, buffer, colors);
+        case ColorBySpeedKernel::TwoGradientsFixedFixed: return ColorBySpeedTwoGradientsKernel<true, true>(minForm, maxForm, mapping, buffer, colors);
+        case ColorBySpeedKernel::Generic: return ColorBySpeedGenericKernel(gradient, mapping, buffer, colors);
     }
 }
