@@ -19,6 +19,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Particles/ParticleTestBuffer.h"
+#include "Tests/Support/SerializedFileWriter.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/StoredObject.h"
 
@@ -371,5 +372,39 @@ TEST(UVModuleSprites, TheSpriteListIsAVectorOfSpriteDataAndABadCountFailsTheRead
     EXPECT_LT(read.sprites.size(), 2u);
     ASSERT_FALSE(log.Messages().empty());
     EXPECT_NE(log.Messages()[0].find("is corrupted"), std::string::npos);
+}
+
+TEST(UVModuleSprites, AConvertingReadOfElementsWithoutASpriteLeavesThemReferringToNothing)
+{
+    for (bool withSprite : {true, false})
+    {
+        SCOPED_TRACE(withSprite);
+        std::vector<orvan::test::WrittenTypeTreeNode> nodes = orvan::test::RootNode("UVModule");
+        orvan::test::AddContainerNode(nodes, 1, "vector", "sprites");
+        orvan::test::AddValueNode(nodes, 3, "SpriteData", "data", -1);
+        if (withSprite)
+        {
+            orvan::test::AddValueNode(nodes, 4, "PPtr<Object>", "sprite", 12);
+            orvan::test::AddValueNode(nodes, 5, "int", "m_FileID", 4);
+            orvan::test::AddValueNode(nodes, 5, "SInt64", "m_PathID", 8);
+        }
+        else
+            orvan::test::AddValueNode(nodes, 4, "int", "weight", 4);
+        orvan::test::FinishTree(nodes);
+        orvan::test::SerializedByteWriter out(false);
+        out.WriteInt32(2);
+        for (int i = 0; i < 2; ++i)
+        {
+            out.WriteInt32(0);
+            if (withSprite)
+                out.WriteInt64(0);
+        }
+        orvan::test::StoredObject object(nodes, out.Bytes());
+        UVModule module(kMemParticles);
+        module.sprites.clear();
+        module.sprites.push_back(42);
+        orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { module.Transfer(t); }, "UVModule");
+        EXPECT_EQ(std::vector<int32_t>(module.sprites.begin(), module.sprites.end()), (std::vector<int32_t>{0, 0}));
+    }
 }
 }
