@@ -34,23 +34,10 @@ inline UInt4 MultiplyRounded4(const UInt4& c, const UInt4& g)
     return result;
 }
 
-inline UInt4 ColorMixBytes4(const UInt4& m, const UInt4& M, const UInt4& F)
-{
-    UInt4 result = UInt4::Broadcast(0u);
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const UInt4 a = (m >> shift) & UInt4::Broadcast(0xFFu), b = (M >> shift) & UInt4::Broadcast(0xFFu);
-        const UInt4 x = UInt4{b.v - a.v} * F + UInt4::Broadcast(128u);
-        const UInt4 byte = (a + ((x >> 8) & UInt4::Broadcast(0xFFu))) & UInt4::Broadcast(0xFFu);
-        result = UInt4{result.v | (byte << shift).v};
-    }
-    return result;
-}
-
-inline UInt4 FromColor4(const Color4& c) { return UInt4::Load(c.c); }
 inline Color4 ToColor4(const UInt4& u) { return Color4{{u[0], u[1], u[2], u[3]}}; }
 
-// Per byte from + ((to − from) × w + 128) >> 8, with a key pair per lane.
+// Per byte from + ((to − from) × w + 128) >> 8, with a pair per lane: the span blend and the
+// two-gradient mix.
 inline UInt4 BlendLaneBytes4(const UInt4& from, const UInt4& to, const UInt4& w)
 {
     UInt4 result = UInt4::Broadcast(0u);
@@ -157,7 +144,7 @@ void ColorBySpeedTwoGradientsKernel(const OptimizedGradient& minForm, const Opti
 {
     ForEachColourGroup(mapping, buffer, colors, [&](const Lane4& t, const uint32_t* seeds) {
         const Lane4 r = ParticleRandomFirst4(UInt4::Load(seeds), kColorBySpeedRandomOffset);
-        return ColorMixBytes4(KeyTableEvaluate4<kMinFixed>(minForm, t), KeyTableEvaluate4<kMaxFixed>(maxForm, t), MixFactor4(r));
+        return BlendLaneBytes4(KeyTableEvaluate4<kMinFixed>(minForm, t), KeyTableEvaluate4<kMaxFixed>(maxForm, t), MixFactor4(r));
     });
 }
 
@@ -188,7 +175,7 @@ template<bool kMinFixed, bool kMaxFixed>
 Color4 OptimizedGradientPairEvaluate4(const OptimizedGradient& minForm, const OptimizedGradient& maxForm, const Lane4& t, const Lane4& random)
 {
     using namespace color_by_speed_kernels_detail;
-    return ToColor4(ColorMixBytes4(KeyTableEvaluate4<kMinFixed>(minForm, t), KeyTableEvaluate4<kMaxFixed>(maxForm, t), MixFactor4(random)));
+    return ToColor4(BlendLaneBytes4(KeyTableEvaluate4<kMinFixed>(minForm, t), KeyTableEvaluate4<kMaxFixed>(maxForm, t), MixFactor4(random)));
 }
 template Color4 OptimizedGradientPairEvaluate4<false, false>(const OptimizedGradient&, const OptimizedGradient&, const Lane4&, const Lane4&);
 template Color4 OptimizedGradientPairEvaluate4<false, true>(const OptimizedGradient&, const OptimizedGradient&, const Lane4&, const Lane4&);

@@ -208,6 +208,37 @@ TEST(ColorBySpeedKernels, FourLaneKeyTablesGiveTheReferenceBitsForEveryLane)
     }
 }
 
+TEST(ColorBySpeedKernels, TwoGradientPairsMixTheReferenceColoursByEachLanesRandomValue)
+{
+    OptimizedGradient blend, fixed;
+    SixteenKeyGradient(Gradient::kModeBlend).BuildOptimized(blend);
+    TwoKeyGradient(ColorRGBAf(0, 1, 0, 1), ColorRGBAf(1, 0, 1, 0.25f), Gradient::kModeFixed).BuildOptimized(fixed);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int group = 0; group < 200; ++group)
+    {
+        Lane4 t, r;
+        for (int k = 0; k < 4; ++k)
+        {
+            t[k] = unit(random);
+            r[k] = group == 0 ? 1.0f : unit(random);
+        }
+        const Color4 c[] = {OptimizedGradientPairEvaluate4<false, false>(blend, fixed, t, r),
+            OptimizedGradientPairEvaluate4<false, true>(blend, fixed, t, r), OptimizedGradientPairEvaluate4<true, false>(fixed, blend, t, r),
+            OptimizedGradientPairEvaluate4<true, true>(fixed, fixed, t, r)};
+        for (int k = 0; k < 4; ++k)
+        {
+            const int F = ColorMixFactor(r[k]);
+            const uint32_t b = OptimizedGradientBlendReference(blend, t[k]), f = OptimizedGradientFixedReference(fixed, t[k]),
+                           fb = OptimizedGradientBlendReference(fixed, t[k]);
+            EXPECT_EQ(c[0].c[k], MixColorBytes(b, fb, F));
+            EXPECT_EQ(c[1].c[k], MixColorBytes(b, f, F));
+            EXPECT_EQ(c[2].c[k], MixColorBytes(f, b, F));
+            EXPECT_EQ(c[3].c[k], MixColorBytes(f, f, F));
+        }
+    }
+}
+
 TEST(ColorBySpeedKernels, BlendInterpolatesTheSpanAndFixedTakesTheKeyAfterAnExactTime)
 {
     OptimizedGradient form;
