@@ -72,6 +72,14 @@ inline UInt4 KeyTableBlend4(const OptimizedGradient& form, const Lane4& t)
     }
     Lane4 start, reciprocal;
     uint32_t from[4], to[4];
+    if (span[0] == span[1] && span[0] == span[2] && span[0] == span[3])
+    {
+        // One span for the whole group (the usual case for particles of like speeds).
+        const int s = span[0];
+        const Lane4 along = ParticleMin4(ParticleMax4(t - Lane4::Broadcast(form.times[s - 1]), 0.0f), 1.0f);
+        const UInt4 w = TruncateToUInt4((along * Lane4::Broadcast(form.rcpDeltaTimes[s])) * Lane4::Broadcast(255.0f));
+        return BlendLaneBytes4(UInt4::Broadcast(form.colors[s - 1].rgba), UInt4::Broadcast(form.colors[s].rgba), w);
+    }
     for (int lane = 0; lane < 4; ++lane)
     {
         const int s = span[lane];
