@@ -111,7 +111,7 @@ float ParticleSystem_GetParticleCurrentSize(ScriptingObjectRef self, const void*
     return size[0];
 }
 
-// The start colour tinted by the colour module when it is on, as drawn.
+// The start colour tinted by the colour and colour-by-speed modules that are on, as drawn.
 void ParticleSystem_GetParticleCurrentColor_Injected(ScriptingObjectRef self, const void* particle, void* result)
 {
     const ParticleSystem& system = System(self);
@@ -121,6 +121,8 @@ void ParticleSystem_GetParticleCurrentColor_Injected(ScriptingObjectRef self, co
     ColorRGBA32 color(record.color);
     if (system.modules->color.enabled)
         ColorModuleEvaluateParticle(system.modules->color, record, color);
+    if (system.modules->colorBySpeed.enabled)
+        ColorBySpeedModuleApplyToParticleColor(system.modules->colorBySpeed, record, color);
     std::memcpy(result, &color.rgba, sizeof(color.rgba));
 }
 

@@ -447,13 +447,14 @@ void ParticleSystemRenderModulePass(const ParticleSystemModules& modules, const 
     const size_t count = particles.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
         colors[i] = particles.color[i];
-    // The colour kernel walks whole blocks of four: the copy is padded with the channel's own padding.
-    if (modules.color.enabled && count > 0)
-    {
+    // The colour kernels walk whole blocks of four: the copy is padded with the channel's own padding.
+    if ((modules.color.enabled || modules.colorBySpeed.enabled) && count > 0)
         for (size_t i = count; i < ((count + 3) & ~size_t(3)); ++i)
             colors[i] = particles.color.data()[i];
+    if (modules.color.enabled && count > 0)
         ColorModuleUpdate(modules.color, particles, reinterpret_cast<ColorRGBA32*>(colors));
-    }
+    if (modules.colorBySpeed.enabled)
+        ColorBySpeedModuleUpdate(modules.colorBySpeed, particles, colors);
     if (!linearColorSpace)
         return;
     for (size_t i = 0; i < count; ++i)

@@ -11,6 +11,7 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/ParticleLightsBand.h"
 #include "Tools/SampleData/ParticleTrailsBand.h"
+#include "Tools/SampleData/ParticleColourSheetBand.h"
 
 namespace orvan::sample
 {
@@ -30,6 +31,7 @@ void FillParticleKernelsScene(SampleFileBuilder& file)
     }
     AddParticleLightsBand(file);
     AddParticleTrailsBand(file);
+    AddParticleColourSheetBand(file);
 }
 }
 

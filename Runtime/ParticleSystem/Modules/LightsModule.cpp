@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/Modules/LightsModule.h"
 
+#include "Runtime/ParticleSystem/Modules/ColorBySpeedModule.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +13,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/Kernels/ParticleCurveKinds.h"
+#include "Runtime/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -349,5 +352,7 @@ uint32_t ParticleLightColor(const ParticleSystemModules& modules, const ScriptPa
     ColorRGBA32 color(particle.color);
     if (modules.color.enabled)
         ColorModuleEvaluateParticle(modules.color, particle, color);
+    if (modules.colorBySpeed.enabled)
+        ColorBySpeedModuleApplyToParticleColor(modules.colorBySpeed, particle, color);
     return color.rgba;
 }

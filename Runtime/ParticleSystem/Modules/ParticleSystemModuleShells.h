@@ -21,14 +21,3 @@ public:
     dynamic_array<int32_t> influenceList;
     float multiplier = 1.0f;
 };
-
-class ColorBySpeedModule : public ParticleSystemModuleShell<ColorBySpeedModule>
-{
-public:
-    static constexpr const char* kName = "ColorBySpeedModule";
-    explicit ColorBySpeedModule(MemLabelId label);
-    void Reset() override;
-
-    MinMaxGradient gradient;
-    Vector2f range = Vector2f(0.0f, 1.0f);
-};

@@ -1,28 +1,8 @@
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "Runtime/ParticleSystem/Kernels/ParticleCurveKinds.h"
-#include "Runtime/ParticleSystem/ParticleBuffer.h"
-
-namespace uv_module_detail
-{
-// x - floor(x), with the floor as truncation corrected downwards.
-inline float SheetFrac(float x)
-{
-    const float t = std::trunc(x);
-    return x - (t > x ? t - 1.0f : t);
-}
-
-// Constant, two constants, curves: the kind's value at t with the particle's random r.
-inline float SheetCurve(const MinMaxCurve& curve, float t, uint32_t seed, uint32_t offset)
-{
-    const bool random = curve.minMaxState == kMinMaxStateTwoConstants || curve.minMaxState == kMinMaxStateTwoCurves;
-    const float r = random ? ParticleRandomReference(seed, offset, 0) : 0.0f;
-    return MinMaxCurveEvaluate(curve, t, r);
-}
-}
+#include "Runtime/ParticleSystem/Kernels/TextureSheetKernels.h"
 
 UVModule::UVModule(MemLabelId label) : frameOverTime(label), startFrame(label), sprites(label), spriteRects(label)
 {
@@ -65,49 +45,5 @@ void UVModuleSheetLayout(const UVModule& module, uint32_t& tilesX, uint32_t& til
 
 void UVModuleUpdate(const UVModule& module, const ParticleBuffer& buffer, float* frames)
 {
-    using namespace uv_module_detail;
-    const size_t n = buffer.GetParticleCount();
-    if (frames == nullptr || n == 0)
-        return;
-    const float tilesX = float(std::max(module.tilesX, 1));
-    const float tilesY = float(std::max(module.tilesY, 1));
-    const bool singleRow = module.mode == kAnimationGrid && module.animationType == kAnimationSingleRow;
-    const float rowHeight = tilesX / (tilesX * tilesY);
-    const float fixedRow = float(std::clamp(module.rowIndex, 0, int(tilesY) - 1));
-    // Speed range as scale and offset: u = speed * scale + offset.
-    const float span = module.speedRange.y - module.speedRange.x;
-    const float speedScale = std::fabs(span) > 1e-9f ? 1.0f / span : module.speedRange.x;
-    const float speedOffset = std::fabs(span) > 1e-9f ? -module.speedRange.x / span : -(module.speedRange.x * module.speedRange.x);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint32_t seed = buffer.randomSeed[i];
-        const float age = buffer.lifePercent[i] * 0.01f;
-        const float start = SheetCurve(module.startFrame, 0.0f, seed, kUVStartFrameRandomOffset);
-        float v = 0.0f;
-        if (module.timeMode == kAnimationTimeSpeed)
-        {
-            const float vx = buffer.velocity.x[i] + buffer.moduleVelocity.x[i];
-            const float vy = buffer.velocity.y[i] + buffer.moduleVelocity.y[i];
-            const float vz = buffer.velocity.z[i] + buffer.moduleVelocity.z[i];
-            const float u = std::clamp(std::sqrt(vx * vx + vy * vy + vz * vz) * speedScale + speedOffset, 0.0f, 1.0f);
-            v = SheetFrac(start + module.cycles * 0.999999f * u);
-        }
-        else if (module.timeMode == kAnimationTimeFPS)
-        {
-            const float inverse = buffer.startLifetimeReciprocal[i];
-            const float seconds = inverse != 0.0f ? age / inverse : 0.0f;
-            v = SheetFrac(start + module.fps / (tilesX * tilesY) * seconds);
-        }
-        else
-            v = SheetFrac(start + module.cycles * SheetCurve(module.frameOverTime, age, seed, kUVFrameOverTimeRandomOffset));
-        if (singleRow)
-        {
-            // A random value of exactly 1 would pick the row past the last: keep it on the sheet.
-            const float row = module.randomRow ? std::min(std::floor(tilesY * ParticleRandomReference(seed, kUVRandomRowOffset, 0)), tilesY - 1.0f) : fixedRow;
-            v = row * rowHeight + rowHeight * v;
-        }
-        frames[i] = v;
-    }
-    for (size_t i = n; i < ((n + 3) & ~size_t(3)); ++i)
-        frames[i] = frames[n - 1];
+    TextureSheetUpdate(module, buffer, frames);
 }

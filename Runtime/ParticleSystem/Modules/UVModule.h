@@ -83,8 +83,8 @@ public:
 
 // The system's consistency rule: the row index within [0, tilesY - 1].
 void UVModuleCheckConsistency(UVModule& module);
-// Frame values of every particle, written for the count rounded up to four (one generic loop
-// over every time mode, layout and curve kind; the specialised kernels keep it as their oracle).
+// Frame values of every particle, written for the count rounded up to four by the texture-sheet
+// kernel of the module's time mode, layout and curve kinds.
 void UVModuleUpdate(const UVModule& module, const ParticleBuffer& buffer, float* frames);
 // Tiles and frame count the renderer's parameter word takes (1 x 1 when the module is off).
 void UVModuleSheetLayout(const UVModule& module, uint32_t& tilesX, uint32_t& tilesY, float& frameCount, bool& sheetActive, uint32_t& channelMask);

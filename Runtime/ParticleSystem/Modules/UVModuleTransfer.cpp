@@ -81,6 +81,8 @@ void TransferSprites(dynamic_array<int32_t>& sprites, TTransfer& transfer)
             return;
         if (transfer.BeginArray("Array", "Array", count) && count >= 0)
         {
+            // An element stored without a sprite refers to nothing, not to what the list held.
+            sprites.clear();
             sprites.resize_initialized(size_t(count), 0);
             for (int32_t i = 0; i < count; ++i)
             {

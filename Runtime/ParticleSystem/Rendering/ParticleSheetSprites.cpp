@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSheetPropertyNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -78,12 +79,7 @@ void UVModuleUpdateSprites(UVModule& module, ParticleSystemRenderer& renderer)
     {
         if (ShaderPropertySheet* sheet = renderer.GetOrCreatePropertyBlock())
         {
-            static const FastPropertyName kMainTex = [] {
-                FastPropertyName name;
-                InitFastPropertyName(name, "_MainTex");
-                return name;
-            }();
-            sheet->SetTextureId(kMainTex, firstTexture != nullptr ? firstTexture->GetTextureID() : TextureID(), kTexDim2D, 0);
+            sheet->SetTextureId(ParticleSheetMainTexName(), firstTexture != nullptr ? firstTexture->GetTextureID() : TextureID(), kTexDim2D, 0);
             sheet->ComputeHash();
             module.setSpriteTexture = true;
         }

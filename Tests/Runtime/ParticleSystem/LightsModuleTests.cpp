@@ -280,6 +280,25 @@ TEST_F(LightsModuleTest, UpdatePlacesColoursAndSizesAnInstancePerFlaggedParticle
     EXPECT_FLOAT_EQ(Active()[1]->range, 4.0f);
 }
 
+// Colour by speed tints the light after colour over lifetime, as it tints the particle.
+TEST_F(LightsModuleTest, ColourBySpeedTintsTheLightsColour)
+{
+    MakeTemplate();
+    lights().RefreshTemplate();
+    AddParticles(1);
+    ColorBySpeedModule& bySpeed = system->modules->colorBySpeed;
+    bySpeed.enabled = true;
+    MinMaxGradientReset(bySpeed.gradient, kMinMaxGradientColor);
+    bySpeed.gradient.maxColor = ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f);
+    lights().Update(buffer(), *system, 0, 1);
+    ASSERT_EQ(Active().size(), 1u);
+    // 0xC04080FF times opaque green: red and blue gone, green and alpha kept.
+    EXPECT_FLOAT_EQ(Active()[0]->color.r, 0.0f);
+    EXPECT_FLOAT_EQ(Active()[0]->color.g, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(Active()[0]->color.b, 0.0f);
+    EXPECT_FLOAT_EQ(Active()[0]->intensity, (3.0f * 192.0f) / 255.0f);
+}
+
 // The emitter scale's cube root scales the range, and 3D sizes use the square root of x·y.
 TEST_F(LightsModuleTest, RangeFollowsTheEmitterScaleAndThe3DSizeRule)
 {

@@ -49,12 +49,16 @@ TEST(ParticleSystemModules, BuiltInMemoryOrderWithConstructionDefaults)
         for (const MinMaxCurve* curve : {&modules.velocity.speedModifier, &modules.clampVelocity.magnitude, &modules.noise.strength,
                  &modules.trail.widthOverTrail, &modules.lights.intensityCurve, &modules.collision.m_Bounce})
             EXPECT_TRUE(IsConstant(*curve, 1.0f));
-        for (const MinMaxGradient* gradient : {&modules.trail.colorOverTrail, &modules.colorBySpeed.gradient})
-            EXPECT_TRUE(IsWhite(*gradient));
-        // The colour module starts on a white-to-white gradient, the size curves on the 0-to-1 ramp.
-        EXPECT_EQ(modules.color.gradient.minMaxState, kMinMaxGradientGradient);
-        ASSERT_NE(modules.color.gradient.maxGradient, nullptr);
-        EXPECT_TRUE(*modules.color.gradient.maxGradient == Gradient());
+        EXPECT_TRUE(IsWhite(modules.trail.colorOverTrail));
+        // The colour modules start on a white-to-white gradient, the size curves on the 0-to-1 ramp.
+        for (const MinMaxGradient* gradient : {&modules.color.gradient, &modules.colorBySpeed.gradient})
+        {
+            EXPECT_EQ(gradient->minMaxState, kMinMaxGradientGradient);
+            ASSERT_NE(gradient->maxGradient, nullptr);
+            EXPECT_TRUE(*gradient->maxGradient == Gradient());
+        }
+        EXPECT_EQ(modules.colorBySpeed.range.x, 0.0f);
+        EXPECT_EQ(modules.colorBySpeed.range.y, 1.0f);
         for (const MinMaxCurve* curve : {&modules.size.x, &modules.size.z, &modules.sizeBySpeed.y})
         {
             EXPECT_EQ(curve->minMaxState, kMinMaxStateCurve);

@@ -265,6 +265,35 @@ TEST_F(ParticleSystemBindingTest, CurrentSizeAndColourFollowTheSizeAndColourModu
     EXPECT_EQ(tinted.a, 255);
 }
 
+TEST_F(ParticleSystemBindingTest, CurrentColourIsTintedByItsSpeedAfterTheColourModuleAndADeadSystemRaises)
+{
+    system->Emit(managed::Vector3{0, 0, 0}, managed::Vector3{0, 0, 0}, 1.0f, 4.0f, managed::Color32{200, 100, 50, 255});
+    auto out = Particles(1);
+    ASSERT_EQ(system->GetParticles(out), 1);
+    ManagedSystem::Particle& p = out[0];
+    p.m_Velocity = managed::Vector3{0, 3, 4}; // speed 5, the top of the range
+    ColorBySpeedModule& bySpeed = native->modules->colorBySpeed;
+    bySpeed.range = Vector2f(0.0f, 5.0f);
+    const GradientColorKey keys[] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    bySpeed.gradient.maxGradient->SetColorKeys(keys, 2);
+    const managed::Color32 off = p.GetCurrentColor(system);
+    EXPECT_EQ(off.r, 200);
+    bySpeed.enabled = true;
+    const managed::Color32 fast = p.GetCurrentColor(system);
+    EXPECT_EQ(fast.r, 0);
+    EXPECT_EQ(fast.g, 0);
+    EXPECT_EQ(fast.b, (50 * 256) >> 8);
+    EXPECT_EQ(fast.a, 255);
+    p.m_Velocity = managed::Vector3{0, 0, 0};
+    const managed::Color32 slow = p.GetCurrentColor(system);
+    EXPECT_EQ(slow.r, 200);
+    EXPECT_EQ(slow.b, 0);
+
+    orvan::test::DestroyTransformTree(root);
+    root = nullptr;
+    EXPECT_EQ(Raised([&] { p.GetCurrentColor(system); }), "NullReferenceException: ");
+}
+
 TEST_F(ParticleSystemBindingTest, ScriptOffsetsOutsideTheParticlesRaiseAndSizesClamp)
 {
     system->Emit(6);
