@@ -36,8 +36,7 @@ void ParticleSystemModules::Reset()
 
 int ParticleSystemModules::ReportUnsupportedModules() const
 {
-    const bool posted[] = {externalForces.ReportIfEnabled(),
-        colorBySpeed.ReportIfEnabled(), trail.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};
+    const bool posted[] = {colorBySpeed.ReportIfEnabled(), trail.ReportIfEnabled(), lights.ReportIfEnabled(), customData.ReportIfEnabled()};
     int count = 0;
     for (bool p : posted)
         count += p ? 1 : 0;

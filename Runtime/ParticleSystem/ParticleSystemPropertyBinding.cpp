@@ -260,7 +260,7 @@ void AddShellModules(std::vector<ParticlePropertyEntry>& e)
     {
         PropertyTable t(e, "ExternalForcesModule");
         t.Enabled(&ModuleBlock::externalForces);
-        t.Float("multiplier");
+        t.Float("multiplier", [](ParticleSystem& s) { return ParticlePropertyRef{&s.modules->externalForces.multiplier}; });
     }
     {
         PropertyTable t(e, "ClampVelocityModule");

@@ -1,17 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
 
-ExternalForcesModule::ExternalForcesModule(MemLabelId label)
-    : ParticleSystemModuleShell(label)
-    , influenceList(label)
-{
-    Reset();
-}
-
-void ExternalForcesModule::Reset()
-{
-    enabled = false;
-}
-
 ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)
     : ParticleSystemModuleShell(label)
     , gradient(label)

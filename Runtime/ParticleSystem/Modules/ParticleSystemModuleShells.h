@@ -10,16 +10,6 @@
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/SubEmitterData.h"
 
-class ExternalForcesModule : public ParticleSystemModuleShell<ExternalForcesModule>
-{
-public:
-    static constexpr const char* kName = "ExternalForcesModule";
-    explicit ExternalForcesModule(MemLabelId label);
-    void Reset() override;
-
-    dynamic_array<int32_t> influenceList;
-};
-
 class ColorBySpeedModule : public ParticleSystemModuleShell<ColorBySpeedModule>
 {
 public:

@@ -97,12 +97,12 @@ TEST(ParticleSystemModules, EnabledShellsSayOnceThatTheyHaveNoEffect)
     orvan::test::LogCapture log;
     ParticleSystemModules a(kMemParticles), b(kMemParticles);
     EXPECT_EQ(a.ReportUnsupportedModules(), 0);
-    a.externalForces.enabled = true;
-    b.externalForces.enabled = true;
+    a.customData.enabled = true;
+    b.customData.enabled = true;
     EXPECT_EQ(a.ReportUnsupportedModules(), 1);
     EXPECT_EQ(b.ReportUnsupportedModules(), 0);
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0], "The particle ExternalForcesModule is enabled but not supported yet; it has no effect.");
+    EXPECT_EQ(log.Messages()[0], "The particle CustomDataModule is enabled but not supported yet; it has no effect.");
 }
 
 TEST(ParticleSystemReadOnlyState, Defaults)
