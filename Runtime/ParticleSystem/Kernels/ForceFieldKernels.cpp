@@ -250,8 +250,9 @@ bool Body(const Setup& s, Env& env, const typename O::F pos[3], typename O::F v[
         D = O::Sel(inside, D, zero);
         const F slowed = O::Max(speed - mult * (dt * D), zero);
         const auto moving = O::Gt(speed, O::B(kSpeedThreshold));
+        // Outside lanes keep their velocity exactly (rescaling by an unchanged speed would round).
         for (int c = 0; c < 3; ++c)
-            v[c] = O::Sel(moving, (total[c] / speed) * slowed, zero) - anim[c];
+            v[c] = O::Sel(inside, O::Sel(moving, (total[c] / speed) * slowed, zero) - anim[c], v[c]);
     }
     return true;
 }
