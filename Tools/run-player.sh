@@ -221,6 +221,7 @@ done
 kernels_frames=$(find "$work/particle-kernels-frames-1" -name '*.png' 2>/dev/null | wc -l)
 [ "$kernels_frames" -eq 6 ] || fail "expected 6 captured frames of the particle-kernels run, found $kernels_frames"
 diff -rq "$work/particle-kernels-frames-1" "$work/particle-kernels-frames-2" >/dev/null || fail "the two particle-kernels runs wrote different frames"
+python3 Tools/check-particle-forcefield-frame.py "$work/particle-kernels-frames-1/frame-000060.png" || fail "the particle-kernels force-field band is wrong"
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/particle-kernels-1.log"; then
   fail "the particle-kernels run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/particle-kernels-1.log")"
 fi

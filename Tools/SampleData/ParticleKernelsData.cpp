@@ -9,6 +9,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/ParticleForceFieldBand.h"
 
 namespace orvan::sample
 {
@@ -26,6 +27,7 @@ void FillParticleKernelsScene(SampleFileBuilder& file)
         view->SetOrthographicSize(kParticleKernelsHalfHeight);
         camera->AppendComponentNoAwake(*view);
     }
+    AddParticleForceFieldBand(file);
 }
 }
 
