@@ -160,9 +160,6 @@ bool Body(const Setup& s, Env& env, const typename O::F pos[3], typename O::F v[
         d = GuardedSqrt<O>(q[0] * q[0] + q[2] * q[2]);
     else
         d = O::Max(O::Max(O::Abs(q[0]), O::Abs(q[1])), O::Abs(q[2]));
-    F t = O::B(0.0f);
-    if (!s.flatTime)
-        t = O::Max((O::Min(d, O::B(s.end)) * O::B(s.inv) - O::B(s.a)) * O::B(s.b), O::B(0.0f));
     auto outside = O::Or(O::Gt(d, O::B(s.end)), O::Gt(O::B(s.start), d));
     if constexpr (kShape == kForceFieldShapeHemisphere)
         outside = O::Or(outside, O::Gt(O::B(0.0f), q[1]));
@@ -171,6 +168,9 @@ bool Body(const Setup& s, Env& env, const typename O::F pos[3], typename O::F v[
     const auto inside = O::Not(outside);
     if (O::None(inside))
         return false;
+    F t = O::B(0.0f);
+    if (!s.flatTime)
+        t = O::Max((O::Min(d, O::B(s.end)) * O::B(s.inv) - O::B(s.a)) * O::B(s.b), O::B(0.0f));
     const F zero = O::B(0.0f);
     const ForceFieldParams& prm = *s.params;
     // Rᵀ·x, back from the turned frame.
@@ -181,9 +181,11 @@ bool Body(const Setup& s, Env& env, const typename O::F pos[3], typename O::F v[
 
     if (s.direction)
     {
-        const F dx = env.Curve(prm.directionX, t, env.Random(kForceFieldDirectionRandomOffset, 0));
-        const F dy = env.Curve(prm.directionY, t, env.Random(kForceFieldDirectionRandomOffset, 1));
-        const F dz = env.Curve(prm.directionZ, t, env.Random(kForceFieldDirectionRandomOffset, 2));
+        F r[3];
+        env.Random3(kForceFieldDirectionRandomOffset, r);
+        const F dx = env.Curve(prm.directionX, t, r[0]);
+        const F dy = env.Curve(prm.directionY, t, r[1]);
+        const F dz = env.Curve(prm.directionZ, t, r[2]);
         const F w = O::Sel(inside, dt * mult, zero);
         F push[3];
         Rotate3<O>(s.F, dx, dy, dz, push);
@@ -264,15 +266,13 @@ struct LaneEnv
     CurveGenericCaches* caches; // one per curve of the record, in ForceFieldParams::Curves order
     const ForceFieldParams* params;
 
-    Lane4 Random(uint32_t offset, int n)
+    Lane4 Random(uint32_t offset, int) { return ParticleRandomFirst4(seeds, offset); }
+    // The first three values of the stage.
+    void Random3(uint32_t offset, Lane4 out[3])
     {
-        if (n == 0)
-            return ParticleRandomFirst4(seeds, offset);
         ParticleRandom4 random(seeds, offset);
-        Lane4 r = random.Next();
-        for (int k = 0; k < n; ++k)
-            r = random.Next();
-        return r;
+        for (int k = 0; k < 3; ++k)
+            out[k] = random.Next();
     }
     Lane4 Curve(const MinMaxCurve& curve, const Lane4& t, const Lane4& r)
     {
@@ -310,6 +310,11 @@ struct ScalarEnv
     uint32_t seed;
 
     float Random(uint32_t offset, int n) { return ParticleRandomReference(seed, offset, n); }
+    void Random3(uint32_t offset, float out[3])
+    {
+        for (int k = 0; k < 3; ++k)
+            out[k] = ParticleRandomReference(seed, offset, k);
+    }
     float Curve(const MinMaxCurve& curve, float t, float r) { return EvaluateCurveReference(SelectCurveKind(CurveStateWord(curve)), curve, t, r); }
     void Texel(const ForceFieldParams& p, const float cell[3], float out[3])
     {
