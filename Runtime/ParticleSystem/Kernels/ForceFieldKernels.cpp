@@ -10,11 +10,11 @@
 
 namespace force_field_kernel_detail
 {
-const float kTwoPi = std::bit_cast<float>(0x40C90FDBu);
+const float kForceFieldTwoPi = std::bit_cast<float>(0x40C90FDBu);
 const float kRotationThreshold = std::bit_cast<float>(0x358637BDu); // 1e-6
 const float kNormalThreshold = std::bit_cast<float>(0x0DA24260u); // 1e-30
 const float kSpeedThreshold = std::bit_cast<float>(0x26901D7Du); // 1e-15
-constexpr float kPi = 3.1415927f;
+constexpr float kForceFieldPi = 3.1415927f;
 
 // What the set-up of one call fixes.
 struct Setup
@@ -45,8 +45,8 @@ bool PrepareSetup(const ForceFieldParams& p, const Matrix4x4f& S, const Matrix4x
     s.focus = p.startRange + (p.endRange - p.startRange) * p.gravityFocus;
     s.halfLength = p.length * 0.5f;
     s.texelScale = 0.5f * s.inv;
-    s.A1 = p.rotationRandomness[0] * kTwoPi;
-    s.A2 = p.rotationRandomness[1] * kTwoPi;
+    s.A1 = p.rotationRandomness[0] * kForceFieldTwoPi;
+    s.A2 = p.rotationRandomness[1] * kForceFieldTwoPi;
     s.rotate = s.A1 > kRotationThreshold || s.A2 > kRotationThreshold;
     s.direction = p.directionX.scalar != 0.0f || p.directionY.scalar != 0.0f || p.directionZ.scalar != 0.0f;
     s.gravity = p.gravity.scalar != 0.0f;
@@ -245,7 +245,7 @@ bool Body(const Setup& s, Env& env, const typename O::F pos[3], typename O::F v[
         if (prm.dragBySize)
         {
             const F half = size * O::B(0.5f);
-            D = (D * O::B(kPi)) * (half * half);
+            D = (D * O::B(kForceFieldPi)) * (half * half);
         }
         if (prm.dragByVelocity)
             D = D * (speed * speed);

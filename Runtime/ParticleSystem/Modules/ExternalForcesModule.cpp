@@ -28,7 +28,7 @@
 namespace external_forces_detail
 {
 const float kWindPulseFactor = std::bit_cast<float>(0x3EAA7EFAu); // 0.333
-constexpr float kPi = 3.1415927f;
+constexpr float kWindPulsePi = 3.1415927f;
 // The largest vector field cached: 2^24 texels (256 MB of four-float texels).
 constexpr uint64_t kMaxVectorFieldTexels = uint64_t(1) << 24;
 
@@ -138,8 +138,8 @@ void ExternalForcesModule::Reset()
 
 float ComputeGatheredWindStrength(float mainStrength, float pulseMagnitude, float pulseFrequency, float time)
 {
-    using external_forces_detail::kPi;
-    const float phi = (time * kPi) * pulseFrequency;
+    using external_forces_detail::kWindPulsePi;
+    const float phi = (time * kWindPulsePi) * pulseFrequency;
     const float sum = (std::cos(phi) + std::cos(0.375f * phi)) + std::cos(0.05f * phi);
     return mainStrength * (1.0f + pulseMagnitude * (external_forces_detail::kWindPulseFactor * sum));
 }
