@@ -43,6 +43,8 @@ ParticleSystemForceField::ParticleSystemForceField(MemLabelId label, ObjectCreat
 
 ParticleSystemForceField::~ParticleSystemForceField()
 {
+    // Deleted without the clean-up step: the registry must not keep the pointer.
+    LeaveUpdateLists();
     ForceFieldParamsRelease(m_Params);
     m_Params = nullptr;
 }
