@@ -223,6 +223,7 @@ kernels_frames=$(find "$work/particle-kernels-frames-1" -name '*.png' 2>/dev/nul
 diff -rq "$work/particle-kernels-frames-1" "$work/particle-kernels-frames-2" >/dev/null || fail "the two particle-kernels runs wrote different frames"
 python3 Tools/check-particle-trails-frame.py "$work/particle-kernels-frames-1/frame-000030.png" "$work/particle-kernels-frames-1/frame-000060.png" || fail "the particle-kernels trails band is wrong"
 python3 Tools/check-particle-colour-sheet-frame.py "$work/particle-kernels-frames-1" || fail "the particle-kernels colour and sheet band is wrong"
+python3 Tools/check-particle-forcefield-frame.py "$work/particle-kernels-frames-1/frame-000060.png" || fail "the particle-kernels force-field band is wrong"
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/particle-kernels-1.log"; then
   fail "the particle-kernels run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/particle-kernels-1.log")"
 fi

@@ -162,7 +162,6 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
     ShapeModuleAwake(modules->shape, *this, static_cast<uint32_t>(readOnlyState->randomSeed));
     NoiseModuleResetScroll(modules->noise);
     modules->lights.SeedRandom(*readOnlyState);
-    modules->ReportUnsupportedModules();
     state->maxExplicitParticleSize = 0.0f;
     state->proceduralInvalid = false;
     state->forced3DRotation = false;

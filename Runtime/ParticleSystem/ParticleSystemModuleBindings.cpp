@@ -211,13 +211,8 @@ void EmissionModule_SetBurstCount(ScriptingObjectRef view, int32_t value)
 
 float ExternalForcesModule_GetMultiplier(ScriptingObjectRef view)
 {
-    if (LiveSystem(view) == nullptr)
-        return 0.0f;
-    // The external forces settings are not built yet; their construction default is read.
-    static std::atomic<bool> s_Reported{false};
-    if (!s_Reported.exchange(true))
-        WarningString("The particle ExternalForcesModule's multiplier is not supported yet; it reads its default 1.");
-    return 1.0f;
+    const ParticleSystem* system = LiveSystem(view);
+    return system != nullptr ? system->modules->externalForces.multiplier : 0.0f;
 }
 }
 

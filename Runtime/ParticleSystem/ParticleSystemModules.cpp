@@ -34,11 +34,3 @@ void ParticleSystemModules::Reset()
         module->Reset();
 }
 
-int ParticleSystemModules::ReportUnsupportedModules() const
-{
-    const bool posted[] = {externalForces.ReportIfEnabled()};
-    int count = 0;
-    for (bool p : posted)
-        count += p ? 1 : 0;
-    return count;
-}

@@ -8,18 +8,19 @@
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/CustomDataModule.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/Modules/LightsModule.h"
 #include "Runtime/ParticleSystem/Modules/NoiseModule.h"
-#include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/TrailModule.h"
 #include "Runtime/ParticleSystem/Modules/TriggerModule.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 
 class alignas(16) ParticleSystemModules
@@ -31,9 +32,6 @@ public:
 
     // Every module back to its defaults.
     void Reset();
-    // Says once per module kind that an enabled module of a kind still to come has no effect;
-    // returns how many notices this call posted.
-    int ReportUnsupportedModules() const;
 
     InitialModule initial;
     ShapeModule shape;

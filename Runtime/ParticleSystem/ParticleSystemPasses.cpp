@@ -140,10 +140,9 @@ void VelocityPass(ParticleSystem& system, size_t first, size_t end, float dt)
         [&](size_t from, size_t to) { velocity.Update(*system.readOnlyState, *system.state, buffer, from, to, lanes); });
 }
 
-// The pre-integration pass: initial (gravity, cleared module and angular velocities), rotation,
-// velocity, noise, inherit velocity, force, limit velocity, rotation by speed, custom data. The
-// external-forces module has no kernels of its own yet; its settings are kept and reported
-// once when enabled (see ReportUnsupportedModules). regularStep is false when the pass runs for
+// The pre-integration pass: initial (gravity, cleared module and angular velocities), external
+// forces, rotation, velocity, noise, inherit velocity, force, limit velocity, rotation by speed,
+// custom data. regularStep is false when the pass runs for
 // particles emitted within the step.
 void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, float dt, bool regularStep)
 {
@@ -161,6 +160,9 @@ void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, 
         ChannelIf(buffer.usesAngularVelocity, buffer.angularVelocity.y), ChannelIf(buffer.usesAngularVelocity, buffer.angularVelocity.z)};
     const std::initializer_list<float*> velocity = {buffer.velocity.x.data(), buffer.velocity.y.data(), buffer.velocity.z.data()};
     const std::initializer_list<float*> animated = {buffer.moduleVelocity.x.data(), buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data()};
+    if (m.externalForces.enabled && state.updateContext != nullptr)
+        RunOnWholeGroups(buffer, first, end, velocity,
+            [&](size_t from, size_t to) { m.externalForces.Update(*state.updateContext, buffer, from, to, lanes); });
     if (m.rotation.enabled)
         RunOnWholeGroups(buffer, first, end, angular, [&](size_t from, size_t to) { RotationModuleUpdate(m.rotation, buffer, direction, from, to); });
     if (m.velocity.enabled)

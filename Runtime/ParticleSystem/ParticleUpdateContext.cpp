@@ -10,7 +10,6 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
-#include "Runtime/ParticleSystem/SharedForceFieldSettings.h"
 
 namespace update_context_detail
 {
@@ -102,7 +101,7 @@ ParticleUpdateContext::ParticleUpdateContext(ParticleSystem* system_, const Part
     , readOnlyState(readOnlyState_)
     , runtimeState(runtimeState_)
     , deltaTime(deltaTime_)
-    , forceFields(kMemTempJobAlloc)
+    , gatheredForces(kMemTempJobAlloc)
 {
 }
 
@@ -165,17 +164,15 @@ void GatherSubEmitters(ParticleUpdateContext& context, ParticleSystem& system)
         buffer.SetBirthEmitCarryCount(carries);
 }
 
-void PrepareExternalForces(ParticleUpdateContext& context, const ParticleSystem&)
+void PrepareExternalForces(ParticleUpdateContext& context, const ParticleSystem& system)
 {
-    // The external-forces module's own settings are not in yet: an enabled one has said once that
-    // it has no effect, and no force field acts.
     ReleaseExternalForces(context);
+    const ExternalForcesModule& module = system.modules->externalForces;
+    if (module.enabled)
+        module.GatherForces(context);
 }
 
 void ReleaseExternalForces(ParticleUpdateContext& context)
 {
-    for (ParticleForceFieldEntry& entry : context.forceFields)
-        if (entry.settings != nullptr)
-            SharedForceFieldSettingsRelease(entry.settings);
-    context.forceFields.clear_dealloc();
+    ExternalForcesModule::ReleaseForces(context);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/ParticleSystem/GatheredForce.h"
 #include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
 #include "Runtime/ParticleSystem/SubEmitterData.h"
 
@@ -18,7 +19,6 @@ namespace Orvan
 {
 class Component;
 }
-struct SharedForceFieldSettings;
 
 // One sub-emitter of the update: which parent values it inherits, how likely a parent particle
 // fires it, and the system it emits into.
@@ -28,16 +28,6 @@ struct SubEmitterEntry
     float emitProbability = 1.0f;
     ParticleSystem* system = nullptr;
 };
-
-// One force field acting on the update: its shared settings (one reference held) and where it
-// stands relative to the simulation.
-struct ParticleForceFieldEntry
-{
-    SharedForceFieldSettings* settings = nullptr;
-    float fieldToSimulation[16];
-    float parameters[4];
-};
-static_assert(sizeof(ParticleForceFieldEntry) == 88);
 
 class ParticleUpdateContext
 {
@@ -61,7 +51,10 @@ public:
     SubEmitterEntry* groupStarts[kSubEmitterTypeCount] = {};
     uint64_t groupCounts[kSubEmitterTypeCount] = {};
 
-    dynamic_array<ParticleForceFieldEntry> forceFields;
+    // The wind zones and force fields of the external forces module (force fields hold one
+    // reference each), and the time they were gathered at (seconds since the scene loaded).
+    dynamic_array<GatheredForce> gatheredForces;
+    float gatheringTime = 0.0f;
 
     int32_t collisionPlaneCount = 0;
     void* collisionPlanes = nullptr; // job-temporary CollisionPlane entries
@@ -83,7 +76,8 @@ public:
 // the sub-emitter systems' updates complete: it changes those systems.
 void GatherSubEmitters(ParticleUpdateContext& context, ParticleSystem& system);
 
-// The force fields acting on the system this update, each holding a reference; and their release
-// (each reference dropped, the array freed). The external-forces module fills none yet.
+// The wind zones and force fields acting on the system this update (gathered by its enabled
+// external forces module), force fields each holding a reference; and their release (each
+// reference dropped, the array freed).
 void PrepareExternalForces(ParticleUpdateContext& context, const ParticleSystem& system);
 void ReleaseExternalForces(ParticleUpdateContext& context);

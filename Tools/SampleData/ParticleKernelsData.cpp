@@ -12,6 +12,7 @@
 #include "Tools/SampleData/ParticleLightsBand.h"
 #include "Tools/SampleData/ParticleTrailsBand.h"
 #include "Tools/SampleData/ParticleColourSheetBand.h"
+#include "Tools/SampleData/ParticleForceFieldBand.h"
 
 namespace orvan::sample
 {
@@ -32,6 +33,7 @@ void FillParticleKernelsScene(SampleFileBuilder& file)
     AddParticleLightsBand(file);
     AddParticleTrailsBand(file);
     AddParticleColourSheetBand(file);
+    AddParticleForceFieldBand(file);
 }
 }
 

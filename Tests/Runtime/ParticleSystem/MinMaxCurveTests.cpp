@@ -9,7 +9,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ParticleSystem/ParticleCurvePolynomials.h"
-#include "Runtime/ParticleSystem/SharedForceFieldSettings.h"
+#include "Runtime/ParticleSystem/ForceFieldParams.h"
 #include "Tests/Support/AllocationCounter.h"
 
 namespace
@@ -334,27 +334,27 @@ TEST(AnimationCurveValueRange, FindsInteriorExtremes)
     EXPECT_NEAR(range.max, 1.0f, 1e-5f); // 4t(1 − t) peaks at ½
 }
 
-TEST(SharedForceFieldSettings, MakeUniqueCopiesOnlyWhenShared)
+TEST(ForceFieldParams, MakeUniqueCopiesOnlyWhenShared)
 {
     orvan::test::AllocationCounter counter;
-    SharedForceFieldSettings* first = ORVAN_NEW(SharedForceFieldSettings, kMemParticles, kMemParticles);
-    EXPECT_EQ(SharedForceFieldSettingsMakeUnique(first), first);
-    first->width = 2;
-    first->plain[3] = 7u;
-    first->vectorField.push_back(Vector4f(1.0f, 2.0f, 3.0f, 0.0f));
-    SetMaxCurve(first->curves[8], kMinMaxStateCurve, 2.0f, MakeCurve({Key(0.0f, 1.0f), Key(1.0f, 3.0f)}));
-    first->referenceCount.fetch_add(1);
-    SharedForceFieldSettings* second = first;
-    second = SharedForceFieldSettingsMakeUnique(second);
+    ForceFieldParams* first = ForceFieldParamsCreate(kMemParticles);
+    EXPECT_EQ(ForceFieldParamsMakeUnique(first), first);
+    first->cachedWidth = first->cachedHeight = first->cachedDepth = 1;
+    first->gravityFocus = 7.0f;
+    first->cachedTexels.push_back(Vector4f(1.0f, 2.0f, 3.0f, 0.0f));
+    SetMaxCurve(first->vectorFieldAttraction, kMinMaxStateCurve, 2.0f, MakeCurve({Key(0.0f, 1.0f), Key(1.0f, 3.0f)}));
+    ForceFieldParamsRetain(first);
+    ForceFieldParams* second = first;
+    second = ForceFieldParamsMakeUnique(second);
     ASSERT_NE(second, first);
     EXPECT_EQ(first->referenceCount.load(), 1);
     EXPECT_EQ(second->referenceCount.load(), 1);
-    EXPECT_EQ(second->width, 2);
-    EXPECT_EQ(second->plain[3], 7u);
-    EXPECT_EQ(second->vectorField[0].y, 2.0f);
-    ASSERT_NE(second->curves[8].maxCurve, first->curves[8].maxCurve);
-    EXPECT_TRUE(second->curves[8].maxCurve->curve == first->curves[8].maxCurve->curve);
-    SharedForceFieldSettingsRelease(first);
-    SharedForceFieldSettingsRelease(second);
+    EXPECT_EQ(second->cachedWidth, 1);
+    EXPECT_EQ(second->gravityFocus, 7.0f);
+    EXPECT_EQ(second->cachedTexels[0].y, 2.0f);
+    ASSERT_NE(second->vectorFieldAttraction.maxCurve, first->vectorFieldAttraction.maxCurve);
+    EXPECT_TRUE(second->vectorFieldAttraction.maxCurve->curve == first->vectorFieldAttraction.maxCurve->curve);
+    ForceFieldParamsRelease(first);
+    ForceFieldParamsRelease(second);
     EXPECT_EQ(counter.LiveBlocks(kMemParticles), 0);
 }

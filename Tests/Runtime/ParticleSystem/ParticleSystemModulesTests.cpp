@@ -96,19 +96,6 @@ TEST(ParticleSystemModules, BuiltInMemoryOrderWithConstructionDefaults)
     EXPECT_EQ(counter.LiveBlocks(kMemParticles), 0);
 }
 
-TEST(ParticleSystemModules, EnabledShellsSayOnceThatTheyHaveNoEffect)
-{
-    orvan::test::LogCapture log;
-    ParticleSystemModules a(kMemParticles), b(kMemParticles);
-    EXPECT_EQ(a.ReportUnsupportedModules(), 0);
-    a.externalForces.enabled = true;
-    b.externalForces.enabled = true;
-    EXPECT_EQ(a.ReportUnsupportedModules(), 1);
-    EXPECT_EQ(b.ReportUnsupportedModules(), 0);
-    ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0], "The particle ExternalForcesModule is enabled but not supported yet; it has no effect.");
-}
-
 TEST(ParticleSystemReadOnlyState, Defaults)
 {
     ParticleSystemReadOnlyState state(kMemParticles);

@@ -10,7 +10,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
-#include "Runtime/ParticleSystem/SharedForceFieldSettings.h"
+#include "Runtime/ParticleSystem/ForceFieldParams.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/JobSystemScope.h"
@@ -98,8 +98,9 @@ TEST_F(ParticleUpdateContextTest, ConstructionStoresTheStepAndEmptiesEveryList)
         EXPECT_EQ(context.groupStarts[group], nullptr);
         EXPECT_EQ(context.groupCounts[group], 0u);
     }
-    EXPECT_TRUE(context.forceFields.empty());
-    EXPECT_EQ(context.forceFields.get_memory_label().identifier, kMemTempJobAlloc.identifier);
+    EXPECT_TRUE(context.gatheredForces.empty());
+    EXPECT_EQ(context.gatheringTime, 0.0f);
+    EXPECT_EQ(context.gatheredForces.get_memory_label().identifier, kMemTempJobAlloc.identifier);
     EXPECT_EQ(context.collisionPlaneCount, 0);
     EXPECT_EQ(context.collisionPlanes, nullptr);
 }
@@ -172,10 +173,10 @@ TEST_F(ParticleUpdateContextTest, DestructionLeavesTheJobMemoryBalancedOnEveryPa
         GatherSubEmitters(context, *parent);
         PrepareExternalForces(context, *parent);
         // A force field the context holds a reference on is released with it.
-        auto* settings = ORVAN_NEW(SharedForceFieldSettings, kMemParticles, kMemParticles);
-        ParticleForceFieldEntry entry{};
-        entry.settings = settings;
-        context.forceFields.push_back(entry);
+        GatheredForce entry{};
+        entry.kind = kForceFieldShapeSphere;
+        entry.parameters = ForceFieldParamsCreate(kMemParticles);
+        context.gatheredForces.push_back(entry);
         context.collisionPlanes = ORVAN_MALLOC(kMemTempJobAlloc, 64);
         context.collisionPlaneCount = 1;
         context.collisionPlaneBytes = 64;

@@ -176,6 +176,13 @@ TEST_F(ParticleSystemBindingTest, CurvesAndGradientsWithoutNativeRecordsBecomeTh
     EXPECT_TRUE(*gradient.maxGradient == Gradient());
 }
 
+TEST_F(ParticleSystemBindingTest, TheExternalForcesMultiplierReadsTheModule)
+{
+    EXPECT_EQ(system->get_externalForces().get_multiplier(), 1.0f);
+    native->modules->externalForces.multiplier = 0.25f;
+    EXPECT_EQ(system->get_externalForces().get_multiplier(), 0.25f);
+}
+
 TEST_F(ParticleSystemBindingTest, EmissionRatesRoundTripThroughTheManagedCurve)
 {
     ManagedSystem::EmissionModule emission = system->get_emission();
