@@ -50,6 +50,7 @@
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/LevelCameraRig.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelParticleCues.h"
 #include "Tools/SampleData/LevelSpriteEffects.h"
@@ -1934,6 +1935,47 @@ TEST_F(LevelPlayRunTest, ThePiecesAndTheGoalWearTheirEffectsAndTapsTheGoalAndThe
     };
     EXPECT_GT(sparkle(150), 0u);
     EXPECT_GT(sparkle(180), sparkle(150) + 500u);
+}
+
+// The camera shaker's test key F, appended to the script after the text controls' lines, shakes the camera's rig: the rig rests at
+// the origin before it, moves off it while the shake runs and is back at rest once the shake's two seconds are over;
+// the view moves with it (the ground's top edge by the rig's logged offset), while the camera itself keeps its
+// place under the rig.
+TEST_F(LevelPlayRunTest, TheShakersKeyShakesTheCameraRigAndTheViewAndItSettles)
+{
+    namespace sample = orvan::sample;
+    const std::filesystem::path frames = folder / "shake";
+    const int32_t last = sample::kLevelShakePoseFrames[std::size(sample::kLevelShakePoseFrames) - 1];
+    const std::filesystem::path input = folder.WriteFile("shake.jsonl", ReadFile(runs.Input()) + sample::LevelCameraShakeInputLines());
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", input.string(), "--host-seed", "1",
+            "--host-home", (folder / "shake-home").string(), "--host-capture", frames.string(), "--host-capture-frames", "388,400"},
+        folder / "shake.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const LoggedPose before = PoseAt(run.output, "CameraRig", 388), during = PoseAt(run.output, "CameraRig", 400),
+                     after = PoseAt(run.output, "CameraRig", last);
+    ASSERT_TRUE(before.found && during.found && after.found) << run.output;
+    EXPECT_EQ(before.x, 0.0f);
+    EXPECT_EQ(before.y, 0.0f);
+    EXPECT_GT(std::hypot(during.x, during.y), 0.01f);
+    EXPECT_LT(std::hypot(during.x, during.y), 0.5f);
+    EXPECT_NEAR(after.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(after.y, 0.0f, 1e-4f);
+    // The ground's top edge in the middle column, from the top.
+    const auto groundTop = [&](const char* file) {
+        const RgbaImage image = ReadPng(frames / file);
+        for (uint32_t y = 0; y < image.height; ++y)
+            if (image.At(image.width / 2, y) == Fill(sample::looks::kGround))
+                return int(y);
+        return -1;
+    };
+    const int rest = groundTop("frame-000388.png"), shaken = groundTop("frame-000400.png");
+    ASSERT_GE(rest, 0);
+    ASSERT_GE(shaken, 0);
+    const float cameraSize = PoseAt(run.output, "Main Camera", 330).cameraSize;
+    ASSERT_GT(cameraSize, 0.0f) << run.output;
+    const float pixelsPerUnit = 1334.0f / (2.0f * cameraSize);
+    EXPECT_NEAR(float(shaken - rest), during.y * pixelsPerUnit, 1.5f) << rest << " " << shaken;
 }
 
 // The circle's looping velocity sound follows the body from its first frame: every logged pitch is its speed x 0.08

@@ -25,6 +25,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelCameraRig.h"
 #include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelClips.h"
 #include "Tools/SampleData/LevelEffectObjects.h"
@@ -230,6 +231,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelEffectObjects(file, scripts);
     AddLevelSpriteEffects(file, scripts, prefabs);
     AddLevelParticleCues(file, scripts, prefabs);
+    AddLevelCameraRig(file, scripts);
     AddLevelRenderProbe(file, scripts);
     AddLevelClips(file);
     AddLevelCellClips(prefabs);
