@@ -50,6 +50,7 @@
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/EffectStageLoggers.h"
+#include "Game/Stages/LevelEffectCues.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -240,6 +241,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
     RegisterEffectStageLoggers(b);
+    RegisterLevelEffectCues(b);
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

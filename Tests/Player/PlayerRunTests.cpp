@@ -50,7 +50,10 @@
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/LevelCameraRig.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
+#include "Tools/SampleData/LevelParticleCues.h"
+#include "Tools/SampleData/LevelSpriteEffects.h"
 #include "Tools/SampleData/LevelSoundCues.h"
 #include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelSpawnerPit.h"
@@ -1645,27 +1648,32 @@ TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
     }
 }
 
-// A cue of the game's sound controller the run must hold before the tap: its clip (1 to 9), its volume scale and the
-// game frame of the event that plays it.
+// A cue of the game's sound controller the run must hold: its clip (1 to 9), its volume scale and the frame of the
+// event that plays it, either the input script's (presented) frame or, when logged, the frame count the game's log
+// gave the event.
 struct ControllerCue
 {
     int clip;
     float scale;
     uint64_t eventFrame;
+    bool logged = false;
 };
 
 // The level's wave output against its cues. The loop cue sounds continuously from the frame before the first
 // sound on the right, one unit to the camera's right and four units ahead: its samples / 32768 x its volume 0.5 x the
 // kit's constant-power gains of a sound 90 degrees to the right (cos and sin of pi/2), unattenuated at its minimum
 // distance, plus the same samples x 0.5 x the logarithmic rolloff 1/4 x the gains straight ahead (cos and sin of
-// pi/4). Each cue of the sound controller sounds on both sides from the frame before its first sound on the left:
-// its samples / 32768 x its scale x the controller's source volume x the centre pan's equal-power gain x the mixer's
-// master gain 1, and it starts within the audio of its event's frame (1600 samples a frame at 30 frames a second,
-// give or take the player's block of 1024). Then the tap cue's samples / 32768 x the source volume 0.5 x the centre
-// pan's equal-power gain x mixGain(frame) sound on both sides from the frame before the next sound on the left to
-// the cue's end; nothing else.
+// pi/4). The other sounds start one after another in the order of their events' frames, each from the frame before
+// the left side first differs from what is known, and sound on both sides: each cue of the sound controller its
+// samples / 32768 x its scale x the controller's source volume x the centre pan's equal-power gain x the mixer's
+// master gain 1; the tap cue (on the pulse target, at the logged tapFrame) its samples / 32768 x the source volume 0.5
+// x the centre pan's equal-power gain x mixGain(frame) to the cue's end; nothing else. A cue of a script frame starts
+// within the audio of that frame (1600 samples a frame at 30 frames a second, give or take the player's block of
+// 1024); the log's frame count runs a few frames ahead of the presented frames, so a cue of a logged frame starts
+// where the tap's start puts that frame on the same clock, within a frame and a block.
 void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesystem::path& wave,
-    const std::function<float(size_t tapStart, size_t frame)>& mixGain, const std::vector<ControllerCue>& controllerCues)
+    const std::function<float(size_t tapStart, size_t frame)>& mixGain, const std::vector<ControllerCue>& controllerCues,
+    uint64_t tapFrame)
 {
     // The resource file holds the cues' WAV files one after the other: the tap cue, the loop cue, the controller's nine.
     const std::string cueFile = ReadFile(app / "Data" / "sharedassets0.resource");
@@ -1676,7 +1684,6 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
         std::memcpy(samples.data(), cueFile.data() + offset + 44, samples.size() * 2);
         return samples;
     };
-    const std::vector<int16_t> cue = samplesAt(0);
     const std::vector<int16_t> loop = samplesAt(wavSize);
 
     const std::string bytes = ReadFile(wave);
@@ -1708,20 +1715,24 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
     const float aheadLeft = aheadGain * static_cast<float>(std::cos(ahead));
     const float aheadRight = aheadGain * static_cast<float>(std::sin(ahead));
     const auto tone = [&](size_t frame) { return frame >= loopStart ? loop[(frame - loopStart) % loop.size()] / 32768.0f : 0.0f; };
-    // The controller's cues, placed one after another where the left side first differs from what is known.
+    // The sounds in their events' order: clip 0 stands for the pulse target's tap cue.
+    std::vector<ControllerCue> sounds = controllerCues;
+    sounds.push_back({0, 1.0f, tapFrame, true});
+    std::stable_sort(sounds.begin(), sounds.end(), [](const ControllerCue& a, const ControllerCue& b) { return a.eventFrame < b.eventFrame; });
     struct Placed
     {
         std::vector<int16_t> samples;
-        float gain;
+        std::function<float(size_t frame)> gain;
         size_t start;
     };
     std::vector<Placed> placed;
+    std::vector<std::pair<uint64_t, size_t>> loggedStarts;
     const float centre = std::sqrt(0.5f);
     const auto cues = [&](size_t frame) {
         float sum = 0.0f;
         for (const Placed& p : placed)
             if (frame >= p.start && frame < p.start + p.samples.size())
-                sum += p.samples[frame - p.start] / 32768.0f * p.gain;
+                sum += p.samples[frame - p.start] / 32768.0f * p.gain(frame);
         return sum;
     };
     size_t first = 0;
@@ -1729,43 +1740,71 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
         while (first < frames && std::fabs(mix[first * 2] - tone(first) * aheadLeft - cues(first)) < 1e-6f)
             ++first;
     };
-    for (const ControllerCue& c : controllerCues)
+    for (const ControllerCue& c : sounds)
     {
         SCOPED_TRACE(c.clip);
+        // On the left the loop on the right is (almost) silent, so each cue is the next sound there beyond the loop
+        // ahead.
         nextSound();
-        ASSERT_LT(first, frames) << "the controller's cue never sounded";
+        ASSERT_LT(first, frames) << "the cue never sounded";
+        ASSERT_GT(first, loopStart + 1);
         const size_t start = first - 1;
-        EXPECT_GE(start + 1024, c.eventFrame * 1600) << start;
-        EXPECT_LE(start, (c.eventFrame + 1) * 1600 + 1024) << start;
-        placed.push_back({samplesAt((1 + c.clip) * wavSize), c.scale * orvan::sample::kLevelSoundsVolume * centre, start});
+        if (!c.logged)
+        {
+            EXPECT_GE(start + 1024, c.eventFrame * 1600) << start;
+            EXPECT_LE(start, (c.eventFrame + 1) * 1600 + 1024) << start;
+        }
+        else
+            loggedStarts.emplace_back(c.eventFrame, start);
+        if (c.clip == 0)
+        {
+            ASSERT_GE(frames, start + 4800);
+            // The tap target's filter script halves its cue.
+            const float gain = 0.5f * centre * 0.5f;
+            placed.push_back({samplesAt(0), [gain, start, &mixGain](size_t frame) { return gain * mixGain(start, frame); }, start});
+        }
+        else
+        {
+            const float gain = c.scale * orvan::sample::kLevelSoundsVolume * centre;
+            placed.push_back({samplesAt((1 + c.clip) * wavSize), [gain](size_t) { return gain; }, start});
+        }
         ++first;
     }
-    // On the left the loop on the right is (almost) silent, so the tap is the next sound there beyond the loop
-    // ahead.
-    nextSound();
-    ASSERT_LT(first, frames) << "the cue never sounded";
-    ASSERT_GT(first, loopStart + 1);
-    const size_t start = first - 1;
-    ASSERT_GE(frames, start + cue.size());
-    // The tap target's filter script halves its cue.
-    const float gain = 0.5f * centre * 0.5f;
+    // The logged events on the tap's clock.
+    const auto tapStart = std::find_if(loggedStarts.begin(), loggedStarts.end(), [&](const auto& e) { return e.first == tapFrame; });
+    ASSERT_NE(tapStart, loggedStarts.end());
+    for (const auto& [eventFrame, start] : loggedStarts)
+    {
+        const double expected = double(tapStart->second) + (double(eventFrame) - double(tapFrame)) * 1600.0;
+        EXPECT_NEAR(double(start), expected, 1600.0 + 1024.0) << "the cue of logged frame " << eventFrame;
+    }
     const float loopLeft = 0.5f * static_cast<float>(std::cos(std::numbers::pi / 2.0));
     const float loopRight = 0.5f * static_cast<float>(std::sin(std::numbers::pi / 2.0));
     for (size_t frame = 0; frame < frames; ++frame)
     {
-        const float tap =
-            frame >= start && frame < start + cue.size() ? cue[frame - start] / 32768.0f * gain * mixGain(start, frame) : 0.0f;
         const float t = tone(frame);
         const float c = cues(frame);
-        ASSERT_NEAR(mix[frame * 2], tap + c + t * loopLeft + t * aheadLeft, 1e-6f) << frame;
-        ASSERT_NEAR(mix[frame * 2 + 1], tap + c + t * loopRight + t * aheadRight, 1e-6f) << frame;
+        ASSERT_NEAR(mix[frame * 2], c + t * loopLeft + t * aheadLeft, 1e-6f) << frame;
+        ASSERT_NEAR(mix[frame * 2 + 1], c + t * loopRight + t * aheadRight, 1e-6f) << frame;
     }
+}
+
+// The frame a line of the log names last ("... at frame N"); 0 when no line matches.
+uint64_t LoggedEventFrame(const std::string& log, const std::string& line)
+{
+    std::smatch match;
+    uint64_t frame = 0;
+    const std::regex pattern(line + R"( at frame ([0-9]+))");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator(); ++it)
+        frame = std::stoull((*it)[1].str());
+    return frame;
 }
 
 // The tap on the pulse target plays the level's tone cue through the target's audio source into the level mixer's
 // "Taps" group, and the camera hears the tone looping one unit to its right from the first frame on. The intro's
 // close on frame 106 has moved the mix back to the play's "Open" snapshot over 5 s of game time, long before the
-// tap on frame 240, so the cue passes the mixer unchanged.
+// tap on frame 244, so the cue passes the mixer unchanged. The goal, once reached, plays the controller's object cue,
+// and the menu button's click (as the tap lifts) its press cue, each at its event's frame.
 TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput)
 {
     const LevelRuns::Play& run = runs.first;
@@ -1774,9 +1813,169 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     EXPECT_EQ(LinesMatching(run.run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
         std::vector<std::string>{})
         << run.run.output;
+    const uint64_t tap = LoggedEventFrame(run.log, "Level: PulseTarget tap effect spawned");
+    const uint64_t goal = LoggedEventFrame(run.log, "Level: Goal goal burst and cue");
+    const uint64_t press = LoggedEventFrame(run.log, "Level: MenuButton press cue");
+    ASSERT_GT(tap, 0u) << run.log;
+    ASSERT_GT(goal, 0u) << run.log;
+    ASSERT_GT(press, 0u) << run.log;
+    namespace sample = orvan::sample;
     // The intro's close plays the controller's close cue (clip 6 at 0.5) with the play's mix.
     ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; },
-        {{6, 0.5f, orvan::sample::kLevelIntroCloseFrame}});
+        {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
+            {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
+        tap);
+}
+
+// How many pixels of a captured level frame within a world rectangle (centre x, y, half sizes) are the colour,
+// each channel within the tolerance; the camera at the origin with its logged size.
+size_t CountNearWorld(const RgbaImage& frame, float cameraSize, float x, float y, float halfWidth, float halfHeight,
+    const std::array<int, 3>& colour, int tolerance = 0)
+{
+    const float pixelsPerUnit = float(frame.height) / (2.0f * cameraSize);
+    const int x0 = std::max(0, int(float(frame.width) / 2.0f + (x - halfWidth) * pixelsPerUnit));
+    const int x1 = std::min(int(frame.width), int(float(frame.width) / 2.0f + (x + halfWidth) * pixelsPerUnit));
+    const int y0 = std::max(0, int(float(frame.height) / 2.0f - (y + halfHeight) * pixelsPerUnit));
+    const int y1 = std::min(int(frame.height), int(float(frame.height) / 2.0f - (y - halfHeight) * pixelsPerUnit));
+    size_t count = 0;
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px)
+        {
+            const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py));
+            count += std::abs(p[0] - colour[0]) <= tolerance && std::abs(p[1] - colour[1]) <= tolerance &&
+                std::abs(p[2] - colour[2]) <= tolerance;
+        }
+    return count;
+}
+
+std::array<int, 3> Rgb(const uint8_t (&colour)[3])
+{
+    return {colour[0], colour[1], colour[2]};
+}
+
+// The level's effects as the frames show them. The goal's outline draws through its grey effect: its fill's luma
+// where its green would be, and no pixel of that green anywhere. The piece the board gave cell 29 draws its white
+// tint half way to cyan. Each tap on the pulse target spawns one tap effect, orange round the target with white
+// sparks, which is not there before the tap and destroys itself once done; the goal, once reached, sends its yellow
+// burst up from its top edge; the sparkle beside the pause zone shows, and grows while the time stands.
+TEST_F(LevelPlayRunTest, ThePiecesAndTheGoalWearTheirEffectsAndTapsTheGoalAndThePauseEmitParticles)
+{
+    namespace sample = orvan::sample;
+    namespace looks = sample::looks;
+    const std::string& log = Played(runs.first);
+    const auto frameAt = [&](int frame) {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        return ReadPng(runs.first.frames / file);
+    };
+    const auto cameraAt = [&](int frame) { return PoseAt(log, "Main Camera", frame).cameraSize; };
+    ASSERT_GT(cameraAt(210), 0.0f) << log;
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(Sprite ?Effect.*(not supported|unsupported)|ArgumentNull)")), std::vector<std::string>{})
+        << log;
+
+    // The goal's grey: the luma of its fill, rounded.
+    const float goalX = sample::kLevelPlayX, goalY = sample::kLevelPlayY + sample::kLevelGoalY;
+    const int luma = int(std::lround(0.299 * looks::kGoal.fill.r + 0.587 * looks::kGoal.fill.g + 0.114 * looks::kGoal.fill.b));
+    for (int frame : {210, 270})
+    {
+        const RgbaImage image = frameAt(frame);
+        ASSERT_FALSE(image.pixels.empty()) << frame;
+        EXPECT_GT(CountNearWorld(image, cameraAt(frame), goalX, goalY, 1.0f, 0.5f, {luma, luma, luma}, 1), 500u) << frame;
+        EXPECT_EQ(CountPixels(image, Fill(looks::kGoal)), 0u) << frame;
+    }
+
+    // The piece of cell 29, where the board's log puts it (in world units).
+    std::smatch piece;
+    ASSERT_TRUE(std::regex_search(log, piece, std::regex(R"(Board: cell 29 holds a piece of kind 1 at \((-?[0-9.]+), (-?[0-9.]+),)")))
+        << log;
+    const float pieceX = std::stof(piece[1].str()), pieceY = std::stof(piece[2].str());
+    const std::array<int, 3> halfCyan{looks::kPieceTint.fill.r / 2 + 1, 255, 255};
+    const size_t tinted = CountNearWorld(frameAt(210), cameraAt(210), pieceX, pieceY, looks::kPieceTint.width / 2.0f,
+        looks::kPieceTint.height / 2.0f, halfCyan, 6);
+    EXPECT_GT(tinted, 300u) << "pixels of the piece's tint half way to cyan at (" << pieceX << ", " << pieceY << ")";
+
+    // The tap effect: one spawn per tap heard, gone within a second.
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(Level: PulseTarget tap effect spawned)")).size(),
+        LinesMatching(log, std::regex(R"(Level: PulseTarget tap heard)")).size());
+    const uint64_t spawned = LoggedEventFrame(log, "Level: PulseTarget tap effect spawned");
+    const uint64_t gone = LoggedEventFrame(log, "Level: PulseTarget tap effect gone");
+    ASSERT_GT(spawned, 0u) << log;
+    EXPECT_GT(gone, spawned) << log;
+    EXPECT_LE(gone, spawned + 30) << log;
+    const auto tapEffect = [&](int frame, const uint8_t (&colour)[3]) {
+        const LoggedPose target = PoseAt(log, "PulseTarget", frame);
+        EXPECT_TRUE(target.found) << frame;
+        return CountNearWorld(frameAt(frame), cameraAt(frame), target.x, target.y, 1.5f, 1.5f, Rgb(colour));
+    };
+    const int pulse = sample::kLevelPulseFrame;
+    EXPECT_EQ(tapEffect(240, sample::kLevelTapEffectColour), 0u);
+    EXPECT_GT(tapEffect(pulse, sample::kLevelTapEffectColour), 1000u);
+    EXPECT_GT(tapEffect(pulse, sample::kLevelTapSparksColour), 100u);
+    EXPECT_EQ(tapEffect(270, sample::kLevelTapEffectColour), 0u);
+    // Behind the target: its own fill still shows at its centre.
+    const LoggedPose target = PoseAt(log, "PulseTarget", pulse);
+    EXPECT_TRUE(ShowsAt(frameAt(pulse), cameraAt(pulse), target.x, target.y, Fill(looks::kPulseTarget)));
+
+    // The goal's burst rises above its top edge once the goal is reached.
+    const uint64_t reached = LoggedEventFrame(log, "Level: Goal goal burst and cue");
+    ASSERT_GT(reached, 180u) << log;
+    ASSERT_LT(reached, uint64_t(sample::kLevelGoalMessageFrame)) << log;
+    const auto burst = [&](int frame) {
+        return CountNearWorld(frameAt(frame), cameraAt(frame), goalX, goalY + 1.5f, 1.5f, 1.0f, Rgb(sample::kLevelGoalBurstColour));
+    };
+    EXPECT_EQ(burst(180), 0u);
+    EXPECT_GT(burst(sample::kLevelGoalMessageFrame), 500u);
+    EXPECT_GT(burst(210), 500u);
+    EXPECT_EQ(burst(270), 0u);
+
+    // The sparkle, right of the pause zone: more of it while paused (frame 180) than before (frame 150).
+    const float sparkleX = sample::kLevelPlayX + sample::kLevelSparkleX, sparkleY = sample::kLevelPlayY - 0.5f;
+    const auto sparkle = [&](int frame) {
+        return CountNearWorld(frameAt(frame), cameraAt(frame), sparkleX, sparkleY, 0.6f, 0.6f, Rgb(sample::kLevelSparkleColour));
+    };
+    EXPECT_GT(sparkle(150), 0u);
+    EXPECT_GT(sparkle(180), sparkle(150) + 500u);
+}
+
+// The camera shaker's test key F, appended to the script after the text controls' lines, shakes the camera's rig: the rig rests at
+// the origin before it, moves off it while the shake runs and is back at rest once the shake's two seconds are over;
+// the view moves with it (the ground's top edge by the rig's logged offset), while the camera itself keeps its
+// place under the rig.
+TEST_F(LevelPlayRunTest, TheShakersKeyShakesTheCameraRigAndTheViewAndItSettles)
+{
+    namespace sample = orvan::sample;
+    const std::filesystem::path frames = folder / "shake";
+    const int32_t last = sample::kLevelShakePoseFrames[std::size(sample::kLevelShakePoseFrames) - 1];
+    const std::filesystem::path input = folder.WriteFile("shake.jsonl", ReadFile(runs.Input()) + sample::LevelCameraShakeInputLines());
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", input.string(), "--host-seed", "1",
+            "--host-home", (folder / "shake-home").string(), "--host-capture", frames.string(), "--host-capture-frames", "388,400"},
+        folder / "shake.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const LoggedPose before = PoseAt(run.output, "CameraRig", 388), during = PoseAt(run.output, "CameraRig", 400),
+                     after = PoseAt(run.output, "CameraRig", last);
+    ASSERT_TRUE(before.found && during.found && after.found) << run.output;
+    EXPECT_EQ(before.x, 0.0f);
+    EXPECT_EQ(before.y, 0.0f);
+    EXPECT_GT(std::hypot(during.x, during.y), 0.01f);
+    EXPECT_LT(std::hypot(during.x, during.y), 0.5f);
+    EXPECT_NEAR(after.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(after.y, 0.0f, 1e-4f);
+    // The ground's top edge in the middle column, from the top.
+    const auto groundTop = [&](const char* file) {
+        const RgbaImage image = ReadPng(frames / file);
+        for (uint32_t y = 0; y < image.height; ++y)
+            if (image.At(image.width / 2, y) == Fill(sample::looks::kGround))
+                return int(y);
+        return -1;
+    };
+    const int rest = groundTop("frame-000388.png"), shaken = groundTop("frame-000400.png");
+    ASSERT_GE(rest, 0);
+    ASSERT_GE(shaken, 0);
+    const float cameraSize = PoseAt(run.output, "Main Camera", 330).cameraSize;
+    ASSERT_GT(cameraSize, 0.0f) << run.output;
+    const float pixelsPerUnit = 1334.0f / (2.0f * cameraSize);
+    EXPECT_NEAR(float(shaken - rest), during.y * pixelsPerUnit, 1.5f) << rest << " " << shaken;
 }
 
 // The circle's looping velocity sound follows the body from its first frame: every logged pitch is its speed x 0.08
@@ -2260,9 +2459,9 @@ TEST_F(LevelPlayRunTest, TheIntroPanelShowsItsTextUnderItsCentre)
 
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix
 // at the overlay's "Muffled" snapshot, where the taps group sits at -12 dB: the tap cue is heard at the engine's own
-// gain for -12 dB. The mixer sleeps until the tap wakes it, so the taps fader, whose gain starts at 0, moves to that
-// gain over the tap's first block of 1024 frames (the player's block length); from then on it is exact. One run of
-// its own, without the shared level runs.
+// gain for -12 dB. The goal's cue (into the master group, which the snapshot leaves alone, as it leaves the menu
+// button's press cue) wakes the mixer before the tap, so by the tap the taps fader sits at that gain and the tap is
+// exact from its first sample. One run of its own, without the shared level runs.
 TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
 {
     orvan::test::TempFolder folder;
@@ -2286,11 +2485,10 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
     EXPECT_NE(run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.output;
     const float muffled = MixerDecibelToGain(orvan::sample::kLevelMixerMuffledTapsDecibels);
     ASSERT_LT(muffled, 0.3f);
-    constexpr size_t kBlock = 1024;
-    ExpectTheTapAndTheLoop(app, wave, [muffled](size_t tapStart, size_t frame) {
-        const size_t rampStart = tapStart - tapStart % kBlock;
-        return frame < rampStart + kBlock ? muffled / kBlock * static_cast<float>(frame - rampStart) : muffled;
-    }, {});
+    ExpectTheTapAndTheLoop(app, wave, [muffled](size_t, size_t) { return muffled; },
+        {{orvan::sample::kLevelGoalCueClip, orvan::sample::kLevelGoalCueScale, LoggedEventFrame(run.output, "Level: Goal goal burst and cue"), true},
+            {orvan::sample::kLevelPressCueClip, orvan::sample::kLevelPressCueScale, LoggedEventFrame(run.output, "Level: MenuButton press cue"), true}},
+        LoggedEventFrame(run.output, "Level: PulseTarget tap effect spawned"));
 }
 
 // Stage level's flow, played by its buttons: on a first run the intro opens and the map's three markers are locked;

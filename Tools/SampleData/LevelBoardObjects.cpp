@@ -38,7 +38,7 @@ constexpr int kCellLayer = 2;
 // Local IDs in the shared assets file: the script assets from 1, the cell prefab from 100 (ten IDs per child),
 // the piece prefab from 1000.
 constexpr int64_t kCellPrefabLocalID = 100;
-constexpr int64_t kPiecePrefabLocalID = 1000;
+constexpr int64_t kPiecePrefabLocalID = kLevelPiecePrefabLocalID;
 constexpr int kKindSpriteCount = 12;
 
 template<class T>

@@ -19,6 +19,8 @@ class LevelSprites;
 inline constexpr const char* kLevelPrefabFileName = "sharedassets0.assets";
 inline constexpr int64_t kLevelBoardLocalID = 5000;
 inline constexpr int64_t kLevelPiecesLocalID = 5010;
+// The piece prefab's object in the prefabs file.
+inline constexpr int64_t kLevelPiecePrefabLocalID = 1000;
 // The world position of cell 0, the board's top-left cell; rows go down, columns right.
 inline constexpr float kLevelBoardX = -3.56f;
 inline constexpr float kLevelBoardY = -2.0f;

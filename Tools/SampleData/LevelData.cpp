@@ -25,9 +25,12 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelCameraRig.h"
 #include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelClips.h"
 #include "Tools/SampleData/LevelEffectObjects.h"
+#include "Tools/SampleData/LevelParticleCues.h"
+#include "Tools/SampleData/LevelSpriteEffects.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelMenuPanels.h"
@@ -226,6 +229,9 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelIntroText(file);
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
     AddLevelEffectObjects(file, scripts);
+    AddLevelSpriteEffects(file, scripts, prefabs);
+    AddLevelParticleCues(file, scripts, prefabs);
+    AddLevelCameraRig(file, scripts);
     AddLevelRenderProbe(file, scripts);
     AddLevelClips(file);
     AddLevelCellClips(prefabs);
@@ -261,6 +267,9 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
     variation.spriteShaders = true;
     // The menu canvas draws through the UI shaders.
     variation.uiShaders = true;
+    // The pieces' and the goal's sprite effects draw through shaders of their own.
+    variation.fillManagers = &MapLevelEffectShaders;
+    variation.addAssets = &AddLevelEffectShaders;
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())
     {

@@ -72,6 +72,8 @@ std::string LevelFlowInputLines();
 inline constexpr int kLevelIntroCloseFinger = 10;
 // The built-in level's pause zone.
 inline constexpr int64_t kLevelPauseZoneLocalID = kLevelFlowLocalID + 260;
+// The built-in level's goal zone.
+inline constexpr int64_t kLevelGoalLocalID = kLevelFlowLocalID + 240;
 // The frame its tap on the intro's close begins.
 inline constexpr uint64_t kLevelIntroCloseFrame = 106;
 }
