@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/AnimatorOutputs.h"
+#include "Runtime/Animation/ControllerDependencies.h"
 #include "Runtime/Animation/AnimatorStreamBindings.h"
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
@@ -16,6 +17,13 @@
 
 struct AvatarTransformBinding;
 struct GenericBindings;
+namespace stridel
+{
+struct AvatarEvalInput;
+struct AvatarEvalBuffers;
+struct AvatarState;
+struct AvatarResult;
+}
 class AnimatorControllerPlayable;
 class AnimationPlayableOutput;
 class PlayableGraph;
@@ -100,6 +108,21 @@ public:
     int32_t GetController() const { return m_Controller; }
     void SetController(int32_t instanceID) { m_Controller = instanceID; }
     int32_t GetAvatar() const { return m_Avatar; }
+    void SetAvatar(int32_t instanceID) { m_Avatar = instanceID; }
+    // The constant the Animator evaluates with: its avatar's, or a default one of its own (null while unbound).
+    const stridel::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    bool IsHumanAvatar() const;
+    // The avatar records of the binding state (null while unbound).
+    stridel::AvatarEvalInput* GetAvatarEvalInput() const { return m_AvatarInput; }
+    stridel::AvatarEvalBuffers* GetAvatarEvalBuffers() const { return m_AvatarBuffers; }
+    stridel::AvatarState* GetAvatarState() const { return m_AvatarState; }
+    stridel::AvatarResult* GetAvatarResult() const { return m_AvatarResult; }
+    // Sends "OnAnimatorMove" when a script of the GameObject receives it; true when one did, which makes the
+    // scripts the owners of this frame's root motion.
+    bool SendScriptAnimatorMove();
+    // The human side of the write pass: the evaluated human pose retargeted to the avatar, IK and the skeleton
+    // pose, then "OnAnimatorIK" for every layer that asks for an IK pass, each followed by IK again.
+    void RunHumanPass();
     int32_t GetCullingMode() const { return m_CullingMode; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
@@ -147,6 +170,14 @@ private:
 
     // The binding state.
     stridel::memory::HeapAllocator m_Heap{kMemAnimation};
+    stridel::AvatarEvalInput* m_AvatarInput = nullptr;
+    stridel::AvatarEvalBuffers* m_AvatarBuffers = nullptr;
+    stridel::AvatarState* m_AvatarState = nullptr;
+    stridel::AvatarResult* m_AvatarResult = nullptr;
+    // Links the Animator into its avatar's users while it evaluates with the avatar's constant.
+    ControllerUserList m_AvatarLink{this};
+    // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
+    bool m_RootMotionOwnedElsewhere = false;
     stridel::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;
     AvatarTransformBinding* m_AvatarBinding = nullptr;

@@ -80,7 +80,10 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
             evaluated = EvaluateOutputPass(*output, animator.GetEvalConstant(), animator.GetAnimationInput(), destination, false) || evaluated;
         }
         if (evaluated)
+        {
+            animator.RunHumanPass();
             animator.WriteBoundValues();
+        }
         animator.GetStreamBindings().WriteSceneValues();
     }
 }
