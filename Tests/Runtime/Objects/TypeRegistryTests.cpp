@@ -36,13 +36,14 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 101}, {"EditorExtension", 1, 79}, {"Component", 2, 46}, {"Behaviour", 3, 26},
+        {"Object", 0, 102}, {"EditorExtension", 1, 80}, {"Component", 2, 46}, {"Behaviour", 3, 26},
         {"Collider", 30, 2}, {"SphereCollider", 31, 1}, {"Transform", 46, 2}, {"RectTransform", 47, 1},
-        {"GameObject", 48, 1}, {"NamedObject", 49, 31}, {"GameManager", 80, 21}, {"GlobalGameManager", 81, 17},
+        // "Avatar" sits among the named objects, between "AudioMixerSnapshot" and "ComputeShader".
+        {"GameObject", 48, 1}, {"NamedObject", 49, 32}, {"GameManager", 81, 21}, {"GlobalGameManager", 82, 17},
         // Byte order puts "OrvanConnectSettings" between "MonoManager" and "Physics2DSettings".
-        {"MonoManager", 87, 1}, {"OrvanConnectSettings", 88, 1}, {"Physics2DSettings", 89, 1},
-        {"TagManager", 96, 1}, {"TimeManager", 97, 1}, {"LevelGameManager", 98, 3},
-        {"LightmapSettings", 99, 1}, {"RenderSettings", 100, 1},
+        {"MonoManager", 88, 1}, {"OrvanConnectSettings", 89, 1}, {"Physics2DSettings", 90, 1},
+        {"TagManager", 97, 1}, {"TimeManager", 98, 1}, {"LevelGameManager", 99, 3},
+        {"LightmapSettings", 100, 1}, {"RenderSettings", 101, 1},
     };
     for (const Case& c : cases)
     {
@@ -53,12 +54,12 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         EXPECT_EQ(registry.GetTypeByIndex(c.index), type) << c.name;
     }
     // The parameter types follow as trees of one.
-    EXPECT_EQ(registry.GetTypeCount(), 101u + kParameterTypeCount);
+    EXPECT_EQ(registry.GetTypeCount(), 102u + kParameterTypeCount);
     const TypeDescriptor* vector3 = registry.FindTypeByPersistentID(100005);
     ASSERT_NE(vector3, nullptr);
     EXPECT_STREQ(vector3->className, "Vector3f");
     EXPECT_STREQ(vector3->module, "undefined");
-    EXPECT_GE(vector3->typeIndex, 101u);
+    EXPECT_GE(vector3->typeIndex, 102u);
     EXPECT_EQ(vector3->descendantCount, 1u);
 }
 
