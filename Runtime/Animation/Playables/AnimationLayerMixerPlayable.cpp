@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 
 namespace layermixer_detail
@@ -15,6 +16,30 @@ bool SelectsID(const stridel::SkeletonMask& mask, uint32_t id)
             return true;
     }
     return false;
+}
+
+// A layer's human pose over what is there under its body mask, added or overriding as the layer says; the hand
+// bits count only for hands the avatar has. The base pose goes the same way when the mask includes the root.
+void BlendHumanPoseLayer(const AnimationEvalConstant& constant, const AnimationLayerSettings& settings, const stridel::AnimationEvalOutput& layer,
+    stridel::AnimationEvalOutput& output, float w)
+{
+    stridel::HumanPoseMask mask = settings.bodyMask;
+    const stridel::Human* human = constant.avatar != nullptr ? constant.avatar->m_HumanConstant.Get() : nullptr;
+    if (human == nullptr || human->hasLeftHand == 0)
+        mask.Set(stridel::HumanPoseMask::kLeftHandBit, false);
+    if (human == nullptr || human->hasRightHand == 0)
+        mask.Set(stridel::HumanPoseMask::kRightHandBit, false);
+    const auto blend = [&](stridel::HumanPose* into, const stridel::HumanPose* from) {
+        if (into == nullptr || from == nullptr)
+            return;
+        if (settings.additive)
+            stridel::HumanPoseAddMasked(*into, *from, mask, w);
+        else
+            stridel::HumanPoseBlendMasked(*into, *from, mask, w);
+    };
+    blend(output.m_HumanPose, layer.m_HumanPose);
+    if (mask.Test(stridel::HumanPoseMask::kRootBit))
+        blend(output.m_SecondHumanPose, layer.m_SecondHumanPose);
 }
 
 // Blends a layer's root motion over what is there: a copy at full weight.
@@ -280,8 +305,12 @@ void AnimationLayerMixerPlayable::MixLayers(const AnimationEvalConstant& constan
             stridel::AndValueArrayMask(&layerMask, output.m_ValueMask);
             stridel::ValueArrayCopyMasked(output.m_Values, layer.m_Values, output.m_ValueMask);
             stridel::OrValueArrayMask(output.m_ValueMask, layer.m_ValueMask);
-            if (constant.isHuman)
-                ReportHumanPosesUnsupported();
+            if (constant.isHuman && output.m_HumanPose != nullptr)
+            {
+                // What the layer's body mask leaves out is at rest; the layer keeps its share for later frames.
+                stridel::HumanPoseClearMasked(*output.m_HumanPose, m_Layers[0].bodyMask);
+                stridel::CopyAnimationEvalOutputHumanPose(output, layer, m_Layers[0].bodyMask);
+            }
         }
         return;
     }
@@ -344,7 +373,7 @@ void AnimationLayerMixerPlayable::MixLayers(const AnimationEvalConstant& constan
                 ref.footIK |= layerRef.footIK;
                 ref.playableIK |= layerRef.playableIK;
                 if (layer.hasHumanPose)
-                    ReportHumanPosesUnsupported();
+                    layermixer_detail::BlendHumanPoseLayer(constant, settings, layer, output, w);
                 output.hasHumanPose = output.hasHumanPose || layer.hasHumanPose;
             }
         }
