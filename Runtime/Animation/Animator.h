@@ -120,9 +120,10 @@ public:
     // Sends "OnAnimatorMove" when a script of the GameObject receives it; true when one did, which makes the
     // scripts the owners of this frame's root motion.
     bool SendScriptAnimatorMove();
-    // The human side of the write pass: the evaluated human pose retargeted to the avatar, IK and the skeleton
-    // pose, then "OnAnimatorIK" for every layer that asks for an IK pass, each followed by IK again.
-    void RunHumanPass();
+    // The human side of the write pass: the evaluated human pose retargeted to the avatar (the feet planted on
+    // their goals when the nodes asked for foot IK), IK and the skeleton pose, then "OnAnimatorIK" for every layer
+    // that asks for an IK pass (layer 0 too when a node asked for one), each followed by IK again.
+    void RunHumanPass(bool footIK, bool playableIK);
     int32_t GetCullingMode() const { return m_CullingMode; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }

@@ -171,6 +171,8 @@ stridel::ControllerConstant* BuildFigureConstant(RuntimeBaseAllocator& alloc)
     state.m_PathID = NameID(kStatePath);
     state.m_FullPathID = NameID(kStatePath);
     state.m_Loop = true;
+    // The clip carries no foot goals for foot IK to plant the feet on.
+    state.m_IKOnFeet = false;
     auto* index = static_cast<int32_t*>(alloc.Allocate(sizeof(int32_t), 4));
     if (index == nullptr || !NewRecordArray(state.m_BlendTreeConstantArray, 1, alloc))
         return nullptr;

@@ -213,7 +213,13 @@ bool EvaluateOutputPass(AnimationPlayableOutput& output, const AnimationEvalCons
         source->ProcessRootMotion(constant, input, destination);
     }
     else
+    {
+        // A human pose comes only from this pass's nodes.
+        if (constant.isHuman)
+            stridel::ResetAnimationEvalOutputHumanPose(record);
+        record.hasHumanPose = false;
         source->ProcessAnimation(constant, input, destination);
+    }
     if (constant.defaultValues != nullptr && input.mask != nullptr)
         CompleteWithDefaults(*constant.defaultValues, *input.mask, record);
     return true;

@@ -210,6 +210,9 @@ void Animator::BuildBoundCurves()
     m_NothingRequested = stridel::CreateValueArrayMask(values, m_Heap);
     if (m_EvalOutput != nullptr)
         stridel::ValueArrayCopy(m_GenericBindings->valueSet->valueArray, m_EvalOutput->m_Values);
+    // The avatar steps read the frame's root motion where the passes write it (a view; the output owns it).
+    if (m_EvalOutput != nullptr && m_AvatarBuffers != nullptr)
+        m_AvatarBuffers->m_RootMotion = m_EvalOutput->m_RootMotion;
     if (m_NothingRequested != nullptr)
         stridel::ClearValueArrayMask(m_NothingRequested);
     m_Generation = (m_Generation == 0 || m_Generation == -1) ? 2 : m_Generation + 1;
@@ -292,6 +295,8 @@ void Animator::DropBoundCurves()
     DestroyEvalInputBuffers(m_InputBuffers, m_Heap);
     m_RootMotionInput = AnimationEvalInput{};
     m_AnimationInput = AnimationEvalInput{};
+    if (m_AvatarBuffers != nullptr)
+        m_AvatarBuffers->m_RootMotion = nullptr;
     if (m_EvalOutput != nullptr)
         stridel::DestroyAnimationEvalOutput(m_EvalOutput, m_Heap);
     m_EvalOutput = nullptr;

@@ -108,7 +108,7 @@ bool Animator::SendScriptAnimatorMove()
     return true;
 }
 
-void Animator::RunHumanPass()
+void Animator::RunHumanPass(bool footIK, bool playableIK)
 {
     using namespace animator_human_pass_detail;
     if (!m_Initialized || !IsHumanAvatar() || m_EvalOutput == nullptr || m_AvatarBuffers == nullptr || m_AvatarResult == nullptr ||
@@ -123,6 +123,8 @@ void Animator::RunHumanPass()
     else
         stridel::HumanPoseInit(*m_AvatarBuffers->m_BlendedPose);
 
+    m_AvatarInput->m_FootIK = footIK;
+    m_AvatarInput->m_IKPass = playableIK;
     const stridel::AvatarStepRecords records{*m_AvatarConstant, *m_AvatarInput, *m_AvatarBuffers, *m_AvatarState, *m_AvatarResult};
     m_AvatarResult->m_UpdateHints = true;
     m_AvatarResult->m_IK = true;

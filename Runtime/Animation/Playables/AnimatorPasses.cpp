@@ -71,6 +71,7 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
         Animator& animator = *item.animator;
         animator.GetStreamBindings().ReadScenePropertyValues();
         bool evaluated = false;
+        bool footIK = false, playableIK = false;
         for (AnimationPlayableOutput* output : item.outputs)
         {
             if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
@@ -78,10 +79,12 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
             PrepareOutputSubtree(*output, animator.GetEvalConstant());
             AnimationEvalOutputRef destination{animator.GetEvalOutput(), 0, 0};
             evaluated = EvaluateOutputPass(*output, animator.GetEvalConstant(), animator.GetAnimationInput(), destination, false) || evaluated;
+            footIK = footIK || destination.footIK != 0;
+            playableIK = playableIK || destination.playableIK != 0;
         }
         if (evaluated)
         {
-            animator.RunHumanPass();
+            animator.RunHumanPass(footIK, playableIK);
             animator.WriteBoundValues();
         }
         animator.GetStreamBindings().WriteSceneValues();

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Stridel/SkeletonAxes.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
@@ -20,6 +21,7 @@
 #include "Tests/Support/Animation/TestHumanFigure.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/TestComponents.h"
 
 namespace
 {
@@ -117,13 +119,26 @@ protected:
         return clip;
     }
 
-    void Play(Animator& animator, AnimationClip* clip)
+    // Passes over the clip played by a leaf of its own; the leaf asks for foot IK and for an IK pass as told.
+    void Play(Animator& animator, AnimationClip* clip, bool footIK = false, bool playableIK = false, int passes = 1)
     {
         AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
         AnimationClipPlayable* leaf = ClipNode(clip, 0.5);
+        leaf->SetFootIK(footIK);
+        leaf->SetPlayableIK(playableIK);
         ASSERT_TRUE(output->SetSourcePlayable(leaf));
         AnimationPlayableOutput* outputs[] = {output};
-        RunAnimatorPasses(outputs, 1, true, true, true);
+        for (int pass = 0; pass < passes; ++pass)
+            RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+    // A component of the figure's root that hears "OnAnimatorIK" as a script would.
+    void ListenForIK()
+    {
+        TestComponent* receiver = CreateObject<TestComponent>();
+        receiver->label = "figure";
+        receiver->handledMask = 1u << kOnAnimatorIK.messageIndex;
+        root->AppendComponent(*receiver);
+        root->UpdateHandledMessageMask();
     }
 
     TestHumanFigure figure;
@@ -164,6 +179,50 @@ TEST_F(AnimatorHumanAvatarTest, TheBonesCarryTheClipsMuscleValues)
     }
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.message.find("not supported"), std::string::npos) << entry.message;
+}
+
+// Without a controller, layer 0 gets its IK pass when a node asks for one, once per write pass.
+TEST_F(AnimatorHumanAvatarTest, OnAnimatorIKComesForLayerZeroWhenANodeAsksForAnIKPass)
+{
+    for (bool asks : {false, true})
+    {
+        SCOPED_TRACE(asks);
+        TestJournal().clear();
+        Animator& animator = MakeFigure();
+        ListenForIK();
+        Play(animator, MuscleClip("Spine Front-Back", 0.5f), false, asks, 3);
+        const std::vector<std::string> expected = asks ? std::vector<std::string>(3, "OnAnimatorIK figure 0") : std::vector<std::string>{};
+        std::vector<std::string> heard;
+        for (const std::string& entry : TestJournal())
+            if (entry.rfind("OnAnimatorIK", 0) == 0)
+                heard.push_back(entry);
+        EXPECT_EQ(heard, expected);
+        DestroyObjectImmediately(root);
+        root = nullptr;
+    }
+}
+
+// Foot IK plants the feet on the result pose's foot goals.
+TEST_F(AnimatorHumanAvatarTest, WithFootIKTheFeetEndOnTheirGoals)
+{
+    Animator& animator = MakeFigure();
+    Play(animator, MuscleClip("Left Upper Leg Front-Back", 0.4f), true, false, 2);
+    ASSERT_TRUE(animator.IsInitialized());
+    const stridel::HumanPose& result = *animator.GetAvatarEvalBuffers()->m_ResultPose;
+    const struct
+    {
+        int bone;
+        int goal;
+    } feet[] = {{5, stridel::kLeftFootGoal}, {6, stridel::kRightFootGoal}};
+    for (const auto& foot : feet)
+    {
+        SCOPED_TRACE(foot.bone);
+        const Vector3f at = bones[static_cast<size_t>(foot.bone)]->GetPosition();
+        const stridel::float4 goal = result.m_GoalArray[foot.goal].m_X.t;
+        EXPECT_NEAR(at.x, goal.x, 1e-3f);
+        EXPECT_NEAR(at.y, goal.y, 1e-3f);
+        EXPECT_NEAR(at.z, goal.z, 1e-3f);
+    }
 }
 
 TEST_F(AnimatorHumanAvatarTest, ChangingTheAvatarRebindsTheAnimator)

@@ -2,16 +2,19 @@
 // moves the Animator's transform by the clip's motion, on past each loop point, instead of writing the root curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/TestComponents.h"
 
 namespace
 {
@@ -74,11 +77,20 @@ protected:
         walker->Activate();
         return *animator;
     }
-    // Frames of a thirtieth of a second from 0 to 3 s: the walker's x at each.
-    std::vector<float> Walk(bool applyRootMotion)
+    // Frames of a thirtieth of a second from 0 to 3 s: the walker's x at each. With a listener, a component of
+    // the walker receives "OnAnimatorMove" as a script would.
+    std::vector<float> Walk(bool applyRootMotion, bool listener = false)
     {
         AnimationClip* clip = WalkRight();
         Animator& animator = MakeWalker(applyRootMotion);
+        if (listener)
+        {
+            TestComponent* receiver = CreateObject<TestComponent>();
+            receiver->label = "walker";
+            receiver->handledMask = 1u << kOnAnimatorMove.messageIndex;
+            walker->AppendComponent(*receiver);
+            walker->UpdateHandledMessageMask();
+        }
         AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
         AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
         EXPECT_TRUE(output->SetSourcePlayable(leaf));
@@ -107,6 +119,22 @@ TEST_F(AnimatorRootMotionTest, TheWalkerMovesWithTheClipsMotionOnPastEachLoopPoi
         EXPECT_NEAR(xs[static_cast<size_t>(frame)], frame / 30.0f, 1e-4f) << frame;
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.message.find("not applied"), std::string::npos) << entry.message;
+}
+
+// The script's handler owns the root motion: neither the built-in move nor the root curve moves the walker.
+TEST_F(AnimatorRootMotionTest, AScriptsOnAnimatorMoveTakesTheRootMotionOverFromTheAnimator)
+{
+    for (bool applyRootMotion : {true, false})
+    {
+        SCOPED_TRACE(applyRootMotion);
+        TestJournal().clear();
+        const std::vector<float> xs = Walk(applyRootMotion, true);
+        for (size_t frame = 0; frame < xs.size(); ++frame)
+            EXPECT_EQ(xs[frame], 0.0f) << frame;
+        EXPECT_EQ(std::count(TestJournal().begin(), TestJournal().end(), "OnAnimatorMove walker"), static_cast<std::ptrdiff_t>(xs.size()));
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
 }
 
 TEST_F(AnimatorRootMotionTest, WithoutApplyingRootMotionTheRootFollowsItsCurve)

@@ -118,6 +118,21 @@ TEST(HumanFigurePlayer, TheStickFiguresBonesCarryItsMuscleClipThroughTheHumanAva
         EXPECT_NEAR(lift, bend * ratio, 0.02f) << frame;
         EXPECT_NEAR(MuscleOf(constant, kLeftUpperLegBone, "Left Upper Leg Front-Back", *leg), 0.0f, 1e-3f) << frame;
     }
+    // Every other bone holds its zero-muscle rotation.
+    for (int bone = 1; bone < stridel::kHumanBodyBoneCount; ++bone)
+    {
+        if (bone == kSpineBone || bone == kLeftUpperArmBone)
+            continue;
+        Transform* transform = BoneTransform(root, bone);
+        ASSERT_NE(transform, nullptr) << bone;
+        const stridel::SkeletonAxes* axes = stridel::SkeletonAxesOf(constant.m_AvatarSkeleton.Get(), constant.m_HumanConstant->boneIndex[bone]);
+        ASSERT_NE(axes, nullptr) << bone;
+        const Quaternionf q = transform->GetLocalRotation();
+        const stridel::float4 muscles = stridel::AxesRotationToMuscles(*axes, stridel::float4{q.x, q.y, q.z, q.w});
+        EXPECT_NEAR(muscles.x, 0.0f, 1e-3f) << stridel::HumanBoneName(bone);
+        EXPECT_NEAR(muscles.y, 0.0f, 1e-3f) << stridel::HumanBoneName(bone);
+        EXPECT_NEAR(muscles.z, 0.0f, 1e-3f) << stridel::HumanBoneName(bone);
+    }
     EXPECT_NEAR(largest, orvan::sample::kStickFigureSpineBend, 0.02f);
     EXPECT_LT(smallest, 0.05f);
 
