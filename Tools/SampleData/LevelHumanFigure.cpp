@@ -189,7 +189,8 @@ stridel::ControllerConstant* BuildFigureConstant(RuntimeBaseAllocator& alloc)
     tree.m_NodeCount = 1;
     tree.m_NodeArray[0].Set(node);
     node->m_ClipID = 0;
-    node->m_Duration = kStickFigureBendPeriod;
+    // The clip at its own pace.
+    node->m_Duration = 1.0f;
     root->m_Values.Set(stridel::NewStridelRecord<stridel::ValueArrayConstant>(alloc));
     root->m_DefaultValues.Set(stridel::NewStridelRecord<stridel::ValueArray>(alloc));
     if (root->m_Values.IsNull() || root->m_DefaultValues.IsNull())
@@ -223,6 +224,12 @@ bool AddFigureAssets(SampleFileBuilder& file)
     const TypeDescriptor* animatorType = Animator::GetClassTypeStatic();
     clip->AddFloatCurve(BendKeys(kStickFigureSpineBend), "", animatorType, "Spine Front-Back", 0);
     clip->AddFloatCurve(BendKeys(kStickFigureArmLift), "", animatorType, "Left Arm Down-Up", 0);
+    // The figure walks right as it bends, its motion taking it on past each loop point.
+    AnimationCurve walk;
+    walk.AddKey(Keyframe(0.0f, 0.0f));
+    walk.AddKey(Keyframe(kStickFigureBendPeriod, kStickFigureWalkPerPeriod));
+    walk.SetLinearTangents();
+    clip->AddFloatCurve(walk, "", animatorType, "MotionT.x", 0);
     clip->GetSettings().loopTime = true;
     clip->GetSettings().stopTime = kStickFigureBendPeriod;
     // The muscle names are known once the animation classes have started, which a tool run may not have done:
@@ -270,6 +277,7 @@ void AddLevelHumanFigure(SampleFileBuilder& file)
     animator->Reset();
     animator->SetAvatar(file.InstanceIDOf(kAvatarLocalID));
     animator->SetController(file.InstanceIDOf(kControllerLocalID));
+    animator->SetApplyRootMotion(true);
     root->AppendComponentNoAwake(*animator);
     std::vector<GameObject*> bones(stridel::kHumanBodyBoneCount, nullptr);
     for (int b = 0; b < stridel::kHumanBodyBoneCount; ++b)

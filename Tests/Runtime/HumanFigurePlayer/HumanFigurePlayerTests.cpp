@@ -1,7 +1,8 @@
 // The level stage run by the real player loop with the Animators' evaluation installed as the player installs it.
 // The stick figure's Animator evaluates with its human avatar: its controller's muscle clip reaches the bones
 // through the retarget and the skeleton pose, so the spine and the left arm carry the clip's muscle values frame
-// by frame, and the bones the clip leaves alone stay at rest.
+// by frame and the bones the clip leaves alone hold their zero-muscle rotations; the clip's root motion walks the
+// figure right at the clip's speed, on past each loop point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,10 +104,11 @@ TEST(HumanFigurePlayer, TheStickFiguresBonesCarryItsMuscleClipThroughTheHumanAva
     ASSERT_NE(leg, nullptr);
     const stridel::AvatarConstant& constant = *AvatarGetConstant(avatar);
 
-    // Over two periods of the clip (the level's game time may run slower than the frames) the spine bends to its
-    // peak and back; the arm lifts in step, by its own peak; the leg, which the clip leaves alone, stays at rest.
+    // Over two periods of the clip the spine bends to its peak and back; the arm lifts in step, by its own peak;
+    // the leg, which the clip leaves alone, stays at rest.
     const float ratio = orvan::sample::kStickFigureArmLift / orvan::sample::kStickFigureSpineBend;
     float smallest = 1.0f, largest = -1.0f;
+    float lastX = root.GetPosition().x;
     const int frames = static_cast<int>(2.0f * orvan::sample::kStickFigureBendPeriod / level_board_cells::kFrameTime);
     for (int frame = 0; frame < frames; ++frame)
     {
@@ -114,6 +116,12 @@ TEST(HumanFigurePlayer, TheStickFiguresBonesCarryItsMuscleClipThroughTheHumanAva
         const float bend = MuscleOf(constant, kSpineBone, "Spine Front-Back", *spine);
         const float lift = MuscleOf(constant, kLeftUpperArmBone, "Left Arm Down-Up", *arm);
         smallest = std::min(smallest, bend);
+        // The root motion walks the figure right at the clip's speed, on past the loop point without a jump.
+        const float x = root.GetPosition().x;
+        const float step = orvan::sample::kStickFigureWalkPerPeriod / orvan::sample::kStickFigureBendPeriod * GetTimeManager().GetDeltaTime();
+        EXPECT_NEAR(x - lastX, step, 1e-4f) << frame;
+        EXPECT_GT(x - lastX, 0.0f) << frame;
+        lastX = x;
         largest = std::max(largest, bend);
         EXPECT_NEAR(lift, bend * ratio, 0.02f) << frame;
         EXPECT_NEAR(MuscleOf(constant, kLeftUpperLegBone, "Left Upper Leg Front-Back", *leg), 0.0f, 1e-3f) << frame;
