@@ -32,15 +32,15 @@ constexpr int64_t kControllerLocalID = kLevelHumanFigureLocalID + 2;
 constexpr int64_t kRootLocalID = kLevelHumanFigureLocalID + 100;
 constexpr int64_t kAnimatorLocalID = kRootLocalID + 2;
 // To the camera's left, out of its view.
-constexpr float kStandX = -40.0f;
-constexpr const char* kLayerName = "Base Layer";
-constexpr const char* kStateName = "Bend";
-constexpr const char* kStatePath = "Base Layer.Bend";
+constexpr float kFigureStandX = -40.0f;
+constexpr const char* kFigureLayerName = "Base Layer";
+constexpr const char* kFigureStateName = "Bend";
+constexpr const char* kFigureStatePath = "Base Layer.Bend";
 
 using stridel::float4;
 
 // Each bone's place under its parent bone, facing +z with up +y.
-const float4 kBoneOffsets[stridel::kHumanBodyBoneCount] = {
+const float4 kFigureBoneOffsets[stridel::kHumanBodyBoneCount] = {
     {0.0f, 1.0f, 0.0f, 0.0f}, {-0.1f, -0.05f, 0.0f, 0.0f}, {0.1f, -0.05f, 0.0f, 0.0f}, {0.0f, -0.45f, 0.0f, 0.0f},
     {0.0f, -0.45f, 0.0f, 0.0f}, {0.0f, -0.42f, 0.0f, 0.0f}, {0.0f, -0.42f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f, 0.0f},
     {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.15f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f, 0.0f},
@@ -50,13 +50,13 @@ const float4 kBoneOffsets[stridel::kHumanBodyBoneCount] = {
     {0.0f, -0.03f, 0.05f, 0.0f},
 };
 
-uint32_t NameID(const char* name)
+uint32_t FigureNameID(const char* name)
 {
     return CRC32End(CRC32Feed(CRC32Begin(), name, std::strlen(name)));
 }
 
 // The shortest rotation taking +x onto d.
-float4 XOnto(const float4& d)
+float4 FigureXOnto(const float4& d)
 {
     const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const float ux = d.x / n, uy = d.y / n, uz = d.z / n;
@@ -67,7 +67,7 @@ float4 XOnto(const float4& d)
     return {0.0f, q.y * k, q.z * k, q.w * k};
 }
 
-int FirstChildBone(int bone)
+int FigureFirstChildBone(int bone)
 {
     for (int b = 1; b < stridel::kHumanBodyBoneCount; ++b)
         if (stridel::HumanBoneParent(b) == bone)
@@ -75,10 +75,10 @@ int FirstChildBone(int bone)
     return -1;
 }
 
-std::string BonePath(int bone)
+std::string FigureBonePath(int bone)
 {
     const int parent = stridel::HumanBoneParent(bone);
-    return (parent < 0 ? std::string() : BonePath(parent) + "/") + stridel::HumanBoneName(bone);
+    return (parent < 0 ? std::string() : FigureBonePath(parent) + "/") + stridel::HumanBoneName(bone);
 }
 
 // The figure's avatar: node 0 the root, bone b on node b + 1, known by its path below the root; every bone has
@@ -91,7 +91,7 @@ std::vector<uint8_t> FigureDescription()
     std::vector<stridel::SkeletonAxes> axes(stridel::kHumanBodyBoneCount);
     std::vector<stridel::xform> pose(kNodes, stridel::XformIdentity());
     nodes[0] = {-1, -1};
-    ids[0] = NameID("");
+    ids[0] = FigureNameID("");
     stridel::Human human;
     float masses[stridel::kHumanBodyBoneCount];
     stridel::HumanBoneSubtreeMass(0, masses);
@@ -100,14 +100,14 @@ std::vector<uint8_t> FigureDescription()
         const int parent = stridel::HumanBoneParent(b);
         const size_t node = static_cast<size_t>(b + 1);
         nodes[node] = {parent < 0 ? 0 : parent + 1, b};
-        const std::string path = BonePath(b);
-        ids[node] = NameID(path.c_str());
-        pose[node].t = kBoneOffsets[b];
+        const std::string path = FigureBonePath(b);
+        ids[node] = FigureNameID(path.c_str());
+        pose[node].t = kFigureBoneOffsets[b];
         stridel::SkeletonAxes& a = axes[static_cast<size_t>(b)];
-        const int child = FirstChildBone(b);
-        const float4 toward = child >= 0 ? kBoneOffsets[child] : kBoneOffsets[b];
+        const int child = FigureFirstChildBone(b);
+        const float4 toward = child >= 0 ? kFigureBoneOffsets[child] : kFigureBoneOffsets[b];
         a.kind = stridel::kAxesSwingAfterTwist;
-        a.postRotation = XOnto(toward);
+        a.postRotation = FigureXOnto(toward);
         a.limitMin = {-1.5f, -1.5f, -1.5f, 0.0f};
         a.limitMax = {1.5f, 1.5f, 1.5f, 0.0f};
         a.length = std::sqrt(toward.x * toward.x + toward.y * toward.y + toward.z * toward.z);
@@ -134,7 +134,7 @@ std::vector<uint8_t> FigureDescription()
 }
 
 template<class T>
-bool NewRecordArray(stridel::ConstantArray<T>& array, uint32_t count, RuntimeBaseAllocator& alloc)
+bool NewFigureRecordArray(stridel::ConstantArray<T>& array, uint32_t count, RuntimeBaseAllocator& alloc)
 {
     void* memory = alloc.Allocate(sizeof(stridel::OffsetPtr<T>) * count, 8);
     if (memory == nullptr)
@@ -156,25 +156,25 @@ bool NewRecordArray(stridel::ConstantArray<T>& array, uint32_t count, RuntimeBas
 stridel::ControllerConstant* BuildFigureConstant(RuntimeBaseAllocator& alloc)
 {
     auto* root = stridel::NewStridelRecord<stridel::ControllerConstant>(alloc);
-    if (root == nullptr || !NewRecordArray(root->m_LayerArray, 1, alloc) || !NewRecordArray(root->m_StateMachineArray, 1, alloc))
+    if (root == nullptr || !NewFigureRecordArray(root->m_LayerArray, 1, alloc) || !NewFigureRecordArray(root->m_StateMachineArray, 1, alloc))
         return nullptr;
     stridel::LayerConstant& layer = *root->m_LayerArray[0];
-    layer.m_Binding = NameID(kLayerName);
+    layer.m_Binding = FigureNameID(kFigureLayerName);
     layer.m_DefaultWeight = 1.0f;
     layer.m_BodyMask = stridel::HumanPoseFullMask();
     stridel::StateMachineConstant& machine = *root->m_StateMachineArray[0];
     machine.m_SynchronizedLayerCount = 1;
-    if (!NewRecordArray(machine.m_StateConstantArray, 1, alloc))
+    if (!NewFigureRecordArray(machine.m_StateConstantArray, 1, alloc))
         return nullptr;
     stridel::StateConstant& state = *machine.m_StateConstantArray[0];
-    state.m_NameID = NameID(kStateName);
-    state.m_PathID = NameID(kStatePath);
-    state.m_FullPathID = NameID(kStatePath);
+    state.m_NameID = FigureNameID(kFigureStateName);
+    state.m_PathID = FigureNameID(kFigureStatePath);
+    state.m_FullPathID = FigureNameID(kFigureStatePath);
     state.m_Loop = true;
     // The clip carries no foot goals for foot IK to plant the feet on.
     state.m_IKOnFeet = false;
     auto* index = static_cast<int32_t*>(alloc.Allocate(sizeof(int32_t), 4));
-    if (index == nullptr || !NewRecordArray(state.m_BlendTreeConstantArray, 1, alloc))
+    if (index == nullptr || !NewFigureRecordArray(state.m_BlendTreeConstantArray, 1, alloc))
         return nullptr;
     *index = 0;
     state.m_BlendTreeConstantIndexArray.Set(index);
@@ -198,7 +198,7 @@ stridel::ControllerConstant* BuildFigureConstant(RuntimeBaseAllocator& alloc)
     return root;
 }
 
-AnimationCurve BendKeys(float peak)
+AnimationCurve FigureBendKeys(float peak)
 {
     AnimationCurve curve;
     curve.AddKey(Keyframe(0.0f, 0.0f));
@@ -222,8 +222,8 @@ bool AddFigureAssets(SampleFileBuilder& file)
     clip->Reset();
     clip->SetName("StickFigureBend");
     const TypeDescriptor* animatorType = Animator::GetClassTypeStatic();
-    clip->AddFloatCurve(BendKeys(kStickFigureSpineBend), "", animatorType, "Spine Front-Back", 0);
-    clip->AddFloatCurve(BendKeys(kStickFigureArmLift), "", animatorType, "Left Arm Down-Up", 0);
+    clip->AddFloatCurve(FigureBendKeys(kStickFigureSpineBend), "", animatorType, "Spine Front-Back", 0);
+    clip->AddFloatCurve(FigureBendKeys(kStickFigureArmLift), "", animatorType, "Left Arm Down-Up", 0);
     // The figure walks right as it bends, its motion taking it on past each loop point.
     AnimationCurve walk;
     walk.AddKey(Keyframe(0.0f, 0.0f));
@@ -234,7 +234,7 @@ bool AddFigureAssets(SampleFileBuilder& file)
     clip->GetSettings().stopTime = kStickFigureBendPeriod;
     // The muscle names are known once the animation classes have started, which a tool run may not have done:
     // the clip's curves are classified with the names at hand, which go again if this run made them.
-    const bool ownNames = HumanoidCurveIndexFromHash(NameID("Spine Front-Back")) < 0;
+    const bool ownNames = HumanoidCurveIndexFromHash(FigureNameID("Spine Front-Back")) < 0;
     if (ownNames)
         HumanoidCurveTableInit();
     clip->BuildRuntimeClip();
@@ -252,8 +252,8 @@ bool AddFigureAssets(SampleFileBuilder& file)
     dynamic_array<int32_t> clips(kMemTempAlloc);
     clips.push_back(file.InstanceIDOf(kClipLocalID));
     controller->SetAnimationClipIDs(clips);
-    for (const char* name : {kLayerName, kStateName, kStatePath})
-        controller->SetStringForID(NameID(name), name);
+    for (const char* name : {kFigureLayerName, kFigureStateName, kFigureStatePath})
+        controller->SetStringForID(FigureNameID(name), name);
     return true;
 }
 }
@@ -273,7 +273,7 @@ void AddLevelHumanFigure(SampleFileBuilder& file)
         ErrorString("The stick figure could not be made.");
         return;
     }
-    root->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kStandX, 0.0f, 0.0f));
+    root->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kFigureStandX, 0.0f, 0.0f));
     animator->Reset();
     animator->SetAvatar(file.InstanceIDOf(kAvatarLocalID));
     animator->SetController(file.InstanceIDOf(kControllerLocalID));
@@ -291,7 +291,7 @@ void AddLevelHumanFigure(SampleFileBuilder& file)
             ErrorString("The stick figure's bones could not be made.");
             return;
         }
-        const float4 t = kBoneOffsets[b];
+        const float4 t = kFigureBoneOffsets[b];
         bones[static_cast<size_t>(b)]->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(t.x, t.y, t.z));
     }
 }

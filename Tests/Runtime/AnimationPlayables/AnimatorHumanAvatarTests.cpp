@@ -83,9 +83,13 @@ protected:
     // The figure's transforms, each bone named after itself under its parent bone, with the Animator on the root.
     Animator& MakeFigure()
     {
-        avatar = CreateObject<Avatar>();
-        const std::vector<uint8_t> data = orvan::test::TestFigureAvatarData();
-        EXPECT_TRUE(avatar->SetAvatarData(data.data(), data.size()));
+        // One avatar serves every figure of a test.
+        if (avatar == nullptr)
+        {
+            avatar = CreateObject<Avatar>();
+            const std::vector<uint8_t> data = orvan::test::TestFigureAvatarData();
+            EXPECT_TRUE(avatar->SetAvatarData(data.data(), data.size()));
+        }
         root = MakeFigureObject("Figure", nullptr);
         bones.assign(stridel::kHumanBodyBoneCount, nullptr);
         for (int b = 0; b < stridel::kHumanBodyBoneCount; ++b)
