@@ -6,6 +6,8 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Stridel/HumanPoseOperations.h"
+#include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Playables/PlayableGraph.h"
 
 namespace animator_passes_detail
@@ -63,28 +65,75 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
     }
 }
 
-// The outputs of one Animator write into its values in turn: its own controller first, later outputs over it.
+// What the animation pass of one Animator's outputs gave: whether any evaluated, and what its nodes asked for.
+struct AnimationPassResult
+{
+    bool evaluated = false;
+    bool footIK = false;
+    bool playableIK = false;
+};
+
+// One output of weight exactly 1 evaluates straight into the Animator's values. Otherwise each output evaluates
+// into a scratch record, its unwritten values falling back to what the earlier outputs gave, and is blended in
+// with its weight, in order.
+AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const std::vector<AnimationPlayableOutput*>& outputs)
+{
+    AnimationPassResult result;
+    const AnimationEvalConstant& constant = animator.GetEvalConstant();
+    stridel::AnimationEvalOutput& record = *animator.GetEvalOutput();
+    const bool direct = outputs.size() == 1 && GetOutputWeight(*outputs[0]) == 1.0f;
+    stridel::memory::HeapAllocator scratchHeap(kMemTempJobAlloc);
+    stridel::AnimationEvalOutput* scratch =
+        direct ? nullptr : stridel::CreateAnimationEvalOutput(constant.valueConstant, constant.isHuman, constant.singleHumanPose, scratchHeap);
+    if (!direct)
+    {
+        if (scratch == nullptr)
+            return result;
+        stridel::ClearValueArrayMask(record.m_ValueMask);
+        stridel::ResetAnimationEvalOutputHumanPose(record);
+    }
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
+            break;
+        AnimationPlayableOutput& output = *outputs[i];
+        PrepareOutputSubtree(output, constant);
+        AnimationEvalInput input = animator.GetAnimationInput();
+        if (!direct && i > 0)
+            input.overrideDefaults = record.m_Values;
+        AnimationEvalOutputRef destination{direct ? &record : scratch, 0, 0};
+        if (!EvaluateOutputPass(output, constant, input, destination, false))
+            continue;
+        result.evaluated = true;
+        result.footIK = result.footIK || destination.footIK != 0;
+        result.playableIK = result.playableIK || destination.playableIK != 0;
+        if (direct)
+            continue;
+        const float w = GetOutputWeight(output);
+        if (constant.isHuman && scratch->hasHumanPose && record.m_HumanPose != nullptr && scratch->m_HumanPose != nullptr)
+        {
+            stridel::HumanPoseBlendMasked(*record.m_HumanPose, *scratch->m_HumanPose, stridel::HumanPoseFullMask(), w);
+            record.hasHumanPose = true;
+        }
+        stridel::ValueArrayBlendLayer(constant.defaultValues, scratch->m_Values, scratch->m_ValueMask, false, record.m_Values, record.m_ValueMask, w);
+    }
+    stridel::DestroyAnimationEvalOutput(scratch, scratchHeap);
+    return result;
+}
+
+// The outputs of one Animator give its values: its own controller first, later outputs blended over it.
 void RunWritePass(std::vector<AnimatorPassItem>& items)
 {
     for (AnimatorPassItem& item : items)
     {
         Animator& animator = *item.animator;
         animator.GetStreamBindings().ReadScenePropertyValues();
-        bool evaluated = false;
-        bool footIK = false, playableIK = false;
-        for (AnimationPlayableOutput* output : item.outputs)
+        AnimationPassResult pass;
+        if (animator.IsInitialized() && animator.GetEvalOutput() != nullptr)
+            pass = RunAnimationPassOverOutputs(animator, item.outputs);
+        if (pass.evaluated)
         {
-            if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
-                break;
-            PrepareOutputSubtree(*output, animator.GetEvalConstant());
-            AnimationEvalOutputRef destination{animator.GetEvalOutput(), 0, 0};
-            evaluated = EvaluateOutputPass(*output, animator.GetEvalConstant(), animator.GetAnimationInput(), destination, false) || evaluated;
-            footIK = footIK || destination.footIK != 0;
-            playableIK = playableIK || destination.playableIK != 0;
-        }
-        if (evaluated)
-        {
-            animator.RunHumanPass(footIK, playableIK);
+            animator.RunHumanPass(pass.footIK, pass.playableIK);
             animator.WriteBoundValues();
         }
         animator.GetStreamBindings().WriteSceneValues();

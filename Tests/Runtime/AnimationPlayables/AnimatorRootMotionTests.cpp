@@ -60,6 +60,21 @@ protected:
         clip->BuildRuntimeClip();
         return clip;
     }
+    // The root held at x.
+    AnimationClip* StandAt(float x)
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        clip->Reset();
+        clip->SetName("Stand");
+        AnimationCurveVector3 curve;
+        curve.AddKey(KeyframeVector3(0.0f, Vector3f(x, 0.0f, 0.0f)));
+        curve.AddKey(KeyframeVector3(1.0f, Vector3f(x, 0.0f, 0.0f)));
+        clip->AddPositionCurve(curve, "");
+        clip->GetSettings().stopTime = 1.0f;
+        clip->BuildRuntimeClip();
+        return clip;
+    }
     Animator& MakeWalker(bool applyRootMotion)
     {
         walker = CreateObject<GameObject>();
@@ -132,6 +147,40 @@ TEST_F(AnimatorRootMotionTest, AScriptsOnAnimatorMoveTakesTheRootMotionOverFromT
         for (size_t frame = 0; frame < xs.size(); ++frame)
             EXPECT_EQ(xs[frame], 0.0f) << frame;
         EXPECT_EQ(std::count(TestJournal().begin(), TestJournal().end(), "OnAnimatorMove walker"), static_cast<std::ptrdiff_t>(xs.size()));
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+}
+
+// Outputs blend into the Animator by their weights, in order; one output of weight 1 is the clip's own value.
+TEST_F(AnimatorRootMotionTest, SeveralOutputsBlendTheirValuesByWeightInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<float, float>> outputs; // (root x the clip holds, output weight)
+        float expected;
+    };
+    const Case cases[] = {
+        {"one output at weight 1", {{1.0f, 1.0f}}, 1.0f},
+        {"one output at weight 0.5", {{1.0f, 0.5f}}, 0.5f},
+        {"two at 0.3 then 0.7", {{1.0f, 0.3f}, {3.0f, 0.7f}}, 0.3f + 0.7f * (3.0f - 0.3f)},
+        {"two at weight 1: the later wins", {{1.0f, 1.0f}, {3.0f, 1.0f}}, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeWalker(false);
+        std::vector<AnimationPlayableOutput*> outputs;
+        for (const auto& [x, weight] : c.outputs)
+        {
+            AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+            ASSERT_TRUE(output->SetSourcePlayable(ClipNode(StandAt(x), 0.0)));
+            output->SetWeight(weight);
+            outputs.push_back(output);
+        }
+        RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+        EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().x, c.expected, 1e-5f);
         DestroyObjectImmediately(walker);
         walker = nullptr;
     }
