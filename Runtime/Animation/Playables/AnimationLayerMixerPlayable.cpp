@@ -1,7 +1,5 @@
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 
-#include <cmath>
-
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 
@@ -42,34 +40,6 @@ void BlendHumanPoseLayer(const AnimationEvalConstant& constant, const AnimationL
         blend(output.m_SecondHumanPose, layer.m_SecondHumanPose);
 }
 
-// Blends a layer's root motion over what is there: a copy at full weight.
-void BlendRootMotionLayer(stridel::RootMotionOutput& into, const stridel::RootMotionOutput& layer, float w)
-{
-    if (w >= 1.0f)
-    {
-        into = layer;
-        return;
-    }
-    auto lerp = [w](float a, float b) { return a + (b - a) * w; };
-    into.m_DeltaT = stridel::float4{lerp(into.m_DeltaT.x, layer.m_DeltaT.x), lerp(into.m_DeltaT.y, layer.m_DeltaT.y),
-        lerp(into.m_DeltaT.z, layer.m_DeltaT.z), 0.0f};
-    const float dot = into.m_DeltaQ.x * layer.m_DeltaQ.x + into.m_DeltaQ.y * layer.m_DeltaQ.y + into.m_DeltaQ.z * layer.m_DeltaQ.z +
-                      into.m_DeltaQ.w * layer.m_DeltaQ.w;
-    const float sign = dot < 0.0f ? -1.0f : 1.0f;
-    stridel::float4 q{lerp(into.m_DeltaQ.x, layer.m_DeltaQ.x * sign), lerp(into.m_DeltaQ.y, layer.m_DeltaQ.y * sign),
-        lerp(into.m_DeltaQ.z, layer.m_DeltaQ.z * sign), lerp(into.m_DeltaQ.w, layer.m_DeltaQ.w * sign)};
-    const float length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (length > 1e-30f)
-    {
-        const float inverse = 1.0f / std::sqrt(length);
-        q = stridel::float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
-    }
-    else
-        q = stridel::float4{0.0f, 0.0f, 0.0f, 1.0f};
-    into.m_DeltaQ = q;
-    into.m_GravityWeight = lerp(into.m_GravityWeight, layer.m_GravityWeight);
-    into.m_DeltaTime = lerp(into.m_DeltaTime, layer.m_DeltaTime);
-}
 }
 
 bool AnimationLayerMixerPlayable::SetInputCount(int32_t n, ScriptingExceptionPtr* exception)
@@ -357,7 +327,7 @@ void AnimationLayerMixerPlayable::MixLayers(const AnimationEvalConstant& constan
                 stridel::FloatValuesBlendLayer(defaults, layer.m_Values, layer.m_ValueMask, settings.additive, output.m_Values,
                     output.m_ValueMask, w);
             if (layer.hasRootMotion && input.computeRootMotion && !settings.additive && m_RootMotionLayers[i] != 0)
-                layermixer_detail::BlendRootMotionLayer(*output.m_RootMotion, *layer.m_RootMotion, w);
+                stridel::BlendRootMotionOutput(*output.m_RootMotion, *layer.m_RootMotion, w);
             output.hasRootMotion = output.hasRootMotion || layer.hasRootMotion;
         }
         else

@@ -47,19 +47,50 @@ void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bo
     }
 }
 
+// The root-motion pass over one Animator's outputs: one output of weight exactly 1 straight into the Animator's
+// record, otherwise each output into a scratch record whose root motion and root values blend in with its weight.
+void RunRootMotionPassOverOutputs(Animator& animator, const std::vector<AnimationPlayableOutput*>& outputs)
+{
+    const AnimationEvalConstant& constant = animator.GetEvalConstant();
+    const bool direct = outputs.size() == 1 && GetOutputWeight(*outputs[0]) == 1.0f;
+    stridel::memory::HeapAllocator scratchHeap(kMemTempJobAlloc);
+    stridel::AnimationEvalOutput* scratch = nullptr;
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        AnimationPlayableOutput& output = *outputs[i];
+        PrepareOutputSubtree(output, constant);
+        if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
+            break;
+        stridel::AnimationEvalOutput& record = *animator.GetEvalOutput();
+        if (!direct && scratch == nullptr)
+        {
+            scratch = stridel::CreateAnimationEvalOutput(constant.valueConstant, constant.isHuman, constant.singleHumanPose, scratchHeap);
+            if (scratch == nullptr)
+                break;
+            stridel::ResetAnimationEvalOutputRootMotion(record);
+            record.hasRootMotion = false;
+            stridel::ClearValueArrayMask(record.m_ValueMask);
+        }
+        AnimationEvalOutputRef destination{direct ? &record : scratch, 0, 0};
+        if (!EvaluateOutputPass(output, constant, animator.GetRootMotionInput(), destination, true) || direct)
+            continue;
+        const float w = GetOutputWeight(output);
+        if (scratch->hasRootMotion && record.m_RootMotion != nullptr && scratch->m_RootMotion != nullptr)
+            stridel::BlendRootMotionOutput(*record.m_RootMotion, *scratch->m_RootMotion, w);
+        record.hasRootMotion = record.hasRootMotion || scratch->hasRootMotion;
+        if (constant.hasRootValues)
+            stridel::TransformBlendLayer(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, constant.defaultValues,
+                scratch->m_Values, scratch->m_ValueMask, false, record.m_Values, w, record.m_ValueMask);
+    }
+    stridel::DestroyAnimationEvalOutput(scratch, scratchHeap);
+}
+
 void RunPreparePass(std::vector<AnimatorPassItem>& items)
 {
     for (AnimatorPassItem& item : items)
     {
         Animator& animator = *item.animator;
-        for (AnimationPlayableOutput* output : item.outputs)
-        {
-            PrepareOutputSubtree(*output, animator.GetEvalConstant());
-            if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
-                break;
-            AnimationEvalOutputRef destination{animator.GetEvalOutput(), 0, 0};
-            EvaluateOutputPass(*output, animator.GetEvalConstant(), animator.GetRootMotionInput(), destination, true);
-        }
+        RunRootMotionPassOverOutputs(animator, item.outputs);
         animator.EndControllerFrames();
         animator.ApplyBuiltinRootMotion();
     }

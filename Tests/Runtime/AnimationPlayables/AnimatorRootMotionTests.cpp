@@ -186,6 +186,27 @@ TEST_F(AnimatorRootMotionTest, SeveralOutputsBlendTheirValuesByWeightInOrder)
     }
 }
 
+// The root motion blends as the values do: a standing output at half weight over the walk halves it.
+TEST_F(AnimatorRootMotionTest, AStandingOutputAtHalfWeightOverTheWalkHalvesIt)
+{
+    Animator& animator = MakeWalker(true);
+    AnimationPlayableOutput* walk = CreateAnimationPlayableOutput(*graph, "Walk", &animator);
+    AnimationPlayableOutput* stand = CreateAnimationPlayableOutput(*graph, "Stand", &animator);
+    AnimationClipPlayable* walking = ClipNode(WalkRight(), 0.0);
+    AnimationClipPlayable* standing = ClipNode(StandAt(0.0f), 0.0);
+    ASSERT_TRUE(walk->SetSourcePlayable(walking));
+    ASSERT_TRUE(stand->SetSourcePlayable(standing));
+    stand->SetWeight(0.5f);
+    AnimationPlayableOutput* outputs[] = {walk, stand};
+    for (int frame = 0; frame <= 45; ++frame)
+    {
+        walking->SetTime(frame / 30.0);
+        standing->SetTime(frame / 30.0);
+        RunAnimatorPasses(outputs, 2, true, true, true);
+        EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().x, 0.5f * frame / 30.0f, 1e-4f) << frame;
+    }
+}
+
 TEST_F(AnimatorRootMotionTest, WithoutApplyingRootMotionTheRootFollowsItsCurve)
 {
     const std::vector<float> xs = Walk(false);
