@@ -10,6 +10,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
@@ -103,6 +104,10 @@ protected:
             TestComponent* receiver = CreateObject<TestComponent>();
             receiver->label = "walker";
             receiver->handledMask = 1u << kOnAnimatorMove.messageIndex;
+            // The handler may not destroy objects at once while the pass holds the Animator's records.
+            receiver->onMessage = [this](TestComponent&, int) {
+                restrictedMoves += (GetRestrictedCallbackFlags() & kNoImmediateDestruction) != 0 ? 1 : 0;
+            };
             walker->AppendComponent(*receiver);
             walker->UpdateHandledMessageMask();
         }
@@ -121,6 +126,7 @@ protected:
     }
 
     GameObject* walker = nullptr;
+    int restrictedMoves = 0;
 
 private:
     const TransformHierarchyWalk* m_PreviousWalk = nullptr;
@@ -147,6 +153,8 @@ TEST_F(AnimatorRootMotionTest, AScriptsOnAnimatorMoveTakesTheRootMotionOverFromT
         for (size_t frame = 0; frame < xs.size(); ++frame)
             EXPECT_EQ(xs[frame], 0.0f) << frame;
         EXPECT_EQ(std::count(TestJournal().begin(), TestJournal().end(), "OnAnimatorMove walker"), static_cast<std::ptrdiff_t>(xs.size()));
+        EXPECT_EQ(restrictedMoves, static_cast<int>(xs.size()));
+        restrictedMoves = 0;
         DestroyObjectImmediately(walker);
         walker = nullptr;
     }
