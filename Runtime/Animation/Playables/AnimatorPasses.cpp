@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Playables/PlayableGraph.h"
@@ -85,11 +86,28 @@ void RunRootMotionPassOverOutputs(Animator& animator, const std::vector<Animatio
     stridel::DestroyAnimationEvalOutput(scratch, scratchHeap);
 }
 
+// The frame's step: the last delta of the first output's graph (0 for none).
+float PassDelta(const std::vector<AnimatorPassItem>& items)
+{
+    if (items.empty() || items[0].outputs.empty() || items[0].outputs[0]->GetGraph() == nullptr)
+        return 0.0f;
+    return static_cast<float>(items[0].outputs[0]->GetGraph()->lastDelta);
+}
+
 void RunPreparePass(std::vector<AnimatorPassItem>& items)
 {
+    const float delta = PassDelta(items);
     for (AnimatorPassItem& item : items)
     {
         Animator& animator = *item.animator;
+        // The avatar steps of this frame take its step and the Animator's blending choice.
+        if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
+        {
+            input->m_DeltaTime = delta;
+            input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
+        }
+        if (stridel::AvatarState* state = animator.GetAvatarState())
+            state->m_SkeletonPoseReady = false;
         RunRootMotionPassOverOutputs(animator, item.outputs);
         animator.EndControllerFrames();
         animator.ApplyBuiltinRootMotion();
@@ -155,6 +173,7 @@ AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const std::v
 // The outputs of one Animator give its values: its own controller first, later outputs blended over it.
 void RunWritePass(std::vector<AnimatorPassItem>& items)
 {
+    const float delta = PassDelta(items);
     for (AnimatorPassItem& item : items)
     {
         Animator& animator = *item.animator;
@@ -168,6 +187,9 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
             animator.WriteBoundValues();
         }
         animator.GetStreamBindings().WriteSceneValues();
+        // A frame that took time was the avatar's first evaluation, if it was still waiting for one.
+        if (stridel::AvatarState* state = animator.GetAvatarState(); state != nullptr && delta != 0.0f)
+            state->m_FirstEvaluation = false;
     }
 }
 
