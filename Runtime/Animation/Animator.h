@@ -40,6 +40,10 @@ struct AnimatorGraphHooks
     void (*dropBindingState)(Animator& animator);
     void (*dropBoundCurves)(Animator& animator);
     void (*destroyGraph)(Animator& animator);
+    // The Animator came into view: both passes at once for its outputs (the first only when asked).
+    void (*runPassesNow)(Animator& animator, bool prepare);
+    // Plays or pauses the sources of the Animator's outputs.
+    void (*setSourcesPlaying)(Animator& animator, bool playing);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -54,6 +58,7 @@ public:
     Animator(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CleanupBeforeDestroy() override;
     void EnterUpdateLists() override;
     void LeaveUpdateLists() override;
@@ -125,6 +130,11 @@ public:
     // that asks for an IK pass (layer 0 too when a node asked for one), each followed by IK again.
     void RunHumanPass(bool footIK, bool playableIK);
     int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
+    // Culling: in modes 1 and 2 the first renderer of the Animator's GameObject and of each one beneath it decide
+    // whether it is visible; in mode 0 it always is.
+    void SetupCulling();
+    bool IsVisible() const { return m_Visible; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
@@ -152,6 +162,10 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
     void GatherControllerPlayables();
+    void ClearCullingRenderers();
+    bool AnyCullingRendererVisible() const;
+    void SetVisibility(bool visible);
+    static void OnCullingRendererEvent(void* userData, Object* object, int kind);
     template<class TSet>
     int32_t SetParameter(TSet set);
 
@@ -168,6 +182,9 @@ private:
     bool m_HasTransformHierarchy = true;
     float m_Speed = 1.0f;
     bool m_ReportedController = false;
+    bool m_Visible = true;
+    // Instance IDs of the renderers culling watches.
+    dynamic_array<int32_t> m_CullingRenderers{kMemDynamicArray};
 
     // The binding state.
     stridel::memory::HeapAllocator m_Heap{kMemAnimation};

@@ -94,12 +94,21 @@ float PassDelta(const std::vector<AnimatorPassItem>& items)
     return static_cast<float>(items[0].outputs[0]->GetGraph()->lastDelta);
 }
 
+// Out of view, culling mode 2 skips the first pass unless the avatar still waits for its first evaluation.
+bool RunsPreparePass(const Animator& animator)
+{
+    const stridel::AvatarState* state = animator.GetAvatarState();
+    return animator.IsVisible() || animator.GetCullingMode() != 2 || (state != nullptr && state->m_FirstEvaluation);
+}
+
 void RunPreparePass(std::vector<AnimatorPassItem>& items)
 {
     const float delta = PassDelta(items);
     for (AnimatorPassItem& item : items)
     {
         Animator& animator = *item.animator;
+        if (!RunsPreparePass(animator))
+            continue;
         // The avatar steps of this frame take its step and the Animator's blending choice.
         if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
         {
@@ -111,6 +120,10 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         RunRootMotionPassOverOutputs(animator, item.outputs);
         animator.EndControllerFrames();
         animator.ApplyBuiltinRootMotion();
+        // Out of view no write pass follows: the first evaluation is over all the same.
+        if (stridel::AvatarState* state = animator.GetAvatarState();
+            state != nullptr && animator.IsInitialized() && !animator.IsVisible() && delta != 0.0f)
+            state->m_FirstEvaluation = false;
     }
 }
 
@@ -177,6 +190,9 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
     for (AnimatorPassItem& item : items)
     {
         Animator& animator = *item.animator;
+        // Out of view nothing is written.
+        if (!animator.IsVisible())
+            continue;
         animator.GetStreamBindings().ReadScenePropertyValues();
         AnimationPassResult pass;
         if (animator.IsInitialized() && animator.GetEvalOutput() != nullptr)
@@ -222,6 +238,27 @@ const AnimatorGraphHooks kGraphHooks{
     [](Animator& animator) { animator.DropBindingState(); },
     [](Animator& animator) { animator.DropBoundCurves(); },
     [](Animator& animator) { animator.DestroyOwnGraph(); },
+    [](Animator& animator, bool prepare) {
+        if (stridel::AvatarState* state = animator.GetAvatarState())
+        {
+            state->m_FirstEvaluation = true;
+            state->m_SkeletonPoseReady = false;
+        }
+        std::vector<AnimationPlayableOutput*> outputs;
+        for (AnimatorBoundOutput* bound : animator.GetBoundOutputs())
+            if (auto* output = dynamic_cast<AnimationPlayableOutput*>(bound))
+                outputs.push_back(output);
+        RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), prepare, true, true);
+    },
+    [](Animator& animator, bool playing) {
+        for (AnimatorBoundOutput* bound : animator.GetBoundOutputs())
+            if (auto* output = dynamic_cast<AnimationPlayableOutput*>(bound))
+            {
+                output->ResolveOutputSource();
+                if (AnimationPlayable* source = output->GetResolvedSource())
+                    source->SetPlayState(playing ? 1 : 0);
+            }
+    },
 };
 }
 

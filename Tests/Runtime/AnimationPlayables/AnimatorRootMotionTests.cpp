@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
@@ -17,9 +20,27 @@
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestComponents.h"
 
+// A renderer for culling to watch; whether it is visible is the test's to say.
+class TestCullingRenderer : public Orvan::Component
+{
+    ORVAN_DECLARE_OBJECT_CLASS(TestCullingRenderer)
+public:
+    using Orvan::Component::Component;
+};
+ORVAN_IMPLEMENT_EXTRA_CLASS(TestCullingRenderer, "TestCullingRenderer", 901740, GetClassType(kClassRow_Renderer), false)
+
 namespace
 {
 using animgraph_test::AnimationGraphTest;
+
+class TestRendererVisibility final : public ILegacyRendererAccess
+{
+public:
+    int32_t GetMaterialCount(Object&) const override { return 0; }
+    Material* GetInstantiatedMaterial(Object&, int32_t) const override { return nullptr; }
+    bool IsVisible(Object&) const override { return visible; }
+    bool visible = false;
+};
 
 class AnimatorRootMotionTest : public AnimationGraphTest
 {
@@ -213,6 +234,71 @@ TEST_F(AnimatorRootMotionTest, AStandingOutputAtHalfWeightOverTheWalkHalvesIt)
         RunAnimatorPasses(outputs, 2, true, true, true);
         EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().x, 0.5f * frame / 30.0f, 1e-4f) << frame;
     }
+}
+
+// Culling mode 1 out of view: the first pass still runs (root motion moves the walker), nothing is written; in
+// view again, the values are written. Mode 0 writes whatever the renderer says.
+TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode1RootMotionRunsAndNothingIsWritten)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    for (int32_t mode : {1, 0})
+    {
+        SCOPED_TRACE(mode);
+        visibility.visible = false;
+        Animator& animator = MakeWalker(true);
+        GameObject* child = CreateObject<GameObject>();
+        child->Reset();
+        child->SetName("Look");
+        Transform* childTransform = CreateObject<Transform>();
+        childTransform->Reset();
+        child->InsertTransformFirst(*childTransform);
+        child->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        childTransform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        childTransform->SetParent(walker->GetTransformPtr<Transform>(), false);
+        TestCullingRenderer* renderer = CreateObject<TestCullingRenderer>();
+        child->AppendComponent(*renderer);
+        child->Activate();
+        animator.SetCullingMode(mode);
+        animator.SetupCulling();
+        EXPECT_EQ(animator.IsVisible(), mode == 0);
+
+        // The walk (root motion) and, on the child, a lift the write pass writes.
+        AnimationClip* clip = WalkRight();
+        AnimationCurveVector3 lift;
+        lift.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        lift.AddKey(KeyframeVector3(1.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        clip->AddPositionCurve(lift, "Look");
+        clip->BuildRuntimeClip();
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+        ASSERT_TRUE(output->SetSourcePlayable(leaf));
+        AnimationPlayableOutput* outputs[] = {output};
+        for (int frame = 0; frame <= 15; ++frame)
+        {
+            leaf->SetTime(frame / 30.0);
+            RunAnimatorPasses(outputs, 1, true, true, true);
+        }
+        EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().x, 0.5f, 1e-4f);
+        EXPECT_EQ(childTransform->GetLocalPosition().y, mode == 0 ? 1.0f : 0.0f);
+        // In view: the renderer says so, and the next write pass writes.
+        visibility.visible = true;
+        InvokeObjectEvent(*renderer, 0);
+        EXPECT_TRUE(animator.IsVisible());
+        RunAnimatorPasses(outputs, 1, true, true, true);
+        EXPECT_EQ(childTransform->GetLocalPosition().y, 1.0f);
+        // Out of view again, then the renderer goes: nothing left to see it.
+        visibility.visible = false;
+        InvokeObjectEvent(*renderer, 1);
+        EXPECT_EQ(animator.IsVisible(), mode == 0);
+        visibility.visible = true;
+        DestroyObjectImmediately(child);
+        EXPECT_EQ(animator.IsVisible(), mode == 0) << "no renderer is left";
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+    SetLegacyRendererAccess(previous);
 }
 
 TEST_F(AnimatorRootMotionTest, WithoutApplyingRootMotionTheRootFollowsItsCurve)
