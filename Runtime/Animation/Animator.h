@@ -3,12 +3,13 @@
 // the outputs bound to it; its parameter setters answer from the controller playables under those outputs, so an
 // Animator that nothing is bound to (one without a controller) answers 64 and changes nothing. With a controller
 // it owns a graph of its own that plays it, and binds the controller's values to its hierarchy once, on the
-// first pass that needs them; the passes evaluate into its value arrays and write the results back.
+// first pass that needs them; the passes evaluate into its value arrays and write the results back. With a human
+// avatar the evaluated human pose is retargeted to the avatar's skeleton and written to its bones.
 #include <cstdint>
 
 #include "Runtime/Animation/AnimatorOutputs.h"
-#include "Runtime/Animation/ControllerDependencies.h"
 #include "Runtime/Animation/AnimatorStreamBindings.h"
+#include "Runtime/Animation/ControllerDependencies.h"
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -98,8 +99,9 @@ public:
     PlayableGraph* GetOwnGraph() const;
     const dynamic_array<AnimatorBoundOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
     void EndControllerFrames();
-    // With "m_ApplyRootMotion": offers the frame's root motion to the components ("OnAnimatorMoveBuiltin") and,
-    // when none took it, moves the Animator's transform by it.
+    // The frame's root motion: a script receiving "OnAnimatorMove" takes it over (the root curves then stay off
+    // the transform too); otherwise, with "m_ApplyRootMotion", it is offered to the components
+    // ("OnAnimatorMoveBuiltin") and, when none took it, moves the Animator's transform.
     void ApplyBuiltinRootMotion();
     // The write pass's last step: curves, transforms and the root, each written only where it changed.
     void WriteBoundValues();
