@@ -7,6 +7,7 @@
 #include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -183,8 +184,10 @@ void Animator::SetVisibility(bool visible)
     if (hooks == nullptr)
         return;
     const TimeManager* time = GetTimeManagerPtr();
+    // The first pass runs too in mode 2, or when the avatar was still waiting for its first evaluation.
+    const bool awaitedFirst = m_AvatarState != nullptr && m_AvatarState->m_FirstEvaluation;
     if (cameIntoView && hooks->runPassesNow != nullptr && time != nullptr && time->GetDeltaTime() != 0.0f)
-        hooks->runPassesNow(*this, m_CullingMode == 2);
+        hooks->runPassesNow(*this, m_CullingMode == 2 || awaitedFirst);
     if (IsGamePlaying() && hooks->setSourcesPlaying != nullptr)
         hooks->setSourcesPlaying(*this, !(m_CullingMode == 2 && !m_Visible));
 }
