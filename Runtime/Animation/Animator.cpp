@@ -6,16 +6,22 @@
 
 #include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
+#include "Runtime/Animation/LegacyRendererAccess.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -27,11 +33,21 @@ void HandleAvatarModified(Object* receiver, int, MessageData&)
 }
 
 // The humanoid vocabularies live as long as the class: the curve names and the bone and muscle tables.
+// A renderer added to the Animator's GameObject joins the renderers culling watches.
+void HandleComponentAdded(Object* receiver, int, MessageData& data)
+{
+    auto* added = reinterpret_cast<Object*>(static_cast<intptr_t>(data.data));
+    if (added != nullptr && added->IsDerivedFrom(GetClassType(kClassRow_Renderer)))
+        static_cast<Animator&>(*receiver).SetupCulling();
+}
+
 void InitializeAnimatorClass()
 {
     HumanoidCurveTableInit();
     InitializeHumanTraitTables();
     GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidModifyAvatar, &HandleAvatarModified, nullptr);
+    GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidAddComponent, &HandleComponentAdded,
+        GetClassType(kClassRow_Component));
 }
 
 void CleanupAnimatorClass()
@@ -78,9 +94,108 @@ void Animator::Reset()
     m_KeepAnimatorControllerStateOnDisable = false;
 }
 
+void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Behaviour::AwakeAfterLoad(mode);
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy())
+        SetupCulling();
+}
+
+void Animator::SetupCulling()
+{
+    ClearCullingRenderers();
+    if (m_CullingMode == 0 || GetGameObjectPtr() == nullptr)
+    {
+        m_Visible = true;
+        return;
+    }
+    Transform* root = GetGameObject().GetTransformPtr<Transform>();
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    if (root != nullptr)
+        pending.push_back(root);
+    // Depth first, each transform before its children, children in order.
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        const dynamic_array<Transform*>& children = transform->GetChildren();
+        for (size_t i = children.size(); i-- > 0;)
+            if (children[i] != nullptr)
+                pending.push_back(children[i]);
+        GameObject* owner = transform->GetGameObjectPtr();
+        Object* renderer = owner != nullptr ? owner->QueryComponentByType(GetClassType(kClassRow_Renderer)) : nullptr;
+        if (renderer == nullptr)
+            continue;
+        AddObjectEventCallback(*renderer, &Animator::OnCullingRendererEvent, this);
+        m_CullingRenderers.push_back(renderer->GetInstanceID());
+    }
+    m_Visible = AnyCullingRendererVisible();
+}
+
+void Animator::ClearCullingRenderers()
+{
+    for (int32_t id : m_CullingRenderers)
+        if (Object* renderer = InstanceIdToObject(id))
+            RemoveObjectEventCallback(*renderer, &Animator::OnCullingRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+bool Animator::AnyCullingRendererVisible() const
+{
+    ILegacyRendererAccess* renderers = GetLegacyRendererAccess();
+    if (renderers == nullptr)
+        return false;
+    for (int32_t id : m_CullingRenderers)
+        if (Object* renderer = InstanceIdToObject(id); renderer != nullptr && renderers->IsVisible(*renderer))
+            return true;
+    return false;
+}
+
+void Animator::OnCullingRendererEvent(void* userData, Object* object, int kind)
+{
+    Animator& self = *static_cast<Animator*>(userData);
+    if (kind == 0)
+        self.SetVisibility(true);
+    else if (kind == 1)
+        self.SetVisibility(self.AnyCullingRendererVisible());
+    else if (kind == kObjectEventDestroyed)
+    {
+        dynamic_array<int32_t>& list = self.m_CullingRenderers;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == object->GetInstanceID())
+            {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+            }
+        self.SetVisibility(self.AnyCullingRendererVisible());
+    }
+}
+
+// Coming into view, the Animator is posed in the same frame; in mode 2 its outputs' sources pause while it is out
+// of view and play again when it returns.
+void Animator::SetVisibility(bool visible)
+{
+    const bool cameIntoView = visible && !m_Visible;
+    m_Visible = visible;
+    if (!IsInUpdateLists())
+        return;
+    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
+    if (hooks == nullptr)
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    // The first pass runs too in mode 2, or when the avatar was still waiting for its first evaluation.
+    const bool awaitedFirst = m_AvatarState != nullptr && m_AvatarState->m_FirstEvaluation;
+    if (cameIntoView && hooks->runPassesNow != nullptr && time != nullptr && time->GetDeltaTime() != 0.0f)
+        hooks->runPassesNow(*this, m_CullingMode == 2 || awaitedFirst);
+    if (IsGamePlaying() && hooks->setSourcesPlaying != nullptr)
+        hooks->setSourcesPlaying(*this, !(m_CullingMode == 2 && !m_Visible));
+}
+
 // Each bound output hears that its target is gone, from a copy of the list, as an output may unbind itself.
 void Animator::CleanupBeforeDestroy()
 {
+    ClearCullingRenderers();
     if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
     {
         hooks->dropBindingState(*this);
@@ -124,6 +239,7 @@ void Animator::LeaveUpdateLists()
 void Animator::Deactivate(DeactivateReason reason)
 {
     Behaviour::Deactivate(reason);
+    ClearCullingRenderers();
     const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
     if (hooks == nullptr)
         return;

@@ -3,11 +3,13 @@
 // the outputs bound to it; its parameter setters answer from the controller playables under those outputs, so an
 // Animator that nothing is bound to (one without a controller) answers 64 and changes nothing. With a controller
 // it owns a graph of its own that plays it, and binds the controller's values to its hierarchy once, on the
-// first pass that needs them; the passes evaluate into its value arrays and write the results back.
+// first pass that needs them; the passes evaluate into its value arrays and write the results back. With a human
+// avatar the evaluated human pose is retargeted to the avatar's skeleton and written to its bones.
 #include <cstdint>
 
 #include "Runtime/Animation/AnimatorOutputs.h"
 #include "Runtime/Animation/AnimatorStreamBindings.h"
+#include "Runtime/Animation/ControllerDependencies.h"
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -16,6 +18,13 @@
 
 struct AvatarTransformBinding;
 struct GenericBindings;
+namespace stridel
+{
+struct AvatarEvalInput;
+struct AvatarEvalBuffers;
+struct AvatarState;
+struct AvatarResult;
+}
 class AnimatorControllerPlayable;
 class AnimationPlayableOutput;
 class PlayableGraph;
@@ -32,6 +41,10 @@ struct AnimatorGraphHooks
     void (*dropBindingState)(Animator& animator);
     void (*dropBoundCurves)(Animator& animator);
     void (*destroyGraph)(Animator& animator);
+    // The Animator came into view: both passes at once for its outputs (the first only when asked).
+    void (*runPassesNow)(Animator& animator, bool prepare);
+    // Plays or pauses the sources of the Animator's outputs.
+    void (*setSourcesPlaying)(Animator& animator, bool playing);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -46,6 +59,7 @@ public:
     Animator(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CleanupBeforeDestroy() override;
     void EnterUpdateLists() override;
     void LeaveUpdateLists() override;
@@ -85,8 +99,9 @@ public:
     PlayableGraph* GetOwnGraph() const;
     const dynamic_array<AnimatorBoundOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
     void EndControllerFrames();
-    // With "m_ApplyRootMotion": offers the frame's root motion to the components ("OnAnimatorMoveBuiltin") and,
-    // when none took it, moves the Animator's transform by it.
+    // The frame's root motion: a script receiving "OnAnimatorMove" takes it over (the root curves then stay off
+    // the transform too); otherwise, with "m_ApplyRootMotion", it is offered to the components
+    // ("OnAnimatorMoveBuiltin") and, when none took it, moves the Animator's transform.
     void ApplyBuiltinRootMotion();
     // The write pass's last step: curves, transforms and the root, each written only where it changed.
     void WriteBoundValues();
@@ -100,7 +115,28 @@ public:
     int32_t GetController() const { return m_Controller; }
     void SetController(int32_t instanceID) { m_Controller = instanceID; }
     int32_t GetAvatar() const { return m_Avatar; }
+    void SetAvatar(int32_t instanceID) { m_Avatar = instanceID; }
+    // The constant the Animator evaluates with: its avatar's, or a default one of its own (null while unbound).
+    const stridel::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    bool IsHumanAvatar() const;
+    // The avatar records of the binding state (null while unbound).
+    stridel::AvatarEvalInput* GetAvatarEvalInput() const { return m_AvatarInput; }
+    stridel::AvatarEvalBuffers* GetAvatarEvalBuffers() const { return m_AvatarBuffers; }
+    stridel::AvatarState* GetAvatarState() const { return m_AvatarState; }
+    stridel::AvatarResult* GetAvatarResult() const { return m_AvatarResult; }
+    // Sends "OnAnimatorMove" when a script of the GameObject receives it; true when one did, which makes the
+    // scripts the owners of this frame's root motion.
+    bool SendScriptAnimatorMove();
+    // The human side of the write pass: the evaluated human pose retargeted to the avatar (the feet planted on
+    // their goals when the nodes asked for foot IK), IK and the skeleton pose, then "OnAnimatorIK" for every layer
+    // that asks for an IK pass (layer 0 too when a node asked for one), each followed by IK again.
+    void RunHumanPass(bool footIK, bool playableIK);
     int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
+    // Culling: in modes 1 and 2 the first renderer of the Animator's GameObject and of each one beneath it decide
+    // whether it is visible; in mode 0 it always is.
+    void SetupCulling();
+    bool IsVisible() const { return m_Visible; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
@@ -128,6 +164,10 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
     void GatherControllerPlayables();
+    void ClearCullingRenderers();
+    bool AnyCullingRendererVisible() const;
+    void SetVisibility(bool visible);
+    static void OnCullingRendererEvent(void* userData, Object* object, int kind);
     template<class TSet>
     int32_t SetParameter(TSet set);
 
@@ -144,9 +184,20 @@ private:
     bool m_HasTransformHierarchy = true;
     float m_Speed = 1.0f;
     bool m_ReportedController = false;
+    bool m_Visible = true;
+    // Instance IDs of the renderers culling watches.
+    dynamic_array<int32_t> m_CullingRenderers{kMemDynamicArray};
 
     // The binding state.
     stridel::memory::HeapAllocator m_Heap{kMemAnimation};
+    stridel::AvatarEvalInput* m_AvatarInput = nullptr;
+    stridel::AvatarEvalBuffers* m_AvatarBuffers = nullptr;
+    stridel::AvatarState* m_AvatarState = nullptr;
+    stridel::AvatarResult* m_AvatarResult = nullptr;
+    // Links the Animator into its avatar's users while it evaluates with the avatar's constant.
+    ControllerUserList m_AvatarLink{this};
+    // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
+    bool m_RootMotionOwnedElsewhere = false;
     stridel::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;
     AvatarTransformBinding* m_AvatarBinding = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // What legacy animation asks of renderers, which sit above this module: their material slots (for animated
-// material properties) and whether they are visible (for culling). The renderer module installs it; without
-// it material curves write nothing and no renderer counts as visible.
+// material properties) and whether they are visible (for culling, which the Animator asks too). The renderer
+// module installs it; without it material curves write nothing and no renderer counts as visible.
 #include <cstdint>
 
 class Material;

@@ -40,6 +40,7 @@
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelRenderProbe.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
+#include "Tools/SampleData/LevelHumanFigure.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
@@ -233,6 +234,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelParticleCues(file, scripts, prefabs);
     AddLevelCameraRig(file, scripts);
     AddLevelRenderProbe(file, scripts);
+    AddLevelHumanFigure(file);
     AddLevelClips(file);
     AddLevelCellClips(prefabs);
     AddLevelCellController(prefabs);

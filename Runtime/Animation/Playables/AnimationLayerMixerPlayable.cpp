@@ -1,7 +1,6 @@
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 
-#include <cmath>
-
+#include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 
 namespace layermixer_detail
@@ -17,34 +16,30 @@ bool SelectsID(const stridel::SkeletonMask& mask, uint32_t id)
     return false;
 }
 
-// Blends a layer's root motion over what is there: a copy at full weight.
-void BlendRootMotionLayer(stridel::RootMotionOutput& into, const stridel::RootMotionOutput& layer, float w)
+// A layer's human pose over what is there under its body mask, added or overriding as the layer says; the hand
+// bits count only for hands the avatar has. The base pose goes the same way when the mask includes the root.
+void BlendHumanPoseLayer(const AnimationEvalConstant& constant, const AnimationLayerSettings& settings, const stridel::AnimationEvalOutput& layer,
+    stridel::AnimationEvalOutput& output, float w)
 {
-    if (w >= 1.0f)
-    {
-        into = layer;
-        return;
-    }
-    auto lerp = [w](float a, float b) { return a + (b - a) * w; };
-    into.m_DeltaT = stridel::float4{lerp(into.m_DeltaT.x, layer.m_DeltaT.x), lerp(into.m_DeltaT.y, layer.m_DeltaT.y),
-        lerp(into.m_DeltaT.z, layer.m_DeltaT.z), 0.0f};
-    const float dot = into.m_DeltaQ.x * layer.m_DeltaQ.x + into.m_DeltaQ.y * layer.m_DeltaQ.y + into.m_DeltaQ.z * layer.m_DeltaQ.z +
-                      into.m_DeltaQ.w * layer.m_DeltaQ.w;
-    const float sign = dot < 0.0f ? -1.0f : 1.0f;
-    stridel::float4 q{lerp(into.m_DeltaQ.x, layer.m_DeltaQ.x * sign), lerp(into.m_DeltaQ.y, layer.m_DeltaQ.y * sign),
-        lerp(into.m_DeltaQ.z, layer.m_DeltaQ.z * sign), lerp(into.m_DeltaQ.w, layer.m_DeltaQ.w * sign)};
-    const float length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (length > 1e-30f)
-    {
-        const float inverse = 1.0f / std::sqrt(length);
-        q = stridel::float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
-    }
-    else
-        q = stridel::float4{0.0f, 0.0f, 0.0f, 1.0f};
-    into.m_DeltaQ = q;
-    into.m_GravityWeight = lerp(into.m_GravityWeight, layer.m_GravityWeight);
-    into.m_DeltaTime = lerp(into.m_DeltaTime, layer.m_DeltaTime);
+    stridel::HumanPoseMask mask = settings.bodyMask;
+    const stridel::Human* human = constant.avatar != nullptr ? constant.avatar->m_HumanConstant.Get() : nullptr;
+    if (human == nullptr || human->hasLeftHand == 0)
+        mask.Set(stridel::HumanPoseMask::kLeftHandBit, false);
+    if (human == nullptr || human->hasRightHand == 0)
+        mask.Set(stridel::HumanPoseMask::kRightHandBit, false);
+    const auto blend = [&](stridel::HumanPose* into, const stridel::HumanPose* from) {
+        if (into == nullptr || from == nullptr)
+            return;
+        if (settings.additive)
+            stridel::HumanPoseAddMasked(*into, *from, mask, w);
+        else
+            stridel::HumanPoseBlendMasked(*into, *from, mask, w);
+    };
+    blend(output.m_HumanPose, layer.m_HumanPose);
+    if (mask.Test(stridel::HumanPoseMask::kRootBit))
+        blend(output.m_SecondHumanPose, layer.m_SecondHumanPose);
 }
+
 }
 
 bool AnimationLayerMixerPlayable::SetInputCount(int32_t n, ScriptingExceptionPtr* exception)
@@ -280,8 +275,12 @@ void AnimationLayerMixerPlayable::MixLayers(const AnimationEvalConstant& constan
             stridel::AndValueArrayMask(&layerMask, output.m_ValueMask);
             stridel::ValueArrayCopyMasked(output.m_Values, layer.m_Values, output.m_ValueMask);
             stridel::OrValueArrayMask(output.m_ValueMask, layer.m_ValueMask);
-            if (constant.isHuman)
-                ReportHumanPosesUnsupported();
+            if (constant.isHuman && output.m_HumanPose != nullptr)
+            {
+                // What the layer's body mask leaves out is at rest; the layer keeps its share for later frames.
+                stridel::HumanPoseClearMasked(*output.m_HumanPose, m_Layers[0].bodyMask);
+                stridel::CopyAnimationEvalOutputHumanPose(output, layer, m_Layers[0].bodyMask);
+            }
         }
         return;
     }
@@ -328,7 +327,7 @@ void AnimationLayerMixerPlayable::MixLayers(const AnimationEvalConstant& constan
                 stridel::FloatValuesBlendLayer(defaults, layer.m_Values, layer.m_ValueMask, settings.additive, output.m_Values,
                     output.m_ValueMask, w);
             if (layer.hasRootMotion && input.computeRootMotion && !settings.additive && m_RootMotionLayers[i] != 0)
-                layermixer_detail::BlendRootMotionLayer(*output.m_RootMotion, *layer.m_RootMotion, w);
+                stridel::BlendRootMotionOutput(*output.m_RootMotion, *layer.m_RootMotion, w);
             output.hasRootMotion = output.hasRootMotion || layer.hasRootMotion;
         }
         else
@@ -344,7 +343,7 @@ void AnimationLayerMixerPlayable::MixLayers(const AnimationEvalConstant& constan
                 ref.footIK |= layerRef.footIK;
                 ref.playableIK |= layerRef.playableIK;
                 if (layer.hasHumanPose)
-                    ReportHumanPosesUnsupported();
+                    layermixer_detail::BlendHumanPoseLayer(constant, settings, layer, output, w);
                 output.hasHumanPose = output.hasHumanPose || layer.hasHumanPose;
             }
         }

@@ -2,10 +2,21 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 
 namespace mixerplayable_detail
 {
+// The output's blended pose and its base pose, each with the input's like pose, where both records have it.
+template<class Visit>
+void ForEachHumanPose(stridel::AnimationEvalOutput& output, const stridel::AnimationEvalOutput& input, Visit&& visit)
+{
+    if (output.m_HumanPose != nullptr && input.m_HumanPose != nullptr)
+        visit(*output.m_HumanPose, *input.m_HumanPose);
+    if (output.m_SecondHumanPose != nullptr && input.m_SecondHumanPose != nullptr)
+        visit(*output.m_SecondHumanPose, *input.m_SecondHumanPose);
+}
+
 // Deltas summed by weight, rotations kept in one hemisphere; normalised by the weight sum at the end.
 void AccumulateRootMotion(stridel::RootMotionOutput& into, const stridel::RootMotionOutput& from, float w)
 {
@@ -152,6 +163,10 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
         if (input.maskedFloats)
             stridel::CopyFloatMask(output.m_ValueMask, m_SavedFloatMask);
         stridel::ClearValueArrayMask(output.m_ValueMask);
+        if (constant.isHuman)
+            mixerplayable_detail::ForEachHumanPose(output, *m_Scratch, [](stridel::HumanPose& into, const stridel::HumanPose&) {
+                stridel::HumanPoseClearForSum(into);
+            });
     }
     stridel::ClearValueArrayWeight(m_Weights);
     stridel::ClearValueArrayMask(m_Scratch->m_ValueMask);
@@ -185,6 +200,9 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
                 ref.footIK |= scratch.footIK;
                 ref.playableIK |= scratch.playableIK;
                 output.hasHumanPose = output.hasHumanPose || m_Scratch->hasHumanPose;
+                mixerplayable_detail::ForEachHumanPose(output, *m_Scratch, [w](stridel::HumanPose& into, const stridel::HumanPose& from) {
+                    stridel::HumanPoseWeightedAdd(into, from, w);
+                });
             }
         }
         sum += w;
@@ -206,6 +224,10 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
         stridel::ValueArrayBlendDefaults(defaults, output.m_ValueMask, m_Weights, output.m_Values);
         if (input.maskedFloats)
             stridel::OrFloatMask(m_SavedFloatMask, output.m_ValueMask);
+        if (constant.isHuman)
+            mixerplayable_detail::ForEachHumanPose(output, *m_Scratch, [sum](stridel::HumanPose& into, const stridel::HumanPose&) {
+                stridel::HumanPoseNormalizeWeightedSum(into, sum);
+            });
     }
 }
 

@@ -1,6 +1,5 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
-#include <atomic>
 
 #include "Runtime/Logging/LogAssert.h"
 
@@ -243,9 +242,3 @@ void DestroyEvalInputBuffers(AnimationEvalInputBuffers& buffers, RuntimeBaseAllo
     buffers = {};
 }
 
-void ReportHumanPosesUnsupported()
-{
-    static std::atomic<bool> reported{false};
-    if (!reported.exchange(true))
-        WarningString("Human clip poses are not supported yet: the muscle curves of clips are not applied");
-}

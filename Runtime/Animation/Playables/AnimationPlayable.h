@@ -125,9 +125,6 @@ void PrepareAnimationSubtree(AnimationPlayable& root, const AnimationEvalConstan
 // Whether the subtree of the output's resolved source must be prepared before the next pass.
 bool SubtreeNeedsPreparation(const AnimationPlayable& root);
 
-// Human poses of clips are not evaluated by this build: says so once, the first time a pass meets one.
-void ReportHumanPosesUnsupported();
-
 // Creates an animation node of type T in the graph, under the director's label.
 template<class T, class... Args>
 T* CreateAnimationPlayable(PlayableGraph& graph, Args&&... args)

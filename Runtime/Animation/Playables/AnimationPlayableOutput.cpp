@@ -213,8 +213,16 @@ bool EvaluateOutputPass(AnimationPlayableOutput& output, const AnimationEvalCons
         source->ProcessRootMotion(constant, input, destination);
     }
     else
+    {
+        // A human pose comes only from this pass's nodes.
+        if (constant.isHuman)
+            stridel::ResetAnimationEvalOutputHumanPose(record);
+        record.hasHumanPose = false;
         source->ProcessAnimation(constant, input, destination);
-    if (constant.defaultValues != nullptr && input.mask != nullptr)
-        CompleteWithDefaults(*constant.defaultValues, *input.mask, record);
+    }
+    // Unwritten values take the input's fallback (what earlier outputs gave) or the constant's defaults.
+    const stridel::ValueArray* defaults = GetPassDefaults(constant, input);
+    if (defaults != nullptr && input.mask != nullptr)
+        CompleteWithDefaults(*defaults, *input.mask, record);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/AvatarTransformBinding.h"
 #include "Runtime/Animation/ClipSetBindings.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/ValueArray.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -36,6 +38,11 @@ RuntimeAnimatorController* ResolveController(int32_t instanceID)
     if (object == nullptr || !object->GetTypeDescriptor()->IsDerivedFrom(GetClassType(kClassRow_RuntimeAnimatorController)))
         return nullptr;
     return static_cast<RuntimeAnimatorController*>(object);
+}
+
+Avatar* ResolveAvatar(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_object_cast<Avatar>(InstanceIdToObject(instanceID)) : nullptr;
 }
 
 AnimationPlayable* OutputSource(AnimatorBoundOutput* bound)
@@ -127,6 +134,11 @@ Transform* Animator::GetAvatarRoot()
 // as its hierarchy is there to bind against.
 bool Animator::BuildAvatarBindings()
 {
+    using namespace animator_binding_detail;
+    if (m_AvatarConstant == nullptr)
+        if (Avatar* avatar = ResolveAvatar(m_Avatar))
+            if ((m_AvatarConstant = AvatarGetConstant(avatar)) != nullptr)
+                avatar->GetUsers().AddUser(m_AvatarLink);
     if (m_AvatarConstant == nullptr)
     {
         if (!m_HasTransformHierarchy)
@@ -134,12 +146,34 @@ bool Animator::BuildAvatarBindings()
         m_AvatarConstant = stridel::BuildDefaultAvatarConstant(m_Heap);
         m_OwnsAvatarConstant = m_AvatarConstant != nullptr;
     }
-    Transform* root = m_AvatarConstant != nullptr ? GetAvatarRoot() : nullptr;
-    if (root == nullptr)
+    if (m_AvatarConstant == nullptr)
+        return false;
+    m_AvatarState = stridel::CreateAvatarState(m_Heap);
+    m_AvatarInput = stridel::CreateAvatarEvalInput(m_Heap);
+    m_AvatarResult = stridel::CreateAvatarResult(*m_AvatarConstant, m_Heap);
+    m_AvatarBuffers = stridel::CreateAvatarEvalBuffers(*m_AvatarConstant, m_HasTransformHierarchy, m_Heap);
+    Transform* root = GetAvatarRoot();
+    if (root == nullptr || m_AvatarState == nullptr || m_AvatarInput == nullptr || m_AvatarResult == nullptr || m_AvatarBuffers == nullptr)
         return false;
     m_AvatarBinding = m_HasTransformHierarchy ? AvatarTransformBindingCreate(*root, *m_AvatarConstant, m_Heap)
                                               : AvatarTransformBindingCreateExposed(*root, *m_AvatarConstant, m_Heap);
-    return m_AvatarBinding != nullptr;
+    if (m_AvatarBinding == nullptr)
+        return false;
+    // The avatar starts where the Animator stands.
+    Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    Vector3f position;
+    Quaternionf rotation;
+    own->GetPositionAndRotation(position, rotation);
+    const Vector3f scale = own->GetLossyScale();
+    m_AvatarState->m_AvatarX.t = stridel::float4{position.x, position.y, position.z, 0.0f};
+    m_AvatarState->m_AvatarX.q = stridel::float4{rotation.x, rotation.y, rotation.z, rotation.w};
+    m_AvatarState->m_AvatarX.s = stridel::float4{scale.x, scale.y, scale.z, 1.0f};
+    return true;
+}
+
+bool Animator::IsHumanAvatar() const
+{
+    return stridel::AvatarIsHuman(m_AvatarConstant);
 }
 
 void Animator::BuildBoundCurves()
@@ -172,10 +206,13 @@ void Animator::BuildBoundCurves()
     if (m_GenericBindings == nullptr)
         return;
     const stridel::ValueArrayConstant* values = m_GenericBindings->valueSet->values;
-    m_EvalOutput = stridel::CreateAnimationEvalOutput(values, false, true, m_Heap);
+    m_EvalOutput = stridel::CreateAnimationEvalOutput(values, IsHumanAvatar(), true, m_Heap);
     m_NothingRequested = stridel::CreateValueArrayMask(values, m_Heap);
     if (m_EvalOutput != nullptr)
         stridel::ValueArrayCopy(m_GenericBindings->valueSet->valueArray, m_EvalOutput->m_Values);
+    // The avatar steps read the frame's root motion where the passes write it (a view; the output owns it).
+    if (m_EvalOutput != nullptr && m_AvatarBuffers != nullptr)
+        m_AvatarBuffers->m_RootMotion = m_EvalOutput->m_RootMotion;
     if (m_NothingRequested != nullptr)
         stridel::ClearValueArrayMask(m_NothingRequested);
     m_Generation = (m_Generation == 0 || m_Generation == -1) ? 2 : m_Generation + 1;
@@ -258,6 +295,8 @@ void Animator::DropBoundCurves()
     DestroyEvalInputBuffers(m_InputBuffers, m_Heap);
     m_RootMotionInput = AnimationEvalInput{};
     m_AnimationInput = AnimationEvalInput{};
+    if (m_AvatarBuffers != nullptr)
+        m_AvatarBuffers->m_RootMotion = nullptr;
     if (m_EvalOutput != nullptr)
         stridel::DestroyAnimationEvalOutput(m_EvalOutput, m_Heap);
     m_EvalOutput = nullptr;
@@ -280,10 +319,19 @@ void Animator::DropBindingState()
     m_CachedAvatarRoot = 0;
     AvatarTransformBindingDestroy(m_AvatarBinding, m_Heap);
     m_AvatarBinding = nullptr;
+    stridel::DestroyAvatarEvalBuffers(m_AvatarBuffers, m_Heap);
+    stridel::DestroyAvatarResult(m_AvatarResult, m_Heap);
+    stridel::DestroyAvatarEvalInput(m_AvatarInput, m_Heap);
+    stridel::DestroyAvatarState(m_AvatarState, m_Heap);
+    m_AvatarBuffers = nullptr;
+    m_AvatarResult = nullptr;
+    m_AvatarInput = nullptr;
+    m_AvatarState = nullptr;
     if (m_OwnsAvatarConstant)
         stridel::FreeAvatarConstant(m_AvatarConstant, m_Heap);
     m_AvatarConstant = nullptr;
     m_OwnsAvatarConstant = false;
+    m_AvatarLink.Clear();
 }
 
 // The full initialisation: avatar side, graph and controller playable, bound curves, then the playables.
@@ -323,6 +371,15 @@ void Animator::EndControllerFrames()
 
 void Animator::ApplyBuiltinRootMotion()
 {
+    m_RootMotionOwnedElsewhere = false;
+    if (!m_Initialized || GetGameObjectPtr() == nullptr)
+        return;
+    // A script's own handler owns the root motion: no built-in move, and the root curves stay off the transform.
+    if (SendScriptAnimatorMove())
+    {
+        m_RootMotionOwnedElsewhere = true;
+        return;
+    }
     if (!m_ApplyRootMotion || !m_Initialized || m_EvalOutput == nullptr || m_EvalOutput->m_RootMotion == nullptr ||
         !m_EvalOutput->hasRootMotion || GetGameObjectPtr() == nullptr)
         return;
@@ -360,7 +417,13 @@ void Animator::WriteBoundValues()
     m_Writing = true;
     const stridel::ValueArray& values = *m_EvalOutput->m_Values;
     Transform* own = GetGameObject().GetTransformPtr<Transform>();
-    GenericBindingsApplyTransforms(*m_GenericBindings, values, m_ApplyRootMotion ? own : nullptr, 0);
+    // A human avatar's bones come from its skeleton pose (from node 1 on: node 0 is the avatar root).
+    if (m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && m_AvatarBuffers != nullptr &&
+        m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr && IsHumanAvatar())
+        AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBuffers->m_SkeletonPose, 1, 0);
+    if (m_AvatarResult != nullptr)
+        m_AvatarResult->m_PoseDirty = false;
+    GenericBindingsApplyTransforms(*m_GenericBindings, values, m_ApplyRootMotion || m_RootMotionOwnedElsewhere ? own : nullptr, 0);
     GenericBindingsApplyFloats(*m_GenericBindings, values);
     GenericBindingsApplyObjectReferences(*m_GenericBindings, values);
     GenericBindingsApplyInts(*m_GenericBindings, values);

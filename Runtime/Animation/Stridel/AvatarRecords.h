@@ -93,6 +93,9 @@ void ResetRootMotionOutput(RootMotionOutput& output);
 // Without the human flag, or with the mask's root bit, the delta, weight and body; with the human flag also each
 // foot's part that the mask's goal bit selects.
 void CopyRootMotionOutputMasked(RootMotionOutput& destination, const RootMotionOutput& source, bool human, const HumanPoseMask& mask);
+// The source's delta, rotation (the shorter way), gravity weight and duration blended over the destination's by w;
+// a copy from w = 1 on.
+void BlendRootMotionOutput(RootMotionOutput& into, const RootMotionOutput& layer, float w);
 
 // Each create answers null when an allocation failed, leaving nothing allocated; each destroy ignores null.
 AvatarState* CreateAvatarState(RuntimeBaseAllocator& alloc);

@@ -243,6 +243,8 @@ const AnimatorGraphHooks kCountingHooks{
     [](Animator&) { ++gDroppedBindings; },
     [](Animator&) {},
     [](Animator&) {},
+    nullptr,
+    nullptr,
 };
 
 // The avatar-changed message drops what the Animator bound, so that its next pass binds against the new avatar.

@@ -2,20 +2,45 @@
 // moves the Animator's transform by the clip's motion, on past each loop point, instead of writing the root curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/ObjectEvents.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/TestComponents.h"
+
+// A renderer for culling to watch; whether it is visible is the test's to say.
+class TestCullingRenderer : public Orvan::Component
+{
+    ORVAN_DECLARE_OBJECT_CLASS(TestCullingRenderer)
+public:
+    using Orvan::Component::Component;
+};
+ORVAN_IMPLEMENT_EXTRA_CLASS(TestCullingRenderer, "TestCullingRenderer", 901740, GetClassType(kClassRow_Renderer), false)
 
 namespace
 {
 using animgraph_test::AnimationGraphTest;
+
+class TestRendererVisibility final : public ILegacyRendererAccess
+{
+public:
+    int32_t GetMaterialCount(Object&) const override { return 0; }
+    Material* GetInstantiatedMaterial(Object&, int32_t) const override { return nullptr; }
+    bool IsVisible(Object&) const override { return visible; }
+    bool visible = false;
+};
 
 class AnimatorRootMotionTest : public AnimationGraphTest
 {
@@ -57,6 +82,21 @@ protected:
         clip->BuildRuntimeClip();
         return clip;
     }
+    // The root held at x.
+    AnimationClip* StandAt(float x)
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        clip->Reset();
+        clip->SetName("Stand");
+        AnimationCurveVector3 curve;
+        curve.AddKey(KeyframeVector3(0.0f, Vector3f(x, 0.0f, 0.0f)));
+        curve.AddKey(KeyframeVector3(1.0f, Vector3f(x, 0.0f, 0.0f)));
+        clip->AddPositionCurve(curve, "");
+        clip->GetSettings().stopTime = 1.0f;
+        clip->BuildRuntimeClip();
+        return clip;
+    }
     Animator& MakeWalker(bool applyRootMotion)
     {
         walker = CreateObject<GameObject>();
@@ -74,11 +114,24 @@ protected:
         walker->Activate();
         return *animator;
     }
-    // Frames of a thirtieth of a second from 0 to 3 s: the walker's x at each.
-    std::vector<float> Walk(bool applyRootMotion)
+    // Frames of a thirtieth of a second from 0 to 3 s: the walker's x at each. With a listener, a component of
+    // the walker receives "OnAnimatorMove" as a script would.
+    std::vector<float> Walk(bool applyRootMotion, bool listener = false)
     {
         AnimationClip* clip = WalkRight();
         Animator& animator = MakeWalker(applyRootMotion);
+        if (listener)
+        {
+            TestComponent* receiver = CreateObject<TestComponent>();
+            receiver->label = "walker";
+            receiver->handledMask = 1u << kOnAnimatorMove.messageIndex;
+            // The handler may not destroy objects at once while the pass holds the Animator's records.
+            receiver->onMessage = [this](TestComponent&, int) {
+                restrictedMoves += (GetRestrictedCallbackFlags() & kNoImmediateDestruction) != 0 ? 1 : 0;
+            };
+            walker->AppendComponent(*receiver);
+            walker->UpdateHandledMessageMask();
+        }
         AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
         AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
         EXPECT_TRUE(output->SetSourcePlayable(leaf));
@@ -94,6 +147,7 @@ protected:
     }
 
     GameObject* walker = nullptr;
+    int restrictedMoves = 0;
 
 private:
     const TransformHierarchyWalk* m_PreviousWalk = nullptr;
@@ -107,6 +161,144 @@ TEST_F(AnimatorRootMotionTest, TheWalkerMovesWithTheClipsMotionOnPastEachLoopPoi
         EXPECT_NEAR(xs[static_cast<size_t>(frame)], frame / 30.0f, 1e-4f) << frame;
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.message.find("not applied"), std::string::npos) << entry.message;
+}
+
+// The script's handler owns the root motion: neither the built-in move nor the root curve moves the walker.
+TEST_F(AnimatorRootMotionTest, AScriptsOnAnimatorMoveTakesTheRootMotionOverFromTheAnimator)
+{
+    for (bool applyRootMotion : {true, false})
+    {
+        SCOPED_TRACE(applyRootMotion);
+        TestJournal().clear();
+        const std::vector<float> xs = Walk(applyRootMotion, true);
+        for (size_t frame = 0; frame < xs.size(); ++frame)
+            EXPECT_EQ(xs[frame], 0.0f) << frame;
+        EXPECT_EQ(std::count(TestJournal().begin(), TestJournal().end(), "OnAnimatorMove walker"), static_cast<std::ptrdiff_t>(xs.size()));
+        EXPECT_EQ(restrictedMoves, static_cast<int>(xs.size()));
+        restrictedMoves = 0;
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+}
+
+// Outputs blend into the Animator by their weights, in order; one output of weight 1 is the clip's own value.
+TEST_F(AnimatorRootMotionTest, SeveralOutputsBlendTheirValuesByWeightInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<float, float>> outputs; // (root x the clip holds, output weight)
+        float expected;
+    };
+    const Case cases[] = {
+        {"one output at weight 1", {{1.0f, 1.0f}}, 1.0f},
+        {"one output at weight 0.5", {{1.0f, 0.5f}}, 0.5f},
+        {"two at 0.3 then 0.7", {{1.0f, 0.3f}, {3.0f, 0.7f}}, 0.3f + 0.7f * (3.0f - 0.3f)},
+        {"two at weight 1: the later wins", {{1.0f, 1.0f}, {3.0f, 1.0f}}, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeWalker(false);
+        std::vector<AnimationPlayableOutput*> outputs;
+        for (const auto& [x, weight] : c.outputs)
+        {
+            AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+            ASSERT_TRUE(output->SetSourcePlayable(ClipNode(StandAt(x), 0.0)));
+            output->SetWeight(weight);
+            outputs.push_back(output);
+        }
+        RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+        EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().x, c.expected, 1e-5f);
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+}
+
+// The root motion blends as the values do: a standing output at half weight over the walk halves it.
+TEST_F(AnimatorRootMotionTest, AStandingOutputAtHalfWeightOverTheWalkHalvesIt)
+{
+    Animator& animator = MakeWalker(true);
+    AnimationPlayableOutput* walk = CreateAnimationPlayableOutput(*graph, "Walk", &animator);
+    AnimationPlayableOutput* stand = CreateAnimationPlayableOutput(*graph, "Stand", &animator);
+    AnimationClipPlayable* walking = ClipNode(WalkRight(), 0.0);
+    AnimationClipPlayable* standing = ClipNode(StandAt(0.0f), 0.0);
+    ASSERT_TRUE(walk->SetSourcePlayable(walking));
+    ASSERT_TRUE(stand->SetSourcePlayable(standing));
+    stand->SetWeight(0.5f);
+    AnimationPlayableOutput* outputs[] = {walk, stand};
+    for (int frame = 0; frame <= 45; ++frame)
+    {
+        walking->SetTime(frame / 30.0);
+        standing->SetTime(frame / 30.0);
+        RunAnimatorPasses(outputs, 2, true, true, true);
+        EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().x, 0.5f * frame / 30.0f, 1e-4f) << frame;
+    }
+}
+
+// Culling mode 1 out of view: the first pass still runs (root motion moves the walker), nothing is written; in
+// view again, the values are written. Mode 0 writes whatever the renderer says.
+TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode1RootMotionRunsAndNothingIsWritten)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    for (int32_t mode : {1, 0})
+    {
+        SCOPED_TRACE(mode);
+        visibility.visible = false;
+        Animator& animator = MakeWalker(true);
+        GameObject* child = CreateObject<GameObject>();
+        child->Reset();
+        child->SetName("Look");
+        Transform* childTransform = CreateObject<Transform>();
+        childTransform->Reset();
+        child->InsertTransformFirst(*childTransform);
+        child->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        childTransform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        childTransform->SetParent(walker->GetTransformPtr<Transform>(), false);
+        TestCullingRenderer* renderer = CreateObject<TestCullingRenderer>();
+        child->AppendComponent(*renderer);
+        child->Activate();
+        animator.SetCullingMode(mode);
+        animator.SetupCulling();
+        EXPECT_EQ(animator.IsVisible(), mode == 0);
+
+        // The walk (root motion) and, on the child, a lift the write pass writes.
+        AnimationClip* clip = WalkRight();
+        AnimationCurveVector3 lift;
+        lift.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        lift.AddKey(KeyframeVector3(1.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        clip->AddPositionCurve(lift, "Look");
+        clip->BuildRuntimeClip();
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+        ASSERT_TRUE(output->SetSourcePlayable(leaf));
+        AnimationPlayableOutput* outputs[] = {output};
+        for (int frame = 0; frame <= 15; ++frame)
+        {
+            leaf->SetTime(frame / 30.0);
+            RunAnimatorPasses(outputs, 1, true, true, true);
+        }
+        EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().x, 0.5f, 1e-4f);
+        EXPECT_EQ(childTransform->GetLocalPosition().y, mode == 0 ? 1.0f : 0.0f);
+        // In view: the renderer says so, and the next write pass writes.
+        visibility.visible = true;
+        InvokeObjectEvent(*renderer, 0);
+        EXPECT_TRUE(animator.IsVisible());
+        RunAnimatorPasses(outputs, 1, true, true, true);
+        EXPECT_EQ(childTransform->GetLocalPosition().y, 1.0f);
+        // Out of view again, then the renderer goes: nothing left to see it.
+        visibility.visible = false;
+        InvokeObjectEvent(*renderer, 1);
+        EXPECT_EQ(animator.IsVisible(), mode == 0);
+        visibility.visible = true;
+        DestroyObjectImmediately(child);
+        EXPECT_EQ(animator.IsVisible(), mode == 0) << "no renderer is left";
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+    SetLegacyRendererAccess(previous);
 }
 
 TEST_F(AnimatorRootMotionTest, WithoutApplyingRootMotionTheRootFollowsItsCurve)

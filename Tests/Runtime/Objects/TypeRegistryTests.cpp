@@ -36,13 +36,14 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         uint32_t descendants;
     };
     const Case cases[] = {
-        {"Object", 0, 102}, {"EditorExtension", 1, 80}, {"Component", 2, 47}, {"Behaviour", 3, 27},
+        {"Object", 0, 103}, {"EditorExtension", 1, 81}, {"Component", 2, 47}, {"Behaviour", 3, 27},
         {"Collider", 31, 2}, {"SphereCollider", 32, 1}, {"Transform", 47, 2}, {"RectTransform", 48, 1},
-        {"GameObject", 49, 1}, {"NamedObject", 50, 31}, {"GameManager", 81, 21}, {"GlobalGameManager", 82, 17},
+        // "Avatar" sits among the named objects, between "AudioMixerSnapshot" and "ComputeShader".
+        {"GameObject", 49, 1}, {"NamedObject", 50, 32}, {"GameManager", 82, 21}, {"GlobalGameManager", 83, 17},
         // Byte order puts "OrvanConnectSettings" between "MonoManager" and "Physics2DSettings".
-        {"MonoManager", 88, 1}, {"OrvanConnectSettings", 89, 1}, {"Physics2DSettings", 90, 1},
-        {"TagManager", 97, 1}, {"TimeManager", 98, 1}, {"LevelGameManager", 99, 3},
-        {"LightmapSettings", 100, 1}, {"RenderSettings", 101, 1},
+        {"MonoManager", 89, 1}, {"OrvanConnectSettings", 90, 1}, {"Physics2DSettings", 91, 1},
+        {"TagManager", 98, 1}, {"TimeManager", 99, 1}, {"LevelGameManager", 100, 3},
+        {"LightmapSettings", 101, 1}, {"RenderSettings", 102, 1},
     };
     for (const Case& c : cases)
     {

@@ -37,7 +37,7 @@ const RegisteredClass kBuildClasses[] = {
     {"TextMesh", 102, "TextRendering"}, {"Font", 128, "TextRendering"}, {"AudioClip", 83, "Audio"},
     {"SampleClip", 271, "Audio"}, {"AudioListener", 81, "Audio"}, {"AudioBehaviour", 180, "Audio"},
     {"AudioSource", 82, "Audio"}, {"AudioMixerSnapshot", 272, "Audio"}, {"Animator", 95, "Animation"},
-    {"AnimatorOverrideController", 221, "Animation"}, {"RuntimeAnimatorController", 93, "Animation"},
+    {"AnimatorOverrideController", 221, "Animation"}, {"RuntimeAnimatorController", 93, "Animation"}, {"Avatar", 90, "Animation"},
     {"Animation", 111, "Animation"}, {"Rigidbody2D", 50, "Physics2D"}, {"Collider2D", 53, "Physics2D"},
     {"CircleCollider2D", 58, "Physics2D"}, {"BoxCollider2D", 61, "Physics2D"}, {"Joint2D", 230, "Physics2D"},
     {"AnchoredJoint2D", 229, "Physics2D"}, {"SpringJoint2D", 231, "Physics2D"}, {"PointEffector2D", 250, "Physics2D"},
@@ -58,7 +58,7 @@ const RegisteredClass kBuildClasses[] = {
 TEST(ClassRegistrationTest, EveryClassOfTheBuildHasItsPersistentIDAndModule)
 {
     EnsureObjectSystemStarted();
-    static_assert(sizeof(kBuildClasses) / sizeof(kBuildClasses[0]) == 100);
+    static_assert(sizeof(kBuildClasses) / sizeof(kBuildClasses[0]) == 101);
     for (const RegisteredClass& c : kBuildClasses)
     {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,8 @@
 #include "Tests/Support/Objects/TestComponents.h"
 
+#include <string>
+
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -43,6 +46,13 @@ void JournalMessage(Object* receiver, int messageIndex, MessageData&)
     if (component.onMessage)
         component.onMessage(component, messageIndex);
 }
+
+// The animator's IK callback names its layer.
+void JournalLayerMessage(Object* receiver, int messageIndex, MessageData& data)
+{
+    TestComponent& component = *static_cast<TestComponent*>(receiver);
+    TestJournal().push_back(std::string(GetMessageIdentifier(messageIndex)->name) + " " + component.label + " " + std::to_string(data.data));
+}
 }
 
 void RegisterTestComponentMessageHandlers()
@@ -65,6 +75,9 @@ void RegisterTestComponentMessageHandlers()
     handlers.RegisterMessageHandler(type, kOnDidModifyMotion, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnDidDeleteMotion, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnDidModifyAnimatorController, &JournalMessage, nullptr);
+    // An animator's script callbacks, heard when the component's handled mask has their bits.
+    handlers.RegisterMessageHandler(type, kOnAnimatorMove, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnAnimatorIK, &JournalLayerMessage, GetMessageParameterType(kParameterType_int));
     // Only the second class hears reparenting, so tests that move TestComponents around keep
     // their journals as they were.
     const TypeDescriptor* other = OtherTestComponent::GetClassTypeStatic();

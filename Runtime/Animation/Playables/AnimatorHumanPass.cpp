@@ -1,0 +1,168 @@
+// The human side of an Animator's write pass and its script callbacks: the blended human pose is retargeted to
+// the avatar, solved for its goals and turned into the avatar's skeleton pose; then every layer that asks for an
+// IK pass hears "OnAnimatorIK" and the solve runs again over what the scripts set.
+#include <algorithm>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Stridel/AvatarSteps.h"
+#include "Runtime/Animation/Stridel/ControllerConstant.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace animator_human_pass_detail
+{
+// Whether the GameObject has a script that receives the message.
+bool HasScriptReceiver(const GameObject& gameObject, const MessageIdentifier& message)
+{
+    return (message.options & MessageIdentifier::kSendToScripts) != 0 && message.messageIndex >= 0 && message.messageIndex < 32 &&
+           (gameObject.GetSupportedMessages() & (1u << message.messageIndex)) != 0;
+}
+
+// Script code of these callbacks may not destroy objects at once: the pass still holds the Animator's records.
+class NoImmediateDestructionScope
+{
+public:
+    NoImmediateDestructionScope() : m_Previous(SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoImmediateDestruction)) {}
+    ~NoImmediateDestructionScope() { SetRestrictedCallbackFlags(m_Previous); }
+    NoImmediateDestructionScope(const NoImmediateDestructionScope&) = delete;
+    NoImmediateDestructionScope& operator=(const NoImmediateDestructionScope&) = delete;
+
+private:
+    int m_Previous;
+};
+
+void CollectControllerPlayables(const Animator& animator, dynamic_array<AnimatorControllerPlayable*>& out)
+{
+    for (AnimatorBoundOutput* bound : animator.GetBoundOutputs())
+    {
+        auto* output = dynamic_cast<AnimationPlayableOutput*>(bound);
+        if (output == nullptr)
+            continue;
+        output->ResolveOutputSource();
+        AnimationPlayable* source = output->GetResolvedSource();
+        if (source == nullptr)
+            continue;
+        dynamic_array<AnimatorControllerParameters*> found(kMemTempAlloc);
+        source->CollectControllerPlayables(found);
+        for (AnimatorControllerParameters* parameters : found)
+            if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(parameters))
+                out.push_back(playable);
+    }
+}
+
+const stridel::ControllerConstant* ConstantOf(const AnimatorControllerPlayable& playable)
+{
+    RuntimeAnimatorController* controller = playable.GetAnimatorController();
+    return controller != nullptr && playable.IsValid() ? controller->GetControllerConstant(false) : nullptr;
+}
+
+// A layer pass is wanted when a valid controller has a layer of that index with its IK pass on, or for layer 0
+// when the evaluation asked for one.
+bool WantsLayerPass(const dynamic_array<AnimatorControllerPlayable*>& playables, uint32_t layer, const stridel::AvatarEvalInput& input)
+{
+    for (AnimatorControllerPlayable* playable : playables)
+        if (const stridel::ControllerConstant* constant = ConstantOf(*playable))
+            if (const stridel::LayerConstant* layerConstant = constant->m_LayerArray[layer])
+                if (layerConstant->m_IKPass)
+                    return true;
+    return layer == 0 && input.m_IKPass;
+}
+
+uint32_t LargestLayerCount(const dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    uint32_t count = 0;
+    for (AnimatorControllerPlayable* playable : playables)
+        if (const stridel::ControllerConstant* constant = ConstantOf(*playable))
+            count = std::max(count, constant->m_LayerArray.m_Count);
+    return count;
+}
+
+stridel::xform WorldPoseOf(Transform& transform)
+{
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    const Vector3f scale = transform.GetLossyScale();
+    stridel::xform x;
+    x.t = stridel::float4{position.x, position.y, position.z, 0.0f};
+    x.q = stridel::float4{rotation.x, rotation.y, rotation.z, rotation.w};
+    x.s = stridel::float4{scale.x, scale.y, scale.z, 1.0f};
+    return x;
+}
+}
+
+bool Animator::SendScriptAnimatorMove()
+{
+    using namespace animator_human_pass_detail;
+    if (GetGameObjectPtr() == nullptr || !HasScriptReceiver(GetGameObject(), kOnAnimatorMove))
+        return false;
+    NoImmediateDestructionScope restricted;
+    MessageData data;
+    SendMessage(kOnAnimatorMove, data);
+    return true;
+}
+
+void Animator::RunHumanPass(bool footIK, bool playableIK)
+{
+    using namespace animator_human_pass_detail;
+    if (!m_Initialized || !IsHumanAvatar() || m_EvalOutput == nullptr || m_AvatarBuffers == nullptr || m_AvatarResult == nullptr ||
+        m_AvatarState == nullptr || m_AvatarInput == nullptr || m_AvatarBuffers->m_BlendedPose == nullptr)
+        return;
+    Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    if (own == nullptr)
+        return;
+    // The frame's blended human pose, or the rest pose when nothing wrote one.
+    if (m_EvalOutput->hasHumanPose && m_EvalOutput->m_HumanPose != nullptr)
+        stridel::HumanPoseCopy(*m_AvatarBuffers->m_BlendedPose, *m_EvalOutput->m_HumanPose, false);
+    else
+        stridel::HumanPoseInit(*m_AvatarBuffers->m_BlendedPose);
+
+    m_AvatarInput->m_FootIK = footIK;
+    m_AvatarInput->m_IKPass = playableIK;
+    const stridel::AvatarStepRecords records{*m_AvatarConstant, *m_AvatarInput, *m_AvatarBuffers, *m_AvatarState, *m_AvatarResult};
+    m_AvatarResult->m_UpdateHints = true;
+    m_AvatarResult->m_IK = true;
+    m_AvatarResult->m_PoseDirty = true;
+    m_AvatarState->m_AvatarX = WorldPoseOf(*own);
+    // One pose blended: the retarget starts from it afresh each frame.
+    stridel::AvatarRetargetStep(records, true);
+    const auto solve = [&]() {
+        m_AvatarState->m_AvatarX = WorldPoseOf(*own);
+        if (m_AvatarResult->m_IK)
+        {
+            stridel::AvatarIKStep(records, m_AvatarResult->m_UpdateHints);
+            stridel::AvatarHumanToSkeletonStep(records);
+        }
+    };
+    solve();
+
+    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
+    CollectControllerPlayables(*this, playables);
+    uint32_t passes = LargestLayerCount(playables);
+    if (passes == 0)
+        passes = m_AvatarInput->m_IKPass ? 1 : 0;
+    for (uint32_t layer = 0; layer < passes; ++layer)
+    {
+        const bool wanted = WantsLayerPass(playables, layer, *m_AvatarInput);
+        if (wanted && HasScriptReceiver(GetGameObject(), kOnAnimatorIK))
+        {
+            NoImmediateDestructionScope restricted;
+            MessageData data;
+            data.type = kOnAnimatorIK.parameterType;
+            data.data = static_cast<int64_t>(layer);
+            SendMessage(kOnAnimatorIK, data);
+        }
+        if (!m_Initialized || m_AvatarResult == nullptr)
+            return;
+        m_AvatarResult->m_UpdateHints = false;
+        m_AvatarResult->m_IK = wanted;
+        m_AvatarResult->m_PoseDirty = m_AvatarResult->m_PoseDirty || wanted;
+        solve();
+    }
+}

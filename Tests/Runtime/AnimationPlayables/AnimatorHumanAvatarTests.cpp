@@ -1,0 +1,245 @@
+// An Animator with a human avatar in the real passes: a muscle clip drives the figure's bones through the
+// retarget and the skeleton pose, and the bone transforms carry the muscle values the clip holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
+#include "Runtime/Animation/Stridel/HumanDescription.h"
+#include "Runtime/Animation/Stridel/SkeletonAxes.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Support/Animation/TestFigureAvatar.h"
+#include "Tests/Support/Animation/TestHumanFigure.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/TestComponents.h"
+
+namespace
+{
+using animgraph_test::AnimationGraphTest;
+using orvan::test::TestHumanFigure;
+
+constexpr int kSpineBone = 7;
+constexpr int kLeftLowerLegBone = 3;
+
+GameObject* MakeFigureObject(const char* name, Transform* parent)
+{
+    GameObject* go = CreateObject<GameObject>();
+    go->Reset();
+    go->SetName(name);
+    Transform* transform = CreateObject<Transform>();
+    transform->Reset();
+    go->InsertTransformFirst(*transform);
+    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    if (parent != nullptr)
+        transform->SetParent(parent, false);
+    return go;
+}
+
+// The muscle of the bone's axis that the named muscle drives, read from a local rotation.
+float MuscleOfRotation(const stridel::SkeletonAxes& axes, int bone, const char* muscleName, const Quaternionf& q)
+{
+    const stridel::float4 muscles = stridel::AxesRotationToMuscles(axes, stridel::float4{q.x, q.y, q.z, q.w});
+    const int32_t* driven = stridel::HumanBoneMuscles(bone);
+    for (int k = 0; k < 3; ++k)
+        if (driven[k] >= 0 && std::string(stridel::HumanMuscleName(driven[k])) == muscleName)
+            return k == 0 ? muscles.z : (k == 1 ? muscles.y : muscles.x);
+    ADD_FAILURE() << muscleName << " does not drive bone " << bone;
+    return 0.0f;
+}
+
+class AnimatorHumanAvatarTest : public AnimationGraphTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationGraphTest::SetUp();
+        EnsureGameObjectSystemStarted();
+        m_PreviousWalk = GetTransformHierarchyWalk();
+        InstallTransformHierarchyWalk();
+        RegisterAnimatorEvaluation();
+    }
+    void TearDown() override
+    {
+        if (root != nullptr)
+            DestroyObjectImmediately(root);
+        if (avatar != nullptr)
+            DestroyObjectImmediately(avatar);
+        UnregisterAnimatorEvaluation();
+        SetTransformHierarchyWalk(m_PreviousWalk);
+        AnimationGraphTest::TearDown();
+    }
+
+    // The figure's transforms, each bone named after itself under its parent bone, with the Animator on the root.
+    Animator& MakeFigure()
+    {
+        // One avatar serves every figure of a test.
+        if (avatar == nullptr)
+        {
+            avatar = CreateObject<Avatar>();
+            const std::vector<uint8_t> data = orvan::test::TestFigureAvatarData();
+            EXPECT_TRUE(avatar->SetAvatarData(data.data(), data.size()));
+        }
+        root = MakeFigureObject("Figure", nullptr);
+        bones.assign(stridel::kHumanBodyBoneCount, nullptr);
+        for (int b = 0; b < stridel::kHumanBodyBoneCount; ++b)
+        {
+            const int parent = stridel::HumanBoneParent(b);
+            Transform* above = parent < 0 ? root->GetTransformPtr<Transform>() : bones[static_cast<size_t>(parent)];
+            bones[static_cast<size_t>(b)] = MakeFigureObject(stridel::HumanBoneName(b), above)->GetTransformPtr<Transform>();
+            const stridel::float4 t = figure.referenceElements[static_cast<size_t>(TestHumanFigure::NodeOf(b))].t;
+            bones[static_cast<size_t>(b)]->SetLocalPosition(Vector3f(t.x, t.y, t.z));
+        }
+        Animator* animator = CreateObject<Animator>();
+        animator->Reset();
+        animator->SetAvatar(avatar->GetInstanceID());
+        root->AppendComponent(*animator);
+        root->Activate();
+        return *animator;
+    }
+
+    AnimationClip* MuscleClip(const char* muscle, float value)
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        clip->Reset();
+        clip->SetName("Bend");
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, value));
+        curve.AddKey(Keyframe(1.0f, value));
+        clip->AddFloatCurve(curve, "", Animator::GetClassTypeStatic(), muscle, 0);
+        clip->GetSettings().stopTime = 1.0f;
+        clip->BuildRuntimeClip();
+        return clip;
+    }
+
+    // Passes over the clip played by a leaf of its own; the leaf asks for foot IK and for an IK pass as told.
+    void Play(Animator& animator, AnimationClip* clip, bool footIK = false, bool playableIK = false, int passes = 1)
+    {
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.5);
+        leaf->SetFootIK(footIK);
+        leaf->SetPlayableIK(playableIK);
+        ASSERT_TRUE(output->SetSourcePlayable(leaf));
+        AnimationPlayableOutput* outputs[] = {output};
+        for (int pass = 0; pass < passes; ++pass)
+            RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+    // A component of the figure's root that hears "OnAnimatorIK" as a script would.
+    void ListenForIK()
+    {
+        TestComponent* receiver = CreateObject<TestComponent>();
+        receiver->label = "figure";
+        receiver->handledMask = 1u << kOnAnimatorIK.messageIndex;
+        root->AppendComponent(*receiver);
+        root->UpdateHandledMessageMask();
+    }
+
+    TestHumanFigure figure;
+    Avatar* avatar = nullptr;
+    GameObject* root = nullptr;
+    std::vector<Transform*> bones;
+
+private:
+    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
+};
+
+TEST_F(AnimatorHumanAvatarTest, TheAnimatorEvaluatesWithItsAvatarsHumanConstant)
+{
+    Animator& animator = MakeFigure();
+    Play(animator, MuscleClip("Spine Front-Back", 0.5f));
+    ASSERT_TRUE(animator.IsInitialized());
+    EXPECT_EQ(animator.GetAvatarConstant(), AvatarGetConstant(avatar));
+    EXPECT_TRUE(animator.IsHumanAvatar());
+    ASSERT_NE(animator.GetAvatarEvalBuffers(), nullptr);
+    EXPECT_NE(animator.GetAvatarEvalBuffers()->m_SkeletonPose, nullptr);
+}
+
+TEST_F(AnimatorHumanAvatarTest, TheBonesCarryTheClipsMuscleValues)
+{
+    orvan::test::LogCapture log;
+    for (float value : {0.5f, -0.75f})
+    {
+        SCOPED_TRACE(value);
+        Animator& animator = MakeFigure();
+        Play(animator, MuscleClip("Spine Front-Back", value));
+        const Quaternionf spine = bones[kSpineBone]->GetLocalRotation();
+        EXPECT_NEAR(MuscleOfRotation(figure.AxesOfBone(kSpineBone), kSpineBone, "Spine Front-Back", spine), value, 1e-3f);
+        // A muscle the clip leaves alone stays at rest.
+        const Quaternionf knee = bones[kLeftLowerLegBone]->GetLocalRotation();
+        EXPECT_NEAR(MuscleOfRotation(figure.AxesOfBone(kLeftLowerLegBone), kLeftLowerLegBone, "Left Lower Leg Stretch", knee), 0.0f, 1e-3f);
+        DestroyObjectImmediately(root);
+        root = nullptr;
+    }
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.message.find("not supported"), std::string::npos) << entry.message;
+}
+
+// Without a controller, layer 0 gets its IK pass when a node asks for one, once per write pass.
+TEST_F(AnimatorHumanAvatarTest, OnAnimatorIKComesForLayerZeroWhenANodeAsksForAnIKPass)
+{
+    for (bool asks : {false, true})
+    {
+        SCOPED_TRACE(asks);
+        TestJournal().clear();
+        Animator& animator = MakeFigure();
+        ListenForIK();
+        Play(animator, MuscleClip("Spine Front-Back", 0.5f), false, asks, 3);
+        const std::vector<std::string> expected = asks ? std::vector<std::string>(3, "OnAnimatorIK figure 0") : std::vector<std::string>{};
+        std::vector<std::string> heard;
+        for (const std::string& entry : TestJournal())
+            if (entry.rfind("OnAnimatorIK", 0) == 0)
+                heard.push_back(entry);
+        EXPECT_EQ(heard, expected);
+        DestroyObjectImmediately(root);
+        root = nullptr;
+    }
+}
+
+// Foot IK plants the feet on the result pose's foot goals.
+TEST_F(AnimatorHumanAvatarTest, WithFootIKTheFeetEndOnTheirGoals)
+{
+    Animator& animator = MakeFigure();
+    Play(animator, MuscleClip("Left Upper Leg Front-Back", 0.4f), true, false, 2);
+    ASSERT_TRUE(animator.IsInitialized());
+    const stridel::HumanPose& result = *animator.GetAvatarEvalBuffers()->m_ResultPose;
+    const struct
+    {
+        int bone;
+        int goal;
+    } feet[] = {{5, stridel::kLeftFootGoal}, {6, stridel::kRightFootGoal}};
+    for (const auto& foot : feet)
+    {
+        SCOPED_TRACE(foot.bone);
+        const Vector3f at = bones[static_cast<size_t>(foot.bone)]->GetPosition();
+        const stridel::float4 goal = result.m_GoalArray[foot.goal].m_X.t;
+        EXPECT_NEAR(at.x, goal.x, 1e-3f);
+        EXPECT_NEAR(at.y, goal.y, 1e-3f);
+        EXPECT_NEAR(at.z, goal.z, 1e-3f);
+    }
+}
+
+TEST_F(AnimatorHumanAvatarTest, ChangingTheAvatarRebindsTheAnimator)
+{
+    Animator& animator = MakeFigure();
+    AnimationClip* clip = MuscleClip("Spine Front-Back", 0.5f);
+    Play(animator, clip);
+    ASSERT_TRUE(animator.IsInitialized());
+    // A generic description: the Animator lets go of the old constant at once and binds the new one next pass.
+    const std::vector<uint8_t> generic = PackAvatarDescription(figure.skeleton, figure.reference, nullptr);
+    avatar->SetAvatarData(generic.data(), generic.size());
+    EXPECT_FALSE(animator.IsInitialized());
+    EXPECT_EQ(animator.GetAvatarConstant(), nullptr);
+    EXPECT_FALSE(AvatarIsHuman(avatar));
+}
+}
