@@ -15,6 +15,7 @@
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 #include "Zorbel/Corlib/Exceptions.h"
 
 namespace Game::Effects {
@@ -26,6 +27,8 @@ using Managed::OrvanEngine::MonoBehaviour;
 using Managed::OrvanEngine::Texture;
 using Managed::OrvanEngine::Texture2D;
 using Managed::OrvanEngine::UI::UiGraphic;
+// The UI element the effects look up on their object: an image; other graphics (texts, raw images) are no target.
+using Managed::OrvanEngine::UI::UiImage;
 
 enum class EffectTarget { None, Sprite, Ui };
 
@@ -151,7 +154,7 @@ template<class E> concept HasPostStep = requires(E& e) { e.PostStep(); };
 template<class E>
 void EffectAwake(E& e)
 {
-    if (Ref<UiGraphic> graphic = e.template GetComponent<UiGraphic>(); Present(graphic))
+    if (Ref<UiImage> graphic = e.template GetComponent<UiImage>(); Present(graphic))
         e.uiGraphic = graphic;
 }
 
@@ -164,7 +167,7 @@ Ref<Texture2D>& LoadedTexture(E& e)
     else return e.effectTexture;
 }
 
-// The object's UI graphic, looked up anew, reads a live material.
+// The object's UI image, looked up anew, reads a live material.
 bool UiGraphicHasMaterial(MonoBehaviour& effect);
 
 template<class E>

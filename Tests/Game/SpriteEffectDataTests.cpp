@@ -271,7 +271,7 @@ TEST_F(SpriteEffectData, EveryBuiltEffectHasItsShaderAndCellAndWritesOnlyWhatIts
                 static_cast<SpriteRenderer*>(GetCachedPtr(renderer.Object()))->SetSprite(SpriteWithTexture());
             }
             else
-                graphic = go->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+                graphic = go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
             ASSERT_FALSE(zorbel::IsNull(go->AddComponent(Managed::OrvanEngine::Component::TypeOf(*klass))));
             ::Material* material = Native(onSprite ? go->GetComponent<Managed::OrvanEngine::Renderer>()->get_sharedMaterial() : graphic->get_material());
             ASSERT_NE(material, nullptr);

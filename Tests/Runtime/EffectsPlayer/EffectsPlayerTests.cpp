@@ -467,7 +467,7 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
     Ref<ManagedGameObject> imageObject = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8("Image102"));
     // The graphic draws through its canvas renderer, as on the stage's canvas.
     imageObject->AddComponent<Managed::OrvanEngine::CanvasRenderer>();
-    Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+    Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiImage>();
     Ref<SpriteEffect102> onImage = imageObject->AddComponent<SpriteEffect102>();
     onImage->propertyB = 0.25f;
     EffectsFrames(1);
