@@ -260,7 +260,7 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(orvan::sample::EffectShaderRowEffect(cell.effect)));
     }
 
-    // The UI cells' graphics draw with their effects' own materials.
+    // The UI cells are canvas images, which draw with their effects' own materials.
     int uiCells = 0;
     for (const orvan::sample::EffectCell& cell : orvan::sample::EffectCells())
     {
@@ -270,7 +270,7 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         ++uiCells;
         Ref<ManagedGameObject> go = StageObject("EffectImage" + std::to_string(cell.effect));
         ASSERT_FALSE(zorbel::IsNull(go));
-        Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = go->GetComponent<Managed::OrvanEngine::UI::UiGraphic>();
+        Ref<Managed::OrvanEngine::UI::UiImage> graphic = go->GetComponent<Managed::OrvanEngine::UI::UiImage>();
         ASSERT_FALSE(zorbel::IsNull(graphic));
         EXPECT_EQ(ShaderOf(NativeMaterial(graphic->get_material())), orvan::sample::EffectShaderAssetName(cell.effect));
     }
