@@ -1,5 +1,5 @@
 // The template every sprite effect follows: it gives its object a material of its own made from the effect's
-// shader, installs it on the object's sprite renderer or UI graphic, and writes the effect's settings into the
+// shader, installs it on the object's sprite renderer or UI image, and writes the effect's settings into the
 // material in use every frame. The steps are shared function templates over the effect class; a family trait
 // names the template fields, and each effect adds only its settings, its write list and its departures.
 #pragma once
@@ -101,9 +101,9 @@ struct PushParametersFamily {
     static constexpr const char* kDefaultShaderName = PushNames::kEffectDefaultShaderName;
 };
 
-// The sprite renderer first, then the UI graphic; looked up anew on every call.
+// The sprite renderer first, then the UI image; looked up anew on every call.
 EffectTarget FindTarget(MonoBehaviour& effect);
-// Stores the object's UI graphic when the field holds none.
+// Stores the object's UI image when the field holds none.
 void CacheUiGraphic(MonoBehaviour& effect, Ref<UiGraphic>& field);
 // Makes the material the target's: the renderer's first material, or the graphic's own.
 void Install(MonoBehaviour& effect, const Ref<UiGraphic>& graphic, const Ref<Material>& material);
