@@ -463,9 +463,9 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         EXPECT_EQ(SpriteMaterial(each.go)->GetTexture(EffectPropertyId(Names::kEffectTexture)), texture);
     }
 
-    // On a UI graphic: the writes go into the graphic's own material, and no queue, shadow or blend state.
+    // On a UI image: the writes go into the image's own material, and no queue, shadow or blend state.
     Ref<ManagedGameObject> imageObject = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8("Image102"));
-    // The graphic draws through its canvas renderer, as on the stage's canvas.
+    // The image draws through its canvas renderer, as on the stage's canvas.
     imageObject->AddComponent<Managed::OrvanEngine::CanvasRenderer>();
     Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiImage>();
     Ref<SpriteEffect102> onImage = imageObject->AddComponent<SpriteEffect102>();
