@@ -29,13 +29,13 @@ constexpr int32_t kTransparentQueue = 3000;
 EffectTarget FindTarget(MonoBehaviour& effect)
 {
     if (Present(effect.GetComponent<SpriteRenderer>())) return EffectTarget::Sprite;
-    if (Present(effect.GetComponent<UiGraphic>())) return EffectTarget::Ui;
+    if (Present(effect.GetComponent<UiImage>())) return EffectTarget::Ui;
     return EffectTarget::None;
 }
 
 void CacheUiGraphic(MonoBehaviour& effect, Ref<UiGraphic>& field)
 {
-    Ref<UiGraphic> graphic = effect.GetComponent<UiGraphic>();
+    Ref<UiImage> graphic = effect.GetComponent<UiImage>();
     if (Present(graphic) && !Present(field)) field = graphic;
 }
 
@@ -50,7 +50,7 @@ void Install(MonoBehaviour& effect, const Ref<UiGraphic>& graphic, const Ref<Mat
 
 bool UiGraphicHasMaterial(MonoBehaviour& effect)
 {
-    return Present(effect.GetComponent<UiGraphic>()->get_material());
+    return Present(effect.GetComponent<UiImage>()->get_material());
 }
 
 Ref<Material> MaterialInUse(MonoBehaviour& effect, const Ref<UiGraphic>& graphic)

@@ -1,5 +1,5 @@
 // The template every sprite effect follows: it gives its object a material of its own made from the effect's
-// shader, installs it on the object's sprite renderer or UI graphic, and writes the effect's settings into the
+// shader, installs it on the object's sprite renderer or UI image, and writes the effect's settings into the
 // material in use every frame. The steps are shared function templates over the effect class; a family trait
 // names the template fields, and each effect adds only its settings, its write list and its departures.
 #pragma once
@@ -15,6 +15,7 @@
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 #include "Zorbel/Corlib/Exceptions.h"
 
 namespace Game::Effects {
@@ -26,6 +27,8 @@ using Managed::OrvanEngine::MonoBehaviour;
 using Managed::OrvanEngine::Texture;
 using Managed::OrvanEngine::Texture2D;
 using Managed::OrvanEngine::UI::UiGraphic;
+// The UI element the effects look up on their object: an image; other graphics (texts, raw images) are no target.
+using Managed::OrvanEngine::UI::UiImage;
 
 enum class EffectTarget { None, Sprite, Ui };
 
@@ -98,9 +101,9 @@ struct PushParametersFamily {
     static constexpr const char* kDefaultShaderName = PushNames::kEffectDefaultShaderName;
 };
 
-// The sprite renderer first, then the UI graphic; looked up anew on every call.
+// The sprite renderer first, then the UI image; looked up anew on every call.
 EffectTarget FindTarget(MonoBehaviour& effect);
-// Stores the object's UI graphic when the field holds none.
+// Stores the object's UI image when the field holds none.
 void CacheUiGraphic(MonoBehaviour& effect, Ref<UiGraphic>& field);
 // Makes the material the target's: the renderer's first material, or the graphic's own.
 void Install(MonoBehaviour& effect, const Ref<UiGraphic>& graphic, const Ref<Material>& material);
@@ -151,7 +154,7 @@ template<class E> concept HasPostStep = requires(E& e) { e.PostStep(); };
 template<class E>
 void EffectAwake(E& e)
 {
-    if (Ref<UiGraphic> graphic = e.template GetComponent<UiGraphic>(); Present(graphic))
+    if (Ref<UiImage> graphic = e.template GetComponent<UiImage>(); Present(graphic))
         e.uiGraphic = graphic;
 }
 
@@ -164,7 +167,7 @@ Ref<Texture2D>& LoadedTexture(E& e)
     else return e.effectTexture;
 }
 
-// The object's UI graphic, looked up anew, reads a live material.
+// The object's UI image, looked up anew, reads a live material.
 bool UiGraphicHasMaterial(MonoBehaviour& effect);
 
 template<class E>

@@ -8,7 +8,7 @@ zorbel::Ref<Managed::OrvanEngine::Material> FailingGraphic::CurrentMaterial()
 {
     if (fetchesLeft == 0) return nullptr;
     if (fetchesLeft > 0) --fetchesLeft;
-    return UiGraphic::CurrentMaterial();
+    return UiImage::CurrentMaterial();
 }
 
 ZORBEL_CLASS_BEGIN(FailingGraphic, "GameTests", "FailingGraphic", GameTestImage)

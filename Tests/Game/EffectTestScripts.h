@@ -1,20 +1,20 @@
-// Test scripts of the sprite effect tests: a UI graphic that runs out of material after a given number of
+// Test scripts of the sprite effect tests: a UI image that runs out of material after a given number of
 // fetches, so a write in the middle of an effect's list finds none, and an effect of the third family with the
 // disable that acts only after a forced material.
 #pragma once
 #include <cstdint>
 
 #include "Game/Effects/SpriteEffectTemplate.h"
-#include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 
 namespace GameTests {
 
-class FailingGraphic final : public Managed::OrvanEngine::UI::UiGraphic {
-    ZORBEL_CLASS(FailingGraphic, Managed::OrvanEngine::UI::UiGraphic)
+class FailingGraphic final : public Managed::OrvanEngine::UI::UiImage {
+    ZORBEL_CLASS(FailingGraphic, Managed::OrvanEngine::UI::UiImage)
     // Fetches that still yield the material; below 0, every fetch does.
     int32_t fetchesLeft;
 
-    void ctor() { fetchesLeft = -1; UiGraphic::ctor(); }
+    void ctor() { fetchesLeft = -1; UiImage::ctor(); }
     zorbel::Ref<Managed::OrvanEngine::Material> CurrentMaterial() override;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -32,7 +33,7 @@ protected:
     {
         Ref<TargetObject> go = Make("Effected");
         if (onGraphic) {
-            Ref<TargetGraphic> added = go->AddComponent<TargetGraphic>();
+            Ref<TargetGraphic> added = go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
             if (graphic) *graphic = added;
         } else {
             go->AddComponent<ManagedSpriteRenderer>();

@@ -86,7 +86,7 @@ protected:
     {
         Ref<ManagedGameObject> go = Make("Effected");
         if (onGraphic) {
-            Ref<Managed::OrvanEngine::UI::UiGraphic> added = go->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+            Ref<Managed::OrvanEngine::UI::UiGraphic> added = go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
             if (graphic) *graphic = added;
         } else {
             go->AddComponent<ManagedSpriteRenderer>();

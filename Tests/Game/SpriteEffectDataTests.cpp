@@ -243,14 +243,19 @@ TEST_F(SpriteEffectData, EveryBuiltEffectHasItsShaderAndCellAndWritesOnlyWhatIts
 {
     const std::vector<std::pair<int, const zorbel::Class*>> built = BuiltEffects();
     ASSERT_FALSE(built.empty());
-    std::set<int> cells;
+    std::set<int> cells, uiCells;
     for (const orvan::sample::EffectCell& cell : orvan::sample::EffectCells())
-        cells.insert(cell.effect);
+        (cell.path == orvan::sample::EffectCellPath::kSprite ? cells : uiCells).insert(cell.effect);
     std::set<int> builtNumbers;
     for (const auto& [effect, klass] : built)
         builtNumbers.insert(effect);
-    // The stage shows exactly the built effects.
+    // The stage shows exactly the built effects, each on a sprite.
     EXPECT_EQ(cells, builtNumbers);
+    // And on a UI image each built effect whose UI path departs from its sprite path: the alpha of 50 and 126,
+    // the conditional releases and the curves evaluated without their null test.
+    for (int departing : {45, 50, 57, 58, 61, 121, 126, 134, 135, 138})
+        if (builtNumbers.count(departing))
+            EXPECT_TRUE(uiCells.count(departing)) << "effect " << departing << " has no UI cell";
 
     for (const auto& [effect, klass] : built)
     {
@@ -271,7 +276,7 @@ TEST_F(SpriteEffectData, EveryBuiltEffectHasItsShaderAndCellAndWritesOnlyWhatIts
                 static_cast<SpriteRenderer*>(GetCachedPtr(renderer.Object()))->SetSprite(SpriteWithTexture());
             }
             else
-                graphic = go->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+                graphic = go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
             ASSERT_FALSE(zorbel::IsNull(go->AddComponent(Managed::OrvanEngine::Component::TypeOf(*klass))));
             ::Material* material = Native(onSprite ? go->GetComponent<Managed::OrvanEngine::Renderer>()->get_sharedMaterial() : graphic->get_material());
             ASSERT_NE(material, nullptr);

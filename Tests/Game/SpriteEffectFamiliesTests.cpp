@@ -115,7 +115,7 @@ TEST_F(SpriteEffectFamilies, EveryEffectWritesItsRowOnTheSpriteAndOnTheUiGraphic
             SCOPED_TRACE(std::to_string(effect.number) + (onGraphic ? " on a UI graphic" : " on a sprite"));
             Ref<ManagedGameObject> go = Make("Effected");
             Ref<Managed::OrvanEngine::UI::UiGraphic> graphic;
-            if (onGraphic) graphic = go->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+            if (onGraphic) graphic = go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
             else go->AddComponent<ManagedSpriteRenderer>();
             EffectRef instance = effect.add(go);
             if (effect.number == 103) static_cast<SpriteEffect103&>(*instance).effect103B = 5.0f;
@@ -140,6 +140,32 @@ TEST_F(SpriteEffectFamilies, EveryEffectWritesItsRowOnTheSpriteAndOnTheUiGraphic
                 EXPECT_FLOAT_EQ(FloatOf(m, &Push::EffectPropertyL), 1.0f + Managed::OrvanEngine::Time::get_deltaTime());
             }
         }
+    }
+}
+
+// The effects look up a UI image; a graphic of another kind on the object is none of their business, so its
+// material stays the one it had and nothing is written into it.
+TEST_F(SpriteEffectFamilies, AGraphicThatIsNoImageIsNoTargetOfAnyFamily)
+{
+    std::vector<FamilyFields> effects = AllFamilyEffects();
+    effects.push_back({11, false, [](const Ref<ManagedGameObject>& go) -> EffectRef { return go->AddComponent<SpriteEffect011>(); }});
+    for (const FamilyFields& effect : effects)
+    {
+        SCOPED_TRACE(std::to_string(effect.number));
+        Ref<ManagedGameObject> go = Make("PlainGraphic");
+        Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = go->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+        const Ref<ManagedMaterial> before = graphic->get_material();
+        ASSERT_TRUE(Present(before));
+        const float alphaBefore = FloatOf(before, &Push::EffectPropertyA), fadeBefore = FloatOf(before, &Names::Fade);
+        EffectRef instance = effect.add(go);
+        Frames(2);
+        Ref<ManagedMaterial> m = graphic->get_material();
+        EXPECT_EQ(m.Object(), before.Object());
+        EXPECT_NE(ShaderOf(m), EffectShaderName(effect.number)->ToUtf8());
+        EXPECT_EQ(FloatOf(m, &Push::EffectPropertyA), alphaBefore);
+        EXPECT_EQ(FloatOf(m, &Names::Fade), fadeBefore);
+        instance->set_enabled(false);
+        EXPECT_EQ(graphic->get_material().Object(), before.Object());
     }
 }
 

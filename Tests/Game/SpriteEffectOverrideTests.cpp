@@ -499,7 +499,7 @@ TEST_F(OverrideEffects, Effects46And69LookTheirGraphicUpOnlyWhereTheEnableInstal
         Ref<ManagedGameObject> go = Make("LateGraphic");
         OverrideEffectRef effect = maker.add(go);
         effect->set_enabled(false);
-        Ref<ManagedGraphic> graphic = go->AddComponent<ManagedGraphic>();
+        Ref<ManagedGraphic> graphic = go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         EXPECT_FALSE(Present(maker.graphic(*effect)));
         effect->set_enabled(true);
         EXPECT_EQ(maker.graphic(*effect).Object(), graphic.Object());
@@ -508,7 +508,7 @@ TEST_F(OverrideEffects, Effects46And69LookTheirGraphicUpOnlyWhereTheEnableInstal
         // Never cached: the graphic came after the enable, before any update.
         Ref<ManagedGameObject> other = Make("UnseenGraphic");
         OverrideEffectRef unseen = maker.add(other);
-        Ref<ManagedGraphic> unseenGraphic = other->AddComponent<ManagedGraphic>();
+        Ref<ManagedGraphic> unseenGraphic = other->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         Ref<ManagedMaterial> shownBefore = unseenGraphic->get_material();
         orvan::test::LogCapture log;
         unseen->set_enabled(false);
@@ -522,7 +522,7 @@ TEST_F(OverrideEffects, Effects46And69LookTheirGraphicUpOnlyWhereTheEnableInstal
         Ref<ManagedGameObject> third = Make("DestroyedUnseen");
         OverrideEffectRef destroyed = maker.add(third);
         destroyed->set_enabled(false);
-        third->AddComponent<ManagedGraphic>();
+        third->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         Managed::OrvanEngine::Object::DestroyImmediate(destroyed);
         EXPECT_EQ(log.Count(), late ? 1u : 0u) << log.ConsoleText();
         EXPECT_EQ(Present(maker.graphic(*destroyed)), !late);
@@ -584,7 +584,7 @@ TEST_F(OverrideEffects, Effects40And64StartThroughTheCachedGraphic)
         SCOPED_TRACE(number);
         Ref<ManagedGameObject> go = Make("GraphicAfterEnable");
         OverrideMakerFor(number).add(go);
-        go->AddComponent<ManagedGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         orvan::test::LogCapture log;
         Frame();
         EXPECT_EQ(log.Count(), number == 39 ? 0u : 1u) << log.ConsoleText();

@@ -72,7 +72,7 @@ protected:
     Ref<E> OnGraphic(Ref<Managed::OrvanEngine::UI::UiGraphic>* graphic)
     {
         Ref<Managed::OrvanEngine::GameObject> go = Make("EffectedImage");
-        *graphic = go->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+        *graphic = go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         return go->AddComponent<E>();
     }
 

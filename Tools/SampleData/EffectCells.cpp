@@ -549,6 +549,8 @@ const std::vector<EffectCell> kEffectCells = {
     {131, &ClassOf<Fx::SpriteEffect131>, nullptr},
     {132, &ClassOf<Fx::SpriteEffect132>, nullptr},
     {56, &ClassOf<Fx::SpriteEffect056>, nullptr},
+    {57, &ClassOf<Fx::SpriteEffect057>, &Unchanged},
+    {58, &ClassOf<Fx::SpriteEffect058>, &Unchanged},
     {59, &ClassOf<Fx::SpriteEffect059>, &Unchanged},
     {60, &ClassOf<Fx::SpriteEffect060>, &Halved},
     {61, &ClassOf<Fx::SpriteEffect061>, nullptr},
@@ -558,10 +560,13 @@ const std::vector<EffectCell> kEffectCells = {
     {118, &ClassOf<Fx::SpriteEffect118>, &GlintTinted<EffectTexturePattern::kFlecks>},
     {119, &ClassOf<Fx::SpriteEffect119>, &GlintTinted<EffectTexturePattern::kGrain>},
     {120, &ClassOf<Fx::SpriteEffect120>, &Halved},
+    {121, &ClassOf<Fx::SpriteEffect121>, &Halved},
     {122, &ClassOf<Fx::SpriteEffect122>, nullptr, &RunningValues},
     {123, &ClassOf<Fx::SpriteEffect123>, &Unchanged},
     {124, &ClassOf<Fx::SpriteEffect124>, nullptr, &RunningValues, EffectCellPath::kSprite, false, EffectCellSprite::kAssignedTexture},
     {133, &ClassOf<Fx::SpriteEffect133>, nullptr},
+    {134, &ClassOf<Fx::SpriteEffect134>, &Unchanged},
+    {135, &ClassOf<Fx::SpriteEffect135>, &Unchanged},
     {136, &ClassOf<Fx::SpriteEffect136>, &Unchanged},
     {137, &ClassOf<Fx::SpriteEffect137>, &Halved},
     {138, &ClassOf<Fx::SpriteEffect138>, nullptr},
@@ -586,6 +591,9 @@ const std::vector<EffectCell> kEffectCells = {
     {121, &ClassOf<Fx::SpriteEffect121>, &Halved, nullptr, EffectCellPath::kUi},
     {134, &ClassOf<Fx::SpriteEffect134>, &Unchanged, nullptr, EffectCellPath::kUi},
     {135, &ClassOf<Fx::SpriteEffect135>, &Unchanged, nullptr, EffectCellPath::kUi},
+    // The two curves on UI graphics, which evaluate them without the sprite path's null test.
+    {61, &ClassOf<Fx::SpriteEffect061>, nullptr, nullptr, EffectCellPath::kUi},
+    {138, &ClassOf<Fx::SpriteEffect138>, nullptr, nullptr, EffectCellPath::kUi},
 };
 
 uint8_t Byte(float value)

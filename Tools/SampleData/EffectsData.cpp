@@ -331,7 +331,7 @@ bool AddEffectCells(SampleFileBuilder& scene, bool plain)
             return false;
         if (cell.sprite == EffectCellSprite::kAssignedTexture && !GiveAssignedTexture(scene, *static_cast<Managed::System::Object*>(effect)))
         {
-            ErrorString("The effects stage's assigned texture could not be given to its cell (effects 49 and 125 take one).");
+            ErrorString("The effects stage's assigned texture could not be given to its cell (effects 49, 124 and 125 take one).");
             return false;
         }
     }

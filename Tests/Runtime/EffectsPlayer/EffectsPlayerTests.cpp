@@ -260,7 +260,7 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(orvan::sample::EffectShaderRowEffect(cell.effect)));
     }
 
-    // The UI cells' graphics draw with their effects' own materials.
+    // The UI cells are canvas images, which draw with their effects' own materials.
     int uiCells = 0;
     for (const orvan::sample::EffectCell& cell : orvan::sample::EffectCells())
     {
@@ -270,7 +270,7 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         ++uiCells;
         Ref<ManagedGameObject> go = StageObject("EffectImage" + std::to_string(cell.effect));
         ASSERT_FALSE(zorbel::IsNull(go));
-        Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = go->GetComponent<Managed::OrvanEngine::UI::UiGraphic>();
+        Ref<Managed::OrvanEngine::UI::UiImage> graphic = go->GetComponent<Managed::OrvanEngine::UI::UiImage>();
         ASSERT_FALSE(zorbel::IsNull(graphic));
         EXPECT_EQ(ShaderOf(NativeMaterial(graphic->get_material())), orvan::sample::EffectShaderAssetName(cell.effect));
     }
@@ -463,11 +463,11 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         EXPECT_EQ(SpriteMaterial(each.go)->GetTexture(EffectPropertyId(Names::kEffectTexture)), texture);
     }
 
-    // On a UI graphic: the writes go into the graphic's own material, and no queue, shadow or blend state.
+    // On a UI image: the writes go into the image's own material, and no queue, shadow or blend state.
     Ref<ManagedGameObject> imageObject = zorbel::New<ManagedGameObject>(Managed::System::String::FromUtf8("Image102"));
-    // The graphic draws through its canvas renderer, as on the stage's canvas.
+    // The image draws through its canvas renderer, as on the stage's canvas.
     imageObject->AddComponent<Managed::OrvanEngine::CanvasRenderer>();
-    Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+    Ref<Managed::OrvanEngine::UI::UiGraphic> graphic = imageObject->AddComponent<Managed::OrvanEngine::UI::UiImage>();
     Ref<SpriteEffect102> onImage = imageObject->AddComponent<SpriteEffect102>();
     onImage->propertyB = 0.25f;
     EffectsFrames(1);
