@@ -1,6 +1,8 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
+#include "Game/Framework/LevelLabels.h"
 #include "Game/Framework/SkinApplier.h"
+#include "Game/Framework/Skins.h"
 #include "Game/Framework/AnimationPlayers.h"
 
 #include "Game/Board/BoardEventLogger.h"
@@ -177,6 +179,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterMainThreadDispatcher(b);
     RegisterAnimationPlayers(b);
     RegisterSkinApplier(b);
+    RegisterSkins(b);
+    RegisterLevelLabels(b);
     RegisterAdService(b);
     RegisterSocialService(b);
     RegisterAdsManager(b);
