@@ -131,8 +131,9 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // list template's item toggle and their two loggers (14); the circle's velocity sound and its pitch logger, and the
     // pause zone's sparkle with its unscaled simulator and count logger; the message panel's image, fader and text, its
     // three buttons' images, labels and buttons, its binder, and beside it the menus' panel group and panel activator;
-    // the help pages' manager and its popup's tap and six faders.
-    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u);
+    // the help pages' manager and its popup's tap and six faders; the HUD's label group with its name and goal labels,
+    // the marker prefab's skin selector, and in the shared assets the number label prefab's label and logger.
+    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u + 6u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
