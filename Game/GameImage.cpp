@@ -1,6 +1,7 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
 #include "Game/Framework/LevelLabels.h"
+#include "Game/Framework/MoversAndRotators.h"
 #include "Game/Framework/SkinApplier.h"
 #include "Game/Framework/Skins.h"
 #include "Game/Framework/AnimationPlayers.h"
@@ -181,6 +182,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterSkinApplier(b);
     RegisterSkins(b);
     RegisterLevelLabels(b);
+    RegisterMoversAndRotators(b);
     RegisterAdService(b);
     RegisterSocialService(b);
     RegisterAdsManager(b);

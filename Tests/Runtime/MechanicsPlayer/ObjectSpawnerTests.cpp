@@ -1,14 +1,17 @@
 // The level map's node over real 2D colliders: its circle answers which points it contains, its set-up links it after
 // its parent and puts its parts at one spot 0.6 of the radius from it (on it for a centred record), gives its skin
 // selector its kind, the highlight runs down the tree and is cleared up to the root, a record of an unknown kind raises
-// after the parts are placed, and the number label shows the map's number at the corner its side names.
+// after the parts are placed, and the number label (cloned from the resources when the node has none) shows the
+// map's number at the corner its side names.
 #include <cmath>
 
 #include "Game/Flow/LevelData.h"
 #include "Game/Framework/HudTexts.h"
 #include "Game/Framework/Skins.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/TextRenderingModule/TextComponents.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
@@ -145,14 +148,24 @@ TEST_F(ObjectSpawnerTest, TheNumberLabelShowsTheNumberAtTheCornerItsSideNames)
     }
 }
 
-// Without a label the node clones the label prefab from the resources; with none there, the clone's argument error
-// ends the placement before the number is taken.
-TEST_F(ObjectSpawnerTest, WithoutALabelOrItsPrefabThePlacementRaisesAndKeepsNoNumber)
+// Without a label the node clones the label prefab from the resources (the stage's "Decorations/Label") under
+// itself, and the clone shows the number.
+TEST_F(ObjectSpawnerTest, WithoutALabelTheNodeClonesThePrefabFromTheResources)
 {
+    // The boot put every root object away, the prefabs' among them: this one comes back as the stage made it.
+    Managed::OrvanEngine::Resources::Load<GameObject>(String::FromUtf8(Game::ResourcePaths::LabelPrefab))->SetActive(true);
     Ref<ObjectSpawner> node = Node("Unlabelled", 0.0f);
     Frame();
-    EXPECT_EQ(Raised([&] { node->SetLook({3, 0}); }), "ArgumentException");
-    EXPECT_EQ(node->MarkerNumber(), -1);
+    node->SetLook({3, 4});
+    EXPECT_EQ(node->MarkerNumber(), 3);
+    Ref<Game::SortedTextLabel> label = node->GetComponentInChildren<Game::SortedTextLabel>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->get_transform()->get_parent(), node->get_transform());
+    EXPECT_EQ(label->GetComponent<Managed::OrvanEngine::TextMesh>()->get_text()->ToUtf8(), "3");
+    // A second placement finds the clone and makes no other.
+    node->SetLook({4, 4});
+    EXPECT_EQ(node->GetComponentsInChildren<Game::SortedTextLabel>()->get_Length(), 1);
+    EXPECT_EQ(label->GetComponent<Managed::OrvanEngine::TextMesh>()->get_text()->ToUtf8(), "4");
 }
 
 }  // namespace
