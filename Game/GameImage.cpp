@@ -1,5 +1,7 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
+#include "Game/Framework/ActivationToggles.h"
+#include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/LevelLabels.h"
 #include "Game/Framework/MoversAndRotators.h"
 #include "Game/Framework/SkinApplier.h"
@@ -182,6 +184,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterSkinApplier(b);
     RegisterSkins(b);
     RegisterLevelLabels(b);
+    RegisterActivationToggles(b);
+    RegisterDelayedActivators(b);
     RegisterMoversAndRotators(b);
     RegisterAdService(b);
     RegisterSocialService(b);
