@@ -4,6 +4,7 @@
 #include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/LevelLabels.h"
 #include "Game/Framework/MoversAndRotators.h"
+#include "Game/Framework/VisualHelpers.h"
 #include "Game/Framework/SkinApplier.h"
 #include "Game/Framework/Skins.h"
 #include "Game/Framework/AnimationPlayers.h"
@@ -187,6 +188,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterActivationToggles(b);
     RegisterDelayedActivators(b);
     RegisterMoversAndRotators(b);
+    RegisterVisualHelpers(b);
     RegisterAdService(b);
     RegisterSocialService(b);
     RegisterAdsManager(b);
