@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Game/Flow/SessionManager.h"
 #include "Game/Framework/ActivationHelpers.h"
+#include "Game/Framework/DebugMenu.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/MenuEventBinder.h"
 #include "Game/Framework/HelpPages.h"
@@ -439,6 +441,48 @@ TEST_F(HelpPagesTest, ThePageButtonsStepThroughThePagesAndThePopupsButtonClosesI
     close->Dispatch(nullptr);
     Frames(30, 0.02);
     EXPECT_FALSE(pages->popup->get_activeSelf());
+}
+
+// The in-game menu goes on only once the session has loaded its levels, and says so on the message panel otherwise;
+// the alternate go-on makes the next notice toggle switch to view A two seconds later, and every later toggle to
+// view B; resetting the view lets every tap through and turns the intro's alternate targets on.
+TEST_F(MenuPanelTest, TheDebugMenuGoesOnOnceTheLevelsAreLoadedAndTogglesItsNoticeBetweenTheViews)
+{
+    Ref<Game::GameSettings> settings = root->AddComponent<Game::GameSettings>();
+    settings->showIntro = true;
+    Ref<Game::SessionManager> session = Make("Map", nullptr, root)->AddComponent<Game::SessionManager>();
+    session->set_enabled(false);
+    Ref<Game::DebugMenu> menu = Make("DebugMenu", nullptr, root)->AddComponent<Game::DebugMenu>();
+    Frame();
+    Journal().clear();
+    EXPECT_FALSE(menu->CanProceed());
+    menu->Proceed();
+    EXPECT_TRUE(binder->IsOpen());
+    EXPECT_EQ(binder->messageText->get_text()->ToUtf8(), Game::DebugMenu::NotReadyText);
+    EXPECT_EQ(binder->messageText->get_fontSize(), Game::DebugMenu::NotReadyFontSize);
+    EXPECT_EQ(Journal(), std::vector<std::string>{});
+
+    session->loaded = true;
+    menu->ProceedAlternate();
+    EXPECT_EQ(Journal(), std::vector<std::string>{"Root proceed"});
+    orvan::test::LogCapture log;
+    for (const char* view : {"Root view A", "Root view B"})
+    {
+        SCOPED_TRACE(view);
+        Journal().clear();
+        menu->ToggleNotice();
+        EXPECT_EQ(Journal(), std::vector<std::string>{"Root begin"});
+        Frames(90, 0.02);
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"Root begin"})) << "not before two seconds";
+        Frames(20, 0.02);
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"Root begin", view}));
+    }
+
+    tags->DenyAll();
+    menu->ResetView();
+    EXPECT_TRUE(tags->allowAll);
+    EXPECT_TRUE(settings->altIntroTargets);
+    EXPECT_FALSE(settings->showIntro);
 }
 
 }  // namespace
