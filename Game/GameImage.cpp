@@ -1,6 +1,7 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
 #include "Game/Framework/ActivationToggles.h"
+#include "Game/Framework/CollectionHelper.h"
 #include "Game/Framework/DebugMenu.h"
 #include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/LevelLabels.h"
@@ -187,6 +188,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterSkins(b);
     RegisterLevelLabels(b);
     RegisterActivationToggles(b);
+    RegisterCollectionHelper(b);
     RegisterDebugMenu(b);
     RegisterDelayedActivators(b);
     RegisterMoversAndRotators(b);

@@ -2,11 +2,14 @@
 // switches, and the activation helpers that the switches and the idle hint drive.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Game/Flow/SessionManager.h"
+#include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/ActivationHelpers.h"
+#include "Game/Framework/CollectionHelper.h"
 #include "Game/Framework/DebugMenu.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/MenuEventBinder.h"
@@ -483,6 +486,30 @@ TEST_F(MenuPanelTest, TheDebugMenuGoesOnOnceTheLevelsAreLoadedAndTogglesItsNotic
     EXPECT_TRUE(tags->allowAll);
     EXPECT_TRUE(settings->altIntroTargets);
     EXPECT_FALSE(settings->showIntro);
+}
+
+// A random enumeration value comes boxed as its enumeration, and over many draws every value comes up; an
+// enumeration of one value always gives it. Random GUIDs differ and carry the version-4 marks.
+TEST(CollectionHelperTest, ARandomEnumValueIsOneOfItsValuesAndAOneValueEnumGivesIt)
+{
+    std::set<int32_t> seen;
+    for (int i = 0; i < 200; ++i)
+    {
+        Ref<Managed::System::Object> value =
+            Game::CollectionHelper::RandomEnumValue(Managed::OrvanEngine::Component::TypeOf(zorbel::ClassOf<Game::LevelKind>()));
+        ASSERT_TRUE(value);
+        seen.insert(static_cast<int32_t>(zorbel::UnboxAs<Game::LevelKind>(value.Object())));
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{0, 1, 2, 3}));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(zorbel::UnboxAs<Game::ExemptFaderTag>(Game::CollectionHelper::RandomEnumValue(
+                      Managed::OrvanEngine::Component::TypeOf(zorbel::ClassOf<Game::ExemptFaderTag>())).Object()),
+            Game::ExemptFaderTag::FaderExempt);
+    const Managed::System::Guid a = Managed::System::Guid::NewGuid(), b = Managed::System::Guid::NewGuid();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.ToString()->ToUtf8()[14], '4');
+    EXPECT_EQ(a.CompareTo(a), 0);
+    EXPECT_EQ(a.CompareTo(b), -b.CompareTo(a));
 }
 
 }  // namespace
