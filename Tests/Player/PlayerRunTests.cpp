@@ -1615,8 +1615,10 @@ TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
              fs::remove_all(data);
              std::ofstream(data) << "x";
          }, 1, {"Can't read the data folder {DATA}: Not a directory", noManagers}},
+        // The global managers' resource list names the map markers' label prefab there, so they are the first to
+        // refer to it.
         {"no-shared-assets", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); }, 3,
-            {"The data file 'sharedassets0.assets' that 'level0' refers to can't be read at "
+            {"The data file 'sharedassets0.assets' that '{DATA}/globalgamemanagers' refers to can't be read at "
              "{DATA}/sharedassets0.assets: No such file or directory",
                 "Unhandled managed exception: ArgumentException: The Object you want to instantiate is null.\n"}},
     };
