@@ -13,14 +13,13 @@
 namespace Game {
 
 using Managed::OrvanEngine::Debug;
-using Managed::System::String;
 
 namespace {
-Ref<String> SkinText(const char* text) { return String::FromUtf8(text); }
+Ref<Managed::System::String> SkinText(const char* text) { return Managed::System::String::FromUtf8(text); }
 
-Ref<String> SkinJoin(Ref<String> a, Ref<String> b, Ref<String> c) { return String::Concat(String::Concat(a, b), c); }
+Ref<Managed::System::String> SkinJoin(Ref<Managed::System::String> a, Ref<Managed::System::String> b, Ref<Managed::System::String> c) { return Managed::System::String::Concat(Managed::System::String::Concat(a, b), c); }
 
-Ref<String> KindName(int32_t kind) { return EnumNames<LevelKind>::NameOf(static_cast<LevelKind>(kind)); }
+Ref<Managed::System::String> KindName(int32_t kind) { return EnumNames<LevelKind>::NameOf(static_cast<LevelKind>(kind)); }
 
 Ref<PrefabLoader> SkinLoader(Ref<GameObject> skin) {
     Ref<PrefabLoader> loader = skin->GetComponentInChildren<PrefabLoader>();
@@ -48,7 +47,7 @@ Ref<GameObject> SkinManager::GetByKind(int32_t kind) {
 }
 
 bool SkinManager::HasPrefabNamed(int32_t kind) {
-    Ref<String> name = KindName(kind);
+    Ref<Managed::System::String> name = KindName(kind);
     for (int32_t i = 0; i < skins->get_Length(); ++i)
         if (SkinAt(i)->get_name() == name) return true;
     return false;
@@ -70,13 +69,13 @@ void SkinManager::LogSkinNames() {
 
 void SkinManager::CheckNamesParse() {
     for (int32_t i = 0; i < skins->get_Length(); ++i) {
-        Ref<String> name = SkinAt(i)->get_name();
+        Ref<Managed::System::String> name = SkinAt(i)->get_name();
         try {
             EnumNames<LevelKind>::Parse(name);
         } catch (const zorbel::ManagedException& failure) {
             auto* problem = dynamic_cast<Managed::OrvanEngine::OrvanException*>(failure.Get());
             if (problem == nullptr) throw;
-            Debug::LogError(SkinJoin(SkinText(SkinErrorPrefix), name, String::Concat(SkinText(BadNameText), problem->get_Message())));
+            Debug::LogError(SkinJoin(SkinText(SkinErrorPrefix), name, Managed::System::String::Concat(SkinText(BadNameText), problem->get_Message())));
         }
     }
 }
@@ -92,9 +91,9 @@ void SkinManager::CheckKindsHavePrefabs() {
 void SkinManager::CheckDescriptorKinds() {
     for (int32_t i = 0; i < skins->get_Length(); ++i) {
         Ref<GameObject> skin = SkinAt(i);
-        Ref<String> kindName = KindName(SkinLoader(skin)->GetLoaderValue());
+        Ref<Managed::System::String> kindName = KindName(SkinLoader(skin)->GetLoaderValue());
         if (!(kindName == skin->get_name()))
-            Debug::LogError(SkinJoin(SkinText(DescriptorErrorPrefix), skin->get_name(), String::Concat(SkinText(KindMismatchText), kindName)));
+            Debug::LogError(SkinJoin(SkinText(DescriptorErrorPrefix), skin->get_name(), Managed::System::String::Concat(SkinText(KindMismatchText), kindName)));
     }
 }
 

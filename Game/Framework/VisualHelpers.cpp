@@ -32,7 +32,7 @@ Ref<T> Required(Ref<T> value) {
     return value;
 }
 
-float MainCameraSize() { return Required(Managed::OrvanEngine::Camera::get_main())->get_orthographicSize(); }
+float FitterCameraSize() { return Required(Managed::OrvanEngine::Camera::get_main())->get_orthographicSize(); }
 }  // namespace
 
 void FloatTweenBase::ctor() {
@@ -145,7 +145,7 @@ void ParticleCameraFitter::Setup() {
     sizeCurve.set_constantMin(1.0f);
     sizeCurve.set_constantMax(Managed::OrvanEngine::Random::Range(90.0f, 200.0f));
     sizeCurve.set_mode(3);
-    lastSize = MainCameraSize();
+    lastSize = FitterCameraSize();
     ApplySize();
 }
 
@@ -158,7 +158,7 @@ void ParticleCameraFitter::ApplySize() {
 }
 
 void ParticleCameraFitter::Track() {
-    const float size = MainCameraSize();
+    const float size = FitterCameraSize();
     if (size == lastSize) return;
     lastSize = size;
     ApplySize();
@@ -176,11 +176,11 @@ void CameraSizeScaler::ctor() {
 
 void CameraSizeScaler::CaptureBase() {
     baseScale = get_transform()->get_localScale();
-    lastSize = MainCameraSize();
+    lastSize = FitterCameraSize();
 }
 
 void CameraSizeScaler::Track() {
-    const float size = MainCameraSize();
+    const float size = FitterCameraSize();
     if (size == lastSize && initialised) {
         UseValue(size);
         return;
@@ -192,7 +192,7 @@ void CameraSizeScaler::Track() {
 }
 
 void CameraSizeScaler::Rescale() {
-    const float k = MainCameraSize() / Divisor();
+    const float k = FitterCameraSize() / Divisor();
     get_transform()->set_localScale({baseScale.x + k, baseScale.y + k, baseScale.z + k});
 }
 
@@ -221,7 +221,7 @@ void CameraSizeNotifier::OnZoneB(Ref<Managed::OrvanEngine::Collider2D> other) {
 }
 
 void CameraSizeNotifier::Notify(float size) {
-    if (size > MainCameraSize()) EventBroadcaster::Send(Managed::System::String::FromUtf8(FlowText::LimitEvent), size);
+    if (size > FitterCameraSize()) EventBroadcaster::Send(Managed::System::String::FromUtf8(FlowText::LimitEvent), size);
 }
 
 ZORBEL_CLASS_BEGIN(FloatTweenBase, "", "FloatTweenBase", GameImage)

@@ -79,7 +79,7 @@ void ObjectSpawner::PlaceLabel(LevelLook placement) {
         Ref<Managed::OrvanEngine::Object> prefab =
             Managed::OrvanEngine::Resources::Load(Managed::System::String::FromUtf8(ResourcePaths::LabelPrefab));
         Ref<Managed::OrvanEngine::Transform> own = get_transform();
-        Ref<GameObject> clone = zorbel::Cast<GameObject>(Managed::OrvanEngine::Object::Instantiate(prefab, own));
+        Ref<Managed::OrvanEngine::GameObject> clone = zorbel::Cast<Managed::OrvanEngine::GameObject>(Managed::OrvanEngine::Object::Instantiate(prefab, own));
         clone->get_transform()->SetParent(own);
         label = GetComponentInChildren<SortedTextLabel>();
         if (zorbel::IsNull(label)) return;
