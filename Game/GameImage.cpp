@@ -1,6 +1,14 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
+#include "Game/Framework/ActivationToggles.h"
+#include "Game/Framework/CollectionHelper.h"
+#include "Game/Framework/DebugMenu.h"
+#include "Game/Framework/DelayedActivators.h"
+#include "Game/Framework/LevelLabels.h"
+#include "Game/Framework/MoversAndRotators.h"
+#include "Game/Framework/VisualHelpers.h"
 #include "Game/Framework/SkinApplier.h"
+#include "Game/Framework/Skins.h"
 #include "Game/Framework/AnimationPlayers.h"
 
 #include "Game/Board/BoardEventLogger.h"
@@ -178,6 +186,14 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterMainThreadDispatcher(b);
     RegisterAnimationPlayers(b);
     RegisterSkinApplier(b);
+    RegisterSkins(b);
+    RegisterLevelLabels(b);
+    RegisterActivationToggles(b);
+    RegisterCollectionHelper(b);
+    RegisterDebugMenu(b);
+    RegisterDelayedActivators(b);
+    RegisterMoversAndRotators(b);
+    RegisterVisualHelpers(b);
     RegisterAdService(b);
     RegisterSocialService(b);
     RegisterAdsManager(b);

@@ -101,6 +101,10 @@ void SortedTextLabel::Apply() {
     renderer->set_sortingLayerID(Managed::OrvanEngine::SortingLayer::GetLayerValueFromName(Lit(GameText::LabelSortingLayer)));
 }
 
+void SortedTextLabel::SetNumber(int32_t number) {
+    GetComponent<Managed::OrvanEngine::TextMesh>()->set_text(Managed::System::String::FromUtf8(std::to_string(number)));
+}
+
 namespace {
 bool FirstTouchStationaryWith(int32_t touches) {
     return Input::get_touchCount() == touches && Input::GetTouch(0).get_phase() == TouchPhase::Stationary;
@@ -157,6 +161,8 @@ ZORBEL_CLASS_BEGIN(TextLabel, "", "TextLabel", GameImage)
     ZORBEL_FIELD(visible, zorbel::kPublic)
     ZORBEL_FIELD(textMesh, zorbel::kPrivate)
     ZORBEL_METHOD(GetText, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
+    ZORBEL_METHOD(Awake, zorbel::kPrivate)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(Show, zorbel::kPublic)
     ZORBEL_METHOD(Hide, zorbel::kPublic)
     ZORBEL_METHOD(CacheTextMesh, zorbel::kPublic)
@@ -186,6 +192,7 @@ ZORBEL_CLASS_BEGIN(SortedTextLabel, "", "SortedTextLabel", GameImage)
     ZORBEL_FIELD(sortingOrder, zorbel::kPublic)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
     ZORBEL_METHOD(Apply, zorbel::kPublic)
+    ZORBEL_METHOD(SetNumber, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(FpsCounterOverlay, "", "FpsCounterOverlay", GameImage)

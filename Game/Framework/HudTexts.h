@@ -33,6 +33,8 @@ class TextLabel : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::OrvanEngine::TextMesh> textMesh;
 
     virtual Ref<Managed::System::String> GetText() = 0;
+    void Awake() { CacheTextMesh(); }
+    void Update() { UpdateText(); }
     void Show() { visible = true; }
     void Hide() { visible = false; }
     void CacheTextMesh() { textMesh = GetComponent<Managed::OrvanEngine::TextMesh>(); }
@@ -67,6 +69,8 @@ class SortedTextLabel final : public Managed::OrvanEngine::MonoBehaviour {
     void ctor();
     void Start() { Apply(); }
     void Apply();
+    // The number's decimal text on the object's text mesh.
+    void SetNumber(int32_t number);
 };
 
 class FpsCounterOverlay final : public SingletonBehaviour<FpsCounterOverlay> {

@@ -12,6 +12,11 @@ class SkinApplier final : public Managed::OrvanEngine::MonoBehaviour {
 
     // The main object first, then the second.
     void SetSprite(zorbel::Ref<Managed::OrvanEngine::Sprite> sprite);
+    // The body parts a skinned body needs are not built yet: logged once.
+    void Prepare();
+    // Shows the marked children of the parent's prefab loader and hides the second object (the body counter's
+    // reset is not built yet: logged once).
+    void Retire();
 };
 
 void RegisterSkinApplier(zorbel::ImageBuilder& b);

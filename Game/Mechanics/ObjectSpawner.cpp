@@ -4,12 +4,15 @@
 
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/EnumNames.h"
+#include "Game/Framework/HudTexts.h"
 #include "Game/Framework/SkinApplier.h"
+#include "Game/Framework/Skins.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
@@ -57,8 +60,9 @@ void ObjectSpawner::Init(Ref<ObjectSpawner> parent, Ref<LevelEntry> record) {
     skinObject->get_transform()->set_position(ComputeSpot());
     if (!record) return;
     kind = static_cast<int32_t>(EnumNames<LevelKind>::Parse(record->kind));
-    // The skin selector is not built yet; the skin object still shows.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("SkinSelector.SetSkin");
+    Ref<SkinSelectorButton> selector = skinObject->GetComponent<SkinSelectorButton>();
+    if (zorbel::IsNull(selector)) zorbel::RaiseNullReference();
+    selector->set_skinKind(kind);
     skinObject->SetActive(true);
     Ref<TapBehaviourG> tap = GetComponentInChildren<TapBehaviourG>(false);
     if (zorbel::IsNull(tap)) zorbel::RaiseNullReference();
@@ -67,10 +71,32 @@ void ObjectSpawner::Init(Ref<ObjectSpawner> parent, Ref<LevelEntry> record) {
 }
 
 void ObjectSpawner::PlaceLabel(LevelLook placement) {
-    // The number label (a sorted text label from the resource table) is not built yet: the node keeps the number,
-    // which the map needs for unlocking, and the label is not placed.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("ObjectSpawner.PlaceLabel.SortedTextLabel");
+    const float radius = area->get_radius();
+    const Managed::OrvanEngine::Bounds bounds = area->get_bounds();
+    Ref<SortedTextLabel> label = GetComponentInChildren<SortedTextLabel>();
+    if (zorbel::IsNull(label)) {
+        // A path that loads nothing raises the clone's argument error.
+        Ref<Managed::OrvanEngine::Object> prefab =
+            Managed::OrvanEngine::Resources::Load(Managed::System::String::FromUtf8(ResourcePaths::LabelPrefab));
+        Ref<Managed::OrvanEngine::Transform> own = get_transform();
+        Ref<Managed::OrvanEngine::GameObject> clone = zorbel::Cast<Managed::OrvanEngine::GameObject>(Managed::OrvanEngine::Object::Instantiate(prefab, own));
+        clone->get_transform()->SetParent(own);
+        label = GetComponentInChildren<SortedTextLabel>();
+        if (zorbel::IsNull(label)) return;
+    }
+    label->SetNumber(placement.number);
     number = placement.number;
+    const float h = radius - labelInset;
+    const Managed::OrvanEngine::Vector3 low = bounds.get_min();
+    float x = 0.0f, y = 0.0f;
+    switch (placement.look) {
+        case 0: x = low.x - h; y = low.y + h; break;
+        case 1: x = low.x + h; y = low.y + h; break;
+        case 2: x = low.x - h; y = low.y - h; break;
+        case 3: x = low.x + h; y = low.y - h; break;
+        default: return;
+    }
+    label->get_transform()->set_position(Managed::OrvanEngine::Vector3{x, y, 0.0f});
 }
 
 void ObjectSpawner::HighlightSubtree() {
@@ -90,7 +116,7 @@ bool ObjectSpawner::ContainsPoint(Managed::OrvanEngine::Vector3 point) { return 
 
 void ObjectSpawner::MarkDone() {
     flagDone = true;
-    if (skinObject->GetComponent<SkinApplier>()) Managed::OrvanEngine::ReportUnsupportedEntryPoint("SkinApplier.Reset");
+    if (Ref<SkinApplier> applier = skinObject->GetComponent<SkinApplier>()) applier->Retire();
     Ref<TapBehaviourG> tap = GetComponentInChildren<TapBehaviourG>(true);
     if (zorbel::IsNull(tap)) zorbel::RaiseNullReference();
     tap->AllowTaps();

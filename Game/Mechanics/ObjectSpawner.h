@@ -41,7 +41,8 @@ class ObjectSpawner final : public Managed::OrvanEngine::MonoBehaviour, public I
     void Update();
     // Takes its record and a random angle; the parent lists it among its children.
     void Init(Ref<ObjectSpawner> parent, Ref<LevelEntry> record);
-    // Takes the placement's number as its own; the number label is not built yet.
+    // Shows the placement's number on the node's label (cloned from the resources when it has none) at the
+    // circle's corner the placement's side names.
     void PlaceLabel(LevelLook placement);
     void AddChild(Ref<ObjectSpawner> node) { children->Add(Ref<ILevelMarker>(node.Get())); }
     void HighlightSubtree();

@@ -29,6 +29,9 @@ void Write(const std::string& line)
 void HubProbe::OnNoticeBegin() { Write(get_name()->ToUtf8() + " begin"); }
 void HubProbe::OnNoticeText(Ref<Managed::System::Object> text) { Write(get_name()->ToUtf8() + " text " + Text(text)); }
 void HubProbe::OnNoticeEnd() { Write(get_name()->ToUtf8() + " end"); }
+void HubProbe::OnMenuProceed() { Write(get_name()->ToUtf8() + " proceed"); }
+void HubProbe::OnMenuViewA() { Write(get_name()->ToUtf8() + " view A"); }
+void HubProbe::OnMenuViewB() { Write(get_name()->ToUtf8() + " view B"); }
 void HubProbe::OnSequenceStarted() { Write(get_name()->ToUtf8() + " started"); }
 void HubProbe::OnSequenceEnded() { Write(get_name()->ToUtf8() + " ended"); }
 void HubProbe::OnStepPosition(Managed::OrvanEngine::Vector3 p)
@@ -58,6 +61,9 @@ ZORBEL_CLASS_BEGIN(HubProbe, "GameTests", "HubProbe", GameTestImage)
     ZORBEL_METHOD(OnNoticeBegin, zorbel::kPublic)
     ZORBEL_METHOD(OnNoticeText, zorbel::kPublic)
     ZORBEL_METHOD(OnNoticeEnd, zorbel::kPublic)
+    ZORBEL_METHOD(OnMenuProceed, zorbel::kPublic)
+    ZORBEL_METHOD(OnMenuViewA, zorbel::kPublic)
+    ZORBEL_METHOD(OnMenuViewB, zorbel::kPublic)
     ZORBEL_METHOD(OnSequenceStarted, zorbel::kPublic)
     ZORBEL_METHOD(OnSequenceEnded, zorbel::kPublic)
     ZORBEL_METHOD(OnStepPosition, zorbel::kPublic)

@@ -28,6 +28,9 @@ class HubProbe final : public Managed::OrvanEngine::MonoBehaviour {
     void OnRelayedName();
     // Writes the hub's send options as the broadcast saw them.
     void OnOptionProbe();
+    void OnMenuProceed();
+    void OnMenuViewA();
+    void OnMenuViewB();
 };
 
 // Accepts the events whose name starts with its prefix.

@@ -2,10 +2,15 @@
 // switches, and the activation helpers that the switches and the idle hint drive.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Game/Flow/SessionManager.h"
+#include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/ActivationHelpers.h"
+#include "Game/Framework/CollectionHelper.h"
+#include "Game/Framework/DebugMenu.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/MenuEventBinder.h"
 #include "Game/Framework/HelpPages.h"
@@ -439,6 +444,72 @@ TEST_F(HelpPagesTest, ThePageButtonsStepThroughThePagesAndThePopupsButtonClosesI
     close->Dispatch(nullptr);
     Frames(30, 0.02);
     EXPECT_FALSE(pages->popup->get_activeSelf());
+}
+
+// The in-game menu goes on only once the session has loaded its levels, and says so on the message panel otherwise;
+// the alternate go-on makes the next notice toggle switch to view A two seconds later, and every later toggle to
+// view B; resetting the view lets every tap through and turns the intro's alternate targets on.
+TEST_F(MenuPanelTest, TheDebugMenuGoesOnOnceTheLevelsAreLoadedAndTogglesItsNoticeBetweenTheViews)
+{
+    Ref<Game::GameSettings> settings = root->AddComponent<Game::GameSettings>();
+    settings->showIntro = true;
+    Ref<Game::SessionManager> session = Make("Map", nullptr, root)->AddComponent<Game::SessionManager>();
+    session->set_enabled(false);
+    Ref<Game::DebugMenu> menu = Make("DebugMenu", nullptr, root)->AddComponent<Game::DebugMenu>();
+    Frame();
+    Journal().clear();
+    EXPECT_FALSE(menu->CanProceed());
+    menu->Proceed();
+    EXPECT_TRUE(binder->IsOpen());
+    EXPECT_EQ(binder->messageText->get_text()->ToUtf8(), Game::DebugMenu::NotReadyText);
+    EXPECT_EQ(binder->messageText->get_fontSize(), Game::DebugMenu::NotReadyFontSize);
+    EXPECT_EQ(Journal(), std::vector<std::string>{});
+
+    session->loaded = true;
+    menu->ProceedAlternate();
+    EXPECT_EQ(Journal(), std::vector<std::string>{"Root proceed"});
+    orvan::test::LogCapture log;
+    for (const char* view : {"Root view A", "Root view B"})
+    {
+        SCOPED_TRACE(view);
+        Journal().clear();
+        menu->ToggleNotice();
+        EXPECT_EQ(Journal(), std::vector<std::string>{"Root begin"});
+        Frames(90, 0.02);
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"Root begin"})) << "not before two seconds";
+        Frames(20, 0.02);
+        EXPECT_EQ(Journal(), (std::vector<std::string>{"Root begin", view}));
+    }
+
+    tags->DenyAll();
+    menu->ResetView();
+    EXPECT_TRUE(tags->allowAll);
+    EXPECT_TRUE(settings->altIntroTargets);
+    EXPECT_FALSE(settings->showIntro);
+}
+
+// A random enumeration value comes boxed as its enumeration, and over many draws every value comes up; an
+// enumeration of one value always gives it. Random GUIDs differ and carry the version-4 marks.
+TEST(CollectionHelperTest, ARandomEnumValueIsOneOfItsValuesAndAOneValueEnumGivesIt)
+{
+    std::set<int32_t> seen;
+    for (int i = 0; i < 200; ++i)
+    {
+        Ref<Managed::System::Object> value =
+            Game::CollectionHelper::RandomEnumValue(Managed::OrvanEngine::Component::TypeOf(zorbel::ClassOf<Game::LevelKind>()));
+        ASSERT_TRUE(value);
+        seen.insert(static_cast<int32_t>(zorbel::UnboxAs<Game::LevelKind>(value.Object())));
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{0, 1, 2, 3}));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(zorbel::UnboxAs<Game::ExemptFaderTag>(Game::CollectionHelper::RandomEnumValue(
+                      Managed::OrvanEngine::Component::TypeOf(zorbel::ClassOf<Game::ExemptFaderTag>())).Object()),
+            Game::ExemptFaderTag::FaderExempt);
+    const Managed::System::Guid a = Managed::System::Guid::NewGuid(), b = Managed::System::Guid::NewGuid();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.ToString()->ToUtf8()[14], '4');
+    EXPECT_EQ(a.CompareTo(a), 0);
+    EXPECT_EQ(a.CompareTo(b), -b.CompareTo(a));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/EffectsData.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
+#include "Tools/SampleData/LevelHudLabels.h"
 #include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
@@ -1617,8 +1618,10 @@ TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
              fs::remove_all(data);
              std::ofstream(data) << "x";
          }, 1, {"Can't read the data folder {DATA}: Not a directory", noManagers}},
+        // The global managers' resource list names the map markers' label prefab there, so they are the first to
+        // refer to it.
         {"no-shared-assets", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); }, 3,
-            {"The data file 'sharedassets0.assets' that 'level0' refers to can't be read at "
+            {"The data file 'sharedassets0.assets' that '{DATA}/globalgamemanagers' refers to can't be read at "
              "{DATA}/sharedassets0.assets: No such file or directory",
                 "Unhandled managed exception: ArgumentException: The Object you want to instantiate is null.\n"}},
     };
@@ -2455,6 +2458,108 @@ TEST_F(LevelPlayRunTest, TheIntroPanelShowsItsTextUnderItsCentre)
     EXPECT_GT(inkIn(90, 0.3f, 2.7f), 150u);
     EXPECT_EQ(inkIn(90, 2.8f, 4.0f), 0u);
     EXPECT_EQ(inkIn(150, 0.3f, 2.7f), 0u);
+}
+
+// The white ink of the text meshes in a world box of a captured frame: how many whitish pixels (every channel above
+// 190, which the sky, the buttons and the blocks never are), their mean column and their leftmost and rightmost
+// columns (in world units from the box's centre).
+struct HudInk
+{
+    size_t pixels = 0;
+    float meanX = 0, left = 0, right = 0;
+};
+
+HudInk HudInkIn(const RgbaImage& frame, float cameraSize, float x, float y, float halfWidth, float halfHeight)
+{
+    const float pixelsPerUnit = float(frame.height) / (2.0f * cameraSize);
+    const int x0 = int(float(frame.width) / 2.0f + (x - halfWidth) * pixelsPerUnit), x1 = int(float(frame.width) / 2.0f + (x + halfWidth) * pixelsPerUnit);
+    const int y0 = int(float(frame.height) / 2.0f - (y + halfHeight) * pixelsPerUnit), y1 = int(float(frame.height) / 2.0f - (y - halfHeight) * pixelsPerUnit);
+    HudInk ink;
+    double sum = 0;
+    int lo = x1, hi = x0;
+    for (int py = std::max(y0, 0); py < std::min(y1, int(frame.height)); ++py)
+        for (int px = std::max(x0, 0); px < std::min(x1, int(frame.width)); ++px)
+            if (const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py)); std::min({p[0], p[1], p[2]}) > 190)
+            {
+                ++ink.pixels;
+                sum += px;
+                lo = std::min(lo, px);
+                hi = std::max(hi, px);
+            }
+    const float centre = float(frame.width) / 2.0f + x * pixelsPerUnit;
+    if (ink.pixels > 0)
+        ink = {ink.pixels, float(sum / double(ink.pixels) - centre) / pixelsPerUnit, (float(lo) - centre) / pixelsPerUnit,
+            (float(hi) - centre) / pixelsPerUnit};
+    return ink;
+}
+
+// The HUD's texts: before the level starts (frame 90) the label group shows nothing; once it runs (150, 240) the
+// level's name "First" and its goal "Roll to the goal" show white, centred on their labels, the goal the wider; the
+// speed buttons carry their "2x", "4x", "6x" and "1x" labels under them from the start. The map's markers are numbered
+// 1 to 3 by their label clones, each at a corner of its circle, and no part of the labels, skins or map nodes says it
+// is not supported.
+TEST_F(LevelPlayRunTest, TheHudShowsTheLevelsNameAndGoalAndTheSpeedLabels)
+{
+    using namespace orvan::sample;
+    const std::string& log = Played(runs.first);
+    for (const char* shell : {"SkinSelector", "SkinApplier", "ObjectSpawner", "LevelLabelUpdater", "SortedTextLabel"})
+        EXPECT_EQ(LinesMatching(log, std::regex(std::string(shell) + R"(.* not supported yet)")), std::vector<std::string>{}) << shell;
+    auto frameAt = [&](int number) {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", number);
+        return ReadPng(runs.first.frames / file);
+    };
+    for (int number : {90, 150, 240})
+    {
+        SCOPED_TRACE(number);
+        const RgbaImage frame = frameAt(number);
+        const LoggedPose camera = PoseAt(log, "Main Camera", number);
+        ASSERT_TRUE(camera.found) << log;
+        const HudInk name = HudInkIn(frame, camera.cameraSize, kLevelNameLabelX, kLevelNameLabelY, 0.5f, 0.14f);
+        const HudInk goal = HudInkIn(frame, camera.cameraSize, kLevelNameLabelX, kLevelGoalLabelY, 1.2f, 0.14f);
+        if (number == 90)
+        {
+            EXPECT_EQ(name.pixels, 0u);
+            EXPECT_EQ(goal.pixels, 0u);
+            continue;
+        }
+        EXPECT_GT(name.pixels, 80u);
+        EXPECT_GT(goal.pixels, 3 * name.pixels / 2);
+        EXPECT_NEAR(name.meanX, 0.0f, 0.1f);
+        EXPECT_NEAR(goal.meanX, 0.0f, 0.15f);
+        EXPECT_GT(goal.right - goal.left, 2.5f * (name.right - name.left));
+        EXPECT_NEAR(goal.left, -goal.right, 0.15f);
+    }
+    for (int number : {30, 150})
+    {
+        SCOPED_TRACE(number);
+        const RgbaImage frame = frameAt(number);
+        const LoggedPose camera = PoseAt(log, "Main Camera", number);
+        ASSERT_TRUE(camera.found) << log;
+        for (const LevelSpeedLabel& speed : kLevelSpeedLabels)
+        {
+            SCOPED_TRACE(speed.text);
+            const float x = kLevelButtonFirstX + kLevelButtonStep * float(speed.buttonIndex);
+            const HudInk ink = HudInkIn(frame, camera.cameraSize, x, kLevelButtonY + kLevelSpeedLabelOffsetY, 0.4f, 0.14f);
+            EXPECT_GT(ink.pixels, 10u);
+            EXPECT_NEAR(ink.meanX, 0.0f, 0.08f);
+        }
+    }
+    // Each marker's label clone shows its number at a corner of the circle (radius 0.5) it was placed on, inset by
+    // the radius less 20.
+    const std::regex line(R"re(Level: Label\(Clone\) frame 30 pose \((-?[0-9.]+), (-?[0-9.]+)\).* text "([0-9]*)")re");
+    std::set<std::string> numbers;
+    for (const std::string& text : LinesMatching(log, line))
+    {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(text, match, line)) << text;
+        SCOPED_TRACE(text);
+        const int number = std::stoi(match[3].str());
+        numbers.insert(match[3].str());
+        const float dx = std::stof(match[1].str()) - 150.0f * float(number), dy = std::stof(match[2].str());
+        EXPECT_TRUE((dx == 19.0f || dx == -20.0f) && (dy == 19.0f || dy == -20.0f));
+    }
+    EXPECT_EQ(numbers, (std::set<std::string>{"1", "2", "3"}));
 }
 
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix

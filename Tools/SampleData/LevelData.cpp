@@ -36,6 +36,7 @@
 #include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelHudObjects.h"
+#include "Tools/SampleData/LevelHudLabels.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelRenderProbe.h"
@@ -238,6 +239,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelClips(file);
     AddLevelCellClips(prefabs);
     AddLevelCellController(prefabs);
+    AddLevelHudLabels(file, scripts, *root, prefabs);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
@@ -265,6 +267,8 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };
     variation.firstSceneWritten = [&resources] { resources.reset(); };
+    // The map markers' label prefab under its resource path.
+    variation.fillManagers = &MapLevelResources;
     // The level's sprites draw through the sample sprite material, so frames show what the level does.
     variation.spriteShaders = true;
     // The menu canvas draws through the UI shaders.

@@ -82,6 +82,7 @@ constexpr int64_t kButtonsID = kLevelFlowLocalID + 300;
 // Below the row, left: the next level's button, tapped only by the player test that plays on to the next level.
 constexpr int64_t kNextButtonID = kButtonsID + 90;
 constexpr float kNextButtonY = 6.15f;
+static_assert(kLevelMarkerSkinLocalID == kMarkerPartsID + 20 && kLevelFlowFirstButtonLocalID == kButtonsID + 10);
 
 // The buttons in their row, left to right: the engine message each one's tap sends from the game root down.
 struct FlowButton
@@ -282,7 +283,7 @@ void AddFlowButtons(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptID
     GameObject* row = FlowObject(file, kButtonsID, "FlowButtons", nullptr, 0.0f, 0.0f);
     if (row == nullptr)
         return;
-    int64_t localID = kButtonsID + 10;
+    int64_t localID = kLevelFlowFirstButtonLocalID;
     float x = kLevelButtonFirstX;
     int index = 0;
     for (const FlowButton& button : kFlowButtons)
@@ -294,7 +295,7 @@ void AddFlowButtons(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptID
             if (auto* pulse = FlowInstance<Game::ScalePulse>(scripts.Add(*go, ids.Next(), Game::ScalePulse::StaticClass())))
                 pulse->tapEventName = Managed::System::String::FromUtf8(button.message);
         }
-        localID += 10;
+        localID += kLevelFlowButtonIDStep;
         x += kLevelButtonStep;
         ++index;
     }

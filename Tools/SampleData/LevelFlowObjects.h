@@ -74,6 +74,10 @@ inline constexpr int kLevelIntroCloseFinger = 10;
 inline constexpr int64_t kLevelPauseZoneLocalID = kLevelFlowLocalID + 260;
 // The built-in level's goal zone.
 inline constexpr int64_t kLevelGoalLocalID = kLevelFlowLocalID + 240;
+// The marker prefab's skin part, and the row's buttons (left to right, one local ID step apart).
+inline constexpr int64_t kLevelMarkerSkinLocalID = kLevelFlowLocalID + 140;
+inline constexpr int64_t kLevelFlowFirstButtonLocalID = kLevelFlowLocalID + 310;
+inline constexpr int64_t kLevelFlowButtonIDStep = 10;
 // The frame its tap on the intro's close begins.
 inline constexpr uint64_t kLevelIntroCloseFrame = 106;
 }

@@ -1,6 +1,7 @@
 #include "Zorbel/Corlib/Guid.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "Zorbel/Corlib/String.h"
@@ -80,10 +81,35 @@ Ref<String> Guid::ToString() const { return ToString(nullptr); }
 
 bool Guid::Equals(const Guid& other) const { return std::memcmp(this, &other, sizeof(Guid)) == 0; }
 
+Guid Guid::NewGuid() {
+    std::random_device source;
+    uint8_t bytes[16];
+    for (size_t i = 0; i < sizeof bytes; i += 4) {
+        const uint32_t word = source();
+        std::memcpy(bytes + i, &word, 4);
+    }
+    Guid made;
+    std::memcpy(&made, bytes, sizeof made);
+    made._c = static_cast<int16_t>((static_cast<uint16_t>(made._c) & 0x0FFFu) | 0x4000u);
+    made._d[0] = static_cast<uint8_t>((made._d[0] & 0x3Fu) | 0x80u);
+    return made;
+}
+
+int32_t Guid::CompareTo(const Guid& other) const {
+    auto order = [](auto a, auto b) { return a < b ? -1 : a > b ? 1 : 0; };
+    if (int32_t c = order(static_cast<uint32_t>(_a), static_cast<uint32_t>(other._a))) return c;
+    if (int32_t c = order(static_cast<uint16_t>(_b), static_cast<uint16_t>(other._b))) return c;
+    if (int32_t c = order(static_cast<uint16_t>(_c), static_cast<uint16_t>(other._c))) return c;
+    for (size_t i = 0; i < sizeof _d; ++i)
+        if (int32_t c = order(_d[i], other._d[i])) return c;
+    return 0;
+}
+
 ZORBEL_STRUCT_BEGIN(Guid, "System", "Guid", zorbel::CorlibImageDef)
     ZORBEL_FIELD(_a, zorbel::kPrivate)
     ZORBEL_FIELD(_b, zorbel::kPrivate)
     ZORBEL_FIELD(_c, zorbel::kPrivate)
+    ZORBEL_METHOD(NewGuid, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::System

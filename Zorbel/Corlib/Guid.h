@@ -15,6 +15,8 @@ struct Guid {
     uint8_t _d[8];
 
     static Guid get_Empty() { return Guid{}; }
+    // A random version-4 GUID.
+    static Guid NewGuid();
     // A malformed text raises FormatException; null raises ArgumentNullException.
     static Guid Parse(Ref<String> input);
     static bool TryParse(Ref<String> input, Guid& result);
@@ -22,6 +24,8 @@ struct Guid {
     Ref<String> ToString(Ref<String> format) const;
     Ref<String> ToString() const;
     bool Equals(const Guid& other) const;
+    // Orders by the first three fields as unsigned numbers, then the last eight bytes.
+    int32_t CompareTo(const Guid& other) const;
     friend bool operator==(const Guid& a, const Guid& b) { return a.Equals(b); }
     friend bool operator!=(const Guid& a, const Guid& b) { return !a.Equals(b); }
 };

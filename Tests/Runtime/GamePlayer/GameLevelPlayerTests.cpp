@@ -133,8 +133,10 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // three buttons' images, labels and buttons, its binder, and beside it the menus' panel group and panel activator;
     // the help pages' manager and its popup's tap and six faders; the effects' seven: the goal's grey effect and
     // celebration, the tap target's effect spawner and trigger, the menu button's press cue, and in the shared assets
-    // the piece prefab's effect and the tap effect's controller; the camera rig's shaker and logger.
-    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u + 7u + 2u);
+    // the piece prefab's effect and the tap effect's controller; the camera rig's shaker and logger; the HUD's label
+    // group with its name and goal labels, the marker prefab's skin selector, and in the shared assets the number label
+    // prefab's label and logger.
+    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u + 7u + 2u + 6u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 

@@ -15,6 +15,7 @@
 #include "Managed/UI/UiImage.h"
 #include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/LineRendering/LineRendererBindings.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraServices.h"
@@ -112,6 +113,8 @@ void Boot()
     RegisterCameraBindings();
     RegisterHandheldBindings();
     RegisterSpriteRendererBindings();
+    // The map's links and the editor's circles are line renderers.
+    RegisterLineRendererBindings();
     // The level's HUD label is a text mesh its scripts write.
     RegisterTextComponentBindings();
     // The game's listeners and cells reach analytics and animators, as in the player.

@@ -45,6 +45,12 @@ ZORBEL_CLASS_BEGIN(MessageCounter, "MechanicsTests", "MessageCounter", Mechanics
     ZORBEL_METHOD(OnArrived, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(LimitCounter, "MechanicsTests", "LimitCounter", MechanicsTestImage)
+    ZORBEL_FIELD(limits, zorbel::kPublic)
+    ZORBEL_FIELD(lastLimit, zorbel::kPublic)
+    ZORBEL_METHOD(OnLimit, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(ElementRecorder, "MechanicsTests", "ElementRecorder", MechanicsTestImage)
     ZORBEL_FIELD(answer, zorbel::kPublic)
     ZORBEL_FIELD(ticks, zorbel::kPublic)
@@ -66,6 +72,7 @@ void FillMechanicsTestImage(zorbel::ImageBuilder& b)
 {
     b.Add<TapCounter>();
     b.Add<MessageCounter>();
+    b.Add<LimitCounter>();
     b.Add<ElementRecorder>();
 }
 }  // namespace

@@ -43,6 +43,14 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     void OnArrived() { ++arrivals; }
 };
 
+// Counts the camera limits the game asks for, with the last size.
+class LimitCounter final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(LimitCounter, Managed::OrvanEngine::MonoBehaviour)
+    int32_t limits;
+    float lastLimit;
+    void OnLimit(float size) { ++limits, lastLimit = size; }
+};
+
 // A piece's element that counts what the piece asks of it, answering activation with `answer`.
 class ElementRecorder final : public Game::LevelElement {
     ZORBEL_CLASS(ElementRecorder, Game::LevelElement)

@@ -1,12 +1,19 @@
 // The level map's node over real 2D colliders: its circle answers which points it contains, its set-up links it after
-// its parent and puts its parts at one spot 0.6 of the radius from it (on it for a centred record), the highlight runs
-// down the tree and is cleared up to the root, and a record of an unknown kind raises after the parts are placed.
+// its parent and puts its parts at one spot 0.6 of the radius from it (on it for a centred record), gives its skin
+// selector its kind, the highlight runs down the tree and is cleared up to the root, a record of an unknown kind raises
+// after the parts are placed, and the number label (cloned from the resources when the node has none) shows the
+// map's number at the corner its side names.
 #include <cmath>
 
 #include "Game/Flow/LevelData.h"
+#include "Game/Framework/HudTexts.h"
+#include "Game/Framework/Skins.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/TextRenderingModule/TextComponents.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -35,6 +42,7 @@ protected:
             *part = Make("Part", x, 0.0f);
             (*part)->get_transform()->SetParent(go->get_transform());
         }
+        node->skinObject->AddComponent<Game::SkinSelectorButton>();
         Ref<GameObject> tap = Make("Tap", x, 0.0f);
         tap->get_transform()->SetParent(go->get_transform());
         tap->AddComponent<Game::TapBehaviourG>();
@@ -63,6 +71,7 @@ TEST_F(ObjectSpawnerTest, ANodeLinksAfterItsParentAndPlacesItsPartsOnItsCircle)
     ASSERT_EQ(first->children->get_Count(), 1);
     EXPECT_EQ(first->children->get_Item(0).Get(), static_cast<Game::ILevelMarker*>(second.Get()));
     EXPECT_EQ(second->kind, 2);
+    EXPECT_EQ(second->skinObject->GetComponent<Game::SkinSelectorButton>()->get_skinKind(), 2);
     EXPECT_TRUE(second->skinObject->get_activeSelf());
     // The angle is a whole number of radians in 0..359.
     EXPECT_EQ(second->angle, std::floor(second->angle));
@@ -83,9 +92,7 @@ TEST_F(ObjectSpawnerTest, ANodeLinksAfterItsParentAndPlacesItsPartsOnItsCircle)
     EXPECT_FALSE(first->highlighted || second->highlighted);
     EXPECT_TRUE(centred->highlighted);
 
-    // The map's look gives the number; unlocking marks the node done.
-    second->SetLook({2, 1});
-    EXPECT_EQ(second->MarkerNumber(), 2);
+    // Unlocking marks the node done.
     // The node's tap script belongs to it and takes taps only once the node is done; until then a tap only logs.
     Ref<Game::TapBehaviourG> tap = second->GetComponentInChildren<Game::TapBehaviourG>();
     EXPECT_EQ(tap->get_node(), second);
@@ -108,6 +115,57 @@ TEST_F(ObjectSpawnerTest, AnUnknownKindRaisesAfterThePartsArePlaced)
     EXPECT_NEAR(std::hypot(node->badge->get_transform()->get_position().x - 2.0f,
                     node->badge->get_transform()->get_position().y), 0.3f, 1e-5f);
     EXPECT_EQ(node->kind, 0);
+}
+
+// The node's number label (a sorted text label among its children) shows the map's number; its side puts it at a
+// corner of the circle's bounds, inset by the radius less the class's 20 units; side 4 leaves it where it was.
+TEST_F(ObjectSpawnerTest, TheNumberLabelShowsTheNumberAtTheCornerItsSideNames)
+{
+    Ref<ObjectSpawner> node = Node("Numbered", 5.0f);
+    Ref<GameObject> label = Make("Label", 1.0f, 2.0f);
+    label->get_transform()->SetParent(node->get_transform());
+    Ref<Managed::OrvanEngine::TextMesh> text = label->AddComponent<Managed::OrvanEngine::TextMesh>();
+    label->AddComponent<Game::SortedTextLabel>();
+    Frame();
+    // The bounds' low corner is (4.5, -0.5); the inset h is 0.5 - 20 = -19.5, so the corners lie outside the circle.
+    const struct
+    {
+        int32_t side;
+        float x, y;
+    } cases[] = {{0, 24.0f, -20.0f}, {1, -15.0f, -20.0f}, {2, 24.0f, 19.0f}, {3, -15.0f, 19.0f}, {4, -15.0f, 19.0f}};
+    int32_t number = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        node->SetLook({number, c.side});
+        EXPECT_EQ(node->MarkerNumber(), number);
+        EXPECT_EQ(text->get_text()->ToUtf8(), std::to_string(number));
+        const Vector3 at = label->get_transform()->get_position();
+        EXPECT_NEAR(at.x, c.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.y, 1e-4f);
+        EXPECT_EQ(at.z, 0.0f);
+        ++number;
+    }
+}
+
+// Without a label the node clones the label prefab from the resources (the stage's "Decorations/Label") under
+// itself, and the clone shows the number.
+TEST_F(ObjectSpawnerTest, WithoutALabelTheNodeClonesThePrefabFromTheResources)
+{
+    // The boot put every root object away, the prefabs' among them: this one comes back as the stage made it.
+    Managed::OrvanEngine::Resources::Load<GameObject>(String::FromUtf8(Game::ResourcePaths::LabelPrefab))->SetActive(true);
+    Ref<ObjectSpawner> node = Node("Unlabelled", 0.0f);
+    Frame();
+    node->SetLook({3, 4});
+    EXPECT_EQ(node->MarkerNumber(), 3);
+    Ref<Game::SortedTextLabel> label = node->GetComponentInChildren<Game::SortedTextLabel>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->get_transform()->get_parent(), node->get_transform());
+    EXPECT_EQ(label->GetComponent<Managed::OrvanEngine::TextMesh>()->get_text()->ToUtf8(), "3");
+    // A second placement finds the clone and makes no other.
+    node->SetLook({4, 4});
+    EXPECT_EQ(node->GetComponentsInChildren<Game::SortedTextLabel>()->get_Length(), 1);
+    EXPECT_EQ(label->GetComponent<Managed::OrvanEngine::TextMesh>()->get_text()->ToUtf8(), "4");
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ void OfferCameraCallsAndScreen()
 
 void PutAwayLevelFlow()
 {
+    // With them the HUD's labels of the running level, whose text meshes a run without text rendering cannot write.
     static const char* const kFlowObjects[] = {"FlowButtons", "Director", "LevelMapManager", "LevelMap", "Loader", "Intro",
-        "LevelFirst", "EditorLevel"};
+        "LevelFirst", "EditorLevel", "LevelLabels"};
     dynamic_array<Object*> objects(kMemTempAlloc);
     CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), objects, false);
     for (Object* object : objects)

@@ -1,0 +1,216 @@
+// The level designers' show/hide helpers over real objects: the toggle that switches its own object without a
+// target, the controller that opens its target with the intro-opened broadcast, the named fader switch, the delayed
+// toggles (cancelled before their time, or waiting for a negative delay's absolute value), a chain of tickers, the
+// countdown display that hides at zero, the enabler of a circle collider, the warning of a targetless activator, and
+// the piece contact that destroys the piece, never itself.
+#include <string>
+
+#include "Game/Board/BoardText.h"
+#include "Game/Framework/ActivationToggles.h"
+#include "Game/Framework/ColorFader.h"
+#include "Game/Framework/DelayedActivators.h"
+#include "Game/Framework/GameText.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace MechanicsTests {
+namespace {
+
+using Managed::OrvanEngine::GameObject;
+using zorbel::Ref;
+
+class ToggleRunTest : public MechanicsPlayerTest
+{
+protected:
+    Ref<GameObject> Child(Ref<GameObject> parent, const char* name)
+    {
+        Ref<GameObject> child = Make(name);
+        child->get_transform()->SetParent(parent->get_transform());
+        return child;
+    }
+
+    // A fader over its own sprite renderer, running.
+    Ref<Game::ColorFader> Fader(Ref<GameObject> object)
+    {
+        object->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+        Ref<Game::ColorFader> fader = object->AddComponent<Game::ColorFader>();
+        fader->InitRunning();
+        return fader;
+    }
+};
+
+TEST_F(ToggleRunTest, TheThirdEventsShowStopsTheFirstEventsHideAndNoTargetMeansItsOwnObject)
+{
+    Ref<GameObject> object = Make("Toggled");
+    Ref<Game::ActivationToggleC> toggle = object->AddComponent<Game::ActivationToggleC>();
+    toggle->HideIfFirst();
+    EXPECT_FALSE(object->get_activeSelf());
+    toggle->ShowIfThird();
+    EXPECT_TRUE(object->get_activeSelf());
+    toggle->HideIfFirst();
+    EXPECT_TRUE(object->get_activeSelf()) << "the third event's show cleared the first's hide";
+    toggle->HideIfSecond();
+    EXPECT_FALSE(object->get_activeSelf());
+}
+
+TEST_F(ToggleRunTest, TheControllerOpensItsTargetWithTheIntroOpenedBroadcastAndHidesIt)
+{
+    Ref<GameObject> target = Make("Target");
+    target->SetActive(false);
+    Ref<MessageCounter> counter = Child(target, "Listener")->AddComponent<MessageCounter>();
+    Ref<Game::LevelObjectControllerC> controller = Make("Controller")->AddComponent<Game::LevelObjectControllerC>();
+    controller->ShowTarget();    // no target yet: nothing
+    controller->target = target;
+    controller->ShowTarget();
+    EXPECT_TRUE(target->get_activeSelf());
+    EXPECT_EQ(counter->introOpens, 1);
+    controller->HideTarget();
+    EXPECT_FALSE(target->get_activeSelf());
+}
+
+TEST_F(ToggleRunTest, TheNamedFaderSwitchAnswersOnlyItsOwnName)
+{
+    Ref<GameObject> object = Make("Faded");
+    Ref<Game::ColorFader> fader = Fader(object);
+    Ref<Game::ComponentToggle> toggle = object->AddComponent<Game::ComponentToggle>();
+    toggle->switchName = Managed::System::String::FromUtf8("SwitchA");
+    auto send = [&](const char* event, const char* name) {
+        object->SendMessage(Managed::System::String::FromUtf8(event), Ref<Managed::System::Object>(Managed::System::String::FromUtf8(name)),
+            Managed::OrvanEngine::SendMessageOptions::RequireReceiver);
+    };
+    send(Game::BoardText::SwitchOnEvent, "SwitchB");
+    EXPECT_FALSE(fader->fadingIn);
+    send(Game::BoardText::SwitchOnEvent, "SwitchA");
+    EXPECT_TRUE(fader->fadingIn);
+    send(Game::BoardText::SwitchOffEvent, "switcha");
+    EXPECT_TRUE(fader->fadingIn) << "names compare exactly";
+    send(Game::BoardText::SwitchOffEvent, "SwitchA");
+    EXPECT_FALSE(fader->fadingIn);
+}
+
+TEST_F(ToggleRunTest, DelayedTogglesShowAfterTheirDelayUnlessCancelled)
+{
+    Ref<GameObject> shownA = Make("ShownA"), shownB = Make("ShownB"), cancelledTarget = Make("Cancelled");
+    for (const Ref<GameObject>& target : {shownA, shownB, cancelledTarget})
+        target->SetActive(false);
+    Ref<Game::DelayedToggleA> first = Make("First")->AddComponent<Game::DelayedToggleA>();
+    first->target = shownA;
+    first->delay = 0.5f;
+    Ref<Game::DelayedToggleA> cancelled = Make("Second")->AddComponent<Game::DelayedToggleA>();
+    cancelled->target = cancelledTarget;
+    cancelled->delay = 0.5f;
+    Ref<Game::DelayedToggleB> negative = Make("Third")->AddComponent<Game::DelayedToggleB>();
+    negative->target = shownB;
+    negative->delay = -0.5f;
+    Frame();
+    first->Begin();
+    cancelled->Begin();
+    negative->Begin();
+    Frame(0.3);
+    EXPECT_FALSE(shownA->get_activeSelf());
+    EXPECT_FALSE(shownB->get_activeSelf());
+    cancelled->Cancel();
+    Frame(0.3);
+    EXPECT_TRUE(shownA->get_activeSelf());
+    EXPECT_TRUE(shownB->get_activeSelf()) << "a negative delay waits for its absolute value";
+    EXPECT_FALSE(cancelledTarget->get_activeSelf());
+    // Without a delay the show is at once.
+    shownA->SetActive(false);
+    first->delay = 0.0f;
+    first->Begin();
+    EXPECT_TRUE(shownA->get_activeSelf());
+}
+
+TEST_F(ToggleRunTest, ATickerFiresTheNextOnceItsIntervalHasPassed)
+{
+    Ref<GameObject> firstObject = Make("TickA"), secondObject = Make("TickB");
+    Ref<Game::ColorFader> faders[] = {Fader(firstObject), Fader(secondObject)};
+    Ref<Game::ComponentTicker> first = firstObject->AddComponent<Game::ComponentTicker>();
+    Ref<Game::ComponentTicker> second = secondObject->AddComponent<Game::ComponentTicker>();
+    first->next = secondObject;
+    first->interval = 0.25f;
+    second->next = firstObject;
+    second->interval = 10.0f;
+    Frame();
+    first->Fire();
+    EXPECT_TRUE(faders[0]->fadingIn);
+    EXPECT_FALSE(faders[1]->fadingIn);
+    Frame(0.2);
+    EXPECT_FALSE(faders[1]->fadingIn);
+    Frame(0.1);
+    EXPECT_TRUE(faders[1]->fadingIn);
+    EXPECT_TRUE(second->armed);
+    EXPECT_FALSE(first->armed);
+}
+
+TEST_F(ToggleRunTest, TheCountdownHidesAtZeroAndShowsTheWholeSecondsAgain)
+{
+    Ref<GameObject> object = Make("Countdown");
+    Ref<Game::TwoDigitSpriteCounter> counter = object->AddComponent<Game::TwoDigitSpriteCounter>();
+    Ref<Game::SpriteSwapper>* digits[] = {&counter->tens, &counter->units};
+    for (Ref<Game::SpriteSwapper>* digit : digits)
+    {
+        Ref<GameObject> part = Child(object, "Digit");
+        part->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+        *digit = part->AddComponent<Game::SpriteSwapper>();
+        (*digit)->sprites = Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>::New(11);
+    }
+    const struct
+    {
+        float seconds;
+        bool shown;
+        int32_t value;
+    } cases[] = {{12.7f, true, 12}, {0.0f, false, 12}, {-3.0f, false, 12}, {4.2f, true, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        Game::ActivationWatcher::ShowCountdown(counter, c.seconds);
+        EXPECT_EQ(object->get_activeSelf(), c.shown);
+        EXPECT_EQ(counter->Value(), c.value);
+    }
+}
+
+TEST_F(ToggleRunTest, TheEnablerSwitchesItsCircleAndTheActivatorWarnsWithoutATarget)
+{
+    Ref<GameObject> object = Make("Enabled");
+    Ref<Managed::OrvanEngine::CircleCollider2D> circle = object->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+    Ref<Game::BehaviourEnabler> enabler = object->AddComponent<Game::BehaviourEnabler>();
+    enabler->DisableCollider();
+    EXPECT_FALSE(circle->get_enabled());
+    enabler->EnableCollider();
+    EXPECT_TRUE(circle->get_enabled());
+    enabler->colliderOn = false;
+    enabler->EnableCollider();
+    EXPECT_FALSE(circle->get_enabled());
+    // Without a circle nothing happens.
+    Make("Bare")->AddComponent<Game::BehaviourEnabler>()->EnableCollider();
+
+    Ref<Game::NamedActivatorB> activator = Make("Lonely")->AddComponent<Game::NamedActivatorB>();
+    orvan::test::LogCapture log;
+    activator->Show();
+    EXPECT_TRUE(log.HasMessage(std::string("Lonely") + Game::NamedActivatorB::MissingTargetSuffix));
+}
+
+TEST_F(ToggleRunTest, APieceEnteringTheDestroyerGoesAndTheDestroyerStays)
+{
+    Ref<GameObject> destroyer = Make("Destroyer");
+    Ref<Game::TaggedSelfDestroy> contact = destroyer->AddComponent<Game::TaggedSelfDestroy>();
+    Ref<GameObject> piece = Make("Piece");
+    SetTag(piece, Game::GameText::PieceTag);
+    Ref<Managed::OrvanEngine::CircleCollider2D> pieceCircle = piece->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+    Ref<GameObject> other = Make("Other");
+    Ref<Managed::OrvanEngine::CircleCollider2D> otherCircle = other->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+    contact->OnTriggerEnter2D(otherCircle);
+    contact->OnTriggerEnter2D(pieceCircle);
+    Frame();
+    EXPECT_FALSE(piece);
+    EXPECT_TRUE(other);
+    EXPECT_TRUE(destroyer);
+}
+
+}  // namespace
+}  // namespace MechanicsTests

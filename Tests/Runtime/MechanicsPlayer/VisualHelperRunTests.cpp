@@ -1,0 +1,101 @@
+// The tweens and camera-following helpers over real objects: a float tween eases its driven field towards its
+// target (never with speed 0, at once when the frame's share reaches 1), a time tween goes up and down by game time,
+// the camera-size scaler grows its base scale by the camera's size over its divisor, and the notifier asks for a
+// larger camera only.
+#include "Game/Framework/GameRoot.h"
+#include "Game/Framework/MoversAndRotators.h"
+#include "Game/Framework/VisualHelpers.h"
+#include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
+
+namespace MechanicsTests {
+namespace {
+
+using Managed::OrvanEngine::GameObject;
+using zorbel::Ref;
+
+class VisualHelperRunTest : public MechanicsPlayerTest
+{
+};
+
+TEST_F(VisualHelperRunTest, TheFloatTweenEasesItsDrivenFieldAndJumpsWhenTheFramesShareReachesOne)
+{
+    Ref<GameObject> object = Make("Tweened");
+    Ref<Game::SlerpRotator> rotator = object->AddComponent<Game::SlerpRotator>();
+    Ref<Game::FloatTweenC> tween = object->AddComponent<Game::FloatTweenC>();
+    Frame(0.1);
+    tween->set_enabled(false);
+    tween->current = 0.0f;
+    tween->target = 4.0f;
+    const struct
+    {
+        float speed, frame, expected;
+    } cases[] = {{0.0f, 0.1f, 0.0f}, {2.0f, 0.25f, 2.0f}, {2.0f, 0.25f, 3.0f}, {10.0f, 0.2f, 4.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.speed);
+        tween->speed = c.speed;
+        Frame(c.frame);
+        tween->Step();
+        EXPECT_NEAR(tween->current, c.expected, 1e-4f);
+        EXPECT_EQ(rotator->turnSpeed, tween->current);
+    }
+}
+
+TEST_F(VisualHelperRunTest, TheTimeTweenGoesUpAndDownEveryTwoSecondsOfGameTime)
+{
+    Ref<GameObject> object = Make("Pulsed");
+    Ref<Game::FixedStepMover> mover = object->AddComponent<Game::FixedStepMover>();
+    mover->set_enabled(false);
+    Ref<Game::TimeTweenA> tween = object->AddComponent<Game::TimeTweenA>();
+    Frame(0.1);
+    tween->set_enabled(false);
+    tween->Step();
+    const float start = mover->speed;
+    ASSERT_GE(start, 0.0f);
+    ASSERT_LE(start, 1.0f);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.25);
+    tween->Step();
+    EXPECT_NEAR(mover->speed, 1.0f - start, 1e-3f) << "a second later, mirrored";
+    for (int i = 0; i < 4; ++i)
+        Frame(0.25);
+    tween->Step();
+    EXPECT_NEAR(mover->speed, start, 1e-3f) << "two seconds later, back";
+}
+
+TEST_F(VisualHelperRunTest, TheScalerGrowsItsBaseScaleByTheCameraSizeOverItsDivisor)
+{
+    Ref<Managed::OrvanEngine::Camera> camera = MainCamera(12.0f);
+    Ref<GameObject> object = Make("Scaled");
+    object->get_transform()->set_localScale({1.0f, 2.0f, 1.0f});
+    Ref<Game::CameraSizeScaler> scaler = object->AddComponent<Game::CameraSizeScaler>();
+    scaler->divisor = 4.0f;
+    Frame();
+    EXPECT_EQ(object->get_transform()->get_localScale().x, 4.0f);
+    EXPECT_EQ(object->get_transform()->get_localScale().y, 5.0f);
+    camera->set_orthographicSize(20.0f);
+    Frame();
+    EXPECT_EQ(scaler->get_lastSize(), 20.0f);
+    EXPECT_EQ(object->get_transform()->get_localScale().y, 7.0f);
+    camera->set_orthographicSize(12.0f);
+}
+
+TEST_F(VisualHelperRunTest, TheNotifierAsksOnlyForACameraLargerThanTheMainOne)
+{
+    MainCamera(12.0f);
+    Ref<GameObject> holder = Make("Limits");
+    holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+    Ref<LimitCounter> counter = holder->AddComponent<LimitCounter>();
+    Game::CameraSizeNotifier::Notify(12.0f);
+    Game::CameraSizeNotifier::Notify(5.0f);
+    EXPECT_EQ(counter->limits, 0);
+    Game::CameraSizeNotifier::Notify(15.0f);
+    EXPECT_EQ(counter->limits, 1);
+    EXPECT_EQ(counter->lastLimit, 15.0f);
+}
+
+}  // namespace
+}  // namespace MechanicsTests
