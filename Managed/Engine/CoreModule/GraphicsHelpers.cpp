@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "Managed/Engine/CoreModule/DrawTextureArguments.h"
 #include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/CoreModule/Textures.h"
@@ -130,7 +131,12 @@ int32_t Experimental::Rendering::GraphicsFormatUtility::GetRenderTextureFormat(i
                                           "OrvanEngine.Experimental.Rendering.GraphicsFormat)")(format);
 }
 
+void Graphics::Internal_DrawTexture(Internal_DrawTextureArguments& args) {
+    ZORBEL_ICALL(void(void*), "OrvanEngine.Graphics::Internal_DrawTexture(OrvanEngine.Internal_DrawTextureArguments&)")(&args);
+}
+
 ZORBEL_CLASS_BEGIN(Graphics, "OrvanEngine", "Graphics", CoreModuleImage)
+    ZORBEL_METHOD(Internal_DrawTexture, zorbel::kAssembly)
     ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>), zorbel::kPublic)
     ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>, Ref<Material>, int32_t), zorbel::kPublic)
     ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>, Ref<Material>), zorbel::kPublic)

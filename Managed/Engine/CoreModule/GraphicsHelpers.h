@@ -14,6 +14,7 @@ class Texture;
 class RenderTexture;
 class Material;
 struct RenderBuffer;
+struct Internal_DrawTextureArguments;
 
 class Graphics final : public System::Object {
     ZORBEL_CLASS(Graphics, System::Object)
@@ -26,6 +27,8 @@ class Graphics final : public System::Object {
     static void SetRenderTarget(Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer);
     static void SetRenderTargetImpl(Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer, int32_t mipLevel, int32_t face,
                                     int32_t depthSlice);
+    // Draws the record's texture now on the current target; the immediate-mode GUI fills the record.
+    static void Internal_DrawTexture(Internal_DrawTextureArguments& args);
 };
 
 class Gizmos final : public System::Object {
