@@ -18,6 +18,10 @@ using namespace native;
 int32_t Graphics::Internal_GetMaxDrawMeshInstanceCount() {
     return ZORBEL_ICALL(int32_t(), "OrvanEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()")();
 }
+int32_t Graphics::MaxDrawMeshInstanceCount() {
+    if (kMaxDrawMeshInstanceCount < 0) kMaxDrawMeshInstanceCount = Internal_GetMaxDrawMeshInstanceCount();
+    return kMaxDrawMeshInstanceCount;
+}
 
 void Graphics::Blit(Ref<Texture> source, Ref<RenderTexture> dest) {
     ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.Graphics::Blit2(OrvanEngine.Texture,OrvanEngine.RenderTexture)")(Raw(source), Raw(dest));
@@ -136,6 +140,7 @@ void Graphics::Internal_DrawTexture(Internal_DrawTextureArguments& args) {
 }
 
 ZORBEL_CLASS_BEGIN(Graphics, "OrvanEngine", "Graphics", CoreModuleImage)
+    ZORBEL_STATIC_FIELD(kMaxDrawMeshInstanceCount, zorbel::kAssembly)
     ZORBEL_METHOD(Internal_DrawTexture, zorbel::kAssembly)
     ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>), zorbel::kPublic)
     ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>, Ref<Material>, int32_t), zorbel::kPublic)

@@ -19,6 +19,9 @@ struct Internal_DrawTextureArguments;
 class Graphics final : public System::Object {
     ZORBEL_CLASS(Graphics, System::Object)
     static int32_t Internal_GetMaxDrawMeshInstanceCount();
+    // The instancing limit, asked of the engine once, when the class is first used.
+    static int32_t MaxDrawMeshInstanceCount();
+    static inline int32_t kMaxDrawMeshInstanceCount = -1;  // -1: not asked yet
     // Source and destination may be null (the screen); a 2D-array source is copied over all slices.
     static void Blit(Ref<Texture> source, Ref<RenderTexture> dest);
     static void Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> mat, int32_t pass);

@@ -276,6 +276,16 @@ TEST_F(GraphicsBindingTest, AGUILayerWithoutACameraHitsNothingAndADestroyedOneRa
 namespace
 {
 // Without a GUI-texture shader there is no built-in material: the texture is drawn only through the caller's.
+TEST_F(GraphicsBindingTest, TheInstancingLimitIsAskedOnceAndKept)
+{
+    Managed::OrvanEngine::Graphics::kMaxDrawMeshInstanceCount = -1;
+    EXPECT_EQ(Managed::OrvanEngine::Graphics::MaxDrawMeshInstanceCount(), 1023);
+    // Kept: a changed field is what later reads see, the engine is not asked again.
+    Managed::OrvanEngine::Graphics::kMaxDrawMeshInstanceCount = 7;
+    EXPECT_EQ(Managed::OrvanEngine::Graphics::MaxDrawMeshInstanceCount(), 7);
+    Managed::OrvanEngine::Graphics::kMaxDrawMeshInstanceCount = -1;
+}
+
 TEST_F(GraphicsBindingTest, DrawTextureResolvesTheRecordsObjectsAndHandsItBack)
 {
     Texture2D* texture = CreateObject<Texture2D>();
