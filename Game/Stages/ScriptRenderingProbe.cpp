@@ -6,6 +6,7 @@
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/CoreModule/DrawTextureArguments.h"
 #include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Zorbel/Corlib/Exceptions.h"
@@ -33,6 +34,8 @@ void ScriptRenderingProbe::Start() {
     MakeTarget();
     Graphics::Blit(source, target);
     TryImmediateRefusals();
+    Ref<Managed::OrvanEngine::Shader> sprite = Managed::OrvanEngine::Shader::Find(Managed::System::String::FromUtf8("Sample/Sprite"));
+    if (!zorbel::IsNull(sprite)) tintMaterial = zorbel::New<Managed::OrvanEngine::Material>(sprite);
     // 8-bit RGBA without mips, readable.
     readback = zorbel::New<Texture2D>(ReadbackSize, ReadbackSize, Managed::OrvanEngine::TextureFormat::RGBA32, false);
 }
@@ -99,9 +102,25 @@ void ScriptRenderingProbe::TryImmediateRefusals() {
     for (int32_t i = 0; i < 15; ++i) GL::PopMatrix();
 }
 
+void ScriptRenderingProbe::DrawTintedCorner() {
+    if (zorbel::IsNull(tintMaterial)) return;
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    Managed::OrvanEngine::Internal_DrawTextureArguments args{};
+    args.screenRect = Rect{0.0f, 0.0f, 0.2f, 0.2f};
+    args.sourceRect = Rect{0.0f, 0.0f, 1.0f, 1.0f};
+    args.color = Color{1, 1, 0, 1};
+    args.pass = 0;
+    args.texture = source;
+    args.material = tintMaterial;
+    Graphics::Internal_DrawTexture(args);
+    GL::PopMatrix();
+}
+
 void ScriptRenderingProbe::OnPostRender() {
     if (zorbel::IsNull(target)) return;
     Graphics::Blit(target, nullptr);
+    DrawTintedCorner();
     if (readInFrame || zorbel::IsNull(readback)) return;
     readInFrame = true;
     ReadCentre();
@@ -112,6 +131,7 @@ ZORBEL_CLASS_BEGIN(ScriptRenderingProbe, "", "ScriptRenderingProbe", GameImage)
     ZORBEL_FIELD(source, zorbel::kPrivate)
     ZORBEL_FIELD(target, zorbel::kPrivate)
     ZORBEL_FIELD(readback, zorbel::kPrivate)
+    ZORBEL_FIELD(tintMaterial, zorbel::kPrivate)
     ZORBEL_FIELD(readInFrame, zorbel::kPrivate)
     ZORBEL_FIELD(readInUpdate, zorbel::kPrivate)
     ZORBEL_METHOD(Start, zorbel::kPrivate)

@@ -4,10 +4,13 @@
 // renders, it blits the render texture over the screen. It then reads the 64 x 64 block at the frame's centre back
 // into a readable texture once and logs the colours at the block's quadrant centres and the texture's byte count; a
 // read in the next Update, outside the frame, shows the complaint such a read gets and the texel it still read.
+// Over the blitted frame it draws the 4 x 4 texture once more, tinted yellow through the sprite material, into the
+// bottom-left fifth of the screen by the immediate texture drawing (in unit coordinates, GUI rows top-down).
 #pragma once
 #include <cstdint>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 
@@ -27,6 +30,7 @@ class ScriptRenderingProbe final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::OrvanEngine::Texture2D> source;
     Ref<Managed::OrvanEngine::RenderTexture> target;
     Ref<Managed::OrvanEngine::Texture2D> readback;
+    Ref<Managed::OrvanEngine::Material> tintMaterial;
     bool readInFrame;
     bool readInUpdate;
 
@@ -41,6 +45,7 @@ private:
     void MakeSource();
     void MakeTarget();
     void TryImmediateRefusals();
+    void DrawTintedCorner();
     // The centre block of the frame into `readback`.
     void ReadCentre();
     void LogReadback();

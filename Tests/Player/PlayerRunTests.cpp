@@ -2909,7 +2909,8 @@ TEST_F(LevelPlayRunTest, TheHighlightedCellsAnimatorShowsItsPulsingRingAroundItA
 
 // Stage script-rendering played for two frames: the script's 4 x 4 quadrant texture, blitted into its own render
 // texture and that over the screen after the camera rendered, shows each quadrant's exact colour at its centre; the
-// log has the script's caught primitive-mode refusal and one refused matrix push. The script's read-back of the frame's
+// log has the script's caught primitive-mode refusal and one refused matrix push. The texture drawn once more by the
+// immediate texture drawing shows, tinted, in the frame's bottom-left corner. The script's read-back of the frame's
 // centre block gives the colours the captured frame shows at the block's quadrant centres, and the read in the second
 // frame's Update, from the back buffer outside a frame, is complained about and still reads.
 TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRenderTexture)
@@ -2947,6 +2948,15 @@ TEST_F(PlayerRunTest, TheScriptRenderingStageShowsTheScriptsTextureThroughItsRen
         std::vector<int> colour;
     } centres[] = {{0.25, 0.25, {0, 0, 255, 255}}, {0.75, 0.25, {255, 255, 255, 255}}, {0.25, 0.75, {255, 0, 0, 255}}, {0.75, 0.75, {0, 255, 0, 255}}};
     for (const auto& c : centres)
+        EXPECT_EQ(frame.At(uint32_t(c.x * frame.width), uint32_t(c.y * frame.height)), c.colour) << c.x << ", " << c.y;
+    // The texture drawn again, tinted yellow, over the bottom-left fifth: its rows run top-down there, so red and
+    // green lie above black (blue x yellow) and yellow (white x yellow), where the blit alone shows red.
+    const struct
+    {
+        double x, y;
+        std::vector<int> colour;
+    } corner[] = {{0.05, 0.85, {255, 0, 0, 255}}, {0.15, 0.85, {0, 255, 0, 255}}, {0.05, 0.95, {0, 0, 0, 255}}, {0.15, 0.95, {255, 255, 0, 255}}};
+    for (const auto& c : corner)
         EXPECT_EQ(frame.At(uint32_t(c.x * frame.width), uint32_t(c.y * frame.height)), c.colour) << c.x << ", " << c.y;
 }
 // Stage image-effects: the camera-sprite scene through its camera's two effects in component order, inverting

@@ -39,7 +39,7 @@ ParticleSystemForceField* AddBandForceField(SampleFileBuilder& file)
 }
 
 // A looping emitter of motionless particles at (x, y), its external forces module on.
-ParticleSystem* AddBandSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, float y, int32_t seed, const ColorRGBAf& color)
+ParticleSystem* AddForceFieldBandSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, float y, int32_t seed, const ColorRGBAf& color)
 {
     GameObject* gameObject = MakeLevelObject(file, localID, name, kUntagged, nullptr);
     ParticleSystem* system = gameObject != nullptr ? file.Create<ParticleSystem>(localID + 2) : nullptr;
@@ -75,10 +75,10 @@ void AddParticleForceFieldBand(SampleFileBuilder& file)
     ParticleSystemForceField* field = AddBandForceField(file);
     if (field == nullptr)
         return;
-    if (ParticleSystem* drawn = AddBandSystem(file, kForceFieldBandDrawnLocalID, "Drawn", kForceFieldBandDrawnX, kForceFieldBandUpperY, 41,
+    if (ParticleSystem* drawn = AddForceFieldBandSystem(file, kForceFieldBandDrawnLocalID, "Drawn", kForceFieldBandDrawnX, kForceFieldBandUpperY, 41,
             kForceFieldBandDrawnColor))
         drawn->modules->externalForces.influenceMask.m_Bits = 0xFFFFFFFFu;
-    if (ParticleSystem* listed = AddBandSystem(file, kForceFieldBandListedLocalID, "Listed", kForceFieldBandListedX, kForceFieldBandUpperY, 42,
+    if (ParticleSystem* listed = AddForceFieldBandSystem(file, kForceFieldBandListedLocalID, "Listed", kForceFieldBandListedX, kForceFieldBandUpperY, 42,
             kForceFieldBandListedColor))
     {
         ExternalForcesModule& forces = listed->modules->externalForces;
@@ -86,7 +86,7 @@ void AddParticleForceFieldBand(SampleFileBuilder& file)
         forces.influenceMask.m_Bits = 0u;
         forces.influenceList.push_back(field->GetInstanceID());
     }
-    if (ParticleSystem* unmoved = AddBandSystem(file, kForceFieldBandUnmovedLocalID, "Unmoved", kForceFieldBandUnmovedX, kForceFieldBandUnmovedY, 43,
+    if (ParticleSystem* unmoved = AddForceFieldBandSystem(file, kForceFieldBandUnmovedLocalID, "Unmoved", kForceFieldBandUnmovedX, kForceFieldBandUnmovedY, 43,
             kForceFieldBandUnmovedColor))
         unmoved->modules->externalForces.influenceMask.m_Bits = 0u;
 }

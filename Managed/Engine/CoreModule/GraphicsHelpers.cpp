@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "Managed/Engine/CoreModule/DrawTextureArguments.h"
 #include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/CoreModule/Textures.h"
@@ -16,6 +17,10 @@ using namespace native;
 
 int32_t Graphics::Internal_GetMaxDrawMeshInstanceCount() {
     return ZORBEL_ICALL(int32_t(), "OrvanEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()")();
+}
+int32_t Graphics::MaxDrawMeshInstanceCount() {
+    if (kMaxDrawMeshInstanceCount < 0) kMaxDrawMeshInstanceCount = Internal_GetMaxDrawMeshInstanceCount();
+    return kMaxDrawMeshInstanceCount;
 }
 
 void Graphics::Blit(Ref<Texture> source, Ref<RenderTexture> dest) {
@@ -130,7 +135,13 @@ int32_t Experimental::Rendering::GraphicsFormatUtility::GetRenderTextureFormat(i
                                           "OrvanEngine.Experimental.Rendering.GraphicsFormat)")(format);
 }
 
+void Graphics::Internal_DrawTexture(Internal_DrawTextureArguments& args) {
+    ZORBEL_ICALL(void(void*), "OrvanEngine.Graphics::Internal_DrawTexture(OrvanEngine.Internal_DrawTextureArguments&)")(&args);
+}
+
 ZORBEL_CLASS_BEGIN(Graphics, "OrvanEngine", "Graphics", CoreModuleImage)
+    ZORBEL_STATIC_FIELD(kMaxDrawMeshInstanceCount, zorbel::kAssembly)
+    ZORBEL_METHOD(Internal_DrawTexture, zorbel::kAssembly)
     ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>), zorbel::kPublic)
     ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>, Ref<Material>, int32_t), zorbel::kPublic)
     ZORBEL_METHOD_SIG(Blit, void (*)(Ref<Texture>, Ref<RenderTexture>, Ref<Material>), zorbel::kPublic)

@@ -14,10 +14,14 @@ class Texture;
 class RenderTexture;
 class Material;
 struct RenderBuffer;
+struct Internal_DrawTextureArguments;
 
 class Graphics final : public System::Object {
     ZORBEL_CLASS(Graphics, System::Object)
     static int32_t Internal_GetMaxDrawMeshInstanceCount();
+    // The instancing limit, asked of the engine once, when the class is first used.
+    static int32_t MaxDrawMeshInstanceCount();
+    static inline int32_t kMaxDrawMeshInstanceCount = -1;  // -1: not asked yet
     // Source and destination may be null (the screen); a 2D-array source is copied over all slices.
     static void Blit(Ref<Texture> source, Ref<RenderTexture> dest);
     static void Blit(Ref<Texture> source, Ref<RenderTexture> dest, Ref<Material> mat, int32_t pass);
@@ -26,6 +30,8 @@ class Graphics final : public System::Object {
     static void SetRenderTarget(Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer);
     static void SetRenderTargetImpl(Ref<System::Array<RenderBuffer>> colorBuffers, RenderBuffer depthBuffer, int32_t mipLevel, int32_t face,
                                     int32_t depthSlice);
+    // Draws the record's texture now on the current target; the immediate-mode GUI fills the record.
+    static void Internal_DrawTexture(Internal_DrawTextureArguments& args);
 };
 
 class Gizmos final : public System::Object {

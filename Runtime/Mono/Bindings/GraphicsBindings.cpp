@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -9,7 +10,6 @@
 #include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/Bindings/TextureDataBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -18,6 +18,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/RenderPaths/GUIElements.h"
+#include "Runtime/RenderPaths/GUITexture.h"
 #include "Runtime/RenderPaths/RenderTargetHelpers.h"
 #include "Runtime/RenderPaths/TextureBlit.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -294,10 +295,52 @@ void Graphics_Internal_SetMRTSimple_Injected(ScriptingObjectRef colorArray, cons
         depthBuffer != nullptr ? *static_cast<const ScriptingRenderBuffer*>(depthBuffer) : noDepth, mip, face, depthSlice);
 }
 
-void Graphics_Internal_DrawTexture(void*)
+// The managed Internal_DrawTextureArguments as it lies in memory.
+struct ScriptingDrawTextureArguments
 {
-    // The immediate-mode GUI's texture drawing is not part of this engine yet.
-    LogMessageOnce("Graphics.DrawTexture is not supported: the immediate-mode GUI texture drawing is not built", kError, 0);
+    Rectf screenRect;
+    Rectf sourceRect;
+    int32_t leftBorder, rightBorder, topBorder, bottomBorder;
+    ColorRGBAf color;
+    Vector4f borderWidths;
+    Vector4f cornerRadii;
+    int32_t pass;
+    int32_t padding;
+    ScriptingObjectRef texture;
+    ScriptingObjectRef material;
+};
+static_assert(sizeof(ScriptingDrawTextureArguments) == 120 && offsetof(ScriptingDrawTextureArguments, texture) == 104);
+
+void Graphics_Internal_DrawTexture(void* arguments)
+{
+    auto* managed = static_cast<ScriptingDrawTextureArguments*>(arguments);
+    DrawTextureArguments native;
+    native.screenRect = managed->screenRect;
+    native.sourceRect = managed->sourceRect;
+    native.leftBorder = managed->leftBorder;
+    native.rightBorder = managed->rightBorder;
+    native.topBorder = managed->topBorder;
+    native.bottomBorder = managed->bottomBorder;
+    native.color = managed->color;
+    native.borderWidths = managed->borderWidths;
+    native.cornerRadii = managed->cornerRadii;
+    native.pass = managed->pass;
+    native.texture = TextureOrNull(managed->texture);
+    native.material = dynamic_cast<Material*>(GetCachedPtr(managed->material));
+    DrawTexture(native);
+    // The record goes back as the engine left it, its objects as their wrappers.
+    managed->screenRect = native.screenRect;
+    managed->sourceRect = native.sourceRect;
+    managed->leftBorder = native.leftBorder;
+    managed->rightBorder = native.rightBorder;
+    managed->topBorder = native.topBorder;
+    managed->bottomBorder = native.bottomBorder;
+    managed->color = native.color;
+    managed->borderWidths = native.borderWidths;
+    managed->cornerRadii = native.cornerRadii;
+    managed->pass = native.pass;
+    managed->texture = WrapperOrNull(native.texture);
+    managed->material = WrapperOrNull(native.material);
 }
 
 // The element of the layer's camera under the screen position (truncated to whole pixels), wrapped.

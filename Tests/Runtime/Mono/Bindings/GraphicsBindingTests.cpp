@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Managed/Engine/CoreModule/DrawTextureArguments.h"
 #include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GUIElements.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
@@ -269,5 +270,57 @@ TEST_F(GraphicsBindingTest, AGUILayerWithoutACameraHitsNothingAndADestroyedOneRa
     EXPECT_TRUE(zorbel::IsNull(managed->HitTest(Managed::OrvanEngine::Vector2{10, 20})));
     DeleteObject(layer);
     EXPECT_EQ(Raised([&] { managed->HitTest(Managed::OrvanEngine::Vector2{1, 1}); }), "NullReferenceException: ");
+}
+}
+
+namespace
+{
+// Without a GUI-texture shader there is no built-in material: the texture is drawn only through the caller's.
+TEST_F(GraphicsBindingTest, TheInstancingLimitIsAskedOnceAndKept)
+{
+    Managed::OrvanEngine::Graphics::kMaxDrawMeshInstanceCount = -1;
+    EXPECT_EQ(Managed::OrvanEngine::Graphics::MaxDrawMeshInstanceCount(), 1023);
+    // Kept: a changed field is what later reads see, the engine is not asked again.
+    Managed::OrvanEngine::Graphics::kMaxDrawMeshInstanceCount = 7;
+    EXPECT_EQ(Managed::OrvanEngine::Graphics::MaxDrawMeshInstanceCount(), 7);
+    Managed::OrvanEngine::Graphics::kMaxDrawMeshInstanceCount = -1;
+}
+
+TEST_F(GraphicsBindingTest, DrawTextureResolvesTheRecordsObjectsAndHandsItBack)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    auto managedTexture = zorbel::As<Managed::OrvanEngine::Texture>(zorbel::Ref<Managed::System::Object>(WrapperForObject(texture)));
+    ASSERT_TRUE(managedTexture);
+
+    Managed::OrvanEngine::Internal_DrawTextureArguments args{};
+    args.screenRect = Managed::OrvanEngine::Rect{1, 2, 3, 4};
+    args.sourceRect = Managed::OrvanEngine::Rect{0, 0, 1, 1};
+    args.pass = 0;
+    {
+        orvan::test::LogCapture log;
+        Managed::OrvanEngine::Graphics::Internal_DrawTexture(args);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"DrawGUITexture: texture is null"});
+    }
+    args.texture = managedTexture;
+    {
+        orvan::test::LogCapture log;
+        Managed::OrvanEngine::Graphics::Internal_DrawTexture(args);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"DrawGUITexture: material is null"});
+    }
+    // The record comes back as it went: the same wrapper, the same rectangles, no material made up.
+    EXPECT_EQ(args.texture.Object(), managedTexture.Object());
+    EXPECT_TRUE(zorbel::IsNull(args.material));
+    EXPECT_EQ(args.screenRect.m_Width, 3.0f);
+    EXPECT_EQ(args.sourceRect.m_Height, 1.0f);
+
+    // A destroyed texture is none.
+    DeleteObject(texture);
+    {
+        orvan::test::LogCapture log;
+        Managed::OrvanEngine::Graphics::Internal_DrawTexture(args);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"DrawGUITexture: texture is null"});
+    }
+    EXPECT_TRUE(zorbel::IsNull(args.texture));
 }
 }
