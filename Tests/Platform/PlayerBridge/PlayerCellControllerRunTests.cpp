@@ -59,8 +59,11 @@ private:
                 out << " states=";
                 for (uint32_t i = 0; i < machine.m_StateConstantArray.m_Count; ++i)
                     out << (i == 0 ? "" : ",") << controller->StringFromID(machine.m_StateConstantArray[i]->m_NameID).c_str();
-                const stridel::ValueConstant& parameter = constant->m_Values->m_ValueArray[0];
-                out << " parameter=" << controller->StringFromID(parameter.m_ID).c_str() << ":" << parameter.m_Type;
+                if (constant->m_Values->m_ValueArray.m_Count != 0)
+                {
+                    const stridel::ValueConstant& parameter = constant->m_Values->m_ValueArray[0];
+                    out << " parameter=" << controller->StringFromID(parameter.m_ID).c_str() << ":" << parameter.m_Type;
+                }
             }
             out << "\n";
         }

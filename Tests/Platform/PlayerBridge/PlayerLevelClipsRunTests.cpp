@@ -86,5 +86,6 @@ TEST(PlayerLevelClipsRun, TheLevelsClipsLoadWithTheirRuntimeClipsInOneBlock)
                          "PanelOut legacy=1 runtime=0 oneBlock=0 range=0:1",
                          "LabelIn legacy=1 runtime=0 oneBlock=0 range=0:0.4",
                          "LabelOut legacy=1 runtime=0 oneBlock=0 range=0:0.4",
+                         "StickFigureBend legacy=0 runtime=1 oneBlock=1 range=0:2",
                      }));
 }

@@ -54,12 +54,12 @@ TEST_F(BuildClassTable, ObjectTreeIsNumberedInByteOrderOfNames)
         EXPECT_EQ(registry.GetTypeByIndex(c.index), type) << c.name;
     }
     // The parameter types follow as trees of one.
-    EXPECT_EQ(registry.GetTypeCount(), 102u + kParameterTypeCount);
+    EXPECT_EQ(registry.GetTypeCount(), 103u + kParameterTypeCount);
     const TypeDescriptor* vector3 = registry.FindTypeByPersistentID(100005);
     ASSERT_NE(vector3, nullptr);
     EXPECT_STREQ(vector3->className, "Vector3f");
     EXPECT_STREQ(vector3->module, "undefined");
-    EXPECT_GE(vector3->typeIndex, 102u);
+    EXPECT_GE(vector3->typeIndex, 103u);
     EXPECT_EQ(vector3->descendantCount, 1u);
 }
 
