@@ -4,6 +4,7 @@
 
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace orvan::crt
 {
@@ -64,6 +65,38 @@ void CustomRenderTextureRegistry::SyncWithTextures()
     }
     for (int32_t id : destroyed)
         Remove(id);
+    RefreshDependencies();
+}
+
+void CustomRenderTextureRegistry::AddReadTextures(int32_t materialInstanceID, int32_t self, std::unordered_set<int32_t>& reads) const
+{
+    const Material* material = materialInstanceID != 0 ? dynamic_object_cast<Material>(InstanceIdToObject(materialInstanceID)) : nullptr;
+    if (material == nullptr)
+        return;
+    for (const auto& entry : material->GetSavedProperties().m_TexEnvs)
+        if (entry.second.m_Texture != self && m_States.count(entry.second.m_Texture) != 0)
+            reads.insert(entry.second.m_Texture);
+}
+
+void CustomRenderTextureRegistry::RefreshDependencies()
+{
+    TextureDependencies dependencies;
+    for (const auto& [id, state] : m_States)
+    {
+        // Reading itself (its own previous contents) orders nothing.
+        std::unordered_set<int32_t> reads;
+        if (state->initializationTextureInstanceID != id && m_States.count(state->initializationTextureInstanceID) != 0)
+            reads.insert(state->initializationTextureInstanceID);
+        AddReadTextures(state->materialInstanceID, id, reads);
+        if (state->initializationSource == InitializationSource::kMaterial)
+            AddReadTextures(state->initializationMaterialInstanceID, id, reads);
+        if (!reads.empty())
+            dependencies.emplace(id, std::move(reads));
+    }
+    if (dependencies == m_Dependencies)
+        return;
+    m_Dependencies = dependencies;
+    m_Manager.SetDependencies(std::move(dependencies));
 }
 
 CustomRenderTextureManager& GetCustomRenderTextureManager()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 
@@ -27,14 +28,19 @@ public:
     void ModesChanged(CustomRenderTextureState& state) { m_Manager.ModesChanged(&state); }
 
     // Before each update: states of destroyed textures go; the others take the name, size and
-    // dimension of their textures.
+    // dimension of their textures; and the update order learns which textures read which: one
+    // reads another it is initialised from, or that its update or initialisation material holds.
     void SyncWithTextures();
 
     size_t GetCount() const { return m_States.size(); }
     CustomRenderTextureManager& GetManager() { return m_Manager; }
 
 private:
+    void AddReadTextures(int32_t materialInstanceID, int32_t self, std::unordered_set<int32_t>& reads) const;
+    void RefreshDependencies();
+
     CustomRenderTextureManager& m_Manager;
+    TextureDependencies m_Dependencies;
     std::unordered_map<int32_t, std::unique_ptr<CustomRenderTextureState>> m_States;
 };
 

@@ -19,6 +19,9 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialCreation.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -44,11 +47,12 @@ public:
     void SetMaterialFloatArray(orvan::crt::CustomRenderTextureState&, const char*, const float*, uint32_t) override {}
     void SetSelfTexture(orvan::crt::CustomRenderTextureState&, const char*, bool) override {}
     void SetDepthState() override {}
-    void ApplyPass(orvan::crt::CustomRenderTextureState&, int32_t) override {}
+    void ApplyPass(orvan::crt::CustomRenderTextureState& texture, int32_t) override { updated.push_back(texture.instanceID); }
     void DrawNullGeometryTriangles(uint32_t vertexCount) override { vertices.push_back(vertexCount); }
 
     int clears = 0;
     std::vector<uint32_t> vertices;
+    std::vector<int32_t> updated;
 };
 
 class CustomRenderTextureBindingTest : public BindingTest
@@ -239,5 +243,46 @@ TEST_F(CustomRenderTextureBindingTest, RequestedUpdatesDrawOnDemandTexturesAndNo
     realtime->set_initializationMode(ManagedCustomRenderTexture::kOnLoad);
     RunFrame(target);
     EXPECT_EQ(target.clears, 0);
+}
+TEST_F(CustomRenderTextureBindingTest, ATextureReadingAnotherThroughItsInitialisationTextureOrMaterialUpdatesAfterIt)
+{
+    Ref<ManagedCustomRenderTexture> reader = NewTexture(8, 8);
+    Ref<ManagedCustomRenderTexture> source = NewTexture(8, 8);
+    for (const Ref<ManagedCustomRenderTexture>& wrapper : {reader, source})
+    {
+        wrapper->set_updateMode(ManagedCustomRenderTexture::kOnDemand);
+        StateOf(wrapper)->hasUpdateMaterial = true;
+    }
+    const int32_t readerID = StateOf(reader)->instanceID, sourceID = StateOf(source)->instanceID;
+    CrtCountingTarget target;
+    RunFrame(target);
+    const auto updateBoth = [&] {
+        target.updated.clear();
+        reader->RequestUpdate(1);
+        source->RequestUpdate(1);
+        RunFrame(target);
+        return target.updated;
+    };
+    EXPECT_EQ(updateBoth(), (std::vector<int32_t>{readerID, sourceID})) << "in request order while neither reads the other";
+    reader->set_initializationTexture(source);
+    EXPECT_EQ(updateBoth(), (std::vector<int32_t>{sourceID, readerID}));
+    // Reading itself orders nothing and reports no cycle.
+    orvan::test::LogCapture log;
+    source->set_initializationTexture(source);
+    EXPECT_EQ(updateBoth(), (std::vector<int32_t>{sourceID, readerID}));
+    EXPECT_EQ(log.Count(), 0u);
+
+    // A texture its update material holds orders it the same way.
+    reader->set_initializationTexture(nullptr);
+    source->set_initializationTexture(nullptr);
+    Material* material = NewRuntimeMaterial(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    ASSERT_NE(material, nullptr);
+    FastPropertyName other;
+    InitFastPropertyName(other, "_Other");
+    material->GetSavedProperties().m_TexEnvs[other].m_Texture = sourceID;
+    reader->set_updateMaterial(Ref<Managed::OrvanEngine::Material>(static_cast<Managed::OrvanEngine::Material*>(WrapperForObject(material))));
+    EXPECT_EQ(updateBoth(), (std::vector<int32_t>{sourceID, readerID}));
+    reader->set_updateMaterial(nullptr);
+    DestroyObjectImmediately(material);
 }
 } // namespace
