@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/GameImage.h"
+#include "Game/Stages/CustomRenderTextureSamples.h"
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Displays.h"
@@ -40,6 +41,9 @@ ZORBEL_CLASS_BEGIN(CommandBufferInvert, "", "CommandBufferInvert", GameImage)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
-void RegisterCommandBufferSamples(zorbel::ImageBuilder& b) { b.Add<CommandBufferInvert>(); }
+void RegisterCommandBufferSamples(zorbel::ImageBuilder& b) {
+    b.Add<CommandBufferInvert>();
+    RegisterCustomRenderTextureSamples(b);
+}
 
 }  // namespace Game

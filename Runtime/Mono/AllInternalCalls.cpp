@@ -1,6 +1,7 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/CommandBufferBindings.h"
+#include "Runtime/Mono/Bindings/CustomRenderTextureBindings.h"
 #include "Runtime/Mono/Bindings/FontBindings.h"
 #include "Runtime/Mono/Bindings/UIVertexStreamBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
@@ -44,6 +45,7 @@ void RegisterAllInternalCalls()
     RegisterUIVertexStreamBindings();
     RegisterTextureBindings();
     RegisterRenderTextureBindings();
+    RegisterCustomRenderTextureBindings();
     RegisterSpriteBindings();
     RegisterNotificationBindings();
     RegisterGUIEventBindings();

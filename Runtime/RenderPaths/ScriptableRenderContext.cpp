@@ -25,6 +25,12 @@ void ScriptableRenderContext::ForgetBlitWithDepthMaterial() { s_BlitWithDepthMat
 
 void ScriptableRenderContext::Construct()
 {
+    m_Pages.ReleaseAll();
+    m_Pages.Initialize("ScriptableRenderContext", kMemRenderer);
+    m_Buffer.Initialize(m_Pages);
+    m_Records.clear();
+    if (m_Records.capacity() < kReservedRecords)
+        m_Records.reserve(kReservedRecords);
     if (m_CommandBuffer == nullptr)
         m_CommandBuffer = RenderingCommandBuffer::Create(kMemRenderer);
     if (GetBlitWithDepthMaterial() != nullptr)
@@ -45,4 +51,10 @@ void ScriptableRenderContext::Destroy()
     if (m_CommandBuffer != nullptr)
         m_CommandBuffer->Release();
     m_CommandBuffer = nullptr;
+    m_Records.clear();
+    m_Records.shrink_to_fit();
+    m_Buffer.Reset();
+    m_Pages.ReleaseAll();
+    m_RenderCallback = nullptr;
+    m_UserData = nullptr;
 }

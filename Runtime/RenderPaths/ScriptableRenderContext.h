@@ -1,20 +1,51 @@
 #pragma once
-// What a scriptable render pipeline records into for one render call: an embedded command buffer,
-// and the process-wide blit-with-depth material ("Hidden/BlitCopyWithDepth") its blits use.
-// Made on the stack of the camera render path; main thread.
+// What a scriptable render pipeline records into for one render call: a linear buffer for the
+// recorded commands, a reserved list of 16-byte records, an embedded command buffer, and the
+// process-wide blit-with-depth material ("Hidden/BlitCopyWithDepth") its blits use. Made on the
+// stack of the camera render path; main thread.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Memory/PageAllocator.h"
+
+class Camera;
 class Material;
 class RenderingCommandBuffer;
 
 class ScriptableRenderContext
 {
 public:
-    // Makes the command buffer, and the blit-with-depth material when it does not exist yet; a
-    // build without its shader posts "Unable to use Blit. Shader is not yet initialized!" and the
-    // next construction tries again.
+    using RenderCallback = void (*)(ScriptableRenderContext& context, void* userData);
+    // One recorded entry of the context's list.
+    struct Record
+    {
+        uint64_t first;
+        uint64_t second;
+    };
+    static_assert(sizeof(Record) == 16);
+    static constexpr size_t kReservedRecords = 128;
+
+    // Sets up the linear buffer and the record list (room for 128), makes the command buffer, and
+    // the blit-with-depth material when it does not exist yet; a build without its shader posts
+    // "Unable to use Blit. Shader is not yet initialized!" and the next construction tries again.
     void Construct();
     void Destroy();
 
+    // Hands the cameras to the managed pipeline of the graphics settings' render pipeline asset,
+    // with this context, when the managed runtime is up. The scripting host defines it: it calls
+    // managed code.
+    static void Render(ScriptableRenderContext& context, Camera* const* cameras, int32_t cameraCount, RenderCallback callback, void* userData);
+
     RenderingCommandBuffer* GetCommandBuffer() const { return m_CommandBuffer; }
+    PagedLinearBuffer& GetBuffer() { return m_Buffer; }
+    std::vector<Record>& GetRecords() { return m_Records; }
+    RenderCallback GetRenderCallback() const { return m_RenderCallback; }
+    void* GetUserData() const { return m_UserData; }
+    void SetRenderCallback(RenderCallback callback, void* userData)
+    {
+        m_RenderCallback = callback;
+        m_UserData = userData;
+    }
 
     // Null until a construction found the shader.
     static Material* GetBlitWithDepthMaterial();
@@ -22,5 +53,10 @@ public:
     static void ForgetBlitWithDepthMaterial();
 
 private:
+    PageAllocator m_Pages;
+    PagedLinearBuffer m_Buffer{};
+    std::vector<Record> m_Records;
     RenderingCommandBuffer* m_CommandBuffer = nullptr;
+    RenderCallback m_RenderCallback = nullptr;
+    void* m_UserData = nullptr;
 };

@@ -3038,6 +3038,28 @@ TEST_F(PlayerRunTest, TheCommandBuffersStageInvertsTheCameraImageThroughACommand
             EXPECT_EQ(inverted.At(x, y), (std::vector<int>{255 - r[0], 255 - r[1], 255 - r[2], r[3]})) << x << ", " << y;
         }
 }
+// Stage command-buffers also makes a 64 x 64 realtime custom render texture cleared blue, whose two zones the
+// player's frame draws with the sample zone shader each frame: read back by the script, each zone holds its
+// colour and the rest of the texture the initialisation colour.
+TEST_F(PlayerRunTest, TheCommandBuffersStagesCustomRenderTextureHoldsEachZonesColour)
+{
+    const std::filesystem::path app = folder / "command-buffers";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"command-buffers", app.string()}, folder / "crt-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "6"}, folder / "crt-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|ERROR|xception|Custom render textures are not supported|CustomRenderTextureZones needs)")),
+        std::vector<std::string>{})
+        << run.output;
+    const std::vector<std::string> texels = LinesMatching(run.output, std::regex(R"(CustomRenderTextureZones: texel)"));
+    ASSERT_EQ(texels.size(), 4u) << run.output;
+    const char* const expected[] = {"texel (16, 32) RGBA(1.000, 0.000, 0.000, 1.000)", "texel (48, 32) RGBA(0.000, 1.000, 0.000, 1.000)",
+        "texel (32, 8) RGBA(0.000, 0.000, 1.000, 1.000)", "texel (32, 56) RGBA(0.000, 0.000, 1.000, 1.000)"};
+    for (size_t i = 0; i < texels.size(); ++i)
+        EXPECT_NE(texels[i].find(expected[i]), std::string::npos) << texels[i];
+    // Realtime: one update per frame drawn before the read.
+    EXPECT_EQ(texels[0].find("after 0 updates"), std::string::npos) << texels[0];
+}
 // With the real clock the script's frames are delivered as they come: the taps, the tilt and the buttons reach
 // the level as on the virtual clock.
 TEST(LevelRealClockRun, TheRealClockPlaysTheScriptsFrames)

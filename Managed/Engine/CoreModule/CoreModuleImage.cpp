@@ -5,6 +5,7 @@
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/ComputeBuffer.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/CustomRenderTexture.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
@@ -155,6 +156,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<RenderTexture>();
     b.Add<RenderTextureDescriptor>();
     b.Add<RenderTextureReadWrite>();
+    RegisterCustomRenderTextureTypes(b);
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
     RegisterMeshTypes(b);

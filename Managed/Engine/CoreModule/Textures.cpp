@@ -348,6 +348,10 @@ void RenderTexture::ctor(int32_t width, int32_t height, int32_t depth, RenderTex
     if (!ValidateFormat(format))
         return;
     Internal_Create(this);
+    ApplySizeAndFormat(width, height, depth, format, readWrite);
+}
+
+void RenderTexture::ApplySizeAndFormat(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format, RenderTextureReadWrite readWrite) {
     set_width(width);
     set_height(height);
     set_depth(depth);

@@ -207,7 +207,7 @@ struct RenderTextureDescriptor {
 static_assert(sizeof(RenderTextureDescriptor) == 44, "the engine copies 44 bytes");
 static_assert(offsetof(RenderTextureDescriptor, m_DepthBufferBitsIndex) == 20 && offsetof(RenderTextureDescriptor, m_Flags) == 36);
 
-class RenderTexture final : public Texture {
+class RenderTexture : public Texture {
     ZORBEL_CLASS(RenderTexture, Texture)
     static constexpr const char* kWidthMessage = "The width of a render texture must be above zero.";
     static constexpr const char* kHeightMessage = "The height of a render texture must be above zero.";
@@ -267,6 +267,10 @@ class RenderTexture final : public Texture {
         RenderTextureReadWrite readWrite, int32_t antiAliasing, int32_t memorylessMode, int32_t vrUsage, bool useDynamicScale);
     // Raises ArgumentException for the first of width, height, volume depth, sample count and depth bits that is wrong.
     static void ValidateRenderTextureDesc(RenderTextureDescriptor desc);
+
+protected:
+    // After the engine texture exists: the sizes, the format and the sRGB choice of a sized constructor.
+    void ApplySizeAndFormat(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format, RenderTextureReadWrite readWrite);
 
 private:
     void SetSRGBReadWrite(bool srgb);

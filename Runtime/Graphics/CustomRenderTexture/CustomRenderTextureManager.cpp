@@ -103,6 +103,21 @@ void CustomRenderTextureManager::RequestInitialization(CustomRenderTextureState*
     m_InitializationRequests.push_back(texture);
 }
 
+void CustomRenderTextureManager::ModesChanged(CustomRenderTextureState* texture)
+{
+    if (texture == nullptr || !Contains(m_Textures, texture))
+        return;
+    EraseAll(m_RealtimeInitializations, texture);
+    EraseAll(m_RealtimeUpdates, texture);
+    if (texture->initializationMode == UpdateMode::kRealtime)
+        m_RealtimeInitializations.push_back(texture);
+    if (texture->updateMode == UpdateMode::kRealtime)
+    {
+        m_RealtimeUpdates.push_back(texture);
+        m_SortNeeded = true;
+    }
+}
+
 void CustomRenderTextureManager::SetDependencies(TextureDependencies dependencies)
 {
     m_Dependencies = std::move(dependencies);

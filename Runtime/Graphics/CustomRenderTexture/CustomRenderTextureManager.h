@@ -109,6 +109,8 @@ public:
     void RequestUpdate(CustomRenderTextureState* texture, int32_t count);
     // One initialisation this frame, unless the texture initialises in realtime.
     void RequestInitialization(CustomRenderTextureState* texture);
+    // A listed texture whose update or initialisation mode changed moves into or out of the realtime lists.
+    void ModesChanged(CustomRenderTextureState* texture);
     void SetDependencies(TextureDependencies dependencies);
 
     // After the device was (re)made: every texture's zone arrays are zeroed, and it is initialised

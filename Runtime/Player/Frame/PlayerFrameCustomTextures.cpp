@@ -5,13 +5,13 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureRegistry.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderPaths/CustomRenderTextureDeviceTarget.h"
 
 namespace
 {
-orvan::crt::CustomRenderTextureManager s_CustomTextureManager;
 std::unique_ptr<orvan::crt::CustomRenderTextureDeviceTarget> s_CustomTextureTarget;
 GfxDevice* s_CustomTextureDevice = nullptr;
 
@@ -33,19 +33,23 @@ void UpdatePlayerCustomRenderTextures()
 {
     if (CurrentCustomTextureTarget() == nullptr)
         return;
+    orvan::crt::GetCustomRenderTextureRegistry().SyncWithTextures();
     const TimeManager* time = GetTimeManagerPtr();
-    s_CustomTextureManager.Update(*s_CustomTextureTarget, time != nullptr ? time->GetFrameCount() : 0, time != nullptr ? time->GetDeltaTime() : 0.0f,
+    orvan::crt::GetCustomRenderTextureManager().Update(*s_CustomTextureTarget, time != nullptr ? time->GetFrameCount() : 0, time != nullptr ? time->GetDeltaTime() : 0.0f,
         false);
 }
 
 void OnCustomTextureGraphicsInitialized()
 {
     if (orvan::crt::CustomRenderTextureDeviceTarget* target = CurrentCustomTextureTarget())
-        s_CustomTextureManager.OnGraphicsInitialized(*target);
+    {
+        orvan::crt::GetCustomRenderTextureRegistry().SyncWithTextures();
+        orvan::crt::GetCustomRenderTextureManager().OnGraphicsInitialized(*target);
+    }
 }
 } // namespace
 
-orvan::crt::CustomRenderTextureManager& GetPlayerCustomRenderTextureManager() { return s_CustomTextureManager; }
+orvan::crt::CustomRenderTextureManager& GetPlayerCustomRenderTextureManager() { return orvan::crt::GetCustomRenderTextureManager(); }
 
 void InstallCustomRenderTextureFrameServices()
 {

@@ -45,8 +45,14 @@ TEST_F(ScriptableRenderContextTest, WithoutTheShaderEveryConstructionPostsTheErr
         ScriptableRenderContext context;
         context.Construct();
         EXPECT_NE(context.GetCommandBuffer(), nullptr);
+        // The record list has room for 128 and the linear buffer its first page.
+        EXPECT_TRUE(context.GetRecords().empty());
+        EXPECT_GE(context.GetRecords().capacity(), ScriptableRenderContext::kReservedRecords);
+        EXPECT_NE(context.GetBuffer().page, nullptr);
         context.Destroy();
         EXPECT_EQ(context.GetCommandBuffer(), nullptr);
+        EXPECT_EQ(context.GetBuffer().page, nullptr);
+        EXPECT_EQ(context.GetRecords().capacity(), 0u);
     }
     EXPECT_EQ(log.Messages(), (std::vector<std::string>(2, "Unable to use Blit. Shader is not yet initialized!")));
     EXPECT_EQ(ScriptableRenderContext::GetBlitWithDepthMaterial(), nullptr);
