@@ -267,14 +267,16 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };
     variation.firstSceneWritten = [&resources] { resources.reset(); };
-    // The map markers' label prefab under its resource path.
-    variation.fillManagers = &MapLevelResources;
     // The level's sprites draw through the sample sprite material, so frames show what the level does.
     variation.spriteShaders = true;
     // The menu canvas draws through the UI shaders.
     variation.uiShaders = true;
-    // The pieces' and the goal's sprite effects draw through shaders of their own.
-    variation.fillManagers = &MapLevelEffectShaders;
+    // The map markers' label prefab under its resource path; the pieces' and the goal's sprite effects draw
+    // through shaders of their own.
+    variation.fillManagers = [](SampleFileBuilder& managers) {
+        MapLevelResources(managers);
+        MapLevelEffectShaders(managers);
+    };
     variation.addAssets = &AddLevelEffectShaders;
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())

@@ -59,7 +59,7 @@ private:
                 out << " states=";
                 for (uint32_t i = 0; i < machine.m_StateConstantArray.m_Count; ++i)
                     out << (i == 0 ? "" : ",") << controller->StringFromID(machine.m_StateConstantArray[i]->m_NameID).c_str();
-                if (constant->m_Values->m_ValueArray.m_Count != 0)
+                if (constant->m_Values->m_Count != 0)
                 {
                     const stridel::ValueConstant& parameter = constant->m_Values->m_ValueArray[0];
                     out << " parameter=" << controller->StringFromID(parameter.m_ID).c_str() << ":" << parameter.m_Type;
