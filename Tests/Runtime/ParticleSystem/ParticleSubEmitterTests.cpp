@@ -1,8 +1,13 @@
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
@@ -207,6 +212,54 @@ TEST_F(SubEmitterTest, InheritedColourAndSizeAreWhatTheParentShows)
     ApplySubEmitterInheritance(untouched, kSubEmitterInheritLifetime, ReadParentSnapshot(buffer, 0), *parent, 1.0f);
     EXPECT_EQ(untouched.color, 0xFFFFFFFFu);
     EXPECT_EQ(untouched.size, Vector3f(1.0f, 1.0f, 1.0f));
+}
+
+TEST_F(SubEmitterTest, AGatheredSubEmitterEmitsFromItsMeshShapeForTheParentsCall)
+{
+    // One triangle three above the mesh's origin, within x [0, 1]; the child emits on its corners.
+    Mesh* mesh = CreateObject<Mesh>();
+    SharedMeshData& data = mesh->GetWritableMeshData();
+    const uint32_t channels = 1u << kShaderChannelVertex;
+    data.vertexData.Resize(3, channels, 0, GetMeshStreamsLayout(data.vertexData, channels, false), DefaultVertexChannelsLayout());
+    const Vector3f corners[3] = {Vector3f(0.0f, 3.0f, 0.0f), Vector3f(1.0f, 3.0f, 0.0f), Vector3f(0.0f, 3.0f, 1.0f)};
+    StrideIterator<float> positions = data.vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    for (int v = 0; v < 3; ++v)
+        std::memcpy(&positions[v], &corners[v], 12);
+    const uint16_t indices[3] = {0, 1, 2};
+    data.m_IndexBuffer.resize_uninitialized(sizeof(indices));
+    std::memcpy(data.m_IndexBuffer.data(), indices, sizeof(indices));
+    SubMesh subMesh;
+    subMesh.firstByte = 0;
+    subMesh.indexCount = 3;
+    subMesh.topology = kMeshTopologyTriangles;
+    data.m_SubMeshes.push_back(subMesh);
+    mesh->RecalculateBounds();
+    ShapeModule& shape = child->modules->shape;
+    shape.enabled = true;
+    shape.type = kShapeMesh;
+    shape.m_Mesh = mesh->GetInstanceID();
+    shape.placementMode = kPlacementVertex;
+    shape.randomDirectionAmount = 0.0f;
+    shape.randomPositionAmount = 0.0f;
+
+    AddDeathEmitter(1.0f);
+    EmitDyingParents({0});
+    ASSERT_EQ(shape.source.data, nullptr);
+    {
+        ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
+        GatherSubEmitters(context, *parent);
+        EXPECT_NE(shape.source.data, nullptr);
+        IntegrateParticles(*parent, 0, 0.1f, nullptr);
+        ASSERT_EQ(child->GetParticleCount(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(child->particles->position.x[i], 5.5f, 0.5001f) << i;
+            EXPECT_NEAR(child->particles->position.y[i], 3.0f, 1e-4f) << i;
+        }
+    }
+    // Released with the call's context.
+    EXPECT_EQ(shape.source.data, nullptr);
+    DeleteObject(mesh);
 }
 
 TEST_F(SubEmitterTest, RemovingTheLastParticleShrinksTheCountOnly)
