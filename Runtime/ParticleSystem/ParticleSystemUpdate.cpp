@@ -153,6 +153,7 @@ Rigidbody2D* NearestBody(ParticleSystem& system)
 void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times)
 {
     EnsureParticleChannels(system);
+    RefreshBoundsRendererInputs(system);
     ParticleSystemState& state = *system.state;
     if (!times.gamePlaying || !system.readOnlyState->useRigidbodyForVelocity)
         return;
