@@ -1,10 +1,7 @@
 #include <cmath>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/SharedMeshData.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
@@ -15,6 +12,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Tests/Support/Particles/ParticleTestMeshes.h"
 
 namespace
 {
@@ -217,23 +215,7 @@ TEST_F(SubEmitterTest, InheritedColourAndSizeAreWhatTheParentShows)
 TEST_F(SubEmitterTest, AGatheredSubEmitterEmitsFromItsMeshShapeForTheParentsCall)
 {
     // One triangle three above the mesh's origin, within x [0, 1]; the child emits on its corners.
-    Mesh* mesh = CreateObject<Mesh>();
-    SharedMeshData& data = mesh->GetWritableMeshData();
-    const uint32_t channels = 1u << kShaderChannelVertex;
-    data.vertexData.Resize(3, channels, 0, GetMeshStreamsLayout(data.vertexData, channels, false), DefaultVertexChannelsLayout());
-    const Vector3f corners[3] = {Vector3f(0.0f, 3.0f, 0.0f), Vector3f(1.0f, 3.0f, 0.0f), Vector3f(0.0f, 3.0f, 1.0f)};
-    StrideIterator<float> positions = data.vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
-    for (int v = 0; v < 3; ++v)
-        std::memcpy(&positions[v], &corners[v], 12);
-    const uint16_t indices[3] = {0, 1, 2};
-    data.m_IndexBuffer.resize_uninitialized(sizeof(indices));
-    std::memcpy(data.m_IndexBuffer.data(), indices, sizeof(indices));
-    SubMesh subMesh;
-    subMesh.firstByte = 0;
-    subMesh.indexCount = 3;
-    subMesh.topology = kMeshTopologyTriangles;
-    data.m_SubMeshes.push_back(subMesh);
-    mesh->RecalculateBounds();
+    Mesh* mesh = orvan::test::CreateRaisedTriangleMesh(3.0f);
     ShapeModule& shape = child->modules->shape;
     shape.enabled = true;
     shape.type = kShapeMesh;
