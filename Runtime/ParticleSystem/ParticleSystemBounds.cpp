@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "Runtime/Geometry/BoxUtility.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -218,6 +219,48 @@ AABB GetWorldBounds(const ParticleSystem& system)
     return world;
 }
 
+namespace
+{
+// Whether the fast-forward can integrate a curve: constants, or curves a piecewise polynomial
+// represents.
+bool CurveIntegrable(const MinMaxCurve& curve)
+{
+    if (curve.minMaxState == kMinMaxStateConstant || curve.minMaxState == kMinMaxStateTwoConstants)
+        return true;
+    if (curve.maxCurve == nullptr || CheckPiecewiseCurve(curve.maxCurve->curve) != 0)
+        return false;
+    return curve.minMaxState != kMinMaxStateTwoCurves || (curve.minCurve != nullptr && CheckPiecewiseCurve(curve.minCurve->curve) == 0);
+}
+
+bool CurvesIntegrable(std::initializer_list<const MinMaxCurve*> curves)
+{
+    for (const MinMaxCurve* curve : curves)
+        if (!CurveIntegrable(*curve))
+            return false;
+    return true;
+}
+
+// Shapes that step along their arc or radius place particles by emission order, which the
+// fast-forward does not replay.
+bool ShapeAllowsFastForward(const ShapeModule& shape)
+{
+    if (!shape.enabled)
+        return true;
+    switch (shape.type)
+    {
+    case kShapeCone:
+    case kShapeConeVolume:
+    case kShapeCircle:
+    case kShapeDonut:
+        return shape.arc.mode == 0;
+    case kShapeSingleSidedEdge:
+        return shape.radius.mode == 0;
+    default:
+        return true;
+    }
+}
+}
+
 bool IsProcedural(const ParticleSystem& system)
 {
     const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
@@ -226,15 +269,28 @@ bool IsProcedural(const ParticleSystem& system)
         return false;
     if (m.emission.emissionData.rateOverDistance.scalar != 0.0f)
         return false;
-    // Shape and velocity are integrable only with settings still to come; rotation and force
-    // have their closed forms.
     const ParticleSystemModule* const closedFormless[] = {&m.externalForces, &m.clampVelocity, &m.rotationBySpeed, &m.collision,
-        &m.trigger, &m.sub, &m.noise, &m.trail, &m.shape, &m.velocity};
+        &m.trigger, &m.sub, &m.noise};
     for (const ParticleSystemModule* module : closedFormless)
         if (module->enabled)
             return false;
+    if (m.trail.enabled && m.trail.mode == kTrailParticles)
+        return false;
     const MinMaxCurve& lifetime = m.initial.startLifetime;
-    return m.initial.gravityModifier.minMaxState == kMinMaxStateConstant && !(std::isinf(lifetime.scalar) && lifetime.scalar > 0.0f);
+    if (m.initial.gravityModifier.minMaxState != kMinMaxStateConstant || (std::isinf(lifetime.scalar) && lifetime.scalar > 0.0f))
+        return false;
+    if (!ShapeAllowsFastForward(m.shape))
+        return false;
+    if (m.rotation.enabled && !(CurveIntegrable(m.rotation.z) && (!m.rotation.separateAxes || CurvesIntegrable({&m.rotation.x, &m.rotation.y}))))
+        return false;
+    const VelocityModule& velocity = m.velocity;
+    if (velocity.enabled
+        && !(CurvesIntegrable({&velocity.x, &velocity.y, &velocity.z}) && velocity.orbitalX.scalar == 0.0f && velocity.orbitalY.scalar == 0.0f
+            && velocity.orbitalZ.scalar == 0.0f && velocity.radial.scalar == 0.0f))
+        return false;
+    if (m.force.enabled && !(CurvesIntegrable({&m.force.x, &m.force.y, &m.force.z}) && !m.force.randomizePerFrame))
+        return false;
+    return true;
 }
 
 namespace
@@ -251,6 +307,13 @@ void SettingsBounds(const ParticleSystem& system, Vector3f& low, Vector3f& high)
     const float travelLow = speed.min * life.max, travelHigh = speed.max * life.max;
     low = Vector3f(0.0f, 0.0f, std::min({0.0f, travelLow, travelHigh}));
     high = Vector3f(0.0f, 0.0f, std::max({0.0f, travelLow, travelHigh}));
+    if (system.modules->shape.enabled)
+    {
+        MinMaxBox shaped(low, high);
+        ShapeModuleCalculateBounds(system.modules->shape, shaped, state.emitterScale, travelLow, travelHigh);
+        low = shaped.m_Min;
+        high = shaped.m_Max;
+    }
     const float fall = 0.5f * life.max * life.max * initial.gravityModifier.scalar;
     const Vector3f gravity = fall != 0.0f ? InitialGravity(initial) : Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f displacement(gravity.x * fall, gravity.y * fall, gravity.z * fall);

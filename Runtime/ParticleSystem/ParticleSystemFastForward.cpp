@@ -93,6 +93,8 @@ void FastForwardPendingEmissions(ParticleSystem& system)
         RotationModuleIntegrate(m.rotation, buffer, Lane4::Broadcast(initial.randomizeRotationDirection));
     if (m.force.enabled)
         ForceModuleApplyIntegrated(m.force, ro, s, buffer);
+    if (m.velocity.enabled)
+        m.velocity.UpdateProcedural(ro, s, buffer);
     size_t count = buffer.GetParticleCount();
     for (size_t p = 0; p < count;)
     {

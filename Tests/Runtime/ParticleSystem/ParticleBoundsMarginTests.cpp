@@ -1,5 +1,6 @@
 // The box around a system's particles: the size margin with the size modules, mesh reach, pivot
-// and lights; stretched tails; trail points; the stretch of a procedural box.
+// and lights; stretched tails; trail points; which systems are procedural, and their box from the
+// shape and stretch; the fast-forward's closed-form velocity.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 
@@ -165,5 +168,108 @@ TEST_F(ParticleBoundsMarginTest, AProceduralStretchedBoxGrowsByTheLongestStretch
     // Speed 5, size 1: stretch 0.5 + |-2| x 1 / 5 = 0.9, reach 5 x 0.9 = 4.5.
     EXPECT_NEAR(s->state->boundsMax.z, 10.0f + 4.5f + 0.71f, 1e-4f);
     EXPECT_NEAR(s->state->boundsMin.x, -4.5f - 0.71f, 1e-4f);
+}
+
+TEST_F(ParticleBoundsMarginTest, ProceduralSystemsAreTheOnesTheFastForwardCanIntegrate)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(ParticleSystem&);
+        bool procedural;
+    };
+    const Case cases[] = {
+        {"cone, random arc", [](ParticleSystem& p) { p.modules->shape.enabled = true; p.modules->shape.type = kShapeCone; }, true},
+        {"cone, looping arc", [](ParticleSystem& p) {
+             p.modules->shape.enabled = true;
+             p.modules->shape.type = kShapeCone;
+             p.modules->shape.arc.mode = kMultiModeLoop;
+         }, false},
+        {"donut, spread arc", [](ParticleSystem& p) {
+             p.modules->shape.enabled = true;
+             p.modules->shape.type = kShapeDonut;
+             p.modules->shape.arc.mode = kMultiModeBurstSpread;
+         }, false},
+        {"edge, looping radius", [](ParticleSystem& p) {
+             p.modules->shape.enabled = true;
+             p.modules->shape.type = kShapeSingleSidedEdge;
+             p.modules->shape.radius.mode = kMultiModeLoop;
+         }, false},
+        {"sphere ignores its arc", [](ParticleSystem& p) {
+             p.modules->shape.enabled = true;
+             p.modules->shape.type = kShapeSphere;
+             p.modules->shape.arc.mode = kMultiModeLoop;
+         }, true},
+        {"ribbon trail", [](ParticleSystem& p) { p.modules->trail.enabled = true; p.modules->trail.mode = kTrailRibbon; }, true},
+        {"per-particle trail", [](ParticleSystem& p) { p.modules->trail.enabled = true; }, false},
+        {"linear velocity", [](ParticleSystem& p) {
+             p.modules->velocity.enabled = true;
+             MinMaxCurveReset(p.modules->velocity.y, kMinMaxStateConstant, 2.0f);
+         }, true},
+        {"orbital velocity", [](ParticleSystem& p) {
+             p.modules->velocity.enabled = true;
+             MinMaxCurveReset(p.modules->velocity.orbitalY, kMinMaxStateConstant, 1.0f);
+         }, false},
+        {"radial velocity", [](ParticleSystem& p) {
+             p.modules->velocity.enabled = true;
+             MinMaxCurveReset(p.modules->velocity.radial, kMinMaxStateConstant, 1.0f);
+         }, false},
+        {"force", [](ParticleSystem& p) { p.modules->force.enabled = true; }, true},
+        {"force drawn every frame", [](ParticleSystem& p) {
+             p.modules->force.enabled = true;
+             p.modules->force.randomizePerFrame = true;
+         }, false},
+        {"rotation", [](ParticleSystem& p) { p.modules->rotation.enabled = true; }, true},
+        {"sub-emitters", [](ParticleSystem& p) { p.modules->sub.enabled = true; }, false},
+        {"limit velocity", [](ParticleSystem& p) { p.modules->clampVelocity.enabled = true; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* s = AddSystem("S");
+        c.change(*s);
+        EXPECT_EQ(IsProcedural(*s), c.procedural) << c.what;
+    }
+}
+
+TEST_F(ParticleBoundsMarginTest, AProceduralBoxTakesTheShapeAndItsTravel)
+{
+    ParticleSystem* s = AddSystem("S");
+    ShapeModule& shape = s->modules->shape;
+    shape.enabled = true;
+    shape.type = kShapeSphere;
+    shape.radius.value = 1.0f;
+    s->modules->initial.startLifetime.scalar = 2.0f;
+    ASSERT_TRUE(IsProcedural(*s));
+    s->Play(true);
+    // A unit sphere whose particles travel up to 5 x 2 in any direction, then the margin.
+    EXPECT_NEAR(s->state->boundsMax.x, 11.71f, 1e-4f);
+    EXPECT_NEAR(s->state->boundsMin.y, -11.71f, 1e-4f);
+    EXPECT_NEAR(s->state->boundsMin.z, -11.71f, 1e-4f);
+}
+
+TEST_F(ParticleBoundsMarginTest, TheFastForwardMovesParticlesByTheirVelocityModule)
+{
+    ParticleSystem* s = AddSystem("S");
+    ParticleSystemModules& m = *s->modules;
+    MinMaxCurveReset(m.initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    m.initial.startLifetime.scalar = 5.0f;
+    m.velocity.enabled = true;
+    MinMaxCurveReset(m.velocity.y, kMinMaxStateConstant, 2.0f);
+    // Not looping: the whole run is the fast-forward's window (a loop is filled step by step).
+    s->readOnlyState->looping = false;
+    ASSERT_TRUE(IsProcedural(*s));
+    ParticleFrameTimes times;
+    times.maximumParticleTimestep = 0.03f;
+    Simulate(*s, kSimulateRestart | kSimulateFixedStep, 1.0f, times);
+    const ParticleBuffer& b = *s->particles;
+    ASSERT_GE(b.GetParticleCount(), 5u);
+    float oldest = 0.0f;
+    for (size_t i = 0; i < b.GetParticleCount(); ++i)
+    {
+        const float age = b.lifePercent[i] * 0.01f / b.startLifetimeReciprocal[i];
+        oldest = std::max(oldest, age);
+        EXPECT_NEAR(b.position.y[i], 2.0f * age, 1e-3f) << i;
+    }
+    EXPECT_GT(oldest, 0.5f);
 }
 }
