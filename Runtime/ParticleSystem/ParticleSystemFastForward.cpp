@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
@@ -91,10 +92,10 @@ void FastForwardPendingEmissions(ParticleSystem& system)
     const ParticleSystemModules& m = *system.modules;
     if (m.rotation.enabled)
         RotationModuleIntegrate(m.rotation, buffer, Lane4::Broadcast(initial.randomizeRotationDirection));
-    if (m.force.enabled)
-        ForceModuleApplyIntegrated(m.force, ro, s, buffer);
     if (m.velocity.enabled)
         m.velocity.UpdateProcedural(ro, s, buffer);
+    if (m.force.enabled)
+        ForceModuleApplyIntegrated(m.force, ro, s, buffer);
     size_t count = buffer.GetParticleCount();
     for (size_t p = 0; p < count;)
     {
@@ -108,4 +109,6 @@ void FastForwardPendingEmissions(ParticleSystem& system)
             ++p;
     }
     buffer.Resize(count);
+    // Drawn sizes of the particles made here, as a step would leave them.
+    ParticleSystemSizePass(system, 0, count);
 }

@@ -1,6 +1,6 @@
 // The box around a system's particles: the size margin with the size modules, mesh reach, pivot
 // and lights; stretched tails; trail points; which systems are procedural, and their box from the
-// shape and stretch; the fast-forward's closed-form velocity.
+// shape and stretch; the fast-forward's closed-form velocity and drawn sizes.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -271,5 +271,23 @@ TEST_F(ParticleBoundsMarginTest, TheFastForwardMovesParticlesByTheirVelocityModu
         EXPECT_NEAR(b.position.y[i], 2.0f * age, 1e-3f) << i;
     }
     EXPECT_GT(oldest, 0.5f);
+}
+
+TEST_F(ParticleBoundsMarginTest, FastForwardedParticlesAreDrawnAtTheirModuleSizes)
+{
+    ParticleSystem* s = AddSystem("S");
+    ParticleSystemModules& m = *s->modules;
+    m.size.enabled = true;
+    MinMaxCurveReset(m.size.x, kMinMaxStateConstant, 0.5f);
+    s->readOnlyState->looping = false;
+    ASSERT_TRUE(IsProcedural(*s));
+    ParticleFrameTimes times;
+    times.maximumParticleTimestep = 0.03f;
+    Simulate(*s, kSimulateRestart | kSimulateFixedStep, 1.0f, times);
+    const ParticleBuffer& b = *s->particles;
+    ASSERT_TRUE(b.usesCurrentSize);
+    ASSERT_GE(b.GetParticleCount(), 5u);
+    for (size_t i = 0; i < b.GetParticleCount(); ++i)
+        EXPECT_NEAR(b.currentSize.x[i], 0.5f * b.size.x[i], 1e-5f) << i;
 }
 }
