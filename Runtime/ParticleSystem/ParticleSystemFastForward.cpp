@@ -70,6 +70,8 @@ void FastForwardPendingEmissions(ParticleSystem& system)
         const size_t first = buffer.GetParticleCount();
         const size_t added = InitialStartValuesAged(initial, ro, buffer, frame, emitterVelocity, batch);
         ShapeEmitForSystem(system, emission, first, added, EmissionSubstep{}, true);
+        if (system.modules->lights.enabled)
+            system.modules->lights.AssignLightsToNewParticles(buffer, first, added);
         const float t = e.emitTime / ro.lengthInSec;
         for (size_t p = first; p < first + added; ++p)
         {

@@ -1,6 +1,6 @@
 // The box around a system's particles: the size margin with the size modules, mesh reach, pivot
 // and lights; stretched tails; trail points; which systems are procedural, and their box from the
-// shape and stretch; the fast-forward's closed-form velocity and drawn sizes.
+// shape and stretch; the fast-forward's closed-form velocity, drawn sizes and lights.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -289,5 +289,27 @@ TEST_F(ParticleBoundsMarginTest, FastForwardedParticlesAreDrawnAtTheirModuleSize
     ASSERT_GE(b.GetParticleCount(), 5u);
     for (size_t i = 0; i < b.GetParticleCount(); ++i)
         EXPECT_NEAR(b.currentSize.x[i], 0.5f * b.size.x[i], 1e-5f) << i;
+}
+
+TEST_F(ParticleBoundsMarginTest, FastForwardedParticlesTakeTheirShareOfLights)
+{
+    ParticleSystem* s = AddSystem("S");
+    LightsModule& lights = s->modules->lights;
+    lights.enabled = true;
+    lights.randomDistribution = false;
+    lights.ratio = 0.5f;
+    s->readOnlyState->looping = false;
+    ASSERT_TRUE(IsProcedural(*s));
+    ParticleFrameTimes times;
+    times.maximumParticleTimestep = 0.03f;
+    Simulate(*s, kSimulateRestart | kSimulateFixedStep, 1.0f, times);
+    const ParticleBuffer& b = *s->particles;
+    ASSERT_GE(b.GetParticleCount(), 6u);
+    ASSERT_TRUE(b.usesLightSelection);
+    size_t lit = 0;
+    for (size_t i = 0; i < b.GetParticleCount(); ++i)
+        lit += b.lightSelected.Test(i) ? 1 : 0;
+    // Every second particle, give or take the one the accumulator is at.
+    EXPECT_NEAR(static_cast<float>(lit), 0.5f * static_cast<float>(b.GetParticleCount()), 1.0f);
 }
 }
