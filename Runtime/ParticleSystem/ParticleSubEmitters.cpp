@@ -11,6 +11,10 @@
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/ParticleSystem/ScriptParticle.h"
+#include "Runtime/ParticleSystem/Modules/ColorBySpeedModule.h"
+#include "Runtime/ParticleSystem/Modules/ColorModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
 namespace
@@ -120,6 +124,7 @@ ParentParticleSnapshot ReadParentSnapshot(const ParticleBuffer& buffer, size_t i
     const float sx = buffer.size.x[i];
     p.size = buffer.uses3DSize ? Vector3f(sx, buffer.size.y[i], buffer.size.z[i]) : Vector3f(sx, sx, sx);
     p.color = buffer.color[i];
+    p.randomSeed = buffer.randomSeed[i];
     p.startLifetime = 1.0f / buffer.startLifetimeReciprocal[i];
     p.remainingLifetime = p.startLifetime * (1.0f - buffer.lifePercent[i] / 100.0f);
     return p;
@@ -139,18 +144,50 @@ void ParticleToWorld(const ParentParticleSnapshot& parent, bool systemInWorld, c
     velocity = localToWorld.MultiplyVector3(v);
 }
 
-// The colour and size modules have no settings of their own yet, so a child inherits the
-// parent's start colour and size as they are drawn.
+namespace
+{
+// The parent particle as the colour and size modules' one-particle forms read it.
+ScriptParticle ScriptParticleFromSnapshot(const ParentParticleSnapshot& parent)
+{
+    ScriptParticle p{};
+    p.position = parent.position;
+    p.velocity = parent.velocity;
+    p.moduleVelocity = parent.moduleVelocity;
+    p.rotationAxis = parent.rotationAxis;
+    p.rotation = parent.rotation;
+    p.size = parent.size;
+    p.color = parent.color;
+    p.randomSeed = parent.randomSeed;
+    p.remainingLifetime = parent.remainingLifetime;
+    p.startLifetime = parent.startLifetime;
+    return p;
+}
+}
+
+// Colour and size are handed on as the parent shows them: through its colour and size modules.
 void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags, const ParentParticleSnapshot& parent,
     const ParticleSystem& parentSystem, float eventValue)
 {
+    const ParticleSystemModules& modules = *parentSystem.modules;
+    const ScriptParticle particle = ScriptParticleFromSnapshot(parent);
     if (flags & kSubEmitterInheritColor)
-        record.color = parent.color;
+    {
+        ColorRGBA32 color(parent.color);
+        if (modules.color.enabled)
+            ColorModuleEvaluateParticle(modules.color, particle, color);
+        if (modules.colorBySpeed.enabled)
+            ColorBySpeedModuleApplyToParticleColor(modules.colorBySpeed, particle, color);
+        record.color = color.rgba;
+    }
     if (flags & kSubEmitterInheritSize)
     {
-        record.size = parent.size;
-        if (!parentSystem.particles->uses3DSize)
-            record.size = Vector3f(parent.size.x, parent.size.x, parent.size.x);
+        const bool threeAxes = parentSystem.particles->uses3DSize;
+        float size[3] = {parent.size.x, parent.size.y, parent.size.z};
+        if (modules.size.enabled)
+            SizeModuleEvaluateParticle(modules.size, particle, threeAxes, size);
+        if (modules.sizeBySpeed.enabled)
+            SizeBySpeedModuleEvaluateParticle(modules.sizeBySpeed, particle, threeAxes, size);
+        record.size = threeAxes ? Vector3f(size[0], size[1], size[2]) : Vector3f(size[0], size[0], size[0]);
     }
     if (flags & kSubEmitterInheritRotation)
     {

@@ -37,6 +37,7 @@ struct ParentParticleSnapshot
     Vector3f rotation;
     Vector3f size;
     uint32_t color;
+    uint32_t randomSeed;
     float remainingLifetime;
     float startLifetime;
 };

@@ -252,6 +252,7 @@ void ParticleSystem::Play(bool prewarmAllowed)
     s.firstUpdatePending = true;
     RefreshTransformSnapshot(*this);
     SetParticleTransformInterests(*this, true);
+    RefreshBoundsRendererInputs(*this);
     if (restarted && s.isProcedural && !s.proceduralInvalid)
         UpdateBounds(*this);
     if (s.isCulled)

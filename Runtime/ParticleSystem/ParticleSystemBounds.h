@@ -18,8 +18,11 @@ void ReserveExpectedParticles(ParticleSystem& system);
 // matrix as an axis-aligned box.
 AABB GetWorldBounds(const ParticleSystem& system);
 // Whether every enabled module can be integrated in closed form, so the bounds (and a fast-forward)
-// follow from the settings alone. Modules whose settings are still to come count as not integrable.
+// follow from the settings alone.
 bool IsProcedural(const ParticleSystem& system);
+// Main thread: copies what the bounds read from the system's renderer (render mode, stretch,
+// pivot, mesh reach) into its state, for the updates that follow.
+void RefreshBoundsRendererInputs(ParticleSystem& system);
 // The particle box (or, for a procedural system, the box its settings allow) grown by the size
 // margin; a tiny box at the emitter for a system without particles.
 void UpdateBounds(ParticleSystem& system);

@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "Runtime/ParticleSystem/ParticleCollisionPreparation.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
+#include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
 namespace
 {
@@ -27,9 +30,14 @@ void UpdateSystemNow(ParticleSystem& system, unsigned flags, float t, const Part
     {
         // An immediate update gathers what its passes read here, as the job's preparation does.
         ParticleUpdateContext context(&system, system.readOnlyState, system.state, dt);
-        PrepareCollisionAndTriggers(context, system);
-        ActiveUpdateContextScope scope(system, context);
-        UpdateSystem(system, dt, flags, times);
+        if (system.modules->sub.enabled)
+            CompleteSubEmitterUpdates(system);
+        PrepareParticleUpdateContext(context, system);
+        {
+            ActiveUpdateContextScope scope(system, context);
+            UpdateSystem(system, dt, flags, times);
+        }
+        ShapeReleaseAfterUpdate(system);
     }
     system.state->previousPosition = system.state->localToWorld.GetPosition();
 }

@@ -128,8 +128,10 @@ void EnsureParticleChannels(ParticleSystem& system)
     const ParticleSystemModules& m = *system.modules;
     const ParticleSystemState& state = *system.state;
     const bool separateRotation = (m.rotation.enabled && m.rotation.separateAxes) || (m.rotationBySpeed.enabled && m.rotationBySpeed.separateAxes);
-    const bool needs3DRotation = (m.initial.enabled && m.initial.rotation3D) || separateRotation;
-    const bool needs3DSize = m.initial.enabled && m.initial.size3D;
+    const bool alignedToDirection = m.shape.enabled && m.shape.alignToDirection;
+    const bool needs3DRotation = (m.initial.enabled && m.initial.rotation3D) || separateRotation || alignedToDirection;
+    const bool separateSize = (m.size.enabled && m.size.separateAxes) || (m.sizeBySpeed.enabled && m.sizeBySpeed.separateAxes);
+    const bool needs3DSize = (m.initial.enabled && m.initial.size3D) || separateSize;
     if (needs3DRotation && !buffer.uses3DRotation)
         buffer.Enable3DRotation();
     if (needs3DSize && !buffer.uses3DSize)

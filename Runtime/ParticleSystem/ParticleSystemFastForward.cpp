@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
@@ -69,6 +70,8 @@ void FastForwardPendingEmissions(ParticleSystem& system)
         const size_t first = buffer.GetParticleCount();
         const size_t added = InitialStartValuesAged(initial, ro, buffer, frame, emitterVelocity, batch);
         ShapeEmitForSystem(system, emission, first, added, EmissionSubstep{}, true);
+        if (system.modules->lights.enabled)
+            system.modules->lights.AssignLightsToNewParticles(buffer, first, added);
         const float t = e.emitTime / ro.lengthInSec;
         for (size_t p = first; p < first + added; ++p)
         {
@@ -91,6 +94,8 @@ void FastForwardPendingEmissions(ParticleSystem& system)
     const ParticleSystemModules& m = *system.modules;
     if (m.rotation.enabled)
         RotationModuleIntegrate(m.rotation, buffer, Lane4::Broadcast(initial.randomizeRotationDirection));
+    if (m.velocity.enabled)
+        m.velocity.UpdateProcedural(ro, s, buffer);
     if (m.force.enabled)
         ForceModuleApplyIntegrated(m.force, ro, s, buffer);
     size_t count = buffer.GetParticleCount();
@@ -106,4 +111,6 @@ void FastForwardPendingEmissions(ParticleSystem& system)
             ++p;
     }
     buffer.Resize(count);
+    // Drawn sizes of the particles made here, as a step would leave them.
+    ParticleSystemSizePass(system, 0, count);
 }

@@ -211,12 +211,7 @@ void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t e
         m.trail.Update(*system.readOnlyState, *system.state, buffer, first, end, dt);
     else if (buffer.trailHistory.GetRingLength() != 0)
         EmptyParticleTrails(buffer);
-    if (m.size.enabled)
-        SizeModuleUpdate(m.size, buffer, first, end);
-    if (m.sizeBySpeed.enabled)
-        SizeBySpeedModuleUpdate(m.sizeBySpeed, buffer, first, end, m.size.enabled);
-    if (m.noise.enabled)
-        NoiseModuleUpdateSize(m.noise, buffer, m.size.enabled || m.sizeBySpeed.enabled, first, end);
+    ParticleSystemSizePass(system, first, end);
     if (m.sub.enabled)
         SubModuleEmitBirthSubEmitters(m.sub, system, buffer, first, end, dt);
 }
@@ -467,4 +462,16 @@ void ParticleSystemRenderModulePass(const ParticleSystemModules& modules, const 
             bytes[k] = LinearColorByte(bytes[k]);
         std::memcpy(&colors[i], bytes, 4);
     }
+}
+
+void ParticleSystemSizePass(ParticleSystem& system, size_t first, size_t end)
+{
+    const ParticleSystemModules& m = *system.modules;
+    ParticleBuffer& buffer = *system.particles;
+    if (m.size.enabled)
+        SizeModuleUpdate(m.size, buffer, first, end);
+    if (m.sizeBySpeed.enabled)
+        SizeBySpeedModuleUpdate(m.sizeBySpeed, buffer, first, end, m.size.enabled);
+    if (m.noise.enabled)
+        NoiseModuleUpdateSize(m.noise, buffer, m.size.enabled || m.sizeBySpeed.enabled, first, end);
 }

@@ -30,6 +30,8 @@ void PlaceNewParticles(ParticleSystem& system, size_t alignedStart, size_t first
 void IntegrateParticles(ParticleSystem& system, size_t first, float dt, size_t* killCounter);
 // One simulation step over [first, end): the module passes around IntegrateParticles.
 void SimulateRange(ParticleSystem& system, size_t first, size_t end, float dt);
+// The size modules over [first, end): size, size by speed, noise; they write the current sizes.
+void ParticleSystemSizePass(ParticleSystem& system, size_t first, size_t end);
 // Whether a module needs current sizes within each step.
 bool SizeNeededDuringSimulation(const ParticleSystem& system);
 

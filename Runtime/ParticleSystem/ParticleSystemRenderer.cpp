@@ -35,6 +35,7 @@
 #include "Runtime/ParticleSystem/Geometry/MeshParticleGeometryPass.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleInstancing.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleMeshPreparation.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleMaskStencilStates.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderNodes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSheetSprites.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleVertexLayout.h"
@@ -632,10 +633,12 @@ void ParticleSystemRenderer::InitializeClass()
     auto& pass = GetGlobalCallbacks().rendererTypeCallbacks[kRendererParticleSystem];
     if (!pass.Contains(&PrepareParticleRendererGeometry))
         pass.Register(&PrepareParticleRendererGeometry);
+    RegisterParticleMaskStencilCallbacks();
 }
 
 void ParticleSystemRenderer::CleanupClass()
 {
     GetGlobalCallbacks().rendererTypeCallbacks[kRendererParticleSystem].Unregister(&PrepareParticleRendererGeometry);
+    UnregisterParticleMaskStencilCallbacks();
     ForgetParticleMaskStencilStates();
 }

@@ -33,6 +33,18 @@ inline constexpr Matrix4x4f kParticleIdentityMatrix(1.0f, 0.0f, 0.0f, 0.0f, 0.0f
 
 class ParticleUpdateContext;
 
+// What the bounds take from the system's renderer, copied on the main thread before an update
+// so a job never looks the renderer up.
+struct ParticleBoundsRendererInputs
+{
+    bool present = false;
+    uint16_t renderMode = 0;
+    float velocityScale = 0.0f;
+    float lengthScale = 0.0f;
+    float largestPivot = 0.0f; // largest absolute pivot component
+    Vector3f meshFactor = Vector3f(1.0f, 1.0f, 1.0f); // per axis; 1 without valid mesh bounds
+};
+
 struct ParticleSystemState
 {
     float accumulatedTime = 0.0f;
@@ -70,6 +82,7 @@ struct ParticleSystemState
     Vector3f boundsMin = Vector3f(INFINITY, INFINITY, INFINITY);
     Vector3f boundsMax = Vector3f(-INFINITY, -INFINITY, -INFINITY);
     float maxExplicitParticleSize = 0.0f;
+    ParticleBoundsRendererInputs boundsRenderer;
     float time = 0.0f;
     int32_t ringBufferIndex = 0;
     EmissionState emissionState;

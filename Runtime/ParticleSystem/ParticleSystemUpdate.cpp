@@ -153,6 +153,7 @@ Rigidbody2D* NearestBody(ParticleSystem& system)
 void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times)
 {
     EnsureParticleChannels(system);
+    RefreshBoundsRendererInputs(system);
     ParticleSystemState& state = *system.state;
     if (!times.gamePlaying || !system.readOnlyState->useRigidbodyForVelocity)
         return;
@@ -312,14 +313,7 @@ struct ParticleUpdateJobRecord
 // The main-thread part of building an update's context.
 void PrepareUpdateContext(ParticleUpdateJobRecord& record)
 {
-    ParticleSystem& system = *record.context.system;
-    if (system.modules->sub.enabled)
-        GatherSubEmitters(record.context, system);
-    PrepareExternalForces(record.context, system);
-    if (system.modules->lights.enabled)
-        system.modules->lights.RefreshTemplate();
-    PrepareCollisionAndTriggers(record.context, system);
-    ShapePrepareForUpdate(system, &record.context);
+    PrepareParticleUpdateContext(record.context, *record.context.system);
 }
 
 void UpdateJob(void* userData)
@@ -354,6 +348,17 @@ void PostUpdate(ParticleSystem& system)
         SetParticleTransformInterests(system, false);
     state.previousPosition = state.localToWorld.GetPosition();
 }
+}
+
+void PrepareParticleUpdateContext(ParticleUpdateContext& context, ParticleSystem& system)
+{
+    if (system.modules->sub.enabled)
+        GatherSubEmitters(context, system);
+    PrepareExternalForces(context, system);
+    if (system.modules->lights.enabled)
+        system.modules->lights.RefreshTemplate();
+    PrepareCollisionAndTriggers(context, system);
+    ShapePrepareForUpdate(system, &context);
 }
 
 void SyncParticleJobs(ParticleSystem& system, bool waitForAll)

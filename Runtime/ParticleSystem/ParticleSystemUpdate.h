@@ -6,6 +6,7 @@
 
 class ParticleSystem;
 class ParticleSystemManager;
+class ParticleUpdateContext;
 
 // The clocks one frame's update reads, gathered once on the main thread.
 struct ParticleFrameTimes
@@ -40,6 +41,10 @@ void RefreshTransformSnapshot(ParticleSystem& system);
 // The main-thread gathering before an update: the velocity of the rigid body the emitter rides
 // (while the game plays and the system asks for it).
 void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times);
+// Main thread, before an update: the sub-emitters (their updates complete), external forces, the
+// lights' template, the collision planes and trigger shapes, and the shape's emission data, which
+// the caller releases after the update (ShapeReleaseAfterUpdate).
+void PrepareParticleUpdateContext(ParticleUpdateContext& context, ParticleSystem& system);
 // Every listed system's update, one job each; systems that query the world are completed before
 // this returns, and their collider forces handed to physics.
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times);

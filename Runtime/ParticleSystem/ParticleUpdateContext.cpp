@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
 namespace update_context_detail
 {
@@ -87,11 +88,13 @@ size_t FillSubEmitterScratch(const SubModule& sub, const ParticleSystem& parent,
     return n;
 }
 
-// What a system needs before a parent emits into it.
-void PrepareSubEmitterSystem(ParticleSystem& child)
+// What a system needs before a parent emits into it: its channels, its flag, and the mesh or
+// sprite data and texture copy its shape emits from (its own update has released them by now).
+void PrepareSubEmitterSystem(ParticleSystem& child, const ParticleUpdateContext& context)
 {
     EnsureParticleChannels(child);
     child.state->isSubEmitterOfActive = true;
+    ShapePrepareForUpdate(child, &context);
 }
 }
 
@@ -107,6 +110,11 @@ ParticleUpdateContext::ParticleUpdateContext(ParticleSystem* system_, const Part
 
 ParticleUpdateContext::~ParticleUpdateContext()
 {
+    // The sub-emitters' shape data was taken for this call alone; taking it again is a no-op, so
+    // a system listed twice is released once.
+    for (uint64_t j = 0; j < subEmitterCount; ++j)
+        if (subEmitters[j].system != nullptr)
+            ShapeReleaseAfterUpdate(*subEmitters[j].system);
     if (subEmitters != nullptr)
         ORVAN_FREE(kMemTempJobAlloc, subEmitters);
     subEmitters = nullptr;
@@ -155,7 +163,7 @@ void GatherSubEmitters(ParticleUpdateContext& context, ParticleSystem& system)
     for (size_t j = 0; j < n; ++j)
     {
         new (&context.subEmitters[j]) SubEmitterEntry{properties.Data()[j], probabilities.Data()[j], systems.Data()[j]};
-        PrepareSubEmitterSystem(*systems.Data()[j]);
+        PrepareSubEmitterSystem(*systems.Data()[j], context);
     }
     const uint64_t births = context.groupCounts[kSubEmitterBirth];
     ParticleBuffer& buffer = *system.particles;

@@ -13,6 +13,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 namespace
@@ -25,6 +26,8 @@ ParticleSystem* MakeSystem()
     EnsureGameObjectSystemStarted();
     ParticleSystem* system = CreateObject<ParticleSystem>();
     system->Reset();
+    // The box of the particles themselves, not the one a procedural system's settings give.
+    system->state->proceduralInvalid = true;
     ParticleBuffer& b = *system->particles;
     b.Reserve(kParticles);
     b.Resize(kParticles);

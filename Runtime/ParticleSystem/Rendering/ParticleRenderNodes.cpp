@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <new>
 
 #include "Runtime/Cameras/CullResults.h"
@@ -19,6 +18,7 @@
 #include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleTrailGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleMaskStencilStates.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -26,39 +26,12 @@
 
 namespace particle_render_nodes_detail
 {
-struct MaskStencilStates
-{
-    std::mutex lock;
-    GfxDevice* device = nullptr;
-    DeviceStencilState* states[3] = {};
-};
-
-MaskStencilStates& StencilStates()
-{
-    static MaskStencilStates s_States;
-    return s_States;
-}
-
 // Interaction 0 leaves the stencil state as it is.
 void ApplyMaskInteraction(GfxDevice& device, int32_t mask)
 {
     if (mask != kParticleMaskVisibleInside && mask != kParticleMaskVisibleOutside)
         return;
-    MaskStencilStates& s = StencilStates();
-    DeviceStencilState* state = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        if (s.device != &device)
-        {
-            s.device = &device;
-            for (DeviceStencilState*& entry : s.states)
-                entry = nullptr;
-        }
-        if (s.states[mask] == nullptr)
-            s.states[mask] = CreateSpriteMaskStencilState(device, mask);
-        state = s.states[mask];
-    }
-    if (state != nullptr)
+    if (const DeviceStencilState* state = GetParticleMaskStencilState(device, mask))
         ApplySpriteMaskStencil(device, state);
 }
 
@@ -363,11 +336,3 @@ void RegisterParticleNodePreparation()
     RegisterRenderNodePreparation(kRendererParticleSystem, &PrepareParticleNodes<true>, &PrepareParticleNodes<false>, nullptr, 0);
 }
 
-void ForgetParticleMaskStencilStates()
-{
-    auto& s = particle_render_nodes_detail::StencilStates();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.device = nullptr;
-    for (DeviceStencilState*& entry : s.states)
-        entry = nullptr;
-}

@@ -48,4 +48,3 @@ void DrawParticleMeshNodes(GfxDevice& device, const RenderNode* nodes, const Ren
     uint32_t channelMask = ~0u);
 
 void RegisterParticleNodePreparation();
-void ForgetParticleMaskStencilStates();

@@ -179,6 +179,37 @@ TEST_F(ParticleSystemTest, ChannelsFollowTheSettingsAndUnforcedPerAxisFlagsGoOff
     EXPECT_TRUE(s->particles->uses3DSize);
 }
 
+TEST_F(ParticleSystemTest, PerAxisSizeModulesAndDirectionAlignedShapesGetTheirChannels)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(ParticleSystemModules&);
+        bool size3D, rotation3D;
+    };
+    const Case cases[] = {
+        {"size, one axis", [](ParticleSystemModules& m) { m.size.enabled = true; }, false, false},
+        {"size, separate axes", [](ParticleSystemModules& m) { m.size.enabled = true; m.size.separateAxes = true; }, true, false},
+        {"size by speed, separate axes", [](ParticleSystemModules& m) {
+             m.sizeBySpeed.enabled = true;
+             m.sizeBySpeed.separateAxes = true;
+         }, true, false},
+        {"separate axes of a module that is off", [](ParticleSystemModules& m) { m.size.separateAxes = true; }, false, false},
+        {"shape aligned to direction", [](ParticleSystemModules& m) {
+             m.shape.enabled = true;
+             m.shape.alignToDirection = true;
+         }, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* s = AddSystem("S");
+        c.change(*s->modules);
+        EnsureParticleChannels(*s);
+        EXPECT_EQ(s->particles->uses3DSize, c.size3D) << c.what;
+        EXPECT_EQ(s->particles->uses3DRotation, c.rotation3D) << c.what;
+    }
+}
+
 TEST(ParticleAgedStart, BatchesStartAgedAndLeaveOutBlocksAlreadyDead)
 {
     InitialModule module(kMemParticles);

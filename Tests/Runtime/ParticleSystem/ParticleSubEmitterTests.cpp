@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Tests/Support/Particles/ParticleTestMeshes.h"
 
 namespace
 {
@@ -141,6 +145,103 @@ TEST_F(SubEmitterTest, InheritedSizeLifetimeAndEventTimeComeFromTheParent)
     EXPECT_EQ(record.eventTime, 0.75f);
     EXPECT_EQ(record.color, 0xFFFFFFFFu);
     EXPECT_EQ(record.rotationAxis, Vector3f(0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(SubEmitterTest, InheritedColourAndSizeAreWhatTheParentShows)
+{
+    EmitDyingParents({3});
+    ParticleBuffer& buffer = *parent->particles;
+    buffer.color[0] = ColorRGBA32(255, 255, 255, 255).rgba;
+    buffer.size.x[0] = 2.0f;
+    buffer.lifePercent[0] = 50.0f;
+    buffer.startLifetimeReciprocal[0] = 1.0f;
+    ParticleSystemModules& modules = *parent->modules;
+    const ColorRGBAf yellow(1, 1, 0, 1), magenta(1, 0, 1, 1);
+    struct Case
+    {
+        const char* name;
+        bool ageGradient; // red to blue over the lifetime, else one yellow colour
+        bool colour, colourBySpeed, size, sizeBySpeed;
+        ColorRGBA32 color;
+        float size3;
+    };
+    const Case cases[] = {
+        {"modules off", false, false, false, false, false, ColorRGBA32(255, 255, 255, 255), 2.0f},
+        {"colour at half age", true, true, false, false, false, ColorRGBA32(128, 0, 127, 255), 2.0f},
+        {"both colour modules", false, true, true, false, false, ColorRGBA32(255, 0, 0, 255), 2.0f},
+        {"size", false, false, false, true, false, ColorRGBA32(255, 255, 255, 255), 1.0f},
+        {"both size modules", false, false, false, true, true, ColorRGBA32(255, 255, 255, 255), 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        modules.color.Reset();
+        modules.colorBySpeed.Reset();
+        modules.size.Reset();
+        modules.sizeBySpeed.Reset();
+        modules.color.enabled = c.colour;
+        if (c.ageGradient)
+        {
+            const GradientColorKey keys[] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+            modules.color.gradient.maxGradient->SetColorKeys(keys, 2);
+        }
+        else
+        {
+            MinMaxGradientSetState(modules.color.gradient, kMinMaxGradientColor);
+            modules.color.gradient.maxColor = yellow;
+        }
+        modules.colorBySpeed.enabled = c.colourBySpeed;
+        MinMaxGradientSetState(modules.colorBySpeed.gradient, kMinMaxGradientColor);
+        modules.colorBySpeed.gradient.maxColor = magenta;
+        modules.size.enabled = c.size;
+        MinMaxCurveReset(modules.size.x, kMinMaxStateConstant, 0.5f);
+        modules.sizeBySpeed.enabled = c.sizeBySpeed;
+        MinMaxCurveReset(modules.sizeBySpeed.x, kMinMaxStateConstant, 3.0f);
+
+        SubEmitterInheritRecord record;
+        ApplySubEmitterInheritance(record, kSubEmitterInheritColor | kSubEmitterInheritSize, ReadParentSnapshot(buffer, 0), *parent, 1.0f);
+        // Within one step per byte: the one-particle gradient read may round the other way than the drawing kernel.
+        for (int shift = 0; shift < 32; shift += 8)
+            EXPECT_NEAR(static_cast<int>((record.color >> shift) & 0xFFu), static_cast<int>((c.color.rgba >> shift) & 0xFFu), 1)
+                << c.name << " " << std::hex << record.color;
+        EXPECT_EQ(record.size, Vector3f(c.size3, c.size3, c.size3)) << c.name;
+    }
+    // Nothing is inherited unless asked.
+    SubEmitterInheritRecord untouched;
+    ApplySubEmitterInheritance(untouched, kSubEmitterInheritLifetime, ReadParentSnapshot(buffer, 0), *parent, 1.0f);
+    EXPECT_EQ(untouched.color, 0xFFFFFFFFu);
+    EXPECT_EQ(untouched.size, Vector3f(1.0f, 1.0f, 1.0f));
+}
+
+TEST_F(SubEmitterTest, AGatheredSubEmitterEmitsFromItsMeshShapeForTheParentsCall)
+{
+    // One triangle three above the mesh's origin, within x [0, 1]; the child emits on its corners.
+    Mesh* mesh = orvan::test::CreateRaisedTriangleMesh(3.0f);
+    ShapeModule& shape = child->modules->shape;
+    shape.enabled = true;
+    shape.type = kShapeMesh;
+    shape.m_Mesh = mesh->GetInstanceID();
+    shape.placementMode = kPlacementVertex;
+    shape.randomDirectionAmount = 0.0f;
+    shape.randomPositionAmount = 0.0f;
+
+    AddDeathEmitter(1.0f);
+    EmitDyingParents({0});
+    ASSERT_EQ(shape.source.data, nullptr);
+    {
+        ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
+        GatherSubEmitters(context, *parent);
+        EXPECT_NE(shape.source.data, nullptr);
+        IntegrateParticles(*parent, 0, 0.1f, nullptr);
+        ASSERT_EQ(child->GetParticleCount(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(child->particles->position.x[i], 5.5f, 0.5001f) << i;
+            EXPECT_NEAR(child->particles->position.y[i], 3.0f, 1e-4f) << i;
+        }
+    }
+    // Released with the call's context.
+    EXPECT_EQ(shape.source.data, nullptr);
+    DeleteObject(mesh);
 }
 
 TEST_F(SubEmitterTest, RemovingTheLastParticleShrinksTheCountOnly)

@@ -13,6 +13,7 @@
 #include "Runtime/ParticleSystem/Geometry/MeshParticleGeometryPass.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
@@ -485,4 +486,28 @@ TEST_F(ParticleSystemRendererTest, SheetSpritesOnTwoTexturesAllTakeTheFirstRecta
     for (Object* o : made)
         DestroyObjectImmediately(o);
 }
+}
+
+TEST_F(ParticleSystemRendererTest, TheSystemsBoundsTakeTheRenderersModeStretchPivotAndMeshReach)
+{
+    ParticleSystem* system = AddSystem("Particles");
+    RefreshBoundsRendererInputs(*system);
+    EXPECT_FALSE(system->state->boundsRenderer.present);
+    ParticleSystemRenderer& r = AddRenderer(*system);
+    r.Settings().m_RenderMode = kRenderMesh;
+    r.Settings().m_VelocityScale = 0.25f;
+    r.Settings().m_LengthScale = 3.0f;
+    r.Settings().m_Pivot = Vector3f(0.5f, -3.0f, 1.0f);
+    // Points (0 0 0), (1 1 0), (2 0 0): x reaches 2, y 1, z 0.
+    Mesh* mesh = NewMesh(3, 1);
+    r.SetMeshReference(0, mesh->GetInstanceID());
+    r.UpdateCachedMeshes();
+    RefreshBoundsRendererInputs(*system);
+    const ParticleBoundsRendererInputs& inputs = system->state->boundsRenderer;
+    EXPECT_TRUE(inputs.present);
+    EXPECT_EQ(inputs.renderMode, kRenderMesh);
+    EXPECT_EQ(inputs.velocityScale, 0.25f);
+    EXPECT_EQ(inputs.lengthScale, 3.0f);
+    EXPECT_EQ(inputs.largestPivot, 3.0f);
+    EXPECT_EQ(inputs.meshFactor, Vector3f(4.0f, 2.0f, 0.0f));
 }

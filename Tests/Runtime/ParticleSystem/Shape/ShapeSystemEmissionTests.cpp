@@ -5,11 +5,13 @@
 #include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/Shape/ShapeEmit.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Particles/ParticleTestBuffer.h"
+#include "Tests/Support/Particles/ParticleTestMeshes.h"
 
 namespace
 {
@@ -52,6 +54,23 @@ TEST_F(ParticleSystemTest, RateAndBurstEmissionStartParticlesOnTheShape)
         EXPECT_NEAR(b.position.x[i], expected[i][0], 1e-4f) << i;
         EXPECT_NEAR(b.position.y[i], expected[i][1], 1e-4f) << i;
     }
+}
+
+TEST_F(ParticleSystemTest, SimulateEmitsFromTheMeshShapeAndLetsItsDataGo)
+{
+    ParticleSystem* s = MakeRingSystem(AddSystem("Mesh"));
+    Mesh* mesh = orvan::test::CreateRaisedTriangleMesh(3.0f);
+    ShapeModule& shape = s->modules->shape;
+    shape.type = kShapeMesh;
+    shape.m_Mesh = mesh->GetInstanceID();
+    shape.placementMode = kPlacementVertex;
+    shape.randomPositionAmount = 0.0f;
+    Simulate(*s, kSimulateRestart | kSimulateFixedStep, 0.1f, ShapeTestTimes(0.02f));
+    ASSERT_EQ(s->GetParticleCount(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(s->particles->position.y[i], 3.0f, 1e-4f) << i;
+    EXPECT_EQ(shape.source.data, nullptr);
+    DeleteObject(mesh);
 }
 
 TEST_F(ParticleSystemTest, ScriptedEmissionGoesThroughTheShapeUnlessPlacedByTheScript)
