@@ -79,5 +79,6 @@ TEST(PlayerCellControllerRun, TheCellsControllerLoadsInOneBlockWithItsBindingsBu
     const std::vector<std::string> lines = RunStageWithTrace<cell_controller_run::ControllerTrace>("level", cell_controller_run::kFrames);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "CellHighlight constant=1 oneBlock=1 bindings=1 clips=2 states=Off,On parameter=Highlighted:4",
+                         "StickFigureControl constant=1 oneBlock=1 bindings=1 clips=1 states=Bend",
                      }));
 }
