@@ -8,9 +8,9 @@ every light's reach, stays at the unlit floor (5% of the panel colour). The sub-
 white particles up that die 1.6 units above their emitter, and its death sub-emitter "ShellBurst" shows green
 there and nowhere else on the right half. Every frame given is checked; exit status 1 names the first wrong
 pixel."""
-import struct
+import importlib.util
+import os
 import sys
-import zlib
 
 HALF_HEIGHT = 5.0
 PANEL_CENTRE, PANEL_HALF = (-1.35, -3.75), (1.3, 1.15)
@@ -25,45 +25,12 @@ RIGHT_HALF_BOX = (0.2, 2.8, -5.0, -2.5)
 
 
 def read_png(path):
-    data = open(path, "rb").read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG file")
-    pos, idat = 8, b""
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos:pos + 4])
-        kind, chunk = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
-            if depth != 8 or colour not in (2, 6):
-                raise ValueError("unexpected PNG format")
-        elif kind == b"IDAT":
-            idat += chunk
-    channels = 3 if colour == 2 else 4
-    raw, stride, rows, previous, at = zlib.decompress(idat), width * channels, [], bytearray(width * channels), 0
-    for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for x in range(stride):
-            a = line[x - channels] if x >= channels else 0
-            b = previous[x]
-            c = previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + ((a + b) >> 1)) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        previous = line
-    def pixel(x, y):
-        values = tuple(rows[y][x * channels:(x + 1) * channels])
-        return values if channels == 4 else values + (255,)
-    return width, height, pixel
+    """The sprite checker's PNG reader: width, height and a pixel(x, y) of RGBA values."""
+    spec = importlib.util.spec_from_file_location(
+        "check_sprite_frame", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-sprite-frame.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.read_png(path)
 
 
 def to_pixel(width, height, x, y):

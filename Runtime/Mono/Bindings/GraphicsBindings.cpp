@@ -290,7 +290,7 @@ void Graphics_Internal_SetMRTSimple_Injected(ScriptingObjectRef colorArray, cons
     const size_t length = GetScriptingArrayLength(colorBuffers);
     const ScriptingRenderBuffer* colors =
         length != 0 ? static_cast<const ScriptingRenderBuffer*>(ScriptingArrayElementAddress(colorBuffers, 0, sizeof(ScriptingRenderBuffer))) : nullptr;
-    const ScriptingRenderBuffer noDepth{0, nullptr};
+    const ScriptingRenderBuffer noDepth{0, 0, nullptr};
     SetScriptRenderTargets(int32_t(std::min<size_t>(length, 0x7fffffff)), colors,
         depthBuffer != nullptr ? *static_cast<const ScriptingRenderBuffer*>(depthBuffer) : noDepth, mip, face, depthSlice);
 }

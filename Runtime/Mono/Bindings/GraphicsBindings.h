@@ -7,13 +7,15 @@
 
 class MatrixStack;
 
-// The render-buffer record scripts hand back: the texture's instance ID and the device surface.
+// The render-buffer record scripts hold as 16 bytes: the texture's instance ID (its upper half zero), then the
+// device surface.
 struct ScriptingRenderBuffer
 {
     int32_t renderTextureInstanceID;
+    int32_t reserved;
     struct RenderSurfaceBase* surface;
 };
-static_assert(sizeof(ScriptingRenderBuffer) == 16);
+static_assert(sizeof(ScriptingRenderBuffer) == 16, "scripts hold a render buffer as 16 bytes");
 
 // The vertex channels of the last pass set up for immediate drawing: 0 before any, -1 after a
 // failed set-up. The material's pass set-up stores it; GL.Begin reads it.

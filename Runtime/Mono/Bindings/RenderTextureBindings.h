@@ -3,6 +3,7 @@
 // construction, surfaces made and released, the descriptor, and the temporary pool.
 #include <cstdint>
 
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 // Makes a script-created render texture (flag bit 5) bound to the wrapper; nothing for a null one.
@@ -24,15 +25,6 @@ void RenderTexture_GenerateMips(ScriptingObjectRef self);
 // The 44 descriptor bytes in and out.
 void RenderTexture_GetDescriptor_Injected(ScriptingObjectRef self, void* result);
 void RenderTexture_SetRenderTextureDescriptor_Injected(ScriptingObjectRef self, const void* descriptor);
-// The scripting record of a colour or depth buffer: the texture's instance ID (its upper half
-// zero), then the surface.
-struct ScriptingRenderBuffer
-{
-    int32_t renderTextureInstanceID;
-    int32_t reserved;
-    void* surface;
-};
-static_assert(sizeof(ScriptingRenderBuffer) == 16, "scripts hold a render buffer as 16 bytes");
 // The texture is created first when it was not; then its colour or depth surface is written out.
 void RenderTexture_GetColorBuffer_Injected(ScriptingObjectRef self, void* result);
 void RenderTexture_GetDepthBuffer_Injected(ScriptingObjectRef self, void* result);

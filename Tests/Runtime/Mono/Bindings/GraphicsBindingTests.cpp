@@ -159,8 +159,8 @@ TEST_F(GraphicsBindingTest, SetRenderTargetRefusesBadSetsWithTheirReasons)
 {
     RenderSurfaceBase texture = Surface(false), screen = Surface(true), other = Surface(false);
     RenderSurfaceBase memorylessColour = Surface(false, true, 2, 0), memorylessDepth = Surface(false, true, 0, 3);
-    const ScriptingRenderBuffer textureDepth{1, &other};
-    const ScriptingRenderBuffer noSurface{0, nullptr};
+    const ScriptingRenderBuffer textureDepth{1, 0, &other};
+    const ScriptingRenderBuffer noSurface{0, 0, nullptr};
     const struct
     {
         const char* name;
@@ -169,17 +169,17 @@ TEST_F(GraphicsBindingTest, SetRenderTargetRefusesBadSetsWithTheirReasons)
         std::string raised;
     } cases[] = {
         {"empty", {}, textureDepth, "ArgumentException: Graphics.SetRenderTarget called with empty (or null) color RenderBuffer array."},
-        {"bad depth", {{1, &texture}}, noSurface, "ArgumentException: Graphics.SetRenderTarget called with bad depth RenderBuffer."},
-        {"bad colour", {{1, &texture}, noSurface}, textureDepth, "ArgumentException: Graphics.SetRenderTarget called with bad color RenderBuffer."},
-        {"mixed colours", {{1, &texture}, {0, &screen}}, textureDepth,
+        {"bad depth", {{1, 0, &texture}}, noSurface, "ArgumentException: Graphics.SetRenderTarget called with bad depth RenderBuffer."},
+        {"bad colour", {{1, 0, &texture}, noSurface}, textureDepth, "ArgumentException: Graphics.SetRenderTarget called with bad color RenderBuffer."},
+        {"mixed colours", {{1, 0, &texture}, {0, 0, &screen}}, textureDepth,
             "ArgumentException: Graphics.SetRenderTarget called with the color RenderBuffer array having both from-RT and from-Screen RenderBuffers."},
-        {"screen colour", {{0, &screen}}, textureDepth,
+        {"screen colour", {{0, 0, &screen}}, textureDepth,
             "ArgumentException: Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from RenderTexture"},
-        {"screen depth", {{1, &texture}}, {0, &screen},
+        {"screen depth", {{1, 0, &texture}}, {0, 0, &screen},
             "ArgumentException: Graphics.SetRenderTarget called with depth RenderBuffer from screen and color RenderBuffer from RenderTexture"},
-        {"memoryless colour", {{1, &texture}, {2, &memorylessColour}}, textureDepth,
+        {"memoryless colour", {{1, 0, &texture}, {2, 0, &memorylessColour}}, textureDepth,
             "ArgumentException: Memoryless color RenderBuffer with index 1 can't be used with load/store action."},
-        {"memoryless depth", {{1, &texture}}, {3, &memorylessDepth}, "ArgumentException: Memoryless depth RenderBuffer can't be used with load/store action."},
+        {"memoryless depth", {{1, 0, &texture}}, {3, 0, &memorylessDepth}, "ArgumentException: Memoryless depth RenderBuffer can't be used with load/store action."},
     };
     for (const auto& c : cases)
     {
@@ -195,10 +195,10 @@ TEST_F(GraphicsBindingTest, OnlyTheFirstEightColourBuffersAreCheckedAndBound)
     RenderSurfaceBase depth = Surface(false, false, 2, 3, false);
     std::vector<ScriptingRenderBuffer> colours;
     for (RenderSurfaceBase& surface : surfaces)
-        colours.push_back({1, &surface});
-    colours.push_back({0, nullptr});
+        colours.push_back({1, 0, &surface});
+    colours.push_back({0, 0, nullptr});
     orvan::test::LogCapture log;
-    EXPECT_EQ(Raised([&] { SetScriptRenderTargets(int32_t(colours.size()), colours.data(), {1, &depth}, 2, 3, 4); }), "nothing");
+    EXPECT_EQ(Raised([&] { SetScriptRenderTargets(int32_t(colours.size()), colours.data(), {1, 0, &depth}, 2, 3, 4); }), "nothing");
     ASSERT_EQ(device.bound.size(), 1u);
     const RenderTargetSetup& setup = device.bound[0];
     EXPECT_EQ(setup.colorCount, 8);
