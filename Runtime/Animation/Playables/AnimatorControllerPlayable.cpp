@@ -71,6 +71,8 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
 {
     if (controller == m_Controller)
         return;
+    // The previous controller's behaviours belong to its states, not to the new controller's.
+    DestroyStateMachineBehaviours();
     m_Controller = controller;
     InitControllerData();
     BuildControllerGraph();

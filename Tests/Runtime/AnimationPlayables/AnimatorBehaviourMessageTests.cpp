@@ -211,6 +211,16 @@ TEST_F(AnimatorBehaviourMessageTest, TheControllerPlayableClonesItsBehavioursKee
     EXPECT_FALSE(playable->HasStateMachineBehaviours());
 }
 
+TEST_F(AnimatorBehaviourMessageTest, AnotherControllerTakesThePreviousControllersBehavioursAway)
+{
+    AnimatorControllerPlayable* playable = Play(Controller());
+    playable->SetAnimatorController(Controller(false));
+    EXPECT_EQ(journal.destroyed, (std::vector<int32_t>{kCloneBase + kClonedBehaviour, kSharedBehaviour}));
+    EXPECT_FALSE(playable->HasStateMachineBehaviours());
+    EXPECT_TRUE(playable->CanEvaluateInJob());
+    EXPECT_TRUE(Frame(kOnStateEnter | kOnStateMove).empty());
+}
+
 TEST_F(AnimatorBehaviourMessageTest, EnterUpdateAndExitReachEachStateWithItsOwnInfo)
 {
     Play(Controller());
