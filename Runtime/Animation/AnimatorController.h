@@ -48,6 +48,13 @@ public:
     // block it takes there.
     stridel::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
     void SetControllerConstant(stridel::ControllerConstant* constant, uint32_t size);
+    // The behaviour objects and which of them belong to which state (or state machine) of which layer.
+    void SetStateMachineBehaviours(const dynamic_array<int32_t>& behaviours, const StateMachineBehaviourVectorDescription& description)
+    {
+        m_StateMachineBehaviours = behaviours;
+        m_StateMachineBehaviourVectorDescription.ranges = description.ranges;
+        m_StateMachineBehaviourVectorDescription.indices = description.indices;
+    }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     void SetAnimationClipIDs(const dynamic_array<int32_t>& clips);
     void SetStringForID(uint32_t id, const char* text);

@@ -2,6 +2,7 @@
 // What the controller playable hands the scripts layer so that state-machine behaviours hear their state's
 // messages: which behaviours belong to which state (by {state path ID or state machine path hash, layer}), the
 // playable's behaviour instances, and whether sending may go on.
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
@@ -70,3 +71,24 @@ enum StateMachineMessageID : int32_t
     kOnStateMachineEnter = 32,
     kOnStateMachineExit = 64,
 };
+
+struct AnimatorStateInfo;
+
+// What the scripting layer, which sits above this one, does for state-machine behaviours. Until it installs
+// these, a controller with behaviours says once that they cannot run.
+struct StateMachineBehaviourServices
+{
+    // The behaviour instance an Animator uses for the controller's behaviour `behaviourID`: the ID itself for a
+    // missing object, one without a managed instance, or one shared between Animators; else a hidden clone's ID
+    // (0 when cloning failed). The managed class met is written to className.
+    int32_t (*instanceForAnimator)(int32_t behaviourID, char* className, size_t classNameSize);
+    // Destroys an instance made by instanceForAnimator; shared ones and missing ones are left alone.
+    void (*destroyInstance)(int32_t instanceID);
+    bool (*sendStateMessage)(const StateMachineBehaviourMessenger& messenger, const AnimatorStateInfo& stateInfo, int32_t layer,
+        int32_t messageID);
+    bool (*sendStateMachineMessage)(const StateMachineBehaviourMessenger& messenger, uint32_t stateMachinePathHash, int32_t layer,
+        int32_t messageID);
+};
+// Null removes them.
+void SetStateMachineBehaviourServices(const StateMachineBehaviourServices* services);
+const StateMachineBehaviourServices* GetStateMachineBehaviourServices();

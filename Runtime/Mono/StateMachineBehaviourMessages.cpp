@@ -1,5 +1,7 @@
 #include "Runtime/Mono/StateMachineBehaviourMessages.h"
 
+#include <cstdio>
+
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/StateMachineBehaviourMessenger.h"
@@ -9,6 +11,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/Cloning/CloneObject.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Zorbel/Api.h"
 
@@ -150,4 +154,64 @@ bool SendStateMachineMessage(const StateMachineBehaviourMessenger& messenger, ui
 bool IsMessengerSending(const StateMachineBehaviourMessenger& messenger)
 {
     return messenger.sender != nullptr && messenger.sender->IsSenderValid();
+}
+
+namespace
+{
+// Hidden and never saved: an Animator's own copy of a controller's behaviour.
+constexpr uint32_t kAnimatorBehaviourCloneHideFlags = 61;
+
+MonoBehaviour* LiveScriptBehaviour(int32_t instanceID)
+{
+    auto* behaviour = dynamic_object_cast<MonoBehaviour>(InstanceIdToObject(instanceID));
+    return behaviour != nullptr && behaviour->GetInstance() != nullptr ? behaviour : nullptr;
+}
+
+bool IsSharedBetweenAnimators(const MonoBehaviour& behaviour)
+{
+    const MonoScriptCache* cache = behaviour.GetScriptCache();
+    return cache != nullptr && cache->isSharedBetweenAnimators != 0;
+}
+
+int32_t BehaviourInstanceForAnimator(int32_t behaviourID, char* className, size_t classNameSize)
+{
+    MonoBehaviour* behaviour = LiveScriptBehaviour(behaviourID);
+    if (behaviour == nullptr)
+        return behaviourID;
+    const MonoScriptCache* cache = behaviour->GetScriptCache();
+    if (className != nullptr && classNameSize > 0)
+        std::snprintf(className, classNameSize, "%s", cache != nullptr && cache->klass != nullptr ? zorbel::ClassName(cache->klass) : "");
+    if (IsSharedBetweenAnimators(*behaviour))
+        return behaviourID;
+    Object* clone = CloneObject(*behaviour);
+    if (clone == nullptr)
+        return 0;
+    clone->SetHideFlags(kAnimatorBehaviourCloneHideFlags);
+    return clone->GetInstanceID();
+}
+
+void DestroyAnimatorBehaviourInstance(int32_t instanceID)
+{
+    MonoBehaviour* behaviour = LiveScriptBehaviour(instanceID);
+    if (behaviour != nullptr && !IsSharedBetweenAnimators(*behaviour))
+        DestroyObjectChecked(behaviour, false);
+}
+
+const StateMachineBehaviourServices kScriptStateMachineBehaviourServices{
+    &BehaviourInstanceForAnimator,
+    &DestroyAnimatorBehaviourInstance,
+    &SendStateMessage,
+    &SendStateMachineMessage,
+};
+}
+
+void InstallStateMachineBehaviourServices()
+{
+    SetStateMachineBehaviourServices(&kScriptStateMachineBehaviourServices);
+}
+
+void RemoveStateMachineBehaviourServices()
+{
+    if (GetStateMachineBehaviourServices() == &kScriptStateMachineBehaviourServices)
+        SetStateMachineBehaviourServices(nullptr);
 }

@@ -17,3 +17,8 @@ void RemoveStateMachineBehaviourSlots();
 
 // The state machine asks between messages whether sending may go on.
 bool IsMessengerSending(const StateMachineBehaviourMessenger& messenger);
+
+// The animation layer's way to create, destroy and message behaviours: an Animator's instances (clones unless
+// shared between Animators) and the two sends above.
+void InstallStateMachineBehaviourServices();
+void RemoveStateMachineBehaviourServices();

@@ -374,10 +374,13 @@ void Animator::ApplyBuiltinRootMotion()
     m_RootMotionOwnedElsewhere = false;
     if (!m_Initialized || GetGameObjectPtr() == nullptr)
         return;
-    // A script's own handler owns the root motion: no built-in move, and the root curves stay off the transform.
-    if (SendScriptAnimatorMove())
+    // A script's own handler or a behaviour's "OnStateMove" owns the root motion: no built-in move, and the root
+    // curves stay off the transform.
+    const bool scripts = SendScriptAnimatorMove();
+    const bool behaviours = SendBehaviourMessages(kOnStateMove, -1);
+    if (scripts || behaviours || !m_Initialized)
     {
-        m_RootMotionOwnedElsewhere = true;
+        m_RootMotionOwnedElsewhere = scripts || behaviours;
         return;
     }
     if (!m_ApplyRootMotion || !m_Initialized || m_EvalOutput == nullptr || m_EvalOutput->m_RootMotion == nullptr ||

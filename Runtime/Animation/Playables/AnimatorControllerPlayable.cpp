@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationStateMachineMixers.h"
@@ -69,6 +71,8 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
 {
     if (controller == m_Controller)
         return;
+    // The previous controller's behaviours belong to its states, not to the new controller's.
+    DestroyStateMachineBehaviours();
     m_Controller = controller;
     InitControllerData();
     BuildControllerGraph();
@@ -521,13 +525,42 @@ bool AnimatorControllerPlayable::CreateStateMachineBehaviours()
     if (!IsValid() || !m_BehaviourIDs.empty())
         return true;
     m_Messenger.controllerPlayable = GetPlayableHandle(this);
-    if (m_Controller != nullptr && !m_Controller->GetStateMachineBehaviours().empty())
+    if (m_Controller == nullptr || m_Controller->GetStateMachineBehaviours().empty())
+        return false;
+    const StateMachineBehaviourServices* services = GetStateMachineBehaviourServices();
+    if (services == nullptr)
+    {
         ctrlplayable_detail::ReportBehavioursUnsupported();
+        return false;
+    }
+    const dynamic_array<int32_t>& source = m_Controller->GetStateMachineBehaviours();
+    m_BehaviourIDs.reserve(source.size());
+    char className[256] = {};
+    // Read the controller's list afresh each step: a clone's Awake may reset the Animator and so the controller.
+    for (size_t i = 0; m_Controller != nullptr && i < m_Controller->GetStateMachineBehaviours().size(); ++i)
+        m_BehaviourIDs.push_back(services->instanceForAnimator(m_Controller->GetStateMachineBehaviours()[i], className, sizeof(className)));
+    const bool reset = m_Controller == nullptr || m_Controller->GetStateMachineBehaviours().empty() || !IsValid();
+    if (reset && !m_BehaviourIDs.empty())
+    {
+        DestroyStateMachineBehaviours();
+        ReleaseControllerData();
+        ErrorString(ctrlplayable_detail::FormatControllerMessage(
+            "An animator Reset was caused during %s::Awake. This will lead to undefined behaviour", static_cast<const char*>(className))
+                        .c_str());
+    }
     return !m_BehaviourIDs.empty();
 }
 
 void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
 {
+    if (const StateMachineBehaviourServices* services = GetStateMachineBehaviourServices())
+    {
+        // Taken out first: a destroyed behaviour's callbacks must not find itself in the list.
+        dynamic_array<int32_t> behaviours(kMemTempAlloc);
+        behaviours.swap(m_BehaviourIDs);
+        for (int32_t id : behaviours)
+            services->destroyInstance(id);
+    }
     m_BehaviourIDs.clear_dealloc();
 }
 
@@ -538,9 +571,65 @@ const StateMachineBehaviourVectorDescription& AnimatorControllerPlayable::GetBeh
     return description != nullptr ? *description : ctrlplayable_detail::NoBehaviourRanges();
 }
 
-void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t, bool, uint32_t, uint32_t)
+void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, bool, uint32_t layerIndex, uint32_t message)
 {
-    // No behaviours are created, so AcceptsStateMachineMessages is false and nothing arrives here.
+    if (const StateMachineBehaviourServices* services = GetStateMachineBehaviourServices())
+        services->sendStateMachineMessage(m_Messenger, fullPathID, static_cast<int32_t>(layerIndex), static_cast<int32_t>(message));
+}
+
+bool AnimatorControllerPlayable::SendBehaviourMessages(Animator& animator, uint32_t mask, int32_t layer)
+{
+    const StateMachineBehaviourServices* services = GetStateMachineBehaviourServices();
+    if (services == nullptr || !IsValid() || !HasStateMachineBehaviours() || m_Memory.memory->m_FirstEval == 0)
+        return false;
+    m_Messenger.owner = &animator;
+    m_Messenger.controllerPlayable = GetPlayableHandle(this);
+    const PlayableHandle handle = m_Messenger.controllerPlayable;
+    // A behaviour may disable the Animator or destroy this playable's graph: check before every send.
+    const auto canGoOn = [&]() { return animator.IsInitialized() && handle.IsValid() && IsValid(); };
+    const auto send = [&](int32_t i, int32_t slot, uint32_t messages) {
+        AnimationPlayableStateInfo info;
+        if (!GetLayerStateInfo(i, slot, info))
+            return false;
+        AnimatorStateInfo state;
+        state.nameHash = static_cast<int32_t>(info.nameID);
+        state.pathHash = static_cast<int32_t>(info.pathID);
+        state.fullPathHash = static_cast<int32_t>(info.fullPathID);
+        state.normalizedTime = info.normalizedTime;
+        state.length = info.duration;
+        state.speed = info.speed;
+        state.speedMultiplier = info.speedModifier;
+        state.tagHash = static_cast<int32_t>(info.tagID);
+        state.loop = info.loop ? 1 : 0;
+        return services->sendStateMessage(m_Messenger, state, i, static_cast<int32_t>(messages));
+    };
+    bool anyRan = false;
+    const uint32_t machines = static_cast<uint32_t>(m_StateMachineLayers.size());
+    for (uint32_t h = 0; h < machines; ++h)
+    {
+        // Copied: a send may rebuild the controller data this walk reads.
+        const std::vector<std::pair<uint32_t, uint32_t>> links = m_StateMachineLayers[h];
+        for (const std::pair<uint32_t, uint32_t>& link : links)
+        {
+            const int32_t i = static_cast<int32_t>(link.first);
+            if (layer != -1 && i != layer)
+                continue;
+            if (!canGoOn() || h >= m_Memory.workspace->m_StateMachineCount)
+                return anyRan;
+            const stridel::StateMachineOutput output = *m_Memory.workspace->m_StateMachineOutput[h];
+            if ((output.m_CurrentMessages & mask) != 0)
+                anyRan = send(i, output.m_TransitionCompleted ? kExitStateSlot : kCurrentStateSlot, output.m_CurrentMessages & mask) || anyRan;
+            if (!canGoOn())
+                return anyRan;
+            if ((output.m_InterruptedMessages & mask) != 0)
+                anyRan = send(i, kInterruptedStateSlot, output.m_InterruptedMessages & mask) || anyRan;
+            if (!canGoOn())
+                return anyRan;
+            if ((output.m_NextMessages & mask) != 0)
+                anyRan = send(i, output.m_TransitionCompleted ? kCurrentStateSlot : kNextStateSlot, output.m_NextMessages & mask) || anyRan;
+        }
+    }
+    return anyRan;
 }
 
 int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t typeA, uint32_t typeB, void*& slot) const

@@ -100,6 +100,9 @@ public:
     void DeallocateBindings() override;
 
     const StateMachineBehaviourMessenger& GetMessenger() const { return m_Messenger; }
+    // The frame's messages under mask (enter, exit and update 7; move 8; IK 16) to the behaviours of every layer
+    // (layer -1) or of one; true when a behaviour method ran without a managed exception.
+    bool SendBehaviourMessages(Animator& animator, uint32_t mask, int32_t layer);
 
 private:
     struct Memory

@@ -108,6 +108,25 @@ bool Animator::SendScriptAnimatorMove()
     return true;
 }
 
+bool Animator::SendBehaviourMessages(uint32_t mask, int32_t layer)
+{
+    using namespace animator_human_pass_detail;
+    // A copy of the list: a behaviour may change the Animator's outputs while it runs.
+    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
+    CollectControllerPlayables(*this, playables);
+    NoImmediateDestructionScope restricted;
+    bool anyRan = false;
+    for (AnimatorControllerPlayable* playable : playables)
+    {
+        if (!m_Initialized)
+            break;
+        if (ConstantOf(*playable) == nullptr || !playable->HasStateMachineBehaviours())
+            continue;
+        anyRan = playable->SendBehaviourMessages(*this, mask, layer) || anyRan;
+    }
+    return anyRan;
+}
+
 void Animator::RunHumanPass(bool footIK, bool playableIK)
 {
     using namespace animator_human_pass_detail;
@@ -158,6 +177,8 @@ void Animator::RunHumanPass(bool footIK, bool playableIK)
             data.data = static_cast<int64_t>(layer);
             SendMessage(kOnAnimatorIK, data);
         }
+        if (wanted)
+            SendBehaviourMessages(kOnStateIK, static_cast<int32_t>(layer));
         if (!m_Initialized || m_AvatarResult == nullptr)
             return;
         m_AvatarResult->m_UpdateHints = false;

@@ -118,6 +118,8 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         if (stridel::AvatarState* state = animator.GetAvatarState())
             state->m_SkeletonPoseReady = false;
         RunRootMotionPassOverOutputs(animator, item.outputs);
+        if (animator.IsInitialized())
+            animator.SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate, -1);
         animator.EndControllerFrames();
         animator.ApplyBuiltinRootMotion();
         // Out of view no write pass follows: the first evaluation is over all the same.

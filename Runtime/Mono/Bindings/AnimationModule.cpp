@@ -38,6 +38,7 @@ void StartAnimationModule()
     stridel::RegisterAvatarConstantRenamedFields();
     stridel::RegisterControllerConstantRenamedFields();
     InstallStateMachineBehaviourSlots();
+    InstallStateMachineBehaviourServices();
     InstallAnimationScriptClassHook();
     AnimationClip::SetEventFirer(&FireClipEventOnComponent);
     SetLegacyAnimationEventFirer(&FireLegacyClipEvent);
@@ -52,6 +53,7 @@ void StartAnimationModule()
 void StopAnimationModule()
 {
     RemoveStateMachineBehaviourSlots();
+    RemoveStateMachineBehaviourServices();
     RemoveAnimationScriptClassHook();
     AnimationClip::SetEventFirer(nullptr);
     SetLegacyAnimationEventFirer(nullptr);

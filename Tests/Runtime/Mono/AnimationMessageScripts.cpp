@@ -20,6 +20,10 @@ void StateProbe::OnStateMachineEnter(Ref<Animator>, int32_t pathHash) {
     LifeCycleScripts::Record(this, ("MachineEnter " + std::to_string(pathHash)).c_str());
 }
 
+void SharedStateProbe::OnStateEnter(Ref<Animator>, AnimatorStateInfo info, int32_t layer) {
+    LifeCycleScripts::Record(this, ("SharedEnter " + std::to_string(info.m_FullPath) + " " + std::to_string(layer)).c_str());
+}
+
 void EventProbe::TakeSuit(SerializationFixtures::Suit suit) {
     LifeCycleScripts::Record(this, ("Suit " + std::to_string(static_cast<int32_t>(suit))).c_str());
 }
@@ -54,8 +58,14 @@ ZORBEL_CLASS_BEGIN(StateProbe, "Tests", "StateProbe", ScriptsImage)
     ZORBEL_METHOD(OnStateMachineEnter, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(SharedStateProbe, "Tests", "SharedStateProbe", ScriptsImage)
+    ZORBEL_CLASS_ATTRIBUTE(Managed::OrvanEngine::SharedBetweenAnimatorsAttribute)
+    ZORBEL_METHOD(OnStateEnter, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 void FillAnimationMessageScripts(zorbel::ImageBuilder& b) {
     b.Add<StateProbe>();
+    b.Add<SharedStateProbe>();
     b.Add<EventProbe>();
 }
 

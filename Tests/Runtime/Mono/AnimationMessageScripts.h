@@ -27,6 +27,12 @@ class StateProbe final : public Managed::OrvanEngine::StateMachineBehaviour {
     void OnStateMachineEnter(Ref<Animator> animator, int32_t pathHash);
 };
 
+// A behaviour every Animator shares instead of copying.
+class SharedStateProbe final : public Managed::OrvanEngine::StateMachineBehaviour {
+    ZORBEL_CLASS(SharedStateProbe, Managed::OrvanEngine::StateMachineBehaviour)
+    void OnStateEnter(Ref<Animator> animator, AnimatorStateInfo info, int32_t layer);
+};
+
 // Clip-event functions whose one parameter is an enum, an event record or a game object.
 class EventProbe final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(EventProbe, Managed::OrvanEngine::MonoBehaviour)

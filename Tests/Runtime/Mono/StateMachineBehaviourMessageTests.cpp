@@ -8,7 +8,11 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/StateMachineBehaviourMessenger.h"
 #include "Runtime/Mono/StateMachineBehaviourMessages.h"
+#include "Runtime/Mono/Bindings/AnimationScriptClassHook.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/AnimationMessageScripts.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -98,3 +102,57 @@ TEST_F(StateMachineBehaviourMessageTest, TheSenderStopsADispatchAndUnknownIdsAre
     EXPECT_EQ(TakeJournal(), Strings{});
 }
 }
+
+namespace
+{
+// The services the animation layer uses: an Animator's instance of each controller behaviour and its destruction.
+class StateMachineBehaviourServicesTest : public ScriptLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallStateMachineBehaviourSlots();
+        InstallAnimationScriptClassHook();
+        InstallStateMachineBehaviourServices();
+        ScriptLoopTest::SetUp();
+        services = GetStateMachineBehaviourServices();
+    }
+    void TearDown() override
+    {
+        ScriptLoopTest::TearDown();
+        RemoveStateMachineBehaviourServices();
+        RemoveAnimationScriptClassHook();
+        RemoveStateMachineBehaviourSlots();
+    }
+    const StateMachineBehaviourServices* services = nullptr;
+};
+
+TEST_F(StateMachineBehaviourServicesTest, EachAnimatorGetsAHiddenCopyUnlessTheClassIsShared)
+{
+    ASSERT_NE(services, nullptr);
+    // The shared-behaviour attribute class is found in the loaded animation module.
+    ScopedMonoManager manager({{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}, {"OrvanEngine.AnimationModule.dll", 2},
+        {"TestScripts.dll", 0}});
+    ::MonoBehaviour* own = MakeScriptable("Own", AnimationMessageScripts::StateProbe::StaticClass());
+    ::MonoBehaviour* shared = MakeScriptable("Shared", AnimationMessageScripts::SharedStateProbe::StaticClass());
+    char name[64] = {};
+
+    const int32_t copyID = services->instanceForAnimator(own->GetInstanceID(), name, sizeof(name));
+    EXPECT_STREQ(name, "StateProbe");
+    ASSERT_NE(copyID, own->GetInstanceID());
+    auto* copy = dynamic_object_cast<::MonoBehaviour>(InstanceIdToObject(copyID));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetInstance(), nullptr);
+    EXPECT_EQ(copy->GetHideFlags(), 61u);
+
+    EXPECT_EQ(services->instanceForAnimator(shared->GetInstanceID(), name, sizeof(name)), shared->GetInstanceID());
+    EXPECT_STREQ(name, "SharedStateProbe");
+    EXPECT_EQ(services->instanceForAnimator(987654, name, sizeof(name)), 987654) << "a missing object is kept as it is";
+
+    services->destroyInstance(shared->GetInstanceID());
+    EXPECT_EQ(InstanceIdToObject(shared->GetInstanceID()), shared) << "shared behaviours stay";
+    services->destroyInstance(copyID);
+    EXPECT_EQ(InstanceIdToObject(copyID), nullptr);
+    EXPECT_EQ(InstanceIdToObject(own->GetInstanceID()), own);
+}
+}  // namespace
