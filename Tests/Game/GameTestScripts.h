@@ -63,6 +63,10 @@ class ElementProbe final : public Game::LevelElement {
     void OnDeactivate() override { ++deactivations; }
     void OnKindAssigned() override {}
     void SetTriggered(bool on) override { triggered = on, ++triggerCalls; }
+    // The objects a registry handed over, in order.
+    int32_t registrations;
+    Ref<Managed::System::Object> lastRegistered;
+    void OnObjectRegistered(Ref<Managed::System::Object> object) override { ++registrations, lastRegistered = object; }
 };
 
 // Writes the switch events it hears with their names.
