@@ -5,6 +5,7 @@
 #include "Game/Framework/DebugMenu.h"
 #include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/LevelLabels.h"
+#include "Game/Framework/JointAnchorHelper.h"
 #include "Game/Framework/MoversAndRotators.h"
 #include "Game/Framework/VisualHelpers.h"
 #include "Game/Framework/SkinApplier.h"
@@ -193,6 +194,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterDebugMenu(b);
     RegisterDelayedActivators(b);
     RegisterMoversAndRotators(b);
+    RegisterJointAnchorHelper(b);
     RegisterVisualHelpers(b);
     RegisterAdService(b);
     RegisterSocialService(b);
