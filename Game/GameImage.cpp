@@ -6,6 +6,8 @@
 #include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/LevelLabels.h"
 #include "Game/Framework/JointAnchorHelper.h"
+#include "Game/Framework/AnimatorBoolHelpers.h"
+#include "Game/Flow/LevelEditorScreens.h"
 #include "Game/Framework/MoversAndRotators.h"
 #include "Game/Framework/VisualHelpers.h"
 #include "Game/Framework/SkinApplier.h"
@@ -195,6 +197,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterDelayedActivators(b);
     RegisterMoversAndRotators(b);
     RegisterJointAnchorHelper(b);
+    RegisterAnimatorBoolHelpers(b);
+    RegisterLevelEditorScreens(b);
     RegisterVisualHelpers(b);
     RegisterAdService(b);
     RegisterSocialService(b);

@@ -31,6 +31,8 @@ class HubProbe final : public Managed::OrvanEngine::MonoBehaviour {
     void OnMenuProceed();
     void OnMenuViewA();
     void OnMenuViewB();
+    void OnPlayerStart();
+    void OnIntroOpened();
 };
 
 // Accepts the events whose name starts with its prefix.
