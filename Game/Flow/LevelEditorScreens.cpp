@@ -171,6 +171,7 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(EngineEventRelay, "", "EngineEventRelay", GameImage)
     ZORBEL_METHOD(OnEngineEvent, zorbel::kPublic)
+    ZORBEL_METHOD(OnBackRequested, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 void RegisterLevelEditorScreens(zorbel::ImageBuilder& b) {

@@ -73,8 +73,9 @@ class ScreenC final : public ScreenBase {
 
 class EngineEventRelay final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(EngineEventRelay, Managed::OrvanEngine::MonoBehaviour)
-    // The game's back action.
+    // Both receivers run the game's back action.
     void OnEngineEvent();
+    void OnBackRequested() { OnEngineEvent(); }
 };
 
 void RegisterLevelEditorScreens(zorbel::ImageBuilder& b);

@@ -139,9 +139,13 @@ TEST_F(EditorScreenTest, TheSharedDefaultsAndTheEngineEventsBackAction)
     EXPECT_FLOAT_EQ(Game::ScreenC::DefaultDelay(), 5.0f);
     EXPECT_EQ(Game::ScreenC::DefaultText()->ToUtf8(), Game::ScreenC::ScreenDefaultText);
     settings->variantA = true;
-    Make("Relay", nullptr, root)->AddComponent<Game::EngineEventRelay>()->OnEngineEvent();
+    Ref<Game::EngineEventRelay> relay = Make("Relay", nullptr, root)->AddComponent<Game::EngineEventRelay>();
+    relay->OnEngineEvent();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"hub handles OnSessionEnd []"}));
     EXPECT_TRUE(settings->variantExtra);
+    Journal().clear();
+    relay->OnBackRequested();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"hub handles OnSessionEnd []"}));
     Journal().clear();
     Make("Base", nullptr, root)->AddComponent<Game::LevelEditorScreenBase>()->BroadcastRecord(
         EditorText("{\"text\":\"Hills\"}"));
