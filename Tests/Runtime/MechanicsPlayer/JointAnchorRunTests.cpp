@@ -10,6 +10,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
 
@@ -100,6 +101,29 @@ TEST_F(JointAnchorRunTest, AConnectorJoinsAnotherEnabledConnectorOnceAndRegister
     EXPECT_EQ(ElementOf(first)->registrations, 1);
     EXPECT_EQ(source->OneShotCount(), played + 1);
     Frames(2);
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// Through the physics step: two overlapping trigger connectors each join the other once and register its piece.
+TEST_F(JointAnchorRunTest, OverlappingTriggerConnectorsJoinEachOtherThroughThePhysicsStep)
+{
+    Ref<Game::JointAnchorHelper> first = MakeConnector("First", 0.0f);
+    Ref<Game::JointAnchorHelper> second = MakeConnector("Second", 0.3f);
+    for (Ref<Game::JointAnchorHelper> connector : {first, second})
+    {
+        Ref<Rigidbody2D> body = connector->GetComponent<Rigidbody2D>();
+        body->set_isKinematic(false);
+        body->set_gravityScale(0.0f);
+        static_cast<::Collider2D*>(GetCachedPtr(ColliderOf(connector).Object()))->SetIsTrigger(true);
+    }
+    Frames(4);
+    ASSERT_TRUE(first->IsConnected());
+    ASSERT_TRUE(second->IsConnected());
+    EXPECT_EQ(first->joint->get_connectedBody(), second->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(second->joint->get_connectedBody(), first->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(ElementOf(first)->registrations, 1);
+    EXPECT_EQ(ElementOf(first)->lastRegistered, second->GetPiece());
+    EXPECT_EQ(ElementOf(second)->lastRegistered, first->GetPiece());
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
