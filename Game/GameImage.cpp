@@ -5,6 +5,9 @@
 #include "Game/Framework/DebugMenu.h"
 #include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/LevelLabels.h"
+#include "Game/Framework/JointAnchorHelper.h"
+#include "Game/Framework/AnimatorBoolHelpers.h"
+#include "Game/Flow/LevelEditorScreens.h"
 #include "Game/Framework/MoversAndRotators.h"
 #include "Game/Framework/VisualHelpers.h"
 #include "Game/Framework/SkinApplier.h"
@@ -193,6 +196,9 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterDebugMenu(b);
     RegisterDelayedActivators(b);
     RegisterMoversAndRotators(b);
+    RegisterJointAnchorHelper(b);
+    RegisterAnimatorBoolHelpers(b);
+    RegisterLevelEditorScreens(b);
     RegisterVisualHelpers(b);
     RegisterAdService(b);
     RegisterSocialService(b);

@@ -24,10 +24,10 @@ void LevelElementSensor::TriggerPiece(Ref<BoardPiece> piece, bool on) {
 
 void LevelElementSensor::SetAllTriggered(bool on) {
     if (registry->IsEmpty()) return;
-    for (int32_t i = 0; i < registry->get_Count(); ++i) {
-        Ref<BoardPiece> piece = StrictCast<BoardPiece>(registry->EntryAt(i));
+    registry->ForEachListener([&](Ref<Managed::System::Object> listener) {
+        Ref<BoardPiece> piece = StrictCast<BoardPiece>(listener);
         if (piece->kind != UntriggeredKind) TriggerPiece(piece, on);
-    }
+    });
 }
 
 ZORBEL_CLASS_BEGIN(LevelElementSensor, "", "LevelElementSensor", GameImage)

@@ -5,24 +5,28 @@
 
 namespace Game {
 
-Ref<ObjectFinder> ObjectFinder::GetInstance() {
-    if (!lookedUp) {
-        lookedUp = true;
-        if (Ref<Managed::OrvanEngine::GameObject> holder = Managed::OrvanEngine::GameObject::Find(Lit(HolderName)))
-            instance = holder->GetComponent<ObjectFinder>();
-    }
+Ref<ObjectFinder> ObjectFinder::Find() {
+    if (instance) return instance;
+    Ref<Managed::OrvanEngine::GameObject> holder = Managed::OrvanEngine::GameObject::Find(Lit(FinderObjectName));
+    if (!holder) return nullptr;
+    instance = holder->GetComponent<ObjectFinder>();
     return instance;
 }
 
-bool ObjectFinder::IsDragLocked() {
-    Ref<ObjectFinder> finder = GetInstance();
-    return finder && finder->locked;
+void ObjectFinder::SetDragActiveGlobal(bool flag) { Find()->SetDragActive(flag); }
+
+bool ObjectFinder::IsDragActiveGlobal() {
+    Ref<ObjectFinder> finder = Find();
+    return finder && finder->dragActive;
 }
 
 ZORBEL_CLASS_BEGIN(ObjectFinder, "", "ObjectFinder", GameImage)
-    ZORBEL_FIELD(locked, zorbel::kPublic)
-    ZORBEL_METHOD(GetInstance, zorbel::kPublic)
-    ZORBEL_METHOD(IsDragLocked, zorbel::kPublic)
+    ZORBEL_FIELD(dragActive, zorbel::kPublic)
+    ZORBEL_METHOD(Find, zorbel::kPublic)
+    ZORBEL_METHOD(DragActive, zorbel::kPublic)
+    ZORBEL_METHOD(SetDragActive, zorbel::kPublic)
+    ZORBEL_METHOD(SetDragActiveGlobal, zorbel::kPublic)
+    ZORBEL_METHOD(IsDragActiveGlobal, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 void RegisterObjectFinder(zorbel::ImageBuilder& b) { b.Add<ObjectFinder>(); }

@@ -33,7 +33,7 @@ namespace {
 // Exactly one touch, moved this frame, while nothing is being dragged.
 bool OneFingerMove() {
     return Input::get_touchCount() == 1 && Input::GetTouch(0).get_phase() == TouchPhase::Moved &&
-           !ObjectFinder::IsDragLocked();
+           !ObjectFinder::IsDragActiveGlobal();
 }
 
 Ref<Transform> MainCameraTransform() { return Camera::get_main()->get_transform(); }
@@ -294,7 +294,7 @@ void TouchCameraDrag::Start() {
 void TouchCameraDrag::Update() {
     dragTime += Time::get_deltaTime();
     if (dragTime > DragStart && Input::get_touchCount() >= 1 && (GameSettings::IsVariantB() || dragEnabled)) {
-        if (Input::GetTouch(0).get_phase() == TouchPhase::Moved && !ObjectFinder::IsDragLocked()) {
+        if (Input::GetTouch(0).get_phase() == TouchPhase::Moved && !ObjectFinder::IsDragActiveGlobal()) {
             dragTarget = CameraController::PanPosition();
             Ref<Transform> camera = MainCameraTransform();
             camera->set_position(Vector3::Lerp(camera->get_position(), dragTarget, DragBlend));

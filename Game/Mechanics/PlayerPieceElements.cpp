@@ -111,12 +111,10 @@ void TiltBody::Update() {
 template<class F>
 void TiltBody::ForEachImpulseBody(F&& action) {
     if (registry->IsEmpty()) return;
-    const int32_t count = registry->get_Count();
-    for (int32_t i = 0; i < count; ++i) {
-        Ref<BoardPiece> piece = Managed::OrvanEngine::StrictCast<BoardPiece>(registry->EntryAt(i));
-        if (!piece->IsImpulseMode()) continue;
-        action(Managed::OrvanEngine::StrictCast<ImpulseBody>(piece->GetModeComponent()));
-    }
+    registry->ForEachListener([&](Ref<Managed::System::Object> listener) {
+        Ref<BoardPiece> piece = Managed::OrvanEngine::StrictCast<BoardPiece>(listener);
+        if (piece->IsImpulseMode()) action(Managed::OrvanEngine::StrictCast<ImpulseBody>(piece->GetModeComponent()));
+    });
 }
 
 void TiltBody::PushTiltForce() {

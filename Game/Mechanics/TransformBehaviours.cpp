@@ -128,7 +128,7 @@ void WorldPointerDrag::Start() {
 
 void WorldPointerDrag::OnMouseDown() {
     if (!DragSwitchOn()) return;
-    ObjectFinder::GetInstance()->locked = true;
+    ObjectFinder::SetDragActiveGlobal(true);
     currentDragged = get_gameObject();
     startPosition = get_transform()->get_position();
     grabDepth = Mathf::Abs(startPosition.z - Camera::get_main()->get_transform()->get_position().z);
@@ -144,7 +144,7 @@ void WorldPointerDrag::OnMouseUp() {
     if (!DragSwitchOn()) return;
     currentDragged = nullptr;
     grabOffset = Vector3::get_zero();
-    ObjectFinder::GetInstance()->locked = false;
+    ObjectFinder::SetDragActiveGlobal(false);
 }
 
 void DebugMouseLook::ctor() {

@@ -41,6 +41,8 @@ void HubProbe::OnStepPosition(Managed::OrvanEngine::Vector3 p)
     Write(get_name()->ToUtf8() + buffer);
 }
 void HubProbe::OnStepNumber(int32_t number) { Write(get_name()->ToUtf8() + " number " + std::to_string(number)); }
+void HubProbe::OnPlayerStart() { Write(get_name()->ToUtf8() + " player start"); }
+void HubProbe::OnIntroOpened() { Write(get_name()->ToUtf8() + " intro opened"); }
 void HubProbe::OnRelayedName() { Write(get_name()->ToUtf8() + " relayed"); }
 void HubProbe::OnRelayA(Ref<Managed::System::Object> name) { Write(get_name()->ToUtf8() + " relayA " + Text(name)); }
 void HubProbe::OnRelayB(Ref<Managed::System::Object> name) { Write(get_name()->ToUtf8() + " relayB " + Text(name)); }
@@ -58,6 +60,8 @@ void RecordingListener::Handle(Ref<String> eventName, Ref<String> argumentText)
 }
 
 ZORBEL_CLASS_BEGIN(HubProbe, "GameTests", "HubProbe", GameTestImage)
+    ZORBEL_METHOD(OnPlayerStart, zorbel::kPublic)
+    ZORBEL_METHOD(OnIntroOpened, zorbel::kPublic)
     ZORBEL_METHOD(OnNoticeBegin, zorbel::kPublic)
     ZORBEL_METHOD(OnNoticeText, zorbel::kPublic)
     ZORBEL_METHOD(OnNoticeEnd, zorbel::kPublic)
@@ -95,6 +99,9 @@ ZORBEL_CLASS_BEGIN(ElementProbe, "GameTests", "ElementProbe", GameTestImage)
     ZORBEL_FIELD(deactivations, zorbel::kPublic)
     ZORBEL_FIELD(triggered, zorbel::kPublic)
     ZORBEL_FIELD(triggerCalls, zorbel::kPublic)
+    ZORBEL_FIELD(registrations, zorbel::kPublic)
+    ZORBEL_FIELD(lastRegistered, zorbel::kPublic)
+    ZORBEL_METHOD(OnObjectRegistered, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnActivate, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnDeactivate, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnKindAssigned, zorbel::kPublic | zorbel::kMethodVirtual)

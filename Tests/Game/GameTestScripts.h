@@ -31,6 +31,8 @@ class HubProbe final : public Managed::OrvanEngine::MonoBehaviour {
     void OnMenuProceed();
     void OnMenuViewA();
     void OnMenuViewB();
+    void OnPlayerStart();
+    void OnIntroOpened();
 };
 
 // Accepts the events whose name starts with its prefix.
@@ -63,6 +65,10 @@ class ElementProbe final : public Game::LevelElement {
     void OnDeactivate() override { ++deactivations; }
     void OnKindAssigned() override {}
     void SetTriggered(bool on) override { triggered = on, ++triggerCalls; }
+    // The objects a registry handed over, in order.
+    int32_t registrations;
+    Ref<Managed::System::Object> lastRegistered;
+    void OnObjectRegistered(Ref<Managed::System::Object> object) override { ++registrations, lastRegistered = object; }
 };
 
 // Writes the switch events it hears with their names.

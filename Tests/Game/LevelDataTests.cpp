@@ -9,6 +9,7 @@
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelDataExporter.h"
+#include "Game/Flow/LevelEditorScreens.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameText.h"
@@ -133,6 +134,26 @@ TEST_F(LevelDataTest, AnExportWithoutABoardChildKeepsTheDefaultPosition)
     EXPECT_EQ(board.position.x, 12.5f);
     EXPECT_EQ(board.position.y, -3.0f);
     EXPECT_EQ(board.kind->ToUtf8(), "None");
+}
+
+// The editor exports the director's fixed level with the two default board texts.
+TEST_F(LevelDataTest, TheEditorExportsTheFixedLevelWithTheDefaultTexts)
+{
+    Make(Game::FlowText::BoardChildName, nullptr, level);
+    progress->cameraSize = 320;
+    level->AddComponent<Game::LevelElementRules>();
+    director->fixedLevel = level;
+    director->currentLevel = Make("Other");
+    root->GetComponent<GameSettings>()->editorMode = true;
+    orvan::test::LogCapture log;
+    Ref<String> json;
+    ASSERT_EQ(Raised([&] { json = Game::LevelEditorScreenBase::ExportCurrentLevel(); }), "nothing");
+    Ref<LevelSetup> back;
+    ASSERT_EQ(Raised([&] { back = JsonExportHelper::ParseSetup(json); }), "nothing") << json->ToUtf8();
+    EXPECT_EQ(back->cameraSize, 320);
+    EXPECT_EQ(back->board.textA->ToUtf8(), Game::FlowText::ExportDefaultTextA);
+    EXPECT_EQ(back->board.textB->ToUtf8(), Game::FlowText::ExportDefaultTextB);
+    log.Messages();
 }
 
 TEST_F(LevelDataTest, AnExportedSetupParsesBackToTheSameLevel)

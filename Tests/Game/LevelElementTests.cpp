@@ -19,6 +19,7 @@
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/Physics2DFakes.h"
 #include "Tests/Support/LogCapture.h"
+#include "Zorbel/Corlib/Monitor.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
 namespace GameTests {
@@ -78,7 +79,6 @@ TEST_F(LevelElementTest, TheSourceTextIsThePasteboardsThroughOneReader)
 TEST_F(LevelElementTest, ASensorTriggersTheElementsOfItsRegisteredPieces)
 {
     Ref<Game::ListenerRegistry> registry = Make("Registry")->AddComponent<Game::ListenerRegistry>();
-    Game::ListenerRegistry::Shared()->Clear();
     Ref<Game::LevelElementSensor> sensor = Make("Sensor")->AddComponent<Game::LevelElementSensor>();
     sensor->registry = registry;
     EXPECT_TRUE(sensor->Activate()) << "an empty registry";
@@ -96,7 +96,7 @@ TEST_F(LevelElementTest, ASensorTriggersTheElementsOfItsRegisteredPieces)
     auto [first, firstProbe] = piece(1);
     auto [sixth, sixthProbe] = piece(6);
     auto [second, secondProbe] = piece(2);
-    for (Ref<Game::BoardPiece> p : {first, sixth, second}) registry->Register(p);
+    for (Ref<Game::BoardPiece> p : {first, sixth, second}) registry->TryAdd(p->GetHashCode(), p);
     sensor->Deactivate();
     EXPECT_TRUE(sensor->Activate());
     EXPECT_TRUE(firstProbe->triggered);
@@ -120,10 +120,51 @@ TEST_F(LevelElementTest, ASensorTriggersTheElementsOfItsRegisteredPieces)
 
     EXPECT_EQ(Raised([&] { sensor->OnObjectRegistered(nullptr); }).rfind("NullReferenceException", 0), 0u);
     EXPECT_EQ(Raised([&] { sensor->OnObjectRegistered(registry); }).rfind("InvalidCastException", 0), 0u);
-    registry->Register(registry);
+    registry->TryAdd(registry->GetHashCode(), registry);
     EXPECT_EQ(Raised([&] { sensor->ReleaseAll(); }).rfind("InvalidCastException", 0), 0u);
     EXPECT_FALSE(firstProbe->triggered);
-    Game::ListenerRegistry::Shared()->Clear();
+}
+
+// A registry keeps each listener once, under its hash code, and hands a new one to the element of the piece's
+// current kind; each registry has its own table.
+TEST_F(LevelElementTest, ARegistryKeepsEachListenerOnceAndHandsItToThePiecesCurrentElement)
+{
+    Ref<Game::ListenerRegistry> registry = Make("Registry")->AddComponent<Game::ListenerRegistry>();
+    Ref<Game::ListenerRegistry> other = Make("Other")->AddComponent<Game::ListenerRegistry>();
+    Ref<Game::BoardPiece> piece = Make("Piece")->AddComponent<Game::BoardPiece>();
+    Ref<ElementProbe> second = piece->get_gameObject()->AddComponent<ElementProbe>();
+    Ref<ElementProbe> third = piece->get_gameObject()->AddComponent<ElementProbe>();
+    piece->elementKind2 = second;
+    piece->elementKind3 = third;
+    piece->kind = 2;
+    Ref<Managed::OrvanEngine::GameObject> listener = Make("Listener");
+    Ref<Managed::OrvanEngine::GameObject> later = Make("Later");
+    EXPECT_TRUE(registry->IsEmpty());
+
+    registry->Register(piece, listener);
+    registry->Register(piece, listener);
+    EXPECT_EQ(second->registrations, 1) << "the same listener twice";
+    EXPECT_EQ(second->lastRegistered, listener);
+    EXPECT_FALSE(registry->IsEmpty());
+    EXPECT_TRUE(other->IsEmpty());
+    piece->kind = 3;
+    registry->Register(piece, later);
+    EXPECT_EQ(third->registrations, 1);
+    EXPECT_EQ(second->registrations, 1);
+    EXPECT_EQ(registry->get_Listeners()->get_Count(), 2);
+    EXPECT_EQ(registry->get_Listeners()->get_Item(later->GetHashCode()), later);
+
+    EXPECT_FALSE(registry->TryAdd(listener->GetHashCode(), later)) << "a taken hash code";
+    EXPECT_EQ(registry->get_Listeners()->get_Item(listener->GetHashCode()), listener);
+
+    // A kind without an element raises, after the listener was kept; the lock is left either way.
+    piece->kind = 7;
+    Ref<Managed::OrvanEngine::GameObject> orphan = Make("Orphan");
+    EXPECT_EQ(Raised([&] { registry->Register(piece, orphan); }).rfind("NullReferenceException", 0), 0u);
+    EXPECT_TRUE(registry->get_Listeners()->ContainsKey(orphan->GetHashCode()));
+    EXPECT_FALSE(Managed::System::Threading::Monitor::IsEntered(Game::ListenerRegistry::SharedLock()));
+    EXPECT_EQ(Raised([&] { registry->Register(piece, nullptr); }).rfind("NullReferenceException", 0), 0u);
+    EXPECT_FALSE(Managed::System::Threading::Monitor::IsEntered(Game::ListenerRegistry::SharedLock()));
 }
 
 TEST_F(LevelElementTest, SwitchHelpersNameTheIdentifiersInValueOrder)

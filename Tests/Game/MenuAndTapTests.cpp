@@ -15,6 +15,7 @@
 #include "Game/Framework/MenuEventBinder.h"
 #include "Game/Framework/HelpPages.h"
 #include "Game/Framework/MenuPanels.h"
+#include "Game/Framework/ObjectFinder.h"
 #include "Game/Framework/SendMessageRelay.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Framework/TapBehaviours.h"
@@ -424,6 +425,33 @@ TEST_F(TapBehaviourTest, TheRelaySendsItsMessageOnlyForItsExactNameAndBroadcasts
     EXPECT_TRUE(Journal().empty());
     relay->RelayIfMatch(Text("Door"));
     EXPECT_EQ(Journal(), std::vector<std::string>{"Relay relayed"});
+}
+
+// The drag flag's holder is found by name, searched again until one carries the component, kept while it lives and
+// searched again once it is gone.
+TEST_F(TapBehaviourTest, TheFinderSearchesForItsHolderUntilOneCarriesItAndKeepsItWhileItLives)
+{
+    Game::ObjectFinder::instance = nullptr;
+    EXPECT_TRUE(zorbel::IsNull(Game::ObjectFinder::Find()));
+    EXPECT_FALSE(Game::ObjectFinder::IsDragActiveGlobal());
+    EXPECT_EQ(Raised([] { Game::ObjectFinder::SetDragActiveGlobal(true); }).rfind("NullReferenceException", 0), 0u);
+
+    Ref<GameObject> holder = Make(Game::ObjectFinder::FinderObjectName);
+    EXPECT_TRUE(zorbel::IsNull(Game::ObjectFinder::Find())) << "the object carries no finder";
+    Ref<Game::ObjectFinder> finder = holder->AddComponent<Game::ObjectFinder>();
+    EXPECT_EQ(Game::ObjectFinder::Find(), finder) << "searched again";
+    Game::ObjectFinder::SetDragActiveGlobal(true);
+    EXPECT_TRUE(finder->DragActive());
+    EXPECT_TRUE(Game::ObjectFinder::IsDragActiveGlobal());
+    holder->set_name(Text("Renamed"));
+    EXPECT_EQ(Game::ObjectFinder::Find(), finder) << "kept while it lives";
+
+    GameObject::DestroyImmediate(holder);
+    EXPECT_FALSE(Game::ObjectFinder::IsDragActiveGlobal());
+    Ref<Game::ObjectFinder> next = Make(Game::ObjectFinder::FinderObjectName)->AddComponent<Game::ObjectFinder>();
+    EXPECT_EQ(Game::ObjectFinder::Find(), next);
+    EXPECT_FALSE(Game::ObjectFinder::IsDragActiveGlobal());
+    Game::ObjectFinder::instance = nullptr;
 }
 
 TEST_F(HelpPagesTest, ThePageButtonsStepThroughThePagesAndThePopupsButtonClosesIt)

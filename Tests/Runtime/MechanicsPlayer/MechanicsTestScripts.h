@@ -72,6 +72,10 @@ class ElementRecorder final : public Game::LevelElement {
     bool OnActivate() override { return ++activations, answer; }
     void OnDeactivate() override { ++deactivations; }
     void OnKindAssigned() override { ++kindsAssigned; }
+    // The objects a registry handed over.
+    int32_t registrations;
+    zorbel::Ref<Managed::System::Object> lastRegistered;
+    void OnObjectRegistered(zorbel::Ref<Managed::System::Object> object) override { ++registrations, lastRegistered = object; }
 };
 
 // Before the runtime starts.

@@ -27,11 +27,6 @@ using zorbel::Ref;
 class PlayerPieceTest : public MechanicsPlayerTest
 {
 protected:
-    void TearDown() override
-    {
-        Game::ListenerRegistry::Shared()->Clear();
-        MechanicsPlayerTest::TearDown();
-    }
     // A piece of the kind with a weightless body at (x, y).
     Ref<Game::BoardPiece> MakePiece(int32_t kind, float x = 0.0f, float y = 0.0f)
     {
@@ -199,8 +194,8 @@ TEST_F(PlayerPieceTest, TheTiltBodyHandsItsForceToTheImpulseBodiesOfTheRegistere
     pushed->modeComponents[1] = impulse;
     ASSERT_TRUE(impulse->Activate());
     Ref<Game::BoardPiece> player = MakePiece(5, 4.0f, 0.0f);
-    tilt->registry->Register(pushed);
-    tilt->registry->Register(player);
+    tilt->registry->TryAdd(pushed->GetHashCode(), pushed);
+    tilt->registry->TryAdd(player->GetHashCode(), player);
     tilt->PushTiltForce();
     EXPECT_TRUE(impulse->shownObject->get_activeSelf());
     Frames(3);
@@ -210,7 +205,7 @@ TEST_F(PlayerPieceTest, TheTiltBodyHandsItsForceToTheImpulseBodiesOfTheRegistere
     tilt->Deactivate();
     EXPECT_FALSE(impulse->shownObject->get_activeSelf());
     // A registered entry of the wrong kind of component stops the walk with an invalid cast.
-    tilt->registry->Register(impulse->body);
+    tilt->registry->TryAdd(impulse->body->GetHashCode(), impulse->body);
     EXPECT_EQ(Raised([&] { tilt->PushTiltForce(); }), "InvalidCastException");
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
