@@ -17,17 +17,17 @@
 
 namespace
 {
-constexpr int kFirstTimedFrame = 30;
-constexpr int kLastTimedFrame = 330;
+constexpr int kLevelSpritesFirstFrame = 30;
+constexpr int kLevelSpritesLastFrame = 330;
 
-bool WriteStage(const std::string& stage, const std::filesystem::path& app, const std::string& options = "")
+bool WriteBenchStage(const std::string& stage, const std::filesystem::path& app, const std::string& options = "")
 {
     const std::string write = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + app.string() + "' " +
         options + " >/dev/null 2>&1";
     return std::system(write.c_str()) == 0;
 }
 
-std::vector<std::string> LevelArguments(const std::filesystem::path& app, const std::filesystem::path& home)
+std::vector<std::string> ScriptedLevelArguments(const std::filesystem::path& app, const std::filesystem::path& home)
 {
     return {"--host-bundle", app.string(), "--host-input", (app / "input.jsonl").string(), "--host-seed", "1",
         "--host-home", home.string()};
@@ -37,7 +37,7 @@ void BM_LevelFrameVsThousandSprites(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-sprites-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!WriteStage("level", work / "level-app") || !WriteStage("sprites", work / "sprites-app", "--count 1000"))
+    if (!WriteBenchStage("level", work / "level-app") || !WriteBenchStage("sprites", work / "sprites-app", "--count 1000"))
     {
         state.SkipWithError("the sample data could not be written");
         return;
@@ -46,14 +46,14 @@ void BM_LevelFrameVsThousandSprites(benchmark::State& state)
     std::vector<double> sprites;
     for (auto _ : state)
     {
-        std::vector<std::string> levelArguments = LevelArguments(work / "level-app", work / "level-home");
-        levelArguments.insert(levelArguments.end(), {"--host-frames", std::to_string(kLastTimedFrame)});
+        std::vector<std::string> levelArguments = ScriptedLevelArguments(work / "level-app", work / "level-home");
+        levelArguments.insert(levelArguments.end(), {"--host-frames", std::to_string(kLevelSpritesLastFrame)});
         const std::optional<double> a = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH, levelArguments,
-            work / "level", kFirstTimedFrame, kLastTimedFrame);
+            work / "level", kLevelSpritesFirstFrame, kLevelSpritesLastFrame);
         const std::optional<double> b = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH,
-            {"--host-bundle", (work / "sprites-app").string(), "--host-frames", std::to_string(kLastTimedFrame),
+            {"--host-bundle", (work / "sprites-app").string(), "--host-frames", std::to_string(kLevelSpritesLastFrame),
                 "--host-home", (work / "sprites-home").string()},
-            work / "sprites", kFirstTimedFrame, kLastTimedFrame);
+            work / "sprites", kLevelSpritesFirstFrame, kLevelSpritesLastFrame);
         if (!a || !b)
         {
             state.SkipWithError("a run failed or did not capture both frames");
@@ -78,7 +78,7 @@ void BM_LevelStartToFirstFrame(benchmark::State& state)
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-level-start-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
-    if (!WriteStage("level", work / "app"))
+    if (!WriteBenchStage("level", work / "app"))
     {
         state.SkipWithError("the sample data could not be written");
         return;
@@ -88,7 +88,7 @@ void BM_LevelStartToFirstFrame(benchmark::State& state)
     {
         std::filesystem::remove_all(work / "home");
         const orvan::bench::RunTimes run = orvan::bench::TimeOneFrameRun(ORVAN_PLAYER_PATH,
-            LevelArguments(work / "app", work / "home"), work / "frames");
+            ScriptedLevelArguments(work / "app", work / "home"), work / "frames");
         if (!run.ok)
         {
             state.SkipWithError("the level run failed");
