@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Game/Board/GridBoard.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
@@ -24,6 +25,16 @@ void FieldPieceStarter::Report(Ref<ForceField> field, const char* what) {
     Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(text));
 }
 
+void FieldPieceStarter::WatchDeniedCell() {
+    if (!deniedCell) return;
+    const bool shown = deniedCell->deniedFeedback->get_activeSelf();
+    if (shown == denied) return;
+    denied = shown;
+    if (shown)
+        Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8("Level: cell " + std::to_string(deniedCellIndex) +
+            " denied at frame " + std::to_string(Managed::OrvanEngine::Time::get_frameCount())));
+}
+
 void FieldPieceStarter::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
     if (!piece && frame == placeFrame) {
@@ -39,7 +50,10 @@ void FieldPieceStarter::Update() {
         Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(
             "Level: field piece of kind " + std::to_string(pieceKind) + " started on cell " + std::to_string(cellIndex) +
             " at frame " + std::to_string(frame)));
+        deniedCell = ModeController::get_Instance()->GetBoard()->GetCell(deniedCellIndex);
+        deniedCell->Disable();
     }
+    WatchDeniedCell();
     if (!piece) return;
     Ref<ForceField> field = zorbel::As<ForceField>(piece->GetKindElement());
     if (!field) return;
@@ -54,8 +68,11 @@ ZORBEL_CLASS_BEGIN(FieldPieceStarter, "", "FieldPieceStarter", GameImage)
     ZORBEL_FIELD(cellIndex, zorbel::kPublic)
     ZORBEL_FIELD(pieceKind, zorbel::kPublic)
     ZORBEL_FIELD(runDuration, zorbel::kPublic)
+    ZORBEL_FIELD(deniedCellIndex, zorbel::kPublic)
     ZORBEL_FIELD(piece, zorbel::kPrivate)
+    ZORBEL_FIELD(deniedCell, zorbel::kPrivate)
     ZORBEL_FIELD(sounding, zorbel::kPrivate)
+    ZORBEL_FIELD(denied, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 

@@ -1892,13 +1892,15 @@ std::array<int, 3> Rgb(const uint8_t (&colour)[3])
 // The field piece: after the play the other checks read, the level asks the mode controller for a piece of the
 // field kind on cell 31 and runs it for two seconds. While its field is on, its violet stream rises round it and its
 // tone loops in the wave output; when it ends, its emission rate is 0 while its live particles stay, the tone
-// stops, and the stream's last particles die out. Two runs write the same log and wave.
-TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfter)
+// stops, and the stream's last particles die out. The cell the level disabled beside it denies the appended tap
+// with the sound controller's loud cue (clip 9 at 0.8). Two runs write the same log and wave.
+TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAndADisabledCellDeniesATap)
 {
     namespace sample = orvan::sample;
+    const std::filesystem::path input = folder.WriteFile("field.jsonl", ReadFile(runs.Input()) + sample::LevelDeniedCellTapLines());
     const auto play = [&](const std::string& name) {
         return RunProgram(ORVAN_PLAYER_PATH,
-            {runs.App().string(), "--host-frames", "600", "--host-input", runs.Input().string(), "--host-seed", "1",
+            {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
                 "--host-home", (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(),
                 "--host-capture-frames", "478,510,600", "--host-audio", "wave:" + (folder / (name + ".wav")).string()},
             folder / (name + ".log"));
@@ -1934,10 +1936,12 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfter)
     const uint64_t tap = LoggedEventFrame(run.output, "Level: PulseTarget tap effect spawned");
     const uint64_t goal = LoggedEventFrame(run.output, "Level: Goal goal burst and cue");
     const uint64_t press = LoggedEventFrame(run.output, "Level: MenuButton press cue");
+    const uint64_t denied = LoggedEventFrame(run.output, "Level: cell " + std::to_string(sample::kLevelDeniedCell) + " denied");
     ASSERT_GT(tap, 0u);
+    ASSERT_GT(denied, sample::kLevelDeniedCellTapFrame) << run.output;
     ExpectTheTapAndTheLoop(runs.App(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
         {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
-            {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
+            {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}, {9, 0.8f, denied, true}},
         tap, {startFrame, stopFrame});
 
     const ProgramRun again = play("field-again");

@@ -177,7 +177,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         AddLook(sprites, file, scripts, *hint, next + 10, "HintB", yellow, true, &second) == nullptr)
         return nullptr;
     next += 20;
-    auto* toggle = Instance<Game::ActivationToggleF>(scripts.Add(*hint, hintID + 2, Game::ActivationToggleF::StaticClass()));
+    // After its two faders and before the cell's script: a script's reference is read only to an object read before it.
+    auto* toggle = Instance<Game::ActivationToggleF>(scripts.Add(*hint, hintID + 29, Game::ActivationToggleF::StaticClass()));
     auto* grid = Instance<Game::GridCell>(scripts.Add(*cell, next, Game::GridCell::StaticClass()));
     if (holder == nullptr || toggle == nullptr || grid == nullptr)
         return nullptr;

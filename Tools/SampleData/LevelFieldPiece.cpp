@@ -1,5 +1,8 @@
 #include "Tools/SampleData/LevelFieldPiece.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "Game/Board/ForceFieldElements.h"
 #include "Game/Stages/LevelFieldPieceStarter.h"
 #include "Modules/Audio/Public/AudioClip.h"
@@ -149,5 +152,23 @@ void AddLevelFieldPieceStarter(SampleFileBuilder& scene, LevelScripts& scripts)
     starter->cellIndex = kLevelFieldPieceCell;
     starter->pieceKind = kLevelFieldPieceKind;
     starter->runDuration = kLevelFieldPieceDuration;
+    starter->deniedCellIndex = kLevelDeniedCell;
+}
+
+std::string LevelDeniedCellTapLines()
+{
+    // The default device's 375 by 667 points span the camera's height of twice its size.
+    const double pointsPerUnit = 667.0 / (2.0 * kLevelDeniedTapCameraSize);
+    const double x = 375.0 / 2.0 + (kLevelBoardX + (kLevelDeniedCell % 9) * 0.89) * pointsPerUnit;
+    const double y = 667.0 / 2.0 - (kLevelBoardY - (kLevelDeniedCell / 9) * 0.89) * pointsPerUnit;
+    std::string lines = "# A tap on the cell the field piece's starter disabled.\n";
+    for (const auto& [frame, phase] : {std::pair{kLevelDeniedCellTapFrame, "began"}, std::pair{kLevelDeniedCellTapFrame + 2, "ended"}})
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":8,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+            static_cast<unsigned long long>(frame), phase, x, y);
+        lines += text;
+    }
+    return lines;
 }
 }

@@ -4,6 +4,7 @@
 // the element. In the scene, a starter asks the mode controller for a piece of that kind on one cell after the play
 // the other checks read, and starts its run for a few seconds.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Tools/SampleData/SampleFileBuilder.h"
@@ -24,6 +25,11 @@ inline constexpr int32_t kLevelFieldPieceKind = 6;
 inline constexpr int32_t kLevelFieldPieceCell = 31;
 inline constexpr int32_t kLevelFieldPieceStartFrame = 480;
 inline constexpr float kLevelFieldPieceDuration = 2.0f;
+// The cell the starter disables as it places the field piece, and the frame of the appendable tap on it; the
+// camera then shows the zoomed size the play leaves.
+inline constexpr int32_t kLevelDeniedCell = 61;
+inline constexpr uint64_t kLevelDeniedCellTapFrame = 570;
+inline constexpr double kLevelDeniedTapCameraSize = 8.0;
 inline constexpr uint8_t kLevelFieldParticleColour[3] = {120, 0, 255};
 inline constexpr float kLevelFieldParticleSize = 0.3f;
 // The tone loops 15 whole periods, so it joins without a click; its source plays it in 2D at this volume.
@@ -42,4 +48,6 @@ Game::ForceField* AddLevelFieldElement(SampleFileBuilder& prefabs, LevelScripts&
 std::vector<uint8_t> LevelFieldToneBytes();
 size_t LevelFieldToneOffset();
 void AddLevelFieldPieceStarter(SampleFileBuilder& scene, LevelScripts& scripts);
+// The input script's lines of a one-finger tap on the disabled cell, for a test to append.
+std::string LevelDeniedCellTapLines();
 }
