@@ -11,8 +11,8 @@
 namespace Game {
 
 void FieldPieceStarter::Report(Ref<ForceField> field, const char* what) {
-    using Managed::OrvanEngine::ParticleSystem;
-    Ref<Managed::System::Array<Ref<ParticleSystem>>> systems = field->effectRoot->GetComponentsInChildren<ParticleSystem>();
+    Ref<Managed::System::Array<Ref<Managed::OrvanEngine::ParticleSystem>>> systems =
+        field->effectRoot->GetComponentsInChildren<Managed::OrvanEngine::ParticleSystem>();
     float rate = 0.0f;
     int32_t particles = 0;
     for (int32_t i = 0; i < systems->get_Length(); ++i) {
