@@ -62,6 +62,7 @@
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/EffectStageLoggers.h"
 #include "Game/Stages/LevelEffectCues.h"
+#include "Game/Stages/LevelFieldPieceStarter.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -264,6 +265,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterTrailMover(b);
     RegisterEffectStageLoggers(b);
     RegisterLevelEffectCues(b);
+    RegisterLevelFieldPieceStarter(b);
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

@@ -48,6 +48,8 @@
 #include "Tools/SampleData/LevelSettingsScrolling.h"
 #include "Tools/SampleData/LevelTextControls.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
+#include "Tools/SampleData/LevelBoardObjects.h"
+#include "Tools/SampleData/LevelFieldPiece.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
@@ -1662,6 +1664,13 @@ struct ControllerCue
     bool logged = false;
 };
 
+// The field piece's looping tone, when the run holds it: the logged frames at which it starts and stops sounding.
+struct FieldToneSpan
+{
+    uint64_t startFrame = 0;
+    uint64_t stopFrame = 0;
+};
+
 // The level's wave output against its cues. The loop cue sounds continuously from the frame before the first
 // sound on the right, one unit to the camera's right and four units ahead: its samples / 32768 x its volume 0.5 x the
 // kit's constant-power gains of a sound 90 degrees to the right (cos and sin of pi/2), unattenuated at its minimum
@@ -1673,15 +1682,18 @@ struct ControllerCue
 // x the centre pan's equal-power gain x mixGain(frame) to the cue's end; nothing else. A cue of a script frame starts
 // within the audio of that frame (1600 samples a frame at 30 frames a second, give or take the player's block of
 // 1024); the log's frame count runs a few frames ahead of the presented frames, so a cue of a logged frame starts
-// where the tap's start puts that frame on the same clock, within a frame and a block.
+// where the tap's start puts that frame on the same clock, within a frame and a block. A field tone, when given,
+// loops its clip x its source volume x the centre pan's gain from its logged start until it stops, which must be
+// within a frame and a block of where the tap's clock puts its logged stop, and is silent after.
 void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesystem::path& wave,
     const std::function<float(size_t tapStart, size_t frame)>& mixGain, const std::vector<ControllerCue>& controllerCues,
-    uint64_t tapFrame)
+    uint64_t tapFrame, const FieldToneSpan& field = {})
 {
-    // The resource file holds the cues' WAV files one after the other: the tap cue, the loop cue, the controller's nine.
+    // The resource file holds the cues' WAV files one after the other: the tap cue, the loop cue, the controller's
+    // nine, the field piece's tone.
     const std::string cueFile = ReadFile(app / "Data" / "sharedassets0.resource");
     const size_t wavSize = 44 + 4800 * 2;
-    ASSERT_EQ(cueFile.size(), (2 + orvan::sample::kLevelSoundCueCount) * wavSize);
+    ASSERT_EQ(cueFile.size(), (3 + orvan::sample::kLevelSoundCueCount) * wavSize);
     const auto samplesAt = [&](size_t offset) {
         std::vector<int16_t> samples(4800);
         std::memcpy(samples.data(), cueFile.data() + offset + 44, samples.size() * 2);
@@ -1721,6 +1733,9 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
     // The sounds in their events' order: clip 0 stands for the pulse target's tap cue.
     std::vector<ControllerCue> sounds = controllerCues;
     sounds.push_back({0, 1.0f, tapFrame, true});
+    // Clip -1 stands for the field tone.
+    if (field.startFrame > 0)
+        sounds.push_back({-1, 1.0f, field.startFrame, true});
     std::stable_sort(sounds.begin(), sounds.end(), [](const ControllerCue& a, const ControllerCue& b) { return a.eventFrame < b.eventFrame; });
     struct Placed
     {
@@ -1759,6 +1774,24 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
         }
         else
             loggedStarts.emplace_back(c.eventFrame, start);
+        if (c.clip == -1)
+        {
+            // Looped to the file's end, then cut where the mix stops holding it.
+            const std::vector<int16_t> period = samplesAt((2 + orvan::sample::kLevelSoundCueCount) * wavSize);
+            std::vector<int16_t> looped(frames - start);
+            for (size_t i = 0; i < looped.size(); ++i)
+                looped[i] = period[i % period.size()];
+            const float gain = orvan::sample::kLevelFieldToneVolume * centre;
+            placed.push_back({std::move(looped), [gain](size_t) { return gain; }, start});
+            size_t stop = start + 1;
+            while (stop < frames && std::fabs(mix[stop * 2] - tone(stop) * aheadLeft - cues(stop)) < 1e-6f)
+                ++stop;
+            ASSERT_LT(stop, frames) << "the field tone never stopped";
+            placed.back().samples.resize(stop - start);
+            loggedStarts.emplace_back(field.stopFrame, stop);
+            first = stop;
+            continue;
+        }
         if (c.clip == 0)
         {
             ASSERT_GE(frames, start + 4800);
@@ -1854,6 +1887,67 @@ size_t CountNearWorld(const RgbaImage& frame, float cameraSize, float x, float y
 std::array<int, 3> Rgb(const uint8_t (&colour)[3])
 {
     return {colour[0], colour[1], colour[2]};
+}
+
+// The field piece: after the play the other checks read, the level asks the mode controller for a piece of the
+// field kind on cell 31 and runs it for two seconds. While its field is on, its violet stream rises round it and its
+// tone loops in the wave output; when it ends, its emission rate is 0 while its live particles stay, the tone
+// stops, and the stream's last particles die out. The cell the level disabled beside it denies the appended tap
+// with the sound controller's loud cue (clip 9 at 0.8). Two runs write the same log and wave.
+TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAndADisabledCellDeniesATap)
+{
+    namespace sample = orvan::sample;
+    const std::filesystem::path input = folder.WriteFile("field.jsonl", ReadFile(runs.Input()) + sample::LevelDeniedCellTapLines());
+    const auto play = [&](const std::string& name) {
+        return RunProgram(ORVAN_PLAYER_PATH,
+            {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
+                "--host-home", (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(),
+                "--host-capture-frames", "478,510,600", "--host-audio", "wave:" + (folder / (name + ".wav")).string()},
+            folder / (name + ".log"));
+    };
+    const ProgramRun run = play("field");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Exception|\b[Ee]rror\b|Mechanics.*not supported)")), std::vector<std::string>{})
+        << run.output;
+    std::smatch on, off;
+    ASSERT_TRUE(std::regex_search(run.output, on, std::regex(R"(Level: field piece sounding, rate 30\.0, ([0-9]+) particles at frame ([0-9]+))")))
+        << run.output;
+    ASSERT_TRUE(std::regex_search(run.output, off, std::regex(R"(Level: field piece silent, rate 0\.0, ([0-9]+) particles at frame ([0-9]+))")))
+        << run.output;
+    const uint64_t startFrame = std::stoull(on[2].str()), stopFrame = std::stoull(off[2].str());
+    EXPECT_GE(startFrame, uint64_t(sample::kLevelFieldPieceStartFrame));
+    // Two seconds of unscaled time at 30 frames a second, give or take a frame.
+    EXPECT_NEAR(double(stopFrame - startFrame), 60.0, 2.0);
+    EXPECT_GT(std::stoi(off[1].str()), 0) << "deactivation destroyed the live particles";
+
+    // The stream round the piece's cell and above it, none before and none once its particles have died.
+    const float cameraSize = PoseAt(run.output, "Main Camera", 330).cameraSize;
+    ASSERT_GT(cameraSize, 0.0f) << run.output;
+    const float cellX = sample::kLevelBoardX + float(sample::kLevelFieldPieceCell % 9) * 0.89f;
+    const float cellY = sample::kLevelBoardY - float(sample::kLevelFieldPieceCell / 9) * 0.89f;
+    const auto violet = [&](const char* file) {
+        return CountNearWorld(ReadPng(folder / "field" / file), cameraSize, cellX, cellY + 1.0f, 2.0f, 2.0f,
+            Rgb(sample::kLevelFieldParticleColour), 8);
+    };
+    EXPECT_EQ(violet("frame-000478.png"), 0u);
+    EXPECT_GT(violet("frame-000510.png"), 200u);
+    EXPECT_EQ(violet("frame-000600.png"), 0u);
+
+    const uint64_t tap = LoggedEventFrame(run.output, "Level: PulseTarget tap effect spawned");
+    const uint64_t goal = LoggedEventFrame(run.output, "Level: Goal goal burst and cue");
+    const uint64_t press = LoggedEventFrame(run.output, "Level: MenuButton press cue");
+    const uint64_t denied = LoggedEventFrame(run.output, "Level: cell " + std::to_string(sample::kLevelDeniedCell) + " denied");
+    ASSERT_GT(tap, 0u);
+    ASSERT_GT(denied, sample::kLevelDeniedCellTapFrame) << run.output;
+    ExpectTheTapAndTheLoop(runs.App(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
+        {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
+            {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}, {9, 0.8f, denied, true}},
+        tap, {startFrame, stopFrame});
+
+    const ProgramRun again = play("field-again");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(WithoutProcessFacts(again.output), WithoutProcessFacts(run.output));
+    EXPECT_EQ(ReadFile(folder / "field-again.wav"), ReadFile(folder / "field.wav"));
 }
 
 // The level's effects as the frames show them. The goal's outline draws through its grey effect: its fill's luma

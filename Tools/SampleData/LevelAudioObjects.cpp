@@ -8,6 +8,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Game/Mechanics/SampleAudioFilters.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelFieldPiece.h"
 #include "Tools/SampleData/LevelSoundCues.h"
 
 namespace orvan::sample
@@ -19,6 +20,8 @@ std::vector<uint8_t> LevelResourceBytes()
     bytes.insert(bytes.end(), loop.begin(), loop.end());
     const std::vector<uint8_t> cues = LevelSoundCueBytes();
     bytes.insert(bytes.end(), cues.begin(), cues.end());
+    const std::vector<uint8_t> field = LevelFieldToneBytes();
+    bytes.insert(bytes.end(), field.begin(), field.end());
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Game/Board/BoardEventLogger.h"
 #include "Game/Board/BoardPiece.h"
+#include "Game/Board/ForceFieldElements.h"
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/LevelElement.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelCellController.h"
+#include "Tools/SampleData/LevelFieldPiece.h"
 #include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
@@ -175,7 +177,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         AddLook(sprites, file, scripts, *hint, next + 10, "HintB", yellow, true, &second) == nullptr)
         return nullptr;
     next += 20;
-    auto* toggle = Instance<Game::ActivationToggleF>(scripts.Add(*hint, hintID + 2, Game::ActivationToggleF::StaticClass()));
+    // After its two faders and before the cell's script: a script's reference is read only to an object read before it.
+    auto* toggle = Instance<Game::ActivationToggleF>(scripts.Add(*hint, hintID + 29, Game::ActivationToggleF::StaticClass()));
     auto* grid = Instance<Game::GridCell>(scripts.Add(*cell, next, Game::GridCell::StaticClass()));
     if (holder == nullptr || toggle == nullptr || grid == nullptr)
         return nullptr;
@@ -242,7 +245,7 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         return nullptr;
 
     // Kinds 1 to 4 push up, down, left and right as the board's spread runs for them; kind 5 is the player's
-    // body; the others switch the level's switches.
+    // body; the field kind is a force field; the others switch the level's switches.
     Game::LevelElement* elements[12] = {};
     const char* names[12] = {"", "Element1", "Element2", "Element3", "Element4", "Element5", "Element6", "Element7",
         "Element8", "Element9", "Element10", "Element11"};
@@ -262,6 +265,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         }
         else if (kind == 5)
             elements[kind] = Instance<Game::PlayerBody>(scripts.Add(*go, id, Game::PlayerBody::StaticClass()));
+        else if (kind == kLevelFieldPieceKind)
+            elements[kind] = AddLevelFieldElement(file, scripts, *go, childID);
         else
             elements[kind] = Instance<Game::LevelSwitchElement>(scripts.Add(*go, id, Game::LevelSwitchElement::StaticClass()));
         if (elements[kind] == nullptr)

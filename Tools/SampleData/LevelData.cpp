@@ -29,6 +29,7 @@
 #include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelClips.h"
 #include "Tools/SampleData/LevelEffectObjects.h"
+#include "Tools/SampleData/LevelFieldPiece.h"
 #include "Tools/SampleData/LevelParticleCues.h"
 #include "Tools/SampleData/LevelSpriteEffects.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
@@ -230,6 +231,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);
     AddLevelIntroText(file);
     LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
+    AddLevelFieldPieceStarter(file, scripts);
     AddLevelEffectObjects(file, scripts);
     AddLevelSpriteEffects(file, scripts, prefabs);
     AddLevelParticleCues(file, scripts, prefabs);
