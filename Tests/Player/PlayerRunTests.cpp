@@ -981,7 +981,7 @@ TEST_F(PlayerRunTest, TheEffectsStageDrawsEveryFixedCellsColourAndMovesEveryAnim
         }
         const std::array<uint8_t, 4> bytes = orvan::sample::EffectCellExpectedBytes(cells[i]);
         const std::vector<int> expected(bytes.begin(), bytes.end());
-        const int tolerance = cells[i].effect == 32 || cells[i].effect == 105 ? 0 : 2;
+        const int tolerance = cells[i].effect == 10 || cells[i].effect == 32 || cells[i].effect == 80 || cells[i].effect == 105 ? 0 : 2;
         for (const auto& [name, frame] : {std::pair<const char*, const RgbaImage*>{"frame 10", &early}, {"frame 40", &late},
                  {"gles2", &onGles2}})
         {
