@@ -216,6 +216,8 @@ void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t co
         if (!params.velocitySet)
             ApplyStartSpeed(system, p, t);
     }
+    // Whole groups: the padding slots hold copies of the first record.
+    ParticleSystemSizePass(system, reservation.alignedStart, RoundUpTo4(reservation.alignedStart + n));
     PlaceNewParticles(system, reservation.alignedStart, reservation.first, n, static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0)));
     RefreshBoundsIfIdle(system);
 }
@@ -240,6 +242,7 @@ void EmitOld(ParticleSystem& system, const ScriptParticle& particle)
     for (size_t p = reservation.first; p < RoundUpTo4(reservation.first + 1); ++p)
         buffer.CopyFromScriptParticles(&record, 1, static_cast<int>(p));
     buffer.Resize(reservation.first + 1);
+    ParticleSystemSizePass(system, reservation.first & ~size_t(3), reservation.first + 1);
     RefreshBoundsIfIdle(system);
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
+#include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -113,12 +114,20 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     const Vector3f emitterScale = state.emitterScale;
     const Vector3f particleScale = state.particleScale;
     RefreshTransformSnapshot(system);
+    // A mesh, skinned-mesh or sprite shape emits from data taken for this call only.
+    ShapePrepareForUpdate(system, &context);
+    const size_t before = system.GetParticleCount();
     EmitParticles(system, 0, static_cast<size_t>(count), state.time, 0.0f, 0.0f);
+    // A step sizes its particles after its passes; these have had none, so they are sized here,
+    // from the group the first of them joined.
+    if (!SizeNeededDuringSimulation(system))
+        ParticleSystemSizePass(system, before & ~size_t(3), system.GetParticleCount());
     state.localToWorld = localToWorld;
     state.worldToLocal = worldToLocal;
     state.emitterToSimulation = emitterToSimulation;
     state.emitterScale = emitterScale;
     state.particleScale = particleScale;
+    ShapeReleaseAfterUpdate(system);
     UpdateBounds(system);
 }
 

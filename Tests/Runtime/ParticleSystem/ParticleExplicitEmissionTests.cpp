@@ -323,3 +323,42 @@ TEST_F(ParticleSystemTest, EmitStartsParticlesAtTheEmitterNowAndLeavesTheSnapsho
     EXPECT_EQ(s->state->localToWorld.GetPosition(), before.GetPosition());
     EXPECT_EQ(s->state->time, 0.0f);
 }
+
+TEST_F(ParticleSystemTest, ScriptedParticlesShowTheirSizeModuleSizeAtOnce)
+{
+    struct Case
+    {
+        const char* entry;
+        void (*emit)(ParticleSystem&);
+        size_t count;
+    };
+    const Case cases[] = {
+        {"Emit", [](ParticleSystem& s) { EmitParticlesNow(s, 3); }, 3},
+        {"Emit with parameters", [](ParticleSystem& s) {
+             EmitParams params;
+             params.particle = ScriptParticle{};
+             params.startSizeSet = true;
+             params.particle.size = Vector3f(2.0f, 2.0f, 2.0f);
+             EmitWithParams(s, params, 3);
+         }, 3},
+        {"single particle", [](ParticleSystem& s) {
+             ScriptParticle p{};
+             p.size = Vector3f(2.0f, 2.0f, 2.0f);
+             p.startLifetime = p.remainingLifetime = 1.0f;
+             EmitOld(s, p);
+         }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        ParticleSystem* s = AddSystem("S");
+        s->modules->size.enabled = true;
+        MinMaxCurveReset(s->modules->size.x, kMinMaxStateConstant, 0.25f);
+        c.emit(*s);
+        const ParticleBuffer& b = *s->particles;
+        ASSERT_TRUE(b.usesCurrentSize);
+        ASSERT_EQ(b.GetParticleCount(), c.count);
+        for (size_t i = 0; i < c.count; ++i)
+            EXPECT_NEAR(b.currentSize.x[i], 0.25f * b.size.x[i], 1e-6f) << i;
+    }
+}

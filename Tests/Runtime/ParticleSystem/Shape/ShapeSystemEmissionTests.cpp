@@ -5,6 +5,7 @@
 #include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+#include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/Shape/ShapeEmit.h"
@@ -69,6 +70,28 @@ TEST_F(ParticleSystemTest, SimulateEmitsFromTheMeshShapeAndLetsItsDataGo)
     ASSERT_EQ(s->GetParticleCount(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(s->particles->position.y[i], 3.0f, 1e-4f) << i;
+    EXPECT_EQ(shape.source.data, nullptr);
+    DeleteObject(mesh);
+}
+
+TEST_F(ParticleSystemTest, EmitByScriptPlacesParticlesOnTheMeshShapeAndLetsItsDataGo)
+{
+    ParticleSystem* s = MakeRingSystem(AddSystem("Mesh"));
+    Mesh* mesh = orvan::test::CreateRaisedTriangleMesh(3.0f);
+    ShapeModule& shape = s->modules->shape;
+    shape.type = kShapeMesh;
+    shape.m_Mesh = mesh->GetInstanceID();
+    shape.placementMode = kPlacementVertex;
+    shape.randomPositionAmount = 0.0f;
+    ASSERT_EQ(shape.source.data, nullptr);
+    // Outside any update: the call takes the mesh for itself and lets it go.
+    EmitParticlesNow(*s, 5);
+    ASSERT_EQ(s->GetParticleCount(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_NEAR(s->particles->position.y[i], 3.0f, 1e-4f) << i;
+        EXPECT_NEAR(s->particles->position.z[i], 0.5f, 0.5001f) << i;
+    }
     EXPECT_EQ(shape.source.data, nullptr);
     DeleteObject(mesh);
 }
