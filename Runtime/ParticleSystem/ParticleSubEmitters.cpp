@@ -260,7 +260,8 @@ void TriggerSubEmitter(ParticleSystem& parent, EmissionState& random, int type, 
     if (distanceCount == 0 && timeCount == 0)
         return;
 
-    request.inherit.parentSeed = static_cast<uint32_t>(parent.readOnlyState->randomSeed);
+    // The children's ribbon group: one per parent particle.
+    request.inherit.parentSeed = snapshot.randomSeed;
     if (entry.properties != 0)
         ApplySubEmitterInheritance(request.inherit, entry.properties, snapshot, parent, eventValue1);
     request.random = random;

@@ -13,6 +13,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
@@ -95,6 +97,35 @@ void EnsureScriptExchangeChannels(ParticleBuffer& buffer)
         buffer.SetBirthEmitCarryCount(ParticleBuffer::kMaxBirthEmitCarry);
 }
 
+// What the system's renderer asks of the particles: axes for mesh particles, and the noise its
+// custom vertex streams carry.
+struct RendererChannelNeeds
+{
+    bool rotationAxis = false;
+    bool noiseTotal = false;
+    bool noiseCurrent = false;
+};
+
+RendererChannelNeeds RendererNeedsOf(const ParticleSystem& system)
+{
+    RendererChannelNeeds needs;
+    const GameObject* gameObject = system.GetGameObjectPtr();
+    const ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    if (renderer == nullptr)
+        return needs;
+    const ParticleRenderSettings& settings = renderer->Settings();
+    needs.rotationAxis = settings.m_RenderMode == kRenderMesh;
+    if (settings.m_UseCustomVertexStreams == 0)
+        return needs;
+    for (int i = 0; i < kMaxParticleVertexStreams && settings.m_VertexStreams[i] != kStreamEnd; ++i)
+    {
+        const uint8_t id = settings.m_VertexStreams[i];
+        needs.noiseTotal = needs.noiseTotal || (id >= kStreamNoiseTotal1 && id <= kStreamNoiseTotal3);
+        needs.noiseCurrent = needs.noiseCurrent || (id >= kStreamNoiseCurrent1 && id <= kStreamNoiseCurrent3);
+    }
+    return needs;
+}
+
 // Inactive systems are not simulated, so their bounds follow the new particles at once.
 void RefreshBoundsIfIdle(ParticleSystem& system)
 {
@@ -132,6 +163,9 @@ void EnsureParticleChannels(ParticleSystem& system)
     const bool needs3DRotation = (m.initial.enabled && m.initial.rotation3D) || separateRotation || alignedToDirection;
     const bool separateSize = (m.size.enabled && m.size.separateAxes) || (m.sizeBySpeed.enabled && m.sizeBySpeed.separateAxes);
     const bool needs3DSize = (m.initial.enabled && m.initial.size3D) || separateSize;
+    const RendererChannelNeeds drawn = RendererNeedsOf(system);
+    if (drawn.rotationAxis && !buffer.usesRotationAxis)
+        buffer.EnableRotationAxis();
     if (needs3DRotation && !buffer.uses3DRotation)
         buffer.Enable3DRotation();
     if (needs3DSize && !buffer.uses3DSize)
@@ -142,6 +176,10 @@ void EnsureParticleChannels(ParticleSystem& system)
         buffer.EnableCurrentSize();
     if (m.inheritVelocity.enabled && m.inheritVelocity.NeedsBirthVelocityChannel() && !buffer.usesInheritedEmitterVelocity)
         buffer.EnableInheritedEmitterVelocity();
+    if (m.noise.enabled && drawn.noiseTotal && !buffer.usesNoiseTotal)
+        buffer.EnableNoiseTotal();
+    if (m.noise.enabled && drawn.noiseCurrent && !buffer.usesNoiseCurrent)
+        buffer.EnableNoiseCurrent();
     // The noise size step reads the last step's noise into the current size.
     if (m.noise.enabled && m.noise.sizeAmount.scalar > 0.0f)
     {
@@ -159,6 +197,9 @@ void EnsureParticleChannels(ParticleSystem& system)
     for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
         if (m.customData.enabled && m.customData.mode[stream] != kCustomDataDisabled && !buffer.usesCustomData[stream])
             buffer.EnableCustomData(stream);
+    // Particles a parent emits carry its particle's seed, so split ribbons keep each parent's own.
+    if (m.trail.enabled && m.trail.splitSubEmitterRibbons && !buffer.usesRibbonGroupId)
+        buffer.EnableRibbonGroupId();
     // Flags only: a later need fills the channels again.
     if (!needs3DSize && !state.forced3DSize)
         buffer.uses3DSize = false;

@@ -233,7 +233,7 @@ void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const Par
             if (buffer.tracksTriggerInside && p < buffer.triggerInside.GetBitCount())
                 buffer.triggerInside.Set(p, false);
             if (buffer.usesRibbonGroupId)
-                buffer.ribbonGroupId[p] = 0;
+                buffer.ribbonGroupId[p] = static_cast<uint32_t>(o.trailInteger);
         }
     }
 }

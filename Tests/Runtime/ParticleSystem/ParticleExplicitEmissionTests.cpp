@@ -6,6 +6,8 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 
@@ -207,6 +209,57 @@ TEST_F(ParticleSystemTest, PerAxisSizeModulesAndDirectionAlignedShapesGetTheirCh
         EnsureParticleChannels(*s);
         EXPECT_EQ(s->particles->uses3DSize, c.size3D) << c.what;
         EXPECT_EQ(s->particles->uses3DRotation, c.rotation3D) << c.what;
+    }
+}
+
+TEST_F(ParticleSystemTest, TheRenderersModeAndStreamsAndSplitRibbonsGetTheirChannels)
+{
+    struct Channels
+    {
+        bool rotationAxis, noiseTotal, noiseCurrent, ribbonGroupId;
+    };
+    struct Case
+    {
+        const char* what;
+        uint16_t renderMode;
+        bool customStreams;
+        uint8_t stream; // one stream past the default four
+        bool noise;
+        bool trail, split;
+        Channels expected;
+    };
+    const Case cases[] = {
+        {"billboards", kRenderBillboard, false, kStreamEnd, false, false, false, {false, false, false, false}},
+        {"mesh particles", kRenderMesh, false, kStreamEnd, false, false, false, {true, false, false, false}},
+        {"accumulated noise stream", kRenderBillboard, true, kStreamNoiseTotal3, true, false, false, {false, true, false, false}},
+        {"current noise stream", kRenderBillboard, true, kStreamNoiseCurrent1, true, false, false, {false, false, true, false}},
+        {"noise stream, noise off", kRenderBillboard, true, kStreamNoiseTotal1, false, false, false, {false, false, false, false}},
+        {"noise stream listed, custom streams off", kRenderBillboard, false, kStreamNoiseTotal1, true, false, false, {false, false, false, false}},
+        {"split sub-emitter ribbons", kRenderBillboard, false, kStreamEnd, false, true, true, {false, false, false, true}},
+        {"split ribbons, trail off", kRenderBillboard, false, kStreamEnd, false, false, true, {false, false, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleSystem* s = AddSystem("S");
+        auto* renderer = CreateObject<ParticleSystemRenderer>();
+        renderer->Reset();
+        s->GetGameObject().AppendComponentNoAwake(*renderer);
+        ParticleRenderSettings& settings = renderer->Settings();
+        settings.m_RenderMode = c.renderMode;
+        settings.m_UseCustomVertexStreams = c.customStreams ? 1 : 0;
+        settings.m_VertexStreams[4] = c.stream;
+        settings.m_VertexStreams[5] = kStreamEnd;
+        ParticleSystemModules& m = *s->modules;
+        m.noise.enabled = c.noise;
+        m.trail.enabled = c.trail;
+        m.trail.splitSubEmitterRibbons = c.split;
+        EnsureParticleChannels(*s);
+        const ParticleBuffer& b = *s->particles;
+        EXPECT_EQ(b.usesRotationAxis, c.expected.rotationAxis);
+        EXPECT_EQ(b.usesNoiseTotal, c.expected.noiseTotal);
+        EXPECT_EQ(b.usesNoiseCurrent, c.expected.noiseCurrent);
+        EXPECT_EQ(b.usesRibbonGroupId, c.expected.ribbonGroupId);
     }
 }
 

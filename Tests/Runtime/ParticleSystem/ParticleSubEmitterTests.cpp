@@ -244,6 +244,36 @@ TEST_F(SubEmitterTest, AGatheredSubEmitterEmitsFromItsMeshShapeForTheParentsCall
     DeleteObject(mesh);
 }
 
+TEST_F(SubEmitterTest, SplitRibbonChildrenAreGroupedByTheirParentParticle)
+{
+    child->modules->trail.enabled = true;
+    child->modules->trail.mode = kTrailRibbon;
+    child->modules->trail.splitSubEmitterRibbons = true;
+    AddDeathEmitter(1.0f);
+    EmitDyingParents({11, 22});
+    {
+        ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
+        GatherSubEmitters(context, *parent);
+        ASSERT_TRUE(child->particles->usesRibbonGroupId);
+        IntegrateParticles(*parent, 0, 0.1f, nullptr);
+    }
+    ASSERT_EQ(child->GetParticleCount(), 6u);
+    // Three children of each death, each trio carrying its parent's seed.
+    int seen11 = 0, seen22 = 0;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const uint32_t group = child->particles->ribbonGroupId[i];
+        seen11 += group == 11u;
+        seen22 += group == 22u;
+    }
+    EXPECT_EQ(seen11, 3);
+    EXPECT_EQ(seen22, 3);
+    // The child's own emission is group 0.
+    RefreshTransformSnapshot(*child);
+    ASSERT_EQ(EmitParticles(*child, 0, 1, 0.0f, 0.0f, 0.0f), 1u);
+    EXPECT_EQ(child->particles->ribbonGroupId[6], 0u);
+}
+
 TEST_F(SubEmitterTest, RemovingTheLastParticleShrinksTheCountOnly)
 {
     EmitDyingParents({1, 2, 3});
