@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "Runtime/Math/QuaternionOperations.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ScriptParticle.h"
 #include "Runtime/ParticleSystem/Modules/ColorBySpeedModule.h"
@@ -217,6 +220,21 @@ void CompleteSubEmitterUpdates(ParticleSystem& parent)
         for (const SubEmitterData& entry : list)
             if (ParticleSystem* child = SubEmitterSystem(entry, parent))
                 SyncParticleJobs(*child, false);
+}
+
+void RefreshSubEmitterBounds(ParticleSystem& parent)
+{
+    if (!parent.modules->sub.enabled)
+        return;
+    for (const dynamic_array<SubEmitterData>& list : parent.modules->sub.emitterLists)
+        for (const SubEmitterData& entry : list)
+            if (ParticleSystem* child = SubEmitterSystem(entry, parent))
+            {
+                UpdateBounds(*child);
+                GameObject* gameObject = child->GetGameObjectPtr();
+                if (ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr)
+                    renderer->MarkTransformInfoDirty();
+            }
 }
 
 const dynamic_array<SubEmitterData>& GetSubEmitterList(const ParticleSystem& system, int type)

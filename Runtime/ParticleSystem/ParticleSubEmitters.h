@@ -77,6 +77,9 @@ void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags,
 bool HasSubEmitters(const ParticleSystem& system);
 // Completes the pending updates of the systems the parent emits into, before it writes to them.
 void CompleteSubEmitterUpdates(ParticleSystem& parent);
+// After the parent ran ahead of the frame: each sub-emitter's bounds and renderer follow what
+// the parent emitted into it.
+void RefreshSubEmitterBounds(ParticleSystem& parent);
 // The sub-emitter list of one event type; empty while the system has no sub-emitters.
 const dynamic_array<SubEmitterData>& GetSubEmitterList(const ParticleSystem& system, int type);
 // One sub-emitter of the list of the type for one parent particle, over [t0, t1] of the update.

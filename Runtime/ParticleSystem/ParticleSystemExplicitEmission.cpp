@@ -16,6 +16,7 @@
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/Shape/ShapeSystemEmission.h"
 
 namespace
@@ -331,6 +332,10 @@ void WriteScriptParticles(ParticleSystem& system, const ScriptParticle* records,
     }
     buffer.Resize(count);
     UpdateBounds(system);
+    // The renderer draws the written particles from where the emitter is now.
+    const GameObject* gameObject = system.GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->QueryComponent<ParticleSystemRenderer>() != nullptr)
+        RefreshTransformSnapshot(system);
 }
 
 void ReadScriptParticles(ParticleSystem& system, ScriptParticle* out, size_t n, size_t offset)

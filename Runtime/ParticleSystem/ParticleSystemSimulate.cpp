@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSubEmitters.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 namespace
@@ -129,6 +130,7 @@ void Simulate(ParticleSystem& system, unsigned flags, float t, const ParticleFra
         if (!window.ok)
         {
             ClearAsFinished(system);
+            RefreshSubEmitterBounds(system);
             return;
         }
         const unsigned procedural = s.isProcedural && !s.proceduralInvalid ? kParticleUpdateProcedural : 0u;
@@ -137,6 +139,7 @@ void Simulate(ParticleSystem& system, unsigned flags, float t, const ParticleFra
             UpdateSystemNow(system, stepFlags, t, times);
     }
     system.Pause();
+    RefreshSubEmitterBounds(system);
 }
 
 void Prewarm(ParticleSystem& system)

@@ -415,3 +415,24 @@ TEST_F(ParticleSystemTest, ScriptedParticlesShowTheirSizeModuleSizeAtOnce)
             EXPECT_NEAR(b.currentSize.x[i], 0.25f * b.size.x[i], 1e-6f) << i;
     }
 }
+
+TEST_F(ParticleSystemTest, WrittenParticlesTakeTheEmitterWhereItIsNowWhenTheyAreDrawn)
+{
+    for (const bool drawn : {false, true})
+    {
+        SCOPED_TRACE(drawn);
+        ParticleSystem* s = AddSystem("S");
+        if (drawn)
+        {
+            auto* renderer = CreateObject<ParticleSystemRenderer>();
+            renderer->Reset();
+            s->GetGameObject().AppendComponentNoAwake(*renderer);
+        }
+        RefreshTransformSnapshot(*s);
+        TransformOf(*s).SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+        ScriptParticle record{};
+        record.startLifetime = record.remainingLifetime = 1.0f;
+        WriteScriptParticles(*s, &record, 1, 0);
+        EXPECT_EQ(s->state->localToWorld.GetPosition().x, drawn ? 2.0f : 0.0f);
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
@@ -149,4 +150,25 @@ TEST_F(ParticleSystemTest, AWindowWithoutAFixedStepStillEnds)
     EXPECT_TRUE(window.ok);
     EXPECT_NEAR(window.length, 5.0f, 0.03f);
     EXPECT_NEAR(s->GetTime(), 3.0f, 0.03f);
+}
+
+TEST_F(ParticleSystemTest, SimulateBringsItsSubEmittersBoundsUpToDate)
+{
+    for (const unsigned flags : {0u, kRestart})
+    {
+        SCOPED_TRACE(flags);
+        ParticleSystem* parent = AddSystem("Parent");
+        ParticleSystem* child = AddSystem("Child");
+        parent->modules->sub.enabled = true;
+        parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        parent->Play(false);
+        // A particle the bounds have not seen yet, bounded by the particles rather than the settings.
+        child->state->proceduralInvalid = true;
+        RefreshTransformSnapshot(*child);
+        ASSERT_EQ(EmitParticles(*child, 0, 1, 0.0f, 0.0f, 0.0f), 1u);
+        child->particles->position.x[0] = 9.0f;
+        ASSERT_LT(child->state->boundsMax.x, 9.0f);
+        Simulate(*parent, flags, 0.1f, ParticleFrameTimes{});
+        EXPECT_GE(child->state->boundsMax.x, 9.0f);
+    }
 }
