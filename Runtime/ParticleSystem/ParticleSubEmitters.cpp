@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/ParticleSystem/ScriptParticle.h"
 #include "Runtime/ParticleSystem/Modules/ColorBySpeedModule.h"
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
@@ -237,27 +238,34 @@ void RefreshSubEmitterBounds(ParticleSystem& parent)
             }
 }
 
-const dynamic_array<SubEmitterData>& GetSubEmitterList(const ParticleSystem& system, int type)
+SubEmitterGroup GetSubEmitterGroup(const ParticleUpdateContext* context, int type)
 {
-    return system.modules->sub.emitterLists[std::clamp(type, 0, kSubEmitterTypeCount - 1)];
+    if (context == nullptr || context->system == nullptr || !context->system->modules->sub.enabled || type < 0 || type >= kSubEmitterTypeCount)
+        return {};
+    return {context->groupStarts[type], static_cast<size_t>(context->groupCounts[type])};
 }
 
-void TriggerSubEmitter(ParticleSystem& parent, EmissionState& random, int type, size_t subEmitterIndex, size_t particle, float t0, float t1,
-    float eventValue0, float eventValue1, float remainingTime)
+const ParticleUpdateContext* GetActiveUpdateContext(const ParticleSystem& system)
 {
-    if (type < 0 || type >= kSubEmitterTypeCount)
+    const ParticleUpdateContext* context = system.state->updateContext;
+    return context != nullptr && context->system == &system ? context : nullptr;
+}
+
+void TriggerSubEmitter(const ParticleUpdateContext& context, EmissionState& random, int type, size_t subEmitterIndex, size_t particle, float t0,
+    float t1, float eventValue0, float eventValue1, float remainingTime)
+{
+    const SubEmitterGroup group = GetSubEmitterGroup(&context, type);
+    if (subEmitterIndex >= group.count)
         return;
-    const dynamic_array<SubEmitterData>& list = GetSubEmitterList(parent, type);
-    if (subEmitterIndex >= list.size())
-        return;
-    const SubEmitterData& entry = list[subEmitterIndex];
+    ParticleSystem& parent = *context.system;
+    const SubEmitterEntry& entry = group.entries[subEmitterIndex];
     ParticleBuffer& buffer = *parent.particles;
     if (entry.emitProbability == 0.0f || particle >= buffer.GetParticleCount())
         return;
     if (!SubEmitterFires(entry.emitProbability, buffer.randomSeed[particle]))
         return;
-    ParticleSystem* child = SubEmitterSystem(entry, parent);
-    if (child == nullptr)
+    ParticleSystem* child = entry.system;
+    if (child == nullptr || child == &parent)
         return;
     const ParentParticleSnapshot snapshot = ReadParentSnapshot(buffer, particle);
     SubEmitterRequest request;
@@ -305,14 +313,15 @@ void TriggerSubEmitter(ParticleSystem& parent, EmissionState& random, int type, 
 
 void EmitDeathSubEmitters(ParticleSystem& system, size_t particle, float remainingTime)
 {
-    const dynamic_array<SubEmitterData>& deaths = GetSubEmitterList(system, kSubEmitterDeath);
-    if (!system.modules->sub.enabled || deaths.empty() || particle >= system.particles->GetParticleCount())
+    const ParticleUpdateContext* context = GetActiveUpdateContext(system);
+    const SubEmitterGroup deaths = GetSubEmitterGroup(context, kSubEmitterDeath);
+    if (deaths.count == 0 || particle >= system.particles->GetParticleCount())
         return;
     const uint32_t word = system.state->emissionState.random.x;
-    for (size_t i = 0; i < deaths.size(); ++i)
+    for (size_t i = 0; i < deaths.count; ++i)
     {
         EmissionState random = SeedSubEmitterRandom(word, system.particles->randomSeed[particle]);
-        TriggerSubEmitter(system, random, kSubEmitterDeath, i, particle, 0.0f, 0.0f, 1.0f, 1.0f, remainingTime);
+        TriggerSubEmitter(*context, random, kSubEmitterDeath, i, particle, 0.0f, 0.0f, 1.0f, 1.0f, remainingTime);
     }
 }
 

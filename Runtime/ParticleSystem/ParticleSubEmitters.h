@@ -15,6 +15,8 @@
 
 class ParticleBuffer;
 class ParticleSystem;
+struct SubEmitterEntry;
+class ParticleUpdateContext;
 
 struct SubEmitterInheritRecord
 {
@@ -80,11 +82,21 @@ void CompleteSubEmitterUpdates(ParticleSystem& parent);
 // After the parent ran ahead of the frame: each sub-emitter's bounds and renderer follow what
 // the parent emitted into it.
 void RefreshSubEmitterBounds(ParticleSystem& parent);
-// The sub-emitter list of one event type; empty while the system has no sub-emitters.
-const dynamic_array<SubEmitterData>& GetSubEmitterList(const ParticleSystem& system, int type);
-// One sub-emitter of the list of the type for one parent particle, over [t0, t1] of the update.
-void TriggerSubEmitter(ParticleSystem& parent, EmissionState& random, int type, size_t subEmitterIndex, size_t particle, float t0, float t1,
-    float eventValue0, float eventValue1, float remainingTime);
+// The sub-emitters of one event type that a call's context gathered for its system; none without
+// a context or while the system's sub-emitter module is off.
+struct SubEmitterGroup
+{
+    const SubEmitterEntry* entries = nullptr;
+    size_t count = 0;
+};
+SubEmitterGroup GetSubEmitterGroup(const ParticleUpdateContext* context, int type);
+// The context of the call running on the system (its update, an immediate update or a scripted
+// call); null outside one.
+const ParticleUpdateContext* GetActiveUpdateContext(const ParticleSystem& system);
+// One sub-emitter of the context's group of the type for one particle of the context's system,
+// over [t0, t1] of the update.
+void TriggerSubEmitter(const ParticleUpdateContext& context, EmissionState& random, int type, size_t subEmitterIndex, size_t particle, float t0,
+    float t1, float eventValue0, float eventValue1, float remainingTime);
 // Every death sub-emitter of the system for the particle.
 void EmitDeathSubEmitters(ParticleSystem& system, size_t particle, float remainingTime);
 // The particle's death sub-emitters, then the last particle takes its slot; count goes down by one.

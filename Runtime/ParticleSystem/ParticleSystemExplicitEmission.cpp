@@ -60,7 +60,7 @@ void UpgradeChannelsFor(ParticleSystem& system, const Vector3f& rotation, const 
 
 // The shape places the scripted particles (all at the call's moment); a velocity the script gave
 // is kept.
-void EmitWithShape(ParticleSystem& system, const EmitParams& params, size_t first, size_t n)
+void EmitWithShape(ParticleSystem& system, const ParticleUpdateContext& context, const EmitParams& params, size_t first, size_t n)
 {
     ShapeModule& shape = system.modules->shape;
     if (!shape.enabled)
@@ -70,7 +70,7 @@ void EmitWithShape(ParticleSystem& system, const EmitParams& params, size_t firs
     if (params.velocitySet)
         for (size_t p = first; p < first + n; ++p)
             given.push_back(Vector3f(buffer.velocity.x[p], buffer.velocity.y[p], buffer.velocity.z[p]));
-    ShapeModulePrepareSource(shape, &system, nullptr);
+    ShapeModulePrepareSource(shape, &system, &context);
     const Matrix4x4f& emission = system.readOnlyState->moveWithTransform != 0 ? system.state->localToWorld : kParticleIdentityMatrix;
     ShapeEmitForSystem(system, emission, first, n, EmissionSubstep{}, !params.axisOfRotationSet);
     ShapeModuleReleaseSource(shape);
@@ -220,6 +220,7 @@ void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t co
     EnsureParticleChannels(system);
     const ScriptParticle& given = params.particle;
     UpgradeChannelsFor(system, given.rotation, given.angularVelocity, given.size, given.rotationAxis, false, false);
+    ScriptedCallContext call(system);
 
     // No more records are built than the budget can take: a script's count is not trusted with
     // an allocation (a ring buffer keeps at most its budget of them too).
@@ -247,7 +248,7 @@ void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t co
     for (size_t p = reservation.alignedStart + n; p < RoundUpTo4(reservation.alignedStart + n); ++p)
         buffer.CopyFromScriptParticles(records.data(), 1, static_cast<int>(p));
     if (!params.positionSet || params.applyShapeToPosition)
-        EmitWithShape(system, params, reservation.alignedStart, n);
+        EmitWithShape(system, call.Get(), params, reservation.alignedStart, n);
     for (size_t p = reservation.alignedStart; p < reservation.alignedStart + n; ++p)
     {
         if (buffer.usesTrailHistory)
@@ -277,6 +278,7 @@ void EmitOld(ParticleSystem& system, const ScriptParticle& particle)
     UpgradeChannelsFor(system, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, 0.0f, 0.0f),
         (record.flags & kScriptParticleUses3DRotation) != 0, (record.flags & kScriptParticleUses3DSize) != 0);
     record.inheritedEmitterVelocity = system.readOnlyState->moveWithTransform == 1 ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+    ScriptedCallContext call(system);
     ParticleBuffer& buffer = *system.particles;
     const EmissionReservation reservation = ReserveForEmission(system, 1);
     if (reservation.granted == 0)
@@ -321,16 +323,19 @@ void WriteScriptParticles(ParticleSystem& system, const ScriptParticle* records,
     buffer.Resize(total);
     if (n > 0)
         buffer.CopyFromScriptParticles(capped.data(), static_cast<int>(n), static_cast<int>(offset));
-    // Records given already dead leave at once.
-    size_t count = buffer.GetParticleCount();
-    for (size_t i = offset & ~size_t(3); i < count;)
+    // Records given already dead leave at once, firing their death sub-emitters.
     {
-        if (buffer.lifePercent[i] > 100.0f)
-            RemoveParticle(system, i, count, 0.0f);
-        else
-            ++i;
+        ScriptedCallContext call(system);
+        size_t count = buffer.GetParticleCount();
+        for (size_t i = offset & ~size_t(3); i < count;)
+        {
+            if (buffer.lifePercent[i] > 100.0f)
+                RemoveParticle(system, i, count, 0.0f);
+            else
+                ++i;
+        }
+        buffer.Resize(count);
     }
-    buffer.Resize(count);
     UpdateBounds(system);
     // The renderer draws the written particles from where the emitter is now.
     const GameObject* gameObject = system.GetGameObjectPtr();
@@ -344,4 +349,14 @@ void ReadScriptParticles(ParticleSystem& system, ScriptParticle* out, size_t n, 
     EnsureScriptExchangeChannels(buffer);
     if (n > 0)
         buffer.CopyToScriptParticles(out, static_cast<int>(n), static_cast<int>(offset));
+}
+
+ScriptedCallContext::ScriptedCallContext(ParticleSystem& system)
+    : m_Context(&system, system.readOnlyState, system.state, 0.0f)
+    , m_Scope(system, m_Context)
+{
+    if (!system.modules->sub.enabled)
+        return;
+    CompleteSubEmitterUpdates(system);
+    GatherSubEmitters(m_Context, system);
 }

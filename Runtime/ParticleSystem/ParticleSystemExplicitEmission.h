@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/ParticleSystem/ParticleCollisionPreparation.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
+
 class ParticleSystem;
 struct EmitParams;
 struct ScriptParticle;
@@ -23,3 +26,20 @@ void EmitOld(ParticleSystem& system, const ScriptParticle& particle);
 void WriteScriptParticles(ParticleSystem& system, const ScriptParticle* records, size_t n, size_t offset);
 // n particles from offset on, as records.
 void ReadScriptParticles(ParticleSystem& system, ScriptParticle* out, size_t n, size_t offset);
+
+// The context of a scripted call on the main thread: a step of 0, the system's sub-emitters
+// gathered (after their pending updates), and seen by the call's passes until it goes, when
+// everything it took is released.
+class ScriptedCallContext
+{
+public:
+    explicit ScriptedCallContext(ParticleSystem& system);
+    ScriptedCallContext(const ScriptedCallContext&) = delete;
+    ScriptedCallContext& operator=(const ScriptedCallContext&) = delete;
+
+    ParticleUpdateContext& Get() { return m_Context; }
+
+private:
+    ParticleUpdateContext m_Context;
+    ActiveUpdateContextScope m_Scope;
+};

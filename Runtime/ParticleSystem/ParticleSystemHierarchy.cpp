@@ -99,12 +99,7 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     EnsureParticleChannels(system);
     // A scripted emission is a call of its own: its sub-emitters are gathered for it, on this (the
     // main) thread, and released when it returns.
-    ParticleUpdateContext context(&system, system.readOnlyState, system.state, 0.0f);
-    if (system.modules->sub.enabled)
-    {
-        CompleteSubEmitterUpdates(system);
-        GatherSubEmitters(context, system);
-    }
+    ScriptedCallContext call(system);
     state.proceduralInvalid = true;
     // The particles start where the emitter is now; the next update still sees the transform of
     // the previous frame.
@@ -115,7 +110,7 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     const Vector3f particleScale = state.particleScale;
     RefreshTransformSnapshot(system);
     // A mesh, skinned-mesh or sprite shape emits from data taken for this call only.
-    ShapePrepareForUpdate(system, &context);
+    ShapePrepareForUpdate(system, &call.Get());
     const size_t before = system.GetParticleCount();
     EmitParticles(system, 0, static_cast<size_t>(count), state.time, 0.0f, 0.0f);
     // A step sizes its particles after its passes; these have had none, so they are sized here,

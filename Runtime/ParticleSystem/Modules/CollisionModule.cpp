@@ -315,12 +315,10 @@ void CollisionResponse(CollisionModule& module, const ParticleUpdateContext& con
         }
     }
 
-    ParticleSystem* system = context.system;
     const ParticleSystemState* state = context.runtimeState;
     const bool systemInWorld = context.readOnlyState == nullptr || context.readOnlyState->moveWithTransform == 1;
     const size_t particleCount = buffer.GetParticleCount();
-    const size_t collisionEmitters =
-        system != nullptr && system->modules->sub.enabled ? GetSubEmitterList(*system, kSubEmitterCollision).size() : 0;
+    const size_t collisionEmitters = GetSubEmitterGroup(&context, kSubEmitterCollision).count;
     for (size_t h = count; h-- > 0;)
     {
         const ParticleCollisionHit& hit = hits[h];
@@ -376,7 +374,7 @@ void CollisionResponse(CollisionModule& module, const ParticleUpdateContext& con
             for (size_t i = 0; i < collisionEmitters; ++i)
             {
                 EmissionState emission = SeedSubEmitterRandom(state->emissionState.random.x, buffer.randomSeed[p]);
-                TriggerSubEmitter(*system, emission, kSubEmitterCollision, i, p, 0.0f, 0.0f, normAge, normAge, 0.0f);
+                TriggerSubEmitter(context, emission, kSubEmitterCollision, i, p, 0.0f, 0.0f, normAge, normAge, 0.0f);
             }
         if (buffer.recordsCollisionEvents && hit.colliderInstanceID != 0)
         {

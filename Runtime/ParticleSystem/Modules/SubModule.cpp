@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 
 namespace sub_module_detail
 {
@@ -167,15 +168,19 @@ void SubModuleEmitBirthSubEmitters(const SubModule& module, ParticleSystem& syst
     float deltaTime)
 {
     using namespace sub_module_detail;
-    const dynamic_array<SubEmitterData>& births = module.emitterLists[kSubEmitterBirth];
+    // The birth group the running call gathered; the entries' systems were resolved on the main
+    // thread, so only their activity is read here.
+    const ParticleUpdateContext* context = GetActiveUpdateContext(system);
+    const SubEmitterGroup births = GetSubEmitterGroup(context, kSubEmitterBirth);
     end = std::min(end, buffer.GetParticleCount());
-    if (first >= end || births.empty())
+    if (!module.enabled || first >= end || births.count == 0)
         return;
     const uint32_t parentWord = system.state->emissionState.random.x;
-    for (size_t i = 0; i < births.size(); ++i)
+    for (size_t i = 0; i < births.count; ++i)
     {
-        const ParticleSystem* child = UsableSubEmitter(births[i].emitter);
-        if (child == nullptr || child == &system)
+        const ParticleSystem* child = births.entries[i].system;
+        const GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        if (child == &system || childObject == nullptr || !childObject->IsActiveInHierarchy())
             continue;
         const ParticleSystemReadOnlyState& settings = *child->readOnlyState;
         const float maxTime = settings.looping ? FLT_MAX : settings.lengthInSec;
@@ -244,7 +249,7 @@ void SubModuleEmitBirthSubEmitters(const SubModule& module, ParticleSystem& syst
                 }
                 EmissionState state = SeedSubEmitterRandom(parentWord, buffer.randomSeed[p]);
                 state.remainder = remainder;
-                TriggerSubEmitter(system, state, kSubEmitterBirth, i, p, previousTime, time[lane], previousProgress, progress[lane], 0.0f);
+                TriggerSubEmitter(*context, state, kSubEmitterBirth, i, p, previousTime, time[lane], previousProgress, progress[lane], 0.0f);
                 if (carried && p < buffer.GetParticleCount())
                     buffer.birthEmitCarry[i][p] = state.remainder;
             }

@@ -114,12 +114,12 @@ void TriggerModuleReportParticle(dynamic_array<uint32_t>* list, uint32_t particl
     ParticleSystem* system = context.system;
     if (system == nullptr || context.runtimeState == nullptr || !system->modules->sub.enabled || particle >= buffer.GetParticleCount())
         return;
-    const size_t emitters = GetSubEmitterList(*system, kSubEmitterTrigger).size();
+    const size_t emitters = GetSubEmitterGroup(&context, kSubEmitterTrigger).count;
     const float normAge = std::clamp(buffer.lifePercent[particle] * 0.01f, 0.0f, 1.0f);
     for (size_t i = 0; i < emitters; ++i)
     {
         EmissionState emission = SeedSubEmitterRandom(context.runtimeState->emissionState.random.x, buffer.randomSeed[particle]);
-        TriggerSubEmitter(*system, emission, kSubEmitterTrigger, i, particle, 0.0f, 0.0f, normAge, normAge, 0.0f);
+        TriggerSubEmitter(context, emission, kSubEmitterTrigger, i, particle, 0.0f, 0.0f, normAge, normAge, 0.0f);
     }
 }
 

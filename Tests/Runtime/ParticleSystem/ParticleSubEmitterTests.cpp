@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSubEmitters.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
@@ -92,7 +93,10 @@ TEST_F(SubEmitterTest, EachDeathFiresTheDeathSubEmittersAtTheParticlesWorldPosit
 {
     AddDeathEmitter(1.0f);
     EmitDyingParents({0, 1, 5, 9});
-    IntegrateParticles(*parent, 0, 0.1f, nullptr);
+    {
+        ParticleTestCallContext call(*parent, 0.1f);
+        IntegrateParticles(*parent, 0, 0.1f, nullptr);
+    }
     EXPECT_EQ(parent->GetParticleCount(), 0u);
     ASSERT_EQ(child->GetParticleCount(), 12u);
     const float speed = child->modules->initial.startSpeed.scalar;
@@ -121,6 +125,7 @@ TEST_F(SubEmitterTest, TheProbabilityAndTheEmittersLifeDecideWhetherADeathEmits)
         child->Clear();
         AddDeathEmitter(c.probability, 0, c.childAlive ? -1 : 987654);
         EmitDyingParents({0, 1, 5});
+        ParticleTestCallContext call(*parent, 0.1f);
         IntegrateParticles(*parent, 0, 0.1f, nullptr);
         EXPECT_EQ(child->GetParticleCount(), c.children) << c.probability;
     }
@@ -228,8 +233,7 @@ TEST_F(SubEmitterTest, AGatheredSubEmitterEmitsFromItsMeshShapeForTheParentsCall
     EmitDyingParents({0});
     ASSERT_EQ(shape.source.data, nullptr);
     {
-        ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
-        GatherSubEmitters(context, *parent);
+        ParticleTestCallContext call(*parent, 0.1f);
         EXPECT_NE(shape.source.data, nullptr);
         IntegrateParticles(*parent, 0, 0.1f, nullptr);
         ASSERT_EQ(child->GetParticleCount(), 3u);
@@ -252,8 +256,7 @@ TEST_F(SubEmitterTest, SplitRibbonChildrenAreGroupedByTheirParentParticle)
     AddDeathEmitter(1.0f);
     EmitDyingParents({11, 22});
     {
-        ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
-        GatherSubEmitters(context, *parent);
+        ParticleTestCallContext call(*parent, 0.1f);
         ASSERT_TRUE(child->particles->usesRibbonGroupId);
         IntegrateParticles(*parent, 0, 0.1f, nullptr);
     }
@@ -272,6 +275,42 @@ TEST_F(SubEmitterTest, SplitRibbonChildrenAreGroupedByTheirParentParticle)
     RefreshTransformSnapshot(*child);
     ASSERT_EQ(EmitParticles(*child, 0, 1, 0.0f, 0.0f, 0.0f), 1u);
     EXPECT_EQ(child->particles->ribbonGroupId[6], 0u);
+}
+
+TEST_F(SubEmitterTest, DeathsFireOnlyTheSubEmittersTheirCallGathered)
+{
+    ParticleSystem* late = AddSystem("Late");
+    late->Play(true);
+    AddDeathEmitter(1.0f);
+    // Outside a call nothing was gathered, so a death fires nothing.
+    EmitDyingParents({0});
+    IntegrateParticles(*parent, 0, 0.1f, nullptr);
+    EXPECT_EQ(parent->GetParticleCount(), 0u);
+    EXPECT_EQ(child->GetParticleCount(), 0u);
+
+    EmitDyingParents({0});
+    {
+        ParticleTestCallContext call(*parent, 0.1f);
+        // Listed after the call gathered: it waits for the next call.
+        AddDeathEmitter(1.0f, 0, late->GetInstanceID());
+        IntegrateParticles(*parent, 0, 0.1f, nullptr);
+    }
+    EXPECT_EQ(child->GetParticleCount(), 3u);
+    EXPECT_EQ(late->GetParticleCount(), 0u);
+}
+
+TEST_F(SubEmitterTest, ScriptedDeadRecordsFireTheirDeathSubEmitters)
+{
+    AddDeathEmitter(1.0f);
+    ScriptParticle records[2] = {};
+    for (ScriptParticle& r : records)
+        r.startLifetime = 1.0f;
+    records[0].remainingLifetime = -1.0f;
+    records[1].remainingLifetime = 0.5f;
+    WriteScriptParticles(*parent, records, 2, 0);
+    EXPECT_EQ(parent->GetParticleCount(), 1u);
+    EXPECT_EQ(child->GetParticleCount(), 3u);
+    EXPECT_EQ(parent->state->updateContext, nullptr);
 }
 
 TEST_F(SubEmitterTest, RemovingTheLastParticleShrinksTheCountOnly)

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/ParticleSystem/ParticleCollisionPreparation.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 
@@ -61,3 +63,18 @@ inline Transform& TransformOf(ParticleSystem& system)
 {
     return *system.GetGameObject().GetTransformPtr<Transform>();
 }
+
+// What an update's preparation hands a system's passes: a context with its sub-emitters gathered,
+// seen by the passes while this lives.
+struct ParticleTestCallContext
+{
+    ParticleTestCallContext(ParticleSystem& system, float deltaTime)
+        : context(&system, system.readOnlyState, system.state, deltaTime)
+        , scope(system, context)
+    {
+        GatherSubEmitters(context, system);
+    }
+
+    ParticleUpdateContext context;
+    ActiveUpdateContextScope scope;
+};

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Runtime/ParticleSystem/ParticleSystemRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
@@ -250,5 +252,49 @@ TEST_F(ParticleUpdateContextTest, ScriptedEmissionGathersTheBirthSubEmittersForI
     EXPECT_EQ(parent->particles->birthEmitCarryCount, 1);
     EXPECT_TRUE(child->state->isSubEmitterOfActive);
     EXPECT_EQ(counter.LiveBlocks(kMemTempJobAlloc), 0);
+}
+}
+
+namespace update_context_tests
+{
+TEST_F(ParticleUpdateContextTest, EveryScriptedCallGathersItsSubEmittersAndLetsThemGo)
+{
+    struct Case
+    {
+        const char* entry;
+        void (*call)(ParticleSystem&);
+    };
+    const Case cases[] = {
+        {"Emit with parameters", [](ParticleSystem& s) {
+             EmitParams params;
+             params.particle = ScriptParticle{};
+             EmitWithParams(s, params, 2);
+         }},
+        {"single particle", [](ParticleSystem& s) {
+             ScriptParticle p{};
+             p.startLifetime = p.remainingLifetime = 1.0f;
+             EmitOld(s, p);
+         }},
+        {"SetParticles", [](ParticleSystem& s) {
+             ScriptParticle p{};
+             p.startLifetime = p.remainingLifetime = 1.0f;
+             WriteScriptParticles(s, &p, 1, 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        ParticleSystem* parent = AddSystem("Parent");
+        ParticleSystem* child = AddSystem("Child");
+        AddSubEmitter(*parent, *child, kSubEmitterBirth);
+        orvan::test::AllocationCounter counter;
+        c.call(*parent);
+        EXPECT_GT(parent->GetParticleCount(), 0u);
+        EXPECT_TRUE(child->state->isSubEmitterOfActive);
+        EXPECT_GE(parent->particles->birthEmitCarryCount, 1);
+        EXPECT_EQ(parent->state->updateContext, nullptr);
+        EXPECT_EQ(counter.LiveBlocks(kMemTempJobAlloc), 0);
+        EXPECT_GT(counter.Allocations(kMemTempJobAlloc), 0);
+    }
 }
 }

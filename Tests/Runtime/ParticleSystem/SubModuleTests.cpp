@@ -133,6 +133,7 @@ TEST_F(SubModuleTest, BirthSubEmittersEmitBetweenTheirDelayAndTheirDuration)
         child->readOnlyState->looping = c.looping;
         child->readOnlyState->lengthInSec = c.duration;
         EmitParent(55.0f);
+        ParticleTestCallContext call(*parent, 0.2f);
         SubModuleEmitBirthSubEmitters(sub(), *parent, *parent->particles, 0, parent->GetParticleCount(), 0.2f);
         EXPECT_EQ(child->GetParticleCount() > 0, c.emits) << child->GetParticleCount();
     }
@@ -141,8 +142,7 @@ TEST_F(SubModuleTest, BirthSubEmittersEmitBetweenTheirDelayAndTheirDuration)
 TEST_F(SubModuleTest, TheFirstTwoBirthSubEmittersCarryTheirRemainderPerParent)
 {
     Add(child, kSubEmitterBirth);
-    ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.0f);
-    GatherSubEmitters(context, *parent);
+    ParticleTestCallContext call(*parent, 0.0f);
     ASSERT_EQ(parent->particles->birthEmitCarryCount, 1);
     EmitParent(55.0f);
     // 10 a second over 0.05 s: half a particle, kept for the next step.
@@ -163,6 +163,7 @@ TEST_F(SubModuleTest, CollisionsFireTheCollisionSubEmittersOfLiveParticles)
     EmitParent(100.5f, Vector3f(0.0f, -2.0f, 0.0f));
     CollisionModule& collision = parent->modules->collision;
     ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
+    GatherSubEmitters(context, *parent);
     auto* plane = static_cast<CollisionPlane*>(ORVAN_MALLOC(kMemTempJobAlloc, sizeof(CollisionPlane)));
     *plane = CollisionPlane{{0.0f, 1.0f, 0.0f}, 0.3f, 1};
     context.collisionPlanes = plane;
@@ -187,6 +188,7 @@ TEST_F(SubModuleTest, TriggerReportsAndKillsFireTheTriggerSubEmitters)
     EmitParent(10.0f);
     EmitParent(10.0f);
     ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
+    GatherSubEmitters(context, *parent);
     PrepareCollisionAndTriggers(context, *parent);
     TriggerModuleUpdate(trigger, context, *parent->particles, 0, 2, 0.1f);
     EXPECT_EQ(parent->particles->lifePercent[0], 100.0f);
@@ -198,6 +200,7 @@ TEST_F(SubModuleTest, TriggerReportsAndKillsFireTheTriggerSubEmitters)
     parent->particles->SetTriggerInsideTracking(true);
     parent->particles->triggerInside.Set(1, true);
     ParticleUpdateContext empty(parent, parent->readOnlyState, parent->state, 0.1f);
+    GatherSubEmitters(empty, *parent);
     PrepareCollisionAndTriggers(empty, *parent);
     TriggerModuleUpdate(trigger, empty, *parent->particles, 0, 2, 0.1f);
     EXPECT_EQ(parent->particles->triggerExitList.size(), 1u);
@@ -249,8 +252,7 @@ TEST_F(SubModuleTest, TheThirdBirthSubEmitterRestartsItsRemainder)
     Add(other, kSubEmitterBirth);
     Add(third, kSubEmitterBirth);
     ASSERT_EQ(sub().emitterLists[kSubEmitterBirth].size(), 3u);
-    ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.0f);
-    GatherSubEmitters(context, *parent);
+    ParticleTestCallContext call(*parent, 0.0f);
     EXPECT_EQ(parent->particles->birthEmitCarryCount, 2);
     ParticleSystem* thirdEntry = sub().emitterLists[kSubEmitterBirth][2].emitter == third->GetInstanceID() ? third
         : sub().emitterLists[kSubEmitterBirth][2].emitter == other->GetInstanceID()                        ? other
