@@ -356,24 +356,31 @@ void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request)
     initial.overrides = OverridesFromInheritRecord(request.inherit);
     const EmissionReservation reservation = ReserveForEmission(system, request.count);
     ParticleBuffer& buffer = *system.particles;
-    if (reservation.granted != 0)
-    {
-        InitialStartValues(initial, buffer, EmitterFrameFromMatrix(emission), reservation.alignedStart, request.eventStart);
-        // Born from a particle: rotation axes from the shape only when the birth gave none.
-        const bool axisFromShape = !(SqrMagnitude(request.inherit.rotationAxis) >= 0.00001f);
-        ShapeEmitForSystem(system, emission, reservation.alignedStart, reservation.granted, EmissionSubstep{}, axisFromShape);
-        for (size_t p = reservation.alignedStart; p < buffer.GetParticleCount(); ++p)
-            ApplyStartSpeed(system, p, request.eventStart);
-        // An inherited axis replaces the one the start values wrote.
-        if (buffer.usesRotationAxis && SqrMagnitude(request.inherit.rotationAxis) >= 0.00001f)
-            for (size_t p = reservation.alignedStart; p < buffer.GetParticleCount(); ++p)
-            {
-                buffer.rotationAxis.x[p] = request.inherit.rotationAxis.x;
-                buffer.rotationAxis.y[p] = request.inherit.rotationAxis.y;
-                buffer.rotationAxis.z[p] = request.inherit.rotationAxis.z;
-            }
-    }
+    // The request's interval and accumulator spread its rate particles over the parent's step,
+    // each started where and when the parent was as it was born.
+    const bool inheritedAxis = SqrMagnitude(request.inherit.rotationAxis) >= 0.00001f;
+    NewParticleEmission e{request.random};
+    e.matrix = emission;
+    e.emitterVelocity = request.velocity;
+    e.start = request.eventStart;
+    e.end = request.eventEnd;
+    e.stepLen = request.interval;
+    e.rateCount = request.rateCount;
+    // Born from a particle: rotation axes from the shape only when the birth gave none.
+    e.writeRotationAxes = !inheritedAxis;
+    size_t emitted = InitializeNewParticles(system, reservation.alignedStart, reservation.granted, e);
+    // An inherited axis replaces the one the start values wrote.
+    if (buffer.usesRotationAxis && inheritedAxis)
+        for (size_t p = reservation.alignedStart; p < reservation.alignedStart + emitted; ++p)
+        {
+            buffer.rotationAxis.x[p] = request.inherit.rotationAxis.x;
+            buffer.rotationAxis.y[p] = request.inherit.rotationAxis.y;
+            buffer.rotationAxis.z[p] = request.inherit.rotationAxis.z;
+        }
     initial.overrides = StartOverrides();
+    // The new particles alone are stepped through what is left of the parent's update; the ones
+    // that die on the way leave the group.
+    buffer.Resize(reservation.alignedStart + emitted);
     float left = r;
     if (fixed > 0.0001f)
         while (left >= fixed && buffer.GetParticleCount() > reservation.alignedStart)
@@ -381,8 +388,7 @@ void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request)
             SimulateRange(system, reservation.alignedStart, buffer.GetParticleCount(), fixed);
             left -= fixed;
         }
-    const size_t emitted = std::min(reservation.granted, buffer.GetParticleCount() > reservation.alignedStart
-            ? buffer.GetParticleCount() - reservation.alignedStart : 0);
+    emitted = buffer.GetParticleCount() > reservation.alignedStart ? buffer.GetParticleCount() - reservation.alignedStart : 0;
     PlaceNewParticles(system, reservation.alignedStart, reservation.first, emitted,
         static_cast<size_t>(std::max(initial.maxNumParticles, 0)));
 }

@@ -258,66 +258,74 @@ void ApplyStartSpeed(ParticleSystem& system, size_t p, float t)
     buffer.velocity.z[p] *= speed;
 }
 
+size_t InitializeNewParticles(ParticleSystem& system, size_t alignedStart, size_t granted, const NewParticleEmission& e)
+{
+    if (granted == 0)
+        return 0;
+    ParticleBuffer& buffer = *system.particles;
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    InitialModule& initial = system.modules->initial;
+    InitialStartValues(initial, buffer, EmitterFrameFromMatrix(e.matrix), alignedStart, e.start);
+    const EmissionSubstep substep{e.emission.timePerParticle, e.emission.remainder};
+    ShapeEmitForSystem(system, e.matrix, alignedStart, granted, substep, e.writeRotationAxes);
+    const float interval = e.emission.timePerParticle;
+    const float accumulator = e.emission.remainder;
+    const bool world = ro.moveWithTransform == 1;
+    // The emitter correction measures the emitter's travel in unscaled seconds; without a step
+    // or a speed there is nothing to correct.
+    const float unscaledStep = e.stepLen > 0.0f && ro.simulationSpeed > 0.0f ? e.stepLen / ro.simulationSpeed : 0.0f;
+    for (size_t i = 0; i < granted; ++i)
+    {
+        const size_t p = alignedStart + i;
+        const float lived = i < e.rateCount ? interval * (accumulator + static_cast<float>(i)) : 0.0f;
+        const float I = std::clamp(lived, kMinimumLivedFraction, 1.0f);
+        const float age = e.stepLen * I;
+        const float t = std::clamp(e.end - I * (e.end - e.start), 0.0f, 1.0f);
+        ApplyStartSpeed(system, p, t);
+        if (world && system.modules->inheritVelocity.enabled)
+            InheritVelocityModuleInitializeParticle(system.modules->inheritVelocity, buffer, p, e.emitterVelocity);
+        ParticleSystemModulePass(system, p, p + 1, age, false);
+        buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
+        const float back = unscaledStep * (e.pendingSteps + I);
+        const float travel = buffer.usesSpeedModifier ? age * buffer.speedModifier[p] : age;
+        buffer.position.x[p] += (buffer.velocity.x[p] + buffer.moduleVelocity.x[p]) * travel - e.emitterVelocity.x * back;
+        buffer.position.y[p] += (buffer.velocity.y[p] + buffer.moduleVelocity.y[p]) * travel - e.emitterVelocity.y * back;
+        buffer.position.z[p] += (buffer.velocity.z[p] + buffer.moduleVelocity.z[p]) * travel - e.emitterVelocity.z * back;
+        Rotate(buffer, p, age);
+    }
+    // Particles already past their lifetime within the step are gone at once, with their deaths.
+    size_t emitted = granted;
+    size_t end4 = alignedStart + emitted;
+    for (size_t p = alignedStart; p < end4;)
+    {
+        if (buffer.lifePercent[p] > 100.0f)
+        {
+            RemoveParticle(system, p, end4, 0.0f);
+            --emitted;
+        }
+        else
+            ++p;
+    }
+    return emitted;
+}
+
 size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, float time, float stepLen, float pendingSteps)
 {
     if (count == 0)
         return 0;
-    ParticleBuffer& buffer = *system.particles;
     const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
     ParticleSystemState& state = *system.state;
-    InitialModule& initial = system.modules->initial;
     const EmissionReservation r = ReserveForEmission(system, count);
-    size_t emitted = r.granted;
-    if (r.granted != 0)
-    {
-        const float end = time / ro.lengthInSec;
-        const float start = (time - stepLen) / ro.lengthInSec;
-        const bool world = ro.moveWithTransform == 1;
-        const Vector3f emitterVelocity = world ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
-        const Matrix4x4f& emission = ro.moveWithTransform != 0 ? state.emitterToSimulation : kParticleIdentityMatrix;
-        InitialStartValues(initial, buffer, EmitterFrameFromMatrix(emission), r.alignedStart, start);
-        const EmissionSubstep substep{state.emissionState.timePerParticle, state.emissionState.remainder};
-        ShapeEmitForSystem(system, emission, r.alignedStart, r.granted, substep, true);
-        const float interval = state.emissionState.timePerParticle;
-        const float accumulator = state.emissionState.remainder;
-        // The emitter correction measures the emitter's travel in unscaled seconds; without a step
-        // or a speed there is nothing to correct.
-        const float unscaledStep = stepLen > 0.0f && ro.simulationSpeed > 0.0f ? stepLen / ro.simulationSpeed : 0.0f;
-        for (size_t i = 0; i < r.granted; ++i)
-        {
-            const size_t p = r.alignedStart + i;
-            const float lived = i < rateCount ? interval * (accumulator + static_cast<float>(i)) : 0.0f;
-            const float I = std::clamp(lived, kMinimumLivedFraction, 1.0f);
-            const float age = stepLen * I;
-            const float t = std::clamp(end - I * (end - start), 0.0f, 1.0f);
-            ApplyStartSpeed(system, p, t);
-            if (world && system.modules->inheritVelocity.enabled)
-                InheritVelocityModuleInitializeParticle(system.modules->inheritVelocity, buffer, p, state.emitterVelocity);
-            ParticleSystemModulePass(system, p, p + 1, age, false);
-            buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
-            const float back = unscaledStep * (pendingSteps + I);
-            const float travel = buffer.usesSpeedModifier ? age * buffer.speedModifier[p] : age;
-            buffer.position.x[p] += (buffer.velocity.x[p] + buffer.moduleVelocity.x[p]) * travel - emitterVelocity.x * back;
-            buffer.position.y[p] += (buffer.velocity.y[p] + buffer.moduleVelocity.y[p]) * travel - emitterVelocity.y * back;
-            buffer.position.z[p] += (buffer.velocity.z[p] + buffer.moduleVelocity.z[p]) * travel - emitterVelocity.z * back;
-            Rotate(buffer, p, age);
-        }
-        // Particles already past their lifetime within the step are gone at once.
-        size_t end4 = r.alignedStart + emitted;
-        for (size_t p = r.alignedStart; p < end4;)
-        {
-            if (buffer.lifePercent[p] > 100.0f)
-            {
-                --end4;
-                --emitted;
-                if (p != end4)
-                    buffer.CopyParticle(p, end4);
-            }
-            else
-                ++p;
-        }
-    }
-    PlaceNewParticles(system, r.alignedStart, r.first, emitted, static_cast<size_t>(std::max(initial.maxNumParticles, 0)));
+    NewParticleEmission e{state.emissionState};
+    e.matrix = ro.moveWithTransform != 0 ? state.emitterToSimulation : kParticleIdentityMatrix;
+    e.emitterVelocity = ro.moveWithTransform == 1 ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+    e.start = (time - stepLen) / ro.lengthInSec;
+    e.end = time / ro.lengthInSec;
+    e.stepLen = stepLen;
+    e.pendingSteps = pendingSteps;
+    e.rateCount = rateCount;
+    const size_t emitted = InitializeNewParticles(system, r.alignedStart, r.granted, e);
+    PlaceNewParticles(system, r.alignedStart, r.first, emitted, static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0)));
     return emitted;
 }
 

@@ -5,6 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+
 class ParticleBuffer;
 class ParticleSystem;
 class ParticleSystemModules;
@@ -18,6 +23,26 @@ struct EmissionReservation
 
 // Room for up to requested new particles from a 4-aligned index; the count becomes the padded size.
 EmissionReservation ReserveForEmission(ParticleSystem& system, size_t requested);
+// How new particles start: the emission state whose interval and accumulator spread the rate
+// particles over the step, the emission matrix, the emitter velocity (the emitter's travel is
+// taken back out of earlier-born particles), the normalised start and end of the step, its
+// length, the sub-steps of the update still to come, how many of the particles are rate
+// particles, and whether the shape writes rotation axes.
+struct NewParticleEmission
+{
+    const EmissionState& emission;
+    Matrix4x4f matrix = kParticleIdentityMatrix;
+    Vector3f emitterVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    float start = 0.0f;
+    float end = 0.0f;
+    float stepLen = 0.0f;
+    float pendingSteps = 0.0f;
+    size_t rateCount = 0;
+    bool writeRotationAxes = true;
+};
+// Start values, shape placement and the part of the step already lived for the granted particles
+// from alignedStart; those already dead are dropped. Returns how many are left.
+size_t InitializeNewParticles(ParticleSystem& system, size_t alignedStart, size_t granted, const NewParticleEmission& emission);
 // Emits count particles at loop time 'time', the first rateCount of them spread over the step of
 // stepLen, with pendingSteps sub-steps of this update still to come; returns how many were added.
 size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, float time, float stepLen, float pendingSteps);

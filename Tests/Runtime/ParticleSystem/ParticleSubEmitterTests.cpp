@@ -313,6 +313,36 @@ TEST_F(SubEmitterTest, ScriptedDeadRecordsFireTheirDeathSubEmitters)
     EXPECT_EQ(parent->state->updateContext, nullptr);
 }
 
+TEST_F(SubEmitterTest, RateParticlesOfAParentsStepStartAlongItsPathAndBurstsAtItsEnd)
+{
+    MinMaxCurveReset(child->modules->initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    MinMaxCurveReset(child->modules->initial.startLifetime, kMinMaxStateConstant, 2.0f);
+    RefreshTransformSnapshot(*child);
+    // A parent at x 4 moving +x at 1 unit a second over a 0.4 s step, four rate particles a step
+    // (a quarter of it apart) and two burst particles.
+    SubEmitterRequest request;
+    request.random.timePerParticle = 0.25f;
+    request.random.remainder = 0.0f;
+    request.position = Vector3f(4.0f, 0.0f, 0.0f);
+    request.velocity = Vector3f(1.0f, 0.0f, 0.0f);
+    request.count = 6;
+    request.rateCount = 4;
+    request.interval = 0.4f;
+    request.eventStart = 0.0f;
+    request.eventEnd = 1.0f;
+    request.remainingTime = 0.0f;
+    EmitFromParentParticle(*child, request);
+    ASSERT_EQ(child->GetParticleCount(), 6u);
+    const float lived[6] = {0.000001f, 0.25f, 0.5f, 0.75f, 0.000001f, 0.000001f};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const float age = 0.4f * lived[i];
+        // Born where the parent was that much earlier in its step.
+        EXPECT_NEAR(child->particles->position.x[i], 4.0f - age, 1e-5f) << i;
+        EXPECT_NEAR(child->particles->lifePercent[i], age * 100.0f / 2.0f, 1e-4f) << i;
+    }
+}
+
 TEST_F(SubEmitterTest, RemovingTheLastParticleShrinksTheCountOnly)
 {
     EmitDyingParents({1, 2, 3});
