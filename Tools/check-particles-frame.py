@@ -16,8 +16,12 @@ also shows the shaped-emission row (over the others, under the mesh row): "Ring"
 2 units right, left, above and below its emitter and none between them, "Corners"' purple squares on
 the four corners of its quad mesh, "Crate"'s amber particles only inside its 2 x 1 box with every
 quarter of it hit, and "Tinted"'s particles each in the colour of its texel's quarter of the
-rectangle, none in the clipped upper-right quarter. Exit status 1 names the first wrong pixel."""
+rectangle, none in the clipped upper-right quarter. Further frames (named frame-N.png, N frames of
+1/30 s in) show the burst row along the bottom: "Burst" only before 0.75 s, "Cycles" only in 0-0.5,
+1-1.5 and 2-2.5 s, "Delayed" from 0.5 s and "Off" never; a frame closer than 0.05 s to a system's
+start or end is not judged for it. Exit status 1 names the first wrong pixel."""
 import math
+import os
 import struct
 import sys
 import zlib
@@ -41,6 +45,14 @@ RING_CENTRE, RING_RADIUS, RING_COLOUR = (0.0, -0.5), 2.0, (0, 255, 255)
 CORNERS_CENTRE, CORNERS_HALF, CORNERS_COLOUR = (0.0, -0.5), 0.5, (128, 0, 255)
 CRATE_CENTRE, CRATE_HALF, CRATE_COLOUR, CRATE_PARTICLE_HALF = (-1.5, -2.0), (1.0, 0.5), (255, 191, 0), 0.05
 TINTED_CENTRE, TINTED_HALF, TINTED_PARTICLE_HALF = (1.4, 2.0), 0.8, 0.05
+BURST_ROW, BURST_HALF, FRAME_SECONDS, BURST_MARGIN = -4.75, 0.2, 1.0 / 30.0, 0.05
+# (name, emitter x, the spans of seconds it shows particles in)
+BURST_SYSTEMS = (
+    ("Burst", -2.4, ((0.0, 0.75),)),
+    ("Cycles", -1.5, ((0.0, 0.5), (1.0, 1.5), (2.0, 2.5))),
+    ("Delayed", -0.6, ((0.5, 5.5),)),
+    ("Off", 0.3, ()),
+)
 # Texel colours by quarter: (right, up) -> colour; the upper-right texel is clipped.
 TINTED_COLOURS = {(False, False): (200, 0, 100), (True, False): (0, 200, 100), (False, True): (100, 0, 200)}
 
@@ -301,10 +313,36 @@ def check_noise_row(path):
     return 0
 
 
+def check_burst_row(paths):
+    judged = 0
+    for path in paths:
+        digits = "".join(c for c in os.path.basename(path) if c.isdigit())
+        seconds = int(digits) * FRAME_SECONDS
+        width, height, pixel = read_png(path)
+        for name, x, spans in BURST_SYSTEMS:
+            edges = [edge for span in spans for edge in span]
+            if any(abs(seconds - edge) < BURST_MARGIN for edge in edges):
+                continue
+            shown = any(start <= seconds < end for start, end in spans)
+            cx, cy, _ = to_pixel(width, height, x, BURST_ROW)
+            drawn = [(px, py) for px, py, p in region(width, height, pixel, (x, BURST_ROW), BURST_HALF, BURST_HALF) if white(p)]
+            if shown and not white(pixel(cx, cy)):
+                print(f"{name} shows nothing at ({cx}, {cy}) {seconds:.2f} s in")
+                return 1
+            if not shown and drawn:
+                print(f"{name} drew at {drawn[0]} {seconds:.2f} s in")
+                return 1
+            judged += 1
+    print(f"particles burst row: {judged} looks at Burst, Cycles, Delayed and Off over {len(paths)} frames as scheduled")
+    return 0
+
+
 if __name__ == "__main__":
     status = main(sys.argv[1])
     if status == 0:
         status = check_noise_row(sys.argv[1])
     if status == 0 and len(sys.argv) > 2:
         status = check_module_row(sys.argv[2])
+    if status == 0 and len(sys.argv) > 3:
+        status = check_burst_row(sys.argv[3:])
     sys.exit(status)

@@ -190,19 +190,22 @@ if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log"
 fi
 
 # Stage particles played twice for 3 s (its burst systems fire, die and repeat in that time): the same
-# frames byte for byte, and no error.
+# frames byte for byte, and no error. Besides every half second, the frames midway between show the
+# burst row away from its systems' starts and ends.
 echo "== particles runs"
 "$sample_data" particles "$work/particles" >/dev/null
+particles_capture=8,15,30,38,45,53,60,68,75,83,90
 for run in 1 2; do
   status=0
   "$player" "$work/particles" --host-frames 90 --host-seed 1 --host-home "$work/particles-home-$run" \
-    --host-capture "$work/particles-frames-$run" --host-capture-frames every:15 >"$work/particles-$run.log" 2>&1 || status=$?
+    --host-capture "$work/particles-frames-$run" --host-capture-frames "$particles_capture" >"$work/particles-$run.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "particles run $run ended with status $status"
 done
 particles_frames=$(find "$work/particles-frames-1" -name '*.png' 2>/dev/null | wc -l)
-[ "$particles_frames" -eq 6 ] || fail "expected 6 captured frames of the particles run, found $particles_frames"
+[ "$particles_frames" -eq 11 ] || fail "expected 11 captured frames of the particles run, found $particles_frames"
 diff -rq "$work/particles-frames-1" "$work/particles-frames-2" >/dev/null || fail "the two particles runs wrote different frames"
-python3 Tools/check-particles-frame.py "$work/particles-frames-1/frame-000030.png" "$work/particles-frames-1/frame-000015.png" || fail "the particles frame is wrong"
+python3 Tools/check-particles-frame.py "$work/particles-frames-1/frame-000030.png" "$work/particles-frames-1/frame-000015.png" \
+  "$work/particles-frames-1"/frame-*.png || fail "the particles frame is wrong"
 # (Its script logs one managed exception on purpose: an offset SetParticles refuses.)
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log"; then
   fail "the particles run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log")"

@@ -80,14 +80,24 @@ ParticleSystem* AddBurstSystem(SampleFileBuilder& file, int64_t localID, const c
     return system;
 }
 
+// A system of the burst row: small, at its place on the row.
+ParticleSystem* PlaceOnBurstRow(ParticleSystem* system, int slot)
+{
+    if (system == nullptr)
+        return nullptr;
+    system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kBurstRowX[slot], kBurstRowHeight, 0.0f));
+    MinMaxCurveReset(system->modules->initial.startSize, kMinMaxStateConstant, kBurstRowSize);
+    return system;
+}
+
 void AddBurstSystems(SampleFileBuilder& file)
 {
-    if (ParticleSystem* burst = AddBurstSystem(file, kBurstParticlesLocalID, "Burst", -3.0f, 30, kBurstParticlesLifetime))
+    if (ParticleSystem* burst = PlaceOnBurstRow(AddBurstSystem(file, kBurstParticlesLocalID, "Burst", kBurstRowX[0], 30, kBurstParticlesLifetime), 0))
     {
         burst->readOnlyState->looping = false;
         burst->readOnlyState->lengthInSec = 1.0f;
     }
-    if (ParticleSystem* cycles = AddBurstSystem(file, kCycleParticlesLocalID, "Cycles", -1.0f, 1, kCycleParticlesLifetime))
+    if (ParticleSystem* cycles = PlaceOnBurstRow(AddBurstSystem(file, kCycleParticlesLocalID, "Cycles", kBurstRowX[1], 1, kCycleParticlesLifetime), 1))
     {
         // Not looping, so the three firings are the only ones.
         cycles->readOnlyState->looping = false;
@@ -96,13 +106,13 @@ void AddBurstSystems(SampleFileBuilder& file)
         burst.cycleCount = 3;
         burst.repeatInterval = 1.0f;
     }
-    if (ParticleSystem* delayed = AddBurstSystem(file, kDelayedParticlesLocalID, "Delayed", 1.0f, 30, 5.0f))
+    if (ParticleSystem* delayed = PlaceOnBurstRow(AddBurstSystem(file, kDelayedParticlesLocalID, "Delayed", kBurstRowX[2], 30, 5.0f), 2))
     {
         delayed->readOnlyState->looping = false;
         delayed->readOnlyState->lengthInSec = 1.0f;
         MinMaxCurveReset(delayed->readOnlyState->startDelay, kMinMaxStateConstant, kDelayedParticlesDelay);
     }
-    if (ParticleSystem* off = AddBurstSystem(file, kOffParticlesLocalID, "Off", 3.0f, 30, 5.0f))
+    if (ParticleSystem* off = PlaceOnBurstRow(AddBurstSystem(file, kOffParticlesLocalID, "Off", kBurstRowX[3], 30, 5.0f), 3))
         off->modules->emission.enabled = false;
 }
 

@@ -53,6 +53,11 @@ inline constexpr int32_t kBurstParticlesSeed = 3;
 inline constexpr float kBurstParticlesLifetime = 0.75f;
 inline constexpr float kCycleParticlesLifetime = 0.5f;
 inline constexpr float kDelayedParticlesDelay = 0.5f;
+// The burst row along the bottom of the view, left of the falling stream: Burst, Cycles, Delayed
+// and Off, each drawn as one small square.
+inline constexpr float kBurstRowHeight = -4.75f;
+inline constexpr float kBurstRowX[4] = {-2.4f, -1.5f, -0.6f, 0.3f};
+inline constexpr float kBurstRowSize = 0.4f;
 inline constexpr int64_t kSwirlParticlesLocalID = 1000;
 inline constexpr int32_t kSwirlParticlesSeed = 11;
 inline constexpr float kSwirlParticlesAngularSpeed = 1.57079632679f;
