@@ -293,6 +293,17 @@ size_t InitializeNewParticles(ParticleSystem& system, size_t alignedStart, size_
         buffer.position.z[p] += (buffer.velocity.z[p] + buffer.moduleVelocity.z[p]) * travel - e.emitterVelocity.z * back;
         Rotate(buffer, p, age);
     }
+    // Collisions, triggers, drag, light ranges and trail lifetimes of the step read the sizes.
+    if (SizeNeededDuringSimulation(system))
+        ParticleSystemSizePass(system, alignedStart, RoundUp4(alignedStart + granted));
+    // What the new particles lived of the step counts for their birth sub-emitters too.
+    if (system.modules->sub.enabled)
+        for (size_t i = 0; i < granted; ++i)
+        {
+            const size_t p = alignedStart + i;
+            const float lived = i < e.rateCount ? interval * (accumulator + static_cast<float>(i)) : 0.0f;
+            SubModuleEmitBirthSubEmitters(system.modules->sub, system, buffer, p, p + 1, e.stepLen * std::clamp(lived, kMinimumLivedFraction, 1.0f));
+        }
     // Particles already past their lifetime within the step are gone at once, with their deaths.
     size_t emitted = granted;
     size_t end4 = alignedStart + emitted;
@@ -424,13 +435,14 @@ void SimulateRange(ParticleSystem& system, size_t first, size_t end, float dt)
     ParticleSystemPostModulePass(system, first, std::min(end, system.GetParticleCount()), dt);
 }
 
-// The other reasons (light range by size, trail lifetime by size) come with those modules' settings.
 bool SizeNeededDuringSimulation(const ParticleSystem& system)
 {
     const ParticleSystemModules& m = *system.modules;
     const ClampVelocityModule& limit = m.clampVelocity;
     const bool dragBySize = limit.enabled && limit.multiplyDragByParticleSize && limit.drag.scalar != 0.0f;
-    return m.collision.enabled || m.trigger.enabled || dragBySize;
+    const bool lightRangeBySize = m.lights.enabled && m.lights.range;
+    const bool trailLifetimeBySize = m.trail.enabled && m.trail.sizeAffectsLifetime;
+    return m.collision.enabled || m.trigger.enabled || dragBySize || lightRangeBySize || trailLifetimeBySize;
 }
 
 uint8_t LinearColorByte(uint8_t value)

@@ -267,3 +267,24 @@ TEST_F(SubModuleTest, TheThirdBirthSubEmitterRestartsItsRemainder)
     // frac(5.9) = 0.9 + 0.4: one particle, whatever the step before left.
     EXPECT_EQ(thirdEntry->GetParticleCount(), before + 1);
 }
+
+// A rate particle born 0.55 into a one-second step has already lived 0.55 s of it.
+TEST_F(SubModuleTest, NewParticlesFireTheirBirthSubEmittersForWhatTheyLivedOfTheStep)
+{
+    Add(child, kSubEmitterBirth);
+    child->modules->emission.emissionData.burstCount = 0;
+    ParticleSystemState& state = *parent->state;
+    state.emissionState.timePerParticle = 0.55f;
+    state.emissionState.remainder = 1.0f;
+    for (const size_t rateCount : {size_t(0), size_t(1)})
+    {
+        SCOPED_TRACE(rateCount);
+        child->Clear();
+        parent->Clear();
+        ParticleTestCallContext call(*parent, 1.0f);
+        ASSERT_EQ(EmitParticles(*parent, rateCount, 1, 1.0f, 1.0f, 0.0f), 1u);
+        // 10 a second over the 0.55 s lived (5.5: five, the half kept); a burst particle, born at
+        // the step's end, none.
+        EXPECT_EQ(child->GetParticleCount(), rateCount == 1 ? 5u : 0u);
+    }
+}
