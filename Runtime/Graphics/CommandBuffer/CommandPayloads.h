@@ -26,6 +26,20 @@ struct DrawMeshPayload
     int32_t drawRecordIndex;
 };
 
+// Kinds 2 and 3: the third and fourth words after the pass are the vertex and instance counts for a direct
+// draw, the argument buffer handle and byte offset for an indirect one.
+struct DrawProceduralPayload
+{
+    float matrix[16];
+    int32_t materialIndex;
+    int32_t shaderPass;
+    int32_t topology;
+    int32_t vertexCountOrBuffer;
+    int32_t instanceCountOrOffset;
+    int32_t sheetIndex;
+};
+static_assert(sizeof(DrawProceduralPayload) == 88, "both procedural kinds have their stream size");
+
 struct SetRenderTargetMultiPayload
 {
     int32_t colorCount;

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/ProceduralDrawing.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
@@ -386,11 +387,46 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
         if (sheet != nullptr)
             device->ApplySharedPropertySheet(sheet);
         MeshDrawBuffers buffers;
-        DrawRangeRecord range;
-        if (!mesh->GetMeshBuffers(buffers, uint32_t(channels)) || !mesh->GetSubMeshDrawRange(submesh, false, range))
+        DrawMeshWithChannels(*device, uint32_t(channels), *mesh, submesh, buffers);
+    }
+    return true;
+}
+
+// Kinds 2 and 3: the material's passes with the recorded matrix and no vertex buffers.
+bool RunDrawProcedural(RunState& state, const uint8_t* payload, bool indirect)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    const auto draw = ReadAt<DrawProceduralPayload>(payload, 0);
+    Material* material = ListEntry(state.materials, draw.materialIndex);
+    if (material == nullptr || material->GetShader() == nullptr)
+        return true;
+    const int32_t passCount = material->GetPassCount();
+    if (draw.shaderPass != -1 && (draw.shaderPass < 0 || draw.shaderPass >= passCount))
+    {
+        LogMessageOnce(FormatString(indirect ? kInvalidDrawProceduralIndirectPassFormat : kInvalidDrawProceduralPassFormat, int(draw.shaderPass)),
+            kError, 0);
+        return true;
+    }
+    const ShaderPropertySheet* sheet =
+        draw.sheetIndex >= 0 && size_t(draw.sheetIndex) < state.buffer.PropertySheets().size() ? state.buffer.PropertySheets()[size_t(draw.sheetIndex)] : nullptr;
+    Matrix4x4f matrix;
+    std::memcpy(&matrix, draw.matrix, sizeof(draw.matrix));
+    device->LoadObjectTransform(matrix, 1);
+    const auto topology = static_cast<GfxPrimitiveType>(draw.topology);
+    const int32_t first = draw.shaderPass == -1 ? 0 : draw.shaderPass;
+    const int32_t last = draw.shaderPass == -1 ? passCount : draw.shaderPass + 1;
+    for (int32_t pass = first; pass < last; ++pass)
+    {
+        if (ApplyMaterialPass(material, pass, &state.context, 0) == -1)
             continue;
-        device->DrawGeometry(buffers.indexBuffer, mesh->GetIndexFormat() == kMeshIndexFormat32 ? 4 : 2, buffers.vertexStreams, buffers.strides,
-            buffers.streamCount, &range, 1, buffers.declaration);
+        if (sheet != nullptr)
+            device->ApplySharedPropertySheet(sheet);
+        if (indirect)
+            DrawProceduralIndirect(*device, topology, static_cast<ComputeBufferID>(draw.vertexCountOrBuffer), static_cast<uint32_t>(draw.instanceCountOrOffset));
+        else
+            DrawProcedural(*device, topology, draw.vertexCountOrBuffer, draw.instanceCountOrOffset);
     }
     return true;
 }
@@ -403,6 +439,10 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
     {
     case CommandKind::DrawMesh:
         return RunDrawMesh(state, payload);
+    case CommandKind::DrawProcedural:
+        return RunDrawProcedural(state, payload, false);
+    case CommandKind::DrawProceduralIndirect:
+        return RunDrawProcedural(state, payload, true);
     case CommandKind::Blit:
         return RunBlit(state, payload);
     case CommandKind::GetTemporaryRT:

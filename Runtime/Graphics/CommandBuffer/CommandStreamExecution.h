@@ -1,8 +1,8 @@
 #pragma once
 // Replaying a command buffer's stream: the objects it names are resolved once per run; the global property and
-// keyword kinds change the pass context; mesh draws, blits, temporaries, one-target binds and global textures go to the
-// device through the execution services. Kinds this build cannot run yet say so once per kind and are skipped;
-// an unknown kind stops the stream. The pass context's stencil flag is set for the run and given back.
+// keyword kinds change the pass context; mesh and procedural draws, blits, temporaries, one-target binds and global
+// textures go to the device or through the execution services. Kinds this build cannot run yet say so once per kind
+// and are skipped; an unknown kind stops the stream. The pass context's stencil flag is set for the run and given back.
 #include <cstdint>
 
 class RenderTexture;
@@ -34,5 +34,7 @@ constexpr const char* kCommandNotRunFormat = "Command buffer %s: command type %d
 constexpr const char* kBuiltinTargetMissingFormat = "CommandBuffer: built-in render texture type %i not found while executing %s (%s)";
 constexpr const char* kTemporaryTargetMissingFormat = "CommandBuffer: temporary render texture %s not found while executing %s (%s)";
 constexpr const char* kInvalidDrawMeshPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawMesh";
+constexpr const char* kInvalidDrawProceduralPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawProcedural";
+constexpr const char* kInvalidDrawProceduralIndirectPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawProceduralIndirect";
 constexpr const char* kComputeCommandsUnsupported =
     "Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched.";

@@ -123,23 +123,52 @@ void RenderingCommandBuffer::DrawMesh(const float matrix[16], int32_t meshID, in
 {
     DrawMeshPayload payload{};
     std::memcpy(payload.matrix, matrix, sizeof(payload.matrix));
-    payload.sheetIndex = -1;
-    if (block != nullptr)
-    {
-        // The block as it is now: later changes to it do not reach the buffer.
-        ShaderPropertySheet* copy = ORVAN_NEW(ShaderPropertySheet, m_Label, m_Label, *block);
-        if (copy != nullptr)
-        {
-            payload.sheetIndex = static_cast<int32_t>(m_PropertySheets.size());
-            m_PropertySheets.push_back(copy);
-        }
-    }
+    payload.sheetIndex = CopyBlock(block);
     payload.materialIndex = AppendID(m_MaterialIDs, materialID);
     payload.submesh = static_cast<int16_t>(submesh);
     payload.shaderPass = static_cast<int16_t>(shaderPass);
     payload.drawRecordIndex = static_cast<int32_t>(m_DrawRecords.size());
     m_DrawRecords.push_back(CommandDrawRecord{0, meshID, payload.materialIndex, 0});
     Append(payload);
+}
+
+int32_t RenderingCommandBuffer::CopyBlock(const ShaderPropertySheet* block)
+{
+    if (block == nullptr)
+        return -1;
+    // The block as it is now: later changes to it do not reach the buffer.
+    ShaderPropertySheet* copy = ORVAN_NEW(ShaderPropertySheet, m_Label, m_Label, *block);
+    if (copy == nullptr)
+        return -1;
+    m_PropertySheets.push_back(copy);
+    return static_cast<int32_t>(m_PropertySheets.size()) - 1;
+}
+
+void RenderingCommandBuffer::AppendProcedural(CommandKind kind, const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology,
+    int32_t third, int32_t fourth, const ShaderPropertySheet* block)
+{
+    DrawProceduralPayload payload{};
+    std::memcpy(payload.matrix, matrix, sizeof(payload.matrix));
+    payload.sheetIndex = CopyBlock(block);
+    payload.materialIndex = AppendID(m_MaterialIDs, materialID);
+    payload.shaderPass = shaderPass;
+    payload.topology = topology;
+    payload.vertexCountOrBuffer = third;
+    payload.instanceCountOrOffset = fourth;
+    AppendCommand(kind, &payload, sizeof(payload));
+}
+
+void RenderingCommandBuffer::DrawProcedural(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t vertexCount,
+    int32_t instanceCount, const ShaderPropertySheet* block)
+{
+    AppendProcedural(CommandKind::DrawProcedural, matrix, materialID, shaderPass, topology, vertexCount, instanceCount, block);
+}
+
+void RenderingCommandBuffer::DrawProceduralIndirect(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology,
+    uint32_t argumentBuffer, uint32_t argumentOffset, const ShaderPropertySheet* block)
+{
+    AppendProcedural(CommandKind::DrawProceduralIndirect, matrix, materialID, shaderPass, topology, static_cast<int32_t>(argumentBuffer),
+        static_cast<int32_t>(argumentOffset), block);
 }
 
 bool RenderingCommandBuffer::SetRenderTargets(int32_t colorCount, const CommandTargetIdentifier* colors, const int32_t* loadActions,

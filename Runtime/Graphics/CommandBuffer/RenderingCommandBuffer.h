@@ -75,6 +75,12 @@ public:
     // The recording operations; "ID" is an instance ID, 0 for none. A copy of block is kept (null: none).
     void DrawMesh(const float matrix[16], int32_t meshID, int32_t materialID, int32_t submesh, int32_t shaderPass,
         const ShaderPropertySheet* block);
+    // Geometry the material's shader makes from vertex and instance indices; the indirect form reads its counts
+    // from the argument buffer at the byte offset when it runs.
+    void DrawProcedural(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t vertexCount,
+        int32_t instanceCount, const ShaderPropertySheet* block);
+    void DrawProceduralIndirect(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, uint32_t argumentBuffer,
+        uint32_t argumentOffset, const ShaderPropertySheet* block);
     // Refuses (false, nothing recorded) more than eight colours or fewer than one. Null action arrays record 0;
     // non-null ones hold colorCount entries.
     bool SetRenderTargets(int32_t colorCount, const CommandTargetIdentifier* colors, const int32_t* loadActions,
@@ -122,6 +128,9 @@ public:
 
 private:
     void ReleasePropertySheets();
+    int32_t CopyBlock(const ShaderPropertySheet* block);
+    void AppendProcedural(CommandKind kind, const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t third,
+        int32_t fourth, const ShaderPropertySheet* block);
     int32_t AppendID(dynamic_array<int32_t>& list, int32_t instanceID);
     RecordedTarget RecordTarget(dynamic_array<int32_t>& list, const CommandTargetIdentifier& target);
 

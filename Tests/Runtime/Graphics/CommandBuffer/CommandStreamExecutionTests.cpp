@@ -23,6 +23,11 @@
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Shaders/MaterialTestShaders.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/ProceduralDrawing.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/MaterialCreation.h"
 
 namespace
 {
@@ -309,5 +314,101 @@ TEST_F(CommandStreamDeviceStateTest, DrawMeshRefusesAPassTheMaterialDoesNotHaveO
     EXPECT_EQ(CallsNamed({"DrawGeometry", "SetShaders"}), std::vector<std::string>{}) << "every pass of none draws nothing";
     DeleteObject(mesh);
     DeleteObject(material);
+}
+}
+
+namespace
+{
+// Procedural kinds with a one-pass material on the recording device the shader scope installs.
+class CommandStreamProceduralTest : public ::testing::Test
+{
+protected:
+    CommandStreamProceduralTest()
+    {
+        CreateSharedPassContext();
+        ClearLogMessageOnceRecord();
+        m_Material = CreateMaterialForShader(m_Shaders.Load(orvan::test::MaterialTestShaderBytes("Test/Procedural", false)), 0);
+        m_Buffer = RenderingCommandBuffer::Create(kMemRenderer);
+        m_Buffer->SetName("Procedural");
+        m_SavedCaps = GetGraphicsCaps().shaderCaps;
+        m_SavedQuads = GetGraphicsCaps().hasQuadTopology;
+        GetGraphicsCaps().shaderCaps |= (1u << 11) | (1u << 14);
+        GetGraphicsCaps().hasQuadTopology = false;
+    }
+    ~CommandStreamProceduralTest() override
+    {
+        GetGraphicsCaps().shaderCaps = m_SavedCaps;
+        GetGraphicsCaps().hasQuadTopology = m_SavedQuads;
+        m_Buffer->Release();
+        DeleteObject(m_Material);
+        DestroySharedPassContext();
+    }
+    orvan::test::RecordingGfxDevice& Device() { return *static_cast<orvan::test::RecordingGfxDevice*>(GetGfxDeviceInstancePointer()); }
+    std::vector<std::string> DrawAndMatrixCalls()
+    {
+        std::vector<std::string> picked;
+        for (const std::string& call : Device().Calls())
+            if (call.rfind("Draw", 0) == 0 || call.rfind("LoadWorldMatrix", 0) == 0 || call.rfind("SetMirroredTransform", 0) == 0)
+                picked.push_back(call);
+        return picked;
+    }
+
+    orvan::test::MaterialShaderScope m_Shaders;
+    Material* m_Material = nullptr;
+    RenderingCommandBuffer* m_Buffer = nullptr;
+    ShaderPassContext m_Context;
+    uint32_t m_SavedCaps = 0;
+    bool m_SavedQuads = false;
+};
+
+const float kProceduralMatrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1};
+
+TEST_F(CommandStreamProceduralTest, ProceduralKindsRecordTheirPayloadAndDrawEachPassAtTheirMatrix)
+{
+    m_Buffer->DrawProcedural(kProceduralMatrix, m_Material->GetInstanceID(), -1, kPrimitiveQuads, 7, 1, nullptr);
+    m_Buffer->DrawProceduralIndirect(kProceduralMatrix, m_Material->GetInstanceID(), 0, kPrimitiveTriangles, 9, 32, nullptr);
+    // Kind 2 at 0 and its 88 bytes, then kind 3.
+    ASSERT_EQ(m_Buffer->Stream().Size(), 2u * 92u);
+    DrawProceduralPayload recorded;
+    std::memcpy(&recorded, m_Buffer->Stream().Data() + 92 + 4, sizeof(recorded));
+    EXPECT_EQ(recorded.materialIndex, 1);
+    EXPECT_EQ(recorded.topology, int32_t(kPrimitiveTriangles));
+    EXPECT_EQ(recorded.vertexCountOrBuffer, 9);
+    EXPECT_EQ(recorded.instanceCountOrOffset, 32);
+    EXPECT_EQ(recorded.sheetIndex, -1);
+
+    Device().ClearCalls();
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsRun, 2u);
+    EXPECT_EQ(log.Count(), 0u);
+    // Each draw at the recorded matrix with transform type 1 (not mirrored); the run's world matrix comes back last.
+    EXPECT_EQ(DrawAndMatrixCalls(), (std::vector<std::string>{"LoadWorldMatrix()", "SetMirroredTransform(false)",
+                                        "DrawIndexedWithoutVertices(0,2,6,1,0)", "LoadWorldMatrix()", "SetMirroredTransform(false)",
+                                        "DrawWithoutVerticesIndirect(0,9,32)", "LoadWorldMatrix()"}));
+}
+
+TEST_F(CommandStreamProceduralTest, AMissingPassIsToldOnceByKindAndAMaterialWithoutShaderDrawsNothing)
+{
+    m_Buffer->DrawProcedural(kProceduralMatrix, m_Material->GetInstanceID(), 1, kPrimitiveTriangles, 3, 1, nullptr);
+    m_Buffer->DrawProceduralIndirect(kProceduralMatrix, m_Material->GetInstanceID(), 4, kPrimitiveTriangles, 9, 0, nullptr);
+    m_Buffer->DrawProcedural(kProceduralMatrix, 0, -1, kPrimitiveTriangles, 3, 1, nullptr);
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"RenderingCommandBuffer: invalid pass index 1 in DrawProcedural",
+                                  "RenderingCommandBuffer: invalid pass index 4 in DrawProceduralIndirect"}));
+    for (const std::string& call : Device().Calls())
+        EXPECT_NE(call.rfind("Draw", 0), 0u) << call;
+}
+
+TEST_F(CommandStreamProceduralTest, ProceduralErrorsArePostedAtEveryRun)
+{
+    GetGraphicsCaps().shaderCaps &= ~(1u << 11);
+    m_Buffer->DrawProcedural(kProceduralMatrix, m_Material->GetInstanceID(), 0, kPrimitiveTriangles, 3, 4, nullptr);
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{kInstancedProceduralUnsupported, kInstancedProceduralUnsupported}));
 }
 }
