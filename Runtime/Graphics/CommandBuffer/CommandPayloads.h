@@ -40,6 +40,36 @@ struct DrawProceduralPayload
 };
 static_assert(sizeof(DrawProceduralPayload) == 88, "both procedural kinds have their stream size");
 
+// Kind 19. variant: 1 whole texture, 2 one element, 3 one element's mip, 4 a region of it.
+struct CopyTexturePayload
+{
+    int32_t sourceListIndex;
+    int32_t sourceType;
+    int32_t sourceNameID;
+    int32_t sourceElement;
+    int32_t sourceMip;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t width;
+    int32_t height;
+    int32_t destinationListIndex;
+    int32_t destinationType;
+    int32_t destinationNameID;
+    int32_t destinationElement;
+    int32_t destinationMip;
+    int32_t destinationX;
+    int32_t destinationY;
+    int32_t variant;
+};
+
+struct ConvertTexturePayload
+{
+    int32_t sourceListIndex;
+    int32_t sourceElement;
+    int32_t destinationListIndex;
+    int32_t destinationElement;
+};
+
 struct SetRenderTargetMultiPayload
 {
     int32_t colorCount;
@@ -131,6 +161,8 @@ struct CommandKindOf;
     };                                                                                                     \
     static_assert(sizeof(PayloadType) == (Bytes), #PayloadType " has its stream size");
 ORVAN_COMMAND_PAYLOAD(DrawMeshPayload, DrawMesh, 80)
+ORVAN_COMMAND_PAYLOAD(CopyTexturePayload, CopyTexture, 68)
+ORVAN_COMMAND_PAYLOAD(ConvertTexturePayload, ConvertTexture, 16)
 ORVAN_COMMAND_PAYLOAD(SetRenderTargetMultiPayload, SetRenderTargetMulti, 144)
 ORVAN_COMMAND_PAYLOAD(BlitPayload, Blit, 48)
 ORVAN_COMMAND_PAYLOAD(GetTemporaryRTPayload, GetTemporaryRT, 56)

@@ -431,6 +431,49 @@ bool RunDrawProcedural(RunState& state, const uint8_t* payload, bool indirect)
     return true;
 }
 
+// A copy's texture: the list entry, else the target its identifier names.
+bool ResolveCopyTexture(RunState& state, int32_t listIndex, int32_t type, int32_t nameID, const char* what, Texture*& out)
+{
+    out = ListEntry(state.textures, listIndex);
+    if (out != nullptr)
+        return true;
+    RenderTexture* target = nullptr;
+    if (!GetAndCheckTarget(state, RecordedTarget{type, nameID, listIndex}, what, target))
+        return false;
+    out = target;
+    return true;
+}
+
+bool RunCopyTexture(RunState& state, const uint8_t* payload)
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (services.copyTexture == nullptr)
+        return false;
+    const auto copy = ReadAt<CopyTexturePayload>(payload, 0);
+    Texture* source = nullptr;
+    Texture* destination = nullptr;
+    if (!ResolveCopyTexture(state, copy.sourceListIndex, copy.sourceType, copy.sourceNameID, "Copy source", source) ||
+        !ResolveCopyTexture(state, copy.destinationListIndex, copy.destinationType, copy.destinationNameID, "Copy destination", destination))
+        return true;
+    // A render texture copied into must have its surfaces first.
+    if (auto* target = dynamic_object_cast<RenderTexture>(destination); target != nullptr && !target->IsCreated())
+        target->Create();
+    const int32_t region[6] = {copy.sourceX, copy.sourceY, copy.width, copy.height, copy.destinationX, copy.destinationY};
+    services.copyTexture(source, copy.sourceElement, copy.sourceMip, destination, copy.destinationElement, copy.destinationMip, region, copy.variant);
+    return true;
+}
+
+bool RunConvertTexture(RunState& state, const uint8_t* payload)
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (services.convertTexture == nullptr)
+        return false;
+    const auto convert = ReadAt<ConvertTexturePayload>(payload, 0);
+    services.convertTexture(ListEntry(state.textures, convert.sourceListIndex), convert.sourceElement,
+        ListEntry(state.textures, convert.destinationListIndex), convert.destinationElement);
+    return true;
+}
+
 // Performs one known kind; false when this build cannot run it.
 bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 {
@@ -443,6 +486,10 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
         return RunDrawProcedural(state, payload, false);
     case CommandKind::DrawProceduralIndirect:
         return RunDrawProcedural(state, payload, true);
+    case CommandKind::CopyTexture:
+        return RunCopyTexture(state, payload);
+    case CommandKind::ConvertTexture:
+        return RunConvertTexture(state, payload);
     case CommandKind::Blit:
         return RunBlit(state, payload);
     case CommandKind::GetTemporaryRT:

@@ -1,8 +1,9 @@
 #pragma once
 // Replaying a command buffer's stream: the objects it names are resolved once per run; the global property and
-// keyword kinds change the pass context; mesh and procedural draws, blits, temporaries, one-target binds and global
-// textures go to the device or through the execution services. Kinds this build cannot run yet say so once per kind
-// and are skipped; an unknown kind stops the stream. The pass context's stencil flag is set for the run and given back.
+// keyword kinds change the pass context; mesh and procedural draws, blits, texture copies, temporaries, one-target
+// binds and global textures go to the device or through the execution services. Kinds this build cannot run yet say
+// so once per kind and are skipped; an unknown kind stops the stream. The pass context's stencil flag is set for
+// the run and given back.
 #include <cstdint>
 
 class RenderTexture;

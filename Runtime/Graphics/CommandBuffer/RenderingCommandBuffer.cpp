@@ -171,6 +171,45 @@ void RenderingCommandBuffer::DrawProceduralIndirect(const float matrix[16], int3
         static_cast<int32_t>(argumentOffset), block);
 }
 
+void RenderingCommandBuffer::CopyTexture(const CommandTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip,
+    const CommandTargetIdentifier& destination, int32_t destinationElement, int32_t destinationMip, const int32_t region[6], int32_t variant)
+{
+    CopyTexturePayload payload{};
+    const RecordedTarget from = RecordTarget(m_TextureIDs, source);
+    const RecordedTarget to = RecordTarget(m_TextureIDs, destination);
+    payload.sourceListIndex = from.listIndex;
+    payload.sourceType = from.type;
+    payload.sourceNameID = from.nameID;
+    payload.sourceElement = sourceElement;
+    payload.sourceMip = sourceMip;
+    payload.destinationListIndex = to.listIndex;
+    payload.destinationType = to.type;
+    payload.destinationNameID = to.nameID;
+    payload.destinationElement = destinationElement;
+    payload.destinationMip = destinationMip;
+    if (region != nullptr)
+    {
+        payload.sourceX = region[0];
+        payload.sourceY = region[1];
+        payload.width = region[2];
+        payload.height = region[3];
+        payload.destinationX = region[4];
+        payload.destinationY = region[5];
+    }
+    payload.variant = variant;
+    Append(payload);
+}
+
+void RenderingCommandBuffer::ConvertTexture(int32_t sourceID, int32_t sourceElement, int32_t destinationID, int32_t destinationElement)
+{
+    ConvertTexturePayload payload{};
+    payload.sourceListIndex = AppendID(m_TextureIDs, sourceID);
+    payload.sourceElement = sourceElement;
+    payload.destinationListIndex = AppendID(m_TextureIDs, destinationID);
+    payload.destinationElement = destinationElement;
+    Append(payload);
+}
+
 bool RenderingCommandBuffer::SetRenderTargets(int32_t colorCount, const CommandTargetIdentifier* colors, const int32_t* loadActions,
     const int32_t* storeActions, const CommandTargetIdentifier& depth, int32_t depthLoad, int32_t depthStore, int32_t mipLevel,
     int32_t cubemapFace, int32_t depthSlice)

@@ -81,6 +81,10 @@ public:
         int32_t instanceCount, const ShaderPropertySheet* block);
     void DrawProceduralIndirect(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, uint32_t argumentBuffer,
         uint32_t argumentOffset, const ShaderPropertySheet* block);
+    // region holds x, y, width, height of the source and x, y of the destination (variant 4 only reads it).
+    void CopyTexture(const CommandTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip, const CommandTargetIdentifier& destination,
+        int32_t destinationElement, int32_t destinationMip, const int32_t region[6], int32_t variant);
+    void ConvertTexture(int32_t sourceID, int32_t sourceElement, int32_t destinationID, int32_t destinationElement);
     // Refuses (false, nothing recorded) more than eight colours or fewer than one. Null action arrays record 0;
     // non-null ones hold colorCount entries.
     bool SetRenderTargets(int32_t colorCount, const CommandTargetIdentifier* colors, const int32_t* loadActions,

@@ -412,3 +412,90 @@ TEST_F(CommandStreamProceduralTest, ProceduralErrorsArePostedAtEveryRun)
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{kInstancedProceduralUnsupported, kInstancedProceduralUnsupported}));
 }
 }
+
+namespace
+{
+struct RecordedCopyCall
+{
+    Texture* source;
+    Texture* destination;
+    std::vector<int32_t> arguments;
+};
+std::vector<RecordedCopyCall> s_CommandCopyCalls;
+
+class CommandStreamCopyTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        s_CommandCopyCalls.clear();
+        GetCommandExecutionServices().copyTexture = [](Texture* source, int32_t sourceElement, int32_t sourceMip, Texture* destination,
+                                                        int32_t destinationElement, int32_t destinationMip, const int32_t region[6], int32_t variant) {
+            s_CommandCopyCalls.push_back(RecordedCopyCall{source, destination,
+                {sourceElement, sourceMip, destinationElement, destinationMip, region[0], region[1], region[2], region[3], region[4], region[5], variant}});
+        };
+        GetCommandExecutionServices().convertTexture = [](Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement) {
+            s_CommandCopyCalls.push_back(RecordedCopyCall{source, destination, {sourceElement, destinationElement}});
+        };
+    }
+    void TearDown() override
+    {
+        GetCommandExecutionServices() = CommandExecutionServices{};
+        CommandStreamRunTest::TearDown();
+    }
+};
+
+TEST_F(CommandStreamCopyTest, CopiesAndConversionsReachTheirEntryWithTheObjectsResolvedAtTheRun)
+{
+    RenderTexture* source = CreateObject<RenderTexture>();
+    RenderTexture* destination = CreateObject<RenderTexture>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(destination, nullptr);
+    const int32_t region[6] = {1, 2, 3, 4, 5, 6};
+    m_Buffer->CopyTexture(CommandTargetIdentifier{kUnusedTargetType, -1, source->GetInstanceID()}, 0, 0,
+        CommandTargetIdentifier{kUnusedTargetType, -1, destination->GetInstanceID()}, 0, 0, nullptr, 1);
+    m_Buffer->CopyTexture(CommandTargetIdentifier{kUnusedTargetType, -1, source->GetInstanceID()}, 3, 1,
+        CommandTargetIdentifier{2, -1, 0}, 2, 0, region, 4);
+    m_Buffer->ConvertTexture(source->GetInstanceID(), 4, destination->GetInstanceID(), 0);
+    EXPECT_EQ(m_Buffer->TextureIDs().size(), 6u);
+
+    orvan::test::LogCapture log;
+    CommandStreamCamera camera;
+    camera.target = destination;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context, camera);
+    EXPECT_EQ(result.commandsRun, 3u);
+    EXPECT_EQ(log.Count(), 0u);
+    ASSERT_EQ(s_CommandCopyCalls.size(), 3u);
+    EXPECT_EQ(s_CommandCopyCalls[0].source, source);
+    EXPECT_EQ(s_CommandCopyCalls[0].destination, destination);
+    EXPECT_EQ(s_CommandCopyCalls[0].arguments.back(), 1);
+    EXPECT_EQ(s_CommandCopyCalls[1].destination, destination) << "built-in target 2 is the camera's target";
+    EXPECT_EQ(s_CommandCopyCalls[1].arguments, (std::vector<int32_t>{3, 1, 2, 0, 1, 2, 3, 4, 5, 6, 4}));
+    EXPECT_EQ(s_CommandCopyCalls[2].source, source);
+    EXPECT_EQ(s_CommandCopyCalls[2].arguments, (std::vector<int32_t>{4, 0}));
+
+    // Destroyed objects resolve to none at the next run; a copy into a built-in target the camera lacks is told once.
+    DeleteObject(source);
+    m_Buffer->Clear();
+    m_Buffer->CopyTexture(CommandTargetIdentifier{kUnusedTargetType, -1, destination->GetInstanceID()}, 0, 0, CommandTargetIdentifier{7, -1, 0},
+        0, 0, nullptr, 1);
+    s_CommandCopyCalls.clear();
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_TRUE(s_CommandCopyCalls.empty());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"CommandBuffer: built-in render texture type 7 not found while executing Post (Copy destination)"});
+    DeleteObject(destination);
+}
+
+TEST_F(CommandStreamCopyTest, WithoutTheirEntriesCopiesAreToldOnceAsNotRun)
+{
+    GetCommandExecutionServices() = CommandExecutionServices{};
+    m_Buffer->CopyTexture(CommandTargetIdentifier{}, 0, 0, CommandTargetIdentifier{}, 0, 0, nullptr, 1);
+    m_Buffer->ConvertTexture(0, 0, 0, 0);
+    orvan::test::LogCapture log;
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsSkipped, 2u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 19 cannot be run by this build yet and is skipped.",
+                                  "Command buffer Post: command type 20 cannot be run by this build yet and is skipped."}));
+}
+}
