@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/StringFormat.h"
@@ -82,6 +83,8 @@ struct RunState
     std::vector<Material*> materials;
     std::vector<TemporaryTargetPair> temporaries;
     GfxDevice* device;
+    // Depth textures whose sampling mode the run changed, with the filter mode they had.
+    std::vector<std::pair<RenderTexture*, int32_t>> shadowSampled;
     bool targetsChanged = false;
     bool scissorChanged = false;
 };
@@ -474,6 +477,73 @@ bool RunConvertTexture(RunState& state, const uint8_t* payload)
     return true;
 }
 
+// Kind 36: a shadow map's sampling mode for the rest of the run; comparison sampling (1) filters by point.
+bool RunSetShadowSamplingMode(RunState& state, const uint8_t* payload)
+{
+    const auto fields = ReadAt<std::array<int32_t, 4>>(payload, 0);
+    RenderTexture* texture = ListEntry(state.renderTargets, fields[0]);
+    if (!GetAndCheckTarget(state, RecordedTarget{fields[1], fields[2], fields[0]}, "Shadowmap", texture) || texture == nullptr ||
+        texture->GetDesc().colorFormat != kRTFormatShadowMap)
+        return true;
+    const bool seen = std::any_of(state.shadowSampled.begin(), state.shadowSampled.end(), [&](const auto& entry) { return entry.first == texture; });
+    if (!seen)
+        state.shadowSampled.emplace_back(texture, texture->GetSettings().m_FilterMode);
+    texture->SetShadowSamplingMode(fields[3]);
+    if (fields[3] == 1)
+        texture->SetFilterMode(0);
+    return true;
+}
+
+RenderTexture* RenderTextureByID(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_object_cast<RenderTexture>(InstanceIdToObject(instanceID)) : nullptr;
+}
+
+// Kinds 37, 42, 43 and 44: plug-in callbacks and the render-texture operations named by instance ID.
+bool RunTextureOrPluginCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    switch (kind)
+    {
+    case CommandKind::GenerateMips:
+        if (RenderTexture* texture = RenderTextureByID(ReadAt<int32_t>(payload, 0)))
+            texture->GenerateMips();
+        return true;
+    case CommandKind::ResolveAntiAliasedSurface:
+    {
+        RenderTexture* texture = RenderTextureByID(ReadAt<int32_t>(payload, 0));
+        if (texture == nullptr)
+            return true;
+        RenderTexture* target = RenderTextureByID(ReadAt<int32_t>(payload, 4));
+        if (target == nullptr)
+            texture->ResolveAntiAliasedSurface();
+        else if (state.device != nullptr && texture->GetColorSurface() != nullptr && target->GetColorSurface() != nullptr)
+            state.device->ResolveColorTarget(texture->GetColorSurface(), target->GetColorSurface());
+        return true;
+    }
+    case CommandKind::IssuePluginCallback:
+    {
+        if (state.device == nullptr)
+            return false;
+        const auto callback = ReadAt<PluginRenderEventFunc>(payload, 0);
+        if (callback != nullptr)
+        {
+            // The plug-in may change GL state behind the device's back.
+            state.device->PrepareForNativePlugin();
+            callback(ReadAt<int32_t>(payload, 8));
+            state.device->RecoverFromNativePlugin();
+        }
+        return true;
+    }
+    case CommandKind::IssuePluginEventAndData:
+        if (state.device == nullptr)
+            return false;
+        state.device->SendPluginEventWithData(ReadAt<PluginEventWithDataFunc>(payload, 0), ReadAt<int32_t>(payload, 8), ReadAt<void*>(payload, 16), 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Performs one known kind; false when this build cannot run it.
 bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 {
@@ -488,6 +558,13 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
         return RunDrawProcedural(state, payload, true);
     case CommandKind::CopyTexture:
         return RunCopyTexture(state, payload);
+    case CommandKind::SetShadowSamplingMode:
+        return RunSetShadowSamplingMode(state, payload);
+    case CommandKind::IssuePluginCallback:
+    case CommandKind::GenerateMips:
+    case CommandKind::ResolveAntiAliasedSurface:
+    case CommandKind::IssuePluginEventAndData:
+        return RunTextureOrPluginCommand(state, static_cast<CommandKind>(kind), payload);
     case CommandKind::ConvertTexture:
         return RunConvertTexture(state, payload);
     case CommandKind::Blit:
@@ -603,6 +680,11 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         }
         previous = kind;
         offset = payloadOffset + payloadBytes;
+    }
+    for (const auto& [texture, filterMode] : state.shadowSampled)
+    {
+        texture->SetShadowSamplingMode(0);
+        texture->SetFilterMode(filterMode);
     }
     // Temporaries the buffer did not release go back to the pool.
     if (RenderBufferManager* manager = GetRenderBufferManagerPointer())

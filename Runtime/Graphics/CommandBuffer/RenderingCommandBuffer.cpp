@@ -210,6 +210,13 @@ void RenderingCommandBuffer::ConvertTexture(int32_t sourceID, int32_t sourceElem
     Append(payload);
 }
 
+void RenderingCommandBuffer::SetShadowSamplingMode(const CommandTargetIdentifier& shadowMap, int32_t mode)
+{
+    const RecordedTarget target = RecordTarget(m_RenderTargetIDs, shadowMap);
+    const int32_t payload[4] = {target.listIndex, target.type, target.nameID, mode};
+    AppendCommand(CommandKind::SetShadowSamplingMode, payload, sizeof(payload));
+}
+
 bool RenderingCommandBuffer::SetRenderTargets(int32_t colorCount, const CommandTargetIdentifier* colors, const int32_t* loadActions,
     const int32_t* storeActions, const CommandTargetIdentifier& depth, int32_t depthLoad, int32_t depthStore, int32_t mipLevel,
     int32_t cubemapFace, int32_t depthSlice)

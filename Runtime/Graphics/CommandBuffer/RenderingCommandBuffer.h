@@ -85,6 +85,8 @@ public:
     void CopyTexture(const CommandTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip, const CommandTargetIdentifier& destination,
         int32_t destinationElement, int32_t destinationMip, const int32_t region[6], int32_t variant);
     void ConvertTexture(int32_t sourceID, int32_t sourceElement, int32_t destinationID, int32_t destinationElement);
+    // A shadow map's sampling mode while the rest of the buffer runs.
+    void SetShadowSamplingMode(const CommandTargetIdentifier& shadowMap, int32_t mode);
     // Refuses (false, nothing recorded) more than eight colours or fewer than one. Null action arrays record 0;
     // non-null ones hold colorCount entries.
     bool SetRenderTargets(int32_t colorCount, const CommandTargetIdentifier* colors, const int32_t* loadActions,

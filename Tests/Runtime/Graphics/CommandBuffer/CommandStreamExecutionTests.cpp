@@ -25,6 +25,7 @@
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/ProceduralDrawing.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/MaterialCreation.h"
@@ -497,5 +498,125 @@ TEST_F(CommandStreamCopyTest, WithoutTheirEntriesCopiesAreToldOnceAsNotRun)
     EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsSkipped, 2u);
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 19 cannot be run by this build yet and is skipped.",
                                   "Command buffer Post: command type 20 cannot be run by this build yet and is skipped."}));
+}
+}
+
+namespace
+{
+struct PluginCallRecord
+{
+    int32_t eventID;
+    void* data;
+    int32_t samplingMode;
+    int32_t filterMode;
+};
+std::vector<PluginCallRecord> s_CommandPluginCalls;
+RenderTexture* s_CommandWatchedShadowMap = nullptr;
+
+// A plug-in event sees the shadow map's sampling as the run has set it.
+void RecordCommandPluginEvent(int eventID)
+{
+    s_CommandPluginCalls.push_back(PluginCallRecord{eventID, nullptr, s_CommandWatchedShadowMap->GetShadowSamplingMode(),
+        s_CommandWatchedShadowMap->GetSettings().m_FilterMode});
+}
+void RecordCommandPluginEventWithData(int eventID, void* data)
+{
+    s_CommandPluginCalls.push_back(PluginCallRecord{eventID, data, -1, -1});
+}
+
+class CommandStreamTextureKindsTest : public CommandStreamDeviceStateTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamDeviceStateTest::SetUp();
+        s_CommandPluginCalls.clear();
+        // Plain colour textures can be made on the recording device.
+        const GraphicsFormat format = GetGraphicsFormatForRenderTextureFormat(0, false);
+        m_SavedUsage = GetGraphicsCaps().formatUsage[format];
+        GetGraphicsCaps().formatUsage[format] |= 1u << kUsageRender;
+    }
+    RenderTexture* NewRenderTexture(int32_t colorFormat)
+    {
+        RenderTexture* texture = CreateObject<RenderTexture>();
+        RenderTextureDesc desc = texture->GetDesc();
+        desc.width = desc.height = 8;
+        desc.colorFormat = colorFormat;
+        texture->SetRenderTextureDesc(desc);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    void TearDown() override
+    {
+        for (RenderTexture* texture : m_Textures)
+            DeleteObject(texture);
+        GetGraphicsCaps().formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] = m_SavedUsage;
+        CommandStreamDeviceStateTest::TearDown();
+    }
+    std::vector<RenderTexture*> m_Textures;
+    uint32_t m_SavedUsage = 0;
+};
+
+TEST_F(CommandStreamTextureKindsTest, AShadowMapsSamplingHoldsForTheRunAndPluginEventsRunBetweenThePluginBrackets)
+{
+    RenderTexture* shadowMap = NewRenderTexture(kRTFormatShadowMap);
+    RenderTexture* colour = NewRenderTexture(0);
+    s_CommandWatchedShadowMap = shadowMap;
+    // The shadow map changes; a colour texture is left alone.
+    m_Buffer->SetShadowSamplingMode(CommandTargetIdentifier{kUnusedTargetType, -1, shadowMap->GetInstanceID()}, 1);
+    m_Buffer->SetShadowSamplingMode(CommandTargetIdentifier{kUnusedTargetType, -1, colour->GetInstanceID()}, 1);
+    struct
+    {
+        PluginRenderEventFunc callback;
+        int32_t eventID;
+        int32_t padding;
+    } callback{&RecordCommandPluginEvent, 12, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::IssuePluginCallback, &callback, sizeof(callback)));
+    int marker = 0;
+    struct
+    {
+        PluginEventWithDataFunc callback;
+        int32_t eventID;
+        int32_t padding;
+        void* data;
+    } withData{&RecordCommandPluginEventWithData, 13, 0, &marker};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::IssuePluginEventAndData, &withData, sizeof(withData)));
+
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsSkipped, 0u);
+    EXPECT_EQ(log.Count(), 0u);
+    ASSERT_EQ(s_CommandPluginCalls.size(), 2u);
+    EXPECT_EQ(s_CommandPluginCalls[0].eventID, 12);
+    EXPECT_EQ(s_CommandPluginCalls[0].samplingMode, 1) << "comparison sampling during the run";
+    EXPECT_EQ(s_CommandPluginCalls[0].filterMode, 0) << "by point";
+    EXPECT_EQ(s_CommandPluginCalls[1].eventID, 13);
+    EXPECT_EQ(s_CommandPluginCalls[1].data, &marker);
+    EXPECT_EQ(shadowMap->GetShadowSamplingMode(), 0) << "given back at the end";
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 1);
+    EXPECT_EQ(colour->GetSettings().m_FilterMode, 1) << "only shadow maps change";
+    EXPECT_EQ(CallsNamed({"PrepareForNativePlugin", "RecoverFromNativePlugin"}),
+        (std::vector<std::string>{"PrepareForNativePlugin()", "RecoverFromNativePlugin()"}));
+}
+
+TEST_F(CommandStreamTextureKindsTest, MipsAndResolvesReachTheRenderTextureOfTheRecordedInstance)
+{
+    RenderTexture* uncreated = NewRenderTexture(0);
+    RenderTexture* source = NewRenderTexture(0);
+    RenderTexture* target = NewRenderTexture(0);
+    ASSERT_TRUE(source->Create());
+    ASSERT_TRUE(target->Create());
+    const int32_t mips = uncreated->GetInstanceID();
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::GenerateMips, &mips, sizeof(mips)));
+    const int32_t resolve[2] = {source->GetInstanceID(), target->GetInstanceID()};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::ResolveAntiAliasedSurface, resolve, sizeof(resolve)));
+    const int32_t missing[2] = {0, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::ResolveAntiAliasedSurface, missing, sizeof(missing)));
+    m_Device.ClearCalls();
+    orvan::test::LogCapture log;
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsRun, 3u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{
+                                  "RenderTexture.GenerateMips failed: render texture is not rendered into yet, or does not have a color surface."});
+    EXPECT_EQ(CallsNamed({"ResolveColorTarget"}), std::vector<std::string>{"ResolveColorTarget()"});
 }
 }
