@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ProceduralDrawing.h"
@@ -42,6 +43,28 @@ T ReadAt(const uint8_t* data, size_t offset)
     T value;
     std::memcpy(&value, data + offset, sizeof(T));
     return value;
+}
+
+// What may run on an asynchronous compute queue: the compute kinds, copies, plug-in callbacks and fences.
+bool BelongsOnComputeQueue(uint32_t kind)
+{
+    switch (static_cast<CommandKind>(kind))
+    {
+    case CommandKind::SetComputeValueParam:
+    case CommandKind::SetComputeTextureParam:
+    case CommandKind::SetComputeBufferParam:
+    case CommandKind::DispatchCompute:
+    case CommandKind::CopyCounterValue:
+    case CommandKind::CopyTexture:
+    case CommandKind::IssuePluginCallback:
+    case CommandKind::Reserved38:
+    case CommandKind::Reserved39:
+    case CommandKind::InsertGPUFence:
+    case CommandKind::WaitOnGPUFence:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsComputeKind(uint32_t kind)
@@ -627,7 +650,8 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 }
 }
 
-CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera)
+CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera,
+    int32_t queueKind)
 {
     CommandStreamRunResult result;
     const CommandStream& stream = buffer.Stream();
@@ -642,6 +666,9 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     RenderTexture* savedTarget = GetActiveRenderTexture(0);
     const bool savedStencilFlag = context.applyStencilState;
     context.applyStencilState = true;
+    const bool otherQueue = queueKind != kGraphicsCommandQueue;
+    if (otherQueue && state.device != nullptr)
+        state.device->SetFencedWorkQueue(queueKind);
     const uint8_t* data = stream.Data();
     const size_t size = stream.Size();
     uint32_t previous = cbexec::kNoPreviousCommand;
@@ -666,6 +693,8 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         const size_t payloadBytes = layout.elementBytes == 0 ? layout.fixedBytes : cbexec::PayloadBytes(data, payloadOffset, layout);
         if (payloadOffset + payloadBytes > size)
             break;
+        if (otherQueue && !cbexec::BelongsOnComputeQueue(kind))
+            LogMessageOnce(FormatString(kNotForComputeQueueFormat, buffer.GetName().c_str(), int(kind), int(previous)), kScriptingWarning, 0);
         if (cbexec::RunCommand(state, kind, data + payloadOffset))
         {
             ++result.commandsRun;
@@ -686,6 +715,8 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         texture->SetShadowSamplingMode(0);
         texture->SetFilterMode(filterMode);
     }
+    if (otherQueue && state.device != nullptr)
+        state.device->SetFencedWorkQueue(kGraphicsCommandQueue);
     // Temporaries the buffer did not release go back to the pool.
     if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
         for (const cbexec::TemporaryTargetPair& pair : state.temporaries)
@@ -696,4 +727,22 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);
     context.applyStencilState = savedStencilFlag;
     return result;
+}
+
+void ExecuteCameraCommandBuffers(const dynamic_array<RenderingCommandBuffer*>& buffers, const dynamic_array<int32_t>& masks, int32_t mask,
+    ShaderPassContext& context, const CommandStreamCamera& camera)
+{
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        const int32_t listedMask = i < masks.size() ? masks[i] : -1;
+        if ((listedMask & mask) == 0 || buffers[i] == nullptr)
+            continue;
+        const RenderingCommandBuffer& buffer = *buffers[i];
+        const int32_t queue = buffer.GetQueueKind();
+        GfxDevice* device = GetGfxDeviceInstancePointer();
+        // The other queue starts only after what the graphics queue was given so far.
+        if (queue != kGraphicsCommandQueue && device != nullptr && IsGfxFenceManagerCreated())
+            EndFencedQueueWork(*device, BeginFencedQueueWork(*device, queue));
+        ExecuteCommandStream(buffer, context, camera, queue);
+    }
 }

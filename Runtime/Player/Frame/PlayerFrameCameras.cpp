@@ -38,16 +38,15 @@ void UpdateChangedRenderers()
         manager->UpdateAll(GetCullingScene());
 }
 
-// The command buffers a camera lists at an event run in list order against the event's pass context, with
-// the camera's target as their camera target.
+// The command buffers a camera lists at an event run in list order (every mask) against the event's pass
+// context, with the camera's target as their camera target.
 void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue*)
 {
     if (event < 0 || event >= kCameraEventCount)
         return;
     CommandStreamCamera target;
     target.target = dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
-    for (RenderingCommandBuffer* buffer : camera.GetCommandBuffers(event))
-        ExecuteCommandStream(*buffer, context, target);
+    ExecuteCameraCommandBuffers(camera.GetCommandBuffers(event), camera.GetCommandBufferMasks(event), -1, context, target);
 }
 
 // A recorded blit: through its material when it has one, else the copy material.

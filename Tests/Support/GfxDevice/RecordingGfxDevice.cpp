@@ -174,6 +174,16 @@ void RecordingGfxDevice::DrawWithoutVertices(GfxPrimitiveType topology, int vert
     Record("DrawWithoutVertices(" + Str(int64_t(topology)) + "," + Str(int64_t(vertexCount)) + "," + Str(int64_t(instanceCount)) + ")");
 }
 
+void RecordingGfxDevice::BeginFencedWork(GfxFenceRecord* fence, int32_t value)
+{
+    Record(std::string("BeginFencedWork(") + (fence != nullptr ? "fence" : "none") + "," + Str(int64_t(value)) + ")");
+}
+void RecordingGfxDevice::SetFencedWorkQueue(int32_t queue) { Record("SetFencedWorkQueue(" + Str(int64_t(queue)) + ")"); }
+void RecordingGfxDevice::EndFencedWork(GfxFenceRecord* fence, int32_t value)
+{
+    Record(std::string("EndFencedWork(") + (fence != nullptr ? "fence" : "none") + "," + Str(int64_t(value)) + ")");
+}
+
 void RecordingGfxDevice::DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
     Record("DrawWithoutVerticesIndirect(" + Str(int64_t(topology)) + "," + Str(int64_t(argsBuffer)) + "," + Str(int64_t(argsOffset)) + ")");

@@ -109,6 +109,9 @@ public:
     void DrainGpuWork() override;
     void PrepareDraw() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void BeginFencedWork(GfxFenceRecord* fence, int32_t value) override;
+    void SetFencedWorkQueue(int32_t queue) override;
+    void EndFencedWork(GfxFenceRecord* fence, int32_t value) override;
     void PrepareForNativePlugin() override;
     void RecoverFromNativePlugin() override;
     void RecordFrameTimingValue(const void* value) override;

@@ -24,6 +24,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/ProceduralDrawing.h"
@@ -618,5 +619,89 @@ TEST_F(CommandStreamTextureKindsTest, MipsAndResolvesReachTheRenderTextureOfTheR
     EXPECT_EQ(log.Messages(), std::vector<std::string>{
                                   "RenderTexture.GenerateMips failed: render texture is not rendered into yet, or does not have a color surface."});
     EXPECT_EQ(CallsNamed({"ResolveColorTarget"}), std::vector<std::string>{"ResolveColorTarget()"});
+}
+}
+
+namespace
+{
+class CameraEventBuffersTest : public CommandStreamDeviceStateTest
+{
+protected:
+    RenderingCommandBuffer* NewBuffer(const char* name, int32_t nameID, float value)
+    {
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
+        buffer->SetName(name);
+        buffer->SetGlobalFloat(nameID, value);
+        m_Listed.push_back(buffer);
+        m_Masks.push_back(-1);
+        return buffer;
+    }
+    void TearDown() override
+    {
+        for (RenderingCommandBuffer* buffer : m_Listed)
+            buffer->Release();
+        if (IsGfxFenceManagerCreated())
+            DestroyGfxFenceManager();
+        CommandStreamDeviceStateTest::TearDown();
+    }
+    dynamic_array<RenderingCommandBuffer*> m_Listed;
+    dynamic_array<int32_t> m_Masks;
+};
+
+TEST_F(CameraEventBuffersTest, AnEventRunsTheBuffersWhoseMaskSharesABitInListOrder)
+{
+    NewBuffer("Shadow face 0", 1, 1.0f);
+    NewBuffer("Shadow face 1", 1, 2.0f);
+    NewBuffer("Every pass", 2, 3.0f);
+    m_Masks[0] = 1 << 0;
+    m_Masks[1] = 1 << 1;
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, 1 << 1, m_Context, CommandStreamCamera{});
+    EXPECT_EQ(FloatOf(1), 2.0f);
+    EXPECT_EQ(FloatOf(2), 3.0f);
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, -1, m_Context, CommandStreamCamera{});
+    EXPECT_EQ(FloatOf(1), 2.0f) << "both ran, in list order";
+    m_Context.properties.Clear(true);
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, 1 << 5, m_Context, CommandStreamCamera{});
+    EXPECT_EQ(FloatOf(1), -1.0f);
+    EXPECT_EQ(FloatOf(2), 3.0f);
+}
+
+TEST_F(CameraEventBuffersTest, ABufferForAnotherQueueIsFencedRunsThereAndTellsOnceOfKindsThatDoNotBelong)
+{
+    CreateGfxFenceManager();
+    const size_t pooled = GetPooledFenceCount();
+    RenderingCommandBuffer* compute = NewBuffer("Async", 4, 1.0f);
+    compute->SetQueueKind(1);
+    compute->CopyTexture(CommandTargetIdentifier{}, 0, 0, CommandTargetIdentifier{}, 0, 0, nullptr, 1);
+    NewBuffer("Graphics", 5, 2.0f);
+    m_Device.ClearCalls();
+    orvan::test::LogCapture log;
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, -1, m_Context, CommandStreamCamera{});
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, -1, m_Context, CommandStreamCamera{});
+    // The float is told (once), and still set; the copy belongs on a compute queue (and has no copy entry here).
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "Command buffer Async contains at least one command (command type: 25) that is not suitable to be executed in "
+                                  "async compute: (previous command: 50)",
+                                  "Command buffer Async: command type 19 cannot be run by this build yet and is skipped."}));
+    EXPECT_EQ(FloatOf(4), 1.0f);
+    EXPECT_EQ(FloatOf(5), 2.0f);
+    const std::vector<std::string> oneRun = {"BeginFencedWork(fence,1)", "SetFencedWorkQueue(1)", "EndFencedWork(fence,0)", "SetFencedWorkQueue(1)",
+        "SetFencedWorkQueue(3)"};
+    std::vector<std::string> twoRuns = oneRun;
+    twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
+    EXPECT_EQ(CallsNamed({"BeginFencedWork", "SetFencedWorkQueue", "EndFencedWork"}), twoRuns) << "nothing for the graphics queue's buffer";
+    EXPECT_EQ(GetPooledFenceCount(), pooled - 2) << "one record of the pool per run, pending until it passed";
+    PollFences();
+    EXPECT_EQ(GetPooledFenceCount(), pooled);
+}
+
+TEST_F(CameraEventBuffersTest, WithoutAFencePoolABufferForAnotherQueueStillRunsThere)
+{
+    NewBuffer("Async", 4, 1.0f)->SetQueueKind(2);
+    orvan::test::LogCapture log;
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, -1, m_Context, CommandStreamCamera{});
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(CallsNamed({"BeginFencedWork", "SetFencedWorkQueue", "EndFencedWork"}),
+        (std::vector<std::string>{"SetFencedWorkQueue(2)", "SetFencedWorkQueue(3)"}));
 }
 }
