@@ -360,17 +360,42 @@ bool RunSetRenderTarget(RunState& state, const uint8_t* payload)
     return true;
 }
 
-// One colour target is made active; several need the device's multiple-target binding, not run yet.
+// Kind 12: every colour target and the depth target must resolve; a null one is the back buffer's surface.
+// The mip level, viewport and flip follow the first colour texture.
 bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
 {
     const auto command = ReadAt<SetRenderTargetMultiPayload>(payload, 0);
-    if (command.colorCount != 1)
-        return false;
-    RenderTexture* color = ListEntry(state.renderTargets, command.colorListIndex[0]);
-    if (!GetAndCheckTarget(state, RecordedTarget{command.colorType[0], command.colorNameID[0], command.colorListIndex[0]},
-            "SetRenderTarget color buffer", color))
+    if (command.colorCount < 1 || command.colorCount > kMaxCommandColorTargets)
         return true;
-    RenderTexture::SetActive(color, command.mipLevel, command.cubemapFace, command.depthSlice);
+    RenderTexture* colors[kMaxCommandColorTargets] = {};
+    for (int32_t i = 0; i < command.colorCount; ++i)
+    {
+        colors[i] = ListEntry(state.renderTargets, command.colorListIndex[i]);
+        if (!GetAndCheckTarget(state, RecordedTarget{command.colorType[i], command.colorNameID[i], command.colorListIndex[i]},
+                "SetRenderTarget color buffer", colors[i]))
+            return true;
+    }
+    RenderTexture* depth = ListEntry(state.renderTargets, command.depthListIndex);
+    if (!GetAndCheckTarget(state, RecordedTarget{command.depthType, command.depthNameID, command.depthListIndex}, "SetRenderTarget depth buffer", depth))
+        return true;
+    // One texture's own colour and depth: the plain binding.
+    if (command.colorCount == 1 && depth == colors[0])
+    {
+        RenderTexture::SetActive(colors[0], command.mipLevel, command.cubemapFace, command.depthSlice);
+        state.targetsChanged = true;
+        return true;
+    }
+    RenderSurfaceBase* surfaces[kMaxCommandColorTargets] = {};
+    for (int32_t i = 0; i < command.colorCount; ++i)
+    {
+        if (colors[i] != nullptr && !colors[i]->IsCreated())
+            colors[i]->Create();
+        surfaces[i] = colors[i] != nullptr ? colors[i]->GetColorSurface() : nullptr;
+    }
+    if (depth != nullptr && !depth->IsCreated())
+        depth->Create();
+    RenderTexture::SetActiveRenderTargets(command.colorCount, surfaces, depth != nullptr ? depth->GetDepthSurface() : nullptr, colors[0],
+        command.mipLevel, command.cubemapFace, command.depthSlice);
     state.targetsChanged = true;
     return true;
 }

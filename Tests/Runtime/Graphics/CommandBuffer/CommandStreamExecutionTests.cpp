@@ -705,3 +705,87 @@ TEST_F(CameraEventBuffersTest, WithoutAFencePoolABufferForAnotherQueueStillRunsT
         (std::vector<std::string>{"SetFencedWorkQueue(2)", "SetFencedWorkQueue(3)"}));
 }
 }
+
+namespace
+{
+// Keeps every target binding it is given.
+class TargetCapturingDevice : public orvan::test::RecordingGfxDevice
+{
+public:
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        setups.push_back(setup);
+        RecordingGfxDevice::SetRenderTargets(setup);
+    }
+    std::vector<RenderTargetSetup> setups;
+};
+
+class CommandStreamTargetsTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        SetGfxDeviceInstance(&m_Device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        for (GraphicsFormat format : {GetGraphicsFormatForRenderTextureFormat(0, false), DepthFormatToGraphicsFormat(2)})
+        {
+            m_SavedUsage.emplace_back(format, caps.formatUsage[format]);
+            caps.formatUsage[format] |= 1u << kUsageRender;
+        }
+    }
+    void TearDown() override
+    {
+        for (RenderTexture* texture : m_Textures)
+            DeleteObject(texture);
+        for (const auto& [format, usage] : m_SavedUsage)
+            GetGraphicsCaps().formatUsage[format] = usage;
+        SetGfxDeviceInstance(nullptr);
+        CommandStreamRunTest::TearDown();
+    }
+    RenderTexture* NewTarget(int32_t depthFormat)
+    {
+        RenderTexture* texture = CreateObject<RenderTexture>();
+        RenderTextureDesc desc = texture->GetDesc();
+        desc.width = desc.height = 8;
+        desc.depthFormat = depthFormat;
+        texture->SetRenderTextureDesc(desc);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    static CommandTargetIdentifier Object(const RenderTexture* texture) { return CommandTargetIdentifier{kUnusedTargetType, -1, texture->GetInstanceID()}; }
+
+    TargetCapturingDevice m_Device;
+    std::vector<RenderTexture*> m_Textures;
+    std::vector<std::pair<GraphicsFormat, uint32_t>> m_SavedUsage;
+};
+
+TEST_F(CommandStreamTargetsTest, SeveralColourTargetsBindTogetherWithTheDepthTargetOnlyWhenEveryOneResolves)
+{
+    RenderTexture* first = NewTarget(2);
+    RenderTexture* second = NewTarget(0);
+    const CommandTargetIdentifier both[2] = {Object(first), Object(second)};
+    ASSERT_TRUE(m_Buffer->SetRenderTargets(2, both, nullptr, nullptr, Object(first), 0, 0, 0, -1, 0));
+    FastPropertyName missing;
+    InitFastPropertyName(missing, "_CommandTargetsMissing");
+    const CommandTargetIdentifier withMissing[2] = {Object(first), CommandTargetIdentifier{-4, missing.index, 0}};
+    ASSERT_TRUE(m_Buffer->SetRenderTargets(2, withMissing, nullptr, nullptr, Object(first), 0, 0, 0, -1, 0));
+    ASSERT_TRUE(m_Buffer->SetRenderTargets(1, both, nullptr, nullptr, Object(first), 0, 0, 0, -1, 0));
+
+    orvan::test::LogCapture log;
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsSkipped, 0u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{
+                                  "CommandBuffer: temporary render texture _CommandTargetsMissing not found while executing Post (SetRenderTarget color buffer)"});
+    // Both colours with the first one's depth; then the first alone; then the run's own target again.
+    ASSERT_EQ(m_Device.setups.size(), 3u);
+    const RenderTargetSetup& together = m_Device.setups[0];
+    EXPECT_EQ(together.colorCount, 2);
+    EXPECT_EQ(together.color[0], first->GetColorSurface());
+    EXPECT_EQ(together.color[1], second->GetColorSurface());
+    EXPECT_EQ(together.depth, first->GetDepthSurface());
+    EXPECT_NE(together.depth, nullptr);
+    EXPECT_EQ(m_Device.setups[1].colorCount, 1);
+    EXPECT_EQ(m_Device.setups[1].color[0], first->GetColorSurface());
+    EXPECT_EQ(m_Device.setups[1].depth, first->GetDepthSurface());
+}
+}

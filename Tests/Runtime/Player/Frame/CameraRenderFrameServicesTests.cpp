@@ -33,8 +33,9 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsRunAtTheirEvent)
     ASSERT_NE(listing, nullptr);
     ClearLogMessageOnceRecord();
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
-    const CommandTargetIdentifier colors[2] = {{2, -1, 0}, {2, -1, 0}};
-    buffer->SetRenderTargets(2, colors, nullptr, nullptr, CommandTargetIdentifier{}, 0, 0, 0, -1, 0);
+    // An instanced mesh draw, which this build cannot run yet.
+    const int32_t instanced[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(buffer->AppendCommand(CommandKind::DrawMeshInstanced, instanced, sizeof(instanced)));
     buffer->SetGlobalFloat(5, 2.5f);
     ASSERT_TRUE(listing->AddCommandBuffer(10, buffer));
 
@@ -48,7 +49,7 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsRunAtTheirEvent)
         EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
         FireCameraEvent(*listing, 10, context, nullptr);
         FireCameraEvent(*listing, 10, context, nullptr);
-        // The two-target binding this build cannot run yet is told once; the global value is set.
+        // The kind this build cannot run yet is told once; the global value is set.
         EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
         const int position = context.properties.FindProperty(FastPropertyName{5}, kShaderPropFloat);
         ASSERT_GE(position, 0);
