@@ -15,6 +15,9 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/GfxFenceManager.h"
+#include "Runtime/GfxDevice/GfxPluginBlit.h"
+#include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ProceduralDrawing.h"
@@ -592,6 +595,110 @@ bool RunTextureOrPluginCommand(RunState& state, CommandKind kind, const uint8_t*
     }
 }
 
+// Kinds 13 to 15: textures and buffers shaders write into, by slot.
+bool RunRandomWriteCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    switch (kind)
+    {
+    case CommandKind::SetRandomWriteTarget:
+    {
+        const auto fields = ReadAt<std::array<int32_t, 4>>(payload, 0);
+        RenderTexture* texture = ListEntry(state.renderTargets, fields[1]);
+        if (!GetAndCheckTarget(state, RecordedTarget{fields[2], fields[3], fields[1]}, "SetRWTexture target", texture))
+            return true;
+        TextureID bound = 0;
+        if (texture != nullptr && !texture->IsRandomWriteEnabled())
+        {
+            LogMessageOnce(FormatString(kRandomWriteNotEnabledFormat, texture->GetName()), kError, texture->GetInstanceID());
+        }
+        else if (texture != nullptr)
+        {
+            if (!texture->IsCreated())
+                texture->Create();
+            bound = texture->GetTextureID();
+        }
+        device->BindWritableTexture(fields[0], bound);
+        return true;
+    }
+    case CommandKind::SetRandomWriteTargetBuffer:
+    {
+        const auto* buffer = ReadAt<const ComputeBuffer*>(payload, 8);
+        const ComputeBufferID id = buffer != nullptr ? buffer->GetBufferID() : 0;
+        if (payload[4] == 0 && id != 0)
+            device->SetComputeBufferCounter(id, 0);
+        device->BindWritableBuffer(ReadAt<int32_t>(payload, 0), id);
+        return true;
+    }
+    case CommandKind::ClearRandomWriteTargets:
+        device->UnbindWritableResources();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The object a plug-in command names: its instance ID when it has one, else the target its identifier names.
+template<class T>
+bool ResolvePluginTarget(RunState& state, const uint8_t* identifier, const char* what, T*& out)
+{
+    const auto fields = ReadAt<std::array<int32_t, 3>>(identifier, 0);
+    out = nullptr;
+    if (fields[2] != 0)
+    {
+        out = dynamic_object_cast<T>(InstanceIdToObject(fields[2]));
+        return true;
+    }
+    RenderTexture* target = nullptr;
+    if (!GetAndCheckTarget(state, RecordedTarget{fields[0], fields[1], -1}, what, target))
+        return false;
+    out = target;
+    return true;
+}
+
+// Kinds 45 and 46: a plug-in's blit between two targets, and its update of a texture's pixels.
+bool RunPluginTextureCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    const auto callback = ReadAt<PluginEventWithDataFunc>(payload, 0);
+    if (kind == CommandKind::IssuePluginCustomBlit)
+    {
+        Texture* source = nullptr;
+        RenderTexture* destination = nullptr;
+        if (!ResolvePluginTarget(state, payload + 12, "Plugin Custom Blit Source", source) ||
+            !ResolvePluginTarget(state, payload + 24, "Plugin Custom Blit Destination", destination))
+            return true;
+        // Source texture ID; destination colour surface; command, argument and second argument.
+        PluginBlitParams params;
+        params.header = source != nullptr ? uint64_t(source->GetTextureID()) : 0;
+        params.surface = destination != nullptr ? destination->GetColorSurface() : nullptr;
+        params.values[0] = uint64_t(ReadAt<uint32_t>(payload, 8)) | (uint64_t(ReadAt<uint32_t>(payload, 36)) << 32);
+        params.values[1] = ReadAt<uint32_t>(payload, 40);
+        device->SendPluginBlit(callback, &params);
+        return true;
+    }
+    PluginTextureUpdateParams params;
+    params.version = payload[16];
+    const auto textureID = ReadAt<uint32_t>(payload, 8);
+    const auto userData = ReadAt<uint32_t>(payload, 12);
+    if (params.version == 0)
+    {
+        params.block.v1.textureID = textureID;
+        params.block.v1.userData = userData;
+    }
+    else
+    {
+        params.block.v2.textureID = textureID;
+        params.block.v2.userData = userData;
+    }
+    device->IssuePluginCustomTextureUpdate(callback, &params);
+    return true;
+}
+
 // Performs one known kind; false when this build cannot run it.
 bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 {
@@ -608,6 +715,13 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
         return RunCopyTexture(state, payload);
     case CommandKind::SetShadowSamplingMode:
         return RunSetShadowSamplingMode(state, payload);
+    case CommandKind::SetRandomWriteTarget:
+    case CommandKind::SetRandomWriteTargetBuffer:
+    case CommandKind::ClearRandomWriteTargets:
+        return RunRandomWriteCommand(state, static_cast<CommandKind>(kind), payload);
+    case CommandKind::IssuePluginCustomBlit:
+    case CommandKind::IssuePluginCustomTextureUpdate:
+        return RunPluginTextureCommand(state, static_cast<CommandKind>(kind), payload);
     case CommandKind::IssuePluginCallback:
     case CommandKind::GenerateMips:
     case CommandKind::ResolveAntiAliasedSurface:

@@ -45,6 +45,8 @@ constexpr const char* kTemporaryTargetMissingFormat = "CommandBuffer: temporary 
 constexpr const char* kInvalidDrawMeshPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawMesh";
 constexpr const char* kInvalidDrawProceduralPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawProcedural";
 constexpr const char* kInvalidDrawProceduralIndirectPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawProceduralIndirect";
+constexpr const char* kRandomWriteNotEnabledFormat =
+    "CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget because it does not have random write enabled";
 constexpr const char* kNotForComputeQueueFormat =
     "Command buffer %s contains at least one command (command type: %d) that is not suitable to be executed in async compute: (previous command: %d)";
 constexpr const char* kComputeCommandsUnsupported =

@@ -25,6 +25,8 @@
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 #include "Runtime/GfxDevice/GfxFenceManager.h"
+#include "Runtime/GfxDevice/GfxPluginBlit.h"
+#include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/ProceduralDrawing.h"
@@ -717,7 +719,20 @@ public:
         setups.push_back(setup);
         RecordingGfxDevice::SetRenderTargets(setup);
     }
+    void BindWritableTexture(int index, TextureID texture) override { writes.push_back("texture " + std::to_string(index) + " " + std::to_string(texture)); }
+    void BindWritableBuffer(int index, ComputeBufferID buffer) override { writes.push_back("buffer " + std::to_string(index) + " " + std::to_string(buffer)); }
+    void UnbindWritableResources() override { writes.push_back("unbind"); }
+    void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override
+    {
+        blitCallback = callback;
+        blit = *params;
+    }
+    void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc, PluginTextureUpdateParams* params) override { update = *params; }
     std::vector<RenderTargetSetup> setups;
+    std::vector<std::string> writes;
+    PluginEventWithDataFunc blitCallback = nullptr;
+    PluginBlitParams blit;
+    PluginTextureUpdateParams update;
 };
 
 class CommandStreamTargetsTest : public CommandStreamRunTest
@@ -787,5 +802,97 @@ TEST_F(CommandStreamTargetsTest, SeveralColourTargetsBindTogetherWithTheDepthTar
     EXPECT_EQ(m_Device.setups[1].colorCount, 1);
     EXPECT_EQ(m_Device.setups[1].color[0], first->GetColorSurface());
     EXPECT_EQ(m_Device.setups[1].depth, first->GetDepthSurface());
+}
+}
+
+namespace
+{
+void CommandTargetsPluginEvent(int, void*) {}
+
+TEST_F(CommandStreamTargetsTest, RandomWriteTargetsBindByTheirSlotAndATextureWithoutRandomWriteBindsNone)
+{
+    // A texture shaders may write into needs the capability and the format's load-store use.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedShaderCaps = caps.shaderCaps;
+    const GraphicsFormat format = GetGraphicsFormatForRenderTextureFormat(0, false);
+    caps.shaderCaps |= 0x8000;
+    caps.formatUsage[format] |= 1u << kUsageLoadStore;
+    RenderTexture* plain = NewTarget(0);
+    plain->SetName("Plain");
+    RenderTexture* writable = NewTarget(0);
+    RenderTextureDesc desc = writable->GetDesc();
+    desc.flags |= kRTFlagRandomWrite;
+    writable->SetRenderTextureDesc(desc);
+    // The shadow-sampling recorder puts the textures in the list's entries 0 and 1 (being no shadow maps, nothing else).
+    m_Buffer->SetShadowSamplingMode(Object(plain), 0);
+    m_Buffer->SetShadowSamplingMode(Object(writable), 0);
+    const int32_t toPlain[4] = {2, 0, kUnusedTargetType, -1};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRandomWriteTarget, toPlain, sizeof(toPlain)));
+    const int32_t toWritable[4] = {4, 1, kUnusedTargetType, -1};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRandomWriteTarget, toWritable, sizeof(toWritable)));
+    const int32_t toMissing[4] = {3, -1, 9, -1};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRandomWriteTarget, toMissing, sizeof(toMissing)));
+    struct
+    {
+        int32_t slot;
+        uint8_t keepCounter;
+        uint8_t padding[3];
+        const void* buffer;
+    } noBuffer{5, 0, {}, nullptr};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRandomWriteTargetBuffer, &noBuffer, sizeof(noBuffer)));
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::ClearRandomWriteTargets, nullptr, 0));
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "CommandBuffer: RenderTexture 'Plain' cannot be used with SetRandomWriteTarget because it does not have random write enabled",
+                                  "CommandBuffer: built-in render texture type 9 not found while executing Post (SetRWTexture target)"}));
+    EXPECT_TRUE(writable->IsCreated());
+    const std::vector<std::string> oneRun = {"texture 2 0", "texture 4 " + std::to_string(writable->GetTextureID()), "buffer 5 0", "unbind"};
+    std::vector<std::string> twoRuns = oneRun;
+    twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
+    EXPECT_EQ(m_Device.writes, twoRuns);
+    caps.shaderCaps = savedShaderCaps;
+}
+
+TEST_F(CommandStreamTargetsTest, PluginBlitsAndTextureUpdatesGetTheirParameterRecords)
+{
+    RenderTexture* source = NewTarget(0);
+    RenderTexture* destination = NewTarget(0);
+    ASSERT_TRUE(destination->Create());
+    struct
+    {
+        PluginEventWithDataFunc callback;
+        int32_t command;
+        int32_t source[3];
+        int32_t destination[3];
+        int32_t argument;
+        int32_t secondArgument;
+        int32_t padding;
+    } blit{&CommandTargetsPluginEvent, 7, {kUnusedTargetType, -1, source->GetInstanceID()}, {2, -1, 0}, 11, 12, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::IssuePluginCustomBlit, &blit, sizeof(blit)));
+    struct
+    {
+        PluginEventWithDataFunc callback;
+        uint32_t textureID;
+        uint32_t userData;
+        uint8_t version;
+        uint8_t padding[7];
+    } update{&CommandTargetsPluginEvent, 21, 22, 1, {}};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::IssuePluginCustomTextureUpdate, &update, sizeof(update)));
+    CommandStreamCamera camera;
+    camera.target = destination;
+    orvan::test::LogCapture log;
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context, camera).commandsRun, 2u);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(m_Device.blitCallback, &CommandTargetsPluginEvent);
+    EXPECT_EQ(m_Device.blit.header, uint64_t(source->GetTextureID()));
+    EXPECT_EQ(m_Device.blit.surface, destination->GetColorSurface()) << "built-in target 2 is the camera's";
+    EXPECT_EQ(m_Device.blit.values[0], 7u | (uint64_t(11) << 32));
+    EXPECT_EQ(m_Device.blit.values[1], 12u);
+    EXPECT_EQ(m_Device.update.version, 1);
+    EXPECT_EQ(m_Device.update.block.v2.textureID, 21u);
+    EXPECT_EQ(m_Device.update.block.v2.userData, 22u);
+    EXPECT_EQ(m_Device.update.block.v2.data, nullptr);
 }
 }
