@@ -550,7 +550,7 @@ RenderTexture* RenderTextureByID(int32_t instanceID)
     return instanceID != 0 ? dynamic_object_cast<RenderTexture>(InstanceIdToObject(instanceID)) : nullptr;
 }
 
-// Kinds 37, 42, 43 and 44: plug-in callbacks and the render-texture operations named by instance ID.
+// Kinds 37, 40 to 44: plug-in callbacks, fences, and the render-texture operations named by instance ID.
 bool RunTextureOrPluginCommand(RunState& state, CommandKind kind, const uint8_t* payload)
 {
     switch (kind)
@@ -569,6 +569,21 @@ bool RunTextureOrPluginCommand(RunState& state, CommandKind kind, const uint8_t*
             texture->ResolveAntiAliasedSurface();
         else if (state.device != nullptr && texture->GetColorSurface() != nullptr && target->GetColorSurface() != nullptr)
             state.device->ResolveColorTarget(texture->GetColorSurface(), target->GetColorSurface());
+        return true;
+    }
+    case CommandKind::InsertGPUFence:
+    case CommandKind::WaitOnGPUFence:
+    {
+        if (state.device == nullptr)
+            return false;
+        auto* fence = ReadAt<GfxFenceRecord*>(payload, 0);
+        const auto stage = ReadAt<int32_t>(payload, 8);
+        if (fence == nullptr)
+            return true;
+        if (kind == CommandKind::InsertGPUFence)
+            state.device->BeginFencedWork(fence, stage);
+        else
+            state.device->EndFencedWork(fence, stage);
         return true;
     }
     case CommandKind::IssuePluginCallback:
@@ -723,6 +738,8 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
     case CommandKind::IssuePluginCustomTextureUpdate:
         return RunPluginTextureCommand(state, static_cast<CommandKind>(kind), payload);
     case CommandKind::IssuePluginCallback:
+    case CommandKind::InsertGPUFence:
+    case CommandKind::WaitOnGPUFence:
     case CommandKind::GenerateMips:
     case CommandKind::ResolveAntiAliasedSurface:
     case CommandKind::IssuePluginEventAndData:

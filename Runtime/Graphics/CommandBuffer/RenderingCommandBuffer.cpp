@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -40,6 +41,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label)
     , m_TextureIDs(label)
     , m_MaterialIDs(label)
     , m_RenderTargetIDs(label)
+    , m_Fences(label)
     , m_Name(label)
 {
     m_Name = kDefaultName;
@@ -54,18 +56,50 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const Rendering
     , m_TextureIDs(source.m_TextureIDs)
     , m_MaterialIDs(source.m_MaterialIDs)
     , m_RenderTargetIDs(source.m_RenderTargetIDs)
+    , m_Fences(source.m_Fences)
     , m_Dirty(source.m_Dirty)
     , m_Name(label)
 {
     m_Name = source.m_Name;
     for (ShaderPropertySheet* sheet : m_PropertySheets)
         sheet->Retain();
+    for (GfxFenceRecord* fence : m_Fences)
+        fence->referenceCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     ReleasePropertySheets();
+    ReleaseFences();
 }
+
+void RenderingCommandBuffer::ReleaseFences()
+{
+    for (GfxFenceRecord* fence : m_Fences)
+        ReleaseFenceRecord(fence);
+    m_Fences.clear();
+}
+
+bool RenderingCommandBuffer::AppendFence(CommandKind kind, GfxFenceRecord* fence, int32_t stage)
+{
+    if (fence == nullptr)
+        return false;
+    struct
+    {
+        GfxFenceRecord* fence;
+        int32_t stage;
+        int32_t padding;
+    } payload{fence, stage, 0};
+    static_assert(sizeof(payload) == 16, "the fence kinds' stream size");
+    if (!AppendCommand(kind, &payload, sizeof(payload)))
+        return false;
+    fence->referenceCount.fetch_add(1, std::memory_order_acq_rel);
+    m_Fences.push_back(fence);
+    return true;
+}
+
+bool RenderingCommandBuffer::InsertGPUFence(GfxFenceRecord* fence, int32_t stage) { return AppendFence(CommandKind::InsertGPUFence, fence, stage); }
+bool RenderingCommandBuffer::WaitOnGPUFence(GfxFenceRecord* fence, int32_t stage) { return AppendFence(CommandKind::WaitOnGPUFence, fence, stage); }
 
 RenderingCommandBuffer* RenderingCommandBuffer::Copy() const
 {
@@ -87,6 +121,7 @@ void RenderingCommandBuffer::Clear()
     m_TextureIDs.clear();
     m_MaterialIDs.clear();
     m_RenderTargetIDs.clear();
+    ReleaseFences();
     m_Dirty = true;
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Memory/MemLabel.h"
 
 class ShaderPropertySheet;
+struct GfxFenceRecord;
 
 // A target as scripts name it: a built-in type, a property name of a temporary, or an object.
 struct CommandTargetIdentifier
@@ -63,8 +64,8 @@ public:
     explicit RenderingCommandBuffer(MemLabelId label);
     ~RenderingCommandBuffer() override;
 
-    // A new buffer (reference 1) with the same commands and lists; property sheets are shared with one more
-    // reference each. The queue is the graphics queue.
+    // A new buffer (reference 1) with the same commands and lists; property sheets and fences are shared with
+    // one more reference each. The queue is the graphics queue.
     RenderingCommandBuffer* Copy() const;
     // Forgets every command and list entry; the name and queue stay.
     void Clear();
@@ -85,6 +86,10 @@ public:
     void CopyTexture(const CommandTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip, const CommandTargetIdentifier& destination,
         int32_t destinationElement, int32_t destinationMip, const int32_t region[6], int32_t variant);
     void ConvertTexture(int32_t sourceID, int32_t sourceElement, int32_t destinationID, int32_t destinationElement);
+    // A fence of the device's fence pool, inserted after the work before it or waited on before the work after
+    // it, at the stage given; the buffer holds one reference per use until it is cleared. False for no fence.
+    bool InsertGPUFence(GfxFenceRecord* fence, int32_t stage);
+    bool WaitOnGPUFence(GfxFenceRecord* fence, int32_t stage);
     // A shadow map's sampling mode while the rest of the buffer runs.
     void SetShadowSamplingMode(const CommandTargetIdentifier& shadowMap, int32_t mode);
     // Refuses (false, nothing recorded) more than eight colours or fewer than one. Null action arrays record 0;
@@ -124,6 +129,7 @@ public:
     const dynamic_array<int32_t>& TextureIDs() const { return m_TextureIDs; }
     const dynamic_array<int32_t>& MaterialIDs() const { return m_MaterialIDs; }
     const dynamic_array<int32_t>& RenderTargetIDs() const { return m_RenderTargetIDs; }
+    const dynamic_array<GfxFenceRecord*>& Fences() const { return m_Fences; }
     bool IsDirty() const { return m_Dirty; }
     void SetDirty(bool dirty) { m_Dirty = dirty; }
     int32_t GetQueueKind() const { return m_QueueKind; }
@@ -134,6 +140,8 @@ public:
 
 private:
     void ReleasePropertySheets();
+    void ReleaseFences();
+    bool AppendFence(CommandKind kind, GfxFenceRecord* fence, int32_t stage);
     int32_t CopyBlock(const ShaderPropertySheet* block);
     void AppendProcedural(CommandKind kind, const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t third,
         int32_t fourth, const ShaderPropertySheet* block);
@@ -147,6 +155,7 @@ private:
     dynamic_array<int32_t> m_TextureIDs;
     dynamic_array<int32_t> m_MaterialIDs;
     dynamic_array<int32_t> m_RenderTargetIDs;
+    dynamic_array<GfxFenceRecord*> m_Fences;
     bool m_Dirty = true;
     core::string m_Name;
     int32_t m_QueueKind = kGraphicsCommandQueue;

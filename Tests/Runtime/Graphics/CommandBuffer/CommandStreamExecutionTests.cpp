@@ -896,3 +896,31 @@ TEST_F(CommandStreamTargetsTest, PluginBlitsAndTextureUpdatesGetTheirParameterRe
     EXPECT_EQ(m_Device.update.block.v2.data, nullptr);
 }
 }
+
+namespace
+{
+TEST_F(CameraEventBuffersTest, FenceKindsHoldTheirFenceUntilClearedAndBracketTheDevicesWork)
+{
+    CreateGfxFenceManager();
+    GfxFenceRecord* fence = AcquireFence();
+    ASSERT_NE(fence, nullptr);
+    EXPECT_FALSE(m_Buffer->InsertGPUFence(nullptr, 1));
+    ASSERT_TRUE(m_Buffer->InsertGPUFence(fence, 1));
+    ASSERT_TRUE(m_Buffer->WaitOnGPUFence(fence, 0));
+    EXPECT_EQ(fence->referenceCount.load(), 3) << "the pending stack's and one per use";
+    RenderingCommandBuffer* copy = m_Buffer->Copy();
+    EXPECT_EQ(fence->referenceCount.load(), 5);
+    copy->Release();
+    EXPECT_EQ(fence->referenceCount.load(), 3);
+
+    m_Device.ClearCalls();
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsRun, 2u);
+    EXPECT_EQ(CallsNamed({"BeginFencedWork", "EndFencedWork"}), (std::vector<std::string>{"BeginFencedWork(fence,1)", "EndFencedWork(fence,0)"}));
+
+    const size_t pooled = GetPooledFenceCount();
+    m_Buffer->Clear();
+    EXPECT_EQ(fence->referenceCount.load(), 1);
+    PollFences();
+    EXPECT_EQ(GetPooledFenceCount(), pooled + 1) << "back in the pool once it passed and nothing holds it";
+}
+}
