@@ -453,8 +453,9 @@ bool RunDrawProcedural(RunState& state, const uint8_t* payload, bool indirect)
     if (device == nullptr)
         return false;
     const auto draw = ReadAt<DrawProceduralPayload>(payload, 0);
+    // A material without its shader draws with the error shader, as everywhere.
     Material* material = ListEntry(state.materials, draw.materialIndex);
-    if (material == nullptr || material->GetShader() == nullptr)
+    if (material == nullptr)
         return true;
     const int32_t passCount = material->GetPassCount();
     if (draw.shaderPass != -1 && (draw.shaderPass < 0 || draw.shaderPass >= passCount))

@@ -392,7 +392,7 @@ TEST_F(CommandStreamProceduralTest, ProceduralKindsRecordTheirPayloadAndDrawEach
                                         "DrawWithoutVerticesIndirect(0,9,32)", "LoadWorldMatrix()"}));
 }
 
-TEST_F(CommandStreamProceduralTest, AMissingPassIsToldOnceByKindAndAMaterialWithoutShaderDrawsNothing)
+TEST_F(CommandStreamProceduralTest, AMissingPassIsToldOnceByKindAndAMissingMaterialDrawsNothing)
 {
     m_Buffer->DrawProcedural(kProceduralMatrix, m_Material->GetInstanceID(), 1, kPrimitiveTriangles, 3, 1, nullptr);
     m_Buffer->DrawProceduralIndirect(kProceduralMatrix, m_Material->GetInstanceID(), 4, kPrimitiveTriangles, 9, 0, nullptr);
