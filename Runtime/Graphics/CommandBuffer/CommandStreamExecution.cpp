@@ -110,7 +110,7 @@ struct RunState
     std::vector<TemporaryTargetPair> temporaries;
     GfxDevice* device;
     // Depth textures whose sampling mode the run changed, with the filter mode they had.
-    std::vector<std::pair<RenderTexture*, int32_t>> shadowSampled;
+    std::vector<std::pair<RenderTexture*, int32_t>> shadowSampled{};
     bool targetsChanged = false;
     bool scissorChanged = false;
 };

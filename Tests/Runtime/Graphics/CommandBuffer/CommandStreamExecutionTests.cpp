@@ -343,6 +343,8 @@ protected:
     {
         GetGraphicsCaps().shaderCaps = m_SavedCaps;
         GetGraphicsCaps().hasQuadTopology = m_SavedQuads;
+        // The quad indices the draws asked the device for.
+        Device().ReleaseSharedGeometry();
         m_Buffer->Release();
         DeleteObject(m_Material);
         DestroySharedPassContext();
