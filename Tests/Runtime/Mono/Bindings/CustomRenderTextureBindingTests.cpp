@@ -84,8 +84,9 @@ protected:
     }
     void TearDown() override
     {
-        for (RenderTexture* texture : made)
-            if (InstanceIdToObject(texture->GetInstanceID()) == texture)
+        // By instance ID: a test may have destroyed its texture already.
+        for (int32_t id : made)
+            if (Object* texture = InstanceIdToObject(id))
                 DestroyObjectImmediately(texture);
         orvan::crt::GetCustomRenderTextureRegistry().SyncWithTextures();
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -99,7 +100,7 @@ protected:
     {
         Ref<ManagedCustomRenderTexture> wrapper = zorbel::New<ManagedCustomRenderTexture>(width, height);
         Track(wrapper);
-        made.push_back(static_cast<RenderTexture*>(GetCachedPtr(wrapper.Object())));
+        made.push_back(GetCachedPtr(wrapper.Object())->GetInstanceID());
         return wrapper;
     }
     static orvan::crt::CustomRenderTextureState* StateOf(const Ref<ManagedCustomRenderTexture>& wrapper)
@@ -123,7 +124,7 @@ protected:
     std::vector<uint32_t> savedUsage;
     int32_t savedMaxSize = 0;
     size_t before = 0;
-    std::vector<RenderTexture*> made;
+    std::vector<int32_t> made;
 };
 
 TEST_F(CustomRenderTextureBindingTest, CreationMakesASizedRenderTextureWithAnUpdateStateUntilItIsDestroyed)
