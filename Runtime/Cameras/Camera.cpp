@@ -274,19 +274,21 @@ void Camera::SetTargetTextureID(int32_t instanceID)
         ResetAspect();
 }
 
-bool Camera::AddCommandBuffer(int event, RenderingCommandBuffer* buffer)
+bool Camera::AddCommandBuffer(int event, RenderingCommandBuffer* buffer, int32_t mask)
 {
     if (event < 0 || event >= kCameraEventCount || buffer == nullptr)
         return false;
     if (GetCameraServices().retainCommandBuffer != nullptr)
         GetCameraServices().retainCommandBuffer(buffer);
     m_RenderEvents[event].push_back(buffer);
+    m_RenderEventMasks[event].push_back(mask);
     return true;
 }
 
 namespace
 {
-void RemoveEveryListing(dynamic_array<RenderingCommandBuffer*>& list, RenderingCommandBuffer* buffer)
+// The others keep their order and their masks.
+void RemoveEveryListing(dynamic_array<RenderingCommandBuffer*>& list, dynamic_array<int32_t>& masks, RenderingCommandBuffer* buffer)
 {
     size_t kept = 0;
     for (size_t i = 0; i < list.size(); ++i)
@@ -297,9 +299,11 @@ void RemoveEveryListing(dynamic_array<RenderingCommandBuffer*>& list, RenderingC
                 GetCameraServices().releaseCommandBuffer(buffer);
             continue;
         }
+        masks[kept] = masks[i];
         list[kept++] = list[i];
     }
     list.resize_uninitialized(kept);
+    masks.resize_uninitialized(kept);
 }
 }
 
@@ -307,7 +311,7 @@ bool Camera::RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer)
 {
     if (event < 0 || event >= kCameraEventCount || buffer == nullptr)
         return false;
-    RemoveEveryListing(m_RenderEvents[event], buffer);
+    RemoveEveryListing(m_RenderEvents[event], m_RenderEventMasks[event], buffer);
     return true;
 }
 
@@ -322,4 +326,6 @@ void Camera::RemoveAllCommandBuffers()
         }
         list.clear_dealloc();
     }
+    for (dynamic_array<int32_t>& masks : m_RenderEventMasks)
+        masks.clear_dealloc();
 }

@@ -234,12 +234,14 @@ public:
         m_LastPosition = lastPosition;
     }
 
-    // Command buffers of the 25 camera events. False (and nothing done) for an event outside
-    // 0-24 or a null buffer.
-    bool AddCommandBuffer(int event, RenderingCommandBuffer* buffer);
+    // Command buffers of the 25 camera events, each listed with a mask: an event runs those whose mask
+    // shares a bit with the one it is run with. False (and nothing done) for an event outside 0-24 or a
+    // null buffer.
+    bool AddCommandBuffer(int event, RenderingCommandBuffer* buffer, int32_t mask = -1);
     bool RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer);
     void RemoveAllCommandBuffers();
     const dynamic_array<RenderingCommandBuffer*>& GetCommandBuffers(int event) const { return m_RenderEvents[event]; }
+    const dynamic_array<int32_t>& GetCommandBufferMasks(int event) const { return m_RenderEventMasks[event]; }
 
     // Image effects of script components on the camera's game object.
     void AddImageEffect(const ImageFilter& filter) { AddImageFilter(m_ImageFilters, filter); }
@@ -341,6 +343,7 @@ private:
     float m_PhysicalFieldOfView = 60.0f;
     Vector2f m_PhysicalLensShift{0.0f, 0.0f};
     dynamic_array<RenderingCommandBuffer*> m_RenderEvents[kCameraEventCount];
+    dynamic_array<int32_t> m_RenderEventMasks[kCameraEventCount];
     ImageFilterLists m_ImageFilters;
 };
 

@@ -864,36 +864,52 @@ void RenderTexture::SetActive(RenderTexture* texture, int32_t mip, int32_t face,
         texture = nullptr;
     if (texture != nullptr && !texture->IsCreated())
         texture = nullptr;
-    RenderSurfaceBase* color = texture != nullptr ? texture->m_ColorSurface : device->QueryBackBufferColor();
-    RenderSurfaceBase* depth = texture != nullptr ? texture->m_DepthSurface : device->QueryBackBufferDepth();
-    if (color == nullptr)
-        color = device->QueryBackBufferColor();
-    if (depth == nullptr)
-        depth = device->QueryBackBufferDepth();
+    RenderSurfaceBase* color = texture != nullptr ? texture->m_ColorSurface : nullptr;
+    RenderSurfaceBase* depth = texture != nullptr ? texture->m_DepthSurface : nullptr;
+    BindRenderTargets(*device, 1, &color, depth, texture, mip, face, slice, flags);
+}
+
+void RenderTexture::SetActiveRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, RenderTexture* texture, int32_t mip,
+    int32_t face, int32_t slice, uint32_t flags)
+{
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    if (device == nullptr || count < 1 || count > kMaxSupportedRenderTargets || colors == nullptr)
+        return;
+    if (texture != nullptr && !texture->IsCreated())
+        texture = nullptr;
+    BindRenderTargets(*device, count, colors, depth, texture, mip, face, slice, flags);
+}
+
+void RenderTexture::BindRenderTargets(GfxDevice& device, int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, RenderTexture* texture,
+    int32_t mip, int32_t face, int32_t slice, uint32_t flags)
+{
     if (texture == nullptr || !texture->HasMipMaps())
         mip = 0;
     else
         mip = std::clamp(mip, 0, texture->GetMipCount() - 1);
 
     RenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.depth = depth;
-    setup.colorCount = 1;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        RenderSurfaceBase* color = colors[i] != nullptr ? colors[i] : device.QueryBackBufferColor();
+        setup.color[i] = color;
+        if (color == nullptr)
+            continue;
+        setup.colorLoadAction[i] = (flags & 4u) != 0 ? uint8_t(kLoadActionDontCare) : color->loadAction;
+        setup.colorStoreAction[i] = color->storeAction;
+        if ((color->flags & kSurfaceCreateMemoryless) == 0)
+            setup.colorLoadAction[i] = setup.colorStoreAction[i] = 0;
+    }
+    setup.depth = depth != nullptr ? depth : device.QueryBackBufferDepth();
+    setup.colorCount = count;
     setup.mipLevel = mip;
     setup.cubeFace = face;
     setup.depthSlice = slice;
-    if (color != nullptr)
+    if (setup.depth != nullptr)
     {
-        setup.colorLoadAction[0] = (flags & 4u) != 0 ? uint8_t(kLoadActionDontCare) : color->loadAction;
-        setup.colorStoreAction[0] = color->storeAction;
-        if ((color->flags & kSurfaceCreateMemoryless) == 0)
-            setup.colorLoadAction[0] = setup.colorStoreAction[0] = 0;
-    }
-    if (depth != nullptr)
-    {
-        setup.depthLoadAction = (flags & 8u) != 0 ? uint8_t(kLoadActionDontCare) : depth->loadAction;
-        setup.depthStoreAction = depth->storeAction;
-        if ((depth->flags & kSurfaceCreateMemoryless) == 0)
+        setup.depthLoadAction = (flags & 8u) != 0 ? uint8_t(kLoadActionDontCare) : setup.depth->loadAction;
+        setup.depthStoreAction = setup.depth->storeAction;
+        if ((setup.depth->flags & kSurfaceCreateMemoryless) == 0)
             setup.depthLoadAction = setup.depthStoreAction = 0;
     }
     setup.flags = (flags & 0x30u) | ((flags & 8u) != 0 ? 2u : 0u) | ((flags & 4u) != 0 ? 1u : 0u) | ((flags & 2u) != 0 ? 8u : 0u);
@@ -903,10 +919,10 @@ void RenderTexture::SetActive(RenderTexture* texture, int32_t mip, int32_t face,
         // Multisampled textures that stop being targets resolve into their single-sample surface.
         for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
         {
-            RenderSurfaceBase* active = device->QueryActiveColorSurface(i);
+            RenderSurfaceBase* active = device.QueryActiveColorSurface(i);
             if (active == nullptr)
                 continue;
-            const bool kept = active == color;
+            const bool kept = std::find(setup.color, setup.color + count, active) != setup.color + count;
             if (kept && (setup.flags & 0x8u) == 0)
                 continue;
             RenderTexture* owner = FindRenderTextureOfSurface(active);
@@ -914,20 +930,21 @@ void RenderTexture::SetActive(RenderTexture* texture, int32_t mip, int32_t face,
                 owner->ResolveAntiAliasedSurface();
         }
     }
-    device->SetRenderTargets(setup);
+    device.SetRenderTargets(setup);
 
-    if ((flags & 1u) == 0 && color != nullptr)
+    RenderSurfaceBase* first = setup.color[0];
+    if ((flags & 1u) == 0 && first != nullptr)
     {
-        int32_t width = std::max(int32_t(color->width) >> mip, 1);
-        int32_t height = std::max(int32_t(color->height) >> mip, 1);
+        int32_t width = std::max(int32_t(first->width) >> mip, 1);
+        int32_t height = std::max(int32_t(first->height) >> mip, 1);
         RectInt viewport{0, 0, width, height};
         // The back buffer: the rendering camera's rectangle, else as large as the screen says.
         if (texture == nullptr && (s_BackBufferViewportQuery == nullptr || !s_BackBufferViewportQuery(viewport)))
             if (const ScreenManager* screen = GetScreenManagerPointer())
                 viewport = RectInt{0, 0, screen->GetWidth(), screen->GetHeight()};
-        device->SetViewportRect(viewport);
+        device.SetViewportRect(viewport);
     }
-    device->SetFlipProjectionY(texture != nullptr && (texture->m_Desc.flags & kRTFlagFlipProjection) != 0 && !GetGraphicsCaps().glConventions);
+    device.SetFlipProjectionY(texture != nullptr && (texture->m_Desc.flags & kRTFlagFlipProjection) != 0 && !GetGraphicsCaps().glConventions);
 }
 
 template<class TTransfer>

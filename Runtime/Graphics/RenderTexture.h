@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/Graphics/Texture.h"
 
+class GfxDevice;
+
 struct GraphicsCaps;
 class ShaderPropertySheet;
 struct FastPropertyName;
@@ -151,8 +153,15 @@ public:
     // Binds the texture (null: the back buffer) as the only colour target with its depth surface,
     // sets the viewport unless flags bit 0, and the projection flip.
     static void SetActive(RenderTexture* texture, int32_t mip = 0, int32_t face = -1, int32_t slice = 0, uint32_t flags = 0);
+    // Several colour surfaces (1 to 8) and a depth surface at once, null ones being the back buffer's;
+    // `texture` is the one whose mips, viewport and projection flip the binding follows (null: the back
+    // buffer's). Nothing for a count outside 1-8.
+    static void SetActiveRenderTargets(int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, RenderTexture* texture,
+        int32_t mip = 0, int32_t face = -1, int32_t slice = 0, uint32_t flags = 0);
 
 private:
+    static void BindRenderTargets(GfxDevice& device, int32_t count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+        RenderTexture* texture, int32_t mip, int32_t face, int32_t slice, uint32_t flags);
     void ResolveActualFormat();
     void UpdateTexelSizeAndMipCount(bool useMips);
     bool RefuseWhenCreated(const char* message) const;

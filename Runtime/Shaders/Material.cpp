@@ -22,6 +22,8 @@
 namespace
 {
 MaterialPreparationJobsWait s_PreparationJobsWait = nullptr;
+// Versions come from one counter, so two materials (or a material and none, 0) never look alike.
+uint32_t s_LastMaterialVersion = 0;
 
 SharedMaterialData* NewSharedMaterialData()
 {
@@ -96,6 +98,7 @@ ORVAN_IMPLEMENT_CLASS(Material, &InitializeMaterialClass, nullptr, &CleanupMater
 Material::Material(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode)
     , m_ShaderKeywords(kMemString)
+    , m_Version(++s_LastMaterialVersion)
 {
 }
 
@@ -185,6 +188,7 @@ void Material::ResetWithShader(Shader* shader)
 
 void Material::ResetDefaults()
 {
+    m_Version = ++s_LastMaterialVersion;
     m_CustomRenderQueue = -1;
     SetTagOverride(GetShaderTagID("RenderType"), 0);
     EnsureSharedData();
@@ -273,6 +277,7 @@ void Material::UpdateStateHashes()
 
 void Material::NotifyPropertyChanged(FastPropertyName name)
 {
+    m_Version = ++s_LastMaterialVersion;
     Shader* shader = GetShader();
     if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->HasFlag(SharedMaterialData::kPropertiesValid))
         return;
@@ -568,6 +573,7 @@ void Material::SetKeywordSet(const ShaderKeywordSet& set)
 
 void Material::MarkStateDirty()
 {
+    m_Version = ++s_LastMaterialVersion;
     if (m_SharedData == nullptr)
         return;
     UnshareMaterialData();
@@ -639,6 +645,7 @@ void Material::InvalidateProperties()
 
 void Material::CopySettingsFrom(const Material& source)
 {
+    m_Version = ++s_LastMaterialVersion;
     BuildPropertiesIfNeeded();
     m_ShaderKeywords = source.m_ShaderKeywords;
     m_EnableInstancingVariants = source.m_EnableInstancingVariants;

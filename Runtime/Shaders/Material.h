@@ -158,6 +158,8 @@ public:
 
     // Maintenance.
     uint32_t ComputeHash() const;
+    // Changes with every property, keyword, shader or settings change; never 0 and never another material's.
+    uint32_t GetVersion() const { return m_Version; }
     void InvalidateProperties();
     // Builds the sheet unless it is built for a shader already.
     void BuildPropertiesIfNeeded();
@@ -196,6 +198,7 @@ private:
     bool m_DoubleSidedGI = false;
     uint32_t m_LightmapFlags = kDefaultLightmapFlags;
     SharedMaterialData* m_SharedData = nullptr;
+    uint32_t m_Version = 0;
 };
 
 // Applies a pass of the material's shader with the material's keywords added to the context's

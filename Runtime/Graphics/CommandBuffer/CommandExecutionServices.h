@@ -1,6 +1,6 @@
 #pragma once
 // What running a command buffer needs of the render paths, which sit above this library: blits through a
-// material or the copy material, and global textures in a pass context. The player writes the entries when it
+// material or the copy material, global textures in a pass context, and texture copies and conversions. The player writes the entries when it
 // starts; a command whose entry is null is told once and skipped. Main thread.
 #include <cstdint>
 
@@ -18,6 +18,11 @@ struct CommandExecutionServices
     void (*blit)(ShaderPassContext& context, Texture* source, RenderTexture* destination, Material* material, int32_t pass,
         const Vector2f& scale, const Vector2f& offset, uint32_t flags) = nullptr;
     void (*setGlobalTexture)(ShaderPassContext& context, int32_t nameID, Texture* texture) = nullptr;
+    // Texel copies: region is source x, y, width, height, destination x, y; which of them a variant reads is as
+    // for the recorded kind (1 whole, 2 element, 3 element and mip, 4 region). They log their own errors.
+    void (*copyTexture)(Texture* source, int32_t sourceElement, int32_t sourceMip, Texture* destination, int32_t destinationElement,
+        int32_t destinationMip, const int32_t region[6], int32_t variant) = nullptr;
+    void (*convertTexture)(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement) = nullptr;
 };
 
 CommandExecutionServices& GetCommandExecutionServices();

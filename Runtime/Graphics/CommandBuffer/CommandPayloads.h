@@ -26,6 +26,50 @@ struct DrawMeshPayload
     int32_t drawRecordIndex;
 };
 
+// Kinds 2 and 3: the third and fourth words after the pass are the vertex and instance counts for a direct
+// draw, the argument buffer handle and byte offset for an indirect one.
+struct DrawProceduralPayload
+{
+    float matrix[16];
+    int32_t materialIndex;
+    int32_t shaderPass;
+    int32_t topology;
+    int32_t vertexCountOrBuffer;
+    int32_t instanceCountOrOffset;
+    int32_t sheetIndex;
+};
+static_assert(sizeof(DrawProceduralPayload) == 88, "both procedural kinds have their stream size");
+
+// Kind 19. variant: 1 whole texture, 2 one element, 3 one element's mip, 4 a region of it.
+struct CopyTexturePayload
+{
+    int32_t sourceListIndex;
+    int32_t sourceType;
+    int32_t sourceNameID;
+    int32_t sourceElement;
+    int32_t sourceMip;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t width;
+    int32_t height;
+    int32_t destinationListIndex;
+    int32_t destinationType;
+    int32_t destinationNameID;
+    int32_t destinationElement;
+    int32_t destinationMip;
+    int32_t destinationX;
+    int32_t destinationY;
+    int32_t variant;
+};
+
+struct ConvertTexturePayload
+{
+    int32_t sourceListIndex;
+    int32_t sourceElement;
+    int32_t destinationListIndex;
+    int32_t destinationElement;
+};
+
 struct SetRenderTargetMultiPayload
 {
     int32_t colorCount;
@@ -117,6 +161,8 @@ struct CommandKindOf;
     };                                                                                                     \
     static_assert(sizeof(PayloadType) == (Bytes), #PayloadType " has its stream size");
 ORVAN_COMMAND_PAYLOAD(DrawMeshPayload, DrawMesh, 80)
+ORVAN_COMMAND_PAYLOAD(CopyTexturePayload, CopyTexture, 68)
+ORVAN_COMMAND_PAYLOAD(ConvertTexturePayload, ConvertTexture, 16)
 ORVAN_COMMAND_PAYLOAD(SetRenderTargetMultiPayload, SetRenderTargetMulti, 144)
 ORVAN_COMMAND_PAYLOAD(BlitPayload, Blit, 48)
 ORVAN_COMMAND_PAYLOAD(GetTemporaryRTPayload, GetTemporaryRT, 56)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/StringFormat.h"
@@ -13,8 +14,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
+#include "Runtime/GfxDevice/GfxPluginBlit.h"
+#include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/ProceduralDrawing.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
@@ -40,6 +46,28 @@ T ReadAt(const uint8_t* data, size_t offset)
     T value;
     std::memcpy(&value, data + offset, sizeof(T));
     return value;
+}
+
+// What may run on an asynchronous compute queue: the compute kinds, copies, plug-in callbacks and fences.
+bool BelongsOnComputeQueue(uint32_t kind)
+{
+    switch (static_cast<CommandKind>(kind))
+    {
+    case CommandKind::SetComputeValueParam:
+    case CommandKind::SetComputeTextureParam:
+    case CommandKind::SetComputeBufferParam:
+    case CommandKind::DispatchCompute:
+    case CommandKind::CopyCounterValue:
+    case CommandKind::CopyTexture:
+    case CommandKind::IssuePluginCallback:
+    case CommandKind::Reserved38:
+    case CommandKind::Reserved39:
+    case CommandKind::InsertGPUFence:
+    case CommandKind::WaitOnGPUFence:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsComputeKind(uint32_t kind)
@@ -81,6 +109,8 @@ struct RunState
     std::vector<Material*> materials;
     std::vector<TemporaryTargetPair> temporaries;
     GfxDevice* device;
+    // Depth textures whose sampling mode the run changed, with the filter mode they had.
+    std::vector<std::pair<RenderTexture*, int32_t>> shadowSampled{};
     bool targetsChanged = false;
     bool scissorChanged = false;
 };
@@ -333,17 +363,42 @@ bool RunSetRenderTarget(RunState& state, const uint8_t* payload)
     return true;
 }
 
-// One colour target is made active; several need the device's multiple-target binding, not run yet.
+// Kind 12: every colour target and the depth target must resolve; a null one is the back buffer's surface.
+// The mip level, viewport and flip follow the first colour texture.
 bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
 {
     const auto command = ReadAt<SetRenderTargetMultiPayload>(payload, 0);
-    if (command.colorCount != 1)
-        return false;
-    RenderTexture* color = ListEntry(state.renderTargets, command.colorListIndex[0]);
-    if (!GetAndCheckTarget(state, RecordedTarget{command.colorType[0], command.colorNameID[0], command.colorListIndex[0]},
-            "SetRenderTarget color buffer", color))
+    if (command.colorCount < 1 || command.colorCount > kMaxCommandColorTargets)
         return true;
-    RenderTexture::SetActive(color, command.mipLevel, command.cubemapFace, command.depthSlice);
+    RenderTexture* colors[kMaxCommandColorTargets] = {};
+    for (int32_t i = 0; i < command.colorCount; ++i)
+    {
+        colors[i] = ListEntry(state.renderTargets, command.colorListIndex[i]);
+        if (!GetAndCheckTarget(state, RecordedTarget{command.colorType[i], command.colorNameID[i], command.colorListIndex[i]},
+                "SetRenderTarget color buffer", colors[i]))
+            return true;
+    }
+    RenderTexture* depth = ListEntry(state.renderTargets, command.depthListIndex);
+    if (!GetAndCheckTarget(state, RecordedTarget{command.depthType, command.depthNameID, command.depthListIndex}, "SetRenderTarget depth buffer", depth))
+        return true;
+    // One texture's own colour and depth: the plain binding.
+    if (command.colorCount == 1 && depth == colors[0])
+    {
+        RenderTexture::SetActive(colors[0], command.mipLevel, command.cubemapFace, command.depthSlice);
+        state.targetsChanged = true;
+        return true;
+    }
+    RenderSurfaceBase* surfaces[kMaxCommandColorTargets] = {};
+    for (int32_t i = 0; i < command.colorCount; ++i)
+    {
+        if (colors[i] != nullptr && !colors[i]->IsCreated())
+            colors[i]->Create();
+        surfaces[i] = colors[i] != nullptr ? colors[i]->GetColorSurface() : nullptr;
+    }
+    if (depth != nullptr && !depth->IsCreated())
+        depth->Create();
+    RenderTexture::SetActiveRenderTargets(command.colorCount, surfaces, depth != nullptr ? depth->GetDepthSurface() : nullptr, colors[0],
+        command.mipLevel, command.cubemapFace, command.depthSlice);
     state.targetsChanged = true;
     return true;
 }
@@ -386,12 +441,277 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
         if (sheet != nullptr)
             device->ApplySharedPropertySheet(sheet);
         MeshDrawBuffers buffers;
-        DrawRangeRecord range;
-        if (!mesh->GetMeshBuffers(buffers, uint32_t(channels)) || !mesh->GetSubMeshDrawRange(submesh, false, range))
-            continue;
-        device->DrawGeometry(buffers.indexBuffer, mesh->GetIndexFormat() == kMeshIndexFormat32 ? 4 : 2, buffers.vertexStreams, buffers.strides,
-            buffers.streamCount, &range, 1, buffers.declaration);
+        DrawMeshWithChannels(*device, uint32_t(channels), *mesh, submesh, buffers);
     }
+    return true;
+}
+
+// Kinds 2 and 3: the material's passes with the recorded matrix and no vertex buffers.
+bool RunDrawProcedural(RunState& state, const uint8_t* payload, bool indirect)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    const auto draw = ReadAt<DrawProceduralPayload>(payload, 0);
+    // A material without its shader draws with the error shader, as everywhere.
+    Material* material = ListEntry(state.materials, draw.materialIndex);
+    if (material == nullptr)
+        return true;
+    const int32_t passCount = material->GetPassCount();
+    if (draw.shaderPass != -1 && (draw.shaderPass < 0 || draw.shaderPass >= passCount))
+    {
+        LogMessageOnce(FormatString(indirect ? kInvalidDrawProceduralIndirectPassFormat : kInvalidDrawProceduralPassFormat, int(draw.shaderPass)),
+            kError, 0);
+        return true;
+    }
+    const ShaderPropertySheet* sheet =
+        draw.sheetIndex >= 0 && size_t(draw.sheetIndex) < state.buffer.PropertySheets().size() ? state.buffer.PropertySheets()[size_t(draw.sheetIndex)] : nullptr;
+    Matrix4x4f matrix;
+    std::memcpy(&matrix, draw.matrix, sizeof(draw.matrix));
+    device->LoadObjectTransform(matrix, 1);
+    const auto topology = static_cast<GfxPrimitiveType>(draw.topology);
+    const int32_t first = draw.shaderPass == -1 ? 0 : draw.shaderPass;
+    const int32_t last = draw.shaderPass == -1 ? passCount : draw.shaderPass + 1;
+    for (int32_t pass = first; pass < last; ++pass)
+    {
+        if (ApplyMaterialPass(material, pass, &state.context, 0) == -1)
+            continue;
+        if (sheet != nullptr)
+            device->ApplySharedPropertySheet(sheet);
+        if (indirect)
+            DrawProceduralIndirect(*device, topology, static_cast<ComputeBufferID>(draw.vertexCountOrBuffer), static_cast<uint32_t>(draw.instanceCountOrOffset));
+        else
+            DrawProcedural(*device, topology, draw.vertexCountOrBuffer, draw.instanceCountOrOffset);
+    }
+    return true;
+}
+
+// A copy's texture: the list entry, else the target its identifier names.
+bool ResolveCopyTexture(RunState& state, int32_t listIndex, int32_t type, int32_t nameID, const char* what, Texture*& out)
+{
+    out = ListEntry(state.textures, listIndex);
+    if (out != nullptr)
+        return true;
+    RenderTexture* target = nullptr;
+    if (!GetAndCheckTarget(state, RecordedTarget{type, nameID, listIndex}, what, target))
+        return false;
+    out = target;
+    return true;
+}
+
+bool RunCopyTexture(RunState& state, const uint8_t* payload)
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (services.copyTexture == nullptr)
+        return false;
+    const auto copy = ReadAt<CopyTexturePayload>(payload, 0);
+    Texture* source = nullptr;
+    Texture* destination = nullptr;
+    if (!ResolveCopyTexture(state, copy.sourceListIndex, copy.sourceType, copy.sourceNameID, "Copy source", source) ||
+        !ResolveCopyTexture(state, copy.destinationListIndex, copy.destinationType, copy.destinationNameID, "Copy destination", destination))
+        return true;
+    // A render texture copied into must have its surfaces first.
+    if (auto* target = dynamic_object_cast<RenderTexture>(destination); target != nullptr && !target->IsCreated())
+        target->Create();
+    const int32_t region[6] = {copy.sourceX, copy.sourceY, copy.width, copy.height, copy.destinationX, copy.destinationY};
+    services.copyTexture(source, copy.sourceElement, copy.sourceMip, destination, copy.destinationElement, copy.destinationMip, region, copy.variant);
+    return true;
+}
+
+bool RunConvertTexture(RunState& state, const uint8_t* payload)
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (services.convertTexture == nullptr)
+        return false;
+    const auto convert = ReadAt<ConvertTexturePayload>(payload, 0);
+    services.convertTexture(ListEntry(state.textures, convert.sourceListIndex), convert.sourceElement,
+        ListEntry(state.textures, convert.destinationListIndex), convert.destinationElement);
+    return true;
+}
+
+// Kind 36: a shadow map's sampling mode for the rest of the run; comparison sampling (1) filters by point.
+bool RunSetShadowSamplingMode(RunState& state, const uint8_t* payload)
+{
+    const auto fields = ReadAt<std::array<int32_t, 4>>(payload, 0);
+    RenderTexture* texture = ListEntry(state.renderTargets, fields[0]);
+    if (!GetAndCheckTarget(state, RecordedTarget{fields[1], fields[2], fields[0]}, "Shadowmap", texture) || texture == nullptr ||
+        texture->GetDesc().colorFormat != kRTFormatShadowMap)
+        return true;
+    const bool seen = std::any_of(state.shadowSampled.begin(), state.shadowSampled.end(), [&](const auto& entry) { return entry.first == texture; });
+    if (!seen)
+        state.shadowSampled.emplace_back(texture, texture->GetSettings().m_FilterMode);
+    texture->SetShadowSamplingMode(fields[3]);
+    if (fields[3] == 1)
+        texture->SetFilterMode(0);
+    return true;
+}
+
+RenderTexture* RenderTextureByID(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_object_cast<RenderTexture>(InstanceIdToObject(instanceID)) : nullptr;
+}
+
+// Kinds 37, 40 to 44: plug-in callbacks, fences, and the render-texture operations named by instance ID.
+bool RunTextureOrPluginCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    switch (kind)
+    {
+    case CommandKind::GenerateMips:
+        if (RenderTexture* texture = RenderTextureByID(ReadAt<int32_t>(payload, 0)))
+            texture->GenerateMips();
+        return true;
+    case CommandKind::ResolveAntiAliasedSurface:
+    {
+        RenderTexture* texture = RenderTextureByID(ReadAt<int32_t>(payload, 0));
+        if (texture == nullptr)
+            return true;
+        RenderTexture* target = RenderTextureByID(ReadAt<int32_t>(payload, 4));
+        if (target == nullptr)
+            texture->ResolveAntiAliasedSurface();
+        else if (state.device != nullptr && texture->GetColorSurface() != nullptr && target->GetColorSurface() != nullptr)
+            state.device->ResolveColorTarget(texture->GetColorSurface(), target->GetColorSurface());
+        return true;
+    }
+    case CommandKind::InsertGPUFence:
+    case CommandKind::WaitOnGPUFence:
+    {
+        if (state.device == nullptr)
+            return false;
+        auto* fence = ReadAt<GfxFenceRecord*>(payload, 0);
+        const auto stage = ReadAt<int32_t>(payload, 8);
+        if (fence == nullptr)
+            return true;
+        if (kind == CommandKind::InsertGPUFence)
+            state.device->BeginFencedWork(fence, stage);
+        else
+            state.device->EndFencedWork(fence, stage);
+        return true;
+    }
+    case CommandKind::IssuePluginCallback:
+    {
+        if (state.device == nullptr)
+            return false;
+        const auto callback = ReadAt<PluginRenderEventFunc>(payload, 0);
+        if (callback != nullptr)
+        {
+            // The plug-in may change GL state behind the device's back.
+            state.device->PrepareForNativePlugin();
+            callback(ReadAt<int32_t>(payload, 8));
+            state.device->RecoverFromNativePlugin();
+        }
+        return true;
+    }
+    case CommandKind::IssuePluginEventAndData:
+        if (state.device == nullptr)
+            return false;
+        state.device->SendPluginEventWithData(ReadAt<PluginEventWithDataFunc>(payload, 0), ReadAt<int32_t>(payload, 8), ReadAt<void*>(payload, 16), 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Kinds 13 to 15: textures and buffers shaders write into, by slot.
+bool RunRandomWriteCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    switch (kind)
+    {
+    case CommandKind::SetRandomWriteTarget:
+    {
+        const auto fields = ReadAt<std::array<int32_t, 4>>(payload, 0);
+        RenderTexture* texture = ListEntry(state.renderTargets, fields[1]);
+        if (!GetAndCheckTarget(state, RecordedTarget{fields[2], fields[3], fields[1]}, "SetRWTexture target", texture))
+            return true;
+        TextureID bound = 0;
+        if (texture != nullptr && !texture->IsRandomWriteEnabled())
+        {
+            LogMessageOnce(FormatString(kRandomWriteNotEnabledFormat, texture->GetName()), kError, texture->GetInstanceID());
+        }
+        else if (texture != nullptr)
+        {
+            if (!texture->IsCreated())
+                texture->Create();
+            bound = texture->GetTextureID();
+        }
+        device->BindWritableTexture(fields[0], bound);
+        return true;
+    }
+    case CommandKind::SetRandomWriteTargetBuffer:
+    {
+        const auto* buffer = ReadAt<const ComputeBuffer*>(payload, 8);
+        const ComputeBufferID id = buffer != nullptr ? buffer->GetBufferID() : 0;
+        if (payload[4] == 0 && id != 0)
+            device->SetComputeBufferCounter(id, 0);
+        device->BindWritableBuffer(ReadAt<int32_t>(payload, 0), id);
+        return true;
+    }
+    case CommandKind::ClearRandomWriteTargets:
+        device->UnbindWritableResources();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The object a plug-in command names: its instance ID when it has one, else the target its identifier names.
+template<class T>
+bool ResolvePluginTarget(RunState& state, const uint8_t* identifier, const char* what, T*& out)
+{
+    const auto fields = ReadAt<std::array<int32_t, 3>>(identifier, 0);
+    out = nullptr;
+    if (fields[2] != 0)
+    {
+        out = dynamic_object_cast<T>(InstanceIdToObject(fields[2]));
+        return true;
+    }
+    RenderTexture* target = nullptr;
+    if (!GetAndCheckTarget(state, RecordedTarget{fields[0], fields[1], -1}, what, target))
+        return false;
+    out = target;
+    return true;
+}
+
+// Kinds 45 and 46: a plug-in's blit between two targets, and its update of a texture's pixels.
+bool RunPluginTextureCommand(RunState& state, CommandKind kind, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr)
+        return false;
+    const auto callback = ReadAt<PluginEventWithDataFunc>(payload, 0);
+    if (kind == CommandKind::IssuePluginCustomBlit)
+    {
+        Texture* source = nullptr;
+        RenderTexture* destination = nullptr;
+        if (!ResolvePluginTarget(state, payload + 12, "Plugin Custom Blit Source", source) ||
+            !ResolvePluginTarget(state, payload + 24, "Plugin Custom Blit Destination", destination))
+            return true;
+        // Source texture ID; destination colour surface; command, argument and second argument.
+        PluginBlitParams params;
+        params.header = source != nullptr ? uint64_t(source->GetTextureID()) : 0;
+        params.surface = destination != nullptr ? destination->GetColorSurface() : nullptr;
+        params.values[0] = uint64_t(ReadAt<uint32_t>(payload, 8)) | (uint64_t(ReadAt<uint32_t>(payload, 36)) << 32);
+        params.values[1] = ReadAt<uint32_t>(payload, 40);
+        device->SendPluginBlit(callback, &params);
+        return true;
+    }
+    PluginTextureUpdateParams params;
+    params.version = payload[16];
+    const auto textureID = ReadAt<uint32_t>(payload, 8);
+    const auto userData = ReadAt<uint32_t>(payload, 12);
+    if (params.version == 0)
+    {
+        params.block.v1.textureID = textureID;
+        params.block.v1.userData = userData;
+    }
+    else
+    {
+        params.block.v2.textureID = textureID;
+        params.block.v2.userData = userData;
+    }
+    device->IssuePluginCustomTextureUpdate(callback, &params);
     return true;
 }
 
@@ -403,6 +723,30 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
     {
     case CommandKind::DrawMesh:
         return RunDrawMesh(state, payload);
+    case CommandKind::DrawProcedural:
+        return RunDrawProcedural(state, payload, false);
+    case CommandKind::DrawProceduralIndirect:
+        return RunDrawProcedural(state, payload, true);
+    case CommandKind::CopyTexture:
+        return RunCopyTexture(state, payload);
+    case CommandKind::SetShadowSamplingMode:
+        return RunSetShadowSamplingMode(state, payload);
+    case CommandKind::SetRandomWriteTarget:
+    case CommandKind::SetRandomWriteTargetBuffer:
+    case CommandKind::ClearRandomWriteTargets:
+        return RunRandomWriteCommand(state, static_cast<CommandKind>(kind), payload);
+    case CommandKind::IssuePluginCustomBlit:
+    case CommandKind::IssuePluginCustomTextureUpdate:
+        return RunPluginTextureCommand(state, static_cast<CommandKind>(kind), payload);
+    case CommandKind::IssuePluginCallback:
+    case CommandKind::InsertGPUFence:
+    case CommandKind::WaitOnGPUFence:
+    case CommandKind::GenerateMips:
+    case CommandKind::ResolveAntiAliasedSurface:
+    case CommandKind::IssuePluginEventAndData:
+        return RunTextureOrPluginCommand(state, static_cast<CommandKind>(kind), payload);
+    case CommandKind::ConvertTexture:
+        return RunConvertTexture(state, payload);
     case CommandKind::Blit:
         return RunBlit(state, payload);
     case CommandKind::GetTemporaryRT:
@@ -463,7 +807,8 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 }
 }
 
-CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera)
+CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera,
+    int32_t queueKind)
 {
     CommandStreamRunResult result;
     const CommandStream& stream = buffer.Stream();
@@ -478,6 +823,9 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     RenderTexture* savedTarget = GetActiveRenderTexture(0);
     const bool savedStencilFlag = context.applyStencilState;
     context.applyStencilState = true;
+    const bool otherQueue = queueKind != kGraphicsCommandQueue;
+    if (otherQueue && state.device != nullptr)
+        state.device->SetFencedWorkQueue(queueKind);
     const uint8_t* data = stream.Data();
     const size_t size = stream.Size();
     uint32_t previous = cbexec::kNoPreviousCommand;
@@ -502,6 +850,8 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         const size_t payloadBytes = layout.elementBytes == 0 ? layout.fixedBytes : cbexec::PayloadBytes(data, payloadOffset, layout);
         if (payloadOffset + payloadBytes > size)
             break;
+        if (otherQueue && !cbexec::BelongsOnComputeQueue(kind))
+            LogMessageOnce(FormatString(kNotForComputeQueueFormat, buffer.GetName().c_str(), int(kind), int(previous)), kScriptingWarning, 0);
         if (cbexec::RunCommand(state, kind, data + payloadOffset))
         {
             ++result.commandsRun;
@@ -517,6 +867,13 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         previous = kind;
         offset = payloadOffset + payloadBytes;
     }
+    for (const auto& [texture, filterMode] : state.shadowSampled)
+    {
+        texture->SetShadowSamplingMode(0);
+        texture->SetFilterMode(filterMode);
+    }
+    if (otherQueue && state.device != nullptr)
+        state.device->SetFencedWorkQueue(kGraphicsCommandQueue);
     // Temporaries the buffer did not release go back to the pool.
     if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
         for (const cbexec::TemporaryTargetPair& pair : state.temporaries)
@@ -527,4 +884,22 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);
     context.applyStencilState = savedStencilFlag;
     return result;
+}
+
+void ExecuteCameraCommandBuffers(const dynamic_array<RenderingCommandBuffer*>& buffers, const dynamic_array<int32_t>& masks, int32_t mask,
+    ShaderPassContext& context, const CommandStreamCamera& camera)
+{
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        const int32_t listedMask = i < masks.size() ? masks[i] : -1;
+        if ((listedMask & mask) == 0 || buffers[i] == nullptr)
+            continue;
+        const RenderingCommandBuffer& buffer = *buffers[i];
+        const int32_t queue = buffer.GetQueueKind();
+        GfxDevice* device = GetGfxDeviceInstancePointer();
+        // The other queue starts only after what the graphics queue was given so far.
+        if (queue != kGraphicsCommandQueue && device != nullptr && IsGfxFenceManagerCreated())
+            EndFencedQueueWork(*device, BeginFencedQueueWork(*device, queue));
+        ExecuteCommandStream(buffer, context, camera, queue);
+    }
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Replaying a command buffer's stream: the objects it names are resolved once per run; the global property and
-// keyword kinds change the pass context; mesh draws, blits, temporaries, one-target binds and global textures go to the
-// device through the execution services. Kinds this build cannot run yet say so once per kind and are skipped;
-// an unknown kind stops the stream. The pass context's stencil flag is set for the run and given back.
+// keyword kinds change the pass context; mesh and procedural draws, blits, texture copies, temporaries, one-target
+// binds and global textures go to the device or through the execution services. Kinds this build cannot run yet say
+// so once per kind and are skipped; an unknown kind stops the stream. The pass context's stencil flag is set for
+// the run and given back.
 #include <cstdint>
+
+#include "Runtime/Core/DynamicArray.h"
 
 class RenderTexture;
 class RenderingCommandBuffer;
@@ -24,9 +27,15 @@ struct CommandStreamRunResult
 };
 
 // Temporaries the buffer obtained and did not release go back to the pool at the end; a changed active target
-// is made active again.
+// is made active again. A queue other than the graphics queue (3) is selected on the device for the run, and
+// the graphics queue again after it; a kind that does not belong on a compute queue is then told once, and run.
 CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context,
-    const CommandStreamCamera& camera = CommandStreamCamera{});
+    const CommandStreamCamera& camera = CommandStreamCamera{}, int32_t queueKind = 3);
+
+// The buffers listed at one event, in list order, whose listed mask shares a bit with `mask`. A buffer meant for
+// another queue is fenced off from the graphics queue first (a record of the fence pool, when there is one).
+void ExecuteCameraCommandBuffers(const dynamic_array<RenderingCommandBuffer*>& buffers, const dynamic_array<int32_t>& masks, int32_t mask,
+    ShaderPassContext& context, const CommandStreamCamera& camera);
 
 // The texts a run may log once.
 constexpr const char* kUnknownCommandFormat = "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s";
@@ -34,5 +43,11 @@ constexpr const char* kCommandNotRunFormat = "Command buffer %s: command type %d
 constexpr const char* kBuiltinTargetMissingFormat = "CommandBuffer: built-in render texture type %i not found while executing %s (%s)";
 constexpr const char* kTemporaryTargetMissingFormat = "CommandBuffer: temporary render texture %s not found while executing %s (%s)";
 constexpr const char* kInvalidDrawMeshPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawMesh";
+constexpr const char* kInvalidDrawProceduralPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawProcedural";
+constexpr const char* kInvalidDrawProceduralIndirectPassFormat = "RenderingCommandBuffer: invalid pass index %i in DrawProceduralIndirect";
+constexpr const char* kRandomWriteNotEnabledFormat =
+    "CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget because it does not have random write enabled";
+constexpr const char* kNotForComputeQueueFormat =
+    "Command buffer %s contains at least one command (command type: %d) that is not suitable to be executed in async compute: (previous command: %d)";
 constexpr const char* kComputeCommandsUnsupported =
     "Compute shaders are not supported: OpenGL ES 3.0 has no compute, so nothing is set or dispatched.";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -40,6 +41,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label)
     , m_TextureIDs(label)
     , m_MaterialIDs(label)
     , m_RenderTargetIDs(label)
+    , m_Fences(label)
     , m_Name(label)
 {
     m_Name = kDefaultName;
@@ -54,18 +56,50 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const Rendering
     , m_TextureIDs(source.m_TextureIDs)
     , m_MaterialIDs(source.m_MaterialIDs)
     , m_RenderTargetIDs(source.m_RenderTargetIDs)
+    , m_Fences(source.m_Fences)
     , m_Dirty(source.m_Dirty)
     , m_Name(label)
 {
     m_Name = source.m_Name;
     for (ShaderPropertySheet* sheet : m_PropertySheets)
         sheet->Retain();
+    for (GfxFenceRecord* fence : m_Fences)
+        fence->referenceCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     ReleasePropertySheets();
+    ReleaseFences();
 }
+
+void RenderingCommandBuffer::ReleaseFences()
+{
+    for (GfxFenceRecord* fence : m_Fences)
+        ReleaseFenceRecord(fence);
+    m_Fences.clear();
+}
+
+bool RenderingCommandBuffer::AppendFence(CommandKind kind, GfxFenceRecord* fence, int32_t stage)
+{
+    if (fence == nullptr)
+        return false;
+    struct
+    {
+        GfxFenceRecord* fence;
+        int32_t stage;
+        int32_t padding;
+    } payload{fence, stage, 0};
+    static_assert(sizeof(payload) == 16, "the fence kinds' stream size");
+    if (!AppendCommand(kind, &payload, sizeof(payload)))
+        return false;
+    fence->referenceCount.fetch_add(1, std::memory_order_acq_rel);
+    m_Fences.push_back(fence);
+    return true;
+}
+
+bool RenderingCommandBuffer::InsertGPUFence(GfxFenceRecord* fence, int32_t stage) { return AppendFence(CommandKind::InsertGPUFence, fence, stage); }
+bool RenderingCommandBuffer::WaitOnGPUFence(GfxFenceRecord* fence, int32_t stage) { return AppendFence(CommandKind::WaitOnGPUFence, fence, stage); }
 
 RenderingCommandBuffer* RenderingCommandBuffer::Copy() const
 {
@@ -87,6 +121,7 @@ void RenderingCommandBuffer::Clear()
     m_TextureIDs.clear();
     m_MaterialIDs.clear();
     m_RenderTargetIDs.clear();
+    ReleaseFences();
     m_Dirty = true;
 }
 
@@ -123,23 +158,98 @@ void RenderingCommandBuffer::DrawMesh(const float matrix[16], int32_t meshID, in
 {
     DrawMeshPayload payload{};
     std::memcpy(payload.matrix, matrix, sizeof(payload.matrix));
-    payload.sheetIndex = -1;
-    if (block != nullptr)
-    {
-        // The block as it is now: later changes to it do not reach the buffer.
-        ShaderPropertySheet* copy = ORVAN_NEW(ShaderPropertySheet, m_Label, m_Label, *block);
-        if (copy != nullptr)
-        {
-            payload.sheetIndex = static_cast<int32_t>(m_PropertySheets.size());
-            m_PropertySheets.push_back(copy);
-        }
-    }
+    payload.sheetIndex = CopyBlock(block);
     payload.materialIndex = AppendID(m_MaterialIDs, materialID);
     payload.submesh = static_cast<int16_t>(submesh);
     payload.shaderPass = static_cast<int16_t>(shaderPass);
     payload.drawRecordIndex = static_cast<int32_t>(m_DrawRecords.size());
     m_DrawRecords.push_back(CommandDrawRecord{0, meshID, payload.materialIndex, 0});
     Append(payload);
+}
+
+int32_t RenderingCommandBuffer::CopyBlock(const ShaderPropertySheet* block)
+{
+    if (block == nullptr)
+        return -1;
+    // The block as it is now: later changes to it do not reach the buffer.
+    ShaderPropertySheet* copy = ORVAN_NEW(ShaderPropertySheet, m_Label, m_Label, *block);
+    if (copy == nullptr)
+        return -1;
+    m_PropertySheets.push_back(copy);
+    return static_cast<int32_t>(m_PropertySheets.size()) - 1;
+}
+
+void RenderingCommandBuffer::AppendProcedural(CommandKind kind, const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology,
+    int32_t third, int32_t fourth, const ShaderPropertySheet* block)
+{
+    DrawProceduralPayload payload{};
+    std::memcpy(payload.matrix, matrix, sizeof(payload.matrix));
+    payload.sheetIndex = CopyBlock(block);
+    payload.materialIndex = AppendID(m_MaterialIDs, materialID);
+    payload.shaderPass = shaderPass;
+    payload.topology = topology;
+    payload.vertexCountOrBuffer = third;
+    payload.instanceCountOrOffset = fourth;
+    AppendCommand(kind, &payload, sizeof(payload));
+}
+
+void RenderingCommandBuffer::DrawProcedural(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t vertexCount,
+    int32_t instanceCount, const ShaderPropertySheet* block)
+{
+    AppendProcedural(CommandKind::DrawProcedural, matrix, materialID, shaderPass, topology, vertexCount, instanceCount, block);
+}
+
+void RenderingCommandBuffer::DrawProceduralIndirect(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology,
+    uint32_t argumentBuffer, uint32_t argumentOffset, const ShaderPropertySheet* block)
+{
+    AppendProcedural(CommandKind::DrawProceduralIndirect, matrix, materialID, shaderPass, topology, static_cast<int32_t>(argumentBuffer),
+        static_cast<int32_t>(argumentOffset), block);
+}
+
+void RenderingCommandBuffer::CopyTexture(const CommandTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip,
+    const CommandTargetIdentifier& destination, int32_t destinationElement, int32_t destinationMip, const int32_t region[6], int32_t variant)
+{
+    CopyTexturePayload payload{};
+    const RecordedTarget from = RecordTarget(m_TextureIDs, source);
+    const RecordedTarget to = RecordTarget(m_TextureIDs, destination);
+    payload.sourceListIndex = from.listIndex;
+    payload.sourceType = from.type;
+    payload.sourceNameID = from.nameID;
+    payload.sourceElement = sourceElement;
+    payload.sourceMip = sourceMip;
+    payload.destinationListIndex = to.listIndex;
+    payload.destinationType = to.type;
+    payload.destinationNameID = to.nameID;
+    payload.destinationElement = destinationElement;
+    payload.destinationMip = destinationMip;
+    if (region != nullptr)
+    {
+        payload.sourceX = region[0];
+        payload.sourceY = region[1];
+        payload.width = region[2];
+        payload.height = region[3];
+        payload.destinationX = region[4];
+        payload.destinationY = region[5];
+    }
+    payload.variant = variant;
+    Append(payload);
+}
+
+void RenderingCommandBuffer::ConvertTexture(int32_t sourceID, int32_t sourceElement, int32_t destinationID, int32_t destinationElement)
+{
+    ConvertTexturePayload payload{};
+    payload.sourceListIndex = AppendID(m_TextureIDs, sourceID);
+    payload.sourceElement = sourceElement;
+    payload.destinationListIndex = AppendID(m_TextureIDs, destinationID);
+    payload.destinationElement = destinationElement;
+    Append(payload);
+}
+
+void RenderingCommandBuffer::SetShadowSamplingMode(const CommandTargetIdentifier& shadowMap, int32_t mode)
+{
+    const RecordedTarget target = RecordTarget(m_RenderTargetIDs, shadowMap);
+    const int32_t payload[4] = {target.listIndex, target.type, target.nameID, mode};
+    AppendCommand(CommandKind::SetShadowSamplingMode, payload, sizeof(payload));
 }
 
 bool RenderingCommandBuffer::SetRenderTargets(int32_t colorCount, const CommandTargetIdentifier* colors, const int32_t* loadActions,

@@ -14,6 +14,7 @@
 #include "Runtime/Memory/MemLabel.h"
 
 class ShaderPropertySheet;
+struct GfxFenceRecord;
 
 // A target as scripts name it: a built-in type, a property name of a temporary, or an object.
 struct CommandTargetIdentifier
@@ -63,8 +64,8 @@ public:
     explicit RenderingCommandBuffer(MemLabelId label);
     ~RenderingCommandBuffer() override;
 
-    // A new buffer (reference 1) with the same commands and lists; property sheets are shared with one more
-    // reference each. The queue is the graphics queue.
+    // A new buffer (reference 1) with the same commands and lists; property sheets and fences are shared with
+    // one more reference each. The queue is the graphics queue.
     RenderingCommandBuffer* Copy() const;
     // Forgets every command and list entry; the name and queue stay.
     void Clear();
@@ -75,6 +76,22 @@ public:
     // The recording operations; "ID" is an instance ID, 0 for none. A copy of block is kept (null: none).
     void DrawMesh(const float matrix[16], int32_t meshID, int32_t materialID, int32_t submesh, int32_t shaderPass,
         const ShaderPropertySheet* block);
+    // Geometry the material's shader makes from vertex and instance indices; the indirect form reads its counts
+    // from the argument buffer at the byte offset when it runs.
+    void DrawProcedural(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t vertexCount,
+        int32_t instanceCount, const ShaderPropertySheet* block);
+    void DrawProceduralIndirect(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, uint32_t argumentBuffer,
+        uint32_t argumentOffset, const ShaderPropertySheet* block);
+    // region holds x, y, width, height of the source and x, y of the destination (variant 4 only reads it).
+    void CopyTexture(const CommandTargetIdentifier& source, int32_t sourceElement, int32_t sourceMip, const CommandTargetIdentifier& destination,
+        int32_t destinationElement, int32_t destinationMip, const int32_t region[6], int32_t variant);
+    void ConvertTexture(int32_t sourceID, int32_t sourceElement, int32_t destinationID, int32_t destinationElement);
+    // A fence of the device's fence pool, inserted after the work before it or waited on before the work after
+    // it, at the stage given; the buffer holds one reference per use until it is cleared. False for no fence.
+    bool InsertGPUFence(GfxFenceRecord* fence, int32_t stage);
+    bool WaitOnGPUFence(GfxFenceRecord* fence, int32_t stage);
+    // A shadow map's sampling mode while the rest of the buffer runs.
+    void SetShadowSamplingMode(const CommandTargetIdentifier& shadowMap, int32_t mode);
     // Refuses (false, nothing recorded) more than eight colours or fewer than one. Null action arrays record 0;
     // non-null ones hold colorCount entries.
     bool SetRenderTargets(int32_t colorCount, const CommandTargetIdentifier* colors, const int32_t* loadActions,
@@ -112,6 +129,7 @@ public:
     const dynamic_array<int32_t>& TextureIDs() const { return m_TextureIDs; }
     const dynamic_array<int32_t>& MaterialIDs() const { return m_MaterialIDs; }
     const dynamic_array<int32_t>& RenderTargetIDs() const { return m_RenderTargetIDs; }
+    const dynamic_array<GfxFenceRecord*>& Fences() const { return m_Fences; }
     bool IsDirty() const { return m_Dirty; }
     void SetDirty(bool dirty) { m_Dirty = dirty; }
     int32_t GetQueueKind() const { return m_QueueKind; }
@@ -122,6 +140,11 @@ public:
 
 private:
     void ReleasePropertySheets();
+    void ReleaseFences();
+    bool AppendFence(CommandKind kind, GfxFenceRecord* fence, int32_t stage);
+    int32_t CopyBlock(const ShaderPropertySheet* block);
+    void AppendProcedural(CommandKind kind, const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t third,
+        int32_t fourth, const ShaderPropertySheet* block);
     int32_t AppendID(dynamic_array<int32_t>& list, int32_t instanceID);
     RecordedTarget RecordTarget(dynamic_array<int32_t>& list, const CommandTargetIdentifier& target);
 
@@ -132,6 +155,7 @@ private:
     dynamic_array<int32_t> m_TextureIDs;
     dynamic_array<int32_t> m_MaterialIDs;
     dynamic_array<int32_t> m_RenderTargetIDs;
+    dynamic_array<GfxFenceRecord*> m_Fences;
     bool m_Dirty = true;
     core::string m_Name;
     int32_t m_QueueKind = kGraphicsCommandQueue;

@@ -50,6 +50,11 @@ struct CustomRenderTextureState
     int32_t materialInstanceID = 0;
     int32_t initializationMaterialInstanceID = 0;
     int32_t initializationTextureInstanceID = 0;
+    // The versions of the update and initialisation materials last seen (0: none); the first sync only
+    // records them, since a new texture is updated once anyway.
+    uint32_t materialVersion = 0;
+    uint32_t initializationMaterialVersion = 0;
+    bool materialVersionsSeen = false;
 
     float accumulatedTime = 0.0f;
     uint32_t updateCount = 0;

@@ -8,6 +8,21 @@
 
 namespace orvan::crt
 {
+namespace
+{
+uint32_t CrtMaterialVersionOf(int32_t materialInstanceID)
+{
+    const Material* material = materialInstanceID != 0 ? dynamic_object_cast<Material>(InstanceIdToObject(materialInstanceID)) : nullptr;
+    return material != nullptr ? material->GetVersion() : 0;
+}
+
+// The initialisation material counts only while the texture initialises from it.
+uint32_t CrtInitializationMaterialVersionOf(const CustomRenderTextureState& state)
+{
+    return state.initializationSource == InitializationSource::kMaterial ? CrtMaterialVersionOf(state.initializationMaterialInstanceID) : 0;
+}
+} // namespace
+
 CustomRenderTextureRegistry::~CustomRenderTextureRegistry()
 {
     for (auto& entry : m_States)
@@ -62,10 +77,33 @@ void CustomRenderTextureRegistry::SyncWithTextures()
         state->size = size;
         state->shape = shape;
         state->name = texture->GetName();
+        CheckMaterialVersions(*state);
     }
     for (int32_t id : destroyed)
         Remove(id);
     RefreshDependencies();
+}
+
+void CustomRenderTextureRegistry::CheckMaterialVersions(CustomRenderTextureState& state)
+{
+    const uint32_t material = CrtMaterialVersionOf(state.materialInstanceID);
+    const uint32_t initialization = CrtInitializationMaterialVersionOf(state);
+    const bool changed = material != state.materialVersion || initialization != state.initializationMaterialVersion;
+    state.materialVersion = material;
+    state.initializationMaterialVersion = initialization;
+    if (changed && state.materialVersionsSeen)
+        m_Manager.RequestUpdate(&state, 1);
+    state.materialVersionsSeen = true;
+}
+
+void CustomRenderTextureRegistry::RecordMaterialVersions()
+{
+    for (auto& entry : m_States)
+    {
+        CustomRenderTextureState& state = *entry.second;
+        state.materialVersion = CrtMaterialVersionOf(state.materialInstanceID);
+        state.initializationMaterialVersion = CrtInitializationMaterialVersionOf(state);
+    }
 }
 
 void CustomRenderTextureRegistry::AddReadTextures(int32_t materialInstanceID, int32_t self, std::unordered_set<int32_t>& reads) const

@@ -28,14 +28,20 @@ public:
     void ModesChanged(CustomRenderTextureState& state) { m_Manager.ModesChanged(&state); }
 
     // Before each update: states of destroyed textures go; the others take the name, size and
-    // dimension of their textures; and the update order learns which textures read which: one
-    // reads another it is initialised from, or that its update or initialisation material holds.
+    // dimension of their textures; a texture whose update material (or initialisation material, when
+    // that is its source) changed since the last sync is requested one update; and the update order
+    // learns which textures read which: one reads another it is initialised from, or that its update
+    // or initialisation material holds.
     void SyncWithTextures();
+    // After the manager drew: the draws set zone and parameter values on the materials themselves, which
+    // is no change to update for, so every texture takes its materials' versions as they are now.
+    void RecordMaterialVersions();
 
     size_t GetCount() const { return m_States.size(); }
     CustomRenderTextureManager& GetManager() { return m_Manager; }
 
 private:
+    void CheckMaterialVersions(CustomRenderTextureState& state);
     void AddReadTextures(int32_t materialInstanceID, int32_t self, std::unordered_set<int32_t>& reads) const;
     void RefreshDependencies();
 

@@ -27,6 +27,7 @@
 #include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/GUIElements.h"
 #include "Runtime/RenderPaths/TextureBlit.h"
+#include "Runtime/RenderPaths/TextureCopies.h"
 
 namespace
 {
@@ -37,16 +38,15 @@ void UpdateChangedRenderers()
         manager->UpdateAll(GetCullingScene());
 }
 
-// The command buffers a camera lists at an event run in list order against the event's pass context, with
-// the camera's target as their camera target.
+// The command buffers a camera lists at an event run in list order (every mask) against the event's pass
+// context, with the camera's target as their camera target.
 void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue*)
 {
     if (event < 0 || event >= kCameraEventCount)
         return;
     CommandStreamCamera target;
     target.target = dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
-    for (RenderingCommandBuffer* buffer : camera.GetCommandBuffers(event))
-        ExecuteCommandStream(*buffer, context, target);
+    ExecuteCameraCommandBuffers(camera.GetCommandBuffers(event), camera.GetCommandBufferMasks(event), -1, context, target);
 }
 
 // A recorded blit: through its material when it has one, else the copy material.
@@ -57,6 +57,36 @@ void BlitForCommandBuffer(ShaderPassContext& context, Texture* source, RenderTex
         BlitWithMaterial(context, source, destination, 0, *material, pass, flags, -1, scale, offset);
     else
         BlitTexture(context, source, destination, 0, scale, offset, flags);
+}
+
+// A recorded copy by its variant: the whole texture, one element, one element's mip, or a region of that mip.
+void CopyTextureForCommandBuffer(Texture* source, int32_t sourceElement, int32_t sourceMip, Texture* destination, int32_t destinationElement,
+    int32_t destinationMip, const int32_t region[6], int32_t variant)
+{
+    switch (variant)
+    {
+    case 1:
+        CopyTexture(source, destination);
+        break;
+    case 2:
+        CopyTexture(source, sourceElement, destination, destinationElement);
+        break;
+    case 3:
+        CopyTexture(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
+        break;
+    case 4:
+        CopyTexture(source, sourceElement, sourceMip, region[0], region[1], region[2], region[3], destination, destinationElement, destinationMip,
+            region[4], region[5]);
+        break;
+    default:
+        ErrorString("CommandBuffer: unknown texture copy variant");
+        break;
+    }
+}
+
+void ConvertTextureForCommandBuffer(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement)
+{
+    ConvertTexture(source, sourceElement, destination, destinationElement);
 }
 
 void SetGlobalTextureForCommandBuffer(ShaderPassContext& context, int32_t nameID, Texture* texture)
@@ -74,6 +104,8 @@ void InstallCameraFrameServices()
     render.executeCommandBuffers = &ExecuteCameraEventCommandBuffers;
     GetCommandExecutionServices().blit = &BlitForCommandBuffer;
     GetCommandExecutionServices().setGlobalTexture = &SetGlobalTextureForCommandBuffer;
+    GetCommandExecutionServices().copyTexture = &CopyTextureForCommandBuffer;
+    GetCommandExecutionServices().convertTexture = &ConvertTextureForCommandBuffer;
     render.renderGUILayer = &RenderCameraGUILayer;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();

@@ -37,6 +37,7 @@ void UpdatePlayerCustomRenderTextures()
     const TimeManager* time = GetTimeManagerPtr();
     orvan::crt::GetCustomRenderTextureManager().Update(*s_CustomTextureTarget, time != nullptr ? time->GetFrameCount() : 0, time != nullptr ? time->GetDeltaTime() : 0.0f,
         false);
+    orvan::crt::GetCustomRenderTextureRegistry().RecordMaterialVersions();
 }
 
 void OnCustomTextureGraphicsInitialized()
@@ -45,6 +46,7 @@ void OnCustomTextureGraphicsInitialized()
     {
         orvan::crt::GetCustomRenderTextureRegistry().SyncWithTextures();
         orvan::crt::GetCustomRenderTextureManager().OnGraphicsInitialized(*target);
+        orvan::crt::GetCustomRenderTextureRegistry().RecordMaterialVersions();
     }
 }
 } // namespace

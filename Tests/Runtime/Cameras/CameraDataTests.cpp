@@ -230,6 +230,30 @@ TEST_F(CameraTest, CommandBuffersCheckTheEventAndTakeOneReferencePerListing)
     EXPECT_EQ(s_BufferCalls.size(), 6u);
 }
 
+TEST_F(CameraTest, CommandBuffersKeepTheirMasksInStepWithTheirListings)
+{
+    const auto savedServices = GetCameraServices();
+    GetCameraServices().retainCommandBuffer = [](RenderingCommandBuffer*) {};
+    GetCameraServices().releaseCommandBuffer = [](RenderingCommandBuffer*) {};
+    Camera* camera = MakeCamera("Main");
+    int a = 0, b = 0;
+    RenderingCommandBuffer* first = reinterpret_cast<RenderingCommandBuffer*>(&a);
+    RenderingCommandBuffer* second = reinterpret_cast<RenderingCommandBuffer*>(&b);
+    ASSERT_TRUE(camera->AddCommandBuffer(4, first, 1));
+    ASSERT_TRUE(camera->AddCommandBuffer(4, second, 2));
+    ASSERT_TRUE(camera->AddCommandBuffer(4, first, 4));
+    ASSERT_TRUE(camera->AddCommandBuffer(4, second));
+    ASSERT_TRUE(camera->RemoveCommandBuffer(4, first));
+    EXPECT_EQ(std::vector<RenderingCommandBuffer*>(camera->GetCommandBuffers(4).begin(), camera->GetCommandBuffers(4).end()),
+        (std::vector<RenderingCommandBuffer*>{second, second}));
+    EXPECT_EQ(std::vector<int32_t>(camera->GetCommandBufferMasks(4).begin(), camera->GetCommandBufferMasks(4).end()), (std::vector<int32_t>{2, -1}))
+        << "listed without a mask: every mask";
+    camera->RemoveAllCommandBuffers();
+    EXPECT_TRUE(camera->GetCommandBufferMasks(4).empty());
+    DestroyCamera(camera);
+    GetCameraServices() = savedServices;
+}
+
 namespace
 {
 // Notes every reference it is shown and moves the one of ID 44 to 1044.

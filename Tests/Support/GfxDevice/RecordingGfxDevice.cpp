@@ -174,6 +174,29 @@ void RecordingGfxDevice::DrawWithoutVertices(GfxPrimitiveType topology, int vert
     Record("DrawWithoutVertices(" + Str(int64_t(topology)) + "," + Str(int64_t(vertexCount)) + "," + Str(int64_t(instanceCount)) + ")");
 }
 
+void RecordingGfxDevice::BeginFencedWork(GfxFenceRecord* fence, int32_t value)
+{
+    Record(std::string("BeginFencedWork(") + (fence != nullptr ? "fence" : "none") + "," + Str(int64_t(value)) + ")");
+}
+void RecordingGfxDevice::SetFencedWorkQueue(int32_t queue) { Record("SetFencedWorkQueue(" + Str(int64_t(queue)) + ")"); }
+void RecordingGfxDevice::EndFencedWork(GfxFenceRecord* fence, int32_t value)
+{
+    Record(std::string("EndFencedWork(") + (fence != nullptr ? "fence" : "none") + "," + Str(int64_t(value)) + ")");
+}
+
+void RecordingGfxDevice::DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("DrawWithoutVerticesIndirect(" + Str(int64_t(topology)) + "," + Str(int64_t(argsBuffer)) + "," + Str(int64_t(argsOffset)) + ")");
+}
+
+void RecordingGfxDevice::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
+{
+    // The index size (4 for a buffer of stride 4, else 2; 0 without a buffer): which shared quad buffer was used.
+    const int64_t stride = indexBuffer == nullptr ? 0 : indexBuffer->GetDesc().stride == 4 ? 4 : 2;
+    Record("DrawIndexedWithoutVertices(" + Str(int64_t(topology)) + "," + Str(stride) + "," + Str(int64_t(indexCount)) + "," + Str(int64_t(instanceCount)) +
+        "," + Str(int64_t(firstIndex)) + ")");
+}
+
 void RecordingGfxDevice::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { Record("ResolveColorTarget()"); }
 void RecordingGfxDevice::DiscardSurfaceContents(RenderSurfaceBase**) { Record("DiscardSurfaceContents()"); }
 bool RecordingGfxDevice::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) { Record("CreateColorSurfaceStorage(" + Str(int64_t(format)) + ")"); return NullGfxDevice::CreateColorSurfaceStorage(surface, format); }

@@ -92,6 +92,8 @@ public:
     void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
         const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
     void ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
@@ -107,6 +109,9 @@ public:
     void DrainGpuWork() override;
     void PrepareDraw() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void BeginFencedWork(GfxFenceRecord* fence, int32_t value) override;
+    void SetFencedWorkQueue(int32_t queue) override;
+    void EndFencedWork(GfxFenceRecord* fence, int32_t value) override;
     void PrepareForNativePlugin() override;
     void RecoverFromNativePlugin() override;
     void RecordFrameTimingValue(const void* value) override;

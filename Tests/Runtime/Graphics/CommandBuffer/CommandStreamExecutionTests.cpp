@@ -23,6 +23,15 @@
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Shaders/MaterialTestShaders.h"
+#include "Runtime/GfxDevice/GfxFenceManager.h"
+#include "Runtime/GfxDevice/GfxPluginBlit.h"
+#include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/Graphics/ProceduralDrawing.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/MaterialCreation.h"
 
 namespace
 {
@@ -309,5 +318,611 @@ TEST_F(CommandStreamDeviceStateTest, DrawMeshRefusesAPassTheMaterialDoesNotHaveO
     EXPECT_EQ(CallsNamed({"DrawGeometry", "SetShaders"}), std::vector<std::string>{}) << "every pass of none draws nothing";
     DeleteObject(mesh);
     DeleteObject(material);
+}
+}
+
+namespace
+{
+// Procedural kinds with a one-pass material on the recording device the shader scope installs.
+class CommandStreamProceduralTest : public ::testing::Test
+{
+protected:
+    CommandStreamProceduralTest()
+    {
+        CreateSharedPassContext();
+        ClearLogMessageOnceRecord();
+        m_Material = CreateMaterialForShader(m_Shaders.Load(orvan::test::MaterialTestShaderBytes("Test/Procedural", false)), 0);
+        m_Buffer = RenderingCommandBuffer::Create(kMemRenderer);
+        m_Buffer->SetName("Procedural");
+        m_SavedCaps = GetGraphicsCaps().shaderCaps;
+        m_SavedQuads = GetGraphicsCaps().hasQuadTopology;
+        GetGraphicsCaps().shaderCaps |= (1u << 11) | (1u << 14);
+        GetGraphicsCaps().hasQuadTopology = false;
+    }
+    ~CommandStreamProceduralTest() override
+    {
+        GetGraphicsCaps().shaderCaps = m_SavedCaps;
+        GetGraphicsCaps().hasQuadTopology = m_SavedQuads;
+        // The quad indices the draws asked the device for.
+        Device().ReleaseSharedGeometry();
+        m_Buffer->Release();
+        DeleteObject(m_Material);
+        DestroySharedPassContext();
+    }
+    orvan::test::RecordingGfxDevice& Device() { return *static_cast<orvan::test::RecordingGfxDevice*>(GetGfxDeviceInstancePointer()); }
+    std::vector<std::string> DrawAndMatrixCalls()
+    {
+        std::vector<std::string> picked;
+        for (const std::string& call : Device().Calls())
+            if (call.rfind("Draw", 0) == 0 || call.rfind("LoadWorldMatrix", 0) == 0 || call.rfind("SetMirroredTransform", 0) == 0)
+                picked.push_back(call);
+        return picked;
+    }
+
+    orvan::test::MaterialShaderScope m_Shaders;
+    Material* m_Material = nullptr;
+    RenderingCommandBuffer* m_Buffer = nullptr;
+    ShaderPassContext m_Context;
+    uint32_t m_SavedCaps = 0;
+    bool m_SavedQuads = false;
+};
+
+const float kProceduralMatrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1};
+
+TEST_F(CommandStreamProceduralTest, ProceduralKindsRecordTheirPayloadAndDrawEachPassAtTheirMatrix)
+{
+    m_Buffer->DrawProcedural(kProceduralMatrix, m_Material->GetInstanceID(), -1, kPrimitiveQuads, 7, 1, nullptr);
+    m_Buffer->DrawProceduralIndirect(kProceduralMatrix, m_Material->GetInstanceID(), 0, kPrimitiveTriangles, 9, 32, nullptr);
+    // Kind 2 at 0 and its 88 bytes, then kind 3.
+    ASSERT_EQ(m_Buffer->Stream().Size(), 2u * 92u);
+    DrawProceduralPayload recorded;
+    std::memcpy(&recorded, m_Buffer->Stream().Data() + 92 + 4, sizeof(recorded));
+    EXPECT_EQ(recorded.materialIndex, 1);
+    EXPECT_EQ(recorded.topology, int32_t(kPrimitiveTriangles));
+    EXPECT_EQ(recorded.vertexCountOrBuffer, 9);
+    EXPECT_EQ(recorded.instanceCountOrOffset, 32);
+    EXPECT_EQ(recorded.sheetIndex, -1);
+
+    Device().ClearCalls();
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsRun, 2u);
+    EXPECT_EQ(log.Count(), 0u);
+    // Each draw at the recorded matrix with transform type 1 (not mirrored); the run's world matrix comes back last.
+    EXPECT_EQ(DrawAndMatrixCalls(), (std::vector<std::string>{"LoadWorldMatrix()", "SetMirroredTransform(false)",
+                                        "DrawIndexedWithoutVertices(0,2,6,1,0)", "LoadWorldMatrix()", "SetMirroredTransform(false)",
+                                        "DrawWithoutVerticesIndirect(0,9,32)", "LoadWorldMatrix()"}));
+}
+
+TEST_F(CommandStreamProceduralTest, AMissingPassIsToldOnceByKindAndAMissingMaterialDrawsNothing)
+{
+    m_Buffer->DrawProcedural(kProceduralMatrix, m_Material->GetInstanceID(), 1, kPrimitiveTriangles, 3, 1, nullptr);
+    m_Buffer->DrawProceduralIndirect(kProceduralMatrix, m_Material->GetInstanceID(), 4, kPrimitiveTriangles, 9, 0, nullptr);
+    m_Buffer->DrawProcedural(kProceduralMatrix, 0, -1, kPrimitiveTriangles, 3, 1, nullptr);
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"RenderingCommandBuffer: invalid pass index 1 in DrawProcedural",
+                                  "RenderingCommandBuffer: invalid pass index 4 in DrawProceduralIndirect"}));
+    for (const std::string& call : Device().Calls())
+        EXPECT_NE(call.rfind("Draw", 0), 0u) << call;
+}
+
+TEST_F(CommandStreamProceduralTest, ProceduralErrorsArePostedAtEveryRun)
+{
+    GetGraphicsCaps().shaderCaps &= ~(1u << 11);
+    m_Buffer->DrawProcedural(kProceduralMatrix, m_Material->GetInstanceID(), 0, kPrimitiveTriangles, 3, 4, nullptr);
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{kInstancedProceduralUnsupported, kInstancedProceduralUnsupported}));
+}
+}
+
+namespace
+{
+struct RecordedCopyCall
+{
+    Texture* source;
+    Texture* destination;
+    std::vector<int32_t> arguments;
+};
+std::vector<RecordedCopyCall> s_CommandCopyCalls;
+
+class CommandStreamCopyTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        s_CommandCopyCalls.clear();
+        GetCommandExecutionServices().copyTexture = [](Texture* source, int32_t sourceElement, int32_t sourceMip, Texture* destination,
+                                                        int32_t destinationElement, int32_t destinationMip, const int32_t region[6], int32_t variant) {
+            s_CommandCopyCalls.push_back(RecordedCopyCall{source, destination,
+                {sourceElement, sourceMip, destinationElement, destinationMip, region[0], region[1], region[2], region[3], region[4], region[5], variant}});
+        };
+        GetCommandExecutionServices().convertTexture = [](Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement) {
+            s_CommandCopyCalls.push_back(RecordedCopyCall{source, destination, {sourceElement, destinationElement}});
+        };
+    }
+    void TearDown() override
+    {
+        GetCommandExecutionServices() = CommandExecutionServices{};
+        CommandStreamRunTest::TearDown();
+    }
+};
+
+TEST_F(CommandStreamCopyTest, CopiesAndConversionsReachTheirEntryWithTheObjectsResolvedAtTheRun)
+{
+    RenderTexture* source = CreateObject<RenderTexture>();
+    RenderTexture* destination = CreateObject<RenderTexture>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(destination, nullptr);
+    const int32_t region[6] = {1, 2, 3, 4, 5, 6};
+    m_Buffer->CopyTexture(CommandTargetIdentifier{kUnusedTargetType, -1, source->GetInstanceID()}, 0, 0,
+        CommandTargetIdentifier{kUnusedTargetType, -1, destination->GetInstanceID()}, 0, 0, nullptr, 1);
+    m_Buffer->CopyTexture(CommandTargetIdentifier{kUnusedTargetType, -1, source->GetInstanceID()}, 3, 1,
+        CommandTargetIdentifier{2, -1, 0}, 2, 0, region, 4);
+    m_Buffer->ConvertTexture(source->GetInstanceID(), 4, destination->GetInstanceID(), 0);
+    EXPECT_EQ(m_Buffer->TextureIDs().size(), 6u);
+
+    orvan::test::LogCapture log;
+    CommandStreamCamera camera;
+    camera.target = destination;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context, camera);
+    EXPECT_EQ(result.commandsRun, 3u);
+    EXPECT_EQ(log.Count(), 0u);
+    ASSERT_EQ(s_CommandCopyCalls.size(), 3u);
+    EXPECT_EQ(s_CommandCopyCalls[0].source, source);
+    EXPECT_EQ(s_CommandCopyCalls[0].destination, destination);
+    EXPECT_EQ(s_CommandCopyCalls[0].arguments.back(), 1);
+    EXPECT_EQ(s_CommandCopyCalls[1].destination, destination) << "built-in target 2 is the camera's target";
+    EXPECT_EQ(s_CommandCopyCalls[1].arguments, (std::vector<int32_t>{3, 1, 2, 0, 1, 2, 3, 4, 5, 6, 4}));
+    EXPECT_EQ(s_CommandCopyCalls[2].source, source);
+    EXPECT_EQ(s_CommandCopyCalls[2].arguments, (std::vector<int32_t>{4, 0}));
+
+    // Destroyed objects resolve to none at the next run; a copy into a built-in target the camera lacks is told once.
+    DeleteObject(source);
+    m_Buffer->Clear();
+    m_Buffer->CopyTexture(CommandTargetIdentifier{kUnusedTargetType, -1, destination->GetInstanceID()}, 0, 0, CommandTargetIdentifier{7, -1, 0},
+        0, 0, nullptr, 1);
+    s_CommandCopyCalls.clear();
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_TRUE(s_CommandCopyCalls.empty());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"CommandBuffer: built-in render texture type 7 not found while executing Post (Copy destination)"});
+    DeleteObject(destination);
+}
+
+TEST_F(CommandStreamCopyTest, WithoutTheirEntriesCopiesAreToldOnceAsNotRun)
+{
+    GetCommandExecutionServices() = CommandExecutionServices{};
+    m_Buffer->CopyTexture(CommandTargetIdentifier{}, 0, 0, CommandTargetIdentifier{}, 0, 0, nullptr, 1);
+    m_Buffer->ConvertTexture(0, 0, 0, 0);
+    orvan::test::LogCapture log;
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsSkipped, 2u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 19 cannot be run by this build yet and is skipped.",
+                                  "Command buffer Post: command type 20 cannot be run by this build yet and is skipped."}));
+}
+}
+
+namespace
+{
+struct PluginCallRecord
+{
+    int32_t eventID;
+    void* data;
+    int32_t samplingMode;
+    int32_t filterMode;
+};
+std::vector<PluginCallRecord> s_CommandPluginCalls;
+RenderTexture* s_CommandWatchedShadowMap = nullptr;
+
+// A plug-in event sees the shadow map's sampling as the run has set it.
+void RecordCommandPluginEvent(int eventID)
+{
+    s_CommandPluginCalls.push_back(PluginCallRecord{eventID, nullptr, s_CommandWatchedShadowMap->GetShadowSamplingMode(),
+        s_CommandWatchedShadowMap->GetSettings().m_FilterMode});
+}
+void RecordCommandPluginEventWithData(int eventID, void* data)
+{
+    s_CommandPluginCalls.push_back(PluginCallRecord{eventID, data, -1, -1});
+}
+
+class CommandStreamTextureKindsTest : public CommandStreamDeviceStateTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamDeviceStateTest::SetUp();
+        s_CommandPluginCalls.clear();
+        // Plain colour textures can be made on the recording device.
+        const GraphicsFormat format = GetGraphicsFormatForRenderTextureFormat(0, false);
+        m_SavedUsage = GetGraphicsCaps().formatUsage[format];
+        GetGraphicsCaps().formatUsage[format] |= 1u << kUsageRender;
+    }
+    RenderTexture* NewRenderTexture(int32_t colorFormat)
+    {
+        RenderTexture* texture = CreateObject<RenderTexture>();
+        RenderTextureDesc desc = texture->GetDesc();
+        desc.width = desc.height = 8;
+        desc.colorFormat = colorFormat;
+        texture->SetRenderTextureDesc(desc);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    void TearDown() override
+    {
+        for (RenderTexture* texture : m_Textures)
+            DeleteObject(texture);
+        GetGraphicsCaps().formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] = m_SavedUsage;
+        CommandStreamDeviceStateTest::TearDown();
+    }
+    std::vector<RenderTexture*> m_Textures;
+    uint32_t m_SavedUsage = 0;
+};
+
+TEST_F(CommandStreamTextureKindsTest, AShadowMapsSamplingHoldsForTheRunAndPluginEventsRunBetweenThePluginBrackets)
+{
+    RenderTexture* shadowMap = NewRenderTexture(kRTFormatShadowMap);
+    RenderTexture* colour = NewRenderTexture(0);
+    s_CommandWatchedShadowMap = shadowMap;
+    // The shadow map changes; a colour texture is left alone.
+    m_Buffer->SetShadowSamplingMode(CommandTargetIdentifier{kUnusedTargetType, -1, shadowMap->GetInstanceID()}, 1);
+    m_Buffer->SetShadowSamplingMode(CommandTargetIdentifier{kUnusedTargetType, -1, colour->GetInstanceID()}, 1);
+    struct
+    {
+        PluginRenderEventFunc callback;
+        int32_t eventID;
+        int32_t padding;
+    } callback{&RecordCommandPluginEvent, 12, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::IssuePluginCallback, &callback, sizeof(callback)));
+    int marker = 0;
+    struct
+    {
+        PluginEventWithDataFunc callback;
+        int32_t eventID;
+        int32_t padding;
+        void* data;
+    } withData{&RecordCommandPluginEventWithData, 13, 0, &marker};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::IssuePluginEventAndData, &withData, sizeof(withData)));
+
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(result.commandsSkipped, 0u);
+    EXPECT_EQ(log.Count(), 0u);
+    ASSERT_EQ(s_CommandPluginCalls.size(), 2u);
+    EXPECT_EQ(s_CommandPluginCalls[0].eventID, 12);
+    EXPECT_EQ(s_CommandPluginCalls[0].samplingMode, 1) << "comparison sampling during the run";
+    EXPECT_EQ(s_CommandPluginCalls[0].filterMode, 0) << "by point";
+    EXPECT_EQ(s_CommandPluginCalls[1].eventID, 13);
+    EXPECT_EQ(s_CommandPluginCalls[1].data, &marker);
+    EXPECT_EQ(shadowMap->GetShadowSamplingMode(), 0) << "given back at the end";
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 1);
+    EXPECT_EQ(colour->GetSettings().m_FilterMode, 1) << "only shadow maps change";
+    EXPECT_EQ(CallsNamed({"PrepareForNativePlugin", "RecoverFromNativePlugin"}),
+        (std::vector<std::string>{"PrepareForNativePlugin()", "RecoverFromNativePlugin()"}));
+}
+
+TEST_F(CommandStreamTextureKindsTest, MipsAndResolvesReachTheRenderTextureOfTheRecordedInstance)
+{
+    RenderTexture* uncreated = NewRenderTexture(0);
+    RenderTexture* source = NewRenderTexture(0);
+    RenderTexture* target = NewRenderTexture(0);
+    ASSERT_TRUE(source->Create());
+    ASSERT_TRUE(target->Create());
+    const int32_t mips = uncreated->GetInstanceID();
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::GenerateMips, &mips, sizeof(mips)));
+    const int32_t resolve[2] = {source->GetInstanceID(), target->GetInstanceID()};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::ResolveAntiAliasedSurface, resolve, sizeof(resolve)));
+    const int32_t missing[2] = {0, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::ResolveAntiAliasedSurface, missing, sizeof(missing)));
+    m_Device.ClearCalls();
+    orvan::test::LogCapture log;
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsRun, 3u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{
+                                  "RenderTexture.GenerateMips failed: render texture is not rendered into yet, or does not have a color surface."});
+    EXPECT_EQ(CallsNamed({"ResolveColorTarget"}), std::vector<std::string>{"ResolveColorTarget()"});
+}
+}
+
+namespace
+{
+class CameraEventBuffersTest : public CommandStreamDeviceStateTest
+{
+protected:
+    RenderingCommandBuffer* NewBuffer(const char* name, int32_t nameID, float value)
+    {
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
+        buffer->SetName(name);
+        buffer->SetGlobalFloat(nameID, value);
+        m_Listed.push_back(buffer);
+        m_Masks.push_back(-1);
+        return buffer;
+    }
+    void TearDown() override
+    {
+        for (RenderingCommandBuffer* buffer : m_Listed)
+            buffer->Release();
+        if (IsGfxFenceManagerCreated())
+            DestroyGfxFenceManager();
+        CommandStreamDeviceStateTest::TearDown();
+    }
+    dynamic_array<RenderingCommandBuffer*> m_Listed;
+    dynamic_array<int32_t> m_Masks;
+};
+
+TEST_F(CameraEventBuffersTest, AnEventRunsTheBuffersWhoseMaskSharesABitInListOrder)
+{
+    NewBuffer("Shadow face 0", 1, 1.0f);
+    NewBuffer("Shadow face 1", 1, 2.0f);
+    NewBuffer("Every pass", 2, 3.0f);
+    m_Masks[0] = 1 << 0;
+    m_Masks[1] = 1 << 1;
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, 1 << 1, m_Context, CommandStreamCamera{});
+    EXPECT_EQ(FloatOf(1), 2.0f);
+    EXPECT_EQ(FloatOf(2), 3.0f);
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, -1, m_Context, CommandStreamCamera{});
+    EXPECT_EQ(FloatOf(1), 2.0f) << "both ran, in list order";
+    m_Context.properties.Clear(true);
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, 1 << 5, m_Context, CommandStreamCamera{});
+    EXPECT_EQ(FloatOf(1), -1.0f);
+    EXPECT_EQ(FloatOf(2), 3.0f);
+}
+
+TEST_F(CameraEventBuffersTest, ABufferForAnotherQueueIsFencedRunsThereAndTellsOnceOfKindsThatDoNotBelong)
+{
+    CreateGfxFenceManager();
+    const size_t pooled = GetPooledFenceCount();
+    RenderingCommandBuffer* compute = NewBuffer("Async", 4, 1.0f);
+    compute->SetQueueKind(1);
+    compute->CopyTexture(CommandTargetIdentifier{}, 0, 0, CommandTargetIdentifier{}, 0, 0, nullptr, 1);
+    NewBuffer("Graphics", 5, 2.0f);
+    m_Device.ClearCalls();
+    orvan::test::LogCapture log;
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, -1, m_Context, CommandStreamCamera{});
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, -1, m_Context, CommandStreamCamera{});
+    // The float is told (once), and still set; the copy belongs on a compute queue (and has no copy entry here).
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "Command buffer Async contains at least one command (command type: 25) that is not suitable to be executed in "
+                                  "async compute: (previous command: 50)",
+                                  "Command buffer Async: command type 19 cannot be run by this build yet and is skipped."}));
+    EXPECT_EQ(FloatOf(4), 1.0f);
+    EXPECT_EQ(FloatOf(5), 2.0f);
+    const std::vector<std::string> oneRun = {"BeginFencedWork(fence,1)", "SetFencedWorkQueue(1)", "EndFencedWork(fence,0)", "SetFencedWorkQueue(1)",
+        "SetFencedWorkQueue(3)"};
+    std::vector<std::string> twoRuns = oneRun;
+    twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
+    EXPECT_EQ(CallsNamed({"BeginFencedWork", "SetFencedWorkQueue", "EndFencedWork"}), twoRuns) << "nothing for the graphics queue's buffer";
+    EXPECT_EQ(GetPooledFenceCount(), pooled - 2) << "one record of the pool per run, pending until it passed";
+    PollFences();
+    EXPECT_EQ(GetPooledFenceCount(), pooled);
+}
+
+TEST_F(CameraEventBuffersTest, WithoutAFencePoolABufferForAnotherQueueStillRunsThere)
+{
+    NewBuffer("Async", 4, 1.0f)->SetQueueKind(2);
+    orvan::test::LogCapture log;
+    ExecuteCameraCommandBuffers(m_Listed, m_Masks, -1, m_Context, CommandStreamCamera{});
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(CallsNamed({"BeginFencedWork", "SetFencedWorkQueue", "EndFencedWork"}),
+        (std::vector<std::string>{"SetFencedWorkQueue(2)", "SetFencedWorkQueue(3)"}));
+}
+}
+
+namespace
+{
+// Keeps every target binding it is given.
+class TargetCapturingDevice : public orvan::test::RecordingGfxDevice
+{
+public:
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        setups.push_back(setup);
+        RecordingGfxDevice::SetRenderTargets(setup);
+    }
+    void BindWritableTexture(int index, TextureID texture) override { writes.push_back("texture " + std::to_string(index) + " " + std::to_string(texture)); }
+    void BindWritableBuffer(int index, ComputeBufferID buffer) override { writes.push_back("buffer " + std::to_string(index) + " " + std::to_string(buffer)); }
+    void UnbindWritableResources() override { writes.push_back("unbind"); }
+    void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override
+    {
+        blitCallback = callback;
+        blit = *params;
+    }
+    void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc, PluginTextureUpdateParams* params) override { update = *params; }
+    std::vector<RenderTargetSetup> setups;
+    std::vector<std::string> writes;
+    PluginEventWithDataFunc blitCallback = nullptr;
+    PluginBlitParams blit;
+    PluginTextureUpdateParams update;
+};
+
+class CommandStreamTargetsTest : public CommandStreamRunTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamRunTest::SetUp();
+        SetGfxDeviceInstance(&m_Device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        for (GraphicsFormat format : {GetGraphicsFormatForRenderTextureFormat(0, false), DepthFormatToGraphicsFormat(2)})
+        {
+            m_SavedUsage.emplace_back(format, caps.formatUsage[format]);
+            caps.formatUsage[format] |= 1u << kUsageRender;
+        }
+    }
+    void TearDown() override
+    {
+        for (RenderTexture* texture : m_Textures)
+            DeleteObject(texture);
+        for (const auto& [format, usage] : m_SavedUsage)
+            GetGraphicsCaps().formatUsage[format] = usage;
+        SetGfxDeviceInstance(nullptr);
+        CommandStreamRunTest::TearDown();
+    }
+    RenderTexture* NewTarget(int32_t depthFormat)
+    {
+        RenderTexture* texture = CreateObject<RenderTexture>();
+        RenderTextureDesc desc = texture->GetDesc();
+        desc.width = desc.height = 8;
+        desc.depthFormat = depthFormat;
+        texture->SetRenderTextureDesc(desc);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    static CommandTargetIdentifier Object(const RenderTexture* texture) { return CommandTargetIdentifier{kUnusedTargetType, -1, texture->GetInstanceID()}; }
+
+    TargetCapturingDevice m_Device;
+    std::vector<RenderTexture*> m_Textures;
+    std::vector<std::pair<GraphicsFormat, uint32_t>> m_SavedUsage;
+};
+
+TEST_F(CommandStreamTargetsTest, SeveralColourTargetsBindTogetherWithTheDepthTargetOnlyWhenEveryOneResolves)
+{
+    RenderTexture* first = NewTarget(2);
+    RenderTexture* second = NewTarget(0);
+    const CommandTargetIdentifier both[2] = {Object(first), Object(second)};
+    ASSERT_TRUE(m_Buffer->SetRenderTargets(2, both, nullptr, nullptr, Object(first), 0, 0, 0, -1, 0));
+    FastPropertyName missing;
+    InitFastPropertyName(missing, "_CommandTargetsMissing");
+    const CommandTargetIdentifier withMissing[2] = {Object(first), CommandTargetIdentifier{-4, missing.index, 0}};
+    ASSERT_TRUE(m_Buffer->SetRenderTargets(2, withMissing, nullptr, nullptr, Object(first), 0, 0, 0, -1, 0));
+    ASSERT_TRUE(m_Buffer->SetRenderTargets(1, both, nullptr, nullptr, Object(first), 0, 0, 0, -1, 0));
+
+    orvan::test::LogCapture log;
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsSkipped, 0u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{
+                                  "CommandBuffer: temporary render texture _CommandTargetsMissing not found while executing Post (SetRenderTarget color buffer)"});
+    // Both colours with the first one's depth; then the first alone; then the run's own target again.
+    ASSERT_EQ(m_Device.setups.size(), 3u);
+    const RenderTargetSetup& together = m_Device.setups[0];
+    EXPECT_EQ(together.colorCount, 2);
+    EXPECT_EQ(together.color[0], first->GetColorSurface());
+    EXPECT_EQ(together.color[1], second->GetColorSurface());
+    EXPECT_EQ(together.depth, first->GetDepthSurface());
+    EXPECT_NE(together.depth, nullptr);
+    EXPECT_EQ(m_Device.setups[1].colorCount, 1);
+    EXPECT_EQ(m_Device.setups[1].color[0], first->GetColorSurface());
+    EXPECT_EQ(m_Device.setups[1].depth, first->GetDepthSurface());
+}
+}
+
+namespace
+{
+void CommandTargetsPluginEvent(int, void*) {}
+
+TEST_F(CommandStreamTargetsTest, RandomWriteTargetsBindByTheirSlotAndATextureWithoutRandomWriteBindsNone)
+{
+    // A texture shaders may write into needs the capability and the format's load-store use.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedShaderCaps = caps.shaderCaps;
+    const GraphicsFormat format = GetGraphicsFormatForRenderTextureFormat(0, false);
+    caps.shaderCaps |= 0x8000;
+    caps.formatUsage[format] |= 1u << kUsageLoadStore;
+    RenderTexture* plain = NewTarget(0);
+    plain->SetName("Plain");
+    RenderTexture* writable = NewTarget(0);
+    RenderTextureDesc desc = writable->GetDesc();
+    desc.flags |= kRTFlagRandomWrite;
+    writable->SetRenderTextureDesc(desc);
+    // The shadow-sampling recorder puts the textures in the list's entries 0 and 1 (being no shadow maps, nothing else).
+    m_Buffer->SetShadowSamplingMode(Object(plain), 0);
+    m_Buffer->SetShadowSamplingMode(Object(writable), 0);
+    const int32_t toPlain[4] = {2, 0, kUnusedTargetType, -1};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRandomWriteTarget, toPlain, sizeof(toPlain)));
+    const int32_t toWritable[4] = {4, 1, kUnusedTargetType, -1};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRandomWriteTarget, toWritable, sizeof(toWritable)));
+    const int32_t toMissing[4] = {3, -1, 9, -1};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRandomWriteTarget, toMissing, sizeof(toMissing)));
+    struct
+    {
+        int32_t slot;
+        uint8_t keepCounter;
+        uint8_t padding[3];
+        const void* buffer;
+    } noBuffer{5, 0, {}, nullptr};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRandomWriteTargetBuffer, &noBuffer, sizeof(noBuffer)));
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::ClearRandomWriteTargets, nullptr, 0));
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    ExecuteCommandStream(*m_Buffer, m_Context);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "CommandBuffer: RenderTexture 'Plain' cannot be used with SetRandomWriteTarget because it does not have random write enabled",
+                                  "CommandBuffer: built-in render texture type 9 not found while executing Post (SetRWTexture target)"}));
+    EXPECT_TRUE(writable->IsCreated());
+    const std::vector<std::string> oneRun = {"texture 2 0", "texture 4 " + std::to_string(writable->GetTextureID()), "buffer 5 0", "unbind"};
+    std::vector<std::string> twoRuns = oneRun;
+    twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
+    EXPECT_EQ(m_Device.writes, twoRuns);
+    caps.shaderCaps = savedShaderCaps;
+}
+
+TEST_F(CommandStreamTargetsTest, PluginBlitsAndTextureUpdatesGetTheirParameterRecords)
+{
+    RenderTexture* source = NewTarget(0);
+    RenderTexture* destination = NewTarget(0);
+    ASSERT_TRUE(destination->Create());
+    struct
+    {
+        PluginEventWithDataFunc callback;
+        int32_t command;
+        int32_t source[3];
+        int32_t destination[3];
+        int32_t argument;
+        int32_t secondArgument;
+        int32_t padding;
+    } blit{&CommandTargetsPluginEvent, 7, {kUnusedTargetType, -1, source->GetInstanceID()}, {2, -1, 0}, 11, 12, 0};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::IssuePluginCustomBlit, &blit, sizeof(blit)));
+    struct
+    {
+        PluginEventWithDataFunc callback;
+        uint32_t textureID;
+        uint32_t userData;
+        uint8_t version;
+        uint8_t padding[7];
+    } update{&CommandTargetsPluginEvent, 21, 22, 1, {}};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::IssuePluginCustomTextureUpdate, &update, sizeof(update)));
+    CommandStreamCamera camera;
+    camera.target = destination;
+    orvan::test::LogCapture log;
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context, camera).commandsRun, 2u);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(m_Device.blitCallback, &CommandTargetsPluginEvent);
+    EXPECT_EQ(m_Device.blit.header, uint64_t(source->GetTextureID()));
+    EXPECT_EQ(m_Device.blit.surface, destination->GetColorSurface()) << "built-in target 2 is the camera's";
+    EXPECT_EQ(m_Device.blit.values[0], 7u | (uint64_t(11) << 32));
+    EXPECT_EQ(m_Device.blit.values[1], 12u);
+    EXPECT_EQ(m_Device.update.version, 1);
+    EXPECT_EQ(m_Device.update.block.v2.textureID, 21u);
+    EXPECT_EQ(m_Device.update.block.v2.userData, 22u);
+    EXPECT_EQ(m_Device.update.block.v2.data, nullptr);
+}
+}
+
+namespace
+{
+TEST_F(CameraEventBuffersTest, FenceKindsHoldTheirFenceUntilClearedAndBracketTheDevicesWork)
+{
+    CreateGfxFenceManager();
+    GfxFenceRecord* fence = AcquireFence();
+    ASSERT_NE(fence, nullptr);
+    EXPECT_FALSE(m_Buffer->InsertGPUFence(nullptr, 1));
+    ASSERT_TRUE(m_Buffer->InsertGPUFence(fence, 1));
+    ASSERT_TRUE(m_Buffer->WaitOnGPUFence(fence, 0));
+    EXPECT_EQ(fence->referenceCount.load(), 3) << "the pending stack's and one per use";
+    RenderingCommandBuffer* copy = m_Buffer->Copy();
+    EXPECT_EQ(fence->referenceCount.load(), 5);
+    copy->Release();
+    EXPECT_EQ(fence->referenceCount.load(), 3);
+
+    m_Device.ClearCalls();
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsRun, 2u);
+    EXPECT_EQ(CallsNamed({"BeginFencedWork", "EndFencedWork"}), (std::vector<std::string>{"BeginFencedWork(fence,1)", "EndFencedWork(fence,0)"}));
+
+    const size_t pooled = GetPooledFenceCount();
+    m_Buffer->Clear();
+    EXPECT_EQ(fence->referenceCount.load(), 1);
+    PollFences();
+    EXPECT_EQ(GetPooledFenceCount(), pooled + 1) << "back in the pool once it passed and nothing holds it";
 }
 }

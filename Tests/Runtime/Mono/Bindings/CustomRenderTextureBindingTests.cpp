@@ -42,7 +42,15 @@ public:
     void ClearColor(const ColorRGBAf&) override { ++clears; }
     void BlitInitialization(orvan::crt::CustomRenderTextureState&, const Vector4f&, const Vector4f&) override {}
     void SetViewport(int32_t, int32_t) override {}
-    void SetMaterialVector(orvan::crt::CustomRenderTextureState&, const char*, const Vector4f&) override {}
+    // Like the device's target, the update writes its values into the update material (when one is given here).
+    void SetMaterialVector(orvan::crt::CustomRenderTextureState&, const char* name, const Vector4f& value) override
+    {
+        if (writtenMaterial == nullptr)
+            return;
+        FastPropertyName handle;
+        InitFastPropertyName(handle, name);
+        writtenMaterial->SetVector(handle, value);
+    }
     void SetMaterialVectorArray(orvan::crt::CustomRenderTextureState&, const char*, const Vector4f*, uint32_t) override {}
     void SetMaterialFloatArray(orvan::crt::CustomRenderTextureState&, const char*, const float*, uint32_t) override {}
     void SetSelfTexture(orvan::crt::CustomRenderTextureState&, const char*, bool) override {}
@@ -51,6 +59,7 @@ public:
     void DrawNullGeometryTriangles(uint32_t vertexCount) override { vertices.push_back(vertexCount); }
 
     int clears = 0;
+    Material* writtenMaterial = nullptr;
     std::vector<uint32_t> vertices;
     std::vector<int32_t> updated;
 };
@@ -75,8 +84,9 @@ protected:
     }
     void TearDown() override
     {
-        for (RenderTexture* texture : made)
-            if (InstanceIdToObject(texture->GetInstanceID()) == texture)
+        // By instance ID: a test may have destroyed its texture already.
+        for (int32_t id : made)
+            if (Object* texture = InstanceIdToObject(id))
                 DestroyObjectImmediately(texture);
         orvan::crt::GetCustomRenderTextureRegistry().SyncWithTextures();
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -90,7 +100,7 @@ protected:
     {
         Ref<ManagedCustomRenderTexture> wrapper = zorbel::New<ManagedCustomRenderTexture>(width, height);
         Track(wrapper);
-        made.push_back(static_cast<RenderTexture*>(GetCachedPtr(wrapper.Object())));
+        made.push_back(GetCachedPtr(wrapper.Object())->GetInstanceID());
         return wrapper;
     }
     static orvan::crt::CustomRenderTextureState* StateOf(const Ref<ManagedCustomRenderTexture>& wrapper)
@@ -102,6 +112,11 @@ protected:
     {
         orvan::crt::GetCustomRenderTextureRegistry().SyncWithTextures();
         orvan::crt::GetCustomRenderTextureManager().Update(target, 0, 0.016f, true);
+        orvan::crt::GetCustomRenderTextureRegistry().RecordMaterialVersions();
+    }
+    static Ref<Managed::OrvanEngine::Material> WrapperOf(Material* material)
+    {
+        return Ref<Managed::OrvanEngine::Material>(static_cast<Managed::OrvanEngine::Material*>(WrapperForObject(material)));
     }
 
     NullGfxDevice device;
@@ -109,7 +124,7 @@ protected:
     std::vector<uint32_t> savedUsage;
     int32_t savedMaxSize = 0;
     size_t before = 0;
-    std::vector<RenderTexture*> made;
+    std::vector<int32_t> made;
 };
 
 TEST_F(CustomRenderTextureBindingTest, CreationMakesASizedRenderTextureWithAnUpdateStateUntilItIsDestroyed)
@@ -280,9 +295,62 @@ TEST_F(CustomRenderTextureBindingTest, ATextureReadingAnotherThroughItsInitialis
     FastPropertyName other;
     InitFastPropertyName(other, "_Other");
     material->GetSavedProperties().m_TexEnvs[other].m_Texture = sourceID;
-    reader->set_updateMaterial(Ref<Managed::OrvanEngine::Material>(static_cast<Managed::OrvanEngine::Material*>(WrapperForObject(material))));
+    reader->set_updateMaterial(WrapperOf(material));
+    RunFrame(target); // the one update a changed material asks for
     EXPECT_EQ(updateBoth(), (std::vector<int32_t>{sourceID, readerID}));
     reader->set_updateMaterial(nullptr);
     DestroyObjectImmediately(material);
+}
+
+TEST_F(CustomRenderTextureBindingTest, AChangedMaterialAsksForOneUpdateAndTheUpdatesOwnWritesAskForNone)
+{
+    Ref<ManagedCustomRenderTexture> first = NewTexture(8, 8);
+    Ref<ManagedCustomRenderTexture> second = NewTexture(8, 8);
+    Material* material = NewRuntimeMaterial(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    Material* initialization = NewRuntimeMaterial(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(initialization, nullptr);
+    // Both read one material, which every update writes its parameters into.
+    for (const Ref<ManagedCustomRenderTexture>& wrapper : {first, second})
+    {
+        wrapper->set_updateMode(ManagedCustomRenderTexture::kOnDemand);
+        wrapper->set_updateMaterial(WrapperOf(material));
+        wrapper->set_initializationMaterial(WrapperOf(initialization));
+    }
+    CrtCountingTarget target;
+    target.writtenMaterial = material;
+    RunFrame(target);
+    const auto updatesOfAFrame = [&] {
+        const int32_t before = first->get_updateCount() + second->get_updateCount();
+        RunFrame(target);
+        return first->get_updateCount() + second->get_updateCount() - before;
+    };
+    EXPECT_EQ(updatesOfAFrame(), 0) << "the creation's update wrote the material; that asks for nothing";
+
+    FastPropertyName tint;
+    InitFastPropertyName(tint, "_Tint");
+    material->SetVector(tint, Vector4f(1, 0, 0, 1));
+    EXPECT_EQ(updatesOfAFrame(), 2) << "one each";
+    EXPECT_EQ(updatesOfAFrame(), 0);
+
+    // The initialisation material counts only while a texture initialises from it.
+    initialization->SetVector(tint, Vector4f(0, 1, 0, 1));
+    EXPECT_EQ(updatesOfAFrame(), 0);
+    first->set_initializationSource(1);
+    EXPECT_EQ(updatesOfAFrame(), 1) << "its versions now include the initialisation material's";
+    initialization->SetVector(tint, Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(updatesOfAFrame(), 1);
+
+    // Another material, or none, is a change as well.
+    first->set_updateMaterial(nullptr);
+    EXPECT_EQ(updatesOfAFrame(), 1);
+    EXPECT_EQ(updatesOfAFrame(), 0);
+    for (const Ref<ManagedCustomRenderTexture>& wrapper : {first, second})
+    {
+        wrapper->set_updateMaterial(nullptr);
+        wrapper->set_initializationMaterial(nullptr);
+    }
+    DestroyObjectImmediately(material);
+    DestroyObjectImmediately(initialization);
 }
 } // namespace

@@ -5,6 +5,9 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
+#include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -30,8 +33,9 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsRunAtTheirEvent)
     ASSERT_NE(listing, nullptr);
     ClearLogMessageOnceRecord();
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
-    const CommandTargetIdentifier colors[2] = {{2, -1, 0}, {2, -1, 0}};
-    buffer->SetRenderTargets(2, colors, nullptr, nullptr, CommandTargetIdentifier{}, 0, 0, 0, -1, 0);
+    // An instanced mesh draw, which this build cannot run yet.
+    const int32_t instanced[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(buffer->AppendCommand(CommandKind::DrawMeshInstanced, instanced, sizeof(instanced)));
     buffer->SetGlobalFloat(5, 2.5f);
     ASSERT_TRUE(listing->AddCommandBuffer(10, buffer));
 
@@ -45,7 +49,7 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsRunAtTheirEvent)
         EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
         FireCameraEvent(*listing, 10, context, nullptr);
         FireCameraEvent(*listing, 10, context, nullptr);
-        // The two-target binding this build cannot run yet is told once; the global value is set.
+        // The kind this build cannot run yet is told once; the global value is set.
         EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
         const int position = context.properties.FindProperty(FastPropertyName{5}, kShaderPropFloat);
         ASSERT_GE(position, 0);
@@ -58,6 +62,48 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsRunAtTheirEvent)
     buffer->Release();
     DeleteObject(plain);
     DeleteObject(listing);
+    GetCameraRenderServices() = saved;
+    GetCommandExecutionServices() = CommandExecutionServices{};
+    GetPlayerFrameServices() = PlayerFrameServices{};
+}
+
+// Each recorded copy variant reaches the texture copy of its kind, which checks its own arguments: a copy of
+// one texture into itself (or a region from outside it) is refused with the text of the variant's copy, and a
+// conversion on a device without conversions is refused too.
+TEST(CameraRenderFrameServices, RecordedCopiesReachTheTextureCopiesTheirVariantNames)
+{
+    const CameraRenderServices saved = GetCameraRenderServices();
+    InstallCameraFrameServices();
+    EnsureObjectSystemStarted();
+    const int32_t savedCopySupport = GetGraphicsCaps().copyTextureSupport;
+    GetGraphicsCaps().copyTextureSupport = 0;
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, 0));
+    Texture2D* other = CreateObject<Texture2D>();
+    ASSERT_TRUE(other->InitTexture(8, 8, kTexFormatRGBA32, 0));
+    const CommandTargetIdentifier same{kUnusedTargetType, -1, texture->GetInstanceID()};
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
+    const int32_t region[6] = {-1, 0, 2, 2, 0, 0};
+    buffer->CopyTexture(same, 0, 0, same, 0, 0, region, 1);
+    buffer->CopyTexture(same, 0, 3, same, 0, 0, region, 2);
+    buffer->CopyTexture(same, 0, 3, same, 0, 0, region, 3);
+    buffer->CopyTexture(same, 0, 0, CommandTargetIdentifier{kUnusedTargetType, -1, other->GetInstanceID()}, 0, 0, region, 4);
+    buffer->ConvertTexture(texture->GetInstanceID(), 0, texture->GetInstanceID(), 0);
+    ShaderPassContext context;
+    orvan::test::LogCapture log;
+    const CommandStreamRunResult result = ExecuteCommandStream(*buffer, context);
+    EXPECT_EQ(result.commandsRun, 5u);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "Graphics.CopyTexture(Texture, Texture) called with identical source and destination texture.",
+                                  "Graphics.CopyTexture called with identical source and destination element (srcElement 0, srcMip 0, dstElement 0, dstMip 0).",
+                                  "Graphics.CopyTexture called with invalid source mip level (got 3, have 1 mips)",
+                                  "Graphics.CopyTexture called with negative region coordinate or size (srcX -1, srcY 0, srcWidth 2, srcHeight 2, dstX 0, dstY 0)",
+                                  "Graphics.ConvertTexture is not supported on the target device.",
+                              }));
+    buffer->Release();
+    DeleteObject(texture);
+    DeleteObject(other);
+    GetGraphicsCaps().copyTextureSupport = savedCopySupport;
     GetCameraRenderServices() = saved;
     GetCommandExecutionServices() = CommandExecutionServices{};
     GetPlayerFrameServices() = PlayerFrameServices{};
