@@ -582,7 +582,7 @@ bool AnimatorControllerPlayable::SendBehaviourMessages(Animator& animator, uint3
     const StateMachineBehaviourServices* services = GetStateMachineBehaviourServices();
     if (services == nullptr || !IsValid() || !HasStateMachineBehaviours() || m_Memory.memory->m_FirstEval == 0)
         return false;
-    m_Messenger.owner = &animator;
+    m_Messenger.SetOwner(&animator);
     m_Messenger.controllerPlayable = GetPlayableHandle(this);
     const PlayableHandle handle = m_Messenger.controllerPlayable;
     // A behaviour may disable the Animator or destroy this playable's graph: check before every send.
@@ -851,12 +851,15 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvalConstant& c
             m_LayerMixer->SetLayerMasks(static_cast<int32_t>(i), layer.m_BodyMask, layer.m_SkeletonMask.Get());
         }
     }
-    (void)constant;
+    // Behaviours hear the Animator these bindings were made for, from the first evaluation on.
+    m_Messenger.SetOwner(constant.animator);
     MarkAllocated();
 }
 
 void AnimatorControllerPlayable::DeallocateBindings()
 {
-    if (GetBindingsAllocated())
-        MarkDeallocated();
+    if (!GetBindingsAllocated())
+        return;
+    m_Messenger.SetOwner(nullptr);
+    MarkDeallocated();
 }
