@@ -5,6 +5,7 @@
 // it owns a graph of its own that plays it, and binds the controller's values to its hierarchy once, on the
 // first pass that needs them; the passes evaluate into its value arrays and write the results back. With a human
 // avatar the evaluated human pose is retargeted to the avatar's skeleton and written to its bones.
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Animation/AnimatorOutputs.h"
@@ -27,6 +28,7 @@ struct AvatarResult;
 }
 class AnimatorControllerPlayable;
 class AnimationPlayableOutput;
+struct ClipPlayableEventRecord;
 class PlayableGraph;
 class Transform;
 
@@ -127,6 +129,13 @@ public:
     // Sends "OnAnimatorMove" when a script of the GameObject receives it; true when one did, which makes the
     // scripts the owners of this frame's root motion.
     bool SendScriptAnimatorMove();
+    // Whether this frame's clip events are collected and fired: some bound clip has events and firing is on.
+    bool FiresClipEvents() const { return m_FireEvents && m_HasEvents; }
+    // True while the Animator fires clip events; the passes do not collect more meanwhile.
+    bool IsFiringClipEvents() const { return m_FiringEvents; }
+    // Fires the collected records' events on the GameObject's scripts, with immediate destruction forbidden;
+    // stops when a handler leaves the Animator uninitialized.
+    void FireClipEvents(const ClipPlayableEventRecord* records, size_t count);
     // The frame's state-machine behaviour messages under mask, for every layer (-1) or one, with immediate
     // destruction forbidden; true when a behaviour method ran.
     bool SendBehaviourMessages(uint32_t mask, int32_t layer);
@@ -188,6 +197,10 @@ private:
     float m_Speed = 1.0f;
     bool m_ReportedController = false;
     bool m_Visible = true;
+    bool m_FireEvents = true;
+    // Some bound clip has animation events (set when the bound curves are built).
+    bool m_HasEvents = false;
+    bool m_FiringEvents = false;
     // Instance IDs of the renderers culling watches.
     dynamic_array<int32_t> m_CullingRenderers{kMemDynamicArray};
 

@@ -1,6 +1,7 @@
 // The Animator's own graph and its binding state: the avatar data it evaluates with, the transforms beneath it
 // that carry the avatar skeleton, the controller's values bound to its hierarchy, and the pass constant every
 // playable reads. Built once and reused every frame; dropped and rebuilt when what it was built from changes.
+#include <algorithm>
 #include <cstdio>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -187,14 +188,15 @@ void Animator::BuildBoundCurves()
     RuntimeAnimatorController* controller = ResolveController(m_Controller);
     // The stream handles' clip makes their properties bound too: it joins the clips of an own clip set.
     AnimationClip* streamClip = m_StreamBindings.GetBindingClip();
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    for (AnimatorBoundOutput* bound : m_BoundOutputs)
+        if (AnimationPlayable* source = OutputSource(bound))
+            source->CollectAnimationClips(clips);
+    m_HasEvents = std::any_of(clips.begin(), clips.end(), [](AnimationClip* clip) { return clip != nullptr && !clip->GetEvents().empty(); });
     if (controller != nullptr && m_BoundOutputs.size() == 1 && streamClip == nullptr)
         set = controller->GetClipSetBindings();
     else
     {
-        dynamic_array<AnimationClip*> clips(kMemTempAlloc);
-        for (AnimatorBoundOutput* bound : m_BoundOutputs)
-            if (AnimationPlayable* source = OutputSource(bound))
-                source->CollectAnimationClips(clips);
         if (streamClip != nullptr)
             clips.push_back(streamClip);
         m_OwnClipSet = BuildClipSetBindings(clips.data(), clips.size(), m_Heap);
