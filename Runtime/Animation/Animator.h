@@ -47,6 +47,10 @@ struct AnimatorGraphHooks
     void (*runPassesNow)(Animator& animator, bool prepare);
     // Plays or pauses the sources of the Animator's outputs.
     void (*setSourcesPlaying)(Animator& animator, bool playing);
+    // The controller changed: the binding state and the controller playable go (the graph too without a controller).
+    void (*controllerModified)(Animator& animator);
+    // An override's clip changed: the states take their clips again and the bound curves are rebuilt at once.
+    void (*overrideClipModified)(Animator& animator);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -155,6 +159,7 @@ public:
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }
     float GetSpeed() const { return m_Speed; }
@@ -171,6 +176,17 @@ public:
     void RefreshEvalConstant();
     void RefreshPlayables();
     void DestroyOwnGraph();
+    // The controller playable leaves the own graph; the graph goes as well unless a controller still resolves.
+    void DestroyControllerPlayable();
+    // The states take their clips again, then the bound curves are rebuilt and the playables refreshed.
+    void RefreshStateClips();
+    // Linked to every bound clip and to the controllers under the outputs; to the own controller playable's
+    // controller; and to what follows this Animator, which hears the clip messages it hears.
+    ControllerUserList& GetClipUsers() { return m_ClipUsers; }
+    ControllerUserList& GetControllerUsers() { return m_ControllerUsers; }
+    ControllerUserList& GetOwnUsers() { return m_OwnUsers; }
+    // "OnDidChangeMotionEvents": a bound clip that now has events makes the passes collect them.
+    void NoteClipEvents(bool clipHasEvents) { m_HasEvents = m_HasEvents || clipHasEvents; }
 
 private:
     template<class TTransfer>
@@ -212,6 +228,9 @@ private:
     stridel::AvatarResult* m_AvatarResult = nullptr;
     // Links the Animator into its avatar's users while it evaluates with the avatar's constant.
     ControllerUserList m_AvatarLink{this};
+    ControllerUserList m_ClipUsers{this};
+    ControllerUserList m_ControllerUsers{this};
+    ControllerUserList m_OwnUsers{this};
     // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
     bool m_RootMotionOwnedElsewhere = false;
     stridel::AvatarConstant* m_AvatarConstant = nullptr;

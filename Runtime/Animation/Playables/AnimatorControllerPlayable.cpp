@@ -838,6 +838,13 @@ void AnimatorControllerPlayable::CollectClipEvents(dynamic_array<ClipPlayableEve
     }
 }
 
+void AnimatorControllerPlayable::AddObjectUsers(void* listener)
+{
+    if (m_Controller != nullptr && listener != nullptr)
+        m_Controller->GetUsers().AddUser(*static_cast<ControllerUserList*>(listener));
+    AnimationPlayable::AddObjectUsers(listener);
+}
+
 void AnimatorControllerPlayable::AllocateBindings(const AnimationEvalConstant& constant)
 {
     if (GetBindingsAllocated() || m_Controller == nullptr)

@@ -96,6 +96,8 @@ public:
     void CapturePose(const AnimationEvalConstant& constant, const stridel::AnimationEvalOutput* output) override;
     void CollectClipEvents(dynamic_array<ClipPlayableEventRecord>& records, float weight) override;
     void CollectControllerPlayables(dynamic_array<AnimatorControllerParameters*>& list) override { list.push_back(this); }
+    // The listener is a ControllerUserList: the controller's users take it in.
+    void AddObjectUsers(void* listener) override;
     void AllocateBindings(const AnimationEvalConstant& constant) override;
     void DeallocateBindings() override;
 

@@ -285,6 +285,11 @@ const AnimatorGraphHooks kGraphHooks{
                     source->SetPlayState(playing ? 1 : 0);
             }
     },
+    [](Animator& animator) {
+        animator.DropBindingState();
+        animator.DestroyControllerPlayable();
+    },
+    [](Animator& animator) { animator.RefreshStateClips(); },
 };
 }
 
@@ -292,6 +297,11 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
 {
     using namespace animator_passes_detail;
     std::vector<AnimatorPassItem> items;
+    // An Animator whose own output lost its source (its controller changed) builds a new controller playable here.
+    if (prepare)
+        for (int32_t i = 0; i < count; ++i)
+            if (Animator* animator = outputs[i]->GetOutputTarget(); animator != nullptr && outputs[i]->GetSource().IsNull())
+                animator->PrepareForPass();
     CollectPassItems(outputs, count, forced, items);
     for (AnimatorPassItem& item : items)
         item.animator->GetStreamBindings().RefreshSceneTransformAccess();
