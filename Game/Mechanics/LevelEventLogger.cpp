@@ -37,6 +37,11 @@ std::string LevelEventLogger::NameOf(Ref<Managed::OrvanEngine::Component> compon
     return component ? " " + component->get_gameObject()->get_name()->ToUtf8() : std::string();
 }
 
+void LevelEventLogger::OnClipEvent(Ref<Managed::System::String> text) {
+    Write("clip event " + (text ? text->ToUtf8() : std::string()) + " at frame " +
+          std::to_string(Managed::OrvanEngine::Time::get_frameCount()));
+}
+
 void LevelEventLogger::OnJointBreak2D(Ref<Managed::OrvanEngine::Joint2D> joint) {
     Write("joint break" + (joint ? NameOf(joint->get_connectedBody()) : std::string()));
 }
@@ -80,6 +85,7 @@ ZORBEL_CLASS_BEGIN(LevelEventLogger, "", "LevelEventLogger", GameImage)
     ZORBEL_METHOD(OnParticleSystemStopped, zorbel::kPrivate)
     ZORBEL_METHOD(OnLevelTap, zorbel::kPublic)
     ZORBEL_METHOD(OnFramesFinished, zorbel::kPublic)
+    ZORBEL_METHOD(OnClipEvent, zorbel::kPublic)
     ZORBEL_METHOD(LogPose, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

@@ -1,5 +1,5 @@
-// A level's log of what happened to one object: its 2D trigger, collision, joint-break and particle-stop messages as
-// they come, and, at one fixed frame, its pose (and the size of its camera, when it has one); at each of a list of
+// A level's log of what happened to one object: its 2D trigger, collision, joint-break, particle-stop and clip-event
+// messages as they come, and, at one fixed frame, its pose (and the size of its camera, when it has one); at each of a list of
 // frames, the same pose with its frame ("frame N pose ..."), so captured frames can be read against it, and the text of
 // its text mesh when it is given one. Replays compare these lines.
 #pragma once
@@ -39,6 +39,8 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     void OnLevelTap() { Write("tap heard"); }
     // The flipbook's end, told to the object's hierarchy.
     void OnFramesFinished() { Write("frames finished"); }
+    // An animation event of a clip the object's Animator plays: "clip event TEXT at frame N".
+    void OnClipEvent(Ref<Managed::System::String> text);
     // Logs the object's pose now, with its camera's size when it has one.
     void LogPose();
     // The pose line: "pose (x, y) angle a scale s", and the camera's size when there is a camera.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
@@ -32,6 +33,40 @@ void HandleAvatarModified(Object* receiver, int, MessageData&)
         hooks->dropBindingState(static_cast<Animator&>(*receiver));
 }
 
+// The controller changed: what was bound from it goes, and so does the controller playable that plays it.
+void HandleControllerModified(Object* receiver, int, MessageData&)
+{
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->controllerModified != nullptr)
+        hooks->controllerModified(static_cast<Animator&>(*receiver));
+}
+
+void HandleOverrideClipModified(Object* receiver, int, MessageData&)
+{
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->overrideClipModified != nullptr)
+        hooks->overrideClipModified(static_cast<Animator&>(*receiver));
+}
+
+// A bound clip changed or goes: the binding state goes, and what follows the Animator hears the same.
+void HandleMotionModified(Object* receiver, int messageIndex, MessageData&)
+{
+    auto& animator = static_cast<Animator&>(*receiver);
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+        hooks->dropBindingState(animator);
+    const MessageIdentifier& message = messageIndex == kOnDidDeleteMotion.messageIndex ? kOnDidDeleteMotion : kOnDidModifyMotion;
+    animator.GetOwnUsers().ForEachUserFromLast([&](Object* user) {
+        if (user == nullptr)
+            return;
+        MessageData forwarded;
+        SendMessageToObject(*user, message, forwarded);
+    });
+}
+
+void HandleMotionEventsChanged(Object* receiver, int, MessageData& data)
+{
+    auto* clip = dynamic_object_cast<AnimationClip>(reinterpret_cast<Object*>(static_cast<intptr_t>(data.data)));
+    static_cast<Animator&>(*receiver).NoteClipEvents(clip != nullptr && !clip->GetEvents().empty());
+}
+
 // The humanoid vocabularies live as long as the class: the curve names and the bone and muscle tables.
 // A renderer added to the Animator's GameObject joins the renderers culling watches.
 void HandleComponentAdded(Object* receiver, int, MessageData& data)
@@ -46,6 +81,12 @@ void InitializeAnimatorClass()
     HumanoidCurveTableInit();
     InitializeHumanTraitTables();
     GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidModifyAvatar, &HandleAvatarModified, nullptr);
+    GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidModifyAnimatorController, &HandleControllerModified, nullptr);
+    GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidModifyOverrideClip, &HandleOverrideClipModified, nullptr);
+    GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidModifyMotion, &HandleMotionModified, nullptr);
+    GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidDeleteMotion, &HandleMotionModified, nullptr);
+    GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidChangeMotionEvents, &HandleMotionEventsChanged,
+        GetClassType(kClassRow_AnimationClip));
     GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidAddComponent, &HandleComponentAdded,
         GetClassType(kClassRow_Component));
 }

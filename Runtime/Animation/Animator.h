@@ -5,6 +5,7 @@
 // it owns a graph of its own that plays it, and binds the controller's values to its hierarchy once, on the
 // first pass that needs them; the passes evaluate into its value arrays and write the results back. With a human
 // avatar the evaluated human pose is retargeted to the avatar's skeleton and written to its bones.
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Animation/AnimatorOutputs.h"
@@ -27,6 +28,7 @@ struct AvatarResult;
 }
 class AnimatorControllerPlayable;
 class AnimationPlayableOutput;
+struct ClipPlayableEventRecord;
 class PlayableGraph;
 class Transform;
 
@@ -45,6 +47,10 @@ struct AnimatorGraphHooks
     void (*runPassesNow)(Animator& animator, bool prepare);
     // Plays or pauses the sources of the Animator's outputs.
     void (*setSourcesPlaying)(Animator& animator, bool playing);
+    // The controller changed: the binding state and the controller playable go (the graph too without a controller).
+    void (*controllerModified)(Animator& animator);
+    // An override's clip changed: the states take their clips again and the bound curves are rebuilt at once.
+    void (*overrideClipModified)(Animator& animator);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -127,6 +133,13 @@ public:
     // Sends "OnAnimatorMove" when a script of the GameObject receives it; true when one did, which makes the
     // scripts the owners of this frame's root motion.
     bool SendScriptAnimatorMove();
+    // Whether this frame's clip events are collected and fired: some bound clip has events and firing is on.
+    bool FiresClipEvents() const { return m_FireEvents && m_HasEvents; }
+    // True while the Animator fires clip events; the passes do not collect more meanwhile.
+    bool IsFiringClipEvents() const { return m_FiringEvents; }
+    // Fires the collected records' events on the GameObject's scripts, with immediate destruction forbidden;
+    // stops when a handler leaves the Animator uninitialized.
+    void FireClipEvents(const ClipPlayableEventRecord* records, size_t count);
     // The frame's state-machine behaviour messages under mask, for every layer (-1) or one, with immediate
     // destruction forbidden; true when a behaviour method ran.
     bool SendBehaviourMessages(uint32_t mask, int32_t layer);
@@ -146,6 +159,7 @@ public:
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }
     float GetSpeed() const { return m_Speed; }
@@ -162,6 +176,17 @@ public:
     void RefreshEvalConstant();
     void RefreshPlayables();
     void DestroyOwnGraph();
+    // The controller playable leaves the own graph; the graph goes as well unless a controller still resolves.
+    void DestroyControllerPlayable();
+    // The states take their clips again, then the bound curves are rebuilt and the playables refreshed.
+    void RefreshStateClips();
+    // Linked to every bound clip and to the controllers under the outputs; to the own controller playable's
+    // controller; and to what follows this Animator, which hears the clip messages it hears.
+    ControllerUserList& GetClipUsers() { return m_ClipUsers; }
+    ControllerUserList& GetControllerUsers() { return m_ControllerUsers; }
+    ControllerUserList& GetOwnUsers() { return m_OwnUsers; }
+    // "OnDidChangeMotionEvents": a bound clip that now has events makes the passes collect them.
+    void NoteClipEvents(bool clipHasEvents) { m_HasEvents = m_HasEvents || clipHasEvents; }
 
 private:
     template<class TTransfer>
@@ -188,6 +213,10 @@ private:
     float m_Speed = 1.0f;
     bool m_ReportedController = false;
     bool m_Visible = true;
+    bool m_FireEvents = true;
+    // Some bound clip has animation events (set when the bound curves are built).
+    bool m_HasEvents = false;
+    bool m_FiringEvents = false;
     // Instance IDs of the renderers culling watches.
     dynamic_array<int32_t> m_CullingRenderers{kMemDynamicArray};
 
@@ -199,6 +228,9 @@ private:
     stridel::AvatarResult* m_AvatarResult = nullptr;
     // Links the Animator into its avatar's users while it evaluates with the avatar's constant.
     ControllerUserList m_AvatarLink{this};
+    ControllerUserList m_ClipUsers{this};
+    ControllerUserList m_ControllerUsers{this};
+    ControllerUserList m_OwnUsers{this};
     // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
     bool m_RootMotionOwnedElsewhere = false;
     stridel::AvatarConstant* m_AvatarConstant = nullptr;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AvatarTransformBinding.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
@@ -327,6 +328,118 @@ GenericBindings* GenericBindingsCreate(const ClipSetBindings& set, Transform& ro
     }
     WatchBoundTargets(*bindings);
     GenericBindingsReadDefaultValues(*bindings, avatar, true);
+    return bindings;
+}
+
+GenericBindings* GenericBindingsCreateOptimized(const ClipSetBindings& set, Transform& root, const stridel::AvatarConstant& avatar,
+    const AvatarTransformBinding& exposed, bool trim, RuntimeBaseAllocator& alloc)
+{
+    using namespace generic_bindings_detail;
+    const stridel::Skeleton* skeleton = avatar.m_AvatarSkeleton.IsNull() ? nullptr : avatar.m_AvatarSkeleton.Get();
+    if (set.clipSet == nullptr || set.clipSet->m_ValueLayout == nullptr || skeleton == nullptr || skeleton->nodeCount == 0)
+        return nullptr;
+    TransformPathTable table(kMemTempAlloc);
+    TransformPathTableCollect(root, 0xFFFFFFFFu, table, &avatar, false);
+    AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    // The transforms stand for skeleton nodes: a path is found through its node.
+    const auto entryOfPath = [&](uint32_t path) -> int32_t {
+        const int32_t node = stridel::SkeletonFindNode(skeleton, path);
+        if (node < 0)
+            return -1;
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].skeletonNode == node)
+                return static_cast<int32_t>(i);
+        return -1;
+    };
+    const uint64_t kept = trim ? GenericBindingsTrimConstantTransforms(set, table, nullptr, &avatar, false) : set.transformBindingCount;
+
+    const size_t size = AlignUp8(sizeof(GenericBindings)) + AlignUp8(sizeof(ResolvedBinding) * set.floatBindingCount) +
+        AlignUp8(sizeof(ResolvedBinding) * set.objectReferenceBindingCount) + AlignUp8(sizeof(ResolvedBinding) * set.intBindingCount) +
+        AlignUp8(exposed.exposedCount);
+    void* block = alloc.Allocate(size, 64);
+    if (block == nullptr)
+    {
+        LogMessageOnce(kGenericBindingsBlockFailed, kError, root.GetInstanceID());
+        return nullptr;
+    }
+    stridel::memory::InPlaceAllocator carve(block, size);
+    auto* bindings = new (carve.Allocate(sizeof(GenericBindings), 8)) GenericBindings();
+    bindings->floatCount = set.floatBindingCount;
+    bindings->floatCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.floatBindingCount, 8));
+    bindings->pptrCount = set.objectReferenceBindingCount;
+    bindings->pptrCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.objectReferenceBindingCount, 8));
+    bindings->intCount = set.intBindingCount;
+    bindings->intCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.intBindingCount, 8));
+    bindings->allConstantsDropped = trim && static_cast<int64_t>(kept) == set.animatedTransformCount ? 1 : 0;
+
+    auto bindCurves = [&](const GenericBinding* source, uint64_t count, ResolvedBinding* curves, bool references) {
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            new (&curves[i]) ResolvedBinding();
+            const int32_t found = entryOfPath(source[i].path);
+            if (found < 0 || registry == nullptr)
+                continue;
+            const TypeDescriptor* type = references ? registry->ResolveObjectReferenceBinding(source[i], *table[found].transform, curves[i])
+                                                    : registry->ResolveFloatBinding(source[i], *table[found].transform, curves[i]);
+            if (type == nullptr)
+                curves[i] = ResolvedBinding{};
+        }
+    };
+    bindCurves(set.floatBindings, set.floatBindingCount, bindings->floatCurves, false);
+    bindCurves(set.intBindings, set.intBindingCount, bindings->intCurves, false);
+    bindCurves(set.objectReferenceBindings, set.objectReferenceBindingCount, bindings->pptrCurves, true);
+
+    const stridel::ValueArrayConstant& descriptors = *set.clipSet->m_ValueLayout;
+    const uint32_t count = static_cast<uint32_t>(kept + descriptors.m_Count - set.transformBindingCount);
+    bindings->valueSet = ControllerValueSetCreate(set, descriptors, count, &avatar, alloc);
+    if (bindings->valueSet == nullptr)
+    {
+        LogMessageOnce(kGenericBindingsBlockFailed, kError, root.GetInstanceID());
+        alloc.Deallocate(block);
+        return nullptr;
+    }
+    // Per node, the ordinal of its binding of each kind; the root's own ordinals are the root indices.
+    int32_t ordinals[3] = {0, 0, 0};
+    int32_t* roots[3] = {&bindings->rootPositionIndex, &bindings->rootRotationIndex, &bindings->rootScaleIndex};
+    dynamic_array<uint8_t> scaled(skeleton->nodeCount, kMemTempAlloc);
+    std::memset(scaled.data(), 0, scaled.size());
+    for (uint64_t i = 0; i < kept; ++i)
+    {
+        const ClipSetTransformBinding& binding = set.transformBindings[i];
+        const int32_t slot = ValueSlotOfKind(static_cast<int32_t>(binding.attribute));
+        if (slot < 0)
+            continue;
+        const int32_t ordinal = ordinals[slot]++;
+        const int32_t node = stridel::SkeletonFindNode(skeleton, binding.path);
+        if (node < 0 || static_cast<uint64_t>(node) >= bindings->valueSet->nodeCount)
+            continue;
+        bindings->valueSet->nodeValueIndices[node * 3 + slot] = ordinal;
+        if (node == 0)
+            *roots[slot] = ordinal;
+        if (slot == 2)
+            scaled[static_cast<size_t>(node)] = 1;
+    }
+    // An animated scale reaches the exposed transforms below it, up to the next human bone.
+    for (uint32_t node = 1; node < skeleton->nodeCount; ++node)
+    {
+        const bool humanBone = node < avatar.m_AvatarToHumanCount && avatar.m_AvatarToHumanIndex[node] != -1;
+        const int32_t parent = skeleton->nodes[node].parentIndex;
+        if (humanBone)
+            scaled[node] = 0;
+        else if (parent >= 0 && scaled[static_cast<size_t>(parent)] != 0)
+            scaled[node] = 1;
+    }
+    if (exposed.exposedCount > 0)
+    {
+        bindings->exposedScaleFlags = static_cast<uint8_t*>(carve.Allocate(exposed.exposedCount, 1));
+        for (uint64_t i = 0; i < exposed.exposedCount; ++i)
+        {
+            const int32_t node = exposed.exposed[i].skeletonNode;
+            bindings->exposedScaleFlags[i] = node >= 0 && static_cast<uint32_t>(node) < skeleton->nodeCount ? scaled[static_cast<size_t>(node)] : 0;
+        }
+    }
+    WatchBoundTargets(*bindings);
+    GenericBindingsReadDefaultValues(*bindings, &avatar, false);
     return bindings;
 }
 

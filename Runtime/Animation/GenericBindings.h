@@ -11,6 +11,7 @@
 
 class Transform;
 struct ClipSetBindings;
+struct AvatarTransformBinding;
 namespace stridel
 {
 struct AvatarConstant;
@@ -66,6 +67,12 @@ inline constexpr const char* kGenericBindingsBlockFailed = "The animated values 
 // Full hierarchy mode. Null (logged once) when the block cannot be allocated.
 GenericBindings* GenericBindingsCreate(const ClipSetBindings& set, Transform& root, const stridel::AvatarConstant* avatar, bool trim,
     RuntimeBaseAllocator& alloc);
+// Optimised hierarchy mode: only the exposed transforms exist (children of the root), the avatar skeleton stands for
+// the rest. No transform binding is stored; transform values reach the skeleton through the node value indices, and
+// curves bind on the transform standing for their path's skeleton node. Null (logged once) when the block cannot be
+// allocated or the avatar has no skeleton.
+GenericBindings* GenericBindingsCreateOptimized(const ClipSetBindings& set, Transform& root, const stridel::AvatarConstant& avatar,
+    const AvatarTransformBinding& exposed, bool trim, RuntimeBaseAllocator& alloc);
 // Null is ignored.
 void GenericBindingsDestroy(GenericBindings* bindings, RuntimeBaseAllocator& alloc);
 

@@ -231,3 +231,28 @@ void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, cons
         lastChanged = &h;
     }
 }
+
+void ExposedTransformsApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& rootRelativePose, uint64_t extraMask)
+{
+    using namespace binding_apply_detail;
+    TransformHierarchy* lastChanged = nullptr;
+    for (uint64_t i = 0; i < binding.exposedCount; ++i)
+    {
+        const ExposedTransform& exposed = binding.exposed[i];
+        if (exposed.transform == nullptr || exposed.skeletonNode < 0 || static_cast<uint32_t>(exposed.skeletonNode) >= rootRelativePose.count)
+            continue;
+        const TransformAccess access = exposed.transform->GetTransformAccess();
+        if (access.hierarchy == nullptr)
+            continue;
+        TransformHierarchy& h = *access.hierarchy;
+        const stridel::xform& x = rootRelativePose.elements[exposed.skeletonNode];
+        const bool position = StorePosition(h.localTransforms[access.index], x.t, true);
+        const bool rotation = StoreRotation(h.localTransforms[access.index], NormalizedOrIdentity(x.q));
+        if (!position && !rotation)
+            continue;
+        MarkAnimatedTransformChanged(h, access.index, position, rotation, false, extraMask);
+        if (lastChanged != &h)
+            QueueChangedHierarchy(h);
+        lastChanged = &h;
+    }
+}

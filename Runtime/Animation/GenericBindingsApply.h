@@ -29,5 +29,9 @@ bool GenericBindingsApplyRoot(const GenericBindings& bindings, const stridel::Va
 // The pose's local positions and rotations from firstNode on into the bound transforms.
 void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& pose, uint32_t firstNode, uint64_t extraMask);
 
+// Optimised hierarchy: each exposed transform (a child of the root) takes the position and rotation of its node in
+// the pose, which is global relative to the root.
+void ExposedTransformsApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& rootRelativePose, uint64_t extraMask);
+
 // Change bits for a node: position, rotation and scale changes (any combination).
 void MarkAnimatedTransformChanged(TransformHierarchy& hierarchy, uint32_t index, bool position, bool rotation, bool scale, uint64_t extraMask);

@@ -55,7 +55,12 @@ public:
 
 struct StateMachineBehaviourMessenger
 {
-    Animator* owner = nullptr;
+    // The Animator whose bindings the playable holds, kept by instance ID: the playable may outlive it, and a
+    // destroyed Animator must read as none rather than as a stale pointer.
+    int32_t ownerInstanceID = 0;
+    void SetOwner(const Animator* animator);
+    // Null when there is no owner or it was destroyed.
+    Animator* GetOwner() const;
     // The controller playable, passed to behaviours whose methods take it.
     PlayableHandle controllerPlayable;
     IStateMachineBehaviourSender* sender = nullptr;

@@ -45,6 +45,12 @@ struct PreparedArguments
     bool stateMessage = false;
 };
 
+ScriptingObjectRef SmbOwnerWrapper(const StateMachineBehaviourMessenger& messenger)
+{
+    Animator* owner = messenger.GetOwner();
+    return owner != nullptr ? WrapperForObject(owner) : nullptr;
+}
+
 bool Dispatch(const StateMachineBehaviourMessenger& messenger, const StateMachineBehaviourKey& key, PreparedArguments& arguments,
     int32_t messageID)
 {
@@ -72,7 +78,7 @@ bool Dispatch(const StateMachineBehaviourMessenger& messenger, const StateMachin
         if (slot < 0)
         {
             DebugStringToFile(FormatString("Unknow Message ID: %x", static_cast<unsigned>(messageID)).c_str(), __FILE__, __LINE__,
-                kUnknownMessageMode, messenger.owner != nullptr ? messenger.owner->GetInstanceID() : 0);
+                kUnknownMessageMode, messenger.GetOwner() != nullptr ? messenger.ownerInstanceID : 0);
             continue;
         }
         ScriptingMethodPtr method = behaviour->GetMethod(slot);
@@ -134,7 +140,7 @@ void RemoveStateMachineBehaviourSlots()
 bool SendStateMessage(const StateMachineBehaviourMessenger& messenger, const AnimatorStateInfo& stateInfo, int32_t layer, int32_t messageID)
 {
     PreparedArguments arguments;
-    arguments.animator = messenger.owner != nullptr ? WrapperForObject(messenger.owner) : nullptr;
+    arguments.animator = SmbOwnerWrapper(messenger);
     arguments.stateInfo = stateInfo;
     arguments.layer = layer;
     arguments.stateMessage = true;
@@ -145,7 +151,7 @@ bool SendStateMachineMessage(const StateMachineBehaviourMessenger& messenger, ui
     int32_t messageID)
 {
     PreparedArguments arguments;
-    arguments.animator = messenger.owner != nullptr ? WrapperForObject(messenger.owner) : nullptr;
+    arguments.animator = SmbOwnerWrapper(messenger);
     arguments.pathHash = stateMachinePathHash;
     arguments.layer = layer;
     return Dispatch(messenger, StateMachineBehaviourKey{stateMachinePathHash, layer}, arguments, messageID);

@@ -43,6 +43,7 @@
 #include "Tools/SampleData/EffectsData.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelHudLabels.h"
+#include "Tools/SampleData/LevelHumanFigure.h"
 #include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
@@ -2999,6 +3000,23 @@ TEST_F(LevelPlayRunTest, TheHighlightedCellsAnimatorShowsItsPulsingRingAroundItA
     EXPECT_GT(largest - smallest, 0.05f);
     EXPECT_NEAR(largest, 1.15f, 0.05f);
     EXPECT_EQ(LinesMatching(log, std::regex(R"(Animat.*(not supported|unsupported|not evaluated))")), std::vector<std::string>{}) << log;
+}
+
+// The stick figure's clip carries an event at each bend's peak, one second into every two: the figure's Animator fires
+// it on the figure's level logger as its controller plays the clip, once a period, from the first peak on.
+TEST_F(LevelPlayRunTest, TheStickFiguresClipEventIsHeardAtEachBendsPeak)
+{
+    const std::string& log = Played(runs.first);
+    std::vector<uint64_t> frames;
+    const std::regex line(R"(Level: StickFigure clip event bend peak at frame ([0-9]+))");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        frames.push_back(std::stoull((*it)[1].str()));
+    ASSERT_GE(frames.size(), 3u) << log;
+    const uint64_t firstPeak = uint64_t(0.5f * orvan::sample::kStickFigureBendPeriod * 30.0f);
+    EXPECT_NEAR(double(frames[0]), double(firstPeak), 2.0) << "the first peak, a second of game time in";
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_GT(frames[i], frames[i - 1] + 15) << "once a period, never twice in one";
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(Failed to call AnimationEvent)")), std::vector<std::string>{}) << log;
 }
 
 // Stage script-rendering played for two frames: the script's 4 x 4 quadrant texture, blitted into its own render

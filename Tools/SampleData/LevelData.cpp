@@ -237,7 +237,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelParticleCues(file, scripts, prefabs);
     AddLevelCameraRig(file, scripts);
     AddLevelRenderProbe(file, scripts);
-    AddLevelHumanFigure(file);
+    AddLevelHumanFigure(file, scripts);
     AddLevelClips(file);
     AddLevelCellClips(prefabs);
     AddLevelCellController(prefabs);

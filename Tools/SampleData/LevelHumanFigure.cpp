@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Game/Mechanics/LevelEventLogger.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
@@ -232,6 +234,11 @@ bool AddFigureAssets(SampleFileBuilder& file)
     clip->AddFloatCurve(walk, "", animatorType, "MotionT.x", 0);
     clip->GetSettings().loopTime = true;
     clip->GetSettings().stopTime = kStickFigureBendPeriod;
+    AnimationEvent peak;
+    peak.time = 0.5f * kStickFigureBendPeriod;
+    peak.functionName = kStickFigureEventFunction;
+    peak.data = kStickFigureEventText;
+    clip->GetEvents().push_back(peak);
     // The muscle names are known once the animation classes have started, which a tool run may not have done:
     // the clip's curves are classified with the names at hand, which go again if this run made them.
     const bool ownNames = HumanoidCurveIndexFromHash(FigureNameID("Spine Front-Back")) < 0;
@@ -258,7 +265,7 @@ bool AddFigureAssets(SampleFileBuilder& file)
 }
 }
 
-void AddLevelHumanFigure(SampleFileBuilder& file)
+void AddLevelHumanFigure(SampleFileBuilder& file, LevelScripts& scripts)
 {
     using namespace human_figure_detail;
     if (!AddFigureAssets(file))
@@ -279,6 +286,7 @@ void AddLevelHumanFigure(SampleFileBuilder& file)
     animator->SetController(file.InstanceIDOf(kControllerLocalID));
     animator->SetApplyRootMotion(true);
     root->AppendComponentNoAwake(*animator);
+    scripts.Add(*root, kLevelHumanFigureLoggerLocalID, Game::LevelEventLogger::StaticClass());
     std::vector<GameObject*> bones(stridel::kHumanBodyBoneCount, nullptr);
     for (int b = 0; b < stridel::kHumanBodyBoneCount; ++b)
     {

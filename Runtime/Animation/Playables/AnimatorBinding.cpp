@@ -93,6 +93,7 @@ void Animator::BuildControllerPlayable()
         m_ControllerPlayable->SetAnimatorController(controller);
         if (m_Output != nullptr)
             m_Output->SetSourcePlayable(m_ControllerPlayable);
+        controller->GetUsers().AddUser(m_ControllerUsers);
     }
     if (IsInUpdateLists())
         PlayGraph(*graph);
@@ -111,6 +112,46 @@ void Animator::DestroyOwnGraph()
     m_Graph = PlayableGraphHandle{};
     m_Output = nullptr;
     m_ControllerPlayable = nullptr;
+    m_ControllerUsers.Clear();
+}
+
+void Animator::DestroyControllerPlayable()
+{
+    using namespace animator_binding_detail;
+    PlayableGraph* graph = GetOwnGraph();
+    if (m_ControllerPlayable != nullptr && graph != nullptr)
+    {
+        DestroyPlayable(*graph, GetPlayableHandle(m_ControllerPlayable));
+        if (m_Output != nullptr)
+            m_Output->SetSourcePlayable(nullptr);
+    }
+    m_ControllerPlayable = nullptr;
+    m_ControllerUsers.Clear();
+    if (ResolveController(m_Controller) == nullptr)
+        DestroyOwnGraph();
+    GatherControllerPlayables();
+}
+
+void Animator::RefreshStateClips()
+{
+    for (AnimatorBoundOutput* bound : m_BoundOutputs)
+        if (AnimationPlayable* source = animator_binding_detail::OutputSource(bound))
+        {
+            dynamic_array<AnimatorControllerParameters*> controllers(kMemTempAlloc);
+            source->CollectControllerPlayables(controllers);
+            for (AnimatorControllerParameters* controller : controllers)
+                if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(controller))
+                    playable->RefreshStateClips();
+        }
+    if (m_Writing)
+        return;
+    const bool bindingsValid = m_AvatarBinding != nullptr;
+    DropBoundCurves();
+    if (!bindingsValid)
+        return;
+    BuildBoundCurves();
+    RefreshPlayables();
+    m_Initialized = m_GenericBindings != nullptr && m_EvalOutput != nullptr && m_AnimationInput.mask != nullptr;
 }
 
 Transform* Animator::GetAvatarRoot()
@@ -180,29 +221,43 @@ void Animator::BuildBoundCurves()
 {
     using namespace animator_binding_detail;
     Transform* root = m_AvatarConstant != nullptr ? GetAvatarRoot() : nullptr;
-    if (root == nullptr || !m_HasTransformHierarchy)
+    if (root == nullptr || (!m_HasTransformHierarchy && m_AvatarBinding == nullptr))
         return;
     // One output (the Animator's own): the controller's clip set. Several: one built from all their clips.
     const ClipSetBindings* set = nullptr;
     RuntimeAnimatorController* controller = ResolveController(m_Controller);
     // The stream handles' clip makes their properties bound too: it joins the clips of an own clip set.
     AnimationClip* streamClip = m_StreamBindings.GetBindingClip();
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    for (AnimatorBoundOutput* bound : m_BoundOutputs)
+        if (AnimationPlayable* source = OutputSource(bound))
+            source->CollectAnimationClips(clips);
+    m_HasEvents = false;
+    for (AnimationClip* clip : clips)
+        if (clip != nullptr)
+        {
+            m_HasEvents = m_HasEvents || !clip->GetEvents().empty();
+            clip->GetUsers().AddUser(m_ClipUsers);
+        }
     if (controller != nullptr && m_BoundOutputs.size() == 1 && streamClip == nullptr)
         set = controller->GetClipSetBindings();
     else
     {
-        dynamic_array<AnimationClip*> clips(kMemTempAlloc);
-        for (AnimatorBoundOutput* bound : m_BoundOutputs)
-            if (AnimationPlayable* source = OutputSource(bound))
-                source->CollectAnimationClips(clips);
         if (streamClip != nullptr)
             clips.push_back(streamClip);
         m_OwnClipSet = BuildClipSetBindings(clips.data(), clips.size(), m_Heap);
         set = m_OwnClipSet;
+        // A change to any controller beneath the outputs reaches this Animator as a clip change would.
+        for (AnimatorBoundOutput* bound : m_BoundOutputs)
+            if (AnimationPlayable* source = OutputSource(bound))
+                source->AddObjectUsers(&m_ClipUsers);
     }
     if (set == nullptr)
         return;
-    m_GenericBindings = GenericBindingsCreate(*set, *root, m_AvatarConstant, m_AllowConstantClipSamplingOptimization, m_Heap);
+    // Without its hierarchy only the exposed transforms are there: the curves bind through the avatar skeleton.
+    m_GenericBindings = m_HasTransformHierarchy
+        ? GenericBindingsCreate(*set, *root, m_AvatarConstant, m_AllowConstantClipSamplingOptimization, m_Heap)
+        : GenericBindingsCreateOptimized(*set, *root, *m_AvatarConstant, *m_AvatarBinding, m_AllowConstantClipSamplingOptimization, m_Heap);
     if (m_GenericBindings == nullptr)
         return;
     const stridel::ValueArrayConstant* values = m_GenericBindings->valueSet->values;
@@ -289,6 +344,7 @@ void Animator::DropBoundCurves()
 {
     using namespace animator_binding_detail;
     m_Initialized = false;
+    m_ClipUsers.Clear();
     for (AnimatorBoundOutput* bound : m_BoundOutputs)
         if (AnimationPlayable* source = OutputSource(bound))
             source->DeallocateBindings();
@@ -413,6 +469,50 @@ void Animator::ApplyBuiltinRootMotion()
     own->SetPositionAndRotation(position + delta, turned);
 }
 
+namespace animator_binding_detail
+{
+// The optimised hierarchy's pose: every node from the bound values (human bones from the retargeted skeleton pose when
+// there is one, the rest from the avatar's default pose), node 0 at the root, so that the global pose is relative to
+// the Animator's root; the exposed transforms take their nodes from it.
+void WriteOptimizedPose(const stridel::AvatarConstant& avatar, const GenericBindings& bindings, const stridel::ValueArray& values,
+    const stridel::SkeletonPose* humanPose, const AvatarTransformBinding& exposed)
+{
+    const stridel::Skeleton* skeleton = avatar.m_AvatarSkeleton.IsNull() ? nullptr : avatar.m_AvatarSkeleton.Get();
+    const stridel::SkeletonPose* rest = avatar.m_AvatarSkeletonPose.IsNull() ? nullptr : avatar.m_AvatarSkeletonPose.Get();
+    if (skeleton == nullptr || skeleton->nodeCount == 0 || exposed.exposedCount == 0)
+        return;
+    stridel::memory::HeapAllocator temp(kMemTempAlloc);
+    stridel::SkeletonPose* local = stridel::SkeletonPoseCreate(skeleton, temp);
+    stridel::SkeletonPose* global = stridel::SkeletonPoseCreate(skeleton, temp);
+    if (local != nullptr && global != nullptr)
+    {
+        const bool human = humanPose != nullptr && humanPose->count >= skeleton->nodeCount;
+        for (uint32_t node = 0; node < skeleton->nodeCount; ++node)
+        {
+            stridel::xform& x = local->elements[node];
+            x = human ? humanPose->elements[node] : (rest != nullptr && node < rest->count ? rest->elements[node] : stridel::XformIdentity());
+            const bool humanBone = human && node < avatar.m_AvatarToHumanCount && avatar.m_AvatarToHumanIndex[node] != -1;
+            const int32_t* index = bindings.valueSet->nodeValueIndices != nullptr && node < bindings.valueSet->nodeCount
+                ? &bindings.valueSet->nodeValueIndices[node * 3]
+                : nullptr;
+            if (index == nullptr || humanBone)
+                continue;
+            if (index[0] >= 0 && static_cast<uint32_t>(index[0]) < values.m_PositionCount)
+                x.t = values.m_PositionValues[index[0]];
+            if (index[1] >= 0 && static_cast<uint32_t>(index[1]) < values.m_QuaternionCount)
+                x.q = values.m_QuaternionValues[index[1]];
+            if (index[2] >= 0 && static_cast<uint32_t>(index[2]) < values.m_ScaleCount)
+                x.s = values.m_ScaleValues[index[2]];
+        }
+        local->elements[0] = stridel::XformIdentity();
+        stridel::SkeletonPoseLocalToGlobal(skeleton, local, global);
+        ExposedTransformsApplyPose(exposed, *global, 0);
+    }
+    stridel::SkeletonPoseDestroy(global, temp);
+    stridel::SkeletonPoseDestroy(local, temp);
+}
+}
+
 void Animator::WriteBoundValues()
 {
     if (!m_Initialized || m_EvalOutput == nullptr || !GetGameObject().IsActiveInHierarchy())
@@ -420,6 +520,14 @@ void Animator::WriteBoundValues()
     m_Writing = true;
     const stridel::ValueArray& values = *m_EvalOutput->m_Values;
     Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    if (!m_HasTransformHierarchy && m_AvatarBinding != nullptr && m_AvatarConstant != nullptr)
+    {
+        const bool humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && IsHumanAvatar() && m_AvatarBuffers != nullptr;
+        animator_binding_detail::WriteOptimizedPose(*m_AvatarConstant, *m_GenericBindings, values,
+            humanPosed ? m_AvatarBuffers->m_SkeletonPose : nullptr, *m_AvatarBinding);
+        if (m_AvatarState != nullptr)
+            m_AvatarState->m_SkeletonPoseReady = true;
+    }
     // A human avatar's bones come from its skeleton pose (from node 1 on: node 0 is the avatar root).
     if (m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && m_AvatarBuffers != nullptr &&
         m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr && IsHumanAvatar())

@@ -582,7 +582,7 @@ bool AnimatorControllerPlayable::SendBehaviourMessages(Animator& animator, uint3
     const StateMachineBehaviourServices* services = GetStateMachineBehaviourServices();
     if (services == nullptr || !IsValid() || !HasStateMachineBehaviours() || m_Memory.memory->m_FirstEval == 0)
         return false;
-    m_Messenger.owner = &animator;
+    m_Messenger.SetOwner(&animator);
     m_Messenger.controllerPlayable = GetPlayableHandle(this);
     const PlayableHandle handle = m_Messenger.controllerPlayable;
     // A behaviour may disable the Animator or destroy this playable's graph: check before every send.
@@ -665,11 +665,21 @@ int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t typeA, u
         m_LastParameterID = id;
         m_LastParameterType = value.m_Type;
         m_LastParameterSlot = found;
+        m_LastParameterIndex = k;
     }
     if (m_LastParameterType != typeA && m_LastParameterType != typeB)
         return kAnimatorParameterTypeMismatch;
     slot = m_LastParameterSlot;
     return kAnimatorParameterSet;
+}
+
+int32_t AnimatorControllerPlayable::FindSettableParameter(uint32_t id, uint32_t typeA, uint32_t typeB, void*& slot) const
+{
+    const int32_t status = FindParameter(id, typeA, typeB, slot);
+    if (status == kAnimatorParameterSet && m_LastParameterIndex >= 0 && static_cast<size_t>(m_LastParameterIndex) < m_ParameterMap.size() &&
+        m_ParameterMap[static_cast<size_t>(m_LastParameterIndex)] != -1)
+        return kAnimatorParameterControlledByCurve;
+    return status;
 }
 
 int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
@@ -683,7 +693,7 @@ int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
     void* slot = nullptr;
-    const int32_t status = FindParameter(id, stridel::kFloatType, stridel::kFloatType, slot);
+    const int32_t status = FindSettableParameter(id, stridel::kFloatType, stridel::kFloatType, slot);
     if (status == kAnimatorParameterSet)
         *static_cast<float*>(slot) = value;
     return status;
@@ -700,7 +710,7 @@ int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) cons
 int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
     void* slot = nullptr;
-    const int32_t status = FindParameter(id, stridel::kIntType, stridel::kIntType, slot);
+    const int32_t status = FindSettableParameter(id, stridel::kIntType, stridel::kIntType, slot);
     if (status == kAnimatorParameterSet)
         *static_cast<int32_t*>(slot) = value;
     return status;
@@ -717,7 +727,7 @@ int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
     void* slot = nullptr;
-    const int32_t status = FindParameter(id, stridel::kBoolType, stridel::kTriggerType, slot);
+    const int32_t status = FindSettableParameter(id, stridel::kBoolType, stridel::kTriggerType, slot);
     if (status == kAnimatorParameterSet)
         *static_cast<uint8_t*>(slot) = value ? 1 : 0;
     return status;
@@ -763,15 +773,65 @@ void AnimatorControllerPlayable::ProcessRootMotion(const AnimationEvalConstant& 
     AnimationEvalOutputRef& output)
 {
     AnimationEvalInput withDefaults = input;
-    if (IsValid())
-        withDefaults.overrideDefaults = m_Memory.constant->m_DefaultValues.Get();
+    if (m_ParameterValues != nullptr)
+        withDefaults.overrideDefaults = m_ParameterValues;
+    stridel::ValueArray* values = output.output != nullptr ? output.output->m_Values : nullptr;
+    if (!m_ParameterMap.empty() && IsValid())
+    {
+        // The curves that drive parameters are evaluated in this pass, from the parameters' defaults up.
+        auto* mask = const_cast<stridel::ValueArrayMask*>(input.mask);
+        const stridel::ValueArrayConstant& parameters = *m_Memory.constant->m_Values.Get();
+        const stridel::ValueArray& defaults = *m_Memory.constant->m_DefaultValues.Get();
+        for (uint32_t k = 0; k < parameters.m_Count && k < m_ParameterMap.size(); ++k)
+        {
+            const int32_t f = m_ParameterMap[k];
+            if (f < 0)
+                continue;
+            if (mask != nullptr && static_cast<uint32_t>(f) < mask->m_FloatCount)
+                mask->m_FloatValues[f] = 1;
+            const stridel::ValueConstant& parameter = parameters.m_ValueArray[k];
+            if (values != nullptr && static_cast<uint32_t>(f) < values->m_FloatCount && parameter.m_Index < defaults.m_FloatCount)
+                values->m_FloatValues[f] = defaults.m_FloatValues[parameter.m_Index];
+        }
+        withDefaults.maskedFloats = true;
+    }
     AnimationPlayable::ProcessRootMotion(constant, withDefaults, output);
+    if (!m_ParameterMap.empty() && values != nullptr)
+        CopyAnimatedParametersBack(*values);
+}
+
+void AnimatorControllerPlayable::CopyAnimatedParametersBack(const stridel::ValueArray& evaluated)
+{
+    if (!IsValid())
+        return;
+    const stridel::ValueArrayConstant& parameters = *m_Memory.constant->m_Values.Get();
+    stridel::ValueArray& current = *m_Memory.memory->m_Values.Get();
+    for (uint32_t k = 0; k < parameters.m_Count && k < m_ParameterMap.size(); ++k)
+    {
+        const int32_t f = m_ParameterMap[k];
+        const stridel::ValueConstant& parameter = parameters.m_ValueArray[k];
+        if (f >= 0 && parameter.m_Type == stridel::kFloatType && static_cast<uint32_t>(f) < evaluated.m_FloatCount &&
+            parameter.m_Index < current.m_FloatCount)
+            current.m_FloatValues[parameter.m_Index] = evaluated.m_FloatValues[f];
+    }
 }
 
 void AnimatorControllerPlayable::ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
     AnimationEvalOutputRef& output)
 {
-    AnimationPlayable::ProcessAnimation(constant, input, output);
+    AnimationEvalInput withDefaults = input;
+    if (m_ParameterValues != nullptr)
+        withDefaults.overrideDefaults = m_ParameterValues;
+    if (!m_ParameterMap.empty())
+    {
+        // Already evaluated in the root-motion pass.
+        auto* mask = const_cast<stridel::ValueArrayMask*>(input.mask);
+        for (int32_t f : m_ParameterMap)
+            if (f >= 0 && mask != nullptr && static_cast<uint32_t>(f) < mask->m_FloatCount)
+                mask->m_FloatValues[f] = 0;
+        withDefaults.maskedFloats = true;
+    }
+    AnimationPlayable::ProcessAnimation(constant, withDefaults, output);
 }
 
 void AnimatorControllerPlayable::CollectAnimationClips(dynamic_array<AnimationClip*>& clips)
@@ -838,6 +898,13 @@ void AnimatorControllerPlayable::CollectClipEvents(dynamic_array<ClipPlayableEve
     }
 }
 
+void AnimatorControllerPlayable::AddObjectUsers(void* listener)
+{
+    if (m_Controller != nullptr && listener != nullptr)
+        m_Controller->GetUsers().AddUser(*static_cast<ControllerUserList*>(listener));
+    AnimationPlayable::AddObjectUsers(listener);
+}
+
 void AnimatorControllerPlayable::AllocateBindings(const AnimationEvalConstant& constant)
 {
     if (GetBindingsAllocated() || m_Controller == nullptr)
@@ -851,12 +918,56 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvalConstant& c
             m_LayerMixer->SetLayerMasks(static_cast<int32_t>(i), layer.m_BodyMask, layer.m_SkeletonMask.Get());
         }
     }
-    (void)constant;
+    // Parameters that a curve of the Animator itself drives (path 0, the Animator's class, the parameter's name).
+    m_ParameterMap.clear_dealloc();
+    const stridel::ValueArrayConstant* parameters = IsValid() ? m_Memory.constant->m_Values.Get() : nullptr;
+    if (parameters != nullptr && parameters->m_Count > 0)
+    {
+        bool any = false;
+        m_ParameterMap.resize(parameters->m_Count, -1);
+        const int32_t animatorType = Animator::GetClassTypeStatic()->persistentTypeID;
+        for (uint64_t i = 0; i < constant.floatBindingCount; ++i)
+        {
+            const GenericBinding& binding = constant.floatBindings[i];
+            if (binding.path != 0 || binding.typeID != animatorType || binding.customType != 0)
+                continue;
+            const int32_t k = stridel::FindValueIndex(parameters, binding.attribute);
+            if (k >= 0 && parameters->m_ValueArray[k].m_Type == stridel::kFloatType)
+            {
+                m_ParameterMap[static_cast<size_t>(k)] = static_cast<int32_t>(i);
+                any = true;
+            }
+        }
+        if (!any)
+            m_ParameterMap.clear_dealloc();
+    }
+    if (IsValid() && constant.valueConstant != nullptr)
+    {
+        m_ParameterValues = stridel::CreateValueArray(constant.valueConstant, GetAllocator());
+        if (m_ParameterValues != nullptr && constant.defaultValues != nullptr)
+            stridel::ValueArrayCopy(constant.defaultValues, m_ParameterValues);
+        const stridel::ValueArray& current = *m_Memory.memory->m_Values.Get();
+        for (size_t k = 0; m_ParameterValues != nullptr && k < m_ParameterMap.size(); ++k)
+        {
+            const int32_t f = m_ParameterMap[k];
+            const uint32_t index = parameters->m_ValueArray[k].m_Index;
+            if (f >= 0 && static_cast<uint32_t>(f) < m_ParameterValues->m_FloatCount && index < current.m_FloatCount)
+                m_ParameterValues->m_FloatValues[f] = current.m_FloatValues[index];
+        }
+    }
+    // Behaviours hear the Animator these bindings were made for, from the first evaluation on.
+    m_Messenger.SetOwner(constant.animator);
     MarkAllocated();
 }
 
 void AnimatorControllerPlayable::DeallocateBindings()
 {
-    if (GetBindingsAllocated())
-        MarkDeallocated();
+    if (!GetBindingsAllocated())
+        return;
+    m_ParameterMap.clear_dealloc();
+    if (m_ParameterValues != nullptr)
+        stridel::DestroyValueArray(m_ParameterValues, GetAllocator());
+    m_ParameterValues = nullptr;
+    m_Messenger.SetOwner(nullptr);
+    MarkDeallocated();
 }

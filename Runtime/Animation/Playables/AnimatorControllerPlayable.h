@@ -96,6 +96,8 @@ public:
     void CapturePose(const AnimationEvalConstant& constant, const stridel::AnimationEvalOutput* output) override;
     void CollectClipEvents(dynamic_array<ClipPlayableEventRecord>& records, float weight) override;
     void CollectControllerPlayables(dynamic_array<AnimatorControllerParameters*>& list) override { list.push_back(this); }
+    // The listener is a ControllerUserList: the controller's users take it in.
+    void AddObjectUsers(void* listener) override;
     void AllocateBindings(const AnimationEvalConstant& constant) override;
     void DeallocateBindings() override;
 
@@ -123,6 +125,10 @@ private:
     stridel::StateMachineInput MakeStateMachineInput(uint32_t stateMachine, float deltaTime, float speed, stridel::StateMachineWorkspace& workspace);
     // The parameter's value in its group, or a status.
     int32_t FindParameter(uint32_t id, uint32_t typeA, uint32_t typeB, void*& slot) const;
+    // As FindParameter, and 16 for a parameter a curve drives: setters leave it alone.
+    int32_t FindSettableParameter(uint32_t id, uint32_t typeA, uint32_t typeB, void*& slot) const;
+    // Curves drive these parameters: copied from the Animator's evaluated floats into the controller's values.
+    void CopyAnimatedParametersBack(const stridel::ValueArray& evaluated);
 
     RuntimeAnimatorController* m_Controller = nullptr;
     Memory m_Memory;
@@ -140,6 +146,11 @@ private:
     mutable uint32_t m_LastParameterID = 0;
     mutable uint32_t m_LastParameterType = 0;
     mutable void* m_LastParameterSlot = nullptr;
+    mutable int32_t m_LastParameterIndex = -1;
+    // Per controller value, the float value of the Animator a curve drives it through (-1 none); empty when no
+    // curve drives a parameter. The parameter values: the Animator's defaults with the parameters over them.
+    dynamic_array<int32_t> m_ParameterMap{kMemAnimation};
+    stridel::ValueArray* m_ParameterValues = nullptr;
     bool m_MultiThreaded = true;
     bool m_ForceUpdate = false;
 };

@@ -104,10 +104,13 @@ bool RunsPreparePass(const Animator& animator)
 void RunPreparePass(std::vector<AnimatorPassItem>& items)
 {
     const float delta = PassDelta(items);
-    for (AnimatorPassItem& item : items)
+    // Per item: whether it takes part, and the clip events its sources gave.
+    std::vector<bool> runs(items.size(), false);
+    std::vector<dynamic_array<ClipPlayableEventRecord>> events(items.size(), dynamic_array<ClipPlayableEventRecord>(kMemTempJobAlloc));
+    for (size_t i = 0; i < items.size(); ++i)
     {
-        Animator& animator = *item.animator;
-        if (!RunsPreparePass(animator))
+        Animator& animator = *items[i].animator;
+        if (!(runs[i] = RunsPreparePass(animator)))
             continue;
         // The avatar steps of this frame take its step and the Animator's blending choice.
         if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
@@ -117,9 +120,30 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         }
         if (stridel::AvatarState* state = animator.GetAvatarState())
             state->m_SkeletonPoseReady = false;
-        RunRootMotionPassOverOutputs(animator, item.outputs);
+        RunRootMotionPassOverOutputs(animator, items[i].outputs);
+        // A pass run from inside an event handler collects nothing: the frame's events are being fired.
+        if (animator.IsInitialized() && animator.FiresClipEvents() && !animator.IsFiringClipEvents())
+            for (AnimationPlayableOutput* output : items[i].outputs)
+                if (AnimationPlayable* source = output->GetResolvedSource())
+                    source->CollectClipEvents(events[i], 1.0f);
+    }
+    // Every Animator's events, then its enter, exit and update messages, once all have evaluated.
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        Animator& animator = *items[i].animator;
+        if (!runs[i])
+            continue;
+        if (animator.IsInitialized())
+            animator.FireClipEvents(events[i].data(), events[i].size());
+        events[i].clear_dealloc();
         if (animator.IsInitialized())
             animator.SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate, -1);
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        Animator& animator = *items[i].animator;
+        if (!runs[i])
+            continue;
         animator.EndControllerFrames();
         animator.ApplyBuiltinRootMotion();
         // Out of view no write pass follows: the first evaluation is over all the same.
@@ -261,6 +285,11 @@ const AnimatorGraphHooks kGraphHooks{
                     source->SetPlayState(playing ? 1 : 0);
             }
     },
+    [](Animator& animator) {
+        animator.DropBindingState();
+        animator.DestroyControllerPlayable();
+    },
+    [](Animator& animator) { animator.RefreshStateClips(); },
 };
 }
 
@@ -268,6 +297,11 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
 {
     using namespace animator_passes_detail;
     std::vector<AnimatorPassItem> items;
+    // An Animator whose own output lost its source (its controller changed) builds a new controller playable here.
+    if (prepare)
+        for (int32_t i = 0; i < count; ++i)
+            if (Animator* animator = outputs[i]->GetOutputTarget(); animator != nullptr && outputs[i]->GetSource().IsNull())
+                animator->PrepareForPass();
     CollectPassItems(outputs, count, forced, items);
     for (AnimatorPassItem& item : items)
         item.animator->GetStreamBindings().RefreshSceneTransformAccess();

@@ -245,6 +245,8 @@ const AnimatorGraphHooks kCountingHooks{
     [](Animator&) {},
     nullptr,
     nullptr,
+    nullptr,
+    nullptr,
 };
 
 // The avatar-changed message drops what the Animator bound, so that its next pass binds against the new avatar.

@@ -43,6 +43,8 @@ struct BehaviourJournal
     std::vector<int32_t> destroyed;
     Animator* expectedOwner = nullptr;
     bool ownerSeen = true;
+    // The Animator each state-machine message named.
+    std::vector<Animator*> machineOwners;
     // Set to make the first instance's creation reset the controller, as an Awake may.
     AnimatorController* resetOnCreate = nullptr;
 };
@@ -63,15 +65,16 @@ void RecordDestroy(int32_t id)
 
 bool RecordState(const StateMachineBehaviourMessenger& messenger, const AnimatorStateInfo& info, int32_t layer, int32_t id)
 {
-    gBehaviourJournal->ownerSeen = gBehaviourJournal->ownerSeen && messenger.owner == gBehaviourJournal->expectedOwner;
+    gBehaviourJournal->ownerSeen = gBehaviourJournal->ownerSeen && messenger.GetOwner() == gBehaviourJournal->expectedOwner;
     char line[128];
     std::snprintf(line, sizeof(line), "state %x layer %d message %d", static_cast<unsigned>(info.fullPathHash), layer, id);
     gBehaviourJournal->lines.push_back(line);
     return true;
 }
 
-bool RecordStateMachine(const StateMachineBehaviourMessenger&, uint32_t hash, int32_t layer, int32_t id)
+bool RecordStateMachine(const StateMachineBehaviourMessenger& messenger, uint32_t hash, int32_t layer, int32_t id)
 {
+    gBehaviourJournal->machineOwners.push_back(messenger.GetOwner());
     char line[128];
     std::snprintf(line, sizeof(line), "machine %x layer %d message %d", hash, layer, id);
     gBehaviourJournal->lines.push_back(line);
@@ -276,6 +279,25 @@ TEST_F(AnimatorBehaviourMessageTest, AControllerWithoutBehavioursSendsNothing)
     AnimatorControllerPlayable* playable = Play(Controller(false));
     EXPECT_FALSE(playable->HasStateMachineBehaviours());
     EXPECT_TRUE(Frame(kOnStateEnter | kOnStateMove).empty());
+}
+
+TEST_F(AnimatorBehaviourMessageTest, StateMachineMessagesNameTheBoundAnimatorAndNoneOnceItIsGone)
+{
+    AnimatorControllerPlayable* playable = Play(Controller());
+    // Before any of the Animator's own sends: the binding alone tells the playable whose it is.
+    playable->SendStateMachineMessage(0x77, true, 0, kOnStateMachineEnter);
+    ASSERT_EQ(journal.machineOwners.size(), 1u);
+    EXPECT_EQ(journal.machineOwners[0], animator);
+
+    Frame(kOnStateEnter);
+    DestroyObjectImmediately(animator);
+    animator = nullptr;
+    // The graph, and so the playable, outlives the Animator it last messaged.
+    ASSERT_TRUE(playable->IsValid());
+    playable->SendStateMachineMessage(0x77, false, 0, kOnStateMachineExit);
+    ASSERT_EQ(journal.machineOwners.size(), 2u);
+    EXPECT_EQ(journal.machineOwners[1], nullptr) << "a destroyed Animator is named as none, never as a stale pointer";
+    EXPECT_EQ(playable->GetMessenger().GetOwner(), nullptr);
 }
 
 TEST_F(AnimatorBehaviourMessageTest, AResetByABehavioursAwakeReleasesTheControllerAndSaysSo)

@@ -20,13 +20,20 @@ void FillSwitch(TransitionConstant& transition, uint32_t destination, uint32_t m
     transition.m_InterruptionSource = 0;
 }
 
-void FillHighlightState(StateConstant& state, uint32_t nameID, RuntimeBaseAllocator& alloc)
+void FillHighlightState(StateConstant& state, uint32_t nameID, bool playsClip0, RuntimeBaseAllocator& alloc)
 {
     state.m_NameID = nameID;
     state.m_PathID = nameID + 1;
     state.m_FullPathID = nameID + 2;
     state.m_Loop = true;
-    AllocateControllerValues(state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray, {-1}, alloc);
+    AllocateControllerValues(state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray, {playsClip0 ? 0 : -1}, alloc);
+    if (!playsClip0)
+        return;
+    AllocateControllerRecords(state.m_BlendTreeConstantArray, 1, alloc);
+    BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[0];
+    AllocateControllerRecords(tree.m_NodeCount, tree.m_NodeArray, 1, alloc);
+    tree.m_NodeArray[0]->m_ClipID = 0;
+    tree.m_NodeArray[0]->m_Duration = 1.0f;
 }
 }
 
@@ -47,8 +54,8 @@ stridel::ControllerConstant* BuildHighlightControllerConstant(RuntimeBaseAllocat
         AllocateControllerRecords(machine.m_StateConstantArray, 2, alloc);
         StateConstant& off = *machine.m_StateConstantArray[0];
         StateConstant& on = *machine.m_StateConstantArray[1];
-        FillHighlightState(off, kHighlightOffNameID, alloc);
-        FillHighlightState(on, kHighlightOnNameID, alloc);
+        FillHighlightState(off, kHighlightOffNameID, options.offPlaysClip0, alloc);
+        FillHighlightState(on, kHighlightOnNameID, false, alloc);
         AllocateControllerRecords(off.m_TransitionConstantArray, options.triggerTransition ? 2 : 1, alloc);
         FillSwitch(*off.m_TransitionConstantArray[0], 1, 1, kHighlightBoolID, alloc);
         if (options.triggerTransition)
@@ -59,7 +66,7 @@ stridel::ControllerConstant* BuildHighlightControllerConstant(RuntimeBaseAllocat
     root->m_Values.Set(NewStridelRecord<ValueArrayConstant>(alloc));
     AllocateControllerValues(root->m_Values->m_Count, root->m_Values->m_ValueArray,
         {ValueConstant{kHighlightBoolID, kBoolType, 0}, ValueConstant{kHighlightTriggerID, kTriggerType, 1},
-            ValueConstant{kHighlightFloatID, kFloatType, 0}, ValueConstant{kHighlightIntID, kIntType, 0}},
+            ValueConstant{options.floatID, kFloatType, 0}, ValueConstant{kHighlightIntID, kIntType, 0}},
         alloc);
     root->m_DefaultValues.Set(NewStridelRecord<ValueArray>(alloc));
     ValueArray& defaults = *root->m_DefaultValues;

@@ -1,0 +1,250 @@
+// What an Animator does when the assets it plays tell it they changed: a modified controller takes the binding
+// state and the controller playable away and the next pass plays the controller anew; a changed clip drops the
+// binding state and is passed on to what follows the Animator; an override's clip change rebuilds only the bound
+// curves, at once; a clip that gains events has them fired from the next pass on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+
+namespace animator_message_test
+{
+using animgraph_test::AnimationGraphTest;
+using namespace orvan::test;
+
+std::vector<std::string>* gMessageTestEvents = nullptr;
+
+bool RecordMessageTestEvent(AnimationEvent& event, Object&, const AnimatorStateInfo*, const AnimatorClipInfo*)
+{
+    gMessageTestEvents->push_back(event.functionName.c_str());
+    return true;
+}
+
+class AnimatorMessageTest : public AnimationGraphTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationGraphTest::SetUp();
+        EnsureGameObjectSystemStarted();
+        m_PreviousWalk = GetTransformHierarchyWalk();
+        InstallTransformHierarchyWalk();
+        RegisterAnimatorEvaluation();
+        gMessageTestEvents = &fired;
+        AnimationClip::SetEventFirer(&RecordMessageTestEvent);
+    }
+    void TearDown() override
+    {
+        AnimationClip::SetEventFirer(nullptr);
+        gMessageTestEvents = nullptr;
+        for (GameObject* object : objects)
+            DestroyObjectImmediately(object);
+        UnregisterAnimatorEvaluation();
+        SetTransformHierarchyWalk(m_PreviousWalk);
+        AnimationGraphTest::TearDown();
+    }
+
+    AnimatorController* Controller()
+    {
+        auto* controller = CreateObject<AnimatorController>(kMemAnimation);
+        controller->SetName("CellHighlight");
+        others.push_back(controller);
+        stridel::ControllerConstant* constant = BuildHighlightControllerConstant(controller->GetAllocator(), {});
+        controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+        // As loaded: its clip set is built.
+        controller->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return controller;
+    }
+
+    // An active Animator on an object of its own; with a controller it plays it in its own graph.
+    Animator& MakeAnimator(const char* name, AnimatorController* controller = nullptr)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->Reset();
+        go->SetName(name);
+        Transform* transform = CreateObject<Transform>();
+        transform->Reset();
+        go->InsertTransformFirst(*transform);
+        go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        auto* animator = CreateObject<Animator>();
+        animator->Reset();
+        if (controller != nullptr)
+            animator->SetController(controller->GetInstanceID());
+        go->AppendComponent(*animator);
+        go->Activate();
+        objects.push_back(go);
+        return *animator;
+    }
+
+    // A clip that holds the root still for a second, with an event at 0.25 when asked.
+    AnimationClip* StillClip(bool withEvent)
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        clip->Reset();
+        clip->SetName("Still");
+        AnimationCurveVector3 curve;
+        curve.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+        curve.AddKey(KeyframeVector3(1.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+        clip->AddPositionCurve(curve, "");
+        if (withEvent)
+            AddEvent(*clip);
+        clip->GetSettings().stopTime = 1.0f;
+        clip->BuildRuntimeClip();
+        return clip;
+    }
+    static void AddEvent(AnimationClip& clip)
+    {
+        AnimationEvent event;
+        event.time = 0.25f;
+        event.functionName = "Quarter";
+        clip.GetEvents().push_back(event);
+    }
+
+    static AnimationPlayableOutput* OwnOutput(Animator& animator)
+    {
+        return animator.GetBoundOutputs().empty() ? nullptr : dynamic_cast<AnimationPlayableOutput*>(animator.GetBoundOutputs()[0]);
+    }
+    static void Passes(AnimationPlayableOutput* output)
+    {
+        AnimationPlayableOutput* outputs[] = {output};
+        RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+
+    std::vector<GameObject*> objects;
+    std::vector<std::string> fired;
+
+private:
+    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
+};
+
+TEST_F(AnimatorMessageTest, AModifiedControllerIsPlayedAnewFromTheNextPass)
+{
+    AnimatorController* controller = Controller();
+    Animator& animator = MakeAnimator("Cell", controller);
+    AnimationPlayableOutput* own = OwnOutput(animator);
+    ASSERT_NE(own, nullptr);
+    Passes(own);
+    ASSERT_TRUE(animator.IsInitialized());
+    AnimatorControllerPlayable* first = animator.GetControllerPlayable();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(controller->GetUsers().IsLinkedWith(animator.GetControllerUsers()));
+    ASSERT_EQ(animator.SetBool(kHighlightBoolID, true), kAnimatorParameterSet);
+
+    SendMessageToControllerUsers(*controller, kOnDidModifyAnimatorController);
+    EXPECT_FALSE(animator.IsInitialized());
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    EXPECT_FALSE(controller->GetUsers().IsLinkedWith(animator.GetControllerUsers()));
+    EXPECT_NE(animator.GetOwnGraph(), nullptr) << "the controller still resolves: the graph stays";
+    EXPECT_EQ(animator.SetBool(kHighlightBoolID, true), kAnimatorNoControllerPlayable) << "no stale playable answers";
+
+    Passes(own);
+    EXPECT_TRUE(animator.IsInitialized());
+    AnimatorControllerPlayable* second = animator.GetControllerPlayable();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(controller->GetUsers().IsLinkedWith(animator.GetControllerUsers()));
+    bool highlighted = true;
+    ASSERT_EQ(second->GetBool(kHighlightBoolID, highlighted), kAnimatorParameterSet);
+    EXPECT_FALSE(highlighted) << "the new playable starts from the controller's defaults";
+}
+
+TEST_F(AnimatorMessageTest, AChangedOrDeletedClipDropsTheBindingStateAndIsPassedOnToFollowers)
+{
+    struct Case
+    {
+        const char* name;
+        bool rename;
+        const MessageIdentifier* message;
+    };
+    const Case cases[] = {{"renamed clip", true, nullptr}, {"modified", false, &kOnDidModifyMotion}, {"deleted", false, &kOnDidDeleteMotion}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = StillClip(false);
+        Animator& animator = MakeAnimator("Walker");
+        Animator& follower = MakeAnimator("Follower");
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationPlayableOutput* followed = CreateAnimationPlayableOutput(*graph, "Follow", &follower);
+        ASSERT_TRUE(output->SetSourcePlayable(ClipNode(clip)));
+        ASSERT_TRUE(followed->SetSourcePlayable(ClipNode(StillClip(false))));
+        Passes(output);
+        Passes(followed);
+        ASSERT_TRUE(animator.IsInitialized() && follower.IsInitialized());
+        // The follower keeps its link in the list it drops with its bound curves, as a clip user would.
+        animator.GetOwnUsers().AddUser(follower.GetClipUsers());
+        EXPECT_TRUE(clip->GetUsers().IsLinkedWith(animator.GetClipUsers()));
+
+        if (c.rename)
+            clip->SetName("Walk");
+        else
+        {
+            MessageData data;
+            SendMessageToObject(animator, *c.message, data);
+        }
+        EXPECT_FALSE(animator.IsInitialized());
+        EXPECT_FALSE(follower.IsInitialized()) << "what follows the Animator hears it too";
+        EXPECT_FALSE(clip->GetUsers().IsLinkedWith(animator.GetClipUsers()));
+        Passes(output);
+        EXPECT_TRUE(animator.IsInitialized());
+        EXPECT_TRUE(clip->GetUsers().IsLinkedWith(animator.GetClipUsers()));
+    }
+}
+
+TEST_F(AnimatorMessageTest, AnOverrideClipChangeRebuildsOnlyTheBoundCurvesAtOnce)
+{
+    AnimatorController* controller = Controller();
+    Animator& animator = MakeAnimator("Cell", controller);
+    Passes(OwnOutput(animator));
+    ASSERT_TRUE(animator.IsInitialized());
+    const int32_t generation = animator.GetBindingGeneration();
+    const AvatarTransformBinding* avatarSide = animator.GetAvatarTransformBinding();
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    MessageData data;
+    SendMessageToObject(animator, kOnDidModifyOverrideClip, data);
+    EXPECT_TRUE(animator.IsInitialized()) << "rebuilt at once, not on the next pass";
+    EXPECT_EQ(animator.GetBindingGeneration(), generation + 1);
+    EXPECT_EQ(animator.GetAvatarTransformBinding(), avatarSide) << "the avatar side is kept";
+    EXPECT_EQ(animator.GetControllerPlayable(), playable);
+}
+
+TEST_F(AnimatorMessageTest, AClipThatGainsEventsHasThemFiredWithoutARebuild)
+{
+    AnimationClip* clip = StillClip(false);
+    Animator& animator = MakeAnimator("Marker");
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+    AnimationClipPlayable* leaf = ClipNode(clip);
+    ASSERT_TRUE(output->SetSourcePlayable(leaf));
+    Passes(output);
+    ASSERT_FALSE(animator.FiresClipEvents());
+    const int32_t generation = animator.GetBindingGeneration();
+
+    AddEvent(*clip);
+    MessageData data;
+    data.type = AnimationClip::GetClassTypeStatic();
+    data.data = static_cast<int64_t>(reinterpret_cast<intptr_t>(static_cast<Object*>(clip)));
+    SendMessageToObject(animator, kOnDidChangeMotionEvents, data);
+    EXPECT_TRUE(animator.FiresClipEvents());
+    leaf->SetTime(0.3);
+    Passes(output);
+    EXPECT_EQ(fired, (std::vector<std::string>{"Quarter"}));
+    EXPECT_EQ(animator.GetBindingGeneration(), generation);
+}
+}

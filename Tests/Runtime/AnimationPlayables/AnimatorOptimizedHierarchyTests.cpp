@@ -1,0 +1,163 @@
+// An Animator without its transform hierarchy: only the exposed transforms are in the scene, children of the
+// root, and the avatar skeleton stands for the rest. It binds, evaluates, and writes each exposed transform where its
+// skeleton node ends up under its animated parents.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AvatarDescription.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
+#include "Runtime/Core/Crc32.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Support/Animation/TestSkeleton.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+
+namespace animator_optimized_test
+{
+using animgraph_test::AnimationGraphTest;
+
+uint32_t OptimizedPathHash(const char* text)
+{
+    return CRC32End(CRC32Feed(CRC32Begin(), text, std::strlen(text)));
+}
+
+GameObject* MakeOptimizedObject(const char* name, Transform* parent)
+{
+    GameObject* go = CreateObject<GameObject>();
+    go->Reset();
+    go->SetName(name);
+    Transform* transform = CreateObject<Transform>();
+    transform->Reset();
+    go->InsertTransformFirst(*transform);
+    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    if (parent != nullptr)
+        transform->SetParent(parent, false);
+    return go;
+}
+
+class AnimatorOptimizedHierarchyTest : public AnimationGraphTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationGraphTest::SetUp();
+        EnsureGameObjectSystemStarted();
+        m_PreviousWalk = GetTransformHierarchyWalk();
+        InstallTransformHierarchyWalk();
+        RegisterAnimatorEvaluation();
+    }
+    void TearDown() override
+    {
+        if (root != nullptr)
+            DestroyObjectImmediately(root);
+        if (avatar != nullptr)
+            DestroyObjectImmediately(avatar);
+        UnregisterAnimatorEvaluation();
+        SetTransformHierarchyWalk(m_PreviousWalk);
+        AnimationGraphTest::TearDown();
+    }
+
+    // A generic avatar: the root, "Arm" one unit up, and "Hand" half a unit above the arm. The rig keeps only the
+    // root and the exposed "Hand" (its own child); the arm is the skeleton's alone.
+    Animator& MakeRig(bool hasHierarchy)
+    {
+        orvan::test::TestSkeleton skeleton({-1, 0, 1}, {0u, OptimizedPathHash("Arm"), OptimizedPathHash("Hand")});
+        orvan::test::TestPose pose(3);
+        pose[1].t = stridel::float4{0.0f, 1.0f, 0.0f, 0.0f};
+        pose[2].t = stridel::float4{0.0f, 0.5f, 0.0f, 0.0f};
+        avatar = CreateObject<Avatar>();
+        const std::vector<uint8_t> data = PackAvatarDescription(skeleton.skeleton, pose.pose, nullptr);
+        EXPECT_TRUE(avatar->SetAvatarData(data.data(), data.size()));
+        root = MakeOptimizedObject("Rig", nullptr);
+        hand = MakeOptimizedObject("Hand", root->GetTransformPtr<Transform>())->GetTransformPtr<Transform>();
+        auto* animator = CreateObject<Animator>();
+        animator->Reset();
+        animator->SetAvatar(avatar->GetInstanceID());
+        animator->SetHasTransformHierarchy(hasHierarchy);
+        root->AppendComponent(*animator);
+        root->Activate();
+        return *animator;
+    }
+
+    // The arm swung to x 2 and turned a quarter about z, held for a second.
+    AnimationClip* SwingArm()
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        clip->Reset();
+        clip->SetName("Swing");
+        AnimationCurveVector3 position;
+        position.AddKey(KeyframeVector3(0.0f, Vector3f(2.0f, 0.0f, 0.0f)));
+        position.AddKey(KeyframeVector3(1.0f, Vector3f(2.0f, 0.0f, 0.0f)));
+        clip->AddPositionCurve(position, "Arm");
+        const float h = std::sqrt(0.5f);
+        AnimationCurveQuaternion rotation;
+        rotation.AddKey(KeyframeQuaternion(0.0f, Quaternionf(0.0f, 0.0f, h, h)));
+        rotation.AddKey(KeyframeQuaternion(1.0f, Quaternionf(0.0f, 0.0f, h, h)));
+        clip->AddRotationCurve(rotation, "Arm");
+        clip->GetSettings().stopTime = 1.0f;
+        clip->BuildRuntimeClip();
+        return clip;
+    }
+
+    void Play(Animator& animator, AnimationClip* clip)
+    {
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        ASSERT_TRUE(output->SetSourcePlayable(ClipNode(clip, 0.5)));
+        AnimationPlayableOutput* outputs[] = {output};
+        RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+
+    Avatar* avatar = nullptr;
+    GameObject* root = nullptr;
+    Transform* hand = nullptr;
+
+private:
+    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
+};
+
+TEST_F(AnimatorOptimizedHierarchyTest, TheExposedHandFollowsTheSkeletonsAnimatedArm)
+{
+    Animator& animator = MakeRig(false);
+    Play(animator, SwingArm());
+    ASSERT_TRUE(animator.IsInitialized()) << "without its hierarchy the Animator binds through the avatar skeleton";
+    // The hand sits half a unit along the arm's turned up axis: (2, 0) + quarter turn of (0, 0.5) = (1.5, 0).
+    const Vector3f at = hand->GetLocalPosition();
+    EXPECT_NEAR(at.x, 1.5f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f);
+    const Quaternionf q = hand->GetLocalRotation();
+    EXPECT_NEAR(std::fabs(q.z), std::sqrt(0.5f), 1e-4f) << "the hand turns with the arm";
+    ASSERT_NE(animator.GetAvatarState(), nullptr);
+    EXPECT_TRUE(animator.GetAvatarState()->m_SkeletonPoseReady);
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, UnanimatedNodesKeepTheAvatarsRestPose)
+{
+    Animator& animator = MakeRig(false);
+    // A clip on another node: the arm and hand stay where the avatar's default pose has them.
+    AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+    clips.push_back(clip);
+    clip->Reset();
+    AnimationCurveVector3 position;
+    position.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+    position.AddKey(KeyframeVector3(1.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+    clip->AddPositionCurve(position, "Elsewhere");
+    clip->GetSettings().stopTime = 1.0f;
+    clip->BuildRuntimeClip();
+    hand->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
+    Play(animator, clip);
+    ASSERT_TRUE(animator.IsInitialized());
+    const Vector3f at = hand->GetLocalPosition();
+    EXPECT_NEAR(at.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 1.5f, 1e-4f);
+}
+}
