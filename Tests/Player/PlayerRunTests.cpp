@@ -1137,7 +1137,11 @@ TEST_F(LevelPlayRunTest, SteppedInJobsTheLevelPlaysTheSameFlowAndItsBodiesComeTo
             return std::regex_search(inJobs, match, pose) ? match[1].str() : std::string("none");
         };
         EXPECT_NE(poseAt(300), "none") << inJobs;
-        EXPECT_EQ(poseAt(330), poseAt(300));
+        // The first level's piece goes with its level once "Second" begins after frame 300.
+        if (std::string(body) == "PlayerPiece")
+            EXPECT_EQ(poseAt(270), poseAt(300));
+        else
+            EXPECT_EQ(poseAt(330), poseAt(300));
     }
 }
 
@@ -2117,6 +2121,8 @@ TEST_F(LevelPlayRunTest, ThePlaysServicesStartAndThePulseTargetHearsTheMouse)
                          "Mouse: PulseTarget over at frame 242", "Mouse: PulseTarget drag at frame 243",
                          "Mouse: PulseTarget up as button at frame 244", "Mouse: PulseTarget up at frame 244",
                          "Mouse: PulseTarget exit at frame 278",
+                         // The next level's button begins "Second", which asks the placement.
+                         "Ads kit: placement level-interstitial not ready", "Ads kit: placement level-interstitial not ready",
                          "Local notification scheduled for 2026-01-04 00:16:50 UTC: Your puzzles are waiting. Come back and play!",
                          "Social kit: app activation 2"}))
         << log;
@@ -2771,8 +2777,12 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
         "Level Roll to the goal done; started at 6.42 s, attempts: 0.",
         "Flow: limit 100",
         "Flow: level end",
+        // The script's tap on the next level's button begins "Second" (its lines: the next test).
+        "Flow: level starting",
     };
-    EXPECT_EQ(FlowLines(first), expected) << first;
+    const std::vector<std::string> lines = FlowLines(first);
+    ASSERT_GE(lines.size(), expected.size()) << first;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::ptrdiff_t(expected.size())), expected) << first;
     // The delayed mover under the root: the resume after the pause gives it its attached object, and reaching the
     // goal of the first level takes it away.
     std::vector<std::string> hazard;
@@ -2780,29 +2790,32 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
         hazard.push_back(line.substr(line.find("] ") + 2));
     EXPECT_EQ(hazard, (std::vector<std::string>{"Hazard: frame 190, attached", "Hazard: frame 194, removed"})) << first;
     const std::string saved = Preferences(home);
-    for (const char* entry : {"<key>First</key>\n\t<integer>1</integer>", "<key>HighestLevel</key>\n\t<integer>1</integer>",
-             "<key>IntroSeen</key>\n\t<integer>1</integer>", "<key>LastLevelName</key>\n\t<string>First</string>"})
+    // The first level is done and "Second", begun after it, is the highest and the last level played.
+    for (const char* entry : {"<key>First</key>\n\t<integer>1</integer>", "<key>HighestLevel</key>\n\t<integer>2</integer>",
+             "<key>IntroSeen</key>\n\t<integer>1</integer>", "<key>LastLevelName</key>\n\t<string>Second</string>"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
 
+    // Read back: no intro, the first two markers unlocked, and the play resumes on "Second" (its camera size).
     const std::vector<std::string> second = FlowLines(PlayAt("second", home));
     ASSERT_GE(second.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 3),
         (std::vector<std::string>{"Flow: marker 1 First at (150.0, 0.0) unlocked",
-            "Flow: marker 2 Second at (300.0, 0.0) locked", "Flow: marker 3 Third at (450.0, 0.0) locked"}));
+            "Flow: marker 2 Second at (300.0, 0.0) unlocked", "Flow: marker 3 Third at (450.0, 0.0) locked"}));
     EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: intro opened"), 0);
-    EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: level end"), 1);
+    const auto size = std::find_if(second.begin(), second.end(), [](const std::string& l) { return l.starts_with("Flow: camera size"); });
+    ASSERT_NE(size, second.end());
+    EXPECT_EQ(*size, "Flow: camera size 400");
+    EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: level end"), 0);
     EXPECT_EQ(Preferences(home), saved);
 }
 
-// After the first level's end, the next level's button begins the level that follows on the map: "Second" has no
-// built-in level, so its setup file is read back and played on the director's fixed level (its camera, its cell
-// list parsed by the board's mode controller), the map moves on to marker 2, and the progress saved says so.
+// After the first level's end, the script's tap on the next level's button begins the level that follows on the
+// map: "Second" has no built-in level, so its setup file is read back and played on the director's fixed level (its
+// camera, its cell list parsed by the board's mode controller), the map moves on to marker 2, and the progress saved
+// says so. The frames show it: the first level's piece goes with its level, and the HUD names "Second" and its goal.
 TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
 {
-    const std::filesystem::path input = folder / "next.jsonl";
-    std::ofstream(input) << ReadFile(runs.Input()) << orvan::sample::NextLevelTapLines(300);
-    const std::filesystem::path home = folder / "next-home";
-    const std::string log = PlayAt("next", home, input);
+    const std::string& log = Played(runs.first);
     EXPECT_EQ(LinesMatching(log, std::regex(R"(\b[Ee]rror\b|ERROR|Exception|receiver)")), std::vector<std::string>{}) << log;
     std::vector<std::string> lines = FlowLines(log);
     const auto end = std::find(lines.begin(), lines.end(), "Flow: level end");
@@ -2816,9 +2829,29 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
     EXPECT_NE(log.find("Loaded level Second from " + (runs.App() / "Data" / "Raw" / "level_Second.json").string()),
         std::string::npos)
         << log;
-    const std::string saved = Preferences(home);
+    const std::string saved = Preferences(runs.first.home);
     for (const char* entry : {"<key>HighestLevel</key>\n\t<integer>2</integer>", "<key>LastLevelName</key>\n\t<string>Second</string>"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
+    EXPECT_TRUE(PoseAt(log, "PlayerPiece", 300).found) << log;
+    EXPECT_FALSE(PoseAt(log, "PlayerPiece", 330).found) << log;
+
+    // The HUD's goal label: "Roll to the goal" at frame 300, "TextA" (under a wider "Second") at 330.
+    using namespace orvan::sample;
+    HudInk name[2], goal[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const int number = i == 0 ? 300 : 330;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", number);
+        const RgbaImage frame = ReadPng(runs.first.frames / file);
+        const LoggedPose camera = PoseAt(log, "Main Camera", number);
+        ASSERT_TRUE(camera.found) << log;
+        name[i] = HudInkIn(frame, camera.cameraSize, kLevelNameLabelX, kLevelNameLabelY, 0.5f, 0.14f);
+        goal[i] = HudInkIn(frame, camera.cameraSize, kLevelNameLabelX, kLevelGoalLabelY, 1.2f, 0.14f);
+        ASSERT_GT(name[i].pixels, 80u) << number;
+    }
+    EXPECT_GT(name[1].right - name[1].left, name[0].right - name[0].left);
+    EXPECT_LT(goal[1].right - goal[1].left, 0.5f * (goal[0].right - goal[0].left));
 }
 
 // Every begun level asks the advertising stand-in for its placement: ready from frame 60 on, a tap on the next

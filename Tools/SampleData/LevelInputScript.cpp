@@ -162,6 +162,7 @@ std::string LevelInputScript()
     script += Touch(240, {{4, target}}, "began");
     script += Touch(242, {{4, target}}, "ended");
     AddBoardTaps(script);
+    script += NextLevelTapLines(kLevelNextLevelTapFrame);
     return InFrameOrder(script + LevelFlowInputLines() + LevelMenuButtonInputLines() + LevelSettingsInputLines() +
                         LevelSettingsScrollingInputLines() + LevelMessagePanelInputLines());
 }
