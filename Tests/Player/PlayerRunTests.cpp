@@ -53,6 +53,7 @@
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/LevelTapSwitch.h"
 #include "Tools/SampleData/LevelCameraRig.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelParticleCues.h"
@@ -1856,14 +1857,19 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     const uint64_t tap = LoggedEventFrame(run.log, "Level: PulseTarget tap effect spawned");
     const uint64_t goal = LoggedEventFrame(run.log, "Level: Goal goal burst and cue");
     const uint64_t press = LoggedEventFrame(run.log, "Level: MenuButton press cue");
+    const uint64_t tapPress = LoggedEventFrame(run.log, "Level: TapSwitch tap press cue");
     ASSERT_GT(tap, 0u) << run.log;
     ASSERT_GT(goal, 0u) << run.log;
     ASSERT_GT(press, 0u) << run.log;
+    // Once per tap on the switch, after its script's tap.
+    EXPECT_EQ(LinesMatching(run.log, std::regex(R"(Level: TapSwitch tap press cue)")).size(), 1u) << run.log;
+    ASSERT_GT(tapPress, orvan::sample::kLevelTapSwitchTapFrame) << run.log;
     namespace sample = orvan::sample;
-    // The intro's close plays the controller's close cue (clip 6 at 0.5) with the play's mix.
+    // The intro's close plays the controller's close cue (clip 6 at 0.5) with the play's mix; the tap switch's press
+    // its tap cue (clip 2 at 0.3).
     ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; },
         {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
-            {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
+            {2, 0.3f, tapPress, true}, {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
         tap);
 }
 
@@ -1945,6 +1951,7 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
     ASSERT_GT(denied, sample::kLevelDeniedCellTapFrame) << run.output;
     ExpectTheTapAndTheLoop(runs.App(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
         {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
+            {2, 0.3f, LoggedEventFrame(run.output, "Level: TapSwitch tap press cue"), true},
             {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}, {9, 0.8f, denied, true}},
         tap, {startFrame, stopFrame});
 
@@ -2108,7 +2115,7 @@ TEST_F(LevelPlayRunTest, TheCirclesLoopFollowsItsSpeedAndTheSparkleMovesWhilePau
 
 // The play's services: the social stand-in is started and told of the activation at start and after the resume,
 // the tap on the pulse target reaches it as mouse messages from the frame loop's mouse pass (press, then release
-// over it, the pointer leaving it with the next touch elsewhere), and going to the background schedules the reminder three days ahead.
+// over it, the pointer leaving it with the next touch elsewhere, the tap switch's), and going to the background schedules the reminder three days ahead.
 TEST_F(LevelPlayRunTest, ThePlaysServicesStartAndThePulseTargetHearsTheMouse)
 {
     const std::string& log = Played(runs.first);
@@ -2120,7 +2127,7 @@ TEST_F(LevelPlayRunTest, ThePlaysServicesStartAndThePulseTargetHearsTheMouse)
                          "Mouse: PulseTarget down at frame 242", "Mouse: PulseTarget enter at frame 242",
                          "Mouse: PulseTarget over at frame 242", "Mouse: PulseTarget drag at frame 243",
                          "Mouse: PulseTarget up as button at frame 244", "Mouse: PulseTarget up at frame 244",
-                         "Mouse: PulseTarget exit at frame 278",
+                         "Mouse: PulseTarget exit at frame 258",
                          // The next level's button begins "Second", which asks the placement.
                          "Ads kit: placement level-interstitial not ready", "Ads kit: placement level-interstitial not ready",
                          "Local notification scheduled for 2026-01-04 00:16:50 UTC: Your puzzles are waiting. Come back and play!",
@@ -2692,6 +2699,7 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
     ASSERT_LT(muffled, 0.3f);
     ExpectTheTapAndTheLoop(app, wave, [muffled](size_t, size_t) { return muffled; },
         {{orvan::sample::kLevelGoalCueClip, orvan::sample::kLevelGoalCueScale, LoggedEventFrame(run.output, "Level: Goal goal burst and cue"), true},
+            {2, 0.3f, LoggedEventFrame(run.output, "Level: TapSwitch tap press cue"), true},
             {orvan::sample::kLevelPressCueClip, orvan::sample::kLevelPressCueScale, LoggedEventFrame(run.output, "Level: MenuButton press cue"), true}},
         LoggedEventFrame(run.output, "Level: PulseTarget tap effect spawned"));
 }

@@ -2,7 +2,7 @@
 // The level stage's input script ("input.jsonl" beside Data/, the host's JSON-lines events, due before display-link
 // frames): a finger that begins on the resting box at frame 30, drags it up and to the right for 30 frames and lifts
 // at frame 61; a two-finger spread after the first second; the device tilted right then left (a.x = +-0.8) and
-// back; a tap on the pulse target; and, after the first level's end, a tap on the next level's button.
+// back; a tap on the pulse target, then one on the tap switch; and, after the first level's end, a tap on the next level's button.
 #include <cstdint>
 #include <string>
 
