@@ -1992,6 +1992,13 @@ TEST_F(LevelPlayRunTest, ThePiecesAndTheGoalWearTheirEffectsAndTapsTheGoalAndThe
         EXPECT_EQ(CountPixels(image, Fill(looks::kGoal)), 0u) << frame;
     }
 
+    // The tap switch's teal box, 0.8 across, before its press and after it.
+    for (int frame : {240, 270})
+        EXPECT_GT(CountNearWorld(frameAt(frame), cameraAt(frame), sample::kLevelTapSwitchX, sample::kLevelTapSwitchY, 0.5f,
+                      0.5f, {sample::kLevelTapSwitchLook.fill.r, sample::kLevelTapSwitchLook.fill.g, sample::kLevelTapSwitchLook.fill.b}),
+            2000u)
+            << frame;
+
     // The piece of cell 29, where the board's log puts it (in world units).
     std::smatch piece;
     ASSERT_TRUE(std::regex_search(log, piece, std::regex(R"(Board: cell 29 holds a piece of kind 1 at \((-?[0-9.]+), (-?[0-9.]+),)")))

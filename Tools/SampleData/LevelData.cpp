@@ -237,7 +237,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelSpriteEffects(file, scripts, prefabs);
     AddLevelParticleCues(file, scripts, prefabs);
     AddLevelCameraRig(file, scripts);
-    AddLevelTapSwitch(file, scripts);
+    AddLevelTapSwitch(file, scripts, sprites);
     AddLevelRenderProbe(file, scripts);
     AddLevelHumanFigure(file);
     AddLevelClips(file);

@@ -10,10 +10,11 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
 {
-void AddLevelTapSwitch(SampleFileBuilder& scene, LevelScripts& scripts)
+void AddLevelTapSwitch(SampleFileBuilder& scene, LevelScripts& scripts, LevelSprites& sprites)
 {
     GameObject* go = MakeLevelObject(scene, kLevelTapSwitchLocalID, "TapSwitch", kUntagged, nullptr);
     BoxCollider2D* box = go != nullptr ? scene.Create<BoxCollider2D>(kLevelTapSwitchLocalID + 2) : nullptr;
@@ -24,6 +25,7 @@ void AddLevelTapSwitch(SampleFileBuilder& scene, LevelScripts& scripts)
     }
     go->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kLevelTapSwitchX, kLevelTapSwitchY, 0.0f));
     go->AppendComponentNoAwake(*box);
+    sprites.Draw(scene, *go, kLevelTapSwitchLocalID + kLevelSpriteSlot, "TapSwitch", kLevelTapSwitchLook, kLevelBodyOrder);
     auto* tap = dynamic_cast<Game::TapBehaviourA*>(
         static_cast<Managed::System::Object*>(scripts.Add(*go, kLevelTapSwitchLocalID + 10, Game::TapBehaviourA::StaticClass())));
     auto* cue = dynamic_cast<Game::TapPressCue*>(
