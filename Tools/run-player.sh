@@ -153,7 +153,8 @@ fi
 # Stage level played twice from its input script: the same frames byte for byte, and the same log but
 # for what belongs to the process (its id, addresses, the GL context's handle, the unload's wall-clock
 # cost); the log holds the level's trigger, joint-break, tap (the menu button's once) and pose lines, the reminder scheduled on the way to
-# the background and the notification count on the way back, and no error.
+# the background and the notification count on the way back, the first level's end and the next level read from its
+# file and begun, and no error.
 echo "== level runs"
 "$sample_data" level "$work/level" >/dev/null
 for run in 1 2; do
@@ -172,7 +173,8 @@ level_frames=$(find "$work/level-frames-1" -name '*.png' 2>/dev/null | wc -l)
 [ "$level_frames" -eq 11 ] || fail "expected 11 captured frames of the level run, found $level_frames"
 diff -rq "$work/level-frames-1" "$work/level-frames-2" >/dev/null || fail "the two level runs wrote different frames"
 for line in "Level: Box trigger enter" "Level: SpringWeight joint break" "Level: PulseTarget tap heard" \
-  "Level: Box pose (" "camera size 8.0000" "Reminder notification scheduled" "Local notifications: 0"; do
+  "Level: Box pose (" "camera size 8.0000" "Reminder notification scheduled" "Local notifications: 0" \
+  "Flow: level end" "Loaded level Second from $work/level/Data/Raw/level_Second.json" "Flow: map focus (300.23, 0.20, 0.00)"; do
   grep -qF -- "$line" "$work/level-1.log" || fail "the level run did not print \"$line\""
 done
 # The menu button hears the tap on it and nothing of the press that slides off it.

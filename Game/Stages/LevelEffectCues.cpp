@@ -45,6 +45,10 @@ void UiPressCue::OnPress() {
     LogCue(get_name(), "press cue");
 }
 
+void TapPressCue::Start() { tap->AllowTaps(); }
+
+void TapPressCue::OnTapPressed() { LogCue(get_name(), "tap press cue"); }
+
 ZORBEL_CLASS_BEGIN(TapEffectTrigger, "", "TapEffectTrigger", GameImage)
     ZORBEL_FIELD(spawner, zorbel::kPublic)
     ZORBEL_FIELD(watching, zorbel::kPrivate)
@@ -65,10 +69,17 @@ ZORBEL_CLASS_BEGIN(UiPressCue, "", "UiPressCue", GameImage)
     ZORBEL_METHOD(OnPress, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(TapPressCue, "", "TapPressCue", GameImage)
+    ZORBEL_FIELD(tap, zorbel::kPublic)
+    ZORBEL_METHOD(Start, zorbel::kPrivate)
+    ZORBEL_METHOD(OnTapPressed, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 void RegisterLevelEffectCues(zorbel::ImageBuilder& b) {
     b.Add<TapEffectTrigger>();
     b.Add<GoalCelebration>();
     b.Add<UiPressCue>();
+    b.Add<TapPressCue>();
 }
 
 }  // namespace Game

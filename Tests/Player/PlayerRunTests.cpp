@@ -54,6 +54,7 @@
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/LevelTapSwitch.h"
 #include "Tools/SampleData/LevelCameraRig.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelParticleCues.h"
@@ -1138,7 +1139,11 @@ TEST_F(LevelPlayRunTest, SteppedInJobsTheLevelPlaysTheSameFlowAndItsBodiesComeTo
             return std::regex_search(inJobs, match, pose) ? match[1].str() : std::string("none");
         };
         EXPECT_NE(poseAt(300), "none") << inJobs;
-        EXPECT_EQ(poseAt(330), poseAt(300));
+        // The first level's piece goes with its level once "Second" begins after frame 300.
+        if (std::string(body) == "PlayerPiece")
+            EXPECT_EQ(poseAt(270), poseAt(300));
+        else
+            EXPECT_EQ(poseAt(330), poseAt(300));
     }
 }
 
@@ -1853,14 +1858,19 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     const uint64_t tap = LoggedEventFrame(run.log, "Level: PulseTarget tap effect spawned");
     const uint64_t goal = LoggedEventFrame(run.log, "Level: Goal goal burst and cue");
     const uint64_t press = LoggedEventFrame(run.log, "Level: MenuButton press cue");
+    const uint64_t tapPress = LoggedEventFrame(run.log, "Level: TapSwitch tap press cue");
     ASSERT_GT(tap, 0u) << run.log;
     ASSERT_GT(goal, 0u) << run.log;
     ASSERT_GT(press, 0u) << run.log;
+    // Once per tap on the switch, after its script's tap.
+    EXPECT_EQ(LinesMatching(run.log, std::regex(R"(Level: TapSwitch tap press cue)")).size(), 1u) << run.log;
+    ASSERT_GT(tapPress, orvan::sample::kLevelTapSwitchTapFrame) << run.log;
     namespace sample = orvan::sample;
-    // The intro's close plays the controller's close cue (clip 6 at 0.5) with the play's mix.
+    // The intro's close plays the controller's close cue (clip 6 at 0.5) with the play's mix; the tap switch's press
+    // its tap cue (clip 2 at 0.3).
     ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; },
         {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
-            {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
+            {2, 0.3f, tapPress, true}, {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
         tap);
 }
 
@@ -1942,6 +1952,7 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
     ASSERT_GT(denied, sample::kLevelDeniedCellTapFrame) << run.output;
     ExpectTheTapAndTheLoop(runs.App(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
         {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
+            {2, 0.3f, LoggedEventFrame(run.output, "Level: TapSwitch tap press cue"), true},
             {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}, {9, 0.8f, denied, true}},
         tap, {startFrame, stopFrame});
 
@@ -1981,6 +1992,13 @@ TEST_F(LevelPlayRunTest, ThePiecesAndTheGoalWearTheirEffectsAndTapsTheGoalAndThe
         EXPECT_GT(CountNearWorld(image, cameraAt(frame), goalX, goalY, 1.0f, 0.5f, {luma, luma, luma}, 1), 500u) << frame;
         EXPECT_EQ(CountPixels(image, Fill(looks::kGoal)), 0u) << frame;
     }
+
+    // The tap switch's teal box, 0.8 across, before its press and after it.
+    for (int frame : {240, 270})
+        EXPECT_GT(CountNearWorld(frameAt(frame), cameraAt(frame), sample::kLevelTapSwitchX, sample::kLevelTapSwitchY, 0.5f,
+                      0.5f, {sample::kLevelTapSwitchLook.fill.r, sample::kLevelTapSwitchLook.fill.g, sample::kLevelTapSwitchLook.fill.b}),
+            2000u)
+            << frame;
 
     // The piece of cell 29, where the board's log puts it (in world units).
     std::smatch piece;
@@ -2105,7 +2123,7 @@ TEST_F(LevelPlayRunTest, TheCirclesLoopFollowsItsSpeedAndTheSparkleMovesWhilePau
 
 // The play's services: the social stand-in is started and told of the activation at start and after the resume,
 // the tap on the pulse target reaches it as mouse messages from the frame loop's mouse pass (press, then release
-// over it, the pointer leaving it with the next touch elsewhere), and going to the background schedules the reminder three days ahead.
+// over it, the pointer leaving it with the next touch elsewhere, the tap switch's), and going to the background schedules the reminder three days ahead.
 TEST_F(LevelPlayRunTest, ThePlaysServicesStartAndThePulseTargetHearsTheMouse)
 {
     const std::string& log = Played(runs.first);
@@ -2117,7 +2135,9 @@ TEST_F(LevelPlayRunTest, ThePlaysServicesStartAndThePulseTargetHearsTheMouse)
                          "Mouse: PulseTarget down at frame 242", "Mouse: PulseTarget enter at frame 242",
                          "Mouse: PulseTarget over at frame 242", "Mouse: PulseTarget drag at frame 243",
                          "Mouse: PulseTarget up as button at frame 244", "Mouse: PulseTarget up at frame 244",
-                         "Mouse: PulseTarget exit at frame 278",
+                         "Mouse: PulseTarget exit at frame 258",
+                         // The next level's button begins "Second", which asks the placement.
+                         "Ads kit: placement level-interstitial not ready", "Ads kit: placement level-interstitial not ready",
                          "Local notification scheduled for 2026-01-04 00:16:50 UTC: Your puzzles are waiting. Come back and play!",
                          "Social kit: app activation 2"}))
         << log;
@@ -2687,6 +2707,7 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
     ASSERT_LT(muffled, 0.3f);
     ExpectTheTapAndTheLoop(app, wave, [muffled](size_t, size_t) { return muffled; },
         {{orvan::sample::kLevelGoalCueClip, orvan::sample::kLevelGoalCueScale, LoggedEventFrame(run.output, "Level: Goal goal burst and cue"), true},
+            {2, 0.3f, LoggedEventFrame(run.output, "Level: TapSwitch tap press cue"), true},
             {orvan::sample::kLevelPressCueClip, orvan::sample::kLevelPressCueScale, LoggedEventFrame(run.output, "Level: MenuButton press cue"), true}},
         LoggedEventFrame(run.output, "Level: PulseTarget tap effect spawned"));
 }
@@ -2772,8 +2793,12 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
         "Level Roll to the goal done; started at 6.42 s, attempts: 0.",
         "Flow: limit 100",
         "Flow: level end",
+        // The script's tap on the next level's button begins "Second" (its lines: the next test).
+        "Flow: level starting",
     };
-    EXPECT_EQ(FlowLines(first), expected) << first;
+    const std::vector<std::string> lines = FlowLines(first);
+    ASSERT_GE(lines.size(), expected.size()) << first;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::ptrdiff_t(expected.size())), expected) << first;
     // The delayed mover under the root: the resume after the pause gives it its attached object, and reaching the
     // goal of the first level takes it away.
     std::vector<std::string> hazard;
@@ -2781,29 +2806,32 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
         hazard.push_back(line.substr(line.find("] ") + 2));
     EXPECT_EQ(hazard, (std::vector<std::string>{"Hazard: frame 190, attached", "Hazard: frame 194, removed"})) << first;
     const std::string saved = Preferences(home);
-    for (const char* entry : {"<key>First</key>\n\t<integer>1</integer>", "<key>HighestLevel</key>\n\t<integer>1</integer>",
-             "<key>IntroSeen</key>\n\t<integer>1</integer>", "<key>LastLevelName</key>\n\t<string>First</string>"})
+    // The first level is done and "Second", begun after it, is the highest and the last level played.
+    for (const char* entry : {"<key>First</key>\n\t<integer>1</integer>", "<key>HighestLevel</key>\n\t<integer>2</integer>",
+             "<key>IntroSeen</key>\n\t<integer>1</integer>", "<key>LastLevelName</key>\n\t<string>Second</string>"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
 
+    // Read back: no intro, the first two markers unlocked, and the play resumes on "Second" (its camera size).
     const std::vector<std::string> second = FlowLines(PlayAt("second", home));
     ASSERT_GE(second.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 3),
         (std::vector<std::string>{"Flow: marker 1 First at (150.0, 0.0) unlocked",
-            "Flow: marker 2 Second at (300.0, 0.0) locked", "Flow: marker 3 Third at (450.0, 0.0) locked"}));
+            "Flow: marker 2 Second at (300.0, 0.0) unlocked", "Flow: marker 3 Third at (450.0, 0.0) locked"}));
     EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: intro opened"), 0);
-    EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: level end"), 1);
+    const auto size = std::find_if(second.begin(), second.end(), [](const std::string& l) { return l.starts_with("Flow: camera size"); });
+    ASSERT_NE(size, second.end());
+    EXPECT_EQ(*size, "Flow: camera size 400");
+    EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: level end"), 0);
     EXPECT_EQ(Preferences(home), saved);
 }
 
-// After the first level's end, the next level's button begins the level that follows on the map: "Second" has no
-// built-in level, so its setup file is read back and played on the director's fixed level (its camera, its cell
-// list parsed by the board's mode controller), the map moves on to marker 2, and the progress saved says so.
+// After the first level's end, the script's tap on the next level's button begins the level that follows on the
+// map: "Second" has no built-in level, so its setup file is read back and played on the director's fixed level (its
+// camera, its cell list parsed by the board's mode controller), the map moves on to marker 2, and the progress saved
+// says so. The frames show it: the first level's piece goes with its level, and the HUD names "Second" and its goal.
 TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
 {
-    const std::filesystem::path input = folder / "next.jsonl";
-    std::ofstream(input) << ReadFile(runs.Input()) << orvan::sample::NextLevelTapLines(300);
-    const std::filesystem::path home = folder / "next-home";
-    const std::string log = PlayAt("next", home, input);
+    const std::string& log = Played(runs.first);
     EXPECT_EQ(LinesMatching(log, std::regex(R"(\b[Ee]rror\b|ERROR|Exception|receiver)")), std::vector<std::string>{}) << log;
     std::vector<std::string> lines = FlowLines(log);
     const auto end = std::find(lines.begin(), lines.end(), "Flow: level end");
@@ -2817,9 +2845,29 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
     EXPECT_NE(log.find("Loaded level Second from " + (runs.App() / "Data" / "Raw" / "level_Second.json").string()),
         std::string::npos)
         << log;
-    const std::string saved = Preferences(home);
+    const std::string saved = Preferences(runs.first.home);
     for (const char* entry : {"<key>HighestLevel</key>\n\t<integer>2</integer>", "<key>LastLevelName</key>\n\t<string>Second</string>"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
+    EXPECT_TRUE(PoseAt(log, "PlayerPiece", 300).found) << log;
+    EXPECT_FALSE(PoseAt(log, "PlayerPiece", 330).found) << log;
+
+    // The HUD's goal label: "Roll to the goal" at frame 300, "TextA" (under a wider "Second") at 330.
+    using namespace orvan::sample;
+    HudInk name[2], goal[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const int number = i == 0 ? 300 : 330;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", number);
+        const RgbaImage frame = ReadPng(runs.first.frames / file);
+        const LoggedPose camera = PoseAt(log, "Main Camera", number);
+        ASSERT_TRUE(camera.found) << log;
+        name[i] = HudInkIn(frame, camera.cameraSize, kLevelNameLabelX, kLevelNameLabelY, 0.5f, 0.14f);
+        goal[i] = HudInkIn(frame, camera.cameraSize, kLevelNameLabelX, kLevelGoalLabelY, 1.2f, 0.14f);
+        ASSERT_GT(name[i].pixels, 80u) << number;
+    }
+    EXPECT_GT(name[1].right - name[1].left, name[0].right - name[0].left);
+    EXPECT_LT(goal[1].right - goal[1].left, 0.5f * (goal[0].right - goal[0].left));
 }
 
 // Every begun level asks the advertising stand-in for its placement: ready from frame 60 on, a tap on the next

@@ -32,6 +32,7 @@
 #include "Tools/SampleData/LevelFieldPiece.h"
 #include "Tools/SampleData/LevelParticleCues.h"
 #include "Tools/SampleData/LevelSpriteEffects.h"
+#include "Tools/SampleData/LevelTapSwitch.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelMenuColumn.h"
 #include "Tools/SampleData/LevelMenuPanels.h"
@@ -236,6 +237,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelSpriteEffects(file, scripts, prefabs);
     AddLevelParticleCues(file, scripts, prefabs);
     AddLevelCameraRig(file, scripts);
+    AddLevelTapSwitch(file, scripts, sprites);
     AddLevelRenderProbe(file, scripts);
     AddLevelHumanFigure(file, scripts);
     AddLevelClips(file);

@@ -15,6 +15,7 @@
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
+#include "Tools/SampleData/LevelTapSwitch.h"
 #include "Tools/SampleData/LevelUiEvents.h"
 
 namespace orvan::sample
@@ -162,6 +163,8 @@ std::string LevelInputScript()
     script += Touch(240, {{4, target}}, "began");
     script += Touch(242, {{4, target}}, "ended");
     AddBoardTaps(script);
+    script += LevelTapSwitchInputLines();
+    script += NextLevelTapLines(kLevelNextLevelTapFrame);
     return InFrameOrder(script + LevelFlowInputLines() + LevelMenuButtonInputLines() + LevelSettingsInputLines() +
                         LevelSettingsScrollingInputLines() + LevelMessagePanelInputLines());
 }
