@@ -153,7 +153,7 @@ TEST_F(ObjectSpawnerTest, TheNumberLabelShowsTheNumberAtTheCornerItsSideNames)
 TEST_F(ObjectSpawnerTest, WithoutALabelTheNodeClonesThePrefabFromTheResources)
 {
     // The boot put every root object away, the prefabs' among them: this one comes back as the stage made it.
-    Managed::OrvanEngine::Resources::Load<GameObject>(String::FromUtf8(Game::ResourcePaths::LabelPrefab))->SetActive(true);
+    Managed::OrvanEngine::Resources::Load<GameObject>(String::FromUtf8(Game::ResourcePaths::LabelPrefab.text))->SetActive(true);
     Ref<ObjectSpawner> node = Node("Unlabelled", 0.0f);
     Frame();
     node->SetLook({3, 4});
