@@ -118,6 +118,25 @@ TEST_F(MoverRunTest, TheRadiusLineDrawsSegmentsPlusOnePointsClosingTheCircle)
     }
 }
 
+// Fewer than one segment draws nothing: the line is emptied, and nothing is divided by the count.
+TEST_F(MoverRunTest, WithoutSegmentsTheRadiusLineIsEmptied)
+{
+    Ref<GameObject> object = Make("Radius");
+    Ref<Managed::OrvanEngine::LineRenderer> line = object->AddComponent<Managed::OrvanEngine::LineRenderer>();
+    object->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+    Ref<Game::RadiusLineDrawer> drawer = object->AddComponent<Game::RadiusLineDrawer>();
+    drawer->set_enabled(false);
+    for (int32_t segments : {0, -3})
+    {
+        SCOPED_TRACE(segments);
+        line->set_positionCount(5);
+        drawer->segments = segments;
+        drawer->DrawCircle();
+        EXPECT_EQ(line->get_positionCount(), 0);
+    }
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
 // A hit dents the other object's mesh: vertices nearer the contact than the body's speed move along the contact's
 // normal by 1 - distance / speed, the others stay; a body at rest moves none, even the vertex on the contact.
 TEST_F(MoverRunTest, AHitDentsTheMeshWithinTheBodysSpeedAndABodyAtRestDentsNothing)
