@@ -7,7 +7,7 @@
 #include "Game/Framework/MenuEventBinder.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/GameImage.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+#include "Game/Mechanics/CameraController.h"
 
 namespace Game {
 
@@ -20,10 +20,6 @@ Ref<T> MenuSingleton() {
     if (zorbel::IsNull(found)) zorbel::RaiseNullReference();
     return found;
 }
-
-// The camera's two view resets run preparation steps of their own that are not built yet.
-void ResetCameraViewA() { Managed::OrvanEngine::ReportUnsupportedEntryPoint("CameraController.ResetViewA"); }
-void ResetCameraViewB() { Managed::OrvanEngine::ReportUnsupportedEntryPoint("CameraController.ResetViewB"); }
 }  // namespace
 
 void DebugMenu::OpenIntro() {
@@ -32,7 +28,7 @@ void DebugMenu::OpenIntro() {
 }
 
 void DebugMenu::ResetView() {
-    ResetCameraViewA();
+    MenuSingleton<CameraController>()->ResetViewA();
     Ref<GameSettings> settings = MenuSingleton<GameSettings>();
     settings->altIntroTargets = true;
     settings->showIntro = false;
@@ -68,12 +64,12 @@ void DebugMenu::ToggleNotice() {
 
 void DebugMenu::ViewA() {
     EventBroadcaster::Send(MenuText(MenuViewEventA));
-    ResetCameraViewB();
+    MenuSingleton<CameraController>()->ResetViewB();
 }
 
 void DebugMenu::ViewB() {
     EventBroadcaster::Send(MenuText(MenuViewEventB));
-    ResetCameraViewB();
+    MenuSingleton<CameraController>()->ResetViewB();
 }
 
 ZORBEL_CLASS_BEGIN(DebugMenu, "", "DebugMenu", GameImage)

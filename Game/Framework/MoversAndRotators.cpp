@@ -134,6 +134,11 @@ void RadiusLineDrawer::Start() {
 void RadiusLineDrawer::DrawCircle() {
     Ref<Managed::OrvanEngine::LineRenderer> line = GetComponent<Managed::OrvanEngine::LineRenderer>();
     if (zorbel::IsNull(line)) zorbel::RaiseNullReference();
+    // Without a segment there is no circle to close: the line is emptied rather than stepped by 2 pi / 0.
+    if (segments < 1) {
+        line->set_positionCount(0);
+        return;
+    }
     line->set_positionCount(segments + 1);
     Ref<Managed::OrvanEngine::CircleCollider2D> circle = GetComponent<Managed::OrvanEngine::CircleCollider2D>();
     if (zorbel::IsNull(circle)) zorbel::RaiseNullReference();

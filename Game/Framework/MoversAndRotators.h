@@ -59,7 +59,7 @@ class RadiusLineDrawer final : public Managed::OrvanEngine::MonoBehaviour {
 
     void ctor();
     void Start();
-    // segments + 1 points around the circle collider's radius, the last closing it.
+    // segments + 1 points around the circle collider's radius, the last closing it; none below one segment.
     void DrawCircle();
 };
 

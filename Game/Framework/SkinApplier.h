@@ -12,11 +12,19 @@ class SkinApplier final : public Managed::OrvanEngine::MonoBehaviour {
 
     // The main object first, then the second.
     void SetSprite(zorbel::Ref<Managed::OrvanEngine::Sprite> sprite);
-    // The body parts a skinned body needs are not built yet: logged once.
+    // Gives both renderer objects the level-body parts they lack; a body whose marker is finished is retired
+    // instead. The two entry points are the same call.
     void Prepare();
-    // Shows the marked children of the parent's prefab loader and hides the second object (the body counter's
-    // reset is not built yet: logged once).
+    void PrepareBody() { Prepare(); }
+    void PrepareMain();
+    void PrepareSecond();
+    // Clears the main object's body counter, shows the marked children of the parent's prefab loader and hides
+    // the second object.
     void Retire();
+
+private:
+    // The finished flag of the nearest marker above; a body outside any marker raises the null reference.
+    bool MarkerFinished();
 };
 
 void RegisterSkinApplier(zorbel::ImageBuilder& b);

@@ -28,7 +28,7 @@ Ref<PrefabLoader> SkinLoader(Ref<GameObject> skin) {
 }
 }  // namespace
 
-void SkinManager::LoadSkins() { skins = Managed::OrvanEngine::Resources::LoadAll(SkinText(ResourcePaths::SkinFolder)); }
+void SkinManager::LoadSkins() { skins = Managed::OrvanEngine::Resources::LoadAll(SkinText(ResourcePaths::BasePathC)); }
 
 Ref<GameObject> SkinManager::SkinAt(int32_t i) {
     if (i < 0 || i >= skins->get_Length()) zorbel::RaiseIndexOutOfRange();

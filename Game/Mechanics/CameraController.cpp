@@ -49,6 +49,7 @@ void CameraController::ctor() {
     zoomDelay = ZoomDelayTime;
     minSize = SmallMinSize;
     homePosition = {0.0f, 0.0f, CameraDepth};
+    zoomLimit = PinchMaxSize;
     SingletonBehaviour<CameraController>::ctor();
 }
 
@@ -84,7 +85,7 @@ void CameraController::PinchCheck() {
     const float prev = ((t0.get_position() - t0.get_deltaPosition()) - (t1.get_position() - t1.get_deltaPosition())).get_length();
     const float cur = (t0.get_position() - t1.get_position()).get_length();
     if (!camera->get_orthographic() || !(std::fabs(prev - cur) > PinchDeadBand)) return;
-    SetSize(Mathf::Clamp((prev - cur) * pinchFactor + camera->get_orthographicSize(), minSize, PinchMaxSize));
+    SetSize(Mathf::Clamp((prev - cur) * pinchFactor + camera->get_orthographicSize(), minSize, zoomLimit));
 }
 
 void CameraController::TouchIdleStep() {
@@ -151,6 +152,21 @@ void CameraController::ResetView() {
     targetPosition = HomePosition;
     moveFactor = 1.0f;
     AnnounceSize(baseSize);
+}
+
+void CameraController::ResetViewA() {
+    ResetView();
+    LimitZoomToLevelView();
+}
+
+void CameraController::ResetViewB() {
+    SnapHome();
+    LimitZoomToLevelView();
+}
+
+void CameraController::LimitZoomToLevelView() {
+    targetSize = DefaultSize;
+    zoomLimit = levelSize + GetExtraSize() + DefaultSize;
 }
 
 void CameraController::ShowOverview(float x, float y) {
@@ -319,6 +335,7 @@ ZORBEL_CLASS_BEGIN(CameraController, "", "CameraController", GameImage)
     ZORBEL_FIELD(homePosition, zorbel::kPublic)
     ZORBEL_FIELD(idleTime, zorbel::kPublic)
     ZORBEL_FIELD(followTarget, zorbel::kPublic)
+    ZORBEL_FIELD(zoomLimit, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(InitSizes, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelLoaded, zorbel::kPublic)
@@ -326,6 +343,8 @@ ZORBEL_CLASS_BEGIN(CameraController, "", "CameraController", GameImage)
     ZORBEL_METHOD(EnableFollow, zorbel::kPublic)
     ZORBEL_METHOD(EnableFollowWithTouch, zorbel::kPublic)
     ZORBEL_METHOD(ResetView, zorbel::kPublic)
+    ZORBEL_METHOD(ResetViewA, zorbel::kPublic)
+    ZORBEL_METHOD(ResetViewB, zorbel::kPublic)
     ZORBEL_METHOD(OnCameraReset, zorbel::kPublic)
     ZORBEL_METHOD(ShowOverview, zorbel::kPublic)
     ZORBEL_METHOD(ResetZoomDelay, zorbel::kPublic)

@@ -28,6 +28,8 @@ class CameraController final : public SingletonBehaviour<CameraController> {
     float idleTime;
     // The player's piece, once it asks the camera to follow it.
     Ref<Managed::OrvanEngine::GameObject> followTarget;
+    // The largest size a pinch zooms out to; the view resets lower it to just above the level view.
+    float zoomLimit;
 
     static inline float ZoomSpeedFlagA = 3.0f;
     static inline float OverviewSize = 100.0f;
@@ -67,6 +69,10 @@ class CameraController final : public SingletonBehaviour<CameraController> {
     void EnableFollowWithTouch();
     void ResetView();
     void OnCameraReset() { ResetView(); }
+    // The debug menu's resets: home eased (A) or at once (B), then the default size with the pinch bounded
+    // 5 above the level view.
+    void ResetViewA();
+    void ResetViewB();
     void ShowOverview(float x, float y);
     void ResetZoomDelay() { zoomDelay = ZoomDelayTime; }
     void EnterTouchControl();
@@ -105,6 +111,7 @@ class CameraController final : public SingletonBehaviour<CameraController> {
 
 private:
     static bool OfMainCameraFollowing();
+    void LimitZoomToLevelView();
     void PinchCheck();
     void TouchIdleStep();
     void Pan();

@@ -6,6 +6,7 @@
 #include "Game/Mechanics/BackAction.h"
 #include "Game/Mechanics/CameraHelpers.h"
 #include "Game/Mechanics/Hazard.h"
+#include "Game/Mechanics/LevelBodyKinds.h"
 #include "Game/Mechanics/PrefabLoader.h"
 #include "Game/Mechanics/ScreenPointSpawner.h"
 #include "Game/Mechanics/LevelEventLogger.h"
@@ -78,6 +79,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterBackAction(b);
     RegisterHazards(b);
     RegisterPrefabLoader(b);
+    RegisterLevelBodyKinds(b);
     RegisterScreenPointSpawner(b);
     RegisterSampleAudioFilters(b);
 }

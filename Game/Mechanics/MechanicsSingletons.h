@@ -1,5 +1,6 @@
 // The level mechanics' singletons on the game root and the statics other parts call.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Game/Framework/SingletonBehaviour.h"
@@ -14,18 +15,35 @@ class LevelList final : public SingletonBehaviour<LevelList> {
     ZORBEL_CLASS(LevelList, SingletonBehaviour<LevelList>)
 };
 
-// Resource folder names the game loads from.
+// A resource folder and a name in it, joined when the program is built.
+template<size_t FolderSize, size_t NameSize>
+struct JoinedResourcePath {
+    char text[FolderSize + NameSize - 1];
+    constexpr operator const char*() const { return text; }
+};
+
+template<size_t FolderSize, size_t NameSize>
+constexpr JoinedResourcePath<FolderSize, NameSize> JoinResourcePath(const char (&folder)[FolderSize], const char (&name)[NameSize]) {
+    JoinedResourcePath<FolderSize, NameSize> joined{};
+    for (size_t i = 0; i + 1 < FolderSize; ++i) joined.text[i] = folder[i];
+    for (size_t i = 0; i < NameSize; ++i) joined.text[FolderSize - 1 + i] = name[i];
+    return joined;
+}
+
+// The resource names the game loads from: three base paths, the prefabs of the first two folders, and two more.
 class ResourcePaths final : public Managed::System::Object {
     ZORBEL_CLASS(ResourcePaths, Managed::System::Object)
-    static constexpr const char* SkinFolder = "Skins";
-    // Two folders and the prefabs in them.
-    static constexpr const char* DecorationFolder = "Decorations/";
-    static constexpr const char* EffectFolder = "Effects/";
-    static constexpr const char* LabelPrefab = "Decorations/Label";
-    static constexpr const char* SkinnedDecorationPrefab = "Decorations/SkinnedDecoration";
-    static constexpr const char* SpriteDecorationPrefab = "Decorations/SpriteDecoration";
+    static constexpr char BasePathA[] = "Decorations/";
+    static constexpr char BasePathB[] = "Effects/";
+    // The folder of the level kinds' skins.
+    static constexpr char BasePathC[] = "Skins";
+    static constexpr auto LabelPrefab = JoinResourcePath(BasePathA, "Label");
+    static constexpr auto SkinnedDecorationPrefab = JoinResourcePath(BasePathA, "SkinnedDecoration");
+    static constexpr auto SpriteDecorationPrefab = JoinResourcePath(BasePathA, "SpriteDecoration");
+    static constexpr auto ReplacementPrefab = JoinResourcePath(BasePathB, "Replacement");
     static constexpr const char* PlainDecorationPrefab = "Decorations/PlainDecoration";
-    static constexpr const char* ReplacementPrefab = "Effects/Replacement";
+    // Kept with the others; nothing loads it.
+    static constexpr const char* UnusedPath = "Unused";
 };
 
 }  // namespace Game

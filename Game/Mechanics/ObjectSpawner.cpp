@@ -77,7 +77,7 @@ void ObjectSpawner::PlaceLabel(LevelLook placement) {
     if (zorbel::IsNull(label)) {
         // A path that loads nothing raises the clone's argument error.
         Ref<Managed::OrvanEngine::Object> prefab =
-            Managed::OrvanEngine::Resources::Load(Managed::System::String::FromUtf8(ResourcePaths::LabelPrefab));
+            Managed::OrvanEngine::Resources::Load(Managed::System::String::FromUtf8(ResourcePaths::LabelPrefab.text));
         Ref<Managed::OrvanEngine::Transform> own = get_transform();
         Ref<Managed::OrvanEngine::GameObject> clone = zorbel::Cast<Managed::OrvanEngine::GameObject>(Managed::OrvanEngine::Object::Instantiate(prefab, own));
         clone->get_transform()->SetParent(own);

@@ -8,6 +8,7 @@
 
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/TriggerBehaviours.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -74,6 +75,27 @@ TEST_F(MechanicsTest, TheSpeedButtonCyclesOnlyInTheFirstVariant)
         }
     }
     Time::set_timeScale(1.0f);
+}
+
+// The prefab names are their folder and the prefab's name joined whole: no terminator left between them, none
+// missing at the end.
+TEST(ResourcePathsTest, ThePrefabNamesJoinTheirFolderToTheirName)
+{
+    using Game::ResourcePaths;
+    const struct
+    {
+        const char* joined;
+        const char* expected;
+    } cases[] = {{ResourcePaths::LabelPrefab, "Decorations/Label"},
+        {ResourcePaths::SkinnedDecorationPrefab, "Decorations/SkinnedDecoration"},
+        {ResourcePaths::SpriteDecorationPrefab, "Decorations/SpriteDecoration"},
+        {ResourcePaths::ReplacementPrefab, "Effects/Replacement"}};
+    for (const auto& c : cases)
+    {
+        EXPECT_STREQ(c.joined, c.expected);
+        EXPECT_EQ(std::strlen(c.joined), std::strlen(c.expected));
+    }
+    EXPECT_EQ(sizeof(ResourcePaths::LabelPrefab.text), sizeof("Decorations/Label"));
 }
 
 TEST_F(MechanicsTest, TheDistanceLabelRoundsWhileShownAndIsEmptyOtherwise)

@@ -2,8 +2,10 @@
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelProgressController.h"
 #include "Game/Flow/SessionManager.h"
+#include "Game/Framework/DebugMenu.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
+#include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/CameraController.h"
 #include "Game/Mechanics/PrefabLoader.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
@@ -33,6 +35,7 @@ protected:
         controller->targetPosition = {0.0f, 0.0f, -10.0f};
         controller->moveFactor = 1.0f;
         controller->touchControl = false;
+        controller->zoomLimit = CameraController::PinchMaxSize;
         controller->set_enabled(true);
     }
     void TearDown() override
@@ -100,6 +103,64 @@ TEST_F(CameraControllerTest, ZoomSizesTakeTheAspectBonusAndTheMinimumFollowsEigh
     EXPECT_EQ(controller->baseSize, 5.0f);
     EXPECT_FLOAT_EQ(controller->targetSize, 6.76f);
     EXPECT_EQ(CameraController::GetExtraSize(), 29.0f);
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// The debug menu's view resets: the first eases home and lets every tap through with the intro's alternate targets
+// on, the second (after each view's broadcast) snaps home; both ask for the default size and bound a pinch 5 above
+// the level view (29 more on a narrow screen), where before one it zooms out to 2000.
+TEST_F(CameraControllerTest, TheDebugMenusViewResetsGoHomeAtTheDefaultSizeAndBoundThePinchAboveTheLevelView)
+{
+    Ref<Game::GameSettings> settings = Game::GameSettings::get_Instance();
+    Ref<Game::TagRegistry> tags = Game::TagRegistry::get_Instance();
+    const bool showIntro = settings->showIntro, altTargets = settings->altIntroTargets;
+    Ref<Game::DebugMenu> menu = Make("DebugMenu")->AddComponent<Game::DebugMenu>();
+    SetFlagA(true);
+    const auto pinchOut = [&] {
+        controller->touchControl = true;
+        controller->zoomDelay = -1.0f;
+        // Fingers 40 pixels closer: 0.5 x 40 larger every frame.
+        SetTouches({MakeTouch(0, kMoved, 100.0f, 300.0f, 20.0f, 0.0f), MakeTouch(1, kMoved, 900.0f, 300.0f, -20.0f, 0.0f)});
+        Frames(120);
+        SetTouches({});
+        controller->touchControl = false;
+        return Size();
+    };
+    controller->SetSize(1990.0f);
+    EXPECT_EQ(pinchOut(), 2000.0f);
+
+    SetScreen(960, 640);
+    controller->InitSizes();
+    controller->touchControl = true;
+    controller->SetTarget(40.0f, -5.0f, -10.0f, 0.25f);
+    tags->DenyAll();
+    settings->showIntro = true;
+    settings->altIntroTargets = false;
+    menu->ResetView();
+    EXPECT_FALSE(controller->touchControl);
+    EXPECT_EQ(controller->targetPosition, CameraController::HomePosition);
+    EXPECT_EQ(controller->moveFactor, 1.0f);
+    EXPECT_EQ(controller->targetSize, 5.0f);
+    EXPECT_EQ(controller->zoomLimit, 39.0f);
+    EXPECT_TRUE(tags->allowAll);
+    EXPECT_TRUE(settings->altIntroTargets);
+    EXPECT_FALSE(settings->showIntro);
+
+    SetScreen(kScreenWidth, kScreenHeight);
+    for (bool second : {false, true})
+    {
+        SCOPED_TRACE(second ? "view B" : "view A");
+        controller->SetSize(20.0f);
+        Camera::get_main()->get_transform()->set_position({30.0f, 7.0f, -10.0f});
+        second ? menu->ViewB() : menu->ViewA();
+        EXPECT_EQ(Size(), 5.0f);
+        EXPECT_EQ(Position(), CameraController::HomePosition);
+        EXPECT_EQ(controller->targetSize, 5.0f);
+        EXPECT_EQ(controller->zoomLimit, 10.0f);
+        EXPECT_EQ(pinchOut(), 10.0f);
+    }
+    settings->showIntro = showIntro;
+    settings->altIntroTargets = altTargets;
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 

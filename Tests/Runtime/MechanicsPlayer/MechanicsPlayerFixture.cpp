@@ -16,6 +16,11 @@
 #include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/LineRendering/LineRendererBindings.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
+#include "Runtime/MeshRendering/MeshFilterBindings.h"
+#include "Runtime/Mono/Bindings/GraphicsBindings.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
+#include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraServices.h"
@@ -115,6 +120,12 @@ void Boot()
     RegisterSpriteRendererBindings();
     // The map's links and the editor's circles are line renderers.
     RegisterLineRendererBindings();
+    // Renderers' materials and their textures, and the meshes hits dent, as in the player.
+    RegisterRendererBindings();
+    RegisterMaterialBindings();
+    RegisterGraphicsBindings();
+    RegisterMeshFilterBindings();
+    RegisterMeshBindings();
     // The level's HUD label is a text mesh its scripts write.
     RegisterTextComponentBindings();
     // The game's listeners and cells reach analytics and animators, as in the player.

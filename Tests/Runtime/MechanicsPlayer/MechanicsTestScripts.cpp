@@ -37,6 +37,7 @@ ZORBEL_CLASS_BEGIN(MessageCounter, "MechanicsTests", "MessageCounter", Mechanics
     ZORBEL_METHOD(OnIntroOpened, zorbel::kPublic)
     ZORBEL_METHOD(OnDestroyedAt, zorbel::kPublic)
     ZORBEL_METHOD(OnPositionReported, zorbel::kPublic)
+    ZORBEL_METHOD(OnPiecePosition, zorbel::kPublic)
     ZORBEL_FIELD(flipbookEnds, zorbel::kPublic)
     ZORBEL_FIELD(replacements, zorbel::kPublic)
     ZORBEL_FIELD(arrivals, zorbel::kPublic)

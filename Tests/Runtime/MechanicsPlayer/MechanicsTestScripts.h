@@ -36,6 +36,7 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     void OnIntroOpened() { ++introOpens; }
     void OnDestroyedAt(Managed::OrvanEngine::Vector3 at) { ++positions, lastPosition = at; }
     void OnPositionReported(Managed::OrvanEngine::Vector3 at) { ++positions, lastPosition = at; }
+    void OnPiecePosition(Managed::OrvanEngine::Vector3 at) { ++positions, lastPosition = at; }
     void OnDispatcherShown() { ++shows; }
     void OnPressedHard() { ++pressed; }
     void OnFramesFinished() { ++flipbookEnds; }

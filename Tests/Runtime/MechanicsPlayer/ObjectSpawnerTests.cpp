@@ -2,7 +2,8 @@
 // its parent and puts its parts at one spot 0.6 of the radius from it (on it for a centred record), gives its skin
 // selector its kind, the highlight runs down the tree and is cleared up to the root, a record of an unknown kind raises
 // after the parts are placed, and the number label (cloned from the resources when the node has none) shows the
-// map's number at the corner its side names.
+// map's number at the corner its side names; a label prefab that loads nothing ends the placement with the clone's
+// argument error.
 #include <cmath>
 
 #include "Game/Flow/LevelData.h"
@@ -14,6 +15,7 @@
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/TextRenderingModule/TextComponents.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -153,7 +155,7 @@ TEST_F(ObjectSpawnerTest, TheNumberLabelShowsTheNumberAtTheCornerItsSideNames)
 TEST_F(ObjectSpawnerTest, WithoutALabelTheNodeClonesThePrefabFromTheResources)
 {
     // The boot put every root object away, the prefabs' among them: this one comes back as the stage made it.
-    Managed::OrvanEngine::Resources::Load<GameObject>(String::FromUtf8(Game::ResourcePaths::LabelPrefab))->SetActive(true);
+    Managed::OrvanEngine::Resources::Load<GameObject>(String::FromUtf8(Game::ResourcePaths::LabelPrefab.text))->SetActive(true);
     Ref<ObjectSpawner> node = Node("Unlabelled", 0.0f);
     Frame();
     node->SetLook({3, 4});
@@ -166,6 +168,47 @@ TEST_F(ObjectSpawnerTest, WithoutALabelTheNodeClonesThePrefabFromTheResources)
     node->SetLook({4, 4});
     EXPECT_EQ(node->GetComponentsInChildren<Game::SortedTextLabel>()->get_Length(), 1);
     EXPECT_EQ(label->GetComponent<Managed::OrvanEngine::TextMesh>()->get_text()->ToUtf8(), "4");
+}
+
+// The stage always holds the label prefab; for one test its resource entries name no object, so the path loads
+// nothing, and they are put back after.
+class LabelPrefabHidden
+{
+public:
+    LabelPrefabHidden()
+    {
+        const auto range = GetResourceManagerPtr()->FindResourcesByPath(Game::ResourcePaths::LabelPrefab.text);
+        for (auto entry = range.first; entry != range.second; ++entry)
+        {
+            int32_t& object = const_cast<int32_t&>(entry->second);
+            hidden.emplace_back(&object, object);
+            object = 0;
+        }
+    }
+    ~LabelPrefabHidden()
+    {
+        for (const auto& [object, id] : hidden)
+            *object = id;
+    }
+    size_t Count() const { return hidden.size(); }
+
+private:
+    std::vector<std::pair<int32_t*, int32_t>> hidden;
+};
+
+TEST_F(ObjectSpawnerTest, ALabelPrefabThatLoadsNothingEndsThePlacementWithTheArgumentError)
+{
+    Ref<ObjectSpawner> node = Node("Unlabelled", 0.0f);
+    Frame();
+    {
+        LabelPrefabHidden gone;
+        ASSERT_EQ(gone.Count(), 1u);
+        EXPECT_FALSE(Managed::OrvanEngine::Resources::Load(String::FromUtf8(Game::ResourcePaths::LabelPrefab.text)));
+        EXPECT_EQ(Raised([&] { node->SetLook({3, 1}); }), "ArgumentException");
+    }
+    EXPECT_EQ(node->MarkerNumber(), -1);
+    EXPECT_FALSE(node->GetComponentInChildren<Game::SortedTextLabel>());
+    EXPECT_TRUE(Managed::OrvanEngine::Resources::Load(String::FromUtf8(Game::ResourcePaths::LabelPrefab.text)));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The level kinds' skins over real game objects: the manager picks by kind (the first skin, logged once, for a kind
-// without one) or at random for kind 0, its checks log every problem and go on, and the applier's reset (its body counter logged as not built) shows the
-// marked children of its parent's loader and hides its second object.
+// without one) or at random for kind 0, its checks log every problem and go on, the applier gives a body the parts it
+// lacks (retiring it under a finished marker), and its reset clears the body counter, shows the marked children of
+// its parent's loader and hides its second object.
 #include <string>
 
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/SkinApplier.h"
 #include "Game/Framework/Skins.h"
+#include "Game/Mechanics/LevelBodyKinds.h"
+#include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/PrefabLoader.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
@@ -108,6 +111,123 @@ TEST_F(SkinRunTest, WithoutSkinsTheRandomPickRaisesIndexOutOfRange)
     UseSkins({});
     EXPECT_EQ(Raised([&] { manager->GetRandom(); }), "IndexOutOfRangeException");
     EXPECT_EQ(Raised([&] { manager->GetByKind(1); }), "IndexOutOfRangeException");
+}
+
+// A skinned body as the map builds it: a marker, its loader with one marked (hidden) child, and the applier's
+// object with its main and second renderer objects.
+class SkinApplierRunTest : public MechanicsPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        MechanicsPlayerTest::SetUp();
+        Build();
+    }
+
+    void Build()
+    {
+        Ref<GameObject> node = Make("Marker");
+        marker = node->AddComponent<Game::ObjectSpawner>();
+        marker->set_enabled(false);
+        Ref<GameObject> body = Make("Body");
+        body->get_transform()->SetParent(node->get_transform());
+        body->AddComponent<Game::PrefabLoader>()->set_enabled(false);
+        marked = Make("Marked");
+        marked->get_transform()->SetParent(body->get_transform());
+        marked->AddComponent<Game::ShownChildMarker>();
+        marked->SetActive(false);
+        Ref<GameObject> skin = Make("Skin");
+        skin->get_transform()->SetParent(body->get_transform());
+        applier = skin->AddComponent<Game::SkinApplier>();
+        applier->mainObject = Make("Main");
+        applier->secondObject = Make("Second");
+    }
+
+    static bool SaysUnsupported(const orvan::test::LogCapture& log)
+    {
+        for (const std::string& line : log.Messages())
+            if (line.find("not supported yet") != std::string::npos) return true;
+        return false;
+    }
+
+    Ref<Game::ObjectSpawner> marker;
+    Ref<GameObject> marked;
+    Ref<Game::SkinApplier> applier;
+};
+
+TEST_F(SkinApplierRunTest, PrepareAddsOnlyThePartsABodyLacksAndRetiresTheBodyOfAFinishedMarker)
+{
+    enum Present { None, KindA, KindB };
+    struct Case {
+        const char* name;
+        Present onMain;
+        bool secondTested, finished;
+        bool mainParts, secondPart, retired;
+    };
+    const Case cases[] = {
+        {"a bare body", None, false, false, true, true, false},
+        {"the first tested kind on the main object", KindA, false, false, false, true, false},
+        {"the second tested kind on the main object", KindB, false, false, false, true, false},
+        {"the tested kind on the second object", None, true, false, true, false, false},
+        {"a finished marker", None, false, true, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build();
+        if (c.onMain == KindA) applier->mainObject->AddComponent<Game::LevelBodyKindA>();
+        if (c.onMain == KindB) applier->mainObject->AddComponent<Game::LevelBodyKindB>();
+        if (c.secondTested) applier->secondObject->AddComponent<Game::LevelBodyKindE>();
+        marker->flagDone = c.finished;
+        orvan::test::LogCapture log;
+        applier->PrepareBody();
+        Ref<Game::LevelBodyKindC> first = applier->mainObject->GetComponent<Game::LevelBodyKindC>();
+        Ref<Game::LevelBodyKindD> second = applier->mainObject->GetComponent<Game::LevelBodyKindD>();
+        ASSERT_EQ(!zorbel::IsNull(first), c.mainParts);
+        ASSERT_EQ(!zorbel::IsNull(second), c.mainParts);
+        if (c.mainParts)
+        {
+            // A finished body keeps the first part's amount at rest.
+            EXPECT_EQ(first->amount, c.finished ? 0.0f : 0.75f);
+            EXPECT_EQ(second->amountA, 1.0f);
+            EXPECT_EQ(second->amountB, 1.0f);
+            EXPECT_EQ(second->amountC, 0.4f);
+        }
+        EXPECT_EQ(!zorbel::IsNull(applier->secondObject->GetComponent<Game::LevelBodyKindF>()), c.secondPart);
+        EXPECT_EQ(marked->get_activeSelf(), c.retired);
+        EXPECT_EQ(applier->secondObject->get_activeSelf(), !c.retired);
+        EXPECT_FALSE(SaysUnsupported(log));
+    }
+}
+
+TEST_F(SkinApplierRunTest, ABodyOutsideAnyMarkerRaisesTheNullReference)
+{
+    applier->get_transform()->get_parent()->SetParent(nullptr);
+    EXPECT_EQ(Raised([&] { applier->Prepare(); }), "NullReferenceException");
+}
+
+TEST_F(SkinApplierRunTest, TheResetClearsTheBodyCounterAndWithoutOneStillShowsAndHides)
+{
+    for (bool counted : {true, false})
+    {
+        SCOPED_TRACE(counted ? "with a counter" : "without a counter");
+        Build();
+        Ref<Game::LevelBodyKindB> counter;
+        if (counted)
+        {
+            counter = applier->mainObject->AddComponent<Game::LevelBodyKindB>();
+            counter->counter = 7;
+        }
+        orvan::test::LogCapture log;
+        applier->Retire();
+        if (counted)
+        {
+            EXPECT_EQ(counter->counter, 0);
+        }
+        EXPECT_TRUE(marked->get_activeSelf());
+        EXPECT_FALSE(applier->secondObject->get_activeSelf());
+        EXPECT_FALSE(SaysUnsupported(log));
+    }
 }
 
 TEST_F(SkinRunTest, TheAppliersResetShowsItsLoadersMarkedChildrenAndHidesItsSecondObject)

@@ -2,14 +2,20 @@
 // target, the controller that opens its target with the intro-opened broadcast, the named fader switch, the delayed
 // toggles (cancelled before their time, or waiting for a negative delay's absolute value), a chain of tickers, the
 // countdown display that hides at zero, the enabler of a circle collider, the warning of a targetless activator, and
-// the piece contact that destroys the piece, never itself.
+// the piece contact that destroys the piece, never itself, the board hints shown and hidden and scheduled after their
+// delays, and the piece contact that reports the piece's position in the first variant only.
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "Game/Board/BoardText.h"
 #include "Game/Framework/ActivationToggles.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/DelayedActivators.h"
+#include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Mechanics/ActivationHelpers.h"
+#include "Game/Mechanics/Spawners.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
@@ -172,6 +178,14 @@ TEST_F(ToggleRunTest, TheCountdownHidesAtZeroAndShowsTheWholeSecondsAgain)
         EXPECT_EQ(object->get_activeSelf(), c.shown);
         EXPECT_EQ(counter->Value(), c.value);
     }
+    // Not a number shows, with no whole second: both digits blank and the value stays.
+    Game::ActivationWatcher::ShowCountdown(counter, std::nanf(""));
+    EXPECT_TRUE(object->get_activeSelf());
+    EXPECT_EQ(counter->Value(), 4);
+    EXPECT_EQ(counter->shownValue, 0);
+    // Seconds beyond the integers saturate, whose tens have no digit sprite.
+    EXPECT_EQ(Raised([&] { Game::ActivationWatcher::ShowCountdown(counter, 3.0e9f); }), "IndexOutOfRangeException");
+    EXPECT_EQ(counter->Value(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(ToggleRunTest, TheEnablerSwitchesItsCircleAndTheActivatorWarnsWithoutATarget)
@@ -210,6 +224,92 @@ TEST_F(ToggleRunTest, APieceEnteringTheDestroyerGoesAndTheDestroyerStays)
     EXPECT_FALSE(piece);
     EXPECT_TRUE(other);
     EXPECT_TRUE(destroyer);
+}
+
+// A hint shows with its replacing on; hiding it turns that off and has every destroy broadcast under it send the
+// piece-start message and go 5 s later.
+TEST_F(ToggleRunTest, AHintShowsReplacingAndHidesByBroadcastingAndDestroyingWhatIsUnderIt)
+{
+    Ref<GameObject> hint = Make("Hint");
+    Ref<Game::DelayedReparent> reparent = hint->AddComponent<Game::DelayedReparent>();
+    reparent->set_enabled(false);
+    reparent->StopReplacing();
+    hint->SetActive(false);
+    Game::DelayedActivator::ShowHint(hint);
+    EXPECT_TRUE(hint->get_activeSelf());
+    EXPECT_TRUE(reparent->replacing);
+
+    Ref<GameObject> arrow = Child(hint, "Arrow");
+    Ref<MessageCounter> heard = arrow->AddComponent<MessageCounter>();
+    Ref<Game::DestroyBroadcast> broadcast = arrow->AddComponent<Game::DestroyBroadcast>();
+    broadcast->set_enabled(false);
+    Game::DelayedActivator::HideHint(hint);
+    EXPECT_FALSE(reparent->replacing);
+    EXPECT_EQ(heard->playerStarts, 1);
+    Frames(290);
+    EXPECT_TRUE(arrow);
+    Frames(20);
+    EXPECT_FALSE(arrow);
+    EXPECT_TRUE(hint);
+}
+
+// The first hint is checked 3 s after it is scheduled and the second 2 s after a check that finds no reason to show
+// it; outside the standard game the checks show nothing. The reset logs the reverted switch, hides a shown second
+// hint and schedules the first again.
+TEST_F(ToggleRunTest, TheHintsAreCheckedAfterTheirDelaysAndTheResetHidesTheSecondAndStartsOver)
+{
+    SetFlagA(true);
+    Ref<GameObject> holder = Make("Hints");
+    Ref<Game::DelayedActivator> hints = holder->AddComponent<Game::DelayedActivator>();
+    EXPECT_EQ(hints->delayA, 3.0f);
+    EXPECT_EQ(hints->delayB, 2.0f);
+    Ref<GameObject>* targets[] = {&hints->hintA, &hints->hintB};
+    for (Ref<GameObject>* target : targets)
+    {
+        *target = Make("Hint");
+        (*target)->AddComponent<Game::DelayedReparent>()->set_enabled(false);
+        (*target)->SetActive(false);
+    }
+    const Ref<Managed::System::String> checkA = Managed::System::String::FromUtf8(Game::DelayedActivator::HintAMethod);
+    hints->OnLevelBegin();
+    Frames(170);
+    EXPECT_TRUE(hints->IsInvoking(checkA));
+    Frames(20);
+    EXPECT_FALSE(hints->IsInvoking(checkA));
+    EXPECT_FALSE(hints->hintA->get_activeSelf());
+
+    Game::DelayedActivator::ShowHint(hints->hintB);
+    orvan::test::LogCapture log;
+    hints->Reset();
+    EXPECT_TRUE(log.HasMessage(Game::BoardText::SwitchRevertedEvent));
+    EXPECT_FALSE(hints->hintB->GetComponent<Game::DelayedReparent>()->replacing);
+    EXPECT_TRUE(hints->IsInvoking(checkA));
+}
+
+// A piece entering the reporter sends its world position in the first variant; other colliders, and any collider
+// in another variant, send nothing.
+TEST_F(ToggleRunTest, APieceEnteringTheReporterSendsItsPositionInTheFirstVariantOnly)
+{
+    Ref<MessageCounter> counter = RootCounter();
+    Ref<Game::TaggedPositionReporter> reporter = Make("Reporter")->AddComponent<Game::TaggedPositionReporter>();
+    Ref<GameObject> piece = Make("Piece", 2.0f, -3.0f);
+    SetTag(piece, Game::GameText::PieceTag);
+    Ref<Managed::OrvanEngine::CircleCollider2D> pieceCircle = piece->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+    Ref<Managed::OrvanEngine::CircleCollider2D> otherCircle = Make("Other", 5.0f, 5.0f)->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+    const struct
+    {
+        bool variantA, isPiece;
+        int32_t reports;
+    } cases[] = {{true, false, 0}, {false, true, 0}, {true, true, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "variant A " << c.variantA << ", piece " << c.isPiece);
+        SetFlagA(c.variantA);
+        counter->positions = 0;
+        reporter->OnTriggerEnter2D(c.isPiece ? pieceCircle : otherCircle);
+        EXPECT_EQ(counter->positions, c.reports);
+    }
+    EXPECT_EQ(counter->lastPosition, (Managed::OrvanEngine::Vector3{2.0f, -3.0f, 0.0f}));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The tweens and camera-following helpers over real objects: a float tween eases its driven field towards its
 // target (never with speed 0, at once when the frame's share reaches 1), a time tween goes up and down by game time,
 // the camera-size scaler grows its base scale by the camera's size over its divisor, and the notifier asks for a
-// larger camera only.
+// larger camera only, and the texture cycler shows its textures in turn.
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/MoversAndRotators.h"
 #include "Game/Framework/VisualHelpers.h"
 #include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/CoreModule/Materials.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
@@ -95,6 +98,41 @@ TEST_F(VisualHelperRunTest, TheNotifierAsksOnlyForACameraLargerThanTheMainOne)
     Game::CameraSizeNotifier::Notify(15.0f);
     EXPECT_EQ(counter->limits, 1);
     EXPECT_EQ(counter->lastLimit, 15.0f);
+}
+
+// Three textures come in the order 0, 1, 2, 0 on the renderer's own material, the scroller re-caching its
+// material each time; the first-texture call shows texture 0 without moving on, and an index outside the array
+// (or an empty array) raises.
+TEST_F(VisualHelperRunTest, TheTextureCyclerShowsItsTexturesInTurnAndRaisesOutsideThem)
+{
+    Ref<GameObject> object = Make("Cycled");
+    Ref<Managed::OrvanEngine::SpriteRenderer> renderer = object->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+    Ref<Game::ScrollingTexture> scroller = object->AddComponent<Game::ScrollingTexture>();
+    scroller->set_enabled(false);
+    Ref<Game::TextureCycler> cycler = object->AddComponent<Game::TextureCycler>();
+    cycler->textures = Managed::System::Array<Ref<Managed::OrvanEngine::Texture>>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*cycler->textures)[i] = zorbel::New<Managed::OrvanEngine::Texture2D>(2, 2);
+    cycler->FirstTexture();
+    ASSERT_TRUE(renderer->get_material());
+    EXPECT_EQ(renderer->get_material()->get_mainTexture(), (*cycler->textures)[0]);
+    EXPECT_EQ(cycler->nextIndex, 0);
+    for (int32_t expected : {0, 1, 2, 0, 1})
+    {
+        SCOPED_TRACE(expected);
+        scroller->material = nullptr;
+        cycler->NextTexture();
+        EXPECT_EQ(renderer->get_material()->get_mainTexture(), (*cycler->textures)[expected]);
+        EXPECT_TRUE(scroller->material);
+    }
+    cycler->nextIndex = 3;
+    EXPECT_EQ(Raised([&] { cycler->NextTexture(); }), "IndexOutOfRangeException");
+    cycler->nextIndex = -1;
+    EXPECT_EQ(Raised([&] { cycler->NextTexture(); }), "IndexOutOfRangeException");
+    cycler->textures = Managed::System::Array<Ref<Managed::OrvanEngine::Texture>>::New(0);
+    cycler->nextIndex = 0;
+    EXPECT_EQ(Raised([&] { cycler->FirstTexture(); }), "IndexOutOfRangeException");
+    EXPECT_EQ(Raised([&] { cycler->NextTexture(); }), "IndexOutOfRangeException");
 }
 
 }  // namespace
