@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
@@ -38,6 +39,21 @@ int32_t ParticleCountOf(const ParticleSystem& system)
 {
     return static_cast<int32_t>(std::min<size_t>(system.GetParticleCount(), INT32_MAX));
 }
+}
+
+void CollectSubEmitterSystems(const ParticleSystem& system, dynamic_array<ParticleSystem*>& out)
+{
+    out.clear();
+    const SubModule& sub = system.modules->sub;
+    if (!sub.enabled || sub.subEmitters.empty())
+        return;
+    dynamic_array<ParticleSystem*> found(kMemTempAlloc);
+    found.resize_uninitialized(sub.subEmitters.size());
+    int32_t counts[kSubEmitterTypeCount];
+    const size_t n = SubModuleGetSubEmitters(sub, found.data(), nullptr, nullptr, counts);
+    for (size_t i = 0; i < n; ++i)
+        if (found[i] != &system && std::find(out.begin(), out.end(), found[i]) == out.end())
+            out.push_back(found[i]);
 }
 
 void UpdateCollisionRaycastBudgets(ParticleSystemManager& manager, int32_t totalBudget)

@@ -163,6 +163,7 @@ void Boot()
     {
         gClock += 1.0 / 60.0;
         PlayerLoop();
+        orvan::test::SeeEveryRegisteredRenderer();
     }
 }
 
@@ -241,6 +242,7 @@ void MechanicsPlayerTest::Frame(double seconds)
 {
     gClock += seconds;
     PlayerLoop();
+    orvan::test::SeeEveryRegisteredRenderer();
 }
 
 void MechanicsPlayerTest::Frames(int count)
