@@ -399,14 +399,28 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
     // The update writes the buffers last frame's geometry jobs read.
     CompleteParticleGeometryJobs();
     SyncListedParticleJobs(manager);
+    MarkSubEmitters(manager);
     {
-        // A system a listed system emits into takes part in the frame, culled or stopped.
+        // Every system a root's chain reaches takes part in the frame, culled or stopped, and
+        // emits only what its feeders give it.
+        dynamic_array<ParticleSystem*> reached(kMemTempAlloc);
+        for (ParticleSystem* system : manager.activeSystems)
+            if (!system->state->isSubEmitterOfActive)
+                reached.push_back(system);
+        const size_t roots = reached.size();
         dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
-        for (size_t i = 0; i < manager.activeSystems.size(); ++i)
+        for (size_t i = 0; i < reached.size(); ++i)
         {
-            CollectSubEmitterSystems(*manager.activeSystems[i], subEmitters);
+            CollectSubEmitterSystems(*reached[i], subEmitters);
             for (ParticleSystem* child : subEmitters)
-                EnsurePlayingForEmit(*child);
+                if (std::find(reached.begin(), reached.end(), child) == reached.end())
+                    reached.push_back(child);
+        }
+        for (size_t i = roots; i < reached.size(); ++i)
+        {
+            EnsurePlayingForEmit(*reached[i]);
+            reached[i]->state->emissionStopped = true;
+            reached[i]->state->emissionStopTime = times.now;
         }
     }
     UpdateCollisionRaycastBudgets(manager, times.particleRaycastBudget);

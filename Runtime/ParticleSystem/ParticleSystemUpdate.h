@@ -58,6 +58,10 @@ void SyncListedParticleJobs(ParticleSystemManager& manager);
 // The distinct usable systems the system's sub-emitter module emits into (live, on active game
 // objects), itself left out; empty while the module is off.
 void CollectSubEmitterSystems(const ParticleSystem& system, dynamic_array<ParticleSystem*>& out);
+// Every frame before the update: the sub-emitter flag is cleared on every listed system, then set
+// on each system a listed system emits into (and, for unlisted ones, on what they emit into),
+// which also stops its own emission and leaves its settings box to its particles.
+void MarkSubEmitters(ParticleSystemManager& manager);
 // The world-collision query budget of every listed system for the coming update.
 void UpdateCollisionRaycastBudgets(ParticleSystemManager& manager, int32_t totalBudget);
 // Hands each listed system's collider forces to 2D physics (or drops the 3D ones, once said) and
