@@ -135,6 +135,12 @@ void Renderer::SetVisibleInScene(uint8_t visible)
     UpdateSceneMembership();
 }
 
+void Renderer::SetHasContent(bool hasContent)
+{
+    m_HasContent = hasContent ? 1 : 0;
+    UpdateSceneMembership();
+}
+
 void Renderer::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Orvan::Component::AwakeAfterLoad(mode);
@@ -168,7 +174,7 @@ void Renderer::HandledMessageMaskChanged(uint32_t mask)
 
 void Renderer::UpdateSceneMembership()
 {
-    const bool should = m_Enabled != 0 && m_VisibleInScene != 0 && GetGameObjectPtr() != nullptr && IsActive();
+    const bool should = m_Enabled != 0 && m_VisibleInScene != 0 && m_HasContent != 0 && GetGameObjectPtr() != nullptr && IsActive();
     if (should && !IsRegistered())
         AddToScene();
     else if (!should && IsRegistered())

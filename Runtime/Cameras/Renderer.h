@@ -54,6 +54,10 @@ public:
     // index below the material count (callers size the list first).
     virtual void SetMaterialID(int32_t id, int32_t index) { m_Materials[static_cast<size_t>(index)] = id; }
     virtual void SetVisibleInScene(uint8_t visible);
+    // Whether the renderer has something to draw; one without content leaves the culling scene.
+    // Renderers have content unless their owner says otherwise.
+    void SetHasContent(bool hasContent);
+    bool HasContent() const { return m_HasContent != 0; }
     virtual void UpdateSortingKey();
     // Visibility as culling reports it; only meaningful while registered.
     virtual void BecameVisible();
@@ -61,8 +65,8 @@ public:
     virtual void AddProbeAnchorReference();
     virtual void ReleaseProbeAnchorReference();
 
-    // Scene membership: registered exactly while enabled, visible in the scene, attached and
-    // active in the hierarchy.
+    // Scene membership: registered exactly while enabled, visible in the scene, with content,
+    // attached and active in the hierarchy.
     void UpdateSceneMembership();
     // Membership, the sorting key, then the node's shadow and occludee bits. The culling scene
     // calls it for renderers whose registration it deferred.
@@ -177,6 +181,7 @@ protected:
     int32_t m_TextureStreamingSlot = -1;
     uint8_t m_Enabled = 1;
     uint8_t m_VisibleInScene = 1;
+    uint8_t m_HasContent = 1;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayer = 0;

@@ -14,9 +14,11 @@
 #include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemCulling.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
@@ -256,7 +258,13 @@ void ParticleSystem::Play(bool prewarmAllowed)
     if (restarted && s.isProcedural && !s.proceduralInvalid)
         UpdateBounds(*this);
     if (s.isCulled)
+    {
+        // Still unseen: it keeps its place in the culling scene and waits there for its renderer.
+        if (ParticleSystemRenderer* renderer = gameObject->QueryComponent<ParticleSystemRenderer>())
+            renderer->SetHasContent(true);
+        CullParticleSystem(*this, GatherParticleFrameTimes());
         return;
+    }
     AddToActive(*this);
 }
 

@@ -23,6 +23,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemCulling.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -170,6 +171,22 @@ void ParticleSystemRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
         SetMaterialCount(2);
     UpdateCachedMeshes();
     UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::BecameVisible()
+{
+    Renderer::BecameVisible();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr; system != nullptr && system->state != nullptr)
+        UncullParticleSystem(*system, GatherParticleFrameTimes());
+}
+
+void ParticleSystemRenderer::BecameInvisible()
+{
+    Renderer::BecameInvisible();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr; system != nullptr && system->state != nullptr)
+        MaybeCullParticleSystem(*system, IsRegistered(), GatherParticleFrameTimes());
 }
 
 void ParticleSystemRenderer::CleanupBeforeDestroy()
@@ -513,6 +530,10 @@ void ParticleSystemRenderer::UpdateRendererBounds(const Matrix4x4f& worldMatrix,
     if (system != nullptr && system->state != nullptr && system->readOnlyState != nullptr)
     {
         SyncParticleJobs(*system, false);
+        // A culled system takes no snapshot of its own, yet its particles move with the emitter:
+        // without this its box would stay where it was culled and never be seen again.
+        if (system->state->isCulled)
+            RefreshTransformSnapshot(*system);
         const ParticleSystemState& state = *system->state;
         const Vector3f lo = state.boundsMin, hi = state.boundsMax;
         if (lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)
@@ -610,7 +631,10 @@ void RefreshParticleRendererBounds()
     if (manager == nullptr)
         return;
     const int32_t frame = particle_renderer_detail::CurrentRendererFrame();
-    for (ParticleSystem* system : manager->activeSystems)
+    // A system culled while its job completes leaves the list, yet still takes this update's box.
+    dynamic_array<ParticleSystem*> listed(kMemTempAlloc);
+    listed.assign(manager->activeSystems.begin(), manager->activeSystems.end());
+    for (ParticleSystem* system : listed)
     {
         GameObject* gameObject = system != nullptr ? system->GetGameObjectPtr() : nullptr;
         auto* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;

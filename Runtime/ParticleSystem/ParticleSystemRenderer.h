@@ -64,6 +64,10 @@ public:
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
     uint32_t BuildRenderNode(RenderNode* nodes, const RenderNodePrepareContext& context) override;
+    // The system on the game object leaves the frame update while it cannot be seen (by its
+    // culling mode) and comes back, or is caught up, when it can.
+    void BecameVisible() override;
+    void BecameInvisible() override;
     void SetMaterialID(int32_t id, int32_t index) override;
 
     // Settings block (fields 1-17, the stream list and the layout derived from it).

@@ -9,7 +9,10 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
 
@@ -38,6 +41,58 @@ int32_t ParticleCountOf(const ParticleSystem& system)
 {
     return static_cast<int32_t>(std::min<size_t>(system.GetParticleCount(), INT32_MAX));
 }
+}
+
+void CollectSubEmitterSystems(const ParticleSystem& system, dynamic_array<ParticleSystem*>& out)
+{
+    out.clear();
+    const SubModule& sub = system.modules->sub;
+    if (!sub.enabled)
+        return;
+    // The lists the update emits through.
+    for (const dynamic_array<SubEmitterData>& list : sub.emitterLists)
+        for (const SubEmitterData& entry : list)
+        {
+            Object* object = entry.emitter != 0 ? FindLiveObject(entry.emitter) : nullptr;
+            auto* child = object != nullptr && object->Is<ParticleSystem>() ? static_cast<ParticleSystem*>(object) : nullptr;
+            const GameObject* gameObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+            if (child == &system || gameObject == nullptr || !gameObject->IsActiveInHierarchy() || child->state == nullptr)
+                continue;
+            if (std::find(out.begin(), out.end(), child) == out.end())
+                out.push_back(child);
+        }
+}
+
+namespace
+{
+void MarkSubEmittersOf(ParticleSystem& system, dynamic_array<ParticleSystem*>& visited)
+{
+    dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
+    CollectSubEmitterSystems(system, subEmitters);
+    for (ParticleSystem* child : subEmitters)
+    {
+        ParticleSystemState& state = *child->state;
+        state.emissionStopped = true;
+        state.proceduralInvalid = true;
+        state.isSubEmitterOfActive = true;
+        // An unlisted sub-emitter is driven by this frame's feeder alone, so what it emits into is
+        // marked too; a system met before is not descended into again, so cycles end.
+        if (child->activeIndex < 0 && std::find(visited.begin(), visited.end(), child) == visited.end())
+        {
+            visited.push_back(child);
+            MarkSubEmittersOf(*child, visited);
+        }
+    }
+}
+}
+
+void MarkSubEmitters(ParticleSystemManager& manager)
+{
+    for (ParticleSystem* system : manager.activeSystems)
+        system->state->isSubEmitterOfActive = false;
+    dynamic_array<ParticleSystem*> visited(kMemTempAlloc);
+    for (size_t i = 0; i < manager.activeSystems.size(); ++i)
+        MarkSubEmittersOf(*manager.activeSystems[i], visited);
 }
 
 void UpdateCollisionRaycastBudgets(ParticleSystemManager& manager, int32_t totalBudget)

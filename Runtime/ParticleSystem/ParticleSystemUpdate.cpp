@@ -25,6 +25,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemFastForward.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemCulling.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
@@ -176,6 +177,8 @@ ParticleFrameTimes GatherParticleFrameTimes()
 {
     ParticleFrameTimes times;
     times.gamePlaying = IsGamePlaying();
+    // The clock Stop and the culled-lifetime test read too.
+    times.now = ParticleSystemNow();
     if (const TimeManager* time = GetTimeManagerPtr())
     {
         times.deltaTime = time->GetDeltaTime();
@@ -183,7 +186,6 @@ ParticleFrameTimes GatherParticleFrameTimes()
         times.fixedDeltaTime = time->GetFixedDeltaTime();
         times.unscaledFixedDeltaTime = time->GetFixedDeltaTime();
         times.maximumParticleTimestep = time->GetMaximumParticleTimestep();
-        times.now = time->GetCurrentTime();
     }
     if (QualitySettings* quality = GetQualitySettingsPtr())
         if (const QualitySetting* level = quality->GetCurrentSetting())
@@ -337,14 +339,22 @@ bool CompletesWithinUpdateStep(const ParticleSystem& system)
 
 void PostUpdate(ParticleSystem& system)
 {
-    const GameObject* gameObject = system.GetGameObjectPtr();
+    GameObject* gameObject = system.GetGameObjectPtr();
     const uint32_t deactivating = GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents;
     if (gameObject != nullptr && (gameObject->GetActivationState() & deactivating) == 0)
         SendParticleEventMessages(system);
     ParticleSystemState& state = *system.state;
+    const ParticleFrameTimes times = GatherParticleFrameTimes();
+    if (ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr)
+    {
+        // A system whose renderer nobody saw leaves the update until it is seen.
+        if (!state.isCulled && !renderer->IsVisible())
+            MaybeCullParticleSystem(system, renderer->IsRegistered(), times);
+        renderer->SetHasContent(true);
+    }
     if (system.modules->lights.enabled)
         RegisterParticleLightsCullingHook();
-    if (state.playState == kParticleSystemStopped)
+    if (state.playState == kParticleSystemStopped || (state.isCulled && system.IsCulledAndDead(times.now)))
         SetParticleTransformInterests(system, false);
     state.previousPosition = state.localToWorld.GetPosition();
 }
@@ -372,12 +382,47 @@ void SyncParticleJobs(ParticleSystem& system, bool waitForAll)
     PostUpdate(system);
 }
 
+void SyncListedParticleJobs(ParticleSystemManager& manager)
+{
+    // A system culled by its end of update leaves the list, and the last one takes its place.
+    for (size_t i = 0; i < manager.activeSystems.size();)
+    {
+        ParticleSystem* system = manager.activeSystems[i];
+        SyncParticleJobs(*system, false);
+        if (i < manager.activeSystems.size() && manager.activeSystems[i] == system)
+            ++i;
+    }
+}
+
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times)
 {
     // The update writes the buffers last frame's geometry jobs read.
     CompleteParticleGeometryJobs();
-    for (ParticleSystem* system : manager.activeSystems)
-        SyncParticleJobs(*system, false);
+    SyncListedParticleJobs(manager);
+    MarkSubEmitters(manager);
+    {
+        // Every system a root's chain reaches takes part in the frame, culled or stopped, and
+        // emits only what its feeders give it.
+        dynamic_array<ParticleSystem*> reached(kMemTempAlloc);
+        for (ParticleSystem* system : manager.activeSystems)
+            if (!system->state->isSubEmitterOfActive)
+                reached.push_back(system);
+        const size_t roots = reached.size();
+        dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
+        for (size_t i = 0; i < reached.size(); ++i)
+        {
+            CollectSubEmitterSystems(*reached[i], subEmitters);
+            for (ParticleSystem* child : subEmitters)
+                if (std::find(reached.begin(), reached.end(), child) == reached.end())
+                    reached.push_back(child);
+        }
+        for (size_t i = roots; i < reached.size(); ++i)
+        {
+            EnsurePlayingForEmit(*reached[i]);
+            reached[i]->state->emissionStopped = true;
+            reached[i]->state->emissionStopTime = times.now;
+        }
+    }
     UpdateCollisionRaycastBudgets(manager, times.particleRaycastBudget);
     dynamic_array<JobGroupHandle*> waited(kMemTempAlloc);
     dynamic_array<ParticleUpdateJobRecord*> parents(kMemTempAlloc);
@@ -430,9 +475,13 @@ void ParticleSystemStopSweep(ParticleSystemManager& manager, const ParticleFrame
         {
             system->state->playState = kParticleSystemStopped;
             manager.RemoveFromActiveList(*system);
+            if (GameObject* gameObject = system->GetGameObjectPtr())
+                if (ParticleSystemRenderer* renderer = gameObject->QueryComponent<ParticleSystemRenderer>())
+                    renderer->SetHasContent(false);
             stopped.push_back(system);
         }
-        else
+        // Its end of update may have culled it; the next one then stands at i.
+        if (i < manager.activeSystems.size() && manager.activeSystems[i] == system)
             ++i;
     }
     for (ParticleSystem* system : stopped)

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/DynamicArray.h"
+
 class ParticleSystem;
 class ParticleSystemManager;
 class ParticleUpdateContext;
@@ -51,6 +53,15 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
 // Completes the system's pending update job and runs its main-thread end of update. The wait for
 // all shared particle work has nothing more to wait for while no render job reads particles.
 void SyncParticleJobs(ParticleSystem& system, bool waitForAll);
+// Completes every listed system's pending job; systems culled on the way leave the list.
+void SyncListedParticleJobs(ParticleSystemManager& manager);
+// The distinct usable systems the system's sub-emitter module emits into (live, on active game
+// objects), itself left out; empty while the module is off.
+void CollectSubEmitterSystems(const ParticleSystem& system, dynamic_array<ParticleSystem*>& out);
+// Every frame before the update: the sub-emitter flag is cleared on every listed system, then set
+// on each system a listed system emits into (and, for unlisted ones, on what they emit into),
+// which also stops its own emission and leaves its settings box to its particles.
+void MarkSubEmitters(ParticleSystemManager& manager);
 // The world-collision query budget of every listed system for the coming update.
 void UpdateCollisionRaycastBudgets(ParticleSystemManager& manager, int32_t totalBudget);
 // Hands each listed system's collider forces to 2D physics (or drops the 3D ones, once said) and

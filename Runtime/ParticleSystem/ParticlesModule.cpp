@@ -17,8 +17,7 @@ void ParticlesModule::CompleteAllJobs()
     ParticleSystemManager* manager = GetParticleSystemManagerPtr();
     if (manager == nullptr)
         return;
-    for (ParticleSystem* system : manager->activeSystems)
-        SyncParticleJobs(*system, false);
+    SyncListedParticleJobs(*manager);
 }
 
 void CreateParticlesModule()

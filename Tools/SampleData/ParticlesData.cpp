@@ -358,6 +358,24 @@ void AddMotionSystems(SampleFileBuilder& file)
     AddCarriedSystem(file, kCarriedTwinParticlesLocalID, "CarriedTwin", kCarriedTwinParticlesX);
 }
 
+// A system that spends most of the run out of the view, rising through it on a 2D body.
+void AddClimberSystem(SampleFileBuilder& file)
+{
+    ParticleSystem* system = AddParticleSystem(file, kClimberParticlesLocalID, "Climber", kClimberParticlesX);
+    Rigidbody2D* body = system != nullptr ? file.Create<Rigidbody2D>(kClimberParticlesLocalID + 5) : nullptr;
+    if (body == nullptr)
+        return;
+    body->SetGravityScale(kClimberGravityScale);
+    system->GetGameObject().AppendComponentNoAwake(*body);
+    system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kClimberParticlesX, kClimberStartHeight, 0.0f));
+    system->readOnlyState->autoRandomSeed = false;
+    system->readOnlyState->randomSeed = kClimberParticlesSeed;
+    system->readOnlyState->cullingMode = kCullAndCatchUp;
+    MinMaxCurveReset(system->modules->initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    if (auto* renderer = system->GetGameObject().QueryComponent<ParticleSystemRenderer>())
+        renderer->SetRenderMode(kRenderNone);
+}
+
 void FillParticlesScene(SampleFileBuilder& file)
 {
     GameObject* camera = MakeLevelObject(file, kParticlesCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
@@ -411,6 +429,7 @@ void FillParticlesScene(SampleFileBuilder& file)
     AddParticleCollisionRow(file);
     AddParticleNoiseRow(file);
     AddParticleShapeRow(file);
+    AddClimberSystem(file);
 }
 }
 

@@ -139,5 +139,15 @@ inline constexpr float kSpunParticlesX = 0.5f;
 inline constexpr float kCarriedParticlesX = 1.5f;
 inline constexpr float kCarriedTwinParticlesX = 2.5f;
 
+// "Climber" (rate 10, lifetime 5, speed 0, local space, culling mode CullAndCatchUp, render mode
+// None: it draws nothing) rides a 2D body with gravity scale -0.5 up from below the view: culled
+// while no camera sees it, it is caught up when it enters the view at about 0.8 s and culled again
+// when it leaves at the top at about 2.3 s.
+inline constexpr int64_t kClimberParticlesLocalID = 6800;
+inline constexpr int32_t kClimberParticlesSeed = 19;
+inline constexpr float kClimberParticlesX = 0.0f;
+inline constexpr float kClimberStartHeight = -7.0f;
+inline constexpr float kClimberGravityScale = -0.5f;
+
 DataFiles MakeParticlesData(SampleDataSession& session);
 }

@@ -51,6 +51,9 @@ TEST_F(RendererMembershipTest, RegisteredExactlyWhileEnabledVisibleAttachedAndAc
     const Step steps[] = {
         {"disable", [](TestRenderer& x, GameObject&) { x.SetEnabled(false); }, false},
         {"enable", [](TestRenderer& x, GameObject&) { x.SetEnabled(true); }, true},
+        {"lose content", [](TestRenderer& x, GameObject&) { x.SetHasContent(false); }, false},
+        {"activate again without content", [](TestRenderer&, GameObject& g) { g.SetActive(false); g.SetActive(true); }, false},
+        {"have content", [](TestRenderer& x, GameObject&) { x.SetHasContent(true); }, true},
         {"hide in scene", [](TestRenderer& x, GameObject&) { x.SetVisibleInScene(0); }, false},
         {"deactivate the game object while hidden", [](TestRenderer&, GameObject& g) { g.SetActive(false); }, false},
         {"show in scene while inactive", [](TestRenderer& x, GameObject&) { x.SetVisibleInScene(1); }, false},

@@ -174,6 +174,7 @@ void Boot()
     {
         gClock += 1.0 / 60.0;
         PlayerLoop();
+        orvan::test::SeeEveryRegisteredRenderer();
     }
 }
 
@@ -252,6 +253,7 @@ void MechanicsPlayerTest::Frame(double seconds)
 {
     gClock += seconds;
     PlayerLoop();
+    orvan::test::SeeEveryRegisteredRenderer();
 }
 
 void MechanicsPlayerTest::Frames(int count)

@@ -144,6 +144,9 @@ TEST(ParticleCollisionPlayer, TheRowCollidesTriggersPushesAndBursts)
     orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    // Seen from the start: the row's timings count from the first frame, which a system culled by
+    // the scene's first update (no camera has drawn yet) would miss.
+    orvan::test::SeeEveryRegisteredRenderer();
 
     const RowSystems row = {FindRowSystem("Rain"), FindRowSystem("Bounce"), FindRowSystem("Sieve"), FindRowSystem("Pusher"),
         FindRowSystem("Fireworks"), FindRowSystem("Sparks")};
@@ -164,6 +167,7 @@ TEST(ParticleCollisionPlayer, TheRowCollidesTriggersPushesAndBursts)
         // The sparks' own burst lies far off to the side; those near the row came from deaths.
         sparksBefore = frame == 1 ? row.sparks->GetParticleCount() : sparksBefore;
         PlayerLoop();
+        orvan::test::SeeEveryRegisteredRenderer();
         ExpectRowFrame(row, frame);
         const ParticleBuffer& bounce = *row.bounce->particles;
         for (size_t i = 0; i < bounce.GetParticleCount(); ++i)

@@ -194,6 +194,7 @@ TEST(ParticleMotionPlayer, ForcesLimitsTurnsAndInheritedVelocityShowInTheDrawnQu
     {
         gMotionClock += kMotionFrameTime;
         PlayerLoop();
+        orvan::test::SeeEveryRegisteredRenderer();
         const float spunAge = ExpectMotionRowNow(row);
         sawDiamond = sawDiamond || std::fabs(spunAge - 0.5f) < 0.02f;
         if (frame >= 4)

@@ -161,3 +161,67 @@ TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsIn
     EXPECT_EQ(parent->GetParticleCount(), 0u);
     EXPECT_EQ(child->GetParticleCount(), 10u);
 }
+
+namespace
+{
+void EmitsInto(ParticleSystem& parent, ParticleSystem& child)
+{
+    parent.modules->sub.enabled = true;
+    parent.modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child.GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+}
+}
+
+TEST_F(ParticleSystemTest, SubEmittersOfListedSystemsAreMarkedEveryFrameAndLetGoWhenTheFeederLeaves)
+{
+    orvan::test::JobSystemScope jobs;
+    // Listed feeder -> unlisted middle -> last, and last -> middle closes a cycle.
+    ParticleSystem* feeder = AddSystem("Feeder");
+    ParticleSystem* middle = AddSystem("Middle");
+    ParticleSystem* last = AddSystem("Last");
+    EmitsInto(*feeder, *middle);
+    EmitsInto(*middle, *last);
+    EmitsInto(*last, *middle);
+    feeder->Play(true);
+    last->Play(true);
+    ParticleFrameTimes times = FrameOf(0.1f);
+    times.now = 2.0;
+    ParticleSystemUpdateAll(Manager(), times);
+    ParticleSystemStopSweep(Manager(), times);
+    for (ParticleSystem* s : {middle, last})
+    {
+        EXPECT_TRUE(s->state->isSubEmitterOfActive) << s->GetGameObject().GetName();
+        EXPECT_TRUE(s->state->emissionStopped) << s->GetGameObject().GetName();
+        EXPECT_TRUE(s->state->proceduralInvalid) << s->GetGameObject().GetName();
+        EXPECT_EQ(s->GetParticleCount(), 0u) << "a sub-emitter emits only what its feeder gives it";
+    }
+    EXPECT_FALSE(feeder->state->isSubEmitterOfActive);
+    EXPECT_EQ(feeder->GetParticleCount(), 1u);
+    EXPECT_DOUBLE_EQ(last->state->emissionStopTime, 2.0);
+
+    // The flag is recomputed every frame: with the cycle broken and the feeder paused, the middle
+    // (played, so listed itself) has no feeder left, while the last is still fed by the middle.
+    last->modules->sub.enabled = false;
+    feeder->Pause();
+    middle->Play(true);
+    ParticleSystemUpdateAll(Manager(), times);
+    ParticleSystemStopSweep(Manager(), times);
+    EXPECT_FALSE(middle->state->isSubEmitterOfActive);
+    EXPECT_TRUE(last->state->isSubEmitterOfActive);
+}
+
+TEST_F(ParticleSystemTest, ACulledOrStoppedSubEmitterIsBroughtBackIntoTheFrameByItsFeeder)
+{
+    orvan::test::JobSystemScope jobs;
+    ParticleSystem* feeder = AddSystem("Feeder");
+    ParticleSystem* child = AddSystem("Child");
+    EmitsInto(*feeder, *child);
+    feeder->Play(true);
+    ParticleSystemUpdateAll(Manager(), FrameOf(0.1f));
+    ParticleSystemStopSweep(Manager(), FrameOf(0.1f));
+    // Empty and not emitting, the sweep stops it; its feeder lists it again next frame.
+    EXPECT_LT(child->activeIndex, 0);
+    ParticleSystemUpdateAll(Manager(), FrameOf(0.1f));
+    EXPECT_GE(child->activeIndex, 0);
+    EXPECT_EQ(child->state->playState, kParticleSystemPlaying);
+    ParticleSystemStopSweep(Manager(), FrameOf(0.1f));
+}

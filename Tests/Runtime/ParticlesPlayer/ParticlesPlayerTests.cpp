@@ -315,6 +315,7 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
         {
             gClock += kFrameTime;
             PlayerLoop();
+            orvan::test::SeeEveryRegisteredRenderer();
             const double t = (second - 1) + (frame + 1) * kFrameTime;
             for (size_t i = 0; i < burstSystems.size(); ++i)
                 ExpectBurstCountAt(*burstSystems[i], schedules[i], t);

@@ -1,10 +1,13 @@
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 
 #include <cstdlib>
+#include <numeric>
+#include <vector>
 
 #include "Kits/AudioKit/AudioKit.h"
 #include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Cameras/CameraServices.h"
+#include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
@@ -35,6 +38,21 @@ void OfferCameraCallsAndScreen()
         height = 1334;
         return true;
     };
+}
+
+void SeeEveryRegisteredRenderer()
+{
+    CullingScene* scene = GetCullingScene();
+    if (scene == nullptr)
+        return;
+    std::vector<int32_t> statics(static_cast<size_t>(scene->GetStaticCount()));
+    std::vector<int32_t> dynamics(static_cast<size_t>(scene->GetDynamicCount()));
+    std::iota(statics.begin(), statics.end(), 0);
+    std::iota(dynamics.begin(), dynamics.end(), 0);
+    const IndexList staticList(statics.data(), static_cast<int32_t>(statics.size()), static_cast<int32_t>(statics.size()));
+    const IndexList dynamicList(dynamics.data(), static_cast<int32_t>(dynamics.size()), static_cast<int32_t>(dynamics.size()));
+    // The next frame's end turns these sightings into last frame's, as after a drawn frame.
+    scene->NotifyBecameVisible(staticList, dynamicList);
 }
 
 void PutAwayLevelFlow()

@@ -16,6 +16,12 @@ class TempFolder;
 // offers them: the level's camera scripts read the main camera and the screen size.
 void OfferCameraCallsAndScreen();
 
+// A headless frame draws no camera, so no renderer is ever seen and every system whose culling
+// mode allows it would leave the particle update. Called after each frame, this stands in for a
+// camera that sees the whole scene: every registered renderer is visible, as it is to a drawing
+// player's camera.
+void SeeEveryRegisteredRenderer();
+
 // The stage written by the sample-data tool to the folder's "app"; empty when the tool failed.
 std::string WriteSampleApp(const TempFolder& folder, const char* stage);
 
