@@ -337,10 +337,13 @@ void WriteScriptParticles(ParticleSystem& system, const ScriptParticle* records,
         buffer.Resize(count);
     }
     UpdateBounds(system);
-    // The renderer draws the written particles from where the emitter is now.
+    // The renderer draws the written particles from where the emitter is now, and has them to draw.
     const GameObject* gameObject = system.GetGameObjectPtr();
-    if (gameObject != nullptr && gameObject->QueryComponent<ParticleSystemRenderer>() != nullptr)
+    if (ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr)
+    {
         RefreshTransformSnapshot(system);
+        renderer->SetHasContent(true);
+    }
 }
 
 void ReadScriptParticles(ParticleSystem& system, ScriptParticle* out, size_t n, size_t offset)

@@ -2715,7 +2715,7 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
 // Stage level's flow, played by its buttons: on a first run the intro opens and the map's three markers are locked;
 // the restart starts the level through the director's steps in order; the speeds, the slow zone and the pause change
 // the time scale; the piece reaches the goal, which finishes the level. The preferences written then are read back
-// by the next run: the intro stays closed and the first marker is unlocked.
+// by the next run: the intro stays closed, the first two markers are unlocked and the play resumes on "Second".
 class LevelFlowRunTest : public LevelPlayRunTest
 {
 protected:

@@ -6,6 +6,7 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
@@ -156,6 +157,20 @@ TEST_F(ParticleVisibilityCullingTest, TheRendererHasContentWhileItsSystemPlays)
     system.Play(true);
     Frame(now += 0.1);
     EXPECT_TRUE(RendererOf(system).IsRegistered()) << "the first update after Play gives it content again";
+}
+
+TEST_F(ParticleVisibilityCullingTest, ParticlesWrittenByScriptGiveAStoppedSystemsRendererContent)
+{
+    ParticleSystem& system = SeenSystem("Written", kNeverCull);
+    RendererOf(system).SetHasContent(false);
+    ASSERT_FALSE(RendererOf(system).IsRegistered());
+    ScriptParticle record = {};
+    record.startLifetime = 2.0f;
+    record.remainingLifetime = 1.0f;
+    record.size = Vector3f(1.0f, 1.0f, 1.0f);
+    WriteScriptParticles(system, &record, 1, 0);
+    EXPECT_TRUE(RendererOf(system).HasContent());
+    EXPECT_TRUE(RendererOf(system).IsRegistered());
 }
 
 TEST_F(ParticleVisibilityCullingTest, PlayOnACulledSystemLeavesItCulledFromNow)
