@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/Crc32.h"
@@ -22,8 +23,9 @@
 namespace
 {
 MaterialPreparationJobsWait s_PreparationJobsWait = nullptr;
-// Versions come from one counter, so two materials (or a material and none, 0) never look alike.
-uint32_t s_LastMaterialVersion = 0;
+// Versions come from one counter, so two materials (or a material and none, 0) never look alike; loading
+// threads make materials too, so the counter is atomic.
+std::atomic<uint32_t> s_LastMaterialVersion{0};
 
 SharedMaterialData* NewSharedMaterialData()
 {
