@@ -92,10 +92,11 @@ void AudioSettings::InvokeOnAudioSourcePlay(Ref<AudioSource> source) {
 }
 
 namespace {
-// A new scriptable object of the type, or null when it is not of the wanted extension class.
+// A new scriptable object of the type, or null when it is not of the wanted extension class; the type is
+// checked first, so a wrong one leaves no orphaned object behind.
 template <class Extension>
 Ref<Extension> NewExtension(Ref<System::Type> extensionType) {
-    if (IsNull(extensionType)) return nullptr;
+    if (IsNull(extensionType) || !zorbel::IsSubclassOf(extensionType->class_, &Extension::StaticClass(), false)) return nullptr;
     return zorbel::As<Extension>(Ref<System::Object>(ScriptableObject::CreateInstance(extensionType)));
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -235,8 +236,12 @@ TEST_F(AudioBindingTest, AListenerKeepsItsExtensionWhileItLives)
     AudioListener* native = nullptr;
     zorbel::Ref<managed::AudioListener> listener = Make<AudioListener, managed::AudioListener>(native);
     const auto typeOf = [](const zorbel::Class& klass) { return managed::Component::TypeOf(klass); };
+    std::vector<Object*> before, after;
+    CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), before, true);
     EXPECT_TRUE(zorbel::IsNull(listener->AddExtension(typeOf(ScriptFixtures::Settings::StaticClass()))));
     EXPECT_TRUE(zorbel::IsNull(listener->spatializerExtension));
+    CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), after, true);
+    EXPECT_EQ(after, before) << "a type that is no extension makes no object";
 
     zorbel::Ref<managed::AudioListenerExtension> extension = listener->AddExtension(typeOf(managed::AudioListenerExtension::StaticClass()));
     ASSERT_FALSE(zorbel::IsNull(extension));
