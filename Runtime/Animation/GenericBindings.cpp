@@ -220,6 +220,32 @@ void ControllerValueSetDestroy(ControllerValueSet* set, RuntimeBaseAllocator& al
     alloc.Deallocate(set);
 }
 
+namespace
+{
+// The float, int and object-reference curves of the set, each bound to the transform its path finds (or to nothing).
+template<class FindEntry>
+void BindClipSetCurves(const ClipSetBindings& set, GenericBindings& bindings, AnimationBindingRegistry* registry,
+    const TransformPathTable& table, FindEntry findEntry)
+{
+    const auto bindCurves = [&](const GenericBinding* source, uint64_t count, ResolvedBinding* curves, bool references) {
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            new (&curves[i]) ResolvedBinding();
+            const int32_t found = findEntry(source[i].path);
+            if (found < 0 || registry == nullptr)
+                continue;
+            const TypeDescriptor* type = references ? registry->ResolveObjectReferenceBinding(source[i], *table[found].transform, curves[i])
+                                                    : registry->ResolveFloatBinding(source[i], *table[found].transform, curves[i]);
+            if (type == nullptr)
+                curves[i] = ResolvedBinding{};
+        }
+    };
+    bindCurves(set.floatBindings, set.floatBindingCount, bindings.floatCurves, false);
+    bindCurves(set.intBindings, set.intBindingCount, bindings.intCurves, false);
+    bindCurves(set.objectReferenceBindings, set.objectReferenceBindingCount, bindings.pptrCurves, true);
+}
+}
+
 GenericBindings* GenericBindingsCreate(const ClipSetBindings& set, Transform& root, const stridel::AvatarConstant* avatar, bool trim,
     RuntimeBaseAllocator& alloc)
 {
@@ -284,22 +310,7 @@ GenericBindings* GenericBindingsCreate(const ClipSetBindings& set, Transform& ro
         ++ordinals[slot];
     }
 
-    auto bindCurves = [&](const GenericBinding* source, uint64_t count, ResolvedBinding* curves, bool references) {
-        for (uint64_t i = 0; i < count; ++i)
-        {
-            new (&curves[i]) ResolvedBinding();
-            const int32_t found = TransformPathTableFind(table, source[i].path);
-            if (found < 0 || registry == nullptr)
-                continue;
-            const TypeDescriptor* type = references ? registry->ResolveObjectReferenceBinding(source[i], *table[found].transform, curves[i])
-                                                    : registry->ResolveFloatBinding(source[i], *table[found].transform, curves[i]);
-            if (type == nullptr)
-                curves[i] = ResolvedBinding{};
-        }
-    };
-    bindCurves(set.floatBindings, set.floatBindingCount, bindings->floatCurves, false);
-    bindCurves(set.intBindings, set.intBindingCount, bindings->intCurves, false);
-    bindCurves(set.objectReferenceBindings, set.objectReferenceBindingCount, bindings->pptrCurves, true);
+    BindClipSetCurves(set, *bindings, registry, table, [&](uint32_t path) { return TransformPathTableFind(table, path); });
 
     const stridel::ValueArrayConstant& descriptors = *set.clipSet->m_ValueLayout;
     const uint32_t count = static_cast<uint32_t>(kept + descriptors.m_Count - set.transformBindingCount);
@@ -372,22 +383,7 @@ GenericBindings* GenericBindingsCreateOptimized(const ClipSetBindings& set, Tran
     bindings->intCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.intBindingCount, 8));
     bindings->allConstantsDropped = trim && static_cast<int64_t>(kept) == set.animatedTransformCount ? 1 : 0;
 
-    auto bindCurves = [&](const GenericBinding* source, uint64_t count, ResolvedBinding* curves, bool references) {
-        for (uint64_t i = 0; i < count; ++i)
-        {
-            new (&curves[i]) ResolvedBinding();
-            const int32_t found = entryOfPath(source[i].path);
-            if (found < 0 || registry == nullptr)
-                continue;
-            const TypeDescriptor* type = references ? registry->ResolveObjectReferenceBinding(source[i], *table[found].transform, curves[i])
-                                                    : registry->ResolveFloatBinding(source[i], *table[found].transform, curves[i]);
-            if (type == nullptr)
-                curves[i] = ResolvedBinding{};
-        }
-    };
-    bindCurves(set.floatBindings, set.floatBindingCount, bindings->floatCurves, false);
-    bindCurves(set.intBindings, set.intBindingCount, bindings->intCurves, false);
-    bindCurves(set.objectReferenceBindings, set.objectReferenceBindingCount, bindings->pptrCurves, true);
+    BindClipSetCurves(set, *bindings, registry, table, entryOfPath);
 
     const stridel::ValueArrayConstant& descriptors = *set.clipSet->m_ValueLayout;
     const uint32_t count = static_cast<uint32_t>(kept + descriptors.m_Count - set.transformBindingCount);
