@@ -53,6 +53,21 @@ AnimationPlayable* OutputSource(AnimatorBoundOutput* bound)
     output->ResolveOutputSource();
     return output->GetResolvedSource();
 }
+
+// Every controller playable under the Animator's bound outputs, in output order.
+template<class Visit>
+void ForEachControllerPlayable(const dynamic_array<AnimatorBoundOutput*>& outputs, Visit visit)
+{
+    for (AnimatorBoundOutput* bound : outputs)
+        if (AnimationPlayable* source = OutputSource(bound))
+        {
+            dynamic_array<AnimatorControllerParameters*> controllers(kMemTempAlloc);
+            source->CollectControllerPlayables(controllers);
+            for (AnimatorControllerParameters* controller : controllers)
+                if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(controller))
+                    visit(*playable);
+        }
+}
 }
 
 PlayableGraph* Animator::GetOwnGraph() const
@@ -134,15 +149,7 @@ void Animator::DestroyControllerPlayable()
 
 void Animator::RefreshStateClips()
 {
-    for (AnimatorBoundOutput* bound : m_BoundOutputs)
-        if (AnimationPlayable* source = animator_binding_detail::OutputSource(bound))
-        {
-            dynamic_array<AnimatorControllerParameters*> controllers(kMemTempAlloc);
-            source->CollectControllerPlayables(controllers);
-            for (AnimatorControllerParameters* controller : controllers)
-                if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(controller))
-                    playable->RefreshStateClips();
-        }
+    animator_binding_detail::ForEachControllerPlayable(m_BoundOutputs, [](AnimatorControllerPlayable& playable) { playable.RefreshStateClips(); });
     if (m_Writing)
         return;
     const bool bindingsValid = m_AvatarBinding != nullptr;
@@ -414,15 +421,7 @@ bool Animator::PrepareForPass()
 
 void Animator::EndControllerFrames()
 {
-    for (AnimatorBoundOutput* bound : m_BoundOutputs)
-        if (AnimationPlayable* source = animator_binding_detail::OutputSource(bound))
-        {
-            dynamic_array<AnimatorControllerParameters*> controllers(kMemTempAlloc);
-            source->CollectControllerPlayables(controllers);
-            for (AnimatorControllerParameters* controller : controllers)
-                if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(controller))
-                    playable->EndControllerFrame();
-        }
+    animator_binding_detail::ForEachControllerPlayable(m_BoundOutputs, [](AnimatorControllerPlayable& playable) { playable.EndControllerFrame(); });
 }
 
 void Animator::ApplyBuiltinRootMotion()
