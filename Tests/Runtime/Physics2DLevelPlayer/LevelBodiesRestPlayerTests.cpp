@@ -173,9 +173,9 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     ASSERT_NE(manager, nullptr);
     PhysicsScene2D* scene = manager->GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle());
     ASSERT_NE(scene, nullptr);
-    // The ground, the zone, the field, the screen-edge box, the tap target and the spawner's pit have no body: their
-    // fixtures sit on the ground body.
-    EXPECT_EQ(scene->groundBody->GetFixtureCount(), 6);
+    // The ground, the zone, the field, the screen-edge box, the tap target, the spawner's pit and the tap switch have
+    // no body: their fixtures sit on the ground body.
+    EXPECT_EQ(scene->groundBody->GetFixtureCount(), 7);
     const std::map<std::string, BodyPose> start = ReadBodies(*scene->world);
     ASSERT_EQ(start.size(), 7u) << log.ConsoleText();
     for (const char* name : {"Box", "Circle", "LShape", "Drifter", "PendulumBob", "SpringWeight", "TiltBall"})
