@@ -2,6 +2,7 @@
 // membership, states and renderer culling.
 #include "Runtime/Animation/Animation.h"
 
+#include "Runtime/Animation/CullingRenderers.h"
 #include "Runtime/Animation/LegacyAnimationLists.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -382,26 +383,13 @@ void Animation::RecollectCullingRenderers()
     ClearCullingRenderers();
     GameObject* go = GetGameObjectPtr();
     Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    dynamic_array<Object*> renderers(kMemTempAlloc);
     if (root != nullptr)
+        CollectCullingRenderers(*root, renderers);
+    for (Object* renderer : renderers)
     {
-        dynamic_array<Transform*> pending(kMemTempAlloc);
-        pending.push_back(root);
-        // Depth first, each transform before its children, children in order.
-        while (!pending.empty())
-        {
-            Transform* transform = pending.back();
-            pending.pop_back();
-            const dynamic_array<Transform*>& children = transform->GetChildren();
-            for (size_t i = children.size(); i-- > 0;)
-                if (children[i] != nullptr)
-                    pending.push_back(children[i]);
-            GameObject* owner = transform->GetGameObjectPtr();
-            Object* renderer = owner != nullptr ? owner->QueryComponentByType(GetClassType(kClassRow_Renderer)) : nullptr;
-            if (renderer == nullptr)
-                continue;
-            m_CullingRenderers.push_back(renderer);
-            AddObjectEventCallback(*renderer, &Animation::OnRendererEvent, this);
-        }
+        m_CullingRenderers.push_back(renderer);
+        AddObjectEventCallback(*renderer, &Animation::OnRendererEvent, this);
     }
     UpdateVisibility();
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/CullingRenderers.h"
 #include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
@@ -150,23 +151,11 @@ void Animator::SetupCulling()
         m_Visible = true;
         return;
     }
-    Transform* root = GetGameObject().GetTransformPtr<Transform>();
-    dynamic_array<Transform*> pending(kMemTempAlloc);
-    if (root != nullptr)
-        pending.push_back(root);
-    // Depth first, each transform before its children, children in order.
-    while (!pending.empty())
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    if (Transform* root = GetGameObject().GetTransformPtr<Transform>())
+        CollectCullingRenderers(*root, renderers);
+    for (Object* renderer : renderers)
     {
-        Transform* transform = pending.back();
-        pending.pop_back();
-        const dynamic_array<Transform*>& children = transform->GetChildren();
-        for (size_t i = children.size(); i-- > 0;)
-            if (children[i] != nullptr)
-                pending.push_back(children[i]);
-        GameObject* owner = transform->GetGameObjectPtr();
-        Object* renderer = owner != nullptr ? owner->QueryComponentByType(GetClassType(kClassRow_Renderer)) : nullptr;
-        if (renderer == nullptr)
-            continue;
         AddObjectEventCallback(*renderer, &Animator::OnCullingRendererEvent, this);
         m_CullingRenderers.push_back(renderer->GetInstanceID());
     }
