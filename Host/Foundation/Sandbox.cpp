@@ -31,6 +31,17 @@ bool IsPlainFileName(const std::string& name)
            name.find('\0') == std::string::npos;
 }
 
+// Folders given on the command line may be relative; the device's sandbox paths are always absolute, and the
+// engine resolves relative paths against folders of its own, so they are fixed against the working folder here.
+std::optional<std::filesystem::path> Absolute(std::optional<std::filesystem::path> folder)
+{
+    std::error_code error;
+    if (folder && !folder->empty() && folder->is_relative())
+        if (std::filesystem::path absolute = std::filesystem::absolute(*folder, error); !error)
+            return absolute;
+    return folder;
+}
+
 std::shared_ptr<const Bundle> MainBundleLocked()
 {
     if (!gBundle)
@@ -42,7 +53,7 @@ std::shared_ptr<const Bundle> MainBundleLocked()
 void SetMainBundleFolder(std::optional<std::filesystem::path> folder)
 {
     std::lock_guard lock(gMutex);
-    gBundleFolder = std::move(folder);
+    gBundleFolder = Absolute(std::move(folder));
     gBundle.reset();
 }
 
@@ -55,7 +66,7 @@ std::shared_ptr<const Bundle> MainBundle()
 void SetHomeFolder(std::optional<std::filesystem::path> folder)
 {
     std::lock_guard lock(gMutex);
-    gHome = std::move(folder);
+    gHome = Absolute(std::move(folder));
 }
 
 std::filesystem::path HomeFolder()

@@ -73,3 +73,21 @@ TEST(HostSandbox, TheMainBundleAndHomeAreTheOnesSetForTheProcess)
                                                            "'; using host defaults"})
         << "the default bundle is the executable's folder";
 }
+
+// Folders named relative to the working folder (as `bash Tools/play.sh` names out/app) become absolute, as the
+// device's sandbox paths are: the engine resolves relative paths against folders of its own.
+TEST(HostSandbox, RelativeBundleAndHomeFoldersAreTakenFromTheWorkingFolder)
+{
+    orvan::test::TempFolder folder;
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    SetMainBundleFolder(std::filesystem::path("app"));
+    SetHomeFolder(std::filesystem::path("out/home"));
+    const std::filesystem::path bundle = MainBundle()->BundlePath();
+    const std::filesystem::path home = HomeFolder();
+    std::filesystem::current_path(working);
+    SetHomeFolder(std::nullopt);
+    SetMainBundleFolder(std::nullopt);
+    EXPECT_EQ(bundle, folder / "app");
+    EXPECT_EQ(home, folder / "out/home");
+}
