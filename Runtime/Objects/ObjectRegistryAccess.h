@@ -20,6 +20,10 @@ struct ObjectRegistryAccess
     {
         const TypeDescriptor* type = object.GetTypeDescriptor();
         uint32_t index = type && type->typeIndex < Object::kTypeIndexUnassignedBits ? type->typeIndex : Object::kTypeIndexUnassignedBits;
-        object.m_Bits = (object.m_Bits & ~(Object::kTypeIndexUnassignedBits << Object::kTypeIndexShift)) | (index << Object::kTypeIndexShift);
+        const uint32_t bits = (object.m_Bits & ~(Object::kTypeIndexUnassignedBits << Object::kTypeIndexShift)) | (index << Object::kTypeIndexShift);
+        // Objects integrated from a loading thread already carry their index, and that thread may be reading it: an
+        // unchanged index is not written again.
+        if (bits != object.m_Bits)
+            object.m_Bits = bits;
     }
 };
