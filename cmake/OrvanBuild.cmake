@@ -32,6 +32,11 @@ endif()
 # -mcx16 gives the lock-free containers their 16-byte compare-and-swap.
 add_compile_options(-Wall -Wextra -ffp-contract=off -mcx16 -fno-math-errno)
 
+# The sanitizer builds link some 130 programs, each holding the whole engine; compressed debug
+# sections keep their line tables (the reports' file:line) at a fraction of the disk.
+if(ORVAN_SANITIZE OR ORVAN_TSAN)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
 if(ORVAN_SANITIZE)
   set(_orvan_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${_orvan_san})
