@@ -24,7 +24,11 @@ class SkinManager final : public SingletonBehaviour<SkinManager> {
     static constexpr const char* KindMismatchText = " names another level kind: ";
     static constexpr const char* MissingReferenceText = " has no object set.";
 
-    void Awake() { LoadSkins(); }
+    // Loaded and checked once, as the level starts.
+    void Awake() {
+        LoadSkins();
+        ValidateSkins();
+    }
     void LoadSkins();
     Ref<GameObject> GetRandom();
     // The first skin whose loader has that kind; else the first skin, logged.

@@ -46,6 +46,7 @@
 #include "Tools/SampleData/LevelHumanFigure.h"
 #include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
+#include "Tools/SampleData/LevelSkins.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
 #include "Tools/SampleData/LevelTextControls.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
@@ -2611,14 +2612,19 @@ HudInk HudInkIn(const RgbaImage& frame, float cameraSize, float x, float y, floa
 // The HUD's texts: before the level starts (frame 90) the label group shows nothing; once it runs (150, 240) the
 // level's name "First" and its goal "Roll to the goal" show white, centred on their labels, the goal the wider; the
 // speed buttons carry their "2x", "4x", "6x" and "1x" labels under them from the start. The map's markers are numbered
-// 1 to 3 by their label clones, each at a corner of its circle, and no part of the labels, skins or map nodes says it
-// is not supported.
+// 1 to 3 by their label clones, each at a corner of its circle, the skin manager loads and checks the kinds' skins,
+// and no part of the labels, skins or map nodes says it is not supported.
 TEST_F(LevelPlayRunTest, TheHudShowsTheLevelsNameAndGoalAndTheSpeedLabels)
 {
     using namespace orvan::sample;
     const std::string& log = Played(runs.first);
     for (const char* shell : {"SkinSelector", "SkinApplier", "ObjectSpawner", "LevelLabelUpdater", "SortedTextLabel"})
         EXPECT_EQ(LinesMatching(log, std::regex(std::string(shell) + R"(.* not supported yet)")), std::vector<std::string>{}) << shell;
+    // The skin manager loads one skin for each kind but 0 from the resources' skin folder, and its checks find each
+    // named after its loader's kind, with its object set.
+    for (const LevelSkin& skin : kLevelSkins)
+        EXPECT_EQ(LinesMatching(log, std::regex(std::string("Skin \"") + skin.name + "\"")).size(), 1u) << skin.name << "\n" << log;
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(Skin .* (is not named|has no prefab)|The prefab loader of skin)")), std::vector<std::string>{});
     auto frameAt = [&](int number) {
         char file[32];
         std::snprintf(file, sizeof file, "frame-%06d.png", number);

@@ -39,6 +39,7 @@
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelHudObjects.h"
 #include "Tools/SampleData/LevelHudLabels.h"
+#include "Tools/SampleData/LevelSkins.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelRenderProbe.h"
@@ -244,6 +245,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelCellClips(prefabs);
     AddLevelCellController(prefabs);
     AddLevelHudLabels(file, scripts, *root, prefabs);
+    AddLevelSkins(file, scripts, *root, prefabs);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
@@ -279,6 +281,7 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
     // through shaders of their own.
     variation.fillManagers = [](SampleFileBuilder& managers) {
         MapLevelResources(managers);
+        MapLevelSkinResources(managers);
         MapLevelEffectShaders(managers);
     };
     variation.addAssets = &AddLevelEffectShaders;

@@ -149,12 +149,14 @@ void Boot()
         if (go->GetTransformPtr<Transform>()->GetParent() == nullptr && go->GetName() != std::string("GameRoot"))
             go->SetActive(false);
     }
-    // The level's own mechanics under the root: the camera's pinch zoom and logger, the tap target and the board;
+    // The level's own mechanics under the root: the camera's pinch zoom and logger, the tap target, the board and
+    // the skin manager (the tests make their own);
     // and the level's flow, which opens the intro and starts and plays a level.
     for (Object* object : objects)
     {
         auto* go = static_cast<GameObject*>(object);
-        if (go->GetName() == std::string("PulseTarget") || go->GetName() == std::string("Board"))
+        if (go->GetName() == std::string("PulseTarget") || go->GetName() == std::string("Board") ||
+            go->GetName() == std::string("Skins"))
             go->SetActive(false);
     }
     orvan::test::PutAwayLevelFlow();

@@ -9,8 +9,10 @@
 #include "Game/Framework/SkinApplier.h"
 #include "Game/Framework/Skins.h"
 #include "Game/Mechanics/LevelBodyKinds.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/PrefabLoader.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -27,6 +29,11 @@ protected:
     void SetUp() override
     {
         MechanicsPlayerTest::SetUp();
+        // The boot put the stage's skin prefabs away with every other root object; the manager checks them as it
+        // wakes, so they come back as the stage made them.
+        auto stageSkins = Managed::OrvanEngine::Resources::LoadAll(Managed::System::String::FromUtf8(Game::ResourcePaths::BasePathC));
+        for (int32_t i = 0; i < stageSkins->get_Length(); ++i)
+            zorbel::Cast<GameObject>((*stageSkins)[i])->SetActive(true);
         Ref<GameObject> holder = Make("Skins");
         holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
         manager = holder->AddComponent<Game::SkinManager>();
