@@ -138,6 +138,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TimedMessageLabel>();
     b.Add<SpriteSwapper>();
     b.Add<TwoDigitSpriteCounter>();
+    b.Add<CounterValueReceiver>();
     b.Add<NumberLabel>();
     b.Add<TextLabel>();
     b.Add<ScrambleRevealLabel>();

@@ -1,7 +1,6 @@
 #include "Game/Framework/DelayedActivators.h"
 
 #include <cmath>
-#include <limits>
 
 #include "Game/Board/BoardText.h"
 #include "Game/Board/GridBoard.h"
@@ -21,15 +20,6 @@ namespace Game {
 
 namespace {
 Ref<Managed::System::String> DelayedText(const char* text) { return Managed::System::String::FromUtf8(text); }
-
-// Whole seconds toward zero, saturating at the int range and 0 for NaN.
-int32_t WholeSecondsOf(float seconds) {
-    if (std::isnan(seconds)) return 0;
-    const double whole = std::trunc(static_cast<double>(seconds));
-    if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (whole <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(whole);
-}
 
 Ref<GridBoard> HintBoard() {
     Ref<ModeController> mode = ModeController::get_Instance();
@@ -144,7 +134,7 @@ void ActivationWatcher::ShowCountdown(Ref<TwoDigitSpriteCounter> counter, float 
         return;
     }
     if (!shown->get_activeSelf()) shown->SetActive(true);
-    counter->SetValue(WholeSecondsOf(seconds));
+    counter->SetValue(TruncatedCount(seconds));
 }
 
 void TaggedPositionReporter::OnTriggerEnter2D(Ref<Managed::OrvanEngine::Collider2D> other) {

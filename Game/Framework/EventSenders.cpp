@@ -87,7 +87,7 @@ void EventRelayBehaviour::RelayPair(Ref<String> text, bool second) {
 }
 
 void ComponentRelay::OnValues(float, float second) {
-    GetComponent<TwoDigitSpriteCounter>()->SetValue(static_cast<int32_t>(second));
+    GetComponent<TwoDigitSpriteCounter>()->SetValue(TruncatedCount(second));
 }
 
 void EventArgs::SendNamed(Ref<INamedEventSource> source, Ref<Object> argument) {

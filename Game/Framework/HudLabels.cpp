@@ -1,5 +1,8 @@
 #include "Game/Framework/HudLabels.h"
 
+#include <cmath>
+#include <limits>
+
 #include "Game/Framework/GameRoot.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Application.h"
@@ -54,6 +57,14 @@ void SpriteSwapper::SetIndex(int32_t i) {
 
 void SpriteSwapper::ShowBlank() { GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprites[BlankIndex]); }
 
+int32_t TruncatedCount(float value) {
+    if (std::isnan(value)) return 0;
+    const double whole = std::trunc(static_cast<double>(value));
+    if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (whole <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(whole);
+}
+
 void TwoDigitSpriteCounter::ctor() {
     shownValue = -1;
     MonoBehaviour::ctor();
@@ -71,6 +82,8 @@ void TwoDigitSpriteCounter::SetValue(int32_t v) {
     }
     shownValue = v;
 }
+
+void CounterValueReceiver::OnValues(float, float second) { GetComponent<TwoDigitSpriteCounter>()->SetValue(TruncatedCount(second)); }
 
 ZORBEL_CLASS_BEGIN(TimedMessageLabel, "", "TimedMessageLabel", GameImage)
     ZORBEL_FIELD(textMesh, zorbel::kPublic)
@@ -111,6 +124,10 @@ ZORBEL_CLASS_BEGIN(TwoDigitSpriteCounter, "", "TwoDigitSpriteCounter", GameImage
     ZORBEL_METHOD(Clear, zorbel::kPublic)
     ZORBEL_METHOD(Value, zorbel::kPublic)
     ZORBEL_METHOD(MarkShown, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(CounterValueReceiver, "", "CounterValueReceiver", GameImage)
+    ZORBEL_METHOD(OnValues, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

@@ -50,6 +50,9 @@ class SpriteSwapper final : public MonoBehaviour {
     void ShowBlank();
 };
 
+// A float value as the counters take it: toward zero, saturating at the int range, 0 for NaN.
+int32_t TruncatedCount(float value);
+
 class TwoDigitSpriteCounter final : public MonoBehaviour {
     ZORBEL_CLASS(TwoDigitSpriteCounter, MonoBehaviour)
     int32_t value;
@@ -65,6 +68,12 @@ class TwoDigitSpriteCounter final : public MonoBehaviour {
     void Clear() { SetValue(0); }
     int32_t Value() { return value; }
     void MarkShown() { shownValue = value; }
+};
+
+// Feeds the counter of its own object the second of two values, truncated toward zero.
+class CounterValueReceiver final : public MonoBehaviour {
+    ZORBEL_CLASS(CounterValueReceiver, MonoBehaviour)
+    void OnValues(float first, float second);
 };
 
 }  // namespace Game

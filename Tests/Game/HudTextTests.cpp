@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
+#include "Game/Framework/EventSenders.h"
 #include "Game/Framework/HudLabels.h"
 #include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
@@ -60,6 +63,44 @@ TEST_F(HudTextTest, TheTwoDigitCounterShowsTensAndUnitsAndBlanksBelowOne)
     drawn[1]->set_sprite(sprites[3]);
     counter->SetValue(99);
     EXPECT_EQ(drawn[1]->get_sprite(), sprites[3]);
+}
+
+// Both receivers hand the counter of their own object the second value, truncated toward zero; values no int holds
+// saturate and not a number blanks the counter.
+TEST_F(HudTextTest, TheValueReceiversFeedTheirObjectsCounterTheSecondValueTruncated)
+{
+    auto sprites = Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>::New(11);
+    Ref<GameObject> object = Make("Counter", nullptr, root);
+    Ref<Game::TwoDigitSpriteCounter> counter = object->AddComponent<Game::TwoDigitSpriteCounter>();
+    Ref<Game::SpriteSwapper>* digits[] = {&counter->tens, &counter->units};
+    for (Ref<Game::SpriteSwapper>* digit : digits)
+    {
+        Ref<GameObject> part = Make("Digit", nullptr, object);
+        part->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+        *digit = part->AddComponent<Game::SpriteSwapper>();
+        (*digit)->sprites = sprites;
+    }
+    Ref<Game::CounterValueReceiver> receiver = object->AddComponent<Game::CounterValueReceiver>();
+    Ref<Game::ComponentRelay> relay = object->AddComponent<Game::ComponentRelay>();
+    const struct
+    {
+        float second;
+        int32_t value, shown;
+    } cases[] = {{42.9f, 42, 42}, {-7.9f, 42, -7}, {7.2f, 7, 7}, {std::nanf(""), 7, 0}};
+    for (bool viaRelay : {false, true})
+    {
+        auto feed = [&](float second) { viaRelay ? relay->OnValues(1.0f, second) : receiver->OnValues(1.0f, second); };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.second << (viaRelay ? " relay" : " receiver"));
+            feed(c.second);
+            EXPECT_EQ(counter->Value(), c.value);
+            EXPECT_EQ(counter->shownValue, c.shown);
+        }
+        // Tens beyond the nine digits have no sprite.
+        EXPECT_EQ(Raised([&] { feed(5.0e9f); }).rfind("IndexOutOfRangeException", 0), 0u);
+        EXPECT_EQ(counter->Value(), std::numeric_limits<int32_t>::max());
+    }
 }
 
 TEST_F(HudTextTest, TheOnScreenLogPutsTheNewestLineOnTopAndKeepsItsLastLines)
