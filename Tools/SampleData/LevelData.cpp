@@ -281,7 +281,6 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
     // through shaders of their own.
     variation.fillManagers = [](SampleFileBuilder& managers) {
         MapLevelResources(managers);
-        MapLevelSkinResources(managers);
         MapLevelEffectShaders(managers);
     };
     variation.addAssets = &AddLevelEffectShaders;

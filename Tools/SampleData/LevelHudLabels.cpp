@@ -26,6 +26,7 @@
 #include "Tools/SampleData/LevelDistanceLabel.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
+#include "Tools/SampleData/LevelSkins.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -143,7 +144,7 @@ bool AddLabelPrefab(SampleFileBuilder& prefabs)
     return !zorbel::IsNull(logger->textMesh);
 }
 
-std::string LowerCaseResourcePath(const char* path)
+std::string LowerCaseResourcePath(const std::string& path)
 {
     std::string key = path;
     for (char& c : key)
@@ -170,7 +171,16 @@ void MapLevelResources(SampleFileBuilder& managers)
         ErrorString("The level's resources need the resource manager of the global managers.");
         return;
     }
-    resources->AddResource(core::string(LowerCaseResourcePath(Game::ResourcePaths::LabelPrefab).c_str()),
-        managers.Session().Manager().GetInstanceIDFromPathAndFileID(kLevelPrefabFileName, kLevelLabelPrefabLocalID));
+    auto map = [&](const std::string& path, int64_t localID) {
+        resources->AddResource(core::string(LowerCaseResourcePath(path).c_str()),
+            managers.Session().Manager().GetInstanceIDFromPathAndFileID(kLevelPrefabFileName, localID));
+    };
+    map(std::string(Game::ResourcePaths::LabelPrefab), kLevelLabelPrefabLocalID);
+    int64_t skinID = kLevelSkinPrefabLocalID;
+    for (const LevelSkin& skin : kLevelSkins)
+    {
+        map(std::string(Game::ResourcePaths::BasePathC) + "/" + skin.name, skinID);
+        skinID += kLevelSkinPrefabIDStep;
+    }
 }
 }

@@ -36,6 +36,6 @@ inline constexpr LevelSpeedLabel kLevelSpeedLabels[] = {{1, "2x"}, {2, "4x"}, {3
 
 // Made once the flow's objects and the distance label exist.
 bool AddLevelHudLabels(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, SampleFileBuilder& prefabs);
-// The label prefab under its resource path, in the global managers' resource manager.
+// The label prefab and the skins under their resource paths, in the global managers' resource manager.
 void MapLevelResources(SampleFileBuilder& managers);
 }

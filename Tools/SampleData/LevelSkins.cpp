@@ -1,22 +1,15 @@
 #include "Tools/SampleData/LevelSkins.h"
 
-#include <string>
-
 #include "Game/Framework/Skins.h"
-#include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/PrefabLoader.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tools/SampleData/BootData.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelData.h"
-#include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
@@ -43,15 +36,6 @@ bool AddSkinPrefab(SampleFileBuilder& prefabs, LevelScripts& scripts, int64_t lo
         static_cast<Managed::System::Object*>(WrapperForObject(child->GetTransformPtr()))));
     return !zorbel::IsNull(loader->rootPart);
 }
-
-std::string SkinResourcePath(const LevelSkin& skin)
-{
-    std::string key = std::string(Game::ResourcePaths::BasePathC) + "/" + skin.name;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
 }
 
 bool AddLevelSkins(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, SampleFileBuilder& prefabs)
@@ -69,22 +53,5 @@ bool AddLevelSkins(SampleFileBuilder& file, LevelScripts& scripts, GameObject& r
     if (!made)
         ErrorString("The level's skins could not be made");
     return made;
-}
-
-void MapLevelSkinResources(SampleFileBuilder& managers)
-{
-    auto* resources = dynamic_cast<ResourceManager*>(InstanceIdToObject(managers.InstanceIDOf(kResourceManagerIndex + 1)));
-    if (resources == nullptr)
-    {
-        ErrorString("The level's skins need the resource manager of the global managers.");
-        return;
-    }
-    int64_t localID = kLevelSkinPrefabLocalID;
-    for (const LevelSkin& skin : kLevelSkins)
-    {
-        resources->AddResource(core::string(SkinResourcePath(skin).c_str()),
-            managers.Session().Manager().GetInstanceIDFromPathAndFileID(kLevelPrefabFileName, localID));
-        localID += kLevelSkinPrefabIDStep;
-    }
 }
 }

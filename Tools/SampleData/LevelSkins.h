@@ -1,7 +1,7 @@
 #pragma once
 // The level kinds' skins: one prefab per kind that is not 0, named after it, in the prefabs' file with a prefab loader
-// of that kind on a child; their places in the resources' skin folder; and the skin manager under the game root that
-// loads and checks them.
+// of that kind on a child (the label prefab's resource map puts them under the skin folder); and the skin manager under
+// the game root that loads and checks them.
 #include <cstdint>
 
 class GameObject;
@@ -25,6 +25,4 @@ struct LevelSkin
 inline constexpr LevelSkin kLevelSkins[] = {{1, "Meadow"}, {2, "Stone"}, {3, "Frost"}};
 
 bool AddLevelSkins(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, SampleFileBuilder& prefabs);
-// The skins under the skin folder, in the global managers' resource manager.
-void MapLevelSkinResources(SampleFileBuilder& managers);
 }
