@@ -53,6 +53,7 @@
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelFieldPiece.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
+#include "Tools/SampleData/LevelPieceCountdown.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelTapSwitch.h"
@@ -1902,7 +1903,7 @@ std::array<int, 3> Rgb(const uint8_t (&colour)[3])
 }
 
 // The field piece: after the play the other checks read, the level asks the mode controller for a piece of the
-// field kind on cell 31 and runs it for two seconds. While its field is on, its violet stream rises round it and its
+// field kind on cell 31 and runs it for two seconds, its countdown under it. While its field is on, its violet stream rises round it and its
 // tone loops in the wave output; when it ends, its emission rate is 0 while its live particles stay, the tone
 // stops, and the stream's last particles die out. The cell the level disabled beside it denies the appended tap
 // with the sound controller's loud cue (clip 9 at 0.8). Two runs write the same log and wave.
@@ -1914,7 +1915,7 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
         return RunProgram(ORVAN_PLAYER_PATH,
             {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
                 "--host-home", (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(),
-                "--host-capture-frames", "478,510,600", "--host-audio", "wave:" + (folder / (name + ".wav")).string()},
+                "--host-capture-frames", "478,490,510,600", "--host-audio", "wave:" + (folder / (name + ".wav")).string()},
             folder / (name + ".log"));
     };
     const ProgramRun run = play("field");
@@ -1944,6 +1945,22 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
     EXPECT_EQ(violet("frame-000478.png"), 0u);
     EXPECT_GT(violet("frame-000510.png"), 200u);
     EXPECT_EQ(violet("frame-000600.png"), 0u);
+
+    // Under the piece its run's countdown: hidden before the run, "01" a third of a second into its two seconds (the
+    // tens digit's seven segments light more of its tile than the units digit's two), hidden again once it is over.
+    const auto digit = [&](const char* file, float side, const std::array<int, 3>& colour) {
+        return CountNearWorld(ReadPng(folder / "field" / file), cameraSize, cellX + side * sample::kLevelPieceDigitHalfSpacing,
+            cellY + sample::kLevelPieceTimeCountdownY, 0.2f, 0.28f, colour, 8);
+    };
+    const sample::Rgba tileFill = sample::LevelDigitLook(0).fill, markFill = sample::LevelButtonMarkColour();
+    const std::array<int, 3> tile{tileFill.r, tileFill.g, tileFill.b}, mark{markFill.r, markFill.g, markFill.b};
+    for (const char* file : {"frame-000478.png", "frame-000600.png"})
+        EXPECT_EQ(digit(file, -1.0f, tile) + digit(file, 1.0f, tile), 0u) << file;
+    EXPECT_GT(digit("frame-000490.png", -1.0f, tile), 100u);
+    EXPECT_GT(digit("frame-000490.png", 1.0f, tile), 100u);
+    const size_t tensLit = digit("frame-000490.png", -1.0f, mark), unitsLit = digit("frame-000490.png", 1.0f, mark);
+    EXPECT_GT(unitsLit, 20u);
+    EXPECT_GT(tensLit, 2 * unitsLit);
 
     const uint64_t tap = LoggedEventFrame(run.output, "Level: PulseTarget tap effect spawned");
     const uint64_t goal = LoggedEventFrame(run.output, "Level: Goal goal burst and cue");

@@ -26,6 +26,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelFieldPiece.h"
+#include "Tools/SampleData/LevelPieceCountdown.h"
 #include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
@@ -204,7 +205,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
     return cell;
 }
 
-// The piece prefab: a kinematic body, its parts and elements first, the piece script last.
+// The piece prefab: a kinematic body, its parts, elements and countdowns first, the piece script, then the
+// countdowns' watcher.
 ::GameObject* AddPiecePrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
 {
     ::GameObject* piece = MakeLevelObject(file, kPiecePrefabLocalID, "Piece", kUntagged, nullptr);
@@ -284,8 +286,10 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         // Switched off until a hint shows: with nothing to clone, the timed replacement waits.
         parts[i]->replacing = false;
     }
-    auto* script = Instance<Game::BoardPiece>(scripts.Add(*piece, next, Game::BoardPiece::StaticClass()));
-    if (script == nullptr)
+    const LevelPieceCountdowns countdowns = AddLevelPieceCountdowns(file, scripts, sprites, *piece, next);
+    next += kLevelPieceCountdownIDs;
+    auto* script = countdowns.time != nullptr ? Instance<Game::BoardPiece>(scripts.Add(*piece, next, Game::BoardPiece::StaticClass())) : nullptr;
+    if (script == nullptr || !AddLevelPieceCountdownWatcher(scripts, *piece, *script, countdowns, next + 1))
         return nullptr;
     script->switchPartA = parts[0];
     script->switchPartB = parts[1];

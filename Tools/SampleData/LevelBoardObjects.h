@@ -4,7 +4,8 @@
 // logger that enables the cells and asks for a piece on each empty-cell selection; in the level's shared assets, the
 // cell prefab (a tap collider, the looks, the denied-feedback fader, eleven effects each with a sprite renderer and
 // a fader, the idle hint with its two faders) and the piece prefab (a body, the kind icon with one sprite per kind,
-// the tint, the player marker with its cooldown, the visuals, eleven elements in field order and four switch parts).
+// the tint, the player marker with its cooldown, the visuals, eleven elements in field order, four switch parts and
+// the countdowns of its delay and run).
 // Prefabs live in an assets file, so they are never live objects of the scene themselves. Every look of a cell is a
 // rounded box in the look's colour; a piece shows its tint's box with its kind's disc on it.
 #include <cstdint>

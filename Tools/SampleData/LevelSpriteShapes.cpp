@@ -40,6 +40,25 @@ float TriangleDistance(TexelPoint p, float back, float tip, float spread)
     return std::max({back - p.x, upper, lower});
 }
 
+// A seven-segment digit filling most of a width by height tile.
+float DigitDistance(int digit, TexelPoint p, float width, float height)
+{
+    // Segments a to g: top, upper right, lower right, bottom, lower left, upper left, middle.
+    static constexpr uint8_t kLit[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const float w = 0.55f * width, h = 0.7f * height, t = 0.2f * std::min(width, height);
+    const TexelPoint centres[7] = {{0, h / 2}, {w / 2, h / 4}, {w / 2, -h / 4}, {0, -h / 2}, {-w / 2, -h / 4}, {-w / 2, h / 4}, {0, 0}};
+    float distance = 1e9f;
+    for (int segment = 0; segment < 7; ++segment)
+    {
+        if ((kLit[digit] & (1u << segment)) == 0)
+            continue;
+        const bool across = segment == 0 || segment == 3 || segment == 6;
+        const TexelPoint q{p.x - centres[segment].x, p.y - centres[segment].y};
+        distance = std::min(distance, across ? BoxDistance(q, w / 2 + t / 2, t / 2, 0.0f) : BoxDistance(q, t / 2, h / 4 + t / 2, 0.0f));
+    }
+    return distance;
+}
+
 float MarkDistance(ButtonMark mark, TexelPoint p, float size)
 {
     switch (mark)
@@ -72,9 +91,24 @@ float MarkDistance(ButtonMark mark, TexelPoint p, float size)
     case ButtonMark::TwoTriangles:
         return std::min(TriangleDistance({p.x + 0.12f * size, p.y}, -0.12f * size, 0.1f * size, 0.18f * size),
             TriangleDistance({p.x - 0.12f * size, p.y}, -0.12f * size, 0.1f * size, 0.18f * size));
+    case ButtonMark::Digit0:
+    case ButtonMark::Digit1:
+    case ButtonMark::Digit2:
+    case ButtonMark::Digit3:
+    case ButtonMark::Digit4:
+    case ButtonMark::Digit5:
+    case ButtonMark::Digit6:
+    case ButtonMark::Digit7:
+    case ButtonMark::Digit8:
+    case ButtonMark::Digit9:
     case ButtonMark::None: break;
     }
     return 1e9f;
+}
+
+bool IsDigit(ButtonMark mark)
+{
+    return mark >= ButtonMark::Digit0 && mark <= ButtonMark::Digit9;
 }
 
 // How much of a texel a shape of that distance covers, over one texel of edge.
@@ -142,7 +176,11 @@ Rgba ShadeTexel(const LevelSpriteLook& look, TexelPoint p)
     default:
         colour = Mix(Darker(look.fill), look.fill, Coverage(distance + kRim));
         if (look.shape == LevelShape::Button)
-            colour = Mix(colour, kLight, Coverage(MarkDistance(look.mark, p, std::min(look.width, look.height))));
+        {
+            const float mark = IsDigit(look.mark) ? DigitDistance(int(look.mark) - int(ButtonMark::Digit0), p, look.width, look.height)
+                                                  : MarkDistance(look.mark, p, std::min(look.width, look.height));
+            colour = Mix(colour, kLight, Coverage(mark));
+        }
         break;
     }
     colour.a = uint8_t(std::lround(float(colour.a) * Coverage(distance)));

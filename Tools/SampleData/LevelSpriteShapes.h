@@ -1,6 +1,7 @@
 #pragma once
 // The shapes the level's sprites show, drawn texel by texel: discs, rounded boxes, the L of the L body, outlines of
-// the trigger zones, the rings of the tap target and the buttons with a mark of their own. Each is filled with its
+// the trigger zones, the rings of the tap target and the buttons with a mark of their own (a digit's tile is a button
+// marked with its digit). Each is filled with its
 // colour inside a darker rim, its edge smoothed over one texel, transparent outside.
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,17 @@ enum class ButtonMark
     Dot,
     Triangle,
     TwoTriangles,
+    // The digits 0 to 9 in seven segments, in order.
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
 };
 
 struct Rgba

@@ -46,6 +46,13 @@ LevelSpriteLook LevelKindLook(int kind)
     return {LevelShape::Disc, 0.3f, 0.3f, kKinds[((kind % 12) + 12) % 12]};
 }
 
+LevelSpriteLook LevelDigitLook(int index)
+{
+    if (index < 0 || index > 9)
+        return {LevelShape::Box, 0.4f, 0.56f, {0, 0, 0, 0}};
+    return {LevelShape::Button, 0.4f, 0.56f, {40, 40, 50, 255}, ButtonMark(int(ButtonMark::Digit0) + index)};
+}
+
 int32_t LevelSprites::SpriteOf(const char* name, const LevelSpriteLook& look)
 {
     if (auto made = m_Made.find(name); made != m_Made.end())

@@ -69,6 +69,8 @@ inline constexpr LevelSpriteLook kIntroPanel{LevelShape::Box, 2.5f, 1.5f, {250, 
 LevelSpriteLook LevelButtonLook(int index);
 // The kind icon of kind k (0 to 11): a disc of the kind's own colour.
 LevelSpriteLook LevelKindLook(int kind);
+// The countdown's sprite at index i: 0 to 9 a light digit on a dark tile, 10 the blank (transparent).
+LevelSpriteLook LevelDigitLook(int index);
 
 class LevelSprites
 {
