@@ -28,13 +28,13 @@ constexpr int64_t kCounterOffset = 30;
 constexpr int kDigitSprites = 11;
 
 template<class T>
-T* Instance(ScriptingObjectRef instance)
+T* CountdownScript(ScriptingObjectRef instance)
 {
     return dynamic_cast<T*>(static_cast<Managed::System::Object*>(instance));
 }
 
 template<class T>
-zorbel::Ref<T> Wrapped(Object* object)
+zorbel::Ref<T> CountdownWrapper(Object* object)
 {
     if (object == nullptr)
         return nullptr;
@@ -52,7 +52,7 @@ zorbel::Ref<Managed::System::Array<zorbel::Ref<Managed::OrvanEngine::Sprite>>> D
     auto digits = Managed::System::Array<zorbel::Ref<Managed::OrvanEngine::Sprite>>::New(kDigitSprites);
     for (int i = 0; i < kDigitSprites; ++i)
     {
-        digits[i] = Wrapped<Managed::OrvanEngine::Sprite>(InstanceIdToObject(sprites.SpriteOf(DigitName(i).c_str(), LevelDigitLook(i))));
+        digits[i] = CountdownWrapper<Managed::OrvanEngine::Sprite>(InstanceIdToObject(sprites.SpriteOf(DigitName(i).c_str(), LevelDigitLook(i))));
         if (zorbel::IsNull(digits[i]))
             return nullptr;
     }
@@ -69,7 +69,7 @@ Game::SpriteSwapper* AddDigit(SampleFileBuilder& file, LevelScripts& scripts, Le
     // Blank until the counter first shows a value.
     if (sprites.Draw(file, *digit, localID + 2, DigitName(10).c_str(), LevelDigitLook(10), kLevelPieceCountdownOrder) == nullptr)
         return nullptr;
-    auto* swapper = Instance<Game::SpriteSwapper>(scripts.Add(*digit, localID + 3, Game::SpriteSwapper::StaticClass()));
+    auto* swapper = CountdownScript<Game::SpriteSwapper>(scripts.Add(*digit, localID + 3, Game::SpriteSwapper::StaticClass()));
     if (swapper == nullptr)
         return nullptr;
     swapper->sprites = DigitSprites(sprites);
@@ -88,7 +88,7 @@ Game::TwoDigitSpriteCounter* AddCountdown(SampleFileBuilder& file, LevelScripts&
     Game::SpriteSwapper* tens = AddDigit(file, scripts, sprites, *countdown, localID + kTensOffset, "Tens", -kLevelPieceDigitHalfSpacing);
     Game::SpriteSwapper* units = tens != nullptr ? AddDigit(file, scripts, sprites, *countdown, localID + kUnitsOffset, "Units", kLevelPieceDigitHalfSpacing) : nullptr;
     auto* counter = units != nullptr
-        ? Instance<Game::TwoDigitSpriteCounter>(scripts.Add(*countdown, localID + kCounterOffset, Game::TwoDigitSpriteCounter::StaticClass()))
+        ? CountdownScript<Game::TwoDigitSpriteCounter>(scripts.Add(*countdown, localID + kCounterOffset, Game::TwoDigitSpriteCounter::StaticClass()))
         : nullptr;
     if (counter == nullptr)
         return nullptr;
@@ -114,7 +114,7 @@ LevelPieceCountdowns AddLevelPieceCountdowns(SampleFileBuilder& file, LevelScrip
 bool AddLevelPieceCountdownWatcher(LevelScripts& scripts, GameObject& piece, Game::BoardPiece& script,
     const LevelPieceCountdowns& countdowns, int64_t localID)
 {
-    auto* watcher = Instance<Game::ActivationWatcher>(scripts.Add(piece, localID, Game::ActivationWatcher::StaticClass()));
+    auto* watcher = CountdownScript<Game::ActivationWatcher>(scripts.Add(piece, localID, Game::ActivationWatcher::StaticClass()));
     if (watcher == nullptr || countdowns.delay == nullptr || countdowns.time == nullptr)
     {
         ErrorString("The piece's countdown watcher could not be made.");
