@@ -27,6 +27,7 @@
 #include "Tools/SampleData/LevelCellController.h"
 #include "Tools/SampleData/LevelFieldPiece.h"
 #include "Tools/SampleData/LevelPieceCountdown.h"
+#include "Tools/SampleData/LevelScriptRefs.h"
 #include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
@@ -43,20 +44,6 @@ constexpr int kCellLayer = 2;
 constexpr int64_t kCellPrefabLocalID = 100;
 constexpr int64_t kPiecePrefabLocalID = kLevelPiecePrefabLocalID;
 constexpr int kKindSpriteCount = 12;
-
-template<class T>
-Ref<T> Wrapped(Object* object)
-{
-    if (object == nullptr)
-        return nullptr;
-    return zorbel::As<T>(Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(object))));
-}
-
-template<class T>
-T* Instance(ScriptingObjectRef instance)
-{
-    return dynamic_cast<T*>(static_cast<Managed::System::Object*>(instance));
-}
 
 // A cell's look: the cell's rounded box in colour on go; stored enabled.
 SpriteRenderer* AddSprite(LevelSprites& sprites, SampleFileBuilder& file, ::GameObject& go, int64_t localID, const ColorRGBAf& colour)
@@ -81,7 +68,7 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Le
         Object* sprite = InstanceIdToObject(sprites.SpriteOf(KindName(kind).c_str(), LevelKindLook(kind)));
         if (sprite == nullptr)
             return nullptr;
-        kinds[kind] = Wrapped<Managed::OrvanEngine::Sprite>(sprite);
+        kinds[kind] = LevelWrapperAs<Managed::OrvanEngine::Sprite>(sprite);
     }
     return kinds;
 }
@@ -96,7 +83,7 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Le
         return nullptr;
     if (!faded)
         return go;
-    auto* made = Instance<Game::ColorFader>(scripts.Add(*go, localID + 3, Game::ColorFader::StaticClass()));
+    auto* made = LevelScriptAs<Game::ColorFader>(scripts.Add(*go, localID + 3, Game::ColorFader::StaticClass()));
     if (made == nullptr)
         return nullptr;
     made->startTransparent = true;
@@ -145,7 +132,7 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         if (go != nullptr)
             go->SetIsActiveInternal(active);
         next += 10;
-        return Wrapped<ManagedObject>(go);
+        return LevelWrapperAs<ManagedObject>(go);
     };
     ::GameObject* holder = MakeLevelObject(file, next, "AnimatorHolder", kUntagged, cell);
     // The holder's child carries the cell's animator, whose controller shows its ring while the cell is highlighted.
@@ -179,13 +166,13 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         return nullptr;
     next += 20;
     // After its two faders and before the cell's script: a script's reference is read only to an object read before it.
-    auto* toggle = Instance<Game::ActivationToggleF>(scripts.Add(*hint, hintID + 29, Game::ActivationToggleF::StaticClass()));
-    auto* grid = Instance<Game::GridCell>(scripts.Add(*cell, next, Game::GridCell::StaticClass()));
+    auto* toggle = LevelScriptAs<Game::ActivationToggleF>(scripts.Add(*hint, hintID + 29, Game::ActivationToggleF::StaticClass()));
+    auto* grid = LevelScriptAs<Game::GridCell>(scripts.Add(*cell, next, Game::GridCell::StaticClass()));
     if (holder == nullptr || toggle == nullptr || grid == nullptr)
         return nullptr;
     toggle->faderA = first;
     toggle->faderB = second;
-    grid->animatorHolder = Wrapped<ManagedObject>(holder);
+    grid->animatorHolder = LevelWrapperAs<ManagedObject>(holder);
     grid->highlight = highlight;
     grid->disabledLook = disabledLook;
     grid->enabledLook = enabledLook;
@@ -237,7 +224,7 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         overlay == nullptr || tint == nullptr)
         return nullptr;
     sprites.Draw(file, *icon, kPiecePrefabLocalID + 12, KindName(0).c_str(), LevelKindLook(0), kLevelIconOrder);
-    auto* orienter = Instance<Game::SpriteOrienter>(scripts.Add(*icon, kPiecePrefabLocalID + 13, Game::SpriteOrienter::StaticClass()));
+    auto* orienter = LevelScriptAs<Game::SpriteOrienter>(scripts.Add(*icon, kPiecePrefabLocalID + 13, Game::SpriteOrienter::StaticClass()));
     scripts.Add(*cooldown, cooldownID + 2, Game::TapCooldown::StaticClass());
     if (orienter == nullptr)
         return nullptr;
@@ -260,17 +247,17 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         const int64_t id = childID + 2;
         if (kind <= 4)
         {
-            auto* push = Instance<Game::ImpulseBody>(scripts.Add(*go, id, Game::ImpulseBody::StaticClass()));
+            auto* push = LevelScriptAs<Game::ImpulseBody>(scripts.Add(*go, id, Game::ImpulseBody::StaticClass()));
             if (push != nullptr)
                 push->direction = pushDirection[kind];
             elements[kind] = push;
         }
         else if (kind == 5)
-            elements[kind] = Instance<Game::PlayerBody>(scripts.Add(*go, id, Game::PlayerBody::StaticClass()));
+            elements[kind] = LevelScriptAs<Game::PlayerBody>(scripts.Add(*go, id, Game::PlayerBody::StaticClass()));
         else if (kind == kLevelFieldPieceKind)
             elements[kind] = AddLevelFieldElement(file, scripts, *go, childID);
         else
-            elements[kind] = Instance<Game::LevelSwitchElement>(scripts.Add(*go, id, Game::LevelSwitchElement::StaticClass()));
+            elements[kind] = LevelScriptAs<Game::LevelSwitchElement>(scripts.Add(*go, id, Game::LevelSwitchElement::StaticClass()));
         if (elements[kind] == nullptr)
             return nullptr;
     }
@@ -281,14 +268,14 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
     {
         ::GameObject* go = child(partNames[i], *piece, true);
         if (go == nullptr ||
-            (parts[i] = Instance<Game::DelayedReparent>(scripts.Add(*go, childID + 2, Game::DelayedReparent::StaticClass()))) == nullptr)
+            (parts[i] = LevelScriptAs<Game::DelayedReparent>(scripts.Add(*go, childID + 2, Game::DelayedReparent::StaticClass()))) == nullptr)
             return nullptr;
         // Switched off until a hint shows: with nothing to clone, the timed replacement waits.
         parts[i]->replacing = false;
     }
     const LevelPieceCountdowns countdowns = AddLevelPieceCountdowns(file, scripts, sprites, *piece, next);
     next += kLevelPieceCountdownIDs;
-    auto* script = countdowns.time != nullptr ? Instance<Game::BoardPiece>(scripts.Add(*piece, next, Game::BoardPiece::StaticClass())) : nullptr;
+    auto* script = countdowns.time != nullptr ? LevelScriptAs<Game::BoardPiece>(scripts.Add(*piece, next, Game::BoardPiece::StaticClass())) : nullptr;
     if (script == nullptr || !AddLevelPieceCountdownWatcher(scripts, *piece, *script, countdowns, next + 1))
         return nullptr;
     script->switchPartA = parts[0];
@@ -297,13 +284,13 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
     script->switchPartD = parts[3];
     for (int kind = 1; kind <= 11; ++kind)
         elements[kind]->owner = script;
-    script->playerMarker = Wrapped<ManagedObject>(marker);
-    script->kindIcon = Wrapped<ManagedObject>(icon);
-    script->playerExtra = Wrapped<ManagedObject>(extra);
-    script->runVisualA = Wrapped<ManagedObject>(visualA);
-    script->runVisualB = Wrapped<ManagedObject>(visualB);
-    script->editOverlay = Wrapped<ManagedObject>(overlay);
-    script->tintRenderer = Wrapped<Managed::OrvanEngine::SpriteRenderer>(tint);
+    script->playerMarker = LevelWrapperAs<ManagedObject>(marker);
+    script->kindIcon = LevelWrapperAs<ManagedObject>(icon);
+    script->playerExtra = LevelWrapperAs<ManagedObject>(extra);
+    script->runVisualA = LevelWrapperAs<ManagedObject>(visualA);
+    script->runVisualB = LevelWrapperAs<ManagedObject>(visualB);
+    script->editOverlay = LevelWrapperAs<ManagedObject>(overlay);
+    script->tintRenderer = LevelWrapperAs<Managed::OrvanEngine::SpriteRenderer>(tint);
     script->elementKind1 = elements[1];
     script->elementKind2 = elements[2];
     script->elementKind3 = elements[3];
@@ -336,18 +323,18 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
     if (pieces == nullptr)
         return nullptr;
     board->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kLevelBoardX, kLevelBoardY, 0.0f));
-    if (auto* grid = Instance<Game::GridBoard>(scripts.Add(*board, kLevelBoardLocalID + 2, Game::GridBoard::StaticClass())))
-        grid->cellPrefab = Wrapped<ManagedObject>(cellPrefab);
-    if (auto* mode = Instance<Game::ModeController>(scripts.Add(*board, kLevelBoardLocalID + 3, Game::ModeController::StaticClass())))
+    if (auto* grid = LevelScriptAs<Game::GridBoard>(scripts.Add(*board, kLevelBoardLocalID + 2, Game::GridBoard::StaticClass())))
+        grid->cellPrefab = LevelWrapperAs<ManagedObject>(cellPrefab);
+    if (auto* mode = LevelScriptAs<Game::ModeController>(scripts.Add(*board, kLevelBoardLocalID + 3, Game::ModeController::StaticClass())))
     {
-        mode->piecePrefab = Wrapped<ManagedObject>(piecePrefab);
-        mode->boardObject = Wrapped<ManagedObject>(board);
-        mode->attachContainer = Wrapped<ManagedObject>(board);
-        mode->pieceContainer = Wrapped<ManagedObject>(pieces);
+        mode->piecePrefab = LevelWrapperAs<ManagedObject>(piecePrefab);
+        mode->boardObject = LevelWrapperAs<ManagedObject>(board);
+        mode->attachContainer = LevelWrapperAs<ManagedObject>(board);
+        mode->pieceContainer = LevelWrapperAs<ManagedObject>(pieces);
     }
     // A placement asks the director whether the level has a playable sequence: the level flow's director under the
     // root answers.
-    if (auto* logger = Instance<Game::BoardEventLogger>(scripts.Add(*board, kLevelBoardLocalID + 5, Game::BoardEventLogger::StaticClass())))
+    if (auto* logger = LevelScriptAs<Game::BoardEventLogger>(scripts.Add(*board, kLevelBoardLocalID + 5, Game::BoardEventLogger::StaticClass())))
     {
         logger->enableFrame = kLevelBoardEnableFrame;
         logger->requestKind = kLevelBoardRequestKind;

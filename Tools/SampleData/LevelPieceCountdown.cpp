@@ -6,12 +6,12 @@
 #include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/HudLabels.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelScriptRefs.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -27,20 +27,6 @@ constexpr int64_t kUnitsOffset = 20;
 constexpr int64_t kCounterOffset = 30;
 constexpr int kDigitSprites = 11;
 
-template<class T>
-T* CountdownScript(ScriptingObjectRef instance)
-{
-    return dynamic_cast<T*>(static_cast<Managed::System::Object*>(instance));
-}
-
-template<class T>
-zorbel::Ref<T> CountdownWrapper(Object* object)
-{
-    if (object == nullptr)
-        return nullptr;
-    return zorbel::As<T>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(object))));
-}
-
 std::string DigitName(int index)
 {
     return index < 10 ? "Digit" + std::to_string(index) : "DigitBlank";
@@ -52,7 +38,7 @@ zorbel::Ref<Managed::System::Array<zorbel::Ref<Managed::OrvanEngine::Sprite>>> D
     auto digits = Managed::System::Array<zorbel::Ref<Managed::OrvanEngine::Sprite>>::New(kDigitSprites);
     for (int i = 0; i < kDigitSprites; ++i)
     {
-        digits[i] = CountdownWrapper<Managed::OrvanEngine::Sprite>(InstanceIdToObject(sprites.SpriteOf(DigitName(i).c_str(), LevelDigitLook(i))));
+        digits[i] = LevelWrapperAs<Managed::OrvanEngine::Sprite>(InstanceIdToObject(sprites.SpriteOf(DigitName(i).c_str(), LevelDigitLook(i))));
         if (zorbel::IsNull(digits[i]))
             return nullptr;
     }
@@ -69,7 +55,7 @@ Game::SpriteSwapper* AddDigit(SampleFileBuilder& file, LevelScripts& scripts, Le
     // Blank until the counter first shows a value.
     if (sprites.Draw(file, *digit, localID + 2, DigitName(10).c_str(), LevelDigitLook(10), kLevelPieceCountdownOrder) == nullptr)
         return nullptr;
-    auto* swapper = CountdownScript<Game::SpriteSwapper>(scripts.Add(*digit, localID + 3, Game::SpriteSwapper::StaticClass()));
+    auto* swapper = LevelScriptAs<Game::SpriteSwapper>(scripts.Add(*digit, localID + 3, Game::SpriteSwapper::StaticClass()));
     if (swapper == nullptr)
         return nullptr;
     swapper->sprites = DigitSprites(sprites);
@@ -88,7 +74,7 @@ Game::TwoDigitSpriteCounter* AddCountdown(SampleFileBuilder& file, LevelScripts&
     Game::SpriteSwapper* tens = AddDigit(file, scripts, sprites, *countdown, localID + kTensOffset, "Tens", -kLevelPieceDigitHalfSpacing);
     Game::SpriteSwapper* units = tens != nullptr ? AddDigit(file, scripts, sprites, *countdown, localID + kUnitsOffset, "Units", kLevelPieceDigitHalfSpacing) : nullptr;
     auto* counter = units != nullptr
-        ? CountdownScript<Game::TwoDigitSpriteCounter>(scripts.Add(*countdown, localID + kCounterOffset, Game::TwoDigitSpriteCounter::StaticClass()))
+        ? LevelScriptAs<Game::TwoDigitSpriteCounter>(scripts.Add(*countdown, localID + kCounterOffset, Game::TwoDigitSpriteCounter::StaticClass()))
         : nullptr;
     if (counter == nullptr)
         return nullptr;
@@ -114,7 +100,7 @@ LevelPieceCountdowns AddLevelPieceCountdowns(SampleFileBuilder& file, LevelScrip
 bool AddLevelPieceCountdownWatcher(LevelScripts& scripts, GameObject& piece, Game::BoardPiece& script,
     const LevelPieceCountdowns& countdowns, int64_t localID)
 {
-    auto* watcher = CountdownScript<Game::ActivationWatcher>(scripts.Add(piece, localID, Game::ActivationWatcher::StaticClass()));
+    auto* watcher = LevelScriptAs<Game::ActivationWatcher>(scripts.Add(piece, localID, Game::ActivationWatcher::StaticClass()));
     if (watcher == nullptr || countdowns.delay == nullptr || countdowns.time == nullptr)
     {
         ErrorString("The piece's countdown watcher could not be made.");
