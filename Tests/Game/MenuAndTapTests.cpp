@@ -514,7 +514,7 @@ TEST_F(MenuPanelTest, TheDebugMenuGoesOnOnceTheLevelsAreLoadedAndTogglesItsNotic
 }
 
 // A random enumeration value comes boxed as its enumeration, and over many draws every value comes up; an
-// enumeration of one value always gives it. Random GUIDs differ and carry the version-4 marks.
+// enumeration of one value always gives it, and no type raises. Random GUIDs differ and carry the version-4 marks.
 TEST(CollectionHelperTest, ARandomEnumValueIsOneOfItsValuesAndAOneValueEnumGivesIt)
 {
     std::set<int32_t> seen;
@@ -530,6 +530,8 @@ TEST(CollectionHelperTest, ARandomEnumValueIsOneOfItsValuesAndAOneValueEnumGives
         EXPECT_EQ(zorbel::UnboxAs<Game::ExemptFaderTag>(Game::CollectionHelper::RandomEnumValue(
                       Managed::OrvanEngine::Component::TypeOf(zorbel::ClassOf<Game::ExemptFaderTag>())).Object()),
             Game::ExemptFaderTag::FaderExempt);
+    // No type at all is the caller's fault.
+    EXPECT_THROW(Game::CollectionHelper::RandomEnumValue(nullptr), zorbel::ManagedException);
     const Managed::System::Guid a = Managed::System::Guid::NewGuid(), b = Managed::System::Guid::NewGuid();
     EXPECT_NE(a, b);
     EXPECT_EQ(a.ToString()->ToUtf8()[14], '4');

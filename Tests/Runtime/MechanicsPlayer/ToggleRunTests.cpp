@@ -98,6 +98,50 @@ TEST_F(ToggleRunTest, TheNamedFaderSwitchAnswersOnlyItsOwnName)
     EXPECT_FALSE(fader->fadingIn);
 }
 
+// The group toggle shows only its shown list and hides only its hidden one; the mover shows and hides its target and
+// fade object together, moves the target in the world and starts and stops the fade object's own fader.
+TEST_F(ToggleRunTest, TheGroupToggleAndTheMoverSwitchOnlyTheirOwnObjects)
+{
+    Ref<GameObject> a = Make("A"), b = Make("B"), c = Make("C");
+    Ref<Game::ActivationToggleJ> group = Make("Group")->AddComponent<Game::ActivationToggleJ>();
+    group->shown = Managed::System::Array<Ref<GameObject>>::New(2);
+    group->hidden = Managed::System::Array<Ref<GameObject>>::New(2);
+    (*group->shown)[0] = a;
+    (*group->shown)[1] = b;
+    (*group->hidden)[0] = b;
+    (*group->hidden)[1] = c;
+    group->HideAll();
+    EXPECT_TRUE(a->get_activeSelf());
+    EXPECT_FALSE(b->get_activeSelf());
+    EXPECT_FALSE(c->get_activeSelf());
+    group->ShowAll();
+    EXPECT_TRUE(a->get_activeSelf());
+    EXPECT_TRUE(b->get_activeSelf());
+    EXPECT_FALSE(c->get_activeSelf());
+
+    Ref<GameObject> target = Child(Make("Parent"), "Target"), faded = Make("Faded");
+    target->get_transform()->get_parent()->set_position({1.0f, 1.0f, 0.0f});
+    Ref<Game::ColorFader> fader = Fader(faded);
+    Ref<Game::ActivationMover> mover = Make("Mover")->AddComponent<Game::ActivationMover>();
+    mover->target = target;
+    mover->fadeObject = faded;
+    mover->HideBoth();
+    EXPECT_FALSE(target->get_activeSelf());
+    EXPECT_FALSE(faded->get_activeSelf());
+    mover->ShowBoth();
+    EXPECT_TRUE(target->get_activeSelf());
+    EXPECT_TRUE(faded->get_activeSelf());
+    mover->MoveTo(2.0f, -3.0f, 0.5f);
+    const Managed::OrvanEngine::Vector3 at = target->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(at.x, 2.0f);
+    EXPECT_FLOAT_EQ(at.y, -3.0f);
+    EXPECT_FLOAT_EQ(at.z, 0.5f);
+    mover->StopFade();
+    EXPECT_FALSE(fader->fadingIn);
+    mover->StartFade();
+    EXPECT_TRUE(fader->fadingIn);
+}
+
 TEST_F(ToggleRunTest, DelayedTogglesShowAfterTheirDelayUnlessCancelled)
 {
     Ref<GameObject> shownA = Make("ShownA"), shownB = Make("ShownB"), cancelledTarget = Make("Cancelled");
