@@ -205,9 +205,25 @@ bool GenericBindingsApplyRoot(const GenericBindings& bindings, const stridel::Va
     return true;
 }
 
-void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& pose, uint32_t firstNode, uint64_t extraMask)
+namespace
+{
+// A posed node's position and rotation into its slot; a changed node is marked, its hierarchy queued once per run.
+void StorePosedNode(TransformHierarchy& h, uint32_t index, const stridel::xform& x, uint64_t extraMask, TransformHierarchy*& lastChanged)
 {
     using namespace binding_apply_detail;
+    const bool position = StorePosition(h.localTransforms[index], x.t, true);
+    const bool rotation = StoreRotation(h.localTransforms[index], NormalizedOrIdentity(x.q));
+    if (!position && !rotation)
+        return;
+    MarkAnimatedTransformChanged(h, index, position, rotation, false, extraMask);
+    if (lastChanged != &h)
+        QueueChangedHierarchy(h);
+    lastChanged = &h;
+}
+}
+
+void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& pose, uint32_t firstNode, uint64_t extraMask)
+{
     bool synced = false;
     TransformHierarchy* lastChanged = nullptr;
     for (uint64_t node = firstNode; node < binding.avatarNodeCount && node < pose.count; ++node)
@@ -219,22 +235,12 @@ void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, cons
         synced = true;
         if (access.hierarchy == nullptr)
             continue;
-        TransformHierarchy& h = *access.hierarchy;
-        const stridel::xform& x = pose.elements[node];
-        const bool position = StorePosition(h.localTransforms[access.index], x.t, true);
-        const bool rotation = StoreRotation(h.localTransforms[access.index], NormalizedOrIdentity(x.q));
-        if (!position && !rotation)
-            continue;
-        MarkAnimatedTransformChanged(h, access.index, position, rotation, false, extraMask);
-        if (lastChanged != &h)
-            QueueChangedHierarchy(h);
-        lastChanged = &h;
+        StorePosedNode(*access.hierarchy, access.index, pose.elements[node], extraMask, lastChanged);
     }
 }
 
 void ExposedTransformsApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& rootRelativePose, uint64_t extraMask)
 {
-    using namespace binding_apply_detail;
     TransformHierarchy* lastChanged = nullptr;
     for (uint64_t i = 0; i < binding.exposedCount; ++i)
     {
@@ -244,15 +250,6 @@ void ExposedTransformsApplyPose(const AvatarTransformBinding& binding, const str
         const TransformAccess access = exposed.transform->GetTransformAccess();
         if (access.hierarchy == nullptr)
             continue;
-        TransformHierarchy& h = *access.hierarchy;
-        const stridel::xform& x = rootRelativePose.elements[exposed.skeletonNode];
-        const bool position = StorePosition(h.localTransforms[access.index], x.t, true);
-        const bool rotation = StoreRotation(h.localTransforms[access.index], NormalizedOrIdentity(x.q));
-        if (!position && !rotation)
-            continue;
-        MarkAnimatedTransformChanged(h, access.index, position, rotation, false, extraMask);
-        if (lastChanged != &h)
-            QueueChangedHierarchy(h);
-        lastChanged = &h;
+        StorePosedNode(*access.hierarchy, access.index, rootRelativePose.elements[exposed.skeletonNode], extraMask, lastChanged);
     }
 }
