@@ -20,14 +20,14 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 namespace smbehaviour_test
 {
-using animgraph_test::AnimationGraphTest;
+using animgraph_test::AnimatorSceneTest;
 using namespace orvan::test;
 
 constexpr int32_t kClonedBehaviour = 501;
@@ -83,29 +83,12 @@ bool RecordStateMachine(const StateMachineBehaviourMessenger& messenger, uint32_
 
 const StateMachineBehaviourServices kRecordingServices{&RecordInstance, &RecordDestroy, &RecordState, &RecordStateMachine};
 
-GameObject* MakeAnimatedObject()
-{
-    GameObject* go = CreateObject<GameObject>();
-    go->Reset();
-    go->SetName("Cell");
-    Transform* transform = CreateObject<Transform>();
-    transform->Reset();
-    go->InsertTransformFirst(*transform);
-    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return go;
-}
-
-class AnimatorBehaviourMessageTest : public AnimationGraphTest
+class AnimatorBehaviourMessageTest : public AnimatorSceneTest
 {
 protected:
     void SetUp() override
     {
-        AnimationGraphTest::SetUp();
-        EnsureGameObjectSystemStarted();
-        m_PreviousWalk = GetTransformHierarchyWalk();
-        InstallTransformHierarchyWalk();
-        RegisterAnimatorEvaluation();
+        AnimatorSceneTest::SetUp();
         gBehaviourJournal = &journal;
         m_PreviousServices = GetStateMachineBehaviourServices();
         SetStateMachineBehaviourServices(&kRecordingServices);
@@ -114,9 +97,7 @@ protected:
     {
         if (root != nullptr)
             DestroyObjectImmediately(root);
-        UnregisterAnimatorEvaluation();
-        SetTransformHierarchyWalk(m_PreviousWalk);
-        AnimationGraphTest::TearDown();
+        AnimatorSceneTest::TearDown();
         SetStateMachineBehaviourServices(m_PreviousServices);
         gBehaviourJournal = nullptr;
     }
@@ -147,7 +128,7 @@ protected:
     // The Animator on its own object, bound through one output to a controller playable of the controller.
     AnimatorControllerPlayable* Play(AnimatorController* controller)
     {
-        root = MakeAnimatedObject();
+        root = animgraph_test::MakeSceneObject("Cell");
         animator = CreateObject<Animator>();
         animator->Reset();
         root->AppendComponent(*animator);
@@ -189,7 +170,6 @@ protected:
     AnimationPlayableOutput* output = nullptr;
 
 private:
-    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
     const StateMachineBehaviourServices* m_PreviousServices = nullptr;
 };
 

@@ -15,12 +15,12 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 namespace animator_clip_event_test
 {
-using animgraph_test::AnimationGraphTest;
+using animgraph_test::AnimatorSceneTest;
 
 struct FiredClipEvent
 {
@@ -49,16 +49,12 @@ bool RecordAnimatorClipEvent(AnimationEvent& event, Object& target, const Animat
     return true;
 }
 
-class AnimatorClipEventTest : public AnimationGraphTest
+class AnimatorClipEventTest : public AnimatorSceneTest
 {
 protected:
     void SetUp() override
     {
-        AnimationGraphTest::SetUp();
-        EnsureGameObjectSystemStarted();
-        m_PreviousWalk = GetTransformHierarchyWalk();
-        InstallTransformHierarchyWalk();
-        RegisterAnimatorEvaluation();
+        AnimatorSceneTest::SetUp();
         gClipEventJournal = &journal;
         AnimationClip::SetEventFirer(&RecordAnimatorClipEvent);
     }
@@ -68,9 +64,7 @@ protected:
         gClipEventJournal = nullptr;
         if (owner != nullptr)
             DestroyObjectImmediately(owner);
-        UnregisterAnimatorEvaluation();
-        SetTransformHierarchyWalk(m_PreviousWalk);
-        AnimationGraphTest::TearDown();
+        AnimatorSceneTest::TearDown();
     }
 
     // A looping one-second clip that holds the root still, with events "Quarter" at 0.25 and "ThreeQuarters" at 0.75.
@@ -142,9 +136,6 @@ protected:
     AnimationClip* clip = nullptr;
     AnimationPlayableOutput* output = nullptr;
     AnimationClipPlayable* leaf = nullptr;
-
-private:
-    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
 
 TEST_F(AnimatorClipEventTest, EachEventFiresOnceAsTheClipPassesItOnPastTheLoopPoint)

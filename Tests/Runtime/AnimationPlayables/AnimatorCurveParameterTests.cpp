@@ -15,13 +15,13 @@
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 namespace animator_curve_parameter_test
 {
-using animgraph_test::AnimationGraphTest;
+using animgraph_test::AnimatorSceneTest;
 using namespace orvan::test;
 
 uint32_t CurveParameterID(const char* name)
@@ -29,24 +29,14 @@ uint32_t CurveParameterID(const char* name)
     return CRC32End(CRC32Feed(CRC32Begin(), name, std::strlen(name)));
 }
 
-class AnimatorCurveParameterTest : public AnimationGraphTest
+class AnimatorCurveParameterTest : public AnimatorSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        AnimationGraphTest::SetUp();
-        EnsureGameObjectSystemStarted();
-        m_PreviousWalk = GetTransformHierarchyWalk();
-        InstallTransformHierarchyWalk();
-        RegisterAnimatorEvaluation();
-    }
     void TearDown() override
     {
         if (owner != nullptr)
             DestroyObjectImmediately(owner);
-        UnregisterAnimatorEvaluation();
-        SetTransformHierarchyWalk(m_PreviousWalk);
-        AnimationGraphTest::TearDown();
+        AnimatorSceneTest::TearDown();
     }
 
     // "Speed" ramps from 0 to 1 over the clip's second, a curve of the Animator itself; "Off" loops the clip.
@@ -110,9 +100,6 @@ protected:
     const uint32_t speedID = CurveParameterID("Speed");
     GameObject* owner = nullptr;
     Animator* animator = nullptr;
-
-private:
-    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
 
 TEST_F(AnimatorCurveParameterTest, TheCurveDrivesTheParameterAndItsSettersAnswer16)

@@ -16,7 +16,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Animation/TestFigureAvatar.h"
 #include "Tests/Support/Animation/TestHumanFigure.h"
 #include "Tests/Support/LogCapture.h"
@@ -25,26 +25,11 @@
 
 namespace
 {
-using animgraph_test::AnimationGraphTest;
+using animgraph_test::AnimatorSceneTest;
 using orvan::test::TestHumanFigure;
 
 constexpr int kSpineBone = 7;
 constexpr int kLeftLowerLegBone = 3;
-
-GameObject* MakeFigureObject(const char* name, Transform* parent)
-{
-    GameObject* go = CreateObject<GameObject>();
-    go->Reset();
-    go->SetName(name);
-    Transform* transform = CreateObject<Transform>();
-    transform->Reset();
-    go->InsertTransformFirst(*transform);
-    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    if (parent != nullptr)
-        transform->SetParent(parent, false);
-    return go;
-}
 
 // The muscle of the bone's axis that the named muscle drives, read from a local rotation.
 float MuscleOfRotation(const stridel::SkeletonAxes& axes, int bone, const char* muscleName, const Quaternionf& q)
@@ -58,26 +43,16 @@ float MuscleOfRotation(const stridel::SkeletonAxes& axes, int bone, const char* 
     return 0.0f;
 }
 
-class AnimatorHumanAvatarTest : public AnimationGraphTest
+class AnimatorHumanAvatarTest : public AnimatorSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        AnimationGraphTest::SetUp();
-        EnsureGameObjectSystemStarted();
-        m_PreviousWalk = GetTransformHierarchyWalk();
-        InstallTransformHierarchyWalk();
-        RegisterAnimatorEvaluation();
-    }
     void TearDown() override
     {
         if (root != nullptr)
             DestroyObjectImmediately(root);
         if (avatar != nullptr)
             DestroyObjectImmediately(avatar);
-        UnregisterAnimatorEvaluation();
-        SetTransformHierarchyWalk(m_PreviousWalk);
-        AnimationGraphTest::TearDown();
+        AnimatorSceneTest::TearDown();
     }
 
     // The figure's transforms, each bone named after itself under its parent bone, with the Animator on the root.
@@ -90,13 +65,13 @@ protected:
             const std::vector<uint8_t> data = orvan::test::TestFigureAvatarData();
             EXPECT_TRUE(avatar->SetAvatarData(data.data(), data.size()));
         }
-        root = MakeFigureObject("Figure", nullptr);
+        root = animgraph_test::MakeSceneObject("Figure", nullptr);
         bones.assign(stridel::kHumanBodyBoneCount, nullptr);
         for (int b = 0; b < stridel::kHumanBodyBoneCount; ++b)
         {
             const int parent = stridel::HumanBoneParent(b);
             Transform* above = parent < 0 ? root->GetTransformPtr<Transform>() : bones[static_cast<size_t>(parent)];
-            bones[static_cast<size_t>(b)] = MakeFigureObject(stridel::HumanBoneName(b), above)->GetTransformPtr<Transform>();
+            bones[static_cast<size_t>(b)] = animgraph_test::MakeSceneObject(stridel::HumanBoneName(b), above)->GetTransformPtr<Transform>();
             const stridel::float4 t = figure.referenceElements[static_cast<size_t>(TestHumanFigure::NodeOf(b))].t;
             bones[static_cast<size_t>(b)]->SetLocalPosition(Vector3f(t.x, t.y, t.z));
         }
@@ -149,9 +124,6 @@ protected:
     Avatar* avatar = nullptr;
     GameObject* root = nullptr;
     std::vector<Transform*> bones;
-
-private:
-    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
 
 TEST_F(AnimatorHumanAvatarTest, TheAnimatorEvaluatesWithItsAvatarsHumanConstant)

@@ -19,13 +19,13 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 namespace animator_message_test
 {
-using animgraph_test::AnimationGraphTest;
+using animgraph_test::AnimatorSceneTest;
 using namespace orvan::test;
 
 std::vector<std::string>* gMessageTestEvents = nullptr;
@@ -36,16 +36,12 @@ bool RecordMessageTestEvent(AnimationEvent& event, Object&, const AnimatorStateI
     return true;
 }
 
-class AnimatorMessageTest : public AnimationGraphTest
+class AnimatorMessageTest : public AnimatorSceneTest
 {
 protected:
     void SetUp() override
     {
-        AnimationGraphTest::SetUp();
-        EnsureGameObjectSystemStarted();
-        m_PreviousWalk = GetTransformHierarchyWalk();
-        InstallTransformHierarchyWalk();
-        RegisterAnimatorEvaluation();
+        AnimatorSceneTest::SetUp();
         gMessageTestEvents = &fired;
         AnimationClip::SetEventFirer(&RecordMessageTestEvent);
     }
@@ -55,9 +51,7 @@ protected:
         gMessageTestEvents = nullptr;
         for (GameObject* object : objects)
             DestroyObjectImmediately(object);
-        UnregisterAnimatorEvaluation();
-        SetTransformHierarchyWalk(m_PreviousWalk);
-        AnimationGraphTest::TearDown();
+        AnimatorSceneTest::TearDown();
     }
 
     AnimatorController* Controller()
@@ -75,14 +69,7 @@ protected:
     // An active Animator on an object of its own; with a controller it plays it in its own graph.
     Animator& MakeAnimator(const char* name, AnimatorController* controller = nullptr)
     {
-        GameObject* go = CreateObject<GameObject>();
-        go->Reset();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        transform->Reset();
-        go->InsertTransformFirst(*transform);
-        go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        GameObject* go = animgraph_test::MakeSceneObject(name);
         auto* animator = CreateObject<Animator>();
         animator->Reset();
         if (controller != nullptr)
@@ -130,9 +117,6 @@ protected:
 
     std::vector<GameObject*> objects;
     std::vector<std::string> fired;
-
-private:
-    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
 
 TEST_F(AnimatorMessageTest, AModifiedControllerIsPlayedAnewFromTheNextPass)

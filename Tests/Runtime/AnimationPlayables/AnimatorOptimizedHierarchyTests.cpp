@@ -16,54 +16,29 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Animation/TestSkeleton.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 namespace animator_optimized_test
 {
-using animgraph_test::AnimationGraphTest;
+using animgraph_test::AnimatorSceneTest;
 
 uint32_t OptimizedPathHash(const char* text)
 {
     return CRC32End(CRC32Feed(CRC32Begin(), text, std::strlen(text)));
 }
 
-GameObject* MakeOptimizedObject(const char* name, Transform* parent)
-{
-    GameObject* go = CreateObject<GameObject>();
-    go->Reset();
-    go->SetName(name);
-    Transform* transform = CreateObject<Transform>();
-    transform->Reset();
-    go->InsertTransformFirst(*transform);
-    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    if (parent != nullptr)
-        transform->SetParent(parent, false);
-    return go;
-}
-
-class AnimatorOptimizedHierarchyTest : public AnimationGraphTest
+class AnimatorOptimizedHierarchyTest : public AnimatorSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        AnimationGraphTest::SetUp();
-        EnsureGameObjectSystemStarted();
-        m_PreviousWalk = GetTransformHierarchyWalk();
-        InstallTransformHierarchyWalk();
-        RegisterAnimatorEvaluation();
-    }
     void TearDown() override
     {
         if (root != nullptr)
             DestroyObjectImmediately(root);
         if (avatar != nullptr)
             DestroyObjectImmediately(avatar);
-        UnregisterAnimatorEvaluation();
-        SetTransformHierarchyWalk(m_PreviousWalk);
-        AnimationGraphTest::TearDown();
+        AnimatorSceneTest::TearDown();
     }
 
     // A generic avatar: the root, "Arm" one unit up, and "Hand" half a unit above the arm. The rig keeps only the
@@ -77,8 +52,8 @@ protected:
         avatar = CreateObject<Avatar>();
         const std::vector<uint8_t> data = PackAvatarDescription(skeleton.skeleton, pose.pose, nullptr);
         EXPECT_TRUE(avatar->SetAvatarData(data.data(), data.size()));
-        root = MakeOptimizedObject("Rig", nullptr);
-        hand = MakeOptimizedObject("Hand", root->GetTransformPtr<Transform>())->GetTransformPtr<Transform>();
+        root = animgraph_test::MakeSceneObject("Rig", nullptr);
+        hand = animgraph_test::MakeSceneObject("Hand", root->GetTransformPtr<Transform>())->GetTransformPtr<Transform>();
         auto* animator = CreateObject<Animator>();
         animator->Reset();
         animator->SetAvatar(avatar->GetInstanceID());
@@ -120,9 +95,6 @@ protected:
     Avatar* avatar = nullptr;
     GameObject* root = nullptr;
     Transform* hand = nullptr;
-
-private:
-    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
 
 TEST_F(AnimatorOptimizedHierarchyTest, TheExposedHandFollowsTheSkeletonsAnimatedArm)

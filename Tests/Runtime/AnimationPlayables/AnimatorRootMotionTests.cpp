@@ -16,7 +16,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestComponents.h"
 
@@ -31,7 +31,7 @@ ORVAN_IMPLEMENT_EXTRA_CLASS(TestCullingRenderer, "TestCullingRenderer", 901740, 
 
 namespace
 {
-using animgraph_test::AnimationGraphTest;
+using animgraph_test::AnimatorSceneTest;
 
 class TestRendererVisibility final : public ILegacyRendererAccess
 {
@@ -42,24 +42,14 @@ public:
     bool visible = false;
 };
 
-class AnimatorRootMotionTest : public AnimationGraphTest
+class AnimatorRootMotionTest : public AnimatorSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        AnimationGraphTest::SetUp();
-        EnsureGameObjectSystemStarted();
-        m_PreviousWalk = GetTransformHierarchyWalk();
-        InstallTransformHierarchyWalk();
-        RegisterAnimatorEvaluation();
-    }
     void TearDown() override
     {
         if (walker != nullptr)
             DestroyObjectImmediately(walker);
-        UnregisterAnimatorEvaluation();
-        SetTransformHierarchyWalk(m_PreviousWalk);
-        AnimationGraphTest::TearDown();
+        AnimatorSceneTest::TearDown();
     }
 
     // "WalkRight": the root from x 0 to 1 in one second, looping.
@@ -148,9 +138,6 @@ protected:
 
     GameObject* walker = nullptr;
     int restrictedMoves = 0;
-
-private:
-    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
 
 TEST_F(AnimatorRootMotionTest, TheWalkerMovesWithTheClipsMotionOnPastEachLoopPoint)
