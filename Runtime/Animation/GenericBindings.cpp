@@ -222,6 +222,17 @@ void ControllerValueSetDestroy(ControllerValueSet* set, RuntimeBaseAllocator& al
 
 namespace
 {
+// The float, object-reference and integer curve arrays, in that order, from the bindings' block.
+void CarveCurveArrays(stridel::memory::InPlaceAllocator& carve, const ClipSetBindings& set, GenericBindings& bindings)
+{
+    bindings.floatCount = set.floatBindingCount;
+    bindings.floatCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.floatBindingCount, 8));
+    bindings.pptrCount = set.objectReferenceBindingCount;
+    bindings.pptrCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.objectReferenceBindingCount, 8));
+    bindings.intCount = set.intBindingCount;
+    bindings.intCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.intBindingCount, 8));
+}
+
 // The float, int and object-reference curves of the set, each bound to the transform its path finds (or to nothing).
 template<class FindEntry>
 void BindClipSetCurves(const ClipSetBindings& set, GenericBindings& bindings, AnimationBindingRegistry* registry,
@@ -287,12 +298,7 @@ GenericBindings* GenericBindingsCreate(const ClipSetBindings& set, Transform& ro
     auto* bindings = new (carve.Allocate(sizeof(GenericBindings), 8)) GenericBindings();
     bindings->transformCount = kept;
     bindings->transformBindings = static_cast<GenericTransformBinding*>(carve.Allocate(sizeof(GenericTransformBinding) * kept, 8));
-    bindings->floatCount = set.floatBindingCount;
-    bindings->floatCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.floatBindingCount, 8));
-    bindings->pptrCount = set.objectReferenceBindingCount;
-    bindings->pptrCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.objectReferenceBindingCount, 8));
-    bindings->intCount = set.intBindingCount;
-    bindings->intCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.intBindingCount, 8));
+    CarveCurveArrays(carve, set, *bindings);
     bindings->allConstantsDropped = trim && static_cast<int64_t>(kept) == set.animatedTransformCount ? 1 : 0;
 
     int32_t ordinals[3] = {0, 0, 0};
@@ -375,12 +381,7 @@ GenericBindings* GenericBindingsCreateOptimized(const ClipSetBindings& set, Tran
     }
     stridel::memory::InPlaceAllocator carve(block, size);
     auto* bindings = new (carve.Allocate(sizeof(GenericBindings), 8)) GenericBindings();
-    bindings->floatCount = set.floatBindingCount;
-    bindings->floatCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.floatBindingCount, 8));
-    bindings->pptrCount = set.objectReferenceBindingCount;
-    bindings->pptrCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.objectReferenceBindingCount, 8));
-    bindings->intCount = set.intBindingCount;
-    bindings->intCurves = static_cast<ResolvedBinding*>(carve.Allocate(sizeof(ResolvedBinding) * set.intBindingCount, 8));
+    CarveCurveArrays(carve, set, *bindings);
     bindings->allConstantsDropped = trim && static_cast<int64_t>(kept) == set.animatedTransformCount ? 1 : 0;
 
     BindClipSetCurves(set, *bindings, registry, table, entryOfPath);
