@@ -1980,6 +1980,31 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
     EXPECT_EQ(ReadFile(folder / "field-again.wav"), ReadFile(folder / "field.wav"));
 }
 
+// The field piece turns its piece's switch parts on, and each part clones its child 30 seconds of game time after the
+// piece started (a child that was missing ended the game there with an unhandled exception). With the 6x speed
+// tapped after the play, that comes 150 frames into the field piece's run: the level plays on past it and ends
+// cleanly.
+TEST_F(LevelPlayRunTest, TheFieldPiecesSwitchPartsCloneTheirChildAndTheLevelPlaysOn)
+{
+    namespace sample = orvan::sample;
+    constexpr uint64_t speedTapFrame = 310, frames = 700;
+    const std::filesystem::path input =
+        folder.WriteFile("switch-parts.jsonl", ReadFile(runs.Input()) + sample::LevelSpeedSixTapLines(speedTapFrame, 50));
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", std::to_string(frames), "--host-input", input.string(), "--host-seed", "1",
+            "--host-home", (folder / "switch-parts-home").string()},
+        folder / "switch-parts.log");
+    ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 2000));
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Exception)")), std::vector<std::string>{});
+    // The speed held from its tap to the end, and the parts' first clone fell inside the run.
+    const std::vector<std::string> speeds = LinesMatching(run.output, std::regex(R"(Flow: time scale)"));
+    ASSERT_FALSE(speeds.empty());
+    EXPECT_TRUE(speeds.back().ends_with("Flow: time scale 6.00")) << speeds.back();
+    std::smatch on;
+    ASSERT_TRUE(std::regex_search(run.output, on, std::regex(R"(Level: field piece sounding, rate 30\.0, [0-9]+ particles at frame ([0-9]+))")));
+    EXPECT_LT(std::stoull(on[1].str()) + 30 * 30 / 6, frames);
+}
+
 // The level's effects as the frames show them. The goal's outline draws through its grey effect: its fill's luma
 // where its green would be, and no pixel of that green anywhere. The piece the board gave cell 29 draws its white
 // tint half way to cyan. Each tap on the pulse target spawns one tap effect, orange round the target with white

@@ -9,6 +9,7 @@
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/LevelElement.h"
+#include "Game/EffectScripts/ParticleHelpers.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/GameShells.h"
@@ -40,8 +41,11 @@ using zorbel::Ref;
 // The layer rays ignore.
 constexpr int kCellLayer = 2;
 // Local IDs in the shared assets file: the script assets from 1, the cell prefab from 100 (ten IDs per child),
-// the piece prefab from 1000.
+// the switch mark from 900, the piece prefab from 1000.
 constexpr int64_t kCellPrefabLocalID = 100;
+constexpr int64_t kSwitchMarkPrefabLocalID = 900;
+// How long a switch mark stays once it shows.
+constexpr float kSwitchMarkSeconds = 5.0f;
 constexpr int64_t kPiecePrefabLocalID = kLevelPiecePrefabLocalID;
 constexpr int kKindSpriteCount = 12;
 
@@ -192,10 +196,30 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
     return cell;
 }
 
+// What the piece's switch parts clone while they are on (they clone one every 30 seconds, and nothing answers the
+// replaced child's message): a small ring that goes by itself a few seconds after it shows. Before the piece
+// prefab, so the parts' references point backwards.
+::GameObject* AddSwitchMarkPrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
+{
+    ::GameObject* mark = MakeLevelObject(file, kSwitchMarkPrefabLocalID, "SwitchMark", kUntagged, nullptr);
+    if (mark == nullptr ||
+        sprites.Draw(file, *mark, kSwitchMarkPrefabLocalID + 2, "SwitchMark", looks::kSwitchMark, kLevelIconOrder + 1) == nullptr)
+        return nullptr;
+    auto* lifetime = LevelScriptAs<Game::DestroyAfterTime>(
+        scripts.Add(*mark, kSwitchMarkPrefabLocalID + 3, Game::DestroyAfterTime::StaticClass()));
+    if (lifetime == nullptr)
+        return nullptr;
+    lifetime->delay = kSwitchMarkSeconds;
+    return mark;
+}
+
 // The piece prefab: a kinematic body, its parts, elements and countdowns first, the piece script, then the
 // countdowns' watcher.
 ::GameObject* AddPiecePrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
 {
+    ::GameObject* switchMark = AddSwitchMarkPrefab(file, scripts, sprites);
+    if (switchMark == nullptr)
+        return nullptr;
     ::GameObject* piece = MakeLevelObject(file, kPiecePrefabLocalID, "Piece", kUntagged, nullptr);
     Rigidbody2D* body = file.Create<Rigidbody2D>(kPiecePrefabLocalID + 2);
     if (piece == nullptr || body == nullptr)
@@ -270,8 +294,9 @@ Animator* AddCellAnimator(SampleFileBuilder& file, LevelSprites& sprites, ::Game
         if (go == nullptr ||
             (parts[i] = LevelScriptAs<Game::DelayedReparent>(scripts.Add(*go, childID + 2, Game::DelayedReparent::StaticClass()))) == nullptr)
             return nullptr;
-        // Switched off until a hint shows: with nothing to clone, the timed replacement waits.
+        // Off until the piece is tapped or its field turns on.
         parts[i]->replacing = false;
+        parts[i]->childPrefab = LevelWrapperAs<ManagedObject>(switchMark);
     }
     const LevelPieceCountdowns countdowns = AddLevelPieceCountdowns(file, scripts, sprites, *piece, next);
     next += kLevelPieceCountdownIDs;

@@ -100,6 +100,33 @@ constexpr FlowButton kFlowButtons[] = {
     {"RestartButton", "Restart", 136},
     {"ShowButton", "ShowLevel", 142},
 };
+constexpr size_t kSpeedSixButton = 3;
+
+// A one-finger tap at window points: down on the frame, up two frames later.
+std::string PointTapLines(uint64_t frame, int finger, double px, double py)
+{
+    std::string lines;
+    for (const auto& [at, phase] : {std::pair{frame, "began"}, std::pair{frame + 2, "ended"}})
+    {
+        char text[160];
+        std::snprintf(text, sizeof text,
+            "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":%d,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+            static_cast<unsigned long long>(at), finger, phase, px, py);
+        lines += text;
+    }
+    return lines;
+}
+
+// Window points of the row's button at that index, through the camera zoomed in to size 8 over the 375 by 667
+// point screen (the spread's zoom, which the input script's button taps come after).
+std::pair<double, double> FlowButtonPoints(size_t index)
+{
+    const double pointsPerUnit = 667.0 / 16.0;
+    float x = kLevelButtonFirstX;    // stepped as the row is laid out, so the points match its buttons to the bit
+    for (size_t i = 0; i < index; ++i)
+        x += kLevelButtonStep;
+    return {375.0 / 2.0 + x * pointsPerUnit, 667.0 / 2.0 - kLevelButtonY * pointsPerUnit};
+}
 
 // Script components come after every object of the flow: a file's objects load in local-ID order, and a script
 // field may only name an object that is already loaded.
@@ -436,18 +463,14 @@ void LinkLevelFlowToBoard(Game::LevelProgressController* editorProgress, GameObj
 std::string NextLevelTapLines(uint64_t frame, double cameraSize)
 {
     const double pointsPerUnit = 667.0 / (2.0 * cameraSize);
-    const double px = 375.0 / 2.0 + kLevelButtonFirstX * pointsPerUnit;
-    const double py = 667.0 / 2.0 - kNextButtonY * pointsPerUnit;
-    std::string lines = "# The next level's button.\n";
-    for (const auto& [at, phase] : {std::pair{frame, "began"}, std::pair{frame + 2, "ended"}})
-    {
-        char text[160];
-        std::snprintf(text, sizeof text,
-            "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":30,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
-            static_cast<unsigned long long>(at), phase, px, py);
-        lines += text;
-    }
-    return lines;
+    return "# The next level's button.\n" +
+           PointTapLines(frame, 30, 375.0 / 2.0 + kLevelButtonFirstX * pointsPerUnit, 667.0 / 2.0 - kNextButtonY * pointsPerUnit);
+}
+
+std::string LevelSpeedSixTapLines(uint64_t frame, int finger)
+{
+    const auto [px, py] = FlowButtonPoints(kSpeedSixButton);
+    return PointTapLines(frame, finger, px, py);
 }
 
 void AddLevelRawFiles(DataFiles& files)
@@ -478,25 +501,12 @@ void AddLevelRawFiles(DataFiles& files)
 
 std::string LevelFlowInputLines()
 {
-    // Window points of the camera zoomed in to size 8 over the 375 by 667 point screen.
-    const double pointsPerUnit = 667.0 / 16.0;
     std::string lines = "# The level flow's buttons: close the intro, the four speeds, restart the level, show it.\n";
-    float x = kLevelButtonFirstX;
     int finger = kLevelIntroCloseFinger;    // the intro's close is the first button
-    for (const FlowButton& button : kFlowButtons)
+    for (size_t i = 0; i < std::size(kFlowButtons); ++i)
     {
-        const double px = 375.0 / 2.0 + x * pointsPerUnit;
-        const double py = 667.0 / 2.0 - kLevelButtonY * pointsPerUnit;
-        for (const auto& [frame, phase] : {std::pair{button.tapFrame, "began"}, std::pair{button.tapFrame + 2, "ended"}})
-        {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":%d,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
-                static_cast<unsigned long long>(frame), finger, phase, px, py);
-            lines += text;
-        }
-        ++finger;
-        x += kLevelButtonStep;
+        const auto [px, py] = FlowButtonPoints(i);
+        lines += PointTapLines(kFlowButtons[i].tapFrame, finger++, px, py);
     }
     // While in the background no frame runs, so the way back is due by time; coming to the foreground
     // makes the app active again by itself.

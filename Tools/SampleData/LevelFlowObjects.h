@@ -64,6 +64,8 @@ void LinkLevelFlowToBoard(Game::LevelProgressController* editorProgress, GameObj
 // An input script's tap on the next level's button at that frame, seen through the camera zoomed in to size 8 (the
 // spread's) or at the size given.
 std::string NextLevelTapLines(uint64_t frame, double cameraSize = 8.0);
+// An input script's tap on the 6x speed button at that frame, seen through the camera zoomed in to size 8.
+std::string LevelSpeedSixTapLines(uint64_t frame, int finger);
 // Adds "Raw/<level list>" and one "Raw/<prefix><name><suffix>" setup per listed level without a built-in one.
 void AddLevelRawFiles(DataFiles& files);
 // The input script's taps on the buttons: the intro's close, speeds 2, 4, 6, 1, the restart, and the resume.

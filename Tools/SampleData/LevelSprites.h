@@ -56,6 +56,8 @@ inline constexpr LevelSpriteLook kGoalFloor{LevelShape::Box, 2.0f, 0.2f, {40, 13
 // The board: every look of a cell is this rounded box in the look's colour; a piece's tint under its kind icon.
 inline constexpr LevelSpriteLook kCell{LevelShape::Box, 0.85f, 0.85f, {255, 255, 255, 255}};
 inline constexpr LevelSpriteLook kPieceTint{LevelShape::Box, 0.6f, 0.6f, {255, 255, 255, 255}};
+// What a piece's switch parts clone while they are on: a small ring over the piece's icon.
+inline constexpr LevelSpriteLook kSwitchMark{LevelShape::RingOutline, 0.3f, 0.3f, {250, 250, 250, 255}};
 // The ring a highlighted cell's animator shows around it, in a colour no other look has.
 inline constexpr LevelSpriteLook kCellRing{LevelShape::RingOutline, 1.0f, 1.0f, {255, 0, 220, 255}};
 // The seeded spawner's bodies and the pit that takes them.
