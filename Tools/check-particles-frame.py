@@ -20,12 +20,13 @@ rectangle, none in the clipped upper-right quarter. Further frames (named frame-
 1/30 s in) show the burst row along the bottom: "Burst" only before 0.75 s, "Cycles" only in 0-0.5,
 1-1.5 and 2-2.5 s, "Delayed" from 0.5 s and "Off" never; a frame closer than 0.05 s to a system's
 start or end is not judged for it. The same frames show the collision row, each system in a colour of its own:
-pink "Rain" never below the floor's top (y -4.3) and, from 1 s on, lying on it; pale yellow "Bounce" never below
-its plane at y -1 and reaching it; teal "Sieve" reaching the kill zone's top (y -3.1) and never in the zone's lower
-half or below it; lime "Pusher" held at the pushed box's left face (x -0.25) up to 1 s, where it would fly free to
-beyond x 0.9, and 0.5 units further on by the last frame, the box pushed along yet still holding it in the view;
-and the white "Fireworks" particle rising from (-2.1, 2.2) at 1 unit a second until 1 s, then gone, with green
-"Sparks" in its place at y 3.2. Exit status 1 names the first wrong pixel."""
+pink "Rain" never below the floor's top (y -4.3) and, from 1 s on, lying on it; pale yellow "Bounce" never
+below its plane at y -1, reaching it and, from 1 s on, never lying on it; teal "Sieve" reaching the kill
+zone's top (y -3.1) and never in the zone's lower half or below it; lime "Pusher" held at the pushed box's
+left face (x -0.25) up to 1 s, where it would fly free to beyond x 0.9, and 0.5 units further on by the last
+frame, the box pushed along yet still holding it in the view; and the white "Fireworks" particle rising from
+(-2.1, 2.2) at 1 unit a second until 1 s, then gone, with green "Sparks" in its place at y 3.2.
+Exit status 1 names the first wrong pixel."""
 import math
 import os
 import struct
@@ -401,6 +402,9 @@ def check_collision_row(paths):
         lowest = lowest_row(coloured(width, height, pixel, (BOUNCE_X - 0.3, BOUNCE_X + 0.3, -2.6, -0.2), BOUNCE_COLOUR))
         if lowest is not None and lowest > row(BOUNCE_PLANE) + 1:
             fault("Bounce", f"Bounce drew at row {lowest}, below its plane at row {row(BOUNCE_PLANE)}, {when}")
+        elif seconds >= 1.0 and lowest is not None and lowest >= row(BOUNCE_PLANE) - 3:
+            # Without the bounce the particles would come to rest on the plane and lie there.
+            fault("Bounce", f"Bounce lies on its plane (row {row(BOUNCE_PLANE)}) {when}: its lowest row is {lowest}")
         seen["bounce lowest"] = max(seen["bounce lowest"], lowest or 0)
 
         lowest = lowest_row(coloured(width, height, pixel, (SIEVE_X - 0.3, SIEVE_X + 0.3, -HALF_HEIGHT, -2.4), SIEVE_COLOUR))
