@@ -19,7 +19,14 @@ quarter of it hit, and "Tinted"'s particles each in the colour of its texel's qu
 rectangle, none in the clipped upper-right quarter. Further frames (named frame-N.png, N frames of
 1/30 s in) show the burst row along the bottom: "Burst" only before 0.75 s, "Cycles" only in 0-0.5,
 1-1.5 and 2-2.5 s, "Delayed" from 0.5 s and "Off" never; a frame closer than 0.05 s to a system's
-start or end is not judged for it. Exit status 1 names the first wrong pixel."""
+start or end is not judged for it. The same frames show the collision row, each system in a colour of its own:
+pink "Rain" never below the floor's top (y -4.3) and, from 1 s on, lying on it; pale yellow "Bounce" never
+below its plane at y -1, reaching it and, from 1 s on, never lying on it; teal "Sieve" reaching the kill
+zone's top (y -3.1) and never in the zone's lower half or below it; lime "Pusher" held at the pushed box's
+left face (x -0.25) up to 1 s, where it would fly free to beyond x 0.9, and 0.5 units further on by the last
+frame, the box pushed along yet still holding it in the view; and the white "Fireworks" particle rising from
+(-2.1, 2.2) at 1 unit a second until 1 s, then gone, with green "Sparks" in its place at y 3.2.
+Exit status 1 names the first wrong pixel."""
 import math
 import os
 import struct
@@ -53,8 +60,26 @@ BURST_SYSTEMS = (
     ("Delayed", -0.6, ((0.5, 5.5),)),
     ("Off", 0.3, ()),
 )
+# The collision row: the floor's top, the bounce plane's height, the kill zone's top and centre, the pushed box's
+# left face at the start, the particles' half size and each system's place and colour.
+FLOOR_TOP, BOUNCE_PLANE, ZONE_TOP, ZONE_CENTRE, BOX_FACE, COLLISION_HALF = -4.3, -1.0, -3.1, -3.4, -0.25, 0.1
+RAIN_X, RAIN_COLOUR = -2.0, (255, 96, 160)
+BOUNCE_X, BOUNCE_COLOUR = 0.8, (255, 255, 128)
+SIEVE_X, SIEVE_COLOUR = 1.8, (0, 160, 128)
+PUSHER_ROW, PUSHER_X, PUSHER_SPEED, PUSHER_COLOUR = -4.05, -1.2, 4.0, (160, 255, 0)
+FIREWORKS_ORIGIN, FIREWORKS_SPEED, FIREWORKS_LIFETIME, SPARKS_COLOUR = (-2.1, 2.2), 1.0, 1.0, (0, 255, 0)
 # Texel colours by quarter: (right, up) -> colour; the upper-right texel is clipped.
 TINTED_COLOURS = {(False, False): (200, 0, 100), (True, False): (0, 200, 100), (False, True): (100, 0, 200)}
+
+
+DECODED = {}
+
+
+def read_frame(path):
+    """read_png, once per path: the burst and collision rows read the same frames."""
+    if path not in DECODED:
+        DECODED[path] = read_png(path)
+    return DECODED[path]
 
 
 def read_png(path):
@@ -318,7 +343,7 @@ def check_burst_row(paths):
     for path in paths:
         digits = "".join(c for c in os.path.basename(path) if c.isdigit())
         seconds = int(digits) * FRAME_SECONDS
-        width, height, pixel = read_png(path)
+        width, height, pixel = read_frame(path)
         for name, x, spans in BURST_SYSTEMS:
             edges = [edge for span in spans for edge in span]
             if any(abs(seconds - edge) < BURST_MARGIN for edge in edges):
@@ -337,6 +362,97 @@ def check_burst_row(paths):
     return 0
 
 
+def frame_seconds(path):
+    return int("".join(c for c in os.path.basename(path) if c.isdigit())) * FRAME_SECONDS
+
+
+def coloured(width, height, pixel, box, colour):
+    return pixels_in(width, height, pixel, box, lambda p: near(p, colour))
+
+
+def lowest_row(points):
+    return max((y for _, y in points), default=None)
+
+
+def centre_of(points):
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return (min(xs) + max(xs)) / 2.0, (min(ys) + max(ys)) / 2.0
+
+
+def check_collision_row(paths):
+    """The first fault of each of the collision row's systems in the frames, by name (empty when all show as they must)."""
+    faults, seen = {}, {"rain resting": 0, "bounce lowest": 0, "sieve lowest": 0, "held front": None, "last front": None}
+    fault = faults.setdefault
+    frames = sorted((frame_seconds(path), path) for path in paths)
+    for seconds, path in frames:
+        width, height, pixel = read_frame(path)
+        scale = height / (2.0 * HALF_HEIGHT)
+        row = lambda y: to_pixel(width, height, 0.0, y)[1]
+        column = lambda x: to_pixel(width, height, x, 0.0)[0]
+        when = f"{seconds:.2f} s in"
+
+        lowest = lowest_row(coloured(width, height, pixel, (RAIN_X - 0.3, RAIN_X + 0.3, -HALF_HEIGHT, -2.8), RAIN_COLOUR))
+        if lowest is not None and lowest > row(FLOOR_TOP) + 1:
+            fault("Rain", f"Rain drew at row {lowest}, below the floor's top at row {row(FLOOR_TOP)}, {when}")
+        elif seconds >= 1.0 and (lowest is None or lowest < row(FLOOR_TOP) - 2):
+            fault("Rain", f"no Rain lies on the floor (row {row(FLOOR_TOP)}) {when}; its lowest row is {lowest}")
+        elif seconds >= 1.0:
+            seen["rain resting"] += 1
+
+        lowest = lowest_row(coloured(width, height, pixel, (BOUNCE_X - 0.3, BOUNCE_X + 0.3, -2.6, -0.2), BOUNCE_COLOUR))
+        if lowest is not None and lowest > row(BOUNCE_PLANE) + 1:
+            fault("Bounce", f"Bounce drew at row {lowest}, below its plane at row {row(BOUNCE_PLANE)}, {when}")
+        elif seconds >= 1.0 and lowest is not None and lowest >= row(BOUNCE_PLANE) - 3:
+            # Without the bounce the particles would come to rest on the plane and lie there.
+            fault("Bounce", f"Bounce lies on its plane (row {row(BOUNCE_PLANE)}) {when}: its lowest row is {lowest}")
+        seen["bounce lowest"] = max(seen["bounce lowest"], lowest or 0)
+
+        lowest = lowest_row(coloured(width, height, pixel, (SIEVE_X - 0.3, SIEVE_X + 0.3, -HALF_HEIGHT, -2.4), SIEVE_COLOUR))
+        if lowest is not None and lowest > row(ZONE_CENTRE):
+            fault("Sieve", f"Sieve drew at row {lowest}, in the kill zone's lower half or below it (from row {row(ZONE_CENTRE)}), {when}")
+        seen["sieve lowest"] = max(seen["sieve lowest"], lowest or 0)
+
+        pusher = coloured(width, height, pixel, (PUSHER_X - 0.2, HALF_HEIGHT, PUSHER_ROW - 0.2, PUSHER_ROW + 0.2), PUSHER_COLOUR)
+        front = seen["last front"] = max((x for x, _ in pusher), default=None)
+        if 0.5 <= seconds <= 1.0:
+            face, free = column(BOX_FACE), column(PUSHER_X + PUSHER_SPEED * seconds + COLLISION_HALF)
+            if front is None or not face - 0.3 * scale <= front <= face + 1:
+                fault("Pusher", f"the Pusher's front is at column {front} {when}, not held at the box's face (column {face}; free it would reach {free})")
+            seen["held front"] = front
+
+        if abs(seconds - FIREWORKS_LIFETIME) < BURST_MARGIN:
+            continue
+        box = (FIREWORKS_ORIGIN[0] - 0.15, FIREWORKS_ORIGIN[0] + 0.15, 1.9, 3.6)
+        sparks, shells = coloured(width, height, pixel, box, SPARKS_COLOUR), pixels_in(width, height, pixel, box, white)
+        if seconds < FIREWORKS_LIFETIME:
+            rising = row(FIREWORKS_ORIGIN[1] + FIREWORKS_SPEED * seconds)
+            if sparks or not shells or abs(centre_of(shells)[1] - rising) > 0.1 * scale:
+                fault("Fireworks", f"{when} the firework is not centred on row {rising} ({len(shells)} px), or sparks came early ({len(sparks)} px)")
+        else:
+            died = to_pixel(width, height, FIREWORKS_ORIGIN[0], FIREWORKS_ORIGIN[1] + FIREWORKS_SPEED * FIREWORKS_LIFETIME)
+            if shells or not sparks:
+                fault("Fireworks", f"{when} the firework still shows ({len(shells)} px) or no green sparks replaced it ({len(sparks)} px)")
+            elif max(abs(centre_of(sparks)[0] - died[0]), abs(centre_of(sparks)[1] - died[1])) > 0.05 * scale:
+                fault("Fireworks", f"{when} the sparks are centred on {centre_of(sparks)}, not where the firework died {died[:2]}")
+
+    width, height, _ = read_frame(frames[-1][1])
+    scale = height / (2.0 * HALF_HEIGHT)
+    plane, zone = to_pixel(width, height, 0.0, BOUNCE_PLANE)[1], to_pixel(width, height, 0.0, ZONE_TOP)[1]
+    if seen["bounce lowest"] < plane - 0.15 * scale:
+        fault("Bounce", f"Bounce never came nearer its plane (row {plane}) than row {seen['bounce lowest']}")
+    if seen["sieve lowest"] < zone - 2:
+        fault("Sieve", f"Sieve never reached the kill zone's top (row {zone}); its lowest row was {seen['sieve lowest']}")
+    held, last = seen["held front"], seen["last front"]
+    if held is None:
+        fault("Pusher", "no frame between 0.5 and 1 s is there to show the Pusher held at the box")
+    elif last is None or not held + 0.5 * scale <= last < width - 1:
+        fault("Pusher", f"at the last frame the Pusher's front is at column {last}: the box was not pushed 0.5 units on from column {held}, or no longer holds it")
+    if not faults:
+        print(f"particles collision row: Rain on the floor in {seen['rain resting']} frames, Bounce and Sieve held at their plane and zone,"
+              f" the box pushed {(last - held) / scale:.1f} units, sparks where the firework died, over {len(frames)} frames")
+    return faults
+
+
 if __name__ == "__main__":
     status = main(sys.argv[1])
     if status == 0:
@@ -345,4 +461,9 @@ if __name__ == "__main__":
         status = check_module_row(sys.argv[2])
     if status == 0 and len(sys.argv) > 3:
         status = check_burst_row(sys.argv[3:])
+    if status == 0 and len(sys.argv) > 3:
+        faults = check_collision_row(sys.argv[3:])
+        for name, text in faults.items():
+            print(f"collision row, {name}: {text}")
+        status = 1 if faults else 0
     sys.exit(status)

@@ -193,7 +193,9 @@ fi
 
 # Stage particles played twice for 3 s (its burst systems fire, die and repeat in that time): the same
 # frames byte for byte, and no error. Besides every half second, the frames midway between show the
-# burst row away from its systems' starts and ends.
+# burst row away from its systems' starts and ends; all of them show the collision row (rain on the floor,
+# nothing through the bounce plane or the kill zone, the pusher held by the box it pushes, sparks where
+# the firework died).
 echo "== particles runs"
 "$sample_data" particles "$work/particles" >/dev/null
 particles_capture=8,15,30,38,45,53,60,68,75,83,90
@@ -207,7 +209,7 @@ particles_frames=$(find "$work/particles-frames-1" -name '*.png' 2>/dev/null | w
 [ "$particles_frames" -eq 11 ] || fail "expected 11 captured frames of the particles run, found $particles_frames"
 diff -rq "$work/particles-frames-1" "$work/particles-frames-2" >/dev/null || fail "the two particles runs wrote different frames"
 python3 Tools/check-particles-frame.py "$work/particles-frames-1/frame-000030.png" "$work/particles-frames-1/frame-000015.png" \
-  "$work/particles-frames-1"/frame-*.png || fail "the particles frame is wrong"
+  "$work/particles-frames-1"/frame-*.png || fail "the particles frames are wrong"
 # (Its script logs one managed exception on purpose: an offset SetParticles refuses.)
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log"; then
   fail "the particles run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR" "$work/particles-1.log")"

@@ -39,8 +39,9 @@ BoxCollider2D* AddBox(SampleFileBuilder& file, GameObject& gameObject, int64_t l
     return box;
 }
 
-// A looping system of small particles at (x, y) with the shape off, start speed 0 and a fixed seed.
-ParticleSystem* AddRowSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, float y, int32_t seed, float lifetime)
+// A looping system of small particles of one colour at (x, y) with the shape off, start speed 0 and a fixed seed.
+ParticleSystem* AddRowSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, float y, int32_t seed, float lifetime,
+    const ColorRGBAf& color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f))
 {
     GameObject* gameObject = AddCollisionRowObject(file, localID, name, x, y);
     ParticleSystem* system = gameObject != nullptr ? file.Create<ParticleSystem>(localID + 2) : nullptr;
@@ -65,6 +66,7 @@ ParticleSystem* AddRowSystem(SampleFileBuilder& file, int64_t localID, const cha
     MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
     MinMaxCurveReset(modules.initial.startSize, kMinMaxStateConstant, kCollisionParticleSize);
     MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
+    modules.initial.startColor.maxColor = color;
     return system;
 }
 
@@ -100,12 +102,12 @@ void AddColliders(SampleFileBuilder& file)
 void AddParticleCollisionRow(SampleFileBuilder& file)
 {
     AddColliders(file);
-    if (ParticleSystem* rain = AddRowSystem(file, kRainParticlesLocalID, "Rain", -2.0f, -3.0f, 21, 3.0f))
+    if (ParticleSystem* rain = AddRowSystem(file, kRainParticlesLocalID, "Rain", -2.0f, -3.0f, 21, 3.0f, kRainColor))
     {
         MinMaxCurveReset(rain->modules->initial.gravityModifier, kMinMaxStateConstant, 1.0f);
         CollideWith2DWorld(rain->modules->collision, 0.0f);
     }
-    if (ParticleSystem* bounce = AddRowSystem(file, kBounceParticlesLocalID, "Bounce", 0.8f, -0.4f, 22, 2.0f))
+    if (ParticleSystem* bounce = AddRowSystem(file, kBounceParticlesLocalID, "Bounce", 0.8f, -0.4f, 22, 2.0f, kBounceColor))
     {
         MinMaxCurveReset(bounce->modules->initial.gravityModifier, kMinMaxStateConstant, 1.0f);
         MinMaxCurveReset(bounce->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, 2.0f);
@@ -113,14 +115,14 @@ void AddParticleCollisionRow(SampleFileBuilder& file)
         collision.enabled = true;
         collision.planes[0] = file.InstanceIDOf(kBouncePlaneLocalID + 1);
     }
-    if (ParticleSystem* sieve = AddRowSystem(file, kSieveParticlesLocalID, "Sieve", kKillZoneCentre[0], -2.6f, 23, 3.0f))
+    if (ParticleSystem* sieve = AddRowSystem(file, kSieveParticlesLocalID, "Sieve", kKillZoneCentre[0], -2.6f, 23, 3.0f, kSieveColor))
     {
         MinMaxCurveReset(sieve->modules->initial.gravityModifier, kMinMaxStateConstant, 1.0f);
         TriggerModule& trigger = sieve->modules->trigger;
         trigger.enabled = true;
         trigger.collisionShapes[0] = file.InstanceIDOf(kKillZoneLocalID + 2);
     }
-    if (ParticleSystem* pusher = AddRowSystem(file, kPusherParticlesLocalID, "Pusher", -1.2f, kPushedBoxStart[1], 24, 1.5f))
+    if (ParticleSystem* pusher = AddRowSystem(file, kPusherParticlesLocalID, "Pusher", -1.2f, kPushedBoxStart[1], 24, 1.5f, kPusherColor))
     {
         // Emitted along the emitter's z, turned onto the screen's x.
         pusher->GetGameObject().GetTransformPtr<Transform>()->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 1.57079632679f, 0.0f), RotationOrder::ZXY));
@@ -129,10 +131,9 @@ void AddParticleCollisionRow(SampleFileBuilder& file)
         CollideWith2DWorld(pusher->modules->collision, 0.0f);
         pusher->modules->collision.colliderForce = 10.0f;
     }
-    ParticleSystem* sparks = AddRowSystem(file, kSparksParticlesLocalID, "Sparks", 50.0f, 0.0f, 25, 3.0f);
+    ParticleSystem* sparks = AddRowSystem(file, kSparksParticlesLocalID, "Sparks", 50.0f, 0.0f, 25, 3.0f, kSparksColor);
     if (sparks != nullptr)
     {
-        sparks->modules->initial.startColor.maxColor = kSparksColor;
         ParticleSystemEmissionData& data = sparks->modules->emission.emissionData;
         MinMaxCurveReset(data.rateOverTime, kMinMaxStateConstant, 0.0f);
         data.burstCount = 1;

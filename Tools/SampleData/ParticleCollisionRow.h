@@ -2,11 +2,12 @@
 // The particles stage's collision row, low on the screen: a static 2D box "Floor" (top at y
 // -4.3), a 2D box "KillZone" on a layer of its own that the world collisions leave out, a dynamic
 // 2D box "PushedBox" resting on the floor, and five systems (start size 0.2, shape off, fixed
-// seeds): "Rain" falls under gravity onto the floor and stays on it (world 2D collisions, bounce 0);
-// "Bounce" falls onto a collision plane at y -1 and bounces back up (bounce 1); "Sieve" falls
-// through the KillZone, whose trigger module kills every particle inside; "Pusher" shoots
-// 30 particles a second along x at the PushedBox with a collider force of 10; "Fireworks" sends one particle
-// up for 1 s whose death bursts six green particles of "Sparks" where it died.
+// seeds, each in a colour of its own so a frame tells them apart): "Rain" falls under gravity onto
+// the floor and stays on it (world 2D collisions, bounce 0); "Bounce" falls onto a collision plane
+// at y -1 and bounces back up (bounce 1); "Sieve" falls through the KillZone, whose trigger module
+// kills every particle inside; "Pusher" shoots 30 particles a second along x at the PushedBox with
+// a collider force of 10; "Fireworks", in the view's upper left corner clear of the other rows,
+// sends one particle up for 1 s whose death bursts six green particles of "Sparks" where it died.
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
@@ -34,11 +35,15 @@ inline constexpr uint32_t kKillZoneLayer = 8;
 inline constexpr float kKillZoneCentre[2] = {1.8f, -3.4f};
 inline constexpr float kKillZoneSize[2] = {1.0f, 0.6f};
 inline constexpr float kPushedBoxStart[2] = {0.0f, -4.05f};
-inline constexpr float kFireworksOrigin[2] = {0.0f, 2.2f};
+inline constexpr float kFireworksOrigin[2] = {-2.1f, 2.2f};
 inline constexpr float kFireworksSpeed = 1.0f;
 inline constexpr float kFireworksLifetime = 1.0f;
 inline constexpr int kSparksPerDeath = 6;
 inline constexpr ColorRGBAf kSparksColor = ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f);
+inline constexpr ColorRGBAf kRainColor = ColorRGBAf(1.0f, 96.0f / 255.0f, 160.0f / 255.0f, 1.0f);
+inline constexpr ColorRGBAf kBounceColor = ColorRGBAf(1.0f, 1.0f, 128.0f / 255.0f, 1.0f);
+inline constexpr ColorRGBAf kSieveColor = ColorRGBAf(0.0f, 160.0f / 255.0f, 128.0f / 255.0f, 1.0f);
+inline constexpr ColorRGBAf kPusherColor = ColorRGBAf(160.0f / 255.0f, 1.0f, 0.0f, 1.0f);
 
 void AddParticleCollisionRow(SampleFileBuilder& file);
 }

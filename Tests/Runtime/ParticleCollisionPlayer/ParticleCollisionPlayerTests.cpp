@@ -1,6 +1,6 @@
 // The particles stage's collision row run by the real player loop at 30 virtual frames a second.
-// The particle renderer draws nothing yet, so the checks read the particles and the quads the
-// geometry stage writes for them.
+// The checks read the particles and the quads the geometry stage writes for them; the drawn frames
+// of the real player are read by Tools/check-particles-frame.py.
 #include <gtest/gtest.h>
 
 #include <cmath>
