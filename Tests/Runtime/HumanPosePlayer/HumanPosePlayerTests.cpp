@@ -78,7 +78,7 @@ GameObject* PoseSceneObject(const char* name, Transform* parent)
 }
 
 // One whole-body layer over one looping state, which plays clip 0 through a one-node tree, or nothing.
-stridel::ControllerConstant* BuildOneStateConstant(RuntimeBaseAllocator& alloc, bool withClip, bool ikOnFeet)
+stridel::ControllerConstant* BuildPoseOneStateConstant(RuntimeBaseAllocator& alloc, bool withClip, bool ikOnFeet)
 {
     using orvan::test::AllocateControllerRecords;
     auto* root = stridel::NewStridelRecord<stridel::ControllerConstant>(alloc);
@@ -151,7 +151,7 @@ AnimatorController* MakePoseController(const char* name, AnimationClip* clip, bo
 {
     auto* controller = CreateObject<AnimatorController>(kMemAnimation);
     controller->SetName(name);
-    stridel::ControllerConstant* constant = BuildOneStateConstant(controller->GetAllocator(), clip != nullptr, ikOnFeet);
+    stridel::ControllerConstant* constant = BuildPoseOneStateConstant(controller->GetAllocator(), clip != nullptr, ikOnFeet);
     controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
     dynamic_array<int32_t> clips(kMemTempAlloc);
     if (clip != nullptr)
