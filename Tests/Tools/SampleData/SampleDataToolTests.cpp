@@ -105,6 +105,8 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
          {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"camera-sprite",
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
+        {"animation",
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"ui-text",
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
@@ -177,7 +179,7 @@ TEST(SampleDataToolTest, ABadCommandLineFailsWithItsReason)
     const ToolRun usage = RunTool("boot");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("usage: "), std::string::npos) << usage.output;
-    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-wait-native-debugger | boot-wait-managed-debugger | boot-archive | boot-negative | boot-damaged | camera-sprite | ui-text | level | particles | particle-kernels | renderers | effects | sprites | physics | script-rendering | image-effects | command-buffers | all"), std::string::npos) << usage.output;
+    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-wait-native-debugger | boot-wait-managed-debugger | boot-archive | boot-negative | boot-damaged | camera-sprite | ui-text | animation | level | particles | particle-kernels | renderers | effects | sprites | physics | script-rendering | image-effects | command-buffers | all"), std::string::npos) << usage.output;
     const ToolRun unknown = RunTool("camera " + Quoted(temp / "App"));
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.output.find("Unknown sample-data stage 'camera'."), std::string::npos) << unknown.output;

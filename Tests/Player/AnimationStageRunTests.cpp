@@ -1,0 +1,144 @@
+// Stage animation in the real player: the walker's Animator plays its looping controller and applies the clip's
+// root motion, so each captured frame shows the walker where the clip's time puts it, x = t, on past each loop
+// point; two runs capture the same frames, and nothing says that root motion or the controller is not applied.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/AnimationStageData.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+
+namespace animation_stage_run
+{
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs a program with its output into a file; the status, or -1 when it did not exit.
+int RunWithLog(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
+{
+    std::string command = std::string("'") + program + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " >'" + output.string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+struct WalkFrame
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+WalkFrame ReadWalkFrame(const std::filesystem::path& path)
+{
+    WalkFrame frame;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return frame;
+    image.format = PNG_FORMAT_RGBA;
+    frame.rgba.resize(PNG_IMAGE_SIZE(image));
+    frame.width = image.width;
+    frame.height = image.height;
+    if (!png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr))
+        frame.rgba.clear();
+    return frame;
+}
+
+// Where the walker's sprite is across the frame's middle row: its first and last columns other than the clear
+// colour, or -1 and -1 when the row is clear.
+std::pair<int, int> WalkerColumns(const WalkFrame& frame)
+{
+    long background[3];
+    for (int c = 0; c < 3; ++c)
+        background[c] = std::lround(orvan::sample::kMainCameraBackground[c] * 255.0f);
+    int first = -1, last = -1;
+    const size_t row = size_t(frame.height / 2) * frame.width;
+    for (uint32_t x = 0; x < frame.width; ++x)
+    {
+        const uint8_t* p = frame.rgba.data() + (row + x) * 4;
+        if (p[0] == background[0] && p[1] == background[1] && p[2] == background[2])
+            continue;
+        first = first < 0 ? int(x) : first;
+        last = int(x);
+    }
+    return {first, last};
+}
+
+// The frames captured: the first and then every half second for 3 s of the display's 30 frames a second.
+const int kWalkFrames[] = {1, 16, 31, 46, 61, 76, 91};
+
+std::string WalkFrameName(int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
+    return name;
+}
+
+TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRunsCaptureTheSameFrames)
+{
+    namespace s = orvan::sample;
+    orvan::test::TempFolder folder;
+    const std::filesystem::path app = folder.Path() / "animation";
+    ASSERT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, {"animation", app.string()}, folder.Path() / "data.log"), 0)
+        << ReadWholeFile(folder.Path() / "data.log");
+    std::string captureList;
+    for (int frame : kWalkFrames)
+        captureList += (captureList.empty() ? "" : ",") + std::to_string(frame);
+
+    std::vector<std::string> captured[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        const std::filesystem::path frames = folder.Path() / ("frames-" + std::to_string(run));
+        const std::filesystem::path log = folder.Path() / ("run-" + std::to_string(run) + ".log");
+        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "91", "--host-capture", frames.string(),
+                      "--host-capture-frames", captureList}, log), 0)
+            << ReadWholeFile(log);
+        const std::string output = ReadWholeFile(log);
+        std::istringstream lines(output);
+        const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|not applied|Animator controllers are not supported)");
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
+        for (int frame : kWalkFrames)
+        {
+            SCOPED_TRACE(frame);
+            captured[run].push_back(ReadWholeFile(frames / WalkFrameName(frame)));
+            const WalkFrame image = ReadWalkFrame(frames / WalkFrameName(frame));
+            ASSERT_FALSE(image.rgba.empty());
+            // A unit is an eighth of the frame's height; the camera looks at x 1.5.
+            const double unit = image.height / (2.0 * s::kAnimationStageCameraHalfHeight);
+            const auto [first, last] = WalkerColumns(image);
+            ASSERT_GE(first, 0);
+            // The whole sprite, one unit wide, is in view...
+            EXPECT_NEAR(last + 1 - first, unit, 2.0);
+            // ...centred where the clip's time puts the walker: frame n is n thirtieths of a second in.
+            const double x = s::kAnimationStageCameraX + (0.5 * (first + last + 1) - image.width / 2.0) / unit;
+            EXPECT_NEAR(x, s::kWalkRightSpeed * frame / 30.0, 1.5 / unit);
+        }
+    }
+    ASSERT_EQ(captured[0].size(), captured[1].size());
+    for (size_t i = 0; i < captured[0].size(); ++i)
+        EXPECT_TRUE(!captured[0][i].empty() && captured[0][i] == captured[1][i]) << WalkFrameName(kWalkFrames[i]);
+}
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The animation stage: the camera-sprite stage with its camera widened to an orthographic half-height of 4 and
+// moved to x 1.5, and its sprite renamed "Walker" and given an Animator that applies root motion, without an
+// avatar, whose controller "WalkLoop" loops the clip "WalkRight": the root goes from x 0 to 1 in one second, so
+// the walker stands at x = t, on past each loop point.
+#include "Tools/SampleData/BootData.h"
+
+namespace orvan::sample
+{
+class SampleDataSession;
+
+inline constexpr float kAnimationStageCameraX = 1.5f;
+inline constexpr float kAnimationStageCameraHalfHeight = 4.0f;
+// The walker's root moves this far each second of its looping clip.
+inline constexpr float kWalkRightSpeed = 1.0f;
+
+DataFiles MakeAnimationStageData(SampleDataSession& session);
+}
