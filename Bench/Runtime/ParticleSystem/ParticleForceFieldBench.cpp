@@ -5,8 +5,10 @@
 //   at most 0.3), without and with the random turn of each particle's frame (the turn comes before
 //   the range test, so it is paid by outside particles too);
 // - the four-lane turn cosine and sine against std::cos and std::sin: ratio (goal: at most 0.5);
-// - the module update with 64 gathered fields that miss the system's bounds beside one that hits,
-//   against the one alone: ratio (goal: at most 1.1).
+// - the module update with 64 gathered fields that all miss the system's bounds against the update
+//   with none: ratio (goal: at most 1.1); and the 64 beside one that hits against the one alone.
+// The kernel benchmarks first check that the four-lane kernel gives the reference's bits on the
+// particles they time, and stop with an error if it does not.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -61,12 +63,44 @@ void FillFieldParams(ForceFieldParams& params, bool turned = false)
     MinMaxCurveReset(params.drag, kMinMaxStateConstant, 0.5f);
 }
 
+// The reference's velocity for particle i of the buffer, written back into the buffer.
+void ApplyFieldReferenceAt(ParticleBuffer& buffer, size_t i, const ForceFieldParams& params)
+{
+    ForceFieldParticle p{{buffer.position.x[i], buffer.position.y[i], buffer.position.z[i]},
+        {buffer.velocity.x[i], buffer.velocity.y[i], buffer.velocity.z[i]},
+        {buffer.moduleVelocity.x[i], buffer.moduleVelocity.y[i], buffer.moduleVelocity.z[i]}, buffer.size.x[i], buffer.randomSeed[i]};
+    ForceFieldReference(kForceFieldShapeBox, p, kFieldIdentity, kFieldIdentity, params, kFieldStep[0], kFieldMultiplier[0]);
+    buffer.velocity.x[i] = p.velocity[0];
+    buffer.velocity.y[i] = p.velocity[1];
+    buffer.velocity.z[i] = p.velocity[2];
+}
+
+// One kernel pass and one reference pass over fresh particles at the offset give the same bits.
+bool FieldKernelMatchesReference(const ForceFieldParams& params, float offset)
+{
+    ParticleBuffer kernel(kMemParticles), reference(kMemParticles);
+    FillFieldParticles(kernel, offset);
+    FillFieldParticles(reference, offset);
+    ApplyForceFieldBox(kernel, 0, kFieldParticles, kFieldIdentity, kFieldIdentity, params, kFieldStep, kFieldMultiplier);
+    for (size_t i = 0; i < kFieldParticles; ++i)
+        ApplyFieldReferenceAt(reference, i, params);
+    const size_t bytes = kFieldParticles * sizeof(float);
+    return std::memcmp(kernel.velocity.x.data(), reference.velocity.x.data(), bytes) == 0 &&
+        std::memcmp(kernel.velocity.y.data(), reference.velocity.y.data(), bytes) == 0 &&
+        std::memcmp(kernel.velocity.z.data(), reference.velocity.z.data(), bytes) == 0;
+}
+
 void BM_ForceFieldKernelAgainstReference(benchmark::State& state)
 {
     ParticleBuffer buffer(kMemParticles);
     FillFieldParticles(buffer, 0.0f);
     ForceFieldParams params(kMemParticles);
     FillFieldParams(params, true);
+    if (!FieldKernelMatchesReference(params, 0.0f))
+    {
+        state.SkipWithError("the four-lane kernel differs from its reference");
+        return;
+    }
     orvan::bench::RunAgainstBaseline(
         state, 4,
         [&] {
@@ -75,15 +109,7 @@ void BM_ForceFieldKernelAgainstReference(benchmark::State& state)
         },
         [&] {
             for (size_t i = 0; i < kFieldParticles; ++i)
-            {
-                ForceFieldParticle p{{buffer.position.x[i], buffer.position.y[i], buffer.position.z[i]},
-                    {buffer.velocity.x[i], buffer.velocity.y[i], buffer.velocity.z[i]},
-                    {buffer.moduleVelocity.x[i], buffer.moduleVelocity.y[i], buffer.moduleVelocity.z[i]}, buffer.size.x[i], buffer.randomSeed[i]};
-                ForceFieldReference(kForceFieldShapeBox, p, kFieldIdentity, kFieldIdentity, params, kFieldStep[0], kFieldMultiplier[0]);
-                buffer.velocity.x[i] = p.velocity[0];
-                buffer.velocity.y[i] = p.velocity[1];
-                buffer.velocity.z[i] = p.velocity[2];
-            }
+                ApplyFieldReferenceAt(buffer, i, params);
             benchmark::ClobberMemory();
         });
 }
@@ -95,6 +121,11 @@ void BM_ForceFieldAllOutsideAgainstAllInside(benchmark::State& state)
     FillFieldParticles(outside, 10.0f);
     ForceFieldParams params(kMemParticles);
     FillFieldParams(params, state.range(0) != 0);
+    if (!FieldKernelMatchesReference(params, 0.0f) || !FieldKernelMatchesReference(params, 10.0f))
+    {
+        state.SkipWithError("the four-lane kernel differs from its reference");
+        return;
+    }
     orvan::bench::RunAgainstBaseline(
         state, 4,
         [&] {
@@ -144,7 +175,9 @@ GatheredForce FieldEntryAt(float x, ForceFieldParams* params)
     return entry;
 }
 
-void BM_UpdateWithMissingFieldsAgainstOneHit(benchmark::State& state)
+// The module update over the particles with the given gathered lists: 64 fields that all miss the
+// system's bounds (with or without one at the centre that hits) against none or the hit alone.
+void RunUpdateAgainstBaseline(benchmark::State& state, bool withHit)
 {
     EnsureGameObjectSystemStarted();
     ParticleSystem* system = CreateObject<ParticleSystem>();
@@ -158,9 +191,12 @@ void BM_UpdateWithMissingFieldsAgainstOneHit(benchmark::State& state)
     FillFieldParams(*params);
     {
         ParticleUpdateContext missing(system, system->readOnlyState, system->state, 0.016f);
-        ParticleUpdateContext alone(system, system->readOnlyState, system->state, 0.016f);
-        missing.gatheredForces.push_back(FieldEntryAt(0.0f, params));
-        alone.gatheredForces.push_back(FieldEntryAt(0.0f, params));
+        ParticleUpdateContext baseline(system, system->readOnlyState, system->state, 0.016f);
+        if (withHit)
+        {
+            missing.gatheredForces.push_back(FieldEntryAt(0.0f, params));
+            baseline.gatheredForces.push_back(FieldEntryAt(0.0f, params));
+        }
         for (int i = 0; i < 64; ++i)
             missing.gatheredForces.push_back(FieldEntryAt(20.0f + float(i), params));
         const ExternalForcesModule& module = system->modules->externalForces;
@@ -171,12 +207,24 @@ void BM_UpdateWithMissingFieldsAgainstOneHit(benchmark::State& state)
                 benchmark::ClobberMemory();
             },
             [&] {
-                module.Update(alone, buffer, 0, kFieldParticles, kFieldStep);
+                module.Update(baseline, buffer, 0, kFieldParticles, kFieldStep);
                 benchmark::ClobberMemory();
             });
+        ExternalForcesModule::ReleaseForces(missing);
+        ExternalForcesModule::ReleaseForces(baseline);
     }
     ForceFieldParamsRelease(params);
     DeleteObject(system);
+}
+
+void BM_UpdateWithMissingFieldsAgainstNone(benchmark::State& state)
+{
+    RunUpdateAgainstBaseline(state, false);
+}
+
+void BM_UpdateWithMissingFieldsAgainstOneHit(benchmark::State& state)
+{
+    RunUpdateAgainstBaseline(state, true);
 }
 }
 
@@ -184,4 +232,5 @@ BENCHMARK(BM_ForceFieldKernelAgainstReference);
 // 0: the field's frame as it is; 1: turned at random per particle.
 BENCHMARK(BM_ForceFieldAllOutsideAgainstAllInside)->Arg(0)->Arg(1);
 BENCHMARK(BM_TurnCosSinAgainstStd);
+BENCHMARK(BM_UpdateWithMissingFieldsAgainstNone);
 BENCHMARK(BM_UpdateWithMissingFieldsAgainstOneHit);

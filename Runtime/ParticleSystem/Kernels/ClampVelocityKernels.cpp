@@ -91,28 +91,61 @@ void AxisLimitKindKernel(const AxisLimitCurves& curves, const CurveSpaceTransfor
         toModule, toSimulation, buffer, first, end, k);
 }
 
+// One group of the magnitude limit. The channels are read through local pointers and each axis is
+// written out by hand: with the arrays of ArraysOfVelocity the compiler kept every lane on the
+// stack and reloaded it, which cost more than the square root and division themselves.
+struct MagnitudeGroupArrays
+{
+    float* vx;
+    float* vy;
+    float* vz;
+    const float* ax;
+    const float* ay;
+    const float* az;
+};
+
+inline void MagnitudeGroup(const MagnitudeGroupArrays& a, size_t i, const Lane4& L, const Lane4& k)
+{
+    const Lane4 zero = Lane4::Broadcast(0.0f);
+    const Lane4 ax = Lane4::Load(a.ax + i), ay = Lane4::Load(a.ay + i), az = Lane4::Load(a.az + i);
+    const Lane4 x = Lane4::Load(a.vx + i) + ax, y = Lane4::Load(a.vy + i) + ay, z = Lane4::Load(a.vz + i) + az;
+    const Lane4 s = (x * x + y * y) + z * z;
+    const Lane4 g = RsqrtRefined4(s);
+    const Lane4 length = Select(s > zero, s * g, zero);
+    const Lane4 limited = LimitExcess(length, L, k);
+    const Mask4 moving = s > Lane4::Broadcast(kMagnitudeFloor);
+    (Select(moving, x * g, zero) * limited - ax).Store(a.vx + i);
+    (Select(moving, y * g, zero) * limited - ay).Store(a.vy + i);
+    (Select(moving, z * g, zero) * limited - az).Store(a.vz + i);
+}
+
 template<CurveEvalKind kKind>
 void MagnitudeKindKernel(const MinMaxCurve& magnitude, ParticleBuffer& buffer, size_t first, size_t end, const Lane4& k)
 {
     CurveGenericCaches caches;
-    const VelocityArrays a = ArraysOfVelocity(buffer);
+    const MagnitudeGroupArrays a{buffer.velocity.x.data(), buffer.velocity.y.data(), buffer.velocity.z.data(), buffer.moduleVelocity.x.data(),
+        buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data()};
+    const Lane4 strength = k;
     const Lane4 zero = Lane4::Broadcast(0.0f);
-    ForEachParticleGroup(first, end, buffer.GetParticleCount(), [&](size_t i) {
-        Lane4 v[3], animated[3];
-        LoadTotal(a, i, v, animated);
-        const Lane4 s = (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2];
-        const Lane4 g = RsqrtRefined4(s);
-        const Lane4 length = Select(s > zero, s * g, zero);
-        Lane4 t = zero, r = zero;
-        if constexpr (KindNeedsTime(kKind))
-            t = LoadParticleTime4(buffer.lifePercent.data(), i);
-        if constexpr (KindNeedsRandom(kKind))
-            r = ParticleRandomFirst4(UInt4::Load(buffer.randomSeed.data() + i), kLimitOffset);
-        const Lane4 limited = LimitExcess(length, EvaluateCurve4<kKind>(magnitude, t, r, caches), k);
-        const Mask4 moving = s > Lane4::Broadcast(kMagnitudeFloor);
-        for (int c = 0; c < 3; ++c)
-            (Select(moving, v[c] * g, zero) * limited - animated[c]).Store(a.v[c] + i);
-    });
+    if constexpr (kKind == CurveEvalKind::Constant)
+    {
+        // One limit for every particle, read once rather than after every store.
+        const Lane4 L = EvaluateCurve4<kKind>(magnitude, zero, zero, caches);
+        ForEachParticleGroup(first, end, buffer.GetParticleCount(), [&](size_t i) { MagnitudeGroup(a, i, L, strength); });
+    }
+    else
+    {
+        const float* age = buffer.lifePercent.data();
+        const uint32_t* seeds = buffer.randomSeed.data();
+        ForEachParticleGroup(first, end, buffer.GetParticleCount(), [&](size_t i) {
+            Lane4 t = zero, r = zero;
+            if constexpr (KindNeedsTime(kKind))
+                t = LoadParticleTime4(age, i);
+            if constexpr (KindNeedsRandom(kKind))
+                r = ParticleRandomFirst4(UInt4::Load(seeds + i), kLimitOffset);
+            MagnitudeGroup(a, i, EvaluateCurve4<kKind>(magnitude, t, r, caches), strength);
+        });
+    }
 }
 
 // The size the drag sees: current size when the buffer keeps one, else the start size; the

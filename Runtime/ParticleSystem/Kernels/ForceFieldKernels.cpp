@@ -15,6 +15,15 @@ const float kRotationThreshold = std::bit_cast<float>(0x358637BDu); // 1e-6
 const float kNormalThreshold = std::bit_cast<float>(0x0DA24260u); // 1e-30
 const float kSpeedThreshold = std::bit_cast<float>(0x26901D7Du); // 1e-15
 constexpr float kForceFieldPi = 3.1415927f;
+// The turn keeps a particle's distance from the field's centre, so a group can be found outside
+// before it is turned. The test leaves this much room on the squared distance for the rounding of
+// the turn's polynomial sine and cosine (at most a few parts in a million while the turn stays
+// within a few whole turns, hence the cap on the angle) and of the products after it.
+constexpr float kCoarseFarMargin = 1.0f + 1.0f / 256.0f;
+constexpr float kCoarseNearMargin = 1.0f - 1.0f / 256.0f;
+const float kCoarseTurnLimit = 8.0f * kForceFieldPi; // radians: within two turns either way
+// Past this the products of the turn could overflow; such groups take the exact test.
+constexpr float kCoarseDistanceLimit = 1e30f;
 
 // What the set-up of one call fixes.
 struct Setup
@@ -23,6 +32,9 @@ struct Setup
     const float* F; // field to simulation, columns
     float end, start, inv, a, b, focus, halfLength, texelScale, A1, A2;
     bool rotate, flatTime;
+    // Whether a turned group may be tested against the squared distances below before turning.
+    bool coarseReject;
+    float farSphere, farCylinder, farBox, nearSquared;
     bool direction, gravity, rotation, vectorField, drag;
     const ForceFieldParams* params;
 };
@@ -48,6 +60,15 @@ bool PrepareSetup(const ForceFieldParams& p, const Matrix4x4f& S, const Matrix4x
     s.A1 = p.rotationRandomness[0] * kForceFieldTwoPi;
     s.A2 = p.rotationRandomness[1] * kForceFieldTwoPi;
     s.rotate = s.A1 > kRotationThreshold || s.A2 > kRotationThreshold;
+    s.coarseReject = s.rotate && std::fabs(s.A1) <= kCoarseTurnLimit && std::fabs(s.A2) <= kCoarseTurnLimit;
+    // The squared distance past which each shape holds nothing: the end range, the rim of the
+    // cylinder's ends, the box's corners.
+    const float endSquared = p.endRange * p.endRange;
+    s.farSphere = endSquared * kCoarseFarMargin;
+    s.farCylinder = (endSquared + s.halfLength * s.halfLength) * kCoarseFarMargin;
+    s.farBox = (3.0f * endSquared) * kCoarseFarMargin;
+    // A start range of 0 or less keeps nobody out.
+    s.nearSquared = p.startRange > 0.0f ? (p.startRange * p.startRange) * kCoarseNearMargin : 0.0f;
     s.direction = p.directionX.scalar != 0.0f || p.directionY.scalar != 0.0f || p.directionZ.scalar != 0.0f;
     s.gravity = p.gravity.scalar != 0.0f;
     s.rotation = p.rotationSpeed.scalar != 0.0f && p.rotationAttraction.scalar != 0.0f;
@@ -66,6 +87,7 @@ struct ScalarOps
     static M Gt(F a, F b) { return a > b; }
     static M Ge(F a, F b) { return a >= b; }
     static M Or(M a, M b) { return a || b; }
+    static M And(M a, M b) { return a && b; }
     static M Not(M a) { return !a; }
     static bool None(M a) { return !a; }
     static F Sel(M m, F a, F b) { return m ? a : b; }
@@ -85,6 +107,7 @@ struct LaneOps
     static M Gt(F a, F b) { return Mask4{a.v > b.v}; }
     static M Ge(F a, F b) { return Mask4{a.v >= b.v}; }
     static M Or(M a, M b) { return Mask4{a.v | b.v}; }
+    static M And(M a, M b) { return Mask4{a.v & b.v}; }
     static M Not(M a) { return Mask4{~a.v}; }
     static bool None(M a) { return (a.v[0] | a.v[1] | a.v[2] | a.v[3]) == 0; }
     static F Sel(M m, F a, F b) { return Select(m, a, b); }
@@ -133,6 +156,25 @@ bool Body(const Setup& s, Env& env, const typename O::F pos[3], typename O::F v[
     F p[3];
     for (int r = 0; r < 3; ++r)
         p[r] = pos[0] * O::B(S[r]) + pos[1] * O::B(S[4 + r]) + pos[2] * O::B(S[8 + r]) + O::B(S[12 + r]);
+    // Groups wholly outside skip the random draws, the sine and cosine and the turn. Only the
+    // four-lane kernel takes this path; the reference always turns, so the two agreeing bit for bit
+    // shows the shortcut never drops a lane that the exact test keeps.
+    if constexpr (Env::kSkipsDistantGroups)
+    {
+        if (s.coarseReject)
+        {
+            float far = s.farSphere;
+            if constexpr (kShape == kForceFieldShapeCylinder)
+                far = s.farCylinder;
+            else if constexpr (kShape == kForceFieldShapeBox)
+                far = s.farBox;
+            const F pp = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+            const auto beyond = O::And(O::Gt(pp, O::B(far)), O::Gt(O::B(kCoarseDistanceLimit), pp));
+            const auto within = O::Gt(O::B(s.nearSquared), pp);
+            if (O::None(O::Not(O::Or(beyond, within))))
+                return false;
+        }
+    }
     // R = Rx(a1)·Rz(a2) by rows; identity when the turn is off.
     F R[3][3] = {{O::B(1.0f), O::B(0.0f), O::B(0.0f)}, {O::B(0.0f), O::B(1.0f), O::B(0.0f)}, {O::B(0.0f), O::B(0.0f), O::B(1.0f)}};
     F q[3] = {p[0], p[1], p[2]};
@@ -262,6 +304,7 @@ bool Body(const Setup& s, Env& env, const typename O::F pos[3], typename O::F v[
 // The curve kind of each curve is read from its state word at every group.
 struct LaneEnv
 {
+    static constexpr bool kSkipsDistantGroups = true;
     UInt4 seeds;
     CurveGenericCaches* caches; // one per curve of the record, in ForceFieldParams::Curves order
     const ForceFieldParams* params;
@@ -307,6 +350,7 @@ struct LaneEnv
 
 struct ScalarEnv
 {
+    static constexpr bool kSkipsDistantGroups = false;
     uint32_t seed;
 
     float Random(uint32_t offset, int n) { return ParticleRandomReference(seed, offset, n); }

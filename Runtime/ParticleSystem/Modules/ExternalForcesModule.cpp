@@ -252,14 +252,15 @@ void ExternalForcesModule::Update(const ParticleUpdateContext& context, Particle
         const ForceFieldParams* params = entry.parameters;
         if (params == nullptr || entry.kind > kForceFieldShapeBox)
             continue;
+        // The reach needs no inverse, so fields that miss are dropped before inverting.
+        const float reach = ComputeForceFieldReach(entry.kind, params->endRange, params->length, m);
+        if (!IntersectSphereAABB(float4(position.x, position.y, position.z, reach), bounds))
+            continue;
         Matrix4x4f fieldToWorld;
         std::copy(m, m + 16, fieldToWorld.GetPtr());
         Matrix4x4f worldToField;
         // A field whose transform cannot be inverted has no frame to measure particles in.
         if (!fieldToWorld.InvertAffine(worldToField))
-            continue;
-        const float reach = ComputeForceFieldReach(entry.kind, params->endRange, params->length, m);
-        if (!IntersectSphereAABB(float4(position.x, position.y, position.z, reach), bounds))
             continue;
         Matrix4x4f simulationToField, fieldToSimulation;
         MultiplyMatrices4x4_NEON(&worldToField, &localToWorld, &simulationToField);

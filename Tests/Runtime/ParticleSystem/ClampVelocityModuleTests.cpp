@@ -1,5 +1,6 @@
 // The limit-velocity module: the excess removed per step, the per-axis and magnitude limits, the
 // drag and its multipliers, the space conversion, and the stored order and clamps.
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -69,6 +70,57 @@ TEST(ClampVelocityModule, LimitsRemoveTheExcessByTheDampenOverThirtiethsOfASecon
         EXPECT_NEAR(total.x, c.expected.x, 1e-5f);
         EXPECT_NEAR(total.y, c.expected.y, 1e-5f);
         EXPECT_NEAR(total.z, c.expected.z, 1e-5f);
+    }
+}
+
+// The magnitude limit's exact arithmetic, one particle at a time: the speed as s × (1/√s) and the
+// direction as v × (1/√s), so a faster kernel cannot drift from the results it gave before.
+TEST(ClampVelocityModule, MagnitudeLimitGivesTheSameBitsAsItsOneParticleArithmetic)
+{
+    constexpr size_t kCount = 30;
+    clamp_velocity_test::LimitRun run;
+    run.module.dampen = 0.5f;
+    MinMaxCurveReset(run.module.magnitude, kMinMaxStateConstant, 2.0f);
+    MotionParticles p(kCount);
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        // At rest, below the direction floor, under, at and over the limit, with and without an
+        // animated part.
+        const float scale = i == 0 ? 0.0f : i == 1 ? 1e-16f : float(i) * 0.37f;
+        p.SetVelocity(i, scale * 0.6f, -scale * 0.8f, scale * float(i % 3) * 0.1f);
+        p.buffer.moduleVelocity.x[i] = (i % 4 == 0) ? 0.0f : float(i % 5) * 0.3f - 0.5f;
+        p.buffer.moduleVelocity.y[i] = (i % 4 == 0) ? 0.0f : 0.25f;
+        p.buffer.moduleVelocity.z[i] = 0.0f;
+    }
+    p.SetVelocity(5, 2.0f, 0.0f, 0.0f);
+    p.buffer.moduleVelocity.x[5] = p.buffer.moduleVelocity.y[5] = 0.0f;
+    auto axisOf = [](ParticleVectorChannel& channel, int c) -> ParticleFloatChannel& { return c == 0 ? channel.x : c == 1 ? channel.y : channel.z; };
+    float before[3][kCount], animated[3][kCount];
+    for (size_t i = 0; i < kCount; ++i)
+        for (int c = 0; c < 3; ++c)
+        {
+            before[c][i] = axisOf(p.buffer.velocity, c)[i];
+            animated[c][i] = axisOf(p.buffer.moduleVelocity, c)[i];
+        }
+    const float dt = 1.0f / 60.0f;
+    const float lanes[4] = {dt, dt, dt, dt};
+    ClampVelocityModuleUpdate(run.module, run.ro, run.state, p.buffer, 0, kCount, lanes);
+    const float k = 1.0f - std::pow(1.0f - 0.5f, 30.0f * dt);
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        float total[3];
+        for (int c = 0; c < 3; ++c)
+            total[c] = before[c][i] + animated[c][i];
+        const float s = (total[0] * total[0] + total[1] * total[1]) + total[2] * total[2];
+        const float g = 1.0f / std::sqrt(s);
+        const float length = s > 0.0f ? s * g : 0.0f;
+        const float limited = length > 2.0f ? length + k * (2.0f - length) : length;
+        for (int c = 0; c < 3; ++c)
+        {
+            const float expected = (s > 1e-30f ? total[c] * g : 0.0f) * limited - animated[c][i];
+            EXPECT_EQ(std::bit_cast<uint32_t>(axisOf(p.buffer.velocity, c)[i]), std::bit_cast<uint32_t>(expected)) << "axis " << c;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,91 @@ TEST(ForceFieldKernels, FourLanesEqualTheReferenceBitForBitInEveryShape)
         // Lanes past the padded group are not written.
         EXPECT_EQ(ParticleTestBuffer::Lane(particles->velocity.x, 16), orvan::test::kParticleGuard);
     }
+}
+
+// Turned fields skip groups that are wholly outside before turning them. Groups placed on either
+// side of every shape's range, and of the margin that shortcut leaves, must still give the
+// reference's bits, whatever the start range and however far the turn goes.
+TEST(ForceFieldKernels, TurnedGroupsNearTheRangeEqualTheReference)
+{
+    // Unit directions, so each group sits at one distance from the centre.
+    const Vector3f directions[4] = {Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.6f, 0.0f, 0.8f), Vector3f(0.48f, 0.6f, 0.64f), Vector3f(0.0f, -1.0f, 0.0f)};
+    // With start 1, end 2 and length 2: the sphere's end, the cylinder's rim (√5) and the box's
+    // corner (2√3), each just inside and just past the shortcut's margin, and short of the start.
+    const float distances[] = {2.002f, 2.1f, 0.999f, 0.9f, 2.25f, 2.3f, 3.46f, 3.5f, 5.0f};
+    // Points farther than the end range that the box or the cylinder still holds unturned.
+    const Vector3f corners[4] = {Vector3f(1.8f, 1.8f, 0.5f), Vector3f(1.9f, -1.2f, 1.9f), Vector3f(1.9f, 0.9f, 0.0f), Vector3f(0.0f, -0.95f, 1.9f)};
+    struct Variant
+    {
+        const char* label;
+        float start;
+        float randomness[2];
+    } variants[] = {
+        {"a turn within a turn", 1.0f, {0.5f, 0.25f}},
+        {"a negative start keeps nobody out", -1.0f, {0.5f, 0.25f}},
+        {"a turn of many turns takes the exact test", 1.0f, {5.0f, 0.0f}},
+        {"a negative randomness on the other axis", 1.0f, {0.3f, -3.0f}},
+    };
+    constexpr size_t kGroups = std::size(distances) + 2;
+    constexpr size_t kCount = kGroups * 4;
+    int reached = 0, total = 0;
+    for (const Variant& variant : variants)
+    {
+        SCOPED_TRACE(variant.label);
+        ForceFieldParams params(kMemParticles);
+        params.startRange = variant.start;
+        params.endRange = 2.0f;
+        params.length = 2.0f;
+        params.rotationRandomness[0] = variant.randomness[0];
+        params.rotationRandomness[1] = variant.randomness[1];
+        SetConstant(params.gravity, 1.0f);
+        SetConstant(params.directionX, 0.5f);
+        for (int32_t shape = 0; shape < 4; ++shape)
+        {
+            SCOPED_TRACE(shape);
+            ParticleTestBuffer particles(kCount);
+            for (size_t g = 0; g < std::size(distances); ++g)
+                for (size_t lane = 0; lane < 4; ++lane)
+                {
+                    const Vector3f at = directions[lane] * distances[g];
+                    Place(particles, g * 4 + lane, at.x, at.y, at.z);
+                }
+            const size_t cornerGroup = std::size(distances) * 4;
+            for (size_t lane = 0; lane < 4; ++lane)
+                Place(particles, cornerGroup + lane, corners[lane].x, corners[lane].y, corners[lane].z);
+            // One lane inside among three far away.
+            const size_t mixedGroup = cornerGroup + 4;
+            Place(particles, mixedGroup, 1.5f, 0.2f, 0.0f);
+            for (size_t lane = 1; lane < 4; ++lane)
+                Place(particles, mixedGroup + lane, 0.0f, 0.0f, 4.0f);
+            for (size_t i = 0; i < kCount; ++i)
+                particles->velocity.y[i] = 0.25f;
+            particles.Pad();
+            std::vector<ForceFieldParticle> expected;
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                ForceFieldParticle particle = ParticleAt(*particles, i);
+                ForceFieldReference(shape, particle, kIdentity, kIdentity, params, 0.1f, 1.0f);
+                expected.push_back(particle);
+            }
+            const float dt[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+            ApplyForceFieldShape(shape, *particles, 0, kCount, kIdentity, kIdentity, params, dt, kOnes);
+            int changed = 0;
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(Bits(particles->velocity.x[i]), Bits(expected[i].velocity[0]));
+                EXPECT_EQ(Bits(particles->velocity.y[i]), Bits(expected[i].velocity[1]));
+                EXPECT_EQ(Bits(particles->velocity.z[i]), Bits(expected[i].velocity[2]));
+                changed += particles->velocity.x[i] != 0.0f ? 1 : 0;
+            }
+            reached += changed;
+            total += int(kCount);
+        }
+    }
+    // The cases reach both sides of the ranges.
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, total);
 }
 
 TEST(ForceFieldKernels, RangeLimitsAndShapeTestsDecideWhoIsInside)
