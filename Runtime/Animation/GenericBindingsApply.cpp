@@ -1,5 +1,8 @@
 #include "Runtime/Animation/GenericBindingsApply.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cmath>
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
@@ -58,10 +61,16 @@ stridel::float4 NormalizedOrIdentity(const stridel::float4& q)
     return stridel::float4{q.x * inv, q.y * inv, q.z * inv, q.w * inv};
 }
 
+// Bit k set where lane k differs; a NaN differs from everything, as with !=.
+int DifferingLanes(const float* stored, const stridel::float4& v)
+{
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_load_ps(stored), _mm_load_ps(&v.x)));
+}
+
 bool StorePosition(TransformTRS& trs, const stridel::float4& p, bool allFour)
 {
     Vector4f& stored = trs.position;
-    const bool changed = stored.x != p.x || stored.y != p.y || stored.z != p.z || (allFour && stored.w != p.w);
+    const bool changed = (DifferingLanes(&stored.x, p) & (allFour ? 0xF : 0x7)) != 0;
     // Unchanged values are left untouched: the common case only reads.
     if (changed)
         stored = Vector4f(p.x, p.y, p.z, allFour ? p.w : 0.0f);
@@ -71,21 +80,23 @@ bool StorePosition(TransformTRS& trs, const stridel::float4& p, bool allFour)
 bool StoreRotation(TransformTRS& trs, const stridel::float4& q)
 {
     Quaternionf& stored = trs.rotation;
-    const bool changed = stored.x != q.x || stored.y != q.y || stored.z != q.z || stored.w != q.w;
+    const bool changed = DifferingLanes(&stored.x, q) != 0;
     if (changed)
         stored = Quaternionf(q.x, q.y, q.z, q.w);
     return changed;
 }
 
+void WriteScale(TransformHierarchy& h, uint32_t index, const stridel::float4& s)
+{
+    h.localTransforms[index].scale = Vector4f(s.x, s.y, s.z, 0.0f);
+    h.transformType[index] = ComputeTransformType(Vector3f(s.x, s.y, s.z));
+}
+
 bool StoreScale(TransformHierarchy& h, uint32_t index, const stridel::float4& s)
 {
-    Vector4f& stored = h.localTransforms[index].scale;
-    const bool changed = stored.x != s.x || stored.y != s.y || stored.z != s.z;
+    const bool changed = (DifferingLanes(&h.localTransforms[index].scale.x, s) & 0x7) != 0;
     if (changed)
-    {
-        stored = Vector4f(s.x, s.y, s.z, 0.0f);
-        h.transformType[index] = ComputeTransformType(Vector3f(s.x, s.y, s.z));
-    }
+        WriteScale(h, index, s);
     return changed;
 }
 
@@ -133,6 +144,29 @@ void GenericBindingsApplyObjectReferences(const GenericBindings& bindings, const
     });
 }
 
+namespace binding_apply_detail
+{
+// The write of a value found to differ: stored, marked, and the hierarchy queued once per run of changes in it.
+// The scan only compares; an unchanged value never gets here.
+inline void WriteChangedTransformValue(TransformHierarchy& h, uint32_t index, int32_t type, const stridel::float4& v,
+    uint64_t extraMask, TransformHierarchy*& lastChanged)
+{
+    TransformTRS& trs = h.localTransforms[index];
+    const bool position = type == kGenericPositionBinding;
+    const bool scale = type == kGenericScaleBinding;
+    if (position)
+        trs.position = Vector4f(v.x, v.y, v.z, 0.0f);
+    else if (scale)
+        WriteScale(h, index, v);
+    else
+        trs.rotation = Quaternionf(v.x, v.y, v.z, v.w);
+    MarkAnimatedTransformChanged(h, index, position, !position && !scale, scale, extraMask);
+    if (lastChanged != &h)
+        QueueChangedHierarchy(h);
+    lastChanged = &h;
+}
+}
+
 void GenericBindingsApplyTransforms(const GenericBindings& bindings, const stridel::ValueArray& values, const Transform* skip, uint64_t extraMask)
 {
     using namespace binding_apply_detail;
@@ -143,39 +177,61 @@ void GenericBindingsApplyTransforms(const GenericBindings& bindings, const strid
         return;
     bindings.transformBindings[first].transform->GetTransformAccess();
 
+    // Read once: the writes below could otherwise alias them for the compiler, which would reload them per binding.
+    const GenericTransformBinding* const transformBindings = bindings.transformBindings;
+    const uint64_t transformCount = bindings.transformCount;
+    const stridel::float4* const positionValues = values.m_PositionValues.Get();
+    const stridel::float4* const rotationValues = values.m_QuaternionValues.Get();
+    const stridel::float4* const scaleValues = values.m_ScaleValues.Get();
+    const uint32_t positionCount = values.m_PositionCount, rotationCount = values.m_QuaternionCount, scaleCount = values.m_ScaleCount;
     uint32_t positions = 0, rotations = 0, scales = 0;
     TransformHierarchy* lastChanged = nullptr;
-    for (uint64_t i = 0; i < bindings.transformCount; ++i)
+    for (uint64_t i = 0; i < transformCount; ++i)
     {
-        const GenericTransformBinding& binding = bindings.transformBindings[i];
-        uint32_t ordinal = 0;
+        const GenericTransformBinding& binding = transformBindings[i];
+        // Ordinals count every binding of a kind, bound or not; a value past the array's end is not written.
+        const stridel::float4* value = nullptr;
         switch (binding.type)
         {
-        case kGenericPositionBinding: ordinal = positions++; break;
+        case kGenericPositionBinding:
+            value = positions < positionCount ? positionValues + positions : nullptr;
+            ++positions;
+            break;
         case kGenericRotationBinding:
-        case kGenericEulerBinding: ordinal = rotations++; break;
-        case kGenericScaleBinding: ordinal = scales++; break;
+        case kGenericEulerBinding:
+            value = rotations < rotationCount ? rotationValues + rotations : nullptr;
+            ++rotations;
+            break;
+        case kGenericScaleBinding:
+            value = scales < scaleCount ? scaleValues + scales : nullptr;
+            ++scales;
+            break;
         default: continue;
         }
-        if (binding.transform == nullptr || binding.transform == skip)
+        const Transform* transform = binding.transform;
+        if (value == nullptr || transform == nullptr || transform == skip)
             continue;
-        const TransformAccess access = binding.transform->GetTransformAccessUnsynced();
-        if (access.hierarchy == nullptr)
+        TransformHierarchy* h = transform->GetHierarchyUnsynced();
+        if (h == nullptr)
             continue;
-        TransformHierarchy& h = *access.hierarchy;
-        bool position = false, rotation = false, scale = false;
-        if (binding.type == kGenericPositionBinding && ordinal < values.m_PositionCount)
-            position = StorePosition(h.localTransforms[access.index], values.m_PositionValues[ordinal], false);
-        else if ((binding.type == kGenericRotationBinding || binding.type == kGenericEulerBinding) && ordinal < values.m_QuaternionCount)
-            rotation = StoreRotation(h.localTransforms[access.index], NormalizedOrIdentity(values.m_QuaternionValues[ordinal]));
-        else if (binding.type == kGenericScaleBinding && ordinal < values.m_ScaleCount)
-            scale = StoreScale(h, access.index, values.m_ScaleValues[ordinal]);
-        if (!position && !rotation && !scale)
-            continue;
-        MarkAnimatedTransformChanged(h, access.index, position, rotation, scale, extraMask);
-        if (lastChanged != &h)
-            QueueChangedHierarchy(h);
-        lastChanged = &h;
+        const uint32_t index = transform->GetIndexUnsynced();
+        const TransformTRS& trs = h->localTransforms[index];
+        if (binding.type == kGenericPositionBinding)
+        {
+            if (DifferingLanes(&trs.position.x, *value) & 0x7)
+                WriteChangedTransformValue(*h, index, binding.type, *value, extraMask, lastChanged);
+        }
+        else if (binding.type == kGenericScaleBinding)
+        {
+            if (DifferingLanes(&trs.scale.x, *value) & 0x7)
+                WriteChangedTransformValue(*h, index, binding.type, *value, extraMask, lastChanged);
+        }
+        else
+        {
+            const stridel::float4 q = NormalizedOrIdentity(*value);
+            if (DifferingLanes(&trs.rotation.x, q))
+                WriteChangedTransformValue(*h, index, binding.type, q, extraMask, lastChanged);
+        }
     }
 }
 

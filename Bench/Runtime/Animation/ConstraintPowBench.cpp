@@ -1,4 +1,5 @@
 // The constraint job's polynomial power against the library's, over the bases and exponents scale constraints see.
+// The job raises the three axes of a scale in one four-lane call, so the 256 powers are taken four at a time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,8 +22,8 @@ void BM_ConstraintPowVsStdPow(benchmark::State& state)
     orvan::bench::RunAgainstBaseline(
         state, 8,
         [&] {
-            for (size_t i = 0; i < bases.size(); ++i)
-                out[i] = ConstraintPow(bases[i], exponents[i]);
+            for (size_t i = 0; i < bases.size(); i += 4)
+                _mm_storeu_ps(&out[i], ConstraintPow4(_mm_loadu_ps(&bases[i]), _mm_loadu_ps(&exponents[i])));
             benchmark::DoNotOptimize(out.data());
             benchmark::ClobberMemory();
         },

@@ -65,6 +65,13 @@ Vector3f Select(int32_t mask, const Vector3f& v, const Vector3f& c)
 {
     return Vector3f((mask & 1) ? v.x : c.x, (mask & 2) ? v.y : c.y, (mask & 4) ? v.z : c.z);
 }
+// pow(|v|, e) on the three axes in one four-lane evaluation.
+Vector3f AxisPowers(const Vector3f& v, float e)
+{
+    alignas(16) float out[4];
+    _mm_store_ps(out, ConstraintPow4(_mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_setr_ps(v.x, v.y, v.z, 1.0f)), _mm_set1_ps(e)));
+    return Vector3f(out[0], out[1], out[2]);
+}
 float SignOf(float v)
 {
     return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
@@ -240,17 +247,19 @@ void EvaluateConstraintRecord(const ConstraintJobRecord& r, ConstraintResult& re
         {
             const float e = r.sourceWeights[j] / total;
             const Vector3f v = GetLossyScale(*r.sources[j].hierarchy, r.sources[j].index);
-            s.x *= SignOf(v.x) * ConstraintPow(std::fabs(v.x), e);
-            s.y *= SignOf(v.y) * ConstraintPow(std::fabs(v.y), e);
-            s.z *= SignOf(v.z) * ConstraintPow(std::fabs(v.z), e);
+            const Vector3f p = AxisPowers(v, e);
+            s.x *= SignOf(v.x) * p.x;
+            s.y *= SignOf(v.y) * p.y;
+            s.z *= SignOf(v.z) * p.z;
         }
         s = toParent.Scale(s);
         const float f = static_cast<float>(n) / total;
         const Vector3f& o = r.scaleOffset;
         const bool even = n % 2 == 0;
-        s.x *= (even ? 1.0f : SignOf(o.x)) * ConstraintPow(std::fabs(o.x), f);
-        s.y *= (even ? 1.0f : SignOf(o.y)) * ConstraintPow(std::fabs(o.y), f);
-        s.z *= (even ? 1.0f : SignOf(o.z)) * ConstraintPow(std::fabs(o.z), f);
+        const Vector3f p = AxisPowers(o, f);
+        s.x *= (even ? 1.0f : SignOf(o.x)) * p.x;
+        s.y *= (even ? 1.0f : SignOf(o.y)) * p.y;
+        s.z *= (even ? 1.0f : SignOf(o.z)) * p.z;
         for (float* c : {&s.x, &s.y, &s.z})
             if (!std::isfinite(*c))
                 *c = 1.0f;

@@ -2,8 +2,10 @@
 // The self-contained record a constraint becomes for one frame's evaluation, and the job that turns records into
 // new local positions, rotations and scales. The job reads the transform hierarchies of the sources and the
 // constrained transforms and writes only its own results.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -76,22 +78,34 @@ void EvaluateConstraintRecord(const ConstraintJobRecord& record, ConstraintResul
 
 // The shortest rotation turning direction a onto b.
 Quaternionf ShortestArcRotation(const Vector3f& a, const Vector3f& b);
-// pow(x, y) for x >= 0 through polynomial log2 and exp2 approximations; inline and branch-free, so loops over it
-// vectorise.
+// pow(x, y) for x >= 0 on four lanes at once, as exp2(y * log2(x)) through polynomial approximations of log2 and
+// exp2 (relative error below 1% for exponents the scale constraints see). The product y * log2(x) is kept within
+// [-127, 128], where the exponent bits already saturate to 0 and infinity, so the truncating conversion never
+// overflows; a NaN lane stays NaN.
+inline __m128 ConstraintPow4(__m128 x, __m128 y)
+{
+    const __m128i bits = _mm_castps_si128(x);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 t = _mm_sub_ps(_mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x3F800000))), one);
+    const __m128 exponentOfX = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)), _mm_set1_epi32(127)));
+    const __m128 cubic = _mm_mul_ps(_mm_mul_ps(t, t), _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.19438113f), t), _mm_set1_ps(0.63228822f)));
+    const __m128 log2x = _mm_add_ps(_mm_add_ps(exponentOfX, _mm_mul_ps(_mm_set1_ps(1.4379071f), t)), cubic);
+    // max and min answer their second operand for a NaN, so a NaN product passes through both.
+    __m128 e = _mm_mul_ps(y, log2x);
+    e = _mm_min_ps(_mm_set1_ps(128.0f), _mm_max_ps(_mm_set1_ps(-127.0f), e));
+    // floor: truncate, then step down where truncation rounded a negative value up.
+    __m128i i = _mm_cvttps_epi32(e);
+    const __m128 truncated = _mm_cvtepi32_ps(i);
+    i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(e, truncated)));
+    const __m128 f = _mm_sub_ps(e, _mm_cvtepi32_ps(i));
+    const __m128 twoToI = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(i, _mm_set1_epi32(127)), 23));
+    const __m128 poly = _mm_add_ps(_mm_add_ps(one, _mm_mul_ps(_mm_set1_ps(0.68227011f), f)), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.31772992f), f), f));
+    return _mm_mul_ps(poly, twoToI);
+}
+
+// One lane of ConstraintPow4, bit for bit.
 inline float ConstraintPow(float x, float y)
 {
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
-    const float t = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u) - 1.0f;
-    const float log2x = static_cast<float>(static_cast<int32_t>((bits >> 23) & 0xFFu) - 127) + 1.4379071f * t +
-        t * t * (0.19438113f * t - 0.63228822f);
-    float e = y * log2x;
-    e = e < -127.0f ? -127.0f : e;
-    // floor without a library call; the exponent bits clamp to 0 (a zero) and 255 (infinity).
-    int32_t i = static_cast<int32_t>(e);
-    i -= e < static_cast<float>(i) ? 1 : 0;
-    const float f = e - static_cast<float>(i);
-    const int32_t exponent = std::clamp(i + 127, 0, 255);
-    const float twoToI = std::bit_cast<float>(static_cast<uint32_t>(exponent) << 23);
-    return (1.0f + 0.68227011f * f + 0.31772992f * f * f) * twoToI;
+    return _mm_cvtss_f32(ConstraintPow4(_mm_set_ss(x), _mm_set_ss(y)));
 }
 

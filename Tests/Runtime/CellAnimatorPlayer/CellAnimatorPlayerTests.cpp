@@ -2,7 +2,8 @@
 // Board cell 29's "CellAnimator" plays "CellHighlight" in a graph of its own, binds once and keeps its binding
 // over a hundred frames; the controller's values bound by hand to its hierarchy write the ring's alpha and the
 // scale once (a repeat marks nothing); the game's highlight then shows the ring, opaque, pulsing up to 1.15,
-// while a neighbour's ring stays clear.
+// while a neighbour's ring stays clear. The constraint manager runs in the late update, finds no constraint on
+// the stage, and evaluates one of the tests' own constraint classes once it is given one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,6 +29,8 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/Animation/TestConstraints.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/PlayerStart/LevelBoardCells.h"
@@ -158,6 +161,31 @@ TEST(CellAnimatorPlayer, Cell29sAnimatorBindsOnceAndItsControllerShowsThePulsing
     const uint64_t updates = constraints->GetUpdateCount();
     level_board_cells::Frame();
     EXPECT_EQ(constraints->GetUpdateCount(), updates + 1);
+    EXPECT_EQ(constraints->GetLastGroupCount(), 0);
+
+    // A position constraint of the tests' own class, on a fresh object with cell 28's carrier as its source, is
+    // evaluated by the manager in the player's late update and moves its object onto the carrier.
+    constraints->SetConstraintTypes(TestConstraintTypes());
+    Transform* follower = orvan::test::MakeTransformObject("Follower");
+    auto* follow = CreateObject<TestPositionConstraint>(kMemBaseObject);
+    follow->label = "Follow";
+    follow->journal = false;
+    follower->GetGameObject().AppendComponent(*follow);
+    Transform& lead = *neighbour->GetGameObject().GetTransformPtr<Transform>();
+    follow->AddSource(lead.GetInstanceID(), 1.0f);
+    constraints->AddBehaviour(follow->node, 0);
+    EXPECT_NE(follower->GetPosition().x, lead.GetPosition().x);
+    level_board_cells::Frame();
+    EXPECT_EQ(constraints->GetLastEvaluatedCount(), 1);
+    EXPECT_EQ(constraints->GetLastGroupCount(), 1);
+    const Vector3f followed = follower->GetPosition(), led = lead.GetPosition();
+    EXPECT_NEAR(followed.x, led.x, 1e-5f);
+    EXPECT_NEAR(followed.y, led.y, 1e-5f);
+    EXPECT_NEAR(followed.z, led.z, 1e-5f);
+    follow->node.RemoveFromList();
+    orvan::test::DestroyTransformTree(follower);
+    constraints->SetConstraintTypes(ConstraintTypes{});
+    level_board_cells::Frame();
     EXPECT_EQ(constraints->GetLastGroupCount(), 0);
 
     ASSERT_TRUE(PlayerCleanup(true));

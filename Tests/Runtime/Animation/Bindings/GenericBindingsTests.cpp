@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
@@ -287,6 +288,36 @@ TEST_F(GenericBindingsTest, DefaultsComeFromTheSceneAndOnlyChangedValuesAreWritt
     values.m_PositionValues[0] = stridel::float4{5.0f, 0.0f, 0.0f, 0.0f};
     GenericBindingsApplyTransforms(*bindings, values, arm, 0);
     EXPECT_EQ(arm->GetLocalPosition().x, 1.0f);
+}
+
+TEST_F(GenericBindingsTest, ABoundPositionComparesOnlyXYZAsFloatsCompare)
+{
+    arm->SetLocalPosition(Vector3f(0.0f, 2.0f, 3.0f));
+    HandMadeClipSet set = MakeSet(1.0f, 3.0f);
+    bindings = GenericBindingsCreate(set.bindings, *root, nullptr, true, heap);
+    ASSERT_NE(bindings, nullptr);
+    stridel::ValueArray& values = *bindings->valueSet->valueArray;
+    TransformHierarchy& h = *root->GetTransformAccess().hierarchy;
+    WatchAllKinds(h);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        stridel::float4 written;
+        bool marked;
+    } cases[] = {{"only the fourth component", {0.0f, 2.0f, 3.0f, 7.0f}, false},
+        {"a negative zero equals zero", {-0.0f, 2.0f, 3.0f, 0.0f}, false},
+        {"only z", {0.0f, 2.0f, 4.0f, 0.0f}, true},
+        {"a NaN never equals what is stored", {0.0f, nan, 3.0f, 0.0f}, true},
+        {"the NaN again", {0.0f, nan, 3.0f, 0.0f}, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearChanges(h);
+        values.m_PositionValues[0] = c.written;
+        GenericBindingsApplyTransforms(*bindings, values, nullptr, 0);
+        EXPECT_EQ(h.systemChanged[arm->GetIndexUnsynced()] != 0, c.marked);
+    }
 }
 
 TEST_F(GenericBindingsTest, ARotationChangeMarksDescendantsForPositionAndRotation)

@@ -3,7 +3,12 @@
 // the same results however the records are split over jobs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/Constraints/ConstraintJob.h"
@@ -104,11 +109,17 @@ TEST_F(ConstraintJobTest, ZeroWeightsGiveTheAtRestValuesOnEveryAxis)
         const ConstraintResult result = Evaluate(record, mask);
         EXPECT_EQ(mask, c.mask);
         if (c.mask & 1)
+        {
             EXPECT_FLOAT_EQ(result.position.y, 2.0f);
+        }
         if (c.mask & 2)
+        {
             EXPECT_NEAR(std::fabs(result.rotation.z), std::sqrt(0.5f), 1e-5f) << "even on axes it does not drive";
+        }
         if (c.mask & 4)
+        {
             EXPECT_FLOAT_EQ(result.scale.x, 2.0f);
+        }
     }
 }
 
@@ -174,7 +185,7 @@ TEST_F(ConstraintJobTest, AimFallsBackToTheIdentityAndTheUnusedKindIsLeftAlone)
 
 TEST(ConstraintMathTest, ThePolynomialPowerIsCloseToTheLibrarysAndTheArcIsShortest)
 {
-    for (const auto [x, y] : {std::pair{2.0f, 1.0f}, {2.0f, 2.0f}, {3.0f, 0.5f}, {10.0f, 1.7f}, {0.25f, 3.0f}, {1.0f, 5.0f}})
+    for (const auto& [x, y] : {std::pair{2.0f, 1.0f}, {2.0f, 2.0f}, {3.0f, 0.5f}, {10.0f, 1.7f}, {0.25f, 3.0f}, {1.0f, 5.0f}})
     {
         SCOPED_TRACE(x);
         EXPECT_NEAR(ConstraintPow(x, y), std::pow(x, y), std::pow(x, y) * 0.01f);
@@ -189,6 +200,48 @@ TEST(ConstraintMathTest, ThePolynomialPowerIsCloseToTheLibrarysAndTheArcIsShorte
     const Quaternionf half = ShortestArcRotation(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(-1.0f, 0.0f, 0.0f));
     EXPECT_EQ(half.w, 0.0f);
     EXPECT_NEAR(std::fabs(half.z), 1.0f, 1e-6f);
+}
+
+TEST(ConstraintMathTest, TheFourLanePowerKeepsItsBitsAndItsErrorBound)
+{
+    // Values of the polynomial as the scalar form gave them before it ran on four lanes.
+    const struct
+    {
+        float x, y;
+        uint32_t bits;
+    } pinned[] = {{3.0f, 0.5f, 0x3FDEC40Au}, {10.0f, 1.7f, 0x4249D212u}, {0.25f, 3.0f, 0x3C800000u}, {2.6f, 1.93f, 0x40CBC17Eu},
+        {58.0f, -2.96f, 0x36CC9732u}, {0.37f, 0.8f, 0x3EE80E03u}, {1.0f, 5.0f, 0x3F800000u}, {7.5f, -0.25f, 0x3F1AF94Eu}};
+    for (size_t k = 0; k < std::size(pinned); k += 4)
+    {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, ConstraintPow4(_mm_setr_ps(pinned[k].x, pinned[k + 1].x, pinned[k + 2].x, pinned[k + 3].x),
+                                _mm_setr_ps(pinned[k].y, pinned[k + 1].y, pinned[k + 2].y, pinned[k + 3].y)));
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            SCOPED_TRACE(pinned[k + lane].x);
+            EXPECT_EQ(std::bit_cast<uint32_t>(lanes[lane]), pinned[k + lane].bits);
+            EXPECT_EQ(std::bit_cast<uint32_t>(ConstraintPow(pinned[k + lane].x, pinned[k + lane].y)), pinned[k + lane].bits);
+        }
+    }
+
+    // Within 1.4% of the exact power wherever the result is a normal float of moderate size.
+    double worst = 0.0;
+    for (float x = 1e-4f; x <= 1e4f; x *= 1.01f)
+        for (float y = -4.0f; y <= 4.0f; y += 0.037f)
+        {
+            const double exact = std::pow(static_cast<double>(x), static_cast<double>(y));
+            if (exact > 1e-30 && exact < 1e30)
+                worst = std::max(worst, std::fabs(ConstraintPow(x, y) - exact) / exact);
+        }
+    EXPECT_LT(worst, 0.014);
+
+    EXPECT_EQ(ConstraintPow(5.0f, 0.0f), 1.0f);
+    EXPECT_GE(ConstraintPow(0.0f, 0.5f), 0.0f);
+    EXPECT_LT(ConstraintPow(0.0f, 0.5f), 1e-18f);
+    // Products beyond the exponent range saturate instead of wrapping through the integer conversion.
+    EXPECT_EQ(ConstraintPow(1e30f, 1e9f), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ConstraintPow(1e-30f, 1e9f), 0.0f);
+    EXPECT_TRUE(std::isnan(ConstraintPow(2.0f, std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST_F(ConstraintJobTest, ZeroOneAndThreeWorkersGiveTheSameResults)
