@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Plays stage level in the player's desktop window on a virtual X display (Xvfb, started and ended
-# here): a click on the pulse target is heard, a dump of the window shows the level's sprites, and
-# closing the window ends the run with status 0 after the app's termination. The session's recorded
-# input, replayed headless, writes the same log and the same frames. On the real clock (the default
+# here): a click on the pulse target is heard; the mouse and a key then play the level through its flow
+# (the intro's close, the speeds, the restart, the pause panel's OK, the goal, its message and the next
+# level), a dump of the window shows the level's sprites, and closing the window ends the run with
+# status 0 after the app's termination. The session's recorded input, replayed headless, reaches the
+# same end with the same log and the same frames. On the real clock (the default
 # of a run that records nothing) the click is heard too; a window whose display goes away, and a
 # run with no display, each end with one line and a non-zero status. The sound device plays the
 # level's tap cue (SDL's disk driver standing in for a sound card).
@@ -66,6 +68,34 @@ start_window_run() {
   player_pid=$!
   wait_for 60 find_window || { fail "no window appeared"; return 1; }
 }
+# A press and a release a moment apart at a point of the window (both within one frame would reach the
+# game as one frame's began and ended, which the UI's buttons take as no click).
+tap_at() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1 sleep 0.15 mouseup 1 sleep 0.3; }
+# The window x of the flow's button row at index $1, under the level's camera of size 12.
+button_x() { python3 -c "print(round(187.5 + (-4 + $1 * 1.15) * 667 / 24))"; }
+# Waits up to $1 seconds for the log to hold the text $2 at least ${3:-1} times.
+log_holds() { [ "$(grep -cF -- "$1" "$log")" -ge "$2" ]; }
+wait_log() { wait_for "$1" log_holds "$2" "${3:-1}"; }
+# The level's flow played with the mouse and the tilt key: close the intro, tap the speeds 2, 4, 6 and 1,
+# restart the level and show it, tilt right a moment; the pause zone stops the time, the message panel's OK
+# goes on, the piece reaches the goal, OK closes its message, and the next level's button begins "Second".
+play_level_flow() {
+  local row=131
+  tap_at "$(button_x 0)" "$row"
+  for i in 1 2 3 4; do tap_at "$(button_x "$i")" "$row"; done
+  wait_log 60 "Flow: time scale 1.00" || { fail "the speed buttons were not heard"; return 1; }
+  tap_at "$(button_x 5)" "$row"
+  wait_log 60 "Flow: level ready" || { fail "the restart did not start the level"; return 1; }
+  tap_at "$(button_x 6)" "$row"
+  wait_log 60 "Flow: show level" || { fail "the level was not shown"; return 1; }
+  xdotool keydown Right sleep 0.5 keyup Right
+  wait_log 120 "Flow: time scale 0.00" || { fail "the pause zone did not stop the time"; return 1; }
+  tap_at 220 295
+  wait_log 120 "Flow: level end" || { fail "the piece did not reach the goal"; return 1; }
+  tap_at 220 295
+  tap_at "$(button_x 0)" 162
+  wait_log 60 "Flow: level started" 2 || { fail "the next level did not start"; return 1; }
+}
 # Waits for the player to end; its status in $run_status.
 finish_run() {
   wait_for 60 bash -c "! kill -0 $player_pid 2>/dev/null" || { fail "the player did not end"; kill -9 "$player_pid" 2>/dev/null || true; }
@@ -82,6 +112,7 @@ if start_window_run --host-home "$work/home-window" --host-record-input "$work/s
   # of the screen is a pixel of the window.
   xdotool mousemove --window "$window" 271 167 click 1
   wait_for 30 grep -qF "Level: PulseTarget tap heard" "$log" || fail "the click on the pulse target was not heard"
+  play_level_flow || true
   xwd -silent -id "$window" -out "$work/window.xwd"
   read -r drawn colours < <(python3 Tools/xwd-image.py "$work/window.xwd" --png "$work/window.png" --count-drawn)
   # The level shows its board of cells and the bodies above it: many pixels, many colours, beyond the clear colour.
@@ -93,6 +124,7 @@ if start_window_run --host-home "$work/home-window" --host-record-input "$work/s
   [ "$(grep -F -- '-> application' "$log" | tail -n1)" = "-> applicationWillTerminate()" ] ||
     fail "the run did not end with the app's termination"
   grep -q '"type":"app","event":"terminate"' "$work/session.jsonl" || fail "the session's record has no termination"
+  grep -q '"type":"accel"' "$work/session.jsonl" || fail "the session's record has no tilt from the key"
 fi
 [ "$failures" -eq 0 ] || { cat "$log" >&2; exit 1; }
 
@@ -108,6 +140,8 @@ facts() {
     -e 's/Context handle -?[0-9]+/Context handle HANDLE/' -e 's/UnloadTime: [0-9.]+ ms/UnloadTime: T ms/' "$1" |
     grep -v -e 'No sound device (' -e '] Sound device: '
 }
+grep -qF "Flow: level end" "$work/replay.log" && [ "$(grep -cF "Flow: level started" "$work/replay.log")" -ge 2 ] ||
+  fail "the replay did not reach the goal and the next level"
 cmp -s <(facts "$log") <(facts "$work/replay.log") ||
   fail "the replay wrote a different log: $(diff <(facts "$log") <(facts "$work/replay.log") | head -n 6)"
 frames=$(find "$work/window-frames" -name '*.png' | wc -l)
@@ -155,4 +189,4 @@ if [ "$failures" -ne 0 ]; then
   echo "window-run: $failures check(s) failed" >&2
   exit 1
 fi
-echo "window-run: the click was heard, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"
+echo "window-run: the click was heard, the level was played to its goal and the next level, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"
