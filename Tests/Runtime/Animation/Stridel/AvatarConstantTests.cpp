@@ -272,6 +272,68 @@ TEST_F(AvatarConstantTest, PosesFromValuesTakeEachPartFromItsValueOrTheReference
     EXPECT_EQ(back.scale(0).x, 3.0f);
 }
 
+// Poses are filled four nodes at a time where they can be: every node, whatever its place in a group of four, gets
+// bit for bit what the one-node arithmetic gives it, and skipped nodes are never written.
+TEST_F(AvatarConstantTest, PosesFromValuesMatchTheOneNodeArithmeticBitForBit)
+{
+    constexpr int kNodes = 11;
+    std::vector<int32_t> parents(kNodes), ids(kNodes);
+    for (int i = 0; i < kNodes; ++i)
+    {
+        parents[static_cast<size_t>(i)] = i - 1;
+        ids[static_cast<size_t>(i)] = 100 + i;
+    }
+    TestSkeleton skeleton(parents, std::vector<uint32_t>(ids.begin(), ids.end()));
+    TestPose reference(kNodes);
+    TestValues values(kNodes, kNodes, kNodes);
+    const float4 quaternions[kNodes] = {{0.3f, -0.2f, 0.7f, 0.1f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1e-16f, 0.0f, 0.0f, 0.0f},
+        {12.0f, 0.5f, -3.0f, 7.0f}, {0.1f, 0.2f, 0.3f, 0.4f}, {-1.0f, 0.0f, 0.0f, 0.0f}, {1e-10f, 2e-10f, 3e-10f, 4e-10f},
+        {0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f}, {3e18f, -1e18f, 2e18f, 1e18f}, {0.01f, 0.0f, 0.02f, -0.9f}};
+    std::vector<SkeletonTQSMap> map(kNodes);
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const float f = static_cast<float>(i);
+        reference[i].t = {f, -f, 0.5f * f, 0.0f};
+        reference[i].q = {0.0f, 0.0f, f, 2.0f};
+        reference[i].s = {2.0f, f, 1.0f, 1.0f};
+        values.position(static_cast<size_t>(i)) = {f + 0.25f, 1.0f, 2.0f, 0.0f};
+        values.quaternion(static_cast<size_t>(i)) = quaternions[i];
+        values.scale(static_cast<size_t>(i)) = {3.0f, f * 0.5f, 4.0f, 0.0f};
+        // Every third node takes its rotation from the reference, every fourth its translation and scale.
+        map[static_cast<size_t>(i)] = {i % 4 == 3 ? -1 : i, i % 3 == 2 ? -1 : i, i % 4 == 3 ? kNodes : i};
+    }
+    std::vector<int32_t> skip(kNodes, -1);
+    skip[5] = 0;
+    skip[8] = 3;
+
+    for (const uint32_t firstNode : {0u, 1u, 3u})
+        for (const int32_t* skipMap : {static_cast<const int32_t*>(nullptr), static_cast<const int32_t*>(skip.data())})
+        {
+            TestPose output(kNodes);
+            for (int i = 0; i < kNodes; ++i)
+                output[i].t = {-7.0f, -7.0f, -7.0f, -7.0f};
+            SkeletonPoseFromValues(&skeleton.skeleton, &reference.pose, &values.values, map.data(), &output.pose, skipMap, firstNode);
+            for (int i = 0; i < kNodes; ++i)
+            {
+                const size_t n = static_cast<size_t>(i);
+                const bool untouched = static_cast<uint32_t>(i) < firstNode || (skipMap != nullptr && skipMap[i] != -1);
+                if (untouched)
+                {
+                    EXPECT_EQ(output[i].t.x, -7.0f) << "node " << i << " first " << firstNode;
+                    continue;
+                }
+                xform expected = reference[i];
+                if (map[n].m_TIndex >= 0)
+                    expected.t = values.position(n);
+                if (map[n].m_QIndex >= 0)
+                    expected.q = QuatNormalize(values.quaternion(n));
+                if (map[n].m_SIndex >= 0 && map[n].m_SIndex < kNodes)
+                    expected.s = values.scale(n);
+                EXPECT_EQ(std::memcmp(&output[i], &expected, sizeof(xform)), 0) << "node " << i << " first " << firstNode;
+            }
+        }
+}
+
 TEST_F(AvatarConstantTest, TheMotionBoneIsReexpressedUnderTheRootAndTheRestPose)
 {
     // Avatar root → hip → bone; the chain is the same three nodes.
