@@ -427,4 +427,23 @@ void DestroyClipSet(ClipSet* set, RuntimeBaseAllocator& alloc)
     DestroyValueArrayConstant(set->m_ValueLayout, alloc);
     alloc.Deallocate(set);
 }
+
+void FreeRecordWithTwoArrays(void* record, void* first, void* second, RuntimeBaseAllocator& alloc)
+{
+    if (record == nullptr)
+        return;
+    FreeStridelBlock(first, alloc);
+    FreeStridelBlock(second, alloc);
+    alloc.Deallocate(record);
+}
+
+void FreeRecordWithThreeArrays(void* record, void* first, void* second, void* third, RuntimeBaseAllocator& alloc)
+{
+    if (record == nullptr)
+        return;
+    FreeStridelBlock(first, alloc);
+    FreeStridelBlock(second, alloc);
+    FreeStridelBlock(third, alloc);
+    alloc.Deallocate(record);
+}
 }

@@ -183,6 +183,11 @@ void DestroyLayerRequestTable(LayerRequestTable* table, RuntimeBaseAllocator& al
 ClipSet* CreateClipSet(uint32_t clipCount, RuntimeBaseAllocator& alloc);
 void DestroyClipSet(ClipSet* set, RuntimeBaseAllocator& alloc);
 
+// Release of the records the Animator builds its evaluation constant from: the arrays a record owns (null ones
+// skipped), then the record. A null record is ignored and its arrays are not touched.
+void FreeRecordWithTwoArrays(void* record, void* first, void* second, RuntimeBaseAllocator& alloc);
+void FreeRecordWithThreeArrays(void* record, void* first, void* second, void* third, RuntimeBaseAllocator& alloc);
+
 // The largest blend-tree node and leaf counts of a state machine's states over its motion sets.
 uint32_t MaxBlendTreeNodeCount(const StateMachineConstant& constant);
 uint32_t MaxBlendTreeLeafCount(const StateMachineConstant& constant);

@@ -224,6 +224,26 @@ TEST_F(ControllerMemoryTest, RequestTablesAndClipSetsStartEmptyAndFreeWhatTheyOw
     EXPECT_EQ(counter.LiveBlocks(kMemAnimation), 0);
 }
 
+// The release helpers of the Animator's binding records: every owned array and the record go, a missing array is
+// skipped, and a null record frees nothing (its arrays may belong to someone else).
+TEST_F(ControllerMemoryTest, RecordReleaseHelpersFreeTheOwnedArraysThenTheRecord)
+{
+    orvan::test::AllocationCounter counter;
+    auto block = [&] { return heap.Allocate(16, 16); };
+    FreeRecordWithTwoArrays(block(), block(), block(), heap);
+    FreeRecordWithTwoArrays(block(), nullptr, block(), heap);
+    FreeRecordWithThreeArrays(block(), block(), block(), block(), heap);
+    FreeRecordWithThreeArrays(block(), block(), nullptr, nullptr, heap);
+    EXPECT_EQ(counter.LiveBlocks(kMemAnimation), 0);
+
+    void* kept[3] = {block(), block(), block()};
+    FreeRecordWithTwoArrays(nullptr, kept[0], kept[1], heap);
+    FreeRecordWithThreeArrays(nullptr, kept[0], kept[1], kept[2], heap);
+    EXPECT_EQ(counter.LiveBlocks(kMemAnimation), 3);
+    for (void* array : kept)
+        heap.Deallocate(array);
+}
+
 TEST(StridelRenamedFields, OldStoredNamesReadAsTheCurrentOnes)
 {
     RegisterControllerConstantRenamedFields();
