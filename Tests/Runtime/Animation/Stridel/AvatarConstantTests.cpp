@@ -8,6 +8,8 @@
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/AvatarStateTransfer.h"
+#include "Runtime/Animation/Stridel/BlobSize.h"
+#include "Runtime/Animation/Stridel/BlobUInt32Array.h"
 #include "Runtime/Animation/Stridel/SkeletonPoseValues.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Serialize/BlobWriter.h"
@@ -475,5 +477,116 @@ TEST_F(AvatarConstantTest, AStoredXformIsReadByItsPartsNamesAndAMissingPartKeeps
     EXPECT_EQ(kept.t.y, 2.0f);
     EXPECT_EQ(kept.q.z, 1.0f);
     EXPECT_EQ(kept.s.y, 1.0f);
+}
+
+// The size pass's field rules: a relative pointer is 8 bytes at 8 (4 for 4-byte targets, 8 more with the second flag
+// byte), a transform three vectors at 16, and the one-shot skip flag swallows exactly the next of either.
+TEST(BlobSizePass, FieldsAddTheirSizesAtTheirAlignmentsAndASkipSwallowsOneField)
+{
+    struct Case
+    {
+        const char* what;
+        bool fourByte, wide;
+        void (*walk)(BlobSize&);
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"pointer", false, false, [](BlobSize& s) { s.AddOffsetPtr(); }, 8},
+        {"pointer for 4-byte targets", true, false, [](BlobSize& s) { s.AddOffsetPtr(); }, 8},
+        {"pointer after a byte, 4-byte targets", true, false, [](BlobSize& s) { s.Add(1, 1); s.AddOffsetPtr(); s.Add(4, 4); }, 20},
+        {"wide pointer", false, true, [](BlobSize& s) { s.AddOffsetPtr(); }, 16},
+        {"skipped pointer", false, false, [](BlobSize& s) { s.Add(1, 1); s.SkipNext(); s.AddOffsetPtr(); }, 1},
+        {"skip is one-shot", false, false, [](BlobSize& s) { s.SkipNext(); s.AddOffsetPtr(); s.AddOffsetPtr(); }, 8},
+        {"xform after a byte", false, false, [](BlobSize& s) { s.Add(1, 1); BlobSizeOfXform(s); }, 64},
+        {"skipped xform", false, false, [](BlobSize& s) { s.SkipNext(); BlobSizeOfXform(s); BlobSizeOfXform(s); }, 48},
+        {"float3", false, false, [](BlobSize& s) { s.Add(4, 4); BlobSizeOfFloat3(s); }, 32},
+        {"avatar state", false, false, [](BlobSize& s) { BlobSizeOfAvatarState(s); }, 166},
+        {"uint32 array", false, false, [](BlobSize& s) { BlobSizeOfUInt32Array(3, s); }, 28},
+        {"empty uint32 array", false, false, [](BlobSize& s) { BlobSizeOfUInt32Array(0, s); }, 16},
+    };
+    for (const Case& c : cases)
+    {
+        BlobSize size(c.fourByte, c.wide);
+        c.walk(size);
+        EXPECT_EQ(size.Size(), c.expected) << c.what;
+        EXPECT_FALSE(size.SkipsNext()) << c.what;
+    }
+}
+
+// A uint32 array in a blob: resized zero-filled (null at 0), described and read back as a "vector" of
+// "unsigned int" (swapped from big-endian data), written as count and raw elements, and placed in a blob.
+TEST_F(AvatarConstantTest, BlobUInt32ArraysResizeReadAndWriteTheirElements)
+{
+    uint32_t count = 0;
+    OffsetPtr<uint32_t> data;
+    ASSERT_TRUE(ResizeBlobUInt32Array(count, data, 3, heap));
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(std::vector<uint32_t>(data.Get(), data.Get() + 3), (std::vector<uint32_t>{0, 0, 0}));
+    heap.Deallocate(data.Get());
+    ASSERT_TRUE(ResizeBlobUInt32Array(count, data, 0, heap));
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(data.IsNull());
+
+    TypeTree tree = orvan::test::DescribedTypeTree("Ids", [](TypeTreeBuilderTransfer& t) { TransferBlobUInt32ArrayTypeTree(t, "m_Ids"); });
+    std::vector<std::string> described;
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+        described.push_back(std::to_string(tree.m_Nodes[i].m_Level) + " " + tree.GetTypeName(tree.m_Nodes[i]) + " " + tree.GetFieldName(tree.m_Nodes[i]));
+    EXPECT_EQ(described, (std::vector<std::string>{"1 vector m_Ids", "2 Array Array", "3 int size", "3 unsigned int data"}));
+
+    for (const bool bigEndian : {false, true})
+    {
+        auto word = [bigEndian](uint32_t v) { return bigEndian ? __builtin_bswap32(v) : v; };
+        const uint32_t stored[] = {word(3), word(7), word(0x01020304u), word(9)};
+        std::vector<uint8_t> bytes(sizeof(stored));
+        std::memcpy(bytes.data(), stored, sizeof(stored));
+        TypeTree copy = orvan::test::DescribedTypeTree("Ids", [](TypeTreeBuilderTransfer& t) { TransferBlobUInt32ArrayTypeTree(t, "m_Ids"); });
+        orvan::test::StoredObject object(std::move(copy), bytes, bigEndian);
+        uint32_t readCount = 0;
+        OffsetPtr<uint32_t> read;
+        bool ok = false;
+        orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { ok = TransferBlobUInt32ArrayConvertingRead(readCount, read, t, "m_Ids", heap); }, "Ids");
+        EXPECT_TRUE(ok);
+        ASSERT_EQ(readCount, 3u) << bigEndian;
+        EXPECT_EQ(std::vector<uint32_t>(read.Get(), read.Get() + 3), (std::vector<uint32_t>{7, 0x01020304u, 9})) << bigEndian;
+
+        orvan::test::MemoryWriteTransfer write;
+        TransferBlobUInt32ArrayBinaryWrite(readCount, read, write);
+        const std::vector<uint8_t> written = write.Bytes();
+        ASSERT_EQ(written.size(), 16u);
+        uint32_t words[4];
+        std::memcpy(words, written.data(), 16);
+        EXPECT_EQ(words[0], 3u);
+        EXPECT_EQ(words[2], 0x01020304u);
+        heap.Deallocate(read.Get());
+    }
+
+    // A stored form without the field leaves the array as it was.
+    orvan::test::StoredObject empty(orvan::test::BuildTypeTree({{"Ids", "Base", -1, 0}}), std::vector<uint8_t>{});
+    uint32_t keptCount = 5;
+    OffsetPtr<uint32_t> kept;
+    orvan::test::ReadAs(empty, [&](ConvertingReadTransfer& t) { EXPECT_TRUE(TransferBlobUInt32ArrayConvertingRead(keptCount, kept, t, "m_Ids", heap)); }, "Ids");
+    EXPECT_EQ(keptCount, 5u);
+
+    // In a blob: the count, the relative pointer at 8, the elements after the record.
+    const uint32_t elements[] = {11, 22};
+    OffsetPtr<uint32_t> source;
+    source.Set(const_cast<uint32_t*>(elements));
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob);
+    writer.BeginAllocation(16, 8);
+    TransferBlobUInt32ArrayBlob(2, source, writer);
+    writer.EndAllocation();
+    BlobSize size;
+    BlobSizeOfUInt32Array(2, size);
+    ASSERT_EQ(blob.size(), 24u);
+    EXPECT_EQ(size.Size(), blob.size());
+    struct Stored
+    {
+        uint32_t count;
+        OffsetPtr<uint32_t> data;
+    };
+    const Stored* placed = reinterpret_cast<const Stored*>(blob.data());
+    EXPECT_EQ(placed->count, 2u);
+    EXPECT_EQ(placed->data[1], 22u);
 }
 }

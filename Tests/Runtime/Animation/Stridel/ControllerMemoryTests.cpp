@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
+#include "Runtime/Animation/Stridel/BlobSize.h"
 #include "Runtime/Animation/Stridel/ControllerMemory.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
+#include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Animation/TestControllerConstant.h"
@@ -121,6 +123,28 @@ TEST_F(ControllerMemoryTest, ACopyIsOneBlockThatStillWorksAfterItsSourceIsDestro
     }
     other.Deallocate(copy);
     EXPECT_EQ(counter.LiveBlocks(kMemAnimation), 0);
+}
+
+// The size pass walks what the writer writes: its sum is the blob's length, so the copy's buffer never grows.
+TEST_F(ControllerMemoryTest, TheSizePassSizesTheCopysBufferExactly)
+{
+    ControllerMemory* memory = CreateControllerMemory(controller.Get(), heap);
+    ASSERT_NE(memory, nullptr);
+    BlobSize pass;
+    BlobSizeOfControllerMemory(*memory, pass);
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob);
+    TransferControllerMemoryBlob(*memory, writer);
+    EXPECT_EQ(pass.Size(), blob.size());
+
+    orvan::test::AllocationCounter counter;
+    size_t size = 0;
+    ControllerMemory* copy = CopyControllerMemory(memory, heap, &size);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(size, blob.size());
+    EXPECT_EQ(counter.Reallocations(kMemTempAlloc), 0) << "the buffer grew while the blob was written";
+    heap.Deallocate(copy);
+    DestroyControllerMemory(memory, heap);
 }
 
 TEST_F(ControllerMemoryTest, TheFirstEvaluationIsTheFirstWithTimePassingAndEndsWithItsFrame)
