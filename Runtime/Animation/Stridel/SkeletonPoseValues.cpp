@@ -17,6 +17,19 @@ struct PoseValueGroups
     uint32_t scaleCount;
 };
 
+// QuatNormalize's arithmetic with a branch for the too-short case, which animated values practically never take:
+// fewer instructions per node in a loop bound by how many nodes are in flight.
+inline void StoreNormalizedQuaternion(__m128 q, float* target)
+{
+    const __m128 squares = _mm_mul_ps(q, q);
+    __m128 sum = _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 3, 0, 1)));
+    sum = _mm_add_ps(sum, _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    if (_mm_comigt_ss(sum, _mm_set_ss(kNormalizeEpsilon)))
+        _mm_store_ps(target, _mm_div_ps(q, _mm_sqrt_ps(sum)));
+    else
+        _mm_store_ps(target, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
 // Runs for every animated hierarchy every frame: the count is read once (the stores could otherwise alias it), the
 // skip test exists only when there is a skip map, and an index of -1 fails the same unsigned bound test as one
 // past its group.
@@ -33,7 +46,10 @@ void FillPoseNodes(const PoseValueGroups& groups, const SkeletonTQSMap* map, con
         const uint32_t q = static_cast<uint32_t>(entry.m_QIndex);
         const uint32_t s = static_cast<uint32_t>(entry.m_SIndex);
         _mm_store_ps(&out[i].t.x, _mm_load_ps(t < groups.positionCount ? &groups.positions[t].x : &ref[i].t.x));
-        _mm_store_ps(&out[i].q.x, q < groups.quaternionCount ? QuatNormalize(_mm_load_ps(&groups.quaternions[q].x)) : _mm_load_ps(&ref[i].q.x));
+        if (q < groups.quaternionCount)
+            StoreNormalizedQuaternion(_mm_load_ps(&groups.quaternions[q].x), &out[i].q.x);
+        else
+            _mm_store_ps(&out[i].q.x, _mm_load_ps(&ref[i].q.x));
         _mm_store_ps(&out[i].s.x, _mm_load_ps(s < groups.scaleCount ? &groups.scales[s].x : &ref[i].s.x));
     }
 }
