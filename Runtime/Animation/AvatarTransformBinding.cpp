@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
+#include "Runtime/Animation/Stridel/ControllerMemory.h"
 #include "Runtime/Animation/TransformPathTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectEvents.h"
@@ -140,9 +141,7 @@ void AvatarTransformBindingDestroy(AvatarTransformBinding* binding, RuntimeBaseA
         UnwatchTransform(*binding, binding->avatarNodeTransforms[i]);
     for (uint64_t i = 0; i < binding->exposedCount; ++i)
         UnwatchTransform(*binding, binding->exposed[i].transform);
-    alloc.Deallocate(binding->avatarNodeTransforms);
-    alloc.Deallocate(binding->exposed);
     if (binding->defaultPose != nullptr)
         stridel::SkeletonPoseDestroy(binding->defaultPose, alloc);
-    alloc.Deallocate(binding);
+    stridel::FreeRecordWithTwoArrays(binding, binding->avatarNodeTransforms, binding->exposed, alloc);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AvatarTransformBinding.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
+#include "Runtime/Animation/Stridel/ControllerMemory.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Animation/Stridel/ValueArray.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -212,12 +213,9 @@ void ControllerValueSetDestroy(ControllerValueSet* set, RuntimeBaseAllocator& al
 {
     if (set == nullptr)
         return;
-    if (set->valueArray != nullptr)
-        stridel::DestroyValueArray(set->valueArray, alloc);
-    if (set->values != nullptr)
-        stridel::DestroyValueArrayConstant(set->values, alloc);
-    alloc.Deallocate(set->nodeValueIndices);
-    alloc.Deallocate(set);
+    stridel::DestroyValueArrayConstant(set->values, alloc);
+    // The value array is one block, like the node map.
+    stridel::FreeRecordWithTwoArrays(set, set->valueArray, set->nodeValueIndices, alloc);
 }
 
 namespace

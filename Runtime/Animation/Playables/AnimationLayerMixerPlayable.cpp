@@ -327,7 +327,7 @@ void AnimationLayerMixerPlayable::MixLayers(const AnimationEvalConstant& constan
                 stridel::FloatValuesBlendLayer(defaults, layer.m_Values, layer.m_ValueMask, settings.additive, output.m_Values,
                     output.m_ValueMask, w);
             if (layer.hasRootMotion && input.computeRootMotion && !settings.additive && m_RootMotionLayers[i] != 0)
-                stridel::BlendRootMotionOutput(*output.m_RootMotion, *layer.m_RootMotion, w);
+                stridel::BlendRootMotionOutput(*output.m_RootMotion, *layer.m_RootMotion, constant.isHuman, settings.bodyMask, w);
             output.hasRootMotion = output.hasRootMotion || layer.hasRootMotion;
         }
         else

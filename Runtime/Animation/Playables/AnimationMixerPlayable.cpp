@@ -1,7 +1,5 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 
-#include <cmath>
-
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 
@@ -17,42 +15,10 @@ void ForEachHumanPose(stridel::AnimationEvalOutput& output, const stridel::Anima
         visit(*output.m_SecondHumanPose, *input.m_SecondHumanPose);
 }
 
-// Deltas summed by weight, rotations kept in one hemisphere; normalised by the weight sum at the end.
-void AccumulateRootMotion(stridel::RootMotionOutput& into, const stridel::RootMotionOutput& from, float w)
+// The body parts an input's root motion is summed under: the pass's mask, every part without one.
+stridel::HumanPoseMask BodyMaskOf(const AnimationEvalInput& input)
 {
-    into.m_DeltaT.x += from.m_DeltaT.x * w;
-    into.m_DeltaT.y += from.m_DeltaT.y * w;
-    into.m_DeltaT.z += from.m_DeltaT.z * w;
-    const float dot = into.m_DeltaQ.x * from.m_DeltaQ.x + into.m_DeltaQ.y * from.m_DeltaQ.y + into.m_DeltaQ.z * from.m_DeltaQ.z +
-                      into.m_DeltaQ.w * from.m_DeltaQ.w;
-    const float signedWeight = dot < 0.0f ? -w : w;
-    into.m_DeltaQ.x += from.m_DeltaQ.x * signedWeight;
-    into.m_DeltaQ.y += from.m_DeltaQ.y * signedWeight;
-    into.m_DeltaQ.z += from.m_DeltaQ.z * signedWeight;
-    into.m_DeltaQ.w += from.m_DeltaQ.w * signedWeight;
-    into.m_GravityWeight += from.m_GravityWeight * w;
-    into.m_DeltaTime += from.m_DeltaTime * w;
-}
-
-void NormaliseRootMotion(stridel::RootMotionOutput& motion, float sum)
-{
-    if (!(sum > 0.0f))
-        return;
-    motion.m_DeltaT.x /= sum;
-    motion.m_DeltaT.y /= sum;
-    motion.m_DeltaT.z /= sum;
-    motion.m_GravityWeight /= sum;
-    motion.m_DeltaTime /= sum;
-    const float length = motion.m_DeltaQ.x * motion.m_DeltaQ.x + motion.m_DeltaQ.y * motion.m_DeltaQ.y + motion.m_DeltaQ.z * motion.m_DeltaQ.z +
-                         motion.m_DeltaQ.w * motion.m_DeltaQ.w;
-    if (length > 1e-30f)
-    {
-        const float inverse = 1.0f / std::sqrt(length);
-        motion.m_DeltaQ = stridel::float4{motion.m_DeltaQ.x * inverse, motion.m_DeltaQ.y * inverse, motion.m_DeltaQ.z * inverse,
-            motion.m_DeltaQ.w * inverse};
-    }
-    else
-        motion.m_DeltaQ = stridel::float4{0.0f, 0.0f, 0.0f, 1.0f};
+    return input.bodyMask != nullptr ? *input.bodyMask : stridel::HumanPoseFullMask();
 }
 }
 
@@ -150,8 +116,7 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
     {
         if (input.computeRootMotion)
         {
-            stridel::ResetRootMotionOutput(*output.m_RootMotion);
-            output.m_RootMotion->m_DeltaQ = stridel::float4{0.0f, 0.0f, 0.0f, 0.0f};
+            stridel::ClearRootMotionOutputForSum(*output.m_RootMotion, constant.isHuman);
         }
         if (constant.hasRootValues)
             stridel::ClearTransformMask(p, q, s, output.m_ValueMask);
@@ -182,7 +147,7 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
             m_ActiveInputs[k]->ProcessRootMotion(constant, input, scratch);
             output.hasRootMotion = output.hasRootMotion || m_Scratch->hasRootMotion;
             if (input.computeRootMotion)
-                mixerplayable_detail::AccumulateRootMotion(*output.m_RootMotion, *m_Scratch->m_RootMotion, w);
+                stridel::AddRootMotionOutputWeighted(*output.m_RootMotion, *m_Scratch->m_RootMotion, constant.isHuman, mixerplayable_detail::BodyMaskOf(input), w);
             if (constant.hasRootValues)
                 stridel::TransformBlendWeighted(p, q, s, m_Scratch->m_Values, m_Scratch->m_ValueMask, output.m_Values, output.m_ValueMask,
                     m_Weights, w);
@@ -217,7 +182,7 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
         if (input.maskedFloats)
             stridel::FloatValuesBlendDefaults(defaults, output.m_ValueMask, m_Weights, output.m_Values);
         if (input.computeRootMotion)
-            mixerplayable_detail::NormaliseRootMotion(*output.m_RootMotion, sum);
+            stridel::NormalizeRootMotionOutputWeightedSum(*output.m_RootMotion, constant.isHuman, mixerplayable_detail::BodyMaskOf(input), sum);
     }
     else
     {

@@ -77,7 +77,7 @@ void RunRootMotionPassOverOutputs(Animator& animator, const std::vector<Animatio
             continue;
         const float w = GetOutputWeight(output);
         if (scratch->hasRootMotion && record.m_RootMotion != nullptr && scratch->m_RootMotion != nullptr)
-            stridel::BlendRootMotionOutput(*record.m_RootMotion, *scratch->m_RootMotion, w);
+            stridel::BlendRootMotionOutput(*record.m_RootMotion, *scratch->m_RootMotion, constant.isHuman, stridel::HumanPoseFullMask(), w);
         record.hasRootMotion = record.hasRootMotion || scratch->hasRootMotion;
         if (constant.hasRootValues)
             stridel::TransformBlendLayer(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, constant.defaultValues,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Stridel/MotionArithmetic.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
 
 namespace stridel
@@ -249,31 +250,33 @@ void CopyAnimationEvalOutput(const AnimationEvalOutput& source, AnimationEvalOut
         CopyAnimationEvalOutputHumanPose(source, destination, mask);
 }
 
-void BlendRootMotionOutput(RootMotionOutput& into, const RootMotionOutput& layer, float w)
+void ClearRootMotionOutputForSum(RootMotionOutput& output, bool human)
+{
+    motion_arithmetic::ClearForSum(output, human);
+    output.m_DeltaTime = 0.0f;
+}
+
+void AddRootMotionOutputWeighted(RootMotionOutput& into, const RootMotionOutput& source, bool human, const HumanPoseMask& mask, float w)
+{
+    motion_arithmetic::WeightedAdd(into, source, human, mask, w);
+    into.m_DeltaTime += w * source.m_DeltaTime;
+}
+
+void NormalizeRootMotionOutputWeightedSum(RootMotionOutput& output, bool human, const HumanPoseMask& mask, float total)
+{
+    motion_arithmetic::NormalizeWeightedSum(output, human, mask, total);
+    if (total > 0.0f)
+        output.m_DeltaTime /= total;
+}
+
+void BlendRootMotionOutput(RootMotionOutput& into, const RootMotionOutput& layer, bool human, const HumanPoseMask& mask, float w)
 {
     if (w >= 1.0f)
     {
-        into = layer;
+        CopyRootMotionOutputMasked(into, layer, human, mask);
         return;
     }
-    auto lerp = [w](float a, float b) { return a + (b - a) * w; };
-    into.m_DeltaT = float4{lerp(into.m_DeltaT.x, layer.m_DeltaT.x), lerp(into.m_DeltaT.y, layer.m_DeltaT.y),
-        lerp(into.m_DeltaT.z, layer.m_DeltaT.z), 0.0f};
-    const float dot = into.m_DeltaQ.x * layer.m_DeltaQ.x + into.m_DeltaQ.y * layer.m_DeltaQ.y + into.m_DeltaQ.z * layer.m_DeltaQ.z +
-                      into.m_DeltaQ.w * layer.m_DeltaQ.w;
-    const float sign = dot < 0.0f ? -1.0f : 1.0f;
-    float4 q{lerp(into.m_DeltaQ.x, layer.m_DeltaQ.x * sign), lerp(into.m_DeltaQ.y, layer.m_DeltaQ.y * sign),
-        lerp(into.m_DeltaQ.z, layer.m_DeltaQ.z * sign), lerp(into.m_DeltaQ.w, layer.m_DeltaQ.w * sign)};
-    const float length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (length > 1e-30f)
-    {
-        const float inverse = 1.0f / std::sqrt(length);
-        q = float4{q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
-    }
-    else
-        q = float4{0.0f, 0.0f, 0.0f, 1.0f};
-    into.m_DeltaQ = q;
-    into.m_GravityWeight = lerp(into.m_GravityWeight, layer.m_GravityWeight);
-    into.m_DeltaTime = lerp(into.m_DeltaTime, layer.m_DeltaTime);
+    motion_arithmetic::Blend(into, layer, human, mask, w);
+    into.m_DeltaTime += w * (layer.m_DeltaTime - into.m_DeltaTime);
 }
 }

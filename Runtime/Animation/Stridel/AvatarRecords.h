@@ -93,9 +93,15 @@ void ResetRootMotionOutput(RootMotionOutput& output);
 // Without the human flag, or with the mask's root bit, the delta, weight and body; with the human flag also each
 // foot's part that the mask's goal bit selects.
 void CopyRootMotionOutputMasked(RootMotionOutput& destination, const RootMotionOutput& source, bool human, const HumanPoseMask& mask);
-// The source's delta, rotation (the shorter way), gravity weight and duration blended over the destination's by w;
-// a copy from w = 1 on.
-void BlendRootMotionOutput(RootMotionOutput& into, const RootMotionOutput& layer, float w);
+// The mixers' arithmetic, by the motion-record rules (groups chosen by the human flag and body mask as for the
+// copy): cleared for a weighted sum, each input added by its weight, the sum completed by its total weight (what
+// the weights leave short of 1 goes to the identity rotation; the gravity weight and pivot factor are divided by
+// the total), and a layer blended over what lies beneath by w (a masked copy from w = 1 on). The duration the
+// delta covers is carried the same way, so a blend's velocities stay defined.
+void ClearRootMotionOutputForSum(RootMotionOutput& output, bool human);
+void AddRootMotionOutputWeighted(RootMotionOutput& into, const RootMotionOutput& source, bool human, const HumanPoseMask& mask, float w);
+void NormalizeRootMotionOutputWeightedSum(RootMotionOutput& output, bool human, const HumanPoseMask& mask, float total);
+void BlendRootMotionOutput(RootMotionOutput& into, const RootMotionOutput& layer, bool human, const HumanPoseMask& mask, float w);
 
 // Each create answers null when an allocation failed, leaving nothing allocated; each destroy ignores null.
 AvatarState* CreateAvatarState(RuntimeBaseAllocator& alloc);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Stridel/BlobSize.h"
 #include "Runtime/Animation/Stridel/StoredVector.h"
 #include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -85,5 +86,14 @@ void TransferAvatarStateBlob(const AvatarState& state, BlobWriter& writer)
     const uint8_t flags[2] = {static_cast<uint8_t>(state.m_FirstEvaluation ? 1 : 0), static_cast<uint8_t>(state.m_SkeletonPoseReady ? 1 : 0)};
     writer.Write(flags, sizeof(flags));
     writer.EndAllocation();
+}
+
+void BlobSizeOfAvatarState(BlobSize& size)
+{
+    for (int i = 0; i < 3; ++i)
+        BlobSizeOfXform(size);
+    BlobSizeOfFloat3(size);
+    size.AddField<float>();
+    size.Add(2, 1);
 }
 }

@@ -12,6 +12,11 @@ class BlobWriter;
 
 namespace stridel
 {
+class BlobSize;
+}
+
+namespace stridel
+{
 void TransferXformBinaryWrite(const xform& x, StreamWriteTransfer& transfer);
 // False when the stream ended early (x keeps what was read).
 bool TransferXformBinaryRead(xform& x, StreamReadTransfer& transfer);
@@ -20,4 +25,6 @@ void TransferXformTypeTree(TypeTreeBuilderTransfer& transfer);
 // Each part read by name when stored; a part the stored tree lacks keeps its value.
 void TransferXformConvertingRead(xform& x, ConvertingReadTransfer& transfer);
 void TransferAvatarStateBlob(const AvatarState& state, BlobWriter& writer);
+// The size pass of that blob: three transforms, the pivot as a float3, its weight at 4, then the two flag bytes.
+void BlobSizeOfAvatarState(BlobSize& size);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Animation/Stridel/BlobSize.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
 #include "Runtime/Animation/Stridel/ValueArrayTransfer.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -189,11 +190,58 @@ void TransferControllerMemoryBlob(const ControllerMemory& memory, BlobWriter& wr
     writer.EndAllocation();
 }
 
+namespace
+{
+void BlobSizeOfStateMachineMemory(const StateMachineMemory& memory, BlobSize& size)
+{
+    size.Align(alignof(StateMachineMemory));
+    size.AddField<uint32_t>();
+    size.AddOffsetPtr();
+    for (int i = 0; i < 7; ++i)
+        size.AddField<uint32_t>();
+    for (int i = 0; i < 17; ++i)
+        size.AddField<float>();
+    size.Add(6, 1);
+    size.Align(alignof(StateMachineMemory));
+    if (memory.m_SynchronizedLayerCount != 0)
+        size.Add(sizeof(float) * memory.m_SynchronizedLayerCount, alignof(float));
+}
+}
+
+void BlobSizeOfControllerMemory(const ControllerMemory& memory, BlobSize& size)
+{
+    size.Align(alignof(ControllerMemory));
+    size.AddField<uint32_t>();
+    size.AddOffsetPtr();
+    size.AddField<uint32_t>();
+    size.AddOffsetPtr();
+    size.AddOffsetPtr();
+    size.AddField<int32_t>();
+    size.Add(1, 1);
+    size.Align(alignof(ControllerMemory));
+    // The targets in the order the writer places them: the machines' pointers, each machine with its weights, the
+    // layer weights, the values.
+    if (memory.m_StateMachineCount != 0)
+    {
+        size.Add(sizeof(OffsetPtr<StateMachineMemory>) * memory.m_StateMachineCount, 8);
+        for (uint32_t i = 0; i < memory.m_StateMachineCount; ++i)
+            if (const StateMachineMemory* machine = memory.m_StateMachineMemory[i].Get())
+                BlobSizeOfStateMachineMemory(*machine, size);
+    }
+    if (memory.m_LayerCount != 0)
+        size.Add(sizeof(float) * memory.m_LayerCount, alignof(float));
+    if (const ValueArray* values = memory.m_Values.Get())
+        BlobSizeOfValueArray(*values, size);
+}
+
 ControllerMemory* CopyControllerMemory(const ControllerMemory* memory, RuntimeBaseAllocator& alloc, size_t* size)
 {
     if (memory == nullptr)
         return nullptr;
+    BlobSize pass;
+    BlobSizeOfControllerMemory(*memory, pass);
     dynamic_array<uint8_t> blob(kMemTempAlloc);
+    blob.reserve(pass.Size());
     BlobWriter writer(blob);
     TransferControllerMemoryBlob(*memory, writer);
     void* block = alloc.Allocate(blob.size(), 16);
@@ -426,5 +474,24 @@ void DestroyClipSet(ClipSet* set, RuntimeBaseAllocator& alloc)
     FreeStridelBlock(set->m_Clips, alloc);
     DestroyValueArrayConstant(set->m_ValueLayout, alloc);
     alloc.Deallocate(set);
+}
+
+void FreeRecordWithTwoArrays(void* record, void* first, void* second, RuntimeBaseAllocator& alloc)
+{
+    if (record == nullptr)
+        return;
+    FreeStridelBlock(first, alloc);
+    FreeStridelBlock(second, alloc);
+    alloc.Deallocate(record);
+}
+
+void FreeRecordWithThreeArrays(void* record, void* first, void* second, void* third, RuntimeBaseAllocator& alloc)
+{
+    if (record == nullptr)
+        return;
+    FreeStridelBlock(first, alloc);
+    FreeStridelBlock(second, alloc);
+    FreeStridelBlock(third, alloc);
+    alloc.Deallocate(record);
 }
 }

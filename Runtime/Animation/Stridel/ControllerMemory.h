@@ -16,6 +16,8 @@ class BlobWriter;
 
 namespace stridel
 {
+class BlobSize;
+
 struct StateMachineMemory
 {
     uint32_t m_SynchronizedLayerCount = 0;
@@ -162,6 +164,8 @@ void DestroyStateMachineMemory(StateMachineMemory* memory, RuntimeBaseAllocator&
 ControllerMemory* CopyControllerMemory(const ControllerMemory* memory, RuntimeBaseAllocator& alloc, size_t* size = nullptr);
 // Writes the memory as a constant blob (the form the copy is made of).
 void TransferControllerMemoryBlob(const ControllerMemory& memory, BlobWriter& writer);
+// The size pass of that blob: the copy sizes its buffer with it before writing.
+void BlobSizeOfControllerMemory(const ControllerMemory& memory, BlobSize& size);
 
 // An evaluation with time passing moves a never-evaluated memory to its first evaluation; the end of that frame
 // moves it on to evaluated.
@@ -182,6 +186,11 @@ void DestroyLayerRequestTable(LayerRequestTable* table, RuntimeBaseAllocator& al
 
 ClipSet* CreateClipSet(uint32_t clipCount, RuntimeBaseAllocator& alloc);
 void DestroyClipSet(ClipSet* set, RuntimeBaseAllocator& alloc);
+
+// Release of the records the Animator builds its evaluation constant from: the arrays a record owns (null ones
+// skipped), then the record. A null record is ignored and its arrays are not touched.
+void FreeRecordWithTwoArrays(void* record, void* first, void* second, RuntimeBaseAllocator& alloc);
+void FreeRecordWithThreeArrays(void* record, void* first, void* second, void* third, RuntimeBaseAllocator& alloc);
 
 // The largest blend-tree node and leaf counts of a state machine's states over its motion sets.
 uint32_t MaxBlendTreeNodeCount(const StateMachineConstant& constant);

@@ -4,63 +4,11 @@
 #include <cmath>
 
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
+#include "Runtime/Animation/Stridel/MotionArithmetic.h"
 #include "Runtime/Math/Simd/SimdApproximations.h"
 
 namespace stridel
 {
-namespace
-{
-constexpr float4 kZeroQ = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr float4 kUnitS = {1.0f, 1.0f, 1.0f, 1.0f};
-
-struct MotionGroups
-{
-    bool root, leftFoot, rightFoot, human;
-};
-
-MotionGroups GroupsOf(bool humanoid, const HumanPoseMask& mask)
-{
-    if (!humanoid)
-        return {true, false, false, false};
-    return {mask.Test(HumanPoseMask::kRootBit), HumanPoseMaskHasLeftFootGoal(mask), HumanPoseMaskHasRightFootGoal(mask), true};
-}
-
-void AccumulateTQ(xform& a, const xform& s, float w)
-{
-    a.t = Add(a.t, Scale(s.t, w));
-    a.q = Add(a.q, QuatAlignedTo(a.q, Scale(s.q, w)));
-}
-
-float4 MotionLerp(const float4& a, const float4& b, float w)
-{
-    return Add(a, Scale(Sub(b, a), w));
-}
-
-float4 BlendQ(const float4& a, const float4& b, float w)
-{
-    return QuatNormalize(MotionLerp(a, QuatAlignedTo(a, b), w));
-}
-
-void BlendX(xform& d, const xform& s, float w)
-{
-    d.t = MotionLerp(d.t, s.t, w);
-    d.q = BlendQ(d.q, s.q, w);
-    d.s = MotionLerp(d.s, s.s, w);
-}
-
-float4 FillRotation(const float4& q, float r)
-{
-    return QuatNormalize(float4{q.x, q.y, q.z, q.w + r});
-}
-
-void ClearX(xform& x)
-{
-    x.t = kZeroQ;
-    x.q = kZeroQ;
-    x.s = kUnitS;
-}
-}
-
 void MotionOutputInit(MotionOutput& motion)
 {
     motion = MotionOutput();
@@ -82,134 +30,27 @@ void XformQuadInit(XformQuad& quad)
 
 void MotionOutputCopy(MotionOutput& d, const MotionOutput& s, bool humanoid, const HumanPoseMask& mask)
 {
-    const MotionGroups groups = GroupsOf(humanoid, mask);
-    if (groups.root)
-    {
-        d.deltaT = s.deltaT;
-        d.deltaQ = s.deltaQ;
-        d.deltaScalar = s.deltaScalar;
-        d.rootX = s.rootX;
-    }
-    if (groups.leftFoot)
-    {
-        d.leftFootX1 = s.leftFootX1;
-        d.leftFootX2 = s.leftFootX2;
-        d.leftFootValue1 = s.leftFootValue1;
-        d.leftFootValue2 = s.leftFootValue2;
-    }
-    if (groups.rightFoot)
-    {
-        d.rightFootX1 = s.rightFootX1;
-        d.rightFootX2 = s.rightFootX2;
-        d.rightFootValue1 = s.rightFootValue1;
-        d.rightFootValue2 = s.rightFootValue2;
-    }
-    if (groups.human)
-        d.humanScalar = s.humanScalar;
+    motion_arithmetic::Copy(d, s, humanoid, mask);
 }
 
 void MotionOutputClearForSum(MotionOutput& m, bool humanoid)
 {
-    m.deltaT = kZeroQ;
-    m.deltaQ = kZeroQ;
-    m.deltaScalar = 0.0f;
-    m.rootX.t = kZeroQ;
-    m.rootX.q = kZeroQ;
-    m.rootX.s = kUnitS;
-    if (!humanoid)
-        return;
-    ClearX(m.leftFootX1);
-    ClearX(m.leftFootX2);
-    ClearX(m.rightFootX1);
-    ClearX(m.rightFootX2);
-    m.humanScalar = 0.0f;
-    m.leftFootValue1 = m.leftFootValue2 = m.rightFootValue1 = m.rightFootValue2 = 0.0f;
+    motion_arithmetic::ClearForSum(m, humanoid);
 }
 
 void MotionOutputWeightedAdd(MotionOutput& a, const MotionOutput& s, bool humanoid, const HumanPoseMask& mask, float w)
 {
-    const MotionGroups groups = GroupsOf(humanoid, mask);
-    if (groups.root)
-    {
-        a.deltaT = Add(a.deltaT, Scale(s.deltaT, w));
-        a.deltaQ = Add(a.deltaQ, QuatAlignedTo(a.deltaQ, Scale(s.deltaQ, w)));
-        a.deltaScalar += w * s.deltaScalar;
-        AccumulateTQ(a.rootX, s.rootX, w);
-    }
-    if (groups.leftFoot)
-    {
-        AccumulateTQ(a.leftFootX1, s.leftFootX1, w);
-        AccumulateTQ(a.leftFootX2, s.leftFootX2, w);
-        a.leftFootValue1 = std::max(a.leftFootValue1, s.leftFootValue1);
-        a.leftFootValue2 = std::max(a.leftFootValue2, s.leftFootValue2);
-    }
-    if (groups.rightFoot)
-    {
-        AccumulateTQ(a.rightFootX1, s.rightFootX1, w);
-        AccumulateTQ(a.rightFootX2, s.rightFootX2, w);
-        a.rightFootValue1 = std::max(a.rightFootValue1, s.rightFootValue1);
-        a.rightFootValue2 = std::max(a.rightFootValue2, s.rightFootValue2);
-    }
-    if (groups.human)
-        a.humanScalar += w * s.humanScalar;
+    motion_arithmetic::WeightedAdd(a, s, humanoid, mask, w);
 }
 
 void MotionOutputNormalizeWeightedSum(MotionOutput& a, bool humanoid, const HumanPoseMask& mask, float total)
 {
-    const MotionGroups groups = GroupsOf(humanoid, mask);
-    const float r = std::clamp(1.0f - total, 0.0f, 1.0f);
-    if (groups.root)
-    {
-        a.deltaQ = FillRotation(a.deltaQ, r);
-        a.rootX.q = FillRotation(a.rootX.q, r);
-        if (total > 0.0f)
-            a.deltaScalar /= total;
-    }
-    if (groups.leftFoot)
-    {
-        a.leftFootX1.q = FillRotation(a.leftFootX1.q, r);
-        a.leftFootX2.q = FillRotation(a.leftFootX2.q, r);
-    }
-    if (groups.rightFoot)
-    {
-        a.rightFootX1.q = FillRotation(a.rightFootX1.q, r);
-        a.rightFootX2.q = FillRotation(a.rightFootX2.q, r);
-    }
-    if (groups.human && total > 0.0f)
-        a.humanScalar /= total;
+    motion_arithmetic::NormalizeWeightedSum(a, humanoid, mask, total);
 }
 
 void MotionOutputBlend(MotionOutput& d, const MotionOutput& s, bool humanoid, const HumanPoseMask& mask, float w)
 {
-    if (w >= 1.0f)
-    {
-        MotionOutputCopy(d, s, humanoid, mask);
-        return;
-    }
-    const MotionGroups groups = GroupsOf(humanoid, mask);
-    if (groups.root)
-    {
-        d.deltaT = MotionLerp(d.deltaT, s.deltaT, w);
-        d.deltaQ = BlendQ(d.deltaQ, s.deltaQ, w);
-        d.deltaScalar += w * (s.deltaScalar - d.deltaScalar);
-        BlendX(d.rootX, s.rootX, w);
-    }
-    if (groups.leftFoot)
-    {
-        BlendX(d.leftFootX1, s.leftFootX1, w);
-        BlendX(d.leftFootX2, s.leftFootX2, w);
-        d.leftFootValue1 = std::max(d.leftFootValue1, s.leftFootValue1);
-        d.leftFootValue2 = std::max(d.leftFootValue2, s.leftFootValue2);
-    }
-    if (groups.rightFoot)
-    {
-        BlendX(d.rightFootX1, s.rightFootX1, w);
-        BlendX(d.rightFootX2, s.rightFootX2, w);
-        d.rightFootValue1 = std::max(d.rightFootValue1, s.rightFootValue1);
-        d.rightFootValue2 = std::max(d.rightFootValue2, s.rightFootValue2);
-    }
-    if (groups.human)
-        d.humanScalar += w * (s.humanScalar - d.humanScalar);
+    motion_arithmetic::Blend(d, s, humanoid, mask, w);
 }
 
 float4 MotionOutputGetDeltaT(const MotionOutput& motion)

@@ -6,6 +6,54 @@ namespace stridel
 {
 namespace
 {
+// The value groups one pose fill reads, taken from the value array once.
+struct PoseValueGroups
+{
+    const float4* positions;
+    const float4* quaternions;
+    const float4* scales;
+    uint32_t positionCount;
+    uint32_t quaternionCount;
+    uint32_t scaleCount;
+};
+
+// QuatNormalize's arithmetic with a branch for the too-short case, which animated values practically never take:
+// fewer instructions per node in a loop bound by how many nodes are in flight.
+inline void StoreNormalizedQuaternion(__m128 q, float* target)
+{
+    const __m128 squares = _mm_mul_ps(q, q);
+    __m128 sum = _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 3, 0, 1)));
+    sum = _mm_add_ps(sum, _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    if (_mm_comigt_ss(sum, _mm_set_ss(kNormalizeEpsilon)))
+        _mm_store_ps(target, _mm_div_ps(q, _mm_sqrt_ps(sum)));
+    else
+        _mm_store_ps(target, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+// Runs for every animated hierarchy every frame: the count is read once (the stores could otherwise alias it), the
+// skip test exists only when there is a skip map, and an index of -1 fails the same unsigned bound test as one
+// past its group.
+template<bool kSkips>
+void FillPoseNodes(const PoseValueGroups& groups, const SkeletonTQSMap* map, const xform* ref, xform* out, const int32_t* skipMap,
+    uint32_t first, uint32_t count)
+{
+    for (uint32_t i = first; i < count; ++i)
+    {
+        if (kSkips && skipMap[i] != -1)
+            continue;
+        const SkeletonTQSMap& entry = map[i];
+        const uint32_t t = static_cast<uint32_t>(entry.m_TIndex);
+        const uint32_t q = static_cast<uint32_t>(entry.m_QIndex);
+        const uint32_t s = static_cast<uint32_t>(entry.m_SIndex);
+        _mm_store_ps(&out[i].t.x, _mm_load_ps(t < groups.positionCount ? &groups.positions[t].x : &ref[i].t.x));
+        if (q < groups.quaternionCount)
+            StoreNormalizedQuaternion(_mm_load_ps(&groups.quaternions[q].x), &out[i].q.x);
+        else
+            _mm_store_ps(&out[i].q.x, _mm_load_ps(&ref[i].q.x));
+        _mm_store_ps(&out[i].s.x, _mm_load_ps(s < groups.scaleCount ? &groups.scales[s].x : &ref[i].s.x));
+    }
+}
+
 // The xform of one node: each part from the values where the map names one inside its group, else the fallback's.
 xform XformFromValues(const ValueArray* values, const SkeletonTQSMap& entry, const xform& fallback)
 {
@@ -51,28 +99,12 @@ void VisitChainFromRoot(const Skeleton* chain, int32_t node, Visit&& visit)
 void SkeletonPoseFromValues(const Skeleton* skeleton, const SkeletonPose* reference, const ValueArray* values, const SkeletonTQSMap* map,
     SkeletonPose* output, const int32_t* skipMap, uint32_t firstNode)
 {
-    // Runs for every animated hierarchy every frame: the groups are reached once, and an index of -1 fails the
-    // same unsigned bound test as one past its group.
-    const xform* ref = reference->elements.Get();
-    xform* out = output->elements.Get();
-    const float4* positions = values->m_PositionValues.Get();
-    const float4* quaternions = values->m_QuaternionValues.Get();
-    const float4* scales = values->m_ScaleValues.Get();
-    const uint32_t positionCount = values->m_PositionCount;
-    const uint32_t quaternionCount = values->m_QuaternionCount;
-    const uint32_t scaleCount = values->m_ScaleCount;
-    for (uint32_t i = firstNode; i < skeleton->nodeCount; ++i)
-    {
-        if (skipMap != nullptr && skipMap[i] != -1)
-            continue;
-        const SkeletonTQSMap& entry = map[i];
-        const uint32_t t = static_cast<uint32_t>(entry.m_TIndex);
-        const uint32_t q = static_cast<uint32_t>(entry.m_QIndex);
-        const uint32_t s = static_cast<uint32_t>(entry.m_SIndex);
-        _mm_store_ps(&out[i].t.x, _mm_load_ps(t < positionCount ? &positions[t].x : &ref[i].t.x));
-        _mm_store_ps(&out[i].q.x, q < quaternionCount ? QuatNormalize(_mm_load_ps(&quaternions[q].x)) : _mm_load_ps(&ref[i].q.x));
-        _mm_store_ps(&out[i].s.x, _mm_load_ps(s < scaleCount ? &scales[s].x : &ref[i].s.x));
-    }
+    const PoseValueGroups groups{values->m_PositionValues.Get(), values->m_QuaternionValues.Get(), values->m_ScaleValues.Get(),
+        values->m_PositionCount, values->m_QuaternionCount, values->m_ScaleCount};
+    if (skipMap != nullptr)
+        FillPoseNodes<true>(groups, map, reference->elements.Get(), output->elements.Get(), skipMap, firstNode, skeleton->nodeCount);
+    else
+        FillPoseNodes<false>(groups, map, reference->elements.Get(), output->elements.Get(), nullptr, firstNode, skeleton->nodeCount);
 }
 
 void SkeletonPoseToValues(const Skeleton* skeleton, const SkeletonPose* pose, const SkeletonTQSMap* map, ValueArray* values)

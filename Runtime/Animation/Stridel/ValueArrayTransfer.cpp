@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Animation/Stridel/BlobSize.h"
 #include "Runtime/Animation/Stridel/StoredVector.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StoredCountCheck.h"
@@ -220,5 +221,22 @@ void TransferValueArrayBlob(const ValueArray& values, BlobWriter& writer)
     WriteBlobGroup(writer, values.m_IntCount, values.m_IntValues, 4);
     WriteBlobGroup(writer, values.m_BoolCount, values.m_BoolValues, 1);
     writer.EndAllocation();
+}
+
+void BlobSizeOfValueArray(const ValueArray& values, BlobSize& size)
+{
+    const uint32_t counts[] = {values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount, values.m_FloatCount, values.m_IntCount,
+        values.m_BoolCount};
+    const size_t elementSizes[] = {16, 16, 16, 4, 4, 1};
+    size.Align(alignof(ValueArray));
+    for (size_t i = 0; i < 6; ++i)
+    {
+        size.AddField<uint32_t>();
+        size.AddOffsetPtr();
+    }
+    size.Align(alignof(ValueArray));
+    for (size_t i = 0; i < 6; ++i)
+        if (counts[i] != 0)
+            size.Add(elementSizes[i] * counts[i], elementSizes[i] == 16 ? 16 : elementSizes[i]);
 }
 }

@@ -13,6 +13,11 @@ class BlobWriter;
 
 namespace stridel
 {
+class BlobSize;
+}
+
+namespace stridel
+{
 void TransferValueArrayBinaryWrite(const ValueArray& values, StreamWriteTransfer& transfer);
 // False when the stream was damaged (groups read so far keep their values).
 bool TransferValueArrayBinaryRead(ValueArray& values, StreamReadTransfer& transfer, RuntimeBaseAllocator& alloc);
@@ -23,4 +28,6 @@ void TransferValueArrayConvertingRead(ValueArray& values, ConvertingReadTransfer
 // 8), each group in an allocation of its own (vectors 16-aligned, floats and ints 4, bools 1). Copied to a
 // 16-aligned address, the bytes read as a ValueArray.
 void TransferValueArrayBlob(const ValueArray& values, BlobWriter& writer);
+// The size pass of that blob.
+void BlobSizeOfValueArray(const ValueArray& values, BlobSize& size);
 }

@@ -8,6 +8,8 @@
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/AvatarStateTransfer.h"
+#include "Runtime/Animation/Stridel/BlobSize.h"
+#include "Runtime/Animation/Stridel/BlobUInt32Array.h"
 #include "Runtime/Animation/Stridel/SkeletonPoseValues.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Serialize/BlobWriter.h"
@@ -272,6 +274,68 @@ TEST_F(AvatarConstantTest, PosesFromValuesTakeEachPartFromItsValueOrTheReference
     EXPECT_EQ(back.scale(0).x, 3.0f);
 }
 
+// Poses are filled four nodes at a time where they can be: every node, whatever its place in a group of four, gets
+// bit for bit what the one-node arithmetic gives it, and skipped nodes are never written.
+TEST_F(AvatarConstantTest, PosesFromValuesMatchTheOneNodeArithmeticBitForBit)
+{
+    constexpr int kNodes = 11;
+    std::vector<int32_t> parents(kNodes), ids(kNodes);
+    for (int i = 0; i < kNodes; ++i)
+    {
+        parents[static_cast<size_t>(i)] = i - 1;
+        ids[static_cast<size_t>(i)] = 100 + i;
+    }
+    TestSkeleton skeleton(parents, std::vector<uint32_t>(ids.begin(), ids.end()));
+    TestPose reference(kNodes);
+    TestValues values(kNodes, kNodes, kNodes);
+    const float4 quaternions[kNodes] = {{0.3f, -0.2f, 0.7f, 0.1f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1e-16f, 0.0f, 0.0f, 0.0f},
+        {12.0f, 0.5f, -3.0f, 7.0f}, {0.1f, 0.2f, 0.3f, 0.4f}, {-1.0f, 0.0f, 0.0f, 0.0f}, {1e-10f, 2e-10f, 3e-10f, 4e-10f},
+        {0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f}, {3e18f, -1e18f, 2e18f, 1e18f}, {0.01f, 0.0f, 0.02f, -0.9f}};
+    std::vector<SkeletonTQSMap> map(kNodes);
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const float f = static_cast<float>(i);
+        reference[i].t = {f, -f, 0.5f * f, 0.0f};
+        reference[i].q = {0.0f, 0.0f, f, 2.0f};
+        reference[i].s = {2.0f, f, 1.0f, 1.0f};
+        values.position(static_cast<size_t>(i)) = {f + 0.25f, 1.0f, 2.0f, 0.0f};
+        values.quaternion(static_cast<size_t>(i)) = quaternions[i];
+        values.scale(static_cast<size_t>(i)) = {3.0f, f * 0.5f, 4.0f, 0.0f};
+        // Every third node takes its rotation from the reference, every fourth its translation and scale.
+        map[static_cast<size_t>(i)] = {i % 4 == 3 ? -1 : i, i % 3 == 2 ? -1 : i, i % 4 == 3 ? kNodes : i};
+    }
+    std::vector<int32_t> skip(kNodes, -1);
+    skip[5] = 0;
+    skip[8] = 3;
+
+    for (const uint32_t firstNode : {0u, 1u, 3u})
+        for (const int32_t* skipMap : {static_cast<const int32_t*>(nullptr), static_cast<const int32_t*>(skip.data())})
+        {
+            TestPose output(kNodes);
+            for (int i = 0; i < kNodes; ++i)
+                output[i].t = {-7.0f, -7.0f, -7.0f, -7.0f};
+            SkeletonPoseFromValues(&skeleton.skeleton, &reference.pose, &values.values, map.data(), &output.pose, skipMap, firstNode);
+            for (int i = 0; i < kNodes; ++i)
+            {
+                const size_t n = static_cast<size_t>(i);
+                const bool untouched = static_cast<uint32_t>(i) < firstNode || (skipMap != nullptr && skipMap[i] != -1);
+                if (untouched)
+                {
+                    EXPECT_EQ(output[i].t.x, -7.0f) << "node " << i << " first " << firstNode;
+                    continue;
+                }
+                xform expected = reference[i];
+                if (map[n].m_TIndex >= 0)
+                    expected.t = values.position(n);
+                if (map[n].m_QIndex >= 0)
+                    expected.q = QuatNormalize(values.quaternion(n));
+                if (map[n].m_SIndex >= 0 && map[n].m_SIndex < kNodes)
+                    expected.s = values.scale(n);
+                EXPECT_EQ(std::memcmp(&output[i], &expected, sizeof(xform)), 0) << "node " << i << " first " << firstNode;
+            }
+        }
+}
+
 TEST_F(AvatarConstantTest, TheMotionBoneIsReexpressedUnderTheRootAndTheRestPose)
 {
     // Avatar root → hip → bone; the chain is the same three nodes.
@@ -413,5 +477,116 @@ TEST_F(AvatarConstantTest, AStoredXformIsReadByItsPartsNamesAndAMissingPartKeeps
     EXPECT_EQ(kept.t.y, 2.0f);
     EXPECT_EQ(kept.q.z, 1.0f);
     EXPECT_EQ(kept.s.y, 1.0f);
+}
+
+// The size pass's field rules: a relative pointer is 8 bytes at 8 (4 for 4-byte targets, 8 more with the second flag
+// byte), a transform three vectors at 16, and the one-shot skip flag swallows exactly the next of either.
+TEST(BlobSizePass, FieldsAddTheirSizesAtTheirAlignmentsAndASkipSwallowsOneField)
+{
+    struct Case
+    {
+        const char* what;
+        bool fourByte, wide;
+        void (*walk)(BlobSize&);
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"pointer", false, false, [](BlobSize& s) { s.AddOffsetPtr(); }, 8},
+        {"pointer for 4-byte targets", true, false, [](BlobSize& s) { s.AddOffsetPtr(); }, 8},
+        {"pointer after a byte, 4-byte targets", true, false, [](BlobSize& s) { s.Add(1, 1); s.AddOffsetPtr(); s.Add(4, 4); }, 20},
+        {"wide pointer", false, true, [](BlobSize& s) { s.AddOffsetPtr(); }, 16},
+        {"skipped pointer", false, false, [](BlobSize& s) { s.Add(1, 1); s.SkipNext(); s.AddOffsetPtr(); }, 1},
+        {"skip is one-shot", false, false, [](BlobSize& s) { s.SkipNext(); s.AddOffsetPtr(); s.AddOffsetPtr(); }, 8},
+        {"xform after a byte", false, false, [](BlobSize& s) { s.Add(1, 1); BlobSizeOfXform(s); }, 64},
+        {"skipped xform", false, false, [](BlobSize& s) { s.SkipNext(); BlobSizeOfXform(s); BlobSizeOfXform(s); }, 48},
+        {"float3", false, false, [](BlobSize& s) { s.Add(4, 4); BlobSizeOfFloat3(s); }, 32},
+        {"avatar state", false, false, [](BlobSize& s) { BlobSizeOfAvatarState(s); }, 166},
+        {"uint32 array", false, false, [](BlobSize& s) { BlobSizeOfUInt32Array(3, s); }, 28},
+        {"empty uint32 array", false, false, [](BlobSize& s) { BlobSizeOfUInt32Array(0, s); }, 16},
+    };
+    for (const Case& c : cases)
+    {
+        BlobSize size(c.fourByte, c.wide);
+        c.walk(size);
+        EXPECT_EQ(size.Size(), c.expected) << c.what;
+        EXPECT_FALSE(size.SkipsNext()) << c.what;
+    }
+}
+
+// A uint32 array in a blob: resized zero-filled (null at 0), described and read back as a "vector" of
+// "unsigned int" (swapped from big-endian data), written as count and raw elements, and placed in a blob.
+TEST_F(AvatarConstantTest, BlobUInt32ArraysResizeReadAndWriteTheirElements)
+{
+    uint32_t count = 0;
+    OffsetPtr<uint32_t> data;
+    ASSERT_TRUE(ResizeBlobUInt32Array(count, data, 3, heap));
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(std::vector<uint32_t>(data.Get(), data.Get() + 3), (std::vector<uint32_t>{0, 0, 0}));
+    heap.Deallocate(data.Get());
+    ASSERT_TRUE(ResizeBlobUInt32Array(count, data, 0, heap));
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(data.IsNull());
+
+    TypeTree tree = orvan::test::DescribedTypeTree("Ids", [](TypeTreeBuilderTransfer& t) { TransferBlobUInt32ArrayTypeTree(t, "m_Ids"); });
+    std::vector<std::string> described;
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+        described.push_back(std::to_string(tree.m_Nodes[i].m_Level) + " " + tree.GetTypeName(tree.m_Nodes[i]) + " " + tree.GetFieldName(tree.m_Nodes[i]));
+    EXPECT_EQ(described, (std::vector<std::string>{"1 vector m_Ids", "2 Array Array", "3 int size", "3 unsigned int data"}));
+
+    for (const bool bigEndian : {false, true})
+    {
+        auto word = [bigEndian](uint32_t v) { return bigEndian ? __builtin_bswap32(v) : v; };
+        const uint32_t stored[] = {word(3), word(7), word(0x01020304u), word(9)};
+        std::vector<uint8_t> bytes(sizeof(stored));
+        std::memcpy(bytes.data(), stored, sizeof(stored));
+        TypeTree copy = orvan::test::DescribedTypeTree("Ids", [](TypeTreeBuilderTransfer& t) { TransferBlobUInt32ArrayTypeTree(t, "m_Ids"); });
+        orvan::test::StoredObject object(std::move(copy), bytes, bigEndian);
+        uint32_t readCount = 0;
+        OffsetPtr<uint32_t> read;
+        bool ok = false;
+        orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { ok = TransferBlobUInt32ArrayConvertingRead(readCount, read, t, "m_Ids", heap); }, "Ids");
+        EXPECT_TRUE(ok);
+        ASSERT_EQ(readCount, 3u) << bigEndian;
+        EXPECT_EQ(std::vector<uint32_t>(read.Get(), read.Get() + 3), (std::vector<uint32_t>{7, 0x01020304u, 9})) << bigEndian;
+
+        orvan::test::MemoryWriteTransfer write;
+        TransferBlobUInt32ArrayBinaryWrite(readCount, read, write);
+        const std::vector<uint8_t> written = write.Bytes();
+        ASSERT_EQ(written.size(), 16u);
+        uint32_t words[4];
+        std::memcpy(words, written.data(), 16);
+        EXPECT_EQ(words[0], 3u);
+        EXPECT_EQ(words[2], 0x01020304u);
+        heap.Deallocate(read.Get());
+    }
+
+    // A stored form without the field leaves the array as it was.
+    orvan::test::StoredObject empty(orvan::test::BuildTypeTree({{"Ids", "Base", -1, 0}}), std::vector<uint8_t>{});
+    uint32_t keptCount = 5;
+    OffsetPtr<uint32_t> kept;
+    orvan::test::ReadAs(empty, [&](ConvertingReadTransfer& t) { EXPECT_TRUE(TransferBlobUInt32ArrayConvertingRead(keptCount, kept, t, "m_Ids", heap)); }, "Ids");
+    EXPECT_EQ(keptCount, 5u);
+
+    // In a blob: the count, the relative pointer at 8, the elements after the record.
+    const uint32_t elements[] = {11, 22};
+    OffsetPtr<uint32_t> source;
+    source.Set(const_cast<uint32_t*>(elements));
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob);
+    writer.BeginAllocation(16, 8);
+    TransferBlobUInt32ArrayBlob(2, source, writer);
+    writer.EndAllocation();
+    BlobSize size;
+    BlobSizeOfUInt32Array(2, size);
+    ASSERT_EQ(blob.size(), 24u);
+    EXPECT_EQ(size.Size(), blob.size());
+    struct Stored
+    {
+        uint32_t count;
+        OffsetPtr<uint32_t> data;
+    };
+    const Stored* placed = reinterpret_cast<const Stored*>(blob.data());
+    EXPECT_EQ(placed->count, 2u);
+    EXPECT_EQ(placed->data[1], 22u);
 }
 }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
+#include "Runtime/Animation/Stridel/BlobSize.h"
 #include "Runtime/Animation/Stridel/ControllerMemory.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
+#include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Animation/TestControllerConstant.h"
@@ -123,6 +125,28 @@ TEST_F(ControllerMemoryTest, ACopyIsOneBlockThatStillWorksAfterItsSourceIsDestro
     EXPECT_EQ(counter.LiveBlocks(kMemAnimation), 0);
 }
 
+// The size pass walks what the writer writes: its sum is the blob's length, so the copy's buffer never grows.
+TEST_F(ControllerMemoryTest, TheSizePassSizesTheCopysBufferExactly)
+{
+    ControllerMemory* memory = CreateControllerMemory(controller.Get(), heap);
+    ASSERT_NE(memory, nullptr);
+    BlobSize pass;
+    BlobSizeOfControllerMemory(*memory, pass);
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob);
+    TransferControllerMemoryBlob(*memory, writer);
+    EXPECT_EQ(pass.Size(), blob.size());
+
+    orvan::test::AllocationCounter counter;
+    size_t size = 0;
+    ControllerMemory* copy = CopyControllerMemory(memory, heap, &size);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(size, blob.size());
+    EXPECT_EQ(counter.Reallocations(kMemTempAlloc), 0) << "the buffer grew while the blob was written";
+    heap.Deallocate(copy);
+    DestroyControllerMemory(memory, heap);
+}
+
 TEST_F(ControllerMemoryTest, TheFirstEvaluationIsTheFirstWithTimePassingAndEndsWithItsFrame)
 {
     ControllerMemory* memory = CreateControllerMemory(controller.Get(), heap);
@@ -222,6 +246,26 @@ TEST_F(ControllerMemoryTest, RequestTablesAndClipSetsStartEmptyAndFreeWhatTheyOw
     DestroyClipSet(set, heap);
     DestroyClipSet(nullptr, heap);
     EXPECT_EQ(counter.LiveBlocks(kMemAnimation), 0);
+}
+
+// The release helpers of the Animator's binding records: every owned array and the record go, a missing array is
+// skipped, and a null record frees nothing (its arrays may belong to someone else).
+TEST_F(ControllerMemoryTest, RecordReleaseHelpersFreeTheOwnedArraysThenTheRecord)
+{
+    orvan::test::AllocationCounter counter;
+    auto block = [&] { return heap.Allocate(16, 16); };
+    FreeRecordWithTwoArrays(block(), block(), block(), heap);
+    FreeRecordWithTwoArrays(block(), nullptr, block(), heap);
+    FreeRecordWithThreeArrays(block(), block(), block(), block(), heap);
+    FreeRecordWithThreeArrays(block(), block(), nullptr, nullptr, heap);
+    EXPECT_EQ(counter.LiveBlocks(kMemAnimation), 0);
+
+    void* kept[3] = {block(), block(), block()};
+    FreeRecordWithTwoArrays(nullptr, kept[0], kept[1], heap);
+    FreeRecordWithThreeArrays(nullptr, kept[0], kept[1], kept[2], heap);
+    EXPECT_EQ(counter.LiveBlocks(kMemAnimation), 3);
+    for (void* array : kept)
+        heap.Deallocate(array);
 }
 
 TEST(StridelRenamedFields, OldStoredNamesReadAsTheCurrentOnes)

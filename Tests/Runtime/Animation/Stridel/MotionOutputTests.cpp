@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/MotionOutput.h"
 
 namespace
@@ -156,6 +158,109 @@ TEST(MotionOutput, InitialisingKeepsOrClearsTheScalarsAndQuadsStartAtRest)
     EXPECT_EQ(quad.currentX.t.x, 0.0f);
     EXPECT_EQ(quad.startX.q.w, 1.0f);
     EXPECT_EQ(quad.hasRotation, 0);
+}
+
+// The same motion as a root-motion record: gravity weight for the root scalar, pivot factor for the human scalar,
+// the body for the root transform.
+RootMotionOutput AsRootMotion(const MotionOutput& m)
+{
+    RootMotionOutput r;
+    r.m_DeltaTime = m.deltaTime;
+    r.m_DeltaT = m.deltaT;
+    r.m_DeltaQ = m.deltaQ;
+    r.m_GravityWeight = m.deltaScalar;
+    r.m_LeftFootX = m.leftFootX1;
+    r.m_RightFootX = m.rightFootX1;
+    r.m_LeftFootDeltaX = m.leftFootX2;
+    r.m_RightFootDeltaX = m.rightFootX2;
+    r.m_PivotFactor = m.humanScalar;
+    r.m_LeftFootSpeedT = m.leftFootValue1;
+    r.m_LeftFootSpeedQ = m.leftFootValue2;
+    r.m_RightFootSpeedT = m.rightFootValue1;
+    r.m_RightFootSpeedQ = m.rightFootValue2;
+    r.m_BodyX = m.rootX;
+    return r;
+}
+
+// Field by field and bit for bit (the record has padding between its fields).
+bool SameRootMotion(const RootMotionOutput& a, const RootMotionOutput& b)
+{
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+    return same(a.m_DeltaTime, b.m_DeltaTime) && same(a.m_DeltaT, b.m_DeltaT) && same(a.m_DeltaQ, b.m_DeltaQ) &&
+           same(a.m_GravityWeight, b.m_GravityWeight) && same(a.m_LeftFootX, b.m_LeftFootX) && same(a.m_RightFootX, b.m_RightFootX) &&
+           same(a.m_LeftFootDeltaX, b.m_LeftFootDeltaX) && same(a.m_RightFootDeltaX, b.m_RightFootDeltaX) &&
+           same(a.m_PivotFactor, b.m_PivotFactor) && same(a.m_LeftFootSpeedT, b.m_LeftFootSpeedT) &&
+           same(a.m_LeftFootSpeedQ, b.m_LeftFootSpeedQ) && same(a.m_RightFootSpeedT, b.m_RightFootSpeedT) &&
+           same(a.m_RightFootSpeedQ, b.m_RightFootSpeedQ) && same(a.m_BodyX, b.m_BodyX);
+}
+
+// The mixers' sums and layer blends of root-motion records follow the motion-record rules field for field, and
+// carry the duration of the delta as a weighted mean.
+TEST(RootMotionOutputMixing, SumsAndBlendsFollowTheMotionRecordRulesAndKeepTheDuration)
+{
+    HumanPoseMask leftOnly;
+    leftOnly.Set(HumanPoseMask::kRootBit, true);
+    leftOnly.Set(HumanPoseMask::kFirstGoalBit + kLeftFootGoal, true);
+    const HumanPoseMask masks[] = {HumanPoseFullMask(), leftOnly, HumanPoseMask()};
+    MotionOutput a = SampleMotion(0.4f), b = SampleMotion(-1.3f);
+    b.deltaTime = 0.25f;
+    b.leftFootX2.q = TurnAboutY(2.0f);
+    for (const bool human : {false, true})
+        for (const HumanPoseMask& mask : masks)
+            for (const float second : {0.75f, 0.1f, 1.5f})
+            {
+                MotionOutput sum = SampleMotion(9.0f);
+                RootMotionOutput rootSum = AsRootMotion(sum);
+                MotionOutputClearForSum(sum, human);
+                ClearRootMotionOutputForSum(rootSum, human);
+                MotionOutputWeightedAdd(sum, a, human, mask, 0.25f);
+                AddRootMotionOutputWeighted(rootSum, AsRootMotion(a), human, mask, 0.25f);
+                MotionOutputWeightedAdd(sum, b, human, mask, second);
+                AddRootMotionOutputWeighted(rootSum, AsRootMotion(b), human, mask, second);
+                MotionOutputNormalizeWeightedSum(sum, human, mask, 0.25f + second);
+                NormalizeRootMotionOutputWeightedSum(rootSum, human, mask, 0.25f + second);
+                RootMotionOutput expected = AsRootMotion(sum);
+                expected.m_DeltaTime = (0.25f * 0.5f + second * 0.25f) / (0.25f + second);
+                EXPECT_TRUE(SameRootMotion(rootSum, expected)) << human << " " << second;
+
+                MotionOutput blended = a;
+                RootMotionOutput rootBlended = AsRootMotion(a);
+                const float w = second - 0.5f;
+                MotionOutputBlend(blended, b, human, mask, w);
+                BlendRootMotionOutput(rootBlended, AsRootMotion(b), human, mask, w);
+                if (w >= 1.0f)
+                {
+                    // The layer's copy is the root-motion record's own masked copy.
+                    RootMotionOutput copied = AsRootMotion(a);
+                    CopyRootMotionOutputMasked(copied, AsRootMotion(b), human, mask);
+                    EXPECT_TRUE(SameRootMotion(rootBlended, copied));
+                    continue;
+                }
+                expected = AsRootMotion(blended);
+                expected.m_DeltaTime = 0.5f + w * (0.25f - 0.5f);
+                EXPECT_TRUE(SameRootMotion(rootBlended, expected)) << human << " " << w;
+            }
+}
+
+// Weights short of 1 leave the rest to the identity rotation; the gravity weight is the weighted mean.
+TEST(RootMotionOutputMixing, AShortWeightSumIsCompletedByTheIdentity)
+{
+    RootMotionOutput turn;
+    turn.m_DeltaQ = TurnAboutY(1.5707964f);
+    turn.m_DeltaT = {2.0f, 0.0f, 0.0f, 0.0f};
+    turn.m_GravityWeight = 0.8f;
+    turn.m_DeltaTime = 0.1f;
+    RootMotionOutput sum;
+    ClearRootMotionOutputForSum(sum, false);
+    AddRootMotionOutputWeighted(sum, turn, false, HumanPoseMask(), 0.25f);
+    NormalizeRootMotionOutputWeightedSum(sum, false, HumanPoseMask(), 0.25f);
+    EXPECT_FLOAT_EQ(sum.m_DeltaT.x, 0.5f) << "translations are not scaled up by the short sum";
+    EXPECT_FLOAT_EQ(sum.m_GravityWeight, 0.8f);
+    EXPECT_FLOAT_EQ(sum.m_DeltaTime, 0.1f);
+    const float y = 0.25f * std::sin(0.7853982f), w = 0.25f * std::cos(0.7853982f) + 0.75f;
+    const float length = std::sqrt(y * y + w * w);
+    EXPECT_NEAR(sum.m_DeltaQ.y, y / length, 1e-6f);
+    EXPECT_NEAR(sum.m_DeltaQ.w, w / length, 1e-6f);
 }
 
 TEST(ClipTime, LoopsWrapClampsHoldAndNegativeDirectionsReadBackwards)
