@@ -81,6 +81,7 @@ void LookUpSerializationClasses(SerializationClasses& classes)
     classes.onBeforeSerialize = FindScriptingMethodByName(classes.callbackReceiver, "OnBeforeSerialize");
     classes.onAfterDeserialize = FindScriptingMethodByName(classes.callbackReceiver, "OnAfterDeserialize");
     classes.serializeField = FindClassInAssembly(engine, "OrvanEngine", "SerializeField");
+    classes.formerlySerializedAs = FindClassInAssembly(engine, "OrvanEngine.Serialization", "FormerlySerializedAsAttribute");
     classes.serializePrivateVariables = FindClassInAssembly(engine, "OrvanEngine", "SerializePrivateVariables");
     classes.exposedReference = FindClassInAssembly(engine, "OrvanEngine", "ExposedReference`1");
     ScriptingImagePtr corlib = zorbel::CorlibImage();
