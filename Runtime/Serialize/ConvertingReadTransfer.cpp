@@ -258,7 +258,7 @@ bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, uint3
         {
             const char* storedName = index.Name(i);
             if ((registered != nullptr && IsRenamedFieldIn(*registered, storedName))
-                || (ownNames && formerNames->isFormerName(formerNames->owner, storedName)))
+                || (ownNames && formerNames->Matches(storedName)))
                 found = i;
         }
         if (found == StoredChildIndex::kNone)

@@ -18,18 +18,12 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/DynamicArrayTransfer.h"
 #include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Serialize/FormerFieldNames.h"
 #include "Runtime/Serialize/Transfer/CachedStreamReader.h"
 #include "Runtime/Serialize/Transfer/SerializeTypeName.h"
 #include "Runtime/Serialize/Transfer/StoredChildIndex.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
-
-// The names a field was stored under before it was renamed, asked about a stored child's name.
-struct FormerFieldNames
-{
-    const void* owner = nullptr;
-    bool (*isFormerName)(const void* owner, const char* storedName) = nullptr;
-};
 
 class ConvertingReadTransfer
 {

@@ -30,29 +30,13 @@ ConvertingReadTransfer& Reader(const TransferCommandContext& context)
     return GetTransfer<ConvertingReadTransfer>(context);
 }
 
-// A stored name is a former name of the script field when one of its former-name attributes gives it.
-bool IsFormerNameOfScriptField(const void* owner, const char* storedName)
-{
-    const auto field = static_cast<ScriptingFieldPtr>(owner);
-    ScriptingClassPtr former = GetSerializationClasses().formerlySerializedAs;
-    for (size_t i = 0, n = zorbel::FieldAttributeCount(field); i < n; ++i)
-    {
-        const char* text = zorbel::FieldAttributeText(field, i);
-        if (text != nullptr && zorbel::IsSubclassOf(zorbel::FieldAttributeClass(field, i), former, false)
-            && std::strcmp(text, storedName) == 0)
-            return true;
-    }
-    return false;
-}
-
 // Opens the command's field by its name, or by one of its former names when the data has no field of that name.
 int BeginScriptField(ConvertingReadTransfer& transfer, const TransferCommandBody& body, const char* typeName,
     Conversion& conversion, int acceptAnyType)
 {
     if (body.HasFormerNames == 0)
         return transfer.BeginField(body.FieldName, typeName, conversion, acceptAnyType);
-    const FormerFieldNames former{body.Field, &IsFormerNameOfScriptField};
-    return transfer.BeginFieldFormerlyNamed(body.FieldName, former, typeName, conversion, acceptAnyType);
+    return transfer.BeginFieldFormerlyNamed(body.FieldName, ScriptFieldFormerNames(body), typeName, conversion, acceptAnyType);
 }
 
 // A field stored with a type that has no conversion keeps its value; say so, since the data is lost.

@@ -356,6 +356,31 @@ void InvokeSerializationCallback(const TransferCommandBody& body, const Transfer
     InvokeManagedCall(call, &exception);
 }
 
+namespace
+{
+// A stored name is a former name of the script field when one of its former-name attributes gives it.
+bool IsFormerNameOfScriptField(const void* owner, const char* storedName)
+{
+    const auto field = static_cast<ScriptingFieldPtr>(owner);
+    ScriptingClassPtr former = GetSerializationClasses().formerlySerializedAs;
+    for (size_t i = 0, n = zorbel::FieldAttributeCount(field); i < n; ++i)
+    {
+        const char* text = zorbel::FieldAttributeText(field, i);
+        if (text != nullptr && zorbel::IsSubclassOf(zorbel::FieldAttributeClass(field, i), former, false)
+            && std::strcmp(text, storedName) == 0)
+            return true;
+    }
+    return false;
+}
+}
+
+FormerFieldNames ScriptFieldFormerNames(const TransferCommandBody& body)
+{
+    if (body.HasFormerNames == 0)
+        return FormerFieldNames{};
+    return FormerFieldNames{body.Field, &IsFormerNameOfScriptField};
+}
+
 void ReadArrayFieldThroughSlot(const TransferCommandBody& body, TransferCommandContext& context)
 {
     ManagedArrayAccessor accessor(context, body);
