@@ -131,6 +131,10 @@ const Class* FieldOwner(const Field* f);
 int32_t FieldOffset(const Field* f);
 uint32_t FieldFlags(const Field* f);
 bool FieldHasAttribute(const Field* f, const Class* attribute);
+// The field's own attributes in declaration order, and the string each was constructed with (null when none).
+size_t FieldAttributeCount(const Field* f);
+const Class* FieldAttributeClass(const Field* f, size_t index);   // null past the end
+const char* FieldAttributeText(const Field* f, size_t index);     // null past the end or without a string
 void* FieldStaticAddress(const Field* f);
 
 // ---- objects ---------------------------------------------------------------------------------------------------

@@ -345,6 +345,16 @@ const Type* FieldType(const Field* f) { return f ? &f->type : nullptr; }
 const Class* FieldOwner(const Field* f) { return f ? f->owner : nullptr; }
 int32_t FieldOffset(const Field* f) { return f ? f->offset : 0; }
 uint32_t FieldFlags(const Field* f) { return f ? f->flags : 0; }
+size_t FieldAttributeCount(const Field* f) { return f ? f->attrs.size() : 0; }
+
+const Class* FieldAttributeClass(const Field* f, size_t index) {
+    return index < FieldAttributeCount(f) ? f->attrs[index].klass : nullptr;
+}
+
+const char* FieldAttributeText(const Field* f, size_t index) {
+    return index < FieldAttributeCount(f) ? f->attrs[index].text : nullptr;
+}
+
 void* FieldStaticAddress(const Field* f) { return f ? f->staticAddr : nullptr; }
 bool FieldHasAttribute(const Field* f, const Class* attribute) {
     if (!f || !attribute) return false;

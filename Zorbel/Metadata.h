@@ -48,9 +48,11 @@ struct Type {
 };
 
 // An attribute on a class, field or method: its class and, when managed code asks for the instance, a factory.
+// An attribute constructed with one string (a field's former name) keeps it in text and has no factory.
 struct AttributeRecord {
     const Class* klass;
     Object* (*factory)();
+    const char* text = nullptr;
 };
 using AttrList = std::vector<AttributeRecord>;
 

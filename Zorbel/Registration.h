@@ -449,6 +449,10 @@ struct ClassBuilder {
     template <class A>
     void FieldAttribute() { c->fields.back().attrs.push_back(AttributeRecord{&ClassOf<A>(), &AttributeFactory<A>}); }
     template <class A>
+    void FieldAttributeWithText(const char* text) {
+        c->fields.back().attrs.push_back(AttributeRecord{&ClassOf<A>(), nullptr, text});
+    }
+    template <class A>
     void MethodAttribute() { c->methods.back().attrs.push_back(AttributeRecord{&ClassOf<A>(), &AttributeFactory<A>}); }
     void EnumValue(const char* name, int64_t value) { c->enumValues.push_back(zorbel::EnumValue{name, value}); }
     void Flags(uint32_t typeFlags) { c->typeFlags |= typeFlags; }
@@ -539,6 +543,8 @@ struct ClassBuilder {
 #define ZORBEL_NESTED(N) b.template Nested<N>();
 #define ZORBEL_CLASS_ATTRIBUTE(A) b.template ClassAttribute<A>();
 #define ZORBEL_FIELD_ATTRIBUTE(A) b.template FieldAttribute<A>();
+// An attribute whose constructor takes one string, on the field registered last.
+#define ZORBEL_FIELD_ATTRIBUTE_TEXT(A, TEXT) b.template FieldAttributeWithText<A>(TEXT);
 #define ZORBEL_METHOD_ATTRIBUTE(A) b.template MethodAttribute<A>();
 
 // Enums: declare at global scope in the header, register in the .cpp with their value names.

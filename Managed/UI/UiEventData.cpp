@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Managed/Engine/CoreModule/CompositeFormat.h"
+#include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/UI/UiConstants.h"
 
 namespace Managed::OrvanEngine::UI {
@@ -171,8 +172,11 @@ ZORBEL_CLASS_BEGIN(PointerEventInfo, "OrvanEngine.UI", "PointerEventInfo", UiPac
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(UiAnimationTriggers, "OrvanEngine.UI", "UiAnimationTriggers", UiPackageImage)
+    // Stored inside the selectable that carries it.
+    b.Flags(zorbel::kTypeSerializable);
     ZORBEL_FIELD(normalTrigger, zorbel::kPublic)
     ZORBEL_FIELD(highlightedTrigger, zorbel::kPublic)
+    FORMERLY_SERIALIZED_AS("m_SelectedTrigger")
     ZORBEL_FIELD(pressedTrigger, zorbel::kPublic)
     ZORBEL_FIELD(disabledTrigger, zorbel::kPublic)
 ZORBEL_CLASS_END()

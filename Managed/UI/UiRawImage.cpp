@@ -72,6 +72,7 @@ void UiRawImage::FillBuilder(Ref<MeshBuilder> builder) {
 ZORBEL_CLASS_BEGIN(UiRawImage, "OrvanEngine.UI", "UiRawImage", UiPackageImage)
     ZORBEL_FIELD(texture, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
+    FORMERLY_SERIALIZED_AS("m_Tex")
     ZORBEL_FIELD(uvRect, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_METHOD(MainTexture, zorbel::kPublic | zorbel::kMethodVirtual)

@@ -21,6 +21,14 @@ JsonReadTransfer& Reader(const TransferCommandContext& context)
     return GetTransfer<JsonReadTransfer>(context);
 }
 
+// The reader for a command's field: its first step, the field's own, also looks under the field's former names.
+JsonReadTransfer& FieldReader(const TransferCommandBody& body, const TransferCommandContext& context)
+{
+    JsonReadTransfer& reader = Reader(context);
+    reader.NextFormerNames = ScriptFieldFormerNames(body);
+    return reader;
+}
+
 const char* NestedTypeName(ScriptingClassPtr klass)
 {
     return klass != nullptr ? GetClassName(klass) : "Generic Mono";
@@ -30,7 +38,7 @@ template<int Index>
 void ReadSingle(const TransferCommandBody& body, TransferCommandContext& context)
 {
     using TRow = Row<Index>;
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     void* field = GetFieldAddress(body, context);
     if constexpr (Index == kRowString)
     {
@@ -61,7 +69,7 @@ void ReadArray(const TransferCommandBody& body, TransferCommandContext& context)
 {
     using TRow = Row<Index>;
     using Value = typename TRow::Value;
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     dynamic_array<Value> values(kMemTempAlloc);
     ReadValues<TRow>(reader, values, body.FieldName, body.MetaFlags);
     if (!reader.DidRead)
@@ -88,7 +96,7 @@ void ReadFixedBuffer(const TransferCommandBody& body, TransferCommandContext& co
 {
     using TRow = Row<Index>;
     using Value = typename TRow::Value;
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     dynamic_array<Value> values(kMemTempAlloc);
     ReadValues<TRow>(reader, values, body.FieldName, body.MetaFlags);
     if (!reader.DidRead)
@@ -105,7 +113,7 @@ template<int Index>
 void ReadRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
 {
     using TRow = Row<Index>;
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     typename TRow::Value value;
     ReadValue<TRow>(reader, value, body.FieldName, body.MetaFlags);
     if (!reader.DidRead)
@@ -119,7 +127,7 @@ void ReadRecordArray(const TransferCommandBody& body, TransferCommandContext& co
 {
     using TRow = Row<Index>;
     using Value = typename TRow::Value;
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     std::vector<Value> values;
     JsonReadVector(reader, values, body.FieldName, body.MetaFlags, TRow::kTypeName, [] { return Value(); },
         [&](const JsonValue& node, Value& value) { TRow::Content(reader, node, value); });
@@ -153,7 +161,7 @@ void ReadReferenceContent(JsonReadTransfer& reader, int32_t& instanceID)
 
 void ReadReference(const TransferCommandBody& body, TransferCommandContext& context)
 {
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     int32_t instanceID = 0;
     reader.Step("PPtr<$>", body.FieldName, body.MetaFlags,
         [&](const JsonValue&) { ReadReferenceContent(reader, instanceID); });
@@ -163,7 +171,7 @@ void ReadReference(const TransferCommandBody& body, TransferCommandContext& cont
 
 void ReadReferenceArray(const TransferCommandBody& body, TransferCommandContext& context)
 {
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     dynamic_array<int32_t> ids(kMemTempAlloc);
     JsonReadVector(reader, ids, body.FieldName, body.MetaFlags, "PPtr<$>", [] { return int32_t{0}; },
         [&](const JsonValue&, int32_t& id) { ReadReferenceContent(reader, id); });
@@ -181,7 +189,7 @@ void ReadNested(const TransferCommandBody& body, TransferCommandContext& context
 {
     const TransferCommand* first = TakeNestedRange(context, body.NestedCommandCount);
     const TransferCommandContext nested = GetNestedCommandContext(body, context);
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     reader.Step(NestedTypeName(nested.Class), body.FieldName, body.MetaFlags,
         [&](const JsonValue&) { RunNestedCommands(first, body.NestedCommandCount, nested); });
 }
@@ -189,7 +197,7 @@ void ReadNested(const TransferCommandBody& body, TransferCommandContext& context
 void ReadNestedArray(const TransferCommandBody& body, TransferCommandContext& context)
 {
     const TransferCommand* first = TakeNestedRange(context, body.NestedCommandCount);
-    JsonReadTransfer& reader = Reader(context);
+    JsonReadTransfer& reader = FieldReader(body, context);
     ArraySlot& slot = *context.Slot;
     reader.Step("Array", body.FieldName, body.MetaFlags, [&](const JsonValue& node) {
         if (node.IsNull())

@@ -57,7 +57,8 @@ const JsonValue* JsonReadTransfer::FindChild(const JsonValue* node, const char* 
     return nullptr;
 }
 
-const JsonValue* JsonReadTransfer::FindMember(const char* typeName, const JsonValue* node, const char* name)
+const JsonValue* JsonReadTransfer::FindMember(const char* typeName, const JsonValue* node, const char* name,
+    const FormerFieldNames& formerNames)
 {
     // Every read step comes here: an object's members are searched without another call.
     if (node != nullptr && node->IsObject() && name != nullptr)
@@ -70,14 +71,19 @@ const JsonValue* JsonReadTransfer::FindMember(const char* typeName, const JsonVa
     {
         return found;
     }
-    if (typeName == nullptr || name == nullptr)
+    if (name == nullptr)
         return nullptr;
-    const RenamedFieldSet* oldNames = FindRenamedFields(typeName, name);
-    if (oldNames == nullptr)
-        return nullptr;
-    for (const std::string& oldName : *oldNames)
-        if (const JsonValue* found = FindChild(node, oldName.c_str()))
-            return found;
+    if (const RenamedFieldSet* oldNames = typeName != nullptr ? FindRenamedFields(typeName, name) : nullptr)
+        for (const std::string& oldName : *oldNames)
+            if (const JsonValue* found = FindChild(node, oldName.c_str()))
+                return found;
+    // The field's own former names: the first member in the object's order that has one (whole names only, so a
+    // name with a zero byte inside matches nothing).
+    if (formerNames.isFormerName != nullptr && node != nullptr && node->IsObject())
+        for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
+            if (member->name.IsString() && std::strlen(member->name.GetString()) == member->name.GetStringLength()
+                && formerNames.Matches(member->name.GetString()))
+                return &member->value;
     return nullptr;
 }
 

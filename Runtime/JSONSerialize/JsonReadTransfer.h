@@ -7,6 +7,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/JSONSerialize/JsonDocument.h"
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
+#include "Runtime/Serialize/FormerFieldNames.h"
 
 class JsonReadTransfer
 {
@@ -33,10 +34,13 @@ public:
     JsonDocument Document;
     dynamic_array<int32_t> ElementIndexStack{kMemTempAlloc};
     rapidjson::ParseResult ParseError;
+    // The former names of the field the next step reads; that step takes them, so they never reach another field.
+    FormerFieldNames NextFormerNames;
 
     const JsonValue* FindChild(const JsonValue* node, const char* name);
-    // Also under the former names registered for (typeName, name).
-    const JsonValue* FindMember(const char* typeName, const JsonValue* node, const char* name);
+    // Also under the former names registered for (typeName, name), then under the field's own.
+    const JsonValue* FindMember(const char* typeName, const JsonValue* node, const char* name,
+        const FormerFieldNames& formerNames = FormerFieldNames{});
     const JsonValue* FindCurrentChild(const char* name) { return FindChild(CurrentNode, name); }
     int32_t GetStoredVersion();
     // Flags of the value being read, including every enclosing level's.
@@ -52,11 +56,13 @@ template<class TConvert>
 void JsonReadTransfer::Step(const char* typeName, const char* name, uint32_t metaFlags, TConvert&& convert)
 {
     DidRead = false;
+    const FormerFieldNames formerNames = NextFormerNames;
+    NextFormerNames = FormerFieldNames{};
     if ((metaFlags & kJsonEditorOnly) != 0 && (Options & kJsonSkipEditorOnly) != 0)
         return;
     if (name != nullptr && (CurrentNode == nullptr || !CurrentNode->IsObject()))
         return;
-    const JsonValue* node = FindMember(CurrentTypeName, CurrentNode, name);
+    const JsonValue* node = FindMember(CurrentTypeName, CurrentNode, name, formerNames);
     const JsonValue* savedNode = CurrentNode;
     const char* savedTypeName = CurrentTypeName;
     CurrentNode = node;

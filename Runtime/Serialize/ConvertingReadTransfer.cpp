@@ -146,7 +146,8 @@ inline bool ConvertingReadTransfer::PushField(uint32_t node, const char* typeNam
     return true;
 }
 
-int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType)
+int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType,
+    const FormerFieldNames* formerNames)
 {
     if (conversion != nullptr)
         *conversion = nullptr;
@@ -182,7 +183,7 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
             position = SkipChild(child, position, swap);
         }
     }
-    if (match == kNoNode && !FindIndexedChild(name, swap, match, position))
+    if (match == kNoNode && !FindIndexedChild(name, swap, match, position, formerNames))
         return kFieldAbsent;
 
     // An element of an array: locate element number counter.
@@ -227,7 +228,8 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
 }
 
 
-bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, uint32_t& match, size_t& position)
+bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, uint32_t& match, size_t& position,
+    const FormerFieldNames* formerNames)
 {
     FieldEntry& parent = m_Fields.back();
     const size_t depth = m_Fields.size() - 1;
@@ -245,16 +247,20 @@ bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, uint3
     uint32_t found = first;
     while (found != StoredChildIndex::kNone && found < parent.cachedOrdinal)
         found = index.NextSameName(found);
-    // Second search: from the first child, also under the field's former names.
+    // Second search: from the first child, also under the field's former names. The current name
+    // is looked for among all children first, so it wins over a former one stored beside it.
     if (found == StoredChildIndex::kNone)
     {
-        const RenamedFieldSet* formerNames = FindRenamedFields(parent.wantedType, name);
-        if (formerNames == nullptr)
-            found = first;
-        else
-            for (uint32_t i = 0; i < index.Count() && found == StoredChildIndex::kNone; ++i)
-                if (TypeTreeNamesEqual(index.Name(i), name) || IsRenamedFieldIn(*formerNames, index.Name(i)))
-                    found = i;
+        const RenamedFieldSet* registered = FindRenamedFields(parent.wantedType, name);
+        const bool ownNames = formerNames != nullptr && formerNames->isFormerName != nullptr;
+        found = first;
+        for (uint32_t i = 0; i < index.Count() && found == StoredChildIndex::kNone && (registered != nullptr || ownNames); ++i)
+        {
+            const char* storedName = index.Name(i);
+            if ((registered != nullptr && IsRenamedFieldIn(*registered, storedName))
+                || (ownNames && formerNames->Matches(storedName)))
+                found = i;
+        }
         if (found == StoredChildIndex::kNone)
             return false;
     }

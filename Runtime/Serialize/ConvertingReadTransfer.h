@@ -18,6 +18,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/DynamicArrayTransfer.h"
 #include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Serialize/FormerFieldNames.h"
 #include "Runtime/Serialize/Transfer/CachedStreamReader.h"
 #include "Runtime/Serialize/Transfer/SerializeTypeName.h"
 #include "Runtime/Serialize/Transfer/StoredChildIndex.h"
@@ -54,6 +55,13 @@ public:
     int BeginField(const char* name, const char* typeName, bool acceptAnyType = false)
     {
         return BeginFieldImpl(name, typeName, nullptr, acceptAnyType);
+    }
+    // BeginField for a field that also carries former names: data stored under one of them is read
+    // when no stored field has the current name.
+    int BeginFieldFormerlyNamed(const char* name, const FormerFieldNames& formerNames, const char* typeName,
+        ConversionFunction& conversion, int acceptAnyType)
+    {
+        return BeginFieldImpl(name, typeName, &conversion, acceptAnyType != 0, &formerNames);
     }
     void EndField()
     {
@@ -248,15 +256,17 @@ private:
         size_t fieldIndex;     // the array's entry in the field stack
     };
 
-    int BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType);
+    int BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType,
+        const FormerFieldNames* formerNames = nullptr);
     // Opens an entry for node, its data at position; false (nothing pushed) when the stack cannot grow.
     bool PushField(uint32_t node, const char* typeName, size_t position);
     // Advances position over the stored child at that node index.
     size_t SkipChild(uint32_t child, size_t position, bool swap);
     // The search once the walk onward from the last match has failed: through the parent's name
-    // index, onward from the last match, then from the first child also under former names.
-    // Gives the child and its start position; false when absent.
-    bool FindIndexedChild(const char* name, bool swap, uint32_t& match, size_t& position);
+    // index, onward from the last match, then from the first child also under former names (those
+    // registered for the parent's type and the field's own). Gives the child and its start
+    // position; false when absent.
+    bool FindIndexedChild(const char* name, bool swap, uint32_t& match, size_t& position, const FormerFieldNames* formerNames);
     size_t IndexedChildPosition(StoredChildIndex& index, uint32_t ordinal, bool swap);
     int32_t ReadStoredInt32(size_t position);
     bool PastEnd(size_t position) const { return position > m_End; }

@@ -47,6 +47,7 @@
 #include "Tools/SampleData/LevelMenuPanels.h"
 #include "Tools/SampleData/LevelSettingsPanel.h"
 #include "Tools/SampleData/LevelSkins.h"
+#include "Tools/SampleData/LevelUiSprites.h"
 #include "Tools/SampleData/LevelSettingsScrolling.h"
 #include "Tools/SampleData/LevelTextControls.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
@@ -2238,6 +2239,58 @@ TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
     EXPECT_NEAR(faded, musicGreen * 245 / 255, 1);
     for (size_t i = start + kFadeFrames; i < green.size(); ++i)
         EXPECT_EQ(green[i], faded) << "frame " << first + i;
+}
+
+// The music toggle shows its states by its background's sprite: captured every frame around a press appended to the
+// script, the background beside the check shows the white box (times the background's tint) until the finger goes
+// down, the grey-inside pressed box while it is held, and the white box again once it lifts (the toggle, selected
+// then, has no sprite of its own for that); the tap is heard once.
+TEST_F(LevelPlayRunTest, TheMusicToggleSwapsInItsPressedSpriteWhileHeld)
+{
+    using namespace orvan::sample;
+    const std::filesystem::path input = folder.WriteFile("music.jsonl", ReadFile(runs.Input()) + LevelMusicTogglePressLines());
+    const std::filesystem::path frames = folder / "music-frames";
+    const uint64_t first = kLevelMusicTogglePressFrame - 2, last = kLevelMusicTogglePressFrame + kLevelMusicToggleHeldFrames + 3;
+    std::string list;
+    for (uint64_t f = first; f <= last; ++f)
+        list += (list.empty() ? "" : ",") + std::to_string(f);
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", std::to_string(last), "--host-input", input.string(), "--host-seed", "1",
+            "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
+        folder / "music.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("MusicToggle tap heard")).size(), 1u) << run.output;
+    // Inside the background's centre slice, left of the check, in frame pixels (rows from the top).
+    const uint32_t x = static_cast<uint32_t>(750 / 2 + kLevelSettingsPanelX + kLevelToggleOffsetX - kLevelToggleSize / 2 + 8);
+    const uint32_t y = static_cast<uint32_t>(1334 / 2 - kLevelSettingsPanelY);
+    std::vector<int> green;
+    for (uint64_t f = first; f <= last; ++f)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(f));
+        const RgbaImage image = ReadPng(frames / name);
+        ASSERT_EQ(image.width, 750u) << name;
+        green.push_back(image.At(x, y)[1]);
+    }
+    std::string series;
+    for (int g : green)
+        series += std::to_string(g) + " ";
+    SCOPED_TRACE("green beside the music check: " + series);
+    const int normal = green.front();
+    // The background's tint green (0.3) over the white inside, then over the grey one.
+    EXPECT_NEAR(normal, 77, 1);
+    const auto down = std::find_if(green.begin(), green.end(), [normal](int g) { return g != normal; });
+    ASSERT_NE(down, green.end());
+    EXPECT_NEAR(*down, 77 * kLevelUiPressedBoxInside / 255, 1);
+    const auto up = std::find(down, green.end(), normal);
+    ASSERT_NE(up, green.end());
+    // The touch's lines take effect in the frames after theirs: pressed from the frame after the press for at least
+    // the held frames, back by the second frame after the lift, every frame between the pressed look.
+    EXPECT_EQ(first + uint64_t(down - green.begin()), kLevelMusicTogglePressFrame + 1);
+    EXPECT_GE(size_t(up - down), size_t(kLevelMusicToggleHeldFrames));
+    EXPECT_LE(first + uint64_t(up - green.begin()), kLevelMusicTogglePressFrame + kLevelMusicToggleHeldFrames + 2);
+    EXPECT_TRUE(std::all_of(down, up, [&](int g) { return g == *down; }));
+    EXPECT_TRUE(std::all_of(up, green.end(), [normal](int g) { return g == normal; }));
 }
 
 // The settings panel's level list, captured every frame around the script's flick: before it the thumb rests at the

@@ -183,6 +183,20 @@ TEST(ZorbelMetadata, AttributesAreFoundByClass)
     EXPECT_TRUE(z::MethodHasAttribute(z::MethodOf<&Component::Damage>(), &Attribute::StaticClass()));
     EXPECT_FALSE(z::MethodHasAttribute(z::MethodOf<&Component::get_label>(), &MarkerAttribute::StaticClass()));
     EXPECT_FALSE(z::MethodHasAttribute(nullptr, &MarkerAttribute::StaticClass()));
+}
+
+TEST(ZorbelMetadata, FieldAttributesKeepTheirOrderAndTheStringTheyWereGiven)
+{
+    const z::Field* health = z::FieldFromName(&Component::StaticClass(), "health");
+    ASSERT_EQ(z::FieldAttributeCount(health), 2u);
+    EXPECT_EQ(z::FieldAttributeClass(health, 0), &MarkerAttribute::StaticClass());
+    EXPECT_EQ(z::FieldAttributeText(health, 0), nullptr);
+    EXPECT_EQ(z::FieldAttributeClass(health, 1), &MarkerAttribute::StaticClass());
+    EXPECT_STREQ(z::FieldAttributeText(health, 1), "hitPoints");
+    EXPECT_EQ(z::FieldAttributeClass(health, 2), nullptr);
+    EXPECT_EQ(z::FieldAttributeText(health, 2), nullptr);
+    EXPECT_EQ(z::FieldAttributeCount(z::FieldFromName(&Component::StaticClass(), "label")), 0u);
+    EXPECT_EQ(z::FieldAttributeCount(nullptr), 0u);
     const z::AttributeRecord& a = Component::StaticClass().attrs.at(0);
     z::Object* instance = a.factory();
     EXPECT_EQ(z::ObjectClass(instance), &MarkerAttribute::StaticClass());

@@ -221,8 +221,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelPhysics2DObjects(file, sprites);
     AddLevelMenuCanvas(file);
     AddLevelMenuColumn(file, scripts);
-    AddLevelUiEvents(file, scripts);
-    AddLevelSettingsPanel(file, scripts);
+    AddLevelUiEvents(file, scripts, sprites);
+    AddLevelSettingsPanel(file, scripts, sprites);
     AddLevelMenuLabels(file, scripts, resources);
     AddLevelSettingsScrolling(file, scripts, resources);
     AddLevelTextControls(file, scripts, resources);

@@ -13,6 +13,8 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelScriptRefs.h"
+#include "Tools/SampleData/LevelUiSprites.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -38,19 +40,24 @@ void PlaceSettingsRect(GameObject& object, float x, float y, float width, float 
     }
 }
 
+// An image of the sprite, tinted; nine-sliced when sliced.
 SettingsUi::UiGraphic* AddTintedImage(LevelScripts& scripts, GameObject& object, int64_t localID,
-                                        Managed::OrvanEngine::Color tint)
+                                        Managed::OrvanEngine::Color tint, int32_t sprite, bool sliced)
 {
-    auto* graphic = SettingsInstanceOf<SettingsUi::UiGraphic>(scripts.Add(object, localID, SettingsUi::UiImage::StaticClass()));
-    if (graphic != nullptr)
-        graphic->tint = tint;
-    return graphic;
+    auto* image = SettingsInstanceOf<SettingsUi::UiImage>(scripts.Add(object, localID, SettingsUi::UiImage::StaticClass()));
+    if (image == nullptr)
+        return nullptr;
+    image->tint = tint;
+    image->sprite = LevelWrapperAs<Managed::OrvanEngine::Sprite>(InstanceIdToObject(sprite));
+    if (sliced)
+        image->imageMode = SettingsUi::UiImageMode::NineSlice;
+    return image;
 }
 
 // A toggle at localID: its logger, background and check come first, as a stored reference may name only an object
 // loaded before it.
-bool AddSettingsToggle(SampleFileBuilder& file, LevelScripts& scripts, GameObject& panel, int64_t localID,
-                       const char* name, float x, bool on)
+bool AddSettingsToggle(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites, GameObject& panel,
+                       int64_t localID, const char* name, float x, bool on, bool swapsSprites)
 {
     GameObject* object = MakeRendererObject(file, localID, name, panel);
     GameObject* check = object != nullptr ? MakeRendererObject(file, localID + 10, "Checkmark", *object) : nullptr;
@@ -59,14 +66,23 @@ bool AddSettingsToggle(SampleFileBuilder& file, LevelScripts& scripts, GameObjec
     PlaceSettingsRect(*object, x, 0.0f, kLevelToggleSize, kLevelToggleSize);
     PlaceSettingsRect(*check, 0.0f, 0.0f, kLevelCheckSize, kLevelCheckSize);
     ScriptingObjectRef logger = scripts.Add(*object, localID + 3, Game::LevelEventLogger::StaticClass());
-    SettingsUi::UiGraphic* background = AddTintedImage(scripts, *object, localID + 4, {0.25f, 0.3f, 0.4f, 1.0f});
-    SettingsUi::UiGraphic* mark = AddTintedImage(scripts, *check, localID + 13, {0.3f, 0.9f, 0.4f, 1.0f});
+    SettingsUi::UiGraphic* background = AddTintedImage(scripts, *object, localID + 4, {0.25f, 0.3f, 0.4f, 1.0f},
+                                                        LevelUiBoxSprite(sprites), true);
+    SettingsUi::UiGraphic* mark = AddTintedImage(scripts, *check, localID + 13, {0.3f, 0.9f, 0.4f, 1.0f},
+                                                  LevelUiCheckSprite(sprites), false);
     auto* toggle = SettingsInstanceOf<SettingsUi::UiToggle>(scripts.Add(*object, localID + 15, SettingsUi::UiToggle::StaticClass()));
     if (logger == nullptr || background == nullptr || mark == nullptr || toggle == nullptr)
         return false;
     toggle->targetGraphic = zorbel::Ref<SettingsUi::UiGraphic>(background);
     toggle->checkGraphic = zorbel::Ref<SettingsUi::UiGraphic>(mark);
     toggle->switchedOn = on;
+    // Shown by its background's sprite instead of its tint: the grey-inside box while pressed.
+    if (swapsSprites)
+    {
+        toggle->transitionKind = SettingsUi::UiTransitionKind::TransitionSprite;
+        toggle->stateSprites.m_PressedSprite =
+            LevelWrapperAs<Managed::OrvanEngine::Sprite>(InstanceIdToObject(LevelUiPressedBoxSprite(sprites)));
+    }
     zorbel::Ref<SettingsEvents::StoredCall> call = zorbel::New<SettingsEvents::StoredCall>();
     call->target = zorbel::As<Managed::OrvanEngine::Object>(
         zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(logger)));
@@ -86,7 +102,7 @@ std::string SettingsTouchLine(uint64_t frame, const char* phase, double x, doubl
 }
 }
 
-bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts)
+bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
 {
     auto* column = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelMenuColumnLocalID)));
     GameObject* panel = column != nullptr ? MakeUiObject(file, kLevelSettingsPanelLocalID, "SettingsPanel", column) : nullptr;
@@ -105,8 +121,18 @@ bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts)
     row->itemSpacing = 2.0f * kLevelToggleOffsetX - kLevelToggleSize;
     row->expandWidth = row->expandHeight = false;
     row->driveChildWidth = row->driveChildHeight = false;
-    return AddSettingsToggle(file, scripts, *panel, kLevelSoundToggleLocalID, "SoundToggle", -kLevelToggleOffsetX, true) &&
-           AddSettingsToggle(file, scripts, *panel, kLevelMusicToggleLocalID, "MusicToggle", kLevelToggleOffsetX, false);
+    return AddSettingsToggle(file, scripts, sprites, *panel, kLevelSoundToggleLocalID, "SoundToggle", -kLevelToggleOffsetX, true, false) &&
+           AddSettingsToggle(file, scripts, sprites, *panel, kLevelMusicToggleLocalID, "MusicToggle", kLevelToggleOffsetX, false, true);
+}
+
+std::string LevelMusicTogglePressLines()
+{
+    const double x = 375.0 / 2.0 + (kLevelSettingsPanelX + kLevelToggleOffsetX) / 2.0;
+    const double y = 667.0 / 2.0 - kLevelSettingsPanelY / 2.0;
+    std::string lines = "# A press on the music toggle, held a while before it lifts.\n";
+    lines += SettingsTouchLine(kLevelMusicTogglePressFrame, "began", x, y);
+    lines += SettingsTouchLine(kLevelMusicTogglePressFrame + kLevelMusicToggleHeldFrames, "ended", x, y);
+    return lines;
 }
 
 std::string LevelSettingsInputLines()

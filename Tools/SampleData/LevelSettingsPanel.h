@@ -12,6 +12,7 @@ namespace orvan::sample
 {
 class LevelScripts;
 class SampleFileBuilder;
+class LevelSprites;
 
 inline constexpr int64_t kLevelSettingsPanelLocalID = 7040;
 inline constexpr int64_t kLevelSoundToggleLocalID = 7050;
@@ -21,6 +22,12 @@ inline constexpr float kLevelCheckSize = 50.0f;
 // The tap on the sound toggle, in frames no other touch of the level's play uses.
 inline constexpr uint64_t kLevelSoundToggleTapFrame = 276;
 
-bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts);
+// The images show the menus' own sprites, made in sprites.
+bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites);
 std::string LevelSettingsInputLines();
+// A press on the music toggle after the level's play (tests append it): it goes down at the press frame and lifts
+// the held frames later.
+inline constexpr uint64_t kLevelMusicTogglePressFrame = 305;
+inline constexpr uint64_t kLevelMusicToggleHeldFrames = 4;
+std::string LevelMusicTogglePressLines();
 }

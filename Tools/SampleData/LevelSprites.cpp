@@ -1,5 +1,6 @@
 #include "Tools/SampleData/LevelSprites.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
@@ -57,11 +58,19 @@ int32_t LevelSprites::SpriteOf(const char* name, const LevelSpriteLook& look)
 {
     if (auto made = m_Made.find(name); made != m_Made.end())
         return made->second;
+    return SpriteFromTexels(name, LevelShapeTexelsWide(look), LevelShapeTexelsHigh(look), DrawLevelShape(look),
+        float(kLevelSpritePixelsPerUnit), Vector4f(0, 0, 0, 0));
+}
+
+int32_t LevelSprites::SpriteFromTexels(const char* name, int wide, int high, const std::vector<uint8_t>& texels,
+    float pixelsPerUnit, const Vector4f& border)
+{
+    if (auto made = m_Made.find(name); made != m_Made.end())
+        return made->second;
     const int64_t textureID = m_NextLocalID, spriteID = m_NextLocalID + 1;
     m_NextLocalID += 2;
     Texture2D* texture = m_Assets.Create<Texture2D>(textureID);
     ::Sprite* sprite = m_Assets.Create<::Sprite>(spriteID);
-    const int wide = LevelShapeTexelsWide(look), high = LevelShapeTexelsHigh(look);
     if (texture == nullptr || sprite == nullptr || !texture->InitTexture(wide, high, kTexFormatRGBA32, 0, 1) ||
         texture->GetTexData() == nullptr)
     {
@@ -73,16 +82,15 @@ int32_t LevelSprites::SpriteOf(const char* name, const LevelSpriteLook& look)
     GLTextureSettings& settings = texture->GetSettingsForWriting();
     settings.m_FilterMode = 1;
     settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
-    const std::vector<uint8_t> texels = DrawLevelShape(look);
     auto& pixels = texture->GetTexData()->pixels;
     std::memcpy(pixels.data(), texels.data(), std::min(pixels.size(), texels.size()));
 
     sprite->SetName(name);
     sprite->m_Rect = Rectf(0, 0, float(wide), float(high));
-    sprite->m_PixelsToUnits = float(kLevelSpritePixelsPerUnit);
+    sprite->m_PixelsToUnits = pixelsPerUnit;
     sprite->m_Pivot = Vector2f(0.5f, 0.5f);
-    FillSpriteRenderDataOverTexture(sprite->GetRenderData(), m_Assets.InstanceIDOf(textureID), wide, high,
-        float(kLevelSpritePixelsPerUnit));
+    sprite->m_Border = border;
+    FillSpriteRenderDataOverTexture(sprite->GetRenderData(), m_Assets.InstanceIDOf(textureID), wide, high, pixelsPerUnit);
     return m_Made[name] = m_Assets.InstanceIDOf(spriteID);
 }
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "Runtime/Math/Vector4.h"
 #include "Tools/SampleData/LevelSpriteShapes.h"
 
 class GameObject;
@@ -85,6 +87,10 @@ public:
     // The instance ID of the sprite showing look, made the first time a name is asked for; 0, logged, when it
     // could not be made.
     int32_t SpriteOf(const char* name, const LevelSpriteLook& look);
+    // The same for texels drawn elsewhere (RGBA8, bottom row first), at pixelsPerUnit, sliced by border (left,
+    // bottom, right, top in texels).
+    int32_t SpriteFromTexels(const char* name, int wide, int high, const std::vector<uint8_t>& texels,
+        float pixelsPerUnit, const Vector4f& border);
     // A sprite renderer at localID in `file` on go, drawing that sprite at order, tinted; null, logged, on failure.
     SpriteRenderer* Draw(SampleFileBuilder& file, GameObject& go, int64_t localID, const char* name,
         const LevelSpriteLook& look, int16_t order, Rgba tint = Rgba{});

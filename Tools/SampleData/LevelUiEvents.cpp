@@ -18,6 +18,8 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelMenuCanvas.h"
+#include "Tools/SampleData/LevelScriptRefs.h"
+#include "Tools/SampleData/LevelUiSprites.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -62,7 +64,7 @@ std::string TouchLine(uint64_t frame, const char* phase, double x, double y)
 }
 }
 
-bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts)
+bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
 {
     GameObject* events = MakeLevelObject(file, kLevelUiEventsLocalID, "UiEvents", kUntagged, nullptr);
     auto* menu = dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(kLevelMenuCanvasLocalID)));
@@ -88,12 +90,13 @@ bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts)
         rect->SetSizeDelta(Vector2f(kLevelMenuButtonWidth, kLevelMenuButtonHeight));
     // The logger comes first: a stored call may name only an object loaded before it.
     ScriptingObjectRef logger = scripts.Add(*button, kLevelMenuButtonLocalID + 3, Game::LevelEventLogger::StaticClass());
-    // A nine-slice image: with no sprite given it draws its plain quad.
+    // A nine-slice image of the menus' rounded box: its corners and border line keep their size.
     ScriptingObjectRef graphic = scripts.Add(*button, kLevelMenuButtonLocalID + 4, Ui::UiImage::StaticClass());
     if (auto* drawn = InstanceOf<Ui::UiImage>(graphic))
     {
         drawn->tint = Managed::OrvanEngine::Color{0.9f, 0.6f, 0.2f, 1.0f};
         drawn->imageMode = Ui::UiImageMode::NineSlice;
+        drawn->sprite = LevelWrapperAs<Managed::OrvanEngine::Sprite>(InstanceIdToObject(LevelUiBoxSprite(sprites)));
     }
     auto* control = InstanceOf<Ui::UiButton>(scripts.Add(*button, kLevelMenuButtonLocalID + 5, Ui::UiButton::StaticClass()));
     if (logger == nullptr || graphic == nullptr || control == nullptr)

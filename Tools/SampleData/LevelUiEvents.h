@@ -11,6 +11,7 @@ namespace orvan::sample
 {
 class LevelScripts;
 class SampleFileBuilder;
+class LevelSprites;
 
 inline constexpr int64_t kLevelMenuButtonLocalID = 7020;
 inline constexpr int64_t kLevelUiEventsLocalID = 7030;
@@ -21,7 +22,8 @@ inline constexpr float kLevelMenuDesignResolution[2] = {750.0f, 1334.0f};
 inline constexpr uint64_t kLevelMenuTapFrame = 293;
 inline constexpr uint64_t kLevelMenuSlideFrame = 296;
 
-bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts);
+// The images show the menus' own sprites, made in sprites.
+bool AddLevelUiEvents(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites);
 // The input script's lines for the tap and the slide.
 std::string LevelMenuButtonInputLines();
 }

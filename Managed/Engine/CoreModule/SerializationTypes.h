@@ -4,8 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Managed/Engine/CoreModule/BootConfigData.h"
 #include "Zorbel/Corlib/Attribute.h"
 #include "Zorbel/Runtime.h"
+
+// In a class registration, after the field: data stored under NAME (the field's name before a rename) fills it.
+#define FORMERLY_SERIALIZED_AS(NAME) \
+    ZORBEL_FIELD_ATTRIBUTE_TEXT(::Managed::OrvanEngine::Serialization::FormerlySerializedAsAttribute, NAME)
 
 namespace Managed::OrvanEngine {
 

@@ -30,6 +30,15 @@ ConvertingReadTransfer& Reader(const TransferCommandContext& context)
     return GetTransfer<ConvertingReadTransfer>(context);
 }
 
+// Opens the command's field by its name, or by one of its former names when the data has no field of that name.
+int BeginScriptField(ConvertingReadTransfer& transfer, const TransferCommandBody& body, const char* typeName,
+    Conversion& conversion, int acceptAnyType)
+{
+    if (body.HasFormerNames == 0)
+        return transfer.BeginField(body.FieldName, typeName, conversion, acceptAnyType);
+    return transfer.BeginFieldFormerlyNamed(body.FieldName, ScriptFieldFormerNames(body), typeName, conversion, acceptAnyType);
+}
+
 // A field stored with a type that has no conversion keeps its value; say so, since the data is lost.
 void ReportUnconvertible(ConvertingReadTransfer& transfer, const char* name, const char* wantedType)
 {
@@ -42,12 +51,15 @@ void ReportUnconvertible(ConvertingReadTransfer& transfer, const char* name, con
 void ReadFormChildren(ConvertingReadTransfer& transfer, const ValueForm& form, char* destination);
 
 // One node of a form under a name: numeric leaves convert, composites accept any stored type. True when present.
-bool ReadForm(ConvertingReadTransfer& transfer, const char* name, const ValueForm& form, char* destination)
+// A script field's own node is opened through its command (body), which may give former names.
+bool ReadForm(ConvertingReadTransfer& transfer, const char* name, const ValueForm& form, char* destination,
+    const TransferCommandBody* body = nullptr)
 {
     Conversion conversion = nullptr;
     if (form.childCount == 0)
     {
-        const int found = transfer.BeginField(name, form.typeName, conversion, 0);
+        const int found = body != nullptr ? BeginScriptField(transfer, *body, form.typeName, conversion, 0)
+                                          : transfer.BeginField(name, form.typeName, conversion, 0);
         if (found > 0)
             transfer_detail::ReadFieldInPlace(transfer, destination, static_cast<size_t>(form.size));
         else if (found < 0 && conversion != nullptr)
@@ -58,7 +70,9 @@ bool ReadForm(ConvertingReadTransfer& transfer, const char* name, const ValueFor
             transfer.EndField();
         return found != 0;
     }
-    if (transfer.BeginField(name, form.typeName, conversion, 1) == 0)
+    const int found = body != nullptr ? BeginScriptField(transfer, *body, form.typeName, conversion, 1)
+                                      : transfer.BeginField(name, form.typeName, conversion, 1);
+    if (found == 0)
         return false;
     ReadFormChildren(transfer, form, destination);
     transfer.EndField();
@@ -93,7 +107,7 @@ void ReadSingle(const TransferCommandBody& body, TransferCommandContext& context
     if constexpr (BuiltinRowStorage(Row) == RowStorage::kString)
     {
         Conversion conversion = nullptr;
-        const int found = transfer.BeginField(body.FieldName, "string", conversion, 0);
+        const int found = BeginScriptField(transfer, body, "string", conversion, 0);
         if (found == 0)
             return;
         core::string text(kMemString);
@@ -109,18 +123,19 @@ void ReadSingle(const TransferCommandBody& body, TransferCommandContext& context
         // Read in stored order; the matrix is turned back into its memory order afterwards.
         alignas(16) unsigned char stored[64];
         CopyRowValues(row, stored, field, 1);
-        if (ReadForm(transfer, body.FieldName, *row.form, reinterpret_cast<char*>(stored)))
+        if (ReadForm(transfer, body.FieldName, *row.form, reinterpret_cast<char*>(stored), &body))
             CopyRowValues(row, field, stored, 1);
     }
 }
 
 // Reads a stored "vector" into values (stored order); false when the field is absent.
 template<int Row>
-bool ReadStoredVector(ConvertingReadTransfer& transfer, const char* name, std::vector<unsigned char>& values,
+bool ReadStoredVector(ConvertingReadTransfer& transfer, const TransferCommandBody& body, std::vector<unsigned char>& values,
     std::vector<core::string>& texts, int32_t& count)
 {
     const BuiltinTypeRow& row = GetBuiltinTypeRow(Row);
-    if (transfer.BeginField(name, "vector", true) == 0)
+    Conversion conversion = nullptr;
+    if (BeginScriptField(transfer, body, "vector", conversion, 1) == 0)
         return false;
     bool read = false;
     if constexpr (BuiltinRowStorage(Row) == RowStorage::kString)
@@ -156,7 +171,7 @@ void ReadArray(const TransferCommandBody& body, TransferCommandContext& context)
     std::vector<unsigned char> values;
     std::vector<core::string> texts;
     int32_t count = 0;
-    if (!ReadStoredVector<Row>(transfer, body.FieldName, values, texts, count))
+    if (!ReadStoredVector<Row>(transfer, body, values, texts, count))
         return;
     ArraySlot& slot = *context.Slot;
     ResizeArraySlot(slot, body.ElementClass, count);
@@ -182,7 +197,7 @@ void ReadFixedBuffer(const TransferCommandBody& body, TransferCommandContext& co
     std::vector<unsigned char> values;
     std::vector<core::string> texts;
     int32_t count = 0;
-    if (!ReadStoredVector<Row>(Reader(context), body.FieldName, values, texts, count))
+    if (!ReadStoredVector<Row>(Reader(context), body, values, texts, count))
         return;
     const size_t capacity = static_cast<size_t>(zorbel::ClassInstanceSize(body.FieldClass) - kScriptingObjectHeaderSize)
         / static_cast<size_t>(row.size);
@@ -211,7 +226,7 @@ void ReadRecordSingle(const TransferCommandBody& body, TransferCommandContext& c
 {
     ConvertingReadTransfer& transfer = Reader(context);
     Conversion conversion = nullptr;
-    if (transfer.BeginField(body.FieldName, GetBuiltinTypeRow(Row).form->typeName, conversion, 1) == 0)
+    if (BeginScriptField(transfer, body, GetBuiltinTypeRow(Row).form->typeName, conversion, 1) == 0)
         return;
     NativeRecordValue<Row> value;
     ReadOpenRecord(transfer, value);
@@ -224,7 +239,8 @@ template<int Row>
 void ReadRecordArray(const TransferCommandBody& body, TransferCommandContext& context)
 {
     ConvertingReadTransfer& transfer = Reader(context);
-    if (transfer.BeginField(body.FieldName, "vector", true) == 0)
+    Conversion vectorConversion = nullptr;
+    if (BeginScriptField(transfer, body, "vector", vectorConversion, 1) == 0)
         return;
     int32_t count = 0;
     if (!transfer.BeginArray("Array", "Array", count))
@@ -272,7 +288,7 @@ void ReadReference(const TransferCommandBody& body, TransferCommandContext& cont
 {
     ConvertingReadTransfer& transfer = Reader(context);
     Conversion conversion = nullptr;
-    if (transfer.BeginField(body.FieldName, "PPtr<$>", conversion, 1) == 0)
+    if (BeginScriptField(transfer, body, "PPtr<$>", conversion, 1) == 0)
         return;
     int32_t instanceID = 0;
     ReadOpenObjectReference(transfer, instanceID);
@@ -283,7 +299,8 @@ void ReadReference(const TransferCommandBody& body, TransferCommandContext& cont
 void ReadReferenceArray(const TransferCommandBody& body, TransferCommandContext& context)
 {
     ConvertingReadTransfer& transfer = Reader(context);
-    if (transfer.BeginField(body.FieldName, "vector", true) == 0)
+    Conversion vectorConversion = nullptr;
+    if (BeginScriptField(transfer, body, "vector", vectorConversion, 1) == 0)
         return;
     int32_t count = 0;
     if (!transfer.BeginArray("Array", "Array", count))
@@ -321,7 +338,7 @@ void ReadNested(const TransferCommandBody& body, TransferCommandContext& context
     const TransferCommand* first = TakeNestedRange(context, body.NestedCommandCount);
     ConvertingReadTransfer& transfer = Reader(context);
     Conversion conversion = nullptr;
-    const int found = transfer.BeginField(body.FieldName, body.TypeName, conversion, 1);
+    const int found = BeginScriptField(transfer, body, body.TypeName, conversion, 1);
     if (found == 0)
         return;
     if (found > 0)
@@ -336,7 +353,7 @@ void ReadNestedArray(const TransferCommandBody& body, TransferCommandContext& co
     const TransferCommand* first = TakeNestedRange(context, body.NestedCommandCount);
     ConvertingReadTransfer& transfer = Reader(context);
     Conversion conversion = nullptr;
-    if (transfer.BeginField(body.FieldName, body.ElementTypeName, conversion, 1) == 0)
+    if (BeginScriptField(transfer, body, body.ElementTypeName, conversion, 1) == 0)
         return;
     int32_t count = 0;
     if (transfer.BeginArray("Array", "Array", count))

@@ -12,6 +12,7 @@ struct SerializationClasses
     ScriptingMethodPtr onBeforeSerialize = nullptr;
     ScriptingMethodPtr onAfterDeserialize = nullptr;
     ScriptingClassPtr serializeField = nullptr;
+    ScriptingClassPtr formerlySerializedAs = nullptr;
     ScriptingClassPtr serializePrivateVariables = nullptr;
     ScriptingClassPtr exposedReference = nullptr;
     ScriptingClassPtr multicastDelegate = nullptr;

@@ -47,6 +47,9 @@ void FillFieldDescription(TransferCommandBody& body, const FieldWalkDescriptor& 
     body.TypeKind = descriptor.typeKind;
     body.Offset = zorbel::FieldOffset(descriptor.field);
     body.IsValueType = zorbel::ClassIsValueType(descriptor.fieldClass) ? 1 : 0;
+    const SerializationClasses* classes = descriptor.classes;
+    body.HasFormerNames = classes != nullptr && classes->formerlySerializedAs != nullptr
+        && zorbel::FieldHasAttribute(descriptor.field, classes->formerlySerializedAs);
 }
 
 // A nested list under the same key and table, one level deeper.

@@ -63,6 +63,8 @@ struct TransferCommandBody
     TransferCommandFunction ElementFunction = nullptr;
     int32_t NestedCommandCount = 0;
     uint8_t IsValueType = 0;
+    // The field carries former names (readers that look fields up by name also try those).
+    uint8_t HasFormerNames = 0;
     ScriptingMethodPtr CallbackMethod = nullptr;
     uint8_t IsBeforeSerialize = 0;
     uint8_t IsAfterDeserialize = 0;

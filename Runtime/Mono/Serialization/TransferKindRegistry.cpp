@@ -81,6 +81,7 @@ void LookUpSerializationClasses(SerializationClasses& classes)
     classes.onBeforeSerialize = FindScriptingMethodByName(classes.callbackReceiver, "OnBeforeSerialize");
     classes.onAfterDeserialize = FindScriptingMethodByName(classes.callbackReceiver, "OnAfterDeserialize");
     classes.serializeField = FindClassInAssembly(engine, "OrvanEngine", "SerializeField");
+    classes.formerlySerializedAs = FindClassInAssembly(engine, "OrvanEngine.Serialization", "FormerlySerializedAsAttribute");
     classes.serializePrivateVariables = FindClassInAssembly(engine, "OrvanEngine", "SerializePrivateVariables");
     classes.exposedReference = FindClassInAssembly(engine, "OrvanEngine", "ExposedReference`1");
     ScriptingImagePtr corlib = zorbel::CorlibImage();
@@ -353,6 +354,31 @@ void InvokeSerializationCallback(const TransferCommandBody& body, const Transfer
     }
     ScriptingExceptionPtr exception = nullptr;
     InvokeManagedCall(call, &exception);
+}
+
+namespace
+{
+// A stored name is a former name of the script field when one of its former-name attributes gives it.
+bool IsFormerNameOfScriptField(const void* owner, const char* storedName)
+{
+    const auto field = static_cast<ScriptingFieldPtr>(owner);
+    ScriptingClassPtr former = GetSerializationClasses().formerlySerializedAs;
+    for (size_t i = 0, n = zorbel::FieldAttributeCount(field); i < n; ++i)
+    {
+        const char* text = zorbel::FieldAttributeText(field, i);
+        if (text != nullptr && zorbel::IsSubclassOf(zorbel::FieldAttributeClass(field, i), former, false)
+            && std::strcmp(text, storedName) == 0)
+            return true;
+    }
+    return false;
+}
+}
+
+FormerFieldNames ScriptFieldFormerNames(const TransferCommandBody& body)
+{
+    if (body.HasFormerNames == 0)
+        return FormerFieldNames{};
+    return FormerFieldNames{body.Field, &IsFormerNameOfScriptField};
 }
 
 void ReadArrayFieldThroughSlot(const TransferCommandBody& body, TransferCommandContext& context)

@@ -2,6 +2,7 @@
 // The per-kind tables of command functions, the executor that runs a command list, and the helpers every kind's
 // array and nested-object functions share.
 #include "Runtime/Mono/Serialization/TransferCommands.h"
+#include "Runtime/Serialize/FormerFieldNames.h"
 
 struct MonoScriptCache;
 class StreamReadTransfer;
@@ -101,6 +102,8 @@ void RunNestedCommands(const TransferCommand* first, int32_t count, TransferComm
 
 // The array function of the reading kinds: reads the field's array or list into a slot, runs the element function
 // over it and stores what it left back into the field.
+// The former names the command's field carries (none when it carries none).
+FormerFieldNames ScriptFieldFormerNames(const TransferCommandBody& body);
 void ReadArrayFieldThroughSlot(const TransferCommandBody& body, TransferCommandContext& context);
 // The object of a stored reference when it is of the field's class (or derives from it); null otherwise.
 ScriptingObjectRef ResolveFieldReference(int32_t instanceID, const TransferCommandBody& body, uint32_t options);

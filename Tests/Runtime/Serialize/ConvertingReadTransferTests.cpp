@@ -249,6 +249,72 @@ TEST_F(ConvertingReadTransferTest, RenamedFieldsAreFoundUnderTheirFormerName)
     EXPECT_EQ(value, 11);
 }
 
+// A field's own former names, as a script field's attributes give them.
+struct FormerNameListFixture
+{
+    std::vector<std::string> names;
+    FormerFieldNames View() const
+    {
+        return FormerFieldNames{this, [](const void* owner, const char* stored) {
+            for (const std::string& name : static_cast<const FormerNameListFixture*>(owner)->names)
+                if (name == stored)
+                    return true;
+            return false;
+        }};
+    }
+};
+
+TEST_F(ConvertingReadTransferTest, AFieldsOwnFormerNamesFillItAndTheCurrentNameWins)
+{
+    const FormerNameListFixture former{{"oldA", "oldB"}};
+    const struct
+    {
+        const char* first;
+        const char* second;
+        int32_t expected;
+    } cases[] = {
+        {"oldA", "y", 11},        // stored under a former name only
+        {"y", "oldB", 22},        // the other former name, after an unrelated field
+        {"oldA", "value", 22},    // both stored: the current name wins though stored later
+        {"value", "oldB", 11},
+        {"oldA", "oldB", 11},     // two former names: the first stored
+        {"other", "y", -1},       // neither: the value is kept
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first) + "," + c.second);
+        StoredObject object(TwoIntLayout(c.first, "int", c.second), Ints({11, 22}));
+        int32_t value = -1, y = 0;
+        ReadAs(object, [&](ConvertingReadTransfer& t) {
+            ConvertingReadTransfer::ConversionFunction conversion = nullptr;
+            const int found = t.BeginFieldFormerlyNamed("value", former.View(), "int", conversion, 0);
+            if (found > 0)
+                t.ReadValue(value);
+            if (found != ConvertingReadTransfer::kFieldAbsent)
+                t.EndField();
+            // The names belong to that one field: another field asked for plainly does not see them.
+            t.TransferValue(y, "y", "int");
+        });
+        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(y, std::string(c.first) == "y" ? 11 : std::string(c.second) == "y" ? 22 : 0);
+    }
+}
+
+TEST_F(ConvertingReadTransferTest, AFormerNameStoredWithAnotherTypeIsConverted)
+{
+    const FormerNameListFixture former{{"oldA"}};
+    StoredObject object(TwoIntLayout("oldA", "SInt16", "y"), Ints({-3, 22}));
+    int32_t value = 0;
+    ReadAs(object, [&](ConvertingReadTransfer& t) {
+        ConvertingReadTransfer::ConversionFunction conversion = nullptr;
+        ASSERT_EQ(t.BeginFieldFormerlyNamed("value", former.View(), "int", conversion, 0), ConvertingReadTransfer::kFieldNeedsConversion);
+        ASSERT_NE(conversion, nullptr);
+        conversion(&value, t);
+        t.EndField();
+    });
+    EXPECT_EQ(value, -3);
+}
+
 TEST_F(ConvertingReadTransferTest, ArrayOfStringsIsWalkedElementByElement)
 {
     std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");

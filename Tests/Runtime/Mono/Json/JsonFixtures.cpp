@@ -18,6 +18,16 @@ ZORBEL_CLASS_BEGIN(Sample, "Tests", "JsonSample", ScriptsImage)
     ZORBEL_FIELD(other, kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(Renamed, "Tests", "JsonRenamed", ScriptsImage)
+    b.Flags(zorbel::kTypeSerializable);
+    ZORBEL_FIELD(current, kPublic)
+    FORMERLY_SERIALIZED_AS("previous")
+    FORMERLY_SERIALIZED_AS("older")
+    ZORBEL_FIELD(label, kPublic)
+    FORMERLY_SERIALIZED_AS("caption")
+    ZORBEL_FIELD(other, kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(Kinds, "Tests", "JsonKinds", ScriptsImage)
     b.Flags(zorbel::kTypeSerializable);
     ZORBEL_FIELD(flag, kPublic)
@@ -42,6 +52,7 @@ ZORBEL_CLASS_END()
 void FillJsonFixtures(zorbel::ImageBuilder& b) {
     b.Add<Sample>();
     b.Add<Kinds>();
+    b.Add<Renamed>();
 }
 
 }  // namespace JsonFixtures

@@ -47,4 +47,12 @@ class Kinds final : public Managed::System::Object {
     Ref<Array<Ref<String>>> names;
 };
 
+// A field renamed twice, stored before under "previous" and, earlier still, "older", beside one never renamed.
+class Renamed final : public Managed::System::Object {
+    ZORBEL_CLASS(Renamed, Managed::System::Object)
+    int32_t current;
+    Ref<String> label;
+    int32_t other;
+};
+
 }  // namespace JsonFixtures

@@ -122,6 +122,34 @@ TEST_F(JsonUtilityTests, FromJsonMakesAConstructedInstanceOrOverwritesInPlace)
     EXPECT_EQ(existing->c->Length(), 2);
 }
 
+TEST_F(JsonUtilityTests, AFieldIsAlsoReadUnderItsFormerNamesAndItsCurrentNameWins)
+{
+    const struct
+    {
+        const char* json;
+        int32_t current;
+        int32_t other;
+        const char* label;
+    } cases[] = {
+        {"{\"previous\":3}", 3, 0, ""},
+        {"{\"older\":4,\"caption\":\"old\"}", 4, 0, "old"},
+        {"{\"previous\":3,\"current\":5,\"caption\":\"old\",\"label\":\"new\"}", 5, 0, "new"},
+        {"{\"current\":5,\"older\":4}", 5, 0, ""},
+        {"{\"older\":4,\"previous\":3}", 4, 0, ""},     // two former names: the first in the object
+        {"{\"other\":2,\"previous\":6}", 6, 2, ""},
+        {"{\"otherPrevious\":7,\"caption\":8}", 0, 0, "8"},  // not a former name; a number read as text
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        Renamed* read = FromJson<Renamed>(c.json);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->current, c.current);
+        EXPECT_EQ(read->other, c.other);
+        EXPECT_EQ(read->label ? read->label->ToUtf8() : std::string(), c.label);
+    }
+}
+
 TEST_F(JsonUtilityTests, WrongTextRaisesArgumentExceptionAndTouchesNothing)
 {
     const struct
