@@ -50,7 +50,7 @@ void LayoutGroupBase::CollectChildren() {
     for (int32_t i = 0; i < count; ++i) {
         Ref<RectTransform> child = AsLiveRect(own->GetChild(i));
         if (!child || !child->get_gameObject()->get_activeInHierarchy()) continue;
-        CollectComponentsOf<LayoutExclusion>(child->get_gameObject(), exclusions);
+        CollectComponentsOf<LayoutExclusion>(child, exclusions);
         bool takesPart = exclusions->get_Count() == 0;
         for (int32_t e = 0; e < exclusions->get_Count() && !takesPart; ++e)
             takesPart = !Ref<LayoutExclusion>::FromObject(exclusions->get_Item(e).Object())->ExcludeFromLayout();
@@ -71,13 +71,22 @@ float LayoutGroupBase::AlignmentOnAxis(int32_t axis) {
     return axis == 0 ? static_cast<float>(childAnchor % 3) * 0.5f : static_cast<float>(childAnchor / 3) * 0.5f;
 }
 
+namespace layout_group_detail {
+// The start offset's arithmetic, shared by StartOffset and the cross-axis loop that reads its inputs once.
+float OffsetWithinGroup(float leadingMargin, float available, float marginSum, float requiredWithoutMargins, float alignment) {
+    const float required = requiredWithoutMargins + marginSum;
+    const float surplus = available - required;
+    return leadingMargin + surplus * alignment;
+}
+}  // namespace layout_group_detail
+
 float LayoutGroupBase::StartOffset(int32_t axis, float requiredWithoutMargins) {
     Ref<RectOffset> m = Margins();
-    const float required = requiredWithoutMargins + static_cast<float>(axis == 0 ? m->get_horizontal() : m->get_vertical());
+    const float marginSum = static_cast<float>(axis == 0 ? m->get_horizontal() : m->get_vertical());
     const Rect r = OwnRect()->get_rect();
     const float available = axis == 0 ? r.m_Width : r.m_Height;
-    const float surplus = available - required;
-    return static_cast<float>(axis == 0 ? m->get_left() : m->get_top()) + surplus * AlignmentOnAxis(axis);
+    const float leading = static_cast<float>(axis == 0 ? m->get_left() : m->get_top());
+    return lgd::OffsetWithinGroup(leading, available, marginSum, requiredWithoutMargins, AlignmentOnAxis(axis));
 }
 
 void LayoutGroupBase::PlaceChild(Ref<RectTransform> child, int32_t axis, float position) {
@@ -96,7 +105,7 @@ bool LayoutGroupBase::IsRootGroup() {
     Ref<Transform> parent = get_transform()->get_parent();
     if (!parent) return true;
     Ref<UiList<Ref<Component>>> groups = ListPool<Ref<Component>>::Get();
-    CollectComponentsOf<LayoutGroupDriver>(parent->get_gameObject(), groups);
+    CollectComponentsOf<LayoutGroupDriver>(parent, groups);
     const bool root = groups->get_Count() == 0;
     ListPool<Ref<Component>>::Release(groups);
     return root;
@@ -214,6 +223,8 @@ void LinearLayoutGroup::PlaceAlongAxis(int32_t axis, bool vertical) {
     const int32_t count = layoutChildren->get_Count();
     if ((axis == 1) != vertical) {
         const float inner = size - p;
+        // StartOffset's inputs (own size, margins, anchor) stay put while the children move: read them once.
+        const float leading = static_cast<float>(axis == 0 ? m->get_left() : m->get_top());
         for (int32_t i = 0; i < count; ++i) {
             Ref<RectTransform> child = layoutChildren->get_Item(i);
             float minimum, preferred, flexible;
@@ -221,7 +232,7 @@ void LinearLayoutGroup::PlaceAlongAxis(int32_t axis, bool vertical) {
             const float upper = flexible > 0.0f ? size : preferred;
             // Min wins when it exceeds the upper bound.
             const float space = inner < minimum ? minimum : (inner > upper ? upper : inner);
-            const float start = StartOffset(axis, space);
+            const float start = lgd::OffsetWithinGroup(leading, size, p, space, alignment);
             if (driveSize)
                 PlaceChild(child, axis, start, space);
             else

@@ -63,7 +63,7 @@ float LayoutQuery::QueryProperty(Ref<RectTransform> rect, Selector selector, flo
     // A missing rect answers 0 rather than the default: callers treat it as an empty object.
     if (!rect) return 0.0f;
     Ref<UiList<Ref<Component>>> sources = ListPool<Ref<Component>>::Get();
-    CollectComponentsOf<LayoutSizeSource>(rect->get_gameObject(), sources);
+    CollectComponentsOf<LayoutSizeSource>(rect, sources);
     float best = defaultValue;
     int32_t bestPriority = std::numeric_limits<int32_t>::min();
     for (int32_t i = 0; i < sources->get_Count(); ++i) {
@@ -109,7 +109,7 @@ void LayoutQuery::AxisSizes(Ref<RectTransform> rect, int32_t axis, float& minimu
     minimum = preferred = flexible = 0.0f;
     if (!rect) return;
     Ref<UiList<Ref<Component>>> sources = ListPool<Ref<Component>>::Get();
-    CollectComponentsOf<LayoutSizeSource>(rect->get_gameObject(), sources);
+    CollectComponentsOf<LayoutSizeSource>(rect, sources);
     lq::BestValue bestMin{0.0f}, bestPreferred{0.0f}, bestFlexible{0.0f};
     for (int32_t i = 0; i < sources->get_Count(); ++i) {
         Ref<Component> component = sources->get_Item(i);

@@ -67,10 +67,11 @@ bool ImplementsLayoutInterface(System::Object* component) {
     return implements;
 }
 
-// Every component of an object that implements I, enabled or not, in component order, into a pooled list.
+// Every component of the owner's object that implements I, enabled or not, in component order, into a pooled
+// list. Asked through a component of the object: the same search, without fetching the game object first.
 template<class I>
-void CollectComponentsOf(Ref<GameObject> gameObject, Ref<UiList<Ref<Component>>> into) {
-    gameObject->GetComponents<Component>(Ref<System::Object>(into));
+void CollectComponentsOf(Ref<Component> owner, Ref<UiList<Ref<Component>>> into) {
+    owner->GetComponents<Component>(Ref<System::Object>(into));
     for (int32_t i = into->get_Count() - 1; i >= 0; --i)
         if (!ImplementsLayoutInterface<I>(into->get_Item(i).Object())) into->RemoveAt(i);
 }

@@ -7,10 +7,12 @@ namespace Managed::OrvanEngine::UI {
 namespace rebuild_task_detail {
 constexpr const char* kTaskLabel = "(Layout Rebuild for) ";
 
-void ComputeHorizontalOf(Component& c) { dynamic_cast<LayoutSizeSource&>(c).ComputeHorizontalInputs(); }
-void ApplyHorizontalOf(Component& c) { dynamic_cast<LayoutDriver&>(c).ApplyHorizontal(); }
-void ComputeVerticalOf(Component& c) { dynamic_cast<LayoutSizeSource&>(c).ComputeVerticalInputs(); }
-void ApplyVerticalOf(Component& c) { dynamic_cast<LayoutDriver&>(c).ApplyVertical(); }
+// The passes only list components implementing the interface; the reference's cached cross cast spares a
+// class-graph walk per component and pass.
+void ComputeHorizontalOf(Component& c) { Ref<LayoutSizeSource>::FromObject(&c)->ComputeHorizontalInputs(); }
+void ApplyHorizontalOf(Component& c) { Ref<LayoutDriver>::FromObject(&c)->ApplyHorizontal(); }
+void ComputeVerticalOf(Component& c) { Ref<LayoutSizeSource>::FromObject(&c)->ComputeVerticalInputs(); }
+void ApplyVerticalOf(Component& c) { Ref<LayoutDriver>::FromObject(&c)->ApplyVertical(); }
 
 bool IsLiveObject(Ref<RectTransform> rect) { return rect && rect->get_gameObject(); }
 
@@ -35,8 +37,8 @@ Ref<ObjectPool<LayoutRebuildTask>> LayoutRebuildTask::TaskPool() {
 }
 
 template<class I>
-bool LayoutRebuildTask::HasActive(Ref<GameObject> gameObject, Ref<UiList<Ref<Component>>> scratch) {
-    CollectComponentsOf<I>(gameObject, scratch);
+bool LayoutRebuildTask::HasActive(Ref<Component> owner, Ref<UiList<Ref<Component>>> scratch) {
+    CollectComponentsOf<I>(owner, scratch);
     bool found = false;
     for (int32_t i = 0; i < scratch->get_Count() && !found; ++i) {
         found = ImplementsLayoutInterface<Behaviour>(scratch->get_Item(i).Object()) &&
@@ -52,10 +54,10 @@ void LayoutRebuildTask::MarkForRebuild(Ref<RectTransform> rect) {
     Ref<UiList<Ref<Component>>> scratch = ListPool<Ref<Component>>::Get();
     Ref<RectTransform> layoutRoot = rect;
     for (Ref<RectTransform> parent = rtd::ParentRect(rect); rtd::IsLiveObject(parent); parent = rtd::ParentRect(parent)) {
-        if (!HasActive<LayoutGroupDriver>(parent->get_gameObject(), scratch)) break;
+        if (!HasActive<LayoutGroupDriver>(parent, scratch)) break;
         layoutRoot = parent;
     }
-    const bool queue = layoutRoot.Object() != rect.Object() || HasActive<LayoutDriver>(rect->get_gameObject(), scratch);
+    const bool queue = layoutRoot.Object() != rect.Object() || HasActive<LayoutDriver>(rect, scratch);
     ListPool<Ref<Component>>::Release(scratch);
     if (queue) MarkRootForRebuild(layoutRoot);
 }
@@ -114,11 +116,11 @@ void LayoutRebuildTask::StripInactive(Ref<UiList<Ref<Component>>> components) {
 void LayoutRebuildTask::ComputePass(Ref<RectTransform> rect, PassAction action) {
     if (!rect) return;
     Ref<UiList<Ref<Component>>> sources = ListPool<Ref<Component>>::Get();
-    CollectComponentsOf<LayoutSizeSource>(rect->get_gameObject(), sources);
+    CollectComponentsOf<LayoutSizeSource>(rect, sources);
     StripInactive(sources);
     if (sources->get_Count() == 0) {
         Ref<UiList<Ref<Component>>> groups = ListPool<Ref<Component>>::Get();
-        CollectComponentsOf<LayoutGroupDriver>(rect->get_gameObject(), groups);
+        CollectComponentsOf<LayoutGroupDriver>(rect, groups);
         const bool anyGroup = groups->get_Count() > 0;
         ListPool<Ref<Component>>::Release(groups);
         if (!anyGroup) {
@@ -135,7 +137,7 @@ void LayoutRebuildTask::ComputePass(Ref<RectTransform> rect, PassAction action) 
 void LayoutRebuildTask::DrivePass(Ref<RectTransform> rect, PassAction action) {
     if (!rect) return;
     Ref<UiList<Ref<Component>>> drivers = ListPool<Ref<Component>>::Get();
-    CollectComponentsOf<LayoutDriver>(rect->get_gameObject(), drivers);
+    CollectComponentsOf<LayoutDriver>(rect, drivers);
     StripInactive(drivers);
     if (drivers->get_Count() > 0) {
         for (int32_t i = 0; i < drivers->get_Count(); ++i)

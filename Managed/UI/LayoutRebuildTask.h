@@ -45,9 +45,9 @@ class LayoutRebuildTask final : public System::Object, public RebuildableElement
     static void ComputePass(Ref<RectTransform> rect, PassAction action);
     static void DrivePass(Ref<RectTransform> rect, PassAction action);
     static void StripInactive(Ref<UiList<Ref<Component>>> components);
-    // Whether the object carries at least one active-and-enabled behaviour implementing I.
+    // Whether the owner's object carries at least one active-and-enabled behaviour implementing I.
     template<class I>
-    static bool HasActive(Ref<GameObject> gameObject, Ref<UiList<Ref<Component>>> scratch);
+    static bool HasActive(Ref<Component> owner, Ref<UiList<Ref<Component>>> scratch);
 };
 
 void RegisterLayoutRebuildTask(zorbel::ImageBuilder& b);

@@ -136,8 +136,10 @@ ScriptingObjectRef GetComponentsFromScripting(const ComponentSearchRequest& requ
     else if (zorbel::ClassIsInterface(klass))
         search.kind = kSearchInterface;
 
+    // Room for the usual few matches on the stack: a search per layout query must not cost a heap block.
+    Orvan::Component* firstMatches[10];
     dynamic_array<Orvan::Component*> found(kMemTempAlloc);
-    found.reserve(10);
+    found.set_external(firstMatches, 0, 10);
     if (!request.recursive)
         MatchComponents(search, *request.gameObject, true, found);
     else if (request.towardsParents)

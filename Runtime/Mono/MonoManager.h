@@ -1,6 +1,7 @@
 #pragma once
 // The scripting manager (global manager 5): the managed assemblies of the build and the tables the host builds
 // from them once they are open. Read from the player data like every global manager; brought up after loading.
+#include <atomic>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +49,9 @@ public:
     // Class maps between engine types and managed classes (rebuilt after the assemblies are opened).
     dynamic_array<ScriptingClassPtr>& GetClassesByNativeType() { return m_ClassesByNativeType; }
     dynamic_array<std::pair<ScriptingClassPtr, const TypeDescriptor*>>& GetClassToType() { return m_ClassToType; }
+    // The class-to-type entry found last: component searches ask for the same class over and over. Cleared
+    // whenever the maps are rebuilt.
+    std::atomic<const std::pair<ScriptingClassPtr, const TypeDescriptor*>*>& LastClassToTypeHit() { return m_LastClassToTypeHit; }
 
     // What the stored form hands over; the names and types run in parallel.
     void SetStoredContent(dynamic_array<int32_t> scripts, ScriptingAssemblyNames assemblyNames,
@@ -60,6 +64,7 @@ protected:
     CommonScriptingClasses m_CommonClasses;
     dynamic_array<ScriptingClassPtr> m_ClassesByNativeType;
     dynamic_array<std::pair<ScriptingClassPtr, const TypeDescriptor*>> m_ClassToType;
+    std::atomic<const std::pair<ScriptingClassPtr, const TypeDescriptor*>*> m_LastClassToTypeHit{nullptr};
     ScriptingAssemblyNames m_AssemblyNames;
     dynamic_array<int32_t> m_AssemblyTypes;
     dynamic_array<ScriptingImagePtr> m_AssemblyImages;

@@ -117,10 +117,16 @@ const TypeDescriptor* NativeTypeForClass(ScriptingClassPtr klass)
     MonoManager* manager = GetMonoManagerPtr();
     if (manager == nullptr || klass == nullptr)
         return nullptr;
+    auto& last = manager->LastClassToTypeHit();
+    if (const auto* hit = last.load(std::memory_order_relaxed); hit != nullptr && hit->first == klass)
+        return hit->second;
     const auto& table = manager->GetClassToType();
     auto it = std::lower_bound(table.begin(), table.end(), klass,
         [](const auto& pair, ScriptingClassPtr key) { return std::less<ScriptingClassPtr>()(pair.first, key); });
-    return it != table.end() && it->first == klass ? it->second : nullptr;
+    if (it == table.end() || it->first != klass)
+        return nullptr;
+    last.store(&*it, std::memory_order_relaxed);
+    return it->second;
 }
 
 const TypeDescriptor* NativeTypeForScriptingClass(ScriptingClassPtr klass)
@@ -154,6 +160,7 @@ void RebuildClassTypeMaps()
 
     auto& classes = manager->GetClassesByNativeType();
     auto& table = manager->GetClassToType();
+    manager->LastClassToTypeHit().store(nullptr, std::memory_order_relaxed);
     classes.clear();
     classes.resize(registry->GetTypeCount(), nullptr);
     table.clear();

@@ -275,7 +275,7 @@ TEST_F(UiLayoutTest, AFitterOnAGroupChildReplacesTheGroupsSizeButKeepsItsPositio
 
     // On a group's own object the fitter runs first, whatever the component order: the group sees the final size.
     Ref<LayoutRect> column = Rect("Column", nullptr, {10, 10});
-    Ref<LayoutUi::VerticalLayoutGroup> vertical = column->get_gameObject()->AddComponent<LayoutUi::VerticalLayoutGroup>();
+    column->get_gameObject()->AddComponent<LayoutUi::VerticalLayoutGroup>();
     Ref<LayoutUi::SizeFitter> fitter = column->get_gameObject()->AddComponent<LayoutUi::SizeFitter>();
     fitter->SetWidthFit(2);
     fitter->SetHeightFit(2);

@@ -146,6 +146,23 @@ TEST_F(ComponentSearchTest, AResultListKeepsALongEnoughArrayAndReplacesAShortOne
     EXPECT_EQ(GetCachedPtr(shortList->_items->Data()[3].Object()), fastMover);
 }
 
+// The first matches are gathered in place; a search with more of them must carry every match over, in order.
+TEST_F(ComponentSearchTest, MatchesBeyondTheFirstTenAreKeptInOrder)
+{
+    GameObject* column = MakeGameObject("Column");
+    std::vector<Object*> rows;
+    for (int i = 0; i < 13; ++i)
+        rows.push_back(AddScript(*MakeGameObject("Row", true, column), Mover::StaticClass()));
+    ComponentSearchRequest children;
+    children.recursive = 1;
+    EXPECT_EQ(Search(children, column, Mover::StaticClass()), rows);
+    for (int i = 0; i < 11; ++i)
+        AddScript(*column, Silent::StaticClass());
+    std::vector<Object*> own = Search(ComponentSearchRequest{}, column, Managed::OrvanEngine::Component::StaticClass());
+    ASSERT_EQ(own.size(), 12u);
+    EXPECT_EQ(own.front(), static_cast<Object*>(column->GetTransformPtr()));
+}
+
 TEST_F(ComponentSearchTest, ANullTypeIsAnArgumentErrorAndTheFastPathFindsTheFirstComponent)
 {
     ComponentSearchRequest request;

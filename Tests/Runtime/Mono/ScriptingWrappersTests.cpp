@@ -116,11 +116,30 @@ TEST_F(ScriptingWrappers, NativeTypesOfManagedClasses)
 
 TEST_F(ScriptingWrappers, ClassTypeMapsPairClassesWithTheirFirstType)
 {
-    EXPECT_EQ(NativeTypeForClass(&Managed::OrvanEngine::Component::StaticClass()), GetClassType(kClassRow_Component));
-    EXPECT_EQ(NativeTypeForClass(&Managed::OrvanEngine::MonoBehaviour::StaticClass()), GetClassType(kClassRow_MonoBehaviour));
-    EXPECT_EQ(NativeTypeForClass(&zorbel::ClassOf<int32_t>()), GetMessageParameterType(kParameterType_int));
-    EXPECT_EQ(NativeTypeForClass(&zorbel::ClassOf<bool>()), GetMessageParameterType(kParameterType_bool));
-    EXPECT_EQ(NativeTypeForClass(&TestScripts::Probe::StaticClass()), nullptr);
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        const TypeDescriptor* expected;
+    };
+    const Case cases[] = {
+        {&Managed::OrvanEngine::Component::StaticClass(), GetClassType(kClassRow_Component)},
+        {&Managed::OrvanEngine::MonoBehaviour::StaticClass(), GetClassType(kClassRow_MonoBehaviour)},
+        {&zorbel::ClassOf<int32_t>(), GetMessageParameterType(kParameterType_int)},
+        {&zorbel::ClassOf<bool>(), GetMessageParameterType(kParameterType_bool)},
+        {&TestScripts::Probe::StaticClass(), nullptr},
+    };
+    // Repeated and interleaved lookups, also across a rebuild of the maps, answer as the first ones did: the entry
+    // remembered from the last lookup never stands in for another class.
+    for (int round = 0; round < 3; ++round)
+    {
+        if (round == 2)
+            RebuildClassTypeMaps();
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(NativeTypeForClass(c.klass), c.expected) << zorbel::ClassName(c.klass);
+            EXPECT_EQ(NativeTypeForClass(c.klass), c.expected) << zorbel::ClassName(c.klass);
+        }
+    }
     EXPECT_EQ(ClassForNativeTypeIndex(TestComponent::GetClassTypeStatic()->typeIndex),
         &Managed::OrvanEngine::Component::StaticClass());
 }
