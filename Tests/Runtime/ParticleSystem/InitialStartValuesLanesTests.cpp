@@ -351,19 +351,19 @@ TEST_P(InitialStartValuesLanes, MatchPlainWriterBitForBit)
     }
 }
 
-using M = StartCurveMode;
+using LaneCurve = StartCurveMode;
 const StartValuesLanesCase kStartValuesLanesCases[] = {
-    {"Constant", M::Constant, kMinMaxGradientColor, false, false, false, 0, 8},
-    {"ConstantAllChannelsOverrides", M::Constant, kMinMaxGradientColor, true, true, true, 0, 11},
-    {"TwoConstants", M::TwoConstants, kMinMaxGradientTwoColors, true, true, false, 4, 13},
-    {"TwoConstantsNoPerAxisFlags", M::TwoConstants, kMinMaxGradientGradient, true, false, true, 0, 7},
-    {"CurvePolynomial", M::CurvePolynomial, kMinMaxGradientGradient, true, true, true, 0, 10},
-    {"CurvePolynomialMinimalBuffer", M::CurvePolynomial, kMinMaxGradientTwoGradients, false, true, false, 8, 9},
-    {"CurveGeneric", M::CurveGeneric, kMinMaxGradientRandomTime, true, true, true, 4, 15},
-    {"TwoCurvesPolynomial", M::TwoCurvesPolynomial, kMinMaxGradientTwoGradients, true, true, true, 0, 16},
-    {"TwoCurvesGeneric", M::TwoCurvesGeneric, kMinMaxGradientTwoColors, true, false, false, 0, 6},
-    {"TwoCurvesGenericOneParticle", M::TwoCurvesGeneric, kMinMaxGradientGradient, true, true, true, 0, 1},
-    {"NothingToWrite", M::TwoConstants, kMinMaxGradientColor, true, true, true, 12, 12},
+    {"Constant", LaneCurve::Constant, kMinMaxGradientColor, false, false, false, 0, 8},
+    {"ConstantAllChannelsOverrides", LaneCurve::Constant, kMinMaxGradientColor, true, true, true, 0, 11},
+    {"TwoConstants", LaneCurve::TwoConstants, kMinMaxGradientTwoColors, true, true, false, 4, 13},
+    {"TwoConstantsNoPerAxisFlags", LaneCurve::TwoConstants, kMinMaxGradientGradient, true, false, true, 0, 7},
+    {"CurvePolynomial", LaneCurve::CurvePolynomial, kMinMaxGradientGradient, true, true, true, 0, 10},
+    {"CurvePolynomialMinimalBuffer", LaneCurve::CurvePolynomial, kMinMaxGradientTwoGradients, false, true, false, 8, 9},
+    {"CurveGeneric", LaneCurve::CurveGeneric, kMinMaxGradientRandomTime, true, true, true, 4, 15},
+    {"TwoCurvesPolynomial", LaneCurve::TwoCurvesPolynomial, kMinMaxGradientTwoGradients, true, true, true, 0, 16},
+    {"TwoCurvesGeneric", LaneCurve::TwoCurvesGeneric, kMinMaxGradientTwoColors, true, false, false, 0, 6},
+    {"TwoCurvesGenericOneParticle", LaneCurve::TwoCurvesGeneric, kMinMaxGradientGradient, true, true, true, 0, 1},
+    {"NothingToWrite", LaneCurve::TwoConstants, kMinMaxGradientColor, true, true, true, 12, 12},
 };
 INSTANTIATE_TEST_SUITE_P(EveryStartValueMode, InitialStartValuesLanes, ::testing::ValuesIn(kStartValuesLanesCases),
     [](const ::testing::TestParamInfo<StartValuesLanesCase>& info) { return std::string(info.param.name); });
