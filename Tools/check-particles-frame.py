@@ -9,7 +9,10 @@ diagonal), "Wide" a 2:1 grey rectangle, "Mixed" shows both its grey cube and its
 "SheetCube" shows tile 0 of the sheet (orange halved by the cube's colour 128).
 Given a second frame (half a second in), it checks the module row there: "Fade" half way from red to
 blue, "Grow" about one unit wide (half its start size 2) and "Falling" about 1.2 units below its
-emitter under the default gravity. The first frame's noise row is checked too: the cyan "Turbulent"
+emitter under the default gravity. In every further frame before 0.6 s the module row is judged by the
+particles' age, which Fade's colour gives to 1/255 s: that colour is the exact red-to-blue blend within
+1, Grow's edge is 2 x age, Falling has dropped by the stepped fall, and Sized's visible strip puts its
+edges at half its start size around its emitter, each within a pixel. The first frame's noise row is checked too: the cyan "Turbulent"
 stream, which would be a line one particle high without its noise, fans out over more than half a unit
 of height, and the violet "Ripple" stream waves up and down by more than 0.4 units. The first frame
 also shows the shaped-emission row (over the others, under the mesh row): "Ring"'s four cyan squares centred exactly
@@ -307,6 +310,79 @@ def check_module_row(path):
     return 0
 
 
+def fade_tint(w):
+    """Fade's red-to-blue blend by the byte weight w = trunc(255 age)."""
+    return 255 + ((-255 * w + 128) >> 8), 0, (255 * w + 128) >> 8
+
+
+def check_module_row_by_age(paths):
+    """Every frame before 0.6 s: Fade's colour is the exact blend for its age within 1 (at 0.25 s that is
+    (191, 0, 64)), and that age, within a frame of the frame's time, sizes the rest: Grow's edge is
+    2 x age units, Falling's top edge has dropped by the stepped fall for that age, and Sized (off the
+    view's right side but for its left strip) has its left edge at x 2.75 and its bottom at y 1.25, half its
+    start size of 1 around its emitter at (3, 1.5). Each within a pixel."""
+    judged = 0
+    for path in sorted(paths, key=frame_seconds):
+        seconds = frame_seconds(path)
+        if seconds >= 0.6:
+            continue
+        width, height, pixel = read_frame(path)
+        scale = height / (2.0 * HALF_HEIGHT)
+        px, py, _ = to_pixel(width, height, FADE_VISIBLE_X, MODULE_ROW)
+        r, g, b, _ = pixel(px, py)
+        weights = [w for w in range(256) if all(abs(a - e) <= 1 for a, e in zip((r, g, b), fade_tint(w)))]
+        if not weights:
+            print(f"Fade at {seconds:.2f} s is {(r, g, b)}: no red-to-blue blend within 1")
+            return 1
+        young, old = weights[0] / 255.0, (weights[-1] + 1) / 255.0
+        if old < seconds - FRAME_SECONDS or young > seconds + FRAME_SECONDS:
+            print(f"Fade at {seconds:.2f} s is {(r, g, b)}, the blend for ages {young:.3f}-{old:.3f}: not within a frame of its time")
+            return 1
+        centre_row = height / 2.0 - MODULE_ROW * scale
+        gx, gy, _ = to_pixel(width, height, GROW_X, MODULE_ROW)
+        edge = 0
+        if white(pixel(gx, gy)):
+            x0, x1 = gx, gx
+            while x0 > 0 and white(pixel(x0 - 1, gy)):
+                x0 -= 1
+            while x1 < width - 1 and white(pixel(x1 + 1, gy)):
+                x1 += 1
+            edge = x1 - x0 + 1
+        if not 2 * young * scale - 1.5 <= edge <= 2 * old * scale + 1.5:
+            print(f"Grow at {seconds:.2f} s is {edge} px wide, not 2 x its age ({young:.3f}-{old:.3f}) = {2 * young * scale:.0f}-{2 * old * scale:.0f} px")
+            return 1
+        # Objects drawn over Falling only push its top down: the highest white top across it is its own.
+        fx, fy, _ = to_pixel(width, height, FALLING_X, MODULE_ROW)
+        tops = []
+        for x in range(fx - int(0.45 * scale), fx + int(0.45 * scale), 4):
+            y = fy - int(0.3 * scale)
+            while y < height and not white(pixel(x, y)):
+                y += 1
+            tops.append(y)
+        low_fall, high_fall = 0.5 * 9.81 * young * young, 0.5 * 9.81 * old * (old + FRAME_SECONDS)
+        top = min(tops)
+        if not centre_row + (low_fall - 0.5) * scale - 1.5 <= top <= centre_row + (high_fall - 0.5) * scale + 1.5:
+            print(f"Falling's top at {seconds:.2f} s is row {top}, not dropped {low_fall:.3f}-{high_fall:.3f} units from its emitter")
+            return 1
+        right, sy = width - 3, to_pixel(width, height, 0.0, MODULE_ROW)[1]
+        row = [x for x in range(width - 1, int(width - 0.5 * scale), -1) if white(pixel(x, sy))]
+        left = row[-1] if row and row[0] == width - 1 and row == list(range(width - 1, row[-1] - 1, -1)) else None
+        column = [y for y in range(sy, min(sy + int(scale), height)) if white(pixel(right, y))]
+        bottom = column[-1] if column and column == list(range(sy, column[-1] + 1)) else None
+        expected_left = width / 2.0 + (3.0 - 0.25) * scale
+        expected_bottom = height / 2.0 - (MODULE_ROW - 0.25) * scale
+        if left is None or abs(left - expected_left) > 1.0 or bottom is None or abs(bottom + 0.5 - expected_bottom) > 1.0:
+            print(f"Sized at {seconds:.2f} s has its left edge at column {left} and its bottom at row {bottom}, not {expected_left:.0f} and {expected_bottom:.0f}:"
+                  " not half its start size")
+            return 1
+        judged += 1
+    if judged == 0:
+        print("no frame before 0.6 s to judge the module row by age")
+        return 1
+    print(f"particles module row by age in {judged} frames: Fade the exact blend, Grow 2 x age wide, Falling dropped by the stepped fall, Sized half its start size")
+    return 0
+
+
 def pixels_in(width, height, pixel, box, wanted):
     """(x, y) of the wanted pixels inside a box (left, right, bottom, top) in world units."""
     x0, y0, _ = to_pixel(width, height, box[0], box[3])
@@ -459,6 +535,8 @@ if __name__ == "__main__":
         status = check_noise_row(sys.argv[1])
     if status == 0 and len(sys.argv) > 2:
         status = check_module_row(sys.argv[2])
+    if status == 0 and len(sys.argv) > 3:
+        status = check_module_row_by_age(sys.argv[3:])
     if status == 0 and len(sys.argv) > 3:
         status = check_burst_row(sys.argv[3:])
     if status == 0 and len(sys.argv) > 3:

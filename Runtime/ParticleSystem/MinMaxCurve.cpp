@@ -259,3 +259,21 @@ float MinMaxCurveEvaluate(const MinMaxCurve& curve, float t, float r)
             return curve.scalar;
     }
 }
+
+bool MinMaxCurveEvaluateEnds(const MinMaxCurve& curve, float t, float& low, float& high)
+{
+    switch (curve.minMaxState)
+    {
+        case kMinMaxStateTwoConstants:
+            low = curve.minScalar;
+            high = curve.scalar;
+            return true;
+        case kMinMaxStateTwoCurves:
+            low = EvaluateRecord(curve.minCurve, curve.IsPolynomial(), curve.scalar, t);
+            high = EvaluateRecord(curve.maxCurve, curve.IsPolynomial(), curve.scalar, t);
+            return true;
+        default:
+            low = high = MinMaxCurveEvaluate(curve, t, 0.0f);
+            return false;
+    }
+}

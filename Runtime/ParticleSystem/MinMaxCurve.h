@@ -82,3 +82,7 @@ bool BuildPolynomialCurve(const AnimationCurve& curve, float factor, TwoSegmentP
 float EvaluateTwoSegment(const TwoSegmentPolynomial& form, float t);
 // The value for one particle at normalised time t with random number r.
 float MinMaxCurveEvaluate(const MinMaxCurve& curve, float t, float r);
+// The two values a particle's random number r blends at time t, value = low + r × (high − low)
+// exactly as MinMaxCurveEvaluate gives it; returns false (both ends the value) for the states
+// that do not blend.
+bool MinMaxCurveEvaluateEnds(const MinMaxCurve& curve, float t, float& low, float& high);

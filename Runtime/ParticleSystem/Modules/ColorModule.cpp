@@ -51,6 +51,20 @@ inline uint32_t BlendAt(const OptimizedGradient& table, float age)
     return BlendModuleColorBytes(table.colors[j - 1].rgba, table.colors[j].rgba, w);
 }
 
+// BlendAt's key index for four ages at once, without a branch per particle: the key times are
+// sorted, so the first key at or past an age is one more than how many of keys 1..n − 1 lie below
+// it (1 for a NaN age, as the search gives).
+inline Int4Vector BlendKeyIndex4(const OptimizedGradient& table, const Float4Vector& ages)
+{
+    Int4Vector j = {1, 1, 1, 1};
+    for (int k = 1; k < table.keyCount; ++k)
+    {
+        const float t = table.times[k];
+        j -= (Int4Vector)(Float4Vector{t, t, t, t} < ages);
+    }
+    return j;
+}
+
 inline uint32_t FixedAt(const OptimizedGradient& table, float age)
 {
     for (int j = 0; j < table.keyCount; ++j)
@@ -68,6 +82,45 @@ inline uint32_t TableAt(const OptimizedGradient& table, float age)
         return BlendAt(table, age);
 }
 
+// Four particles' colours times the blend at their ages, as MultiplyRounded(c, BlendAt(age)) per
+// particle: the keys are looked up lane by lane, every byte blend and product runs on all four.
+inline void BlendMultiply4(const OptimizedGradient& table, const Float4Vector& ages, uint32_t* colors)
+{
+    const Int4Vector j = BlendKeyIndex4(table, ages);
+    const int last = table.keyCount - 1;
+    Float4Vector from, span;
+    Int4Vector low, high;
+    for (int k = 0; k < 4; ++k)
+    {
+        const int key = std::min(int(j[k]), last);
+        from[k] = table.times[key - 1];
+        span[k] = table.rcpDeltaTimes[key];
+        low[k] = int32_t(table.colors[key - 1].rgba);
+        high[k] = int32_t(table.colors[key].rgba);
+    }
+    const Float4Vector zero = {0.0f, 0.0f, 0.0f, 0.0f}, one = {1.0f, 1.0f, 1.0f, 1.0f};
+    Float4Vector along = ages - from;
+    along = (along < zero) ? zero : along;
+    along = (one < along) ? one : along;
+    const Int4Vector w = __builtin_convertvector(along * span * 255.0f, Int4Vector);
+    Int4Vector blend = {0, 0, 0, 0};
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const Int4Vector a = (low >> shift) & 0xFF, b = (high >> shift) & 0xFF;
+        blend |= ((a + (((b - a) * w + 128) >> 8)) & 0xFF) << shift;
+    }
+    const Int4Vector past = j > last;
+    UInt4Vector m = (UInt4Vector)((past & int32_t(kWhite)) | (~past & blend));
+    UInt4Vector c, result = {0, 0, 0, 0};
+    __builtin_memcpy(&c, colors, sizeof(c));
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const UInt4Vector x = ((c >> shift) & 0xFFu) * ((m >> shift) & 0xFFu) + 128u;
+        result |= ((x + (x >> 8)) >> 8) << shift;
+    }
+    __builtin_memcpy(colors, &result, sizeof(result));
+}
+
 inline float NormalisedAge(float agePercent) { return agePercent * kAgePercentToTime; }
 
 template<bool kFixed>
@@ -75,6 +128,17 @@ void OneTableKernel(const OptimizedGradient& table, const ParticleBuffer& buffer
 {
     const float* age = buffer.lifePercent.data();
     const size_t count = buffer.GetParticleCount();
+    if constexpr (!kFixed)
+    {
+        if (table.keyCount >= 2)
+        {
+            for (size_t i = 0; i < count; i += 4)
+            {
+                BlendMultiply4(table, (Lane4::Load(age + i) * Lane4::Broadcast(kAgePercentToTime)).v, &colors[i].rgba);
+            }
+            return;
+        }
+    }
     for (size_t i = 0; i < count; i += 4)
         for (size_t k = i; k < i + 4; ++k)
             colors[k].rgba = MultiplyRounded(colors[k].rgba, TableAt<kFixed>(table, NormalisedAge(age[k])));

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Runtime/ParticleSystem/EmitParams.h"
+#include "Runtime/ParticleSystem/Kernels/ParticleCurveKinds.h"
+#include "Runtime/ParticleSystem/Kernels/ParticleLane4.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleGradientEvaluation.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
@@ -136,6 +138,85 @@ uint32_t MultiplyColor(ColorRGBA32 color, ColorRGBA32 multiplier)
     return result;
 }
 
+// The module generator's four lanes held in vectors for one call: a draw steps every lane once.
+struct StartDrawLanes
+{
+    UInt4 x, y, z, w;
+
+    explicit StartDrawLanes(const RandomGenerator4& random)
+        : x(UInt4::Load(random.x)), y(UInt4::Load(random.y)), z(UInt4::Load(random.z)), w(UInt4::Load(random.w))
+    {
+    }
+    UInt4 Next()
+    {
+        const UInt4 s = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ s ^ (s >> 8);
+        return w;
+    }
+    void StoreTo(RandomGenerator4& random) const
+    {
+        __builtin_memcpy(random.x, &x.v, sizeof(random.x));
+        __builtin_memcpy(random.y, &y.v, sizeof(random.y));
+        __builtin_memcpy(random.z, &z.v, sizeof(random.z));
+        __builtin_memcpy(random.w, &w.v, sizeof(random.w));
+    }
+};
+
+// A start curve at one time: its value, or the two ends a lane's draw blends as
+// low + r × (high − low).
+struct StartCurveEnds
+{
+    float low = 0.0f, span = 0.0f;
+    bool blends = false;
+
+    StartCurveEnds(const MinMaxCurve& curve, float t)
+    {
+        float high = 0.0f;
+        blends = MinMaxCurveEvaluateEnds(curve, t, low, high);
+        span = high - low;
+    }
+    Lane4 At(const UInt4& draw) const
+    {
+        if (!blends)
+            return Lane4::Broadcast(low);
+        const Lane4 r = ToFloat4(draw & UInt4::Broadcast(0x7FFFFFu)) * Lane4::Broadcast(kUnitScale);
+        return Lane4::Broadcast(low) + r * Lane4::Broadcast(span);
+    }
+};
+
+// std::max per lane: a NaN first operand stays.
+Lane4 StartValueMax4(const Lane4& a, const Lane4& b)
+{
+    return Select(b > a, b, a);
+}
+
+// Stores one block's lanes: whole vectors for a full block, lane by lane for the last one, so
+// nothing past the particle count is written.
+struct StartBlockStore
+{
+    size_t p, lanes;
+
+    void operator()(ParticleFloatChannel& channel, const Lane4& v) const
+    {
+        if (lanes == 4)
+            v.Store(channel.data() + p);
+        else
+            for (size_t j = 0; j < lanes; ++j)
+                channel.data()[p + j] = v[int(j)];
+    }
+    void operator()(ParticleUIntChannel& channel, const UInt4& v) const
+    {
+        if (lanes == 4)
+            __builtin_memcpy(channel.data() + p, &v.v, sizeof(v.v));
+        else
+            for (size_t j = 0; j < lanes; ++j)
+                channel.data()[p + j] = v[int(j)];
+    }
+};
+
 Vector3f Normalized(const Vector3f& v)
 {
     const float lengthSquared = v.x * v.x + v.y * v.y + v.z * v.z;
@@ -198,44 +279,166 @@ void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const Par
     const float T = std::isinf(o.evaluationTime) && o.evaluationTime > 0.0f ? t : o.evaluationTime;
     const Vector3f direction = Normalized(frame.axes[2]);
     const size_t count = buffer.GetParticleCount();
+    if (first >= count)
+        return;
+
+    // Every start curve is read at the one time T, so each reduces to a value or a pair of ends the
+    // lane's draw blends; the colour too unless its state uses the draw.
+    const bool perAxisSize = buffer.uses3DSize && module.size3D;
+    const bool perAxisRotation = buffer.uses3DRotation && module.rotation3D;
+    const StartCurveEnds lifetimeEnds(module.startLifetime, T), sizeEnds(module.startSize, T), rotationEnds(module.startRotation, T);
+    const StartCurveEnds sizeYEnds(module.startSizeY, T), sizeZEnds(module.startSizeZ, T);
+    const StartCurveEnds rotationXEnds(module.startRotationX, T), rotationYEnds(module.startRotationY, T);
+    const uint16_t colorState = module.startColor.minMaxState;
+    const bool colorUsesDraw = colorState != kMinMaxGradientColor && colorState != kMinMaxGradientGradient;
+    const float times[4] = {T, T, T, T};
+    UInt4 sameColors = UInt4::Broadcast(0u);
+    if (!colorUsesDraw)
+    {
+        const float unused[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        ColorRGBA32 colors[4];
+        MinMaxGradientEvaluate4(module.startColor, times, unused, colors);
+        for (int j = 0; j < 4; ++j)
+            sameColors.v[j] = MultiplyColor(colors[j], o.colorMultiplier);
+    }
+
+    const Lane4 zero = Lane4::Broadcast(0.0f), one = Lane4::Broadcast(1.0f), minusOne = Lane4::Broadcast(-1.0f);
+    const Lane4 positionX = Lane4::Broadcast(frame.position.x), positionY = Lane4::Broadcast(frame.position.y),
+                positionZ = Lane4::Broadcast(frame.position.z);
+    const Lane4 directionX = Lane4::Broadcast(direction.x), directionY = Lane4::Broadcast(direction.y), directionZ = Lane4::Broadcast(direction.z);
+    const Lane4 signThreshold = Lane4::Broadcast(module.randomizeRotationDirection);
+    const Lane4 lifetimeMultiplier = Lane4::Broadcast(o.lifetimeMultiplier), lifetimeFloor = Lane4::Broadcast(0.00001f);
+    const Lane4 sizeMultiplierX = Lane4::Broadcast(o.sizeMultipliers.x), sizeMultiplierY = Lane4::Broadcast(o.sizeMultipliers.y),
+                sizeMultiplierZ = Lane4::Broadcast(o.sizeMultipliers.z);
+    const Lane4 offsetX = Lane4::Broadcast(o.rotationOffsets.x), offsetY = Lane4::Broadcast(o.rotationOffsets.y),
+                offsetZ = Lane4::Broadcast(o.rotationOffsets.z);
+    const Lane4 axisX = Lane4::Broadcast(o.axisOfRotation.x), axisY = Lane4::Broadcast(o.axisOfRotation.y), axisZ = Lane4::Broadcast(o.axisOfRotation.z);
+    const UInt4 trailInteger = UInt4::Broadcast(static_cast<uint32_t>(o.trailInteger));
+
+    StartDrawLanes random(module.random);
     for (size_t block = first; block < count; block += 4)
     {
-        const size_t lanes = std::min<size_t>(4, count - block);
-        uint32_t seeds[4], lifetimeDraw[4], colorDraw[4];
-        ShapeDraws shape;
-        Draw(module.random, seeds);
-        Draw(module.random, lifetimeDraw);
-        DrawSizeAndRotation(module, buffer, shape);
-        Draw(module.random, colorDraw);
-        ColorRGBA32 startColors[4];
-        StartColors(module.startColor, T, colorDraw, startColors);
-        for (size_t j = 0; j < lanes; ++j)
+        const StartBlockStore put{block, std::min<size_t>(4, count - block)};
+        const UInt4 seeds = random.Next();
+        const UInt4 lifetimeDraw = random.Next();
+        const UInt4 sizeDraw = random.Next();
+        UInt4 sizeYDraw{}, sizeZDraw{}, rotationXDraw{}, rotationYDraw{};
+        if (perAxisSize)
         {
-            const size_t p = block + j;
-            buffer.randomSeed[p] = seeds[j];
-            const float sign = ParticleSeedRandom(seeds[j], kRotationDirectionOffset) > module.randomizeRotationDirection ? 1.0f : -1.0f;
-            buffer.position.x[p] = frame.position.x;
-            buffer.position.y[p] = frame.position.y;
-            buffer.position.z[p] = frame.position.z;
-            buffer.velocity.x[p] = direction.x;
-            buffer.velocity.y[p] = direction.y;
-            buffer.velocity.z[p] = direction.z;
-            buffer.moduleVelocity.x[p] = buffer.moduleVelocity.y[p] = buffer.moduleVelocity.z[p] = 0.0f;
-            buffer.lifePercent[p] = 0.0f;
-            const float lifetime = std::max(o.lifetimeMultiplier * MinMaxCurveEvaluate(module.startLifetime, T, UnitFloat(lifetimeDraw[j])), 0.00001f);
-            buffer.startLifetimeReciprocal[p] = 1.0f / lifetime;
+            sizeYDraw = random.Next();
+            sizeZDraw = random.Next();
+        }
+        const UInt4 rotationDraw = random.Next();
+        if (perAxisRotation)
+        {
+            rotationXDraw = random.Next();
+            rotationYDraw = random.Next();
+        }
+        const UInt4 colorDraw = random.Next();
 
-            WriteStartSizeAndRotation(module, buffer, p, j, T, shape, o.sizeMultipliers, o.rotationOffsets, sign);
-            if (buffer.usesInheritedEmitterVelocity)
-                buffer.inheritedEmitterVelocity.x[p] = buffer.inheritedEmitterVelocity.y[p] = buffer.inheritedEmitterVelocity.z[p] = 0.0f;
-            ClearNewParticleExtras(buffer, p, o.axisOfRotation);
-            buffer.color[p] = MultiplyColor(startColors[j], o.colorMultiplier);
+        put(buffer.randomSeed, seeds);
+        const Lane4 sign = Select(ParticleRandomFirst4(seeds, kRotationDirectionOffset) > signThreshold, one, minusOne);
+        put(buffer.position.x, positionX);
+        put(buffer.position.y, positionY);
+        put(buffer.position.z, positionZ);
+        put(buffer.velocity.x, directionX);
+        put(buffer.velocity.y, directionY);
+        put(buffer.velocity.z, directionZ);
+        put(buffer.moduleVelocity.x, zero);
+        put(buffer.moduleVelocity.y, zero);
+        put(buffer.moduleVelocity.z, zero);
+        put(buffer.lifePercent, zero);
+        const Lane4 lifetime = StartValueMax4(lifetimeMultiplier * lifetimeEnds.At(lifetimeDraw), lifetimeFloor);
+        put(buffer.startLifetimeReciprocal, one / lifetime);
+
+        const Lane4 sx = sizeMultiplierX * StartValueMax4(sizeEnds.At(sizeDraw), zero);
+        put(buffer.size.x, sx);
+        if (buffer.usesCurrentSize)
+            put(buffer.currentSize.x, sx);
+        if (buffer.uses3DSize)
+        {
+            const Lane4 sy = sizeMultiplierY * StartValueMax4(perAxisSize ? sizeYEnds.At(sizeYDraw) : sx, zero);
+            const Lane4 sz = sizeMultiplierZ * StartValueMax4(perAxisSize ? sizeZEnds.At(sizeZDraw) : sx, zero);
+            put(buffer.size.y, sy);
+            put(buffer.size.z, sz);
+            if (buffer.usesCurrentSize)
+            {
+                put(buffer.currentSize.y, sy);
+                put(buffer.currentSize.z, sz);
+            }
+        }
+        put(buffer.rotation.z, sign * (offsetZ + rotationEnds.At(rotationDraw)));
+        if (buffer.uses3DRotation)
+        {
+            put(buffer.rotation.x, perAxisRotation ? sign * (offsetX + rotationXEnds.At(rotationXDraw)) : zero);
+            put(buffer.rotation.y, perAxisRotation ? sign * (offsetY + rotationYEnds.At(rotationYDraw)) : zero);
+        }
+        if (buffer.usesInheritedEmitterVelocity)
+        {
+            put(buffer.inheritedEmitterVelocity.x, zero);
+            put(buffer.inheritedEmitterVelocity.y, zero);
+            put(buffer.inheritedEmitterVelocity.z, zero);
+        }
+        if (buffer.usesAngularVelocity)
+        {
+            put(buffer.angularVelocity.z, zero);
+            if (buffer.uses3DRotation)
+            {
+                put(buffer.angularVelocity.x, zero);
+                put(buffer.angularVelocity.y, zero);
+            }
+        }
+        for (auto [used, channel] : {std::pair{buffer.usesNoiseTotal, &buffer.noiseTotal}, std::pair{buffer.usesNoiseCurrent, &buffer.noiseCurrent}})
+            if (used)
+            {
+                put(channel->x, zero);
+                put(channel->y, zero);
+                put(channel->z, zero);
+            }
+        if (buffer.usesSpeedModifier)
+            put(buffer.speedModifier, one);
+        if (buffer.usesRotationAxis)
+        {
+            put(buffer.rotationAxis.x, axisX);
+            put(buffer.rotationAxis.y, axisY);
+            put(buffer.rotationAxis.z, axisZ);
+        }
+        for (int c = 0; c < buffer.birthEmitCarryCount; ++c)
+            put(buffer.birthEmitCarry[c], zero);
+        for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
+            if (buffer.usesCustomData[stream])
+            {
+                ParticleCustomDataChannel& data = buffer.customData[stream];
+                put(data.x, zero);
+                put(data.y, zero);
+                put(data.z, zero);
+                put(data.w, zero);
+            }
+
+        if (colorUsesDraw)
+        {
+            uint32_t draws[4];
+            __builtin_memcpy(draws, &colorDraw.v, sizeof(draws));
+            ColorRGBA32 startColors[4];
+            StartColors(module.startColor, T, draws, startColors);
+            UInt4 colors;
+            for (int j = 0; j < 4; ++j)
+                colors.v[j] = MultiplyColor(startColors[j], o.colorMultiplier);
+            put(buffer.color, colors);
+        }
+        else
+            put(buffer.color, sameColors);
+        if (buffer.usesRibbonGroupId)
+            put(buffer.ribbonGroupId, trailInteger);
+        for (size_t p = block; p < block + put.lanes; ++p)
+        {
+            if (buffer.usesLightSelection && p < buffer.lightSelected.GetBitCount())
+                buffer.lightSelected.Set(p, false);
             if (buffer.tracksTriggerInside && p < buffer.triggerInside.GetBitCount())
                 buffer.triggerInside.Set(p, false);
-            if (buffer.usesRibbonGroupId)
-                buffer.ribbonGroupId[p] = static_cast<uint32_t>(o.trailInteger);
         }
     }
+    random.StoreTo(module.random);
 }
 
 void InitialFillEmitParams(InitialModule& module, const ParticleBuffer& buffer, const ParticleEmitterFrame& frame, const EmitParams& params,

@@ -250,3 +250,64 @@ TEST(GradientKeyTable, DamagedKeyCountsReadAsEightAndOneKeyGivesWhite)
     EXPECT_EQ(c.r[1], 1.0f);
     EXPECT_EQ(c.a[2], 1.0f);
 }
+
+// The blend kernel finds keys and blends four particles at a time; per particle it must give
+// exactly the key table's own blend times the colour, rounded, for every age: before the first
+// key, on each key time, between keys, past the end.
+TEST(ColorModule, BlendKernelMatchesTheKeyTableBlendPerParticle)
+{
+    using namespace color_module_test;
+    struct Case
+    {
+        const char* name;
+        int colorKeys, alphaKeys;
+    } cases[] = {{"two keys", 2, 2}, {"eight keys", 8, 2}, {"sixteen table entries", 8, 8}, {"one key is white", 1, 1}};
+    for (const Case& c : cases)
+    {
+        ColorModule module(kMemParticles);
+        Gradient& g = *module.gradient.maxGradient;
+        GradientColorKey colorKeys[8];
+        GradientAlphaKey alphaKeys[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            colorKeys[k] = {ColorRGBAf(float(k % 2), float(k) / 7.0f, 1.0f - float(k % 3) * 0.5f, 1.0f), 0.05f + 0.13f * float(k)};
+            alphaKeys[k] = {1.0f - 0.11f * float(k), 0.02f + 0.131f * float(k)};
+        }
+        g.SetColorKeys(colorKeys, c.colorKeys);
+        g.SetAlphaKeys(alphaKeys, c.alphaKeys);
+        OptimizedGradient table;
+        GradientKeyTableBuild(g, table);
+
+        std::vector<float> ages = {-5.0f, 0.0f, 100.0f, 100.5f, 250.0f};
+        for (int k = 0; k < table.keyCount; ++k)
+            for (float nudge : {-0.0001f, 0.0f, 0.0001f})
+                ages.push_back(table.times[k] * 100.0f + nudge);
+        for (int i = 0; i <= 97; ++i)
+            ages.push_back(float(i) * 1.031f);
+        AgedParticles p({0.0f});
+        p.buffer.Reserve(ages.size() + 4);
+        p.buffer.Resize(ages.size());
+        std::vector<ColorRGBA32> colors = WhiteColors(ages.size());
+        for (size_t i = 0; i < ages.size(); ++i)
+        {
+            p.buffer.lifePercent[i] = ages[i];
+            colors[i] = ColorRGBA32(0x80FF40C0u ^ uint32_t(i * 0x01030507u));
+        }
+        const std::vector<ColorRGBA32> before = colors;
+        ColorModuleUpdate(module, p.buffer, colors.data());
+        for (size_t i = 0; i < ages.size(); ++i)
+        {
+            const float a = ages[i] * kAgePercentToTime;
+            const float four[4] = {a, a, a, a};
+            uint32_t m[4];
+            ColorKeyTableBlend4(table, four, m);
+            uint32_t expected = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                const uint32_t x = ((before[i].rgba >> shift) & 0xFFu) * ((m[0] >> shift) & 0xFFu) + 128u;
+                expected |= ((x + (x >> 8)) >> 8) << shift;
+            }
+            ASSERT_EQ(colors[i].rgba, expected) << c.name << " at age " << ages[i];
+        }
+    }
+}
