@@ -71,7 +71,10 @@ dynamic_array<int32_t> CollectInstanceIDs(const TypeDescriptor* type, Predicate 
 
 // Destroying one object can take others with it (a game object its children and components), so
 // every object is looked up again by its ID before it goes. Game objects go first, with their
-// hierarchies, so no component outlives its game object.
+// hierarchies, so no component outlives its game object. A component whose game object this pass
+// leaves (a transform a damaged prefab was given on load is not persistent, its game object is)
+// goes with that game object in a later pass: deleted on its own, it would stay in the game
+// object's list and its hierarchy.
 void DeleteObjects(const dynamic_array<int32_t>& ids)
 {
     for (int32_t id : ids)
@@ -79,7 +82,11 @@ void DeleteObjects(const dynamic_array<int32_t>& ids)
             DestroyObjectChecked(object, true);
     for (int32_t id : ids)
         if (Object* object = FindLiveObject(id))
-            DeleteObject(object);
+        {
+            const auto* component = dynamic_object_cast<Orvan::Component>(object);
+            if (component == nullptr || component->GetGameObjectPtr() == nullptr)
+                DeleteObject(object);
+        }
 }
 
 // Behaviours in the scripts' execution order (creation order among equals) drop their managed

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/TextRendering/ITextRendering.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -42,5 +45,26 @@ TEST(PlayerShutdown, CleaningUpAllObjectsEmptiesTheTextLayoutCache)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "layout cache cleared 1");
+}
+
+// A persistent game object holding a component that is not (a damaged prefab given a transform on load)
+// keeps it until the pass that takes the game object: the pass over the other objects leaves it
+// attached, and the game object's own pass destroys both.
+TEST(PlayerShutdown, AComponentStaysWithItsGameObjectUntilThePassThatTakesIt)
+{
+    EXPECT_EXIT(
+        {
+            EnsureObjectSystemStarted();
+            PlayerInitializeRuntime();
+            GameObject* prefab = CreateGameObjectWithComponents("DamagedPrefab", "Transform", nullptr);
+            const int32_t prefabID = prefab->GetInstanceID();
+            const int32_t transformID = prefab->GetComponentAt(0).GetInstanceID();
+            SetPersistentFlag(*prefab, true);
+            CleanupAllObjects();
+            std::fprintf(stderr, "prefab %s, transform %s\n", FindLiveObject(prefabID) ? "left" : "gone",
+                         FindLiveObject(transformID) ? "left" : "gone");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "prefab gone, transform gone");
 }
 }
