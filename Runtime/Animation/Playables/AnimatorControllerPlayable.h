@@ -49,6 +49,12 @@ public:
     bool RestoreControllerMemory(const stridel::ControllerMemory& saved, RuntimeBaseAllocator& alloc);
     // The next PrepareFrame advances even while a restored state is held.
     void ForceNextUpdate() { m_ForceUpdate = true; }
+    // Playback is over: frames advance the state machines again from the restored state.
+    void ClearStateRestored()
+    {
+        if (m_Memory.memory != nullptr)
+            m_Memory.memory->m_StateRestored = false;
+    }
 
     bool IsValid() const { return m_Memory.memory != nullptr; }
     bool CheckLayerIndex(int32_t layer) const;
