@@ -176,7 +176,7 @@ TEST_P(AnimatorCurveOtherTypeTest, TheParameterAnswers16AndKeepsItsValue)
         EXPECT_TRUE(flag);
         EXPECT_EQ(node->SetInteger(kHighlightIntID, 5), kAnimatorParameterSet);
     }
-    // The float no curve drives keeps its default: the pass took no default of another group for the curve.
+    // The float no curve drives now keeps its default and stays settable.
     float value = -1.0f;
     EXPECT_EQ(node->GetFloat(kHighlightFloatID, value), kAnimatorParameterSet);
     EXPECT_EQ(value, 0.5f);
