@@ -393,4 +393,7 @@ void Animator::StopPlayback()
 {
     if (m_Speed < 0.0f)
         m_Speed = 0.0f;
+    if (m_Controller != 0 && m_ControllerPlayable != nullptr)
+        if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->playbackStopped != nullptr)
+            hooks->playbackStopped(*this);
 }

@@ -51,6 +51,8 @@ struct AnimatorGraphHooks
     void (*controllerModified)(Animator& animator);
     // An override's clip changed: the states take their clips again and the bound curves are rebuilt at once.
     void (*overrideClipModified)(Animator& animator);
+    // Playback stopped: the controller playable's restored state no longer holds its state machines.
+    void (*playbackStopped)(Animator& animator);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);

@@ -58,16 +58,18 @@ void BM_UpdateStateMachinesFourLayersVsOne(benchmark::State& state)
     BenchControllerGraph setup;
     AnimatorControllerPlayable* four = setup.Node(4);
     AnimatorControllerPlayable* one = setup.Node(1);
-    int frame = 0;
-    // The bool flips every 8 frames, so transitions start, run and complete on every layer.
+    // The bool flips every 8 frames, so transitions start, run and complete on every layer. Each side counts its
+    // own frames: with one shared counter the baseline's batch saw a single frame number and never left "Off".
+    int frameFour = 0;
+    int frameOne = 0;
     orvan::bench::RunAgainstBaseline(
         state, 256,
         [&] {
-            four->SetBool(orvan::test::kHighlightBoolID, ((frame++ >> 3) & 1) != 0);
+            four->SetBool(orvan::test::kHighlightBoolID, ((frameFour++ >> 3) & 1) != 0);
             four->UpdateStateMachines(0.05f);
         },
         [&] {
-            one->SetBool(orvan::test::kHighlightBoolID, ((frame >> 3) & 1) != 0);
+            one->SetBool(orvan::test::kHighlightBoolID, ((frameOne++ >> 3) & 1) != 0);
             one->UpdateStateMachines(0.05f);
         });
 }

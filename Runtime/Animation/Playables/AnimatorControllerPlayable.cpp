@@ -154,6 +154,7 @@ void AnimatorControllerPlayable::FreeMemoryBlock()
         stridel::DestroyControllerMemory(m_Memory.memory, GetAllocator());
     m_Memory.memory = nullptr;
     m_Memory.compactSize = 0;
+    ForgetParameterSlots();
 }
 
 void AnimatorControllerPlayable::ReleaseControllerData()
@@ -164,7 +165,7 @@ void AnimatorControllerPlayable::ReleaseControllerData()
     stridel::DestroyControllerWorkspace(m_Memory.workspace, alloc);
     m_Memory = Memory{};
     m_StateMachineLayers.clear();
-    m_LastParameterSlot = nullptr;
+    ForgetParameterSlots();
 }
 
 void AnimatorControllerPlayable::DestroyControllerGraph()
@@ -398,7 +399,7 @@ void AnimatorControllerPlayable::CompactControllerMemory(RuntimeBaseAllocator& a
         return;
     stridel::DestroyControllerMemory(m_Memory.memory, GetAllocator());
     m_Memory.memory = compact;
-    m_LastParameterSlot = nullptr;
+    ForgetParameterSlots();
     m_Memory.compactSize = static_cast<uint32_t>(size);
 }
 
@@ -411,7 +412,7 @@ bool AnimatorControllerPlayable::RestoreControllerMemory(const stridel::Controll
     if (copy == nullptr)
         return false;
     FreeMemoryBlock();
-    m_LastParameterSlot = nullptr;
+    ForgetParameterSlots();
     // The copy lives in the node's allocator from now on, as one block.
     if (&alloc != &GetAllocator())
     {
@@ -724,12 +725,16 @@ int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
     return status;
 }
 
-int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
+int32_t AnimatorControllerPlayable::SetBoolLookedUp(uint32_t id, bool value)
 {
     void* slot = nullptr;
     const int32_t status = FindSettableParameter(id, stridel::kBoolType, stridel::kTriggerType, slot);
     if (status == kAnimatorParameterSet)
+    {
         *static_cast<uint8_t*>(slot) = value ? 1 : 0;
+        m_LastBoolID = id;
+        m_LastBoolSlot = static_cast<uint8_t*>(slot);
+    }
     return status;
 }
 
@@ -790,7 +795,8 @@ void AnimatorControllerPlayable::ProcessRootMotion(const AnimationEvalConstant& 
             if (mask != nullptr && static_cast<uint32_t>(f) < mask->m_FloatCount)
                 mask->m_FloatValues[f] = 1;
             const stridel::ValueConstant& parameter = parameters.m_ValueArray[k];
-            if (values != nullptr && static_cast<uint32_t>(f) < values->m_FloatCount && parameter.m_Index < defaults.m_FloatCount)
+            if (values != nullptr && parameter.m_Type == stridel::kFloatType && static_cast<uint32_t>(f) < values->m_FloatCount &&
+                parameter.m_Index < defaults.m_FloatCount)
                 values->m_FloatValues[f] = defaults.m_FloatValues[parameter.m_Index];
         }
         withDefaults.maskedFloats = true;
@@ -920,6 +926,7 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvalConstant& c
     }
     // Parameters that a curve of the Animator itself drives (path 0, the Animator's class, the parameter's name).
     m_ParameterMap.clear_dealloc();
+    ForgetParameterSlots();
     const stridel::ValueArrayConstant* parameters = IsValid() ? m_Memory.constant->m_Values.Get() : nullptr;
     if (parameters != nullptr && parameters->m_Count > 0)
     {
@@ -931,8 +938,9 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvalConstant& c
             const GenericBinding& binding = constant.floatBindings[i];
             if (binding.path != 0 || binding.typeID != animatorType || binding.customType != 0)
                 continue;
+            // Any parameter type is mapped, so its setters answer 16; only a float takes the curve's value over.
             const int32_t k = stridel::FindValueIndex(parameters, binding.attribute);
-            if (k >= 0 && parameters->m_ValueArray[k].m_Type == stridel::kFloatType)
+            if (k >= 0)
             {
                 m_ParameterMap[static_cast<size_t>(k)] = static_cast<int32_t>(i);
                 any = true;
@@ -951,7 +959,8 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvalConstant& c
         {
             const int32_t f = m_ParameterMap[k];
             const uint32_t index = parameters->m_ValueArray[k].m_Index;
-            if (f >= 0 && static_cast<uint32_t>(f) < m_ParameterValues->m_FloatCount && index < current.m_FloatCount)
+            if (f >= 0 && parameters->m_ValueArray[k].m_Type == stridel::kFloatType &&
+                static_cast<uint32_t>(f) < m_ParameterValues->m_FloatCount && index < current.m_FloatCount)
                 m_ParameterValues->m_FloatValues[f] = current.m_FloatValues[index];
         }
     }
@@ -965,6 +974,7 @@ void AnimatorControllerPlayable::DeallocateBindings()
     if (!GetBindingsAllocated())
         return;
     m_ParameterMap.clear_dealloc();
+    ForgetParameterSlots();
     if (m_ParameterValues != nullptr)
         stridel::DestroyValueArray(m_ParameterValues, GetAllocator());
     m_ParameterValues = nullptr;

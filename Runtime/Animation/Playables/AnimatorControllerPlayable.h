@@ -49,6 +49,12 @@ public:
     bool RestoreControllerMemory(const stridel::ControllerMemory& saved, RuntimeBaseAllocator& alloc);
     // The next PrepareFrame advances even while a restored state is held.
     void ForceNextUpdate() { m_ForceUpdate = true; }
+    // Playback is over: frames advance the state machines again from the restored state.
+    void ClearStateRestored()
+    {
+        if (m_Memory.memory != nullptr)
+            m_Memory.memory->m_StateRestored = false;
+    }
 
     bool IsValid() const { return m_Memory.memory != nullptr; }
     bool CheckLayerIndex(int32_t layer) const;
@@ -71,7 +77,17 @@ public:
     int32_t GetInteger(uint32_t id, int32_t& value) const;
     int32_t SetInteger(uint32_t id, int32_t value);
     int32_t GetBool(uint32_t id, bool& value) const;
-    int32_t SetBool(uint32_t id, bool value) override;
+    // Scripts set the same bool over and over: its slot is kept while the memory and the parameter map stay, so the
+    // repeated set is one compare and one store.
+    int32_t SetBool(uint32_t id, bool value) override
+    {
+        if (id == m_LastBoolID && m_LastBoolSlot != nullptr)
+        {
+            *m_LastBoolSlot = value ? 1 : 0;
+            return kAnimatorParameterSet;
+        }
+        return SetBoolLookedUp(id, value);
+    }
     int32_t ResetTrigger(uint32_t id) override;
     int32_t SetTrigger(uint32_t id) override;
 
@@ -127,6 +143,13 @@ private:
     int32_t FindParameter(uint32_t id, uint32_t typeA, uint32_t typeB, void*& slot) const;
     // As FindParameter, and 16 for a parameter a curve drives: setters leave it alone.
     int32_t FindSettableParameter(uint32_t id, uint32_t typeA, uint32_t typeB, void*& slot) const;
+    int32_t SetBoolLookedUp(uint32_t id, bool value);
+    // The memory moved or the parameter map changed: the kept slots are stale.
+    void ForgetParameterSlots()
+    {
+        m_LastParameterSlot = nullptr;
+        m_LastBoolSlot = nullptr;
+    }
     // Curves drive these parameters: copied from the Animator's evaluated floats into the controller's values.
     void CopyAnimatedParametersBack(const stridel::ValueArray& evaluated);
 
@@ -147,6 +170,9 @@ private:
     mutable uint32_t m_LastParameterType = 0;
     mutable void* m_LastParameterSlot = nullptr;
     mutable int32_t m_LastParameterIndex = -1;
+    // The last bool or trigger set that no curve drives.
+    uint32_t m_LastBoolID = 0;
+    uint8_t* m_LastBoolSlot = nullptr;
     // Per controller value, the float value of the Animator a curve drives it through (-1 none); empty when no
     // curve drives a parameter. The parameter values: the Animator's defaults with the parameters over them.
     dynamic_array<int32_t> m_ParameterMap{kMemAnimation};

@@ -290,6 +290,10 @@ const AnimatorGraphHooks kGraphHooks{
         animator.DestroyControllerPlayable();
     },
     [](Animator& animator) { animator.RefreshStateClips(); },
+    [](Animator& animator) {
+        if (AnimatorControllerPlayable* playable = animator.GetControllerPlayable())
+            playable->ClearStateRestored();
+    },
 };
 }
 

@@ -18,16 +18,20 @@
 namespace player_trace_run
 {
 template<class Consumer>
-[[noreturn]] void RunTracedPlayer(const std::string& app, const std::string& trace, int frames)
+[[noreturn]] void RunTracedPlayer(const std::string& app, const std::string& trace, int frames, const std::string& input)
 {
     std::fflush(stdout);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<Consumer>(trace));
-    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(frames)}));
+    std::vector<std::string> arguments{"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(frames)};
+    if (!input.empty())
+        arguments.insert(arguments.end(), {"--host-input", input, "--host-seed", "1"});
+    std::_Exit(RunPlayerLauncher(std::move(arguments)));
 }
 }
 
+// inputScript, when given, names the host input script the stage's tool wrote into the app folder.
 template<class Consumer>
-std::vector<std::string> RunStageWithTrace(const char* stage, int frames)
+std::vector<std::string> RunStageWithTrace(const char* stage, int frames, const std::string& inputScript = {})
 {
     orvan::test::TempFolder folder;
     const std::string app = (folder / "app").string();
@@ -38,7 +42,8 @@ std::vector<std::string> RunStageWithTrace(const char* stage, int frames)
         return {};
     }
     const std::string trace = (folder / "trace.txt").string();
-    EXPECT_EXIT(player_trace_run::RunTracedPlayer<Consumer>(app, trace, frames), ::testing::ExitedWithCode(0), "");
+    const std::string input = inputScript.empty() ? std::string() : (folder / "app" / inputScript).string();
+    EXPECT_EXIT(player_trace_run::RunTracedPlayer<Consumer>(app, trace, frames, input), ::testing::ExitedWithCode(0), "");
     std::ifstream file(trace);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)

@@ -242,6 +242,8 @@ TEST_F(ControllerPlayableTest, ACompactedMemoryIsRestoredAndHoldsUntilForced)
     HighlightControllerOptions options;
     options.layers = 2;
     AnimatorControllerPlayable* node = Playable(Controller(options));
+    // A bool set before the memory moves: the sets after compaction and restore must reach the memory as it is then.
+    EXPECT_EQ(node->SetBool(kHighlightBoolID, false), kAnimatorParameterSet);
     node->UpdateStateMachines(0.1f);
     node->CompactControllerMemory(node->GetAllocator());
     ASSERT_GT(node->GetCompactSize(), 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -39,8 +40,11 @@ protected:
         AnimatorSceneTest::TearDown();
     }
 
-    // "Speed" ramps from 0 to 1 over the clip's second, a curve of the Animator itself; "Off" loops the clip.
-    AnimatorControllerPlayable* PlaySpeedRamp()
+    // "Speed" ramps from 0 to 1 over the clip's second, a curve of the Animator itself; "Off" loops the clip. The
+    // controller's parameter of that name is its float unless the options give the name to another. beforePlay runs
+    // on the playable before the Animator's first pass maps the curves.
+    template<typename BeforePlay>
+    AnimatorControllerPlayable* PlaySpeedRamp(HighlightControllerOptions options, BeforePlay&& beforePlay)
     {
         AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
         clips.push_back(clip);
@@ -58,8 +62,6 @@ protected:
         auto* controller = CreateObject<AnimatorController>(kMemAnimation);
         controller->SetName("SpeedControl");
         others.push_back(controller);
-        HighlightControllerOptions options;
-        options.floatID = speedID;
         options.offPlaysClip0 = true;
         stridel::ControllerConstant* constant = BuildHighlightControllerConstant(controller->GetAllocator(), options);
         controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
@@ -83,11 +85,19 @@ protected:
         owner->Activate();
         auto* node = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
         node->SetAnimatorController(controller);
+        beforePlay(*node);
         AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", animator);
         EXPECT_TRUE(output->SetSourcePlayable(node));
         AnimationPlayableOutput* outputs[] = {output};
         RunAnimatorPasses(outputs, 1, true, true, true);
         return node;
+    }
+
+    AnimatorControllerPlayable* PlaySpeedRamp()
+    {
+        HighlightControllerOptions options;
+        options.floatID = speedID;
+        return PlaySpeedRamp(options, [](AnimatorControllerPlayable&) {});
     }
 
     float Speed(const AnimatorControllerPlayable& node) const
@@ -121,4 +131,60 @@ TEST_F(AnimatorCurveParameterTest, TheCurveDrivesTheParameterAndItsSettersAnswer
     EXPECT_EQ(node->SetInteger(kHighlightIntID, 5), kAnimatorParameterSet);
     EXPECT_EQ(node->SetFloat(CurveParameterID("Missing"), 1.0f), kAnimatorParameterNotFound);
 }
+
+// A curve on an int or a bool parameter maps it all the same: its setters answer 16 and change nothing. The curve's
+// float is not copied into a parameter of another type, so the value stays the one it had when the curve came.
+class AnimatorCurveOtherTypeTest : public AnimatorCurveParameterTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AnimatorCurveOtherTypeTest, TheParameterAnswers16AndKeepsItsValue)
+{
+    const bool intDriven = GetParam();
+    HighlightControllerOptions options;
+    (intDriven ? options.intID : options.boolID) = speedID;
+    AnimatorControllerPlayable* node = PlaySpeedRamp(options, [&](AnimatorControllerPlayable& playable) {
+        // Set before the curve is mapped: the setter's kept slot must not outlive the new map.
+        if (intDriven)
+            EXPECT_EQ(playable.SetInteger(speedID, 7), kAnimatorParameterSet);
+        else
+        {
+            EXPECT_EQ(playable.SetBool(speedID, true), kAnimatorParameterSet);
+            EXPECT_EQ(playable.SetBool(speedID, true), kAnimatorParameterSet);
+        }
+    });
+    ASSERT_TRUE(animator->IsInitialized());
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        EvaluateGraph(*graph, 0, 0, 0.1);
+        if (intDriven)
+            EXPECT_EQ(node->SetInteger(speedID, 1), kAnimatorParameterControlledByCurve);
+        else
+            EXPECT_EQ(node->SetBool(speedID, false), kAnimatorParameterControlledByCurve);
+    }
+    if (intDriven)
+    {
+        int32_t number = -1;
+        EXPECT_EQ(node->GetInteger(speedID, number), kAnimatorParameterSet);
+        EXPECT_EQ(number, 7);
+        EXPECT_EQ(node->SetBool(kHighlightBoolID, true), kAnimatorParameterSet);
+    }
+    else
+    {
+        bool flag = false;
+        EXPECT_EQ(node->GetBool(speedID, flag), kAnimatorParameterSet);
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(node->SetInteger(kHighlightIntID, 5), kAnimatorParameterSet);
+    }
+    // The float no curve drives now keeps its default and stays settable.
+    float value = -1.0f;
+    EXPECT_EQ(node->GetFloat(kHighlightFloatID, value), kAnimatorParameterSet);
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_EQ(node->SetFloat(kHighlightFloatID, 0.25f), kAnimatorParameterSet);
+}
+
+// A curve on an int or a bool parameter maps it all the same; the curve's float is not copied into a parameter of
+// another type, so the value stays the one it had when the curve came.
+INSTANTIATE_TEST_SUITE_P(IntOrBool, AnimatorCurveOtherTypeTest, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("Int") : std::string("Bool"); });
 }

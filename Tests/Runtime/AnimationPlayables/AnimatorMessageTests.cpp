@@ -13,11 +13,14 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
+#include "Runtime/Animation/Stridel/ControllerMemory.h"
+#include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Playables/PlayableEvaluation.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
@@ -207,6 +210,37 @@ TEST_F(AnimatorMessageTest, AnOverrideClipChangeRebuildsOnlyTheBoundCurvesAtOnce
     EXPECT_EQ(animator.GetBindingGeneration(), generation + 1);
     EXPECT_EQ(animator.GetAvatarTransformBinding(), avatarSide) << "the avatar side is kept";
     EXPECT_EQ(animator.GetControllerPlayable(), playable);
+}
+
+// A restored controller state holds the Animator's state machines until playback stops; then frames advance them
+// again from it. Speed alone stays as it was unless negative.
+TEST_F(AnimatorMessageTest, StoppingPlaybackLetsTheRestoredControllerStateAdvance)
+{
+    AnimatorController* controller = Controller();
+    Animator& animator = MakeAnimator("Cell", controller);
+    Passes(OwnOutput(animator));
+    ASSERT_TRUE(animator.IsInitialized());
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    stridel::memory::HeapAllocator saveAlloc(kMemAnimation);
+    stridel::ControllerMemory* saved = stridel::CopyControllerMemory(playable->GetControllerMemory(), saveAlloc);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_TRUE(playable->RestoreControllerMemory(*saved, saveAlloc));
+    saveAlloc.Deallocate(saved);
+    ASSERT_TRUE(playable->GetControllerMemory()->m_StateRestored);
+
+    EXPECT_EQ(animator.SetBool(kHighlightBoolID, true), kAnimatorParameterSet);
+    TraversalFrame frame{};
+    frame.deltaTime = 0.1;
+    playable->PrepareFrame(frame);
+    EXPECT_FALSE(playable->IsLayerInTransition(0)) << "held while restored";
+
+    animator.SetSpeed(0.5f);
+    animator.StopPlayback();
+    EXPECT_EQ(animator.GetSpeed(), 0.5f);
+    EXPECT_FALSE(playable->GetControllerMemory()->m_StateRestored);
+    playable->PrepareFrame(frame);
+    EXPECT_TRUE(playable->IsLayerInTransition(0));
 }
 
 TEST_F(AnimatorMessageTest, AClipThatGainsEventsHasThemFiredWithoutARebuild)

@@ -57,16 +57,16 @@ stridel::ControllerConstant* BuildHighlightControllerConstant(RuntimeBaseAllocat
         FillHighlightState(off, kHighlightOffNameID, options.offPlaysClip0, alloc);
         FillHighlightState(on, kHighlightOnNameID, false, alloc);
         AllocateControllerRecords(off.m_TransitionConstantArray, options.triggerTransition ? 2 : 1, alloc);
-        FillSwitch(*off.m_TransitionConstantArray[0], 1, 1, kHighlightBoolID, alloc);
+        FillSwitch(*off.m_TransitionConstantArray[0], 1, 1, options.boolID, alloc);
         if (options.triggerTransition)
             FillSwitch(*off.m_TransitionConstantArray[1], 1, 1, kHighlightTriggerID, alloc);
         AllocateControllerRecords(on.m_TransitionConstantArray, 1, alloc);
-        FillSwitch(*on.m_TransitionConstantArray[0], 0, 2, kHighlightBoolID, alloc);
+        FillSwitch(*on.m_TransitionConstantArray[0], 0, 2, options.boolID, alloc);
     }
     root->m_Values.Set(NewStridelRecord<ValueArrayConstant>(alloc));
     AllocateControllerValues(root->m_Values->m_Count, root->m_Values->m_ValueArray,
-        {ValueConstant{kHighlightBoolID, kBoolType, 0}, ValueConstant{kHighlightTriggerID, kTriggerType, 1},
-            ValueConstant{options.floatID, kFloatType, 0}, ValueConstant{kHighlightIntID, kIntType, 0}},
+        {ValueConstant{options.boolID, kBoolType, 0}, ValueConstant{kHighlightTriggerID, kTriggerType, 1},
+            ValueConstant{options.floatID, kFloatType, 0}, ValueConstant{options.intID, kIntType, 0}},
         alloc);
     root->m_DefaultValues.Set(NewStridelRecord<ValueArray>(alloc));
     ValueArray& defaults = *root->m_DefaultValues;

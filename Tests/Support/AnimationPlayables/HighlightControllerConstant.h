@@ -23,8 +23,10 @@ struct HighlightControllerOptions
     float upperLayerWeight = 0.5f;
     // A second transition Off -> On on the trigger, after the bool's.
     bool triggerTransition = false;
-    // The float parameter's identifier.
+    // The parameters' identifiers (the bool's moves the transitions).
     uint32_t floatID = kHighlightFloatID;
+    uint32_t boolID = kHighlightBoolID;
+    uint32_t intID = kHighlightIntID;
     // "Off" loops the controller's clip 0 through a one-node blend tree (else no state has a motion).
     bool offPlaysClip0 = false;
 };
