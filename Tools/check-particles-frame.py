@@ -29,6 +29,11 @@ zone's top (y -3.1) and never in the zone's lower half or below it; lime "Pusher
 left face (x -0.25) up to 1 s, where it would fly free to beyond x 0.9, and 0.5 units further on by the last
 frame, the box pushed along yet still holding it in the view; and the white "Fireworks" particle rising from
 (-2.1, 2.2) at 1 unit a second until 1 s, then gone, with green "Sparks" in its place at y 3.2.
+The same frames show the velocity systems, small squares moved only by their velocity modules: from 0.6 s on
+mint "SwirlParticles" draws a ring about its centre (0.1 left of its emitter at (2.2, 3.8)), in every
+eighth of the turn and never further out than its particles' radius 0.6, where without its orbit and push it
+would be one spot, and reaching out to near that radius; orange "RiserParticles" never leaves its column at x -2.6 nor drops below its emitter at y 2,
+and from 2 s on it has climbed more than 0.8 units above it.
 Exit status 1 names the first wrong pixel."""
 import math
 import os
@@ -71,6 +76,12 @@ BOUNCE_X, BOUNCE_COLOUR = 0.8, (255, 255, 128)
 SIEVE_X, SIEVE_COLOUR = 1.8, (0, 160, 128)
 PUSHER_ROW, PUSHER_X, PUSHER_SPEED, PUSHER_COLOUR = -4.05, -1.2, 4.0, (160, 255, 0)
 FIREWORKS_ORIGIN, FIREWORKS_SPEED, FIREWORKS_LIFETIME, SPARKS_COLOUR = (-2.1, 2.2), 1.0, 1.0, (0, 255, 0)
+# The velocity systems: the swirl's orbit centre, its particles' largest radius and when its ring is whole; the
+# riser's emitter, the climb it must have made by the given time; the squares' half size and the colours.
+# Only the youngest squares, just off the emitter 0.1 from the centre, lie nearer it than SWIRL_INNER.
+SWIRL_CENTRE, SWIRL_RADIUS, SWIRL_INNER, SWIRL_WHOLE, SWIRL_COLOUR = (2.1, 3.8), 0.6, 0.12, 0.6, (64, 255, 160)
+RISER_ORIGIN, RISER_CLIMB, RISER_CLIMBED, RISER_COLOUR = (-2.6, 2.0), 0.8, 2.0, (255, 160, 64)
+VELOCITY_HALF = 0.05
 # Texel colours by quarter: (right, up) -> colour; the upper-right texel is clipped.
 TINTED_COLOURS = {(False, False): (200, 0, 100), (True, False): (0, 200, 100), (False, True): (100, 0, 200)}
 
@@ -529,6 +540,52 @@ def check_collision_row(paths):
     return faults
 
 
+def check_velocity_row(paths):
+    """The first fault of each velocity system in the frames, by name (empty when both show as they must)."""
+    faults, tops = {}, []
+    fault = faults.setdefault
+    frames = sorted((frame_seconds(path), path) for path in paths)
+    for seconds, path in frames:
+        width, height, pixel = read_frame(path)
+        scale = height / (2.0 * HALF_HEIGHT)
+        slack = VELOCITY_HALF * 2 ** 0.5 + 2.0 / scale
+        when = f"{seconds:.2f} s in"
+
+        reach = SWIRL_RADIUS + 0.3
+        box = (SWIRL_CENTRE[0] - reach, SWIRL_CENTRE[0] + reach, SWIRL_CENTRE[1] - reach, SWIRL_CENTRE[1] + reach)
+        cx, cy, _ = to_pixel(width, height, *SWIRL_CENTRE)
+        eighths, farthest = set(), 0.0
+        for x, y in coloured(width, height, pixel, box, SWIRL_COLOUR):
+            dx, dy = (x - cx) / scale, (cy - y) / scale
+            distance = math.hypot(dx, dy)
+            farthest = max(farthest, distance)
+            if distance > SWIRL_RADIUS + slack:
+                fault("SwirlParticles", f"a swirl square {distance:.2f} units from its centre at ({x}, {y}) {when}, beyond its radius {SWIRL_RADIUS}")
+            elif distance > SWIRL_INNER:
+                eighths.add(int((math.atan2(dy, dx) + math.pi) / (math.pi / 4)) % 8)
+        if seconds >= SWIRL_WHOLE and (len(eighths) != 8 or farthest < SWIRL_RADIUS - 0.15):
+            fault("SwirlParticles", f"{when} the swirl's squares lie in {len(eighths)} of the 8 eighths about its centre, at most"
+                  f" {farthest:.2f} units out: not a ring pushed out to {SWIRL_RADIUS}")
+
+        box = (RISER_ORIGIN[0] - 0.5, RISER_ORIGIN[0] + 0.5, RISER_ORIGIN[1] - 0.5, HALF_HEIGHT)
+        riser = coloured(width, height, pixel, box, RISER_COLOUR)
+        ox, oy, _ = to_pixel(width, height, *RISER_ORIGIN)
+        strays = [(x, y) for x, y in riser if abs(x - ox) / scale > slack or (y - oy) / scale > slack]
+        if strays:
+            fault("RiserParticles", f"a riser square at {strays[0]} {when}, off its column or below its emitter (column {ox}, row {oy})")
+        top = (oy - min(y for _, y in riser)) / scale if riser else None
+        if seconds >= RISER_CLIMBED:
+            tops.append(top)
+            if top is None or top < RISER_CLIMB:
+                fault("RiserParticles", f"{when} the riser has climbed {top} units above its emitter, not more than {RISER_CLIMB}")
+    if not tops:
+        fault("RiserParticles", f"no frame from {RISER_CLIMBED} s on is there to show the riser's climb")
+    if not faults:
+        print(f"particles velocity row: the swirl a ring about its centre, the riser {min(tops):.2f} units up or more from {RISER_CLIMBED:.0f} s,"
+              f" over {len(frames)} frames")
+    return faults
+
+
 if __name__ == "__main__":
     status = main(sys.argv[1])
     if status == 0:
@@ -543,5 +600,10 @@ if __name__ == "__main__":
         faults = check_collision_row(sys.argv[3:])
         for name, text in faults.items():
             print(f"collision row, {name}: {text}")
+        status = 1 if faults else 0
+    if status == 0 and len(sys.argv) > 3:
+        faults = check_velocity_row(sys.argv[3:])
+        for name, text in faults.items():
+            print(f"velocity row, {name}: {text}")
         status = 1 if faults else 0
     sys.exit(status)

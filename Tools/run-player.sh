@@ -195,7 +195,7 @@ fi
 # frames byte for byte, and no error. Besides every half second, the frames midway between show the
 # burst row away from its systems' starts and ends; all of them show the collision row (rain on the floor,
 # nothing through the bounce plane or the kill zone, the pusher held by the box it pushes, sparks where
-# the firework died).
+# the firework died) and the velocity systems (the swirl's ring, the riser's climb).
 echo "== particles runs"
 "$sample_data" particles "$work/particles" >/dev/null
 particles_capture=8,15,30,38,45,53,60,68,75,83,90

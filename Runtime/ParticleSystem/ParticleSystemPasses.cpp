@@ -129,10 +129,9 @@ void RunOnWholeGroups(ParticleBuffer& buffer, size_t first, size_t end, std::ini
 
 float* ChannelIf(bool present, ParticleFloatChannel& channel) { return present ? channel.data() : nullptr; }
 
-void VelocityPass(ParticleSystem& system, size_t first, size_t end, float dt)
+void VelocityPass(ParticleSystem& system, size_t first, size_t end, const float (&lanes)[4])
 {
     ParticleBuffer& buffer = *system.particles;
-    const float lanes[4] = {dt, dt, dt, dt};
     const VelocityModule& velocity = system.modules->velocity;
     RunOnWholeGroups(buffer, first, end,
         {buffer.moduleVelocity.x.data(), buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data(),
@@ -143,8 +142,9 @@ void VelocityPass(ParticleSystem& system, size_t first, size_t end, float dt)
 // The pre-integration pass: initial (gravity, cleared module and angular velocities), external
 // forces, rotation, velocity, noise, inherit velocity, force, limit velocity, rotation by speed,
 // custom data. regularStep is false when the pass runs for
-// particles emitted within the step.
-void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, float dt, bool regularStep)
+// particles emitted within the step: then the block is one group, and lane k (of particle
+// first & ~3 + k) holds what is left of the step after that particle's birth.
+void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, const float (&lanes)[4], bool regularStep)
 {
     if (first >= end)
         return;
@@ -153,8 +153,11 @@ void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, 
     const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
     const ParticleSystemState& state = *system.state;
     const bool rotating = m.rotation.enabled || m.rotationBySpeed.enabled;
-    InitialGravityPass(m.initial, ro, state, buffer, first, end, dt, rotating);
-    const float lanes[4] = {dt, dt, dt, dt};
+    if (regularStep)
+        InitialGravityPass(m.initial, ro, state, buffer, first, end, lanes[0], rotating);
+    else
+        for (size_t p = first; p < end; ++p)
+            InitialGravityPass(m.initial, ro, state, buffer, p, p + 1, lanes[p % 4], rotating);
     const Lane4 direction = Lane4::Broadcast(m.initial.randomizeRotationDirection);
     const std::initializer_list<float*> angular = {ChannelIf(buffer.usesAngularVelocity, buffer.angularVelocity.x),
         ChannelIf(buffer.usesAngularVelocity, buffer.angularVelocity.y), ChannelIf(buffer.usesAngularVelocity, buffer.angularVelocity.z)};
@@ -166,7 +169,7 @@ void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, 
     if (m.rotation.enabled)
         RunOnWholeGroups(buffer, first, end, angular, [&](size_t from, size_t to) { RotationModuleUpdate(m.rotation, buffer, direction, from, to); });
     if (m.velocity.enabled)
-        VelocityPass(system, first, end, dt);
+        VelocityPass(system, first, end, lanes);
     if (m.noise.enabled)
         RunOnWholeGroups(buffer, first, end,
             {buffer.moduleVelocity.x.data(), buffer.moduleVelocity.y.data(), buffer.moduleVelocity.z.data(), buffer.rotation.z.data(),
@@ -274,24 +277,38 @@ size_t InitializeNewParticles(ParticleSystem& system, size_t alignedStart, size_
     // The emitter correction measures the emitter's travel in unscaled seconds; without a step
     // or a speed there is nothing to correct.
     const float unscaledStep = e.stepLen > 0.0f && ro.simulationSpeed > 0.0f ? e.stepLen / ro.simulationSpeed : 0.0f;
-    for (size_t i = 0; i < granted; ++i)
+    // The module pass runs once per group of four new particles, each lane with its own particle's
+    // share of the step; the lanes past the last new particle repeat its share.
+    for (size_t group = 0; group < granted; group += 4)
     {
-        const size_t p = alignedStart + i;
-        const float lived = i < e.rateCount ? interval * (accumulator + static_cast<float>(i)) : 0.0f;
-        const float I = std::clamp(lived, kMinimumLivedFraction, 1.0f);
-        const float age = e.stepLen * I;
-        const float t = std::clamp(e.end - I * (e.end - e.start), 0.0f, 1.0f);
-        ApplyStartSpeed(system, p, t);
-        if (world && system.modules->inheritVelocity.enabled)
-            InheritVelocityModuleInitializeParticle(system.modules->inheritVelocity, buffer, p, e.emitterVelocity);
-        ParticleSystemModulePass(system, p, p + 1, age, false);
-        buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
-        const float back = unscaledStep * (e.pendingSteps + I);
-        const float travel = buffer.usesSpeedModifier ? age * buffer.speedModifier[p] : age;
-        buffer.position.x[p] += (buffer.velocity.x[p] + buffer.moduleVelocity.x[p]) * travel - e.emitterVelocity.x * back;
-        buffer.position.y[p] += (buffer.velocity.y[p] + buffer.moduleVelocity.y[p]) * travel - e.emitterVelocity.y * back;
-        buffer.position.z[p] += (buffer.velocity.z[p] + buffer.moduleVelocity.z[p]) * travel - e.emitterVelocity.z * back;
-        Rotate(buffer, p, age);
+        const size_t inGroup = std::min<size_t>(granted - group, 4);
+        float lived[4], ages[4];
+        for (size_t k = 0; k < inGroup; ++k)
+        {
+            const size_t i = group + k, p = alignedStart + i;
+            const float share = i < e.rateCount ? interval * (accumulator + static_cast<float>(i)) : 0.0f;
+            lived[k] = std::clamp(share, kMinimumLivedFraction, 1.0f);
+            ages[k] = e.stepLen * lived[k];
+            ApplyStartSpeed(system, p, std::clamp(e.end - lived[k] * (e.end - e.start), 0.0f, 1.0f));
+            if (world && system.modules->inheritVelocity.enabled)
+                InheritVelocityModuleInitializeParticle(system.modules->inheritVelocity, buffer, p, e.emitterVelocity);
+        }
+        // alignedStart is a multiple of four, so lane k is particle first + k.
+        const size_t first = alignedStart + group;
+        const float lanes[4] = {ages[0], ages[std::min<size_t>(1, inGroup - 1)], ages[std::min<size_t>(2, inGroup - 1)], ages[inGroup - 1]};
+        ParticleSystemModulePass(system, first, first + inGroup, lanes, false);
+        for (size_t k = 0; k < inGroup; ++k)
+        {
+            const size_t p = first + k;
+            const float age = ages[k];
+            buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
+            const float back = unscaledStep * (e.pendingSteps + lived[k]);
+            const float travel = buffer.usesSpeedModifier ? age * buffer.speedModifier[p] : age;
+            buffer.position.x[p] += (buffer.velocity.x[p] + buffer.moduleVelocity.x[p]) * travel - e.emitterVelocity.x * back;
+            buffer.position.y[p] += (buffer.velocity.y[p] + buffer.moduleVelocity.y[p]) * travel - e.emitterVelocity.y * back;
+            buffer.position.z[p] += (buffer.velocity.z[p] + buffer.moduleVelocity.z[p]) * travel - e.emitterVelocity.z * back;
+            Rotate(buffer, p, age);
+        }
     }
     // Collisions, triggers, drag, light ranges and trail lifetimes of the step read the sizes.
     if (SizeNeededDuringSimulation(system))
@@ -430,7 +447,8 @@ void SimulateRange(ParticleSystem& system, size_t first, size_t end, float dt)
     // particles.
     if (system.modules->shape.enabled)
         ShapeModuleUpdatePhases(system.modules->shape, *system.readOnlyState, *system.state, dt);
-    ParticleSystemModulePass(system, first, end, dt, true);
+    const float lanes[4] = {dt, dt, dt, dt};
+    ParticleSystemModulePass(system, first, end, lanes, true);
     IntegrateParticles(system, first, dt, nullptr);
     ParticleSystemPostModulePass(system, first, std::min(end, system.GetParticleCount()), dt);
 }

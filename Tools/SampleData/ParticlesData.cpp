@@ -117,32 +117,38 @@ void AddBurstSystems(SampleFileBuilder& file)
 }
 
 // A system moved only by its velocity module: shape off, start speed 0, rate 10, a fixed seed.
-ParticleSystem* AddVelocitySystem(SampleFileBuilder& file, int64_t localID, const char* name, float x, int32_t seed, float lifetime)
+ParticleSystem* AddVelocitySystem(SampleFileBuilder& file, int64_t localID, const char* name, const float (&place)[2], int32_t seed,
+    float lifetime, const ColorRGBAf& color)
 {
-    ParticleSystem* system = AddParticleSystem(file, localID, name, x);
+    ParticleSystem* system = AddParticleSystem(file, localID, name, place[0]);
     if (system == nullptr)
         return nullptr;
-    system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, -1.0f, 0.0f));
+    system->GetGameObject().GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(place[0], place[1], kVelocityRowDepth));
     system->readOnlyState->autoRandomSeed = false;
     system->readOnlyState->randomSeed = seed;
     ParticleSystemModules& modules = *system->modules;
     modules.shape.enabled = false;
     MinMaxCurveReset(modules.initial.startSpeed, kMinMaxStateConstant, 0.0f);
     MinMaxCurveReset(modules.initial.startLifetime, kMinMaxStateConstant, lifetime);
+    MinMaxCurveReset(modules.initial.startSize, kMinMaxStateConstant, kVelocityParticleSize);
+    modules.initial.startColor.maxColor = color;
     modules.velocity.enabled = true;
     return system;
 }
 
 void AddVelocitySystems(SampleFileBuilder& file)
 {
-    if (ParticleSystem* swirl = AddVelocitySystem(file, kSwirlParticlesLocalID, "SwirlParticles", 3.0f, kSwirlParticlesSeed, kSwirlParticlesLifetime))
+    if (ParticleSystem* swirl = AddVelocitySystem(file, kSwirlParticlesLocalID, "SwirlParticles", kSwirlParticlesPlace, kSwirlParticlesSeed,
+            kSwirlParticlesLifetime, kSwirlParticlesColor))
     {
+        MinMaxCurveReset(swirl->modules->emission.emissionData.rateOverTime, kMinMaxStateConstant, kSwirlParticlesRate);
         VelocityModule& velocity = swirl->modules->velocity;
         MinMaxCurveReset(velocity.orbitalZ, kMinMaxStateConstant, kSwirlParticlesAngularSpeed);
         MinMaxCurveReset(velocity.radial, kMinMaxStateConstant, kSwirlParticlesRadialSpeed);
         MinMaxCurveReset(velocity.orbitalOffsetX, kMinMaxStateConstant, kSwirlParticlesCentreOffset);
     }
-    if (ParticleSystem* riser = AddVelocitySystem(file, kRiserParticlesLocalID, "RiserParticles", -3.0f, kRiserParticlesSeed, kRiserParticlesLifetime))
+    if (ParticleSystem* riser = AddVelocitySystem(file, kRiserParticlesLocalID, "RiserParticles", kRiserParticlesPlace, kRiserParticlesSeed,
+            kRiserParticlesLifetime, kRiserParticlesColor))
     {
         VelocityModule& velocity = riser->modules->velocity;
         // All three axes share the Curve state; x and z ramp to 0.

@@ -10,10 +10,11 @@
 // not looping, lifetime 0.75), "Cycles" (1 at 0 s, three cycles 1 s apart, lifetime 0.5),
 // "Delayed" (30 at 0 s after a start delay of 0.5 s) and "Off" (a burst with
 // emission off: never a particle). Two systems move by their velocity module (start speed 0,
-// shape off, fixed seeds): "SwirlParticles" turns about a centre 0.5 left of its emitter at
-// π/2 rad/s while it is pushed out at 1 unit/s, so its particles lie on a spiral of radius
-// 0.5 + age at angle π/2 · age; "RiserParticles" rises with a y velocity ramping 0 → 2 over its
-// 2 s life, scaled per particle by a speed factor between 0.5 and 1.5. Four more one-particle
+// shape off, fixed seeds, small squares in colours of their own): "SwirlParticles" turns about a
+// centre 0.1 left of its emitter at 4π rad/s while it is pushed out at 1 unit/s, so its particles
+// lie on a spiral of radius 0.1 + age at angle 4π · age, one whole turn over its 0.5 s life: a ring;
+// "RiserParticles" rises with a y velocity ramping 0 → 2 over its 2 s life, scaled per particle by
+// a speed factor between 0.5 and 1.5. Four more one-particle
 // burst systems (speed 0 unless said, shape off, not looping) sit in a row between those: "Fade"
 // (lifetime 1, colour over lifetime red to blue), "Grow" (start size 2, size over lifetime on the
 // default 0-to-1 ramp), "Falling" (gravity modifier 1: it falls under the default gravity) and
@@ -58,14 +59,23 @@ inline constexpr float kDelayedParticlesDelay = 0.5f;
 inline constexpr float kBurstRowHeight = -4.75f;
 inline constexpr float kBurstRowX[4] = {-2.4f, -1.5f, -0.6f, 0.3f};
 inline constexpr float kBurstRowSize = 0.4f;
+// The velocity systems: the swirl's ring in the upper right, the riser along the left edge, both in
+// front of the systems behind the shape row.
+inline constexpr float kVelocityParticleSize = 0.1f;
+inline constexpr float kVelocityRowDepth = -4.0f;
 inline constexpr int64_t kSwirlParticlesLocalID = 1000;
 inline constexpr int32_t kSwirlParticlesSeed = 11;
-inline constexpr float kSwirlParticlesAngularSpeed = 1.57079632679f;
+inline constexpr float kSwirlParticlesPlace[2] = {2.2f, 3.8f};
+inline constexpr float kSwirlParticlesRate = 60.0f;
+inline constexpr float kSwirlParticlesAngularSpeed = 12.5663706f;
 inline constexpr float kSwirlParticlesRadialSpeed = 1.0f;
-inline constexpr float kSwirlParticlesCentreOffset = -0.5f;
-inline constexpr float kSwirlParticlesLifetime = 3.0f;
+inline constexpr float kSwirlParticlesCentreOffset = -0.1f;
+inline constexpr float kSwirlParticlesLifetime = 0.5f;
+inline constexpr ColorRGBAf kSwirlParticlesColor = ColorRGBAf(64.0f / 255.0f, 1.0f, 160.0f / 255.0f, 1.0f);
 inline constexpr int64_t kRiserParticlesLocalID = 1100;
 inline constexpr int32_t kRiserParticlesSeed = 13;
+inline constexpr float kRiserParticlesPlace[2] = {-2.6f, 2.0f};
+inline constexpr ColorRGBAf kRiserParticlesColor = ColorRGBAf(1.0f, 160.0f / 255.0f, 64.0f / 255.0f, 1.0f);
 inline constexpr float kRiserParticlesTopSpeed = 2.0f;
 inline constexpr float kRiserParticlesLifetime = 2.0f;
 inline constexpr float kRiserParticlesSlowest = 0.5f;

@@ -1,6 +1,6 @@
 // The box around a system's particles: the size margin with the size modules, mesh reach, pivot
 // and lights; stretched tails; trail points; which systems are procedural, and their box from the
-// shape and stretch; the fast-forward's closed-form velocity, drawn sizes and lights.
+// shape, stretch and velocity module; the fast-forward's closed-form velocity, drawn sizes and lights.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -245,6 +245,26 @@ TEST_F(ParticleBoundsMarginTest, AProceduralBoxTakesTheShapeAndItsTravel)
     EXPECT_NEAR(s->state->boundsMax.x, 11.71f, 1e-4f);
     EXPECT_NEAR(s->state->boundsMin.y, -11.71f, 1e-4f);
     EXPECT_NEAR(s->state->boundsMin.z, -11.71f, 1e-4f);
+}
+
+TEST_F(ParticleBoundsMarginTest, AProceduralBoxTakesTheVelocityModulesTravel)
+{
+    ParticleSystem* s = AddSystem("S");
+    ParticleSystemModules& m = *s->modules;
+    MinMaxCurveReset(m.initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    m.initial.startLifetime.scalar = 3.0f;
+    m.velocity.enabled = true;
+    MinMaxCurveReset(m.velocity.x, kMinMaxStateConstant, 2.0f);
+    MinMaxCurveReset(m.velocity.y, kMinMaxStateConstant, -1.0f);
+    ASSERT_TRUE(IsProcedural(*s));
+    s->Play(true);
+    // Over 3 s the module carries particles 6 along x and 3 down y, then the size margin 0.71.
+    const ParticleSystemState& state = *s->state;
+    EXPECT_NEAR(state.boundsMin.x, -0.71f, 1e-5f);
+    EXPECT_NEAR(state.boundsMax.x, 6.71f, 1e-5f);
+    EXPECT_NEAR(state.boundsMin.y, -3.71f, 1e-5f);
+    EXPECT_NEAR(state.boundsMax.y, 0.71f, 1e-5f);
+    EXPECT_NEAR(state.boundsMax.z, 0.71f, 1e-5f);
 }
 
 TEST_F(ParticleBoundsMarginTest, TheFastForwardMovesParticlesByTheirVelocityModule)

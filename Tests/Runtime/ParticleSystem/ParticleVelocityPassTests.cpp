@@ -1,5 +1,8 @@
 // The velocity module inside a particle system's steps: its speed factor reaches the particles
-// emitted within a step as well as the ones stepped whole.
+// emitted within a step as well as the ones stepped whole, and each new particle's orbit turns by its
+// own share of its birth step.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -41,6 +44,39 @@ TEST_F(ParticleSystemTest, VelocityModuleMovesEveryParticleByItsScaledVelocity)
             const float age = buffer.lifePercent[i] * 0.01f * 5.0f;
             EXPECT_NEAR(buffer.position.x[i], 2.0f * c.speedModifier * age, 1e-4f) << "particle " << i << " age " << age;
             EXPECT_EQ(buffer.position.y[i], 0.0f);
+        }
+    }
+}
+
+// An orbit turns a particle by ω·dt in its velocity lane's dt and the step then moves it by its own
+// age, so a particle whose lane held another particle's share of its birth step leaves the circle.
+TEST_F(ParticleSystemTest, ParticlesEmittedInAStepOrbitByTheirOwnShareOfIt)
+{
+    constexpr float kOmega = 3.0f, kCentre = -1.0f;
+    ParticleSystem* s = AddSystem("S");
+    s->readOnlyState->autoRandomSeed = false;
+    ParticleSystemModules& m = *s->modules;
+    m.shape.enabled = false;
+    MinMaxCurveReset(m.initial.startSpeed, kMinMaxStateConstant, 0.0f);
+    MinMaxCurveReset(m.initial.startLifetime, kMinMaxStateConstant, 5.0f);
+    MinMaxCurveReset(m.emission.emissionData.rateOverTime, kMinMaxStateConstant, 170.0f); // groups of 4 and a few per step
+    m.velocity.enabled = true;
+    MinMaxCurveReset(m.velocity.orbitalZ, kMinMaxStateConstant, kOmega);
+    MinMaxCurveReset(m.velocity.orbitalOffsetX, kMinMaxStateConstant, kCentre);
+    ParticleFrameTimes times;
+    times.maximumParticleTimestep = 0.03f;
+    for (const float simulated : {0.1f, 0.3f})
+    {
+        SCOPED_TRACE(simulated);
+        Simulate(*s, kSimulateRestart | kSimulateFixedStep, simulated, times);
+        const ParticleBuffer& buffer = *s->particles;
+        ASSERT_GE(buffer.GetParticleCount(), 5u);
+        for (size_t i = 0; i < buffer.GetParticleCount(); ++i)
+        {
+            const float age = buffer.lifePercent[i] * 0.01f * 5.0f;
+            const float dx = buffer.position.x[i] - kCentre, dy = buffer.position.y[i];
+            EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), -kCentre, 1e-4f) << "particle " << i << " age " << age;
+            EXPECT_NEAR(std::atan2(dy, dx), kOmega * age, 1e-4f) << "particle " << i << " age " << age;
         }
     }
 }
