@@ -221,11 +221,21 @@ void RibbonBenchArguments(benchmark::internal::Benchmark* b)
             b->Args({n, shape});
 }
 
-// Both passes over the same kind of storage: n particles moving 0.1 a step, rings of 64 points
-// living 0.5 s at 60 steps a second, so every step drops one point and adds one.
+enum TrailBenchForm
+{
+    kTrailEveryParticleConstantLifetime,
+    kTrailHalfTheParticlesByRatio,
+    kTrailLifetimeBetweenTwoConstants,
+    kTrailLifetimeCurveScaledBySize,
+};
+
+// Both passes over the same kind of storage: n particles moving 0.25 a step (more than the 0.2
+// spacing), rings of 64 points living about 0.5 s at 60 steps a second, so every step drops one
+// point and adds one. The plain push records every particle in every form.
 void BM_TrailUpdateAgainstRingPush(benchmark::State& state)
 {
     const size_t n = size_t(state.range(0));
+    const int form = int(state.range(1));
     ParticleBuffer buffer(kMemParticles);
     buffer.Reserve(n);
     buffer.EnableTrailHistory();
@@ -237,11 +247,28 @@ void BM_TrailUpdateAgainstRingPush(benchmark::State& state)
         buffer.startLifetimeReciprocal[i] = 0.5f;
         buffer.randomSeed[i] = uint32_t(i * 2654435761u);
         buffer.position.x[i] = buffer.position.y[i] = buffer.position.z[i] = 0.0f;
+        buffer.size.x[i] = 1.0f;
     }
     ParticleSystemReadOnlyState ro(kMemParticles);
     ParticleSystemState systemState;
     TrailModule trail(kMemParticles);
-    MinMaxCurveReset(trail.lifetime, kMinMaxStateConstant, 0.25f);
+    switch (form)
+    {
+        case kTrailHalfTheParticlesByRatio:
+            MinMaxCurveReset(trail.lifetime, kMinMaxStateConstant, 0.25f);
+            trail.ratio = 0.5f;
+            break;
+        case kTrailLifetimeBetweenTwoConstants:
+            MinMaxCurveReset(trail.lifetime, kMinMaxStateTwoConstants, 0.3f);
+            trail.lifetime.minScalar = 0.2f;
+            break;
+        case kTrailLifetimeCurveScaledBySize:
+            // The 0 to 1 ramp read at age 0.1.
+            MinMaxCurveReset(trail.lifetime, kMinMaxStateCurve, 2.5f);
+            trail.sizeAffectsLifetime = true;
+            break;
+        default: MinMaxCurveReset(trail.lifetime, kMinMaxStateConstant, 0.25f); break;
+    }
     std::vector<ParticleTrailPoint> plain(n * 64);
     std::vector<uint64_t> plainHead(n, 63);
     double subject = 0.0, baseline = 0.0;
@@ -249,7 +276,7 @@ void BM_TrailUpdateAgainstRingPush(benchmark::State& state)
     for (auto _ : state)
     {
         for (size_t i = 0; i < n; ++i)
-            buffer.position.x[i] += 0.1f;
+            buffer.position.x[i] += 0.25f;
         subject += TimedPass([&] { trail.Update(ro, systemState, buffer, 0, n, 1.0f / 60.0f); });
         t += 1.0f / 60.0f;
         baseline += TimedPass([&] {
@@ -270,4 +297,8 @@ void BM_TrailUpdateAgainstRingPush(benchmark::State& state)
 BENCHMARK(BM_SortRibbonRecords)->Apply(RibbonBenchArguments)->UseManualTime()->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_RibbonStdSortBaseline)->Apply(RibbonBenchArguments)->UseManualTime()->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_SortRibbonRecordsAgainstStdSort)->Apply(RibbonBenchArguments)->UseManualTime();
-BENCHMARK(BM_TrailUpdateAgainstRingPush)->Arg(1000);
+BENCHMARK(BM_TrailUpdateAgainstRingPush)
+    ->Args({1000, kTrailEveryParticleConstantLifetime})
+    ->Args({1000, kTrailHalfTheParticlesByRatio})
+    ->Args({1000, kTrailLifetimeBetweenTwoConstants})
+    ->Args({1000, kTrailLifetimeCurveScaledBySize});
