@@ -46,6 +46,9 @@ RibbonSortRecord* PartitionRibbonRecords(RibbonSortRecord* first, RibbonSortReco
     const uint64_t k = last->key;
     RibbonSortRecord* i = first;
     RibbonSortRecord* j = last - 1;
+    // Presorted ranges give long first runs: step over four records at a time while they fit.
+    while (last - i >= 4 && ((i[0].key > k) & (i[1].key > k) & (i[2].key > k) & (i[3].key > k)))
+        i += 4;
     while (i->key > k)
         ++i;
     // The first downward scan has nothing below it to stop at unless the first record's key is at
@@ -53,6 +56,8 @@ RibbonSortRecord* PartitionRibbonRecords(RibbonSortRecord* first, RibbonSortReco
     const uint64_t firstKey = first->key;
     if (firstKey < k)
         first->key = k;
+    while (j - first >= 4 && ((j[0].key < k) & (j[-1].key < k) & (j[-2].key < k) & (j[-3].key < k)))
+        j -= 4;
     while (k > j->key)
         --j;
     first->key = firstKey;
@@ -147,14 +152,17 @@ void SortRibbonRecords(RibbonSortRecord* first, RibbonSortRecord* end, ptrdiff_t
         budget = budget / 2 + budget / 4;
         const ptrdiff_t left = p - first;
         const ptrdiff_t right = end - (p + 1);
+        // A side of one record or none is already in place.
         if (left < right)
         {
-            SortRibbonRecords(first, p, left);
+            if (left > 1)
+                SortRibbonRecords(first, p, left);
             first = p + 1;
         }
         else
         {
-            SortRibbonRecords(p + 1, end, right);
+            if (right > 1)
+                SortRibbonRecords(p + 1, end, right);
             end = p;
         }
     }
