@@ -41,7 +41,8 @@ bool ParticleTrailHistory::Resize(uint64_t particleCapacity, uint64_t ringLength
             laidOut[i * ringLength + j] = storage[i * oldLength + (first + j) % oldLength];
         count[i] = kept;
         start[i] = 0;
-        head[i] = (kept - 1) % ringLength;
+        // An empty ring's newest slot is the last one; (0 - 1) mod L is that only for powers of two.
+        head[i] = kept == 0 ? ringLength - 1 : kept - 1;
     }
     storage.swap(laidOut);
     m_ParticleCapacity = particleCapacity;

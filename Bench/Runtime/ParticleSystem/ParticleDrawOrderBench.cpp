@@ -1,13 +1,16 @@
 // The draw-order sort against std::sort with the same unsigned-bits comparison, on 10^3 to 10^5
 // records in random, sorted, reversed, organ-pipe and all-equal orders. The hybrid sort should stay
 // within 1.2 of std::sort and fit n log n on every order (its budget hands runaway ranges to a heap
-// sort).
+// sort). Each pass sorts a fresh copy of the input, copied before the clock starts; the paired form
+// times both sorts in the same iteration and reports their ratio.
 #include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "Bench/Runtime/ParticleSystem/TimedPass.h"
 
 #include "Runtime/ParticleSystem/Rendering/ParticleDrawOrder.h"
 
@@ -50,36 +53,65 @@ uint32_t DrawOrderBenchBits(const ParticleSortEntry& e)
     return bits;
 }
 
-void BM_ParticleDrawOrderSort(benchmark::State& state)
+void SortDrawOrderBenchEntries(std::vector<ParticleSortEntry>& work)
+{
+    SortParticleDrawOrder(work.data(), uint32_t(work.size()), true);
+}
+
+void StdSortDrawOrderBenchEntries(std::vector<ParticleSortEntry>& work)
+{
+    std::sort(work.begin(), work.end(), [](const ParticleSortEntry& a, const ParticleSortEntry& b) { return DrawOrderBenchBits(a) > DrawOrderBenchBits(b); });
+}
+
+// Seconds one sort of a fresh copy of the input takes; the copy is made before the clock starts.
+template<class TSort>
+double TimeDrawOrderSort(const std::vector<ParticleSortEntry>& input, std::vector<ParticleSortEntry>& work, TSort sort)
+{
+    std::copy(input.begin(), input.end(), work.begin());
+    benchmark::ClobberMemory();
+    const double seconds = TimedPass([&] { sort(work); });
+    benchmark::DoNotOptimize(work.data());
+    benchmark::ClobberMemory();
+    return seconds;
+}
+
+template<class TSort>
+void RunDrawOrderSortBench(benchmark::State& state, TSort sort)
 {
     const std::vector<ParticleSortEntry> input = DrawOrderBenchInput(int(state.range(1)), uint32_t(state.range(0)));
     std::vector<ParticleSortEntry> work(input.size());
     for (auto _ : state)
-    {
-        state.PauseTiming();
-        work = input;
-        state.ResumeTiming();
-        SortParticleDrawOrder(work.data(), uint32_t(work.size()), true);
-        benchmark::DoNotOptimize(work.data());
-    }
+        state.SetIterationTime(TimeDrawOrderSort(input, work, sort));
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+void BM_ParticleDrawOrderSort(benchmark::State& state)
+{
+    RunDrawOrderSortBench(state, SortDrawOrderBenchEntries);
+}
+
 void BM_StdSortBaseline(benchmark::State& state)
+{
+    RunDrawOrderSortBench(state, StdSortDrawOrderBenchEntries);
+}
+
+// Both sorts in every iteration, so load on the machine falls on both alike; the manual time is
+// the draw-order sort's.
+void BM_ParticleDrawOrderSortAgainstStdSort(benchmark::State& state)
 {
     const std::vector<ParticleSortEntry> input = DrawOrderBenchInput(int(state.range(1)), uint32_t(state.range(0)));
     std::vector<ParticleSortEntry> work(input.size());
+    double subject = 0.0, baseline = 0.0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        work = input;
-        state.ResumeTiming();
-        std::sort(work.begin(), work.end(), [](const ParticleSortEntry& a, const ParticleSortEntry& b) { return DrawOrderBenchBits(a) > DrawOrderBenchBits(b); });
-        benchmark::DoNotOptimize(work.data());
+        const double pass = TimeDrawOrderSort(input, work, SortDrawOrderBenchEntries);
+        baseline += TimeDrawOrderSort(input, work, StdSortDrawOrderBenchEntries);
+        subject += pass;
+        state.SetIterationTime(pass);
     }
-    state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    state.counters["ratio"] = baseline > 0.0 ? subject / baseline : 0.0;
 }
 
 void DrawOrderBenchArguments(benchmark::internal::Benchmark* b)
@@ -90,5 +122,6 @@ void DrawOrderBenchArguments(benchmark::internal::Benchmark* b)
 }
 }
 
-BENCHMARK(BM_ParticleDrawOrderSort)->Apply(DrawOrderBenchArguments)->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_StdSortBaseline)->Apply(DrawOrderBenchArguments)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ParticleDrawOrderSort)->Apply(DrawOrderBenchArguments)->UseManualTime()->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_StdSortBaseline)->Apply(DrawOrderBenchArguments)->UseManualTime()->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ParticleDrawOrderSortAgainstStdSort)->Apply(DrawOrderBenchArguments)->UseManualTime();

@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/Geometry/RibbonRecordSort.h"
 
+#include <cstring>
 #include <utility>
 
 namespace
@@ -37,43 +38,71 @@ void ChooseRibbonPivot(RibbonSortRecord* first, RibbonSortRecord* last)
     std::swap(*mid, *last);
 }
 
-// The pivot (in the last record) moves to its final place, which is returned.
+// The pivot (in the last record) moves to its final place, which is returned. The pivot stops the
+// first upward scan; after an exchange each scan stops at the latest at the record the other one
+// placed, so the scans test no bounds.
 RibbonSortRecord* PartitionRibbonRecords(RibbonSortRecord* first, RibbonSortRecord* last)
 {
     const uint64_t k = last->key;
     RibbonSortRecord* i = first;
     RibbonSortRecord* j = last - 1;
-    for (;;)
-    {
-        while (i < last && i->key > k)
-            ++i;
-        while (j > first && k > j->key)
-            --j;
-        if (i >= j)
-            break;
-        std::swap(*i, *j);
+    // Presorted ranges give long first runs: step over four records at a time while they fit.
+    while (last - i >= 4 && ((i[0].key > k) & (i[1].key > k) & (i[2].key > k) & (i[3].key > k)))
+        i += 4;
+    while (i->key > k)
         ++i;
+    // The first downward scan has nothing below it to stop at unless the first record's key is at
+    // least k; lending it k for that scan stops it where the bound would.
+    const uint64_t firstKey = first->key;
+    if (firstKey < k)
+        first->key = k;
+    while (j - first >= 4 && ((j[0].key < k) & (j[-1].key < k) & (j[-2].key < k) & (j[-3].key < k)))
+        j -= 4;
+    while (k > j->key)
         --j;
+    first->key = firstKey;
+    while (i < j)
+    {
+        std::swap(*i, *j);
+        do
+            ++i;
+        while (i->key > k);
+        do
+            --j;
+        while (k > j->key);
     }
     std::swap(*i, *last);
     return i;
 }
 
-// Sift-down in a heap whose first record holds the smallest key.
+// Sift-down in a heap whose first record holds the smallest key. Keys never shrink along the path
+// of smaller children, so walking it to the bottom and climbing back to the first key larger
+// than the moving one lands where the step-by-step descent stops, with half the comparisons.
 void SiftRibbonRecordDown(RibbonSortRecord* heap, ptrdiff_t count, ptrdiff_t at)
 {
     const RibbonSortRecord moving = heap[at];
-    for (;;)
+    const ptrdiff_t top = at;
+    ptrdiff_t child = 2 * at + 1;
+    while (child + 1 < count)
     {
-        ptrdiff_t child = 2 * at + 1;
-        if (child >= count)
-            break;
-        if (child + 1 < count && heap[child + 1].key < heap[child].key)
+        if (heap[child + 1].key < heap[child].key)
             ++child;
-        if (moving.key < heap[child].key)
-            break;
         heap[at] = heap[child];
         at = child;
+        child = 2 * at + 1;
+    }
+    if (child < count)
+    {
+        heap[at] = heap[child];
+        at = child;
+    }
+    while (at > top)
+    {
+        const ptrdiff_t parent = (at - 1) / 2;
+        if (!(moving.key < heap[parent].key))
+            break;
+        heap[at] = heap[parent];
+        at = parent;
     }
     heap[at] = moving;
 }
@@ -89,13 +118,21 @@ void HeapSortRibbonRecords(RibbonSortRecord* first, ptrdiff_t count)
     }
 }
 
+// A record larger than the first goes straight to the front; any other stops at the first record
+// at the latest, so the inner loop needs no bound.
 void InsertionSortRibbonRecords(RibbonSortRecord* first, RibbonSortRecord* end)
 {
     for (RibbonSortRecord* next = first + 1; next < end; ++next)
     {
         const RibbonSortRecord moving = *next;
+        if (moving.key > first->key)
+        {
+            std::memmove(first + 1, first, size_t(next - first) * sizeof(RibbonSortRecord));
+            *first = moving;
+            continue;
+        }
         RibbonSortRecord* at = next;
-        while (at > first && (at - 1)->key < moving.key)
+        while ((at - 1)->key < moving.key)
         {
             *at = *(at - 1);
             --at;
@@ -115,14 +152,17 @@ void SortRibbonRecords(RibbonSortRecord* first, RibbonSortRecord* end, ptrdiff_t
         budget = budget / 2 + budget / 4;
         const ptrdiff_t left = p - first;
         const ptrdiff_t right = end - (p + 1);
+        // A side of one record or none is already in place.
         if (left < right)
         {
-            SortRibbonRecords(first, p, left);
+            if (left > 1)
+                SortRibbonRecords(first, p, left);
             first = p + 1;
         }
         else
         {
-            SortRibbonRecords(p + 1, end, right);
+            if (right > 1)
+                SortRibbonRecords(p + 1, end, right);
             end = p;
         }
     }

@@ -266,6 +266,46 @@ TEST(TrailModule, AFullRingDoublesEveryRingKeepingTheirPoints)
     EXPECT_EQ(p.Point(1, 1).x, 2.0f);
 }
 
+TEST(TrailModule, RingsOfAnyLengthWrapAndGrowInOrder)
+{
+    // Rings only grow from 4 by doubling, but a ring laid out at another length must wrap by the
+    // same rule as a power of two.
+    for (uint64_t length : {4u, 5u, 6u, 8u})
+    {
+        SCOPED_TRACE(length);
+        TrailParticles wrapping(1);
+        ASSERT_TRUE(wrapping.buffer.trailHistory.Resize(wrapping.buffer.GetCapacity(), length));
+        TrailModule shortLived(kMemParticles);
+        // Points live 1 s; a 0.5 s step keeps four, the ring turns over several times.
+        MinMaxCurveReset(shortLived.lifetime, kMinMaxStateConstant, 0.25f);
+        for (int step = 1; step <= 13; ++step)
+        {
+            wrapping.Move(0, 1.0f);
+            shortLived.Update(wrapping.ro, wrapping.state, wrapping.buffer, 0, 1, 0.5f);
+        }
+        EXPECT_EQ(wrapping.buffer.trailHistory.GetRingLength(), length);
+        ASSERT_EQ(wrapping.Count(0), 4u);
+        for (uint64_t j = 0; j < 4; ++j)
+        {
+            EXPECT_EQ(wrapping.Point(0, j).x, float(10 + j)) << j;
+            EXPECT_EQ(wrapping.Point(0, j).time, 0.5f * float(10 + j)) << j;
+        }
+        // Long-lived points fill the ring, which doubles and keeps them oldest first.
+        TrailParticles growing(1);
+        ASSERT_TRUE(growing.buffer.trailHistory.Resize(growing.buffer.GetCapacity(), length));
+        TrailModule longLived(kMemParticles);
+        for (uint64_t step = 1; step <= length + 2; ++step)
+        {
+            growing.Move(0, 1.0f);
+            longLived.Update(growing.ro, growing.state, growing.buffer, 0, 1, 0.01f);
+        }
+        EXPECT_EQ(growing.buffer.trailHistory.GetRingLength(), 2 * length);
+        ASSERT_EQ(growing.Count(0), length + 2);
+        for (uint64_t j = 0; j < length + 2; ++j)
+            EXPECT_EQ(growing.Point(0, j).x, float(j + 1)) << j;
+    }
+}
+
 TEST(TrailModule, WorldSpacePointsOfALocalSystemAreCarriedIntoTheWorld)
 {
     TrailParticles p(1);
