@@ -24,6 +24,8 @@
 namespace PlayerLifecycleRunScripts {
 
 using namespace Managed::OrvanEngine;
+// Named here, so a batch that also sees the engine's native behaviour class still means the managed one.
+using Managed::OrvanEngine::MonoBehaviour;
 
 ZORBEL_IMAGE(PlayerLifecycleRunImage, "PlayerLifecycleRunTests.dll", "PlayerLifecycleRunTests")
 
