@@ -9,6 +9,7 @@
 
 #include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Core/RuntimeStatic.h"
+#include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -57,8 +58,9 @@ struct SampleProviderRegistry
         for (auto& entry : providers)
             entry.second->Release();
     }
+    using Entry = std::pair<const uint32_t, AudioSampleProvider*>;
     ReadWriteSpinLock lock;
-    std::map<uint32_t, AudioSampleProvider*> providers;
+    std::map<uint32_t, AudioSampleProvider*, std::less<uint32_t>, stl_allocator<Entry>> providers{stl_allocator<Entry>(kMemAudio)};
     std::atomic<uint32_t> counter{0};
 };
 RuntimeStatic<SampleProviderRegistry> s_SampleProviders(kMemAudio, "Audio", "SampleProviders");

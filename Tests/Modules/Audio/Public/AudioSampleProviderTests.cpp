@@ -69,6 +69,15 @@ TEST_F(AudioSampleProviderTest, IdsCountUpFromOneAndSkipZeroWhenTheCounterWraps)
     SetAudioSampleProviderIdCounterForTests(1u << 20);
 }
 
+TEST_F(AudioSampleProviderTest, ARegisteredProviderAndItsRegistryEntryAreAllAudioMemory)
+{
+    orvan::test::AllocationCounter counter;
+    ASSERT_NE(RegisterAudioSampleProvider(2, 8000), 0u);
+    // The provider, its one-second ring and the registry's node.
+    EXPECT_EQ(counter.Allocations(kMemAudio), 3);
+    EXPECT_EQ(counter.Allocations(), 3);
+}
+
 TEST_F(AudioSampleProviderTest, AProviderWithoutChannelsOrRateIsRefused)
 {
     for (const auto& [channels, rate] : {std::pair<uint16_t, uint32_t>{0, 48000}, {2, 0}})
