@@ -162,6 +162,13 @@ int LiveChannelCount(System* system)
     return static_cast<int>(s.channels.size());
 }
 
+void SetRealVoiceCount(System* system, int count)
+{
+    SystemState& s = StateOf(system);
+    Held held(s.lock);
+    s.softwareChannels = count;
+}
+
 uint64_t BlocksMixed(System* system)
 {
     SystemState& s = StateOf(system);

@@ -80,6 +80,9 @@ struct ListenerAttributes
 // What System::set3DListenerAttributes set last.
 ListenerAttributes GetListener(System* system);
 
+// Changes how many voices are played really after start-up; the next mixed block ranks the voices with it.
+void SetRealVoiceCount(System* system, int count);
+
 // Counts for tests of the object tables.
 int LiveChannelCount(System* system);
 uint64_t BlocksMixed(System* system);

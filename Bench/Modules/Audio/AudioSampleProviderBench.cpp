@@ -1,7 +1,8 @@
 // A sample provider's ring against memcpy: a producer thread queues ten seconds of 48 kHz stereo in blocks of 1024
 // frames while this thread consumes them as they come, against copying the same blocks in and out of a buffer of
 // the ring's size. The provider's side counts the time spent inside its queue and consume calls (both threads),
-// not the waiting for the other thread.
+// not the waiting for the other thread. The two sides' and the baseline's microseconds per run are reported too:
+// the ring's cost is the samples crossing between cores, which the machine's other load makes vary.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,7 +35,7 @@ void BM_SampleProviderThroughputVsMemcpy(benchmark::State& state)
     // The baseline passes the blocks through a buffer of the ring's size, so both touch the same amount of memory.
     std::vector<float> staging(size_t(kRate) * kChannels);
     using Clock = std::chrono::steady_clock;
-    double subjectSeconds = 0.0, baselineSeconds = 0.0;
+    double subjectSeconds = 0.0, baselineSeconds = 0.0, producingTotal = 0.0, consumingTotal = 0.0;
     for (auto _ : state)
     {
         double producing = 0.0, consuming = 0.0;
@@ -78,9 +79,14 @@ void BM_SampleProviderThroughputVsMemcpy(benchmark::State& state)
         benchmark::DoNotOptimize(block.data());
         const Clock::time_point end = Clock::now();
         subjectSeconds += producing + consuming;
+        producingTotal += producing;
+        consumingTotal += consuming;
         baselineSeconds += std::chrono::duration<double>(end - middle).count();
     }
     state.counters["ratio"] = subjectSeconds / std::max(baselineSeconds, 1e-12);
+    state.counters["queue_us"] = producingTotal * 1e6 / double(state.iterations());
+    state.counters["consume_us"] = consumingTotal * 1e6 / double(state.iterations());
+    state.counters["memcpy_us"] = baselineSeconds * 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_SampleProviderThroughputVsMemcpy)->Unit(benchmark::kMillisecond);
 }

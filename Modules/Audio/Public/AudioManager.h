@@ -119,6 +119,7 @@ public:
     void SetSpatializerPlugin(const char* name) { m_SpatializerPlugin = name; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
+    void SetVirtualizeEffects(bool virtualize) { m_VirtualizeEffects = virtualize; }
 
     void SetVolume(float volume) { m_Volume = volume; }
     void SetSampleRate(int32_t rate) { m_SampleRate = rate; }

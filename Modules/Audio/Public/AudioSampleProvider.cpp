@@ -9,6 +9,7 @@
 
 #include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Core/RuntimeStatic.h"
+#include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -57,8 +58,9 @@ struct SampleProviderRegistry
         for (auto& entry : providers)
             entry.second->Release();
     }
+    using Entry = std::pair<const uint32_t, AudioSampleProvider*>;
     ReadWriteSpinLock lock;
-    std::map<uint32_t, AudioSampleProvider*> providers;
+    std::map<uint32_t, AudioSampleProvider*, std::less<uint32_t>, stl_allocator<Entry>> providers{stl_allocator<Entry>(kMemAudio)};
     std::atomic<uint32_t> counter{0};
 };
 RuntimeStatic<SampleProviderRegistry> s_SampleProviders(kMemAudio, "Audio", "SampleProviders");
@@ -128,8 +130,10 @@ size_t AudioSampleProvider::RingWrite(const float* samples, size_t count)
     uint64_t write = m_WriteIndex.load(std::memory_order_relaxed);
     while (written < count && size != 0)
     {
-        const uint64_t read = m_ReadIndex.load(std::memory_order_acquire);
-        const size_t free = size - static_cast<size_t>(write - read);
+        // The read index only grows, so the room seen last is never more than there is.
+        if (size - static_cast<size_t>(write - m_ProducerSeenReadIndex) < count - written)
+            m_ProducerSeenReadIndex = m_ReadIndex.load(std::memory_order_acquire);
+        const size_t free = size - static_cast<size_t>(write - m_ProducerSeenReadIndex);
         const size_t contiguous = size - static_cast<size_t>(write % size);
         const size_t n = std::min({free, contiguous, count - written});
         if (n == 0)
@@ -149,8 +153,10 @@ size_t AudioSampleProvider::RingRead(float* out, size_t count)
     uint64_t read = m_ReadIndex.load(std::memory_order_relaxed);
     while (done < count && size != 0)
     {
-        const uint64_t write = m_WriteIndex.load(std::memory_order_acquire);
-        const size_t available = static_cast<size_t>(write - read);
+        // The write index only grows, so the data seen last is never more than there is.
+        if (static_cast<size_t>(m_ConsumerSeenWriteIndex - read) < count - done)
+            m_ConsumerSeenWriteIndex = m_WriteIndex.load(std::memory_order_acquire);
+        const size_t available = static_cast<size_t>(m_ConsumerSeenWriteIndex - read);
         const size_t contiguous = size - static_cast<size_t>(read % size);
         const size_t n = std::min({available, contiguous, count - done});
         if (n == 0)
@@ -162,6 +168,14 @@ size_t AudioSampleProvider::RingRead(float* out, size_t count)
         m_ReadIndex.store(read, std::memory_order_release);
     }
     return done;
+}
+
+uint64_t AudioSampleProvider::ConsumerQueuedSamples()
+{
+    const uint64_t read = m_ReadIndex.load(std::memory_order_relaxed);
+    if (m_ConsumerSeenWriteIndex == read)
+        m_ConsumerSeenWriteIndex = m_WriteIndex.load(std::memory_order_acquire);
+    return m_ConsumerSeenWriteIndex - read;
 }
 
 size_t AudioSampleProvider::RingSkip(size_t count)
@@ -220,7 +234,7 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* block, size_t sampleCou
     const bool padding = m_SilencePadding.load(std::memory_order_relaxed);
     float* view = block;
     float* end = block + frames * channels;
-    if (QueuedSamples() == 0)
+    if (ConsumerQueuedSamples() == 0)
     {
         if (!padding)
             return 0;
@@ -257,7 +271,7 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* block, size_t sampleCou
     if (consume)
     {
         n = RingRead(view, static_cast<size_t>(end - view));
-        empty = QueuedSamples() == 0;
+        empty = ConsumerQueuedSamples() == 0;
     }
     const size_t readFrames = n / channels;
     if (n > 0 && m_FadedOut.load(std::memory_order_relaxed))

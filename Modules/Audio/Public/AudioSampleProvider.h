@@ -51,6 +51,8 @@ private:
     size_t RingWrite(const float* samples, size_t count);
     size_t RingRead(float* out, size_t count);
     size_t RingSkip(size_t count);
+    // Consumer side: samples queued, asking the producer's index only when the last answer shows none.
+    uint64_t ConsumerQueuedSamples();
     void ReportOverflow(uint32_t droppedFrames);
 
     uint32_t m_ProviderId;
@@ -61,8 +63,12 @@ private:
     GCHandleRecord m_ScriptingObject;
     ScriptingDomainPtr m_ScriptingDomain = nullptr;
     ScriptingMethodPtr m_OverflowMethod = nullptr;
+    // Each side keeps the other's index as last seen next to its own, and reads the other's line again only
+    // when that stale view has too little room or data: the index lines then stop bouncing on every call.
     alignas(64) std::atomic<uint64_t> m_ReadIndex{0};
+    uint64_t m_ConsumerSeenWriteIndex = 0;
     alignas(64) std::atomic<uint64_t> m_WriteIndex{0};
+    uint64_t m_ProducerSeenReadIndex = 0;
     alignas(64) dynamic_array<float> m_Storage;
     std::atomic<int32_t> m_PendingDiscardFrames{0};
     std::atomic<bool> m_SilencePadding{false};

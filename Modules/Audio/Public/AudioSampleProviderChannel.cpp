@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/AudioKitChecks.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Core/RuntimeStatic.h"
+#include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -16,7 +17,8 @@ constexpr const char* kProviderChannelSourcePath = "Modules/Audio/Public/AudioSa
 
 struct LiveProviderChannels
 {
-    std::vector<AudioSampleProviderChannel*> channels;
+    std::vector<AudioSampleProviderChannel*, stl_allocator<AudioSampleProviderChannel*>> channels{
+        stl_allocator<AudioSampleProviderChannel*>(kMemAudio)};
 };
 RuntimeStatic<LiveProviderChannels> s_LiveProviderChannels(kMemAudio, "Audio", "SampleProviderChannels");
 

@@ -163,6 +163,7 @@ public:
     void UpdatePluginMatrices();
     audiokit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
     float* GetSpatializerData() const { return m_SpatializerData; }
+    const struct AmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
     AudioCustomFilter* GetPlayingFilter() const { return m_PlayingFilter; }
 
     ListNode<AudioSource> m_SourceNode;

@@ -71,6 +71,7 @@ public:
     bool IsTrackerFormat() const { return m_IsTrackerFormat; }
     void SetTrackerFormat(bool tracker) { m_IsTrackerFormat = tracker; }
     bool IsAmbisonic() const { return m_Ambisonic; }
+    void SetAmbisonic(bool ambisonic) { m_Ambisonic = ambisonic; }
     bool GetPreloadAudioData() const { return m_PreloadAudioData; }
     void SetPreloadAudioData(bool preload) { m_PreloadAudioData = preload; }
     bool GetLoadInBackground() const { return m_LoadInBackground; }

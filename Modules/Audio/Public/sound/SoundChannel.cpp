@@ -155,7 +155,8 @@ audiokit::DSP* SoundChannelInstance::EnsureAmbisonicDecoder(uint64_t flags, void
         NativeEffectHandle* decoder = name.empty() ? nullptr : FindNativeEffectDefinitionByName(name.c_str());
         if (decoder == nullptr)
             return nullptr;
-        m_AmbisonicDSP = CreateNativeEffectInstance(*decoder, manager->GetFMODSystem(), decoderData, nullptr, nullptr, nullptr);
+        // The decoder reads the source's ambisonic record as creator data; its effect data is its own to make.
+        m_AmbisonicDSP = CreateNativeEffectInstance(*decoder, manager->GetFMODSystem(), nullptr, nullptr, decoderData, nullptr);
     }
     if (m_AmbisonicDSP != nullptr && m_FMODChannel != nullptr)
         m_FMODChannel->addDSP(m_AmbisonicDSP, nullptr);

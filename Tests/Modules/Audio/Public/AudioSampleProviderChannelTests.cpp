@@ -8,6 +8,7 @@
 
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Tests/Modules/Audio/Public/AudioSceneFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 
 namespace
 {
@@ -36,7 +37,14 @@ TEST_F(AudioSampleProviderChannelTest, AProviderChannelPlaysItsFramesBehindTheFa
     const uint32_t id = RegisterAudioSampleProvider(2, 48000);
     AudioSampleProviderRef provider;
     ASSERT_TRUE(AcquireAudioSampleProvider(id, provider));
-    AudioSampleProviderChannel* channel = CreateAudioSampleProviderChannel(id);
+    AudioSampleProviderChannel* channel = nullptr;
+    {
+        // The voice and its place in the set of live provider voices are audio memory.
+        orvan::test::AllocationCounter counter;
+        channel = CreateAudioSampleProviderChannel(id);
+        EXPECT_EQ(counter.Allocations(kMemNewDelete), 0);
+        EXPECT_GE(counter.Allocations(kMemAudio), 1);
+    }
     ASSERT_NE(channel, nullptr);
     channels.push_back(channel);
     ASSERT_NE(channel->GetChannel().Get(), nullptr);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "Tests/Support/AllocationCounter.h"
@@ -67,6 +69,64 @@ TEST_F(AudioSampleProviderTest, IdsCountUpFromOneAndSkipZeroWhenTheCounterWraps)
     EXPECT_EQ(none.Get(), nullptr);
     // The other tests get fresh IDs.
     SetAudioSampleProviderIdCounterForTests(1u << 20);
+}
+
+TEST_F(AudioSampleProviderTest, ARegisteredProviderAndItsRegistryEntryAreAllAudioMemory)
+{
+    orvan::test::AllocationCounter counter;
+    ASSERT_NE(RegisterAudioSampleProvider(2, 8000), 0u);
+    // The provider, its one-second ring and the registry's node.
+    EXPECT_EQ(counter.Allocations(kMemAudio), 3);
+    EXPECT_EQ(counter.Allocations(), 3);
+}
+
+TEST_F(AudioSampleProviderTest, FramesPassBetweenAProducerAndAConsumerThreadExactlyAcrossManyWraps)
+{
+    // A ring of 1,000 frames and blocks that do not divide it, so the two sides meet at every offset.
+    HeldProvider provider(kStereo, 1000);
+    constexpr uint32_t kTotalFrames = 40000, kQueueFrames = 37, kConsumeFrames = 50;
+    std::atomic<bool> produced{false};
+    std::thread producer([&] {
+        std::vector<float> block(size_t(kQueueFrames) * kStereo);
+        for (uint32_t frame = 0; frame < kTotalFrames; frame += kQueueFrames)
+        {
+            for (size_t i = 0; i < block.size(); ++i)
+                block[i] = static_cast<float>(size_t(frame) * kStereo + i);
+            while (provider->QueuedSamples() + block.size() > 1000 * kStereo)
+                std::this_thread::yield();
+            EXPECT_EQ(provider->QueueSampleFrames(block.data(), kQueueFrames), kQueueFrames);
+        }
+        produced = true;
+    });
+    // A consumer that stops when the producer is done and too little is left, so a lost frame fails instead of hanging.
+    const auto waitFor = [&](size_t samples) {
+        while (provider->QueuedSamples() < samples && !produced)
+            std::this_thread::yield();
+        return provider->QueuedSamples() >= samples;
+    };
+    // The first block is 64 frames of silence and 64 fading in; from then on the ring never runs dry, so every
+    // sample comes out as it went in.
+    std::vector<float> block(128 * kStereo);
+    if (!waitFor(65 * kStereo))
+    {
+        producer.join();
+        FAIL() << "the producer queued too little";
+    }
+    EXPECT_EQ(provider->ConsumeSampleFrames(block.data(), block.size()), 128u);
+    size_t expected = 64 * kStereo;
+    bool exact = true;
+    block.resize(size_t(kConsumeFrames) * kStereo);
+    while (expected + (kConsumeFrames + 1) * kStereo <= size_t(kTotalFrames / kQueueFrames * kQueueFrames) * kStereo)
+    {
+        if (!waitFor((kConsumeFrames + 1) * kStereo))
+            break;
+        EXPECT_EQ(provider->ConsumeSampleFrames(block.data(), block.size()), kConsumeFrames);
+        for (float sample : block)
+            exact = exact && sample == static_cast<float>(expected++);
+    }
+    producer.join();
+    EXPECT_TRUE(exact);
+    EXPECT_GT(expected, size_t(39000) * kStereo);
 }
 
 TEST_F(AudioSampleProviderTest, AProviderWithoutChannelsOrRateIsRefused)

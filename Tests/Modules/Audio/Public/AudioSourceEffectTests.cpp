@@ -20,6 +20,7 @@
 namespace
 {
 namespace kit = audiokit;
+namespace kittest = audiokit::testing;
 using orvan::test::soundlayer::AudioSceneTest;
 
 // Script components with filters: a pass-through unit each, made when the test adds the component.
@@ -58,6 +59,70 @@ int EarsPlugin(NativeEffectDefinition*** out)
     return 1;
 }
 
+// An ambisonic decoder of two parameters whose defaults differ from one instance to the next, so a later decoder
+// shows whether it was handed the first one's values. It notes what each instance was created with and set to.
+struct RingsDecoder
+{
+    struct Set
+    {
+        int instance;
+        int index;
+        float value;
+        bool operator==(const Set&) const = default;
+    };
+    static inline NativeEffectDefinition definition{};
+    static inline NativeEffectParameter parameters[2]{};
+    static inline std::vector<void*> creatorData, effectData;
+    static inline std::vector<Set> sets;
+    static inline int instanceIds[8]{};
+    static void Install()
+    {
+        creatorData.clear();
+        effectData.clear();
+        sets.clear();
+        definition = NativeEffectDefinition{};
+        definition.structSize = sizeof(NativeEffectDefinition);
+        definition.paramStructSize = sizeof(NativeEffectParameter);
+        std::strcpy(definition.name, "Rings");
+        definition.flags = kNativeEffectAmbisonicDecoder;
+        definition.numParameters = 2;
+        std::strcpy(parameters[0].name, "Order");
+        std::strcpy(parameters[1].name, "Width");
+        parameters[0].max = parameters[1].max = 10.0f;
+        definition.parameters = parameters;
+        definition.create = &Create;
+        definition.setFloatParameter = &SetFloat;
+        definition.getFloatParameter = &GetFloat;
+    }
+    static int Instance(NativeEffectState* state) { return *static_cast<int*>(state->effectData); }
+    static int Create(NativeEffectState* state)
+    {
+        creatorData.push_back(state->creatorData);
+        effectData.push_back(state->effectData);
+        const int instance = static_cast<int>(creatorData.size()) - 1;
+        instanceIds[instance] = instance;
+        state->effectData = &instanceIds[instance];
+        return 0;
+    }
+    static int SetFloat(NativeEffectState* state, int index, float value)
+    {
+        sets.push_back({Instance(state), index, value});
+        return 0;
+    }
+    static int GetFloat(NativeEffectState* state, int index, float* value, char*)
+    {
+        if (value != nullptr)
+            *value = static_cast<float>(Instance(state) + 1) + 0.25f * static_cast<float>(index);
+        return 0;
+    }
+};
+NativeEffectDefinition* gRingsList[] = {&RingsDecoder::definition};
+int RingsPlugin(NativeEffectDefinition*** out)
+{
+    *out = gRingsList;
+    return 1;
+}
+
 class AudioSourceEffectTest : public AudioSceneTest
 {
 protected:
@@ -80,6 +145,7 @@ protected:
         ChainFilters::entries.clear();
         SetScriptFilterAccess(nullptr);
         UnregisterNativeAudioPlugin(&EarsPlugin);
+        UnregisterNativeAudioPlugin(&RingsPlugin);
     }
     MonoBehaviour& FilterOn(GameObject& object)
     {
@@ -107,6 +173,18 @@ protected:
         gEars.flags = kNativeEffectSpatializer;
         RegisterNativeAudioPlugin(&EarsPlugin);
         m_Manager->SetSpatializerPlugin("Ears");
+    }
+    void UseAmbisonicDecoder()
+    {
+        RingsDecoder::Install();
+        RegisterNativeAudioPlugin(&RingsPlugin);
+        m_Manager->SetAmbisonicDecoderPlugin("Rings");
+    }
+    static bool IsActive(kit::DSP* unit)
+    {
+        bool active = false;
+        EXPECT_EQ(unit->getActive(&active), kit::OK);
+        return active;
     }
     // The test's own units (filters and spatializer) in a group's chain, from the head down to the group's mix.
     std::vector<kit::DSP*> Chain(kit::ChannelGroup* group)
@@ -231,5 +309,117 @@ TEST_F(AudioSourceEffectTest, AMissingSpatializerIsWarnedAboutAndAnUnsetOneIsSil
             EXPECT_EQ(log.Entries()[0].instanceID, source.GetInstanceID());
         }
     }
+}
+
+TEST_F(AudioSourceEffectTest, TheSpatializerRestsWhileEveryVoiceIsVirtualOnlyWhenEffectsMayBeVirtualised)
+{
+    UseSpatializer();
+    const struct
+    {
+        bool virtualizeEffects;
+        bool activeWhileVirtual;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases)
+    {
+        m_Manager->SetVirtualizeEffects(c.virtualizeEffects);
+        GameObject& object = MakeObject();
+        AudioSource& source = Add<AudioSource>(object);
+        source.SetPlayOnAwake(false);
+        source.SetSpatialize(true);
+        object.Activate();
+        source.PlayOneShot(*m_Cue, 1.0f);
+        kit::DSP* unit = source.GetSpatializerDSP();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_TRUE(IsActive(unit));
+        // No real voices: the kit plays every voice virtually from the next block on.
+        kittest::SetRealVoiceCount(m_System, 0);
+        ASSERT_EQ(kittest::MixBlocks(m_System, 1), kit::OK);
+        source.Update();
+        EXPECT_EQ(IsActive(unit), c.activeWhileVirtual) << c.virtualizeEffects;
+        // A voice heard again wakes it.
+        kittest::SetRealVoiceCount(m_System, 32);
+        ASSERT_EQ(kittest::MixBlocks(m_System, 1), kit::OK);
+        source.Update();
+        EXPECT_TRUE(IsActive(unit)) << c.virtualizeEffects;
+        source.Stop(true);
+    }
+}
+
+TEST_F(AudioSourceEffectTest, AmbisonicDecodersAreMadeOnTheSourcesRecordAndLaterOnesTakeTheFirstOnesValues)
+{
+    m_Cue->SetAmbisonic(true);
+    GameObject& object = MakeObject();
+    AudioSource& source = SourceOn(object);
+    {
+        // Without a decoder setting the voice plays undecoded, with a warning each time.
+        orvan::test::LogCapture log;
+        source.PlayOneShot(*m_Cue, 1.0f);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].message.rfind("Audio source is playing an ambisonic audio clip, but an ambisonic decoder "
+                                                 "could not be created successfully.",
+                                                 0),
+                  0u);
+        EXPECT_EQ(log.Entries()[0].instanceID, source.GetInstanceID());
+    }
+    const AmbisonicData* record = source.GetAmbisonicData();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->volume, 1.0f);
+    EXPECT_TRUE(record->parameters.empty());
+
+    UseAmbisonicDecoder();
+    source.PlayOneShot(*m_Cue, 1.0f);
+    EXPECT_EQ(source.GetAmbisonicData(), record);
+    // The decoder reads the record as creator data; its effect data is left to it.
+    ASSERT_EQ(RingsDecoder::creatorData.size(), 1u);
+    EXPECT_EQ(RingsDecoder::creatorData[0], record);
+    EXPECT_EQ(RingsDecoder::effectData[0], nullptr);
+    // The first decoder's own values are kept, and nothing is set on it.
+    ASSERT_EQ(record->parameters.size(), 2u);
+    EXPECT_EQ(record->parameters[0], 1.0f);
+    EXPECT_EQ(record->parameters[1], 1.25f);
+    EXPECT_TRUE(RingsDecoder::sets.empty());
+
+    source.PlayOneShot(*m_Cue, 1.0f);
+    ASSERT_EQ(RingsDecoder::creatorData.size(), 2u);
+    EXPECT_EQ(RingsDecoder::creatorData[1], record);
+    EXPECT_EQ(RingsDecoder::sets, (std::vector<RingsDecoder::Set>{{1, 0, 1.0f}, {1, 1, 1.25f}}));
+    EXPECT_EQ(record->parameters[0], 1.0f);
+    EXPECT_EQ(record->parameters[1], 1.25f);
+    source.Stop(true);
+}
+
+TEST_F(AudioSourceEffectTest, EveryRefreshCopiesTheMatricesAndChannelCountIntoBothPluginRecords)
+{
+    UseSpatializer();
+    UseAmbisonicDecoder();
+    m_Cue->SetAmbisonic(true);
+    GameObject& object = MakeObject();
+    AudioSource& source = Add<AudioSource>(object);
+    source.SetPlayOnAwake(false);
+    source.SetSpatialize(true);
+    object.Activate();
+    {
+        // Ambisonic on a spatialized source warns; the records are still made.
+        orvan::test::LogCapture log;
+        source.PlayOneShot(*m_Cue, 1.0f);
+    }
+    const AmbisonicData* record = source.GetAmbisonicData();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(source.GetSpatializerData(), nullptr);
+    const SourceSpatialData& block = SpatialDataOf(source.GetSpatializerData());
+    float before[16];
+    std::memcpy(before, record->sourceMatrix, sizeof(before));
+
+    TransformOf(object).SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    source.Update();
+    const AudioSource::ParameterCache& cache = source.GetCache();
+    ASSERT_NE(std::memcmp(before, cache.sourceMatrix.GetPtr(), sizeof(before)), 0);
+    EXPECT_EQ(std::memcmp(record->sourceMatrix, cache.sourceMatrix.GetPtr(), sizeof(before)), 0);
+    EXPECT_EQ(std::memcmp(record->listenerMatrix, cache.listenerMatrix.GetPtr(), sizeof(before)), 0);
+    EXPECT_EQ(std::memcmp(block.sourceMatrix, cache.sourceMatrix.GetPtr(), sizeof(before)), 0);
+    EXPECT_EQ(std::memcmp(block.listenerMatrix, cache.listenerMatrix.GetPtr(), sizeof(before)), 0);
+    EXPECT_EQ(record->outputChannelCount, cache.channelCount);
+    EXPECT_EQ(record->outputChannelCount, 2);
+    source.Stop(true);
 }
 }
