@@ -143,6 +143,9 @@ AudioSource::~AudioSource()
     m_SourceNode.RemoveFromList();
     while (ListNode<OneShot>* node = m_OneShots.first())
         FreeOneShot(node->GetData());
+    // A source deleted without leaving the update lists first still owns its decoder record.
+    if (m_AmbisonicData != nullptr)
+        ORVAN_DELETE(m_AmbisonicData, kMemAudio);
 }
 
 void AudioSource::SetConstructionCurves()
