@@ -71,22 +71,35 @@ dynamic_array<int32_t> CollectInstanceIDs(const TypeDescriptor* type, Predicate 
 
 // Destroying one object can take others with it (a game object its children and components), so
 // every object is looked up again by its ID before it goes. Game objects go first, with their
-// hierarchies, so no component outlives its game object. A component whose game object this pass
-// leaves (a transform a damaged prefab was given on load is not persistent, its game object is)
-// goes with that game object in a later pass: deleted on its own, it would stay in the game
-// object's list and its hierarchy.
+// hierarchies, so no component outlives its game object. What damaged data leaves is taken apart
+// carefully: a component a live game object lists but this pass leaves (a transform a damaged
+// prefab was given on load is not persistent, its game object is) goes with that game object in a
+// later pass, since deleted on its own it would stay in the game object's list; a component no live
+// game object lists (its entry lost to the damage) is detached from its stale back reference and
+// deleted.
 void DeleteObjects(const dynamic_array<int32_t>& ids)
 {
     for (int32_t id : ids)
         if (Object* object = FindLiveObject(id); object && IsGameObject(*object))
             DestroyObjectChecked(object, true);
+    dynamic_array<Object*> liveGameObjects(kMemTempAlloc);
+    CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), liveGameObjects, false);
+    std::sort(liveGameObjects.begin(), liveGameObjects.end());
     for (int32_t id : ids)
-        if (Object* object = FindLiveObject(id))
+    {
+        Object* object = FindLiveObject(id);
+        if (object == nullptr)
+            continue;
+        if (auto* component = dynamic_object_cast<Orvan::Component>(object); component && component->GetGameObjectPtr())
         {
-            const auto* component = dynamic_object_cast<Orvan::Component>(object);
-            if (component == nullptr || component->GetGameObjectPtr() == nullptr)
-                DeleteObject(object);
+            GameObject* owner = component->GetGameObjectPtr();
+            if (std::binary_search(liveGameObjects.begin(), liveGameObjects.end(), static_cast<Object*>(owner)) &&
+                owner->FindComponentIndex(component) != -1)
+                continue;
+            ComponentAccess::SetGameObjectInternal(*component, nullptr);
         }
+        DeleteObject(object);
+    }
 }
 
 // Behaviours in the scripts' execution order (creation order among equals) drop their managed

@@ -67,4 +67,26 @@ TEST(PlayerShutdown, AComponentStaysWithItsGameObjectUntilThePassThatTakesIt)
         },
         testing::ExitedWithCode(0), "prefab gone, transform gone");
 }
+
+// A component whose game object does not list it (its entry lost to damaged data) still goes, after the game
+// object it names is gone.
+TEST(PlayerShutdown, AComponentItsGameObjectDoesNotListGoesToo)
+{
+    EXPECT_EXIT(
+        {
+            EnsureObjectSystemStarted();
+            PlayerInitializeRuntime();
+            GameObject* owner = CreateGameObjectWithComponents("Owner", "Transform", nullptr);
+            GameObject* other = CreateGameObjectWithComponents("Other", "Transform", nullptr);
+            Orvan::Component& orphan = other->GetComponentAt(0);
+            const int32_t orphanID = orphan.GetInstanceID();
+            // The orphan names the owner as its game object; the owner's list does not have it.
+            other->GetComponentContainerInternal().pop_back();
+            ComponentAccess::SetGameObjectInternal(orphan, owner);
+            CleanupAllObjects();
+            std::fprintf(stderr, "orphan %s\n", FindLiveObject(orphanID) ? "left" : "gone");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "orphan gone");
+}
 }
