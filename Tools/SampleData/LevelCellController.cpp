@@ -5,9 +5,9 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
-#include "Runtime/Core/Crc32.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Tools/SampleData/LevelClips.h"
+#include "Tools/SampleData/SampleControllerConstants.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
@@ -20,43 +20,18 @@ constexpr float kHighlightDuration = 0.25f;
 constexpr const char* kLayerName = "Base Layer";
 constexpr const char* kParameterName = "Highlighted";
 
-uint32_t NameID(const char* name)
-{
-    return CRC32End(CRC32Feed(CRC32Begin(), name, std::strlen(name)));
-}
-
-// Count records behind OffsetPtrs, allocated from the controller's allocator.
-template<class T>
-bool NewRecordArray(stridel::ConstantArray<T>& array, uint32_t count, RuntimeBaseAllocator& alloc)
-{
-    void* memory = alloc.Allocate(sizeof(stridel::OffsetPtr<T>) * count, 8);
-    if (memory == nullptr)
-        return false;
-    std::memset(memory, 0, sizeof(stridel::OffsetPtr<T>) * count);
-    array.m_Items.Set(static_cast<stridel::OffsetPtr<T>*>(memory));
-    array.m_Count = count;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        T* record = stridel::NewStridelRecord<T>(alloc, std::is_same_v<T, stridel::ConditionConstant> ? 4 : 8);
-        if (record == nullptr)
-            return false;
-        array.m_Items[i].Set(record);
-    }
-    return true;
-}
-
 // A transition to destination when the parameter is (mode If) or is not (mode IfNot) set.
 bool FillTransition(stridel::TransitionConstant& transition, uint32_t destination, uint32_t mode, const char* path,
     RuntimeBaseAllocator& alloc)
 {
-    if (!NewRecordArray(transition.m_ConditionConstantArray, 1, alloc))
+    if (!NewSampleRecordArray(transition.m_ConditionConstantArray, 1, alloc))
         return false;
     stridel::ConditionConstant& condition = *transition.m_ConditionConstantArray[0];
     condition.m_ConditionMode = mode;
-    condition.m_EventID = NameID(kParameterName);
+    condition.m_EventID = SampleControllerNameID(kParameterName);
     transition.m_DestinationState = destination;
-    transition.m_FullPathID = NameID(path);
-    transition.m_ID = NameID(path);
+    transition.m_FullPathID = SampleControllerNameID(path);
+    transition.m_ID = SampleControllerNameID(path);
     transition.m_TransitionDuration = kHighlightDuration;
     transition.m_HasExitTime = false;
     return true;
@@ -65,11 +40,11 @@ bool FillTransition(stridel::TransitionConstant& transition, uint32_t destinatio
 // A state playing clip index clip through a one-node blend tree.
 bool FillState(stridel::StateConstant& state, const char* name, const char* fullPath, uint32_t clip, RuntimeBaseAllocator& alloc)
 {
-    state.m_NameID = NameID(name);
-    state.m_PathID = NameID(fullPath);
-    state.m_FullPathID = NameID(fullPath);
+    state.m_NameID = SampleControllerNameID(name);
+    state.m_PathID = SampleControllerNameID(fullPath);
+    state.m_FullPathID = SampleControllerNameID(fullPath);
     auto* index = static_cast<int32_t*>(alloc.Allocate(sizeof(int32_t), 4));
-    if (index == nullptr || !NewRecordArray(state.m_BlendTreeConstantArray, 1, alloc))
+    if (index == nullptr || !NewSampleRecordArray(state.m_BlendTreeConstantArray, 1, alloc))
         return false;
     *index = 0;
     state.m_BlendTreeConstantIndexArray.Set(index);
@@ -91,21 +66,21 @@ bool FillState(stridel::StateConstant& state, const char* name, const char* full
 stridel::ControllerConstant* BuildHighlightConstant(RuntimeBaseAllocator& alloc)
 {
     auto* root = stridel::NewStridelRecord<stridel::ControllerConstant>(alloc);
-    if (root == nullptr || !NewRecordArray(root->m_LayerArray, 1, alloc) || !NewRecordArray(root->m_StateMachineArray, 1, alloc))
+    if (root == nullptr || !NewSampleRecordArray(root->m_LayerArray, 1, alloc) || !NewSampleRecordArray(root->m_StateMachineArray, 1, alloc))
         return nullptr;
     stridel::LayerConstant& layer = *root->m_LayerArray[0];
-    layer.m_Binding = NameID(kLayerName);
+    layer.m_Binding = SampleControllerNameID(kLayerName);
     layer.m_DefaultWeight = 1.0f;
     layer.m_BodyMask = stridel::HumanPoseFullMask();
     stridel::StateMachineConstant& machine = *root->m_StateMachineArray[0];
     machine.m_SynchronizedLayerCount = 1;
     machine.m_DefaultState = 0;
-    if (!NewRecordArray(machine.m_StateConstantArray, 2, alloc))
+    if (!NewSampleRecordArray(machine.m_StateConstantArray, 2, alloc))
         return nullptr;
     stridel::StateConstant& off = *machine.m_StateConstantArray[0];
     stridel::StateConstant& on = *machine.m_StateConstantArray[1];
     if (!FillState(off, "Off", "Base Layer.Off", 0, alloc) || !FillState(on, "On", "Base Layer.On", 1, alloc) ||
-        !NewRecordArray(off.m_TransitionConstantArray, 1, alloc) || !NewRecordArray(on.m_TransitionConstantArray, 1, alloc) ||
+        !NewSampleRecordArray(off.m_TransitionConstantArray, 1, alloc) || !NewSampleRecordArray(on.m_TransitionConstantArray, 1, alloc) ||
         !FillTransition(*off.m_TransitionConstantArray[0], 1, kConditionIf, "Base Layer.Off -> Base Layer.On", alloc) ||
         !FillTransition(*on.m_TransitionConstantArray[0], 0, kConditionIfNot, "Base Layer.On -> Base Layer.Off", alloc))
         return nullptr;
@@ -115,7 +90,7 @@ stridel::ControllerConstant* BuildHighlightConstant(RuntimeBaseAllocator& alloc)
     auto* defaultValue = static_cast<uint8_t*>(alloc.Allocate(1, 1));
     if (root->m_Values.IsNull() || root->m_DefaultValues.IsNull() || parameter == nullptr || defaultValue == nullptr)
         return nullptr;
-    *parameter = stridel::ValueConstant{NameID(kParameterName), stridel::kBoolType, 0};
+    *parameter = stridel::ValueConstant{SampleControllerNameID(kParameterName), stridel::kBoolType, 0};
     root->m_Values->m_ValueArray.Set(parameter);
     root->m_Values->m_Count = 1;
     *defaultValue = 0;
@@ -148,6 +123,6 @@ void AddLevelCellController(SampleFileBuilder& file)
     clips.push_back(file.InstanceIDOf(kLevelClipsLocalID + 1));
     controller->SetAnimationClipIDs(clips);
     for (const char* name : {kParameterName, kLayerName, "Off", "On", "Base Layer.Off", "Base Layer.On"})
-        controller->SetStringForID(NameID(name), name);
+        controller->SetStringForID(SampleControllerNameID(name), name);
 }
 }

@@ -1,7 +1,6 @@
 #include "Tools/SampleData/LevelHumanFigure.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Stridel/HumanDescription.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
-#include "Runtime/Core/Crc32.h"
+#include "Tools/SampleData/SampleControllerConstants.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
@@ -51,11 +50,6 @@ const float4 kFigureBoneOffsets[stridel::kHumanBodyBoneCount] = {
     {0.0f, -0.06f, 0.12f, 0.0f}, {0.0f, -0.06f, 0.12f, 0.0f}, {-0.03f, 0.07f, 0.08f, 0.0f}, {0.03f, 0.07f, 0.08f, 0.0f},
     {0.0f, -0.03f, 0.05f, 0.0f},
 };
-
-uint32_t FigureNameID(const char* name)
-{
-    return CRC32End(CRC32Feed(CRC32Begin(), name, std::strlen(name)));
-}
 
 // The shortest rotation taking +x onto d.
 float4 FigureXOnto(const float4& d)
@@ -93,7 +87,7 @@ std::vector<uint8_t> FigureDescription()
     std::vector<stridel::SkeletonAxes> axes(stridel::kHumanBodyBoneCount);
     std::vector<stridel::xform> pose(kNodes, stridel::XformIdentity());
     nodes[0] = {-1, -1};
-    ids[0] = FigureNameID("");
+    ids[0] = SampleControllerNameID("");
     stridel::Human human;
     float masses[stridel::kHumanBodyBoneCount];
     stridel::HumanBoneSubtreeMass(0, masses);
@@ -103,7 +97,7 @@ std::vector<uint8_t> FigureDescription()
         const size_t node = static_cast<size_t>(b + 1);
         nodes[node] = {parent < 0 ? 0 : parent + 1, b};
         const std::string path = FigureBonePath(b);
-        ids[node] = FigureNameID(path.c_str());
+        ids[node] = SampleControllerNameID(path.c_str());
         pose[node].t = kFigureBoneOffsets[b];
         stridel::SkeletonAxes& a = axes[static_cast<size_t>(b)];
         const int child = FigureFirstChildBone(b);
@@ -133,71 +127,6 @@ std::vector<uint8_t> FigureDescription()
     human.skeletonPose = &reference;
     human.scale = 1.0f;
     return PackAvatarDescription(skeleton, reference, &human);
-}
-
-template<class T>
-bool NewFigureRecordArray(stridel::ConstantArray<T>& array, uint32_t count, RuntimeBaseAllocator& alloc)
-{
-    void* memory = alloc.Allocate(sizeof(stridel::OffsetPtr<T>) * count, 8);
-    if (memory == nullptr)
-        return false;
-    std::memset(memory, 0, sizeof(stridel::OffsetPtr<T>) * count);
-    array.m_Items.Set(static_cast<stridel::OffsetPtr<T>*>(memory));
-    array.m_Count = count;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        T* record = stridel::NewStridelRecord<T>(alloc, 8);
-        if (record == nullptr)
-            return false;
-        array.m_Items[i].Set(record);
-    }
-    return true;
-}
-
-// One layer over the whole body, one state looping clip 0 through a one-node blend tree, no parameters.
-stridel::ControllerConstant* BuildFigureConstant(RuntimeBaseAllocator& alloc)
-{
-    auto* root = stridel::NewStridelRecord<stridel::ControllerConstant>(alloc);
-    if (root == nullptr || !NewFigureRecordArray(root->m_LayerArray, 1, alloc) || !NewFigureRecordArray(root->m_StateMachineArray, 1, alloc))
-        return nullptr;
-    stridel::LayerConstant& layer = *root->m_LayerArray[0];
-    layer.m_Binding = FigureNameID(kFigureLayerName);
-    layer.m_DefaultWeight = 1.0f;
-    layer.m_BodyMask = stridel::HumanPoseFullMask();
-    stridel::StateMachineConstant& machine = *root->m_StateMachineArray[0];
-    machine.m_SynchronizedLayerCount = 1;
-    if (!NewFigureRecordArray(machine.m_StateConstantArray, 1, alloc))
-        return nullptr;
-    stridel::StateConstant& state = *machine.m_StateConstantArray[0];
-    state.m_NameID = FigureNameID(kFigureStateName);
-    state.m_PathID = FigureNameID(kFigureStatePath);
-    state.m_FullPathID = FigureNameID(kFigureStatePath);
-    state.m_Loop = true;
-    // The clip carries no foot goals for foot IK to plant the feet on.
-    state.m_IKOnFeet = false;
-    auto* index = static_cast<int32_t*>(alloc.Allocate(sizeof(int32_t), 4));
-    if (index == nullptr || !NewFigureRecordArray(state.m_BlendTreeConstantArray, 1, alloc))
-        return nullptr;
-    *index = 0;
-    state.m_BlendTreeConstantIndexArray.Set(index);
-    state.m_BlendTreeConstantIndexCount = 1;
-    stridel::BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[0];
-    void* nodes = alloc.Allocate(sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>), 8);
-    auto* node = stridel::NewStridelRecord<stridel::BlendTreeNodeConstant>(alloc);
-    if (nodes == nullptr || node == nullptr)
-        return nullptr;
-    std::memset(nodes, 0, sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>));
-    tree.m_NodeArray.Set(static_cast<stridel::OffsetPtr<stridel::BlendTreeNodeConstant>*>(nodes));
-    tree.m_NodeCount = 1;
-    tree.m_NodeArray[0].Set(node);
-    node->m_ClipID = 0;
-    // The clip at its own pace.
-    node->m_Duration = 1.0f;
-    root->m_Values.Set(stridel::NewStridelRecord<stridel::ValueArrayConstant>(alloc));
-    root->m_DefaultValues.Set(stridel::NewStridelRecord<stridel::ValueArray>(alloc));
-    if (root->m_Values.IsNull() || root->m_DefaultValues.IsNull())
-        return nullptr;
-    return root;
 }
 
 AnimationCurve FigureBendKeys(float peak)
@@ -241,7 +170,7 @@ bool AddFigureAssets(SampleFileBuilder& file)
     clip->GetEvents().push_back(peak);
     // The muscle names are known once the animation classes have started, which a tool run may not have done:
     // the clip's curves are classified with the names at hand, which go again if this run made them.
-    const bool ownNames = HumanoidCurveIndexFromHash(FigureNameID("Spine Front-Back")) < 0;
+    const bool ownNames = HumanoidCurveIndexFromHash(SampleControllerNameID("Spine Front-Back")) < 0;
     if (ownNames)
         HumanoidCurveTableInit();
     clip->BuildRuntimeClip();
@@ -252,15 +181,18 @@ bool AddFigureAssets(SampleFileBuilder& file)
         return false;
 
     controller->SetName("StickFigureControl");
-    stridel::ControllerConstant* constant = BuildFigureConstant(controller->GetAllocator());
+    stridel::ControllerConstant* constant =
+        BuildOneStateLoopConstant(controller->GetAllocator(), kFigureLayerName, kFigureStateName, kFigureStatePath);
     if (constant == nullptr)
         return false;
+    // The clip carries no foot goals for foot IK to plant the feet on.
+    constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_IKOnFeet = false;
     controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
     dynamic_array<int32_t> clips(kMemTempAlloc);
     clips.push_back(file.InstanceIDOf(kClipLocalID));
     controller->SetAnimationClipIDs(clips);
     for (const char* name : {kFigureLayerName, kFigureStateName, kFigureStatePath})
-        controller->SetStringForID(FigureNameID(name), name);
+        controller->SetStringForID(SampleControllerNameID(name), name);
     return true;
 }
 }
