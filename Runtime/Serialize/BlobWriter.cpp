@@ -116,3 +116,16 @@ void BlobWriter::ReduceCopy(const ReduceCopyData& reduce, size_t alignment)
         }
     }
 }
+
+void BlobWriter::WriteArray(const void* items, uint32_t count, size_t size, size_t alignment)
+{
+    AlignCurrentAllocation(8);
+    ReduceCopyData reduce;
+    WriteOffsetPtr(count != 0, reduce, alignment);
+    if (count == 0)
+        return;
+    BeginAllocation(size * count, alignment);
+    Write(items, size * count);
+    EndAllocation();
+    ReduceCopy(reduce, alignment);
+}

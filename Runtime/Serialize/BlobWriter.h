@@ -38,6 +38,9 @@ public:
     void WriteOffsetPtr(bool nonNull, ReduceCopyData& reduce, size_t alignment);
     // With reduce-copies on, points an identical earlier copy of the bytes just written to instead.
     void ReduceCopy(const ReduceCopyData& reduce, size_t alignment);
+    // Writes an array field of the current allocation: its relative pointer (at 8), then its count items of size
+    // bytes each in an allocation of their own at alignment; a null pointer and nothing else for none.
+    void WriteArray(const void* items, uint32_t count, size_t size, size_t alignment);
 
     bool WideOffsets() const { return m_WideOffsets; }
     bool NeedsBeginAllocation() const { return m_BeginAllocation; }

@@ -63,25 +63,13 @@ void StdSortDrawOrderBenchEntries(std::vector<ParticleSortEntry>& work)
     std::sort(work.begin(), work.end(), [](const ParticleSortEntry& a, const ParticleSortEntry& b) { return DrawOrderBenchBits(a) > DrawOrderBenchBits(b); });
 }
 
-// Seconds one sort of a fresh copy of the input takes; the copy is made before the clock starts.
-template<class TSort>
-double TimeDrawOrderSort(const std::vector<ParticleSortEntry>& input, std::vector<ParticleSortEntry>& work, TSort sort)
-{
-    std::copy(input.begin(), input.end(), work.begin());
-    benchmark::ClobberMemory();
-    const double seconds = TimedPass([&] { sort(work); });
-    benchmark::DoNotOptimize(work.data());
-    benchmark::ClobberMemory();
-    return seconds;
-}
-
 template<class TSort>
 void RunDrawOrderSortBench(benchmark::State& state, TSort sort)
 {
     const std::vector<ParticleSortEntry> input = DrawOrderBenchInput(int(state.range(1)), uint32_t(state.range(0)));
     std::vector<ParticleSortEntry> work(input.size());
     for (auto _ : state)
-        state.SetIterationTime(TimeDrawOrderSort(input, work, sort));
+        state.SetIterationTime(TimedSortOfCopy(input, work, sort));
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
@@ -105,8 +93,8 @@ void BM_ParticleDrawOrderSortAgainstStdSort(benchmark::State& state)
     double subject = 0.0, baseline = 0.0;
     for (auto _ : state)
     {
-        const double pass = TimeDrawOrderSort(input, work, SortDrawOrderBenchEntries);
-        baseline += TimeDrawOrderSort(input, work, StdSortDrawOrderBenchEntries);
+        const double pass = TimedSortOfCopy(input, work, SortDrawOrderBenchEntries);
+        baseline += TimedSortOfCopy(input, work, StdSortDrawOrderBenchEntries);
         subject += pass;
         state.SetIterationTime(pass);
     }

@@ -163,25 +163,13 @@ void StdSortRibbonBenchRecords(std::vector<RibbonSortRecord>& work)
     std::sort(work.begin(), work.end(), [](const RibbonSortRecord& a, const RibbonSortRecord& b) { return a.key > b.key; });
 }
 
-// Seconds one sort of a fresh copy of the input takes; the copy is made before the clock starts.
-template<class TSort>
-double TimeRibbonSort(const std::vector<RibbonSortRecord>& input, std::vector<RibbonSortRecord>& work, TSort sort)
-{
-    std::copy(input.begin(), input.end(), work.begin());
-    benchmark::ClobberMemory();
-    const double seconds = TimedPass([&] { sort(work); });
-    benchmark::DoNotOptimize(work.data());
-    benchmark::ClobberMemory();
-    return seconds;
-}
-
 template<class TSort>
 void RunRibbonSortBench(benchmark::State& state, TSort sort)
 {
     const std::vector<RibbonSortRecord> input = RibbonBenchInput(int(state.range(1)), uint32_t(state.range(0)));
     std::vector<RibbonSortRecord> work(input.size());
     for (auto _ : state)
-        state.SetIterationTime(TimeRibbonSort(input, work, sort));
+        state.SetIterationTime(TimedSortOfCopy(input, work, sort));
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
@@ -205,8 +193,8 @@ void BM_SortRibbonRecordsAgainstStdSort(benchmark::State& state)
     double subject = 0.0, baseline = 0.0;
     for (auto _ : state)
     {
-        const double pass = TimeRibbonSort(input, work, SortRibbonBenchRecords);
-        baseline += TimeRibbonSort(input, work, StdSortRibbonBenchRecords);
+        const double pass = TimedSortOfCopy(input, work, SortRibbonBenchRecords);
+        baseline += TimedSortOfCopy(input, work, StdSortRibbonBenchRecords);
         subject += pass;
         state.SetIterationTime(pass);
     }

@@ -62,14 +62,6 @@ void TransferBlobUInt32ArrayBlob(uint32_t count, const OffsetPtr<uint32_t>& data
 {
     writer.AlignCurrentAllocation(alignof(uint32_t));
     writer.Write(&count, sizeof(count));
-    writer.AlignCurrentAllocation(8);
-    BlobWriter::ReduceCopyData reduce;
-    writer.WriteOffsetPtr(count != 0, reduce, alignof(uint32_t));
-    if (count == 0)
-        return;
-    writer.BeginAllocation(sizeof(uint32_t) * count, alignof(uint32_t));
-    writer.Write(data.Get(), sizeof(uint32_t) * count);
-    writer.EndAllocation();
-    writer.ReduceCopy(reduce, alignof(uint32_t));
+    writer.WriteArray(data.Get(), count, sizeof(uint32_t), alignof(uint32_t));
 }
 }

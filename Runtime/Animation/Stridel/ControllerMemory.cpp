@@ -25,15 +25,7 @@ void WriteField(BlobWriter& writer, const T& value)
 template<class T>
 void WriteArrayBlob(BlobWriter& writer, uint32_t count, const T* items)
 {
-    writer.AlignCurrentAllocation(8);
-    BlobWriter::ReduceCopyData reduce;
-    writer.WriteOffsetPtr(count != 0, reduce, alignof(T));
-    if (count == 0)
-        return;
-    writer.BeginAllocation(sizeof(T) * count, alignof(T));
-    writer.Write(items, sizeof(T) * count);
-    writer.EndAllocation();
-    writer.ReduceCopy(reduce, alignof(T));
+    writer.WriteArray(items, count, sizeof(T), alignof(T));
 }
 
 void TransferStateMachineMemoryBlob(const StateMachineMemory& memory, BlobWriter& writer)

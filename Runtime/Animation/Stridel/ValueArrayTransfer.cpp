@@ -141,15 +141,7 @@ template<class T>
 void WriteBlobGroup(BlobWriter& writer, uint32_t count, const OffsetPtr<T>& values, size_t alignment)
 {
     writer.Write(&count, sizeof(count));
-    writer.AlignCurrentAllocation(8);
-    BlobWriter::ReduceCopyData reduce;
-    writer.WriteOffsetPtr(count != 0, reduce, alignment);
-    if (count == 0)
-        return;
-    writer.BeginAllocation(sizeof(T) * count, alignment);
-    writer.Write(values.Get(), sizeof(T) * count);
-    writer.EndAllocation();
-    writer.ReduceCopy(reduce, alignment);
+    writer.WriteArray(values.Get(), count, sizeof(T), alignment);
 }
 
 template<class TStored, class T>
