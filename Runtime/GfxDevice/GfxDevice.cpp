@@ -681,7 +681,6 @@ bool GfxDevice::SetActiveDisplay(int) { return false; }
 void GfxDevice::PumpAsyncUploads(int) {}
 void GfxDevice::WaitAsyncUpload(AsyncUploadRequest*) {}
 void GfxDevice::OnOwnerThreadChanged(ThreadID) {}
-void GfxDevice::RunAsyncCommands(int, GfxAsyncCommandFunc, GfxDeviceAsyncCommandArg**, void*, const JobGroupHandle*) {}
 intptr_t GfxDevice::GetBackendValueB() { return 0; }
 RenderSurfaceBase* GfxDevice::AllocRenderSurfaceProxy() { return nullptr; }
 

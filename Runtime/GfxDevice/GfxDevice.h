@@ -65,7 +65,8 @@ constexpr int kGfxProgramStageCount = 6;
 class DynamicVBO;
 class ImmediateModeRecorder;
 using GfxDeviceFunction = void (*)(GfxDevice* device, int value);
-using GfxAsyncCommandFunc = void (*)(GfxDevice* device, GfxDeviceAsyncCommandArg** args, int count, void* userData);
+// One job of an asynchronous command: its own argument (whose device is set) and the argument all jobs share.
+using GfxAsyncCommandFunc = void (*)(GfxDeviceAsyncCommandArgScratch* scratch, GfxDeviceAsyncCommandArg* shared);
 using FrameEndCallback = void (*)();
 
 class GfxDevice
@@ -352,7 +353,12 @@ public:
     virtual void ApplySharedState(const GfxDeviceStateRecord& state);
     virtual void TakeStateFrom(GfxDevice& other);
     virtual void OnOwnerThreadChanged(ThreadID thread);
-    virtual void RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle* fence);
+    // After the fence, each scratch runs with this device and is then released from its job.
+    virtual void RunAsyncCommands(
+        int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArgScratch** scratches, GfxDeviceAsyncCommandArg* shared, const JobGroupHandle* fence);
+    // Runs the jobs after the dependency, holding a reference on every argument until they are done.
+    void ExecuteAsync(
+        int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArgScratch** scratches, GfxDeviceAsyncCommandArg* shared, JobGroupHandle dependency);
     virtual intptr_t GetBackendValueB();
     virtual RenderSurfaceBase* AllocRenderSurfaceProxy();
     virtual void InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index);

@@ -99,6 +99,7 @@ struct DynamicBatchMesh;
 struct SharedMeshData;
 struct SharedTextureData;
 struct GfxDeviceAsyncCommandArg;
+struct GfxDeviceAsyncCommandArgScratch;
 struct BoneMatrixRecord;
 struct GpuSkinningDesc;
 struct ComputeKernelDesc;

@@ -12,6 +12,8 @@
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Memory/MemoryManager.h"
 
+class GfxDevice;
+
 // Bone matrices produced by a skinning job.
 struct BoneMatrixRecord
 {
@@ -37,6 +39,16 @@ struct GfxDeviceAsyncCommandArg
     virtual ~GfxDeviceAsyncCommandArg() = default;
     MemLabelId label;
     std::atomic<int32_t> refCount{1};
+};
+
+// One job's argument of an asynchronous render command: the device sets the device the job draws with
+// before the job and calls ReleaseAfterJob once the job is done with it.
+struct GfxDeviceAsyncCommandArgScratch : GfxDeviceAsyncCommandArg
+{
+    using GfxDeviceAsyncCommandArg::GfxDeviceAsyncCommandArg;
+    // Subclasses drop what only the job needed, then call this to forget the device.
+    virtual void ReleaseAfterJob() { device = nullptr; }
+    GfxDevice* device = nullptr;
 };
 
 // True for the caller that dropped the last reference (after a full barrier).

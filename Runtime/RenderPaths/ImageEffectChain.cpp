@@ -74,6 +74,19 @@ void PrepareImageEffectTarget(RenderTexture* target)
         target->Create();
 }
 
+// A target with two or more samples is marked before an effect writes it, colour and depth alike.
+void SetImageEffectMultiSample(RenderTexture* target)
+{
+    constexpr uint32_t kMultiSampleSurfaceFlag = 4;
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    RenderSurfaceBase* color = target != nullptr ? target->GetColorSurface() : nullptr;
+    if (device == nullptr || color == nullptr || color->samples < 2)
+        return;
+    device->SetResolveFlags(color, kMultiSampleSurfaceFlag);
+    if (RenderSurfaceBase* depth = target->GetDepthSurface())
+        device->SetResolveFlags(depth, kMultiSampleSurfaceFlag);
+}
+
 void BlitImageEffect(ShaderPassContext& passContext, RenderTexture* source, RenderTexture* destination, uint32_t flags)
 {
     BlitTexture(passContext, source, destination, ImageEffectSliceFor(destination), Vector2f(1, 1), Vector2f(0, 0), flags);
@@ -100,6 +113,7 @@ void CopyImageEffectSource(ShaderPassContext& passContext, RenderTexture* source
     if (source == destination)
         return;
     PrepareImageEffectTarget(destination);
+    SetImageEffectMultiSample(destination);
     GfxDevice* device = GetGfxDeviceInstancePointer();
     const RectInt viewport = device != nullptr ? device->QueryViewportRect() : RectInt{};
     uint32_t flags = kBlitBindTarget;
@@ -203,11 +217,13 @@ void RunImageFilterChain(ShaderPassContext& passContext, RenderTexture* source, 
         }
     }
     PrepareImageEffectTarget(target);
+    SetImageEffectMultiSample(target);
     RunImageFilterEntry(last, current, target);
     if (ownedByChain(current) && current != destination)
         ReleaseImageEffectTemp(current);
     if (inPlace)
     {
+        SetImageEffectMultiSample(target);
         PrepareImageEffectTarget(destination);
         BlitImageEffect(passContext, target, destination, kBlitBindTarget);
         ReleaseImageEffectTemp(target);

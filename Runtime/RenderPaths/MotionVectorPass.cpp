@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderNodeRecord.h"
+#include "Runtime/GfxDevice/SharedGeometryRecords.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobQueue.h"
@@ -154,19 +155,64 @@ struct MotionVectorDrawSettings
     float depthBias = 0.0f;
 };
 
-void DrawMotionVectorRange(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<MotionVectorItem>& items,
-    MotionVectorJobRange range, const MotionVectorDrawSettings& settings, const ShaderPassContext& shared)
+// One camera's per-object pass: its items and the render objects they index. It lives until its last job is done.
+struct MotionVectorRenderLoop : GfxDeviceAsyncCommandArg
 {
+    MotionVectorRenderLoop(RenderLoopContext& loopContext, SharedMaterialData* data)
+        : GfxDeviceAsyncCommandArg(kMemTempJobAlloc), context(&loopContext), renderObjects(kMemTempJobAlloc), items(kMemTempJobAlloc), materialData(data)
+    {
+        renderObjects.assign(loopContext.opaqueList.begin(), loopContext.opaqueList.end());
+    }
+    ~MotionVectorRenderLoop() override
+    {
+        if (materialData != nullptr)
+            materialData->Release();
+    }
+    RenderLoopContext* context;
+    dynamic_array<RenderObject> renderObjects;
+    dynamic_array<MotionVectorItem> items;
+    SharedMaterialData* materialData;
+    MotionVectorDrawSettings settings;
+};
+
+// One job's range of the sorted items, with its own pass context and a reference on the render loop context.
+struct MotionVectorRenderLoopScratch : GfxDeviceAsyncCommandArgScratch
+{
+    MotionVectorRenderLoopScratch(RenderLoopContext& loopContext, const ShaderPassContext& shared, MotionVectorJobRange range)
+        : GfxDeviceAsyncCommandArgScratch(kMemTempJobAlloc), context(&loopContext), firstItem(range.first), endItem(range.first + range.count)
+    {
+        CopyPassContext(passContext, shared);
+        RetainRenderLoopContext(loopContext);
+    }
+    ~MotionVectorRenderLoopScratch() override { DropContext(); }
+    void ReleaseAfterJob() override
+    {
+        DropContext();
+        GfxDeviceAsyncCommandArgScratch::ReleaseAfterJob();
+    }
+    void DropContext()
+    {
+        ReleaseRenderLoopContextReference(context);
+        context = nullptr;
+    }
     ShaderPassContext passContext;
-    CopyPassContext(passContext, shared);
-    const RenderNode* nodes = context.nodeQueue->GetNodes();
+    RenderLoopContext* context;
+    uint32_t firstItem;
+    uint32_t endItem;
+};
+
+void DrawMotionVectorRange(GfxDevice& device, const MotionVectorRenderLoop& loop, MotionVectorRenderLoopScratch& job)
+{
+    ShaderPassContext& passContext = job.passContext;
+    const RenderNode* nodes = job.context->nodeQueue->GetNodes();
+    const MotionVectorDrawSettings& settings = loop.settings;
     RenderNodeBatcher batcher(device, nodes, false, false, false);
     const MotionVectorNames& names = MotionNames();
-    for (uint32_t i = range.first; i < range.first + range.count; ++i)
+    for (uint32_t i = job.firstItem; i < job.endItem; ++i)
     {
         batcher.FlushNodeDraws();
-        const MotionVectorItem& item = items[i];
-        const RenderObject& object = context.opaqueList[size_t(item.materialPass.objectIndex)];
+        const MotionVectorItem& item = loop.items[i];
+        const RenderObject& object = loop.renderObjects[size_t(item.materialPass.objectIndex)];
         const RenderNode& node = nodes[object.nodeIndex];
         if (item.materialPass.material == nullptr || item.materialPass.pass == nullptr)
             continue;
@@ -194,6 +240,26 @@ void DrawMotionVectorRange(GfxDevice& device, const RenderLoopContext& context, 
             uint32_t(object.nodeIndex), object.subMeshIndex, false);
     }
     batcher.FlushNodeDraws();
+}
+
+void MotionVectorJob(GfxDeviceAsyncCommandArgScratch* scratch, GfxDeviceAsyncCommandArg* shared)
+{
+    auto& job = static_cast<MotionVectorRenderLoopScratch&>(*scratch);
+    DrawMotionVectorRange(*job.device, static_cast<const MotionVectorRenderLoop&>(*shared), job);
+}
+
+// The loop's items in ranges, one device job each, after the sort.
+void ExecuteMotionVectorJobs(GfxDevice& device, MotionVectorRenderLoop& loop, const ShaderPassContext& shared, JobGroupHandle sortJob)
+{
+    dynamic_array<MotionVectorJobRange> ranges(kMemTempJobAlloc);
+    SplitMotionVectorItems(uint32_t(loop.items.size()), MotionJobWorkers(), ranges);
+    dynamic_array<GfxDeviceAsyncCommandArgScratch*> scratches(kMemTempJobAlloc);
+    scratches.reserve(ranges.size());
+    for (const MotionVectorJobRange& range : ranges)
+        scratches.push_back(ORVAN_NEW(MotionVectorRenderLoopScratch, kMemTempJobAlloc, *loop.context, shared, range));
+    device.ExecuteAsync(int(scratches.size()), &MotionVectorJob, scratches.data(), &loop, sortJob);
+    for (GfxDeviceAsyncCommandArgScratch* scratch : scratches)
+        DropAndFreeRecord(scratch);
 }
 
 // The camera's own motion over the whole screen, with material pass 2 (own depth) or 1.
@@ -349,20 +415,20 @@ void RenderCameraMotionVectors(RenderLoopContext& context)
     DrawCameraMotion(*device, *camera, *material, matrices, ownDepth, *passContext);
 
     // The objects whose motion the camera's alone does not explain.
-    SharedMaterialData* builtinData = material->AcquireSharedMaterialData();
-    dynamic_array<MotionVectorItem> items(kMemTempJobAlloc);
-    items.reserve(context.opaqueList.size());
+    auto* loop = ORVAN_NEW(MotionVectorRenderLoop, kMemTempJobAlloc, context, material->AcquireSharedMaterialData());
+    dynamic_array<MotionVectorItem>& items = loop->items;
+    items.reserve(loop->renderObjects.size());
     const RenderNode* nodes = context.nodeQueue != nullptr ? context.nodeQueue->GetNodes() : nullptr;
-    for (size_t i = 0; nodes != nullptr && i < context.opaqueList.size(); ++i)
+    for (size_t i = 0; nodes != nullptr && i < loop->renderObjects.size(); ++i)
     {
-        const RenderObject& object = context.opaqueList[i];
+        const RenderObject& object = loop->renderObjects[i];
         const RenderNode& node = nodes[object.nodeIndex];
         const Shader* objectShader = dynamic_cast<const Shader*>(object.shader);
         const int32_t objectPass = FindMotionVectorPass(objectShader);
         if (!MotionVectorObjectIsRedrawn(node, context.transformUpdateIndex, objectPass >= 0))
             continue;
         MotionVectorItem item = matrices;
-        item.materialPass = MaterialPassReference{builtinData, shader, subShader->passes[size_t(motionPass)], motionPass, int32_t(i)};
+        item.materialPass = MaterialPassReference{loop->materialData, shader, subShader->passes[size_t(motionPass)], motionPass, int32_t(i)};
         item.previousModel = node.previousWorldMatrix;
         const size_t materialIndex = object.materialIndexAndFlag >> 1;
         if (objectPass >= 0 && materialIndex < size_t(node.materialCount))
@@ -370,22 +436,20 @@ void RenderCameraMotionVectors(RenderLoopContext& context)
                 ActiveSubShader(objectShader)->passes[size_t(objectPass)], objectPass, int32_t(i)};
         items.push_back(item);
     }
-    RenderItemSortContext sortContext;
-    sortContext.objects = context.opaqueList.data();
+    loop->settings.singlePassStereo = device->GetSinglePassStereoMode() != 0;
+    const BuildSettings* build = GetBuildSettingsPtr();
+    loop->settings.depthBias = build != nullptr && build->GetEnableDynamicBatching() ? kDynamicBatchingDepthBias : 0.0f;
+    JobGroupHandle sortJob;
     // A camera without nodes has no items to sort either.
     if (nodes != nullptr)
+    {
+        RenderItemSortContext sortContext;
+        sortContext.objects = loop->renderObjects.data();
         sortContext.nodes = MakeRenderNodeSortView(nodes);
-    SortMotionVectorItems(items.data(), items.size(), sortContext);
-    MotionVectorDrawSettings drawSettings;
-    drawSettings.singlePassStereo = device->GetSinglePassStereoMode() != 0;
-    const BuildSettings* build = GetBuildSettingsPtr();
-    drawSettings.depthBias = build != nullptr && build->GetEnableDynamicBatching() ? kDynamicBatchingDepthBias : 0.0f;
-    dynamic_array<MotionVectorJobRange> ranges(kMemTempJobAlloc);
-    SplitMotionVectorItems(uint32_t(items.size()), MotionJobWorkers(), ranges);
-    for (const MotionVectorJobRange& range : ranges)
-        DrawMotionVectorRange(*device, context, items, range, drawSettings, *passContext);
-    if (builtinData != nullptr)
-        builtinData->Release();
+        sortJob = ScheduleMotionVectorSort(items.data(), items.size(), sortContext, JobGroupHandle{});
+    }
+    ExecuteMotionVectorJobs(*device, *loop, *passContext, sortJob);
+    DropAndFreeRecord<GfxDeviceAsyncCommandArg>(loop);
 
     // Back to the camera's target, then the texture for everything after.
     if (camera->m_TargetDepthBuffer != nullptr)

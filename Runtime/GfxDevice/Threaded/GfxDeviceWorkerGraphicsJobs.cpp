@@ -26,22 +26,23 @@ void GfxDeviceWorker::ExecuteGraphicsJobBlock(ThreadedStreamBuffer& stream, GfxD
         return;
     int32_t count = 0;
     GfxAsyncCommandFunc function = nullptr;
-    void* userData = nullptr;
+    GfxDeviceAsyncCommandArg* shared = nullptr;
     JobGroupHandle fence;
     GfxDeviceStateRecord state;
     std::memcpy(&count, block, sizeof(count));
     std::memcpy(&function, block + 8, sizeof(function));
-    std::memcpy(&userData, block + 16, sizeof(userData));
+    std::memcpy(&shared, block + 16, sizeof(shared));
     std::memcpy(static_cast<void*>(&fence), block + 24, sizeof(fence));
     std::memcpy(static_cast<void*>(&state), block + kJobBlockStateOffset, sizeof(state));
     const bool sRGB = block[kJobBlockSRGBOffset] != 0;
-    std::vector<GfxDeviceAsyncCommandArg*> args(count > 0 ? static_cast<size_t>(count) : 0);
-    for (GfxDeviceAsyncCommandArg*& arg : args)
-        arg = gfxstream::ReadPointer<GfxDeviceAsyncCommandArg>(stream);
+    std::vector<GfxDeviceAsyncCommandArgScratch*> args(count > 0 ? static_cast<size_t>(count) : 0);
+    for (GfxDeviceAsyncCommandArgScratch*& arg : args)
+        arg = gfxstream::ReadPointer<GfxDeviceAsyncCommandArgScratch>(stream);
 
     device.ApplySharedState(state);
     device.EnableSRGBOutput(sRGB);
-    device.RunAsyncCommands(static_cast<int>(args.size()), function, args.data(), userData, &fence);
-    for (GfxDeviceAsyncCommandArg* arg : args)
+    device.RunAsyncCommands(static_cast<int>(args.size()), function, args.data(), shared, &fence);
+    DropAndFreeRecord(shared);
+    for (GfxDeviceAsyncCommandArgScratch* arg : args)
         DropAndFreeRecord(arg);
 }

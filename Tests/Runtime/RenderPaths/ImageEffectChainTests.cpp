@@ -260,3 +260,39 @@ TEST_F(ImageEffectChainTest, NothingRunsWhileTheDeviceCannotRunImageEffects)
     EXPECT_EQ(ChainDevice().CountOf("DrawGeometry"), 0u);
 }
 }
+
+TEST_F(ImageEffectChainTest, ATargetWithSeveralSamplesIsMarkedBeforeAnEffectWritesIt)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t samples;
+        int effects;
+        size_t colorMarks;
+    };
+    const Case cases[] = {
+        {"one effect into four samples", 4, 1, 1},
+        {"the empty chain's copy into four samples", 4, 0, 1},
+        {"two effects into four samples (the temporary between has one sample)", 4, 2, 1},
+        {"one effect into one sample", 1, 1, 0},
+    };
+    const bool savedMultisample = GetGraphicsCaps().hasMultisample;
+    GetGraphicsCaps().hasMultisample = true;
+    for (const Case& c : cases)
+    {
+        RenderTexture* target = MakeTarget(0);
+        target->SetAntiAliasing(c.samples);
+        ChainCalls().clear();
+        if (c.effects == 0)
+            Run(source, target, {});
+        else if (c.effects == 1)
+            Run(source, target, {Entry(0)});
+        else
+            Run(source, target, {Entry(0), Entry(1)});
+        EXPECT_EQ(ChainDevice().CountOf("SetResolveFlags(color,4)"), c.colorMarks) << c.name;
+        EXPECT_EQ(ChainDevice().CountOf("SetResolveFlags(depth,4)"), target->GetDepthSurface() != nullptr ? c.colorMarks : 0u) << c.name;
+        DeleteObject(target);
+    }
+    GetGraphicsCaps().hasMultisample = savedMultisample;
+    EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
+}

@@ -199,6 +199,10 @@ void RecordingGfxDevice::DrawIndexedWithoutVertices(GfxPrimitiveType topology, G
 
 void RecordingGfxDevice::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { Record("ResolveColorTarget()"); }
 void RecordingGfxDevice::DiscardSurfaceContents(RenderSurfaceBase**) { Record("DiscardSurfaceContents()"); }
+void RecordingGfxDevice::SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    Record(std::string("SetResolveFlags(") + (surface != nullptr && surface->colorSurface ? "color," : "depth,") + Str(int64_t(flags)) + ")");
+}
 bool RecordingGfxDevice::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) { Record("CreateColorSurfaceStorage(" + Str(int64_t(format)) + ")"); return NullGfxDevice::CreateColorSurfaceStorage(surface, format); }
 bool RecordingGfxDevice::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) { Record("CreateDepthSurfaceStorage(" + Str(int64_t(format)) + ")"); return NullGfxDevice::CreateDepthSurfaceStorage(surface, format); }
 void RecordingGfxDevice::DestroySurfaceStorage(RenderSurfaceBase*) { Record("DestroySurfaceStorage()"); }

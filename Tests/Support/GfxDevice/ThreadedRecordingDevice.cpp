@@ -540,11 +540,11 @@ void ThreadedRecordingDevice::DrawInstancedWithConstantData(const DrawInstancedR
 }
 void ThreadedRecordingDevice::PassToXRDevice(intptr_t value, int flag) { Record("PassToXRDevice(" + N(int64_t(value)) + "," + N(flag) + ")"); }
 void ThreadedRecordingDevice::PumpAsyncUploads(int timeSliceMs) { Record("PumpAsyncUploads(" + N(timeSliceMs) + ")"); }
-void ThreadedRecordingDevice::RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle*)
+void ThreadedRecordingDevice::RunAsyncCommands(
+    int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArgScratch** scratches, GfxDeviceAsyncCommandArg* shared, const JobGroupHandle* fence)
 {
     Record("RunAsyncCommands(" + N(count) + ")");
-    if (function != nullptr)
-        function(this, args, count, userData);
+    GfxDevice::RunAsyncCommands(count, function, scratches, shared, fence);
 }
 void ThreadedRecordingDevice::BindComputeResources(const ComputeResourceBindings& b)
 {

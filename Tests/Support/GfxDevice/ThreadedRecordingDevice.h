@@ -180,7 +180,8 @@ public:
     bool SetActiveDisplay(int displayIndex) override;
     void BindComputeResources(const ComputeResourceBindings& bindings) override;
     // Logs the count and runs the function over the records, as a device does.
-    void RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle* fence) override;
+    void RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArgScratch** scratches, GfxDeviceAsyncCommandArg* shared,
+        const JobGroupHandle* fence) override;
     // Logs the sheet's property counts per kind and its first vector, read through the sheet services.
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
     void FailSurfaceStorage(bool fail) { m_FailStorage.store(fail); }

@@ -102,11 +102,16 @@ TEST_F(GfxDeviceWorkerTest, ReadPositionIsPublishedAfterEvery64Commands)
     g_ProbedStream = nullptr;
 }
 
-int g_AsyncArgsSeen = 0;
-void CountAsyncArgs(GfxDevice*, GfxDeviceAsyncCommandArg**, int count, void* userData)
+struct WorkerTestSharedArg : GfxDeviceAsyncCommandArg
 {
-    g_AsyncArgsSeen = count;
-    *static_cast<int*>(userData) += 1;
+    using GfxDeviceAsyncCommandArg::GfxDeviceAsyncCommandArg;
+    int runs = 0;
+};
+std::vector<GfxDevice*> g_AsyncDevicesSeen;
+void CountAsyncArgs(GfxDeviceAsyncCommandArgScratch* scratch, GfxDeviceAsyncCommandArg* shared)
+{
+    g_AsyncDevicesSeen.push_back(scratch->device);
+    static_cast<WorkerTestSharedArg*>(shared)->runs += 1;
 }
 
 TEST_F(GfxDeviceWorkerTest, GraphicsJobBlockRunsItsCommandsAndDropsTheirRecords)
@@ -114,15 +119,17 @@ TEST_F(GfxDeviceWorkerTest, GraphicsJobBlockRunsItsCommandsAndDropsTheirRecords)
     Make(DeviceRoute::Direct);
     GfxDeviceWorker worker(nullptr);
     worker.SetRealDevice(real.get());
-    GfxDeviceAsyncCommandArg* args[2] = {ORVAN_NEW(GfxDeviceAsyncCommandArg, kMemGfxDevice, kMemGfxDevice),
-        ORVAN_NEW(GfxDeviceAsyncCommandArg, kMemGfxDevice, kMemGfxDevice)};
-    // The test keeps a second reference to the first record; the block drops one of each.
+    GfxDeviceAsyncCommandArgScratch* args[2] = {ORVAN_NEW(GfxDeviceAsyncCommandArgScratch, kMemGfxDevice, kMemGfxDevice),
+        ORVAN_NEW(GfxDeviceAsyncCommandArgScratch, kMemGfxDevice, kMemGfxDevice)};
+    auto* shared = ORVAN_NEW(WorkerTestSharedArg, kMemGfxDevice, kMemGfxDevice);
+    // The test keeps a second reference to the first record and to the shared one; the block drops one of each.
     args[0]->refCount.store(2);
-    int runs = 0;
+    shared->refCount.store(2);
+    g_AsyncDevicesSeen.clear();
     alignas(8) uint8_t block[4192] = {};
     const int32_t count = 2;
     GfxAsyncCommandFunc function = &CountAsyncArgs;
-    void* userData = &runs;
+    GfxDeviceAsyncCommandArg* userData = shared;
     std::memcpy(block, &count, sizeof(count));
     std::memcpy(block + 8, &function, sizeof(function));
     std::memcpy(block + 16, &userData, sizeof(userData));
@@ -130,7 +137,7 @@ TEST_F(GfxDeviceWorkerTest, GraphicsJobBlockRunsItsCommandsAndDropsTheirRecords)
     ThreadedStreamBuffer stream(kMemGfxThread);
     gfxstream::WriteId(stream, kGfxCmd_ExecuteAsyncCommands);
     gfxstream::WriteBlock(stream, block, sizeof(block), 8);
-    for (GfxDeviceAsyncCommandArg* arg : args)
+    for (GfxDeviceAsyncCommandArgScratch* arg : args)
         gfxstream::WritePointer(stream, arg);
     gfxstream::WriteId(stream, kGfxCmd_DisableScissorTest);
     gfxstream::WriteId(stream, kGfxCmd_Quit);
@@ -139,11 +146,14 @@ TEST_F(GfxDeviceWorkerTest, GraphicsJobBlockRunsItsCommandsAndDropsTheirRecords)
     orvan::test::LogCapture log;
     worker.ProcessStream(stream);
     EXPECT_EQ(log.Count(), 0u);
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(g_AsyncArgsSeen, 2);
+    EXPECT_EQ(shared->runs, 2);
+    EXPECT_EQ(g_AsyncDevicesSeen, (std::vector<GfxDevice*>{real.get(), real.get()}));
     EXPECT_EQ(real->Calls(), (std::vector<std::string>{"EnableSRGBOutput(true)", "RunAsyncCommands(2)", "DisableScissorTest()"}));
     EXPECT_EQ(args[0]->refCount.load(), 1);
+    EXPECT_EQ(args[0]->device, nullptr);
+    EXPECT_EQ(shared->refCount.load(), 1);
     DropAndFreeRecord(args[0]);
+    DropAndFreeRecord<GfxDeviceAsyncCommandArg>(shared);
 }
 
 TEST_F(GfxDeviceWorkerTest, CpuFencesSkipZeroAcrossTheWrap)
