@@ -1,6 +1,6 @@
 // The frame time of 1,000 mesh particles (24-vertex cubes) in the real player on Mesa (llvmpipe):
 // the particles stage with its "Cubes" system given 1,000 long-lived particles on a grid over the
-// view, drawn on the CPU mesh path every frame through the whole player loop, against a raw GLES 3
+// view and the only renderer left drawing, drawn on the CPU mesh path every frame through the whole player loop, against a raw GLES 3
 // program that writes the same cube copies on the CPU every frame (36-byte vertices: position,
 // normal, colour, texture coordinate), uploads them and draws them with one 16-bit indexed call on
 // the same 750 x 1334 screen. Timed as the billboard particle frame benchmark: the mean interval
@@ -75,6 +75,7 @@ size_t FillCubes()
     Transform* transform = system != nullptr ? system->GetGameObject().GetTransformPtr<Transform>() : nullptr;
     if (transform == nullptr)
         return 0;
+    orvan::bench::DrawOnlyTheRenderersOf(system->GetGameObject());
     system->modules->initial.maxNumParticles = kMeshParticles * 2;
     const Vector3f origin = transform->GetPosition();
     std::vector<ScriptParticle> records(static_cast<size_t>(kMeshParticles));

@@ -1,6 +1,6 @@
 // The frame time of 10,000 billboard particles in the real player on Mesa (llvmpipe): the
 // particles stage with its "LoopingParticles" system given 10,000 long-lived particles on a grid
-// over the view, every frame through the whole player loop (particle update, geometry jobs, the
+// over the view and the only renderer left drawing, every frame through the whole player loop (particle update, geometry jobs, the
 // batched particle draws), against a raw GLES 3 program that writes the same quads on the CPU
 // every frame (36-byte vertices: position, normal, colour, texture coordinate), uploads them and
 // draws them with one 16-bit indexed call on the same 750 x 1334 screen. Timing as in the
@@ -59,6 +59,7 @@ size_t FillParticles()
     Transform* transform = system != nullptr ? system->GetGameObject().GetTransformPtr<Transform>() : nullptr;
     if (transform == nullptr)
         return 0;
+    orvan::bench::DrawOnlyTheRenderersOf(system->GetGameObject());
     system->modules->initial.maxNumParticles = kParticles * 2;
     // The system simulates in its local space: its emitter sits unrotated and unscaled.
     const Vector3f origin = transform->GetPosition();

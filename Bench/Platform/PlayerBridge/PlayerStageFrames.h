@@ -14,6 +14,9 @@
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/Player/Launcher.h"
 #include "Player/PlayerWiring.h"
+#include "Runtime/Cameras/Renderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 
 namespace orvan::bench {
 
@@ -77,6 +80,20 @@ inline size_t CountPixelsUnlikeTheFirst(std::span<const uint8_t> pixels)
         if (pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2])
             ++drawn;
     return drawn;
+}
+
+// The frame shows the same geometry as the raw program's: every renderer of the stage but the kept object's (its
+// checker, its other rows) stops drawing. The objects stay, so the player loop runs as it does for the stage.
+inline void DrawOnlyTheRenderersOf(const GameObject& kept)
+{
+    std::vector<Object*> renderers;
+    CollectLiveObjectsOfType(Renderer::GetClassTypeStatic(), renderers, true);
+    for (Object* object : renderers)
+    {
+        auto* renderer = static_cast<Renderer*>(object);
+        if (&renderer->GetGameObject() != &kept)
+            renderer->SetEnabled(false);
+    }
 }
 
 // The mean frame interval of the player's timed frames, or 0 when the player did not end cleanly.

@@ -21,35 +21,46 @@ inline uint32_t KeyBits(const ParticleSortEntry& e)
     return bits;
 }
 
-// "a goes before b".
-struct DrawOrderBefore
+// "a goes before b": the direction is a type, so the comparisons in the loops carry no branch of their own.
+struct LargestFirst
 {
-    bool descending;
-    bool operator()(const ParticleSortEntry& a, const ParticleSortEntry& b) const
-    {
-        return descending ? KeyBits(a) > KeyBits(b) : KeyBits(a) < KeyBits(b);
-    }
+    bool operator()(const ParticleSortEntry& a, const ParticleSortEntry& b) const { return KeyBits(a) > KeyBits(b); }
+};
+struct SmallestFirst
+{
+    bool operator()(const ParticleSortEntry& a, const ParticleSortEntry& b) const { return KeyBits(a) < KeyBits(b); }
 };
 
-void InsertionSortRange(ParticleSortEntry* first, uint32_t count, DrawOrderBefore before)
+template<class Before>
+void InsertionSortRange(ParticleSortEntry* first, uint32_t count, Before before)
 {
     for (uint32_t i = 1; i < count; ++i)
     {
         const ParticleSortEntry value = first[i];
+        // A value that goes before the first moves the whole sorted run up at once; any other one stops at
+        // an entry it does not go before, so its walk needs no bound.
+        if (before(value, first[0]))
+        {
+            std::memmove(first + 1, first, sizeof(ParticleSortEntry) * i);
+            first[0] = value;
+            continue;
+        }
         uint32_t j = i;
-        for (; j > 0 && before(value, first[j - 1]); --j)
+        for (; before(value, first[j - 1]); --j)
             first[j] = first[j - 1];
         first[j] = value;
     }
 }
 
-void HeapSortRange(ParticleSortEntry* first, uint32_t count, DrawOrderBefore before)
+template<class Before>
+void HeapSortRange(ParticleSortEntry* first, uint32_t count, Before before)
 {
     std::make_heap(first, first + count, before);
     std::sort_heap(first, first + count, before);
 }
 
-uint32_t MedianOfThree(const ParticleSortEntry* e, uint32_t a, uint32_t b, uint32_t c, DrawOrderBefore before)
+template<class Before>
+uint32_t MedianOfThree(const ParticleSortEntry* e, uint32_t a, uint32_t b, uint32_t c, Before before)
 {
     if (before(e[b], e[a]))
         std::swap(a, b);
@@ -62,7 +73,8 @@ uint32_t MedianOfThree(const ParticleSortEntry* e, uint32_t a, uint32_t b, uint3
     return b;
 }
 
-uint32_t ChoosePivot(const ParticleSortEntry* e, uint32_t count, DrawOrderBefore before)
+template<class Before>
+uint32_t ChoosePivot(const ParticleSortEntry* e, uint32_t count, Before before)
 {
     const uint32_t last = count - 1, middle = count / 2;
     if (count <= kNinePointLimit)
@@ -74,7 +86,8 @@ uint32_t ChoosePivot(const ParticleSortEntry* e, uint32_t count, DrawOrderBefore
     return MedianOfThree(e, m0, m1, m2, before);
 }
 
-void HybridSort(ParticleSortEntry* first, uint32_t count, uint32_t budget, DrawOrderBefore before)
+template<class Before>
+void HybridSort(ParticleSortEntry* first, uint32_t count, uint32_t budget, Before before)
 {
     while (count > kInsertionSortLimit && budget >= 1)
     {
@@ -82,19 +95,22 @@ void HybridSort(ParticleSortEntry* first, uint32_t count, uint32_t budget, DrawO
         std::swap(first[pivotIndex], first[count - 1]);
         const ParticleSortEntry pivot = first[count - 1];
         // Two cursors meeting from both ends; keys equal to the pivot stop both, so runs of
-        // equal keys split evenly. The pivot at the end bounds the left cursor.
+        // equal keys split evenly. The pivot at the end bounds the left cursor; the right one needs
+        // its bound only until the first swap leaves an entry it stops at behind it.
         int64_t i = 0, j = int64_t(count) - 2;
-        for (;;)
+        while (before(first[i], pivot))
+            ++i;
+        while (j > 0 && before(pivot, first[j]))
+            --j;
+        while (i < j)
         {
-            while (before(first[i], pivot))
-                ++i;
-            while (j > 0 && before(pivot, first[j]))
-                --j;
-            if (i >= j)
-                break;
             std::swap(first[i], first[j]);
             ++i;
             --j;
+            while (before(first[i], pivot))
+                ++i;
+            while (before(pivot, first[j]))
+                --j;
         }
         std::swap(first[i], first[count - 1]);
         const uint32_t leftCount = uint32_t(i);
@@ -119,6 +135,21 @@ void HybridSort(ParticleSortEntry* first, uint32_t count, uint32_t budget, DrawO
         InsertionSortRange(first, count, before);
 }
 
+template<class Before>
+void SortInDrawOrder(ParticleSortEntry* entries, uint32_t count, Before before)
+{
+    // Particles emitted in order often arrive in exactly the opposite order: one pass turns them.
+    uint32_t descendingRun = 1;
+    while (descendingRun < count && before(entries[descendingRun], entries[descendingRun - 1]))
+        ++descendingRun;
+    if (descendingRun == count)
+    {
+        std::reverse(entries, entries + count);
+        return;
+    }
+    HybridSort(entries, count, count, before);
+}
+
 // 1 / sqrt(x) with two refinement steps.
 float RefinedReciprocalSqrt(float x)
 {
@@ -133,17 +164,10 @@ void SortParticleDrawOrder(ParticleSortEntry* entries, uint32_t count, bool desc
 {
     if (entries == nullptr || count < 2)
         return;
-    // Particles emitted in order often arrive in exactly the opposite order: one pass turns them.
-    const particle_draw_order_detail::DrawOrderBefore before{descending};
-    uint32_t descendingRun = 1;
-    while (descendingRun < count && before(entries[descendingRun], entries[descendingRun - 1]))
-        ++descendingRun;
-    if (descendingRun == count)
-    {
-        std::reverse(entries, entries + count);
-        return;
-    }
-    particle_draw_order_detail::HybridSort(entries, count, count, particle_draw_order_detail::DrawOrderBefore{descending});
+    if (descending)
+        particle_draw_order_detail::SortInDrawOrder(entries, count, particle_draw_order_detail::LargestFirst{});
+    else
+        particle_draw_order_detail::SortInDrawOrder(entries, count, particle_draw_order_detail::SmallestFirst{});
 }
 
 void PrepareParticleDrawOrder(ParticleSortEntry* entries, const ParticleBuffer& buffer, const ParticleRenderData& data, uint16_t sortMode)
