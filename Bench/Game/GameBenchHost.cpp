@@ -6,6 +6,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
@@ -35,6 +36,8 @@ FakeTimeManager gClock;
 
 void EnsureGameBenchHost() {
     static bool started = [] {
+        // As in the player: the engine's allocators serve the labels and this thread's TempAlloc is its own stack.
+        InitializeMainThreadAllocators();
         EnsureObjectSystemStarted();
         GetTypeRegistry()->CallInitializeClassCallbacks();
         GetMessageHandlers().Build();

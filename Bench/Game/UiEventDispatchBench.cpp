@@ -15,6 +15,10 @@ namespace {
 using zorbel::Ref;
 namespace UiDispatchBench = Managed::OrvanEngine::UI;
 
+// A click and three direct handler calls take a few clock reads' time: each timed pass repeats them, so the
+// clock's own cost does not swamp the baseline.
+constexpr int kClickSendsPerPass = 64;
+
 void BM_UiClickSendVsDirectHandlers(benchmark::State& state) {
     orvan::bench::EnsureGameBenchHost();
     Ref<Managed::OrvanEngine::GameObject> target =
@@ -25,7 +29,7 @@ void BM_UiClickSendVsDirectHandlers(benchmark::State& state) {
     Ref<UiDispatchBench::PointerEventInfo> pointer =
         zorbel::New<UiDispatchBench::PointerEventInfo>(Ref<UiDispatchBench::UiBehaviourBase>());
     bool sent = true;
-    orvan::bench::RunAgainstBaseline(state, 1,
+    orvan::bench::RunAgainstBaseline(state, kClickSendsPerPass,
         [&] { sent = UiDispatchBench::UiEventDispatch::Send(target, pointer, UiDispatchBench::UiEventDispatch::PointerClick()) && sent; },
         [&] {
             for (Ref<UiDispatchBench::UiEventTrigger>& receiver : receivers) receiver->HandlePointerClick(pointer);

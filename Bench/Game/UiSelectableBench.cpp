@@ -40,7 +40,10 @@ void BM_UiFindInDirectionVsScoreLoop(benchmark::State& state) {
     const SelBenchVector3 edge = origin->get_transform()->TransformPoint(SelBenchVector3{0.0f, 0.0f, 0.0f});
     const void* found = nullptr;
     int baselineBest = -1;
-    orvan::bench::RunAgainstBaseline(state, 1,
+    // Small searches take a few clock reads' time: each timed pass covers about 1,000 candidates, so the clock's
+    // own cost does not swamp the baseline.
+    const int callsPerPass = count < 1000 ? 1000 / count : 1;
+    orvan::bench::RunAgainstBaseline(state, callsPerPass,
         [&] { found = origin->FindInDirection(dir).Get(); benchmark::DoNotOptimize(found); },
         [&] {
             float bestScore = -std::numeric_limits<float>::infinity();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/UI/UiConstants.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiInputModules.h"
@@ -197,6 +198,7 @@ ZORBEL_CLASS_BEGIN(UiEventSystem, "OrvanEngine.UI", "UiEventSystem", UiPackageIm
     ZORBEL_FIELD(activeModule, zorbel::kPrivate)
     ZORBEL_FIELD(firstSelected, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
+    FORMERLY_SERIALIZED_AS("m_Selected")
     ZORBEL_FIELD(sendNavigationEvents, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_FIELD(dragThresholdPixels, zorbel::kPrivate)

@@ -1,5 +1,7 @@
 #include "Managed/UI/UiEventTrigger.h"
 
+#include "Managed/Engine/CoreModule/SerializationTypes.h"
+
 namespace Managed::OrvanEngine::UI {
 
 void TriggerEntry::ctor() {
@@ -52,6 +54,7 @@ ZORBEL_CLASS_BEGIN(UiEventTrigger, "OrvanEngine.UI", "UiEventTrigger", UiPackage
     ZORBEL_IMPLEMENTS(CancelReceiver)
     ZORBEL_FIELD(entries, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
+    FORMERLY_SERIALIZED_AS("delegates")
     ZORBEL_METHOD(HandlePointerEnter, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(HandlePointerExit, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(HandlePointerDown, zorbel::kPublic | zorbel::kMethodVirtual)

@@ -4,6 +4,7 @@
 
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/UI/UiConstants.h"
 
 namespace Managed::OrvanEngine::UI {
@@ -228,6 +229,7 @@ ZORBEL_CLASS_BEGIN(DesktopInputModule, "OrvanEngine.UI", "DesktopInputModule", U
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_FIELD(forceActive, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
+    FORMERLY_SERIALIZED_AS("m_AllowActivationOnMobileDevice")
     ZORBEL_METHOD(Process, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
@@ -236,6 +238,7 @@ ZORBEL_CLASS_BEGIN(TouchOnlyInputModule, "OrvanEngine.UI", "TouchOnlyInputModule
     ZORBEL_FIELD(mousePosition, zorbel::kPrivate)
     ZORBEL_FIELD(forceActive, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
+    FORMERLY_SERIALIZED_AS("m_AllowActivationOnStandalone")
     ZORBEL_METHOD(Process, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 

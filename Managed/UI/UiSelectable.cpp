@@ -377,7 +377,10 @@ Ref<UiSelectable> UiSelectable::FindInDirection(Vector3 direction) {
         if (candidate.Get() == this || !Object::EngineObjectIsAlive(candidate.Get())) continue;
         if (!candidate->IsInteractive() || candidate->navigationSettings.m_Mode == UiNavigationMode::NavNone) continue;
         Ref<Transform> ct = candidate->get_transform();
-        Ref<RectTransform> crt = zorbel::As<RectTransform>(ct);
+        // UI controls sit on rect transforms: the exact class first, no walk up the class graph.
+        Ref<RectTransform> crt = !zorbel::IsNull(ct) && ct.Object()->klass_ == &RectTransform::StaticClass()
+            ? Ref<RectTransform>::FromObject(ct.Object())
+            : zorbel::As<RectTransform>(ct);
         Vector3 centre{0.0f, 0.0f, 0.0f};
         if (!zorbel::IsNull(crt)) {
             const Vector2 c = crt->get_rect().get_center();

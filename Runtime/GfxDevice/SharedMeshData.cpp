@@ -35,6 +35,21 @@ SharedMeshData* SharedMeshData::CreateCopy(MemLabelId memoryLabel) const
     return copy;
 }
 
+SharedMeshData* SharedMeshData::CreateClearedCopy(MemLabelId memoryLabel, bool keepVertexLayout) const
+{
+    SharedMeshData* copy = ORVAN_NEW(SharedMeshData, memoryLabel, memoryLabel);
+    // Clearing drops the layout only of a record that has vertices.
+    if (keepVertexLayout || vertexData.GetVertexCount() == 0)
+    {
+        copy->vertexData.CopyLayout(vertexData);
+        if (copy->vertexData.GetVertexCount() != 0)
+            copy->vertexData.Resize(0, 0, 0, copy->vertexData.GetStreamsLayout(), copy->vertexData.GetChannelsLayout());
+    }
+    copy->m_BindPose = m_BindPose;
+    copy->indexFormat = indexFormat;
+    return copy;
+}
+
 void SharedMeshData::Release() { DropAndFreeRecord(this); }
 
 void SharedMeshData::ClearBoneWeightCaches()

@@ -52,6 +52,9 @@ public:
 
     // A deep copy with a count of 1, under the given label.
     SharedMeshData* CreateCopy(MemLabelId memoryLabel) const;
+    // What clearing keeps of this record, as a new record with a count of 1: the bind poses, the index format and
+    // the vertex layout with no vertices (dropped when not kept, unless there were no vertices to clear).
+    SharedMeshData* CreateClearedCopy(MemLabelId memoryLabel, bool keepVertexLayout) const;
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; the caller that drops the last destroys the record.
     void Release();

@@ -72,10 +72,13 @@ bool MatchComponents(const Search& search, GameObject& gameObject, bool includeI
         return false;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        Orvan::Component& component = gameObject.GetComponentAt(i);
-        if (!Matches(search, component))
+        // A native type matches on the type index the object keeps beside each component, as its type queries do.
+        const bool match = search.kind == kSearchNative
+            ? static_cast<uint32_t>(gameObject.GetComponentTypeIndexAt(i)) - search.nativeType->typeIndex < search.nativeType->descendantCount
+            : Matches(search, gameObject.GetComponentAt(i));
+        if (!match)
             continue;
-        found.push_back(&component);
+        found.push_back(&gameObject.GetComponentAt(i));
         if (search.firstMatchOnly)
             return true;
     }

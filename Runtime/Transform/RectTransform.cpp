@@ -355,6 +355,13 @@ void RectTransform::ApplyPendingPositionChanges(bool viaSetter)
         if (had && IsExactlyRectTransform(h.transforms[slot]))
             pending.push_back(h.transforms[slot]->GetInstanceID());
     }
+    // Nothing pending (the usual case for a rect read every frame): no update ran that could have destroyed this
+    // transform, so it needs no lookup by ID.
+    if (pending.empty())
+    {
+        QueueBlock(GetHierarchyUnsynced());
+        return;
+    }
     const int32_t selfID = GetInstanceID();
     for (int32_t id : pending)
         if (RectTransform* rt = RectTransformOfID(id))

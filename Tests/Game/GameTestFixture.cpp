@@ -31,6 +31,7 @@
 #include "Tests/Game/GameTestScripts.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
+#include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
@@ -87,6 +88,9 @@ public:
         RegisterGameTestImage();
         RegisterJsonUtilityBindings();
         RegisterAnalyticsBindings();
+        // Raycasters order their hits by their event cameras' depths; the screen size the camera calls also
+        // register gives way to the screen bindings' below.
+        RegisterCameraBindings();
         // The screen, cursor, display and system queries the UI's input modules and raycasters read; the fakes
         // registered after them take over the names they share.
         RegisterScreenBindings();

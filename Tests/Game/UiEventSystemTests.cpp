@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Camera.h"
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiEventSystem.h"
 #include "Tests/Game/GameTestFixture.h"
@@ -159,6 +161,48 @@ TEST_F(UiEventSystemTest, HitsOrderByRaycasterThenLayerOrderDepthDistanceAndInde
     std::vector<float> indices;
     for (int32_t i = 0; i < list->get_Count(); ++i) indices.push_back(list->get_Item(i).index);
     EXPECT_EQ(indices, (std::vector<float>{1, 4, 2, 3, 0}));
+}
+
+TEST_F(UiEventSystemTest, TheDeeperEventCameraOrdersHitsFirstOnlyWhenBothRaycastersHaveOne)
+{
+    auto cameraAt = [this](const char* name, float depth) {
+        Ref<Managed::OrvanEngine::Camera> camera = Make(name)->AddComponent<Managed::OrvanEngine::Camera>();
+        static_cast<::Camera*>(GetCachedPtr(camera.Object()))->SetDepth(depth);
+        return camera;
+    };
+    Ref<GameObject> holder = Make("Raycasters");
+    Ref<ColumnRaycaster> front = holder->AddComponent<ColumnRaycaster>();
+    Ref<ColumnRaycaster> back = holder->AddComponent<ColumnRaycaster>();
+    auto hit = [](Ref<ColumnRaycaster> r, int32_t order) {
+        UiEv::RaycastResult h{};
+        h.raycaster = r;
+        h.sortingOrder = order;
+        return h;
+    };
+    // The back raycaster's hit has the greater sorting order throughout.
+    back->sortPriority = 7;
+    const struct
+    {
+        const char* what;
+        float frontDepth, backDepth;
+        bool frontHasCamera, backHasCamera;
+        int32_t frontSortPriority;
+        int32_t expected;
+    } cases[] = {
+        {"the deeper camera first, before a greater sort priority", 3, 1, true, true, 0, -1},
+        {"the shallower camera after, before a greater sort priority", -1, 2, true, true, 9, 1},
+        {"equal depths leave it to the sort priority", 2, 2, true, true, 9, -1},
+        {"one camera only: depth is not compared", 3, 1, true, false, 0, 1},
+        {"no cameras", 3, 1, false, false, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        front->sortPriority = c.frontSortPriority;
+        front->camera = c.frontHasCamera ? cameraAt("FrontCamera", c.frontDepth) : nullptr;
+        back->camera = c.backHasCamera ? cameraAt("BackCamera", c.backDepth) : nullptr;
+        EXPECT_EQ(UiEv::RaycastResultOrder::Compare(hit(front, 0), hit(back, 5)), c.expected) << c.what;
+        EXPECT_EQ(UiEv::RaycastResultOrder::Compare(hit(back, 5), hit(front, 0)), -c.expected) << c.what;
+    }
 }
 
 TEST_F(UiEventSystemTest, RaycastAllAsksOnlyEnabledRaycastersAndSortsTheirHits)

@@ -10,9 +10,12 @@
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Managed/UI/UiButton.h"
+#include "Managed/UI/UiEventSystem.h"
+#include "Managed/UI/UiEventTrigger.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiInputField.h"
+#include "Managed/UI/UiPointerModules.h"
 #include "Managed/UI/UiText.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
@@ -92,6 +95,14 @@ protected:
         object->AddComponent<Managed::OrvanEngine::RectTransform>();
         object->AddComponent<Managed::OrvanEngine::CanvasRenderer>();
         return object->AddComponent<T>();
+    }
+
+    // Input modules report to the event system on their object when enabled.
+    Ref<Managed::OrvanEngine::GameObject> WithEventSystem(const char* name)
+    {
+        Ref<Managed::OrvanEngine::GameObject> object = Make(name);
+        object->AddComponent<FormerUi::UiEventSystem>();
+        return object;
     }
 };
 
@@ -210,6 +221,45 @@ TEST_F(UiFormerNamesTest, AnInputFieldAndAnImageStoredUnderTheirOlderNamesLoad)
     Ref<FormerUi::UiImage> loadedImage = Control<FormerUi::UiImage>("NewImage");
     LoadStored(storedImage, loadedImage);
     EXPECT_EQ(loadedImage->GetSprite().Get(), sprite.Get());
+}
+
+TEST_F(UiFormerNamesTest, TheEventSystemItsModulesAndATriggerStoredUnderTheirOlderNamesLoad)
+{
+    Ref<Managed::OrvanEngine::GameObject> selectable = Make("FirstButton");
+    Ref<FormerUi::UiEventSystem> system = Make("OldSystem")->AddComponent<FormerUi::UiEventSystem>();
+    system->set_firstSelected(selectable);
+    orvan::test::StoredObject storedSystem = StoreUnderOlderNames(system, {{"firstSelected", "m_Selected"}});
+    Ref<FormerUi::UiEventSystem> loadedSystem = Make("NewSystem")->AddComponent<FormerUi::UiEventSystem>();
+    LoadStored(storedSystem, loadedSystem);
+    EXPECT_EQ(loadedSystem->get_firstSelected().Get(), selectable.Get());
+
+    Ref<FormerUi::DesktopInputModule> desktop = WithEventSystem("OldDesktop")->AddComponent<FormerUi::DesktopInputModule>();
+    desktop->set_forceModuleActive(true);
+    orvan::test::StoredObject storedDesktop =
+        StoreUnderOlderNames(desktop, {{"forceActive", "m_AllowActivationOnMobileDevice"}});
+    Ref<FormerUi::DesktopInputModule> loadedDesktop = WithEventSystem("NewDesktop")->AddComponent<FormerUi::DesktopInputModule>();
+    LoadStored(storedDesktop, loadedDesktop);
+    EXPECT_TRUE(loadedDesktop->get_forceModuleActive());
+
+    Ref<FormerUi::TouchOnlyInputModule> touch = WithEventSystem("OldTouch")->AddComponent<FormerUi::TouchOnlyInputModule>();
+    touch->set_forceModuleActive(true);
+    orvan::test::StoredObject storedTouch =
+        StoreUnderOlderNames(touch, {{"forceActive", "m_AllowActivationOnStandalone"}});
+    Ref<FormerUi::TouchOnlyInputModule> loadedTouch = WithEventSystem("NewTouch")->AddComponent<FormerUi::TouchOnlyInputModule>();
+    LoadStored(storedTouch, loadedTouch);
+    EXPECT_TRUE(loadedTouch->get_forceModuleActive());
+
+    Ref<FormerUi::UiEventTrigger> trigger = Make("OldTrigger")->AddComponent<FormerUi::UiEventTrigger>();
+    Ref<FormerUi::TriggerEntry> entry = zorbel::New<FormerUi::TriggerEntry>();
+    entry->kindId = static_cast<int32_t>(FormerUi::UiEventKindId::Drop);
+    AddStoredListener(entry->callback, selectable);
+    trigger->get_entries()->Add(entry);
+    orvan::test::StoredObject storedTrigger = StoreUnderOlderNames(trigger, {{"entries", "delegates"}});
+    Ref<FormerUi::UiEventTrigger> loadedTrigger = Make("NewTrigger")->AddComponent<FormerUi::UiEventTrigger>();
+    LoadStored(storedTrigger, loadedTrigger);
+    ASSERT_EQ(loadedTrigger->get_entries()->get_Count(), 1);
+    EXPECT_EQ(loadedTrigger->get_entries()->get_Item(0)->kindId, static_cast<int32_t>(FormerUi::UiEventKindId::Drop));
+    EXPECT_EQ(StoredListenerCount(loadedTrigger->get_entries()->get_Item(0)->callback), 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Managed/UI/LayoutFitters.h"
 #include "Managed/UI/LayoutGroups.h"
 #include "Managed/UI/LayoutRebuildTask.h"
+#include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiGridLayoutGroup.h"
 #include "Tests/Game/GameTestFixture.h"
 
@@ -160,6 +161,25 @@ TEST_F(UiLayoutTest, ARequestQueuesTheTopmostEnabledGroupOncePerFrame)
     // The engine's reapply notification is a request too.
     LayoutRect::SendReapplyDrivenProperties(leaf);
     EXPECT_EQ(Queued(), 1);
+}
+
+TEST_F(UiLayoutTest, AGraphicsLayoutRequestsQueueItsGroup)
+{
+    Ref<LayoutRect> group = Rect("Group", nullptr, {300, 300});
+    group->get_gameObject()->AddComponent<LayoutUi::VerticalLayoutGroup>();
+    Ref<LayoutRect> child = Rect("Graphic", group->get_gameObject());
+    child->get_gameObject()->AddComponent<Managed::OrvanEngine::CanvasRenderer>();
+    Ref<LayoutUi::UiGraphic> graphic = child->get_gameObject()->AddComponent<LayoutUi::UiGraphic>();
+    Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
+    ASSERT_EQ(Queued(), 0);
+    // Asked for layout, and disabled: each time the group above is queued.
+    graphic->MarkLayoutDirty();
+    ASSERT_EQ(Queued(), 1);
+    EXPECT_EQ(QueuedAt(0)->ElementTransform().Get(), static_cast<Managed::OrvanEngine::Transform*>(group.Get()));
+    Managed::OrvanEngine::Canvas::SendWillRenderCanvases();
+    graphic->set_enabled(false);
+    ASSERT_EQ(Queued(), 1);
+    EXPECT_EQ(QueuedAt(0)->ElementTransform().Get(), static_cast<Managed::OrvanEngine::Transform*>(group.Get()));
 }
 
 TEST_F(UiLayoutTest, LinearGroupsShareSpaceBetweenMinAndPreferredAndSurplusByWeight)

@@ -43,13 +43,13 @@ bool Mesh::SetChannelValues(int channel, VertexChannelFormat format, const void*
                 GetInstanceID());
             return false;
         }
-        VertexChannelsLayout formats = vertices.GetChannelsLayout();
-        formats.channels[channel] = format;
-        const uint32_t mask = vertices.GetChannelMask() | bit;
         if (!vertices.HasChannel(channel) || vertices.GetChannel(channel).format != format.format ||
             vertices.GetChannel(channel).GetDimension() != format.dimension)
         {
             // Re-declared in the asked format; an existing channel is converted first.
+            VertexChannelsLayout formats = vertices.GetChannelsLayout();
+            formats.channels[channel] = format;
+            const uint32_t mask = vertices.GetChannelMask() | bit;
             VertexData converted(vertices.GetMemLabel());
             CreateConvertedVertexData(converted, vertices, mask, GetMeshStreamsLayout(vertices, mask, !m_Shapes.channels.empty()), formats);
             vertices.Swap(converted);

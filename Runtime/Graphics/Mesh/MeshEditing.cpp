@@ -134,8 +134,15 @@ void Mesh::SetSubMeshCount(uint32_t count, bool recalculateBounds)
 
 void Mesh::Clear(bool keepVertexLayout)
 {
+    const bool hadChannels = m_SharedData->vertexData.GetChannelMask() != 0;
+    // Geometry a renderer still holds is not copied only to be emptied: a fresh record takes what clearing keeps.
+    if (m_SharedData->refCount.load(std::memory_order_acquire) != 1)
+    {
+        SharedMeshData* cleared = m_SharedData->CreateClearedCopy(GetMemoryLabel(), keepVertexLayout);
+        m_SharedData->Release();
+        m_SharedData = cleared;
+    }
     SharedMeshData& data = GetWritableMeshData();
-    const bool hadChannels = data.vertexData.GetChannelMask() != 0;
     data.m_SubMeshes.clear_dealloc();
     m_Shapes.vertices.clear_dealloc();
     m_Shapes.shapes.clear_dealloc();

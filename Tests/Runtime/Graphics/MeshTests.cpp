@@ -564,3 +564,57 @@ TEST_F(MeshTest, SubMeshCountsIndexCountsAndClearing)
     EXPECT_EQ(mesh->GetSubMeshCount(), 0);
 }
 }
+
+TEST_F(MeshTest, ClearingGeometryARenderNodeHoldsEmptiesTheMeshAloneAndKeepsWhatClearingKeeps)
+{
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    struct Case
+    {
+        const char* what;
+        bool held;
+        bool keepLayout;
+        uint32_t vertices;
+        uint32_t maskAfter;
+    };
+    const Case cases[] = {
+        {"held, layout kept", true, true, 6, mask},
+        {"held, layout dropped", true, false, 6, 0u},
+        {"held, no vertices: the layout stays", true, false, 0, mask},
+        {"alone, layout kept", false, true, 6, mask},
+        {"alone, layout dropped", false, false, 6, 0u},
+        {"alone, no vertices: the layout stays", false, false, 0, mask},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Mesh* mesh = meshes.Create();
+        Fill(*mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, {{0, 3}});
+        mesh->ResizeVertices(c.vertices, mask);
+        SharedMeshData& before = mesh->GetWritableMeshData();
+        Matrix4x4f pose;
+        pose.SetIdentity();
+        before.m_BindPose.push_back(pose);
+        before.indexFormat = kMeshIndexFormat32;
+        MeshRenderingData node;
+        if (c.held)
+            node.Init(*mesh, nullptr);
+        mesh->Clear(c.keepLayout);
+        const SharedMeshData& after = mesh->GetSharedMeshData();
+        EXPECT_EQ(after.refCount.load(), 1);
+        EXPECT_EQ(after.vertexData.GetVertexCount(), 0u);
+        EXPECT_EQ(after.vertexData.GetChannelMask(), c.maskAfter);
+        EXPECT_EQ(after.vertexData.GetDataPtr(), nullptr);
+        EXPECT_TRUE(after.m_IndexBuffer.empty());
+        EXPECT_EQ(mesh->GetSubMeshCount(), 0);
+        EXPECT_EQ(after.m_BindPose.size(), 1u);
+        EXPECT_EQ(after.indexFormat, kMeshIndexFormat32);
+        if (!c.held)
+            continue;
+        // The node still draws what it was given.
+        EXPECT_NE(node.sharedData, &after);
+        EXPECT_EQ(node.sharedData->vertexData.GetVertexCount(), c.vertices);
+        EXPECT_EQ(node.sharedData->m_IndexBuffer.size(), 6u);
+        EXPECT_EQ(node.sharedData->m_SubMeshes.size(), 1u);
+        node.Release();
+    }
+}
