@@ -31,6 +31,11 @@ AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip) : m_Clip(clip)
     factoryValue = 3;
 }
 
+ScriptingClassPtr AnimationClipPlayable::GetScriptingClass() const
+{
+    return ManagedClassOr(&AnimationScriptingClasses::animationClipPlayable);
+}
+
 void AnimationClipPlayable::SetTime(double t)
 {
     m_PreviousTime = static_cast<float>(GetTime());

@@ -29,6 +29,7 @@ public:
     void SetTime(double t) override;
     void* GetAnimationClip() const override { return m_Clip; }
     void AdvanceTime(double delta) override;
+    ScriptingClassPtr GetScriptingClass() const override;
 
     void ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
     void ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
