@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <new>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Stridel/ClipHumanPose.h"
 #include "Runtime/Animation/Stridel/ClipRootMotion.h"
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/MotionOutput.h"
+#include "Runtime/Animation/Stridel/SkeletonPoseValues.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -117,6 +119,16 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& consta
         }
         if (constant.valueConstant != nullptr)
             m_Memory.referenceValues = stridel::CreateValueArray(constant.valueConstant, alloc);
+        const stridel::Skeleton* chain = constant.avatar != nullptr && constant.avatar->HasMotionBone()
+                                             ? constant.avatar->m_MotionChainSkeleton.Get()
+                                             : nullptr;
+        if (chain != nullptr && chain->nodeCount != 0)
+        {
+            m_Memory.chainLocal = stridel::SkeletonPoseCreate(chain, alloc);
+            m_Memory.chainGlobal = stridel::SkeletonPoseCreate(chain, alloc);
+        }
+        if (void* block = alloc.Allocate(sizeof(stridel::ClipRootMotion), alignof(stridel::ClipRootMotion)))
+            m_Memory.rootWorkspace = new (block) stridel::ClipRootMotion();
     }
     MarkAllocated();
 }
@@ -131,6 +143,12 @@ void AnimationClipPlayable::DeallocateBindings()
     stridel::DestroyValueArray(m_Memory.startValues, alloc);
     stridel::DestroyValueArray(m_Memory.stopValues, alloc);
     stridel::DestroyValueArray(m_Memory.referenceValues, alloc);
+    if (m_Memory.chainLocal != nullptr)
+        stridel::SkeletonPoseDestroy(m_Memory.chainLocal, alloc);
+    if (m_Memory.chainGlobal != nullptr)
+        stridel::SkeletonPoseDestroy(m_Memory.chainGlobal, alloc);
+    if (m_Memory.rootWorkspace != nullptr)
+        alloc.Deallocate(m_Memory.rootWorkspace);
     m_Memory = Memory{};
     AnimationPlayable::DeallocateBindings();
 }
@@ -180,7 +198,7 @@ void AnimationClipPlayable::ProcessWithoutClip(const AnimationEvalInput& input, 
 // The clip's motion between the two sample times: from its motion or root curves, else from the curves of the
 // root transform (the generic root), into the root-motion record the mixers blend and the Animator applies.
 void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times,
-    stridel::RootMotionOutput& motion) const
+    stridel::RootMotionOutput& motion)
 {
     const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
     stridel::XformQuad quad;
@@ -206,7 +224,8 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& cons
     request.mirror = times.mirror ? 1 : 0;
     request.cycleOffset = times.cycleOffset;
     stridel::MotionOutput result;
-    stridel::ClipRootMotion root;
+    stridel::ClipRootMotion scratch;
+    stridel::ClipRootMotion& root = m_Memory.rootWorkspace != nullptr ? *m_Memory.rootWorkspace : scratch;
     stridel::EvaluateClipRootMotion(clip, request, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values, rootBone, result, root,
         constant.isHuman, false);
     motion.m_DeltaTime = result.deltaTime;
@@ -224,6 +243,15 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& cons
         motion.m_RightFootSpeedQ = result.rightFootValue2;
         motion.m_BodyX = root.poseRootX;
     }
+}
+
+// A generic avatar's motion bone moves the Animator itself: its values are re-expressed under the clip's motion
+// so far and the rest pose of the bones between, so the motion is not shown twice.
+void AnimationClipPlayable::RerootMotionChain(const AnimationEvalConstant& constant, const stridel::xform& rootX, stridel::ValueArray& values)
+{
+    static_assert(sizeof(stridel::SkeletonTQSMap) == 3 * sizeof(int32_t));
+    const auto* map = reinterpret_cast<const stridel::SkeletonTQSMap*>(constant.nodeToValue);
+    stridel::RootMotionChainReroot(*constant.avatar, map, rootX, &values, m_Memory.chainLocal, m_Memory.chainGlobal);
 }
 
 // The clip's human pose at the current time, its root and goals in the clip's motion space; relative to the
@@ -349,11 +377,23 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
         stridel::ValuesFromClip(*defaults, m_Memory.binding, m_Memory.currentBuffer->values, *output.m_Values, *output.m_ValueMask,
             !m_WriteDefaultValues, input.mask);
         const bool loopBlend = m_Memory.clipConstant->m_LoopTime && m_Memory.clipConstant->m_LoopBlend;
+        const bool reroot = input.computeRootMotion && !input.additive && !constant.isHuman && constant.avatar != nullptr &&
+                            constant.avatar->HasMotionBone() && constant.nodeToValue != nullptr && m_Memory.chainLocal != nullptr &&
+                            m_Memory.chainGlobal != nullptr && m_Memory.rootWorkspace != nullptr;
+        if (reroot)
+            RerootMotionChain(constant, m_Memory.rootWorkspace->motionX, *output.m_Values);
         if ((input.additive || loopBlend) && m_Memory.referenceValues != nullptr)
         {
             stridel::ValueArray& start = m_Memory.startValues != nullptr ? *m_Memory.startValues : *m_Memory.referenceValues;
             stridel::ValueArray& stop = m_Memory.stopValues != nullptr ? *m_Memory.stopValues : *m_Memory.referenceValues;
             stridel::DeltasFromClip(*m_Memory.clipConstant, m_Memory.binding, *output.m_ValueMask, start, stop, *m_Memory.referenceValues);
+            if (reroot && loopBlend && m_Memory.startValues != nullptr)
+            {
+                // The start and stop values under the motion at their own times: none at the start, all of it at the stop.
+                const stridel::ClipRootMotion& root = *m_Memory.rootWorkspace;
+                RerootMotionChain(constant, stridel::XformInvMul(root.startMotionX, root.startMotionX), *m_Memory.startValues);
+                RerootMotionChain(constant, stridel::XformInvMul(root.startMotionX, root.stopMotionX), *m_Memory.stopValues);
+            }
             if (input.additive)
                 stridel::ValueArraySubtractReference(m_Memory.referenceValues, output.m_ValueMask, output.m_Values);
             else if (m_Memory.startValues != nullptr)
