@@ -195,6 +195,56 @@ void AnimationClipPlayable::ProcessWithoutClip(const AnimationEvalInput& input, 
         stridel::ValueArrayCopyMasked(input.underlyingValues, output.m_Values, output.m_ValueMask);
 }
 
+// The root transform's curves at two sample times, for a clip that moves its root through them; false without.
+bool AnimationClipPlayable::RootBoneQuad(const AnimationEvalConstant& constant, const float* previous, const float* current,
+    stridel::XformQuad& quad) const
+{
+    stridel::XformQuadInit(quad);
+    if (!m_HasRootTransformCurves)
+        return false;
+    stridel::ClipRootMotionSample sample;
+    stridel::ComputeClipRootMotionSample(*m_Memory.clipConstant, m_Memory.binding, previous, current, constant.rootPositionIndex,
+        constant.rootRotationIndex, sample);
+    quad.previousX = sample.first;
+    quad.currentX = sample.second;
+    quad.stopX = sample.stop;
+    quad.startX = sample.start;
+    quad.hasPosition = sample.hasTranslation ? 1 : 0;
+    quad.hasRotation = sample.hasRotation ? 1 : 0;
+    return true;
+}
+
+// Where the matched target is at the request's time: the clip's root there (target 0), or for a human avatar its
+// body (1) or one IK goal (2 to 5) there; stored relative to the root of the current sampling. Uses the previous
+// samples' buffer, which the root motion no longer needs.
+void AnimationClipPlayable::MatchTarget(const AnimationEvalConstant& constant, const AnimationTargetMatch& target,
+    const ClipPlayableTimes& times, stridel::RootMotionOutput& motion)
+{
+    const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
+    stridel::ClearClipSampleBuffer(*m_Memory.previousBuffer, m_Memory.previousBuffer->count);
+    SampleClipAt(times, target.normalizedTime, *m_Memory.previousCache, *m_Memory.previousBuffer);
+    const float* values = m_Memory.previousBuffer->values;
+    stridel::ClipSampleInput request;
+    request.time = request.previousTime = target.normalizedTime;
+    request.speed = times.speed;
+    request.mirror = times.mirror ? 1 : 0;
+    request.cycleOffset = times.cycleOffset;
+    stridel::XformQuad quad;
+    const stridel::XformQuad* rootBone = RootBoneQuad(constant, values, values, quad) ? &quad : nullptr;
+    stridel::MotionOutput scratch;
+    stridel::ClipRootMotion there;
+    stridel::EvaluateClipRootMotion(clip, request, values, values, rootBone, scratch, there, constant.isHuman, false);
+    stridel::xform x = there.motionX;
+    if (constant.isHuman && target.target >= 1 && target.target <= 1 + stridel::kHumanGoalCount)
+    {
+        stridel::HumanPose pose;
+        stridel::HumanPoseInit(pose);
+        stridel::EvaluateClipHumanPose(clip, request, values, there, pose);
+        x = stridel::XformMul(x, target.target == 1 ? pose.m_RootX : pose.m_GoalArray[target.target - 2].m_X);
+    }
+    motion.m_TargetX = stridel::XformInvMul(m_Memory.rootWorkspace->motionX, x);
+}
+
 // The clip's motion between the two sample times: from its motion or root curves, else from the curves of the
 // root transform (the generic root), into the root-motion record the mixers blend and the Animator applies.
 void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times,
@@ -202,21 +252,8 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& cons
 {
     const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
     stridel::XformQuad quad;
-    stridel::XformQuadInit(quad);
-    const stridel::XformQuad* rootBone = nullptr;
-    if (m_HasRootTransformCurves)
-    {
-        stridel::ClipRootMotionSample sample;
-        stridel::ComputeClipRootMotionSample(clip, m_Memory.binding, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values,
-            constant.rootPositionIndex, constant.rootRotationIndex, sample);
-        quad.previousX = sample.first;
-        quad.currentX = sample.second;
-        quad.stopX = sample.stop;
-        quad.startX = sample.start;
-        quad.hasPosition = sample.hasTranslation ? 1 : 0;
-        quad.hasRotation = sample.hasRotation ? 1 : 0;
-        rootBone = &quad;
-    }
+    const stridel::XformQuad* rootBone =
+        RootBoneQuad(constant, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values, quad) ? &quad : nullptr;
     stridel::ClipSampleInput request;
     request.time = times.normalizedTime;
     request.previousTime = times.previousNormalizedTime;
@@ -359,6 +396,8 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& const
             stridel::FloatValuesAddDifference(m_Memory.startValues, m_Memory.stopValues, output.m_ValueMask, output.m_Values,
                 m_Memory.cyclePosition);
     }
+    if (input.computeRootMotion && input.targetMatch != nullptr && input.targetMatch->target != -1 && m_Memory.rootWorkspace != nullptr)
+        MatchTarget(constant, *input.targetMatch, times, *output.m_RootMotion);
     m_Memory.sampled = true;
 }
 

@@ -105,6 +105,9 @@ private:
     float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
         stridel::ClipSampleBuffer& buffer) const;
     void EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times, stridel::RootMotionOutput& motion);
+    bool RootBoneQuad(const AnimationEvalConstant& constant, const float* previous, const float* current, stridel::XformQuad& quad) const;
+    void MatchTarget(const AnimationEvalConstant& constant, const AnimationTargetMatch& target, const ClipPlayableTimes& times,
+        stridel::RootMotionOutput& motion);
     void RerootMotionChain(const AnimationEvalConstant& constant, const stridel::xform& rootX, stridel::ValueArray& values);
     void EvaluateHumanPose(const AnimationEvalInput& input, stridel::HumanPose& pose) const;
     void ProcessWithoutClip(const AnimationEvalInput& input, const AnimationEvalConstant& constant, stridel::AnimationEvalOutput& output,

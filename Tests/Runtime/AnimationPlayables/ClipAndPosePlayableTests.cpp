@@ -213,9 +213,9 @@ TEST_F(AnimationGraphTest, AHumanoidClipWritesItsHumanPose)
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.message.find("not supported"), std::string::npos) << entry.message;
 }
-// A generic avatar whose motion bone drives the root: with root motion on, the bone's values are re-expressed
-// under the clip's motion since its start, so the bone holds its start place while the Animator moves.
-TEST_F(AnimationGraphTest, AGenericMotionBoneIsRerootedUnderTheClipsMotionWhenRootMotionIsComputed)
+// A one-second stride of "hips" from x 2 to x 3 whose x curve is also the clip's root x curve, with the start
+// and stop values root motion measures from.
+AnimationClip* ClipPlayableStrideClip(std::vector<AnimationClip*>& owned)
 {
     MuscleClipBuilder builder;
     builder.startTime = 0.0f;
@@ -227,15 +227,23 @@ TEST_F(AnimationGraphTest, AGenericMotionBoneIsRerootedUnderTheClipsMotionWhenRo
     stride.Assign(keys, 2);
     AddPositionCurveToBuilder(builder, stride, core::string("hips"), false);
     AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
-    clips.push_back(clip);
+    owned.push_back(clip);
     CountMuscleClipCurves(builder);
-    ASSERT_TRUE(clip->BuildRuntimeClipFrom(builder));
+    EXPECT_TRUE(clip->BuildRuntimeClipFrom(builder));
     // Entry 7 of the muscle-curve table is the root's x translation: the bone's own x curve.
     clip->GetRuntimeClip()->m_IndexArray[7] = 0;
     // The built clip holds its delta records already: this fills them, the root's start and stop among them.
-    ASSERT_FALSE(clip->GetRuntimeClip()->m_ValueArrayDelta.IsNull());
+    EXPECT_FALSE(clip->GetRuntimeClip()->m_ValueArrayDelta.IsNull());
     stridel::memory::HeapAllocator clipHeap(kMemAnimation);
     ComputeClipStartStopValues(*clip->GetRuntimeClip(), clipHeap, false);
+    return clip;
+}
+
+// A generic avatar whose motion bone drives the root: with root motion on, the bone's values are re-expressed
+// under the clip's motion since its start, so the bone holds its start place while the Animator moves.
+TEST_F(AnimationGraphTest, AGenericMotionBoneIsRerootedUnderTheClipsMotionWhenRootMotionIsComputed)
+{
+    AnimationClip* clip = ClipPlayableStrideClip(clips);
     const int32_t hips = Rig().PositionIndex(animgraph_test::PathHash("hips"));
     ASSERT_GE(hips, 0);
 
@@ -278,5 +286,41 @@ TEST_F(AnimationGraphTest, AGenericMotionBoneIsRerootedUnderTheClipsMotionWhenRo
     Rig().constant.avatar = nullptr;
     Rig().constant.nodeToValue = nullptr;
     stridel::FreeAvatarConstant(avatar, heap);
+}
+// Target matching: the clip's root at the asked time, relative to its root now; only with root motion computed.
+TEST_F(AnimationGraphTest, AMatchedTargetIsTheClipsRootAtTheTargetTimeRelativeToItsRootNow)
+{
+    AnimationClip* clip = ClipPlayableStrideClip(clips);
+    struct Case
+    {
+        int32_t target;
+        float time;
+        bool computeRootMotion;
+        float x;
+    };
+    const Case cases[] = {{0, 1.0f, true, 0.5f}, {0, 0.25f, true, -0.25f}, {-1, 1.0f, true, 0.0f}, {0, 1.0f, false, 0.0f}};
+    for (const Case& c : cases)
+    {
+        const AnimationTargetMatch match{c.target, c.time};
+        Rig().rootMotionInput.targetMatch = &match;
+        Rig().rootMotionInput.computeRootMotion = c.computeRootMotion;
+        AnimationClipPlayable* node = ClipNode(clip, 0.25);
+        node->SetTime(0.5);
+        Rig().Prepare(*node);
+        Rig().RunRootMotion(*node);
+        const stridel::xform& target = Rig().destination->m_RootMotion->m_TargetX;
+        EXPECT_NEAR(target.t.x, c.x, 1e-5f) << c.target << " " << c.time << " " << c.computeRootMotion;
+        EXPECT_NEAR(target.q.w, 1.0f, 1e-6f);
+        EXPECT_NEAR(target.s.x, 1.0f, 1e-6f);
+        // The root motion itself is still that of the two sample times.
+        if (c.computeRootMotion)
+        {
+            EXPECT_NEAR(Rig().destination->m_RootMotion->m_DeltaT.x, 0.25f, 1e-5f);
+        }
+        Rig().RunAnimation(*node);
+        EXPECT_NEAR(Rig().destination->m_Values->m_PositionValues[Rig().PositionIndex(animgraph_test::PathHash("hips"))].x, 2.5f, 1e-5f);
+        node->DeallocateBindings();
+    }
+    Rig().rootMotionInput.targetMatch = nullptr;
 }
 }  // namespace
