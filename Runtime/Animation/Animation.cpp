@@ -56,6 +56,7 @@ void Animation::CleanupClass()
 {
     AnimationClip::SetLegacyStateNotifier(nullptr);
     DestroyLegacyAnimationLists();
+    ReleaseLegacyCurveBinder();
 }
 
 Animation::Animation(MemLabelId label, ObjectCreationMode mode)
