@@ -56,7 +56,6 @@ void Animation::CleanupClass()
 {
     AnimationClip::SetLegacyStateNotifier(nullptr);
     DestroyLegacyAnimationLists();
-    ReleaseLegacyCurveBinder();
 }
 
 Animation::Animation(MemLabelId label, ObjectCreationMode mode)

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/BindablePropertyTable.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Core/RuntimeStatic.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
@@ -117,16 +118,28 @@ bool BindSerializedField(Object& target, const TypeDescriptor* classType, const 
     return true;
 }
 
-// The binder's generated type trees, one per class, made on first use and kept until the class clean-up.
+// The binder's generated type trees by class, each made on first use and kept for the run.
+struct LegacyCurveBinderTrees
+{
+    explicit LegacyCurveBinderTrees(MemLabelId label) : trees(label) {}
+    ~LegacyCurveBinderTrees()
+    {
+        for (TypeTree* tree : trees)
+            if (tree != nullptr)
+                ORVAN_DELETE(tree, kMemAnimation);
+    }
+    dynamic_array<TypeTree*> trees;
+};
+RuntimeStatic<LegacyCurveBinderTrees> s_LegacyCurveBinder(kMemAnimation, "Animation", "LegacyCurveBinder");
+
 dynamic_array<TypeTree*>& LegacyBinderTrees()
 {
-    static dynamic_array<TypeTree*> trees(kMemAnimation);
-    return trees;
+    return s_LegacyCurveBinder->trees;
 }
 
 constexpr uint32_t kLegacyManagedOffsetBit = 0x80000000u;
 
-bool HasManagedOffsets(const TypeTree& tree)
+bool LegacyTreeHasManagedOffsets(const TypeTree& tree)
 {
     for (size_t i = 1; i < tree.NodeCount(); ++i)
     {
@@ -150,7 +163,7 @@ const TypeTree* LegacyBinderTreeOf(Object& target, TypeTree& temporary)
     {
         TypeTree* kept = ORVAN_NEW(TypeTree, kMemAnimation, kMemAnimation);
         GenerateTypeTree(target, *kept, 0);
-        if (!HasManagedOffsets(*kept))
+        if (!LegacyTreeHasManagedOffsets(*kept))
         {
             if (trees.size() <= type->typeIndex)
                 trees.resize_initialized(type->typeIndex + 1);
@@ -199,7 +212,7 @@ int32_t FindLegacyFieldNode(const TypeTree& tree, const char* path)
 
 // The object-reference fields a float curve may name: "PPtr<Material>" and "PPtr<Sprite>" fields of the
 // target itself (a script's managed fields are not reached this way).
-bool BindObjectReferenceField(Object& target, const char* attribute, void*& targetPtr, int32_t& kind)
+bool BindLegacyObjectReferenceField(Object& target, const char* attribute, void*& targetPtr, int32_t& kind)
 {
     TypeTree temporary(kMemTempAlloc);
     const TypeTree* tree = LegacyBinderTreeOf(target, temporary);
@@ -320,21 +333,11 @@ bool BindLegacyCurveTarget(const TypeDescriptor* classType, Object& target, cons
     }
     if (BindSerializedField(target, classType, text, targetPtr, kind))
         return true;
-    if (BindObjectReferenceField(target, text, targetPtr, kind))
+    if (BindLegacyObjectReferenceField(target, text, targetPtr, kind))
         return true;
     targetPtr = nullptr;
     kind = kUnbound;
     return false;
-}
-
-void ReleaseLegacyCurveBinder()
-{
-    dynamic_array<TypeTree*>& trees = LegacyBinderTrees();
-    for (TypeTree* tree : trees)
-        if (tree != nullptr)
-            ORVAN_DELETE(tree, kMemAnimation);
-    trees.clear();
-    trees.shrink_to_fit();
 }
 
 void BindLegacyCurves(const LegacyCurveKeySet& set, Transform& root, dynamic_array<LegacyBoundCurve>& curves,
