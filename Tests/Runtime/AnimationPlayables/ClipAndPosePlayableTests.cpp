@@ -323,4 +323,37 @@ TEST_F(AnimationGraphTest, AMatchedTargetIsTheClipsRootAtTheTargetTimeRelativeTo
     }
     Rig().rootMotionInput.targetMatch = nullptr;
 }
+// A human avatar matches its body or an IK goal: the root at the target time carries the goal placed there.
+TEST_F(AnimationGraphTest, AHumanTargetIsTheBodyOrGoalAtTheTargetTimeRelativeToTheRootNow)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}, {"b", 0.2f, 0.6f}});
+    stridel::ClipMuscleConstant& muscles = *clip->GetRuntimeClip();
+    muscles.m_IndexArray[7] = 0;      // the root's x
+    muscles.m_IndexArray[14 + 1] = 1; // the left foot goal's y
+    stridel::memory::HeapAllocator clipHeap(kMemAnimation);
+    ASSERT_FALSE(muscles.m_ValueArrayDelta.IsNull()); // filled, not made, below
+    ComputeClipStartStopValues(muscles, clipHeap, true);
+    Rig().MakeHuman();
+    Rig().rootMotionInput.computeRootMotion = true;
+    struct Case
+    {
+        int32_t target;
+        float x;
+        float y;
+    };
+    for (const Case& c : {Case{0, 0.5f, 0.0f}, Case{1, 0.5f, 0.0f}, Case{2, 0.5f, 0.6f}})
+    {
+        const AnimationTargetMatch match{c.target, 1.0f};
+        Rig().rootMotionInput.targetMatch = &match;
+        AnimationClipPlayable* node = ClipNode(clip, 0.25);
+        node->SetTime(0.5);
+        Rig().Prepare(*node);
+        Rig().RunRootMotion(*node);
+        const stridel::xform& target = Rig().destination->m_RootMotion->m_TargetX;
+        EXPECT_NEAR(target.t.x, c.x, 1e-5f) << c.target;
+        EXPECT_NEAR(target.t.y, c.y, 1e-5f) << c.target;
+        node->DeallocateBindings();
+    }
+    Rig().rootMotionInput.targetMatch = nullptr;
+}
 }  // namespace
