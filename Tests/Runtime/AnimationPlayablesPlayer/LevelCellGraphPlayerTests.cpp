@@ -19,6 +19,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimationPosePlayable.h"
 #include "Runtime/Animation/Playables/AnimationStateMachineMixers.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
@@ -160,6 +161,9 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
         EXPECT_TRUE(CellWrapperTakes<anim::AnimationMixerPlayable>(mixerHandle));
         EXPECT_FALSE(CellWrapperTakes<anim::AnimationLayerMixerPlayable>(mixerHandle));
         EXPECT_FALSE(CellWrapperTakes<anim::AnimationMixerPlayable>(clipHandle));
+        AnimatorControllerPlayable* controller = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+        EXPECT_TRUE(CellWrapperTakes<anim::AnimatorControllerPlayable>(ManagedCellHandle(controller)));
+        EXPECT_FALSE(CellWrapperTakes<anim::AnimatorControllerPlayable>(mixerHandle));
         const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
         const CoreScriptingClasses& core = GetCoreScriptingClasses();
         const struct
@@ -172,6 +176,7 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
             {CreateAnimationPlayable<AnimationLayerMixerPlayable>(*graph), classes.animationLayerMixerPlayable},
             {CreateAnimationPlayable<AnimationPosePlayable>(*graph), classes.animationPosePlayable},
             {CreateAnimationPlayable<AnimationBlendTreePlayable>(*graph), classes.animationMixerPlayable},
+            {controller, classes.animatorControllerPlayable},
         };
         for (const auto& row : ownTypes)
         {
