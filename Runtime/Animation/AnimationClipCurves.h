@@ -56,11 +56,14 @@ struct QuaternionCurve
 {
     AnimationCurveQuaternion curve;
     core::string path;
+    // The legacy binder's key hash of this curve, 0 until computed; cleared whenever the curve is read.
+    uint32_t keyHash = 0;
 
     static const char* GetTypeString() { return "QuaternionCurve"; }
     template<class TTransfer>
     void Transfer(TTransfer& transfer)
     {
+        keyHash = 0;
         TransferClipCurve(transfer, curve);
         transfer.Transfer(path, "path");
     }
@@ -70,11 +73,14 @@ struct Vector3Curve
 {
     AnimationCurveVector3 curve;
     core::string path;
+    // The legacy binder's key hash of this curve, 0 until computed; cleared whenever the curve is read.
+    uint32_t keyHash = 0;
 
     static const char* GetTypeString() { return "Vector3Curve"; }
     template<class TTransfer>
     void Transfer(TTransfer& transfer)
     {
+        keyHash = 0;
         TransferClipCurve(transfer, curve);
         transfer.Transfer(path, "path");
     }
@@ -87,11 +93,14 @@ struct FloatCurve
     core::string path;
     const TypeDescriptor* classID = nullptr;
     int32_t script = 0;
+    // The legacy binder's key hash of this curve, 0 until computed; cleared whenever the curve is read.
+    uint32_t keyHash = 0;
 
     static const char* GetTypeString() { return "FloatCurve"; }
     template<class TTransfer>
     void Transfer(TTransfer& transfer)
     {
+        keyHash = 0;
         TransferClipCurve(transfer, curve);
         transfer.Transfer(attribute, "attribute");
         transfer.Transfer(path, "path");
@@ -107,6 +116,8 @@ struct PPtrCurve
     core::string path;
     const TypeDescriptor* classID = nullptr;
     int32_t script = 0;
+    // The legacy binder's key hash of this curve, 0 until computed; cleared whenever the curve is read.
+    uint32_t keyHash = 0;
 
     static const char* GetTypeString() { return "PPtrCurve"; }
     template<class TTransfer>

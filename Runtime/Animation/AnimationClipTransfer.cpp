@@ -204,6 +204,7 @@ void AnimationClip::ConvertOldMotionCurveNames()
             if (curve.attribute == names[0])
             {
                 curve.attribute = names[1];
+                curve.keyHash = 0;
                 break;
             }
     }

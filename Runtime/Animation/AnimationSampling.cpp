@@ -355,37 +355,43 @@ void Animation::ReleaseBoundTargets()
 
 void Animation::RebuildBindings()
 {
-    LegacyCurveKeySet keys(kMemAnimation, kLegacyCurveKeyBuckets);
+    LegacyCurveKeySet keys(kMemHashMap, kLegacyCurveKeyBuckets);
     GameObject* go = GetGameObjectPtr();
     Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
     const TypeDescriptor* transformType = GetClassType(kClassRow_Transform);
-    auto transformKey = [&](const core::string& path, const char* attribute) {
+    // The key hash is computed once per clip curve and kept in its record (0: not yet).
+    auto cachedHash = [](uint32_t& cached, const char* path, const char* attribute) {
+        if (cached == 0)
+            cached = LegacyCurveKeyHash(path, attribute);
+        return cached;
+    };
+    auto transformKey = [&](auto& curve, const char* attribute) {
         LegacyCurveKey key;
-        key.path = path.c_str();
+        key.path = curve.path.c_str();
         key.classType = transformType;
         key.attribute = attribute;
-        key.hash = LegacyCurveKeyHash(key.path, attribute);
+        key.hash = cachedHash(curve.keyHash, key.path, attribute);
         return key;
     };
-    auto floatKey = [&](const FloatCurve& curve) {
+    auto floatKey = [&](FloatCurve& curve) {
         LegacyCurveKey key;
         key.path = curve.path.c_str();
         key.classType = curve.classID;
         key.attribute = curve.attribute.c_str();
         key.script = curve.script != 0 ? InstanceIdToObject(curve.script) : nullptr;
-        key.hash = LegacyCurveKeyHash(key.path, key.attribute);
+        key.hash = cachedHash(curve.keyHash, key.path, key.attribute);
         return key;
     };
     // Every curve of a clip, in the binding order, with its key and the kinds it can drive.
     auto forEachCurve = [&](AnimationClip& clip, auto&& visit) {
         for (QuaternionCurve& c : clip.GetRotationCurves())
-            visit(transformKey(c.path, "m_LocalRotation"), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), kLegacyBindRotation);
+            visit(transformKey(c, "m_LocalRotation"), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), kLegacyBindRotation);
         for (Vector3Curve& c : clip.GetEulerCurves())
-            visit(transformKey(c.path, "m_LocalEuler"), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), kLegacyBindEuler);
+            visit(transformKey(c, "m_LocalEuler"), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), kLegacyBindEuler);
         for (Vector3Curve& c : clip.GetPositionCurves())
-            visit(transformKey(c.path, "m_LocalPosition"), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), kLegacyBindPosition);
+            visit(transformKey(c, "m_LocalPosition"), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), kLegacyBindPosition);
         for (Vector3Curve& c : clip.GetScaleCurves())
-            visit(transformKey(c.path, "m_LocalScale"), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), kLegacyBindScale);
+            visit(transformKey(c, "m_LocalScale"), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), kLegacyBindScale);
         for (FloatCurve& c : clip.GetFloatCurves())
             visit(floatKey(c), IsValidCurve(c.curve), static_cast<const void*>(&c.curve), 0);
     };

@@ -60,7 +60,7 @@ void CreateLegacyAnimationLists()
     loop.updates[kPlayerLoop_PreLateUpdate_LegacyAnimationUpdate] = &RunFrameLegacyAnimationUpdate;
     if (s_LegacyNetworkProvider == nullptr)
     {
-        s_LegacyNetworkProvider = ORVAN_NEW(AnimationStateNetworkProvider, kMemAnimation);
+        s_LegacyNetworkProvider = ORVAN_NEW(AnimationStateNetworkProvider, kMemPhysics);
         SetAnimationStateNetworkProvider(s_LegacyNetworkProvider);
     }
 }
@@ -85,7 +85,7 @@ void DestroyLegacyAnimationLists()
     {
         if (GetAnimationStateNetworkProvider() == s_LegacyNetworkProvider)
             SetAnimationStateNetworkProvider(nullptr);
-        ORVAN_DELETE(s_LegacyNetworkProvider, kMemAnimation);
+        ORVAN_DELETE(s_LegacyNetworkProvider, kMemPhysics);
         s_LegacyNetworkProvider = nullptr;
     }
 }

@@ -7,7 +7,7 @@
 
 #include "Runtime/Animation/Animation.h"
 
-struct LegacyAnimationLists
+struct alignas(16) LegacyAnimationLists
 {
     LegacyAnimationListNode frame;
     LegacyAnimationListNode fixed;

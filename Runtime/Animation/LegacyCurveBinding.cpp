@@ -7,7 +7,11 @@
 #include "Runtime/Animation/BindablePropertyTable.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Core/RuntimeStatic.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
@@ -114,6 +118,121 @@ bool BindSerializedField(Object& target, const TypeDescriptor* classType, const 
     return true;
 }
 
+// The binder's generated type trees by class, each made on first use and kept for the run.
+struct LegacyCurveBinderTrees
+{
+    explicit LegacyCurveBinderTrees(MemLabelId label) : trees(label) {}
+    ~LegacyCurveBinderTrees()
+    {
+        for (TypeTree* tree : trees)
+            if (tree != nullptr)
+                ORVAN_DELETE(tree, kMemAnimation);
+    }
+    dynamic_array<TypeTree*> trees;
+};
+RuntimeStatic<LegacyCurveBinderTrees> s_LegacyCurveBinder(kMemAnimation, "Animation", "LegacyCurveBinder");
+
+dynamic_array<TypeTree*>& LegacyBinderTrees()
+{
+    return s_LegacyCurveBinder->trees;
+}
+
+constexpr uint32_t kLegacyManagedOffsetBit = 0x80000000u;
+
+bool LegacyTreeHasManagedOffsets(const TypeTree& tree)
+{
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+    {
+        const int32_t offset = tree.GetByteOffset(i);
+        if (offset != -1 && (static_cast<uint32_t>(offset) & kLegacyManagedOffsetBit) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The class's tree from the cache; a tree with script fields differs per behaviour, so it is made into
+// temporary for this binding only.
+const TypeTree* LegacyBinderTreeOf(Object& target, TypeTree& temporary)
+{
+    const TypeDescriptor* type = target.GetTypeDescriptor();
+    dynamic_array<TypeTree*>& trees = LegacyBinderTrees();
+    const bool cacheable = type != nullptr && type->typeIndex < Object::kTypeIndexUnassignedBits;
+    if (cacheable && type->typeIndex < trees.size() && trees[type->typeIndex] != nullptr)
+        return trees[type->typeIndex];
+    if (cacheable)
+    {
+        TypeTree* kept = ORVAN_NEW(TypeTree, kMemAnimation, kMemAnimation);
+        GenerateTypeTree(target, *kept, 0);
+        if (!LegacyTreeHasManagedOffsets(*kept))
+        {
+            if (trees.size() <= type->typeIndex)
+                trees.resize_initialized(type->typeIndex + 1);
+            trees[type->typeIndex] = kept;
+            return kept;
+        }
+        ORVAN_DELETE(kept, kMemAnimation);
+    }
+    GenerateTypeTree(target, temporary, 0);
+    return &temporary;
+}
+
+// The node whose field names from the root's children down, joined by ".", are path; -1 when none is.
+int32_t FindLegacyFieldNode(const TypeTree& tree, const char* path)
+{
+    // matched[level]: the length of path that the current node at that level and its ancestors spell.
+    size_t matched[256];
+    matched[0] = 0;
+    const size_t length = std::strlen(path);
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+    {
+        const TypeTreeNode& node = tree.m_Nodes[i];
+        const size_t level = node.m_Level;
+        if (level == 0 || level >= 256)
+            continue;
+        size_t at = matched[level - 1];
+        matched[level] = SIZE_MAX;
+        if (at == SIZE_MAX)
+            continue;
+        if (level > 1)
+        {
+            if (at >= length || path[at] != '.')
+                continue;
+            ++at;
+        }
+        const char* name = tree.GetFieldName(node);
+        const size_t nameLength = std::strlen(name);
+        if (length - at < nameLength || std::strncmp(path + at, name, nameLength) != 0)
+            continue;
+        matched[level] = at + nameLength;
+        if (matched[level] == length)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+// The object-reference fields a float curve may name: "PPtr<Material>" and "PPtr<Sprite>" fields of the
+// target itself (a script's managed fields are not reached this way).
+bool BindLegacyObjectReferenceField(Object& target, const char* attribute, void*& targetPtr, int32_t& kind)
+{
+    TypeTree temporary(kMemTempAlloc);
+    const TypeTree* tree = LegacyBinderTreeOf(target, temporary);
+    const int32_t node = FindLegacyFieldNode(*tree, attribute);
+    if (node < 0)
+        return false;
+    const int32_t offset = tree->GetByteOffset(static_cast<size_t>(node));
+    if (offset == -1 || (static_cast<uint32_t>(offset) & kLegacyManagedOffsetBit) != 0)
+        return false;
+    const char* typeName = tree->GetTypeName(tree->m_Nodes[static_cast<size_t>(node)]);
+    if (std::strcmp(typeName, "PPtr<Material>") == 0)
+        kind = kLegacyBindMaterialPPtr;
+    else if (std::strcmp(typeName, "PPtr<Sprite>") == 0)
+        kind = kLegacyBindSpritePPtr;
+    else
+        return false;
+    targetPtr = reinterpret_cast<char*>(&target) + offset;
+    return true;
+}
+
 bool IsFlagged(const dynamic_array<Transform*>& flagged, const Transform* transform)
 {
     for (const Transform* t : flagged)
@@ -212,7 +331,13 @@ bool BindLegacyCurveTarget(const TypeDescriptor* classType, Object& target, cons
         kind = kBindGameObjectActive;
         return true;
     }
-    return BindSerializedField(target, classType, text, targetPtr, kind);
+    if (BindSerializedField(target, classType, text, targetPtr, kind))
+        return true;
+    if (BindLegacyObjectReferenceField(target, text, targetPtr, kind))
+        return true;
+    targetPtr = nullptr;
+    kind = kUnbound;
+    return false;
 }
 
 void BindLegacyCurves(const LegacyCurveKeySet& set, Transform& root, dynamic_array<LegacyBoundCurve>& curves,
@@ -302,6 +427,9 @@ bool SetLegacyBoundValue(const LegacyBoundCurve& curve, float value)
 {
     const ResolvedBinding& bound = curve.binding;
     const int32_t kind = LegacyKindOf(bound.kind);
+    // An object-reference field takes no float.
+    if (bound.customBinding == nullptr && (bound.kind == kLegacyBindMaterialPPtr || bound.kind == kLegacyBindSpritePPtr))
+        return false;
     if (bound.customBinding != nullptr || (bound.kind < kLegacyBindMaterialFloat && bound.kind >= 0))
     {
         SetBoundFloatValue(bound, value);

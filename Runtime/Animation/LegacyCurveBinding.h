@@ -79,6 +79,8 @@ void BindLegacyCurves(const LegacyCurveKeySet& set, Transform& root, dynamic_arr
     dynamic_array<Transform*>& animatedTransforms);
 // Drops the unbound records and renumbers the keys to the kept records' positions.
 void CompactLegacyBoundCurves(LegacyCurveKeySet& set, dynamic_array<LegacyBoundCurve>& curves);
+// Serialized fields not listed for float curves are looked up in the class's type tree, which the binder keeps
+// per class for the run; "PPtr<Material>" and "PPtr<Sprite>" fields bind as kinds 12 and 13, which take no float.
 bool BindLegacyCurveTarget(const TypeDescriptor* classType, Object& target, const char* attribute, void*& targetPtr, int32_t& kind);
 // Writes one float through the record; false when nothing could be written (a material index the renderer
 // does not have).

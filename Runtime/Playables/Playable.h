@@ -91,7 +91,7 @@ public:
     virtual void ForwardToInputs(void* a, void* b);
     virtual void ProcessFrame(EvaluationInfo& info);
     virtual ScriptingClassPtr GetScriptingClass() const;
-    bool IsOfScriptingClass(ScriptingClassPtr klass) const { return klass == GetScriptingClass(); }
+    virtual bool IsOfScriptingClass(ScriptingClassPtr klass) const { return klass == GetScriptingClass(); }
     virtual void OnApplicationPause(bool) {}
     // The kind's extension record: what follows the base node's fields.
     virtual void* GetKindInterface() { return this + 1; }

@@ -37,7 +37,7 @@ public:
 
     virtual void ReleaseTarget() {}
     virtual ScriptingClassPtr GetScriptingClass() const;
-    bool IsOfScriptingClass(ScriptingClassPtr klass) const { return klass == GetScriptingClass(); }
+    virtual bool IsOfScriptingClass(ScriptingClassPtr klass) const { return klass == GetScriptingClass(); }
     virtual int32_t GetAcceptedPlayableKind() const = 0;
     virtual void CollectPhaseCallbacks(dynamic_array<PlayableOutputPhaseRequest>& list) = 0;
     virtual bool SetSourcePlayable(Playable* node);

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <new>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Stridel/ClipHumanPose.h"
 #include "Runtime/Animation/Stridel/ClipRootMotion.h"
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/MotionOutput.h"
+#include "Runtime/Animation/Stridel/SkeletonPoseValues.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -29,6 +31,11 @@ void CopyRootValues(const AnimationEvalConstant& constant, const stridel::ValueA
 AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip) : m_Clip(clip)
 {
     factoryValue = 3;
+}
+
+ScriptingClassPtr AnimationClipPlayable::GetScriptingClass() const
+{
+    return ManagedClassOr(&AnimationScriptingClasses::animationClipPlayable);
 }
 
 void AnimationClipPlayable::SetTime(double t)
@@ -112,6 +119,16 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& consta
         }
         if (constant.valueConstant != nullptr)
             m_Memory.referenceValues = stridel::CreateValueArray(constant.valueConstant, alloc);
+        const stridel::Skeleton* chain = constant.avatar != nullptr && constant.avatar->HasMotionBone()
+                                             ? constant.avatar->m_MotionChainSkeleton.Get()
+                                             : nullptr;
+        if (chain != nullptr && chain->nodeCount != 0)
+        {
+            m_Memory.chainLocal = stridel::SkeletonPoseCreate(chain, alloc);
+            m_Memory.chainGlobal = stridel::SkeletonPoseCreate(chain, alloc);
+        }
+        if (void* block = alloc.Allocate(sizeof(stridel::ClipRootMotion), alignof(stridel::ClipRootMotion)))
+            m_Memory.rootWorkspace = new (block) stridel::ClipRootMotion();
     }
     MarkAllocated();
 }
@@ -126,6 +143,12 @@ void AnimationClipPlayable::DeallocateBindings()
     stridel::DestroyValueArray(m_Memory.startValues, alloc);
     stridel::DestroyValueArray(m_Memory.stopValues, alloc);
     stridel::DestroyValueArray(m_Memory.referenceValues, alloc);
+    if (m_Memory.chainLocal != nullptr)
+        stridel::SkeletonPoseDestroy(m_Memory.chainLocal, alloc);
+    if (m_Memory.chainGlobal != nullptr)
+        stridel::SkeletonPoseDestroy(m_Memory.chainGlobal, alloc);
+    if (m_Memory.rootWorkspace != nullptr)
+        alloc.Deallocate(m_Memory.rootWorkspace);
     m_Memory = Memory{};
     AnimationPlayable::DeallocateBindings();
 }
@@ -172,28 +195,65 @@ void AnimationClipPlayable::ProcessWithoutClip(const AnimationEvalInput& input, 
         stridel::ValueArrayCopyMasked(input.underlyingValues, output.m_Values, output.m_ValueMask);
 }
 
+// The root transform's curves at two sample times, for a clip that moves its root through them; false without.
+bool AnimationClipPlayable::RootBoneQuad(const AnimationEvalConstant& constant, const float* previous, const float* current,
+    stridel::XformQuad& quad) const
+{
+    stridel::XformQuadInit(quad);
+    if (!m_HasRootTransformCurves)
+        return false;
+    stridel::ClipRootMotionSample sample;
+    stridel::ComputeClipRootMotionSample(*m_Memory.clipConstant, m_Memory.binding, previous, current, constant.rootPositionIndex,
+        constant.rootRotationIndex, sample);
+    quad.previousX = sample.first;
+    quad.currentX = sample.second;
+    quad.stopX = sample.stop;
+    quad.startX = sample.start;
+    quad.hasPosition = sample.hasTranslation ? 1 : 0;
+    quad.hasRotation = sample.hasRotation ? 1 : 0;
+    return true;
+}
+
+// Where the matched target is at the request's time: the clip's root there (target 0), or for a human avatar its
+// body (1) or one IK goal (2 to 5) there; stored relative to the root of the current sampling. Uses the previous
+// samples' buffer, which the root motion no longer needs.
+void AnimationClipPlayable::MatchTarget(const AnimationEvalConstant& constant, const AnimationTargetMatch& target,
+    const ClipPlayableTimes& times, stridel::RootMotionOutput& motion)
+{
+    const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
+    stridel::ClearClipSampleBuffer(*m_Memory.previousBuffer, m_Memory.previousBuffer->count);
+    SampleClipAt(times, target.normalizedTime, *m_Memory.previousCache, *m_Memory.previousBuffer);
+    const float* values = m_Memory.previousBuffer->values;
+    stridel::ClipSampleInput request;
+    request.time = request.previousTime = target.normalizedTime;
+    request.speed = times.speed;
+    request.mirror = times.mirror ? 1 : 0;
+    request.cycleOffset = times.cycleOffset;
+    stridel::XformQuad quad;
+    const stridel::XformQuad* rootBone = RootBoneQuad(constant, values, values, quad) ? &quad : nullptr;
+    stridel::MotionOutput scratch;
+    stridel::ClipRootMotion there;
+    stridel::EvaluateClipRootMotion(clip, request, values, values, rootBone, scratch, there, constant.isHuman, false);
+    stridel::xform x = there.motionX;
+    if (constant.isHuman && target.target >= 1 && target.target <= 1 + stridel::kHumanGoalCount)
+    {
+        stridel::HumanPose pose;
+        stridel::HumanPoseInit(pose);
+        stridel::EvaluateClipHumanPose(clip, request, values, there, pose);
+        x = stridel::XformMul(x, target.target == 1 ? pose.m_RootX : pose.m_GoalArray[target.target - 2].m_X);
+    }
+    motion.m_TargetX = stridel::XformInvMul(m_Memory.rootWorkspace->motionX, x);
+}
+
 // The clip's motion between the two sample times: from its motion or root curves, else from the curves of the
 // root transform (the generic root), into the root-motion record the mixers blend and the Animator applies.
 void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times,
-    stridel::RootMotionOutput& motion) const
+    stridel::RootMotionOutput& motion)
 {
     const stridel::ClipMuscleConstant& clip = *m_Memory.clipConstant;
     stridel::XformQuad quad;
-    stridel::XformQuadInit(quad);
-    const stridel::XformQuad* rootBone = nullptr;
-    if (m_HasRootTransformCurves)
-    {
-        stridel::ClipRootMotionSample sample;
-        stridel::ComputeClipRootMotionSample(clip, m_Memory.binding, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values,
-            constant.rootPositionIndex, constant.rootRotationIndex, sample);
-        quad.previousX = sample.first;
-        quad.currentX = sample.second;
-        quad.stopX = sample.stop;
-        quad.startX = sample.start;
-        quad.hasPosition = sample.hasTranslation ? 1 : 0;
-        quad.hasRotation = sample.hasRotation ? 1 : 0;
-        rootBone = &quad;
-    }
+    const stridel::XformQuad* rootBone =
+        RootBoneQuad(constant, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values, quad) ? &quad : nullptr;
     stridel::ClipSampleInput request;
     request.time = times.normalizedTime;
     request.previousTime = times.previousNormalizedTime;
@@ -201,7 +261,8 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& cons
     request.mirror = times.mirror ? 1 : 0;
     request.cycleOffset = times.cycleOffset;
     stridel::MotionOutput result;
-    stridel::ClipRootMotion root;
+    stridel::ClipRootMotion scratch;
+    stridel::ClipRootMotion& root = m_Memory.rootWorkspace != nullptr ? *m_Memory.rootWorkspace : scratch;
     stridel::EvaluateClipRootMotion(clip, request, m_Memory.previousBuffer->values, m_Memory.currentBuffer->values, rootBone, result, root,
         constant.isHuman, false);
     motion.m_DeltaTime = result.deltaTime;
@@ -219,6 +280,15 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvalConstant& cons
         motion.m_RightFootSpeedQ = result.rightFootValue2;
         motion.m_BodyX = root.poseRootX;
     }
+}
+
+// A generic avatar's motion bone moves the Animator itself: its values are re-expressed under the clip's motion
+// so far and the rest pose of the bones between, so the motion is not shown twice.
+void AnimationClipPlayable::RerootMotionChain(const AnimationEvalConstant& constant, const stridel::xform& rootX, stridel::ValueArray& values)
+{
+    static_assert(sizeof(stridel::SkeletonTQSMap) == 3 * sizeof(int32_t));
+    const auto* map = reinterpret_cast<const stridel::SkeletonTQSMap*>(constant.nodeToValue);
+    stridel::RootMotionChainReroot(*constant.avatar, map, rootX, &values, m_Memory.chainLocal, m_Memory.chainGlobal);
 }
 
 // The clip's human pose at the current time, its root and goals in the clip's motion space; relative to the
@@ -326,6 +396,8 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& const
             stridel::FloatValuesAddDifference(m_Memory.startValues, m_Memory.stopValues, output.m_ValueMask, output.m_Values,
                 m_Memory.cyclePosition);
     }
+    if (input.computeRootMotion && input.targetMatch != nullptr && input.targetMatch->target != -1 && m_Memory.rootWorkspace != nullptr)
+        MatchTarget(constant, *input.targetMatch, times, *output.m_RootMotion);
     m_Memory.sampled = true;
 }
 
@@ -344,11 +416,23 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
         stridel::ValuesFromClip(*defaults, m_Memory.binding, m_Memory.currentBuffer->values, *output.m_Values, *output.m_ValueMask,
             !m_WriteDefaultValues, input.mask);
         const bool loopBlend = m_Memory.clipConstant->m_LoopTime && m_Memory.clipConstant->m_LoopBlend;
+        const bool reroot = input.computeRootMotion && !input.additive && !constant.isHuman && constant.avatar != nullptr &&
+                            constant.avatar->HasMotionBone() && constant.nodeToValue != nullptr && m_Memory.chainLocal != nullptr &&
+                            m_Memory.chainGlobal != nullptr && m_Memory.rootWorkspace != nullptr;
+        if (reroot)
+            RerootMotionChain(constant, m_Memory.rootWorkspace->motionX, *output.m_Values);
         if ((input.additive || loopBlend) && m_Memory.referenceValues != nullptr)
         {
             stridel::ValueArray& start = m_Memory.startValues != nullptr ? *m_Memory.startValues : *m_Memory.referenceValues;
             stridel::ValueArray& stop = m_Memory.stopValues != nullptr ? *m_Memory.stopValues : *m_Memory.referenceValues;
             stridel::DeltasFromClip(*m_Memory.clipConstant, m_Memory.binding, *output.m_ValueMask, start, stop, *m_Memory.referenceValues);
+            if (reroot && loopBlend && m_Memory.startValues != nullptr)
+            {
+                // The start and stop values under the motion at their own times: none at the start, all of it at the stop.
+                const stridel::ClipRootMotion& root = *m_Memory.rootWorkspace;
+                RerootMotionChain(constant, stridel::XformInvMul(root.startMotionX, root.startMotionX), *m_Memory.startValues);
+                RerootMotionChain(constant, stridel::XformInvMul(root.startMotionX, root.stopMotionX), *m_Memory.stopValues);
+            }
             if (input.additive)
                 stridel::ValueArraySubtractReference(m_Memory.referenceValues, output.m_ValueMask, output.m_Values);
             else if (m_Memory.startValues != nullptr)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Stridel/ClipRootMotion.h"
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 #include "Runtime/Animation/Stridel/ClipValues.h"
 
@@ -29,6 +30,7 @@ public:
     void SetTime(double t) override;
     void* GetAnimationClip() const override { return m_Clip; }
     void AdvanceTime(double delta) override;
+    ScriptingClassPtr GetScriptingClass() const override;
 
     void ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
     void ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
@@ -91,13 +93,22 @@ private:
         stridel::ValueArray* startValues = nullptr;
         stridel::ValueArray* stopValues = nullptr;
         stridel::ValueArray* referenceValues = nullptr;
+        // The clip's root transforms of the last root-motion evaluation.
+        stridel::ClipRootMotion* rootWorkspace = nullptr;
+        // Scratch poses of a generic avatar's root-motion chain, for re-rooting its motion bone.
+        stridel::SkeletonPose* chainLocal = nullptr;
+        stridel::SkeletonPose* chainGlobal = nullptr;
         float cyclePosition = 0.0f;
         bool sampled = false;
     };
 
     float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
         stridel::ClipSampleBuffer& buffer) const;
-    void EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times, stridel::RootMotionOutput& motion) const;
+    void EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times, stridel::RootMotionOutput& motion);
+    bool RootBoneQuad(const AnimationEvalConstant& constant, const float* previous, const float* current, stridel::XformQuad& quad) const;
+    void MatchTarget(const AnimationEvalConstant& constant, const AnimationTargetMatch& target, const ClipPlayableTimes& times,
+        stridel::RootMotionOutput& motion);
+    void RerootMotionChain(const AnimationEvalConstant& constant, const stridel::xform& rootX, stridel::ValueArray& values);
     void EvaluateHumanPose(const AnimationEvalInput& input, stridel::HumanPose& pose) const;
     void ProcessWithoutClip(const AnimationEvalInput& input, const AnimationEvalConstant& constant, stridel::AnimationEvalOutput& output,
         bool rootMotionPass) const;

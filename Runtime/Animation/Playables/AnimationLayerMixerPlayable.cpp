@@ -42,6 +42,11 @@ void BlendHumanPoseLayer(const AnimationEvalConstant& constant, const AnimationL
 
 }
 
+ScriptingClassPtr AnimationLayerMixerPlayable::GetScriptingClass() const
+{
+    return ManagedClassOr(&AnimationScriptingClasses::animationLayerMixerPlayable);
+}
+
 bool AnimationLayerMixerPlayable::SetInputCount(int32_t n, ScriptingExceptionPtr* exception)
 {
     const bool set = AnimationPlayable::SetInputCount(n, exception);

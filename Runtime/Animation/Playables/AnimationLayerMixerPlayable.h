@@ -20,6 +20,7 @@ class AnimationLayerMixerPlayable final : public AnimationPlayable
 public:
     AnimationLayerMixerPlayable() = default;
 
+    ScriptingClassPtr GetScriptingClass() const override;
     bool SetInputCount(int32_t n, ScriptingExceptionPtr* exception = nullptr) override;
     // An index outside the inputs changes nothing.
     void SetInputWeight(int32_t input, float weight) override;

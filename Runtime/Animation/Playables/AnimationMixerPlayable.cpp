@@ -22,6 +22,11 @@ stridel::HumanPoseMask BodyMaskOf(const AnimationEvalInput& input)
 }
 }
 
+ScriptingClassPtr AnimationMixerPlayable::GetScriptingClass() const
+{
+    return ManagedClassOr(&AnimationScriptingClasses::animationMixerPlayable);
+}
+
 bool AnimationMixerPlayable::SetInputConnection(Playable* source, int32_t input, int32_t sourcePort)
 {
     const bool connected = AnimationPlayable::SetInputConnection(source, input, sourcePort);

@@ -11,6 +11,8 @@ class AnimationMixerPlayable : public AnimationPlayable
 public:
     AnimationMixerPlayable() = default;
 
+    // Blend trees and state-machine mixers answer the mixer's class too.
+    ScriptingClassPtr GetScriptingClass() const override;
     bool SetInputConnection(Playable* source, int32_t input, int32_t sourcePort) override;
     void ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
     void ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;

@@ -1,9 +1,28 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
-
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 
 AnimationPlayable::AnimationPlayable() : Playable(kAnimationPlayableKind, nullptr, nullptr), m_Allocator(kMemAnimation) {}
+
+ScriptingClassPtr FindAnimationManagedClass(ScriptingClassPtr AnimationScriptingClasses::*entry)
+{
+    // The module's table is looked up only once the scripting runtime has its classes.
+    if (GetCoreScriptingClassesIfBuilt() == nullptr)
+        return nullptr;
+    return GetAnimationScriptingClasses().*entry;
+}
+
+ScriptingClassPtr AnimationPlayable::ManagedClassOr(ScriptingClassPtr AnimationScriptingClasses::*entry) const
+{
+    const ScriptingClassPtr own = FindAnimationManagedClass(entry);
+    return own != nullptr ? own : Playable::GetScriptingClass();
+}
+
+bool AnimationPlayable::IsOfScriptingClass(ScriptingClassPtr klass) const
+{
+    return klass == GetScriptingClass() || klass == Playable::GetScriptingClass();
+}
 
 namespace animplay_detail
 {

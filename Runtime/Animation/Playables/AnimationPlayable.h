@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
 #include "Runtime/Playables/Playable.h"
 
 class AnimationClip;
@@ -77,6 +78,8 @@ public:
     void BeforeDestroy() override;
     bool SetInputConnection(Playable* source, int32_t input, int32_t sourcePort) override;
     void* GetKindInterface() override { return &m_Allocator; }
+    // Its own managed type, and the base node's.
+    bool IsOfScriptingClass(ScriptingClassPtr klass) const override;
 
     bool GetTopologyChanged() const { return m_TopologyChanged; }
     void ClearTopologyChanged() { m_TopologyChanged = false; }
@@ -90,6 +93,8 @@ public:
     stridel::memory::HeapAllocator& GetAllocator() { return m_Allocator; }
 
 protected:
+    // The node type's managed class from the animation module, else the base answer.
+    ScriptingClassPtr ManagedClassOr(ScriptingClassPtr AnimationScriptingClasses::*entry) const;
     void MarkAllocated()
     {
         m_BindingsAllocated = true;
@@ -105,6 +110,10 @@ private:
     bool m_RebindSubtree = false;
     bool m_BindingsAllocated = false;
 };
+
+// The managed class of an animation node or output type, null while no scripting runtime is up or the
+// animation module lacks it.
+ScriptingClassPtr FindAnimationManagedClass(ScriptingClassPtr AnimationScriptingClasses::*entry);
 
 // The animation node feeding input index, looking through nodes of other kinds at the connection's source port;
 // none when the index is outside the inputs, the input is empty or the chain ends (or loops) without one.

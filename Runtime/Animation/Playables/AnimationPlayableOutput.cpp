@@ -65,6 +65,17 @@ void AnimationPlayableOutput::ReleaseTarget()
     Unregister();
 }
 
+ScriptingClassPtr AnimationPlayableOutput::GetScriptingClass() const
+{
+    const ScriptingClassPtr own = FindAnimationManagedClass(&AnimationScriptingClasses::animationPlayableOutput);
+    return own != nullptr ? own : PlayableOutput::GetScriptingClass();
+}
+
+bool AnimationPlayableOutput::IsOfScriptingClass(ScriptingClassPtr klass) const
+{
+    return klass == GetScriptingClass() || klass == PlayableOutput::GetScriptingClass();
+}
+
 void AnimationPlayableOutput::ResolveOutputSource()
 {
     Playable* source = GetOutputSourcePlayable(*this);

@@ -40,6 +40,9 @@ public:
     ~AnimationPlayableOutput() override;
 
     void ReleaseTarget() override;
+    ScriptingClassPtr GetScriptingClass() const override;
+    // Its own managed type, and the base output's.
+    bool IsOfScriptingClass(ScriptingClassPtr klass) const override;
     int32_t GetAcceptedPlayableKind() const override { return static_cast<int32_t>(kAnimationPlayableKind); }
     void CollectPhaseCallbacks(dynamic_array<PlayableOutputPhaseRequest>& list) override;
     bool SetSourcePlayable(Playable* node) override;

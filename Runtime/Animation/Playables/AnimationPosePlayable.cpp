@@ -1,5 +1,10 @@
 #include "Runtime/Animation/Playables/AnimationPosePlayable.h"
 
+ScriptingClassPtr AnimationPosePlayable::GetScriptingClass() const
+{
+    return ManagedClassOr(&AnimationScriptingClasses::animationPosePlayable);
+}
+
 void AnimationPosePlayable::AllocateBindings(const AnimationEvalConstant& constant)
 {
     if (GetBindingsAllocated())

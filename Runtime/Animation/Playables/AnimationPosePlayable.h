@@ -8,6 +8,7 @@ class AnimationPosePlayable final : public AnimationPlayable
 public:
     AnimationPosePlayable() = default;
 
+    ScriptingClassPtr GetScriptingClass() const override;
     void ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
     void ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override;
     void CapturePose(const AnimationEvalConstant& constant, const stridel::AnimationEvalOutput* output) override;

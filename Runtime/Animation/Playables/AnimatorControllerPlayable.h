@@ -37,6 +37,7 @@ class AnimatorControllerPlayable final : public AnimationPlayable,
 public:
     AnimatorControllerPlayable();
 
+    ScriptingClassPtr GetScriptingClass() const override { return ManagedClassOr(&AnimationScriptingClasses::animatorControllerPlayable); }
     void SetAnimatorController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetAnimatorController() const { return m_Controller; }
     void RebuildController();

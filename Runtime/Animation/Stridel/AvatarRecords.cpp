@@ -20,7 +20,9 @@ HumanPose* CreateHumanPoseRecord(RuntimeBaseAllocator& alloc)
 
 void ResetRootMotionOutput(RootMotionOutput& output)
 {
-    output = RootMotionOutput();
+    // A copy of one made record: every pass resets several of these.
+    static const RootMotionOutput kReset{};
+    output = kReset;
 }
 
 void CopyRootMotionOutputMasked(RootMotionOutput& destination, const RootMotionOutput& source, bool human, const HumanPoseMask& mask)

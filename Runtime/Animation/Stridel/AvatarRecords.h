@@ -28,6 +28,8 @@ struct alignas(16) RootMotionOutput
     float m_RightFootSpeedT = 0.0f;
     float m_RightFootSpeedQ = 0.0f;
     xform m_BodyX;
+    // Where a matched target lies at its time, relative to the root now (target matching of a clip).
+    xform m_TargetX;
 };
 
 struct alignas(16) AvatarState

@@ -101,22 +101,32 @@ void FloatsFromClip(const ValueArray& defaults, const ClipValueBinding& binding,
     float* out = values.m_FloatValues.Get();
     uint8_t* flags = mask.m_FloatValues.Get();
     const float* fallback = defaults.m_FloatValues.Get();
-    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+    // Read once: the stores below could otherwise alias the count and the map for the compiler.
+    const uint32_t count = values.m_FloatCount;
+    const auto* map = binding.floatIndex;
+    const uint8_t driven = 1;
+    if (map == nullptr)
     {
-        if (!Allowed(allowed, i))
-            continue;
-        const int k = binding.floatIndex == nullptr ? -1 : binding.floatIndex[i];
-        if (k == -1)
-        {
-            out[i] = fallback[i];
-            flags[i] = defaultFlag;
-        }
-        else
-        {
-            out[i] = f[k];
-            flags[i] = 1;
-        }
+        for (uint32_t i = 0; i < count; ++i)
+            if (Allowed(allowed, i))
+            {
+                out[i] = fallback[i];
+                flags[i] = defaultFlag;
+            }
+        return;
     }
+    auto entry = [&](uint32_t i) {
+        const int k = map[i];
+        out[i] = k == -1 ? fallback[i] : f[k];
+        flags[i] = k == -1 ? static_cast<uint8_t>(defaultFlag) : driven;
+    };
+    if (allowed == nullptr)
+        for (uint32_t i = 0; i < count; ++i)
+            entry(i);
+    else
+        for (uint32_t i = 0; i < count; ++i)
+            if (allowed[i] != 0)
+                entry(i);
 }
 
 void QuaternionEntry(const ValueArray& defaults, const ClipValueBinding& binding, const float* f, uint32_t i, ValueArray& values,

@@ -2,6 +2,11 @@
 // layers beneath when it does not write defaults, and its event records; the pose leaf's capture and replay.
 #include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
 
+#include "Runtime/Animation/ClipStartStopValues.h"
+#include "Runtime/Animation/MuscleClipBuilder.h"
+#include "Runtime/Animation/Stridel/AvatarConstant.h"
+#include "Tests/Support/Animation/TestSkeleton.h"
+
 namespace
 {
 using animgraph_test::AnimationGraphTest;
@@ -207,5 +212,148 @@ TEST_F(AnimationGraphTest, AHumanoidClipWritesItsHumanPose)
     EXPECT_NEAR(pose.m_GoalArray[stridel::kLeftFootGoal].m_X.t.y, 0.4f, 1e-5f);
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.message.find("not supported"), std::string::npos) << entry.message;
+}
+// A one-second stride of "hips" from x 2 to x 3 whose x curve is also the clip's root x curve, with the start
+// and stop values root motion measures from.
+AnimationClip* ClipPlayableStrideClip(std::vector<AnimationClip*>& owned)
+{
+    MuscleClipBuilder builder;
+    builder.startTime = 0.0f;
+    builder.stopTime = 1.0f;
+    KeyframeVector3 keys[2] = {KeyframeVector3(0.0f, Vector3f(2, 0, 0)), KeyframeVector3(1.0f, Vector3f(3, 0, 0))};
+    for (KeyframeVector3& key : keys)
+        key.inSlope = key.outSlope = Vector3f(1, 0, 0);
+    AnimationCurveVector3 stride;
+    stride.Assign(keys, 2);
+    AddPositionCurveToBuilder(builder, stride, core::string("hips"), false);
+    AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+    owned.push_back(clip);
+    CountMuscleClipCurves(builder);
+    EXPECT_TRUE(clip->BuildRuntimeClipFrom(builder));
+    // Entry 7 of the muscle-curve table is the root's x translation: the bone's own x curve.
+    clip->GetRuntimeClip()->m_IndexArray[7] = 0;
+    // The built clip holds its delta records already: this fills them, the root's start and stop among them.
+    EXPECT_FALSE(clip->GetRuntimeClip()->m_ValueArrayDelta.IsNull());
+    stridel::memory::HeapAllocator clipHeap(kMemAnimation);
+    ComputeClipStartStopValues(*clip->GetRuntimeClip(), clipHeap, false);
+    return clip;
+}
+
+// A generic avatar whose motion bone drives the root: with root motion on, the bone's values are re-expressed
+// under the clip's motion since its start, so the bone holds its start place while the Animator moves.
+TEST_F(AnimationGraphTest, AGenericMotionBoneIsRerootedUnderTheClipsMotionWhenRootMotionIsComputed)
+{
+    AnimationClip* clip = ClipPlayableStrideClip(clips);
+    const int32_t hips = Rig().PositionIndex(animgraph_test::PathHash("hips"));
+    ASSERT_GE(hips, 0);
+
+    // Avatar root → hips, the motion bone; the chain is the same two nodes.
+    orvan::test::TestSkeleton skeleton({-1, 0}, {1, 2});
+    orvan::test::TestSkeleton chain({-1, 0}, {1, 2});
+    orvan::test::TestPose pose(2), rest(2);
+    stridel::memory::HeapAllocator heap(kMemAnimation);
+    stridel::AvatarConstant* avatar =
+        stridel::BuildAvatarConstant(&skeleton.skeleton, &pose.pose, &rest.pose, nullptr, &chain.skeleton, 1, stridel::XformIdentity(), heap);
+    ASSERT_NE(avatar, nullptr);
+    const int32_t nodeToValue[] = {-1, -1, -1, hips, -1, -1};
+
+    struct Case
+    {
+        bool computeRootMotion;
+        bool motionBone;
+        float x;
+    };
+    for (const Case& c : {Case{true, true, 2.0f}, Case{false, true, 2.5f}, Case{true, false, 2.5f}})
+    {
+        Rig().constant.avatar = c.motionBone ? avatar : nullptr;
+        Rig().constant.nodeToValue = c.motionBone ? nodeToValue : nullptr;
+        Rig().rootMotionInput.computeRootMotion = c.computeRootMotion;
+        Rig().animationInput.computeRootMotion = c.computeRootMotion;
+        AnimationClipPlayable* node = ClipNode(clip, 0.25);
+        node->SetTime(0.5);
+        Rig().Prepare(*node);
+        Rig().RunRootMotion(*node);
+        Rig().RunAnimation(*node);
+        const stridel::float4& at = Rig().destination->m_Values->m_PositionValues[hips];
+        EXPECT_NEAR(at.x, c.x, 1e-5f) << c.computeRootMotion << c.motionBone;
+        EXPECT_NEAR(at.y, 0.0f, 1e-6f);
+        if (c.computeRootMotion)
+        {
+            EXPECT_NEAR(Rig().destination->m_RootMotion->m_DeltaT.x, 0.25f, 1e-5f);
+        }
+        node->DeallocateBindings();
+    }
+    Rig().constant.avatar = nullptr;
+    Rig().constant.nodeToValue = nullptr;
+    stridel::FreeAvatarConstant(avatar, heap);
+}
+// Target matching: the clip's root at the asked time, relative to its root now; only with root motion computed.
+TEST_F(AnimationGraphTest, AMatchedTargetIsTheClipsRootAtTheTargetTimeRelativeToItsRootNow)
+{
+    AnimationClip* clip = ClipPlayableStrideClip(clips);
+    struct Case
+    {
+        int32_t target;
+        float time;
+        bool computeRootMotion;
+        float x;
+    };
+    const Case cases[] = {{0, 1.0f, true, 0.5f}, {0, 0.25f, true, -0.25f}, {-1, 1.0f, true, 0.0f}, {0, 1.0f, false, 0.0f}};
+    for (const Case& c : cases)
+    {
+        const AnimationTargetMatch match{c.target, c.time};
+        Rig().rootMotionInput.targetMatch = &match;
+        Rig().rootMotionInput.computeRootMotion = c.computeRootMotion;
+        AnimationClipPlayable* node = ClipNode(clip, 0.25);
+        node->SetTime(0.5);
+        Rig().Prepare(*node);
+        Rig().RunRootMotion(*node);
+        const stridel::xform& target = Rig().destination->m_RootMotion->m_TargetX;
+        EXPECT_NEAR(target.t.x, c.x, 1e-5f) << c.target << " " << c.time << " " << c.computeRootMotion;
+        EXPECT_NEAR(target.q.w, 1.0f, 1e-6f);
+        EXPECT_NEAR(target.s.x, 1.0f, 1e-6f);
+        // The root motion itself is still that of the two sample times.
+        if (c.computeRootMotion)
+        {
+            EXPECT_NEAR(Rig().destination->m_RootMotion->m_DeltaT.x, 0.25f, 1e-5f);
+        }
+        Rig().RunAnimation(*node);
+        EXPECT_NEAR(Rig().destination->m_Values->m_PositionValues[Rig().PositionIndex(animgraph_test::PathHash("hips"))].x, 2.5f, 1e-5f);
+        node->DeallocateBindings();
+    }
+    Rig().rootMotionInput.targetMatch = nullptr;
+}
+// A human avatar matches its body or an IK goal: the root at the target time carries the goal placed there.
+TEST_F(AnimationGraphTest, AHumanTargetIsTheBodyOrGoalAtTheTargetTimeRelativeToTheRootNow)
+{
+    AnimationClip* clip = RampClip({{"a", 0.0f, 1.0f}, {"b", 0.2f, 0.6f}});
+    stridel::ClipMuscleConstant& muscles = *clip->GetRuntimeClip();
+    muscles.m_IndexArray[7] = 0;      // the root's x
+    muscles.m_IndexArray[14 + 1] = 1; // the left foot goal's y
+    stridel::memory::HeapAllocator clipHeap(kMemAnimation);
+    ASSERT_FALSE(muscles.m_ValueArrayDelta.IsNull()); // filled, not made, below
+    ComputeClipStartStopValues(muscles, clipHeap, true);
+    Rig().MakeHuman();
+    Rig().rootMotionInput.computeRootMotion = true;
+    struct Case
+    {
+        int32_t target;
+        float x;
+        float y;
+    };
+    for (const Case& c : {Case{0, 0.5f, 0.0f}, Case{1, 0.5f, 0.0f}, Case{2, 0.5f, 0.6f}})
+    {
+        const AnimationTargetMatch match{c.target, 1.0f};
+        Rig().rootMotionInput.targetMatch = &match;
+        AnimationClipPlayable* node = ClipNode(clip, 0.25);
+        node->SetTime(0.5);
+        Rig().Prepare(*node);
+        Rig().RunRootMotion(*node);
+        const stridel::xform& target = Rig().destination->m_RootMotion->m_TargetX;
+        EXPECT_NEAR(target.t.x, c.x, 1e-5f) << c.target;
+        EXPECT_NEAR(target.t.y, c.y, 1e-5f) << c.target;
+        node->DeallocateBindings();
+    }
+    Rig().rootMotionInput.targetMatch = nullptr;
 }
 }  // namespace

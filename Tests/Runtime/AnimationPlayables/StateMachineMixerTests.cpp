@@ -175,4 +175,74 @@ TEST_F(AnimationGraphTest, SyncingAStatesClipsSetsTheirTimesFromTheNormalisedSta
     SyncStateClipPlayables(*tree, 3.0f, 0.5f, false, 0.625f, 0.75f, 0.5f);
     EXPECT_EQ(weighted->GetPreviousStateTime(), -1.0f);
 }
+TEST_F(AnimationGraphTest, BindingAStatesMotionsGivesEachClipLeafTheNextClipInputInTreeOrder)
+{
+    AnimationClip* walk = RampClip({{"a", 0.0f, 1.0f}});
+    AnimationClip* run = RampClip({{"a", 1.0f, 2.0f}});
+    AnimationClip* const clips[] = {walk, nullptr, run};
+    // Root, then leaves: clip 2, a leaf without clip, clip 0, and a clip index past the list.
+    stridel::BlendTreeNodeConstant nodes[5];
+    nodes[0].m_BlendType = stridel::kBlendDirect;
+    nodes[0].m_ChildCount = 4;
+    nodes[1].m_ClipID = 2;
+    nodes[3].m_ClipID = 0;
+    nodes[4].m_ClipID = 7;
+    stridel::OffsetPtr<stridel::BlendTreeNodeConstant> table[5];
+    for (int i = 0; i < 5; ++i)
+        table[i] = &nodes[i];
+    stridel::BlendTreeConstant tree;
+    tree.m_NodeCount = 5;
+    tree.m_NodeArray = table;
+    stridel::StateConstant state;
+    state.m_NameID = 11;
+    state.m_PathID = 12;
+    state.m_FullPathID = 13;
+    state.m_TagID = 14;
+    state.m_Loop = true;
+    state.m_IKOnFeet = false;
+    state.m_WriteDefaultValues = false;
+    state.m_Speed = 1.5f;
+
+    auto* blend = CreateAnimationPlayable<AnimationBlendTreePlayable>(*graph);
+    PopulateClipInputs(*blend, *graph, 4);
+    auto* pose = CreateAnimationPlayable<AnimationPosePlayable>(*graph);
+    blend->SetInputCount(5);
+    ASSERT_TRUE(ConnectInternal(pose, blend, 0, 4));
+    auto clipInput = [&](int32_t i) { return dynamic_cast<AnimationClipPlayable*>(blend->GetInput(i).source); };
+    // The last clip input held a clip from an earlier state: it loses it.
+    SetClipPlayableClip(*clipInput(3), walk);
+
+    // Without a state nothing changes.
+    BindStateMotions(blend, &tree, nullptr, clips, 3);
+    EXPECT_EQ(clipInput(0)->GetClip(), nullptr);
+    EXPECT_EQ(blend->boundClipCount, 0u);
+
+    BindStateMotions(blend, &tree, &state, clips, 3);
+    EXPECT_EQ(clipInput(0)->GetClip(), run);
+    EXPECT_EQ(clipInput(1)->GetClip(), walk);
+    EXPECT_EQ(clipInput(2)->GetClip(), nullptr);
+    EXPECT_EQ(clipInput(3)->GetClip(), nullptr);
+    EXPECT_EQ(blend->boundClipCount, 3u);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const AnimationPlayableStateInfo& info = clipInput(i)->GetStateInfo();
+        EXPECT_EQ(info.nameID, 11u) << i;
+        EXPECT_EQ(info.pathID, 12u) << i;
+        EXPECT_EQ(info.fullPathID, 13u) << i;
+        EXPECT_EQ(info.tagID, 14u) << i;
+        EXPECT_TRUE(info.loop) << i;
+    }
+    EXPECT_EQ(clipInput(3)->GetStateInfo().nameID, 0u);
+    EXPECT_FALSE(blend->footIK);
+    EXPECT_FALSE(blend->writeDefaultValues);
+    EXPECT_EQ(blend->speed, 1.5f);
+    EXPECT_EQ(blend->GetInput(4).source, pose);
+
+    // Binding the same state again changes no clip, so nothing must be prepared again.
+    for (int32_t i = 0; i < 4; ++i)
+        clipInput(i)->SetBindingsDirty(false);
+    BindStateMotions(blend, &tree, &state, clips, 3);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_FALSE(clipInput(i)->GetBindingsDirty()) << i;
+}
 }  // namespace

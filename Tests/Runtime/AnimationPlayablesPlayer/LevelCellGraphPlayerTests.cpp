@@ -8,19 +8,28 @@
 #include <vector>
 
 #include "Game/Board/GridCell.h"
+#include "Managed/Engine/AnimationModule/AnimationPlayables.h"
+#include "Managed/Engine/CoreModule/Playables.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Playables/AnimationPosePlayable.h"
+#include "Runtime/Animation/Playables/AnimationStateMachineMixers.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
+#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Playables/PlayableBindings.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -73,6 +82,32 @@ public:
     int animated = 0;
 };
 
+Managed::OrvanEngine::Playables::PlayableHandle ManagedCellHandle(Playable* node)
+{
+    const ::PlayableHandle handle = GetPlayableHandle(node);
+    Managed::OrvanEngine::Playables::PlayableHandle managed{};
+    managed.m_Handle.value = reinterpret_cast<intptr_t>(handle.node);
+    managed.m_Version = static_cast<uint32_t>(handle.version);
+    return managed;
+}
+
+// A managed wrapper of type W takes the handle, or refuses it with InvalidCastException.
+template<class W>
+bool CellWrapperTakes(Managed::OrvanEngine::Playables::PlayableHandle handle)
+{
+    try
+    {
+        W wrapper{};
+        wrapper.ctor(handle);
+        return Managed::OrvanEngine::Playables::PlayableHandle::CompareVersion(wrapper.GetHandle(), handle);
+    }
+    catch (const zorbel::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is<Managed::System::InvalidCastException>());
+        return false;
+    }
+}
+
 TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnimationPhases)
 {
     orvan::test::TempFolder folder;
@@ -87,6 +122,7 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
     orvan::sample::RegisterBuildImages();
     orvan::test::OfferCameraCallsAndScreen();
     RegisterSpriteRendererBindings();
+    RegisterPlayableBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     orvan::test::PutAwayLevelFlow();
@@ -115,6 +151,44 @@ TEST(LevelCellGraphPlayer, CellOnPlaysThroughAMixerIntoCell29sAnimatorInTheAnima
         ASSERT_TRUE(output->SetSourcePlayable(mixer));
         EXPECT_TRUE(animator->HasBoundPlayables());
         EXPECT_EQ(output->GetResolvedSource(), mixer);
+
+        // The nodes and the output answer their own managed types, so the module's wrappers take their handles.
+        namespace anim = Managed::OrvanEngine::Animations;
+        auto mixerHandle = ManagedCellHandle(mixer);
+        auto clipHandle = ManagedCellHandle(clip);
+        EXPECT_EQ(mixerHandle.GetPlayableType().Get(), zorbel::TypeObjectOf(&anim::AnimationMixerPlayable::StaticClass()));
+        EXPECT_EQ(clipHandle.GetPlayableType().Get(), zorbel::TypeObjectOf(&anim::AnimationClipPlayable::StaticClass()));
+        EXPECT_TRUE(CellWrapperTakes<anim::AnimationMixerPlayable>(mixerHandle));
+        EXPECT_FALSE(CellWrapperTakes<anim::AnimationLayerMixerPlayable>(mixerHandle));
+        EXPECT_FALSE(CellWrapperTakes<anim::AnimationMixerPlayable>(clipHandle));
+        AnimatorControllerPlayable* controller = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+        EXPECT_TRUE(CellWrapperTakes<anim::AnimatorControllerPlayable>(ManagedCellHandle(controller)));
+        EXPECT_FALSE(CellWrapperTakes<anim::AnimatorControllerPlayable>(mixerHandle));
+        const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+        const CoreScriptingClasses& core = GetCoreScriptingClasses();
+        const struct
+        {
+            Playable* node;
+            ScriptingClassPtr klass;
+        } ownTypes[] = {
+            {clip, classes.animationClipPlayable},
+            {mixer, classes.animationMixerPlayable},
+            {CreateAnimationPlayable<AnimationLayerMixerPlayable>(*graph), classes.animationLayerMixerPlayable},
+            {CreateAnimationPlayable<AnimationPosePlayable>(*graph), classes.animationPosePlayable},
+            {CreateAnimationPlayable<AnimationBlendTreePlayable>(*graph), classes.animationMixerPlayable},
+            {controller, classes.animatorControllerPlayable},
+        };
+        for (const auto& row : ownTypes)
+        {
+            ASSERT_NE(row.klass, nullptr);
+            EXPECT_EQ(row.node->GetScriptingClass(), row.klass) << zorbel::ClassName(row.klass);
+        }
+        EXPECT_TRUE(mixer->IsOfScriptingClass(classes.animationMixerPlayable));
+        EXPECT_TRUE(mixer->IsOfScriptingClass(core.playable));
+        EXPECT_FALSE(mixer->IsOfScriptingClass(classes.animationClipPlayable));
+        EXPECT_EQ(output->GetScriptingClass(), classes.animationPlayableOutput);
+        EXPECT_TRUE(output->IsOfScriptingClass(core.playableOutput));
+        EXPECT_FALSE(output->IsOfScriptingClass(core.scriptPlayableOutput));
 
         CellBatchPasses passes(rig, *clip);
         PlayGraph(*graph);

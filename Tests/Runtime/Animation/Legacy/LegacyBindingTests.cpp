@@ -8,7 +8,33 @@
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Tests/Runtime/Animation/Legacy/LegacyAnimationFixture.h"
+
+namespace
+{
+// A component with two object-reference fields a float curve may name, and a float beside them.
+class LegacyReferenceFieldTarget : public Orvan::Component
+{
+    ORVAN_DECLARE_OBJECT_CLASS(LegacyReferenceFieldTarget)
+public:
+    LegacyReferenceFieldTarget(MemLabelId label, ObjectCreationMode mode) : Orvan::Component(label, mode) {}
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override
+    {
+        transfer.Transfer(m_Tint, "m_Tint");
+        TransferPPtr(transfer, m_Material, "m_Material", "PPtr<Material>");
+        TransferPPtr(transfer, m_Sprite, "m_Sprite", "PPtr<Sprite>");
+        TransferPPtr(transfer, m_Other, "m_Other", "PPtr<Texture2D>");
+    }
+    float m_Tint = 0.0f;
+    int32_t m_Material = 7;
+    int32_t m_Sprite = 8;
+    int32_t m_Other = 9;
+};
+}
+
+ORVAN_IMPLEMENT_EXTRA_CLASS(LegacyReferenceFieldTarget, "LegacyReferenceFieldTarget", 901672, GetClassType(kClassRow_Component), false)
 
 namespace
 {
@@ -201,5 +227,46 @@ TEST_F(LegacyBindingTest, MaterialWritesReachTheComponentTheAttributeNames)
     EXPECT_EQ(scaleOffset.w, 0.75f);
     EXPECT_EQ(access.material->GetFloat(glow), 3.0f);
     SetLegacyRendererAccess(nullptr);
+}
+TEST_F(LegacyBindingTest, MaterialAndSpriteReferenceFieldsBindAsKinds12And13AndTakeNoFloat)
+{
+    LegacyReferenceFieldTarget* target = CreateObject<LegacyReferenceFieldTarget>();
+    root->GetGameObject().AppendComponentNoAwake(*target);
+    const TypeDescriptor* type = LegacyReferenceFieldTarget::GetClassTypeStatic();
+    struct Case
+    {
+        const char* attribute;
+        int32_t kind;
+        const void* field;
+    };
+    const Case cases[] = {
+        {"m_Material", kLegacyBindMaterialPPtr, &target->m_Material},
+        {"m_Sprite", kLegacyBindSpritePPtr, &target->m_Sprite},
+        {"m_Other", kUnbound, nullptr},           // a reference of another class
+        {"m_Material.m_FileID", kUnbound, nullptr}, // a part of the reference, not a field of its own
+        {"m_Missing", kUnbound, nullptr},
+    };
+    for (int pass = 0; pass < 2; ++pass) // the second pass reads the class's kept tree
+        for (const Case& c : cases)
+        {
+            void* targetPtr = nullptr;
+            int32_t kind = -1;
+            EXPECT_EQ(BindLegacyCurveTarget(type, *target, c.attribute, targetPtr, kind), c.kind != kUnbound) << c.attribute;
+            EXPECT_EQ(kind, c.kind) << c.attribute;
+            EXPECT_EQ(targetPtr, c.field) << c.attribute;
+            if (c.kind == kUnbound)
+                continue;
+            LegacyBoundCurve curve;
+            curve.binding = ResolvedBinding{targetPtr, kind, nullptr, target};
+            EXPECT_FALSE(SetLegacyBoundValue(curve, 3.0f)) << c.attribute;
+        }
+    EXPECT_EQ(target->m_Material, 7);
+    EXPECT_EQ(target->m_Sprite, 8);
+    // The float beside them still binds by the class's property table.
+    void* targetPtr = nullptr;
+    int32_t kind = kUnbound;
+    EXPECT_TRUE(BindLegacyCurveTarget(type, *target, "m_Tint", targetPtr, kind));
+    EXPECT_EQ(kind, kBindFloat);
+    EXPECT_EQ(targetPtr, &target->m_Tint);
 }
 }

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <functional>
 
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Tests/Runtime/Animation/Legacy/LegacyAnimationFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -246,5 +248,19 @@ TEST_F(LegacyPlaybackTest, NetworkRecordsRoundTripAndAReadTakesNoMoreThanTheStat
     EXPECT_EQ(animation.GetStateAt(0)->GetWeight(), 1.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(animation.GetStateAt(0)->GetTime()), 0.375f);
     EXPECT_FALSE(animation.GetStateAt(1)->IsEnabled());
+}
+TEST_F(LegacyPlaybackTest, TheNetworkStateProviderLivesUnderPhysicsAndTheListsUnderAnimation)
+{
+    DestroyLegacyAnimationLists();
+    EXPECT_EQ(GetAnimationStateNetworkProvider(), nullptr);
+    orvan::test::AllocationCounter counter;
+    CreateLegacyAnimationLists();
+    ASSERT_NE(GetLegacyAnimationLists(), nullptr);
+    EXPECT_NE(GetAnimationStateNetworkProvider(), nullptr);
+    EXPECT_EQ(counter.Allocations(kMemPhysics), 1);
+    EXPECT_EQ(counter.Allocations(kMemAnimation), 1);
+    DestroyLegacyAnimationLists();
+    EXPECT_EQ(counter.LiveBlocks(kMemPhysics), 0);
+    CreateLegacyAnimationLists();
 }
 }

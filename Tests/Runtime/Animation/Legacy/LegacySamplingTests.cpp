@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Tests/Runtime/Animation/Legacy/LegacyAnimationFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 
 namespace
 {
@@ -219,5 +220,21 @@ TEST_F(LegacySamplingTest, FieldsOfOneComponentAreFollowedByOneWakeUp)
     EXPECT_FLOAT_EQ(target->m_Glow, curve.Evaluate(0.25f));
     EXPECT_FLOAT_EQ(target->m_Size, curve.Evaluate(0.25f));
     EXPECT_EQ(target->wakeUps, 1);
+}
+TEST_F(LegacySamplingTest, ARebindKeepsEachCurvesKeyHashInItsClipRecordAndBuildsItsKeySetUnderHashMap)
+{
+    AnimationClip* clip = SlideClip("A", 0.0f, 1.0f, 1.0f, 0, "Child");
+    orvan::test::MakeTransformObject("Child", root);
+    ASSERT_EQ(clip->GetPositionCurves().size(), 1u);
+    EXPECT_EQ(clip->GetPositionCurves()[0].keyHash, 0u);
+    Animation& animation = AddAnimation(*root);
+    orvan::test::AllocationCounter counter;
+    UseClips(animation, {clip});
+    animation.Play(core::string("A"), Animation::kPlayStopSameLayer);
+    animation.Sample();
+    EXPECT_GE(counter.Allocations(kMemHashMap), 1);
+    EXPECT_EQ(counter.LiveBlocks(kMemHashMap), 0);
+    EXPECT_EQ(clip->GetPositionCurves()[0].keyHash, LegacyCurveKeyHash("Child", "m_LocalPosition"));
+    EXPECT_EQ(animation.GetBoundCurves().size(), 1u);
 }
 }
