@@ -30,6 +30,8 @@ public:
     virtual bool SetReferencedInstanceID(const ResolvedBinding& bound, int32_t instanceID) = 0;
     // The per-script-class tables were dropped (the scripts are going away).
     virtual void ScriptTablesCleared() = 0;
+    // Whether both script assets are loaded and name the same managed class.
+    virtual bool IsSameScriptClass(int32_t scriptInstanceID, int32_t otherScriptInstanceID) const = 0;
 };
 
 class AnimationBindingRegistry final : public IAnimation
