@@ -46,6 +46,11 @@ public:
 
     // Appends {class, number} and puts the binding in the number's slot (a later one replaces it).
     void RegisterAnimationBinding(const TypeDescriptor* type, int customType, IAnimationBinding* binding) override;
+    bool MapBonesToAvatarSkeleton(Animator& animator, const uint32_t* hashes, size_t count, int16_t* outIndices) override;
+    JobGroupHandle* GetAnimatorJobFence(Animator& animator) override;
+    // Made and freed by the factory the animation playables install.
+    AnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* clip, Managed::System::Object* object) override;
+    void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator** evaluator) override;
     const IAnimationBinding* GetCustomBinding(int customType) const;
 
     void CreateGenericBinding(const core::string& path, const TypeDescriptor* type, int32_t script, const core::string& attribute,
