@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Core/DynamicArray.h"
 
 class AnimatedPropertyEvaluator;
 class AnimationClip;
@@ -28,7 +29,20 @@ public:
         return false;
     }
     // The same mapping in the int32 form the skinned renderers keep.
-    virtual bool ResolveBonePathHashes(Animator& animator, const uint32_t* hashes, int32_t count, int32_t* outTransformIndices);
+    virtual bool ResolveBonePathHashes(Animator& animator, const uint32_t* hashes, int32_t count, int32_t* outTransformIndices)
+    {
+        if (count < 0)
+            return false;
+        dynamic_array<int16_t> nodes(kMemTempAlloc);
+        if (!nodes.resize_initialized(static_cast<size_t>(count), true))
+            return false;
+        for (int32_t i = 0; i < count; ++i)
+            nodes[i] = static_cast<int16_t>(outTransformIndices[i]);
+        const bool mapped = MapBonesToAvatarSkeleton(animator, hashes, static_cast<size_t>(count), nodes.data());
+        for (int32_t i = 0; i < count; ++i)
+            outTransformIndices[i] = nodes[i];
+        return mapped;
+    }
     // Curves of the custom binding number on objects of the type go through the binding.
     virtual void RegisterAnimationBinding(const TypeDescriptor* type, int customBindingType, IAnimationBinding* binding) = 0;
     // The group of other modules' jobs that read the Animator's pose; the Animator waits for it before it drops
