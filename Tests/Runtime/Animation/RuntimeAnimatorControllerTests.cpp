@@ -191,6 +191,7 @@ TEST(SingleMotionControllerConstantTest, EveryBlockIsFreedOnceAndTheConstantLast
     constant->m_Values.Set(stridel::CreateValueArrayConstant(stridel::kFloatType, 2, alloc));
     constant->m_DefaultValues.Set(stridel::CreateValueArray(constant->m_Values.Get(), alloc));
     ASSERT_EQ(alloc.live.size(), 18u);
+    const void* layers = constant->m_LayerArray.m_Items.Get();
 
     ReleaseSingleMotionControllerConstant(constant, alloc);
     EXPECT_TRUE(alloc.live.empty());
@@ -199,7 +200,7 @@ TEST(SingleMotionControllerConstantTest, EveryBlockIsFreedOnceAndTheConstantLast
     EXPECT_EQ(alloc.freed.back(), constant);
     const auto at = [&](const void* block) { return std::find(alloc.freed.begin(), alloc.freed.end(), block) - alloc.freed.begin(); };
     EXPECT_LT(at(state), at(machine));
-    EXPECT_LT(at(machine), at(constant->m_LayerArray.m_Items.Get()));
+    EXPECT_LT(at(machine), at(layers));
 
     ReleaseSingleMotionControllerConstant(nullptr, alloc);
     EXPECT_EQ(alloc.freed.size(), 18u);
