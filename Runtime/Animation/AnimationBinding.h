@@ -27,6 +27,13 @@ struct GenericBinding
     uint8_t isIntCurve = 0;
 
     static const char* GetTypeString() { return "GenericBinding"; }
+    // A binding a converting read adds to an array names no class.
+    static GenericBinding MadeByArrayGrowth()
+    {
+        GenericBinding binding;
+        binding.typeID = -1;
+        return binding;
+    }
     // Stored layout version 2; version 1 stored the class as "classID" (a type) instead of "typeID". The
     // transfers find TransferPPtr and the class-ID transfer by argument lookup.
     template<class TTransfer>

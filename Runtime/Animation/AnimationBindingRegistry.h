@@ -30,6 +30,8 @@ public:
     virtual bool SetReferencedInstanceID(const ResolvedBinding& bound, int32_t instanceID) = 0;
     // The per-script-class tables were dropped (the scripts are going away).
     virtual void ScriptTablesCleared() = 0;
+    // Whether both script assets are loaded and name the same managed class.
+    virtual bool IsSameScriptClass(int32_t scriptInstanceID, int32_t otherScriptInstanceID) const = 0;
 };
 
 class AnimationBindingRegistry final : public IAnimation
@@ -44,6 +46,11 @@ public:
 
     // Appends {class, number} and puts the binding in the number's slot (a later one replaces it).
     void RegisterAnimationBinding(const TypeDescriptor* type, int customType, IAnimationBinding* binding) override;
+    bool MapBonesToAvatarSkeleton(Animator& animator, const uint32_t* hashes, size_t count, int16_t* outIndices) override;
+    JobGroupHandle* GetAnimatorJobFence(Animator& animator) override;
+    // Made and freed by the factory the animation playables install.
+    AnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* clip, Managed::System::Object* object) override;
+    void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator** evaluator) override;
     const IAnimationBinding* GetCustomBinding(int customType) const;
 
     void CreateGenericBinding(const core::string& path, const TypeDescriptor* type, int32_t script, const core::string& attribute,

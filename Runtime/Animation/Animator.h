@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Playables/PlayableHandles.h"
 
@@ -132,6 +133,9 @@ public:
     stridel::AvatarEvalBuffers* GetAvatarEvalBuffers() const { return m_AvatarBuffers; }
     stridel::AvatarState* GetAvatarState() const { return m_AvatarState; }
     stridel::AvatarResult* GetAvatarResult() const { return m_AvatarResult; }
+    // Jobs of other modules that read this Animator's pose; synced before the binding state goes and before
+    // each prepare pass.
+    JobGroupHandle& GetPoseReadersFence() { return m_PoseReadersFence; }
     // Sends "OnAnimatorMove" when a script of the GameObject receives it; true when one did, which makes the
     // scripts the owners of this frame's root motion.
     bool SendScriptAnimatorMove();
@@ -228,6 +232,7 @@ private:
     stridel::AvatarEvalBuffers* m_AvatarBuffers = nullptr;
     stridel::AvatarState* m_AvatarState = nullptr;
     stridel::AvatarResult* m_AvatarResult = nullptr;
+    JobGroupHandle m_PoseReadersFence{};
     // Links the Animator into its avatar's users while it evaluates with the avatar's constant.
     ControllerUserList m_AvatarLink{this};
     ControllerUserList m_ClipUsers{this};

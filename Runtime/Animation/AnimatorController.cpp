@@ -75,11 +75,7 @@ void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
         return;
     UpdateControllerClipLinks();
     const dynamic_array<int32_t>& ids = GetAnimationClipIDs();
-    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
-    clips.resize_initialized(ids.size(), true);
-    for (size_t i = 0; i < ids.size(); ++i)
-        clips[i] = dynamic_object_cast<AnimationClip>(InstanceIdToObject(ids[i]));
-    m_ClipSetBindings = BuildClipSetBindings(clips.data(), clips.size(), m_Allocator);
+    m_ClipSetBindings = CreateClipSetBindingsFromIDs(ids.data(), ids.size(), m_Allocator);
 }
 
 stridel::ControllerConstant* AnimatorController::GetControllerConstant(bool)

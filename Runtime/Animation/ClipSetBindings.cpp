@@ -10,6 +10,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 
 namespace clip_set_detail
 {
@@ -46,6 +48,18 @@ struct KeyEquals
 {
     bool operator()(const GenericBinding& a, const GenericBinding& b) const { return ClipSetBindingKeyEquals(a, b); }
 };
+
+// Two script assets of one managed class animate the same fields; only the scripting layer can tell.
+bool SameScript(int32_t script, int32_t otherScript)
+{
+    if (script == otherScript)
+        return true;
+    if (script == 0 || otherScript == 0)
+        return false;
+    AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    const IAnimationScriptBindings* scripts = registry != nullptr ? registry->GetScriptBindings() : nullptr;
+    return scripts != nullptr && scripts->IsSameScriptClass(script, otherScript);
+}
 
 int ValueCount(const GenericBinding& binding)
 {
@@ -87,9 +101,8 @@ bool ClipSetBindingKeyEquals(const GenericBinding& a, const GenericBinding& b)
 {
     using namespace clip_set_detail;
     const bool rotations = IsRotationKind(a.attribute) && IsRotationKind(b.attribute);
-    // Script classes are compared by their script asset: the same asset, the same class.
     return a.path == b.path && (rotations || a.attribute == b.attribute) && a.typeID == b.typeID
-        && (rotations || a.customType == b.customType) && a.isPPtrCurve == b.isPPtrCurve && a.script == b.script;
+        && (rotations || a.customType == b.customType) && a.isPPtrCurve == b.isPPtrCurve && SameScript(a.script, b.script);
 }
 
 uint32_t ClipSetBindingKeyHash(const GenericBinding& binding)
@@ -340,6 +353,15 @@ ClipSetBindings* BuildClipSetBindings(AnimationClip* const* clips, size_t count,
     bindings->constantValueCount = constantList.size();
     bindings->constantValues = CopyList(constantList, alloc);
     return bindings;
+}
+
+ClipSetBindings* CreateClipSetBindingsFromIDs(const int32_t* clipIDs, size_t count, RuntimeBaseAllocator& alloc)
+{
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    clips.resize_initialized(count, true);
+    for (size_t i = 0; i < count; ++i)
+        clips[i] = dynamic_object_cast<AnimationClip>(InstanceIdToObject(clipIDs[i]));
+    return BuildClipSetBindings(clips.data(), count, alloc);
 }
 
 void DestroyClipSetBindings(ClipSetBindings* bindings, RuntimeBaseAllocator& alloc)

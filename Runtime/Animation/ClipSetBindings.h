@@ -44,6 +44,8 @@ bool ClipSetBindingOrder(const GenericBinding& a, const GenericBinding& b);
 
 // Null entries are missing clips: they keep a record without maps, as do clips without a run-time clip.
 ClipSetBindings* BuildClipSetBindings(AnimationClip* const* clips, size_t count, RuntimeBaseAllocator& alloc);
+// The same for clips named by instance ID: an ID that names no clip is a missing clip.
+ClipSetBindings* CreateClipSetBindingsFromIDs(const int32_t* clipIDs, size_t count, RuntimeBaseAllocator& alloc);
 void DestroyClipSetBindings(ClipSetBindings* bindings, RuntimeBaseAllocator& alloc);
 
 // The curve maps of one clip of the set as its samples are scattered into value arrays with.

@@ -1,6 +1,8 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Stridel/ControllerConstant.h"
+#include "Runtime/Animation/Stridel/StridelRecords.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -65,4 +67,35 @@ void RuntimeAnimatorController::TransferConvertingRead(ConvertingReadTransfer& t
         return;
     NamedObject::TransferConvertingRead(transfer);
     transfer.EndField();
+}
+
+void ReleaseSingleMotionControllerConstant(stridel::ControllerConstant* constant, RuntimeBaseAllocator& alloc)
+{
+    using stridel::FreeStridelBlock;
+    if (constant == nullptr)
+        return;
+    stridel::LayerConstant* layer = constant->m_LayerArray[0];
+    stridel::StateMachineConstant* machine = constant->m_StateMachineArray[0];
+    stridel::StateConstant* state = machine != nullptr ? machine->m_StateConstantArray[0] : nullptr;
+    if (state != nullptr)
+    {
+        stridel::DestroyBlendTreeConstant(state->m_BlendTreeConstantArray[0], alloc);
+        FreeStridelBlock(state->m_TransitionConstantArray.m_Items.Get(), alloc);
+        FreeStridelBlock(state->m_BlendTreeConstantIndexArray.Get(), alloc);
+        FreeStridelBlock(state->m_BlendTreeConstantArray.m_Items.Get(), alloc);
+        alloc.Deallocate(state);
+    }
+    if (machine != nullptr)
+    {
+        FreeStridelBlock(machine->m_StateConstantArray.m_Items.Get(), alloc);
+        FreeStridelBlock(machine->m_AnyStateTransitionConstantArray.m_Items.Get(), alloc);
+        FreeStridelBlock(machine->m_SelectorStateConstantArray.m_Items.Get(), alloc);
+        alloc.Deallocate(machine);
+    }
+    FreeStridelBlock(layer, alloc);
+    stridel::DestroyValueArray(constant->m_DefaultValues.Get(), alloc);
+    stridel::DestroyValueArrayConstant(constant->m_Values.Get(), alloc);
+    FreeStridelBlock(constant->m_LayerArray.m_Items.Get(), alloc);
+    FreeStridelBlock(constant->m_StateMachineArray.m_Items.Get(), alloc);
+    alloc.Deallocate(constant);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/NamedObject.h"
 
 class MessageIdentifier;
+class RuntimeBaseAllocator;
 struct ClipSetBindings;
 struct StateMachineBehaviourVectorDescription;
 namespace stridel
@@ -55,3 +56,8 @@ private:
 
 // Sends the message to every user, the last one first; a user removed by a handler is not visited again.
 void SendMessageToControllerUsers(RuntimeAnimatorController& controller, const MessageIdentifier& message);
+
+// Frees a controller constant of one layer, one state machine and one state through the allocator that built it:
+// the state's blend tree, the state and its arrays, the state machine and its arrays, the layer, the default values,
+// the value constant, then the layer and state-machine arrays and the constant. Null is ignored.
+void ReleaseSingleMotionControllerConstant(stridel::ControllerConstant* constant, RuntimeBaseAllocator& alloc);

@@ -101,6 +101,12 @@ public:
         return type;
     }
 
+    bool IsSameScriptClass(int32_t scriptInstanceID, int32_t otherScriptInstanceID) const override
+    {
+        ScriptingClassPtr klass = ScriptClass(scriptInstanceID);
+        return klass != nullptr && klass == ScriptClass(otherScriptInstanceID);
+    }
+
     int32_t GetReferencedInstanceID(const ResolvedBinding& bound) const override
     {
         auto* slot = static_cast<ScriptingObjectRef*>(bound.targetPtr);

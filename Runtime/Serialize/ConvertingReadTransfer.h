@@ -153,7 +153,7 @@ public:
         else
         {
             transfer_detail::ConvertingReadArray(
-                *this, array.size(), ElementTypeName<T>(), 0, [&array](size_t n) { return array.resize_initialized(n, true); },
+                *this, array.size(), ElementTypeName<T>(), 0, [&array](size_t n) { return GrowArray(array, n); },
                 [&array](int32_t i) -> void* { return &array[i]; }, [&array, this](int32_t i) { TransferElement(array[i]); });
         }
         EndField();
@@ -221,6 +221,19 @@ private:
             return SerializeTypeName<T>();
         else
             return T::GetTypeString();
+    }
+    // Elements the read adds start as the type's growth default when it has one (fields the stored data
+    // lacks keep it), else value-initialised.
+    template<class T>
+    static bool GrowArray(dynamic_array<T>& array, size_t count)
+    {
+        const size_t before = array.size();
+        if (!array.resize_initialized(count, true))
+            return false;
+        if constexpr (requires { T::MadeByArrayGrowth(); })
+            for (size_t i = before; i < count; ++i)
+                array[i] = T::MadeByArrayGrowth();
+        return true;
     }
     // An array element whose stored "data" entry is open.
     template<class T>

@@ -18,6 +18,7 @@
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/ValueArray.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -378,6 +379,7 @@ void Animator::DropBindingState()
 {
     if (m_Writing)
         return;
+    SyncJobGroup(m_PoseReadersFence);
     DropBoundCurves();
     m_CachedAvatarRoot = 0;
     AvatarTransformBindingDestroy(m_AvatarBinding, m_Heap);

@@ -6,9 +6,11 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/ClipPropertyEvaluators.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Playables/PlayableGraph.h"
 
 namespace animator_passes_detail
@@ -112,6 +114,7 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         Animator& animator = *items[i].animator;
         if (!(runs[i] = RunsPreparePass(animator)))
             continue;
+        SyncJobGroup(animator.GetPoseReadersFence());
         // The avatar steps of this frame take its step and the Animator's blending choice.
         if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
         {
@@ -319,10 +322,12 @@ void RegisterAnimatorEvaluation()
 {
     SetAnimatorGraphHooks(&animator_passes_detail::kGraphHooks);
     SetAnimatorBatchPasses(&animator_passes_detail::gEvaluationPasses);
+    InstallClipPropertyEvaluators();
 }
 
 void UnregisterAnimatorEvaluation()
 {
+    RemoveClipPropertyEvaluators();
     if (GetAnimatorBatchPasses() == &animator_passes_detail::gEvaluationPasses)
         SetAnimatorBatchPasses(nullptr);
     if (GetAnimatorGraphHooks() == &animator_passes_detail::kGraphHooks)

@@ -8,6 +8,7 @@
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 
@@ -126,11 +127,6 @@ bool ReadBool(StreamReadTransfer& transfer, bool& value)
     const bool read = transfer.ReadBytes(&byte, 1);
     value = byte != 0;
     return read;
-}
-
-size_t Place(size_t cursor, size_t size, size_t alignment)
-{
-    return AlignSize(cursor, alignment) + size;
 }
 }
 
@@ -270,21 +266,78 @@ ClipMuscleConstant* TransferClipMuscleConstantBinaryRead(StreamReadTransfer& tra
     return constant;
 }
 
+namespace muscle_blob_detail
+{
+// A field at its own alignment, as it sits in memory (records without offsets are written as their bytes).
+template<class T>
+void WriteBlobField(BlobWriter& writer, const T& field)
+{
+    writer.AlignCurrentAllocation(alignof(T));
+    writer.Write(&field, sizeof(T));
+}
+
+// A count field followed by the offset of its array.
+template<class T>
+void WriteBlobCountedArray(BlobWriter& writer, uint32_t count, const OffsetPtr<T>& items)
+{
+    WriteBlobField(writer, count);
+    writer.WriteArray(items.Get(), items.IsNull() ? 0 : count, sizeof(T), alignof(T));
+}
+
+void WriteClipBlob(BlobWriter& writer, const Clip& clip)
+{
+    writer.BeginAllocation(sizeof(Clip), alignof(Clip));
+    WriteBlobCountedArray(writer, clip.m_StreamedClip.dataSize, clip.m_StreamedClip.data);
+    WriteBlobField(writer, clip.m_StreamedClip.curveCount);
+    // Each part starts at its own alignment, as in memory.
+    writer.AlignCurrentAllocation(alignof(DenseClip));
+    WriteBlobField(writer, clip.m_DenseClip.m_FrameCount);
+    WriteBlobField(writer, clip.m_DenseClip.m_CurveCount);
+    WriteBlobField(writer, clip.m_DenseClip.m_SampleRate);
+    WriteBlobField(writer, clip.m_DenseClip.m_BeginTime);
+    WriteBlobCountedArray(writer, clip.m_DenseClip.m_SampleArraySize, clip.m_DenseClip.m_SampleArray);
+    writer.AlignCurrentAllocation(alignof(ConstantClip));
+    WriteBlobCountedArray(writer, clip.m_ConstantClip.curveCount, clip.m_ConstantClip.data);
+    writer.EndAllocation();
+}
+}
+
+void TransferClipMuscleConstantBlob(const ClipMuscleConstant& constant, BlobWriter& writer)
+{
+    using namespace muscle_blob_detail;
+    writer.BeginAllocation(sizeof(ClipMuscleConstant), alignof(ClipMuscleConstant));
+    WriteBlobField(writer, constant.m_DeltaPose);
+    WriteBlobField(writer, constant.m_StartX);
+    WriteBlobField(writer, constant.m_StopX);
+    WriteBlobField(writer, constant.m_LeftFootStartX);
+    WriteBlobField(writer, constant.m_RightFootStartX);
+    WriteBlobField(writer, constant.m_AverageSpeed);
+    writer.AlignCurrentAllocation(alignof(OffsetPtr<Clip>));
+    BlobWriter::ReduceCopyData reduce;
+    writer.WriteOffsetPtr(!constant.m_Clip.IsNull(), reduce, alignof(Clip));
+    if (const Clip* clip = constant.m_Clip.Get())
+        WriteClipBlob(writer, *clip);
+    const float playback[] = {constant.m_StartTime, constant.m_StopTime, constant.m_OrientationOffsetY, constant.m_Level,
+        constant.m_CycleOffset, constant.m_AverageAngularSpeed};
+    for (float value : playback)
+        WriteBlobField(writer, value);
+    WriteBlobField(writer, constant.m_IndexArray);
+    WriteBlobCountedArray(writer, constant.m_ValueArrayCount, constant.m_ValueArrayDelta);
+    WriteBlobCountedArray(writer, constant.m_ValueArrayReferencePoseCount, constant.m_ValueArrayReferencePose);
+    const bool flags[] = {constant.m_Mirror, constant.m_LoopTime, constant.m_LoopBlend, constant.m_LoopBlendOrientation,
+        constant.m_LoopBlendPositionY, constant.m_LoopBlendPositionXZ, constant.m_StartAtOrigin, constant.m_KeepOriginalOrientation,
+        constant.m_KeepOriginalPositionY, constant.m_KeepOriginalPositionXZ, constant.m_HeightFromFeet};
+    for (bool flag : flags)
+        WriteBlobField(writer, flag);
+    writer.EndAllocation();
+}
+
 size_t MeasureClipMuscleConstant(const ClipMuscleConstant& constant)
 {
-    using namespace muscle_transfer_detail;
-    // A block's data starts 16-aligned, so the constant needs no padding.
-    size_t cursor = sizeof(ClipMuscleConstant);
-    cursor = Place(cursor, sizeof(Clip), alignof(Clip));
-    if (const Clip* clip = constant.m_Clip.Get())
-    {
-        cursor = Place(cursor, sizeof(uint32_t) * clip->m_StreamedClip.dataSize, alignof(uint32_t));
-        cursor = Place(cursor, sizeof(float) * clip->m_DenseClip.m_SampleArraySize, alignof(float));
-        cursor = Place(cursor, sizeof(float) * clip->m_ConstantClip.curveCount, alignof(float));
-    }
-    cursor = Place(cursor, sizeof(ValueDelta) * constant.m_ValueArrayCount, alignof(ValueDelta));
-    cursor = Place(cursor, sizeof(float) * constant.m_ValueArrayReferencePoseCount, alignof(float));
-    return cursor;
+    dynamic_array<uint8_t> blob(kMemDynamicArray);
+    BlobWriter writer(blob);
+    TransferClipMuscleConstantBlob(constant, writer);
+    return blob.size();
 }
 
 void ConvertOldClipMuscleConstant(ClipMuscleConstant& constant, int storedVersion)

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Stridel/Clip.h"
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 
+class BlobWriter;
 class StreamWriteTransfer;
 class StreamReadTransfer;
 
@@ -31,9 +32,11 @@ void TransferClipMuscleConstantBinaryWrite(const ClipMuscleConstant& constant, S
 ClipMuscleConstant* TransferClipMuscleConstantBinaryRead(StreamReadTransfer& transfer, uint32_t muscleClipSize,
     memory::ChainedAllocator& alloc, int32_t clipInstanceID = 0);
 
-// The bytes one block must hold for the constant and everything it points at, allocated as a read allocates them
-// (the constant 16-aligned first, then the clip and its arrays in stored order): what a clip stores as its
-// "m_MuscleClipSize".
+// The constant as one relocatable blob: the constant first (16-aligned), then what its offsets point at in
+// field order, each at its own alignment, every offset relative to itself; a copy of the bytes is the constant.
+void TransferClipMuscleConstantBlob(const ClipMuscleConstant& constant, BlobWriter& writer);
+// The blob's size: the bytes one block must hold for the constant and everything it points at, as a read
+// allocates them (the same order and alignments), which a clip stores as its "m_MuscleClipSize".
 size_t MeasureClipMuscleConstant(const ClipMuscleConstant& constant);
 
 // Data stored by older versions: a constant of version 1 or lower loops when it loop-blends; version 2 or lower

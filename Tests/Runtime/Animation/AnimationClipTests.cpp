@@ -316,6 +316,36 @@ TEST_F(AnimationClipTest, LegacyStatesAreRefreshedOnChangeAndDetachedAtDestructi
     EXPECT_FALSE(second.IsLinked());
 }
 
+// A humanoid clip's build keeps its start pose relative to its stop pose and its feet at the start; a generic one
+// with the same root curve keeps neither.
+TEST_F(AnimationClipTest, AHumanoidClipsBuildKeepsItsDeltaPoseAndFootStarts)
+{
+    const TypeDescriptor* animator = GetClassType(kClassRow_Animator);
+    clip->AddFloatCurve(ClipRamp(1.0f, 1.0f, 1.0f), "", animator, "RootT.y", 0);
+    clip->AddFloatCurve(ClipRamp(-0.9f, -0.8f, 1.0f), "", animator, HumanoidCurveName(15), 0);
+    clip->AddFloatCurve(ClipRamp(0.2f, 0.6f, 1.0f), "", animator, HumanoidCurveName(45), 0);
+    clip->GetSettings().stopTime = 1.0f;
+    clip->BuildRuntimeClip();
+    ASSERT_TRUE(clip->IsHumanMotion());
+    const stridel::ClipMuscleConstant* constant = clip->GetRuntimeClip();
+    ASSERT_NE(constant, nullptr);
+    EXPECT_NEAR(constant->m_StartX.t.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(constant->m_LeftFootStartX.t.y, -0.9f, 1e-6f);
+    EXPECT_NEAR(constant->m_DeltaPose.m_DoFArray[3], -0.4f, 1e-6f);
+    EXPECT_NEAR(constant->m_DeltaPose.m_GoalArray[stridel::kLeftFootGoal].m_X.t.y, -0.1f, 1e-6f);
+
+    AnimationClip* generic = CreateObject<AnimationClip>(kMemAnimation);
+    generic->AddFloatCurve(ClipRamp(1.0f, 1.0f, 1.0f), "", animator, "RootT.y", 0);
+    generic->AddFloatCurve(ClipRamp(0.2f, 0.6f, 1.0f), "", animator, "Speed", 0);
+    generic->GetSettings().stopTime = 1.0f;
+    generic->BuildRuntimeClip();
+    ASSERT_FALSE(generic->IsHumanMotion());
+    ASSERT_NE(generic->GetRuntimeClip(), nullptr);
+    EXPECT_EQ(generic->GetRuntimeClip()->m_DeltaPose.m_DoFArray[3], 0.0f);
+    EXPECT_EQ(generic->GetRuntimeClip()->m_LeftFootStartX.t.y, 0.0f);
+    DestroyClip(generic);
+}
+
 TEST_F(AnimationClipTest, HumanMotionIsDecidedByMuscleCurvesBeyondTheRoot)
 {
     EXPECT_FALSE(clip->IsHumanMotion());

@@ -340,6 +340,50 @@ TEST_F(AnimationClipTransferTest, AnOldAnimationTypeOtherThanLegacyReadsAsNotLeg
     }
 }
 
+TEST_F(AnimationClipTransferTest, BindingsAddedByAConvertingReadNameNoClassWhereTheStoredOnesSayNothing)
+{
+    using orvan::test::WrittenTypeTreeNode;
+    std::vector<WrittenTypeTreeNode> nodes = {
+        {"AnimationClip", "Base", -1, 0, false, 6},
+        {"AnimationClipBindingConstant", "m_ClipBindingConstant", -1, 1, false, 1},
+        {"vector", "genericBindings", -1, 2, false, 1},
+        {"Array", "Array", -1, 3, true, 1},
+        {"int", "size", 4, 4, false, 1},
+        {"GenericBinding", "data", -1, 4, false, 2},
+        {"unsigned int", "path", 4, 5, false, 1},
+        {"unsigned int", "attribute", 4, 5, false, 1},
+    };
+    const uint32_t words[] = {2, 11, 12, 21, 22};
+    std::vector<uint8_t> bytes(sizeof(words));
+    std::memcpy(bytes.data(), words, sizeof(words));
+    {
+        orvan::test::StoredObject stored(nodes, bytes);
+        AnimationClip* read = NewClip();
+        orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { read->TransferConvertingRead(t); }, "AnimationClip");
+        const auto& bindings = read->GetBindingConstant().genericBindings;
+        ASSERT_EQ(bindings.size(), 2u);
+        EXPECT_EQ(bindings[1].path, 21u);
+        EXPECT_EQ(bindings[1].attribute, 22u);
+        for (const GenericBinding& binding : bindings)
+        {
+            EXPECT_EQ(binding.typeID, -1);
+            EXPECT_EQ(binding.script, 0);
+            EXPECT_EQ(binding.customType, 0);
+            EXPECT_EQ(binding.isPPtrCurve, 0);
+        }
+    }
+    // A stored typeID still wins over the growth default.
+    nodes.push_back({"int", "typeID", 4, 5, false, 1});
+    const uint32_t typed[] = {1, 11, 12, 95};
+    bytes.assign(sizeof(typed), 0);
+    std::memcpy(bytes.data(), typed, sizeof(typed));
+    orvan::test::StoredObject stored(nodes, bytes);
+    AnimationClip* read = NewClip();
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { read->TransferConvertingRead(t); }, "AnimationClip");
+    ASSERT_EQ(read->GetBindingConstant().genericBindings.size(), 1u);
+    EXPECT_EQ(read->GetBindingConstant().genericBindings[0].typeID, 95);
+}
+
 TEST_F(AnimationClipTransferTest, ClassIDsOfMinusOneAndUnknownClassesSurviveARoundTrip)
 {
     struct Case

@@ -64,6 +64,21 @@ protected:
     std::vector<int32_t> objects;
 };
 
+TEST_F(AnimatorOverrideControllerTest, AnOverrideCountsOnlyWhileItsClipExists)
+{
+    const int32_t gone = 987654321;
+    struct Case
+    {
+        AnimationClipOverride entry;
+        int32_t effective;
+    };
+    for (const Case& k : {Case{{a, c}, c}, Case{{a, 0}, a}, Case{{a, gone}, a}, Case{{0, c}, c}})
+    {
+        EXPECT_EQ(EffectiveOverrideClip(k.entry), k.effective) << k.entry.m_OriginalClip << " -> " << k.entry.m_OverrideClip;
+        EXPECT_EQ(OverrideClipID(k.entry), k.entry.m_OverrideClip);
+    }
+}
+
 TEST_F(AnimatorOverrideControllerTest, OverridesReplaceEveryUseOfTheirOriginalAndTheRestIsTheBases)
 {
     over->SetController(base->GetInstanceID());

@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 #include "Runtime/Core/Crc32.h"
@@ -242,5 +243,79 @@ TEST_F(ClipSetBindingsTest, IntsComeBeforeObjectReferencesInTheMapsAndTheLayoutA
     AnimationClip* other[] = {withoutGravity};
     bindings = BuildClipSetBindings(other, 1, heap);
     EXPECT_EQ(bindings->clipSet->m_GravityWeightIndex, -1);
+}
+
+TEST_F(ClipSetBindingsTest, ClipsNamedByInstanceIDMissingOnesStayNull)
+{
+    const GenericBinding speed = FloatOn(kClassRow_Camera, "m_Speed");
+    const GenericBinding size = FloatOn(kClassRow_Camera, "m_Size");
+    AnimationClip* first = MakeClip({.floats = {{speed, Ramp(1.0f, 2.0f)}}});
+    AnimationClip* second = MakeClip({.floats = {{size, Ramp(3.0f, 4.0f)}}});
+    Object* notAClip = CreateObject<AnimatorController>(kMemAnimation);
+    const int32_t ids[] = {first->GetInstanceID(), 987654321, notAClip->GetInstanceID(), second->GetInstanceID()};
+    bindings = CreateClipSetBindingsFromIDs(ids, 4, heap);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->clipSet->m_ClipCount, 4u);
+    EXPECT_EQ(bindings->clipSet->m_Clips[0].m_Clip, first);
+    EXPECT_EQ(bindings->clipSet->m_Clips[1].m_Clip, nullptr);
+    EXPECT_EQ(bindings->clipSet->m_Clips[2].m_Clip, nullptr);
+    EXPECT_EQ(bindings->clipSet->m_Clips[3].m_Clip, second);
+    EXPECT_EQ(bindings->floatBindingCount, 2u);
+    DeleteObject(notAClip);
+}
+
+// Answers script questions from a table of script asset -> class.
+class ClipSetTestScriptClasses final : public IAnimationScriptBindings
+{
+public:
+    bool IsEnumField(int32_t, const core::string&) const override { return false; }
+    Object* FindScriptBehaviour(GameObject&, int32_t) const override { return nullptr; }
+    const TypeDescriptor* ResolveScriptField(Object&, const GenericBinding&, ResolvedBinding&) override { return nullptr; }
+    int32_t GetReferencedInstanceID(const ResolvedBinding&) const override { return 0; }
+    bool SetReferencedInstanceID(const ResolvedBinding&, int32_t) override { return false; }
+    void ScriptTablesCleared() override {}
+    bool IsSameScriptClass(int32_t a, int32_t b) const override
+    {
+        auto classOf = [](int32_t script) { return script == 11 || script == 12 ? 1 : script == 13 ? 2 : 0; };
+        return classOf(a) != 0 && classOf(a) == classOf(b);
+    }
+};
+
+TEST_F(ClipSetBindingsTest, TwoScriptAssetsOfOneClassAnimateOneField)
+{
+    auto onScript = [](int32_t script) {
+        GenericBinding binding = FloatOn(kClassRow_MonoBehaviour, "health");
+        binding.script = script;
+        return binding;
+    };
+    AnimationClip* a = MakeClip({.floats = {{onScript(11), Ramp(0.0f, 1.0f)}}});
+    AnimationClip* b = MakeClip({.floats = {{onScript(12), Ramp(1.0f, 2.0f)}}});
+    AnimationClip* c = MakeClip({.floats = {{onScript(13), Ramp(2.0f, 3.0f)}}});
+    AnimationClip* unloaded = MakeClip({.floats = {{onScript(14), Ramp(2.0f, 3.0f)}}});
+    AnimationClip* set[] = {a, b, c, unloaded};
+
+    // Without the scripting layer only equal script assets match.
+    bindings = BuildClipSetBindings(set, 4, heap);
+    EXPECT_EQ(bindings->floatBindingCount, 4u);
+    DestroyClipSetBindings(bindings, heap);
+
+    CreateAnimationBindingRegistry();
+    ClipSetTestScriptClasses scripts;
+    GetAnimationBindingRegistry()->SetScriptBindings(&scripts);
+    EXPECT_TRUE(ClipSetBindingKeyEquals(onScript(11), onScript(12)));
+    EXPECT_FALSE(ClipSetBindingKeyEquals(onScript(11), onScript(13)));
+    EXPECT_FALSE(ClipSetBindingKeyEquals(onScript(14), onScript(0)));
+    bindings = BuildClipSetBindings(set, 4, heap);
+    ASSERT_EQ(bindings->floatBindingCount, 3u);
+    // Both clips of the shared class drive the same float.
+    int shared = -1;
+    for (uint32_t i = 0; i < 3; ++i)
+        if (bindings->clipSet->m_Clips[0].m_FloatMap[i] == 0)
+            shared = static_cast<int>(i);
+    ASSERT_GE(shared, 0);
+    EXPECT_EQ(bindings->clipSet->m_Clips[1].m_FloatMap[shared], 0);
+    EXPECT_EQ(bindings->clipSet->m_Clips[2].m_FloatMap[shared], -1);
+    GetAnimationBindingRegistry()->SetScriptBindings(nullptr);
+    DestroyAnimationBindingRegistry();
 }
 }  // namespace

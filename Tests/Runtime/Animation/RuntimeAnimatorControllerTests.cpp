@@ -2,11 +2,16 @@
 // and skipping missing clips, and what destruction tells users and run-time users.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Stridel/ControllerConstant.h"
+#include "Runtime/Animation/Stridel/StridelRecords.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -126,5 +131,78 @@ TEST_F(RuntimeAnimatorControllerTest, ClipLinksSkipMissingClipsAndAreRebuiltWhol
     DestroyObjectImmediately(run);
     EXPECT_TRUE(controller->GetClipLinks().empty());
     DestroyObjectImmediately(walk);
+}
+}
+
+namespace
+{
+// Hands out real blocks and records every free, so a release that misses or repeats one shows.
+class SingleMotionTestAllocator final : public RuntimeBaseAllocator
+{
+public:
+    ~SingleMotionTestAllocator()
+    {
+        for (void* block : live)
+            std::free(block);
+    }
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+        live.insert(block);
+        return block;
+    }
+    void Deallocate(void* block) override
+    {
+        EXPECT_EQ(live.erase(block), 1u) << "freed twice or never allocated here";
+        freed.push_back(block);
+        std::free(block);
+    }
+    std::set<void*> live;
+    std::vector<void*> freed;
+};
+
+template<class T>
+T* SingleMotionRecordIn(stridel::ConstantArray<T>& array, RuntimeBaseAllocator& alloc)
+{
+    array.m_Count = 1;
+    array.m_Items.Set(stridel::NewStridelArray<stridel::OffsetPtr<T>>(1, alloc));
+    T* record = stridel::NewStridelRecord<T>(alloc);
+    array.m_Items[0].Set(record);
+    return record;
+}
+
+TEST(SingleMotionControllerConstantTest, EveryBlockIsFreedOnceAndTheConstantLast)
+{
+    SingleMotionTestAllocator alloc;
+    auto* constant = stridel::NewStridelRecord<stridel::ControllerConstant>(alloc);
+    SingleMotionRecordIn(constant->m_LayerArray, alloc);
+    stridel::StateMachineConstant* machine = SingleMotionRecordIn(constant->m_StateMachineArray, alloc);
+    stridel::StateConstant* state = SingleMotionRecordIn(machine->m_StateConstantArray, alloc);
+    state->m_TransitionConstantArray.m_Items.Set(stridel::NewStridelArray<stridel::OffsetPtr<stridel::TransitionConstant>>(1, alloc));
+    state->m_BlendTreeConstantIndexCount = 1;
+    state->m_BlendTreeConstantIndexArray.Set(stridel::NewStridelArray<int32_t>(1, alloc));
+    stridel::BlendTreeConstant* tree = SingleMotionRecordIn(state->m_BlendTreeConstantArray, alloc);
+    tree->m_NodeCount = 1;
+    tree->m_NodeArray.Set(stridel::NewStridelArray<stridel::OffsetPtr<stridel::BlendTreeNodeConstant>>(1, alloc));
+    auto* node = stridel::NewStridelRecord<stridel::BlendTreeNodeConstant>(alloc);
+    tree->m_NodeArray[0].Set(node);
+    machine->m_AnyStateTransitionConstantArray.m_Items.Set(stridel::NewStridelArray<stridel::OffsetPtr<stridel::TransitionConstant>>(1, alloc));
+    machine->m_SelectorStateConstantArray.m_Items.Set(stridel::NewStridelArray<stridel::OffsetPtr<stridel::SelectorStateConstant>>(1, alloc));
+    constant->m_Values.Set(stridel::CreateValueArrayConstant(stridel::kFloatType, 2, alloc));
+    constant->m_DefaultValues.Set(stridel::CreateValueArray(constant->m_Values.Get(), alloc));
+    ASSERT_EQ(alloc.live.size(), 18u);
+    const void* layers = constant->m_LayerArray.m_Items.Get();
+
+    ReleaseSingleMotionControllerConstant(constant, alloc);
+    EXPECT_TRUE(alloc.live.empty());
+    ASSERT_EQ(alloc.freed.size(), 18u);
+    EXPECT_EQ(alloc.freed.front(), node) << "the blend tree goes first";
+    EXPECT_EQ(alloc.freed.back(), constant);
+    const auto at = [&](const void* block) { return std::find(alloc.freed.begin(), alloc.freed.end(), block) - alloc.freed.begin(); };
+    EXPECT_LT(at(state), at(machine));
+    EXPECT_LT(at(machine), at(layers));
+
+    ReleaseSingleMotionControllerConstant(nullptr, alloc);
+    EXPECT_EQ(alloc.freed.size(), 18u);
 }
 }

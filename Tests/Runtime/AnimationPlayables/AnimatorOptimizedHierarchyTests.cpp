@@ -3,15 +3,22 @@
 // skeleton node ends up under its animated parents.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AvatarDescription.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Playables/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
@@ -131,5 +138,99 @@ TEST_F(AnimatorOptimizedHierarchyTest, UnanimatedNodesKeepTheAvatarsRestPose)
     const Vector3f at = hand->GetLocalPosition();
     EXPECT_NEAR(at.x, 0.0f, 1e-4f);
     EXPECT_NEAR(at.y, 1.5f, 1e-4f);
+}
+
+// Skinned renderers ask the animation interface for the skeleton node of each bone of an optimized Animator.
+TEST_F(AnimatorOptimizedHierarchyTest, BonesMapOntoTheAvatarSkeletonOnlyWithoutTheHierarchy)
+{
+    AnimationBindingRegistry animation;
+    const uint32_t arm = OptimizedPathHash("Arm"), hand = OptimizedPathHash("Hand"), missing = OptimizedPathHash("Foot");
+    struct Case
+    {
+        const char* what;
+        bool hierarchy;
+        std::vector<uint32_t> hashes;
+        bool mapped;
+        std::vector<int16_t> indices;
+    };
+    const Case cases[] = {
+        {"transforms of their own: nothing to map", true, {arm}, false, {7}},
+        {"no bones", false, {}, true, {}},
+        {"every bone found", false, {hand, 0u, arm}, true, {2, 0, 1}},
+        {"a missing bone stops the mapping", false, {arm, missing, hand}, false, {1, -1, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        Animator& animator = MakeRig(c.hierarchy);
+        avatar->SetName("Figure");
+        std::vector<int16_t> out(c.hashes.size(), 7);
+        log.Clear();
+        EXPECT_EQ(animation.MapBonesToAvatarSkeleton(animator, c.hashes.data(), c.hashes.size(), out.data()), c.mapped) << c.what;
+        EXPECT_EQ(out, c.indices) << c.what;
+        const bool failed = !c.mapped && !c.hierarchy;
+        EXPECT_EQ(log.HasMessage("The input bones do not match the skeleton of the Avatar(Figure).\nPlease check if the Avatar is generated in "
+                                 "optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer."),
+            failed)
+            << c.what;
+        EXPECT_EQ(log.Count(), failed ? 1u : 0u) << c.what;
+        // The int32 form the renderers keep goes through the same mapping.
+        std::vector<int32_t> wide(c.hashes.size(), 7);
+        if (c.mapped)
+        {
+            EXPECT_TRUE(animation.ResolveBonePathHashes(animator, c.hashes.data(), int32_t(c.hashes.size()), wide.data())) << c.what;
+            EXPECT_EQ(std::vector<int32_t>(c.indices.begin(), c.indices.end()), wide) << c.what;
+        }
+        DestroyObjectImmediately(root);
+        DestroyObjectImmediately(avatar);
+        root = nullptr;
+        avatar = nullptr;
+    }
+}
+
+// Work of other modules that reads the pose is waited for before the Animator rebuilds or drops it.
+TEST_F(AnimatorOptimizedHierarchyTest, ThePoseReadersFenceIsSyncedBeforeThePassAndTheDrop)
+{
+    AnimationBindingRegistry animation;
+    Animator& animator = MakeRig(false);
+    JobGroupHandle* fence = animation.GetAnimatorJobFence(animator);
+    ASSERT_EQ(fence, &animator.GetPoseReadersFence());
+    std::atomic<int> reads{0};
+    auto readPose = [](void* data, uint32_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        static_cast<std::atomic<int>*>(data)->fetch_add(1);
+    };
+    ScheduleJobForEach(*fence, readPose, &reads, 8, nullptr, kJobScheduleStartNow);
+    Play(animator, SwingArm());
+    EXPECT_EQ(reads.load(), 8);
+    EXPECT_TRUE(fence->IsNull());
+
+    ScheduleJobForEach(*fence, readPose, &reads, 8, nullptr, kJobScheduleStartNow);
+    animator.DropBindingState();
+    EXPECT_EQ(reads.load(), 16);
+    EXPECT_TRUE(fence->IsNull());
+}
+
+TEST_F(AnimatorOptimizedHierarchyTest, PropertyEvaluatorsComeOnlyForClipsAndAreFreedToNull)
+{
+    AnimationBindingRegistry animation;
+    AnimationClip* clip = SwingArm();
+    EXPECT_EQ(animation.CreateAnimatedPropertyEvaluator(nullptr, nullptr), nullptr);
+    EXPECT_EQ(animation.CreateAnimatedPropertyEvaluator(avatar = CreateObject<Avatar>(), nullptr), nullptr);
+    AnimatedPropertyEvaluator* evaluator = animation.CreateAnimatedPropertyEvaluator(clip, nullptr);
+    ASSERT_NE(evaluator, nullptr);
+    EXPECT_TRUE(evaluator->GetProperties().empty());
+    animation.DestroyAnimatedPropertyEvaluator(&evaluator);
+    EXPECT_EQ(evaluator, nullptr);
+    animation.DestroyAnimatedPropertyEvaluator(&evaluator);
+    EXPECT_EQ(evaluator, nullptr);
+
+    // Without the playables' factory the module says once that it cannot.
+    UnregisterAnimatorEvaluation();
+    ClearLogMessageOnceRecord();
+    log.Clear();
+    EXPECT_EQ(animation.CreateAnimatedPropertyEvaluator(clip, nullptr), nullptr);
+    EXPECT_EQ(animation.CreateAnimatedPropertyEvaluator(clip, nullptr), nullptr);
+    EXPECT_EQ(log.Count(), 1u);
+    RegisterAnimatorEvaluation();
 }
 }

@@ -83,4 +83,22 @@ TEST_F(AnimationScriptBindingTest, FieldsResolveIntoTheManagedInstanceByKind)
     EXPECT_NE(registry.ResolveFloatBinding(Make("flag"), transform, count), nullptr);
     EXPECT_EQ(registry.GetScriptTables().size(), 1u);
 }
+
+// Clip set bindings treat two script assets of one class as one script; the scripting layer is asked.
+TEST_F(AnimationScriptBindingTest, TwoLoadedScriptAssetsOfOneClassAreTheSameScriptClass)
+{
+    AddScript(*MakeGameObject("B"), Everything::StaticClass());
+    const int32_t sameClass = scripts.back()->GetInstanceID();
+    AddScript(*MakeGameObject("C"), SerializationFixtures::Filtered::StaticClass());
+    const int32_t otherClass = scripts.back()->GetInstanceID();
+    ASSERT_NE(sameClass, script);
+    const IAnimationScriptBindings* bindings = registry.GetScriptBindings();
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_TRUE(bindings->IsSameScriptClass(script, sameClass));
+    EXPECT_TRUE(bindings->IsSameScriptClass(sameClass, script));
+    EXPECT_FALSE(bindings->IsSameScriptClass(script, otherClass));
+    EXPECT_FALSE(bindings->IsSameScriptClass(script, 0));
+    EXPECT_FALSE(bindings->IsSameScriptClass(0, 0)) << "no script is not a loaded script";
+    EXPECT_FALSE(bindings->IsSameScriptClass(script, behaviour->GetInstanceID())) << "a behaviour is not a script asset";
+}
 }

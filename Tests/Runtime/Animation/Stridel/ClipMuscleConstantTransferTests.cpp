@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Stridel/ClipMuscleConstantStoredForm.h"
 #include "Runtime/Animation/Stridel/ClipMuscleConstantTransfer.h"
 #include "Runtime/Animation/Stridel/ClipSampling.h"
+#include "Runtime/Serialize/BlobWriter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -106,6 +107,48 @@ TEST_F(ClipMuscleConstantTransferTest, AConstantReadsBackIntoOneBlockOfItsMeasur
     orvan::test::MemoryReadTransfer again(bytes);
     EXPECT_NE(TransferClipMuscleConstantBinaryRead(again, 0, unsized), nullptr);
     EXPECT_EQ(unsized.GetFirstBlock()->capacity, 4096u);
+}
+
+// The blob is the constant itself: moved byte for byte to another place, it samples as the built one.
+TEST_F(ClipMuscleConstantTransferTest, TheBlobCopiedElsewhereIsTheConstant)
+{
+    ASSERT_NE(built, nullptr);
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob);
+    TransferClipMuscleConstantBlob(*built, writer);
+    EXPECT_EQ(writer.AllocationDepth(), 0u);
+    EXPECT_EQ(blob.size(), MeasureClipMuscleConstant(*built));
+    EXPECT_GT(blob.size(), sizeof(ClipMuscleConstant) + sizeof(Clip));
+
+    void* place = heap.Allocate(blob.size(), 16);
+    std::memcpy(place, blob.data(), blob.size());
+    const auto* copy = static_cast<const ClipMuscleConstant*>(place);
+    EXPECT_EQ(Written(*copy), Written(*built));
+    ASSERT_FALSE(copy->m_Clip.IsNull());
+    EXPECT_GE(reinterpret_cast<uintptr_t>(copy->m_Clip.Get()), reinterpret_cast<uintptr_t>(copy + 1));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(copy->m_ValueArrayDelta.Get()) % alignof(ValueDelta), 0u);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(copy->m_ValueArrayDelta.Get() + copy->m_ValueArrayCount),
+        reinterpret_cast<uintptr_t>(place) + blob.size());
+    EXPECT_EQ(copy->m_ValueArrayDelta[4].m_Stop, 7.0f);
+    EXPECT_EQ(copy->m_ValueArrayReferencePose.IsNull(), built->m_ValueArrayReferencePose.IsNull());
+
+    ClipSampleCache* before = CreateClipSampleCache(*built->m_Clip, heap);
+    ClipSampleCache* after = CreateClipSampleCache(*copy->m_Clip, heap);
+    for (float time : {0.0f, 0.9f, 1.9f})
+    {
+        float expected[5], actual[5];
+        SampleClipCurves(*built->m_Clip, time, *before, expected);
+        SampleClipCurves(*copy->m_Clip, time, *after, actual);
+        EXPECT_EQ(std::memcmp(expected, actual, sizeof(actual)), 0) << time;
+    }
+    DestroyClipSampleCache(after, heap);
+    DestroyClipSampleCache(before, heap);
+    heap.Deallocate(place);
+
+    // A constant without a clip or arrays is the constant alone.
+    alignas(16) uint8_t memory[sizeof(ClipMuscleConstant)];
+    const ClipMuscleConstant* bare = CreateDefaultClipMuscleConstant(memory);
+    EXPECT_EQ(MeasureClipMuscleConstant(*bare), sizeof(ClipMuscleConstant));
 }
 
 TEST_F(ClipMuscleConstantTransferTest, AConstantWithoutAClipIsWrittenWithAnEmptyOne)
