@@ -147,7 +147,7 @@ TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsIn
     child->modules->emission.enabled = false;
     parent->modules->emission.enabled = false;
     parent->modules->sub.enabled = true;
-    parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    AddStoredSubEmitter(*parent, SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
     parent->Play(true);
     child->Play(true);
     ASSERT_EQ(EmitParticles(*parent, 0, 5, 0.0f, 0.0f, 0.0f), 5u);
@@ -167,7 +167,7 @@ namespace
 void EmitsInto(ParticleSystem& parent, ParticleSystem& child)
 {
     parent.modules->sub.enabled = true;
-    parent.modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child.GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    AddStoredSubEmitter(parent, SubEmitterData{child.GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
 }
 }
 
@@ -185,8 +185,14 @@ TEST_F(ParticleSystemTest, SubEmittersOfListedSystemsAreMarkedEveryFrameAndLetGo
     last->Play(true);
     ParticleFrameTimes times = FrameOf(0.1f);
     times.now = 2.0;
-    ParticleSystemUpdateAll(Manager(), times);
-    ParticleSystemStopSweep(Manager(), times);
+    {
+        // The last closes the cycle after the middle has been scheduled: it is told and does not
+        // emit into it this frame.
+        orvan::test::LogCapture log;
+        ParticleSystemUpdateAll(Manager(), times);
+        ParticleSystemStopSweep(Manager(), times);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Sub-emitters must be children of the system that spawns them"});
+    }
     for (ParticleSystem* s : {middle, last})
     {
         EXPECT_TRUE(s->state->isSubEmitterOfActive) << s->GetGameObject().GetName();

@@ -160,7 +160,7 @@ TEST_F(ParticleSystemTest, SimulateBringsItsSubEmittersBoundsUpToDate)
         ParticleSystem* parent = AddSystem("Parent");
         ParticleSystem* child = AddSystem("Child");
         parent->modules->sub.enabled = true;
-        parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        AddStoredSubEmitter(*parent, SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
         parent->Play(false);
         // A particle the bounds have not seen yet, bounded by the particles rather than the settings.
         child->state->proceduralInvalid = true;
