@@ -307,3 +307,33 @@ TEST_F(ParticleUpdateContextTest, EveryScriptedCallGathersItsSubEmittersAndLetsT
     }
 }
 }
+
+namespace update_context_tests
+{
+TEST_F(ParticleUpdateContextTest, GatheringLeavesOutSubEmittersOnInactiveObjectsAndStopsTheOthersOwnEmission)
+{
+    ParticleSystem* parent = AddSystem("Parent");
+    ParticleSystem* awake = AddSystem("Awake");
+    ParticleSystem* asleep = AddSystem("Asleep");
+    AddSubEmitter(*parent, *awake, kSubEmitterDeath);
+    AddSubEmitter(*parent, *asleep, kSubEmitterDeath);
+    // The parent itself is never its own sub-emitter.
+    AddSubEmitter(*parent, *parent, kSubEmitterCollision);
+    for (ParticleSystem* s : {awake, asleep})
+    {
+        s->Play(true);
+        ASSERT_FALSE(s->state->isSubEmitterOfActive || s->state->emissionStopped || s->state->proceduralInvalid);
+    }
+    asleep->GetGameObject().SetActive(false);
+    ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
+    GatherSubEmitters(context, *parent);
+    ASSERT_EQ(context.subEmitterCount, 1u);
+    EXPECT_EQ(context.groupCounts[kSubEmitterCollision], 0u);
+    EXPECT_EQ(context.groupStarts[kSubEmitterDeath][0].system, awake);
+    EXPECT_EQ(context.groupStarts[kSubEmitterDeath][0].context, nullptr);
+    const ParticleSystemState& taken = *awake->state;
+    EXPECT_TRUE(taken.isSubEmitterOfActive && taken.emissionStopped && taken.proceduralInvalid);
+    EXPECT_FALSE(asleep->state->isSubEmitterOfActive);
+    EXPECT_FALSE(parent->state->isSubEmitterOfActive);
+}
+}
