@@ -396,39 +396,30 @@ void SyncListedParticleJobs(ParticleSystemManager& manager)
 
 namespace
 {
-// One system of a root's chain: the system whose list reached it, its depth below the root (the
-// root and what it feeds directly stand at 0), and the update prepared for it.
+// One system of the frame's schedule: the system whose list reached it (none for a root), its
+// depth below its root (0 for roots), the chain group it runs in, and the update prepared for it.
 struct ScheduledSystem
 {
     ParticleSystem* system = nullptr;
     ParticleSystem* feeder = nullptr;
     int depth = 0;
+    int group = 0;
     ParticleUpdateJobRecord* record = nullptr;
-};
-
-// What one frame's scheduling shares between its chains.
-struct ParticleFrameSchedule
-{
-    explicit ParticleFrameSchedule(const ParticleFrameTimes& times_)
-        : times(times_)
-        , batch(0, 100)
-    {
-    }
-
-    const ParticleFrameTimes& times;
-    JobScheduleBatch batch;
-    // Systems whose update must end within the step; the first one also syncs physics transforms.
-    dynamic_array<JobGroupHandle*> waited{kMemTempAlloc};
-    // Systems whose gathering and time step this frame already had (a second chain only adds a
-    // job of no step, so it still covers what its feeder writes).
-    dynamic_array<ParticleSystem*> stepped{kMemTempAlloc};
 };
 
 const char* const kSubEmitterNotChildError = "Sub-emitters must be children of the system that spawns them";
 
-bool Contains(const dynamic_array<ParticleSystem*>& list, const ParticleSystem* system)
+bool ChainListHolds(const dynamic_array<ParticleSystem*>& list, const ParticleSystem* system)
 {
     return std::find(list.begin(), list.end(), system) != list.end();
+}
+
+ScheduledSystem* FindScheduled(dynamic_array<ScheduledSystem>& entries, const ParticleSystem* system)
+{
+    for (ScheduledSystem& entry : entries)
+        if (entry.system == system)
+            return &entry;
+    return nullptr;
 }
 
 // The sub-emitters of feeder, appended below it; one met again deeper moves down to the deeper
@@ -440,17 +431,16 @@ void ScheduleSubEmitterChain(ParticleSystem& feeder, int depth, dynamic_array<Sc
     path.push_back(&feeder);
     for (ParticleSystem* child : children)
     {
-        if (Contains(path, child))
+        if (ChainListHolds(path, child))
             continue;
-        auto listed = std::find_if(chain.begin(), chain.end(), [child](const ScheduledSystem& e) { return e.system == child; });
-        if (listed != chain.end())
+        if (ScheduledSystem* listed = FindScheduled(chain, child))
         {
             if (listed->depth >= depth)
                 continue;
             std::move(listed + 1, chain.end(), listed);
             chain.pop_back();
         }
-        chain.push_back(ScheduledSystem{child, &feeder, depth, nullptr});
+        chain.push_back(ScheduledSystem{child, &feeder, depth, 0, nullptr});
         ScheduleSubEmitterChain(*child, depth + 1, chain, path);
     }
     path.pop_back();
@@ -475,43 +465,54 @@ void SyncPhysicsTransformsForParticles()
     }
 }
 
-// The root's chain, every system in it one update job. A sub-emitter runs after every system
-// that emits into it: the jobs of a chain run one after another in depth order, so no two of them
-// write into one buffer at once, and a sub-emitter's fence covers all its feeders' writes.
-void ScheduleParticleChain(ParticleSystem& root, ParticleFrameSchedule& frame)
+// Every root's chain, merged with the chains it shares a system with: each system once, at the
+// deepest place any chain gives it.
+void ScheduleAllChains(const dynamic_array<ParticleSystem*>& roots, dynamic_array<ScheduledSystem>& entries)
 {
     dynamic_array<ScheduledSystem> chain(kMemTempAlloc);
-    chain.reserve(16);
-    chain.push_back(ScheduledSystem{&root, nullptr, 0, nullptr});
+    dynamic_array<ParticleSystem*> path(kMemTempAlloc);
+    for (size_t r = 0; r < roots.size(); ++r)
     {
-        dynamic_array<ParticleSystem*> path(kMemTempAlloc);
-        ScheduleSubEmitterChain(root, 0, chain, path);
-    }
-    std::stable_sort(chain.begin() + 1, chain.end(), [](const ScheduledSystem& a, const ScheduledSystem& b) { return a.depth < b.depth; });
-
-    // A system another chain updated this frame may still be running; it is completed before any
-    // feeder here gathers it.
-    for (size_t i = 0; i < chain.size(); ++i)
-        if (chain[i].system->hasPendingJob)
+        const int group = static_cast<int>(r);
+        chain.clear();
+        chain.push_back(ScheduledSystem{roots[r], nullptr, 0, group, nullptr});
+        ScheduleSubEmitterChain(*roots[r], 1, chain, path);
+        for (const ScheduledSystem& entry : chain)
         {
-            if (chain[i].feeder != nullptr)
-                ErrorStringObject(kSubEmitterNotChildError, chain[i].feeder->GetInstanceID());
-            SyncParticleJobs(*chain[i].system, false);
+            ScheduledSystem* listed = FindScheduled(entries, entry.system);
+            if (listed == nullptr)
+            {
+                entries.push_back(entry);
+                entries.back().group = group;
+                continue;
+            }
+            // Fed from two roots: the two chains run as one, this sub-emitter after both feeders.
+            if (entry.feeder != nullptr)
+                ErrorStringObject(kSubEmitterNotChildError, entry.feeder->GetInstanceID());
+            const int joined = listed->group;
+            for (ScheduledSystem& other : entries)
+                if (other.group == joined)
+                    other.group = group;
+            listed->depth = std::max(listed->depth, entry.depth);
         }
+    }
+}
 
+// One chain group, every system in it one update job. A sub-emitter runs after every system that
+// emits into it: the jobs of a group run one after another in depth order, so no two of them
+// write into one buffer at once, and a sub-emitter's fence covers all its feeders' writes. Each
+// system has one context, which its feeders' records point to and its own job frees.
+void ScheduleParticleChain(dynamic_array<ScheduledSystem>& chain, const ParticleFrameTimes& times, JobScheduleBatch& batch,
+    dynamic_array<JobGroupHandle*>& waited)
+{
+    std::stable_sort(chain.begin(), chain.end(), [](const ScheduledSystem& a, const ScheduledSystem& b) { return a.depth < b.depth; });
     for (ScheduledSystem& entry : chain)
     {
         ParticleSystem& system = *entry.system;
-        const bool again = Contains(frame.stepped, &system);
-        const float dt = again ? 0.0f : FrameDeltaOf(system, frame.times);
-        if (!again)
-        {
-            RefreshTransformSnapshot(system);
-            PreUpdate(system, frame.times);
-            frame.stepped.push_back(&system);
-        }
-        entry.record = ORVAN_NEW(ParticleUpdateJobRecord, kMemTempJobAlloc, system, dt, frame.times.gamePlaying ? 0u : kParticleUpdateFixedStep,
-            frame.times);
+        const float dt = FrameDeltaOf(system, times);
+        RefreshTransformSnapshot(system);
+        PreUpdate(system, times);
+        entry.record = ORVAN_NEW(ParticleUpdateJobRecord, kMemTempJobAlloc, system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times);
     }
 
     // Each feeder steps what it emits through the update of that system below it. One listed
@@ -541,25 +542,25 @@ void ScheduleParticleChain(ParticleSystem& root, ParticleFrameSchedule& frame)
     }
 
     JobGroupHandle previous;
-    for (size_t i = 0; i < chain.size(); ++i)
+    for (ScheduledSystem& entry : chain)
     {
-        ParticleSystem& system = *chain[i].system;
-        if (chain[i].record == nullptr)
+        ParticleSystem& system = *entry.system;
+        if (entry.record == nullptr)
             continue;
-        if (i > 0)
+        if (entry.feeder != nullptr)
         {
             EnsurePlayingForEmit(system);
             system.state->emissionStopped = true;
-            system.state->emissionStopTime = frame.times.now;
+            system.state->emissionStopTime = times.now;
         }
         if (CompletesWithinUpdateStep(system))
         {
-            if (frame.waited.empty())
+            if (waited.empty())
                 SyncPhysicsTransformsForParticles();
-            frame.waited.push_back(&system.updateFence);
+            waited.push_back(&system.updateFence);
         }
         system.hasPendingJob = true;
-        frame.batch.ScheduleJobDepends(system.updateFence, &UpdateJob, chain[i].record, previous);
+        batch.ScheduleJobDepends(system.updateFence, &UpdateJob, entry.record, previous);
         previous = system.updateFence;
     }
 }
@@ -577,14 +578,25 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
     for (ParticleSystem* system : manager.activeSystems)
         if (!system->state->isSubEmitterOfActive)
             roots.push_back(system);
+    dynamic_array<ScheduledSystem> entries(kMemTempAlloc);
+    ScheduleAllChains(roots, entries);
+    dynamic_array<JobGroupHandle*> waited(kMemTempAlloc);
     {
-        ParticleFrameSchedule frame(times);
-        for (ParticleSystem* root : roots)
-            ScheduleParticleChain(*root, frame);
-        frame.batch.KickJobs();
-        for (size_t i = frame.waited.size(); i-- > 0;)
-            SyncJobGroup(*frame.waited[i]);
+        JobScheduleBatch batch(0, 100);
+        dynamic_array<ScheduledSystem> chain(kMemTempAlloc);
+        for (size_t r = 0; r < roots.size(); ++r)
+        {
+            chain.clear();
+            for (const ScheduledSystem& entry : entries)
+                if (entry.group == static_cast<int>(r))
+                    chain.push_back(entry);
+            if (!chain.empty())
+                ScheduleParticleChain(chain, times, batch, waited);
+        }
+        batch.KickJobs();
     }
+    for (size_t i = waited.size(); i-- > 0;)
+        SyncJobGroup(*waited[i]);
     FlushParticlePhysicsQueries(manager);
 }
 

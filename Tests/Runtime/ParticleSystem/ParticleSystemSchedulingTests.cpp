@@ -283,7 +283,7 @@ TEST_F(ParticleSystemTest, ASubEmitterFedAtTwoDepthsRunsOnceAfterItsDeepestFeede
     EXPECT_EQ(last->GetParticleCount(), 10u);
 }
 
-TEST_F(ParticleSystemTest, ASubEmitterOfTwoRootsIsReportedAndStillStepsOnce)
+TEST_F(ParticleSystemTest, ASubEmitterOfTwoRootsIsReportedAndStepsOnceAfterBoth)
 {
     orvan::test::JobSystemScope jobs;
     ParticleSystem* first = DeathBurster(AddSystem("First"));
@@ -297,12 +297,16 @@ TEST_F(ParticleSystemTest, ASubEmitterOfTwoRootsIsReportedAndStillStepsOnce)
     GiveDyingParticles(*second, 2);
     orvan::test::LogCapture log;
     ParticleSystemUpdateAll(Manager(), FrameOf(0.1f));
-    ParticleSystemStopSweep(Manager(), FrameOf(0.1f));
-    // The second chain meets it already updated: said once, completed, and fed after that.
+    // The second root's chain meets it too: said once; the two chains run as one, so it is
+    // stepped once, after both feeders.
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Sub-emitters must be children of the system that spawns them"});
+    EXPECT_TRUE(shared->hasPendingJob);
+    SyncJobGroup(shared->updateFence);
+    EXPECT_TRUE(IsJobGroupCompleted(first->updateFence));
+    EXPECT_TRUE(IsJobGroupCompleted(second->updateFence));
+    ParticleSystemStopSweep(Manager(), FrameOf(0.1f));
     EXPECT_NEAR(shared->state->time, 0.1f, 1e-5f);
     EXPECT_EQ(shared->GetParticleCount(), 6u);
-    EXPECT_FALSE(shared->hasPendingJob);
 }
 
 // Root -> (birth) Child -> (birth) Grandchild, the two below stopped: this frame they have no step
