@@ -198,13 +198,6 @@ void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags,
         record.eventTime = eventValue;
 }
 
-bool HasSubEmitters(const ParticleSystem& system)
-{
-    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
-    CollectSubEmitterSystems(system, children);
-    return !children.empty();
-}
-
 void CompleteSubEmitterUpdates(ParticleSystem& parent)
 {
     dynamic_array<ParticleSystem*> children(kMemTempAlloc);

@@ -75,8 +75,6 @@ void ParticleToWorld(const ParentParticleSnapshot& parent, bool systemInWorld, c
 void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags, const ParentParticleSnapshot& parent,
     const ParticleSystem& parentSystem, float eventValue);
 
-// Whether the system's particle events emit into other systems.
-bool HasSubEmitters(const ParticleSystem& system);
 // Completes the pending updates of the systems the parent emits into, before it writes to them.
 void CompleteSubEmitterUpdates(ParticleSystem& parent);
 // After the parent ran ahead of the frame: each sub-emitter's bounds and renderer follow what
