@@ -136,7 +136,7 @@ TEST_F(ParticleSystemTest, TheParticleInterfaceCompletesEveryPendingUpdate)
     EXPECT_EQ(GetParticleSystemInterface(), nullptr);
 }
 
-TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsInto)
+TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesBeforeTheSystemsItEmitsInto)
 {
     orvan::test::JobSystemScope jobs;
     ParticleSystem* parent = AddSystem("Parent");
@@ -156,6 +156,10 @@ TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsIn
     for (int frame = 0; frame < 3; ++frame)
     {
         ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+        // Both are jobs now, the child's after the parent's.
+        EXPECT_TRUE(parent->hasPendingJob && child->hasPendingJob);
+        SyncJobGroup(child->updateFence);
+        EXPECT_TRUE(IsJobGroupCompleted(parent->updateFence));
         ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
     }
     EXPECT_EQ(parent->GetParticleCount(), 0u);
