@@ -28,7 +28,8 @@ below its plane at y -1, reaching it and, from 1 s on, never lying on it; teal "
 zone's top (y -3.1) and never in the zone's lower half or below it; lime "Pusher" held at the pushed box's
 left face (x -0.25) up to 1 s, where it would fly free to beyond x 0.9, and 0.5 units further on by the last
 frame, the box pushed along yet still holding it in the view; and the white "Fireworks" particle rising from
-(-2.1, 2.2) at 1 unit a second until 1 s, then gone, with green "Sparks" in its place at y 3.2.
+(-2.1, 2.2) at 1 unit a second until 1 s, then gone, with green "Sparks" in its place at y 3.2, and from
+1.5 s the red "Embers" the sparks give birth to falling from them in their column (a chain of sub-emitters).
 The same frames show the velocity systems, small squares moved only by their velocity modules: from 0.6 s on
 mint "SwirlParticles" draws a ring about its centre (0.1 left of its emitter at (2.2, 3.8)), in every
 eighth of the turn and never further out than its particles' radius 0.6, where without its orbit and push it
@@ -76,6 +77,7 @@ BOUNCE_X, BOUNCE_COLOUR = 0.8, (255, 255, 128)
 SIEVE_X, SIEVE_COLOUR = 1.8, (0, 160, 128)
 PUSHER_ROW, PUSHER_X, PUSHER_SPEED, PUSHER_COLOUR = -4.05, -1.2, 4.0, (160, 255, 0)
 FIREWORKS_ORIGIN, FIREWORKS_SPEED, FIREWORKS_LIFETIME, SPARKS_COLOUR = (-2.1, 2.2), 1.0, 1.0, (0, 255, 0)
+EMBERS_COLOUR, EMBERS_FROM = (255, 0, 0), 1.5
 # The velocity systems: the swirl's orbit centre, its particles' largest radius and when its ring is whole; the
 # riser's emitter, the climb it must have made by the given time; the squares' half size and the colours.
 # Only the youngest squares, just off the emitter 0.1 from the centre, lie nearer it than SWIRL_INNER.
@@ -511,11 +513,18 @@ def check_collision_row(paths):
             continue
         box = (FIREWORKS_ORIGIN[0] - 0.15, FIREWORKS_ORIGIN[0] + 0.15, 1.9, 3.6)
         sparks, shells = coloured(width, height, pixel, box, SPARKS_COLOUR), pixels_in(width, height, pixel, box, white)
+        embers = coloured(width, height, pixel, box, EMBERS_COLOUR)
         if seconds < FIREWORKS_LIFETIME:
             rising = row(FIREWORKS_ORIGIN[1] + FIREWORKS_SPEED * seconds)
-            if sparks or not shells or abs(centre_of(shells)[1] - rising) > 0.1 * scale:
-                fault("Fireworks", f"{when} the firework is not centred on row {rising} ({len(shells)} px), or sparks came early ({len(sparks)} px)")
+            if sparks or embers or not shells or abs(centre_of(shells)[1] - rising) > 0.1 * scale:
+                fault("Fireworks", f"{when} the firework is not centred on row {rising} ({len(shells)} px), or sparks or embers came early"
+                      f" ({len(sparks)}, {len(embers)} px)")
         else:
+            died_row = row(FIREWORKS_ORIGIN[1] + FIREWORKS_SPEED * FIREWORKS_LIFETIME)
+            if seconds >= EMBERS_FROM and (not embers or abs(centre_of(embers)[0] - column(FIREWORKS_ORIGIN[0])) > 0.05 * scale
+                                           or lowest_row(embers) < died_row + 0.2 * scale):
+                fault("Embers", f"{when} no red embers fall from the sparks in their column ({len(embers)} px"
+                      f"{f', centred on {centre_of(embers)}, lowest row {lowest_row(embers)}' if embers else ''}; the sparks sit on row {died_row})")
             died = to_pixel(width, height, FIREWORKS_ORIGIN[0], FIREWORKS_ORIGIN[1] + FIREWORKS_SPEED * FIREWORKS_LIFETIME)
             if shells or not sparks:
                 fault("Fireworks", f"{when} the firework still shows ({len(shells)} px) or no green sparks replaced it ({len(sparks)} px)")
@@ -536,7 +545,7 @@ def check_collision_row(paths):
         fault("Pusher", f"at the last frame the Pusher's front is at column {last}: the box was not pushed 0.5 units on from column {held}, or no longer holds it")
     if not faults:
         print(f"particles collision row: Rain on the floor in {seen['rain resting']} frames, Bounce and Sieve held at their plane and zone,"
-              f" the box pushed {(last - held) / scale:.1f} units, sparks where the firework died, over {len(frames)} frames")
+              f" the box pushed {(last - held) / scale:.1f} units, sparks where the firework died and embers falling from them, over {len(frames)} frames")
     return faults
 
 

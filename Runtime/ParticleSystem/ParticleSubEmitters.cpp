@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleCollisionPreparation.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -28,14 +30,6 @@ constexpr uint32_t kSeedStep = 1812433253u;
 Vector3f ReadVector(const ParticleVectorChannel& channel, size_t i)
 {
     return Vector3f(channel.x[i], channel.y[i], channel.z[i]);
-}
-
-// The live sub-emitter system of an entry; none for a gone one or the parent itself.
-ParticleSystem* SubEmitterSystem(const SubEmitterData& entry, const ParticleSystem& parent)
-{
-    Object* object = entry.emitter != 0 ? FindLiveObject(entry.emitter) : nullptr;
-    auto* system = object != nullptr && object->Is<ParticleSystem>() ? static_cast<ParticleSystem*>(object) : nullptr;
-    return system != &parent ? system : nullptr;
 }
 
 // The particles of the sub-emitter's bursts for an event at normalised time u.
@@ -204,38 +198,25 @@ void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags,
         record.eventTime = eventValue;
 }
 
-bool HasSubEmitters(const ParticleSystem& system)
-{
-    const SubModule& sub = system.modules->sub;
-    if (!sub.enabled)
-        return false;
-    for (const dynamic_array<SubEmitterData>& list : sub.emitterLists)
-        if (!list.empty())
-            return true;
-    return false;
-}
-
 void CompleteSubEmitterUpdates(ParticleSystem& parent)
 {
-    for (const dynamic_array<SubEmitterData>& list : parent.modules->sub.emitterLists)
-        for (const SubEmitterData& entry : list)
-            if (ParticleSystem* child = SubEmitterSystem(entry, parent))
-                SyncParticleJobs(*child, false);
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    CollectSubEmitterSystems(parent, children);
+    for (ParticleSystem* child : children)
+        SyncParticleJobs(*child, false);
 }
 
 void RefreshSubEmitterBounds(ParticleSystem& parent)
 {
-    if (!parent.modules->sub.enabled)
-        return;
-    for (const dynamic_array<SubEmitterData>& list : parent.modules->sub.emitterLists)
-        for (const SubEmitterData& entry : list)
-            if (ParticleSystem* child = SubEmitterSystem(entry, parent))
-            {
-                UpdateBounds(*child);
-                GameObject* gameObject = child->GetGameObjectPtr();
-                if (ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr)
-                    renderer->MarkTransformInfoDirty();
-            }
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    CollectSubEmitterSystems(parent, children);
+    for (ParticleSystem* child : children)
+    {
+        UpdateBounds(*child);
+        GameObject* gameObject = child->GetGameObjectPtr();
+        if (ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr)
+            renderer->MarkTransformInfoDirty();
+    }
 }
 
 SubEmitterGroup GetSubEmitterGroup(const ParticleUpdateContext* context, int type)
@@ -300,14 +281,14 @@ void TriggerSubEmitter(const ParticleUpdateContext& context, EmissionState& rand
     {
         request.count = distanceCount;
         request.rateCount = distanceCount;
-        EmitFromParentParticle(*child, request);
+        EmitFromParentParticle(*child, request, entry.context);
         request.velocity = worldVelocity;
     }
     if (timeCount != 0)
     {
         request.count = timeCount;
         request.rateCount = static_cast<size_t>(std::max(rateCount, 0));
-        EmitFromParentParticle(*child, request);
+        EmitFromParentParticle(*child, request, entry.context);
     }
 }
 
@@ -334,10 +315,17 @@ void RemoveParticle(ParticleSystem& system, size_t index, size_t& count, float r
         system.particles->CopyParticle(index, count);
 }
 
-void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request)
+void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request, const ParticleUpdateContext* context)
 {
     if (request.count == 0)
         return;
+    // The new particles step through the sub-emitter's own passes: with the context of its update
+    // in this frame's chain, whose sub-emitters, planes and trigger shapes were gathered with it,
+    // or else with one of their own, over the request's interval, which gathered nothing.
+    std::optional<ParticleUpdateContext> own;
+    if (context == nullptr)
+        context = &own.emplace(&system, system.readOnlyState, system.state, request.interval);
+    ActiveUpdateContextScope scope(system, *context);
     InitialModule& initial = system.modules->initial;
     const float r = request.remainingTime;
     // Particles that would be dead before the update ends are not made.

@@ -75,8 +75,6 @@ void ParticleToWorld(const ParentParticleSnapshot& parent, bool systemInWorld, c
 void ApplySubEmitterInheritance(SubEmitterInheritRecord& record, uint32_t flags, const ParentParticleSnapshot& parent,
     const ParticleSystem& parentSystem, float eventValue);
 
-// Whether the system's particle events emit into other systems.
-bool HasSubEmitters(const ParticleSystem& system);
 // Completes the pending updates of the systems the parent emits into, before it writes to them.
 void CompleteSubEmitterUpdates(ParticleSystem& parent);
 // After the parent ran ahead of the frame: each sub-emitter's bounds and renderer follow what
@@ -101,8 +99,9 @@ void TriggerSubEmitter(const ParticleUpdateContext& context, EmissionState& rand
 void EmitDeathSubEmitters(ParticleSystem& system, size_t particle, float remainingTime);
 // The particle's death sub-emitters, then the last particle takes its slot; count goes down by one.
 void RemoveParticle(ParticleSystem& system, size_t index, size_t& count, float remainingTime);
-// Particles of a parent event created in the sub-emitter and simulated over the time left.
-void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request);
+// Particles of a parent event created in the sub-emitter and simulated over the time left, through
+// the given context of the sub-emitter's update (one of the request's interval is built without).
+void EmitFromParentParticle(ParticleSystem& system, SubEmitterRequest& request, const ParticleUpdateContext* context = nullptr);
 
 // Rows of the matrix taking module vectors into simulation space.
 struct ModuleToSimulationMatrix

@@ -47,20 +47,21 @@ void CollectSubEmitterSystems(const ParticleSystem& system, dynamic_array<Partic
 {
     out.clear();
     const SubModule& sub = system.modules->sub;
-    if (!sub.enabled)
+    const size_t configured = SubModuleCountSubEmitters(sub);
+    if (!sub.enabled || configured == 0)
         return;
-    // The lists the update emits through.
-    for (const dynamic_array<SubEmitterData>& list : sub.emitterLists)
-        for (const SubEmitterData& entry : list)
-        {
-            Object* object = entry.emitter != 0 ? FindLiveObject(entry.emitter) : nullptr;
-            auto* child = object != nullptr && object->Is<ParticleSystem>() ? static_cast<ParticleSystem*>(object) : nullptr;
-            const GameObject* gameObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-            if (child == &system || gameObject == nullptr || !gameObject->IsActiveInHierarchy() || child->state == nullptr)
-                continue;
-            if (std::find(out.begin(), out.end(), child) == out.end())
-                out.push_back(child);
-        }
+    dynamic_array<ParticleSystem*> listed(kMemTempAlloc);
+    listed.resize_uninitialized(configured);
+    int32_t counts[kSubEmitterTypeCount] = {};
+    const size_t n = SubModuleGetSubEmitters(sub, listed.data(), nullptr, nullptr, counts);
+    for (size_t i = 0; i < n; ++i)
+    {
+        ParticleSystem* child = listed[i];
+        if (child == &system || child->state == nullptr)
+            continue;
+        if (std::find(out.begin(), out.end(), child) == out.end())
+            out.push_back(child);
+    }
 }
 
 namespace

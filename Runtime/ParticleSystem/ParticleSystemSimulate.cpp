@@ -36,10 +36,31 @@ float ConsumeStartDelay(ParticleSystemState& s, float t)
 }
 }
 
-float SubEmitterChainLifetime(const ParticleSystem&, float)
+namespace
 {
-    // The sub-emitter module keeps no resolved emitters until its own settings land.
-    return 0.0f;
+float ChainLifetimeFrom(const ParticleSystem& system, float base, dynamic_array<const ParticleSystem*>& path)
+{
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    CollectSubEmitterSystems(system, children);
+    float longest = 0.0f;
+    path.push_back(&system);
+    for (const ParticleSystem* child : children)
+    {
+        // A system that feeds itself through others adds its lifetime once.
+        if (std::find(path.begin(), path.end(), child) != path.end())
+            continue;
+        const float h = base + MinMaxCurveRange(child->modules->initial.startLifetime).max;
+        longest = std::max(longest, std::max(h, ChainLifetimeFrom(*child, h, path)));
+    }
+    path.pop_back();
+    return longest;
+}
+}
+
+float SubEmitterChainLifetime(const ParticleSystem& system, float base)
+{
+    dynamic_array<const ParticleSystem*> path(kMemTempAlloc);
+    return ChainLifetimeFrom(system, base, path);
 }
 
 SimulationWindow ComputeSimulationWindow(ParticleSystem& system, float x, float fixedStep)

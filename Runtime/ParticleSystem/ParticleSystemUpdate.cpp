@@ -2,6 +2,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Graphics/QualitySettings.h"
@@ -13,7 +14,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Physics2D/PhysicsParticles2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleGeometryJobs.h"
@@ -297,7 +300,7 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
 namespace
 {
 // What one system's update job needs, gathered on the main thread; the job frees it, and with it
-// the context's job-temporary lists.
+// the context's job-temporary lists and the shape data its preparation held.
 struct ParticleUpdateJobRecord
 {
     ParticleUpdateJobRecord(ParticleSystem& system, float deltaTime, uint32_t flags_, const ParticleFrameTimes& times_)
@@ -305,18 +308,16 @@ struct ParticleUpdateJobRecord
         , flags(flags_)
         , times(times_)
     {
+        PrepareParticleUpdateContext(context, system);
     }
+    ~ParticleUpdateJobRecord() { ShapeReleaseAfterUpdate(*context.system); }
+    ParticleUpdateJobRecord(const ParticleUpdateJobRecord&) = delete;
+    ParticleUpdateJobRecord& operator=(const ParticleUpdateJobRecord&) = delete;
 
     ParticleUpdateContext context;
     uint32_t flags;
     ParticleFrameTimes times;
 };
-
-// The main-thread part of building an update's context.
-void PrepareUpdateContext(ParticleUpdateJobRecord& record)
-{
-    PrepareParticleUpdateContext(record.context, *record.context.system);
-}
 
 void UpdateJob(void* userData)
 {
@@ -325,7 +326,6 @@ void UpdateJob(void* userData)
         ActiveUpdateContextScope scope(*record->context.system, record->context);
         UpdateSystem(*record->context.system, record->context.deltaTime, record->flags, record->times);
     }
-    ShapeReleaseAfterUpdate(*record->context.system);
     ORVAN_DELETE(record, kMemTempJobAlloc);
 }
 
@@ -394,72 +394,209 @@ void SyncListedParticleJobs(ParticleSystemManager& manager)
     }
 }
 
+namespace
+{
+// One system of the frame's schedule: the system whose list reached it (none for a root), its
+// depth below its root (0 for roots), the chain group it runs in, and the update prepared for it.
+struct ScheduledSystem
+{
+    ParticleSystem* system = nullptr;
+    ParticleSystem* feeder = nullptr;
+    int depth = 0;
+    int group = 0;
+    ParticleUpdateJobRecord* record = nullptr;
+};
+
+const char* const kSubEmitterNotChildError = "Sub-emitters must be children of the system that spawns them";
+
+bool ChainListHolds(const dynamic_array<ParticleSystem*>& list, const ParticleSystem* system)
+{
+    return std::find(list.begin(), list.end(), system) != list.end();
+}
+
+ScheduledSystem* FindScheduled(dynamic_array<ScheduledSystem>& entries, const ParticleSystem* system)
+{
+    for (ScheduledSystem& entry : entries)
+        if (entry.system == system)
+            return &entry;
+    return nullptr;
+}
+
+// The sub-emitters of feeder, appended below it; one met again deeper moves down to the deeper
+// place. The feeders on the way here are not entered again, so a cycle ends where it closes.
+void ScheduleSubEmitterChain(ParticleSystem& feeder, int depth, dynamic_array<ScheduledSystem>& chain, dynamic_array<ParticleSystem*>& path)
+{
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    CollectSubEmitterSystems(feeder, children);
+    path.push_back(&feeder);
+    for (ParticleSystem* child : children)
+    {
+        if (ChainListHolds(path, child))
+            continue;
+        if (ScheduledSystem* listed = FindScheduled(chain, child))
+        {
+            if (listed->depth >= depth)
+                continue;
+            std::move(listed + 1, chain.end(), listed);
+            chain.pop_back();
+        }
+        chain.push_back(ScheduledSystem{child, &feeder, depth, 0, nullptr});
+        ScheduleSubEmitterChain(*child, depth + 1, chain, path);
+    }
+    path.pop_back();
+}
+
+float FrameDeltaOf(const ParticleSystem& system, const ParticleFrameTimes& times)
+{
+    if (system.state->playState != kParticleSystemPlaying)
+        return 0.0f;
+    return system.readOnlyState->useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime;
+}
+
+void SyncPhysicsTransformsForParticles()
+{
+    if (IPhysics2D* physics = GetPhysics2DInterface())
+        physics->AutoSyncTransforms();
+    if (GetPhysicsInterface() != nullptr)
+    {
+        static std::atomic<bool> s_Reported{false};
+        if (!s_Reported.exchange(true))
+            WarningString("Synchronising 3D physics transforms before particle collisions is not supported yet.");
+    }
+}
+
+// Every root's chain, merged with the chains it shares a system with: each system once, at the
+// deepest place any chain gives it.
+void ScheduleAllChains(const dynamic_array<ParticleSystem*>& roots, dynamic_array<ScheduledSystem>& entries)
+{
+    dynamic_array<ScheduledSystem> chain(kMemTempAlloc);
+    dynamic_array<ParticleSystem*> path(kMemTempAlloc);
+    for (size_t r = 0; r < roots.size(); ++r)
+    {
+        const int group = static_cast<int>(r);
+        chain.clear();
+        chain.push_back(ScheduledSystem{roots[r], nullptr, 0, group, nullptr});
+        ScheduleSubEmitterChain(*roots[r], 1, chain, path);
+        for (const ScheduledSystem& entry : chain)
+        {
+            ScheduledSystem* listed = FindScheduled(entries, entry.system);
+            if (listed == nullptr)
+            {
+                entries.push_back(entry);
+                entries.back().group = group;
+                continue;
+            }
+            // Fed from two roots: the two chains run as one, this sub-emitter after both feeders.
+            if (entry.feeder != nullptr)
+                ErrorStringObject(kSubEmitterNotChildError, entry.feeder->GetInstanceID());
+            const int joined = listed->group;
+            for (ScheduledSystem& other : entries)
+                if (other.group == joined)
+                    other.group = group;
+            listed->depth = std::max(listed->depth, entry.depth);
+        }
+    }
+}
+
+// One chain group, every system in it one update job. A sub-emitter runs after every system that
+// emits into it: the jobs of a group run one after another in depth order, so no two of them
+// write into one buffer at once, and a sub-emitter's fence covers all its feeders' writes. Each
+// system has one context, which its feeders' records point to and its own job frees.
+void ScheduleParticleChain(dynamic_array<ScheduledSystem>& chain, const ParticleFrameTimes& times, JobScheduleBatch& batch,
+    dynamic_array<JobGroupHandle*>& waited)
+{
+    std::stable_sort(chain.begin(), chain.end(), [](const ScheduledSystem& a, const ScheduledSystem& b) { return a.depth < b.depth; });
+    for (ScheduledSystem& entry : chain)
+    {
+        ParticleSystem& system = *entry.system;
+        const float dt = FrameDeltaOf(system, times);
+        RefreshTransformSnapshot(system);
+        PreUpdate(system, times);
+        entry.record = ORVAN_NEW(ParticleUpdateJobRecord, kMemTempJobAlloc, system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times);
+    }
+
+    // Each feeder steps what it emits through the update of that system below it. One listed
+    // above it (a cycle closing) has run by then: it gets nothing from this feeder this frame.
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        if (chain[i].record == nullptr)
+            continue;
+        ParticleUpdateContext& context = chain[i].record->context;
+        for (uint64_t j = 0; j < context.subEmitterCount; ++j)
+        {
+            SubEmitterEntry& record = context.subEmitters[j];
+            if (record.system == nullptr)
+                continue;
+            size_t k = i + 1;
+            while (k < chain.size() && chain[k].system != record.system)
+                ++k;
+            if (k < chain.size() && chain[k].record != nullptr)
+            {
+                record.context = &chain[k].record->context;
+                continue;
+            }
+            ErrorStringObject(kSubEmitterNotChildError, chain[i].system->GetInstanceID());
+            ShapeReleaseAfterUpdate(*record.system);
+            record.system = nullptr;
+        }
+    }
+
+    JobGroupHandle previous;
+    for (ScheduledSystem& entry : chain)
+    {
+        ParticleSystem& system = *entry.system;
+        if (entry.record == nullptr)
+            continue;
+        if (entry.feeder != nullptr)
+        {
+            EnsurePlayingForEmit(system);
+            system.state->emissionStopped = true;
+            system.state->emissionStopTime = times.now;
+        }
+        if (CompletesWithinUpdateStep(system))
+        {
+            if (waited.empty())
+                SyncPhysicsTransformsForParticles();
+            waited.push_back(&system.updateFence);
+        }
+        system.hasPendingJob = true;
+        batch.ScheduleJobDepends(system.updateFence, &UpdateJob, entry.record, previous);
+        previous = system.updateFence;
+    }
+}
+}
+
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times)
 {
     // The update writes the buffers last frame's geometry jobs read.
     CompleteParticleGeometryJobs();
     SyncListedParticleJobs(manager);
     MarkSubEmitters(manager);
-    {
-        // Every system a root's chain reaches takes part in the frame, culled or stopped, and
-        // emits only what its feeders give it.
-        dynamic_array<ParticleSystem*> reached(kMemTempAlloc);
-        for (ParticleSystem* system : manager.activeSystems)
-            if (!system->state->isSubEmitterOfActive)
-                reached.push_back(system);
-        const size_t roots = reached.size();
-        dynamic_array<ParticleSystem*> subEmitters(kMemTempAlloc);
-        for (size_t i = 0; i < reached.size(); ++i)
-        {
-            CollectSubEmitterSystems(*reached[i], subEmitters);
-            for (ParticleSystem* child : subEmitters)
-                if (std::find(reached.begin(), reached.end(), child) == reached.end())
-                    reached.push_back(child);
-        }
-        for (size_t i = roots; i < reached.size(); ++i)
-        {
-            EnsurePlayingForEmit(*reached[i]);
-            reached[i]->state->emissionStopped = true;
-            reached[i]->state->emissionStopTime = times.now;
-        }
-    }
     UpdateCollisionRaycastBudgets(manager, times.particleRaycastBudget);
+    // Sub-emitters of playing systems are updated in their feeders' chains, not as roots.
+    dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
+    for (ParticleSystem* system : manager.activeSystems)
+        if (!system->state->isSubEmitterOfActive)
+            roots.push_back(system);
+    dynamic_array<ScheduledSystem> entries(kMemTempAlloc);
+    ScheduleAllChains(roots, entries);
     dynamic_array<JobGroupHandle*> waited(kMemTempAlloc);
-    dynamic_array<ParticleUpdateJobRecord*> parents(kMemTempAlloc);
     {
         JobScheduleBatch batch(0, 100);
-        for (ParticleSystem* system : manager.activeSystems)
+        dynamic_array<ScheduledSystem> chain(kMemTempAlloc);
+        for (size_t r = 0; r < roots.size(); ++r)
         {
-            RefreshTransformSnapshot(*system);
-            const ParticleSystemReadOnlyState& ro = *system->readOnlyState;
-            const float dt = system->state->playState == kParticleSystemPlaying ? (ro.useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime) : 0.0f;
-            PreUpdate(*system, times);
-            auto* record = ORVAN_NEW(ParticleUpdateJobRecord, kMemTempJobAlloc, *system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times);
-            if (record == nullptr)
-                continue;
-            system->hasPendingJob = true;
-            // A parent writes into its sub-emitters while it updates, so it runs after their jobs
-            // and gathers them once they are complete.
-            if (HasSubEmitters(*system))
-            {
-                parents.push_back(record);
-                continue;
-            }
-            PrepareUpdateContext(*record);
-            batch.ScheduleJobDepends(system->updateFence, &UpdateJob, record, JobGroupHandle{});
-            if (CompletesWithinUpdateStep(*system))
-                waited.push_back(&system->updateFence);
+            chain.clear();
+            for (const ScheduledSystem& entry : entries)
+                if (entry.group == static_cast<int>(r))
+                    chain.push_back(entry);
+            if (!chain.empty())
+                ScheduleParticleChain(chain, times, batch, waited);
         }
         batch.KickJobs();
     }
     for (size_t i = waited.size(); i-- > 0;)
         SyncJobGroup(*waited[i]);
-    for (ParticleUpdateJobRecord* record : parents)
-    {
-        CompleteSubEmitterUpdates(*record->context.system);
-        PrepareUpdateContext(*record);
-        UpdateJob(record);
-    }
     FlushParticlePhysicsQueries(manager);
 }
 

@@ -50,42 +50,29 @@ private:
     T* m_Data = nullptr;
 };
 
-ParticleSystem* ResolveSubEmitterSystem(int32_t instanceID, const ParticleSystem& parent)
-{
-    Object* object = instanceID != 0 ? FindLiveObject(instanceID) : nullptr;
-    auto* system = object != nullptr && object->Is<ParticleSystem>() ? static_cast<ParticleSystem*>(object) : nullptr;
-    return system != &parent ? system : nullptr;
-}
-
-size_t CountConfiguredSubEmitters(const SubModule& sub)
-{
-    size_t n = 0;
-    for (const dynamic_array<SubEmitterData>& list : sub.emitterLists)
-        n += list.size();
-    return n;
-}
-
-// The sub-emitters that name a live system, group by group; counts per group.
+// The usable sub-emitters in group order, the parent itself left out; counts per group.
 size_t FillSubEmitterScratch(const SubModule& sub, const ParticleSystem& parent, ParticleSystem** systems, int32_t* properties,
     float* probabilities, uint64_t (&counts)[kSubEmitterTypeCount])
 {
-    size_t n = 0;
+    int32_t listed[kSubEmitterTypeCount] = {};
+    const size_t n = SubModuleGetSubEmitters(sub, systems, properties, probabilities, listed);
+    size_t kept = 0;
+    size_t j = 0;
     for (int group = 0; group < kSubEmitterTypeCount; ++group)
     {
         counts[group] = 0;
-        for (const SubEmitterData& data : sub.emitterLists[group])
+        for (int32_t k = 0; k < listed[group] && j < n; ++k, ++j)
         {
-            ParticleSystem* child = ResolveSubEmitterSystem(data.emitter, parent);
-            if (child == nullptr)
+            if (systems[j] == &parent)
                 continue;
-            systems[n] = child;
-            properties[n] = static_cast<int32_t>(data.properties);
-            probabilities[n] = data.emitProbability;
-            ++n;
+            systems[kept] = systems[j];
+            properties[kept] = properties[j];
+            probabilities[kept] = probabilities[j];
+            ++kept;
             ++counts[group];
         }
     }
-    return n;
+    return kept;
 }
 
 // What a system needs before a parent emits into it: its channels, its flag, and the mesh or
@@ -93,7 +80,12 @@ size_t FillSubEmitterScratch(const SubModule& sub, const ParticleSystem& parent,
 void PrepareSubEmitterSystem(ParticleSystem& child, const ParticleUpdateContext& context)
 {
     EnsureParticleChannels(child);
-    child.state->isSubEmitterOfActive = true;
+    ParticleSystemState& state = *child.state;
+    state.isSubEmitterOfActive = true;
+    // As the frame's marking does: a sub-emitter emits only what its feeders give it, and
+    // particles that arrive that way cannot be rebuilt from their ages.
+    state.emissionStopped = true;
+    state.proceduralInvalid = true;
     ShapePrepareForUpdate(child, &context);
 }
 }
@@ -137,7 +129,7 @@ void GatherSubEmitters(ParticleUpdateContext& context, ParticleSystem& system)
         context.groupCounts[group] = 0;
     }
     const SubModule& sub = system.modules->sub;
-    const size_t configured = CountConfiguredSubEmitters(sub);
+    const size_t configured = SubModuleCountSubEmitters(sub);
     if (configured == 0)
         return;
     GatherScratch<ParticleSystem*> systems(configured);
@@ -162,7 +154,7 @@ void GatherSubEmitters(ParticleUpdateContext& context, ParticleSystem& system)
     }
     for (size_t j = 0; j < n; ++j)
     {
-        new (&context.subEmitters[j]) SubEmitterEntry{properties.Data()[j], probabilities.Data()[j], systems.Data()[j]};
+        new (&context.subEmitters[j]) SubEmitterEntry{properties.Data()[j], probabilities.Data()[j], systems.Data()[j], nullptr};
         PrepareSubEmitterSystem(*systems.Data()[j], context);
     }
     const uint64_t births = context.groupCounts[kSubEmitterBirth];

@@ -20,13 +20,17 @@ namespace Orvan
 class Component;
 }
 
+class ParticleUpdateContext;
+
 // One sub-emitter of the update: which parent values it inherits, how likely a parent particle
-// fires it, and the system it emits into.
+// fires it, the system it emits into, and that system's own update of this frame's chain (null
+// outside one), through whose context the new particles are stepped.
 struct SubEmitterEntry
 {
     int32_t properties = 0;
     float emitProbability = 1.0f;
     ParticleSystem* system = nullptr;
+    ParticleUpdateContext* context = nullptr;
 };
 
 class ParticleUpdateContext
@@ -70,10 +74,12 @@ public:
     int32_t triggerCollider3DCount = 0;
 };
 
-// The sub-emitters of the system's sub-emitter module, grouped by event. Each sub-emitter system is
-// brought in line for being emitted into (its channels, its sub-emitter flag); a parent with birth
-// sub-emitters keeps an emission carry channel for each of the first two. Main thread only, with
-// the sub-emitter systems' updates complete: it changes those systems.
+// The usable sub-emitters of the system's sub-emitter module (live systems on active game objects,
+// the system itself left out), grouped by event. Each sub-emitter system is brought in line for
+// being emitted into (its channels; its sub-emitter flag, its emission stopped and its procedural
+// path closed; its shape data held); a parent with birth sub-emitters keeps an emission carry
+// channel for each of the first two. Main thread only, with the sub-emitter systems' updates
+// complete: it changes those systems.
 void GatherSubEmitters(ParticleUpdateContext& context, ParticleSystem& system);
 
 // The wind zones and force fields acting on the system this update (gathered by its enabled

@@ -138,6 +138,17 @@ void AddParticleCollisionRow(SampleFileBuilder& file)
         MinMaxCurveReset(data.rateOverTime, kMinMaxStateConstant, 0.0f);
         data.burstCount = 1;
         MinMaxCurveReset(data.bursts[0].countCurve, kMinMaxStateConstant, static_cast<float>(kSparksPerDeath));
+        // Half a spark's size, so the sparks still show around the embers they give birth to.
+        if (ParticleSystem* embers = AddRowSystem(file, kEmbersParticlesLocalID, "Embers", 50.0f, 0.0f, 27, kEmbersLifetime, kEmbersColor))
+        {
+            ParticleSystemModules& modules = *embers->modules;
+            MinMaxCurveReset(modules.initial.startSize, kMinMaxStateConstant, 0.5f * kCollisionParticleSize);
+            MinMaxCurveReset(modules.initial.gravityModifier, kMinMaxStateConstant, 1.0f);
+            MinMaxCurveReset(modules.emission.emissionData.rateOverTime, kMinMaxStateConstant, kEmbersPerSecond);
+            modules.emission.emissionData.burstCount = 0;
+            sparks->modules->sub.enabled = true;
+            sparks->modules->sub.subEmitters.push_back(SubEmitterData{embers->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+        }
     }
     if (ParticleSystem* fireworks = AddRowSystem(file, kFireworksParticlesLocalID, "Fireworks", kFireworksOrigin[0], kFireworksOrigin[1], 26,
             kFireworksLifetime))

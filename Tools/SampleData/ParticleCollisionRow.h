@@ -7,7 +7,9 @@
 // at y -1 and bounces back up (bounce 1); "Sieve" falls through the KillZone, whose trigger module
 // kills every particle inside; "Pusher" shoots 30 particles a second along x at the PushedBox with
 // a collider force of 10; "Fireworks", in the view's upper left corner clear of the other rows,
-// sends one particle up for 1 s whose death bursts six green particles of "Sparks" where it died.
+// sends one particle up for 1 s whose death bursts six green particles of "Sparks" where it died;
+// each spark in turn gives birth to red "Embers" that fall under gravity, so the three systems
+// show a chain of sub-emitters (one death, one birth) in the frames after 1 s.
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
@@ -26,6 +28,7 @@ inline constexpr int64_t kSieveParticlesLocalID = 4120;
 inline constexpr int64_t kPusherParticlesLocalID = 4130;
 inline constexpr int64_t kFireworksParticlesLocalID = 4140;
 inline constexpr int64_t kSparksParticlesLocalID = 4150;
+inline constexpr int64_t kEmbersParticlesLocalID = 4160;
 
 inline constexpr float kCollisionFloorTop = -4.3f;
 inline constexpr float kCollisionParticleSize = 0.2f;
@@ -40,6 +43,9 @@ inline constexpr float kFireworksSpeed = 1.0f;
 inline constexpr float kFireworksLifetime = 1.0f;
 inline constexpr int kSparksPerDeath = 6;
 inline constexpr ColorRGBAf kSparksColor = ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f);
+inline constexpr ColorRGBAf kEmbersColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+inline constexpr float kEmbersPerSecond = 4.0f;
+inline constexpr float kEmbersLifetime = 0.5f;
 inline constexpr ColorRGBAf kRainColor = ColorRGBAf(1.0f, 96.0f / 255.0f, 160.0f / 255.0f, 1.0f);
 inline constexpr ColorRGBAf kBounceColor = ColorRGBAf(1.0f, 1.0f, 128.0f / 255.0f, 1.0f);
 inline constexpr ColorRGBAf kSieveColor = ColorRGBAf(0.0f, 160.0f / 255.0f, 128.0f / 255.0f, 1.0f);

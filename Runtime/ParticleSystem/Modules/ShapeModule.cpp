@@ -44,7 +44,7 @@ ShapeModule::ShapeModule(MemLabelId label)
 
 ShapeModule::~ShapeModule()
 {
-    ShapeModuleReleaseSource(*this);
+    ShapeModuleDropSource(*this);
     source.meshListener.RemoveFromList();
 }
 

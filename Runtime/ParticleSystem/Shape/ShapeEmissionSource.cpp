@@ -465,6 +465,7 @@ void ShapeModuleUpdateSubMeshColors(ShapeModule& m)
 void ShapeModulePrepareSource(ShapeModule& m, ParticleSystem* system, const ParticleUpdateContext* context)
 {
     ShapeEmissionSource& s = m.source;
+    ++s.holds;
     if (IsMeshLikeShapeType(m.type) && s.data == nullptr)
     {
         if (!CachedSourceIsCurrent(m))
@@ -495,6 +496,18 @@ void ShapeModulePrepareSource(ShapeModule& m, ParticleSystem* system, const Part
 void ShapeModuleReleaseSource(ShapeModule& m)
 {
     ShapeEmissionSource& s = m.source;
+    if (s.holds > 1)
+    {
+        --s.holds;
+        return;
+    }
+    ShapeModuleDropSource(m);
+}
+
+void ShapeModuleDropSource(ShapeModule& m)
+{
+    ShapeEmissionSource& s = m.source;
+    s.holds = 0;
     if (s.data != nullptr)
     {
         s.data->Release();

@@ -49,8 +49,10 @@ struct ShapeEmissionSource
     bool cachedUseMeshColors = true;
     // Set when the mesh reports a change: the main-thread preparation rebuilds the table.
     bool tableDirty = false;
-    // Held between preparation and release in one update.
+    // Held between preparation and release. A sub-emitter is prepared by each feeder that emits
+    // into it and by its own update, which may end in any order; the data goes with the last hold.
     SharedMeshData* data = nullptr;
+    int32_t holds = 0;
     ShapeSkinnedPose* pose = nullptr;
     dynamic_array<ShapePrimitive> primitives;
     float totalWeight = 0.0f;
@@ -81,8 +83,10 @@ void ShapeBuildLookup(ShapeEmissionSource& source);
 // Main thread, before emitting: the source data taken (the cache rebuilt when the source or the
 // choices changed), the pose made, the texture copied when it changed.
 void ShapeModulePrepareSource(ShapeModule& module, ParticleSystem* system, const ParticleUpdateContext* context);
-// After emitting: the data reference and the pose dropped.
+// After emitting: one hold given back; the data reference and the pose go with the last.
 void ShapeModuleReleaseSource(ShapeModule& module);
+// Drops the data whatever holds remain (the module is going).
+void ShapeModuleDropSource(ShapeModule& module);
 void ShapeModulePrepareTexture(ShapeModule& module);
 // The cached mesh's or sprite's vertex count while its data is held, else 0.
 uint32_t ShapeSourceVertexCount(const ShapeEmissionSource& source);

@@ -130,3 +130,9 @@ private:
     bool m_Locked = false;
     ResourceImage* m_ResourceImages[3] = {};
 };
+
+// Four bytes at the cursor, which moves past them; across a block end through the slow path.
+inline void CachedReaderReadInt32(CachedStreamReader& reader, int32_t& value)
+{
+    reader.Read(value);
+}

@@ -64,3 +64,9 @@ private:
     bool m_Locked = false;
     bool m_Failed = false;
 };
+
+// Four bytes appended, unaligned; at a block end through the slow path.
+inline void CachedWriterWriteInt32(CachedStreamWriter& writer, int32_t value)
+{
+    writer.Write(value);
+}

@@ -47,6 +47,10 @@ public:
             m_Reader.Read(byte);
             value = byte != 0;
         }
+        else if constexpr (std::is_same_v<T, int32_t>)
+        {
+            CachedReaderReadInt32(m_Reader, value);
+        }
         else
         {
             m_Reader.Read(value);
@@ -94,7 +98,7 @@ public:
     // false once the stream is damaged.
     bool ReadInt32(int32_t& value)
     {
-        m_Reader.Read(value);
+        CachedReaderReadInt32(m_Reader, value);
         return !m_Reader.HadError();
     }
     bool ReadBytes(void* destination, size_t size)

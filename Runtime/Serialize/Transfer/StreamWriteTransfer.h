@@ -39,6 +39,8 @@ public:
     {
         if constexpr (std::is_same_v<std::remove_const_t<T>, bool>)
             m_Writer.Write(static_cast<uint8_t>(value ? 1 : 0));
+        else if constexpr (std::is_same_v<std::remove_const_t<T>, int32_t>)
+            CachedWriterWriteInt32(m_Writer, value);
         else
             m_Writer.Write(value);
     }
@@ -71,7 +73,7 @@ public:
     void SetVersion(int) {}
 
     // The raw operations the shared string, array, curve and gradient transfers use.
-    void WriteInt32(int32_t value) { m_Writer.Write(value); }
+    void WriteInt32(int32_t value) { CachedWriterWriteInt32(m_Writer, value); }
     void WriteBytes(const void* source, size_t size) { m_Writer.Write(source, size); }
     // The binary kinds copy values in memory order.
     static constexpr bool NeedsSwap() { return false; }

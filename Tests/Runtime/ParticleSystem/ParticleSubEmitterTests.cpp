@@ -40,8 +40,7 @@ protected:
     void AddDeathEmitter(float probability, uint32_t inherit = 0, int32_t emitter = -1)
     {
         parent->modules->sub.enabled = true;
-        parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(
-            SubEmitterData{emitter == -1 ? child->GetInstanceID() : emitter, kSubEmitterDeath, inherit, probability});
+        AddStoredSubEmitter(*parent, SubEmitterData{emitter == -1 ? child->GetInstanceID() : emitter, kSubEmitterDeath, inherit, probability});
     }
 
     // n parent particles about to die, with the given seeds.
@@ -121,7 +120,7 @@ TEST_F(SubEmitterTest, TheProbabilityAndTheEmittersLifeDecideWhetherADeathEmits)
     const Case cases[] = {{0.0f, true, 0}, {0.5f, true, 6}, {1.0f, false, 0}};
     for (const Case& c : cases)
     {
-        parent->modules->sub.emitterLists[kSubEmitterDeath].clear();
+        parent->modules->sub.subEmitters.clear();
         child->Clear();
         AddDeathEmitter(c.probability, 0, c.childAlive ? -1 : 987654);
         EmitDyingParents({0, 1, 5});

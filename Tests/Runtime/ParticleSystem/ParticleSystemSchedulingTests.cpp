@@ -136,7 +136,7 @@ TEST_F(ParticleSystemTest, TheParticleInterfaceCompletesEveryPendingUpdate)
     EXPECT_EQ(GetParticleSystemInterface(), nullptr);
 }
 
-TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsInto)
+TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesBeforeTheSystemsItEmitsInto)
 {
     orvan::test::JobSystemScope jobs;
     ParticleSystem* parent = AddSystem("Parent");
@@ -147,7 +147,7 @@ TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsIn
     child->modules->emission.enabled = false;
     parent->modules->emission.enabled = false;
     parent->modules->sub.enabled = true;
-    parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    AddStoredSubEmitter(*parent, SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
     parent->Play(true);
     child->Play(true);
     ASSERT_EQ(EmitParticles(*parent, 0, 5, 0.0f, 0.0f, 0.0f), 5u);
@@ -156,6 +156,10 @@ TEST_F(ParticleSystemTest, AParentWithSubEmittersUpdatesAfterTheSystemsItEmitsIn
     for (int frame = 0; frame < 3; ++frame)
     {
         ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+        // Both are jobs now, the child's after the parent's.
+        EXPECT_TRUE(parent->hasPendingJob && child->hasPendingJob);
+        SyncJobGroup(child->updateFence);
+        EXPECT_TRUE(IsJobGroupCompleted(parent->updateFence));
         ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
     }
     EXPECT_EQ(parent->GetParticleCount(), 0u);
@@ -167,7 +171,7 @@ namespace
 void EmitsInto(ParticleSystem& parent, ParticleSystem& child)
 {
     parent.modules->sub.enabled = true;
-    parent.modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child.GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    AddStoredSubEmitter(parent, SubEmitterData{child.GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
 }
 }
 
@@ -185,8 +189,14 @@ TEST_F(ParticleSystemTest, SubEmittersOfListedSystemsAreMarkedEveryFrameAndLetGo
     last->Play(true);
     ParticleFrameTimes times = FrameOf(0.1f);
     times.now = 2.0;
-    ParticleSystemUpdateAll(Manager(), times);
-    ParticleSystemStopSweep(Manager(), times);
+    {
+        // The last closes the cycle after the middle has been scheduled: it is told and does not
+        // emit into it this frame.
+        orvan::test::LogCapture log;
+        ParticleSystemUpdateAll(Manager(), times);
+        ParticleSystemStopSweep(Manager(), times);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Sub-emitters must be children of the system that spawns them"});
+    }
     for (ParticleSystem* s : {middle, last})
     {
         EXPECT_TRUE(s->state->isSubEmitterOfActive) << s->GetGameObject().GetName();
@@ -224,4 +234,113 @@ TEST_F(ParticleSystemTest, ACulledOrStoppedSubEmitterIsBroughtBackIntoTheFrameBy
     EXPECT_GE(child->activeIndex, 0);
     EXPECT_EQ(child->state->playState, kParticleSystemPlaying);
     ParticleSystemStopSweep(Manager(), FrameOf(0.1f));
+}
+
+namespace
+{
+// A system that bursts two particles for each parent particle that dies.
+ParticleSystem* DeathBurster(ParticleSystem* system)
+{
+    ParticleSystemEmissionData& burst = system->modules->emission.emissionData;
+    burst.burstCount = 1;
+    MinMaxCurveReset(burst.bursts[0].countCurve, kMinMaxStateConstant, 2.0f);
+    system->modules->emission.enabled = false;
+    return system;
+}
+
+void GiveDyingParticles(ParticleSystem& system, size_t n)
+{
+    RefreshTransformSnapshot(system);
+    ASSERT_EQ(EmitParticles(system, 0, n, 0.0f, 0.0f, 0.0f), n);
+    for (size_t i = 0; i < n; ++i)
+        system.particles->lifePercent[i] = 99.9f;
+}
+}
+
+TEST_F(ParticleSystemTest, ASubEmitterFedAtTwoDepthsRunsOnceAfterItsDeepestFeeder)
+{
+    orvan::test::JobSystemScope jobs;
+    // Root -> Middle -> Last and Root -> Last: the last is fed at depths 0 and 1.
+    ParticleSystem* root = DeathBurster(AddSystem("Root"));
+    ParticleSystem* middle = DeathBurster(AddSystem("Middle"));
+    ParticleSystem* last = DeathBurster(AddSystem("Last"));
+    EmitsInto(*root, *last);
+    EmitsInto(*root, *middle);
+    EmitsInto(*middle, *last);
+    for (ParticleSystem* s : {root, middle, last})
+        s->Play(true);
+    GiveDyingParticles(*root, 3);
+    GiveDyingParticles(*middle, 2);
+    orvan::test::LogCapture log;
+    ParticleSystemUpdateAll(Manager(), FrameOf(0.1f));
+    // Its job waits for both feeders'.
+    SyncJobGroup(last->updateFence);
+    EXPECT_TRUE(IsJobGroupCompleted(root->updateFence));
+    EXPECT_TRUE(IsJobGroupCompleted(middle->updateFence));
+    ParticleSystemStopSweep(Manager(), FrameOf(0.1f));
+    EXPECT_EQ(log.Count(), 0u);
+    // One step of its own: its clock moved once.
+    EXPECT_NEAR(last->state->time, 0.1f, 1e-5f);
+    EXPECT_NEAR(middle->state->time, 0.1f, 1e-5f);
+    // The root's three deaths and the middle's two, two particles each.
+    EXPECT_EQ(middle->GetParticleCount(), 6u);
+    EXPECT_EQ(last->GetParticleCount(), 10u);
+}
+
+TEST_F(ParticleSystemTest, ASubEmitterOfTwoRootsIsReportedAndStepsOnceAfterBoth)
+{
+    orvan::test::JobSystemScope jobs;
+    ParticleSystem* first = DeathBurster(AddSystem("First"));
+    ParticleSystem* second = DeathBurster(AddSystem("Second"));
+    ParticleSystem* shared = DeathBurster(AddSystem("Shared"));
+    EmitsInto(*first, *shared);
+    EmitsInto(*second, *shared);
+    for (ParticleSystem* s : {first, second, shared})
+        s->Play(true);
+    GiveDyingParticles(*first, 1);
+    GiveDyingParticles(*second, 2);
+    orvan::test::LogCapture log;
+    ParticleSystemUpdateAll(Manager(), FrameOf(0.1f));
+    // The second root's chain meets it too: said once; the two chains run as one, so it is
+    // stepped once, after both feeders.
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Sub-emitters must be children of the system that spawns them"});
+    EXPECT_TRUE(shared->hasPendingJob);
+    SyncJobGroup(shared->updateFence);
+    EXPECT_TRUE(IsJobGroupCompleted(first->updateFence));
+    EXPECT_TRUE(IsJobGroupCompleted(second->updateFence));
+    ParticleSystemStopSweep(Manager(), FrameOf(0.1f));
+    EXPECT_NEAR(shared->state->time, 0.1f, 1e-5f);
+    EXPECT_EQ(shared->GetParticleCount(), 6u);
+}
+
+// Root -> (birth) Child -> (birth) Grandchild, the two below stopped: this frame they have no step
+// of their own, so whatever the grandchild holds came through the child's context in the root's job.
+TEST_F(ParticleSystemTest, ParticlesBornInAFeedersJobFireTheirOwnSubEmittersThroughTheirChainContext)
+{
+    orvan::test::JobSystemScope jobs;
+    ParticleSystem* root = AddSystem("Root");
+    ParticleSystem* child = AddSystem("Child");
+    ParticleSystem* grandchild = AddSystem("Grandchild");
+    root->modules->emission.enabled = false;
+    for (ParticleSystem* s : {child, grandchild})
+    {
+        s->readOnlyState->moveWithTransform = 1;
+        s->modules->emission.emissionData.burstCount = 0;
+        s->modules->emission.emissionData.rateOverTime.scalar = 2000.0f;
+    }
+    AddStoredSubEmitter(*root, SubEmitterData{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    AddStoredSubEmitter(*child, SubEmitterData{grandchild->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    root->Play(true);
+    RefreshTransformSnapshot(*root);
+    ASSERT_EQ(EmitParticles(*root, 0, 1, 0.0f, 0.0f, 0.0f), 1u);
+    root->particles->lifePercent[0] = 10.0f;
+    ASSERT_NE(child->state->playState, kParticleSystemPlaying);
+    ParticleSystemUpdateAll(Manager(), FrameOf(0.02f));
+    SyncListedParticleJobs(Manager());
+    EXPECT_GT(child->GetParticleCount(), 0u);
+    EXPECT_GT(grandchild->GetParticleCount(), 0u);
+    // Both were made to play by the chain and take their own steps from the next frame on.
+    EXPECT_EQ(child->state->playState, kParticleSystemPlaying);
+    EXPECT_EQ(grandchild->state->playState, kParticleSystemPlaying);
+    ParticleSystemStopSweep(Manager(), FrameOf(0.02f));
 }

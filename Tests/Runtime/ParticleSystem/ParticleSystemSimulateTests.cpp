@@ -160,7 +160,7 @@ TEST_F(ParticleSystemTest, SimulateBringsItsSubEmittersBoundsUpToDate)
         ParticleSystem* parent = AddSystem("Parent");
         ParticleSystem* child = AddSystem("Child");
         parent->modules->sub.enabled = true;
-        parent->modules->sub.emitterLists[kSubEmitterDeath].push_back(SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+        AddStoredSubEmitter(*parent, SubEmitterData{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
         parent->Play(false);
         // A particle the bounds have not seen yet, bounded by the particles rather than the settings.
         child->state->proceduralInvalid = true;
@@ -171,4 +171,30 @@ TEST_F(ParticleSystemTest, SimulateBringsItsSubEmittersBoundsUpToDate)
         Simulate(*parent, flags, 0.1f, ParticleFrameTimes{});
         EXPECT_GE(child->state->boundsMax.x, 9.0f);
     }
+}
+
+TEST_F(ParticleSystemTest, TheSimulationWindowCoversTheLongestChainOfSubEmitterLifetimes)
+{
+    // Parent (2 s) -> A (3 s) -> G (1.5 s) -> A again, and Parent -> B (4 s).
+    ParticleSystem* parent = AddSystem("Parent");
+    ParticleSystem* a = AddSystem("A");
+    ParticleSystem* g = AddSystem("G");
+    ParticleSystem* b = AddSystem("B");
+    const std::pair<ParticleSystem*, float> lifetimes[] = {{parent, 2.0f}, {a, 3.0f}, {g, 1.5f}, {b, 4.0f}};
+    for (const auto& [system, life] : lifetimes)
+        MinMaxCurveReset(system->modules->initial.startLifetime, kMinMaxStateConstant, life);
+    AddStoredSubEmitter(*parent, SubEmitterData{a->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    AddStoredSubEmitter(*parent, SubEmitterData{b->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    AddStoredSubEmitter(*a, SubEmitterData{g->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    AddStoredSubEmitter(*g, SubEmitterData{a->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    // The cycle back to A adds nothing: 2 + 3 + 1.5 beats 2 + 4.
+    EXPECT_FLOAT_EQ(SubEmitterChainLifetime(*parent, 2.0f), 6.5f);
+    EXPECT_FLOAT_EQ(SubEmitterChainLifetime(*b, 2.0f), 0.0f);
+    parent->readOnlyState->looping = true;
+    const SimulationWindow window = ComputeSimulationWindow(*parent, 20.0f, 0.02f);
+    ASSERT_TRUE(window.ok);
+    EXPECT_NEAR(window.length, 6.5f, 0.02f);
+    // Without the sub module the parent's own lifetime bounds it.
+    parent->modules->sub.enabled = false;
+    EXPECT_NEAR(ComputeSimulationWindow(*parent, 20.0f, 0.02f).length, 2.0f, 0.02f);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 
@@ -62,6 +63,15 @@ private:
 inline Transform& TransformOf(ParticleSystem& system)
 {
     return *system.GetGameObject().GetTransformPtr<Transform>();
+}
+
+// A stored sub-emitter entry, the module switched on; its lists follow as after a read.
+inline void AddStoredSubEmitter(ParticleSystem& parent, const SubEmitterData& data)
+{
+    SubModule& sub = parent.modules->sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(data);
+    SubModuleRefreshLists(sub);
 }
 
 // What an update's preparation hands a system's passes: a context with its sub-emitters gathered,

@@ -1,5 +1,6 @@
 // The run-time state's construction and time advance, and the update context: its lists, the
 // sub-emitters it gathers by event group, and that it frees its job-temporary memory.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ protected:
     static void AddSubEmitter(ParticleSystem& parent, ParticleSystem& child, int group, uint32_t properties = 0, float probability = 1.0f)
     {
         parent.modules->sub.enabled = true;
-        parent.modules->sub.emitterLists[group].push_back(SubEmitterData{child.GetInstanceID(), group, properties, probability});
+        AddStoredSubEmitter(parent, SubEmitterData{child.GetInstanceID(), group, properties, probability});
     }
 };
 
@@ -118,7 +119,7 @@ TEST_F(ParticleUpdateContextTest, GathersFiveGroupsAndAtMostTwoBirthCarries)
     AddSubEmitter(*parent, *death, kSubEmitterDeath, kSubEmitterInheritColor, 0.25f);
     AddSubEmitter(*parent, *manual, kSubEmitterManual);
     // An entry naming no live system is left out.
-    parent->modules->sub.emitterLists[kSubEmitterCollision].push_back(SubEmitterData{0, kSubEmitterCollision, 0, 1.0f});
+    AddStoredSubEmitter(*parent, SubEmitterData{0, kSubEmitterCollision, 0, 1.0f});
 
     ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.25f);
     GatherSubEmitters(context, *parent);
@@ -131,7 +132,11 @@ TEST_F(ParticleUpdateContextTest, GathersFiveGroupsAndAtMostTwoBirthCarries)
     EXPECT_EQ(context.groupStarts[kSubEmitterCollision], context.subEmitters + 3);
     EXPECT_EQ(context.groupStarts[kSubEmitterDeath], context.subEmitters + 3);
     EXPECT_EQ(context.groupStarts[kSubEmitterManual], context.subEmitters + 4);
-    EXPECT_EQ(context.groupStarts[kSubEmitterBirth][2].system, births[2]);
+    // Within a group the entries follow the emitters' instance IDs.
+    std::vector<ParticleSystem*> byID = births;
+    std::sort(byID.begin(), byID.end(), [](ParticleSystem* a, ParticleSystem* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    for (size_t i = 0; i < byID.size(); ++i)
+        EXPECT_EQ(context.groupStarts[kSubEmitterBirth][i].system, byID[i]) << i;
     const SubEmitterEntry& deathEntry = context.groupStarts[kSubEmitterDeath][0];
     EXPECT_EQ(deathEntry.system, death);
     EXPECT_EQ(deathEntry.properties, static_cast<int32_t>(kSubEmitterInheritColor));
@@ -170,7 +175,8 @@ TEST_F(ParticleUpdateContextTest, DestructionLeavesTheJobMemoryBalancedOnEveryPa
     {
         ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
         GatherSubEmitters(context, *parent);
-        EXPECT_EQ(context.subEmitterCount, 300u);
+        // Repeats of a type and emitter are one entry.
+        EXPECT_EQ(context.subEmitterCount, 2u);
         // Gathering again replaces the entries rather than leaking them.
         GatherSubEmitters(context, *parent);
         PrepareExternalForces(context, *parent);
@@ -196,11 +202,14 @@ TEST_F(ParticleUpdateContextTest, UpdateOfAParentGathersItsSubEmittersOnTheMainT
     orvan::test::JobSystemScope jobs;
     ParticleSystem* parent = AddSystem("Parent");
     ParticleSystem* child = AddSystem("Child");
-    AddSubEmitter(*parent, *child, kSubEmitterBirth);
-    AddSubEmitter(*parent, *child, kSubEmitterBirth);
-    AddSubEmitter(*parent, *child, kSubEmitterBirth);
+    ParticleSystem* second = AddSystem("Second");
+    ParticleSystem* third = AddSystem("Third");
+    for (ParticleSystem* s : {child, second, third})
+    {
+        AddSubEmitter(*parent, *s, kSubEmitterBirth);
+        Manager().AddToActiveList(*s);
+    }
     Manager().AddToActiveList(*parent);
-    Manager().AddToActiveList(*child);
     ParticleFrameTimes times;
     times.deltaTime = 0.1f;
     orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
@@ -296,5 +305,35 @@ TEST_F(ParticleUpdateContextTest, EveryScriptedCallGathersItsSubEmittersAndLetsT
         EXPECT_EQ(counter.LiveBlocks(kMemTempJobAlloc), 0);
         EXPECT_GT(counter.Allocations(kMemTempJobAlloc), 0);
     }
+}
+}
+
+namespace update_context_tests
+{
+TEST_F(ParticleUpdateContextTest, GatheringLeavesOutSubEmittersOnInactiveObjectsAndStopsTheOthersOwnEmission)
+{
+    ParticleSystem* parent = AddSystem("Parent");
+    ParticleSystem* awake = AddSystem("Awake");
+    ParticleSystem* asleep = AddSystem("Asleep");
+    AddSubEmitter(*parent, *awake, kSubEmitterDeath);
+    AddSubEmitter(*parent, *asleep, kSubEmitterDeath);
+    // The parent itself is never its own sub-emitter.
+    AddSubEmitter(*parent, *parent, kSubEmitterCollision);
+    for (ParticleSystem* s : {awake, asleep})
+    {
+        s->Play(true);
+        ASSERT_FALSE(s->state->isSubEmitterOfActive || s->state->emissionStopped || s->state->proceduralInvalid);
+    }
+    asleep->GetGameObject().SetActive(false);
+    ParticleUpdateContext context(parent, parent->readOnlyState, parent->state, 0.1f);
+    GatherSubEmitters(context, *parent);
+    ASSERT_EQ(context.subEmitterCount, 1u);
+    EXPECT_EQ(context.groupCounts[kSubEmitterCollision], 0u);
+    EXPECT_EQ(context.groupStarts[kSubEmitterDeath][0].system, awake);
+    EXPECT_EQ(context.groupStarts[kSubEmitterDeath][0].context, nullptr);
+    const ParticleSystemState& taken = *awake->state;
+    EXPECT_TRUE(taken.isSubEmitterOfActive && taken.emissionStopped && taken.proceduralInvalid);
+    EXPECT_FALSE(asleep->state->isSubEmitterOfActive);
+    EXPECT_FALSE(parent->state->isSubEmitterOfActive);
 }
 }

@@ -182,6 +182,27 @@ TEST_F(ShapeMeshTest, WeightsAndTheLookupTable)
     ShapeModuleReleaseSource(vertex);
 }
 
+// A sub-emitter is prepared by the feeder that emits into it and by its own update; the feeder's
+// job ends first, and the data must outlive it.
+TEST_F(ShapeMeshTest, TheDataStaysUntilTheLastPreparationIsReleased)
+{
+    Mesh* mesh = MakeMesh(Row(3), {{kMeshTopologyLines, {0, 1}}});
+    ShapeModule module(kMemParticles);
+    UseMesh(module, mesh, kPlacementVertex);
+    ShapeModulePrepareSource(module, nullptr, nullptr);
+    ASSERT_NE(module.source.data, nullptr);
+    ShapeModuleReleaseSource(module);
+    EXPECT_NE(module.source.data, nullptr);
+    ShapeModuleReleaseSource(module);
+    EXPECT_EQ(module.source.data, nullptr);
+    // A release with nothing held changes nothing.
+    ShapeModuleReleaseSource(module);
+    EXPECT_EQ(module.source.holds, 0);
+    UseMesh(module, mesh, kPlacementVertex);
+    EXPECT_NE(module.source.data, nullptr);
+    ShapeModuleReleaseSource(module);
+}
+
 TEST_F(ShapeMeshTest, OnlyTheChosenSubMeshIsConsidered)
 {
     Mesh* mesh = MakeMesh(Row(4), {{kMeshTopologyLines, {0, 1}}, {kMeshTopologyLines, {2, 3, 1, 2}}});
