@@ -63,6 +63,7 @@
 #include "Game/Stages/EffectStageLoggers.h"
 #include "Game/Stages/LevelEffectCues.h"
 #include "Game/Stages/LevelFieldPieceStarter.h"
+#include "Game/Stages/LevelNumberFeed.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -267,6 +268,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterEffectStageLoggers(b);
     RegisterLevelEffectCues(b);
     RegisterLevelFieldPieceStarter(b);
+    RegisterLevelNumberFeed(b);
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

@@ -2778,6 +2778,69 @@ TEST_F(LevelPlayRunTest, TheHudShowsTheLevelsNameAndGoalAndTheSpeedLabels)
     EXPECT_EQ(numbers, (std::set<std::string>{"1", "2", "3"}));
 }
 
+// The whitish columns of a world box of a frame, split into glyphs at the empty columns between them: each glyph its
+// columns' bit masks, rows from the box's top (a HUD text's glyphs stand apart at its size).
+std::vector<std::vector<uint64_t>> HudGlyphsIn(const RgbaImage& frame, float cameraSize, float x, float y, float halfWidth, float halfHeight)
+{
+    const float pixelsPerUnit = float(frame.height) / (2.0f * cameraSize);
+    const int x0 = int(float(frame.width) / 2.0f + (x - halfWidth) * pixelsPerUnit), x1 = int(float(frame.width) / 2.0f + (x + halfWidth) * pixelsPerUnit);
+    const int y0 = int(float(frame.height) / 2.0f - (y + halfHeight) * pixelsPerUnit), y1 = int(float(frame.height) / 2.0f - (y - halfHeight) * pixelsPerUnit);
+    std::vector<std::vector<uint64_t>> glyphs;
+    bool inGlyph = false;
+    for (int px = std::max(x0, 0); px < std::min(x1, int(frame.width)); ++px)
+    {
+        uint64_t column = 0;
+        for (int py = std::max(y0, 0); py < std::min({y1, int(frame.height), y0 + 64}); ++py)
+            if (const std::vector<int> p = frame.At(uint32_t(px), uint32_t(py)); std::min({p[0], p[1], p[2]}) > 190)
+                column |= uint64_t(1) << (py - y0);
+        if (column == 0)
+        {
+            inGlyph = false;
+            continue;
+        }
+        if (!inGlyph)
+            glyphs.emplace_back();
+        glyphs.back().push_back(column);
+        inGlyph = true;
+    }
+    return glyphs;
+}
+
+// The HUD's level number beside the name: empty until the first level starts, "Level 1" while "First" runs and
+// "Level 2" once the next level's tap begins "Second", the map's numbers for those levels. Drawn white: the prefix's
+// five glyphs are the same pixels with either number, and only the last glyph, the number, changes.
+TEST_F(LevelPlayRunTest, TheHudShowsTheRunningLevelsNumberFromTheMap)
+{
+    using namespace orvan::sample;
+    const std::string& log = Played(runs.first);
+    EXPECT_EQ(LinesMatching(log, std::regex(R"((NumberLabel|LevelNumberFeed).* not supported yet)")), std::vector<std::string>{});
+    for (int number : kLevelCaptureFrames)
+    {
+        SCOPED_TRACE(number);
+        const char* shown = number < 150 ? "" : number < 330 ? "Level 1" : "Level 2";
+        EXPECT_EQ(LinesMatching(log, std::regex("Level: LevelNumberLabel frame " + std::to_string(number) + R"( pose .* text ")" + shown + "\"")).size(), 1u)
+            << log;
+    }
+    std::map<int, std::vector<std::vector<uint64_t>>> glyphs;
+    for (int number : {90, 150, 330})
+    {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", number);
+        const LoggedPose camera = PoseAt(log, "Main Camera", number);
+        ASSERT_TRUE(camera.found) << log;
+        EXPECT_EQ(camera.cameraSize, PoseAt(log, "Main Camera", 150).cameraSize) << number;
+        glyphs[number] = HudGlyphsIn(ReadPng(runs.first.frames / file), camera.cameraSize, kLevelNumberLabelX, kLevelNameLabelY, 0.6f, 0.14f);
+    }
+    EXPECT_TRUE(glyphs[90].empty());
+    ASSERT_EQ(glyphs[150].size(), 6u);
+    ASSERT_EQ(glyphs[330].size(), 6u);
+    for (size_t g = 0; g < 5; ++g)
+        EXPECT_EQ(glyphs[150][g], glyphs[330][g]) << "prefix glyph " << g;
+    EXPECT_NE(glyphs[150][5], glyphs[330][5]);
+    // "1" is the narrower digit.
+    EXPECT_LT(glyphs[150][5].size(), glyphs[330][5].size());
+}
+
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix
 // at the overlay's "Muffled" snapshot, where the taps group sits at -12 dB: the tap cue is heard at the engine's own
 // gain for -12 dB. The goal's cue (into the master group, which the snapshot leaves alone, as it leaves the menu

@@ -8,6 +8,7 @@
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/TriggerBehaviours.h"
+#include "Game/Stages/LevelNumberFeed.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -40,6 +41,8 @@ constexpr int64_t kNameLabelID = kLevelHudLabelsLocalID + 10;
 constexpr int64_t kGoalLabelID = kLevelHudLabelsLocalID + 20;
 // After the labels it refers to: a file's objects load in local-ID order.
 constexpr int64_t kUpdaterID = kLevelHudLabelsLocalID + 30;
+// The level number beside the name: its label at + 4, the feed that sets it at + 5, its logger at + 6.
+constexpr int64_t kNumberLabelID = kLevelHudLabelsLocalID + 40;
 constexpr int64_t kSpeedLabelsID = kLevelHudLabelsLocalID + 100;
 constexpr int64_t kSkinSelectorID = kLevelHudLabelsLocalID + 200;
 // The distance label's script component.
@@ -84,6 +87,25 @@ GameObject* HudText(SampleFileBuilder& file, int64_t localID, const char* name, 
     return object;
 }
 
+// "Level " and the running level's number on the map, set as each level starts; empty before the first.
+bool AddLevelNumberLabel(SampleFileBuilder& file, LevelScripts& scripts, GameObject& group)
+{
+    GameObject* object = HudText(file, kNumberLabelID, "LevelNumberLabel", &group, kLevelNumberLabelX, kLevelNameLabelY,
+        kLevelHudLabelCharacterSize, "");
+    if (object == nullptr)
+        return false;
+    auto* label = HudInstance<Game::NumberLabel>(scripts.Add(*object, kNumberLabelID + 4, Game::NumberLabel::StaticClass()));
+    auto* feed = HudInstance<Game::LevelNumberFeed>(scripts.Add(*object, kNumberLabelID + 5, Game::LevelNumberFeed::StaticClass()));
+    auto* logger = HudInstance<Game::LevelEventLogger>(scripts.Add(*object, kNumberLabelID + 6, Game::LevelEventLogger::StaticClass()));
+    if (label == nullptr || feed == nullptr || logger == nullptr)
+        return false;
+    label->prefix = Managed::System::String::FromUtf8(kLevelNumberPrefix);
+    feed->label = zorbel::Ref<Game::NumberLabel>(label);
+    logger->poseFrames = LevelPoseFrames();
+    logger->textMesh = HudWrapper<Managed::OrvanEngine::TextMesh>(InstanceIdToObject(file.InstanceIDOf(kNumberLabelID + 2)));
+    return !zorbel::IsNull(logger->textMesh);
+}
+
 bool AddLabelGroup(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root)
 {
     GameObject* group = MakeLevelObject(file, kGroupID, "LevelLabels", kUntagged, &root);
@@ -103,7 +125,7 @@ bool AddLabelGroup(SampleFileBuilder& file, LevelScripts& scripts, GameObject& r
     updater->labelA = zorbel::Ref<Game::TextLabel>(nameLabel);
     updater->labelB = zorbel::Ref<Game::TextLabel>(goalLabel);
     updater->distanceLabel = HudWrapper<Game::TaggedDistanceLabel>(distance);
-    return !zorbel::IsNull(updater->distanceLabel);
+    return !zorbel::IsNull(updater->distanceLabel) && AddLevelNumberLabel(file, scripts, *group);
 }
 
 bool AddSpeedLabels(SampleFileBuilder& file)

@@ -1,7 +1,7 @@
 #pragma once
 // The level's HUD texts: the label group under the game root that shows the running level's name and goal above the
-// zoom threshold (with the distance label's flag), the speed buttons' labels under their buttons, the level map
-// markers' skin selector, and the markers' number label prefab with its place in the resources.
+// zoom threshold (with the distance label's flag) and its number on the map, the speed buttons' labels under their
+// buttons, the level map markers' skin selector, and the markers' number label prefab with its place in the resources.
 #include <cstdint>
 
 class GameObject;
@@ -21,6 +21,9 @@ inline constexpr int64_t kLevelLabelPrefabLocalID = 12010;
 inline constexpr float kLevelNameLabelX = 3.2f;
 inline constexpr float kLevelNameLabelY = 4.38f;
 inline constexpr float kLevelGoalLabelY = 4.05f;
+// The level number, on the name's line to its left, clear of the sky's message above.
+inline constexpr float kLevelNumberLabelX = 2.1f;
+inline constexpr const char* kLevelNumberPrefix = "Level ";
 inline constexpr float kLevelHudLabelCharacterSize = 0.07f;
 // The zoom the group compares with the screen's threshold: the level's starting camera size.
 inline constexpr float kLevelHudZoom = 12.0f;

@@ -10,6 +10,7 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Framework/ColorFader.h"
+#include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
@@ -645,6 +646,56 @@ protected:
 
     static void SetEditorMode(bool on) { Game::GameSettings::get_Instance()->editorMode = on; }
 };
+
+// The board hints in the standard game: the first shows on a board without the player's piece; the second shows once
+// the player's piece and another piece stand on enabled cells, and otherwise checks again 2 s later. A piece on a
+// disabled cell does not count, and outside the standard game neither hint shows.
+TEST_F(BoardEditingTest, TheHintsFollowThePiecesOnTheBoardInTheStandardGame)
+{
+    SetFlagA(false);
+    board->EnableAll();
+    Ref<Game::DelayedActivator> hints = Make("Hints")->AddComponent<Game::DelayedActivator>();
+    Ref<GameObject>* targets[] = {&hints->hintA, &hints->hintB};
+    for (Ref<GameObject>* target : targets)
+    {
+        *target = Make("Hint");
+        (*target)->AddComponent<Game::DelayedReparent>()->set_enabled(false);
+    }
+    const Ref<Managed::System::String> checkB = Managed::System::String::FromUtf8(Game::DelayedActivator::HintBMethod);
+    auto check = [&](const char* what, bool shownA, bool shownB) {
+        SCOPED_TRACE(what);
+        hints->CancelInvoke();
+        hints->hintA->SetActive(false);
+        hints->hintB->SetActive(false);
+        hints->CheckHintA();
+        hints->CheckHintB();
+        EXPECT_EQ(hints->hintA->get_activeSelf(), shownA);
+        EXPECT_EQ(hints->hintB->get_activeSelf(), shownB);
+        EXPECT_EQ(hints->IsInvoking(checkB), !shownB) << "the second hint checks again when it does not show";
+    };
+    check("empty board", true, false);
+    PlacePiece(30, 2);
+    check("another piece only", true, false);
+    PlacePiece(40, Game::BoardPiece::PlayerKind);
+    check("the player's piece and another", false, true);
+    Cell(30)->Disable();
+    check("the other piece on a disabled cell", false, false);
+    Cell(30)->Enable();   // an enabled cell starts empty
+    check("enabled again, empty", false, false);
+    Cell(30)->MarkOccupied();
+    check("occupied again", false, true);
+
+    SetFlagA(true);
+    hints->CancelInvoke();
+    hints->hintA->SetActive(false);
+    hints->hintB->SetActive(false);
+    Cell(40)->RemovePiece();
+    hints->CheckHintA();
+    hints->CheckHintB();
+    EXPECT_FALSE(hints->hintA->get_activeSelf());
+    EXPECT_FALSE(hints->hintB->get_activeSelf());
+    EXPECT_FALSE(hints->IsInvoking(checkB)) << "outside the standard game nothing is scheduled";
+}
 
 // A finger's tap on an enabled cell's collider reaches the cell through its tap detector and selects it, and the
 // cell selected before lets go; the cell's own frame (its pulse) runs as well.

@@ -5,8 +5,12 @@
 #include "Game/EffectScripts/ParticleControllers.h"
 #include "Game/EffectScripts/ParticleEmissionHelper.h"
 #include "Game/EffectScripts/ParticleHelpers.h"
+#include "Game/Framework/VisualHelpers.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 
 namespace {
@@ -160,6 +164,58 @@ TEST_F(ParticleScriptRunTest, TheCameraSizerFitsTheStartSizeToTheOrthographicSiz
     plain->get_gameObject()->AddComponent<Game::ParticleCameraSizer>()->system = plain;
     Frames(2);
     EXPECT_FLOAT_EQ(plain->get_main().get_startSizeMultiplier(), 0.0f);
+    MainCamera(12.0f);
+}
+
+// The start values the system's main module holds.
+const InitialModule& StartValuesOf(Ref<ParticleSystem> system) {
+    return static_cast<::ParticleSystem*>(GetCachedPtr(system.Object()))->modules->initial;
+}
+
+// The colour setter: the first colour when asked for the first, else the second until the switch to the third,
+// which then stands for the second; each a single start colour.
+TEST_F(ParticleScriptRunTest, TheColourSetterGivesTheFirstOrTheSecondColourUntilTheThirdReplacesIt) {
+    Ref<ParticleSystem> system = MakeSystem("Coloured");
+    Ref<Game::ParticleColorSetter> setter = system->get_gameObject()->AddComponent<Game::ParticleColorSetter>();
+    setter->colourA = {1.0f, 0.0f, 0.0f, 1.0f};
+    setter->colourB = {0.0f, 1.0f, 0.0f, 1.0f};
+    setter->colourC = {0.0f, 0.0f, 1.0f, 0.5f};
+    const auto startColour = [&] {
+        const MinMaxGradient& colour = StartValuesOf(system).startColor;
+        EXPECT_EQ(colour.minMaxState, kMinMaxGradientColor);
+        return colour.maxColor;
+    };
+    setter->ApplyColour(true);
+    EXPECT_EQ(startColour(), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    setter->ApplyColour(false);
+    EXPECT_EQ(startColour(), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    setter->ApplyColour(true);
+    setter->SwitchToC();
+    EXPECT_EQ(startColour(), ColorRGBAf(0.0f, 0.0f, 1.0f, 0.5f));
+    setter->ApplyColour(false);
+    EXPECT_EQ(startColour(), ColorRGBAf(0.0f, 0.0f, 1.0f, 0.5f)) << "the third stands for the second";
+    setter->ApplyColour(true);
+    EXPECT_EQ(startColour(), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+// The camera fitter: two constants, 1 and a random 90 to 200 kept from start-up plus a third of the camera's size,
+// which alone follows a zoom.
+TEST_F(ParticleScriptRunTest, TheCameraFitterKeepsItsRandomMaximumAndAddsAThirdOfTheCameraSize) {
+    Ref<Managed::OrvanEngine::Camera> camera = MainCamera(12.0f);
+    Ref<ParticleSystem> system = MakeSystem("Fitted");
+    system->get_gameObject()->AddComponent<Game::ParticleCameraFitter>();
+    Frames(1);
+    const MinMaxCurve& size = StartValuesOf(system).startSize;
+    EXPECT_EQ(size.minMaxState, kMinMaxStateTwoConstants);
+    EXPECT_EQ(size.minScalar, 1.0f);
+    const float random = size.scalar - 12.0f / 3.0f;
+    EXPECT_GE(random, 90.0f);
+    EXPECT_LE(random, 200.0f);
+    camera->set_orthographicSize(24.0f);
+    Frames(1);
+    EXPECT_EQ(StartValuesOf(system).startSize.minMaxState, kMinMaxStateTwoConstants);
+    EXPECT_FLOAT_EQ(StartValuesOf(system).startSize.scalar, random + 24.0f / 3.0f);
+    EXPECT_EQ(StartValuesOf(system).startSize.minScalar, 1.0f);
     MainCamera(12.0f);
 }
 

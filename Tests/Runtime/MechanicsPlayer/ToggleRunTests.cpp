@@ -9,10 +9,13 @@
 #include <string>
 
 #include "Game/Board/BoardText.h"
+#include "Game/Flow/FlowText.h"
+#include "Game/Flow/GameDirector.h"
 #include "Game/Framework/ActivationToggles.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/DelayedActivators.h"
 #include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/ActivationHelpers.h"
 #include "Game/Mechanics/Spawners.h"
@@ -76,6 +79,84 @@ TEST_F(ToggleRunTest, TheControllerOpensItsTargetWithTheIntroOpenedBroadcastAndH
     EXPECT_EQ(counter->introOpens, 1);
     controller->HideTarget();
     EXPECT_FALSE(target->get_activeSelf());
+}
+
+// The editor's toggle switches its target only while the editor or a test play is on.
+TEST_F(ToggleRunTest, TheEditorsToggleSwitchesOnlyWhileEditingOrTestPlaying)
+{
+    Ref<GameObject> target = Make("EditorOnly");
+    Ref<Game::ActivationToggleH> toggle = Make("Toggle")->AddComponent<Game::ActivationToggleH>();
+    toggle->target = target;
+    Ref<Game::GameSettings> settings = Game::GameSettings::get_Instance();
+    const struct
+    {
+        bool editing, testPlaying, switches;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "editing " << c.editing << ", test play " << c.testPlaying);
+        settings->editorMode = c.editing;
+        settings->testPlay = c.testPlaying;
+        target->SetActive(true);
+        toggle->Hide();
+        EXPECT_EQ(target->get_activeSelf(), !c.switches);
+        target->SetActive(false);
+        toggle->Show();
+        EXPECT_EQ(target->get_activeSelf(), c.switches);
+    }
+    settings->editorMode = settings->testPlay = false;
+}
+
+// The panel controller's target is the running level's "Panel" child, looked up at each call: shown with the
+// intro-opened broadcast, hidden; without a running level it does nothing.
+TEST_F(ToggleRunTest, ThePanelControllerOpensAndHidesTheRunningLevelsPanel)
+{
+    Ref<GameObject> holder = Make("Director");
+    holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+    Ref<Game::GameDirector> director = Game::GameDirector::get_Instance();
+    if (!director)
+        director = holder->AddComponent<Game::GameDirector>();
+    Ref<Game::LevelObjectControllerB> controller = Make("Controller")->AddComponent<Game::LevelObjectControllerB>();
+    controller->ShowTarget();   // no running level: nothing, and no raise
+    Ref<GameObject> level = Make("Level"), other = Make("Other");
+    Ref<GameObject> panel = Child(level, Game::FlowText::PanelChildName), otherPanel = Child(other, Game::FlowText::PanelChildName);
+    panel->SetActive(false);
+    otherPanel->SetActive(false);
+    Ref<MessageCounter> heard = Child(panel, "Listener")->AddComponent<MessageCounter>();
+    director->currentLevel = level;
+    controller->ShowTarget();
+    EXPECT_TRUE(panel->get_activeSelf());
+    EXPECT_EQ(heard->introOpens, 1);
+    EXPECT_FALSE(otherPanel->get_activeSelf());
+    director->currentLevel = other;
+    controller->ShowTarget();
+    EXPECT_TRUE(otherPanel->get_activeSelf()) << "the target follows the running level";
+    director->currentLevel = level;
+    controller->HideTarget();
+    EXPECT_FALSE(panel->get_activeSelf());
+    EXPECT_TRUE(otherPanel->get_activeSelf());
+    director->currentLevel = nullptr;
+}
+
+// The level toggle's switch goes out under the progress controller's switch name: off stops a fader listening for
+// that name, on restarts it; a fader listening for another name hears neither.
+TEST_F(ToggleRunTest, TheLevelTogglesSwitchSendsTheProgressSwitchNameOffAndOn)
+{
+    auto listener = [&](const char* name) {
+        Ref<GameObject> object = Make(name);
+        object->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        Ref<Game::ColorFader> fader = Fader(object);
+        object->AddComponent<Game::ComponentToggle>()->switchName = Managed::System::String::FromUtf8(name);
+        return fader;
+    };
+    Ref<Game::ColorFader> own = listener(Game::FlowText::SwitchOffName), other = listener("SwitchB");
+    Game::LevelObjectToggle::SendToggleSwitch(false);
+    EXPECT_TRUE(own->fadingIn);
+    EXPECT_FALSE(other->fadingIn);
+    other->SetFadingIn();
+    Game::LevelObjectToggle::SendToggleSwitch(true);
+    EXPECT_FALSE(own->fadingIn);
+    EXPECT_TRUE(other->fadingIn);
 }
 
 TEST_F(ToggleRunTest, TheNamedFaderSwitchAnswersOnlyItsOwnName)

@@ -1,8 +1,12 @@
 // The tweens and camera-following helpers over real objects: a float tween eases its driven field towards its
 // target (never with speed 0, at once when the frame's share reaches 1), a time tween goes up and down by game time,
 // the camera-size scaler grows its base scale by the camera's size over its divisor, and the notifier asks for a
-// larger camera only, and the texture cycler shows its textures in turn.
+// larger camera only (its zone answering only the player's untappable piece in the first variant), the texture
+// cycler shows its textures in turn, the scroller moves a shared material's offset with its object and the material
+// animator moves its two edges apart on its own material.
+#include "Game/Board/BoardPiece.h"
 #include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameText.h"
 #include "Game/Framework/MoversAndRotators.h"
 #include "Game/Framework/VisualHelpers.h"
 #include "Managed/Engine/CoreModule/Camera.h"
@@ -10,6 +14,10 @@
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
 
@@ -133,6 +141,109 @@ TEST_F(VisualHelperRunTest, TheTextureCyclerShowsItsTexturesInTurnAndRaisesOutsi
     cycler->nextIndex = 0;
     EXPECT_EQ(Raised([&] { cycler->FirstTexture(); }), "IndexOutOfRangeException");
     EXPECT_EQ(Raised([&] { cycler->NextTexture(); }), "IndexOutOfRangeException");
+}
+
+// Entering the zone asks for sizeB and leaving it for sizeA, only for the player's piece that cannot be tapped, in the
+// first variant; a size of 0 or the skipped size asks nothing, and the ask itself needs a size above the camera's.
+TEST_F(VisualHelperRunTest, TheNotifiersZoneAnswersOnlyThePlayersUntappablePieceInTheFirstVariant)
+{
+    MainCamera(12.0f);
+    Ref<GameObject> holder = Make("Limits");
+    holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+    Ref<LimitCounter> counter = holder->AddComponent<LimitCounter>();
+    Ref<Game::CameraSizeNotifier> zone = Make("Zone")->AddComponent<Game::CameraSizeNotifier>();
+    Ref<GameObject> pieceObject = Make("Piece");
+    Ref<Game::BoardPiece> piece = pieceObject->AddComponent<Game::BoardPiece>();
+    Ref<Managed::OrvanEngine::CircleCollider2D> circle = pieceObject->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+    const struct
+    {
+        const char* what;
+        bool pieceTag, variantA, tappable;
+        int32_t kind;
+        float sizeA, sizeB, skip;
+        float enterAsks, leaveAsks;   // 0: nothing asked
+    } cases[] = {
+        {"the player's piece", true, true, false, Game::BoardPiece::PlayerKind, 30.0f, 20.0f, -1.0f, 20.0f, 30.0f},
+        {"untagged", false, true, false, Game::BoardPiece::PlayerKind, 30.0f, 20.0f, -1.0f, 0.0f, 0.0f},
+        {"another variant", true, false, false, Game::BoardPiece::PlayerKind, 30.0f, 20.0f, -1.0f, 0.0f, 0.0f},
+        {"tappable", true, true, true, Game::BoardPiece::PlayerKind, 30.0f, 20.0f, -1.0f, 0.0f, 0.0f},
+        {"another kind", true, true, false, 2, 30.0f, 20.0f, -1.0f, 0.0f, 0.0f},
+        {"size 0 and skipped size", true, true, false, Game::BoardPiece::PlayerKind, 0.0f, 20.0f, 20.0f, 0.0f, 0.0f},
+        {"sizes the camera has", true, true, false, Game::BoardPiece::PlayerKind, 12.0f, 8.0f, -1.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetTag(pieceObject, c.pieceTag ? Game::GameText::PieceTag : "Untagged");
+        SetFlagA(c.variantA);
+        piece->tapEnabled = c.tappable;
+        piece->kind = c.kind;
+        zone->sizeA = c.sizeA;
+        zone->sizeB = c.sizeB;
+        zone->skipSize = c.skip;
+        for (const auto& [enter, asks] : {std::pair{true, c.enterAsks}, std::pair{false, c.leaveAsks}})
+        {
+            counter->limits = 0;
+            counter->lastLimit = 0.0f;
+            if (enter)
+                zone->OnTriggerEnter2D(circle);
+            else
+                zone->OnTriggerExit2D(circle);
+            EXPECT_EQ(counter->limits, asks > 0.0f ? 1 : 0) << (enter ? "enter" : "leave");
+            EXPECT_EQ(counter->lastLimit, asks) << (enter ? "enter" : "leave");
+        }
+    }
+    SetFlagA(false);
+}
+
+// The offset follows the object's place over its scale and tile size, plus the base offset, on the shared material:
+// another renderer using it shows the same offset.
+TEST_F(VisualHelperRunTest, TheScrollerMovesTheSharedMaterialsOffsetWithItsObject)
+{
+    Ref<GameObject> object = Make("Scrolled", 4.0f, 6.0f);
+    object->get_transform()->set_localScale({2.0f, 3.0f, 1.0f});
+    Ref<Managed::OrvanEngine::SpriteRenderer> renderer = object->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+    Ref<Managed::OrvanEngine::Material> shared = renderer->get_sharedMaterial();
+    ASSERT_TRUE(shared);
+    Ref<Managed::OrvanEngine::SpriteRenderer> other = Make("Other")->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+    other->set_material(shared);
+    ASSERT_EQ(other->get_sharedMaterial().Get(), shared.Get());
+    Ref<Game::ScrollingTexture> scroller = object->AddComponent<Game::ScrollingTexture>();
+    Frame();
+    EXPECT_EQ(shared->get_mainTextureOffset(), (Managed::OrvanEngine::Vector2{4.0f / 2.0f / 2.0f + 1.0f, 6.0f / 3.0f / 2.0f + 1.0f}));
+    object->get_transform()->set_position({-8.0f, 0.0f, 0.0f});
+    scroller->tileScale = 4.0f;
+    Frame();
+    EXPECT_EQ(other->get_sharedMaterial()->get_mainTextureOffset(), (Managed::OrvanEngine::Vector2{-8.0f / 2.0f / 4.0f + 1.0f, 1.0f}));
+}
+
+// Each frame moves the low edge up and the high edge down by the speed times the frame's time, on the renderer's own
+// material, never on the shared one.
+TEST_F(VisualHelperRunTest, TheMaterialAnimatorMovesItsEdgesApartOnItsOwnMaterial)
+{
+    Ref<GameObject> object = Make("Edged");
+    Ref<Managed::OrvanEngine::SpriteRenderer> renderer = object->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+    Ref<Managed::OrvanEngine::Material> shared = renderer->get_sharedMaterial();
+    ASSERT_TRUE(shared);
+    Ref<Game::MaterialPropertyAnimator> animator = object->AddComponent<Game::MaterialPropertyAnimator>();
+    EXPECT_EQ(animator->speed, 0.05f);
+    animator->set_enabled(false);
+    animator->speed = 0.5f;
+    Frame(0.2);
+    animator->Step();
+    EXPECT_NEAR(animator->valueA, 0.11f, 1e-6f);
+    EXPECT_NEAR(animator->valueB, 1.9f, 1e-6f);
+    Ref<Managed::OrvanEngine::Material> own = renderer->get_material();
+    ASSERT_NE(own.Get(), shared.Get());
+    FastPropertyName low, high;
+    InitFastPropertyName(low, Game::MaterialPropertyAnimator::MaterialPropertyA);
+    InitFastPropertyName(high, Game::MaterialPropertyAnimator::MaterialPropertyB);
+    auto* native = static_cast<::Material*>(GetCachedPtr(own.Object()));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetFloat(low), animator->valueA);
+    EXPECT_EQ(native->GetFloat(high), animator->valueB);
+    auto* sharedNative = static_cast<::Material*>(GetCachedPtr(shared.Object()));
+    EXPECT_FALSE(sharedNative->HasProperty(low) && sharedNative->GetFloat(low) == animator->valueA);
 }
 
 }  // namespace
