@@ -3,10 +3,25 @@
 // needs binding, prepares the outputs' subtrees and runs root motion; the write pass evaluates the animation into
 // each Animator's values and writes them back into its hierarchy and components.
 #include <cstdint>
+#include <vector>
+
+#include "Runtime/Jobs/BlockRanges.h"
 
 class AnimationPlayableOutput;
+class PlayableGraph;
 
 void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, bool prepare, bool write, bool forced);
+
+// The passes' jobs: at least ceil(sqrt(count)) items each (one more when count is a square), at most
+// min(2 * workers + 2, 16) jobs, one without workers. Fills the ranges and answers their number.
+int32_t AnimatorMinimumPerJob(int64_t count);
+int32_t SplitAnimatorJobRanges(BlockRange* ranges, int64_t count, int32_t workerCount);
+// Items whose outputs share a graph, directly or through other items, form one unit that one job evaluates in
+// order, as their playables may be shared. Item i's graphs are graphs[graphStarts[i] .. graphStarts[i + 1]).
+// Gives the item indices unit by unit (units in the order of their first item, items in order inside each) and
+// where each unit starts, with the end last.
+void GroupAnimatorItemsByGraph(const PlayableGraph* const* graphs, const int32_t* graphStarts, int32_t count, std::vector<int32_t>& order,
+    std::vector<int32_t>& unitStarts);
 
 // Installs the passes and the Animators' graph hooks (the player does this with the animation module).
 void RegisterAnimatorEvaluation();
