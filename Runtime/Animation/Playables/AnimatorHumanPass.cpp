@@ -97,6 +97,12 @@ stridel::xform WorldPoseOf(Transform& transform)
 }
 }
 
+void Animator::PrepareRootMotionInput()
+{
+    m_RootMotionInput.computeRootMotion =
+        m_ApplyRootMotion || (GetGameObjectPtr() != nullptr && animator_human_pass_detail::HasScriptReceiver(GetGameObject(), kOnAnimatorMove));
+}
+
 bool Animator::SendScriptAnimatorMove()
 {
     using namespace animator_human_pass_detail;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/SkinningPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
@@ -195,13 +196,15 @@ void RunAnimatorJobs(std::vector<AnimatorPassItem>& items, void (*work)(Animator
     }
 }
 
-// The prepare pass's job for one Animator: root motion, then its sources' clip events.
+// The prepare pass's job for one Animator: root motion from the transform's pose on, then its sources' clip events.
 void RunPrepareJobItem(AnimatorPassItem& item)
 {
     Animator& animator = *item.animator;
     if (!animator.IsInitialized())
         return;
+    animator.TakeRootPoseFromTransform();
     RunRootMotionPassOverOutputs(animator, item.outputs);
+    animator.ComputeRootMotionResults();
     // A pass run from inside an event handler collects nothing: the frame's events are being fired.
     if (animator.IsInitialized() && animator.FiresClipEvents() && !animator.IsFiringClipEvents())
         for (AnimationPlayableOutput* output : item.outputs)
@@ -234,6 +237,7 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         }
         if (stridel::AvatarState* state = animator.GetAvatarState())
             state->m_SkeletonPoseReady = false;
+        animator.PrepareRootMotionInput();
         PrepareItemSubtrees(item);
     }
     RunAnimatorJobs(items, &RunPrepareJobItem);
@@ -310,12 +314,15 @@ AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const std::v
     return result;
 }
 
-// The write pass's job for one Animator: the animation pass over its outputs.
+// The write pass's job for one Animator: the avatar root from the transform (where root motion left it), then the
+// animation pass over its outputs.
 void RunWriteJobItem(AnimatorPassItem& item)
 {
     Animator& animator = *item.animator;
-    if (animator.IsInitialized() && animator.GetEvalOutput() != nullptr)
-        item.animation = RunAnimationPassOverOutputs(animator, item.outputs);
+    if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
+        return;
+    animator.TakeRootPoseFromTransform();
+    item.animation = RunAnimationPassOverOutputs(animator, item.outputs);
 }
 
 // The outputs of one Animator give its values: its own controller first, later outputs blended over it.
@@ -495,6 +502,7 @@ void RegisterAnimatorEvaluation()
 {
     SetAnimatorGraphHooks(&animator_passes_detail::kGraphHooks);
     SetAnimatorBatchPasses(&animator_passes_detail::gEvaluationPasses);
+    SetSkinningPoseCallback(&ComputeAnimatorSkinMatrices);
 }
 
 void UnregisterAnimatorEvaluation()
@@ -503,4 +511,6 @@ void UnregisterAnimatorEvaluation()
         SetAnimatorBatchPasses(nullptr);
     if (GetAnimatorGraphHooks() == &animator_passes_detail::kGraphHooks)
         SetAnimatorGraphHooks(nullptr);
+    if (GetSkinningPoseCallback() == &ComputeAnimatorSkinMatrices)
+        SetSkinningPoseCallback(nullptr);
 }

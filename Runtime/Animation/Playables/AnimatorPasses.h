@@ -9,6 +9,7 @@
 
 class AnimationPlayableOutput;
 class PlayableGraph;
+struct SkinnedPoseRequest;
 
 void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, bool prepare, bool write, bool forced);
 
@@ -23,6 +24,12 @@ int32_t SplitAnimatorJobRanges(BlockRange* ranges, int64_t count, int32_t worker
 void GroupAnimatorItemsByGraph(const PlayableGraph* const* graphs, const int32_t* graphStarts, int32_t count, std::vector<int32_t>& order,
     std::vector<int32_t>& unitStarts);
 
-// Installs the passes and the Animators' graph hooks (the player does this with the animation module).
+// The skin-matrix job: bone map entry i's global skeleton matrix of the request's Animator into output matrix i,
+// from the pose the write pass left or else from the avatar's rest pose placed at the Animator's transform; without
+// a pose (no skeleton) it reports one and writes identities. Always true: the frame goes on.
+bool ComputeAnimatorSkinMatrices(SkinnedPoseRequest& request);
+
+// Installs the passes, the Animators' graph hooks and the skin-matrix job (the player does this with the animation
+// module).
 void RegisterAnimatorEvaluation();
 void UnregisterAnimatorEvaluation();

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -294,5 +295,76 @@ TEST_F(AnimatorRootMotionTest, WithoutApplyingRootMotionTheRootFollowsItsCurve)
     EXPECT_NEAR(xs[15], 0.5f, 1e-4f);
     EXPECT_NEAR(xs[45], 0.5f, 1e-4f);
     EXPECT_NEAR(xs[75], 0.5f, 1e-4f);
+}
+
+// The frame's root motion in the walker's world frame: under a parent turned a quarter about y and scaled 2, a step
+// of 1/30 along the clip's x is 2/30 along -z, at 2 units a second. Without root motion applied and without a script
+// receiving "OnAnimatorMove" nothing is computed and the avatar root stays on the transform.
+TEST_F(AnimatorRootMotionTest, TheRootMotionResultsAreTheClipsStepInTheWalkersWorldFrame)
+{
+    struct Case
+    {
+        const char* name;
+        bool applyRootMotion;
+        bool script;
+        bool computed;
+        // Where the walker ends: moved by the motion, held by the script, or on its root curve.
+        float walkerZ;
+    };
+    const Case cases[] = {
+        {"applied", true, false, true, -0.2f},
+        {"taken by a script", false, true, true, 0.0f},
+        {"neither", false, false, false, -0.2f},
+    };
+    AnimationClip* clip = WalkRight();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = animgraph_test::MakeSceneObject("Parent");
+        parent->GetTransformPtr<Transform>()->SetLocalRotation(Quaternionf(0.0f, 0.70710677f, 0.0f, 0.70710677f));
+        parent->GetTransformPtr<Transform>()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        parent->Activate();
+        Animator& animator = MakeWalker(c.applyRootMotion);
+        walker->GetTransformPtr<Transform>()->SetParent(parent->GetTransformPtr<Transform>(), false);
+        if (c.script)
+        {
+            TestComponent* receiver = CreateObject<TestComponent>();
+            receiver->handledMask = 1u << kOnAnimatorMove.messageIndex;
+            walker->AppendComponent(*receiver);
+            walker->UpdateHandledMessageMask();
+        }
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+        ASSERT_TRUE(output->SetSourcePlayable(leaf));
+        graph->lastDelta = 1.0 / 30.0;
+        AnimationPlayableOutput* outputs[] = {output};
+        float zBefore = 0.0f;
+        for (int frame = 0; frame <= 3; ++frame)
+        {
+            zBefore = walker->GetTransformPtr<Transform>()->GetPosition().z;
+            leaf->SetTime(frame / 30.0);
+            RunAnimatorPasses(outputs, 1, true, false, true);
+            // After the first pass the avatar root has moved by the step from where the transform stood.
+            if (frame == 3)
+            {
+                ASSERT_NE(animator.GetAvatarState(), nullptr);
+                EXPECT_NEAR(animator.GetAvatarState()->m_AvatarX.t.z, zBefore - (c.computed ? 2.0f / 30.0f : 0.0f), 1e-5f);
+            }
+            RunAnimatorPasses(outputs, 1, false, true, true);
+        }
+        ASSERT_TRUE(animator.IsInitialized());
+        const AnimatorRootMotionResults& results = animator.GetRootMotionResults();
+        const float step = c.computed ? 2.0f / 30.0f : 0.0f;
+        EXPECT_NEAR(results.deltaPosition.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(results.deltaPosition.z, -step, 1e-5f);
+        EXPECT_NEAR(results.velocity.z, c.computed ? -2.0f : 0.0f, 1e-3f);
+        EXPECT_NEAR(results.velocity.x, 0.0f, 1e-4f);
+        EXPECT_EQ(results.angularVelocity, Vector3f(0.0f, 0.0f, 0.0f));
+        EXPECT_NEAR(results.deltaRotation.w, 1.0f, 1e-6f);
+        EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().z, c.walkerZ, 1e-4f);
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+        DestroyObjectImmediately(parent);
+    }
 }
 }
