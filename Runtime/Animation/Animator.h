@@ -168,6 +168,8 @@ public:
     // The frame's state-machine behaviour messages under mask, for every layer (-1) or one, with immediate
     // destruction forbidden; true when a behaviour method ran.
     bool SendBehaviourMessages(uint32_t mask, int32_t layer);
+    // Some gathered controller playable has state-machine behaviours.
+    bool HasStateMachineBehaviours() const;
     // The human side of the write pass: the evaluated human pose retargeted to the avatar (the feet planted on
     // their goals when the nodes asked for foot IK), IK and the skeleton pose, then "OnAnimatorIK" for every layer
     // that asks for an IK pass (layer 0 too when a node asked for one), each followed by IK again.

@@ -419,9 +419,12 @@ bool Animator::PrepareForPass()
     return m_Initialized;
 }
 
+// The gathered list holds the controller playables under the outputs, in output order.
 void Animator::EndControllerFrames()
 {
-    animator_binding_detail::ForEachControllerPlayable(m_BoundOutputs, [](AnimatorControllerPlayable& playable) { playable.EndControllerFrame(); });
+    for (AnimatorControllerParameters* parameters : m_ControllerPlayables)
+        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(parameters))
+            playable->EndControllerFrame();
 }
 
 void Animator::ApplyBuiltinRootMotion()
@@ -529,9 +532,10 @@ void Animator::WriteBoundValues()
     m_Writing = true;
     const stridel::ValueArray& values = *m_EvalOutput->m_Values;
     Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    const bool human = m_EvalConstant.isHuman;
     if (!m_HasTransformHierarchy && m_AvatarBinding != nullptr && m_AvatarConstant != nullptr)
     {
-        const bool humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && IsHumanAvatar() && m_AvatarBuffers != nullptr;
+        const bool humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && human && m_AvatarBuffers != nullptr;
         animator_binding_detail::WriteOptimizedPose(*m_AvatarConstant, *m_GenericBindings, values,
             humanPosed ? m_AvatarBuffers->m_SkeletonPose : nullptr, *m_AvatarBinding,
             m_AvatarState != nullptr ? m_AvatarState->m_AvatarX : stridel::XformIdentity(), m_AvatarBuffers != nullptr ? m_AvatarBuffers->m_MatrixPose : nullptr);
@@ -540,7 +544,7 @@ void Animator::WriteBoundValues()
     }
     // A human avatar's bones come from its skeleton pose (from node 1 on: node 0 is the avatar root).
     if (m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && m_AvatarBuffers != nullptr &&
-        m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr && IsHumanAvatar())
+        m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr && human)
         AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBuffers->m_SkeletonPose, 1, 0);
     if (m_AvatarResult != nullptr)
         m_AvatarResult->m_PoseDirty = false;

@@ -114,9 +114,19 @@ bool Animator::SendScriptAnimatorMove()
     return true;
 }
 
+bool Animator::HasStateMachineBehaviours() const
+{
+    for (AnimatorControllerParameters* parameters : m_ControllerPlayables)
+        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(parameters); playable != nullptr && playable->HasStateMachineBehaviours())
+            return true;
+    return false;
+}
+
 bool Animator::SendBehaviourMessages(uint32_t mask, int32_t layer)
 {
     using namespace animator_human_pass_detail;
+    if (!HasStateMachineBehaviours())
+        return false;
     // A copy of the list: a behaviour may change the Animator's outputs while it runs.
     dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
     CollectControllerPlayables(*this, playables);

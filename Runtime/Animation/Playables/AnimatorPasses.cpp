@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
@@ -27,25 +29,55 @@ struct AnimationPassResult
     bool playableIK = false;
 };
 
+// An Animator's outputs in a pass: nearly always one, kept in place; several only for Animators with several.
+class AnimatorPassOutputs
+{
+public:
+    explicit AnimatorPassOutputs(AnimationPlayableOutput* first)
+        : m_One(first)
+    {
+    }
+    AnimationPlayableOutput* const* begin() const { return m_Many.empty() ? &m_One : m_Many.data(); }
+    AnimationPlayableOutput* const* end() const { return begin() + size(); }
+    size_t size() const { return m_Many.empty() ? 1 : m_Many.size(); }
+    AnimationPlayableOutput* operator[](size_t i) const { return begin()[i]; }
+    void Add(AnimationPlayableOutput* output, bool atFront)
+    {
+        if (m_Many.empty())
+            m_Many.push_back(m_One);
+        m_Many.insert(atFront ? m_Many.begin() : m_Many.end(), output);
+    }
+
+private:
+    AnimationPlayableOutput* m_One;
+    std::vector<AnimationPlayableOutput*> m_Many;
+};
+
 // One Animator of a pass with the outputs that drive it, its own controller's output first, and what its job
 // leaves for the main thread.
 struct AnimatorPassItem
 {
     AnimatorPassItem(Animator* a, AnimationPlayableOutput* output)
         : animator(a)
-        , outputs{output}
+        , outputs(output)
     {
     }
     Animator* animator;
-    std::vector<AnimationPlayableOutput*> outputs;
+    AnimatorPassOutputs outputs;
     // Whether the pass's job runs for it (set on the main thread before the jobs).
     bool runs = false;
+    // Prepare pass: the Animator fires clip events, and has state-machine behaviours.
+    bool firesEvents = false;
+    bool hasBehaviours = false;
     dynamic_array<ClipPlayableEventRecord> events{kMemTempJobAlloc};
     AnimationPassResult animation;
 };
 
 void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
 {
+    items.reserve(static_cast<size_t>(count));
+    // Only an Animator with several bound outputs can have an item already.
+    std::unordered_map<const Animator*, size_t> itemOfShared;
     for (int32_t i = 0; i < count; ++i)
     {
         AnimationPlayableOutput* output = outputs[i];
@@ -57,24 +89,24 @@ void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bo
             continue;
         if (!animator->PrepareForPass())
             continue;
-        auto found = std::find_if(items.begin(), items.end(), [&](const AnimatorPassItem& item) { return item.animator == animator; });
-        if (found == items.end())
+        if (animator->GetBoundOutputs().size() > 1)
         {
-            items.emplace_back(animator, output);
-            continue;
+            auto [found, added] = itemOfShared.emplace(animator, items.size());
+            if (!added)
+            {
+                const bool own = animator->GetControllerPlayable() != nullptr &&
+                    output->GetResolvedSource() == static_cast<AnimationPlayable*>(animator->GetControllerPlayable());
+                items[found->second].outputs.Add(output, own);
+                continue;
+            }
         }
-        const bool own = animator->GetControllerPlayable() != nullptr &&
-            output->GetResolvedSource() == static_cast<AnimationPlayable*>(animator->GetControllerPlayable());
-        if (own)
-            found->outputs.insert(found->outputs.begin(), output);
-        else
-            found->outputs.push_back(output);
+        items.emplace_back(animator, output);
     }
 }
 
 // The root-motion pass over one Animator's outputs: one output of weight exactly 1 straight into the Animator's
 // record, otherwise each output into a scratch record whose root motion and root values blend in with its weight.
-void RunRootMotionPassOverOutputs(Animator& animator, const std::vector<AnimationPlayableOutput*>& outputs)
+void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs& outputs)
 {
     const AnimationEvalConstant& constant = animator.GetEvalConstant();
     const bool direct = outputs.size() == 1 && GetOutputWeight(*outputs[0]) == 1.0f;
@@ -112,7 +144,7 @@ void RunRootMotionPassOverOutputs(Animator& animator, const std::vector<Animatio
 // The frame's step: the last delta of the first output's graph (0 for none).
 float PassDelta(const std::vector<AnimatorPassItem>& items)
 {
-    if (items.empty() || items[0].outputs.empty() || items[0].outputs[0]->GetGraph() == nullptr)
+    if (items.empty() || items[0].outputs[0]->GetGraph() == nullptr)
         return 0.0f;
     return static_cast<float>(items[0].outputs[0]->GetGraph()->lastDelta);
 }
@@ -132,7 +164,9 @@ void PrepareItemSubtrees(AnimatorPassItem& item)
     {
         if (!animator.IsInitialized())
             return;
-        PrepareOutputSubtree(*output, animator.GetEvalConstant());
+        // The sources were resolved when the items were collected.
+        if (AnimationPlayable* source = output->GetResolvedSource(); source != nullptr && SubtreeNeedsPreparation(*source))
+            PrepareAnimationSubtree(*source, animator.GetEvalConstant(), false);
     }
 }
 
@@ -202,11 +236,12 @@ void RunPrepareJobItem(AnimatorPassItem& item)
     Animator& animator = *item.animator;
     if (!animator.IsInitialized())
         return;
-    animator.TakeRootPoseFromTransform();
+    // Only root motion reads the avatar root in this pass (the write pass takes it again where it is read).
+    if (animator.GetRootMotionInput().computeRootMotion)
+        animator.TakeRootPoseFromTransform();
     RunRootMotionPassOverOutputs(animator, item.outputs);
     animator.ComputeRootMotionResults();
-    // A pass run from inside an event handler collects nothing: the frame's events are being fired.
-    if (animator.IsInitialized() && animator.FiresClipEvents() && !animator.IsFiringClipEvents())
+    if (animator.IsInitialized() && item.firesEvents)
         for (AnimationPlayableOutput* output : item.outputs)
             if (AnimationPlayable* source = output->GetResolvedSource())
                 source->CollectClipEvents(item.events, 1.0f);
@@ -238,6 +273,9 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         if (stridel::AvatarState* state = animator.GetAvatarState())
             state->m_SkeletonPoseReady = false;
         animator.PrepareRootMotionInput();
+        // A pass run from inside an event handler collects nothing: the frame's events are being fired.
+        item.firesEvents = animator.FiresClipEvents() && !animator.IsFiringClipEvents();
+        item.hasBehaviours = animator.HasStateMachineBehaviours();
         PrepareItemSubtrees(item);
     }
     RunAnimatorJobs(items, &RunPrepareJobItem);
@@ -247,10 +285,10 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         Animator& animator = *item.animator;
         if (!item.runs)
             continue;
-        if (animator.IsInitialized())
+        if (item.firesEvents && animator.IsInitialized())
             animator.FireClipEvents(item.events.data(), item.events.size());
         item.events.clear_dealloc();
-        if (animator.IsInitialized())
+        if (item.hasBehaviours && animator.IsInitialized())
             animator.SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate, -1);
     }
     for (AnimatorPassItem& item : items)
@@ -270,7 +308,7 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
 // One output of weight exactly 1 evaluates straight into the Animator's values. Otherwise each output evaluates
 // into a scratch record, its unwritten values falling back to what the earlier outputs gave, and is blended in
 // with its weight, in order.
-AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const std::vector<AnimationPlayableOutput*>& outputs)
+AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const AnimatorPassOutputs& outputs)
 {
     AnimationPassResult result;
     const AnimationEvalConstant& constant = animator.GetEvalConstant();
@@ -321,7 +359,9 @@ void RunWriteJobItem(AnimatorPassItem& item)
     Animator& animator = *item.animator;
     if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
         return;
-    animator.TakeRootPoseFromTransform();
+    // The optimized hierarchy's pose reads the avatar root; a human avatar's pass takes it itself.
+    if (!animator.GetHasTransformHierarchy())
+        animator.TakeRootPoseFromTransform();
     item.animation = RunAnimationPassOverOutputs(animator, item.outputs);
 }
 
@@ -451,17 +491,39 @@ void GroupAnimatorItemsByGraph(const PlayableGraph* const* graphs, const int32_t
     std::vector<int32_t>& unitStarts)
 {
     using animator_passes_detail::FindAnimatorJobUnit;
-    std::vector<int32_t> parents(static_cast<size_t>(count));
-    std::unordered_map<const PlayableGraph*, int32_t> itemOfGraph;
+    // Items side by side by graph: neighbours of one graph join.
+    std::vector<std::pair<const PlayableGraph*, int32_t>> byGraph;
+    byGraph.reserve(static_cast<size_t>(count > 0 ? graphStarts[count] : 0));
     for (int32_t i = 0; i < count; ++i)
-    {
-        parents[static_cast<size_t>(i)] = i;
         for (int32_t g = graphStarts[i]; g < graphStarts[i + 1]; ++g)
+            byGraph.emplace_back(graphs[g], i);
+    std::sort(byGraph.begin(), byGraph.end(), [](const auto& a, const auto& b) {
+        return std::less<const PlayableGraph*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    std::vector<int32_t> parents(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        parents[static_cast<size_t>(i)] = i;
+    bool joined = false;
+    for (size_t k = 1; k < byGraph.size(); ++k)
+        if (byGraph[k].first == byGraph[k - 1].first && byGraph[k].second != byGraph[k - 1].second)
         {
-            auto [found, added] = itemOfGraph.emplace(graphs[g], i);
-            if (!added)
-                parents[static_cast<size_t>(FindAnimatorJobUnit(parents, i))] = FindAnimatorJobUnit(parents, found->second);
+            const int32_t a = FindAnimatorJobUnit(parents, byGraph[k - 1].second);
+            const int32_t b = FindAnimatorJobUnit(parents, byGraph[k].second);
+            // The earlier item stays the root, so a unit's root is its first item.
+            parents[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+            joined = joined || a != b;
         }
+    if (!joined)
+    {
+        order.resize(static_cast<size_t>(count));
+        unitStarts.resize(static_cast<size_t>(count) + 1);
+        for (int32_t i = 0; i <= count; ++i)
+        {
+            if (i < count)
+                order[static_cast<size_t>(i)] = i;
+            unitStarts[static_cast<size_t>(i)] = i;
+        }
+        return;
     }
     // Units in the order of their first item.
     std::vector<int32_t> unitOfRoot(static_cast<size_t>(count), -1);
