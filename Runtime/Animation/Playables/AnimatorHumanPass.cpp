@@ -146,7 +146,8 @@ bool Animator::SendBehaviourMessages(uint32_t mask, int32_t layer)
 void Animator::RunHumanPass(bool footIK, bool playableIK)
 {
     using namespace animator_human_pass_detail;
-    if (!m_Initialized || !IsHumanAvatar() || m_EvalOutput == nullptr || m_AvatarBuffers == nullptr || m_AvatarResult == nullptr ||
+    // The constant's flag first: it is at hand, the avatar's human description is not.
+    if (!m_Initialized || !m_EvalConstant.isHuman || !IsHumanAvatar() || m_EvalOutput == nullptr || m_AvatarBuffers == nullptr || m_AvatarResult == nullptr ||
         m_AvatarState == nullptr || m_AvatarInput == nullptr || m_AvatarBuffers->m_BlendedPose == nullptr)
         return;
     Transform* own = GetGameObject().GetTransformPtr<Transform>();

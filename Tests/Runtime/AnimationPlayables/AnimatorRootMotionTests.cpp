@@ -15,7 +15,9 @@
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
@@ -137,6 +139,49 @@ protected:
         return xs;
     }
 
+    // A walker applying root motion with a child "Look" whose renderer culling watches (its visibility the test's
+    // to say); the walk (root motion) and, on the child, a lift the write pass writes.
+    struct CulledWalker
+    {
+        Animator* animator = nullptr;
+        GameObject* child = nullptr;
+        Transform* childTransform = nullptr;
+        TestCullingRenderer* renderer = nullptr;
+        AnimationPlayableOutput* output = nullptr;
+        AnimationClipPlayable* leaf = nullptr;
+    };
+    CulledWalker MakeCulledWalker(int32_t mode)
+    {
+        CulledWalker culled;
+        Animator& animator = MakeWalker(true);
+        culled.animator = &animator;
+        culled.child = CreateObject<GameObject>();
+        culled.child->Reset();
+        culled.child->SetName("Look");
+        culled.childTransform = CreateObject<Transform>();
+        culled.childTransform->Reset();
+        culled.child->InsertTransformFirst(*culled.childTransform);
+        culled.child->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        culled.childTransform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        culled.childTransform->SetParent(walker->GetTransformPtr<Transform>(), false);
+        culled.renderer = CreateObject<TestCullingRenderer>();
+        culled.child->AppendComponent(*culled.renderer);
+        culled.child->Activate();
+        animator.SetCullingMode(mode);
+        animator.SetupCulling();
+        AnimationClip* clip = WalkRight();
+        AnimationCurveVector3 lift;
+        lift.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        lift.AddKey(KeyframeVector3(1.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        clip->AddPositionCurve(lift, "Look");
+        clip->BuildRuntimeClip();
+        culled.output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+        if (culled.output->SetSourcePlayable(leaf))
+            culled.leaf = leaf;
+        return culled;
+    }
+
     GameObject* walker = nullptr;
     int restrictedMoves = 0;
 };
@@ -235,34 +280,15 @@ TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode1RootMotionRunsAndNothingIs
     {
         SCOPED_TRACE(mode);
         visibility.visible = false;
-        Animator& animator = MakeWalker(true);
-        GameObject* child = CreateObject<GameObject>();
-        child->Reset();
-        child->SetName("Look");
-        Transform* childTransform = CreateObject<Transform>();
-        childTransform->Reset();
-        child->InsertTransformFirst(*childTransform);
-        child->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        childTransform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        childTransform->SetParent(walker->GetTransformPtr<Transform>(), false);
-        TestCullingRenderer* renderer = CreateObject<TestCullingRenderer>();
-        child->AppendComponent(*renderer);
-        child->Activate();
-        animator.SetCullingMode(mode);
-        animator.SetupCulling();
+        const CulledWalker culled = MakeCulledWalker(mode);
+        Animator& animator = *culled.animator;
+        GameObject* child = culled.child;
+        Transform* childTransform = culled.childTransform;
+        TestCullingRenderer* renderer = culled.renderer;
+        AnimationClipPlayable* leaf = culled.leaf;
+        ASSERT_NE(leaf, nullptr);
         EXPECT_EQ(animator.IsVisible(), mode == 0);
-
-        // The walk (root motion) and, on the child, a lift the write pass writes.
-        AnimationClip* clip = WalkRight();
-        AnimationCurveVector3 lift;
-        lift.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
-        lift.AddKey(KeyframeVector3(1.0f, Vector3f(0.0f, 1.0f, 0.0f)));
-        clip->AddPositionCurve(lift, "Look");
-        clip->BuildRuntimeClip();
-        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
-        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
-        ASSERT_TRUE(output->SetSourcePlayable(leaf));
-        AnimationPlayableOutput* outputs[] = {output};
+        AnimationPlayableOutput* outputs[] = {culled.output};
         for (int frame = 0; frame <= 15; ++frame)
         {
             leaf->SetTime(frame / 30.0);
@@ -366,5 +392,61 @@ TEST_F(AnimatorRootMotionTest, TheRootMotionResultsAreTheClipsStepInTheWalkersWo
         walker = nullptr;
         DestroyObjectImmediately(parent);
     }
+}
+
+// Culling mode 2 out of view: once the avatar had its first evaluation the first pass stops too, so root motion no
+// longer moves the walker and nothing is written. Coming into view poses it at once, both passes, without waiting
+// for the next frame's passes.
+TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode2NothingRunsAndComingIntoViewPosesAtOnce)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    // Coming into view poses only in a frame that takes time.
+    static double clock = 0.0;
+    TimeManager* time = CreateObject<TimeManager>();
+    time->Reset();
+    SetGlobalManager(kTimeManagerIndex, time);
+    SetTimeManagerRawClock([] { return clock; });
+    time->RestartClocks(true);
+    for (int i = 0; i < 3; ++i)
+    {
+        clock += 0.1;
+        time->AdvanceFrame();
+    }
+    ASSERT_NE(time->GetDeltaTime(), 0.0f);
+
+    visibility.visible = false;
+    const CulledWalker culled = MakeCulledWalker(2);
+    ASSERT_NE(culled.leaf, nullptr);
+    EXPECT_FALSE(culled.animator->IsVisible());
+    graph->lastDelta = 1.0 / 30.0;
+    AnimationPlayableOutput* outputs[] = {culled.output};
+    std::vector<float> xs;
+    for (int frame = 0; frame <= 15; ++frame)
+    {
+        culled.leaf->SetTime(frame / 30.0);
+        RunAnimatorPasses(outputs, 1, true, true, true);
+        xs.push_back(walker->GetTransformPtr<Transform>()->GetPosition().x);
+    }
+    ASSERT_NE(culled.animator->GetAvatarState(), nullptr);
+    EXPECT_FALSE(culled.animator->GetAvatarState()->m_FirstEvaluation);
+    EXPECT_EQ(xs.back(), xs.front()) << "the first pass ran only for the first evaluation";
+    EXPECT_EQ(culled.childTransform->GetLocalPosition().y, 0.0f);
+
+    culled.leaf->SetTime(16 / 30.0);
+    visibility.visible = true;
+    InvokeObjectEvent(*culled.renderer, 0);
+    EXPECT_TRUE(culled.animator->IsVisible());
+    EXPECT_EQ(culled.childTransform->GetLocalPosition().y, 1.0f) << "posed as it came into view";
+    EXPECT_GT(walker->GetTransformPtr<Transform>()->GetPosition().x, xs.back()) << "its first pass ran too";
+
+    DestroyObjectImmediately(culled.child);
+    DestroyObjectImmediately(walker);
+    walker = nullptr;
+    SetGlobalManager(kTimeManagerIndex, nullptr);
+    SetTimeManagerRawClock(nullptr);
+    DestroyObjectImmediately(time);
+    SetLegacyRendererAccess(previous);
 }
 }
