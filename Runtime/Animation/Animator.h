@@ -136,6 +136,9 @@ public:
     const AnimatorRootMotionResults& GetRootMotionResults() const { return m_RootMotionResults; }
     // The write pass's last step: curves, transforms and the root, each written only where it changed.
     void WriteBoundValues();
+    // The change bits the Animator's transform writes raise besides their own: in update mode 1 (the fixed update)
+    // those of the systems that follow animated transforms (change kind 6), else none.
+    uint64_t GetTransformChangeExtraMask() const;
 
     // An output that targets this Animator joins once; its controller playables are gathered again.
     void AddBoundOutput(AnimatorBoundOutput& output);

@@ -25,6 +25,8 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 
 namespace animator_binding_detail
 {
@@ -427,6 +429,14 @@ void Animator::EndControllerFrames()
             playable->EndControllerFrame();
 }
 
+uint64_t Animator::GetTransformChangeExtraMask() const
+{
+    if (m_UpdateMode != 1)
+        return 0;
+    const TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    return dispatch != nullptr ? dispatch->GetSystemsForKinds(1u << kTransformChangeAnimation) : 0;
+}
+
 void Animator::ApplyBuiltinRootMotion()
 {
     m_RootMotionOwnedElsewhere = false;
@@ -464,8 +474,15 @@ void Animator::ApplyBuiltinRootMotion()
     Quaternionf rotation;
     own->GetPositionAndRotation(position, rotation);
     const Vector3f targetPosition(root.t.x, root.t.y, root.t.z);
-    if (!(position == targetPosition) || !(rotation == record.targetRotation))
-        own->SetPositionAndRotation(targetPosition, record.targetRotation);
+    const bool moved = !(position == targetPosition);
+    const bool turned = !(rotation == record.targetRotation);
+    if (!moved && !turned)
+        return;
+    own->SetPositionAndRotation(targetPosition, record.targetRotation);
+    // In the fixed update the systems that follow animated transforms hear of the move too.
+    if (const uint64_t extra = GetTransformChangeExtraMask(); extra != 0)
+        if (const TransformAccess access = own->GetTransformAccess(); access.hierarchy != nullptr)
+            MarkAnimatedTransformChanged(*access.hierarchy, access.index, moved, turned, false, extra);
 }
 
 namespace animator_binding_detail
@@ -475,7 +492,8 @@ namespace animator_binding_detail
 // the Animator's root; the exposed transforms take their nodes from it. The global matrices, which skinned meshes
 // read, are the same pose with a generic avatar's node 0 at the avatar root.
 void WriteOptimizedPose(const stridel::AvatarConstant& avatar, const GenericBindings& bindings, const stridel::ValueArray& values,
-    const stridel::SkeletonPose* humanPose, const AvatarTransformBinding& exposed, const stridel::xform& rootX, stridel::SkeletonMatrixPose* matrices)
+    const stridel::SkeletonPose* humanPose, const AvatarTransformBinding& exposed, const stridel::xform& rootX, stridel::SkeletonMatrixPose* matrices,
+    uint64_t extraMask)
 {
     const stridel::Skeleton* skeleton = avatar.m_AvatarSkeleton.IsNull() ? nullptr : avatar.m_AvatarSkeleton.Get();
     const stridel::SkeletonPose* rest = avatar.m_AvatarSkeletonPose.IsNull() ? nullptr : avatar.m_AvatarSkeletonPose.Get();
@@ -517,7 +535,7 @@ void WriteOptimizedPose(const stridel::AvatarConstant& avatar, const GenericBind
         if (exposed.exposedCount != 0)
         {
             stridel::SkeletonPoseLocalToGlobal(skeleton, local, global);
-            ExposedTransformsApplyPose(exposed, *global, 0);
+            ExposedTransformsApplyPose(exposed, *global, extraMask);
         }
     }
     stridel::SkeletonPoseDestroy(global, temp);
@@ -533,22 +551,23 @@ void Animator::WriteBoundValues()
     const stridel::ValueArray& values = *m_EvalOutput->m_Values;
     Transform* own = GetGameObject().GetTransformPtr<Transform>();
     const bool human = m_EvalConstant.isHuman;
+    const uint64_t extra = GetTransformChangeExtraMask();
     if (!m_HasTransformHierarchy && m_AvatarBinding != nullptr && m_AvatarConstant != nullptr)
     {
         const bool humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && human && m_AvatarBuffers != nullptr;
         animator_binding_detail::WriteOptimizedPose(*m_AvatarConstant, *m_GenericBindings, values,
             humanPosed ? m_AvatarBuffers->m_SkeletonPose : nullptr, *m_AvatarBinding,
-            m_AvatarState != nullptr ? m_AvatarState->m_AvatarX : stridel::XformIdentity(), m_AvatarBuffers != nullptr ? m_AvatarBuffers->m_MatrixPose : nullptr);
+            m_AvatarState != nullptr ? m_AvatarState->m_AvatarX : stridel::XformIdentity(), m_AvatarBuffers != nullptr ? m_AvatarBuffers->m_MatrixPose : nullptr, extra);
         if (m_AvatarState != nullptr)
             m_AvatarState->m_SkeletonPoseReady = true;
     }
     // A human avatar's bones come from its skeleton pose (from node 1 on: node 0 is the avatar root).
     if (m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && m_AvatarBuffers != nullptr &&
         m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr && human)
-        AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBuffers->m_SkeletonPose, 1, 0);
+        AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBuffers->m_SkeletonPose, 1, extra);
     if (m_AvatarResult != nullptr)
         m_AvatarResult->m_PoseDirty = false;
-    GenericBindingsApplyTransforms(*m_GenericBindings, values, m_ApplyRootMotion || m_RootMotionOwnedElsewhere ? own : nullptr, 0);
+    GenericBindingsApplyTransforms(*m_GenericBindings, values, m_ApplyRootMotion || m_RootMotionOwnedElsewhere ? own : nullptr, extra);
     GenericBindingsApplyFloats(*m_GenericBindings, values);
     GenericBindingsApplyObjectReferences(*m_GenericBindings, values);
     GenericBindingsApplyInts(*m_GenericBindings, values);

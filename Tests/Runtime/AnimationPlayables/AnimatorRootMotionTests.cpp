@@ -19,6 +19,8 @@
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestComponents.h"
@@ -448,5 +450,40 @@ TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode2NothingRunsAndComingIntoVi
     SetTimeManagerRawClock(nullptr);
     DestroyObjectImmediately(time);
     SetLegacyRendererAccess(previous);
+}
+
+// In update mode 1 the Animator's transform writes also tell the systems that follow animated transforms (change
+// kind 6): the root curve's write and the built-in root motion alike; in mode 0 they hear nothing.
+TEST_F(AnimatorRootMotionTest, InTheFixedUpdateModeTransformWritesRaiseTheAnimatedKindsBits)
+{
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    int follower = dispatch.RegisterSystem("AnimatedFollower", 1u << kTransformChangeAnimation);
+    ASSERT_GE(follower, 0);
+    AnimationClip* clip = WalkRight();
+    for (bool applyRootMotion : {false, true})
+        for (int32_t mode : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (applyRootMotion ? ", root motion" : ", root curve"));
+            Animator& animator = MakeWalker(applyRootMotion);
+            animator.SetUpdateMode(mode);
+            Transform& transform = *walker->GetTransformPtr<Transform>();
+            AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+            AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+            ASSERT_TRUE(output->SetSourcePlayable(leaf));
+            AnimationPlayableOutput* outputs[] = {output};
+            RunAnimatorPasses(outputs, 1, true, true, true);
+            const TransformAccess access = transform.GetTransformAccess();
+            ASSERT_NE(access.hierarchy, nullptr);
+            dispatch.SetSystemInterested(*access.hierarchy, access.index, follower, true);
+            access.hierarchy->systemChanged[access.index] &= ~(1ull << follower);
+            leaf->SetTime(0.25);
+            RunAnimatorPasses(outputs, 1, true, true, true);
+            EXPECT_NEAR(transform.GetPosition().x, 0.25f, 1e-4f);
+            const TransformAccess after = transform.GetTransformAccess();
+            EXPECT_EQ((after.hierarchy->systemChanged[after.index] >> follower) & 1u, mode == 1 ? 1u : 0u);
+            DestroyObjectImmediately(walker);
+            walker = nullptr;
+        }
+    dispatch.UnregisterSystem(follower);
 }
 }
