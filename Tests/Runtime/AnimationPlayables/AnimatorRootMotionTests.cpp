@@ -184,8 +184,36 @@ protected:
         return culled;
     }
 
+    // A time manager whose frames last a tenth of a second of real time, at the time scale given.
+    TimeManager& UseTimeManager(float timeScale)
+    {
+        time = CreateObject<TimeManager>();
+        time->Reset();
+        SetGlobalManager(kTimeManagerIndex, time);
+        clock = 0.0;
+        SetTimeManagerRawClock([] { return clock; });
+        time->RestartClocks(true);
+        time->SetTimeScale(timeScale);
+        // The frames right after a restart have deltas of their own.
+        for (int i = 0; i < 3; ++i)
+        {
+            clock += 0.1;
+            time->AdvanceFrame();
+        }
+        return *time;
+    }
+    void DropTimeManager()
+    {
+        SetGlobalManager(kTimeManagerIndex, nullptr);
+        SetTimeManagerRawClock(nullptr);
+        DestroyObjectImmediately(time);
+        time = nullptr;
+    }
+
     GameObject* walker = nullptr;
     int restrictedMoves = 0;
+    TimeManager* time = nullptr;
+    static inline double clock = 0.0;
 };
 
 TEST_F(AnimatorRootMotionTest, TheWalkerMovesWithTheClipsMotionOnPastEachLoopPoint)
@@ -405,18 +433,8 @@ TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode2NothingRunsAndComingIntoVi
     ILegacyRendererAccess* previous = GetLegacyRendererAccess();
     SetLegacyRendererAccess(&visibility);
     // Coming into view poses only in a frame that takes time.
-    static double clock = 0.0;
-    TimeManager* time = CreateObject<TimeManager>();
-    time->Reset();
-    SetGlobalManager(kTimeManagerIndex, time);
-    SetTimeManagerRawClock([] { return clock; });
-    time->RestartClocks(true);
-    for (int i = 0; i < 3; ++i)
-    {
-        clock += 0.1;
-        time->AdvanceFrame();
-    }
-    ASSERT_NE(time->GetDeltaTime(), 0.0f);
+    TimeManager& time = UseTimeManager(1.0f);
+    ASSERT_NE(time.GetDeltaTime(), 0.0f);
 
     visibility.visible = false;
     const CulledWalker culled = MakeCulledWalker(2);
@@ -446,9 +464,7 @@ TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode2NothingRunsAndComingIntoVi
     DestroyObjectImmediately(culled.child);
     DestroyObjectImmediately(walker);
     walker = nullptr;
-    SetGlobalManager(kTimeManagerIndex, nullptr);
-    SetTimeManagerRawClock(nullptr);
-    DestroyObjectImmediately(time);
+    DropTimeManager();
     SetLegacyRendererAccess(previous);
 }
 
@@ -485,5 +501,37 @@ TEST_F(AnimatorRootMotionTest, InTheFixedUpdateModeTransformWritesRaiseTheAnimat
             walker = nullptr;
         }
     dispatch.UnregisterSystem(follower);
+}
+
+// Each Animator of a pass takes its own step: in update mode 2 the game's unscaled frame time, otherwise the pass's.
+TEST_F(AnimatorRootMotionTest, InUpdateMode2TheAvatarStepsByTheUnscaledFrameTime)
+{
+    TimeManager& clockOwner = UseTimeManager(0.5f);
+    ASSERT_NEAR(clockOwner.GetUnscaledDeltaTime(), 0.1f, 1e-5f);
+    AnimationClip* clip = WalkRight();
+    std::vector<GameObject*> walkers;
+    std::vector<Animator*> animators;
+    std::vector<AnimationPlayableOutput*> outputs;
+    for (int32_t mode : {0, 2, 1})
+    {
+        Animator& animator = MakeWalker(false);
+        animator.SetUpdateMode(mode);
+        walkers.push_back(walker);
+        animators.push_back(&animator);
+        outputs.push_back(CreateAnimationPlayableOutput(*graph, "Out", &animator));
+        EXPECT_TRUE(outputs.back()->SetSourcePlayable(ClipNode(clip, 0.0)));
+    }
+    walker = nullptr;
+    graph->lastDelta = 0.05;
+    RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, false, true);
+    const float expected[] = {0.05f, 0.1f, 0.05f};
+    for (size_t i = 0; i < animators.size(); ++i)
+    {
+        ASSERT_NE(animators[i]->GetAvatarEvalInput(), nullptr);
+        EXPECT_NEAR(animators[i]->GetAvatarEvalInput()->m_DeltaTime, expected[i], 1e-6f) << "update mode " << animators[i]->GetUpdateMode();
+    }
+    for (GameObject* go : walkers)
+        DestroyObjectImmediately(go);
+    DropTimeManager();
 }
 }
