@@ -1,17 +1,21 @@
 // The Animators' two passes over board cells: 1,000 Animators playing the cells' highlight controller in its looping
 // "CellOn" state against a plain loop that evaluates the same curves with AnimationCurve::Evaluate and writes the same
-// properties (the ring's alpha and the carrier's scale), and the passes' cost per Animator at 1,000 against 10.
+// properties (the ring's alpha and the carrier's scale), and the passes' cost per Animator at 1,000 against 10. Only
+// the passes are timed: the state machines' step before them (the graph's frame) is not.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -26,9 +30,6 @@
 
 namespace
 {
-// The time of the cells' pulse both sides evaluate: the scale on its way up to 1.15.
-constexpr float kCellBenchTime = 0.3f;
-
 AnimationCurve CellBenchKeys(std::initializer_list<std::pair<float, float>> keys)
 {
     AnimationCurve curve;
@@ -100,7 +101,7 @@ struct CellBenchScene
             outputs.push_back(animator->GetBoundOutputs().empty() ? nullptr
                                                                   : dynamic_cast<AnimationPlayableOutput*>(animator->GetBoundOutputs()[0]));
         }
-        // The first passes bind every Animator; the state machines then hold "CellOn" at the benchmark's time.
+        // The first passes bind every Animator.
         Passes(static_cast<int32_t>(outputs.size()));
         for (Animator* animator : animators)
             if (!animator->IsInitialized())
@@ -117,22 +118,30 @@ struct CellBenchScene
         DeleteObject(clip);
     }
 
+    // The frame's step of the state machines, which the graph's frame does before the passes.
+    void Advance(int32_t count, float delta)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            if (AnimatorControllerPlayable* playable = animators[static_cast<size_t>(i)]->GetControllerPlayable())
+                playable->UpdateStateMachines(delta);
+    }
+
     void Passes(int32_t count)
     {
         RunAnimatorPasses(outputs.data(), count, true, false, false);
         RunAnimatorPasses(outputs.data(), count, false, true, false);
     }
 
-    // The plain loop: the same curves at the same time, the same properties written.
-    void PlainLoop(int32_t count)
+    // The plain loop: the same curves at the frame's time, the same properties written.
+    void PlainLoop(int32_t count, float time)
     {
         for (int32_t i = 0; i < count; ++i)
         {
             ColorRGBAf color = rings[static_cast<size_t>(i)]->GetColor();
-            color.a = alpha.Evaluate(kCellBenchTime);
+            color.a = alpha.Evaluate(time);
             rings[static_cast<size_t>(i)]->SetColor(color);
-            const float s = scale.Evaluate(kCellBenchTime);
-            carriers[static_cast<size_t>(i)]->SetLocalScale(Vector3f(s, scale.Evaluate(kCellBenchTime), scale.Evaluate(kCellBenchTime)));
+            const float s = scale.Evaluate(time);
+            carriers[static_cast<size_t>(i)]->SetLocalScale(Vector3f(s, scale.Evaluate(time), scale.Evaluate(time)));
         }
     }
 
@@ -148,21 +157,72 @@ struct CellBenchScene
     std::vector<AnimationPlayableOutput*> outputs;
 };
 
+// Like RunAgainstBaseline, but each side's frames first step what a frame steps before the passes (untimed).
+template<typename Subject, typename Baseline>
+void RunCellFramesAgainstBaseline(benchmark::State& state, Subject&& subject, Baseline&& baseline)
+{
+    double subjectSeconds = 0.0;
+    double baselineSeconds = 0.0;
+    for (auto _ : state)
+    {
+        subjectSeconds += subject();
+        baselineSeconds += baseline();
+    }
+    const double calls = static_cast<double>(state.iterations());
+    state.counters["ratio"] = subjectSeconds / std::max(baselineSeconds, 1e-12);
+    state.counters["subject_ns"] = calls > 0 ? subjectSeconds * 1e9 / calls : 0.0;
+    state.counters["baseline_ns"] = calls > 0 ? baselineSeconds * 1e9 / calls : 0.0;
+}
+
+double CellBenchSeconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A frame of a twentieth of a second each time: the pulse moves, so every frame writes new values on both sides.
 void BM_RunAnimatorPassesVsPlainCellOnLoop(benchmark::State& state)
 {
     CellBenchScene scene(1000);
-    orvan::bench::RunAgainstBaseline(state, 1, [&] { scene.Passes(1000); }, [&] { scene.PlainLoop(1000); });
+    float time = 0.0f;
+    RunCellFramesAgainstBaseline(
+        state,
+        [&] {
+            scene.Advance(1000, 0.05f);
+            const auto start = std::chrono::steady_clock::now();
+            scene.Passes(1000);
+            return CellBenchSeconds(start);
+        },
+        [&] {
+            time = std::fmod(time + 0.05f, 1.0f);
+            const auto start = std::chrono::steady_clock::now();
+            scene.PlainLoop(1000, time);
+            return CellBenchSeconds(start);
+        });
 }
 BENCHMARK(BM_RunAnimatorPassesVsPlainCellOnLoop)->Unit(benchmark::kMicrosecond);
 
+// The same frames: one pass pair over 1,000 Animators against a hundred over 10.
 void BM_RunAnimatorPassesPerAnimator1000Vs10(benchmark::State& state)
 {
     CellBenchScene scene(1000);
-    orvan::bench::RunAgainstBaseline(
-        state, 1, [&] { scene.Passes(1000); },
+    RunCellFramesAgainstBaseline(
+        state,
         [&] {
+            scene.Advance(1000, 0.05f);
+            const auto start = std::chrono::steady_clock::now();
+            scene.Passes(1000);
+            return CellBenchSeconds(start);
+        },
+        [&] {
+            double seconds = 0.0;
             for (int k = 0; k < 100; ++k)
+            {
+                scene.Advance(10, 0.05f);
+                const auto start = std::chrono::steady_clock::now();
                 scene.Passes(10);
+                seconds += CellBenchSeconds(start);
+            }
+            return seconds;
         });
 }
 BENCHMARK(BM_RunAnimatorPassesPerAnimator1000Vs10)->Unit(benchmark::kMicrosecond);
