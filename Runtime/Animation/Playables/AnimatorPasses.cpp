@@ -16,8 +16,10 @@
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Playables/PlayableGraph.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace animator_passes_detail
 {
@@ -470,7 +472,13 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
                 animator->PrepareForPass();
     CollectPassItems(outputs, count, forced, items);
     for (AnimatorPassItem& item : items)
+    {
         item.animator->GetStreamBindings().RefreshSceneTransformAccess();
+        // The jobs read the Animator's transform: its hierarchy's pending transform jobs finish first.
+        if (GameObject* go = item.animator->GetGameObjectPtr())
+            if (Transform* own = go->GetTransformPtr<Transform>())
+                own->GetTransformAccess();
+    }
     if (prepare)
         RunPreparePass(items);
     if (write)

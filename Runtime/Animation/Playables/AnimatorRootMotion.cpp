@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Stridel/MotionOutput.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformSpatial.h"
 
 namespace animator_root_motion_detail
 {
@@ -36,8 +37,18 @@ stridel::xform RootMotionWorldPose(Transform& transform)
 {
     Vector3f position;
     Quaternionf rotation;
-    transform.GetPositionAndRotation(position, rotation);
-    const Vector3f scale = transform.GetLossyScale();
+    Vector3f scale;
+    // The hierarchy's pending transform jobs were waited for on the main thread, before this job.
+    if (const TransformAccess access = transform.GetTransformAccessUnsynced(); access.hierarchy != nullptr)
+    {
+        ::GetPositionAndRotation(*access.hierarchy, access.index, position, rotation);
+        scale = ::GetLossyScale(*access.hierarchy, access.index);
+    }
+    else
+    {
+        transform.GetPositionAndRotation(position, rotation);
+        scale = transform.GetLossyScale();
+    }
     stridel::xform x;
     x.t = stridel::float4{position.x, position.y, position.z, 0.0f};
     x.q = stridel::float4{rotation.x, rotation.y, rotation.z, rotation.w};
