@@ -102,6 +102,11 @@ void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bo
                 continue;
             }
         }
+        animator->GetStreamBindings().RefreshSceneTransformAccess();
+        // The jobs read the Animator's transform: its hierarchy's pending transform jobs finish first.
+        if (GameObject* go = animator->GetGameObjectPtr())
+            if (Transform* own = go->GetTransformPtr<Transform>())
+                own->GetTransformAccess();
         items.emplace_back(animator, output);
     }
 }
@@ -471,14 +476,6 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
             if (Animator* animator = outputs[i]->GetOutputTarget(); animator != nullptr && outputs[i]->GetSource().IsNull())
                 animator->PrepareForPass();
     CollectPassItems(outputs, count, forced, items);
-    for (AnimatorPassItem& item : items)
-    {
-        item.animator->GetStreamBindings().RefreshSceneTransformAccess();
-        // The jobs read the Animator's transform: its hierarchy's pending transform jobs finish first.
-        if (GameObject* go = item.animator->GetGameObjectPtr())
-            if (Transform* own = go->GetTransformPtr<Transform>())
-                own->GetTransformAccess();
-    }
     if (prepare)
         RunPreparePass(items);
     if (write)
