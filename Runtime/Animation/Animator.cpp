@@ -357,6 +357,13 @@ void Animator::RemoveBoundOutput(AnimatorBoundOutput& output)
         return;
     std::rotate(found, found + 1, m_BoundOutputs.end());
     m_BoundOutputs.pop_back();
+    // The output that played the controller playable leaves: the Animator lets go of the playable (without
+    // destroying it) and of the controller's user link.
+    if (m_ControllerPlayable != nullptr && output.IsSourcedBy(m_ControllerPlayable))
+    {
+        m_ControllerPlayable = nullptr;
+        m_ControllerUsers.Clear();
+    }
     if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && !m_Writing)
         hooks->dropBoundCurves(*this);
     GatherControllerPlayables();

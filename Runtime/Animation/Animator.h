@@ -15,6 +15,8 @@
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Playables/PlayableHandles.h"
 
@@ -34,6 +36,18 @@ class PlayableGraph;
 class Transform;
 
 class Animator;
+
+// What the first pass derives from the frame's root motion, in world space.
+struct AnimatorRootMotionResults
+{
+    Vector3f deltaPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf deltaRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
+    Vector3f pivotPosition{0.0f, 0.0f, 0.0f};
+    Vector3f bodyPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf bodyRotation{0.0f, 0.0f, 0.0f, 1.0f};
+};
 
 // What the playable layer, which sits above this one, does for Animators: their own graphs and the binding state
 // the passes read. Until it installs these, an Animator with a controller says once that it stays at rest.
@@ -112,8 +126,20 @@ public:
     // the transform too); otherwise, with "m_ApplyRootMotion", it is offered to the components
     // ("OnAnimatorMoveBuiltin") and, when none took it, moves the Animator's transform.
     void ApplyBuiltinRootMotion();
+    // The first pass's root motion is computed when root motion is applied or a script receives "OnAnimatorMove"
+    // (main thread, before the pass's jobs).
+    void PrepareRootMotionInput();
+    // In the first pass's job: the avatar root from the Animator's transform, before the pass evaluates.
+    void TakeRootPoseFromTransform();
+    // In the first pass's job, after it evaluated: the frame's root motion in world space, and the avatar root
+    // moved by it; all zero (rotations identity) when root motion is not computed.
+    void ComputeRootMotionResults();
+    const AnimatorRootMotionResults& GetRootMotionResults() const { return m_RootMotionResults; }
     // The write pass's last step: curves, transforms and the root, each written only where it changed.
     void WriteBoundValues();
+    // The change bits the Animator's transform writes raise besides their own: in update mode 1 (the fixed update)
+    // those of the systems that follow animated transforms (change kind 6), else none.
+    uint64_t GetTransformChangeExtraMask() const;
 
     // An output that targets this Animator joins once; its controller playables are gathered again.
     void AddBoundOutput(AnimatorBoundOutput& output);
@@ -149,6 +175,8 @@ public:
     // The frame's state-machine behaviour messages under mask, for every layer (-1) or one, with immediate
     // destruction forbidden; true when a behaviour method ran.
     bool SendBehaviourMessages(uint32_t mask, int32_t layer);
+    // Some gathered controller playable has state-machine behaviours.
+    bool HasStateMachineBehaviours() const;
     // The human side of the write pass: the evaluated human pose retargeted to the avatar (the feet planted on
     // their goals when the nodes asked for foot IK), IK and the skeleton pose, then "OnAnimatorIK" for every layer
     // that asks for an IK pass (layer 0 too when a node asked for one), each followed by IK again.
@@ -240,6 +268,7 @@ private:
     ControllerUserList m_OwnUsers{this};
     // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
     bool m_RootMotionOwnedElsewhere = false;
+    AnimatorRootMotionResults m_RootMotionResults;
     stridel::AvatarConstant* m_AvatarConstant = nullptr;
     bool m_OwnsAvatarConstant = false;
     AvatarTransformBinding* m_AvatarBinding = nullptr;

@@ -39,4 +39,10 @@ public:
     virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerParameters*>& into) = 0;
     // The Animator is being destroyed: the output must forget it.
     virtual void OnTargetDestroyed(Animator& target) = 0;
+    // Whether the output's source is the given node (compared as the address of the whole node).
+    virtual bool IsSourcedBy(const void* node) const
+    {
+        (void)node;
+        return false;
+    }
 };

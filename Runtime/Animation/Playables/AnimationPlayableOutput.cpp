@@ -60,6 +60,12 @@ void AnimationPlayableOutput::Unregister()
         m_Target->RemoveBoundOutput(*this);
 }
 
+bool AnimationPlayableOutput::IsSourcedBy(const void* node) const
+{
+    const Playable* source = GetOutputSourcePlayable(*this);
+    return source != nullptr && dynamic_cast<const void*>(source) == node;
+}
+
 void AnimationPlayableOutput::ReleaseTarget()
 {
     Unregister();

@@ -54,6 +54,7 @@ public:
     // The Animator's side.
     void CollectControllerPlayables(dynamic_array<AnimatorControllerParameters*>& into) override;
     void OnTargetDestroyed(Animator& target) override;
+    bool IsSourcedBy(const void* node) const override;
 
     void SetOutputTarget(Animator* animator);
     Animator* GetOutputTarget() const { return m_Target; }

@@ -26,6 +26,8 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 
 namespace animator_binding_detail
 {
@@ -421,9 +423,20 @@ bool Animator::PrepareForPass()
     return m_Initialized;
 }
 
+// The gathered list holds the controller playables under the outputs, in output order.
 void Animator::EndControllerFrames()
 {
-    animator_binding_detail::ForEachControllerPlayable(m_BoundOutputs, [](AnimatorControllerPlayable& playable) { playable.EndControllerFrame(); });
+    for (AnimatorControllerParameters* parameters : m_ControllerPlayables)
+        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(parameters))
+            playable->EndControllerFrame();
+}
+
+uint64_t Animator::GetTransformChangeExtraMask() const
+{
+    if (m_UpdateMode != 1)
+        return 0;
+    const TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    return dispatch != nullptr ? dispatch->GetSystemsForKinds(1u << kTransformChangeAnimation) : 0;
 }
 
 void Animator::ApplyBuiltinRootMotion()
@@ -440,47 +453,53 @@ void Animator::ApplyBuiltinRootMotion()
         m_RootMotionOwnedElsewhere = scripts || behaviours;
         return;
     }
-    if (!m_ApplyRootMotion || !m_Initialized || m_EvalOutput == nullptr || m_EvalOutput->m_RootMotion == nullptr ||
-        !m_EvalOutput->hasRootMotion || GetGameObjectPtr() == nullptr)
+    if (!m_ApplyRootMotion || !m_Initialized || m_AvatarState == nullptr || GetGameObjectPtr() == nullptr)
         return;
     Transform* own = GetGameObject().GetTransformPtr<Transform>();
     if (own == nullptr)
         return;
-    const stridel::RootMotionOutput& motion = *m_EvalOutput->m_RootMotion;
-    const stridel::Human* human = m_AvatarConstant != nullptr && m_AvatarConstant->IsHuman() ? m_AvatarConstant->m_HumanConstant.Get() : nullptr;
-    const float scale = human != nullptr ? human->scale : 1.0f;
-    Vector3f position;
-    Quaternionf rotation;
-    own->GetPositionAndRotation(position, rotation);
-    const Vector3f lossy = own->GetLossyScale();
-    // The root pose moved by the delta: its translation in the root's frame, its rotation after the root's.
-    const Vector3f local(motion.m_DeltaT.x * scale * lossy.x, motion.m_DeltaT.y * scale * lossy.y, motion.m_DeltaT.z * scale * lossy.z);
-    const Vector3f delta = RotateVectorByQuat(rotation, local);
-    const Quaternionf turned = Normalize(rotation * Quaternionf(motion.m_DeltaQ.x, motion.m_DeltaQ.y, motion.m_DeltaQ.z, motion.m_DeltaQ.w));
+    // The avatar root the first pass moved by the frame's root motion.
+    const stridel::xform& root = m_AvatarState->m_AvatarX;
+    const float lengthSquared = root.q.x * root.q.x + root.q.y * root.q.y + root.q.z * root.q.z + root.q.w * root.q.w;
+    const stridel::float4 q = lengthSquared > stridel::kNormalizeEpsilon ? stridel::QuatNormalize(root.q) : stridel::float4{0.0f, 0.0f, 0.0f, 1.0f};
     RootMotionData record;
-    record.deltaPosition = delta;
-    record.targetRotation = turned;
-    record.gravityWeight = motion.m_GravityWeight;
+    record.deltaPosition = m_RootMotionResults.deltaPosition;
+    record.targetRotation = Quaternionf(q.x, q.y, q.z, q.w);
+    record.gravityWeight = m_EvalOutput != nullptr && m_EvalOutput->m_RootMotion != nullptr ? m_EvalOutput->m_RootMotion->m_GravityWeight : 0.0f;
     MessageData data;
     data.type = kOnAnimatorMoveBuiltin.parameterType;
     data.data = reinterpret_cast<intptr_t>(&record);
     SendMessage(kOnAnimatorMoveBuiltin, data);
     if (record.didApply || !m_Initialized)
         return;
-    own->SetPositionAndRotation(position + delta, turned);
+    Vector3f position;
+    Quaternionf rotation;
+    own->GetPositionAndRotation(position, rotation);
+    const Vector3f targetPosition(root.t.x, root.t.y, root.t.z);
+    const bool moved = !(position == targetPosition);
+    const bool turned = !(rotation == record.targetRotation);
+    if (!moved && !turned)
+        return;
+    own->SetPositionAndRotation(targetPosition, record.targetRotation);
+    // In the fixed update the systems that follow animated transforms hear of the move too.
+    if (const uint64_t extra = GetTransformChangeExtraMask(); extra != 0)
+        if (const TransformAccess access = own->GetTransformAccess(); access.hierarchy != nullptr)
+            MarkAnimatedTransformChanged(*access.hierarchy, access.index, moved, turned, false, extra);
 }
 
 namespace animator_binding_detail
 {
 // The optimised hierarchy's pose: every node from the bound values (human bones from the retargeted skeleton pose when
 // there is one, the rest from the avatar's default pose), node 0 at the root, so that the global pose is relative to
-// the Animator's root; the exposed transforms take their nodes from it.
+// the Animator's root; the exposed transforms take their nodes from it. The global matrices, which skinned meshes
+// read, are the same pose with a generic avatar's node 0 at the avatar root.
 void WriteOptimizedPose(const stridel::AvatarConstant& avatar, const GenericBindings& bindings, const stridel::ValueArray& values,
-    const stridel::SkeletonPose* humanPose, const AvatarTransformBinding& exposed)
+    const stridel::SkeletonPose* humanPose, const AvatarTransformBinding& exposed, const stridel::xform& rootX, stridel::SkeletonMatrixPose* matrices,
+    uint64_t extraMask)
 {
     const stridel::Skeleton* skeleton = avatar.m_AvatarSkeleton.IsNull() ? nullptr : avatar.m_AvatarSkeleton.Get();
     const stridel::SkeletonPose* rest = avatar.m_AvatarSkeletonPose.IsNull() ? nullptr : avatar.m_AvatarSkeletonPose.Get();
-    if (skeleton == nullptr || skeleton->nodeCount == 0 || exposed.exposedCount == 0)
+    if (skeleton == nullptr || skeleton->nodeCount == 0 || (exposed.exposedCount == 0 && matrices == nullptr))
         return;
     stridel::memory::HeapAllocator temp(kMemTempAlloc);
     stridel::SkeletonPose* local = stridel::SkeletonPoseCreate(skeleton, temp);
@@ -505,9 +524,21 @@ void WriteOptimizedPose(const stridel::AvatarConstant& avatar, const GenericBind
             if (index[2] >= 0 && static_cast<uint32_t>(index[2]) < values.m_ScaleCount)
                 x.s = values.m_ScaleValues[index[2]];
         }
+        if (matrices != nullptr && matrices->count >= skeleton->nodeCount)
+        {
+            const stridel::xform node0 = local->elements[0];
+            if (!avatar.IsHuman())
+                local->elements[0] = rootX;
+            stridel::SkeletonPoseToAffine(local, matrices);
+            stridel::SkeletonPoseAffineLocalToGlobal(skeleton, matrices, matrices);
+            local->elements[0] = node0;
+        }
         local->elements[0] = stridel::XformIdentity();
-        stridel::SkeletonPoseLocalToGlobal(skeleton, local, global);
-        ExposedTransformsApplyPose(exposed, *global, 0);
+        if (exposed.exposedCount != 0)
+        {
+            stridel::SkeletonPoseLocalToGlobal(skeleton, local, global);
+            ExposedTransformsApplyPose(exposed, *global, extraMask);
+        }
     }
     stridel::SkeletonPoseDestroy(global, temp);
     stridel::SkeletonPoseDestroy(local, temp);
@@ -521,21 +552,24 @@ void Animator::WriteBoundValues()
     m_Writing = true;
     const stridel::ValueArray& values = *m_EvalOutput->m_Values;
     Transform* own = GetGameObject().GetTransformPtr<Transform>();
+    const bool human = m_EvalConstant.isHuman;
+    const uint64_t extra = GetTransformChangeExtraMask();
     if (!m_HasTransformHierarchy && m_AvatarBinding != nullptr && m_AvatarConstant != nullptr)
     {
-        const bool humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && IsHumanAvatar() && m_AvatarBuffers != nullptr;
+        const bool humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && human && m_AvatarBuffers != nullptr;
         animator_binding_detail::WriteOptimizedPose(*m_AvatarConstant, *m_GenericBindings, values,
-            humanPosed ? m_AvatarBuffers->m_SkeletonPose : nullptr, *m_AvatarBinding);
+            humanPosed ? m_AvatarBuffers->m_SkeletonPose : nullptr, *m_AvatarBinding,
+            m_AvatarState != nullptr ? m_AvatarState->m_AvatarX : stridel::XformIdentity(), m_AvatarBuffers != nullptr ? m_AvatarBuffers->m_MatrixPose : nullptr, extra);
         if (m_AvatarState != nullptr)
             m_AvatarState->m_SkeletonPoseReady = true;
     }
     // A human avatar's bones come from its skeleton pose (from node 1 on: node 0 is the avatar root).
     if (m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && m_AvatarBuffers != nullptr &&
-        m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr && IsHumanAvatar())
-        AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBuffers->m_SkeletonPose, 1, 0);
+        m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr && human)
+        AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBuffers->m_SkeletonPose, 1, extra);
     if (m_AvatarResult != nullptr)
         m_AvatarResult->m_PoseDirty = false;
-    GenericBindingsApplyTransforms(*m_GenericBindings, values, m_ApplyRootMotion || m_RootMotionOwnedElsewhere ? own : nullptr, 0);
+    GenericBindingsApplyTransforms(*m_GenericBindings, values, m_ApplyRootMotion || m_RootMotionOwnedElsewhere ? own : nullptr, extra);
     GenericBindingsApplyFloats(*m_GenericBindings, values);
     GenericBindingsApplyObjectReferences(*m_GenericBindings, values);
     GenericBindingsApplyInts(*m_GenericBindings, values);

@@ -97,6 +97,12 @@ stridel::xform WorldPoseOf(Transform& transform)
 }
 }
 
+void Animator::PrepareRootMotionInput()
+{
+    m_RootMotionInput.computeRootMotion =
+        m_ApplyRootMotion || (GetGameObjectPtr() != nullptr && animator_human_pass_detail::HasScriptReceiver(GetGameObject(), kOnAnimatorMove));
+}
+
 bool Animator::SendScriptAnimatorMove()
 {
     using namespace animator_human_pass_detail;
@@ -108,9 +114,19 @@ bool Animator::SendScriptAnimatorMove()
     return true;
 }
 
+bool Animator::HasStateMachineBehaviours() const
+{
+    for (AnimatorControllerParameters* parameters : m_ControllerPlayables)
+        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(parameters); playable != nullptr && playable->HasStateMachineBehaviours())
+            return true;
+    return false;
+}
+
 bool Animator::SendBehaviourMessages(uint32_t mask, int32_t layer)
 {
     using namespace animator_human_pass_detail;
+    if (!HasStateMachineBehaviours())
+        return false;
     // A copy of the list: a behaviour may change the Animator's outputs while it runs.
     dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
     CollectControllerPlayables(*this, playables);
@@ -130,7 +146,8 @@ bool Animator::SendBehaviourMessages(uint32_t mask, int32_t layer)
 void Animator::RunHumanPass(bool footIK, bool playableIK)
 {
     using namespace animator_human_pass_detail;
-    if (!m_Initialized || !IsHumanAvatar() || m_EvalOutput == nullptr || m_AvatarBuffers == nullptr || m_AvatarResult == nullptr ||
+    // The constant's flag first: it is at hand, the avatar's human description is not.
+    if (!m_Initialized || !m_EvalConstant.isHuman || !IsHumanAvatar() || m_EvalOutput == nullptr || m_AvatarBuffers == nullptr || m_AvatarResult == nullptr ||
         m_AvatarState == nullptr || m_AvatarInput == nullptr || m_AvatarBuffers->m_BlendedPose == nullptr)
         return;
     Transform* own = GetGameObject().GetTransformPtr<Transform>();

@@ -1,9 +1,14 @@
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/SkinningPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/ClipPropertyEvaluators.h"
@@ -11,19 +16,71 @@
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Playables/PlayableGraph.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace animator_passes_detail
 {
-// One Animator of a pass with the outputs that drive it, its own controller's output first.
+// What the animation pass of one Animator's outputs gave: whether any evaluated, and what its nodes asked for.
+struct AnimationPassResult
+{
+    bool evaluated = false;
+    bool footIK = false;
+    bool playableIK = false;
+};
+
+// An Animator's outputs in a pass: nearly always one, kept in place; several only for Animators with several.
+class AnimatorPassOutputs
+{
+public:
+    explicit AnimatorPassOutputs(AnimationPlayableOutput* first)
+        : m_One(first)
+    {
+    }
+    AnimationPlayableOutput* const* begin() const { return m_Many.empty() ? &m_One : m_Many.data(); }
+    AnimationPlayableOutput* const* end() const { return begin() + size(); }
+    size_t size() const { return m_Many.empty() ? 1 : m_Many.size(); }
+    AnimationPlayableOutput* operator[](size_t i) const { return begin()[i]; }
+    void Add(AnimationPlayableOutput* output, bool atFront)
+    {
+        if (m_Many.empty())
+            m_Many.push_back(m_One);
+        m_Many.insert(atFront ? m_Many.begin() : m_Many.end(), output);
+    }
+
+private:
+    AnimationPlayableOutput* m_One;
+    std::vector<AnimationPlayableOutput*> m_Many;
+};
+
+// One Animator of a pass with the outputs that drive it, its own controller's output first, and what its job
+// leaves for the main thread.
 struct AnimatorPassItem
 {
+    AnimatorPassItem(Animator* a, AnimationPlayableOutput* output)
+        : animator(a)
+        , outputs(output)
+    {
+    }
     Animator* animator;
-    std::vector<AnimationPlayableOutput*> outputs;
+    AnimatorPassOutputs outputs;
+    // Whether the pass's job runs for it (set on the main thread before the jobs).
+    bool runs = false;
+    // Prepare pass: the Animator fires clip events, and has state-machine behaviours.
+    bool firesEvents = false;
+    bool hasBehaviours = false;
+    dynamic_array<ClipPlayableEventRecord> events{kMemTempJobAlloc};
+    AnimationPassResult animation;
 };
 
 void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
 {
+    items.reserve(static_cast<size_t>(count));
+    // Only an Animator with several bound outputs can have an item already.
+    std::unordered_map<const Animator*, size_t> itemOfShared;
     for (int32_t i = 0; i < count; ++i)
     {
         AnimationPlayableOutput* output = outputs[i];
@@ -35,24 +92,29 @@ void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bo
             continue;
         if (!animator->PrepareForPass())
             continue;
-        auto found = std::find_if(items.begin(), items.end(), [&](const AnimatorPassItem& item) { return item.animator == animator; });
-        if (found == items.end())
+        if (animator->GetBoundOutputs().size() > 1)
         {
-            items.push_back({animator, {output}});
-            continue;
+            auto [found, added] = itemOfShared.emplace(animator, items.size());
+            if (!added)
+            {
+                const bool own = animator->GetControllerPlayable() != nullptr &&
+                    output->GetResolvedSource() == static_cast<AnimationPlayable*>(animator->GetControllerPlayable());
+                items[found->second].outputs.Add(output, own);
+                continue;
+            }
         }
-        const bool own = animator->GetControllerPlayable() != nullptr &&
-            output->GetResolvedSource() == static_cast<AnimationPlayable*>(animator->GetControllerPlayable());
-        if (own)
-            found->outputs.insert(found->outputs.begin(), output);
-        else
-            found->outputs.push_back(output);
+        animator->GetStreamBindings().RefreshSceneTransformAccess();
+        // The jobs read the Animator's transform: its hierarchy's pending transform jobs finish first.
+        if (GameObject* go = animator->GetGameObjectPtr())
+            if (Transform* own = go->GetTransformPtr<Transform>())
+                own->GetTransformAccess();
+        items.emplace_back(animator, output);
     }
 }
 
 // The root-motion pass over one Animator's outputs: one output of weight exactly 1 straight into the Animator's
 // record, otherwise each output into a scratch record whose root motion and root values blend in with its weight.
-void RunRootMotionPassOverOutputs(Animator& animator, const std::vector<AnimationPlayableOutput*>& outputs)
+void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs& outputs)
 {
     const AnimationEvalConstant& constant = animator.GetEvalConstant();
     const bool direct = outputs.size() == 1 && GetOutputWeight(*outputs[0]) == 1.0f;
@@ -61,7 +123,6 @@ void RunRootMotionPassOverOutputs(Animator& animator, const std::vector<Animatio
     for (size_t i = 0; i < outputs.size(); ++i)
     {
         AnimationPlayableOutput& output = *outputs[i];
-        PrepareOutputSubtree(output, constant);
         if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
             break;
         stridel::AnimationEvalOutput& record = *animator.GetEvalOutput();
@@ -91,7 +152,7 @@ void RunRootMotionPassOverOutputs(Animator& animator, const std::vector<Animatio
 // The frame's step: the last delta of the first output's graph (0 for none).
 float PassDelta(const std::vector<AnimatorPassItem>& items)
 {
-    if (items.empty() || items[0].outputs.empty() || items[0].outputs[0]->GetGraph() == nullptr)
+    if (items.empty() || items[0].outputs[0]->GetGraph() == nullptr)
         return 0.0f;
     return static_cast<float>(items[0].outputs[0]->GetGraph()->lastDelta);
 }
@@ -103,49 +164,146 @@ bool RunsPreparePass(const Animator& animator)
     return animator.IsVisible() || animator.GetCullingMode() != 2 || (state != nullptr && state->m_FirstEvaluation);
 }
 
+// Subtrees that need binding are bound here on the main thread, so that the jobs only evaluate.
+void PrepareItemSubtrees(AnimatorPassItem& item)
+{
+    Animator& animator = *item.animator;
+    for (AnimationPlayableOutput* output : item.outputs)
+    {
+        if (!animator.IsInitialized())
+            return;
+        // The sources were resolved when the items were collected.
+        if (AnimationPlayable* source = output->GetResolvedSource(); source != nullptr && SubtreeNeedsPreparation(*source))
+            PrepareAnimationSubtree(*source, animator.GetEvalConstant(), false);
+    }
+}
+
+// The items a pass's jobs take, cut into ranges. Animators whose outputs share a graph form one unit, evaluated
+// one after another in one job, as their playables may be shared; the ranges count units.
+struct AnimatorJobBatch
+{
+    std::vector<AnimatorPassItem>* items = nullptr;
+    // Item indices unit by unit, in pass order inside each unit; unit u holds order[unitStarts[u] .. unitStarts[u + 1]).
+    std::vector<int32_t> order;
+    std::vector<int32_t> unitStarts;
+    BlockRange ranges[kMaxBatchJobCount];
+    int32_t rangeCount = 0;
+    void (*work)(AnimatorPassItem& item) = nullptr;
+};
+
+void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatch& batch)
+{
+    batch.items = &items;
+    std::vector<int32_t> taking;
+    std::vector<const PlayableGraph*> graphs;
+    std::vector<int32_t> graphStarts{0};
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (!items[i].runs)
+            continue;
+        taking.push_back(static_cast<int32_t>(i));
+        for (AnimationPlayableOutput* output : items[i].outputs)
+            graphs.push_back(output->GetGraph());
+        graphStarts.push_back(static_cast<int32_t>(graphs.size()));
+    }
+    GroupAnimatorItemsByGraph(graphs.data(), graphStarts.data(), static_cast<int32_t>(taking.size()), batch.order, batch.unitStarts);
+    for (int32_t& k : batch.order)
+        k = taking[static_cast<size_t>(k)];
+    batch.rangeCount = SplitAnimatorJobRanges(batch.ranges, static_cast<int64_t>(batch.unitStarts.size()) - 1, GetJobQueueWorkerThreadCount());
+}
+
+void RunAnimatorJobRange(void* userData, uint32_t index)
+{
+    AnimatorJobBatch& batch = *static_cast<AnimatorJobBatch*>(userData);
+    const BlockRange& range = batch.ranges[index];
+    const int32_t first = batch.unitStarts[static_cast<size_t>(range.startIndex)];
+    const int32_t last = batch.unitStarts[static_cast<size_t>(range.startIndex + range.rangeSize)];
+    for (int32_t k = first; k < last; ++k)
+        batch.work((*batch.items)[static_cast<size_t>(batch.order[static_cast<size_t>(k)])]);
+}
+
+// The main thread waits for the jobs; a single range runs on it directly.
+void RunAnimatorJobs(std::vector<AnimatorPassItem>& items, void (*work)(AnimatorPassItem& item))
+{
+    AnimatorJobBatch batch;
+    batch.work = work;
+    BuildAnimatorJobBatch(items, batch);
+    if (batch.rangeCount == 1)
+        RunAnimatorJobRange(&batch, 0);
+    else if (batch.rangeCount > 1)
+    {
+        JobGroupHandle handle;
+        ScheduleJobForEach(handle, &RunAnimatorJobRange, &batch, batch.rangeCount);
+        SyncJobGroup(handle);
+    }
+}
+
+// The prepare pass's job for one Animator: root motion from the transform's pose on, then its sources' clip events.
+void RunPrepareJobItem(AnimatorPassItem& item)
+{
+    Animator& animator = *item.animator;
+    if (!animator.IsInitialized())
+        return;
+    // Only root motion reads the avatar root in this pass (the write pass takes it again where it is read).
+    if (animator.GetRootMotionInput().computeRootMotion)
+        animator.TakeRootPoseFromTransform();
+    RunRootMotionPassOverOutputs(animator, item.outputs);
+    animator.ComputeRootMotionResults();
+    if (animator.IsInitialized() && item.firesEvents)
+        for (AnimationPlayableOutput* output : item.outputs)
+            if (AnimationPlayable* source = output->GetResolvedSource())
+                source->CollectClipEvents(item.events, 1.0f);
+}
+
+// In update mode 2 a playing game steps the avatar by the unscaled frame time.
+float ItemDelta(const Animator& animator, float passDelta)
+{
+    if (animator.GetUpdateMode() != 2 || !IsGamePlaying())
+        return passDelta;
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetUnscaledDeltaTime() : passDelta;
+}
+
 void RunPreparePass(std::vector<AnimatorPassItem>& items)
 {
     const float delta = PassDelta(items);
-    // Per item: whether it takes part, and the clip events its sources gave.
-    std::vector<bool> runs(items.size(), false);
-    std::vector<dynamic_array<ClipPlayableEventRecord>> events(items.size(), dynamic_array<ClipPlayableEventRecord>(kMemTempJobAlloc));
-    for (size_t i = 0; i < items.size(); ++i)
+    for (AnimatorPassItem& item : items)
     {
-        Animator& animator = *items[i].animator;
-        if (!(runs[i] = RunsPreparePass(animator)))
+        Animator& animator = *item.animator;
+        if (!(item.runs = RunsPreparePass(animator)))
             continue;
         SyncJobGroup(animator.GetPoseReadersFence());
         // The avatar steps of this frame take its step and the Animator's blending choice.
         if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
         {
-            input->m_DeltaTime = delta;
+            input->m_DeltaTime = ItemDelta(animator, delta);
             input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
         }
         if (stridel::AvatarState* state = animator.GetAvatarState())
             state->m_SkeletonPoseReady = false;
-        RunRootMotionPassOverOutputs(animator, items[i].outputs);
+        animator.PrepareRootMotionInput();
         // A pass run from inside an event handler collects nothing: the frame's events are being fired.
-        if (animator.IsInitialized() && animator.FiresClipEvents() && !animator.IsFiringClipEvents())
-            for (AnimationPlayableOutput* output : items[i].outputs)
-                if (AnimationPlayable* source = output->GetResolvedSource())
-                    source->CollectClipEvents(events[i], 1.0f);
+        item.firesEvents = animator.FiresClipEvents() && !animator.IsFiringClipEvents();
+        item.hasBehaviours = animator.HasStateMachineBehaviours();
+        PrepareItemSubtrees(item);
     }
+    RunAnimatorJobs(items, &RunPrepareJobItem);
     // Every Animator's events, then its enter, exit and update messages, once all have evaluated.
-    for (size_t i = 0; i < items.size(); ++i)
+    for (AnimatorPassItem& item : items)
     {
-        Animator& animator = *items[i].animator;
-        if (!runs[i])
+        Animator& animator = *item.animator;
+        if (!item.runs)
             continue;
-        if (animator.IsInitialized())
-            animator.FireClipEvents(events[i].data(), events[i].size());
-        events[i].clear_dealloc();
-        if (animator.IsInitialized())
+        if (item.firesEvents && animator.IsInitialized())
+            animator.FireClipEvents(item.events.data(), item.events.size());
+        item.events.clear_dealloc();
+        if (item.hasBehaviours && animator.IsInitialized())
             animator.SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate, -1);
     }
-    for (size_t i = 0; i < items.size(); ++i)
+    for (AnimatorPassItem& item : items)
     {
-        Animator& animator = *items[i].animator;
-        if (!runs[i])
+        Animator& animator = *item.animator;
+        if (!item.runs)
             continue;
         animator.EndControllerFrames();
         animator.ApplyBuiltinRootMotion();
@@ -156,18 +314,10 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
     }
 }
 
-// What the animation pass of one Animator's outputs gave: whether any evaluated, and what its nodes asked for.
-struct AnimationPassResult
-{
-    bool evaluated = false;
-    bool footIK = false;
-    bool playableIK = false;
-};
-
 // One output of weight exactly 1 evaluates straight into the Animator's values. Otherwise each output evaluates
 // into a scratch record, its unwritten values falling back to what the earlier outputs gave, and is blended in
 // with its weight, in order.
-AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const std::vector<AnimationPlayableOutput*>& outputs)
+AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const AnimatorPassOutputs& outputs)
 {
     AnimationPassResult result;
     const AnimationEvalConstant& constant = animator.GetEvalConstant();
@@ -188,7 +338,6 @@ AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const std::v
         if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
             break;
         AnimationPlayableOutput& output = *outputs[i];
-        PrepareOutputSubtree(output, constant);
         AnimationEvalInput input = animator.GetAnimationInput();
         if (!direct && i > 0)
             input.overrideDefaults = record.m_Values;
@@ -212,23 +361,42 @@ AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const std::v
     return result;
 }
 
+// The write pass's job for one Animator: the avatar root from the transform (where root motion left it), then the
+// animation pass over its outputs.
+void RunWriteJobItem(AnimatorPassItem& item)
+{
+    Animator& animator = *item.animator;
+    if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
+        return;
+    // The optimized hierarchy's pose reads the avatar root; a human avatar's pass takes it itself.
+    if (!animator.GetHasTransformHierarchy())
+        animator.TakeRootPoseFromTransform();
+    item.animation = RunAnimationPassOverOutputs(animator, item.outputs);
+}
+
 // The outputs of one Animator give its values: its own controller first, later outputs blended over it.
 void RunWritePass(std::vector<AnimatorPassItem>& items)
 {
     const float delta = PassDelta(items);
     for (AnimatorPassItem& item : items)
     {
-        Animator& animator = *item.animator;
         // Out of view nothing is written.
-        if (!animator.IsVisible())
+        item.runs = item.animator->IsVisible();
+        item.animation = AnimationPassResult{};
+        if (!item.runs)
             continue;
-        animator.GetStreamBindings().ReadScenePropertyValues();
-        AnimationPassResult pass;
-        if (animator.IsInitialized() && animator.GetEvalOutput() != nullptr)
-            pass = RunAnimationPassOverOutputs(animator, item.outputs);
-        if (pass.evaluated)
+        item.animator->GetStreamBindings().ReadScenePropertyValues();
+        PrepareItemSubtrees(item);
+    }
+    RunAnimatorJobs(items, &RunWriteJobItem);
+    for (AnimatorPassItem& item : items)
+    {
+        if (!item.runs)
+            continue;
+        Animator& animator = *item.animator;
+        if (item.animation.evaluated && animator.IsInitialized())
         {
-            animator.RunHumanPass(pass.footIK, pass.playableIK);
+            animator.RunHumanPass(item.animation.footIK, item.animation.playableIK);
             animator.WriteBoundValues();
         }
         animator.GetStreamBindings().WriteSceneValues();
@@ -310,12 +478,93 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
             if (Animator* animator = outputs[i]->GetOutputTarget(); animator != nullptr && outputs[i]->GetSource().IsNull())
                 animator->PrepareForPass();
     CollectPassItems(outputs, count, forced, items);
-    for (AnimatorPassItem& item : items)
-        item.animator->GetStreamBindings().RefreshSceneTransformAccess();
     if (prepare)
         RunPreparePass(items);
     if (write)
         RunWritePass(items);
+}
+
+namespace animator_passes_detail
+{
+int32_t FindAnimatorJobUnit(std::vector<int32_t>& parents, int32_t i)
+{
+    while (parents[i] != i)
+        i = parents[i] = parents[parents[i]];
+    return i;
+}
+}
+
+void GroupAnimatorItemsByGraph(const PlayableGraph* const* graphs, const int32_t* graphStarts, int32_t count, std::vector<int32_t>& order,
+    std::vector<int32_t>& unitStarts)
+{
+    using animator_passes_detail::FindAnimatorJobUnit;
+    // Items side by side by graph: neighbours of one graph join.
+    std::vector<std::pair<const PlayableGraph*, int32_t>> byGraph;
+    byGraph.reserve(static_cast<size_t>(count > 0 ? graphStarts[count] : 0));
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t g = graphStarts[i]; g < graphStarts[i + 1]; ++g)
+            byGraph.emplace_back(graphs[g], i);
+    std::sort(byGraph.begin(), byGraph.end(), [](const auto& a, const auto& b) {
+        return std::less<const PlayableGraph*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    std::vector<int32_t> parents(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        parents[static_cast<size_t>(i)] = i;
+    bool joined = false;
+    for (size_t k = 1; k < byGraph.size(); ++k)
+        if (byGraph[k].first == byGraph[k - 1].first && byGraph[k].second != byGraph[k - 1].second)
+        {
+            const int32_t a = FindAnimatorJobUnit(parents, byGraph[k - 1].second);
+            const int32_t b = FindAnimatorJobUnit(parents, byGraph[k].second);
+            // The earlier item stays the root, so a unit's root is its first item.
+            parents[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+            joined = joined || a != b;
+        }
+    if (!joined)
+    {
+        order.resize(static_cast<size_t>(count));
+        unitStarts.resize(static_cast<size_t>(count) + 1);
+        for (int32_t i = 0; i <= count; ++i)
+        {
+            if (i < count)
+                order[static_cast<size_t>(i)] = i;
+            unitStarts[static_cast<size_t>(i)] = i;
+        }
+        return;
+    }
+    // Units in the order of their first item.
+    std::vector<int32_t> unitOfRoot(static_cast<size_t>(count), -1);
+    std::vector<int32_t> unitOfItem(static_cast<size_t>(count));
+    std::vector<int32_t> sizes;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t& unit = unitOfRoot[static_cast<size_t>(FindAnimatorJobUnit(parents, i))];
+        if (unit < 0)
+        {
+            unit = static_cast<int32_t>(sizes.size());
+            sizes.push_back(0);
+        }
+        unitOfItem[static_cast<size_t>(i)] = unit;
+        ++sizes[static_cast<size_t>(unit)];
+    }
+    unitStarts.assign(sizes.size() + 1, 0);
+    for (size_t u = 0; u < sizes.size(); ++u)
+        unitStarts[u + 1] = unitStarts[u] + sizes[u];
+    order.assign(static_cast<size_t>(count), 0);
+    std::vector<int32_t> next(unitStarts.begin(), unitStarts.end() - 1);
+    for (int32_t i = 0; i < count; ++i)
+        order[static_cast<size_t>(next[static_cast<size_t>(unitOfItem[static_cast<size_t>(i)])]++)] = i;
+}
+
+int32_t AnimatorMinimumPerJob(int64_t count)
+{
+    // The sum in single precision: a square k * k gives k + 1.
+    return static_cast<int32_t>(static_cast<float>(std::sqrt(static_cast<double>(count))) + 0.99999994f);
+}
+
+int32_t SplitAnimatorJobRanges(BlockRange* ranges, int64_t count, int32_t workerCount)
+{
+    return SplitIntoBlockRanges(ranges, count, AnimatorMinimumPerJob(count), workerCount);
 }
 
 void RegisterAnimatorEvaluation()
@@ -323,6 +572,7 @@ void RegisterAnimatorEvaluation()
     SetAnimatorGraphHooks(&animator_passes_detail::kGraphHooks);
     SetAnimatorBatchPasses(&animator_passes_detail::gEvaluationPasses);
     InstallClipPropertyEvaluators();
+    SetSkinningPoseCallback(&ComputeAnimatorSkinMatrices);
 }
 
 void UnregisterAnimatorEvaluation()
@@ -332,4 +582,6 @@ void UnregisterAnimatorEvaluation()
         SetAnimatorBatchPasses(nullptr);
     if (GetAnimatorGraphHooks() == &animator_passes_detail::kGraphHooks)
         SetAnimatorGraphHooks(nullptr);
+    if (GetSkinningPoseCallback() == &ComputeAnimatorSkinMatrices)
+        SetSkinningPoseCallback(nullptr);
 }

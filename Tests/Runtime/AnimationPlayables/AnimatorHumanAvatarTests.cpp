@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
+#include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Stridel/HumanDescription.h"
 #include "Runtime/Animation/Stridel/SkeletonAxes.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -19,6 +21,7 @@
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Animation/TestFigureAvatar.h"
 #include "Tests/Support/Animation/TestHumanFigure.h"
+#include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestComponents.h"
@@ -55,8 +58,9 @@ protected:
         AnimatorSceneTest::TearDown();
     }
 
-    // The figure's transforms, each bone named after itself under its parent bone, with the Animator on the root.
-    Animator& MakeFigure()
+    // The figure's transforms, each bone named after itself under its parent bone, with the Animator on the root
+    // (playing the controller when one is given).
+    Animator& MakeFigure(int32_t controller = 0)
     {
         // One avatar serves every figure of a test.
         if (avatar == nullptr)
@@ -78,6 +82,7 @@ protected:
         Animator* animator = CreateObject<Animator>();
         animator->Reset();
         animator->SetAvatar(avatar->GetInstanceID());
+        animator->SetController(controller);
         root->AppendComponent(*animator);
         root->Activate();
         return *animator;
@@ -168,6 +173,56 @@ TEST_F(AnimatorHumanAvatarTest, OnAnimatorIKComesForLayerZeroWhenANodeAsksForAnI
         ListenForIK();
         Play(animator, MuscleClip("Spine Front-Back", 0.5f), false, asks, 3);
         const std::vector<std::string> expected = asks ? std::vector<std::string>(3, "OnAnimatorIK figure 0") : std::vector<std::string>{};
+        std::vector<std::string> heard;
+        for (const std::string& entry : TestJournal())
+            if (entry.rfind("OnAnimatorIK", 0) == 0)
+                heard.push_back(entry);
+        EXPECT_EQ(heard, expected);
+        DestroyObjectImmediately(root);
+        root = nullptr;
+    }
+}
+
+// With a controller of two layers whose IK pass is on layer 1 only, "OnAnimatorIK" comes once a pass, with 1; when a
+// node of another output also asks for an IK pass, layer 0 comes first.
+TEST_F(AnimatorHumanAvatarTest, OnAnimatorIKComesForEachLayerWithItsIKPass)
+{
+    auto* controller = CreateObject<AnimatorController>(kMemAnimation);
+    controller->SetName("TwoLayers");
+    others.push_back(controller);
+    orvan::test::HighlightControllerOptions options;
+    options.layers = 2;
+    stridel::ControllerConstant* constant = orvan::test::BuildHighlightControllerConstant(controller->GetAllocator(), options);
+    constant->m_LayerArray[0]->m_IKPass = false;
+    constant->m_LayerArray[1]->m_IKPass = true;
+    controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+    controller->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    for (bool nodeAsks : {false, true})
+    {
+        SCOPED_TRACE(nodeAsks);
+        TestJournal().clear();
+        Animator& animator = MakeFigure(controller->GetInstanceID());
+        ListenForIK();
+        ASSERT_EQ(animator.GetBoundOutputs().size(), 1u);
+        std::vector<AnimationPlayableOutput*> outputs{dynamic_cast<AnimationPlayableOutput*>(animator.GetBoundOutputs()[0])};
+        if (nodeAsks)
+        {
+            AnimationPlayableOutput* extra = CreateAnimationPlayableOutput(*graph, "Extra", &animator);
+            AnimationClipPlayable* leaf = ClipNode(MuscleClip("Spine Front-Back", 0.5f), 0.5);
+            leaf->SetPlayableIK(true);
+            ASSERT_TRUE(extra->SetSourcePlayable(leaf));
+            outputs.push_back(extra);
+        }
+        for (int pass = 0; pass < 2; ++pass)
+            RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+        ASSERT_TRUE(animator.IsInitialized());
+        std::vector<std::string> expected;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            if (nodeAsks)
+                expected.push_back("OnAnimatorIK figure 0");
+            expected.push_back("OnAnimatorIK figure 1");
+        }
         std::vector<std::string> heard;
         for (const std::string& entry : TestJournal())
             if (entry.rfind("OnAnimatorIK", 0) == 0)

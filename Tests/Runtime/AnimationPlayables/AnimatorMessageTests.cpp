@@ -153,6 +153,31 @@ TEST_F(AnimatorMessageTest, AModifiedControllerIsPlayedAnewFromTheNextPass)
     EXPECT_FALSE(highlighted) << "the new playable starts from the controller's defaults";
 }
 
+// Only the output that plays the controller playable takes it along when it leaves; the playable itself stays.
+TEST_F(AnimatorMessageTest, TheOwnOutputLeavingLetsGoOfTheControllerPlayableWithoutDestroyingIt)
+{
+    AnimatorController* controller = Controller();
+    Animator& animator = MakeAnimator("Cell", controller);
+    AnimationPlayableOutput* own = OwnOutput(animator);
+    ASSERT_NE(own, nullptr);
+    Passes(own);
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+
+    AnimationPlayableOutput* other = CreateAnimationPlayableOutput(*graph, "Other", &animator);
+    ASSERT_TRUE(other->SetSourcePlayable(ClipNode(StillClip(false))));
+    other->SetOutputTarget(nullptr);
+    EXPECT_EQ(animator.GetControllerPlayable(), playable);
+    EXPECT_TRUE(controller->GetUsers().IsLinkedWith(animator.GetControllerUsers()));
+
+    const PlayableHandle handle = GetPlayableHandle(playable);
+    own->SetOutputTarget(nullptr);
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    EXPECT_FALSE(controller->GetUsers().IsLinkedWith(animator.GetControllerUsers()));
+    EXPECT_EQ(ResolvePlayable(handle), playable) << "left in its graph";
+    EXPECT_EQ(animator.SetBool(kHighlightBoolID, true), kAnimatorNoBoundOutput);
+}
+
 TEST_F(AnimatorMessageTest, AChangedOrDeletedClipDropsTheBindingStateAndIsPassedOnToFollowers)
 {
     struct Case

@@ -15,6 +15,8 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Playables/AnimatedPropertyEvaluator.h"
+#include "Runtime/Animation/SkinningPose.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -187,6 +189,68 @@ TEST_F(AnimatorOptimizedHierarchyTest, BonesMapOntoTheAvatarSkeletonOnlyWithoutT
     }
 }
 
+// The skin-matrix job reads the skeleton's global matrices: the pose the write pass left, or, when none was left
+// this frame, the rest pose placed at the Animator. Bones the skeleton lacks take the identity.
+TEST_F(AnimatorOptimizedHierarchyTest, SkinMatricesComeFromTheWrittenPoseOrElseTheRestPose)
+{
+    struct Case
+    {
+        const char* name;
+        bool written;
+        Vector3f hand;
+        Vector3f arm;
+        Vector3f handX;
+    };
+    const Case cases[] = {
+        {"written this frame", true, {11.5f, 0.0f, 0.0f}, {12.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {"not written this frame", false, {10.0f, 1.5f, 0.0f}, {10.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeRig(false);
+        root->GetTransformPtr<Transform>()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Play(animator, SwingArm());
+        ASSERT_TRUE(animator.IsInitialized());
+        if (!c.written)
+        {
+            // A new frame's first pass: the pose of the last one no longer counts.
+            AnimationPlayableOutput* outputs[] = {dynamic_cast<AnimationPlayableOutput*>(animator.GetBoundOutputs()[0])};
+            RunAnimatorPasses(outputs, 1, true, false, true);
+        }
+        alignas(16) Matrix4x4f out[4];
+        const int32_t boneMap[] = {2, 1, 7, -1};
+        SkinnedPoseRequest request;
+        request.animator = &animator;
+        request.boneTransformIndices = boneMap;
+        request.boneTransformCount = 4;
+        request.count = 4;
+        request.skinMatrices = out;
+        request.animatorTransform = root->GetTransformPtr<Transform>();
+        ASSERT_NE(GetSkinningPoseCallback(), nullptr) << "installed with the passes";
+        EXPECT_TRUE(GetSkinningPoseCallback()(request));
+        EXPECT_EQ(log.Count(), 0u);
+        const auto column = [](const Matrix4x4f& m, int j) { return Vector3f(m.Get(0, j), m.Get(1, j), m.Get(2, j)); };
+        const auto near = [](const Vector3f& a, const Vector3f& b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) < 1e-4f; };
+        EXPECT_TRUE(near(column(out[0], 3), c.hand));
+        EXPECT_TRUE(near(column(out[1], 3), c.arm));
+        EXPECT_TRUE(near(column(out[0], 0), c.handX));
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+            {
+                EXPECT_EQ(out[i].Get(3, j), j == 3 ? 1.0f : 0.0f) << i << " bottom row";
+                if (i >= 2)
+                {
+                    EXPECT_EQ(out[i].Get(j, j), 1.0f) << i << " is the identity";
+                }
+            }
+        DestroyObjectImmediately(root);
+        root = nullptr;
+        DestroyObjectImmediately(avatar);
+        avatar = nullptr;
+    }
+}
+
 // Work of other modules that reads the pose is waited for before the Animator rebuilds or drops it.
 TEST_F(AnimatorOptimizedHierarchyTest, ThePoseReadersFenceIsSyncedBeforeThePassAndTheDrop)
 {
@@ -232,5 +296,36 @@ TEST_F(AnimatorOptimizedHierarchyTest, PropertyEvaluatorsComeOnlyForClipsAndAreF
     EXPECT_EQ(animation.CreateAnimatedPropertyEvaluator(clip, nullptr), nullptr);
     EXPECT_EQ(log.Count(), 1u);
     RegisterAnimatorEvaluation();
+}
+
+// Without a matrix pose (an Animator with its hierarchy) the job says so and gives identities; a misaligned output
+// is reported and written all the same.
+TEST_F(AnimatorOptimizedHierarchyTest, WithoutAPoseTheSkinMatricesAreIdentitiesAndTheFailureIsReported)
+{
+    Animator& animator = MakeRig(true);
+    Play(animator, SwingArm());
+    ASSERT_TRUE(animator.IsInitialized());
+    alignas(16) unsigned char storage[sizeof(Matrix4x4f) * 2 + 16];
+    for (size_t offset : {size_t{0}, size_t{4}})
+    {
+        SCOPED_TRACE(offset);
+        log.Clear();
+        std::memset(storage, 0x7f, sizeof storage);
+        auto* out = reinterpret_cast<Matrix4x4f*>(storage + offset);
+        const int32_t boneMap[] = {1, 2};
+        SkinnedPoseRequest request;
+        request.animator = &animator;
+        request.boneTransformIndices = boneMap;
+        request.boneTransformCount = 2;
+        request.count = 2;
+        request.skinMatrices = out;
+        EXPECT_TRUE(ComputeAnimatorSkinMatrices(request));
+        EXPECT_TRUE(log.HasMessage("no animated pose. thread failure."));
+        EXPECT_EQ(log.HasMessage("Skin matrices must be 16-byte aligned"), offset != 0);
+        float written[32];
+        std::memcpy(written, storage + offset, sizeof written);
+        for (int k = 0; k < 32; ++k)
+            EXPECT_EQ(written[k], (k % 16) % 5 == 0 ? 1.0f : 0.0f) << k;
+    }
 }
 }

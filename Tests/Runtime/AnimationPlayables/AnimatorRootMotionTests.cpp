@@ -8,14 +8,19 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestComponents.h"
@@ -136,8 +141,79 @@ protected:
         return xs;
     }
 
+    // A walker applying root motion with a child "Look" whose renderer culling watches (its visibility the test's
+    // to say); the walk (root motion) and, on the child, a lift the write pass writes.
+    struct CulledWalker
+    {
+        Animator* animator = nullptr;
+        GameObject* child = nullptr;
+        Transform* childTransform = nullptr;
+        TestCullingRenderer* renderer = nullptr;
+        AnimationPlayableOutput* output = nullptr;
+        AnimationClipPlayable* leaf = nullptr;
+    };
+    CulledWalker MakeCulledWalker(int32_t mode)
+    {
+        CulledWalker culled;
+        Animator& animator = MakeWalker(true);
+        culled.animator = &animator;
+        culled.child = CreateObject<GameObject>();
+        culled.child->Reset();
+        culled.child->SetName("Look");
+        culled.childTransform = CreateObject<Transform>();
+        culled.childTransform->Reset();
+        culled.child->InsertTransformFirst(*culled.childTransform);
+        culled.child->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        culled.childTransform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        culled.childTransform->SetParent(walker->GetTransformPtr<Transform>(), false);
+        culled.renderer = CreateObject<TestCullingRenderer>();
+        culled.child->AppendComponent(*culled.renderer);
+        culled.child->Activate();
+        animator.SetCullingMode(mode);
+        animator.SetupCulling();
+        AnimationClip* clip = WalkRight();
+        AnimationCurveVector3 lift;
+        lift.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        lift.AddKey(KeyframeVector3(1.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        clip->AddPositionCurve(lift, "Look");
+        clip->BuildRuntimeClip();
+        culled.output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+        if (culled.output->SetSourcePlayable(leaf))
+            culled.leaf = leaf;
+        return culled;
+    }
+
+    // A time manager whose frames last a tenth of a second of real time, at the time scale given.
+    TimeManager& UseTimeManager(float timeScale)
+    {
+        time = CreateObject<TimeManager>();
+        time->Reset();
+        SetGlobalManager(kTimeManagerIndex, time);
+        clock = 0.0;
+        SetTimeManagerRawClock([] { return clock; });
+        time->RestartClocks(true);
+        time->SetTimeScale(timeScale);
+        // The frames right after a restart have deltas of their own.
+        for (int i = 0; i < 3; ++i)
+        {
+            clock += 0.1;
+            time->AdvanceFrame();
+        }
+        return *time;
+    }
+    void DropTimeManager()
+    {
+        SetGlobalManager(kTimeManagerIndex, nullptr);
+        SetTimeManagerRawClock(nullptr);
+        DestroyObjectImmediately(time);
+        time = nullptr;
+    }
+
     GameObject* walker = nullptr;
     int restrictedMoves = 0;
+    TimeManager* time = nullptr;
+    static inline double clock = 0.0;
 };
 
 TEST_F(AnimatorRootMotionTest, TheWalkerMovesWithTheClipsMotionOnPastEachLoopPoint)
@@ -234,34 +310,15 @@ TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode1RootMotionRunsAndNothingIs
     {
         SCOPED_TRACE(mode);
         visibility.visible = false;
-        Animator& animator = MakeWalker(true);
-        GameObject* child = CreateObject<GameObject>();
-        child->Reset();
-        child->SetName("Look");
-        Transform* childTransform = CreateObject<Transform>();
-        childTransform->Reset();
-        child->InsertTransformFirst(*childTransform);
-        child->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        childTransform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        childTransform->SetParent(walker->GetTransformPtr<Transform>(), false);
-        TestCullingRenderer* renderer = CreateObject<TestCullingRenderer>();
-        child->AppendComponent(*renderer);
-        child->Activate();
-        animator.SetCullingMode(mode);
-        animator.SetupCulling();
+        const CulledWalker culled = MakeCulledWalker(mode);
+        Animator& animator = *culled.animator;
+        GameObject* child = culled.child;
+        Transform* childTransform = culled.childTransform;
+        TestCullingRenderer* renderer = culled.renderer;
+        AnimationClipPlayable* leaf = culled.leaf;
+        ASSERT_NE(leaf, nullptr);
         EXPECT_EQ(animator.IsVisible(), mode == 0);
-
-        // The walk (root motion) and, on the child, a lift the write pass writes.
-        AnimationClip* clip = WalkRight();
-        AnimationCurveVector3 lift;
-        lift.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
-        lift.AddKey(KeyframeVector3(1.0f, Vector3f(0.0f, 1.0f, 0.0f)));
-        clip->AddPositionCurve(lift, "Look");
-        clip->BuildRuntimeClip();
-        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
-        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
-        ASSERT_TRUE(output->SetSourcePlayable(leaf));
-        AnimationPlayableOutput* outputs[] = {output};
+        AnimationPlayableOutput* outputs[] = {culled.output};
         for (int frame = 0; frame <= 15; ++frame)
         {
             leaf->SetTime(frame / 30.0);
@@ -294,5 +351,187 @@ TEST_F(AnimatorRootMotionTest, WithoutApplyingRootMotionTheRootFollowsItsCurve)
     EXPECT_NEAR(xs[15], 0.5f, 1e-4f);
     EXPECT_NEAR(xs[45], 0.5f, 1e-4f);
     EXPECT_NEAR(xs[75], 0.5f, 1e-4f);
+}
+
+// The frame's root motion in the walker's world frame: under a parent turned a quarter about y and scaled 2, a step
+// of 1/30 along the clip's x is 2/30 along -z, at 2 units a second. Without root motion applied and without a script
+// receiving "OnAnimatorMove" nothing is computed.
+TEST_F(AnimatorRootMotionTest, TheRootMotionResultsAreTheClipsStepInTheWalkersWorldFrame)
+{
+    struct Case
+    {
+        const char* name;
+        bool applyRootMotion;
+        bool script;
+        bool computed;
+        // Where the walker ends: moved by the motion, held by the script, or on its root curve.
+        float walkerZ;
+    };
+    const Case cases[] = {
+        {"applied", true, false, true, -0.2f},
+        {"taken by a script", false, true, true, 0.0f},
+        {"neither", false, false, false, -0.2f},
+    };
+    AnimationClip* clip = WalkRight();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = animgraph_test::MakeSceneObject("Parent");
+        parent->GetTransformPtr<Transform>()->SetLocalRotation(Quaternionf(0.0f, 0.70710677f, 0.0f, 0.70710677f));
+        parent->GetTransformPtr<Transform>()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        parent->Activate();
+        Animator& animator = MakeWalker(c.applyRootMotion);
+        walker->GetTransformPtr<Transform>()->SetParent(parent->GetTransformPtr<Transform>(), false);
+        if (c.script)
+        {
+            TestComponent* receiver = CreateObject<TestComponent>();
+            receiver->handledMask = 1u << kOnAnimatorMove.messageIndex;
+            walker->AppendComponent(*receiver);
+            walker->UpdateHandledMessageMask();
+        }
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+        ASSERT_TRUE(output->SetSourcePlayable(leaf));
+        graph->lastDelta = 1.0 / 30.0;
+        AnimationPlayableOutput* outputs[] = {output};
+        float zBefore = 0.0f;
+        for (int frame = 0; frame <= 3; ++frame)
+        {
+            zBefore = walker->GetTransformPtr<Transform>()->GetPosition().z;
+            leaf->SetTime(frame / 30.0);
+            RunAnimatorPasses(outputs, 1, true, false, true);
+            // After the first pass the avatar root has moved by the step from where the transform stood.
+            if (frame == 3 && c.computed)
+            {
+                ASSERT_NE(animator.GetAvatarState(), nullptr);
+                EXPECT_NEAR(animator.GetAvatarState()->m_AvatarX.t.z, zBefore - 2.0f / 30.0f, 1e-5f);
+            }
+            RunAnimatorPasses(outputs, 1, false, true, true);
+        }
+        ASSERT_TRUE(animator.IsInitialized());
+        const AnimatorRootMotionResults& results = animator.GetRootMotionResults();
+        const float step = c.computed ? 2.0f / 30.0f : 0.0f;
+        EXPECT_NEAR(results.deltaPosition.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(results.deltaPosition.z, -step, 1e-5f);
+        EXPECT_NEAR(results.velocity.z, c.computed ? -2.0f : 0.0f, 1e-3f);
+        EXPECT_NEAR(results.velocity.x, 0.0f, 1e-4f);
+        EXPECT_EQ(results.angularVelocity, Vector3f(0.0f, 0.0f, 0.0f));
+        EXPECT_NEAR(results.deltaRotation.w, 1.0f, 1e-6f);
+        EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().z, c.walkerZ, 1e-4f);
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+        DestroyObjectImmediately(parent);
+    }
+}
+
+// Culling mode 2 out of view: once the avatar had its first evaluation the first pass stops too, so root motion no
+// longer moves the walker and nothing is written. Coming into view poses it at once, both passes, without waiting
+// for the next frame's passes.
+TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode2NothingRunsAndComingIntoViewPosesAtOnce)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    // Coming into view poses only in a frame that takes time.
+    TimeManager& time = UseTimeManager(1.0f);
+    ASSERT_NE(time.GetDeltaTime(), 0.0f);
+
+    visibility.visible = false;
+    const CulledWalker culled = MakeCulledWalker(2);
+    ASSERT_NE(culled.leaf, nullptr);
+    EXPECT_FALSE(culled.animator->IsVisible());
+    graph->lastDelta = 1.0 / 30.0;
+    AnimationPlayableOutput* outputs[] = {culled.output};
+    std::vector<float> xs;
+    for (int frame = 0; frame <= 15; ++frame)
+    {
+        culled.leaf->SetTime(frame / 30.0);
+        RunAnimatorPasses(outputs, 1, true, true, true);
+        xs.push_back(walker->GetTransformPtr<Transform>()->GetPosition().x);
+    }
+    ASSERT_NE(culled.animator->GetAvatarState(), nullptr);
+    EXPECT_FALSE(culled.animator->GetAvatarState()->m_FirstEvaluation);
+    EXPECT_EQ(xs.back(), xs.front()) << "the first pass ran only for the first evaluation";
+    EXPECT_EQ(culled.childTransform->GetLocalPosition().y, 0.0f);
+
+    culled.leaf->SetTime(16 / 30.0);
+    visibility.visible = true;
+    InvokeObjectEvent(*culled.renderer, 0);
+    EXPECT_TRUE(culled.animator->IsVisible());
+    EXPECT_EQ(culled.childTransform->GetLocalPosition().y, 1.0f) << "posed as it came into view";
+    EXPECT_GT(walker->GetTransformPtr<Transform>()->GetPosition().x, xs.back()) << "its first pass ran too";
+
+    DestroyObjectImmediately(culled.child);
+    DestroyObjectImmediately(walker);
+    walker = nullptr;
+    DropTimeManager();
+    SetLegacyRendererAccess(previous);
+}
+
+// In update mode 1 the Animator's transform writes also tell the systems that follow animated transforms (change
+// kind 6): the root curve's write and the built-in root motion alike; in mode 0 they hear nothing.
+TEST_F(AnimatorRootMotionTest, InTheFixedUpdateModeTransformWritesRaiseTheAnimatedKindsBits)
+{
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    int follower = dispatch.RegisterSystem("AnimatedFollower", 1u << kTransformChangeAnimation);
+    ASSERT_GE(follower, 0);
+    AnimationClip* clip = WalkRight();
+    for (bool applyRootMotion : {false, true})
+        for (int32_t mode : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (applyRootMotion ? ", root motion" : ", root curve"));
+            Animator& animator = MakeWalker(applyRootMotion);
+            animator.SetUpdateMode(mode);
+            Transform& transform = *walker->GetTransformPtr<Transform>();
+            AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+            AnimationClipPlayable* leaf = ClipNode(clip, 0.0);
+            ASSERT_TRUE(output->SetSourcePlayable(leaf));
+            AnimationPlayableOutput* outputs[] = {output};
+            RunAnimatorPasses(outputs, 1, true, true, true);
+            const TransformAccess access = transform.GetTransformAccess();
+            ASSERT_NE(access.hierarchy, nullptr);
+            dispatch.SetSystemInterested(*access.hierarchy, access.index, follower, true);
+            access.hierarchy->systemChanged[access.index] &= ~(1ull << follower);
+            leaf->SetTime(0.25);
+            RunAnimatorPasses(outputs, 1, true, true, true);
+            EXPECT_NEAR(transform.GetPosition().x, 0.25f, 1e-4f);
+            const TransformAccess after = transform.GetTransformAccess();
+            EXPECT_EQ((after.hierarchy->systemChanged[after.index] >> follower) & 1u, mode == 1 ? 1u : 0u);
+            DestroyObjectImmediately(walker);
+            walker = nullptr;
+        }
+    dispatch.UnregisterSystem(follower);
+}
+
+// Each Animator of a pass takes its own step: in update mode 2 the game's unscaled frame time, otherwise the pass's.
+TEST_F(AnimatorRootMotionTest, InUpdateMode2TheAvatarStepsByTheUnscaledFrameTime)
+{
+    TimeManager& clockOwner = UseTimeManager(0.5f);
+    ASSERT_NEAR(clockOwner.GetUnscaledDeltaTime(), 0.1f, 1e-5f);
+    AnimationClip* clip = WalkRight();
+    std::vector<GameObject*> walkers;
+    std::vector<Animator*> animators;
+    std::vector<AnimationPlayableOutput*> outputs;
+    for (int32_t mode : {0, 2, 1})
+    {
+        Animator& animator = MakeWalker(false);
+        animator.SetUpdateMode(mode);
+        walkers.push_back(walker);
+        animators.push_back(&animator);
+        outputs.push_back(CreateAnimationPlayableOutput(*graph, "Out", &animator));
+        EXPECT_TRUE(outputs.back()->SetSourcePlayable(ClipNode(clip, 0.0)));
+    }
+    walker = nullptr;
+    graph->lastDelta = 0.05;
+    RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, false, true);
+    const float expected[] = {0.05f, 0.1f, 0.05f};
+    for (size_t i = 0; i < animators.size(); ++i)
+    {
+        ASSERT_NE(animators[i]->GetAvatarEvalInput(), nullptr);
+        EXPECT_NEAR(animators[i]->GetAvatarEvalInput()->m_DeltaTime, expected[i], 1e-6f) << "update mode " << animators[i]->GetUpdateMode();
+    }
+    for (GameObject* go : walkers)
+        DestroyObjectImmediately(go);
+    DropTimeManager();
 }
 }
