@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <xmmintrin.h>
 
 #include "Runtime/Graphics/LineStripBuilder.h"
 #include "Runtime/Graphics/Lines/LineParameters.h"
@@ -18,6 +21,23 @@ constexpr float kDegenerateSquared = 1e-12f;
 // Sharp joins keep a bounded miter instead of growing without limit.
 constexpr float kMaxMiterScale = 4.0f;
 
+// A matrix's columns in vector registers. The point product adds the columns in the scalar
+// product's order, so each lane rounds exactly as Matrix4x4f::MultiplyPoint3 does.
+struct LineMatrixColumns
+{
+    __m128 c0, c1, c2, c3;
+    explicit LineMatrixColumns(const Matrix4x4f& m)
+        : c0(_mm_loadu_ps(&m[0])), c1(_mm_loadu_ps(&m[4])), c2(_mm_loadu_ps(&m[8])), c3(_mm_loadu_ps(&m[12]))
+    {
+    }
+    __m128 Point(float x, float y, float z) const
+    {
+        __m128 r = _mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(x)), _mm_mul_ps(c1, _mm_set1_ps(y)));
+        r = _mm_add_ps(r, _mm_mul_ps(c2, _mm_set1_ps(z)));
+        return _mm_add_ps(r, c3);
+    }
+};
+
 struct LinePointWork
 {
     Vector3f position; // in the frame, depth offset applied
@@ -26,6 +46,9 @@ struct LinePointWork
     float u;
     uint32_t color;
     float sideX, sideY; // side of the segment ending here (first point: of the first segment)
+    bool sideFound;     // the segment ending here gives a side of its own
+    // The miter from this point's side to the next one's (the last: to the first segment's).
+    float miterX, miterY, miterScale;
 };
 
 struct Side
@@ -44,7 +67,7 @@ float PushedOut(float v) { return std::fabs(v) < 0.01f ? (std::signbit(v) ? -0.0
 class LineVertexWriter
 {
 public:
-    LineVertexWriter(uint8_t* out, const Matrix4x4f& vertexMatrix, bool lit) : m_Out(out), m_Matrix(vertexMatrix), m_Lit(lit)
+    LineVertexWriter(uint8_t* out, const Matrix4x4f& vertexMatrix, bool lit) : m_Out(out), m_Matrix(vertexMatrix), m_Columns(vertexMatrix), m_Lit(lit)
     {
         const Vector3f axis = vertexMatrix.GetAxisZ();
         const float sq = SqrMagnitude(axis);
@@ -56,7 +79,12 @@ public:
     {
         if (!m_Lit)
         {
-            m_Out = WriteLineStripVertexPlain(m_Out, m_Matrix, framePosition, color, u, v);
+            // Position, colour, u, v: the position's fourth lane is overwritten by the colour.
+            _mm_storeu_ps(reinterpret_cast<float*>(m_Out), m_Columns.Point(framePosition.x, framePosition.y, framePosition.z));
+            std::memcpy(m_Out + 12, &color, 4);
+            const float uv[2] = {u, v};
+            std::memcpy(m_Out + 16, uv, 8);
+            m_Out += 24;
             return;
         }
         Vector3f tangent = m_Matrix.MultiplyVector3(Vector3f(forward.x, forward.y, 0.0f));
@@ -69,6 +97,7 @@ public:
 private:
     uint8_t* m_Out;
     const Matrix4x4f& m_Matrix;
+    LineMatrixColumns m_Columns;
     bool m_Lit;
     Vector3f m_Normal;
 };
@@ -116,6 +145,50 @@ Miter MiterOf(Side in, Side out)
     sum = {sum.x * inv, sum.y * inv};
     const float cosHalf = sum.x * in.x + sum.y * in.y;
     return {sum, cosHalf > 1.0f / kMaxMiterScale ? 1.0f / cosHalf : kMaxMiterScale};
+}
+
+// MiterOf for every point from 1 on, four at a time with the same operations lane by lane: the
+// side in is the point's, the side out the next point's (the last point's: the first segment's).
+void ComputeMiters(LinePointWork* work, int n)
+{
+    const __m128 limit = _mm_set1_ps(kDegenerateSquared);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 maxScale = _mm_set1_ps(kMaxMiterScale);
+    const __m128 minCos = _mm_set1_ps(1.0f / kMaxMiterScale);
+    for (int first = 1; first < n; first += 4)
+    {
+        const int lanes = std::min(4, n - first);
+        alignas(16) float inX[4], inY[4], outX[4], outY[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const int i = first + (k < lanes ? k : 0);
+            const int next = i == n - 1 ? 1 : i + 1;
+            inX[k] = work[i].sideX, inY[k] = work[i].sideY;
+            outX[k] = work[next].sideX, outY[k] = work[next].sideY;
+        }
+        const __m128 ix = _mm_load_ps(inX), iy = _mm_load_ps(inY);
+        const __m128 sumX = _mm_add_ps(ix, _mm_load_ps(outX)), sumY = _mm_add_ps(iy, _mm_load_ps(outY));
+        const __m128 sq = _mm_add_ps(_mm_mul_ps(sumX, sumX), _mm_mul_ps(sumY, sumY));
+        const __m128 degenerate = _mm_cmple_ps(sq, limit);
+        const __m128 inv = _mm_div_ps(one, _mm_sqrt_ps(sq));
+        const __m128 dirX = _mm_mul_ps(sumX, inv), dirY = _mm_mul_ps(sumY, inv);
+        const __m128 cosHalf = _mm_add_ps(_mm_mul_ps(dirX, ix), _mm_mul_ps(dirY, iy));
+        const __m128 wide = _mm_cmpgt_ps(cosHalf, minCos);
+        const __m128 scale = _mm_or_ps(_mm_and_ps(wide, _mm_div_ps(one, cosHalf)), _mm_andnot_ps(wide, maxScale));
+        const auto pick = [&](__m128 whenDegenerate, __m128 otherwise) {
+            return _mm_or_ps(_mm_and_ps(degenerate, whenDegenerate), _mm_andnot_ps(degenerate, otherwise));
+        };
+        alignas(16) float mx[4], my[4], ms[4];
+        _mm_store_ps(mx, pick(ix, dirX));
+        _mm_store_ps(my, pick(iy, dirY));
+        _mm_store_ps(ms, pick(one, scale));
+        for (int k = 0; k < lanes; ++k)
+        {
+            work[first + k].miterX = mx[k];
+            work[first + k].miterY = my[k];
+            work[first + k].miterScale = ms[k];
+        }
+    }
 }
 
 // A fan of corner + 1 pairs turning the outer side from the incoming to the outgoing side; the
@@ -174,10 +247,14 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
 
     // Frame positions and distances along the line.
     float total = 0.0f;
+    const LineMatrixColumns frame(positionMatrix);
     for (int i = 0; i < n; ++i)
     {
         LinePointWork& w = work[i];
-        w.position = positionMatrix.MultiplyPoint3(points[i < count ? i : 0]);
+        const Vector3f& source = points[i < count ? i : 0];
+        alignas(16) float transformed[4];
+        _mm_store_ps(transformed, frame.Point(source.x, source.y, source.z));
+        w.position = Vector3f(transformed[0], transformed[1], transformed[2]);
         if (i > 0)
             total += Magnitude(w.position - work[i - 1].position);
         w.distance = total;
@@ -222,22 +299,56 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
 
     // Side of each segment: x and y of the segment crossed with the point (view-facing) or with
     // the point at depth -1 (transform-facing). Degenerate segments take a neighbour's side.
+    // The candidate sides four segments at a time (the same operations as one at a time, lane by
+    // lane); the pass after them chains the degenerate ones to their neighbours in order.
+    const bool facingTransform = params.alignment != 0;
+    for (int first = 1; first < n; first += 4)
+    {
+        alignas(16) float px[4], py[4], pz[4], dx[4], dy[4], dz[4];
+        const int lanes = std::min(4, n - first);
+        for (int k = 0; k < 4; ++k)
+        {
+            const int i = first + (k < lanes ? k : 0);
+            const Vector3f& here = work[i].position;
+            const Vector3f& before = work[i - 1].position;
+            px[k] = here.x, py[k] = here.y, pz[k] = facingTransform ? -1.0f : here.z;
+            dx[k] = here.x - before.x, dy[k] = here.y - before.y, dz[k] = here.z - before.z;
+        }
+        const __m128 signMask = _mm_set1_ps(-0.0f);
+        const __m128 nearZero = _mm_set1_ps(0.01f);
+        const auto pushedOut = [&](__m128 v) {
+            const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(signMask, v), nearZero);
+            const __m128 pushed = _mm_or_ps(_mm_and_ps(v, signMask), nearZero);
+            return _mm_or_ps(_mm_and_ps(small, pushed), _mm_andnot_ps(small, v));
+        };
+        const __m128 vx = pushedOut(_mm_load_ps(px)), vy = pushedOut(_mm_load_ps(py)), vz = pushedOut(_mm_load_ps(pz));
+        const __m128 ddx = _mm_load_ps(dx), ddy = _mm_load_ps(dy), ddz = _mm_load_ps(dz);
+        const __m128 cx = _mm_sub_ps(_mm_mul_ps(ddy, vz), _mm_mul_ps(ddz, vy));
+        const __m128 cy = _mm_sub_ps(_mm_mul_ps(ddz, vx), _mm_mul_ps(ddx, vz));
+        const __m128 sq = _mm_add_ps(_mm_mul_ps(cx, cx), _mm_mul_ps(cy, cy));
+        const __m128 dsq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ddx, ddx), _mm_mul_ps(ddy, ddy)), _mm_mul_ps(ddz, ddz));
+        const __m128 limit = _mm_set1_ps(kDegenerateSquared);
+        const int valid = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(dsq, limit), _mm_cmpgt_ps(sq, limit)));
+        // Degenerate lanes divide by anything finite; their result is not used.
+        const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(_mm_max_ps(sq, limit)));
+        alignas(16) float sx[4], sy[4];
+        _mm_store_ps(sx, _mm_mul_ps(cx, inv));
+        _mm_store_ps(sy, _mm_mul_ps(cy, inv));
+        for (int k = 0; k < lanes; ++k)
+        {
+            work[first + k].sideX = sx[k];
+            work[first + k].sideY = sy[k];
+            work[first + k].sideFound = ((valid >> k) & 1) != 0;
+        }
+    }
     Side previous{0.0f, 0.0f};
     bool found = false;
     for (int i = 1; i < n; ++i)
     {
-        const Vector3f d = work[i].position - work[i - 1].position;
-        Vector3f v = work[i].position;
-        if (params.alignment != 0)
-            v.z = -1.0f;
-        v = Vector3f(PushedOut(v.x), PushedOut(v.y), PushedOut(v.z));
-        const Vector3f c = Cross(d, v);
-        const float sq = c.x * c.x + c.y * c.y;
         Side side = previous;
-        if (SqrMagnitude(d) > kDegenerateSquared && sq > kDegenerateSquared)
+        if (work[i].sideFound)
         {
-            const float inv = 1.0f / std::sqrt(sq);
-            side = {c.x * inv, c.y * inv};
+            side = {work[i].sideX, work[i].sideY};
             if (!found)
                 for (int k = 1; k < i; ++k)
                     work[k].sideX = side.x, work[k].sideY = side.y;
@@ -255,6 +366,8 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
 
     const int corners = std::max<int32_t>(params.numCornerVertices, 0);
     const int caps = loop ? 0 : std::max<int32_t>(params.numCapVertices, 0);
+    if (corners == 0)
+        ComputeMiters(work, n);
     LineVertexWriter out(static_cast<uint8_t*>(*cursor), vertexMatrix, params.generateLightingData);
     const auto sideAt = [&](int i) { return Side{work[i].sideX, work[i].sideY}; };
     for (int i = 0; i < n; ++i)
@@ -268,8 +381,8 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
             // The seam of a loop continues from the corner or miter the last point ends on.
             if (loop && corners == 0)
             {
-                const Miter m = MiterOf(sideAt(n - 1), sideAt(1));
-                PutPair(out, p, m.direction, p.halfWidth * m.scale);
+                const LinePointWork& seam = work[n - 1];
+                PutPair(out, p, Side{seam.miterX, seam.miterY}, p.halfWidth * seam.miterScale);
             }
             else
                 PutPair(out, p, sideAt(1), p.halfWidth);
@@ -287,10 +400,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
         if (corners > 0)
             PutCorner(out, p, in, outSide, corners);
         else
-        {
-            const Miter m = MiterOf(in, outSide);
-            PutPair(out, p, m.direction, p.halfWidth * m.scale);
-        }
+            PutPair(out, p, Side{p.miterX, p.miterY}, p.halfWidth * p.miterScale);
     }
     *cursor = out.End();
     ORVAN_FREE(kMemTempAlloc, work);
