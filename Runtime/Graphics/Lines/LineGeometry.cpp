@@ -75,7 +75,8 @@ public:
     }
 
     // One vertex at the frame position, with the forward direction (x, y) of the line there.
-    void Put(const Vector3f& framePosition, Side forward, uint32_t color, float u, float v)
+    // Inlined: it runs twice per point.
+    [[gnu::always_inline]] void Put(const Vector3f& framePosition, Side forward, uint32_t color, float u, float v)
     {
         if (!m_Lit)
         {
@@ -105,7 +106,7 @@ private:
 Vector3f Offset(const Vector3f& p, Side s, float scale) { return Vector3f(p.x + s.x * scale, p.y + s.y * scale, p.z); }
 Side ForwardOf(Side s) { return {s.y, -s.x}; }
 
-void PutPair(LineVertexWriter& out, const LinePointWork& p, Side side, float scale)
+[[gnu::always_inline]] inline void PutPair(LineVertexWriter& out, const LinePointWork& p, Side side, float scale)
 {
     const Side forward = ForwardOf(side);
     out.Put(Offset(p.position, side, scale), forward, p.color, p.u, 1.0f);
@@ -245,55 +246,79 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     if (work == nullptr)
         return;
 
-    // Frame positions and distances along the line.
-    float total = 0.0f;
+    // Frame positions, then the segment lengths four at a time, summed in order into distances.
     const LineMatrixColumns frame(positionMatrix);
     for (int i = 0; i < n; ++i)
     {
-        LinePointWork& w = work[i];
         const Vector3f& source = points[i < count ? i : 0];
         alignas(16) float transformed[4];
         _mm_store_ps(transformed, frame.Point(source.x, source.y, source.z));
-        w.position = Vector3f(transformed[0], transformed[1], transformed[2]);
-        if (i > 0)
-            total += Magnitude(w.position - work[i - 1].position);
-        w.distance = total;
+        work[i].position = Vector3f(transformed[0], transformed[1], transformed[2]);
+    }
+    for (int first = 1; first < n; first += 4)
+    {
+        const int lanes = std::min(4, n - first);
+        alignas(16) float dx[4], dy[4], dz[4], length[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const int i = first + (k < lanes ? k : 0);
+            const Vector3f d = work[i].position - work[i - 1].position;
+            dx[k] = d.x, dy[k] = d.y, dz[k] = d.z;
+        }
+        const __m128 x = _mm_load_ps(dx), y = _mm_load_ps(dy), z = _mm_load_ps(dz);
+        _mm_store_ps(length, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z))));
+        for (int k = 0; k < lanes; ++k)
+            work[first + k].distance = length[k];
+    }
+    float total = 0.0f;
+    work[0].distance = 0.0f;
+    for (int i = 1; i < n; ++i)
+    {
+        total += work[i].distance;
+        work[i].distance = total;
     }
 
-    // Line fraction, texture u, width and colour; a zero length or a single segment gives 0.
+    // Line fraction, texture u, width and colour, four points at a time (a short last group repeats
+    // its last point); a zero length or a single segment gives 0.
     AnimationCurveCache curveCache;
     const int mode = params.textureMode;
     const float segments = float(n - 1);
     // A single key is a constant width: no evaluation per point.
     const bool constantWidth = params.widthCurve.GetKeyCount() == 1;
     const float constantValue = constantWidth ? params.widthCurve.GetKey(0).value : 0.0f;
-    float fractions[4];
-    for (int i = 0; i < n; ++i)
+    const bool byIndex = mode == 2 || mode == 3;
+    for (int first = 0; first < n; first += 4)
     {
-        LinePointWork& w = work[i];
-        float t;
-        if (mode == 2 || mode == 3)
-            t = float(i) / segments;
-        else
-            t = total > 0.0f ? w.distance / total : 0.0f;
-        w.u = mode == 1 ? t * total : mode == 3 ? t * segments : t;
-        const float tc = std::clamp(t, 0.0f, 1.0f);
-        const float scale = widths != nullptr ? widths[i < count ? i : 0] : 1.0f;
-        const float curveValue = constantWidth ? constantValue : params.widthCurve.Evaluate(tc, &curveCache);
-        const float width = curveValue * params.widthMultiplier * scale;
-        w.position.z += width * depthFactor;
-        w.halfWidth = width * 0.5f;
-        // Colours four points at a time.
-        fractions[i & 3] = tc;
-        if ((i & 3) == 3 || i == n - 1)
+        const int lanes = std::min(4, n - first);
+        alignas(16) float numerator[4];
+        for (int k = 0; k < 4; ++k)
         {
-            const int first = i & ~3;
-            for (int k = (i & 3) + 1; k < 4; ++k)
-                fractions[k] = fractions[i & 3];
-            ColorRGBA32 colors[4];
-            params.colorGradient.Evaluate4(float4(fractions[0], fractions[1], fractions[2], fractions[3]), colors);
-            for (int k = first; k <= i; ++k)
-                work[k].color = colors[k - first].rgba;
+            const int i = first + (k < lanes ? k : lanes - 1);
+            numerator[k] = byIndex ? float(i) : work[i].distance;
+        }
+        __m128 t = _mm_setzero_ps();
+        if (byIndex)
+            t = _mm_div_ps(_mm_load_ps(numerator), _mm_set1_ps(segments));
+        else if (total > 0.0f)
+            t = _mm_div_ps(_mm_load_ps(numerator), _mm_set1_ps(total));
+        const __m128 u = mode == 1 ? _mm_mul_ps(t, _mm_set1_ps(total)) : mode == 3 ? _mm_mul_ps(t, _mm_set1_ps(segments)) : t;
+        const __m128 clamped = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), t));
+        alignas(16) float us[4], fractions[4];
+        _mm_store_ps(us, u);
+        _mm_store_ps(fractions, clamped);
+        ColorRGBA32 colors[4];
+        params.colorGradient.Evaluate4(float4(fractions[0], fractions[1], fractions[2], fractions[3]), colors);
+        for (int k = 0; k < lanes; ++k)
+        {
+            const int i = first + k;
+            LinePointWork& w = work[i];
+            w.u = us[k];
+            const float scale = widths != nullptr ? widths[i < count ? i : 0] : 1.0f;
+            const float curveValue = constantWidth ? constantValue : params.widthCurve.Evaluate(fractions[k], &curveCache);
+            const float width = curveValue * params.widthMultiplier * scale;
+            w.position.z += width * depthFactor;
+            w.halfWidth = width * 0.5f;
+            w.color = colors[k].rgba;
         }
     }
 
