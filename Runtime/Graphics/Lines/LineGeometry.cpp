@@ -45,8 +45,7 @@ struct LinePointWork
     float halfWidth;
     float u;
     uint32_t color;
-    float sideX, sideY; // side of the segment ending here (first point: of the first segment)
-    bool sideFound;     // the segment ending here gives a side of its own
+    bool sideFound; // the segment ending here gives a side of its own
     // The miter from this point's side to the next one's (the last: to the first segment's).
     float miterX, miterY, miterScale;
 };
@@ -150,7 +149,7 @@ Miter MiterOf(Side in, Side out)
 
 // MiterOf for every point from 1 on, four at a time with the same operations lane by lane: the
 // side in is the point's, the side out the next point's (the last point's: the first segment's).
-void ComputeMiters(LinePointWork* work, int n)
+void ComputeMiters(LinePointWork* work, const float* sideXs, const float* sideYs, int n)
 {
     const __m128 limit = _mm_set1_ps(kDegenerateSquared);
     const __m128 one = _mm_set1_ps(1.0f);
@@ -159,16 +158,8 @@ void ComputeMiters(LinePointWork* work, int n)
     for (int first = 1; first < n; first += 4)
     {
         const int lanes = std::min(4, n - first);
-        alignas(16) float inX[4], inY[4], outX[4], outY[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            const int i = first + (k < lanes ? k : 0);
-            const int next = i == n - 1 ? 1 : i + 1;
-            inX[k] = work[i].sideX, inY[k] = work[i].sideY;
-            outX[k] = work[next].sideX, outY[k] = work[next].sideY;
-        }
-        const __m128 ix = _mm_load_ps(inX), iy = _mm_load_ps(inY);
-        const __m128 sumX = _mm_add_ps(ix, _mm_load_ps(outX)), sumY = _mm_add_ps(iy, _mm_load_ps(outY));
+        const __m128 ix = _mm_loadu_ps(sideXs + first), iy = _mm_loadu_ps(sideYs + first);
+        const __m128 sumX = _mm_add_ps(ix, _mm_loadu_ps(sideXs + first + 1)), sumY = _mm_add_ps(iy, _mm_loadu_ps(sideYs + first + 1));
         const __m128 sq = _mm_add_ps(_mm_mul_ps(sumX, sumX), _mm_mul_ps(sumY, sumY));
         const __m128 degenerate = _mm_cmple_ps(sq, limit);
         const __m128 inv = _mm_div_ps(one, _mm_sqrt_ps(sq));
@@ -242,9 +233,21 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     if (cursor == nullptr || *cursor == nullptr || points == nullptr || count < 2)
         return;
     const int n = loop ? count + 1 : count;
-    auto* work = static_cast<LinePointWork*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, sizeof(LinePointWork) * size_t(n), 16));
-    if (work == nullptr)
+    // One allocation: the point records, then the frame positions and the sides by component, each
+    // with room for a group of four read past the last point (kept zero) and the seam's copy.
+    const size_t records = (sizeof(LinePointWork) * size_t(n) + 15) & ~size_t(15);
+    const size_t column = (size_t(n) + 8) & ~size_t(3);
+    auto* block = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, records + 5 * column * sizeof(float), 16));
+    if (block == nullptr)
         return;
+    auto* work = reinterpret_cast<LinePointWork*>(block);
+    float* const px = reinterpret_cast<float*>(block + records);
+    float* const py = px + column;
+    float* const pz = py + column;
+    float* const sideXs = pz + column;
+    float* const sideYs = sideXs + column;
+    for (float* c : {px, py, pz, sideXs, sideYs})
+        std::memset(c + n, 0, (column - size_t(n)) * sizeof(float));
 
     // Frame positions, then the segment lengths four at a time, summed in order into distances.
     const LineMatrixColumns frame(positionMatrix);
@@ -254,18 +257,15 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
         alignas(16) float transformed[4];
         _mm_store_ps(transformed, frame.Point(source.x, source.y, source.z));
         work[i].position = Vector3f(transformed[0], transformed[1], transformed[2]);
+        px[i] = transformed[0], py[i] = transformed[1], pz[i] = transformed[2];
     }
     for (int first = 1; first < n; first += 4)
     {
         const int lanes = std::min(4, n - first);
-        alignas(16) float dx[4], dy[4], dz[4], length[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            const int i = first + (k < lanes ? k : 0);
-            const Vector3f d = work[i].position - work[i - 1].position;
-            dx[k] = d.x, dy[k] = d.y, dz[k] = d.z;
-        }
-        const __m128 x = _mm_load_ps(dx), y = _mm_load_ps(dy), z = _mm_load_ps(dz);
+        alignas(16) float length[4];
+        const __m128 x = _mm_sub_ps(_mm_loadu_ps(px + first), _mm_loadu_ps(px + first - 1));
+        const __m128 y = _mm_sub_ps(_mm_loadu_ps(py + first), _mm_loadu_ps(py + first - 1));
+        const __m128 z = _mm_sub_ps(_mm_loadu_ps(pz + first), _mm_loadu_ps(pz + first - 1));
         _mm_store_ps(length, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z))));
         for (int k = 0; k < lanes; ++k)
             work[first + k].distance = length[k];
@@ -317,6 +317,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
             const float curveValue = constantWidth ? constantValue : params.widthCurve.Evaluate(fractions[k], &curveCache);
             const float width = curveValue * params.widthMultiplier * scale;
             w.position.z += width * depthFactor;
+            pz[i] = w.position.z;
             w.halfWidth = width * 0.5f;
             w.color = colors[k].rgba;
         }
@@ -329,16 +330,11 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     const bool facingTransform = params.alignment != 0;
     for (int first = 1; first < n; first += 4)
     {
-        alignas(16) float px[4], py[4], pz[4], dx[4], dy[4], dz[4];
         const int lanes = std::min(4, n - first);
-        for (int k = 0; k < 4; ++k)
-        {
-            const int i = first + (k < lanes ? k : 0);
-            const Vector3f& here = work[i].position;
-            const Vector3f& before = work[i - 1].position;
-            px[k] = here.x, py[k] = here.y, pz[k] = facingTransform ? -1.0f : here.z;
-            dx[k] = here.x - before.x, dy[k] = here.y - before.y, dz[k] = here.z - before.z;
-        }
+        const __m128 hereX = _mm_loadu_ps(px + first), hereY = _mm_loadu_ps(py + first), hereZ = _mm_loadu_ps(pz + first);
+        const __m128 ddx = _mm_sub_ps(hereX, _mm_loadu_ps(px + first - 1));
+        const __m128 ddy = _mm_sub_ps(hereY, _mm_loadu_ps(py + first - 1));
+        const __m128 ddz = _mm_sub_ps(hereZ, _mm_loadu_ps(pz + first - 1));
         const __m128 signMask = _mm_set1_ps(-0.0f);
         const __m128 nearZero = _mm_set1_ps(0.01f);
         const auto pushedOut = [&](__m128 v) {
@@ -346,8 +342,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
             const __m128 pushed = _mm_or_ps(_mm_and_ps(v, signMask), nearZero);
             return _mm_or_ps(_mm_and_ps(small, pushed), _mm_andnot_ps(small, v));
         };
-        const __m128 vx = pushedOut(_mm_load_ps(px)), vy = pushedOut(_mm_load_ps(py)), vz = pushedOut(_mm_load_ps(pz));
-        const __m128 ddx = _mm_load_ps(dx), ddy = _mm_load_ps(dy), ddz = _mm_load_ps(dz);
+        const __m128 vx = pushedOut(hereX), vy = pushedOut(hereY), vz = pushedOut(facingTransform ? _mm_set1_ps(-1.0f) : hereZ);
         const __m128 cx = _mm_sub_ps(_mm_mul_ps(ddy, vz), _mm_mul_ps(ddz, vy));
         const __m128 cy = _mm_sub_ps(_mm_mul_ps(ddz, vx), _mm_mul_ps(ddx, vz));
         const __m128 sq = _mm_add_ps(_mm_mul_ps(cx, cx), _mm_mul_ps(cy, cy));
@@ -356,15 +351,10 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
         const int valid = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(dsq, limit), _mm_cmpgt_ps(sq, limit)));
         // Degenerate lanes divide by anything finite; their result is not used.
         const __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(_mm_max_ps(sq, limit)));
-        alignas(16) float sx[4], sy[4];
-        _mm_store_ps(sx, _mm_mul_ps(cx, inv));
-        _mm_store_ps(sy, _mm_mul_ps(cy, inv));
+        _mm_storeu_ps(sideXs + first, _mm_mul_ps(cx, inv));
+        _mm_storeu_ps(sideYs + first, _mm_mul_ps(cy, inv));
         for (int k = 0; k < lanes; ++k)
-        {
-            work[first + k].sideX = sx[k];
-            work[first + k].sideY = sy[k];
             work[first + k].sideFound = ((valid >> k) & 1) != 0;
-        }
     }
     Side previous{0.0f, 0.0f};
     bool found = false;
@@ -373,28 +363,31 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
         Side side = previous;
         if (work[i].sideFound)
         {
-            side = {work[i].sideX, work[i].sideY};
+            side = {sideXs[i], sideYs[i]};
             if (!found)
                 for (int k = 1; k < i; ++k)
-                    work[k].sideX = side.x, work[k].sideY = side.y;
+                    sideXs[k] = side.x, sideYs[k] = side.y;
             found = true;
         }
-        work[i].sideX = side.x;
-        work[i].sideY = side.y;
+        sideXs[i] = side.x;
+        sideYs[i] = side.y;
         previous = side;
     }
     if (!found)
         for (int i = 1; i < n; ++i)
-            work[i].sideX = 0.0f, work[i].sideY = 1.0f;
-    work[0].sideX = work[1].sideX;
-    work[0].sideY = work[1].sideY;
+            sideXs[i] = 0.0f, sideYs[i] = 1.0f;
+    sideXs[0] = sideXs[1];
+    sideYs[0] = sideYs[1];
+    // The last point's side out is the first segment's.
+    sideXs[n] = sideXs[1];
+    sideYs[n] = sideYs[1];
 
     const int corners = std::max<int32_t>(params.numCornerVertices, 0);
     const int caps = loop ? 0 : std::max<int32_t>(params.numCapVertices, 0);
     if (corners == 0)
-        ComputeMiters(work, n);
+        ComputeMiters(work, sideXs, sideYs, n);
     LineVertexWriter out(static_cast<uint8_t*>(*cursor), vertexMatrix, params.generateLightingData);
-    const auto sideAt = [&](int i) { return Side{work[i].sideX, work[i].sideY}; };
+    const auto sideAt = [&](int i) { return Side{sideXs[i], sideYs[i]}; };
     for (int i = 0; i < n; ++i)
     {
         const LinePointWork& p = work[i];
@@ -428,5 +421,5 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
             PutPair(out, p, Side{p.miterX, p.miterY}, p.halfWidth * p.miterScale);
     }
     *cursor = out.End();
-    ORVAN_FREE(kMemTempAlloc, work);
+    ORVAN_FREE(kMemTempAlloc, block);
 }
