@@ -46,8 +46,6 @@ struct LinePointWork
     float u;
     uint32_t color;
     bool sideFound; // the segment ending here gives a side of its own
-    // The miter from this point's side to the next one's (the last: to the first segment's).
-    float miterX, miterY, miterScale;
 };
 
 struct Side
@@ -149,7 +147,9 @@ Miter MiterOf(Side in, Side out)
 
 // MiterOf for every point from 1 on, four at a time with the same operations lane by lane: the
 // side in is the point's, the side out the next point's (the last point's: the first segment's).
-void ComputeMiters(LinePointWork* work, const float* sideXs, const float* sideYs, int n)
+// The miter of each point from 1 on, from its side to the next point's (the last point's: to the
+// first segment's), into direction and scale columns.
+void ComputeMiters(const float* sideXs, const float* sideYs, int n, float* miterXs, float* miterYs, float* miterScales)
 {
     const __m128 limit = _mm_set1_ps(kDegenerateSquared);
     const __m128 one = _mm_set1_ps(1.0f);
@@ -157,7 +157,6 @@ void ComputeMiters(LinePointWork* work, const float* sideXs, const float* sideYs
     const __m128 minCos = _mm_set1_ps(1.0f / kMaxMiterScale);
     for (int first = 1; first < n; first += 4)
     {
-        const int lanes = std::min(4, n - first);
         const __m128 ix = _mm_loadu_ps(sideXs + first), iy = _mm_loadu_ps(sideYs + first);
         const __m128 sumX = _mm_add_ps(ix, _mm_loadu_ps(sideXs + first + 1)), sumY = _mm_add_ps(iy, _mm_loadu_ps(sideYs + first + 1));
         const __m128 sq = _mm_add_ps(_mm_mul_ps(sumX, sumX), _mm_mul_ps(sumY, sumY));
@@ -170,16 +169,9 @@ void ComputeMiters(LinePointWork* work, const float* sideXs, const float* sideYs
         const auto pick = [&](__m128 whenDegenerate, __m128 otherwise) {
             return _mm_or_ps(_mm_and_ps(degenerate, whenDegenerate), _mm_andnot_ps(degenerate, otherwise));
         };
-        alignas(16) float mx[4], my[4], ms[4];
-        _mm_store_ps(mx, pick(ix, dirX));
-        _mm_store_ps(my, pick(iy, dirY));
-        _mm_store_ps(ms, pick(one, scale));
-        for (int k = 0; k < lanes; ++k)
-        {
-            work[first + k].miterX = mx[k];
-            work[first + k].miterY = my[k];
-            work[first + k].miterScale = ms[k];
-        }
+        _mm_storeu_ps(miterXs + first, pick(ix, dirX));
+        _mm_storeu_ps(miterYs + first, pick(iy, dirY));
+        _mm_storeu_ps(miterScales + first, pick(one, scale));
     }
 }
 
@@ -233,11 +225,11 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     if (cursor == nullptr || *cursor == nullptr || points == nullptr || count < 2)
         return;
     const int n = loop ? count + 1 : count;
-    // One allocation: the point records, then the frame positions and the sides by component, each
+    // One allocation: the point records, then the frame positions, sides and miters by component, each
     // with room for a group of four read past the last point (kept zero) and the seam's copy.
     const size_t records = (sizeof(LinePointWork) * size_t(n) + 15) & ~size_t(15);
     const size_t column = (size_t(n) + 8) & ~size_t(3);
-    auto* block = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, records + 5 * column * sizeof(float), 16));
+    auto* block = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, records + 8 * column * sizeof(float), 16));
     if (block == nullptr)
         return;
     auto* work = reinterpret_cast<LinePointWork*>(block);
@@ -246,6 +238,9 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     float* const pz = py + column;
     float* const sideXs = pz + column;
     float* const sideYs = sideXs + column;
+    float* const miterXs = sideYs + column;
+    float* const miterYs = miterXs + column;
+    float* const miterScales = miterYs + column;
     for (float* c : {px, py, pz, sideXs, sideYs})
         std::memset(c + n, 0, (column - size_t(n)) * sizeof(float));
 
@@ -385,7 +380,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     const int corners = std::max<int32_t>(params.numCornerVertices, 0);
     const int caps = loop ? 0 : std::max<int32_t>(params.numCapVertices, 0);
     if (corners == 0)
-        ComputeMiters(work, sideXs, sideYs, n);
+        ComputeMiters(sideXs, sideYs, n, miterXs, miterYs, miterScales);
     LineVertexWriter out(static_cast<uint8_t*>(*cursor), vertexMatrix, params.generateLightingData);
     const auto sideAt = [&](int i) { return Side{sideXs[i], sideYs[i]}; };
     for (int i = 0; i < n; ++i)
@@ -399,8 +394,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
             // The seam of a loop continues from the corner or miter the last point ends on.
             if (loop && corners == 0)
             {
-                const LinePointWork& seam = work[n - 1];
-                PutPair(out, p, Side{seam.miterX, seam.miterY}, p.halfWidth * seam.miterScale);
+                PutPair(out, p, Side{miterXs[n - 1], miterYs[n - 1]}, p.halfWidth * miterScales[n - 1]);
             }
             else
                 PutPair(out, p, sideAt(1), p.halfWidth);
@@ -418,7 +412,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
         if (corners > 0)
             PutCorner(out, p, in, outSide, corners);
         else
-            PutPair(out, p, Side{p.miterX, p.miterY}, p.halfWidth * p.miterScale);
+            PutPair(out, p, Side{miterXs[i], miterYs[i]}, p.halfWidth * miterScales[i]);
     }
     *cursor = out.End();
     ORVAN_FREE(kMemTempAlloc, block);
