@@ -77,18 +77,22 @@ public:
     {
         if (!m_Lit)
         {
-            // Position, colour, u, v: the position's fourth lane is overwritten by the colour.
-            _mm_storeu_ps(reinterpret_cast<float*>(m_Out), m_Columns.Point(framePosition.x, framePosition.y, framePosition.z));
-            std::memcpy(m_Out + 12, &color, 4);
-            const float uv[2] = {u, v};
-            std::memcpy(m_Out + 16, uv, 8);
-            m_Out += 24;
+            PutPlain(framePosition, color, u, v);
             return;
         }
         Vector3f tangent = m_Matrix.MultiplyVector3(Vector3f(forward.x, forward.y, 0.0f));
         const float sq = SqrMagnitude(tangent);
         tangent = sq > 0.0f ? tangent * (1.0f / std::sqrt(sq)) : Vector3f(1.0f, 0.0f, 0.0f);
         m_Out = WriteLineStripVertexLit(m_Out, m_Matrix, framePosition, m_Normal, tangent, color, u, v);
+    }
+    // Position, colour, u, v: the position's fourth lane is overwritten by the colour.
+    [[gnu::always_inline]] void PutPlain(const Vector3f& framePosition, uint32_t color, float u, float v)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(m_Out), m_Columns.Point(framePosition.x, framePosition.y, framePosition.z));
+        std::memcpy(m_Out + 12, &color, 4);
+        const float uv[2] = {u, v};
+        std::memcpy(m_Out + 16, uv, 8);
+        m_Out += 24;
     }
     uint8_t* End() const { return m_Out; }
 
@@ -383,10 +387,26 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
         ComputeMiters(sideXs, sideYs, n, miterXs, miterYs, miterScales);
     LineVertexWriter out(static_cast<uint8_t*>(*cursor), vertexMatrix, params.generateLightingData);
     const auto sideAt = [&](int i) { return Side{sideXs[i], sideYs[i]}; };
+    // Interior points of an unlit strip without corners: a mitered pair each, in a loop of their own.
+    const bool plainInterior = corners == 0 && !params.generateLightingData;
     for (int i = 0; i < n; ++i)
     {
         const LinePointWork& p = work[i];
         const bool first = i == 0, last = i == n - 1;
+        if (plainInterior && !first && !last)
+        {
+            const int end = n - 1;
+            for (; i < end; ++i)
+            {
+                const LinePointWork& q = work[i];
+                const Side side{miterXs[i], miterYs[i]};
+                const float scale = q.halfWidth * miterScales[i];
+                out.PutPlain(Offset(q.position, side, scale), q.color, q.u, 1.0f);
+                out.PutPlain(Offset(q.position, side, -scale), q.color, q.u, 0.0f);
+            }
+            --i;
+            continue;
+        }
         if (first)
         {
             if (caps > 0)
