@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include "Runtime/Graphics/LineStripBuilder.h"
 #include "Runtime/Graphics/Lines/LineParameters.h"
@@ -41,7 +41,6 @@ struct LineMatrixColumns
 struct LinePointWork
 {
     Vector3f position; // in the frame, depth offset applied
-    float distance;    // accumulated from the first point
     float halfWidth;
     float u;
     uint32_t color;
@@ -233,7 +232,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     // with room for a group of four read past the last point (kept zero) and the seam's copy.
     const size_t records = (sizeof(LinePointWork) * size_t(n) + 15) & ~size_t(15);
     const size_t column = (size_t(n) + 8) & ~size_t(3);
-    auto* block = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, records + 8 * column * sizeof(float), 16));
+    auto* block = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, records + 9 * column * sizeof(float), 16));
     if (block == nullptr)
         return;
     auto* work = reinterpret_cast<LinePointWork*>(block);
@@ -245,7 +244,8 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     float* const miterXs = sideYs + column;
     float* const miterYs = miterXs + column;
     float* const miterScales = miterYs + column;
-    for (float* c : {px, py, pz, sideXs, sideYs})
+    float* const distances = miterScales + column;
+    for (float* c : {px, py, pz, sideXs, sideYs, distances})
         std::memset(c + n, 0, (column - size_t(n)) * sizeof(float));
 
     // Frame positions, then the segment lengths four at a time, summed in order into distances.
@@ -260,25 +260,21 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     }
     for (int first = 1; first < n; first += 4)
     {
-        const int lanes = std::min(4, n - first);
-        alignas(16) float length[4];
         const __m128 x = _mm_sub_ps(_mm_loadu_ps(px + first), _mm_loadu_ps(px + first - 1));
         const __m128 y = _mm_sub_ps(_mm_loadu_ps(py + first), _mm_loadu_ps(py + first - 1));
         const __m128 z = _mm_sub_ps(_mm_loadu_ps(pz + first), _mm_loadu_ps(pz + first - 1));
-        _mm_store_ps(length, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z))));
-        for (int k = 0; k < lanes; ++k)
-            work[first + k].distance = length[k];
+        _mm_storeu_ps(distances + first, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z))));
     }
     float total = 0.0f;
-    work[0].distance = 0.0f;
+    distances[0] = 0.0f;
     for (int i = 1; i < n; ++i)
     {
-        total += work[i].distance;
-        work[i].distance = total;
+        total += distances[i];
+        distances[i] = total;
     }
 
-    // Line fraction, texture u, width and colour, four points at a time (a short last group repeats
-    // its last point); a zero length or a single segment gives 0.
+    // Line fraction, texture u, width and colour, four points at a time (lanes past the last point
+    // are computed and dropped); a zero length or a single segment gives 0.
     AnimationCurveCache curveCache;
     const int mode = params.textureMode;
     const float segments = float(n - 1);
@@ -289,17 +285,11 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     for (int first = 0; first < n; first += 4)
     {
         const int lanes = std::min(4, n - first);
-        alignas(16) float numerator[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            const int i = first + (k < lanes ? k : lanes - 1);
-            numerator[k] = byIndex ? float(i) : work[i].distance;
-        }
         __m128 t = _mm_setzero_ps();
         if (byIndex)
-            t = _mm_div_ps(_mm_load_ps(numerator), _mm_set1_ps(segments));
+            t = _mm_div_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3))), _mm_set1_ps(segments));
         else if (total > 0.0f)
-            t = _mm_div_ps(_mm_load_ps(numerator), _mm_set1_ps(total));
+            t = _mm_div_ps(_mm_loadu_ps(distances + first), _mm_set1_ps(total));
         const __m128 u = mode == 1 ? _mm_mul_ps(t, _mm_set1_ps(total)) : mode == 3 ? _mm_mul_ps(t, _mm_set1_ps(segments)) : t;
         const __m128 clamped = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), t));
         alignas(16) float us[4], fractions[4];
