@@ -177,3 +177,72 @@ ColorRGBA32 ColorToColor32(float r, float g, float b, float a)
     return ColorRGBA32(gradient_four_detail::ChannelToByte(r), gradient_four_detail::ChannelToByte(g), gradient_four_detail::ChannelToByte(b), gradient_four_detail::ChannelToByte(a));
 }
 
+
+GradientColor32x4Evaluator::GradientColor32x4Evaluator(const Gradient& gradient) : m_Gradient(gradient)
+{
+    using namespace gradient_four_detail;
+    if (gradient.GetMode() != Gradient::kModeBlend)
+        return;
+    const KeyPart parts[2] = {ColorPart(gradient), AlphaPart(gradient)};
+    Segment* segments[2] = {&m_Color, &m_Alpha};
+    for (int p = 0; p < 2; ++p)
+    {
+        const KeyPart& part = parts[p];
+        if (part.count > 2)
+            return;
+        Segment& segment = *segments[p];
+        segment.blended = part.count == 2;
+        if (!segment.blended)
+            continue;
+        const float first = part.Time(gradient, 0), last = part.Time(gradient, 1);
+        segment.first = _mm_set1_ps(first);
+        segment.last = _mm_set1_ps(last);
+        segment.span = _mm_max_ps(_mm_set1_ps(kMinimumSegment), _mm_sub_ps(segment.last, segment.first));
+        const ColorRGBAf& from = gradient.GetKey(0);
+        const ColorRGBAf& to = gradient.GetKey(1);
+        const float fromValues[4] = {from.r, from.g, from.b, from.a};
+        const float toValues[4] = {to.r, to.g, to.b, to.a};
+        for (int c = 0; c < 4; ++c)
+        {
+            segment.from[c] = _mm_set1_ps(fromValues[c]);
+            segment.delta[c] = _mm_sub_ps(_mm_set1_ps(toValues[c]), segment.from[c]);
+        }
+    }
+    m_Prepared = true;
+}
+
+void GradientColor32x4Evaluator::Evaluate(const float times[4], ColorRGBA32 out[4]) const
+{
+    using namespace gradient_four_detail;
+    if (!m_Prepared)
+    {
+        GradientEvaluateColor32x4(m_Gradient, times, out);
+        return;
+    }
+    // BlendPart's one-segment operations, with the per-gradient values made once.
+    const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(times), _mm_set1_ps(kTimeScale));
+    const auto fraction = [&](const Segment& segment) {
+        const __m128 e = _mm_min_ps(segment.last, _mm_max_ps(segment.first, scaled));
+        return _mm_min_ps(_mm_set1_ps(1.0f), _mm_div_ps(_mm_sub_ps(e, segment.first), segment.span));
+    };
+    GradientColor4 c;
+    const __m128 white = _mm_set1_ps(1.0f);
+    if (m_Color.blended)
+    {
+        const __m128 f = fraction(m_Color);
+        _mm_storeu_ps(c.r, _mm_add_ps(m_Color.from[0], _mm_mul_ps(f, m_Color.delta[0])));
+        _mm_storeu_ps(c.g, _mm_add_ps(m_Color.from[1], _mm_mul_ps(f, m_Color.delta[1])));
+        _mm_storeu_ps(c.b, _mm_add_ps(m_Color.from[2], _mm_mul_ps(f, m_Color.delta[2])));
+    }
+    else
+    {
+        _mm_storeu_ps(c.r, white);
+        _mm_storeu_ps(c.g, white);
+        _mm_storeu_ps(c.b, white);
+    }
+    if (m_Alpha.blended)
+        _mm_storeu_ps(c.a, _mm_add_ps(m_Alpha.from[3], _mm_mul_ps(fraction(m_Alpha), m_Alpha.delta[3])));
+    else
+        _mm_storeu_ps(c.a, white);
+    Pack(c, out);
+}

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/GradientEvaluate4.h"
 #include "Runtime/Math/Simd/float4.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -282,6 +283,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
     const bool constantWidth = params.widthCurve.GetKeyCount() == 1;
     const float constantValue = constantWidth ? params.widthCurve.GetKey(0).value : 0.0f;
     const bool byIndex = mode == 2 || mode == 3;
+    const GradientColor32x4Evaluator colorEvaluator(params.colorGradient);
     for (int first = 0; first < n; first += 4)
     {
         const int lanes = std::min(4, n - first);
@@ -296,7 +298,7 @@ void BuildLineGeometry(void** cursor, const LineParameters& params, const Matrix
         _mm_store_ps(us, u);
         _mm_store_ps(fractions, clamped);
         ColorRGBA32 colors[4];
-        params.colorGradient.Evaluate4(float4(fractions[0], fractions[1], fractions[2], fractions[3]), colors);
+        colorEvaluator.Evaluate(fractions, colors);
         for (int k = 0; k < lanes; ++k)
         {
             const int i = first + k;
