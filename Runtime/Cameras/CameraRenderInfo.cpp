@@ -21,6 +21,7 @@ void CameraRenderInfo::FromCamera(CameraRenderInfo& out, const Camera& camera, c
     out.farClip = camera.GetFar();
     out.orthographic = camera.GetOrthographic();
     out.fromProbe = false;
+    out.shadowCaster = false;
 }
 
 void CameraRenderInfo::FromProbe(CameraRenderInfo& out, const ReflectionProbeRenderSetup& setup, const Matrix4x4f& viewMatrix)
@@ -36,6 +37,7 @@ void CameraRenderInfo::FromProbe(CameraRenderInfo& out, const ReflectionProbeRen
     out.farClip = setup.farClip;
     out.orthographic = setup.orthographic;
     out.fromProbe = true;
+    out.shadowCaster = false;
 }
 
 void InvokeVisibleRendererCallbacks(const CullResults& results, const CameraRenderInfo& info)

@@ -37,6 +37,8 @@ struct CameraRenderInfo
     float farClip = 0.0f;
     bool orthographic = false;
     bool fromProbe = false;
+    // Set for the view of a shadow-casting light; cameras and probes leave it clear.
+    bool shadowCaster = false;
 
     // The camera's values; `viewMatrix` is the matrix the caller passes.
     static void FromCamera(CameraRenderInfo& out, const Camera& camera, const Matrix4x4f& viewMatrix);

@@ -208,6 +208,7 @@ void PrepareLineRendererGeometry(const VisibleRendererItem* items, int count, co
             sources[n++] = static_cast<LineRenderer*>(items[i].renderer);
     LineGeometryView view;
     view.worldToView = info.worldToCamera;
+    view.shadowCaster = info.shadowCaster;
     PrepareLineGeometryJobs(sources, n, view);
     if (sources != stackSources)
         ORVAN_FREE(kMemTempAlloc, sources);

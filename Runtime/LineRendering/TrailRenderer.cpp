@@ -320,6 +320,7 @@ void PrepareTrailRendererGeometry(const VisibleRendererItem* items, int count, c
             sources[n++] = static_cast<TrailRenderer*>(items[i].renderer);
     LineGeometryView view;
     view.worldToView = info.worldToCamera;
+    view.shadowCaster = info.shadowCaster;
     PrepareTrailGeometryJobs(sources, n, view, trail_renderer_detail::CurrentGameTime());
     if (sources != stackSources)
         ORVAN_FREE(kMemTempAlloc, sources);

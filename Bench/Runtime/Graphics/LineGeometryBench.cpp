@@ -14,9 +14,25 @@
 #include "Runtime/Graphics/Lines/LineGeometryPass.h"
 #include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 namespace
 {
+// The player's set-up: the main thread and every job worker get their own TempAlloc stack. Without
+// it every temporary allocation of the builder takes the shared allocator's lock, and the workers'
+// contention on it is what the pass would measure.
+void StartLineBenchThreads()
+{
+    static const bool started = [] {
+        SetCurrentThreadAsMainThread();
+        InitializeMainThreadAllocators();
+        InitializeJobSystem();
+        return true;
+    }();
+    (void)started;
+}
+
 class BenchLineSource final : public LineGeometrySource
 {
 public:
@@ -56,11 +72,7 @@ std::vector<std::unique_ptr<BenchLineSource>> MakeBenchLines(int count)
 
 void BM_LineGeometryPass(benchmark::State& state)
 {
-    static const bool started = [] {
-        InitializeJobSystem();
-        return true;
-    }();
-    (void)started;
+    StartLineBenchThreads();
     const int count = int(state.range(0));
     auto lines = MakeBenchLines(count);
     std::vector<LineGeometrySource*> list;
@@ -137,6 +149,7 @@ struct BuilderBenchInput
 
 void BM_LineBuilder1000Points(benchmark::State& state)
 {
+    StartLineBenchThreads();
     BuilderBenchInput input;
     Matrix4x4f identity;
     identity.SetIdentity();

@@ -8,6 +8,7 @@
 #include "Runtime/Cameras/RenderNodePreparation.h"
 #include "Runtime/Cameras/RendererType.h"
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/BatchRenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
@@ -280,13 +281,19 @@ void DrawSpriteMaskNode(const RenderNode* nodes, uint32_t nodeIndex, int32_t pas
     GfxDevice* device = GetGfxDeviceInstancePointer();
     if (device == nullptr)
         return;
-    const bool back = nodes[nodeIndex].typeWordC == sprite_mask_nodes_detail::kMaskBackNodeWord;
+    const RenderNode& node = nodes[nodeIndex];
+    // The sprite's own uploaded buffers, drawn as they are: a mask has no colour or flip of its own.
+    MeshDrawBuffers buffers;
+    DrawRangeRecord range;
+    if (!GetSpriteInstancedDraw(*device, node, uint32_t(passId), uint32_t(subMesh), buffers, range))
+        return;
+    ApplySpriteNodeSheet(*device, node, subMesh);
+    const bool back = node.typeWordC == sprite_mask_nodes_detail::kMaskBackNodeWord;
     const DeviceStencilState* state = back ? GetSpriteMaskIncrementState() : GetSpriteMaskDecrementState();
     if (state == nullptr)
         return;
     device->ApplyStencilState(state, 0);
-    // The record carries no interaction, so the sprite draw leaves this state in place.
-    DrawSpriteDynamic(nodes, nodeIndex, passId, subMesh);
+    device->DrawGeometryWithBufferStride(buffers.indexBuffer, buffers.vertexStreams, buffers.strides, buffers.streamCount, &range, 1, buffers.declaration);
 }
 
 void UpdateSpriteMaskTransforms(const TransformAccess* transforms, uint32_t count, int32_t frame)

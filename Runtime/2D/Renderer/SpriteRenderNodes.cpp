@@ -498,6 +498,11 @@ bool GetSpriteInstancedDraw(GfxDevice& device, const RenderNode& node, uint32_t 
     return true;
 }
 
+void ApplySpriteNodeSheet(GfxDevice& device, const RenderNode& node, int32_t subMesh)
+{
+    ApplyNodeSheet(device, node, subMesh);
+}
+
 void ReleaseSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
     RenderNode& node = queue.GetNode(nodeIndex);

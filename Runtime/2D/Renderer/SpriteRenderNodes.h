@@ -69,6 +69,8 @@ void DrawSpriteBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int3
 // The buffers and single draw range of a sprite node's geometry for an instanced draw.
 bool GetSpriteInstancedDraw(GfxDevice& device, const RenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& buffers,
     DrawRangeRecord& range);
+// Hands the node's per-renderer sheet for the sub-mesh to the device.
+void ApplySpriteNodeSheet(GfxDevice& device, const RenderNode& node, int32_t subMesh);
 void ReleaseSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 // The record a node points at; null for a node without one.

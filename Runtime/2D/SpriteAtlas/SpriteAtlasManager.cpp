@@ -1,6 +1,9 @@
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <xxhash.h>
 
 #include "Runtime/2D/Renderer/SpriteRenderingData.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
@@ -99,10 +102,10 @@ SpriteAtlas* SpriteAtlasManager::FindAtlasForSprite(int32_t spriteInstanceID)
     dynamic_array<int32_t> matches(kMemTempAlloc);
     for (const core::string& tag : sprite->m_AtlasTags)
     {
-        const auto found = m_RegisteredAtlases.find(std::string(tag.c_str(), tag.size()));
-        if (found == m_RegisteredAtlases.end())
+        const dynamic_array<int32_t>* found = m_RegisteredAtlases.Find(std::string(tag.c_str(), tag.size()));
+        if (found == nullptr)
             continue;
-        for (int32_t atlas : found->second)
+        for (int32_t atlas : *found)
         {
             if (ResolveAtlas(atlas) != nullptr)
                 matches.push_back(atlas);
@@ -139,15 +142,12 @@ void SpriteAtlasManager::RequestLateBinding(int32_t spriteInstanceID)
     for (const core::string& atlasTag : sprite->m_AtlasTags)
     {
         const std::string tag(atlasTag.c_str(), atlasTag.size());
-        const auto found = m_PendingSprites.find(tag);
-        if (found != m_PendingSprites.end())
+        if (dynamic_array<int32_t>* found = m_PendingSprites.Find(tag))
         {
-            found->second.push_back(spriteInstanceID);
+            found->push_back(spriteInstanceID);
             continue;
         }
-        dynamic_array<int32_t> waiting(kMemDynamicArray);
-        waiting.push_back(spriteInstanceID);
-        m_PendingSprites.emplace(tag, std::move(waiting));
+        m_PendingSprites.FindOrInsert(tag).push_back(spriteInstanceID);
         m_RequestedTags.push_back(tag);
         m_RequestsPending = true;
     }
@@ -160,24 +160,14 @@ void SpriteAtlasManager::Register(int32_t atlasInstanceID)
     if (atlas == nullptr)
         return;
     const std::string tag(atlas->GetTag().c_str(), atlas->GetTag().size());
-    auto registered = m_RegisteredAtlases.find(tag);
-    if (registered == m_RegisteredAtlases.end())
-    {
-        dynamic_array<int32_t> atlases(kMemDynamicArray);
-        atlases.push_back(atlasInstanceID);
-        m_RegisteredAtlases.emplace(tag, std::move(atlases));
-    }
-    else
-    {
-        registered->second.push_back(atlasInstanceID);
-        SortUnique(registered->second);
-    }
-    const auto pending = m_PendingSprites.find(tag);
-    if (pending != m_PendingSprites.end())
+    dynamic_array<int32_t>& registered = m_RegisteredAtlases.FindOrInsert(tag);
+    registered.push_back(atlasInstanceID);
+    SortUnique(registered);
+    if (dynamic_array<int32_t>* pending = m_PendingSprites.Find(tag))
     {
         // Taken out first: binding a sprite may wake others that queue themselves again.
-        dynamic_array<int32_t> waiting(std::move(pending->second));
-        m_PendingSprites.erase(pending);
+        dynamic_array<int32_t> waiting(std::move(*pending));
+        m_PendingSprites.Erase(tag);
         for (int32_t spriteID : waiting)
             if (Sprite* sprite = ResolveSprite(spriteID))
                 sprite->SetAtlas(atlasInstanceID);
@@ -191,13 +181,12 @@ void SpriteAtlasManager::Update()
     using namespace sprite_atlas_manager_detail;
     if (m_PruneNeeded)
     {
-        for (auto it = m_RegisteredAtlases.begin(); it != m_RegisteredAtlases.end();)
-        {
-            dynamic_array<int32_t>& atlases = it->second;
+        m_RegisteredAtlases.ForEach([&](const std::string& tag, dynamic_array<int32_t>& atlases) {
             atlases.resize_uninitialized(static_cast<size_t>(
                 std::remove_if(atlases.begin(), atlases.end(), [](int32_t id) { return ResolveAtlas(id) == nullptr; }) - atlases.begin()));
-            it = atlases.empty() ? m_RegisteredAtlases.erase(it) : std::next(it);
-        }
+            if (atlases.empty())
+                m_RegisteredAtlases.Erase(tag);
+        });
         m_PruneNeeded = false;
     }
     if (m_RequestsPending)
@@ -242,14 +231,70 @@ void SpriteAtlasManager::SendAtlasRequests()
 
 const dynamic_array<int32_t>* SpriteAtlasManager::GetPendingSprites(const std::string& tag) const
 {
-    const auto found = m_PendingSprites.find(tag);
-    return found != m_PendingSprites.end() ? &found->second : nullptr;
+    return m_PendingSprites.Find(tag);
 }
 
 const dynamic_array<int32_t>* SpriteAtlasManager::GetRegisteredAtlases(const std::string& tag) const
 {
-    const auto found = m_RegisteredAtlases.find(tag);
-    return found != m_RegisteredAtlases.end() ? &found->second : nullptr;
+    return m_RegisteredAtlases.Find(tag);
+}
+
+uint32_t SpriteAtlasTagLists::TagViewHash::operator()(const TagView& tag) const
+{
+    return XXH32(tag.text, tag.size, 0x8f37154bu);
+}
+
+bool SpriteAtlasTagLists::TagViewEqual::operator()(const TagView& a, const TagView& b) const
+{
+    return a.size == b.size && (a.size == 0 || std::memcmp(a.text, b.text, a.size) == 0);
+}
+
+dynamic_array<int32_t>* SpriteAtlasTagLists::Find(const std::string& tag) const
+{
+    const auto* bucket = m_Table.Find(ViewOf(tag));
+    return bucket != nullptr ? &m_Entries[bucket->value]->list : nullptr;
+}
+
+dynamic_array<int32_t>& SpriteAtlasTagLists::FindOrInsert(const std::string& tag)
+{
+    if (dynamic_array<int32_t>* found = Find(tag))
+        return *found;
+    uint32_t index;
+    if (!m_FreeEntries.empty())
+    {
+        index = m_FreeEntries.back();
+        m_FreeEntries.pop_back();
+    }
+    else
+    {
+        index = static_cast<uint32_t>(m_Entries.size());
+        m_Entries.push_back(std::make_unique<Entry>(m_ListLabel));
+    }
+    Entry& entry = *m_Entries[index];
+    entry.tag = tag;
+    entry.list.clear();
+    entry.live = true;
+    bool inserted = false;
+    if (m_Table.Insert(ViewOf(entry.tag), index, &inserted) == nullptr)
+    {
+        // The table could not grow: the entry still answers this call, unlisted.
+        entry.live = false;
+        m_FreeEntries.push_back(index);
+    }
+    return entry.list;
+}
+
+void SpriteAtlasTagLists::Erase(const std::string& tag)
+{
+    auto* bucket = m_Table.Find(ViewOf(tag));
+    if (bucket == nullptr)
+        return;
+    const uint32_t index = bucket->value;
+    m_Table.EraseBucket(bucket);
+    Entry& entry = *m_Entries[index];
+    entry.live = false;
+    entry.list.clear_dealloc();
+    m_FreeEntries.push_back(index);
 }
 
 SpriteAtlasManager& GetSpriteAtlasManager()

@@ -4,11 +4,12 @@
 // managed code for the tag in the next EarlyUpdate. Managed code answers by registering an atlas,
 // which binds every sprite waiting for its tag. Main thread only.
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Objects/OpenHashTable.h"
 
 class SpriteAtlas;
 
@@ -20,6 +21,57 @@ public:
     virtual ~SpriteAtlasScripting() = default;
     virtual bool RequestAtlas(const std::string& tag, bool& raised) = 0;
     virtual void PostRegisteredAtlas(SpriteAtlas& atlas, bool& raised) = 0;
+};
+
+// Lists of instance IDs keyed by tag, in the engine's open-addressing table. The table only holds
+// plain records, so a bucket keeps a view of the tag's text and the index of the entry that owns
+// the text and the list; an entry never moves while it is live.
+class SpriteAtlasTagLists
+{
+public:
+    explicit SpriteAtlasTagLists(MemLabelId listLabel) : m_ListLabel(listLabel) {}
+
+    dynamic_array<int32_t>* Find(const std::string& tag) const;
+    // The tag's list, a new empty one when the tag is absent.
+    dynamic_array<int32_t>& FindOrInsert(const std::string& tag);
+    void Erase(const std::string& tag);
+    // Visits every live entry; the visitor may erase the tag it is given.
+    template<class Visitor>
+    void ForEach(Visitor&& visit)
+    {
+        for (const std::unique_ptr<Entry>& entry : m_Entries)
+            if (entry->live)
+                visit(entry->tag, entry->list);
+    }
+    uint32_t size() const { return m_Table.size(); }
+
+private:
+    struct TagView
+    {
+        const char* text = nullptr;
+        uint32_t size = 0;
+    };
+    struct TagViewHash
+    {
+        uint32_t operator()(const TagView& tag) const;
+    };
+    struct TagViewEqual
+    {
+        bool operator()(const TagView& a, const TagView& b) const;
+    };
+    struct Entry
+    {
+        std::string tag;
+        dynamic_array<int32_t> list;
+        bool live = false;
+        explicit Entry(MemLabelId label) : list(label) {}
+    };
+    static TagView ViewOf(const std::string& tag) { return TagView{tag.c_str(), static_cast<uint32_t>(tag.size())}; }
+
+    MemLabelId m_ListLabel;
+    OpenHashTable<TagView, uint32_t, TagViewHash, TagViewEqual> m_Table{kMemSpriteAtlas};
+    std::vector<std::unique_ptr<Entry>> m_Entries;
+    std::vector<uint32_t> m_FreeEntries;
 };
 
 class SpriteAtlasManager
@@ -49,8 +101,8 @@ public:
 private:
     SpriteAtlasScripting& Scripting();
 
-    std::map<std::string, dynamic_array<int32_t>> m_RegisteredAtlases;
-    std::map<std::string, dynamic_array<int32_t>> m_PendingSprites;
+    SpriteAtlasTagLists m_RegisteredAtlases{kMemSpriteAtlas};
+    SpriteAtlasTagLists m_PendingSprites{kMemDynamicArray};
     std::vector<std::string> m_RequestedTags;
     bool m_RequestsPending = false;
     bool m_PruneNeeded = false;

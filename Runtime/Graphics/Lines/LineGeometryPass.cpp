@@ -34,19 +34,23 @@ void FreeLineJobBlock(void* data) { ORVAN_FREE(kMemTempJobAlloc, data); }
 void ComputeLineFrame(const LineGeometrySource& source, const LineParameters& params, const Matrix4x4f& worldToView,
     const Matrix4x4f& viewToWorld, Matrix4x4f& worldToFrame, Matrix4x4f& frameToWorld)
 {
-    const Matrix4x4f localToWorld = source.GetLineLocalToWorld();
+    const bool worldSpace = source.GetLineUseWorldSpace();
     if (params.alignment == 0)
     {
         worldToFrame = worldToView;
         frameToWorld = viewToWorld;
+        // A view-facing world-space line needs nothing of its transform.
+        if (worldSpace)
+            return;
     }
-    else
+    const Matrix4x4f localToWorld = source.GetLineLocalToWorld();
+    if (params.alignment != 0)
     {
         const Vector3f x = localToWorld.GetAxisX(), y = localToWorld.GetAxisY(), z = localToWorld.GetAxisZ();
         const float m = source.GetLineLargestWorldExtent();
         MakeLineFacingFrame(x, y, -z, localToWorld.GetPosition() - z * (1.0f + m), frameToWorld, worldToFrame);
     }
-    if (!source.GetLineUseWorldSpace())
+    if (!worldSpace)
         worldToFrame.MultiplyInPlace(localToWorld);
 }
 

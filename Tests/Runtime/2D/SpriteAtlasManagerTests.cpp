@@ -258,3 +258,45 @@ TEST_F(SpriteAtlasManagerTest, ALoadedSpriteWithTagsAsksTheProcessManager)
     EXPECT_EQ(stale->GetRenderData().texture, 91);
 }
 }
+
+namespace sprite_atlas_tag_list_tests
+{
+// Enough tags to make the table grow twice, with entries freed and reused on the way: every tag
+// still finds its own list, including the empty tag and tags made of the same letters.
+TEST(SpriteAtlasTagLists, TagsKeepTheirListsThroughGrowthAndReuse)
+{
+    SpriteAtlasTagLists lists(kMemDynamicArray);
+    const auto tagOf = [](int i) { return i == 0 ? std::string() : "tag" + std::to_string(i); };
+    for (int i = 0; i < 150; ++i)
+        lists.FindOrInsert(tagOf(i)).push_back(i);
+    for (int i = 0; i < 150; i += 3)
+        lists.Erase(tagOf(i));
+    lists.Erase("absent");
+    for (int i = 150; i < 200; ++i)
+        lists.FindOrInsert(tagOf(i)).push_back(i);
+    EXPECT_EQ(lists.size(), 150u);
+    for (int i = 0; i < 200; ++i)
+    {
+        const dynamic_array<int32_t>* list = lists.Find(tagOf(i));
+        if (i < 150 && i % 3 == 0)
+        {
+            EXPECT_EQ(list, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(list, nullptr) << i;
+        ASSERT_EQ(list->size(), 1u) << i;
+        EXPECT_EQ((*list)[0], i);
+    }
+    EXPECT_EQ(lists.Find("gat1"), nullptr);
+    // Erasing while visiting leaves the rest in place.
+    int visited = 0;
+    lists.ForEach([&](const std::string& tag, dynamic_array<int32_t>& list) {
+        ++visited;
+        if (list[0] % 2 == 0)
+            lists.Erase(tag);
+    });
+    EXPECT_EQ(visited, 150);
+    EXPECT_NE(lists.Find(tagOf(1)), nullptr);
+    EXPECT_EQ(lists.Find(tagOf(2)), nullptr);
+}
+}

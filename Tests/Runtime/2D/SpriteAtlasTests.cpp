@@ -130,6 +130,39 @@ TEST_F(SpriteAtlasTest, EveryFieldReadsBackThroughBothReads)
     EXPECT_TRUE(SameEntry(*entry, AtlasEntry(0, 8)));
 }
 
+TEST_F(SpriteAtlasTest, BigEndianDataReadsTheKeysWholeSixtyFourBitPart)
+{
+    // An atlas with one record, written in the other byte order under the atlas's own tree.
+    const TypeTree tree = orvan::test::OwnTypeTree(*atlases.Create(), "SpriteAtlas");
+    orvan::test::SerializedByteWriter big(true);
+    big.WriteInt32(0); // name
+    big.WriteInt32(0); // packed sprites
+    big.WriteInt32(0); // packed sprite names
+    big.WriteInt32(1); // one record
+    for (uint32_t word : {0x01020304u, 0x22222222u, 0x33333333u, 0x44444444u})
+        big.WriteUInt32(word);
+    big.WriteInt64(0x0102030405060708);
+    for (int reference = 0; reference < 2; ++reference)
+    {
+        big.WriteInt32(0);
+        big.WriteInt64(0);
+    }
+    for (float value : {8.0f, 2.0f, 30.0f, 40.0f, 1.0f, 2.0f, 3.0f, 4.0f, 100.0f, 5.0f, 100.0f, 6.0f, 0.5f})
+        big.WriteFloat(value);
+    big.WriteUInt32(0x45);
+    big.WriteInt32(0); // tag
+    big.WriteUInt32(0x01000000u); // the flag's byte, then the alignment
+    SpriteAtlas* read = atlases.Create();
+    orvan::test::StoredObject stored(TypeTree(tree), big.Bytes(), true);
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& transfer) { read->TransferConvertingRead(transfer); }, "SpriteAtlas");
+    EXPECT_TRUE(read->m_IsVariant);
+    const SpriteAtlasRenderData* entry = read->GetRenderDataForSprite(*NewSprite(AtlasKey(0x01020304u, 0x0102030405060708)));
+    ASSERT_NE(entry, nullptr) << "each 32-bit half swapped and the halves exchanged: the whole value in order";
+    SpriteAtlasRenderData expected = AtlasEntry(0, 8);
+    expected.alphaTexture = 0;
+    EXPECT_TRUE(SameEntry(*entry, expected));
+}
+
 TEST_F(SpriteAtlasTest, StoredDuplicateKeysKeepTheFirstRecordInBothReads)
 {
     // Written from an atlas with two distinct keys, then the second key patched to equal the first.

@@ -11,6 +11,8 @@
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/RendererType.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/MeshBuffers.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -208,7 +210,20 @@ TEST_F(SpriteMaskTest, TheBackDrawIncrementsAndTheFrontDecrementsWithReferenceZe
     DrawSpriteMaskNode(queue.GetNodes(), 0, int32_t(kMaskPositionUV), 0);
     DrawSpriteMaskNode(queue.GetNodes(), 1, int32_t(kMaskPositionUV), 0);
     EXPECT_EQ(device.bound, (std::vector<std::string>{"pass 3 ref 0", "pass 4 ref 0"}));
-    EXPECT_EQ(device.draws.size(), drawsBefore + 2);
+    ASSERT_EQ(device.draws.size(), drawsBefore + 2);
+    // Both draw the sprite's own uploaded buffers with its sub-mesh's indices.
+    const SpriteRenderNodeData* record = GetSpriteNodeData(queue.GetNode(0));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->buffers, nullptr);
+    for (size_t d = drawsBefore; d < device.draws.size(); ++d)
+    {
+        const orvan::test::RecordedDraw& draw = device.draws[d];
+        EXPECT_EQ(draw.indexBuffer, record->buffers->indexBuffer);
+        ASSERT_FALSE(draw.streams.empty());
+        EXPECT_EQ(draw.streams[0], record->buffers->streams[0].buffer);
+        ASSERT_EQ(draw.ranges.size(), 1u);
+        EXPECT_EQ(draw.ranges[0].indexCount, record->mesh->m_SubMeshes[0].indexCount);
+    }
 
     for (bool increment : {true, false})
     {

@@ -1,5 +1,7 @@
 #include "Runtime/LineRendering/LineRenderer.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Cameras/CameraRenderInfo.h"
@@ -53,7 +55,7 @@ protected:
         m.SetIdentity();
         return m;
     }
-    void RunPass(std::vector<LineRenderer*> lines)
+    void RunPass(std::vector<LineRenderer*> lines, bool shadowCaster = false)
     {
         std::vector<VisibleRendererItem> items;
         for (LineRenderer* l : lines)
@@ -61,8 +63,19 @@ protected:
         CameraRenderInfo info;
         info.worldToCamera.SetIdentity();
         info.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+        info.shadowCaster = shadowCaster;
         PrepareLineRendererGeometry(items.data(), int(items.size()), info);
         device.CompleteJobFences(GraphicsJobCounter().load());
+    }
+    // The world z of the first vertex the last pass wrote for the record.
+    float FirstVertexZ(const LineGeometryRecord& record)
+    {
+        const GeometryBufferRef& ref = record.chunk;
+        const uint8_t* base = ref.mapped != nullptr ? static_cast<const uint8_t*>(ref.mapped)
+                                                    : static_cast<const uint8_t*>(device.BeginBufferWrite(ref.buffer, 0, 0)) + GetGeometryBufferOffset(ref);
+        float z;
+        std::memcpy(&z, base + record.byteOffset + 8, 4);
+        return z;
     }
 
     orvan::test::JobSystemScope jobs;
@@ -87,6 +100,20 @@ TEST_F(LineRendererTest, ANewLineRunsFromOriginToUnitZWithItsBounds)
     EXPECT_EQ(world.m_Extent, Vector3f(0.5f, 0.5f, 1.0f));
     RunPass({&line});
     EXPECT_EQ(line.GetLineGeometryRecord().vertexCount, 4u);
+}
+
+TEST_F(LineRendererTest, OnlyAShadowCasterViewPushesTheStripByTheShadowBias)
+{
+    LineRenderer& line = NewLine();
+    line.GetWritableParameters().widthMultiplier = 2.0f;
+    line.GetWritableParameters().shadowBias = 0.25f;
+    line.UpdateLineTransformInfo(Identity(), 0, 1);
+    RunPass({&line});
+    const float cameraZ = FirstVertexZ(line.GetLineGeometryRecord());
+    EXPECT_FLOAT_EQ(cameraZ, 0.0f);
+    RunPass({&line}, true);
+    // Width 2 at the first point, a quarter of it along the view's z.
+    EXPECT_FLOAT_EQ(FirstVertexZ(line.GetLineGeometryRecord()) - cameraZ, 0.5f);
 }
 
 TEST_F(LineRendererTest, LocalSpaceBoundsScaleWithTheTransform)

@@ -1,5 +1,7 @@
 #include "Runtime/LineRendering/TrailRenderer.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Cameras/CameraRenderInfo.h"
@@ -87,6 +89,33 @@ TEST_F(TrailRendererTest, ANewTrailLivesFiveSecondsAndAddsPointsAsItMoves)
     PrepareTrailRendererGeometry(&item, 1, info);
     device.CompleteJobFences(GraphicsJobCounter().load());
     EXPECT_EQ(trail.GetTrailGeometryRecord().vertexCount, 6u);
+}
+
+TEST_F(TrailRendererTest, AShadowCasterViewPushesTheTrailByItsShadowBias)
+{
+    TrailRenderer& trail = NewTrail();
+    trail.GetWritableParameters().shadowBias = 0.5f;
+    trail.UpdateTrailTransformInfo(At(0.0f), 0, 1, 10.0f);
+    trail.UpdateTrailTransformInfo(At(1.0f), 0, 2, 10.5f);
+    const auto firstZ = [&](bool shadowCaster) {
+        VisibleRendererItem item{&trail, 0, 0};
+        CameraRenderInfo info;
+        info.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+        info.shadowCaster = shadowCaster;
+        PrepareTrailRendererGeometry(&item, 1, info);
+        device.CompleteJobFences(GraphicsJobCounter().load());
+        const LineGeometryRecord& record = trail.GetTrailGeometryRecord();
+        const GeometryBufferRef& ref = record.chunk;
+        const uint8_t* base = ref.mapped != nullptr ? static_cast<const uint8_t*>(ref.mapped)
+                                                    : static_cast<const uint8_t*>(device.BeginBufferWrite(ref.buffer, 0, 0)) + GetGeometryBufferOffset(ref);
+        float z;
+        std::memcpy(&z, base + record.byteOffset + 8, 4);
+        return z;
+    };
+    const float cameraZ = firstZ(false);
+    EXPECT_FLOAT_EQ(cameraZ, 0.0f);
+    // Width 1 at the head, half of it along the view's z.
+    EXPECT_FLOAT_EQ(firstZ(true) - cameraZ, 0.5f);
 }
 
 TEST_F(TrailRendererTest, ResetEmptiesTheTrailButKeepsItsSwitches)

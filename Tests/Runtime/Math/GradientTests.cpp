@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/GradientEvaluate4.h"
 
 namespace
 {
@@ -236,4 +237,43 @@ TEST(GradientEvaluate, FixedStepsToTheNextKey)
     ExpectGradientColor(out[1], 0, 255, 0, 255);
     ExpectGradientColor(out[2], 0, 255, 0, 255);
     ExpectGradientColor(out[3], 0, 0, 255, 255);
+}
+
+// The prepared evaluator must give GradientEvaluateColor32x4's bytes for every gradient: its own
+// path for blended two-key gradients, the general one otherwise.
+TEST(GradientColor32x4Evaluator, GivesTheFourWideEvaluationsBytes)
+{
+    struct EvaluatorCase
+    {
+        const char* name;
+        int colorKeys;
+        float secondTime;
+        int mode;
+    };
+    const EvaluatorCase cases[] = {
+        {"two keys", 2, 0.7f, Gradient::kModeBlend},
+        {"two keys at one time", 2, 0.2f, Gradient::kModeBlend},
+        {"three keys", 3, 0.7f, Gradient::kModeBlend},
+        {"two keys stepped", 2, 0.7f, Gradient::kModeFixed},
+    };
+    const float nan = std::nanf("");
+    const float times[][4] = {{0.0f, 0.2f, 0.45f, 1.0f}, {-1.0f, 2.0f, nan, -0.0f}, {1e30f, 0.7f, 0.69999f, 0.2001f}};
+    for (const EvaluatorCase& c : cases)
+    {
+        Gradient g;
+        const GradientColorKey colors[3] = {ColorKey(1.5f, 0.0f, -0.25f, 0.2f), ColorKey(0.1f, 0.9f, 0.5f, c.secondTime), ColorKey(0.3f, 0.3f, 1.0f, 0.9f)};
+        g.SetColorKeys(colors, c.colorKeys);
+        const GradientAlphaKey alphas[2] = {{0.75f, 0.1f}, {0.0f, 0.6f}};
+        g.SetAlphaKeys(alphas, 2);
+        g.SetMode(c.mode);
+        const GradientColor32x4Evaluator evaluator(g);
+        for (const auto& t : times)
+        {
+            ColorRGBA32 expected[4], prepared[4];
+            GradientEvaluateColor32x4(g, t, expected);
+            evaluator.Evaluate(t, prepared);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(prepared[k].rgba, expected[k].rgba) << c.name << ", lane " << k;
+        }
+    }
 }
