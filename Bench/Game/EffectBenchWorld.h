@@ -17,13 +17,16 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Tests/Game/EffectTestShaders.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
+#include "Tools/SampleData/EffectShaders.h"
 #include "Zorbel/Api.h"
 
 namespace orvan::bench {
 
 class EffectBenchWorld {
 public:
-    explicit EffectBenchWorld(std::initializer_list<const char*> effectShaders) {
+    // The effects named by shader draw with the test shader declaring every effect property; those named by number
+    // (ownEffects) with their own shader, which declares only what the effect writes.
+    explicit EffectBenchWorld(std::initializer_list<const char*> effectShaders, std::initializer_list<int> ownEffects = {}) {
         CreateSharedPassContext();
         m_Mapper = CreateObject<ScriptMapper>();
         m_Previous = GetGlobalManager(kScriptMapperIndex);
@@ -31,6 +34,7 @@ public:
         m_Shaders.emplace();
         AddShader(Game::Effects::Names::kDefaultShader);
         for (const char* name : effectShaders) AddShader(name);
+        for (int effect : ownEffects) AddOwnShader(effect);
     }
     ~EffectBenchWorld() {
         for (auto& object : m_Objects) DestroyObjectImmediately(GetCachedPtr(object.Object()));
@@ -60,12 +64,20 @@ public:
     }
 
 private:
+    void AddOwnShader(int effect) {
+        const int rowEffect = orvan::sample::EffectShaderRowEffect(effect);
+        for (const orvan::sample::EffectShaderRow& row : orvan::sample::EffectShaderRows()) {
+            if (row.effect != rowEffect) continue;
+            Shader* shader = m_Shaders->Load(orvan::sample::EffectShaderBytes(row));
+            m_Mapper->AddShader(shader->GetInstanceID(), core::string(orvan::sample::EffectShaderAssetName(effect).c_str()));
+        }
+    }
     void AddShader(const char* name) {
         Shader* shader = m_Shaders->Load(GameTests::EffectShaders::EffectShaderBytes(name));
         m_Mapper->AddShader(shader->GetInstanceID(), core::string(name));
     }
 
-    std::optional<orvan::test::MaterialShaderScope> m_Shaders;
+    std::optional<GameTests::EffectShaders::EffectMaterialShaderScope> m_Shaders;
     ScriptMapper* m_Mapper = nullptr;
     GameManager* m_Previous = nullptr;
     std::vector<zorbel::Ref<Managed::OrvanEngine::GameObject>> m_Objects;

@@ -1,6 +1,7 @@
-// Frames of 1,000 sprite effects looking up renderer, material and property anew for every write: effect 9's five
-// writes against the same 5,000 writes into the same native materials by resolved property, and effect 79 of the
-// second family against effect 9 of the first (one engine under both: the ratio stays near 1).
+// Frames of 1,000 sprite effects looking up renderer and material anew for every write (the writer remembers each
+// property's id): effect 9's five writes against the same 5,000 writes into the same native materials by resolved
+// property, and effect 79 of the second family against effect 9 of the first (one engine under both: the ratio
+// stays near 1).
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
@@ -63,7 +64,7 @@ public:
     }
 
 private:
-    std::optional<orvan::test::MaterialShaderScope> m_Shaders;
+    std::optional<GameTests::EffectShaders::EffectMaterialShaderScope> m_Shaders;
     ScriptMapper* m_Mapper = nullptr;
     GameManager* m_Previous = nullptr;
     std::vector<Ref<Managed::OrvanEngine::GameObject>> m_Objects;

@@ -1,5 +1,6 @@
 // Frames of 1,000 sprites with effect 47, both value timers running and two scaled settings, against 1,000 with
-// effect 41, which writes alpha, the shadow and blend block and one setting (goal: at most 1.5).
+// effect 41, which writes alpha, the shadow and blend block and one setting (goal: at most 1.5). Each draws with
+// its own shader, as on the effects stage, so each material holds only the properties its effect writes.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -28,7 +29,7 @@ constexpr int kTimerBenchEffects = 1000;
 
 void BM_EffectFortySevenTimersVsEffectFortyOne(benchmark::State& state) {
     orvan::bench::EnsureGameBenchHost();
-    orvan::bench::EffectBenchWorld world({Game::Effects::OverrideNames::kEffect047ShaderName, Game::Effects::OverrideNames::kEffect041ShaderName});
+    orvan::bench::EffectBenchWorld world({}, {47, 41});
     std::vector<Ref<SpriteEffect047>> timers = world.Sprites<SpriteEffect047>(kTimerBenchEffects);
     std::vector<Ref<SpriteEffect041>> plain = world.Sprites<SpriteEffect041>(kTimerBenchEffects);
     for (Ref<SpriteEffect047>& effect : timers) {

@@ -24,7 +24,37 @@ constexpr std::array<std::array<int32_t, 3>, 9> kBlendTriples{{
 constexpr int32_t kShadowReceivingQueue = 2450;
 constexpr int32_t kTransparentQueue = 3000;
 
+// The property id of each name the writers have used. The names are interned literals and a slot keeps its string
+// alive, so a string seen again is the same text; an id never changes once given. A full probe run falls back to
+// the plain conversion.
+struct EffectPropertyIdSlot {
+    Ref<Managed::System::String> name;
+    int32_t id;
+};
+constexpr size_t kEffectPropertyIdSlots = 512;
+constexpr size_t kEffectPropertyIdProbes = 8;
+std::array<EffectPropertyIdSlot, kEffectPropertyIdSlots> s_EffectPropertyIds;
+
+int32_t RememberedEffectPropertyId(const Names::PropertyName& name)
+{
+    Managed::System::Object* const key = name.Object();
+    if (key == nullptr) return Shader::PropertyToID(name);
+    size_t slot = (reinterpret_cast<uintptr_t>(key) >> 4) & (kEffectPropertyIdSlots - 1);
+    for (size_t probe = 0; probe < kEffectPropertyIdProbes; ++probe, slot = (slot + 1) & (kEffectPropertyIdSlots - 1)) {
+        EffectPropertyIdSlot& entry = s_EffectPropertyIds[slot];
+        if (entry.name.Object() == key) return entry.id;
+        if (entry.name.Object() != nullptr) continue;
+        const int32_t id = Shader::PropertyToID(name);
+        // -1 is no id: the names registry has not started, so the name is asked again next time.
+        if (id != -1) entry = {name, id};
+        return id;
+    }
+    return Shader::PropertyToID(name);
+}
+
 }  // namespace
+
+void ForgetEffectPropertyIds() { s_EffectPropertyIds.fill({}); }
 
 EffectTarget FindTarget(MonoBehaviour& effect)
 {
@@ -110,22 +140,22 @@ Ref<Material> PropertyWriter::Current()
 
 void PropertyWriter::Float(const Names::PropertyName& name, float value)
 {
-    if (m_Target != EffectTarget::None) Current()->SetFloat(name, value);
+    if (m_Target != EffectTarget::None) Current()->SetFloat(RememberedEffectPropertyId(name), value);
 }
 
 void PropertyWriter::Int(const Names::PropertyName& name, int32_t value)
 {
-    if (m_Target != EffectTarget::None) Current()->SetInt(name, value);
+    if (m_Target != EffectTarget::None) Current()->SetInt(RememberedEffectPropertyId(name), value);
 }
 
 void PropertyWriter::Colour(const Names::PropertyName& name, Color value)
 {
-    if (m_Target != EffectTarget::None) Current()->SetColor(name, value);
+    if (m_Target != EffectTarget::None) Current()->SetColor(RememberedEffectPropertyId(name), value);
 }
 
 void PropertyWriter::SetTexture(const Names::PropertyName& name, const Ref<Texture>& value)
 {
-    if (m_Target != EffectTarget::None) Current()->SetTexture(name, value);
+    if (m_Target != EffectTarget::None) Current()->SetTexture(RememberedEffectPropertyId(name), value);
 }
 
 void PropertyWriter::ShadowAndBlend(bool castShadows, bool receiveShadows, int32_t blendMode, const Ref<Material>& own,

@@ -118,6 +118,10 @@ Ref<Managed::System::String> EffectShaderName(int number);
 // A name constant as the managed string the engine calls take.
 Ref<Managed::System::String> EffectNameString(const char* text);
 
+// The writers remember each property name's id: ids hold for as long as the engine's property names do. A host
+// that restarts those names (a test scope) forgets the remembered ids with them.
+void ForgetEffectPropertyIds();
+
 // Writes into the material in use, fetching the renderer or graphic and its material again for every write, as
 // a write that raises ends the update where it stands. Without a target nothing is written.
 class PropertyWriter {

@@ -9,6 +9,7 @@
 #include "Game/Effects/SpriteEffectPushNames.h"
 #include "Game/Effects/SpriteEffectReleaseNames.h"
 #include "Game/Effects/SpriteEffectSamplingNames.h"
+#include "Game/Effects/SpriteEffectTemplate.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace GameTests::EffectShaders {
@@ -116,5 +117,14 @@ inline std::vector<uint8_t> EffectShaderBytes(const std::string& name)
     pass.programs[2].subPrograms.push_back(variant);
     return orvan::test::WriteStoredShader(name, form, packed);
 }
+
+// The material test shaders' scope, which starts and ends the engine's property names: the effect writers forget
+// the ids they remembered at both ends.
+struct EffectMaterialShaderScope : orvan::test::MaterialShaderScope {
+    EffectMaterialShaderScope() { Game::Effects::ForgetEffectPropertyIds(); }
+    ~EffectMaterialShaderScope() { Game::Effects::ForgetEffectPropertyIds(); }
+    EffectMaterialShaderScope(const EffectMaterialShaderScope&) = delete;
+    EffectMaterialShaderScope& operator=(const EffectMaterialShaderScope&) = delete;
+};
 
 }  // namespace GameTests::EffectShaders

@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Tests/Game/EffectTestShaders.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Support/Graphics/SpriteTestAssets.h"
 #include "Tests/Support/LogCapture.h"
@@ -194,7 +195,7 @@ protected:
         return zorbel::IsNull(material) ? nullptr : static_cast<::Material*>(GetCachedPtr(material.Object()));
     }
 
-    orvan::test::MaterialShaderScope shaders;
+    GameTests::EffectShaders::EffectMaterialShaderScope shaders;
     ScriptMapper* mapper = nullptr;
     ResourceManager* resources = nullptr;
     GameManager* previousMapper = nullptr;

@@ -101,7 +101,7 @@ protected:
         return live.size();
     }
 
-    orvan::test::MaterialShaderScope shaders;
+    GameTests::EffectShaders::EffectMaterialShaderScope shaders;
     ScriptMapper* mapper = nullptr;
     GameManager* previousMapper = nullptr;
 };

@@ -749,9 +749,11 @@ std::vector<std::vector<ExpectedGlyphPixels>> LayOutLabelGlyphs(double frameWidt
     return glyphs;
 }
 
-// The panel's managed graphic in the same frame: its tinted quad, and behind it its shadow one pixel right and one
-// down, both at the group's half alpha. Frame rows count from the top; the canvas's origin is the screen's centre.
-void ExpectPanelGraphicAndShadow(const RgbaImage& frame)
+// The panel in the same frame: the box's inside (white, so the tint), and behind it its shadow one pixel right and
+// one down, both at the group's half alpha, all of it only inside its mask, which shows nothing of its own image.
+// Frame rows count from the top; the canvas's origin is the screen's centre. The box's border and rounded corners
+// are filtered, so the probes keep to its inside and to the rows and columns the box fills.
+void ExpectMaskedPanelAndShadow(const RgbaImage& frame)
 {
     using namespace orvan::sample;
     const auto byteOf = [](float v) { return int(v * 255.0f); };
@@ -769,12 +771,18 @@ void ExpectPanelGraphicAndShadow(const RgbaImage& frame)
         int(std::lround(kMainCameraBackground[1] * 255.0f)), int(std::lround(kMainCameraBackground[2] * 255.0f))};
     const std::array<int, 3> tint = {byteOf(kHudPanelTint[0]), byteOf(kHudPanelTint[1]), byteOf(kHudPanelTint[2])};
     const std::array<int, 3> shadow = over({0, 0, 0}, shadowAlpha, background);
-    const std::array<int, 3> panelOnly = over(tint, panelAlpha, background);
     const std::array<int, 3> panelOverShadow = over(tint, panelAlpha, shadow);
     const int left = int(frame.width) / 2 - int(kHudPanelSize[0]) / 2;
     const int right = left + int(kHudPanelSize[0]);
     const int bottom = int(frame.height) / 2 + int(kHudPanelOffsetY) - int(kHudPanelSize[1]) / 2;
     const int top = bottom + int(kHudPanelSize[1]);
+    const int middle = (bottom + top) / 2;
+    const int maskRight = int(frame.width) / 2 + int(kHudPanelMaskX) + int(kHudPanelMaskSize[0]) / 2;
+    const int maskTop = int(frame.height) / 2 + int(kHudPanelOffsetY) + int(kHudPanelMaskSize[1]) / 2;
+    ASSERT_LT(left + 8, maskRight);
+    ASSERT_LT(maskRight, right);
+    ASSERT_GT(maskTop, top + 5);
+    const int inside = (left + maskRight) / 2;
     const auto at = [&](int x, int yFromBottom) {
         const auto p = frame.At(uint32_t(x), frame.height - 1 - uint32_t(yFromBottom));
         return std::array<int, 3>{p[0], p[1], p[2]};
@@ -786,15 +794,19 @@ void ExpectPanelGraphicAndShadow(const RgbaImage& frame)
         std::array<int, 3> expected;
     };
     const Probe probes[] = {
-        {"left of the panel", left - 1, (bottom + top) / 2, background},
-        {"above the panel", (left + right) / 2, top, background},
-        {"panel's top-left pixel, no shadow under it", left, top - 1, panelOnly},
-        {"panel's bottom row, over the shadow", left + 1, bottom, panelOverShadow},
-        {"panel's centre, over the shadow", (left + right) / 2, (bottom + top) / 2, panelOverShadow},
-        {"shadow's right column", right, (bottom + top) / 2, shadow},
-        {"shadow's bottom row", (left + right) / 2, bottom - 1, shadow},
-        {"below the shadow", (left + right) / 2, bottom - 2, background},
-        {"right of the shadow", right + 1, (bottom + top) / 2, background},
+        {"left of the panel", left - 1, middle, background},
+        {"above the panel", inside, top, background},
+        {"inside the mask above the panel: the mask's own image is not shown", left + 5, top + 5, background},
+        {"the panel's inside over the shadow", inside, middle, panelOverShadow},
+        {"the panel's inside near its bottom, over the shadow", inside, bottom + 6, panelOverShadow},
+        {"the panel's inside in the mask's last column", maskRight - 1, middle, panelOverShadow},
+        {"the shadow's bottom row inside the mask", inside, bottom - 1, shadow},
+        {"the shadow's bottom row in the mask's last column", maskRight - 1, bottom - 1, shadow},
+        {"below the shadow", inside, bottom - 2, background},
+        {"the panel past the mask's right edge", maskRight, middle, background},
+        {"the panel's right part, outside the mask", (maskRight + right) / 2, middle, background},
+        {"the shadow's bottom row outside the mask", (maskRight + right) / 2, bottom - 1, background},
+        {"the shadow's right column, outside the mask", right, middle, background},
     };
     for (const Probe& probe : probes)
         EXPECT_EQ(at(probe.x, probe.y), probe.expected) << probe.where;
@@ -847,7 +859,7 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
         for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
             EXPECT_LT(placed * 1.5, meanDifference(glyphs[g], dx, dy, nullptr)) << "glyph " << g << " moved " << dx << ", " << dy;
     }
-    ExpectPanelGraphicAndShadow(frame);
+    ExpectMaskedPanelAndShadow(frame);
 
     // The fitted UI text label: its glyphs where its layout and the size fitter put them.
     const std::vector<std::vector<ExpectedGlyphPixels>> labelGlyphs = LayOutLabelGlyphs(frame.width, frame.height,

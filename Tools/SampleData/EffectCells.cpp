@@ -582,18 +582,20 @@ const std::vector<EffectCell> kEffectCells = {
     {45, &ClassOf<Fx::SpriteEffect045>, &Halved, nullptr, EffectCellPath::kUi},
     {11, &ClassOf<Fx::SpriteEffect011>, &HalfTurnedCyan, nullptr, EffectCellPath::kUi},
     {102, &ClassOf<Fx::SpriteEffect102>, &Unchanged, nullptr, EffectCellPath::kUi},
-    // The two alpha departures on a UI graphic at alpha 0.25: 50 writes it as it is, 126 its complement.
+    // The two alpha departures on a UI image at alpha 0.25: 50 writes it as it is, 126 its complement.
     {50, &ClassOf<Fx::SpriteEffect050>, &ThreeQuartersOpaque, &QuarterAlpha, EffectCellPath::kUi},
     {126, &ClassOf<Fx::SpriteEffect126>, &QuarterOpaque, &QuarterAlpha, EffectCellPath::kUi},
-    // The conditional releases on UI graphics: their enable installs as usual.
+    // The conditional releases on UI images: their enable installs as usual.
     {57, &ClassOf<Fx::SpriteEffect057>, &Unchanged, nullptr, EffectCellPath::kUi},
     {58, &ClassOf<Fx::SpriteEffect058>, &Unchanged, nullptr, EffectCellPath::kUi},
     {121, &ClassOf<Fx::SpriteEffect121>, &Halved, nullptr, EffectCellPath::kUi},
     {134, &ClassOf<Fx::SpriteEffect134>, &Unchanged, nullptr, EffectCellPath::kUi},
     {135, &ClassOf<Fx::SpriteEffect135>, &Unchanged, nullptr, EffectCellPath::kUi},
-    // The two curves on UI graphics, which evaluate them without the sprite path's null test.
+    // The two curves on UI images, which evaluate them without the sprite path's null test.
     {61, &ClassOf<Fx::SpriteEffect061>, nullptr, nullptr, EffectCellPath::kUi},
     {138, &ClassOf<Fx::SpriteEffect138>, nullptr, nullptr, EffectCellPath::kUi},
+    // A curve wobbling the image's checker, which stands still only without a target.
+    {98, &ClassOf<Fx::SpriteEffect098>, nullptr, nullptr, EffectCellPath::kUi},
 };
 
 uint8_t Byte(float value)

@@ -1,7 +1,7 @@
 #pragma once
-// The cells of the effects stage, one table row each: which effect, on a sprite or a UI graphic, and either the
-// one colour its shader gives the cell (a fixed cell draws a flat sprite, or a graphic tinted that colour) or
-// that it animates; where each cell sits in the grid, and the cell map the stage writes beside its data.
+// The cells of the effects stage, one table row each: which effect, on a sprite or a UI image, and either the
+// one colour its shader gives the cell (a fixed cell draws a flat sprite, or an image of it) or that it animates;
+// where each cell sits in the grid, and the cell map the stage writes beside its data.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,8 @@ namespace orvan::sample
 // Straight RGBA in 0..1.
 using EffectColour = std::array<float, 4>;
 
-// A sprite drawn through the effect, or a UI graphic on a screen-space canvas whose own material the effect
-// replaces (its tint stands in for the flat sprite).
+// A sprite drawn through the effect, or a UI image on a screen-space canvas whose own material the effect
+// replaces (the image shows the flat sprite or the checker, as the sprite cell would).
 enum class EffectCellPath
 {
     kSprite,

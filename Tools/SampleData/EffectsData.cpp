@@ -32,11 +32,14 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/EffectShaders.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelScriptRefs.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleShaders.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 #include "Tools/SampleData/SampleSpriteRenderData.h"
+#include "Tools/SampleData/SampleTextures.h"
 #include "Tools/SampleData/SpriteGridLayout.h"
 
 namespace orvan::sample
@@ -251,12 +254,45 @@ bool GiveAssignedTexture(SampleFileBuilder& scene, Managed::System::Object& effe
     return true;
 }
 
-// A UI cell: an image without a sprite (a plain quad) tinted the flat sprite's colour, over the cell's rectangle of the screen-space canvas
-// (one canvas unit a screen pixel, from the screen's centre).
-GameObject* AddUiCellGraphic(SampleFileBuilder& scene, LevelScripts& scripts, GameObject& canvas, size_t index, int64_t& componentID)
+// A sprite over the whole of a 4 x 4 texture of level0, at 4 pixels per unit with its pivot in the middle.
+bool AddSceneSprite(SampleFileBuilder& scene, int64_t spriteID, int64_t textureID, const char* name)
+{
+    Sprite* sprite = scene.Create<Sprite>(spriteID);
+    if (sprite == nullptr)
+        return false;
+    sprite->SetName(name);
+    sprite->m_Rect = Rectf(0, 0, 4, 4);
+    sprite->m_PixelsToUnits = 4.0f;
+    sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+    FillSampleSpriteRenderData(sprite->GetRenderData(), scene.InstanceIDOf(textureID));
+    return true;
+}
+
+// The UI images' sprites: the scene's copies of the flat sprite and the checker (the global assets file's objects
+// are gone once it is written, and an image stores its sprite by reference).
+bool AddUiCellSprites(SampleFileBuilder& scene)
+{
+    std::vector<uint8_t> flat;
+    for (size_t texel = 0; texel < 16; ++texel)
+        for (float channel : kEffectFlatSpriteColour)
+            flat.push_back(static_cast<uint8_t>(std::lround(channel * 255.0f)));
+    if (AddSceneTexture(scene, kEffectUiFlatTextureLocalID, "Flat", 4, flat, 0) == nullptr ||
+        !AddSceneSprite(scene, kEffectUiFlatSpriteLocalID, kEffectUiFlatTextureLocalID, "Flat"))
+        return false;
+    Texture2D* checker = scene.Create<Texture2D>(kEffectUiCheckerTextureLocalID);
+    std::vector<uint8_t> unusedResource;
+    return checker != nullptr && FillSampleTexture(*checker, kSampleTextureChecker, std::string(), unusedResource) &&
+        AddSceneSprite(scene, kEffectUiCheckerSpriteLocalID, kEffectUiCheckerTextureLocalID, kSpriteAssetName);
+}
+
+// A UI cell: an image over the cell's rectangle of the screen-space canvas (one canvas unit a screen pixel, from
+// the screen's centre), untinted, showing what a sprite cell shows: the flat sprite in a fixed cell, the checker in
+// an animated one.
+GameObject* AddUiCellImage(SampleFileBuilder& scene, LevelScripts& scripts, GameObject& canvas, size_t index, int64_t& componentID)
 {
     const int64_t localID = kFirstEffectUiCellLocalID + static_cast<int64_t>(index) * kEffectCellLocalIDStep;
-    const std::string name = "EffectImage" + std::to_string(EffectCells()[index].effect);
+    const EffectCell& cell = EffectCells()[index];
+    const std::string name = "EffectImage" + std::to_string(cell.effect);
     GameObject* gameObject = MakeRendererObject(scene, localID, name.c_str(), canvas);
     auto* rect = gameObject != nullptr ? dynamic_cast<UI::RectTransform*>(gameObject->GetTransformPtr()) : nullptr;
     if (rect == nullptr)
@@ -265,12 +301,18 @@ GameObject* AddUiCellGraphic(SampleFileBuilder& scene, LevelScripts& scripts, Ga
     const float pixelsPerUnit = static_cast<float>(kStageViewHeight) / 2.0f;
     rect->SetSizeDelta(Vector2f(place.side * pixelsPerUnit, place.side * pixelsPerUnit));
     rect->SetAnchoredPosition(Vector2f(place.x * pixelsPerUnit, place.y * pixelsPerUnit));
-    using Managed::OrvanEngine::UI::UiGraphic;
-    auto* graphic = dynamic_cast<UiGraphic*>(
-        static_cast<Managed::System::Object*>(scripts.Add(*gameObject, componentID++, Managed::OrvanEngine::UI::UiImage::StaticClass())));
-    if (graphic == nullptr)
+    using Managed::OrvanEngine::UI::UiImage;
+    auto* image = dynamic_cast<UiImage*>(static_cast<Managed::System::Object*>(scripts.Add(*gameObject, componentID++, UiImage::StaticClass())));
+    if (image == nullptr)
         return nullptr;
-    graphic->tint = Managed::OrvanEngine::Color{kEffectFlatSpriteColour[0], kEffectFlatSpriteColour[1], kEffectFlatSpriteColour[2], kEffectFlatSpriteColour[3]};
+    const int64_t sprite = cell.exact != nullptr ? kEffectUiFlatSpriteLocalID : kEffectUiCheckerSpriteLocalID;
+    image->sprite = LevelWrapperAs<Managed::OrvanEngine::Sprite>(InstanceIdToObject(scene.InstanceIDOf(sprite)));
+    if (zorbel::IsNull(image->sprite))
+    {
+        ErrorString("The effects stage's UI cell found no sprite to show.");
+        return nullptr;
+    }
+    image->tint = Managed::OrvanEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
     return gameObject;
 }
 
@@ -282,14 +324,14 @@ bool AddEffectCells(SampleFileBuilder& scene, bool plain)
     GameObject* canvas = MakeUiObject(scene, kEffectCanvasLocalID, "EffectsCanvas", nullptr);
     UI::Canvas::StoredSettings overlay;
     overlay.renderMode = UI::kCanvasScreenSpaceOverlay;
-    if (canvas == nullptr || AddSampleCanvas(scene, *canvas, kEffectCanvasLocalID, overlay) == nullptr)
+    if (canvas == nullptr || AddSampleCanvas(scene, *canvas, kEffectCanvasLocalID, overlay) == nullptr || !AddUiCellSprites(scene))
         return false;
     for (size_t i = 0; i < EffectCells().size(); ++i)
     {
         const EffectCell& cell = EffectCells()[i];
         if (cell.path == EffectCellPath::kUi)
         {
-            GameObject* image = AddUiCellGraphic(scene, scripts, *canvas, i, componentID);
+            GameObject* image = AddUiCellImage(scene, scripts, *canvas, i, componentID);
             if (image == nullptr)
                 return false;
             if (plain)

@@ -29,6 +29,11 @@ inline constexpr int64_t kEffectOverrideMaterialLocalID = 2801;
 // cell's 2 x 2 texture and its sprite, two local IDs a cell from the first.
 inline constexpr int64_t kEffectAssignedTextureLocalID = 2802;
 inline constexpr int64_t kFirstEffectOwnTexelsLocalID = 2810;
+// In level0: what the UI cells' images show, the flat sprite's and the checker's copies (texture, then sprite).
+inline constexpr int64_t kEffectUiFlatTextureLocalID = 2890;
+inline constexpr int64_t kEffectUiFlatSpriteLocalID = 2891;
+inline constexpr int64_t kEffectUiCheckerTextureLocalID = 2892;
+inline constexpr int64_t kEffectUiCheckerSpriteLocalID = 2893;
 
 // plain: the same cells as plain sample sprites on the sample sprite material, without their effects.
 DataFiles MakeEffectsData(SampleDataSession& session, bool plain = false);

@@ -4,6 +4,8 @@
 
 #include "Managed/UI/MeshEffects.h"
 #include "Managed/UI/UiGraphics.h"
+#include "Managed/UI/UiImageGraphic.h"
+#include "Managed/UI/UiMasking.h"
 #include "Runtime/MeshRendering/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -15,6 +17,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelScriptRefs.h"
+#include "Tools/SampleData/LevelSprites.h"
+#include "Tools/SampleData/LevelUiSprites.h"
 #include "Tools/SampleData/SampleCanvasObjects.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 #include "Tools/SampleData/SampleFont.h"
@@ -82,23 +87,41 @@ bool AddReadyText(SampleFileBuilder& scene)
     return true;
 }
 
-// The panel's graphic, tinted and sized, with a shadow of the default colour and distance.
-bool AddPanelGraphic(SampleFileBuilder& scene, GameObject& panel)
+// The panel's mask, showing none of its own plain image, and inside it the panel: the menus' box nine-sliced,
+// tinted and sized, with a shadow of the default colour and distance.
+GameObject* AddMaskedPanel(SampleFileBuilder& scene, GameObject& hud)
 {
-    if (auto* rect = dynamic_cast<UI::RectTransform*>(panel.GetTransformPtr()))
-    {
-        rect->SetSizeDelta(Vector2f(kHudPanelSize[0], kHudPanelSize[1]));
-        rect->SetAnchoredPosition(Vector2f(0.0f, kHudPanelOffsetY));
-    }
-    using Managed::OrvanEngine::UI::ShadowEffect;
-    using Managed::OrvanEngine::UI::UiGraphic;
+    namespace Ui = Managed::OrvanEngine::UI;
     LevelScripts scripts(scene, kUiTextScriptAssetLocalID);
-    ScriptingObjectRef graphic = scripts.Add(panel, kHudPanelLocalID + 4, UiGraphic::StaticClass());
-    auto* instance = dynamic_cast<UiGraphic*>(static_cast<Managed::System::Object*>(graphic));
-    if (instance == nullptr)
-        return false;
-    instance->tint = Managed::OrvanEngine::Color{kHudPanelTint[0], kHudPanelTint[1], kHudPanelTint[2], kHudPanelTint[3]};
-    return scripts.Add(panel, kHudPanelLocalID + 5, ShadowEffect::StaticClass()) != nullptr;
+    GameObject* mask = MakeRendererObject(scene, kHudPanelMaskLocalID, "PanelMask", hud);
+    auto* maskRect = mask != nullptr ? dynamic_cast<UI::RectTransform*>(mask->GetTransformPtr()) : nullptr;
+    if (maskRect == nullptr || scripts.Add(*mask, kHudPanelMaskLocalID + 4, Ui::UiImage::StaticClass()) == nullptr)
+        return nullptr;
+    maskRect->SetSizeDelta(Vector2f(kHudPanelMaskSize[0], kHudPanelMaskSize[1]));
+    maskRect->SetAnchoredPosition(Vector2f(kHudPanelMaskX, kHudPanelOffsetY));
+    auto* masking = dynamic_cast<Ui::UiMask*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*mask, kHudPanelMaskLocalID + 5, Ui::UiMask::StaticClass())));
+    if (masking == nullptr)
+        return nullptr;
+    masking->showGraphic = false;
+
+    GameObject* panel = MakeRendererObject(scene, kHudPanelLocalID, "Panel", *mask);
+    auto* rect = panel != nullptr ? dynamic_cast<UI::RectTransform*>(panel->GetTransformPtr()) : nullptr;
+    if (rect == nullptr || !AddSampleCanvasGroup(scene, *panel, kHudPanelLocalID, kHudPanelAlpha))
+        return nullptr;
+    rect->SetSizeDelta(Vector2f(kHudPanelSize[0], kHudPanelSize[1]));
+    rect->SetAnchoredPosition(Vector2f(-kHudPanelMaskX, 0.0f));
+    LevelSprites sprites(scene);
+    auto* image = dynamic_cast<Ui::UiImage*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*panel, kHudPanelLocalID + 4, Ui::UiImage::StaticClass())));
+    if (image == nullptr)
+        return nullptr;
+    image->tint = Managed::OrvanEngine::Color{kHudPanelTint[0], kHudPanelTint[1], kHudPanelTint[2], kHudPanelTint[3]};
+    image->imageMode = Ui::UiImageMode::NineSlice;
+    image->sprite = LevelWrapperAs<Managed::OrvanEngine::Sprite>(InstanceIdToObject(LevelUiBoxSprite(sprites)));
+    if (zorbel::IsNull(image->sprite) || scripts.Add(*panel, kHudPanelLocalID + 5, Ui::ShadowEffect::StaticClass()) == nullptr)
+        return nullptr;
+    return panel;
 }
 
 bool AddHudCanvas(SampleFileBuilder& scene, HudAssetStandIns& standIns)
@@ -108,8 +131,7 @@ bool AddHudCanvas(SampleFileBuilder& scene, HudAssetStandIns& standIns)
     overlay.renderMode = UI::kCanvasScreenSpaceOverlay;
     if (hud == nullptr || AddSampleCanvas(scene, *hud, kHudCanvasLocalID, overlay) == nullptr)
         return false;
-    GameObject* panel = MakeRendererObject(scene, kHudPanelLocalID, "Panel", *hud);
-    if (panel == nullptr || !AddSampleCanvasGroup(scene, *panel, kHudPanelLocalID, kHudPanelAlpha) || !AddPanelGraphic(scene, *panel))
+    if (AddMaskedPanel(scene, *hud) == nullptr)
         return false;
     if (MakeRendererObject(scene, kHudFrameLocalID, "Frame", *hud) == nullptr)
         return false;

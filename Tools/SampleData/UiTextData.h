@@ -1,6 +1,7 @@
 #pragma once
 // The ui-text stage: the camera-sprite stage plus an overlay "HudCanvas" with the renderers
-// "Panel" (under a canvas group of alpha 0.5, drawing a tinted quad with a shadow through its managed graphic) and "Frame" and the nested "Badge" (its own sorting,
+// "PanelMask" (a mask over the left of "Panel", showing none of its own image), inside it "Panel" (under a canvas
+// group of alpha 0.5, a nine-slice image of the menus' rounded box, tinted, with a shadow) and "Frame" and the nested "Badge" (its own sorting,
 // order 5, with the renderer "BadgeIcon"), a "MenuCanvas" ten units in front of the main camera, the
 // text mesh "Score 0" (built-in font, centred on its object, one font pixel per screen pixel) with
 // its mesh renderer, and the screen text "Ready" drawn by a GUI layer on the main camera.
@@ -10,9 +11,11 @@
 
 namespace orvan::sample
 {
-// The panel's script assets (its graphic's and its shadow's), before the objects that use them.
-inline constexpr int64_t kUiTextScriptAssetLocalID = 10;
+// The panel's and its mask's script assets (image, mask, shadow), before the objects that use them.
+inline constexpr int64_t kUiTextScriptAssetLocalID = 16;
 inline constexpr int64_t kHudCanvasLocalID = 20;
+// After the canvas's own components, before the panel inside it.
+inline constexpr int64_t kHudPanelMaskLocalID = 24;
 inline constexpr int64_t kHudPanelLocalID = 30;
 inline constexpr int64_t kHudFrameLocalID = 40;
 inline constexpr int64_t kHudBadgeLocalID = 50;
@@ -28,10 +31,14 @@ inline constexpr const char* kReadyText = "Ready";
 // half-height 1 a screen pixel is 2 / height units.
 inline constexpr float kUiTextScreenHeight = 1334.0f;
 inline constexpr float kHudPanelAlpha = 0.5f;
-// The panel's managed graphic: a tinted quad of this size, this far below the canvas centre, and its shadow.
+// The panel's image: the box nine-sliced to this size, tinted, this far below the canvas centre, and its shadow.
 inline constexpr float kHudPanelSize[2] = {120.0f, 60.0f};
 inline constexpr float kHudPanelOffsetY = -450.0f;
 inline constexpr float kHudPanelTint[4] = {1.0f, 0.4f, 0.0f, 1.0f};
+// The panel's mask: centred this far left of the canvas centre at the panel's height, this size, so the panel's
+// right part and the shadow's right column fall outside it, and its top and bottom rows inside.
+inline constexpr float kHudPanelMaskX = -25.0f;
+inline constexpr float kHudPanelMaskSize[2] = {90.0f, 100.0f};
 inline constexpr int16_t kHudBadgeSortingOrder = 5;
 
 DataFiles MakeUiTextData(SampleDataSession& session);

@@ -260,7 +260,8 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         EXPECT_EQ(ShaderOf(SpriteMaterial(go)), orvan::sample::EffectShaderAssetName(orvan::sample::EffectShaderRowEffect(cell.effect)));
     }
 
-    // The UI cells are canvas images, which draw with their effects' own materials.
+    // The UI cells are canvas images of the flat sprite (fixed cells) or the checker (animated ones), which draw
+    // with their effects' own materials.
     int uiCells = 0;
     for (const orvan::sample::EffectCell& cell : orvan::sample::EffectCells())
     {
@@ -273,6 +274,8 @@ TEST_F(EffectsPlayer, TheEffectsUseTheirShadersAnimateLoadTheirTextureRestoreThe
         Ref<Managed::OrvanEngine::UI::UiImage> graphic = go->GetComponent<Managed::OrvanEngine::UI::UiImage>();
         ASSERT_FALSE(zorbel::IsNull(graphic));
         EXPECT_EQ(ShaderOf(NativeMaterial(graphic->get_material())), orvan::sample::EffectShaderAssetName(cell.effect));
+        ASSERT_FALSE(zorbel::IsNull(graphic->ActiveSprite()));
+        EXPECT_EQ(graphic->ActiveSprite()->get_name()->ToUtf8(), cell.exact != nullptr ? "Flat" : "Checker");
     }
     EXPECT_GT(uiCells, 0);
 

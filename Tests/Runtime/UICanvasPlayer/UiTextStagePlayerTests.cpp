@@ -48,11 +48,12 @@ TEST(UiTextStagePlayer, CanvasesArePlacedCollectedAndSorted)
     auto* hud = FindLiveComponent<UI::Canvas>("HudCanvas");
     auto* badge = FindLiveComponent<UI::Canvas>("Badge");
     auto* menu = FindLiveComponent<UI::Canvas>("MenuCanvas");
+    auto* mask = FindLiveComponent<UI::CanvasRenderer>("PanelMask");
     auto* panel = FindLiveComponent<UI::CanvasRenderer>("Panel");
     auto* frame = FindLiveComponent<UI::CanvasRenderer>("Frame");
     auto* icon = FindLiveComponent<UI::CanvasRenderer>("BadgeIcon");
     auto* camera = static_cast<Camera*>(FindMainCamera());
-    ASSERT_TRUE(hud && badge && menu && panel && frame && icon && camera) << log.ConsoleText();
+    ASSERT_TRUE(hud && badge && menu && mask && panel && frame && icon && camera) << log.ConsoleText();
 
     // The overlay canvas covers the 750 by 1334 screen, centred on it.
     UI::RectTransform& hudRect = *hud->GetCanvasRectTransform();
@@ -63,9 +64,11 @@ TEST(UiTextStagePlayer, CanvasesArePlacedCollectedAndSorted)
     EXPECT_EQ(menu->GetEffectiveRenderMode(), UI::kCanvasScreenSpaceCamera);
     orvan::test::ExpectPlacedInFrontOfCamera(*menu, *camera, orvan::sample::kMenuCanvasPlaneDistance);
 
-    // The root's renderers in hierarchy order; the nested canvas numbers its own from 0.
-    EXPECT_EQ(panel->GetAbsoluteDepth(), 0);
-    EXPECT_EQ(frame->GetAbsoluteDepth(), 1);
+    // The root's renderers in hierarchy order (the mask, the panel inside it, the frame); the nested canvas numbers
+    // its own from 0.
+    EXPECT_EQ(mask->GetAbsoluteDepth(), 0);
+    EXPECT_EQ(panel->GetAbsoluteDepth(), 1);
+    EXPECT_EQ(frame->GetAbsoluteDepth(), 2);
     EXPECT_EQ(icon->GetAbsoluteDepth(), 0);
     EXPECT_EQ(icon->GetCanvas(), badge);
     EXPECT_EQ(badge->GetParentCanvas(), hud);

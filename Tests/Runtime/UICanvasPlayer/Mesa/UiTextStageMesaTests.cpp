@@ -1,6 +1,6 @@
 // The ui-text stage run by the player loop on the GLES device over real Mesa: its overlay renderers
 // and the camera canvas's are given coloured quads in the display's lower left corner (the panel's
-// managed graphic disabled), and the presented frame shows them through the stage's own UI shader over
+// image and its mask disabled), and the presented frame shows them through the stage's own UI shader over
 // the sprite, the group's half alpha included, the nested canvas's icon over the frame it overlaps, and
 // the menu's quad in front of the sprite. A process of its own, like the other drawing tests.
 #include <array>
@@ -119,14 +119,17 @@ TEST_P(UiTextStageOnMesa, TheUiTextStageDrawsItsCanvasesExactly)
     // Frame blue on the right with the badge's green icon over its right half.
     const Paint paints[] = {{"Panel", 0, 8, 0, 4, {1, 0, 0, 1}}, {"Frame", 8, 16, 0, 4, {0, 0, 1, 1}},
         {"BadgeIcon", 12, 16, 0, 4, {0, 1, 0, 1}}, {"MenuQuad", 8, 16, 4, 8, {1, 0, 1, 1}}};
-    // The panel's own managed graphic and shadow stand down and the panel goes back to the canvas's centre, so the
+    // The panel's own image and shadow and its mask stand down and both go back to the canvas's centre, so the
     // painted quad is what the panel draws, where the others' are.
-    GameObject* panelObject = orvan::test::FindLiveGameObject("Panel");
-    ASSERT_NE(panelObject, nullptr);
-    for (int i = 0; i < panelObject->GetComponentCount(); ++i)
-        if (auto* script = dynamic_cast<MonoBehaviour*>(&panelObject->GetComponentAt(i)))
-            script->SetEnabled(false);
-    panelObject->GetTransformPtr<UI::RectTransform>()->SetAnchoredPosition(Vector2f(0.0f, 0.0f));
+    for (const char* name : {"PanelMask", "Panel"})
+    {
+        GameObject* object = orvan::test::FindLiveGameObject(name);
+        ASSERT_NE(object, nullptr) << name;
+        for (int i = 0; i < object->GetComponentCount(); ++i)
+            if (auto* script = dynamic_cast<MonoBehaviour*>(&object->GetComponentAt(i)))
+                script->SetEnabled(false);
+        object->GetTransformPtr<UI::RectTransform>()->SetAnchoredPosition(Vector2f(0.0f, 0.0f));
+    }
     std::vector<Mesh*> meshes;
     for (const Paint& paint : paints)
     {
