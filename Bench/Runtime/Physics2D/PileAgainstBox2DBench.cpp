@@ -16,6 +16,8 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Physics2D/World/World.h"
 #include "Tools/SampleData/PileLayout.h"
 
@@ -103,11 +105,15 @@ PileRun StepPile(WorldT& world, int count, BodyDefT staticDef, BodyDefT dynamicD
     return run;
 }
 
-PileRun StepProjectPile(int count)
+PileRun StepProjectPile(int count, bool jobs = false)
 {
     using namespace orvan::physics2d;
     auto world = std::make_unique<World>(b2Vec2(0.0f, -9.81f));
     world->SetAllowSleeping(true);
+    PhysicsJobOptions2D options;
+    options.useMultithreading = jobs;
+    options.useConsistencySorting = jobs;
+    world->SetJobOptions(options);
     BodyDef staticDef;
     staticDef.type = kStaticBody;
     BodyDef dynamicDef;
@@ -161,4 +167,34 @@ void BM_PileStepAgainstBox2DWorld(benchmark::State& state)
     state.counters["box2d_top"] = box2dRun.highestAtEnd;
 }
 BENCHMARK(BM_PileStepAgainstBox2DWorld)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_JobPileAgainstSequentialStepAndBox2DWorld(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const int32_t workers = static_cast<int32_t>(state.range(1));
+    CreateJobQueue("Job", "Worker", workers);
+    InitializeJobSystem();
+    double jobs = 0.0, sequential = 0.0, box2d = 0.0;
+    PileRun jobsRun, sequentialRun;
+    for (auto _ : state)
+    {
+        jobsRun = StepProjectPile(count, true);
+        sequentialRun = StepProjectPile(count, false);
+        jobs += jobsRun.seconds;
+        sequential += sequentialRun.seconds;
+        box2d += StepBox2DPile(count).seconds;
+    }
+    ShutdownJobSystem();
+    DestroyJobSystem();
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ratio"] = jobs / (sequential > 0.0 ? sequential : 1e-12);
+    state.counters["ratio_box2d"] = jobs / (box2d > 0.0 ? box2d : 1e-12);
+    state.counters["subject_ns"] = jobs * 1e9 / (iterations * kSteps);
+    state.counters["baseline_ns"] = sequential * 1e9 / (iterations * kSteps);
+    state.counters["box2d_ns"] = box2d * 1e9 / (iterations * kSteps);
+    state.counters["contacts"] = jobsRun.contactsAtEnd;
+    state.counters["sequential_contacts"] = sequentialRun.contactsAtEnd;
+    state.counters["asleep_at_end"] = jobsRun.asleepAtEnd;
+}
+BENCHMARK(BM_JobPileAgainstSequentialStepAndBox2DWorld)->Args({1000, 4})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

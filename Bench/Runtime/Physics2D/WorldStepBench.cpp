@@ -1,7 +1,8 @@
 // A step of the 2D world against the narrow phase alone: a resting pile of 500 boxes (50 stacks
 // of 10 on one ground) beside 1,000 free bodies, stepped with sleep off so every step solves
 // everything; the baseline makes the raw manifold calls of the pile's touching pairs. The same scene
-// stepped in jobs with 1, 2 and 4 workers against its sequential step.
+// stepped in jobs with 1, 2 and 4 workers against its sequential step; and its sequential step with
+// continuous collision on (no bullets, so no impact is ever solved) against off.
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -35,10 +36,11 @@ struct TouchingPair
 class PileWorld
 {
 public:
-    explicit PileWorld(bool jobs = false)
+    explicit PileWorld(bool jobs = false, bool continuous = true)
         : world(b2Vec2(0.0f, -10.0f))
     {
         world.SetAllowSleeping(false);
+        world.SetContinuousPhysics(continuous);
         PhysicsJobOptions2D options;
         options.useMultithreading = jobs;
         options.useConsistencySorting = jobs;
@@ -128,4 +130,13 @@ void BM_JobStepAgainstSequentialStep(benchmark::State& state)
     DestroyJobSystem();
 }
 BENCHMARK(BM_JobStepAgainstSequentialStep)->Arg(1)->Arg(2)->Arg(4)->UseRealTime();
+
+void BM_ContinuousOnAgainstOff(benchmark::State& state)
+{
+    PileWorld on(false, true);
+    PileWorld off(false, false);
+    orvan::bench::RunAgainstBaseline(
+        state, 1, [&] { on.world.Step(kDt, 8, 3); }, [&] { off.world.Step(kDt, 8, 3); });
+}
+BENCHMARK(BM_ContinuousOnAgainstOff);
 }

@@ -14,6 +14,7 @@ constexpr size_t kReservedPairBuffer = 16;
 BroadPhase::BroadPhase()
     : m_MoveBuffer(kMemPhysics2D)
     , m_PairBuffer(kMemPhysics2D)
+    , m_Buffered(kMemPhysics2D)
 {
     m_MoveBuffer.reserve(kReservedMoveBuffer);
     m_PairBuffer.reserve(kReservedPairBuffer);
@@ -40,15 +41,28 @@ void BroadPhase::MoveProxy(int32_t proxyId, const b2AABB& aabb, const b2Vec2& di
         BufferMove(proxyId);
 }
 
-bool BroadPhase::TestOverlap(int32_t proxyIdA, int32_t proxyIdB) const
+void BroadPhase::BufferMove(int32_t proxyId)
 {
-    return b2TestOverlap(m_Tree.GetFatAABB(proxyIdA), m_Tree.GetFatAABB(proxyIdB));
+    m_MoveBuffer.push_back(proxyId);
+    // Unmarked (when the marks cannot grow), the proxy's pairs are only gathered twice and merged.
+    if (static_cast<size_t>(proxyId) >= m_Buffered.size() && !m_Buffered.resize_initialized(static_cast<size_t>(proxyId) + 1))
+        return;
+    m_Buffered[static_cast<size_t>(proxyId)] = 1;
+}
+
+void BroadPhase::ClearMoveBuffer()
+{
+    for (int32_t proxyId : m_MoveBuffer)
+        if (proxyId != kNullProxy && static_cast<size_t>(proxyId) < m_Buffered.size())
+            m_Buffered[static_cast<size_t>(proxyId)] = 0;
+    m_MoveBuffer.clear();
 }
 
 bool BroadPhase::QueryCallback(int32_t proxyId)
 {
-    if (proxyId != m_QueryProxyId)
-        m_PairBuffer.push_back(ProxyPair{std::min(proxyId, m_QueryProxyId), std::max(proxyId, m_QueryProxyId)});
+    if (proxyId == m_QueryProxyId || (proxyId > m_QueryProxyId && IsBufferedMove(proxyId)))
+        return true;
+    m_PairBuffer.push_back(ProxyPair{std::min(proxyId, m_QueryProxyId), std::max(proxyId, m_QueryProxyId)});
     return true;
 }
 
@@ -56,5 +70,7 @@ bool BroadPhase::QueryCallback(int32_t proxyId)
 void BroadPhase::UnBufferMove(int32_t proxyId)
 {
     std::replace(m_MoveBuffer.begin(), m_MoveBuffer.end(), proxyId, kNullProxy);
+    if (static_cast<size_t>(proxyId) < m_Buffered.size())
+        m_Buffered[static_cast<size_t>(proxyId)] = 0;
 }
 }

@@ -38,7 +38,10 @@ public:
 
     const b2AABB& GetFatAABB(int32_t proxyId) const { return m_Tree.GetFatAABB(proxyId); }
     void* GetUserData(int32_t proxyId) const { return m_Tree.GetUserData(proxyId); }
-    bool TestOverlap(int32_t proxyIdA, int32_t proxyIdB) const;
+    bool TestOverlap(int32_t proxyIdA, int32_t proxyIdB) const
+    {
+        return b2TestOverlap(m_Tree.GetFatAABB(proxyIdA), m_Tree.GetFatAABB(proxyIdB));
+    }
     int32_t GetProxyCount() const { return m_ProxyCount; }
 
     // Every pair of overlapping fat boxes with at least one moved proxy goes to
@@ -47,7 +50,13 @@ public:
     void UpdatePairs(T* callback);
 
     const dynamic_array<int32_t>& GetMoveBuffer() const { return m_MoveBuffer; }
-    void ClearMoveBuffer() { m_MoveBuffer.clear(); }
+    // True while the proxy waits in the move buffer. Two such proxies find each other; the pair is
+    // kept only from the larger id's search (the other search skips it), so it is gathered once.
+    bool IsBufferedMove(int32_t proxyId) const
+    {
+        return static_cast<size_t>(proxyId) < m_Buffered.size() && m_Buffered[static_cast<size_t>(proxyId)] != 0;
+    }
+    void ClearMoveBuffer();
 
     // Queries and ray casts go straight to the tree (its callback receives proxy ids).
     const b2DynamicTree& GetTree() const { return m_Tree; }
@@ -57,13 +66,15 @@ private:
 
     // The tree's query callback while pairs are gathered for m_QueryProxyId.
     bool QueryCallback(int32_t proxyId);
-    void BufferMove(int32_t proxyId) { m_MoveBuffer.push_back(proxyId); }
+    void BufferMove(int32_t proxyId);
     void UnBufferMove(int32_t proxyId);
 
     b2DynamicTree m_Tree;
     int32_t m_ProxyCount = 0;
     dynamic_array<int32_t> m_MoveBuffer;
     dynamic_array<ProxyPair> m_PairBuffer;
+    // One entry per proxy id: whether it is in the move buffer.
+    dynamic_array<uint8_t> m_Buffered;
     int32_t m_QueryProxyId = kNullProxy;
 };
 
@@ -79,12 +90,12 @@ void BroadPhase::UpdatePairs(T* callback)
         m_Tree.Query(this, m_Tree.GetFatAABB(proxyId));
     }
     m_QueryProxyId = kNullProxy;
-    m_MoveBuffer.clear();
+    ClearMoveBuffer();
 
     std::sort(m_PairBuffer.begin(), m_PairBuffer.end(), [](const ProxyPair& a, const ProxyPair& b) {
         return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
     });
-    // Two moved proxies find each other twice; each pair is reported once.
+    // A proxy buffered twice finds its pairs twice; each pair is reported once.
     for (size_t i = 0; i < m_PairBuffer.size(); ++i)
     {
         const ProxyPair& pair = m_PairBuffer[i];

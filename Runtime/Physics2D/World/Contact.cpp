@@ -45,6 +45,8 @@ Contact::Contact(Fixture* fixtureA, int32_t indexA, Fixture* fixtureB, int32_t i
 {
     m_Manifold.pointCount = 0;
     m_OldManifold.pointCount = 0;
+    if (fixtureA->IsSensor() || fixtureB->IsSensor())
+        m_Flags |= kSensorFlag;
 }
 
 // Colliders make only circles and polygons; any other pair has no contact.
@@ -83,11 +85,6 @@ void Contact::Destroy(Contact* contact, b2BlockAllocator& allocator)
     }
     contact->~Contact();
     allocator.Free(contact, sizeof(Contact));
-}
-
-bool Contact::IsSensor() const
-{
-    return m_FixtureA->IsSensor() || m_FixtureB->IsSensor();
 }
 
 void Contact::GetWorldManifold(b2WorldManifold* worldManifold) const

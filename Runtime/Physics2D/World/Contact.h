@@ -40,6 +40,8 @@ public:
         // Kept by the contact store so that an update does not enable the contact again.
         kHeldDisabledFlag = 0x40,
         kContinuousFlag = 0x80,
+        // A fixture's sensor setting never changes, so the contact keeps it rather than reading both fixtures.
+        kSensorFlag = 0x100,
         kRequestDestroy = 0x10000,
         kRequestWake = 0x20000,
         kRequestBegin = 0x40000,
@@ -74,7 +76,7 @@ public:
     Fixture* GetFixtureB() const { return m_FixtureB; }
     int32_t GetChildIndexA() const { return m_ChildIndexA; }
     int32_t GetChildIndexB() const { return m_ChildIndexB; }
-    bool IsSensor() const;
+    bool IsSensor() const { return (m_Flags & kSensorFlag) != 0; }
 
     float GetFriction() const { return m_Friction; }
     void SetFriction(float friction) { m_Friction = friction; }

@@ -118,6 +118,7 @@ void ContactManager::AddContactForPair(const FixtureProxy& proxyA, const Fixture
         m_ContactList->m_Prev = contact;
     m_ContactList = contact;
     ++m_ContactCount;
+    m_SensorContactCount += contact->IsSensor() ? 1 : 0;
     LinkEdge(contact->m_NodeA, contact, bodyB, bodyA->m_ContactList);
     LinkEdge(contact->m_NodeB, contact, bodyA, bodyB->m_ContactList);
 
@@ -155,6 +156,7 @@ void ContactManager::Destroy(Contact* contact)
     if (contact == m_ContactList)
         m_ContactList = contact->m_Next;
     --m_ContactCount;
+    m_SensorContactCount -= contact->IsSensor() ? 1 : 0;
     UnlinkEdge(contact->m_NodeA, contact->GetFixtureA()->GetBody()->m_ContactList);
     UnlinkEdge(contact->m_NodeB, contact->GetFixtureB()->GetBody()->m_ContactList);
 
@@ -244,6 +246,8 @@ void ContactManager::CollideArray(dynamic_array<Contact*>& contacts)
 
 void ContactManager::UpdateTriggerContacts()
 {
+    if (m_SensorContactCount == 0)
+        return;
     for (Contact* contact = m_ContactList; contact != nullptr; contact = contact->GetNext())
     {
         if (!contact->IsEnabled() || !contact->IsSensor())

@@ -52,6 +52,8 @@ public:
 
     Contact* GetContactList() const { return m_ContactList; }
     int32_t GetContactCount() const { return m_ContactCount; }
+    // Contacts with a sensor fixture: while there are none, the trigger update has nothing to visit.
+    int32_t GetSensorContactCount() const { return m_SensorContactCount; }
     const dynamic_array<Contact*>& GetDiscreteContacts() const { return m_DiscreteContacts; }
     const dynamic_array<Contact*>& GetContinuousContacts() const { return m_ContinuousContacts; }
 
@@ -76,6 +78,7 @@ private:
     BroadPhase m_BroadPhase;
     Contact* m_ContactList = nullptr;
     int32_t m_ContactCount = 0;
+    int32_t m_SensorContactCount = 0;
     dynamic_array<Contact*> m_DiscreteContacts;
     dynamic_array<Contact*> m_ContinuousContacts;
     ContactFilter* m_ContactFilter = nullptr;

@@ -61,7 +61,7 @@ struct PositionSolverManifold
     }
 };
 
-b2Transform PoseOf(const b2Position& position, const b2Vec2& localCenter)
+inline b2Transform PoseOf(const b2Position& position, const b2Vec2& localCenter)
 {
     b2Transform xf;
     xf.q.Set(position.a);
@@ -400,9 +400,17 @@ bool ContactSolver::SolveTOIPositionConstraints(int32_t toiIndexA, int32_t toiIn
 // bodies move: every other body counts as immovable. The deepest separation seen is returned.
 float ContactSolver::CorrectPositions(float stiffness, int32_t toiIndexA, int32_t toiIndexB)
 {
+    return toiIndexA >= 0 ? CorrectPositionsOf<true>(stiffness, toiIndexA, toiIndexB)
+                          : CorrectPositionsOf<false>(stiffness, toiIndexA, toiIndexB);
+}
+
+// The discrete step's pass is the hot one: built apart from the impact pass, it tests no indices.
+template<bool ImpactOnly>
+float ContactSolver::CorrectPositionsOf(float stiffness, int32_t toiIndexA, int32_t toiIndexB)
+{
     const Physics2DTuning& tuning = GetPhysics2DTuning();
-    const bool impactOnly = toiIndexA >= 0;
-    const auto moves = [&](int32_t index) { return !impactOnly || index == toiIndexA || index == toiIndexB; };
+    const float maxLinearCorrection = tuning.maxLinearCorrection;
+    const auto moves = [&](int32_t index) { return !ImpactOnly || index == toiIndexA || index == toiIndexB; };
     float minSeparation = 0.0f;
     for (int32_t i = 0; i < m_Count; ++i)
     {
@@ -428,7 +436,7 @@ float ContactSolver::CorrectPositions(float stiffness, int32_t toiIndexA, int32_
             minSeparation = std::min(minSeparation, psm.separation);
 
             // Close the gap gently and keep the slop, so contacts stay in touch.
-            const float C = b2Clamp(stiffness * (psm.separation + b2_linearSlop), -tuning.maxLinearCorrection, 0.0f);
+            const float C = b2Clamp(stiffness * (psm.separation + b2_linearSlop), -maxLinearCorrection, 0.0f);
             const float rnA = b2Cross(rA, normal);
             const float rnB = b2Cross(rB, normal);
             const float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;

@@ -92,6 +92,8 @@ public:
 
 private:
     float CorrectPositions(float stiffness, int32_t toiIndexA, int32_t toiIndexB);
+    template<bool ImpactOnly>
+    float CorrectPositionsOf(float stiffness, int32_t toiIndexA, int32_t toiIndexB);
 
     b2TimeStep m_Step;
     b2Position* m_Positions;

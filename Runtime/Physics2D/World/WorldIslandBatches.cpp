@@ -34,11 +34,17 @@ struct BatchGathering
     dynamic_array<Joint*> joints{kMemTempJobAlloc};
     // Where each island's bodies begin in bodies.
     dynamic_array<int32_t> islandStarts{kMemTempJobAlloc};
+    // The static bodies the current island's walk reached, listed now or by an earlier island.
+    dynamic_array<Body*> reachedStatics{kMemTempJobAlloc};
 
     void Add(Body* body)
     {
-        if (body->GetType() == kStaticBody && body->GetIslandIndex() != -1)
-            return;
+        if (body->GetType() == kStaticBody)
+        {
+            reachedStatics.push_back(body);
+            if (body->GetIslandIndex() != -1)
+                return;
+        }
         body->SetIslandIndex(static_cast<int32_t>(bodies.size()));
         bodies.push_back(body);
     }
@@ -298,10 +304,11 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
         gathering.islandStarts.push_back(static_cast<int32_t>(gathering.bodies.size()));
         WalkIsland(seed, stack, gathering);
         // A later island, of this batch or the next, may reach the same static bodies again: also those this
-        // island reached but an earlier one of the batch listed.
-        for (Body* body : gathering.bodies)
-            if (body->m_Type == kStaticBody)
-                body->m_Flags &= ~Body::kIslandFlag;
+        // island reached but an earlier one of the batch listed. Only this walk flagged any, so only the
+        // statics it reached are visited (not the whole batch for every island of lone bodies).
+        for (Body* body : gathering.reachedStatics)
+            body->m_Flags &= ~Body::kIslandFlag;
+        gathering.reachedStatics.clear();
         if (gathering.Cost(m_JobOptions) >= m_JobOptions.m_IslandSolverCostThreshold)
             startBatch();
     }

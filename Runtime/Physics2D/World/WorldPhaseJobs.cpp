@@ -94,16 +94,21 @@ bool IsMovingBody(const Body& body)
 }
 
 // The tree's query callback of one moved proxy: every other overlapping proxy gives the ordered pair.
+// When the merge sorts, a pair of two moved proxies is left to the larger id's search, as the
+// sequential search does; else each side keeps it, so the job-order merge sees it where it did.
 struct PairQuery
 {
     bool QueryCallback(int32_t proxyId)
     {
-        if (proxyId != self)
-            pairs->push_back(ProxyPair{std::min(proxyId, self), std::max(proxyId, self)});
+        if (proxyId == self || (skipBuffered && proxyId > self && broadPhase->IsBufferedMove(proxyId)))
+            return true;
+        pairs->push_back(ProxyPair{std::min(proxyId, self), std::max(proxyId, self)});
         return true;
     }
     int32_t self;
     dynamic_array<ProxyPair>* pairs;
+    const BroadPhase* broadPhase;
+    bool skipBuffered;
 };
 
 bool PairLess(const ProxyPair& a, const ProxyPair& b)
@@ -166,14 +171,16 @@ void FindNewContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& o
 {
     BroadPhase& broadPhase = manager.GetBroadPhase();
     const dynamic_array<int32_t>& moved = broadPhase.GetMoveBuffer();
-    const auto query = [&manager, &broadPhase, &moved](int64_t first, int64_t end, dynamic_array<ProxyPair>& candidates) {
+    const bool skipBuffered = options.useConsistencySorting;
+    const auto query = [&manager, &broadPhase, &moved, skipBuffered](int64_t first, int64_t end,
+                           dynamic_array<ProxyPair>& candidates) {
         dynamic_array<ProxyPair> pairs(kMemTempJobAlloc);
         for (int64_t i = first; i < end; ++i)
         {
             const int32_t proxyId = moved[static_cast<size_t>(i)];
             if (proxyId == BroadPhase::kNullProxy)
                 continue;
-            PairQuery callback{proxyId, &pairs};
+            PairQuery callback{proxyId, &pairs, &broadPhase, skipBuffered};
             broadPhase.GetTree().Query(&callback, broadPhase.GetFatAABB(proxyId));
         }
         std::sort(pairs.begin(), pairs.end(), PairLess);
@@ -310,6 +317,8 @@ void ClearForcesInJobs(const dynamic_array<Body*>& movingBodies, const dynamic_a
 
 void UpdateTriggerContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& options)
 {
+    if (manager.GetSensorContactCount() == 0)
+        return;
     const auto select = [](const dynamic_array<Contact*>& contacts) {
         return [&contacts](int64_t first, int64_t end, dynamic_array<Contact*>& selected) {
             for (int64_t i = first; i < end; ++i)
