@@ -125,7 +125,25 @@ struct RunState
     bool drawNodesBuilt = false;
     const RenderNode* nodes = nullptr;
     std::vector<int32_t> nodeIndices{};
+    // Each material's shared data, held for the run so a material changed by a command keeps what the run uses.
+    std::vector<SharedMaterialData*> sharedMaterials{};
 };
+
+void AcquireSharedMaterials(RunState& state)
+{
+    state.sharedMaterials.assign(state.materials.size(), nullptr);
+    for (size_t i = 0; i < state.materials.size(); ++i)
+        if (state.materials[i] != nullptr)
+            state.sharedMaterials[i] = state.materials[i]->AcquireSharedMaterialData();
+}
+
+void ReleaseSharedMaterials(RunState& state)
+{
+    for (SharedMaterialData*& data : state.sharedMaterials)
+        if (data != nullptr)
+            data->Release();
+    state.sharedMaterials.clear();
+}
 
 // Builds one render node per draw record when the layer that owns render nodes is there.
 void BuildDrawNodes(RunState& state, RenderNodeQueue* handedIn)
@@ -393,6 +411,13 @@ bool RunSetGlobalTexture(RunState& state, const uint8_t* payload)
     return true;
 }
 
+// A recorded don't-care load is passed on (bits 2 and 3 of the binding flags); a load is never wrong, so any
+// other value keeps the surfaces' own actions.
+uint32_t BindingActionFlags(bool colorDontCare, bool depthDontCare)
+{
+    return (colorDontCare ? 4u : 0u) | (depthDontCare ? 8u : 0u);
+}
+
 // Kind 11: one target with its mip, face and slice.
 bool RunSetRenderTarget(RunState& state, const uint8_t* payload)
 {
@@ -401,7 +426,8 @@ bool RunSetRenderTarget(RunState& state, const uint8_t* payload)
     RenderTexture* color = ListEntry(state.renderTargets, target.listIndex);
     if (!GetAndCheckTarget(state, target, "SetRenderTarget", color))
         return true;
-    RenderTexture::SetActive(color, fields[3], fields[4], fields[5]);
+    const uint8_t* actions = payload + 24;
+    RenderTexture::SetActive(color, fields[3], fields[4], fields[5], BindingActionFlags(actions[0] == kLoadActionDontCare, actions[2] == kLoadActionDontCare));
     state.targetsChanged = true;
     return true;
 }
@@ -424,10 +450,15 @@ bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
     RenderTexture* depth = ListEntry(state.renderTargets, command.depthListIndex);
     if (!GetAndCheckTarget(state, RecordedTarget{command.depthType, command.depthNameID, command.depthListIndex}, "SetRenderTarget depth buffer", depth))
         return true;
+    // The colour targets share one binding flag: it says don't-care only when every colour does.
+    bool colorsDontCare = true;
+    for (int32_t i = 0; i < command.colorCount; ++i)
+        colorsDontCare = colorsDontCare && command.colorLoad[i] == kLoadActionDontCare;
+    const uint32_t actionFlags = BindingActionFlags(colorsDontCare, command.depthLoad == kLoadActionDontCare);
     // One texture's own colour and depth: the plain binding.
     if (command.colorCount == 1 && depth == colors[0])
     {
-        RenderTexture::SetActive(colors[0], command.mipLevel, command.cubemapFace, command.depthSlice);
+        RenderTexture::SetActive(colors[0], command.mipLevel, command.cubemapFace, command.depthSlice, actionFlags);
         state.targetsChanged = true;
         return true;
     }
@@ -441,7 +472,7 @@ bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
     if (depth != nullptr && !depth->IsCreated())
         depth->Create();
     RenderTexture::SetActiveRenderTargets(command.colorCount, surfaces, depth != nullptr ? depth->GetDepthSurface() : nullptr, colors[0],
-        command.mipLevel, command.cubemapFace, command.depthSlice);
+        command.mipLevel, command.cubemapFace, command.depthSlice, actionFlags);
     state.targetsChanged = true;
     return true;
 }
@@ -983,7 +1014,7 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 }
 
 CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera,
-    int32_t queueKind, RenderNodeQueue* nodeQueue)
+    int32_t queueKind, RenderNodeQueue* nodeQueue, bool skipRestore)
 {
     CommandStreamRunResult result;
     const CommandStream& stream = buffer.Stream();
@@ -992,6 +1023,7 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     cbexec::RunState state{buffer, context, camera.target, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
         cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()), {},
         GetGfxDeviceInstancePointer()};
+    cbexec::AcquireSharedMaterials(state);
     cbexec::BuildDrawNodes(state, nodeQueue);
     cbexec::SavedDeviceState savedDevice;
     if (state.device != nullptr)
@@ -1043,23 +1075,27 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         previous = kind;
         offset = payloadOffset + payloadBytes;
     }
-    for (const auto& [texture, filterMode] : state.shadowSampled)
-    {
-        texture->SetShadowSamplingMode(0);
-        texture->SetFilterMode(filterMode);
-    }
     if (otherQueue && state.device != nullptr)
         state.device->SetFencedWorkQueue(kGraphicsCommandQueue);
     // Temporaries the buffer did not release go back to the pool.
     if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
         for (const cbexec::TemporaryTargetPair& pair : state.temporaries)
             manager->ReleaseTemporary(pair.texture);
-    if (state.targetsChanged)
-        RenderTexture::SetActive(savedTarget);
-    if (state.device != nullptr)
-        cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);
-    context.applyStencilState = savedStencilFlag;
+    if (!skipRestore)
+    {
+        for (const auto& [texture, filterMode] : state.shadowSampled)
+        {
+            texture->SetShadowSamplingMode(0);
+            texture->SetFilterMode(filterMode);
+        }
+        if (state.targetsChanged)
+            RenderTexture::SetActive(savedTarget);
+        context.applyStencilState = savedStencilFlag;
+        if (state.device != nullptr)
+            cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);
+    }
     cbexec::ReleaseDrawNodes(state);
+    cbexec::ReleaseSharedMaterials(state);
     return result;
 }
 

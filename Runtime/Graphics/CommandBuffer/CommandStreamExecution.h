@@ -31,9 +31,11 @@ struct CommandStreamRunResult
 // is made active again. A queue other than the graphics queue (3) is selected on the device for the run, and
 // the graphics queue again after it; a kind that does not belong on a compute queue is then told once, and run.
 // The draw records get their render nodes in the caller's queue (they stay there until the caller clears it), or
-// in a queue of the run's own that is released when the run ends.
+// in a queue of the run's own that is released when the run ends. skipRestore leaves the device, the targets,
+// shadow-map sampling and the pass context's flag as the commands left them.
 CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context,
-    const CommandStreamCamera& camera = CommandStreamCamera{}, int32_t queueKind = 3, RenderNodeQueue* nodeQueue = nullptr);
+    const CommandStreamCamera& camera = CommandStreamCamera{}, int32_t queueKind = 3, RenderNodeQueue* nodeQueue = nullptr,
+    bool skipRestore = false);
 
 // The buffers listed at one event, in list order, whose listed mask shares a bit with `mask`. A buffer meant for
 // another queue is fenced off from the graphics queue first (a record of the fence pool, when there is one).
