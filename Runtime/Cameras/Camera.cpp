@@ -315,6 +315,28 @@ bool Camera::RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer)
     return true;
 }
 
+bool Camera::CopyCommandBuffersFrom(const Camera& source)
+{
+    if (&source == this)
+        return true;
+    RemoveAllCommandBuffers();
+    auto copy = GetCameraServices().copyCommandBuffer;
+    if (copy == nullptr)
+        return false;
+    for (int event = 0; event < kCameraEventCount; ++event)
+    {
+        for (size_t i = 0; i < source.m_RenderEvents[event].size(); ++i)
+        {
+            RenderingCommandBuffer* buffer = copy(source.m_RenderEvents[event][i]);
+            if (buffer == nullptr)
+                continue;
+            m_RenderEvents[event].push_back(buffer);
+            m_RenderEventMasks[event].push_back(i < source.m_RenderEventMasks[event].size() ? source.m_RenderEventMasks[event][i] : -1);
+        }
+    }
+    return true;
+}
+
 void Camera::RemoveAllCommandBuffers()
 {
     for (dynamic_array<RenderingCommandBuffer*>& list : m_RenderEvents)

@@ -240,6 +240,9 @@ public:
     bool AddCommandBuffer(int event, RenderingCommandBuffer* buffer, int32_t mask = -1);
     bool RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer);
     void RemoveAllCommandBuffers();
+    // This camera's lists become copies of the source's: a buffer copy of its own for every listing, with the
+    // same masks; the source keeps its buffers. False, with the lists left empty, when buffers cannot be copied.
+    bool CopyCommandBuffersFrom(const Camera& source);
     const dynamic_array<RenderingCommandBuffer*>& GetCommandBuffers(int event) const { return m_RenderEvents[event]; }
     const dynamic_array<int32_t>& GetCommandBufferMasks(int event) const { return m_RenderEventMasks[event]; }
 

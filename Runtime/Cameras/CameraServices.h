@@ -29,6 +29,8 @@ struct CameraServices
     // taken per listing and dropped per removal.
     void (*retainCommandBuffer)(RenderingCommandBuffer* buffer) = nullptr;
     void (*releaseCommandBuffer)(RenderingCommandBuffer* buffer) = nullptr;
+    // A new buffer (one reference, the listing's) with the commands of the given one.
+    RenderingCommandBuffer* (*copyCommandBuffer)(const RenderingCommandBuffer* buffer) = nullptr;
 
     // The camera's per-frame intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera) = nullptr;

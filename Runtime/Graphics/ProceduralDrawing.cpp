@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/GfxDevice/BatchRenderNode.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -144,4 +145,10 @@ void DrawMeshRaw(GfxDevice& device, uint32_t channels, Mesh& mesh, int submesh, 
         DrawMeshWithChannels(device, channels, mesh, submesh, buffers);
     }
     device.LoadWorldMatrix(saved);
+}
+
+void SetPerRendererShaderProperties(GfxDevice& device, const RenderNode& node, uint32_t subMesh)
+{
+    if (const ShaderPropertySheet* sheet = NodeSheet(NodeSheetReference(node, subMesh)))
+        device.ApplySharedPropertySheet(sheet);
 }

@@ -10,6 +10,7 @@ class GfxDevice;
 class Mesh;
 class Matrix4x4f;
 struct MeshDrawBuffers;
+struct RenderNode;
 
 // Quads (topology 2) on a device without quad topology are drawn as two triangles each through the device's
 // shared quad index buffer; vertex count / 4 quads, none below 4 vertices.
@@ -23,6 +24,10 @@ bool DrawMeshWithChannels(GfxDevice& device, uint32_t channels, Mesh& mesh, int 
 // At the matrix with the transform type; submesh -1 draws every sub-mesh in order. The device's world matrix is
 // put back afterwards.
 void DrawMeshRaw(GfxDevice& device, uint32_t channels, Mesh& mesh, int submesh, const Matrix4x4f& matrix, int transformType = 1);
+
+// The node's own sheet for the sub-mesh goes to the device (an array of sheets is indexed from the node's first
+// sub-mesh); a node without one sends nothing.
+void SetPerRendererShaderProperties(GfxDevice& device, const RenderNode& node, uint32_t subMesh);
 
 constexpr const char* kInstancedProceduralUnsupported = "Can't do instanced Graphics.DrawProcedural";
 constexpr const char* kProceduralQuadsNeed32BitIndices = "Too much quads for DrawProcedural (platform does not support 32bits index buffer)";

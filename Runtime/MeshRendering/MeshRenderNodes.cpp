@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/MeshBatchDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Runtime/Graphics/ProceduralDrawing.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 
 void FillMeshRenderNode(RenderNode& node, MeshRenderingData& data, Mesh& mesh, Mesh* additionalMesh)
@@ -35,8 +36,7 @@ void DrawMeshNode(const RenderNode* nodes, uint32_t nodeIndex, int32_t passId, i
     DrawRangeRecord range;
     if (!GetSubMeshDrawInfo(buffers, range, device, *data, uint32_t(passId), subMesh, 0))
         return;
-    if (const ShaderPropertySheet* sheet = NodeSheet(NodeSheetReference(node, uint32_t(subMesh))))
-        device.ApplyPropertySheet(sheet);
+    SetPerRendererShaderProperties(device, node, uint32_t(subMesh));
     device.DrawGeometry(buffers.indexBuffer, int(data->sharedData->GetIndexSize()), buffers.vertexStreams, buffers.strides, buffers.streamCount, &range, 1,
         buffers.declaration);
 }

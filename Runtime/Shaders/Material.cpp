@@ -712,6 +712,11 @@ uint32_t Material::ComputeHash() const
 
 int32_t ApplyMaterialPass(Material* material, int32_t passIndex, ShaderPassContext* context, int32_t subShaderIndex)
 {
+    return ApplyMaterialPass(material, passIndex, context, subShaderIndex, nullptr);
+}
+
+int32_t ApplyMaterialPass(Material* material, int32_t passIndex, ShaderPassContext* context, int32_t subShaderIndex, SubProgram** outVariants)
+{
     if (material == nullptr || context == nullptr)
         return -1;
     Shader* shader = material->GetShaderOrDefault();
@@ -734,7 +739,7 @@ int32_t ApplyMaterialPass(Material* material, int32_t passIndex, ShaderPassConte
         data = material->GetSharedMaterialData();
     }
     return ApplyShaderPassWithMaterial(data->keywords, data->stateHash, &data->properties, *context, shader->GetInstanceID(), pass, nullptr,
-        nullptr, nullptr);
+        outVariants, nullptr);
 }
 
 void CollectMaterialDependencies(const Material& material, std::vector<int32_t>& collector)

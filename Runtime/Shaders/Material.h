@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 class Shader;
+class SubProgram;
 class Texture;
 class ComputeBuffer;
 struct ShaderPassContext;
@@ -204,6 +205,8 @@ private:
 // Applies a pass of the material's shader with the material's keywords added to the context's
 // (restored after). -1, drawing nothing, when the shader has no runtime or the indices name no pass.
 int32_t ApplyMaterialPass(Material* material, int32_t passIndex, ShaderPassContext* context, int32_t subShaderIndex);
+// The same, handing back each stage's chosen variant (null where a stage has none), as instanced draws read them.
+int32_t ApplyMaterialPass(Material* material, int32_t passIndex, ShaderPassContext* context, int32_t subShaderIndex, SubProgram** outVariants);
 
 // Reports the shader and every saved texture (IDs of 0 are skipped).
 void CollectMaterialDependencies(const Material& material, std::vector<int32_t>& collector);

@@ -2,11 +2,15 @@
 // What running a command buffer needs of the render paths, which sit above this library: blits through a
 // material or the copy material, global textures in a pass context, and texture copies and conversions. The player writes the entries when it
 // starts; a command whose entry is null is told once and skipped. Main thread.
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Math/Vector2.h"
 
 class Material;
+class RenderNodeQueue;
+struct CommandDrawRecord;
+struct RenderNode;
 class RenderTexture;
 class Texture;
 struct ShaderPassContext;
@@ -23,6 +27,15 @@ struct CommandExecutionServices
     void (*copyTexture)(Texture* source, int32_t sourceElement, int32_t sourceMip, Texture* destination, int32_t destinationElement,
         int32_t destinationMip, const int32_t region[6], int32_t variant) = nullptr;
     void (*convertTexture)(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement) = nullptr;
+    // One render node per draw record, appended to the queue by the layer that owns render nodes: a live renderer
+    // with a material builds its own; else a mesh with a material gets a node that draws the mesh. outIndices[i]
+    // is record i's node, -1 for none. materials are the buffer's resolved material list.
+    void (*buildDrawNodes)(RenderNodeQueue& queue, const CommandDrawRecord* records, size_t count, Material* const* materials,
+        size_t materialCount, int32_t* outIndices) = nullptr;
+    // A run without a caller's queue builds into its own; destroying it releases what its nodes hold.
+    RenderNodeQueue* (*createNodeQueue)() = nullptr;
+    void (*destroyNodeQueue)(RenderNodeQueue* queue) = nullptr;
+    const RenderNode* (*queueNodes)(RenderNodeQueue& queue) = nullptr;
 };
 
 CommandExecutionServices& GetCommandExecutionServices();

@@ -26,6 +26,37 @@ struct DrawMeshPayload
     int32_t drawRecordIndex;
 };
 
+// Kind 0: a renderer's own node drawn with a material; pass -1 draws every pass.
+struct DrawRendererPayload
+{
+    int32_t materialIndex;
+    int16_t submesh;
+    int16_t shaderPass;
+    int32_t drawRecordIndex;
+};
+
+// Kind 4: the sheet holds the instances (always a stored sheet).
+struct DrawMeshInstancedPayload
+{
+    int32_t materialIndex;
+    int16_t submesh;
+    int16_t shaderPass;
+    int32_t sheetIndex;
+    int32_t drawRecordIndex;
+};
+
+// Kind 5: the instance count and draw range come from the argument buffer at the byte offset.
+struct DrawMeshInstancedIndirectPayload
+{
+    int32_t materialIndex;
+    int16_t submesh;
+    int16_t shaderPass;
+    uint32_t argumentBuffer;
+    uint32_t argumentOffset;
+    int32_t sheetIndex;
+    int32_t drawRecordIndex;
+};
+
 // Kinds 2 and 3: the third and fourth words after the pass are the vertex and instance counts for a direct
 // draw, the argument buffer handle and byte offset for an indirect one.
 struct DrawProceduralPayload
@@ -160,7 +191,10 @@ struct CommandKindOf;
         static constexpr CommandKind kind = CommandKind::Kind;                                             \
     };                                                                                                     \
     static_assert(sizeof(PayloadType) == (Bytes), #PayloadType " has its stream size");
+ORVAN_COMMAND_PAYLOAD(DrawRendererPayload, DrawRenderer, 12)
 ORVAN_COMMAND_PAYLOAD(DrawMeshPayload, DrawMesh, 80)
+ORVAN_COMMAND_PAYLOAD(DrawMeshInstancedPayload, DrawMeshInstanced, 16)
+ORVAN_COMMAND_PAYLOAD(DrawMeshInstancedIndirectPayload, DrawMeshInstancedIndirect, 24)
 ORVAN_COMMAND_PAYLOAD(CopyTexturePayload, CopyTexture, 68)
 ORVAN_COMMAND_PAYLOAD(ConvertTexturePayload, ConvertTexture, 16)
 ORVAN_COMMAND_PAYLOAD(SetRenderTargetMultiPayload, SetRenderTargetMulti, 144)

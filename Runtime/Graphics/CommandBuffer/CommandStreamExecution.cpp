@@ -14,6 +14,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/BatchRenderNode.h"
+#include "Runtime/GfxDevice/InstancedRenderNodes.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Runtime/Shaders/PassProgramState.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/GfxDevice/GfxFenceManager.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
@@ -113,7 +119,62 @@ struct RunState
     std::vector<std::pair<RenderTexture*, int32_t>> shadowSampled{};
     bool targetsChanged = false;
     bool scissorChanged = false;
+    // The render nodes of the draw records: the caller's queue or the run's own; node per record or -1.
+    RenderNodeQueue* nodeQueue = nullptr;
+    bool ownNodeQueue = false;
+    bool drawNodesBuilt = false;
+    const RenderNode* nodes = nullptr;
+    std::vector<int32_t> nodeIndices{};
+    // Each material's shared data, held for the run so a material changed by a command keeps what the run uses.
+    std::vector<SharedMaterialData*> sharedMaterials{};
 };
+
+void AcquireSharedMaterials(RunState& state)
+{
+    state.sharedMaterials.assign(state.materials.size(), nullptr);
+    for (size_t i = 0; i < state.materials.size(); ++i)
+        if (state.materials[i] != nullptr)
+            state.sharedMaterials[i] = state.materials[i]->AcquireSharedMaterialData();
+}
+
+void ReleaseSharedMaterials(RunState& state)
+{
+    for (SharedMaterialData*& data : state.sharedMaterials)
+        if (data != nullptr)
+            data->Release();
+    state.sharedMaterials.clear();
+}
+
+// Builds one render node per draw record when the layer that owns render nodes is there.
+void BuildDrawNodes(RunState& state, RenderNodeQueue* handedIn)
+{
+    const dynamic_array<CommandDrawRecord>& records = state.buffer.DrawRecords();
+    state.nodeIndices.assign(records.size(), -1);
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    if (records.empty() || services.buildDrawNodes == nullptr || services.queueNodes == nullptr)
+        return;
+    state.nodeQueue = handedIn;
+    if (state.nodeQueue == nullptr && services.createNodeQueue != nullptr && services.destroyNodeQueue != nullptr)
+    {
+        state.nodeQueue = services.createNodeQueue();
+        state.ownNodeQueue = state.nodeQueue != nullptr;
+    }
+    if (state.nodeQueue == nullptr)
+        return;
+    services.buildDrawNodes(*state.nodeQueue, records.data(), records.size(), state.materials.data(), state.materials.size(),
+        state.nodeIndices.data());
+    // Nothing adds nodes while the stream runs, so the array stays where it is.
+    state.nodes = services.queueNodes(*state.nodeQueue);
+    state.drawNodesBuilt = true;
+}
+
+void ReleaseDrawNodes(RunState& state)
+{
+    if (state.ownNodeQueue)
+        GetCommandExecutionServices().destroyNodeQueue(state.nodeQueue);
+    state.nodeQueue = nullptr;
+    state.nodes = nullptr;
+}
 
 // What a run may change on the device and puts back at its end.
 struct SavedDeviceState
@@ -350,6 +411,13 @@ bool RunSetGlobalTexture(RunState& state, const uint8_t* payload)
     return true;
 }
 
+// A recorded don't-care load is passed on (bits 2 and 3 of the binding flags); a load is never wrong, so any
+// other value keeps the surfaces' own actions.
+uint32_t BindingActionFlags(bool colorDontCare, bool depthDontCare)
+{
+    return (colorDontCare ? 4u : 0u) | (depthDontCare ? 8u : 0u);
+}
+
 // Kind 11: one target with its mip, face and slice.
 bool RunSetRenderTarget(RunState& state, const uint8_t* payload)
 {
@@ -358,7 +426,8 @@ bool RunSetRenderTarget(RunState& state, const uint8_t* payload)
     RenderTexture* color = ListEntry(state.renderTargets, target.listIndex);
     if (!GetAndCheckTarget(state, target, "SetRenderTarget", color))
         return true;
-    RenderTexture::SetActive(color, fields[3], fields[4], fields[5]);
+    const uint8_t* actions = payload + 24;
+    RenderTexture::SetActive(color, fields[3], fields[4], fields[5], BindingActionFlags(actions[0] == kLoadActionDontCare, actions[2] == kLoadActionDontCare));
     state.targetsChanged = true;
     return true;
 }
@@ -381,10 +450,15 @@ bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
     RenderTexture* depth = ListEntry(state.renderTargets, command.depthListIndex);
     if (!GetAndCheckTarget(state, RecordedTarget{command.depthType, command.depthNameID, command.depthListIndex}, "SetRenderTarget depth buffer", depth))
         return true;
+    // The colour targets share one binding flag: it says don't-care only when every colour does.
+    bool colorsDontCare = true;
+    for (int32_t i = 0; i < command.colorCount; ++i)
+        colorsDontCare = colorsDontCare && command.colorLoad[i] == kLoadActionDontCare;
+    const uint32_t actionFlags = BindingActionFlags(colorsDontCare, command.depthLoad == kLoadActionDontCare);
     // One texture's own colour and depth: the plain binding.
     if (command.colorCount == 1 && depth == colors[0])
     {
-        RenderTexture::SetActive(colors[0], command.mipLevel, command.cubemapFace, command.depthSlice);
+        RenderTexture::SetActive(colors[0], command.mipLevel, command.cubemapFace, command.depthSlice, actionFlags);
         state.targetsChanged = true;
         return true;
     }
@@ -398,7 +472,7 @@ bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
     if (depth != nullptr && !depth->IsCreated())
         depth->Create();
     RenderTexture::SetActiveRenderTargets(command.colorCount, surfaces, depth != nullptr ? depth->GetDepthSurface() : nullptr, colors[0],
-        command.mipLevel, command.cubemapFace, command.depthSlice);
+        command.mipLevel, command.cubemapFace, command.depthSlice, actionFlags);
     state.targetsChanged = true;
     return true;
 }
@@ -443,6 +517,132 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
         MeshDrawBuffers buffers;
         DrawMeshWithChannels(*device, uint32_t(channels), *mesh, submesh, buffers);
     }
+    return true;
+}
+
+const RenderNode* DrawNodeOf(const RunState& state, int32_t recordIndex, uint32_t& nodeIndex)
+{
+    if (state.nodes == nullptr || recordIndex < 0 || size_t(recordIndex) >= state.nodeIndices.size() || state.nodeIndices[size_t(recordIndex)] < 0)
+        return nullptr;
+    nodeIndex = uint32_t(state.nodeIndices[size_t(recordIndex)]);
+    return &state.nodes[nodeIndex];
+}
+
+const ShaderPropertySheet* RecordedSheet(const RunState& state, int32_t sheetIndex)
+{
+    const dynamic_array<ShaderPropertySheet*>& sheets = state.buffer.PropertySheets();
+    return sheetIndex >= 0 && size_t(sheetIndex) < sheets.size() ? sheets[size_t(sheetIndex)] : nullptr;
+}
+
+// Pass -1 is every pass; any other must be one the material has, or the kind's text is logged once.
+bool RecordedPassRange(int32_t shaderPass, int32_t passCount, const char* format, int32_t& first, int32_t& last)
+{
+    if (shaderPass != -1 && (shaderPass < 0 || shaderPass >= passCount))
+    {
+        LogMessageOnce(FormatString(format, int(shaderPass)), kError, 0);
+        return false;
+    }
+    first = shaderPass == -1 ? 0 : shaderPass;
+    last = shaderPass == -1 ? passCount : shaderPass + 1;
+    return true;
+}
+
+// Kind 0: the renderer's own node, drawn by its own callback with each selected pass of the recorded material.
+bool RunDrawRenderer(RunState& state, const uint8_t* payload)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr || !state.drawNodesBuilt)
+        return false;
+    const auto draw = ReadAt<DrawRendererPayload>(payload, 0);
+    uint32_t nodeIndex = 0;
+    const RenderNode* node = DrawNodeOf(state, draw.drawRecordIndex, nodeIndex);
+    Material* material = ListEntry(state.materials, draw.materialIndex);
+    if (node == nullptr || material == nullptr)
+        return true;
+    int32_t first = 0, last = 0;
+    if (!RecordedPassRange(draw.shaderPass, material->GetPassCount(), kInvalidDrawRendererPassFormat, first, last))
+        return true;
+    SetDeviceWorldMatrixAndType(*device, *node);
+    const int32_t count = node->sortKeys.staticBatchSubMeshCount;
+    const int32_t submesh = node->GetFirstSubMesh() + (count != 0 ? std::min<int32_t>(draw.submesh, count - 1) : int32_t(draw.submesh));
+    for (int32_t pass = first; pass < last; ++pass)
+    {
+        const int32_t channels = ApplyMaterialPass(material, pass, &state.context, 0);
+        if (channels == -1 || node->prepareDraw == nullptr)
+            continue;
+        node->prepareDraw(state.nodes, nodeIndex, channels, submesh);
+    }
+    return true;
+}
+
+// Kinds 4 and 5: the record's mesh node, once per instance of the recorded sheet, or with the instance count and
+// range an argument buffer holds. The instancing keyword is on for the draw only.
+bool RunDrawMeshInstanced(RunState& state, const uint8_t* payload, bool indirect)
+{
+    GfxDevice* device = state.device;
+    if (device == nullptr || !state.drawNodesBuilt)
+        return false;
+    int32_t materialIndex, submesh, shaderPass, sheetIndex, recordIndex;
+    uint32_t argumentBuffer = 0, argumentOffset = 0;
+    if (indirect)
+    {
+        const auto draw = ReadAt<DrawMeshInstancedIndirectPayload>(payload, 0);
+        materialIndex = draw.materialIndex, submesh = draw.submesh, shaderPass = draw.shaderPass, sheetIndex = draw.sheetIndex;
+        recordIndex = draw.drawRecordIndex, argumentBuffer = draw.argumentBuffer, argumentOffset = draw.argumentOffset;
+    }
+    else
+    {
+        const auto draw = ReadAt<DrawMeshInstancedPayload>(payload, 0);
+        materialIndex = draw.materialIndex, submesh = draw.submesh, shaderPass = draw.shaderPass, sheetIndex = draw.sheetIndex;
+        recordIndex = draw.drawRecordIndex;
+    }
+    uint32_t nodeIndex = 0;
+    const RenderNode* node = DrawNodeOf(state, recordIndex, nodeIndex);
+    Material* material = ListEntry(state.materials, materialIndex);
+    if (node == nullptr || material == nullptr)
+        return true;
+    int32_t first = 0, last = 0;
+    if (!RecordedPassRange(shaderPass, material->GetPassCount(),
+            indirect ? kInvalidDrawMeshInstancedIndirectPassFormat : kInvalidDrawMeshInstancedPassFormat, first, last))
+        return true;
+    const ShaderPropertySheet* sheet = RecordedSheet(state, sheetIndex);
+    const ShaderKeywordSet savedKeywords = state.context.keywords;
+    state.context.keywords.Enable(indirect ? kCommandKeywordProceduralInstancing : kCommandKeywordInstancing);
+    if (!indirect)
+        state.context.keywords.Disable(kCommandKeywordProceduralInstancing);
+    for (int32_t pass = first; pass < last; ++pass)
+    {
+        SubProgram* variants[kPassProgramStageCount] = {};
+        const int32_t channels = ApplyMaterialPass(material, pass, &state.context, 0, variants);
+        if (channels == -1)
+            continue;
+        if (!indirect)
+        {
+            if (node->mesh == nullptr)
+                continue;
+            const ProgramParameterSet* stages[kPassProgramStageCount] = {};
+            for (int i = 0; i < kPassProgramStageCount; ++i)
+                stages[i] = variants[i] != nullptr ? &variants[i]->GetParameters() : nullptr;
+            InstancingDrawParams params;
+            InitInstancingDrawParams(params);
+            SetupInstancingFromSheets(params, stages);
+            const SharedMaterialData* shared = material->GetSharedMaterialData();
+            params.fallbackSheet = shared != nullptr ? &shared->properties : nullptr;
+            DrawMeshInstancedFromCommandBuffer(params, *device, sheet, InstancingLightProbeValues{}, *node->mesh, uint32_t(std::max(submesh, 0)),
+                uint32_t(channels));
+            continue;
+        }
+        const auto* data = static_cast<const MeshRenderingData*>(node->customData);
+        MeshDrawBuffers buffers;
+        DrawRangeRecord range;
+        if (data == nullptr || !GetSubMeshDrawInfo(buffers, range, *device, *data, uint32_t(channels), submesh, 0))
+            continue;
+        if (sheet != nullptr)
+            device->ApplySharedPropertySheet(sheet);
+        device->DrawGeometryIndirect(static_cast<GfxPrimitiveType>(range.topology), buffers.vertexStreams, buffers.strides, buffers.streamCount, buffers.declaration,
+            static_cast<ComputeBufferID>(argumentBuffer), argumentOffset);
+    }
+    state.context.keywords = savedKeywords;
     return true;
 }
 
@@ -721,6 +921,12 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
     ShaderPassContext& context = state.context;
     switch (static_cast<CommandKind>(kind))
     {
+    case CommandKind::DrawRenderer:
+        return RunDrawRenderer(state, payload);
+    case CommandKind::DrawMeshInstanced:
+        return RunDrawMeshInstanced(state, payload, false);
+    case CommandKind::DrawMeshInstancedIndirect:
+        return RunDrawMeshInstanced(state, payload, true);
     case CommandKind::DrawMesh:
         return RunDrawMesh(state, payload);
     case CommandKind::DrawProcedural:
@@ -808,7 +1014,7 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 }
 
 CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera,
-    int32_t queueKind)
+    int32_t queueKind, RenderNodeQueue* nodeQueue, bool skipRestore)
 {
     CommandStreamRunResult result;
     const CommandStream& stream = buffer.Stream();
@@ -817,6 +1023,8 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     cbexec::RunState state{buffer, context, camera.target, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
         cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()), {},
         GetGfxDeviceInstancePointer()};
+    cbexec::AcquireSharedMaterials(state);
+    cbexec::BuildDrawNodes(state, nodeQueue);
     cbexec::SavedDeviceState savedDevice;
     if (state.device != nullptr)
         savedDevice = cbexec::SaveDeviceState(*state.device);
@@ -867,27 +1075,32 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
         previous = kind;
         offset = payloadOffset + payloadBytes;
     }
-    for (const auto& [texture, filterMode] : state.shadowSampled)
-    {
-        texture->SetShadowSamplingMode(0);
-        texture->SetFilterMode(filterMode);
-    }
     if (otherQueue && state.device != nullptr)
         state.device->SetFencedWorkQueue(kGraphicsCommandQueue);
     // Temporaries the buffer did not release go back to the pool.
     if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
         for (const cbexec::TemporaryTargetPair& pair : state.temporaries)
             manager->ReleaseTemporary(pair.texture);
-    if (state.targetsChanged)
-        RenderTexture::SetActive(savedTarget);
-    if (state.device != nullptr)
-        cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);
-    context.applyStencilState = savedStencilFlag;
+    if (!skipRestore)
+    {
+        for (const auto& [texture, filterMode] : state.shadowSampled)
+        {
+            texture->SetShadowSamplingMode(0);
+            texture->SetFilterMode(filterMode);
+        }
+        if (state.targetsChanged)
+            RenderTexture::SetActive(savedTarget);
+        context.applyStencilState = savedStencilFlag;
+        if (state.device != nullptr)
+            cbexec::RestoreDeviceState(*state.device, savedDevice, state.scissorChanged);
+    }
+    cbexec::ReleaseDrawNodes(state);
+    cbexec::ReleaseSharedMaterials(state);
     return result;
 }
 
 void ExecuteCameraCommandBuffers(const dynamic_array<RenderingCommandBuffer*>& buffers, const dynamic_array<int32_t>& masks, int32_t mask,
-    ShaderPassContext& context, const CommandStreamCamera& camera)
+    ShaderPassContext& context, const CommandStreamCamera& camera, RenderNodeQueue* nodeQueue)
 {
     for (size_t i = 0; i < buffers.size(); ++i)
     {
@@ -900,6 +1113,6 @@ void ExecuteCameraCommandBuffers(const dynamic_array<RenderingCommandBuffer*>& b
         // The other queue starts only after what the graphics queue was given so far.
         if (queue != kGraphicsCommandQueue && device != nullptr && IsGfxFenceManagerCreated())
             EndFencedQueueWork(*device, BeginFencedQueueWork(*device, queue));
-        ExecuteCommandStream(buffer, context, camera, queue);
+        ExecuteCommandStream(buffer, context, camera, queue, nodeQueue);
     }
 }

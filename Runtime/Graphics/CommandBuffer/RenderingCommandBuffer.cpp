@@ -167,6 +167,49 @@ void RenderingCommandBuffer::DrawMesh(const float matrix[16], int32_t meshID, in
     Append(payload);
 }
 
+void RenderingCommandBuffer::DrawRenderer(int32_t rendererID, int32_t materialID, int32_t submesh, int32_t shaderPass)
+{
+    DrawRendererPayload payload{};
+    payload.materialIndex = AppendID(m_MaterialIDs, materialID);
+    payload.submesh = static_cast<int16_t>(submesh);
+    payload.shaderPass = static_cast<int16_t>(shaderPass);
+    payload.drawRecordIndex = static_cast<int32_t>(m_DrawRecords.size());
+    m_DrawRecords.push_back(CommandDrawRecord{rendererID, 0, payload.materialIndex, 0});
+    Append(payload);
+}
+
+bool RenderingCommandBuffer::DrawMeshInstanced(int32_t meshID, int32_t submesh, int32_t materialID, int32_t shaderPass,
+    const ShaderPropertySheet* block)
+{
+    DrawMeshInstancedPayload payload{};
+    // The instances always come from a stored sheet: an empty one for no block.
+    const ShaderPropertySheet empty(m_Label);
+    payload.sheetIndex = CopyBlock(block != nullptr ? block : &empty);
+    if (payload.sheetIndex < 0)
+        return false;
+    payload.materialIndex = AppendID(m_MaterialIDs, materialID);
+    payload.submesh = static_cast<int16_t>(submesh);
+    payload.shaderPass = static_cast<int16_t>(shaderPass);
+    payload.drawRecordIndex = static_cast<int32_t>(m_DrawRecords.size());
+    m_DrawRecords.push_back(CommandDrawRecord{0, meshID, payload.materialIndex, kDrawRecordInstanced});
+    return Append(payload);
+}
+
+void RenderingCommandBuffer::DrawMeshInstancedIndirect(int32_t meshID, int32_t submesh, int32_t materialID, int32_t shaderPass,
+    uint32_t argumentBuffer, uint32_t argumentOffset, const ShaderPropertySheet* block)
+{
+    DrawMeshInstancedIndirectPayload payload{};
+    payload.sheetIndex = CopyBlock(block);
+    payload.materialIndex = AppendID(m_MaterialIDs, materialID);
+    payload.submesh = static_cast<int16_t>(submesh);
+    payload.shaderPass = static_cast<int16_t>(shaderPass);
+    payload.argumentBuffer = argumentBuffer;
+    payload.argumentOffset = argumentOffset;
+    payload.drawRecordIndex = static_cast<int32_t>(m_DrawRecords.size());
+    m_DrawRecords.push_back(CommandDrawRecord{0, meshID, payload.materialIndex, kDrawRecordInstanced});
+    Append(payload);
+}
+
 int32_t RenderingCommandBuffer::CopyBlock(const ShaderPropertySheet* block)
 {
     if (block == nullptr)

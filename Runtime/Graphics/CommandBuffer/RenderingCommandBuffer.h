@@ -31,6 +31,7 @@ struct CommandDrawRecord
     int32_t materialIndex;
     uint8_t flags;  // bit 0: instanced
 };
+constexpr uint8_t kDrawRecordInstanced = 1;
 
 struct TemporaryTargetRequest
 {
@@ -76,6 +77,13 @@ public:
     // The recording operations; "ID" is an instance ID, 0 for none. A copy of block is kept (null: none).
     void DrawMesh(const float matrix[16], int32_t meshID, int32_t materialID, int32_t submesh, int32_t shaderPass,
         const ShaderPropertySheet* block);
+    // The renderer's own node with the material.
+    void DrawRenderer(int32_t rendererID, int32_t materialID, int32_t submesh, int32_t shaderPass);
+    // One draw per instance the block holds (a copy; an empty sheet for none); false when it could not be kept.
+    bool DrawMeshInstanced(int32_t meshID, int32_t submesh, int32_t materialID, int32_t shaderPass, const ShaderPropertySheet* block);
+    // The instance count comes from the argument buffer at the byte offset when it runs.
+    void DrawMeshInstancedIndirect(int32_t meshID, int32_t submesh, int32_t materialID, int32_t shaderPass, uint32_t argumentBuffer,
+        uint32_t argumentOffset, const ShaderPropertySheet* block);
     // Geometry the material's shader makes from vertex and instance indices; the indirect form reads its counts
     // from the argument buffer at the byte offset when it runs.
     void DrawProcedural(const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t vertexCount,

@@ -141,14 +141,11 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
     }
 }
 
-void DrawLineGeometryRecord(GfxDevice& device, const LineGeometryRecord& record)
+VertexChannelsInfo LineVertexChannels(bool generateLightingData)
 {
-    if (record.vertexCount == 0)
-        return;
-    const int stride = int(LineVertexStride(record.lighting != 0));
     VertexChannelsInfo channels{};
     channels.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    if (record.lighting != 0)
+    if (generateLightingData)
     {
         channels.channels[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
         channels.channels[kShaderChannelTangent] = {0, 24, kVertexFormatFloat, 4};
@@ -160,6 +157,15 @@ void DrawLineGeometryRecord(GfxDevice& device, const LineGeometryRecord& record)
         channels.channels[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
         channels.channels[kShaderChannelTexCoord0] = {0, 16, kVertexFormatFloat, 2};
     }
+    return channels;
+}
+
+void DrawLineGeometryRecord(GfxDevice& device, const LineGeometryRecord& record)
+{
+    if (record.vertexCount == 0)
+        return;
+    const int stride = int(LineVertexStride(record.lighting != 0));
+    const VertexChannelsInfo channels = LineVertexChannels(record.lighting != 0);
     Matrix4x4f identity;
     identity.SetIdentity();
     device.LoadWorldMatrix(identity);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GeometryBuffers.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Lines/SharedLineArray.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -57,6 +58,9 @@ inline constexpr const char* kTooManyLineVerticesWarning =
     "Attempting to render too many vertices in a LineRenderer. Reduce position count, or corner vertex count.";
 
 void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, const LineGeometryView& view);
+
+// The two strip vertex layouts: position, colour, uv (24 bytes), or with normal and tangent as well (52 bytes).
+VertexChannelsInfo LineVertexChannels(bool generateLightingData);
 
 // Draws the record's vertices of its chunk as one strip in world space (identity world matrix),
 // after the device has waited for the record's batch. Nothing for an empty record.

@@ -168,12 +168,18 @@ void ReleaseListedCommandBuffer(RenderingCommandBuffer* buffer)
 {
     buffer->Release();
 }
+
+RenderingCommandBuffer* CopyListedCommandBuffer(const RenderingCommandBuffer* buffer)
+{
+    return buffer->Copy();
+}
 }
 
 void RegisterCommandBufferBindings()
 {
     GetCameraServices().retainCommandBuffer = &RetainListedCommandBuffer;
     GetCameraServices().releaseCommandBuffer = &ReleaseListedCommandBuffer;
+    GetCameraServices().copyCommandBuffer = &CopyListedCommandBuffer;
     RegisterInternalCall("OrvanEngine.Rendering.CommandBuffer::InitBuffer", &CommandBuffer_InitBuffer);
     RegisterInternalCall("OrvanEngine.Rendering.CommandBuffer::ReleaseBuffer", &CommandBuffer_ReleaseBuffer);
     RegisterInternalCall("OrvanEngine.Rendering.CommandBuffer::set_name", &CommandBuffer_set_name);

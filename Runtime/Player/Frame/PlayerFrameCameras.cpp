@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/MeshRendering/CommandBufferDrawNodes.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
@@ -40,13 +41,13 @@ void UpdateChangedRenderers()
 
 // The command buffers a camera lists at an event run in list order (every mask) against the event's pass
 // context, with the camera's target as their camera target.
-void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue*)
+void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue* queue)
 {
     if (event < 0 || event >= kCameraEventCount)
         return;
     CommandStreamCamera target;
     target.target = dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
-    ExecuteCameraCommandBuffers(camera.GetCommandBuffers(event), camera.GetCommandBufferMasks(event), -1, context, target);
+    ExecuteCameraCommandBuffers(camera.GetCommandBuffers(event), camera.GetCommandBufferMasks(event), -1, context, target, queue);
 }
 
 // A recorded blit: through its material when it has one, else the copy material.
@@ -106,6 +107,7 @@ void InstallCameraFrameServices()
     GetCommandExecutionServices().setGlobalTexture = &SetGlobalTextureForCommandBuffer;
     GetCommandExecutionServices().copyTexture = &CopyTextureForCommandBuffer;
     GetCommandExecutionServices().convertTexture = &ConvertTextureForCommandBuffer;
+    InstallCommandBufferDrawNodes();
     render.renderGUILayer = &RenderCameraGUILayer;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();

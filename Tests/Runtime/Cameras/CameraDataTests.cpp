@@ -256,6 +256,51 @@ TEST_F(CameraTest, CommandBuffersKeepTheirMasksInStepWithTheirListings)
 
 namespace
 {
+int s_CameraCopyStorage[8];
+int s_CameraCopies = 0;
+}
+
+TEST_F(CameraTest, CopiedCommandBufferListsHoldCopiesOfTheirOwnWithTheSameMasks)
+{
+    const auto savedServices = GetCameraServices();
+    s_BufferCalls.clear();
+    s_CameraCopies = 0;
+    GetCameraServices().retainCommandBuffer = [](RenderingCommandBuffer*) { s_BufferCalls.push_back("retain"); };
+    GetCameraServices().releaseCommandBuffer = [](RenderingCommandBuffer*) { s_BufferCalls.push_back("release"); };
+    GetCameraServices().copyCommandBuffer = [](const RenderingCommandBuffer*) {
+        return reinterpret_cast<RenderingCommandBuffer*>(&s_CameraCopyStorage[s_CameraCopies++]);
+    };
+    Camera* source = MakeCamera("Source");
+    Camera* copy = MakeCamera("Copy");
+    int a = 0, b = 0, old = 0;
+    RenderingCommandBuffer* first = reinterpret_cast<RenderingCommandBuffer*>(&a);
+    RenderingCommandBuffer* second = reinterpret_cast<RenderingCommandBuffer*>(&b);
+    ASSERT_TRUE(source->AddCommandBuffer(4, first, 1));
+    ASSERT_TRUE(source->AddCommandBuffer(4, second, 2));
+    ASSERT_TRUE(source->AddCommandBuffer(20, first));
+    ASSERT_TRUE(copy->AddCommandBuffer(0, reinterpret_cast<RenderingCommandBuffer*>(&old)));
+    s_BufferCalls.clear();
+
+    ASSERT_TRUE(copy->CopyCommandBuffersFrom(*source));
+    EXPECT_EQ(s_BufferCalls, std::vector<std::string>{"release"}) << "the lists held before go; copies need no extra reference";
+    EXPECT_TRUE(copy->GetCommandBuffers(0).empty());
+    ASSERT_EQ(copy->GetCommandBuffers(4).size(), 2u);
+    EXPECT_EQ(copy->GetCommandBuffers(4)[0], reinterpret_cast<RenderingCommandBuffer*>(&s_CameraCopyStorage[0]));
+    EXPECT_EQ(copy->GetCommandBuffers(4)[1], reinterpret_cast<RenderingCommandBuffer*>(&s_CameraCopyStorage[1]));
+    EXPECT_EQ(std::vector<int32_t>(copy->GetCommandBufferMasks(4).begin(), copy->GetCommandBufferMasks(4).end()), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(copy->GetCommandBuffers(20).size(), 1u);
+    EXPECT_EQ(source->GetCommandBuffers(4)[0], first) << "the source keeps its own";
+
+    GetCameraServices().copyCommandBuffer = nullptr;
+    EXPECT_FALSE(copy->CopyCommandBuffersFrom(*source));
+    EXPECT_TRUE(copy->GetCommandBuffers(4).empty());
+    DestroyCamera(copy);
+    DestroyCamera(source);
+    GetCameraServices() = savedServices;
+}
+
+namespace
+{
 // Notes every reference it is shown and moves the one of ID 44 to 1044.
 class ShiftingIDs : public GenerateIDFunctor
 {

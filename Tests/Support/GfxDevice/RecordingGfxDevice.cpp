@@ -169,6 +169,13 @@ void RecordingGfxDevice::DrawGeometry(GfxBuffer*, int indexStride, GfxBuffer* co
     Record("DrawGeometry(" + Str(int64_t(indexStride)) + "," + Str(int64_t(streamCount)) + "," + Str(int64_t(rangeCount)) + ")");
 }
 
+void RecordingGfxDevice::DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const*, const int*, int streamCount, VertexDeclaration*,
+    ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("DrawGeometryIndirect(" + Str(int64_t(topology)) + "," + Str(int64_t(streamCount)) + "," + Str(int64_t(argsBuffer)) + "," +
+        Str(int64_t(argsOffset)) + ")");
+}
+
 void RecordingGfxDevice::DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     Record("DrawWithoutVertices(" + Str(int64_t(topology)) + "," + Str(int64_t(vertexCount)) + "," + Str(int64_t(instanceCount)) + ")");

@@ -91,6 +91,8 @@ public:
     void ReleaseGpuBuffer(GfxBuffer* buffer) override;
     void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
         const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;

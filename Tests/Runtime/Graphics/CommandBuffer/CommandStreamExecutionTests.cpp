@@ -286,6 +286,23 @@ TEST_F(CommandStreamDeviceStateTest, ScissorDepthBiasAndCullingRunAndTheScissorI
     EXPECT_EQ(restoredSlope, 0.5f);
 }
 
+TEST_F(CommandStreamDeviceStateTest, SkippingTheRestoreLeavesTheDeviceAndTheFlagAsTheCommandsLeftThem)
+{
+    const float scissor[4] = {2, 3, 40, 50};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::EnableScissorRect, scissor, sizeof(scissor)));
+    const float bias[2] = {1.5f, 2.0f};
+    ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetGlobalDepthBias, bias, sizeof(bias)));
+    m_Device.SetDepthBiasOffset(0.25f, 0.5f);
+    m_Device.ClearCalls();
+    ExecuteCommandStream(*m_Buffer, m_Context, CommandStreamCamera{}, kGraphicsCommandQueue, nullptr, true);
+    EXPECT_EQ(CallsNamed({"EnableScissorRect", "DisableScissorTest", "Load"}), std::vector<std::string>{"EnableScissorRect(2,3,40,50)"});
+    float leftBias = 0.0f, leftSlope = 0.0f;
+    m_Device.QueryDepthBiasOffset(leftBias, leftSlope);
+    EXPECT_EQ(leftBias, 1.5f);
+    EXPECT_EQ(leftSlope, 2.0f);
+    EXPECT_TRUE(m_Context.applyStencilState);
+}
+
 TEST_F(CommandStreamDeviceStateTest, AStreamStoppedByAnUnknownKindStillPutsTheDeviceBack)
 {
     const float scissor[4] = {0, 0, 8, 8};
@@ -385,9 +402,12 @@ TEST_F(CommandStreamProceduralTest, ProceduralKindsRecordTheirPayloadAndDrawEach
 
     Device().ClearCalls();
     orvan::test::LogCapture log;
+    m_Material->BuildPropertiesIfNeeded();
+    const int referencesBefore = m_Material->GetSharedMaterialData()->GetRefCount();
     const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
     EXPECT_EQ(result.commandsRun, 2u);
     EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(m_Material->GetSharedMaterialData()->GetRefCount(), referencesBefore) << "the run's hold on the material's data is given back";
     // Each draw at the recorded matrix with transform type 1 (not mirrored); the run's world matrix comes back last.
     EXPECT_EQ(DrawAndMatrixCalls(), (std::vector<std::string>{"LoadWorldMatrix()", "SetMirroredTransform(false)",
                                         "DrawIndexedWithoutVertices(0,2,6,1,0)", "LoadWorldMatrix()", "SetMirroredTransform(false)",
@@ -804,6 +824,43 @@ TEST_F(CommandStreamTargetsTest, SeveralColourTargetsBindTogetherWithTheDepthTar
     EXPECT_EQ(m_Device.setups[1].colorCount, 1);
     EXPECT_EQ(m_Device.setups[1].color[0], first->GetColorSurface());
     EXPECT_EQ(m_Device.setups[1].depth, first->GetDepthSurface());
+}
+
+TEST_F(CommandStreamTargetsTest, ADontCareLoadIsPassedOnOnlyWhenEveryColourOrTheDepthAsksForIt)
+{
+    RenderTexture* first = NewTarget(2);
+    RenderTexture* second = NewTarget(0);
+    const CommandTargetIdentifier both[2] = {Object(first), Object(second)};
+    struct Case
+    {
+        int32_t colorLoads[2];
+        int32_t depthLoad;
+        uint32_t expectedFlags;  // bit 0 colour, bit 1 depth
+    };
+    const Case cases[] = {{{2, 2}, 2, 3u}, {{2, 0}, 0, 0u}, {{2, 2}, 1, 1u}, {{0, 1}, 2, 2u}};
+    const int32_t stores[2] = {3, 3};
+    for (const Case& c : cases)
+        ASSERT_TRUE(m_Buffer->SetRenderTargets(2, both, c.colorLoads, stores, Object(first), c.depthLoad, 3, 0, -1, 0));
+    // Kind 11 on the camera target with its colour and depth loads don't-care, then with a clear and a load.
+    m_Buffer->SetRenderTargets(1, both, nullptr, nullptr, Object(first), 0, 0, 0, -1, 0);
+    int32_t one[7] = {-1, 2, -1, 0, -1, 0, 0};
+    const uint8_t dontCare[4] = {2, 3, 2, 3};
+    const uint8_t keep[4] = {1, 0, 0, 0};
+    for (const uint8_t* actions : {dontCare, keep})
+    {
+        std::memcpy(&one[6], actions, 4);
+        ASSERT_TRUE(m_Buffer->AppendCommand(CommandKind::SetRenderTarget, one, sizeof(one)));
+    }
+    CommandStreamCamera camera;
+    camera.target = second;
+    ExecuteCommandStream(*m_Buffer, m_Context, camera);
+    ASSERT_EQ(m_Device.setups.size(), 8u) << "four, the single one, two of kind 11, the restore";
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(m_Device.setups[i].flags & 3u, cases[i].expectedFlags) << "case " << i;
+    EXPECT_EQ(m_Device.setups[4].flags & 3u, 0u);
+    EXPECT_EQ(m_Device.setups[5].color[0], second->GetColorSurface());
+    EXPECT_EQ(m_Device.setups[5].flags & 3u, 3u);
+    EXPECT_EQ(m_Device.setups[6].flags & 3u, 0u);
 }
 }
 
