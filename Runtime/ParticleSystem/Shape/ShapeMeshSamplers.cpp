@@ -185,6 +185,118 @@ bool MakeShapeMeshAccess(ShapeMeshAccess& a, const ShapeEmissionSource& source, 
     return true;
 }
 
+namespace
+{
+// nearbyint in the default rounding mode: below 2^23 adding 2^23 leaves a spacing of one, so the
+// sum rounds half to even exactly as the library does.
+[[gnu::always_inline]] inline float ShapeNearestWhole(float x)
+{
+    constexpr float kShift = 8388608.0f;
+    if (x >= 0.0f && x < kShift)
+        return (x + kShift) - kShift;
+    return std::nearbyint(x);
+}
+
+// The first i in [lo, hi] with values[i] >= target, given that values[hi] is; values ascend.
+// Selects instead of branches: the probes' outcomes are random.
+[[gnu::always_inline]] inline size_t BranchFreeFirstAtLeast(const float* values, size_t lo, size_t hi, float target)
+{
+    size_t base = lo, length = hi - lo + 1;
+    while (length > 1)
+    {
+        const size_t half = length / 2;
+        base = values[base + half - 1] < target ? base + half : base;
+        length -= half;
+    }
+    return base;
+}
+
+// The first k below length with values[k] < target, given that values[length - 1] is; values
+// descend.
+[[gnu::always_inline]] inline size_t BranchFreeFirstBelow(const float* values, size_t length, float target)
+{
+    size_t base = 0;
+    while (length > 1)
+    {
+        const size_t half = length / 2;
+        base = values[base + half - 1] < target ? base : base + half;
+        length -= half;
+    }
+    return base;
+}
+
+// The walks of FindShapePrimitive over the search tables: the same sums, found by bisection
+// instead of one record at a time, so the record and fraction are the walk's own.
+uint32_t FindShapePrimitiveInTables(const ShapeEmissionSource& s, size_t e, const ShapeLookupEntry& entry, float target, float& t)
+{
+    const size_t n = s.primitives.size();
+    const float* totals = s.runningTotals.data();
+    const ShapePrimitive* records = s.primitives.data();
+    auto fraction = [&](float start, float weight) { return weight > 0.0f ? (target - start) / weight : 0.0f; };
+    if (entry.cumulative <= target)
+    {
+        // First record r from the entry's on whose end total reaches the target; it lies before
+        // the next entry's record unless rounding moved the entry, when the search gallops on.
+        size_t r = entry.record;
+        if (r >= n)
+            return 0;
+        const float* ends = totals + 1;
+        size_t above = e + 1 < s.lookup.size() ? std::max<size_t>(s.lookup[e + 1].record, r) : n - 1;
+        size_t below = r;
+        if (!(ends[above] >= target))
+        {
+            size_t step = 1;
+            below = above;
+            for (;;)
+            {
+                const size_t probe = below + step;
+                if (probe >= n - 1)
+                {
+                    if (!(ends[n - 1] >= target))
+                        return 0;
+                    above = n - 1;
+                    break;
+                }
+                if (ends[probe] >= target)
+                {
+                    above = probe;
+                    break;
+                }
+                below = probe;
+                step *= 2;
+            }
+        }
+        r = BranchFreeFirstAtLeast(ends, below, above, target);
+        t = fraction(totals[r], records[r].weight);
+        return static_cast<uint32_t>(r);
+    }
+    if (s.lookup.empty())
+        return 0;
+    // Backward: the first total of the entry's run below the target; past the run, step on.
+    const float* run = s.backTotals.data() + s.backStart[e];
+    const size_t length = s.backStart[e + 1] - s.backStart[e];
+    const size_t from = std::min<size_t>(entry.record, n);
+    if (length != 0 && run[length - 1] < target)
+    {
+        const size_t k = BranchFreeFirstBelow(run, length, target);
+        const size_t r = from - 1 - k;
+        t = fraction(run[k], records[r].weight);
+        return static_cast<uint32_t>(r);
+    }
+    float start = length != 0 ? run[length - 1] : entry.cumulative;
+    for (size_t r = from - length; r-- > 0;)
+    {
+        start -= records[r].weight;
+        if (start < target)
+        {
+            t = fraction(start, records[r].weight);
+            return static_cast<uint32_t>(r);
+        }
+    }
+    return 0;
+}
+}
+
 uint32_t FindShapePrimitive(const ShapeEmissionSource& s, float u, float& t)
 {
     t = 0.0f;
@@ -192,12 +304,15 @@ uint32_t FindShapePrimitive(const ShapeEmissionSource& s, float u, float& t)
     const float target = u * s.totalWeight;
     const size_t L = s.lookup.size();
     ShapeLookupEntry entry{0.0f, 0};
+    size_t e = 0;
     if (L != 0)
     {
-        const float scaled = std::nearbyint(u * static_cast<float>(L));
-        const size_t e = scaled > 0.0f ? std::min(static_cast<size_t>(scaled), L - 1) : 0;
+        const float scaled = ShapeNearestWhole(u * static_cast<float>(L));
+        e = scaled > 0.0f ? std::min(static_cast<size_t>(scaled), L - 1) : 0;
         entry = s.lookup[e];
     }
+    if (s.runningTotals.size() == n + 1 && s.backStart.size() == L + 1)
+        return FindShapePrimitiveInTables(s, e, entry, target, t);
     auto fraction = [&](float start, float weight) { return weight > 0.0f ? (target - start) / weight : 0.0f; };
     if (entry.cumulative <= target)
     {

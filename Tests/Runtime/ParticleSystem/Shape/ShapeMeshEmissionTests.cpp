@@ -441,3 +441,65 @@ TEST_F(ShapeMeshTest, RendererMaterialsColourTheirSubMeshes)
     EXPECT_EQ(module.source.subMeshColors[2], 0xFFFFFFFFu);
     ShapeModuleReleaseSource(module);
 }
+
+namespace
+{
+// The search tables give the walk's record and fraction bit for bit: tables of uneven weights
+// (runs of zero weights, one heavy record, tiny ones next to large ones) and record counts below,
+// at and above the lookup size, searched at every boundary and many fractions between.
+TEST(ShapePrimitiveSearch, TheTablesGiveTheWalksRecordAndFractionBitForBit)
+{
+    struct Shape
+    {
+        const char* name;
+        size_t count;
+        float (*weight)(size_t i);
+    } shapes[] = {
+        {"uneven", 10000, [](size_t i) { return 0.5f * (1.0f + static_cast<float>((i * 2654435761u) % 97)); }},
+        {"zero runs", 3000, [](size_t i) { return (i / 7) % 3 == 0 ? 0.0f : 0.1f * static_cast<float>(i % 11); }},
+        {"one heavy", 500, [](size_t i) { return i == 250 ? 1e6f : 1e-3f * static_cast<float>(1 + i % 5); }},
+        {"mixed scales", 777, [](size_t i) { return i % 2 ? 1e-7f : 3.0f + static_cast<float>(i % 13); }},
+        {"fewer than the lookup", 37, [](size_t i) { return 1.0f + static_cast<float>(i % 3); }},
+        {"one record", 1, [](size_t) { return 2.0f; }},
+    };
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        ShapeEmissionSource tables(kMemTempAlloc), walk(kMemTempAlloc);
+        float total = 0.0f;
+        for (size_t i = 0; i < shape.count; ++i)
+        {
+            const float w = shape.weight(i);
+            const uint32_t v = static_cast<uint32_t>(i);
+            tables.primitives.push_back(ShapePrimitive{w, v, v + 1, v + 2, 0});
+            walk.primitives.push_back(ShapePrimitive{w, v, v + 1, v + 2, 0});
+            total += w;
+        }
+        tables.totalWeight = walk.totalWeight = total;
+        ShapeBuildLookup(tables);
+        ShapeBuildLookup(walk);
+        ASSERT_EQ(tables.runningTotals.size(), shape.count + 1);
+        walk.runningTotals.clear();
+        std::vector<float> fractions = {0.0f, 1.0f, -0.25f, 1.5f, 0.99999994f, 1e-8f};
+        uint32_t state = 7;
+        for (int k = 0; k < 20000; ++k)
+        {
+            state = state * 1664525u + 1013904223u;
+            fractions.push_back(static_cast<float>(state >> 8) / static_cast<float>(1u << 24));
+        }
+        for (size_t e = 0; e <= 100; ++e)
+            for (float nudge : {-1e-6f, 0.0f, 1e-6f})
+                fractions.push_back(static_cast<float>(e) / 100.0f + nudge);
+        int mismatches = 0;
+        for (float u : fractions)
+        {
+            float tt = -1.0f, tw = -1.0f;
+            const uint32_t rt = FindShapePrimitive(tables, u, tt);
+            const uint32_t rw = FindShapePrimitive(walk, u, tw);
+            if (rt != rw || std::memcmp(&tt, &tw, sizeof(float)) != 0)
+                ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+}
