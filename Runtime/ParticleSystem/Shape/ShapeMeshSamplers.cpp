@@ -108,6 +108,30 @@ void BlendCorners(const ShapeMeshAccess& a, const ShapePrimitive& record, const 
     out.color[j] = a.colors != nullptr ? color : s.subMeshColors[static_cast<size_t>(record.subMesh)];
 }
 
+// BlendCorners for data without colours, texture coordinates or a pose (the common case): the
+// same sums, without the per-corner colour and channel work whose results would be dropped.
+void BlendPlainCorners(const ShapeMeshAccess& a, const ShapePrimitive& record, const float w[3], ShapeMeshSample& out, int j)
+{
+    const uint32_t corners[3] = {record.a, record.b, record.c};
+    Vector3f position(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        Vector3f p, n(0.0f, 0.0f, 1.0f);
+        std::memcpy(&p, a.positions + static_cast<size_t>(corners[k]) * a.positionStride, sizeof(Vector3f));
+        if (a.normals != nullptr)
+            std::memcpy(&n, a.normals + static_cast<size_t>(corners[k]) * a.normalStride, sizeof(Vector3f));
+        position = position + p * w[k];
+        normal = normal + n * w[k];
+    }
+    out.px[j] = position.x;
+    out.py[j] = position.y;
+    out.pz[j] = position.z;
+    out.nx[j] = normal.x;
+    out.ny[j] = normal.y;
+    out.nz[j] = normal.z;
+    out.color[j] = a.source->subMeshColors[static_cast<size_t>(record.subMesh)];
+}
+
 void StoreVertex(const FetchedVertex& vertex, ShapeMeshSample& out, int j)
 {
     out.px[j] = vertex.position.x;
@@ -397,7 +421,8 @@ void SampleMeshTriangle(const ShapeMeshAccess& a, const float choice[4], RandomG
     float r1[4], r2[4];
     shape_math::Uniform4(random, r1);
     shape_math::Uniform4(random, r2);
-    float u[4], v[4];
+    float u[4] = {0.0f, 0.0f, 0.0f, 0.0f}, v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const bool plain = a.colors == nullptr && a.uvs == nullptr && a.pose == nullptr;
     for (int j = 0; j < 4; ++j)
     {
         float t = 0.0f;
@@ -409,7 +434,10 @@ void SampleMeshTriangle(const ShapeMeshAccess& a, const float choice[4], RandomG
             a2 = 1.0f - a2;
         }
         const float w[3] = {a1, a2, 1.0f - a1 - a2};
-        BlendCorners(a, record, w, out, j, u[j], v[j]);
+        if (plain)
+            BlendPlainCorners(a, record, w, out, j);
+        else
+            BlendCorners(a, record, w, out, j, u[j], v[j]);
     }
     FinishSample(a, u, v, out);
 }

@@ -503,3 +503,56 @@ TEST(ShapePrimitiveSearch, TheTablesGiveTheWalksRecordAndFractionBitForBit)
     }
 }
 }
+
+namespace
+{
+// Triangles of data without colours, texture coordinates or pose take a shorter blend; with a
+// texture-coordinate channel present (and no texture) the full blend runs on the same draws.
+TEST(ShapePrimitiveSearch, PlainTrianglesBlendToTheFullBlendsBits)
+{
+    constexpr uint32_t kTriangles = 300;
+    SharedMeshData data(kMemTempAlloc);
+    ShapeEmissionSource source(kMemTempAlloc);
+    const uint32_t vertices = kTriangles + 2;
+    const uint32_t channels = 1u << kShaderChannelVertex | 1u << kShaderChannelNormal | 1u << kShaderChannelTexCoord0;
+    data.vertexData.Resize(vertices, channels, 0, GetMeshStreamsLayout(data.vertexData, channels, false), DefaultVertexChannelsLayout());
+    StrideIterator<float> p = data.vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    StrideIterator<float> n = data.vertexData.MakeStrideIterator<float>(kShaderChannelNormal, kVertexFormatFloat, 3);
+    for (uint32_t v = 0; v < vertices; ++v)
+    {
+        const float position[3] = {0.37f * static_cast<float>(v), static_cast<float>(v % 5) - 2.1f, 1e-3f * static_cast<float>(v % 3)};
+        const float normal[3] = {0.6f, -0.8f * static_cast<float>(v % 2), 0.1f * static_cast<float>(v % 7)};
+        std::memcpy(&p[v], position, 12);
+        std::memcpy(&n[v], normal, 12);
+    }
+    for (uint32_t t = 0; t < kTriangles; ++t)
+    {
+        const float weight = 0.25f + static_cast<float>(t % 9);
+        source.primitives.push_back(ShapePrimitive{weight, t, t + 1, t + 2, static_cast<int32_t>(t % 2)});
+        source.totalWeight += weight;
+    }
+    source.subMeshColors.push_back(0x11223344u);
+    source.subMeshColors.push_back(0x55667788u);
+    ShapeBuildLookup(source);
+    ShapeMeshAccess plain, full;
+    ASSERT_TRUE(MakeShapeMeshAccess(plain, source, data, false, 0, nullptr, 0.25f));
+    full = plain;
+    const StridedChannel uvs = data.vertexData.GetChannel(kShaderChannelTexCoord0, kVertexFormatFloat, 2);
+    ASSERT_NE(uvs.pointer, nullptr);
+    full.uvs = uvs.pointer;
+    full.uvStride = uvs.stride;
+    RandomGenerator4 plainRandom, fullRandom;
+    SeedRandomGenerator4(plainRandom, 11u);
+    SeedRandomGenerator4(fullRandom, 11u);
+    int mismatches = 0;
+    for (int block = 0; block < 500; ++block)
+    {
+        const float u[4] = {static_cast<float>(block % 97) / 97.0f, 0.5f, 0.999f, static_cast<float>(block) / 500.0f};
+        ShapeMeshSample a{}, b{};
+        SampleMeshTriangle(plain, u, plainRandom, a);
+        SampleMeshTriangle(full, u, fullRandom, b);
+        mismatches += std::memcmp(&a, &b, sizeof(a)) != 0;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+}
