@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Shape/ShapeEmissionMath.h"
+#include "Runtime/ParticleSystem/Shape/ShapeFinishBlockInline.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
         ShapeBlock b;
         ShapeTexCoords t;
         sample(random, p, b, t);
-        ShapeFinishBlock(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
+        ShapeFinishBlockInline(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
         if (!call.texture.IsEmpty())
             ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
     }
@@ -59,6 +60,29 @@ void CosSin(float angle, float& c, float& s)
     s = shape_math::FastSinTurns(turns);
 }
 
+using shape_math::ShapeFloat4;
+
+[[gnu::always_inline]] inline ShapeFloat4 LoadLanes(const float* p)
+{
+    ShapeFloat4 v;
+    __builtin_memcpy(&v, p, 16);
+    return v;
+}
+
+[[gnu::always_inline]] inline void StoreLanes(float* p, ShapeFloat4 v)
+{
+    __builtin_memcpy(p, &v, 16);
+}
+
+// Exact square roots of four lanes (one vector instruction).
+[[gnu::always_inline]] inline ShapeFloat4 SqrtLanes(ShapeFloat4 v)
+{
+    ShapeFloat4 r;
+    for (int j = 0; j < 4; ++j)
+        r[j] = std::sqrt(v[j]);
+    return r;
+}
+
 void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
 {
     const ShapeModule& m = *call.module;
@@ -73,23 +97,22 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
         for (int j = 0; j < 4; ++j)
             volume[j] = inner * u2[j] + (1.0f - u2[j]);
         shape_math::FastCbrt4(volume, roots);
-        for (int j = 0; j < 4; ++j)
-        {
-            const float c = cosines[j], s = sines[j];
-            const float h = hemisphere ? u1[j] * 0.5f + 0.5f : u1[j];
-            const float z = 2.0f * h - 1.0f;
-            const float w = 1.0f - z * z;
-            const float rho = std::sqrt(w > 0.0f ? w : 0.0f);
-            b.dx[j] = c * rho;
-            b.dy[j] = s * rho;
-            b.dz[j] = z;
-            const float f = roots[j];
-            b.px[j] = b.dx[j] * R * f;
-            b.py[j] = b.dy[j] * R * f;
-            b.pz[j] = b.dz[j] * R * f;
-            t.u[j] = p[j] * shape_math::kRadiansToTurns;
-            t.v[j] = h;
-        }
+        // Whole-lane stores: the finishing step reads the block as vectors.
+        const ShapeFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        const ShapeFloat4 h = hemisphere ? LoadLanes(u1) * 0.5f + 0.5f : LoadLanes(u1);
+        const ShapeFloat4 z = 2.0f * h - 1.0f;
+        const ShapeFloat4 w = 1.0f - z * z;
+        const ShapeFloat4 rho = SqrtLanes(w > 0.0f ? w : zero);
+        const ShapeFloat4 dx = LoadLanes(cosines) * rho, dy = LoadLanes(sines) * rho;
+        const ShapeFloat4 f = LoadLanes(roots);
+        StoreLanes(b.dx, dx);
+        StoreLanes(b.dy, dy);
+        StoreLanes(b.dz, z);
+        StoreLanes(b.px, dx * R * f);
+        StoreLanes(b.py, dy * R * f);
+        StoreLanes(b.pz, z * R * f);
+        StoreLanes(t.u, LoadLanes(p) * shape_math::kRadiansToTurns);
+        StoreLanes(t.v, h);
     });
 }
 
@@ -174,28 +197,29 @@ void ShapeEmitCone(ShapeEmitCall& call)
             shape_math::CosSinRadians4(phi, pc, ps);
         }
         shape_math::CosSinRadians4(p, cosines, sines);
-        for (int j = 0; j < 4; ++j)
+        // Whole-lane stores: the finishing step reads the block as vectors.
+        const ShapeFloat4 c = LoadLanes(cosines), s = LoadLanes(sines), v1 = LoadLanes(u1);
+        const ShapeFloat4 k = I * v1 + (1.0f - v1);
+        const ShapeFloat4 r = SqrtLanes(k);
+        const ShapeFloat4 x = c * r, y = s * r;
+        ShapeFloat4 dx = x, dy = y;
+        if (rd > 0.0f)
         {
-            const float c = cosines[j], s = sines[j];
-            const float k = I * u1[j] + (1.0f - u1[j]);
-            const float r = std::sqrt(k);
-            const float x = c * r, y = s * r;
-            float dx = x, dy = y;
-            if (rd > 0.0f)
-            {
-                const float spreadRadius = std::sqrt(0.001f * u3[j] + (1.0f - u3[j]));
-                dx = x + rd * (spreadRadius * pc[j] - x);
-                dy = y + rd * (spreadRadius * ps[j] - y);
-            }
-            b.px[j] = R * x;
-            b.py[j] = R * y;
-            b.pz[j] = 0.0f;
-            b.dx[j] = sinA * dx;
-            b.dy[j] = sinA * dy;
-            b.dz[j] = cosA;
-            t.u[j] = 0.5f + 0.5f * k * c;
-            t.v[j] = 0.5f + 0.5f * k * s;
+            const ShapeFloat4 v3 = LoadLanes(u3);
+            const ShapeFloat4 spreadRadius = SqrtLanes(0.001f * v3 + (1.0f - v3));
+            dx = x + rd * (spreadRadius * LoadLanes(pc) - x);
+            dy = y + rd * (spreadRadius * LoadLanes(ps) - y);
         }
+        const ShapeFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        StoreLanes(b.px, R * x);
+        StoreLanes(b.py, R * y);
+        StoreLanes(b.pz, zero);
+        StoreLanes(b.dx, sinA * dx);
+        StoreLanes(b.dy, sinA * dy);
+        const ShapeFloat4 axial = {cosA, cosA, cosA, cosA};
+        StoreLanes(b.dz, axial);
+        StoreLanes(t.u, 0.5f + 0.5f * k * c);
+        StoreLanes(t.v, 0.5f + 0.5f * k * s);
     });
 }
 
