@@ -17,13 +17,39 @@ struct ShapeTexCoords
 
 // The block loop every routine shares: the spread's positions (when the shape follows one), the
 // routine's own samples, the finishing step, then the texture tint.
-template<class TSample>
+template<bool kPairBlocks = false, class TSample>
 void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& sample)
 {
     ParticleBuffer& particles = *call.particles;
     const size_t count = particles.GetParticleCount();
     RandomGenerator4& random = call.module->random;
-    for (size_t block = call.first; block < count; block += 4)
+    auto finish = [&](size_t block, ShapeBlock& b, ShapeTexCoords& t) {
+        ShapeFinishBlockInline(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
+        if (!call.texture.IsEmpty())
+            ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
+    };
+    size_t block = call.first;
+    // When the finishing step draws nothing, two blocks can be sampled before either is finished:
+    // the draws keep their order and the two blocks' long arithmetic chains overlap. It pays for
+    // the samplers with a long chain of their own (sphere and cone); the others run slower so.
+    if (kPairBlocks && !(call.finish.randomDirection > 0.0f) && !(call.finish.randomPosition > 0.0f))
+    {
+        for (; block + 4 < count; block += 8)
+        {
+            float p0[4] = {0.0f, 0.0f, 0.0f, 0.0f}, p1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            ShapeBlock b0, b1;
+            ShapeTexCoords t0, t1;
+            if (spread != nullptr)
+                ShapeSpreadPositions4(*spread, random, block, p0);
+            sample(random, p0, b0, t0);
+            if (spread != nullptr)
+                ShapeSpreadPositions4(*spread, random, block + 4, p1);
+            sample(random, p1, b1, t1);
+            finish(block, b0, t0);
+            finish(block + 4, b1, t1);
+        }
+    }
+    for (; block < count; block += 4)
     {
         float p[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         if (spread != nullptr)
@@ -31,9 +57,7 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
         ShapeBlock b;
         ShapeTexCoords t;
         sample(random, p, b, t);
-        ShapeFinishBlockInline(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
-        if (!call.texture.IsEmpty())
-            ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
+        finish(block, b, t);
     }
 }
 
@@ -89,7 +113,7 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const float R = m.radius.value;
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], cosines[4], sines[4], volume[4], roots[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -184,7 +208,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], u3[4], cosines[4], sines[4], pc[4], ps[4];
         shape_math::Uniform4(random, u1);
         if (rd > 0.0f)
