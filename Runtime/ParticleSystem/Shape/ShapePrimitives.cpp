@@ -31,7 +31,7 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
     size_t block = call.first;
     // When the finishing step draws nothing, two blocks can be sampled before either is finished:
     // the draws keep their order and the two blocks' long arithmetic chains overlap. It pays for
-    // the samplers with a long chain of their own (sphere and cone); the others run slower so.
+    // the samplers with a long chain of their own (sphere, cone, donut); the others run slower so.
     if (kPairBlocks && !(call.finish.randomDirection > 0.0f) && !(call.finish.randomPosition > 0.0f))
     {
         for (; block + 4 < count; block += 8)
@@ -329,7 +329,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], cosines[4], sines[4], phi[4], tubeCos[4], tubeSin[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -337,20 +337,18 @@ void ShapeEmitDonut(ShapeEmitCall& call)
         for (int j = 0; j < 4; ++j)
             phi[j] = u1[j] * shape_math::kTwoPi;
         shape_math::CosSinRadians4(phi, tubeCos, tubeSin);
-        for (int j = 0; j < 4; ++j)
-        {
-            const float c = cosines[j], s = sines[j], cp = tubeCos[j], sp = tubeSin[j];
-            const float f = I + (1.0f - I) * u2[j];
-            const float g = D * f;
-            b.dx[j] = c * cp;
-            b.dy[j] = s * cp;
-            b.dz[j] = sp;
-            b.px[j] = c * (R + g * cp);
-            b.py[j] = s * (R + g * cp);
-            b.pz[j] = g * sp;
-            t.u[j] = 0.5f + 0.5f * f * cp;
-            t.v[j] = 0.5f + 0.5f * f * sp;
-        }
+        // Whole-lane stores: the finishing step reads the block as vectors.
+        const ShapeFloat4 c = LoadLanes(cosines), s = LoadLanes(sines), cp = LoadLanes(tubeCos), sp = LoadLanes(tubeSin);
+        const ShapeFloat4 f = I + (1.0f - I) * LoadLanes(u2);
+        const ShapeFloat4 g = D * f;
+        StoreLanes(b.dx, c * cp);
+        StoreLanes(b.dy, s * cp);
+        StoreLanes(b.dz, sp);
+        StoreLanes(b.px, c * (R + g * cp));
+        StoreLanes(b.py, s * (R + g * cp));
+        StoreLanes(b.pz, g * sp);
+        StoreLanes(t.u, 0.5f + 0.5f * f * cp);
+        StoreLanes(t.v, 0.5f + 0.5f * f * sp);
     });
 }
 
