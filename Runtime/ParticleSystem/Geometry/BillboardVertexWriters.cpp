@@ -237,25 +237,36 @@ uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const Particl
     }
     if (!ctx.custom)
     {
-        // Built in locals and stored at once: byte stores would alias every input.
+        // Values are gathered into locals first (byte stores would alias every input), then
+        // stored field by field: a staged quad copied out whole reads back its own narrow stores
+        // as wide loads, which stall.
         const Vector3f bend0 = pc.d0 * data.normalBend;
         const Vector3f bend1 = pc.d1 * data.normalBend;
         const Vector3f normals[4] = {data.baseNormal + bend0, data.baseNormal + bend1, data.baseNormal - bend0, data.baseNormal - bend1};
-        DefaultLayoutVertex quad[4];
+        const Vector3f corners[4] = {pc.corner[0], pc.corner[1], pc.corner[2], pc.corner[3]};
+        float uvs[4][2];
         for (int k = 0; k < 4; ++k)
         {
-            quad[k].position[0] = pc.corner[k].x;
-            quad[k].position[1] = pc.corner[k].y;
-            quad[k].position[2] = pc.corner[k].z;
-            quad[k].normal[0] = normals[k].x;
-            quad[k].normal[1] = normals[k].y;
-            quad[k].normal[2] = normals[k].z;
-            quad[k].color = color;
-            quad[k].uv[0] = first.uv[k ^ m][0];
-            quad[k].uv[1] = first.uv[k ^ m][1];
+            uvs[k][0] = first.uv[k ^ m][0];
+            uvs[k][1] = first.uv[k ^ m][1];
         }
-        std::memcpy(out, quad, sizeof(quad));
-        return out + sizeof(quad);
+        for (int k = 0; k < 4; ++k)
+        {
+            uint8_t* v = out + k * sizeof(DefaultLayoutVertex);
+            const float x = corners[k].x, y = corners[k].y, z = corners[k].z;
+            const float nx = normals[k].x, ny = normals[k].y, nz = normals[k].z;
+            const float u = uvs[k][0], w = uvs[k][1];
+            std::memcpy(v + 0, &x, 4);
+            std::memcpy(v + 4, &y, 4);
+            std::memcpy(v + 8, &z, 4);
+            std::memcpy(v + 12, &nx, 4);
+            std::memcpy(v + 16, &ny, 4);
+            std::memcpy(v + 20, &nz, 4);
+            std::memcpy(v + 24, &color, 4);
+            std::memcpy(v + 28, &u, 4);
+            std::memcpy(v + 32, &w, 4);
+        }
+        return out + 4 * sizeof(DefaultLayoutVertex);
     }
     const Vector3f dirs[4] = {pc.d0, pc.d1, -pc.d0, -pc.d1};
     for (int k = 0; k < 4; ++k)
