@@ -8,7 +8,9 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 
 namespace
 {
@@ -110,8 +112,30 @@ void GridCornerUVs(int frame, float row, float tilesX, float tilesY, CornerUVs& 
     std::memcpy(out.uv, uv, sizeof(uv));
 }
 
-// Texture-sheet UVs of one particle; the second set is the next frame (grid rows do not wrap).
-void SheetUVs(const ParticleRenderData& data, float frameValue, bool wantSecond, CornerUVs& first, CornerUVs& second)
+void RectCornerUVs(const UVSpriteRect& r, CornerUVs& out)
+{
+    const float uv[4][2] = {{r.uMin, r.vMax}, {r.uMax, r.vMax}, {r.uMax, r.vMin}, {r.uMin, r.vMin}};
+    std::memcpy(out.uv, uv, sizeof(uv));
+}
+
+// The sheet's sprites when the sheet runs in sprite mode (count 0 otherwise).
+struct SheetSprites
+{
+    const UVSpriteRect* rects = nullptr;
+    uint32_t count = 0;
+};
+
+// The sprite of frame index i; out-of-range and NaN frames take the nearest sprite.
+const UVSpriteRect& SpriteAt(const SheetSprites& sprites, float index)
+{
+    const float last = static_cast<float>(sprites.count - 1);
+    const float clamped = index > 0.0f ? std::min(index, last) : 0.0f;
+    return sprites.rects[static_cast<uint32_t>(clamped)];
+}
+
+// Texture-sheet UVs of one particle; the second set is the next frame (grid rows do not wrap,
+// sprites wrap to the first at the frame count).
+void SheetUVs(const ParticleRenderData& data, const SheetSprites& sprites, float frameValue, bool wantSecond, CornerUVs& first, CornerUVs& second)
 {
     const uint32_t flags = data.flags;
     const float tilesX = static_cast<float>(std::max<uint32_t>((flags >> kParticleFlagTilesXShift) & 1023u, 1u));
@@ -119,6 +143,19 @@ void SheetUVs(const ParticleRenderData& data, float frameValue, bool wantSecond,
     const uint32_t mask = (flags >> kParticleFlagUVMaskShift) & 63u;
     const float f = frameValue * data.sheetFrameCount;
     const float fi = std::floor(f);
+    if (sprites.count != 0)
+    {
+        if ((mask & 1u) != 0)
+            RectCornerUVs(SpriteAt(sprites, fi), first);
+        else
+            PlainCornerUVs(first);
+        const float next = fi + 1.0f >= data.sheetFrameCount ? 0.0f : fi + 1.0f;
+        if (wantSecond && (mask & 2u) != 0)
+            RectCornerUVs(SpriteAt(sprites, next), second);
+        else
+            PlainCornerUVs(second);
+        return;
+    }
     const int frame = static_cast<int>(fi);
     if ((mask & 1u) != 0)
         GridCornerUVs(frame, std::floor(static_cast<float>(frame) / tilesX), tilesX, tilesY, first);
@@ -143,6 +180,7 @@ struct WriterContext
     bool custom;
     bool sheet;
     bool flip;
+    SheetSprites sprites;
     // Custom layout.
     bool hasNormal, hasTangent, hasColor;
     int32_t slots[kParticleStreamKindCount];
@@ -191,7 +229,7 @@ uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const Particl
     }
     CornerUVs first, second;
     if (ctx.sheet)
-        SheetUVs(data, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, ctx.custom, first, second);
+        SheetUVs(data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, ctx.custom, first, second);
     else
     {
         PlainCornerUVs(first);
@@ -199,25 +237,36 @@ uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const Particl
     }
     if (!ctx.custom)
     {
-        // Built in locals and stored at once: byte stores would alias every input.
+        // Values are gathered into locals first (byte stores would alias every input), then
+        // stored field by field: a staged quad copied out whole reads back its own narrow stores
+        // as wide loads, which stall.
         const Vector3f bend0 = pc.d0 * data.normalBend;
         const Vector3f bend1 = pc.d1 * data.normalBend;
         const Vector3f normals[4] = {data.baseNormal + bend0, data.baseNormal + bend1, data.baseNormal - bend0, data.baseNormal - bend1};
-        DefaultLayoutVertex quad[4];
+        const Vector3f corners[4] = {pc.corner[0], pc.corner[1], pc.corner[2], pc.corner[3]};
+        float uvs[4][2];
         for (int k = 0; k < 4; ++k)
         {
-            quad[k].position[0] = pc.corner[k].x;
-            quad[k].position[1] = pc.corner[k].y;
-            quad[k].position[2] = pc.corner[k].z;
-            quad[k].normal[0] = normals[k].x;
-            quad[k].normal[1] = normals[k].y;
-            quad[k].normal[2] = normals[k].z;
-            quad[k].color = color;
-            quad[k].uv[0] = first.uv[k ^ m][0];
-            quad[k].uv[1] = first.uv[k ^ m][1];
+            uvs[k][0] = first.uv[k ^ m][0];
+            uvs[k][1] = first.uv[k ^ m][1];
         }
-        std::memcpy(out, quad, sizeof(quad));
-        return out + sizeof(quad);
+        for (int k = 0; k < 4; ++k)
+        {
+            uint8_t* v = out + k * sizeof(DefaultLayoutVertex);
+            const float x = corners[k].x, y = corners[k].y, z = corners[k].z;
+            const float nx = normals[k].x, ny = normals[k].y, nz = normals[k].z;
+            const float u = uvs[k][0], w = uvs[k][1];
+            std::memcpy(v + 0, &x, 4);
+            std::memcpy(v + 4, &y, 4);
+            std::memcpy(v + 8, &z, 4);
+            std::memcpy(v + 12, &nx, 4);
+            std::memcpy(v + 16, &ny, 4);
+            std::memcpy(v + 20, &nz, 4);
+            std::memcpy(v + 24, &color, 4);
+            std::memcpy(v + 28, &u, 4);
+            std::memcpy(v + 32, &w, 4);
+        }
+        return out + 4 * sizeof(DefaultLayoutVertex);
     }
     const Vector3f dirs[4] = {pc.d0, pc.d1, -pc.d0, -pc.d1};
     for (int k = 0; k < 4; ++k)
@@ -295,8 +344,8 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         const Vector3f v = Vector3f(buffer.velocity.x[i] + buffer.moduleVelocity.x[i], buffer.velocity.y[i] + buffer.moduleVelocity.y[i],
                                buffer.velocity.z[i] + buffer.moduleVelocity.z[i]) *
             modifier;
-        const float sizeX = sizes.x[i];
-        const float sizeY = buffer.uses3DSize ? sizes.y[i] : sizeX;
+        float sizeX = sizes.x[i];
+        float sizeY = buffer.uses3DSize ? sizes.y[i] : sizeX;
         ParticleCorners pc;
         pc.center = M.MultiplyPoint3(p) + ctx.cameraBack * (ctx.shadowBias * sizeX);
         pc.worldVelocity = M.MultiplyVector3(v);
@@ -314,9 +363,23 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         float hy = sizeY * k;
         if (buffer.lifePercent[i] >= 100.0f)
             hx = hy = 0.0f;
+        const UVSpriteRect* sprite = nullptr;
+        if (ctx.sprites.count != 0)
+        {
+            const float frame = scratch.frames != nullptr ? scratch.frames[i] : 0.0f;
+            sprite = &SpriteAt(ctx.sprites, std::floor(frame * data.sheetFrameCount));
+            sizeX *= sprite->relativeWidth;
+            sizeY *= sprite->relativeHeight;
+            hx *= sprite->relativeWidth;
+            hy *= sprite->relativeHeight;
+        }
         Vector3f offset(0.0f, 0.0f, 0.0f);
         if constexpr (Pivot)
+        {
             offset = Vector3f(settings.m_Pivot.x * sizeX, settings.m_Pivot.y * sizeY, settings.m_Pivot.z * sizeX);
+            if (sprite != nullptr)
+                offset = offset + Vector3f(sprite->pivotOffsetX * sizeX, sprite->pivotOffsetY * sizeY, 0.0f);
+        }
         const float theta = buffer.rotation.z[i] + ctx.roll;
         if constexpr (Family == kBillboardStretched)
         {
@@ -487,11 +550,20 @@ float ComputeCameraRoll(const Quaternionf& q)
     return side < 0.0f ? angle : -angle;
 }
 
-BillboardWriterChoice ChooseBillboardWriter(const ParticleRenderData& data, const ParticleRenderSettings& settings, const ParticleBuffer& buffer)
+namespace
+{
+bool SheetInSpriteMode(const ParticleRenderData& data, const ParticleSystemModules* modules)
+{
+    return (data.flags & kParticleFlagSheet) != 0 && modules != nullptr && modules->uv.enabled && modules->uv.mode == kAnimationSprites;
+}
+}
+
+BillboardWriterChoice ChooseBillboardWriter(
+    const ParticleRenderData& data, const ParticleRenderSettings& settings, const ParticleSystemModules* modules, const ParticleBuffer& buffer)
 {
     BillboardWriterChoice choice{kBillboardBasis, buffer.uses3DRotation, false};
     const Vector3f& pivot = settings.m_Pivot;
-    choice.pivot = SqrMagnitude(pivot) > 0.00001f || buffer.uses3DSize;
+    choice.pivot = SqrMagnitude(pivot) > 0.00001f || buffer.uses3DSize || SheetInSpriteMode(data, modules);
     switch (settings.m_RenderMode)
     {
     case kRenderStretched: choice.family = kBillboardStretched; break;
@@ -509,13 +581,13 @@ BillboardWriterChoice ChooseBillboardWriter(const ParticleRenderData& data, cons
     return choice;
 }
 
-void BillboardVertexWriter(void* destination, const ParticleRenderData& data, const ParticleRenderSettings& settings, const ParticleSystemModules*,
+void BillboardVertexWriter(void* destination, const ParticleRenderData& data, const ParticleRenderSettings& settings, const ParticleSystemModules* modules,
     const ParticleBuffer& buffer, const ParticleRenderScratch& scratch)
 {
     const uint32_t count = static_cast<uint32_t>(buffer.GetParticleCount());
     if (destination == nullptr || count == 0)
         return;
-    const BillboardWriterChoice choice = ChooseBillboardWriter(data, settings, buffer);
+    const BillboardWriterChoice choice = ChooseBillboardWriter(data, settings, modules, buffer);
     WriterContext ctx{};
     ctx.data = &data;
     ctx.settings = &settings;
@@ -552,6 +624,8 @@ void BillboardVertexWriter(void* destination, const ParticleRenderData& data, co
     ctx.custom = settings.m_UseCustomVertexStreams != 0;
     ctx.sheet = (data.flags & kParticleFlagSheet) != 0;
     ctx.flip = (data.flags & kParticleFlagFlip) != 0;
+    if (SheetInSpriteMode(data, modules) && !modules->uv.spriteRects.empty())
+        ctx.sprites = {modules->uv.spriteRects.data(), static_cast<uint32_t>(modules->uv.spriteRects.size())};
     const uint32_t c4 = (count + 3u) & ~3u;
     uint8_t stackRows[kStackRowBytes];
     uint8_t* heapRows = nullptr;

@@ -30,8 +30,9 @@ struct BillboardWriterChoice
     bool pivot;
 };
 
-// The member the settings, flags and particles select.
-BillboardWriterChoice ChooseBillboardWriter(const ParticleRenderData& data, const ParticleRenderSettings& settings, const ParticleBuffer& buffer);
+// The member the settings, flags, texture-sheet mode and particles select.
+BillboardWriterChoice ChooseBillboardWriter(
+    const ParticleRenderData& data, const ParticleRenderSettings& settings, const ParticleSystemModules* modules, const ParticleBuffer& buffer);
 
 // Writes 4 × c4 vertices (c4 = particle count rounded up to 4) at destination.
 void BillboardVertexWriter(void* destination, const ParticleRenderData& data, const ParticleRenderSettings& settings, const ParticleSystemModules* modules,

@@ -275,6 +275,20 @@ void GenerateParticleTrailStrips(TrailWriter& w, TrailScratch& s, const Particle
             const ParticleTrailPoint& entry = ring.Entry(i, h - 1 - j);
             s.points[j + 1] = Vector3f(entry.x, entry.y, entry.z);
         }
+        if (h >= 2)
+        {
+            // The oldest point slides toward the next one as it ages out, so the tail shortens
+            // smoothly instead of dropping a whole segment when the point expires.
+            const double oldTime = ring.Entry(i, 0).time, nextTime = ring.Entry(i, 1).time;
+            const double expired = w.trail->clock - double(w.trail->PointLifetime(buffer, i)) - oldTime;
+            const double span = nextTime - oldTime;
+            const double f = span > 0.0 ? std::clamp(expired / span, 0.0, 1.0) : (expired > 0.0 ? 1.0 : 0.0);
+            if (f > 0.0)
+            {
+                Vector3f& tail = s.points[h];
+                tail = tail + (s.points[h - 1] - tail) * static_cast<float>(f);
+            }
+        }
         TrailParticleStyle style;
         ComputeTrailParticleStyle(style, buffer, i, record, scale);
         for (int k = 0; k < pointCount; ++k)

@@ -77,6 +77,9 @@ void EmptyTables(ShapeEmissionSource& source)
 {
     source.primitives.clear();
     source.lookup.clear();
+    source.runningTotals.clear();
+    source.backTotals.clear();
+    source.backStart.clear();
     source.subMeshColors.clear();
     source.totalWeight = 0.0f;
 }
@@ -211,6 +214,31 @@ void ShapeBuildLookup(ShapeEmissionSource& source)
         }
         source.lookup[k] = ShapeLookupEntry{start, static_cast<uint32_t>(r)};
     }
+    source.runningTotals.clear();
+    source.backTotals.clear();
+    source.backStart.clear();
+    for (const ShapePrimitive& p : source.primitives)
+        if (!(p.weight >= 0.0f && std::isfinite(p.weight)))
+            return;
+    // Summed in the walks' order, so every value equals the one the walk would form.
+    source.runningTotals.resize_uninitialized(n + 1);
+    float total = 0.0f;
+    source.runningTotals[0] = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+        source.runningTotals[i + 1] = total = total + source.primitives[i].weight;
+    // A backward walk from entry e ends near entry e - 1's record; two more records of margin.
+    // Past its run the walk carries on record by record.
+    source.backStart.resize_uninitialized(L + 1);
+    for (size_t e = 0; e < L; ++e)
+    {
+        source.backStart[e] = static_cast<uint32_t>(source.backTotals.size());
+        const size_t from = source.lookup[e].record;
+        const size_t stop = e == 0 ? 0 : (source.lookup[e - 1].record >= 2 ? source.lookup[e - 1].record - 2 : 0);
+        float back = source.lookup[e].cumulative;
+        for (size_t r = from; r-- > stop;)
+            source.backTotals.push_back(back = back - source.primitives[r].weight);
+    }
+    source.backStart[L] = static_cast<uint32_t>(source.backTotals.size());
 }
 
 namespace
@@ -273,6 +301,9 @@ uint32_t MaterialTint(int32_t materialID)
 ShapeEmissionSource::ShapeEmissionSource(MemLabelId label)
     : primitives(label)
     , lookup(label)
+    , runningTotals(label)
+    , backTotals(label)
+    , backStart(label)
     , subMeshColors(label)
     , texturePixels(label)
 {

@@ -58,6 +58,13 @@ struct ShapeEmissionSource
     float totalWeight = 0.0f;
     int32_t primitiveKind = 3;
     dynamic_array<ShapeLookupEntry> lookup;
+    // Search tables built with the lookup, holding the very sums its walks form: the running
+    // total before each record (records + 1 values), and per entry the totals its backward walk
+    // reaches (entry e's run starts at backStart[e]; backStart has an end value). Empty when a
+    // weight is negative or not finite: the walks then run as they are.
+    dynamic_array<float> runningTotals;
+    dynamic_array<float> backTotals;
+    dynamic_array<uint32_t> backStart;
     dynamic_array<uint32_t> subMeshColors;
     int32_t texture = 0; // instance ID of the copied texture
     dynamic_array<uint32_t> texturePixels;

@@ -108,6 +108,30 @@ void BlendCorners(const ShapeMeshAccess& a, const ShapePrimitive& record, const 
     out.color[j] = a.colors != nullptr ? color : s.subMeshColors[static_cast<size_t>(record.subMesh)];
 }
 
+// BlendCorners for data without colours, texture coordinates or a pose (the common case): the
+// same sums, without the per-corner colour and channel work whose results would be dropped.
+void BlendPlainCorners(const ShapeMeshAccess& a, const ShapePrimitive& record, const float w[3], ShapeMeshSample& out, int j)
+{
+    const uint32_t corners[3] = {record.a, record.b, record.c};
+    Vector3f position(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        Vector3f p, n(0.0f, 0.0f, 1.0f);
+        std::memcpy(&p, a.positions + static_cast<size_t>(corners[k]) * a.positionStride, sizeof(Vector3f));
+        if (a.normals != nullptr)
+            std::memcpy(&n, a.normals + static_cast<size_t>(corners[k]) * a.normalStride, sizeof(Vector3f));
+        position = position + p * w[k];
+        normal = normal + n * w[k];
+    }
+    out.px[j] = position.x;
+    out.py[j] = position.y;
+    out.pz[j] = position.z;
+    out.nx[j] = normal.x;
+    out.ny[j] = normal.y;
+    out.nz[j] = normal.z;
+    out.color[j] = a.source->subMeshColors[static_cast<size_t>(record.subMesh)];
+}
+
 void StoreVertex(const FetchedVertex& vertex, ShapeMeshSample& out, int j)
 {
     out.px[j] = vertex.position.x;
@@ -185,6 +209,118 @@ bool MakeShapeMeshAccess(ShapeMeshAccess& a, const ShapeEmissionSource& source, 
     return true;
 }
 
+namespace
+{
+// nearbyint in the default rounding mode: below 2^23 adding 2^23 leaves a spacing of one, so the
+// sum rounds half to even exactly as the library does.
+[[gnu::always_inline]] inline float ShapeNearestWhole(float x)
+{
+    constexpr float kShift = 8388608.0f;
+    if (x >= 0.0f && x < kShift)
+        return (x + kShift) - kShift;
+    return std::nearbyint(x);
+}
+
+// The first i in [lo, hi] with values[i] >= target, given that values[hi] is; values ascend.
+// Selects instead of branches: the probes' outcomes are random.
+[[gnu::always_inline]] inline size_t BranchFreeFirstAtLeast(const float* values, size_t lo, size_t hi, float target)
+{
+    size_t base = lo, length = hi - lo + 1;
+    while (length > 1)
+    {
+        const size_t half = length / 2;
+        base = values[base + half - 1] < target ? base + half : base;
+        length -= half;
+    }
+    return base;
+}
+
+// The first k below length with values[k] < target, given that values[length - 1] is; values
+// descend.
+[[gnu::always_inline]] inline size_t BranchFreeFirstBelow(const float* values, size_t length, float target)
+{
+    size_t base = 0;
+    while (length > 1)
+    {
+        const size_t half = length / 2;
+        base = values[base + half - 1] < target ? base : base + half;
+        length -= half;
+    }
+    return base;
+}
+
+// The walks of FindShapePrimitive over the search tables: the same sums, found by bisection
+// instead of one record at a time, so the record and fraction are the walk's own.
+uint32_t FindShapePrimitiveInTables(const ShapeEmissionSource& s, size_t e, const ShapeLookupEntry& entry, float target, float& t)
+{
+    const size_t n = s.primitives.size();
+    const float* totals = s.runningTotals.data();
+    const ShapePrimitive* records = s.primitives.data();
+    auto fraction = [&](float start, float weight) { return weight > 0.0f ? (target - start) / weight : 0.0f; };
+    if (entry.cumulative <= target)
+    {
+        // First record r from the entry's on whose end total reaches the target; it lies before
+        // the next entry's record unless rounding moved the entry, when the search gallops on.
+        size_t r = entry.record;
+        if (r >= n)
+            return 0;
+        const float* ends = totals + 1;
+        size_t above = e + 1 < s.lookup.size() ? std::max<size_t>(s.lookup[e + 1].record, r) : n - 1;
+        size_t below = r;
+        if (!(ends[above] >= target))
+        {
+            size_t step = 1;
+            below = above;
+            for (;;)
+            {
+                const size_t probe = below + step;
+                if (probe >= n - 1)
+                {
+                    if (!(ends[n - 1] >= target))
+                        return 0;
+                    above = n - 1;
+                    break;
+                }
+                if (ends[probe] >= target)
+                {
+                    above = probe;
+                    break;
+                }
+                below = probe;
+                step *= 2;
+            }
+        }
+        r = BranchFreeFirstAtLeast(ends, below, above, target);
+        t = fraction(totals[r], records[r].weight);
+        return static_cast<uint32_t>(r);
+    }
+    if (s.lookup.empty())
+        return 0;
+    // Backward: the first total of the entry's run below the target; past the run, step on.
+    const float* run = s.backTotals.data() + s.backStart[e];
+    const size_t length = s.backStart[e + 1] - s.backStart[e];
+    const size_t from = std::min<size_t>(entry.record, n);
+    if (length != 0 && run[length - 1] < target)
+    {
+        const size_t k = BranchFreeFirstBelow(run, length, target);
+        const size_t r = from - 1 - k;
+        t = fraction(run[k], records[r].weight);
+        return static_cast<uint32_t>(r);
+    }
+    float start = length != 0 ? run[length - 1] : entry.cumulative;
+    for (size_t r = from - length; r-- > 0;)
+    {
+        start -= records[r].weight;
+        if (start < target)
+        {
+            t = fraction(start, records[r].weight);
+            return static_cast<uint32_t>(r);
+        }
+    }
+    return 0;
+}
+}
+
 uint32_t FindShapePrimitive(const ShapeEmissionSource& s, float u, float& t)
 {
     t = 0.0f;
@@ -192,12 +328,15 @@ uint32_t FindShapePrimitive(const ShapeEmissionSource& s, float u, float& t)
     const float target = u * s.totalWeight;
     const size_t L = s.lookup.size();
     ShapeLookupEntry entry{0.0f, 0};
+    size_t e = 0;
     if (L != 0)
     {
-        const float scaled = std::nearbyint(u * static_cast<float>(L));
-        const size_t e = scaled > 0.0f ? std::min(static_cast<size_t>(scaled), L - 1) : 0;
+        const float scaled = ShapeNearestWhole(u * static_cast<float>(L));
+        e = scaled > 0.0f ? std::min(static_cast<size_t>(scaled), L - 1) : 0;
         entry = s.lookup[e];
     }
+    if (s.runningTotals.size() == n + 1 && s.backStart.size() == L + 1)
+        return FindShapePrimitiveInTables(s, e, entry, target, t);
     auto fraction = [&](float start, float weight) { return weight > 0.0f ? (target - start) / weight : 0.0f; };
     if (entry.cumulative <= target)
     {
@@ -282,7 +421,8 @@ void SampleMeshTriangle(const ShapeMeshAccess& a, const float choice[4], RandomG
     float r1[4], r2[4];
     shape_math::Uniform4(random, r1);
     shape_math::Uniform4(random, r2);
-    float u[4], v[4];
+    float u[4] = {0.0f, 0.0f, 0.0f, 0.0f}, v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const bool plain = a.colors == nullptr && a.uvs == nullptr && a.pose == nullptr;
     for (int j = 0; j < 4; ++j)
     {
         float t = 0.0f;
@@ -294,7 +434,10 @@ void SampleMeshTriangle(const ShapeMeshAccess& a, const float choice[4], RandomG
             a2 = 1.0f - a2;
         }
         const float w[3] = {a1, a2, 1.0f - a1 - a2};
-        BlendCorners(a, record, w, out, j, u[j], v[j]);
+        if (plain)
+            BlendPlainCorners(a, record, w, out, j);
+        else
+            BlendCorners(a, record, w, out, j, u[j], v[j]);
     }
     FinishSample(a, u, v, out);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Shape/ShapeEmissionMath.h"
+#include "Runtime/ParticleSystem/Shape/ShapeFinishBlockInline.h"
 
 namespace
 {
@@ -16,13 +17,39 @@ struct ShapeTexCoords
 
 // The block loop every routine shares: the spread's positions (when the shape follows one), the
 // routine's own samples, the finishing step, then the texture tint.
-template<class TSample>
+template<bool kPairBlocks = false, class TSample>
 void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& sample)
 {
     ParticleBuffer& particles = *call.particles;
     const size_t count = particles.GetParticleCount();
     RandomGenerator4& random = call.module->random;
-    for (size_t block = call.first; block < count; block += 4)
+    auto finish = [&](size_t block, ShapeBlock& b, ShapeTexCoords& t) {
+        ShapeFinishBlockInline(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
+        if (!call.texture.IsEmpty())
+            ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
+    };
+    size_t block = call.first;
+    // When the finishing step draws nothing, two blocks can be sampled before either is finished:
+    // the draws keep their order and the two blocks' long arithmetic chains overlap. It pays for
+    // the samplers with a long chain of their own (sphere, cone, donut); the others run slower so.
+    if (kPairBlocks && !(call.finish.randomDirection > 0.0f) && !(call.finish.randomPosition > 0.0f))
+    {
+        for (; block + 4 < count; block += 8)
+        {
+            float p0[4] = {0.0f, 0.0f, 0.0f, 0.0f}, p1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            ShapeBlock b0, b1;
+            ShapeTexCoords t0, t1;
+            if (spread != nullptr)
+                ShapeSpreadPositions4(*spread, random, block, p0);
+            sample(random, p0, b0, t0);
+            if (spread != nullptr)
+                ShapeSpreadPositions4(*spread, random, block + 4, p1);
+            sample(random, p1, b1, t1);
+            finish(block, b0, t0);
+            finish(block + 4, b1, t1);
+        }
+    }
+    for (; block < count; block += 4)
     {
         float p[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         if (spread != nullptr)
@@ -30,9 +57,7 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
         ShapeBlock b;
         ShapeTexCoords t;
         sample(random, p, b, t);
-        ShapeFinishBlock(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
-        if (!call.texture.IsEmpty())
-            ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
+        finish(block, b, t);
     }
 }
 
@@ -59,13 +84,36 @@ void CosSin(float angle, float& c, float& s)
     s = shape_math::FastSinTurns(turns);
 }
 
+using shape_math::ShapeFloat4;
+
+[[gnu::always_inline]] inline ShapeFloat4 LoadLanes(const float* p)
+{
+    ShapeFloat4 v;
+    __builtin_memcpy(&v, p, 16);
+    return v;
+}
+
+[[gnu::always_inline]] inline void StoreLanes(float* p, ShapeFloat4 v)
+{
+    __builtin_memcpy(p, &v, 16);
+}
+
+// Exact square roots of four lanes (one vector instruction).
+[[gnu::always_inline]] inline ShapeFloat4 SqrtLanes(ShapeFloat4 v)
+{
+    ShapeFloat4 r;
+    for (int j = 0; j < 4; ++j)
+        r[j] = std::sqrt(v[j]);
+    return r;
+}
+
 void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
 {
     const ShapeModule& m = *call.module;
     const float R = m.radius.value;
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], cosines[4], sines[4], volume[4], roots[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -73,23 +121,22 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
         for (int j = 0; j < 4; ++j)
             volume[j] = inner * u2[j] + (1.0f - u2[j]);
         shape_math::FastCbrt4(volume, roots);
-        for (int j = 0; j < 4; ++j)
-        {
-            const float c = cosines[j], s = sines[j];
-            const float h = hemisphere ? u1[j] * 0.5f + 0.5f : u1[j];
-            const float z = 2.0f * h - 1.0f;
-            const float w = 1.0f - z * z;
-            const float rho = std::sqrt(w > 0.0f ? w : 0.0f);
-            b.dx[j] = c * rho;
-            b.dy[j] = s * rho;
-            b.dz[j] = z;
-            const float f = roots[j];
-            b.px[j] = b.dx[j] * R * f;
-            b.py[j] = b.dy[j] * R * f;
-            b.pz[j] = b.dz[j] * R * f;
-            t.u[j] = p[j] * shape_math::kRadiansToTurns;
-            t.v[j] = h;
-        }
+        // Whole-lane stores: the finishing step reads the block as vectors.
+        const ShapeFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        const ShapeFloat4 h = hemisphere ? LoadLanes(u1) * 0.5f + 0.5f : LoadLanes(u1);
+        const ShapeFloat4 z = 2.0f * h - 1.0f;
+        const ShapeFloat4 w = 1.0f - z * z;
+        const ShapeFloat4 rho = SqrtLanes(w > 0.0f ? w : zero);
+        const ShapeFloat4 dx = LoadLanes(cosines) * rho, dy = LoadLanes(sines) * rho;
+        const ShapeFloat4 f = LoadLanes(roots);
+        StoreLanes(b.dx, dx);
+        StoreLanes(b.dy, dy);
+        StoreLanes(b.dz, z);
+        StoreLanes(b.px, dx * R * f);
+        StoreLanes(b.py, dy * R * f);
+        StoreLanes(b.pz, z * R * f);
+        StoreLanes(t.u, LoadLanes(p) * shape_math::kRadiansToTurns);
+        StoreLanes(t.v, h);
     });
 }
 
@@ -161,7 +208,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], u3[4], cosines[4], sines[4], pc[4], ps[4];
         shape_math::Uniform4(random, u1);
         if (rd > 0.0f)
@@ -174,28 +221,29 @@ void ShapeEmitCone(ShapeEmitCall& call)
             shape_math::CosSinRadians4(phi, pc, ps);
         }
         shape_math::CosSinRadians4(p, cosines, sines);
-        for (int j = 0; j < 4; ++j)
+        // Whole-lane stores: the finishing step reads the block as vectors.
+        const ShapeFloat4 c = LoadLanes(cosines), s = LoadLanes(sines), v1 = LoadLanes(u1);
+        const ShapeFloat4 k = I * v1 + (1.0f - v1);
+        const ShapeFloat4 r = SqrtLanes(k);
+        const ShapeFloat4 x = c * r, y = s * r;
+        ShapeFloat4 dx = x, dy = y;
+        if (rd > 0.0f)
         {
-            const float c = cosines[j], s = sines[j];
-            const float k = I * u1[j] + (1.0f - u1[j]);
-            const float r = std::sqrt(k);
-            const float x = c * r, y = s * r;
-            float dx = x, dy = y;
-            if (rd > 0.0f)
-            {
-                const float spreadRadius = std::sqrt(0.001f * u3[j] + (1.0f - u3[j]));
-                dx = x + rd * (spreadRadius * pc[j] - x);
-                dy = y + rd * (spreadRadius * ps[j] - y);
-            }
-            b.px[j] = R * x;
-            b.py[j] = R * y;
-            b.pz[j] = 0.0f;
-            b.dx[j] = sinA * dx;
-            b.dy[j] = sinA * dy;
-            b.dz[j] = cosA;
-            t.u[j] = 0.5f + 0.5f * k * c;
-            t.v[j] = 0.5f + 0.5f * k * s;
+            const ShapeFloat4 v3 = LoadLanes(u3);
+            const ShapeFloat4 spreadRadius = SqrtLanes(0.001f * v3 + (1.0f - v3));
+            dx = x + rd * (spreadRadius * LoadLanes(pc) - x);
+            dy = y + rd * (spreadRadius * LoadLanes(ps) - y);
         }
+        const ShapeFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        StoreLanes(b.px, R * x);
+        StoreLanes(b.py, R * y);
+        StoreLanes(b.pz, zero);
+        StoreLanes(b.dx, sinA * dx);
+        StoreLanes(b.dy, sinA * dy);
+        const ShapeFloat4 axial = {cosA, cosA, cosA, cosA};
+        StoreLanes(b.dz, axial);
+        StoreLanes(t.u, 0.5f + 0.5f * k * c);
+        StoreLanes(t.v, 0.5f + 0.5f * k * s);
     });
 }
 
@@ -281,7 +329,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
         float u1[4], u2[4], cosines[4], sines[4], phi[4], tubeCos[4], tubeSin[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -289,20 +337,18 @@ void ShapeEmitDonut(ShapeEmitCall& call)
         for (int j = 0; j < 4; ++j)
             phi[j] = u1[j] * shape_math::kTwoPi;
         shape_math::CosSinRadians4(phi, tubeCos, tubeSin);
-        for (int j = 0; j < 4; ++j)
-        {
-            const float c = cosines[j], s = sines[j], cp = tubeCos[j], sp = tubeSin[j];
-            const float f = I + (1.0f - I) * u2[j];
-            const float g = D * f;
-            b.dx[j] = c * cp;
-            b.dy[j] = s * cp;
-            b.dz[j] = sp;
-            b.px[j] = c * (R + g * cp);
-            b.py[j] = s * (R + g * cp);
-            b.pz[j] = g * sp;
-            t.u[j] = 0.5f + 0.5f * f * cp;
-            t.v[j] = 0.5f + 0.5f * f * sp;
-        }
+        // Whole-lane stores: the finishing step reads the block as vectors.
+        const ShapeFloat4 c = LoadLanes(cosines), s = LoadLanes(sines), cp = LoadLanes(tubeCos), sp = LoadLanes(tubeSin);
+        const ShapeFloat4 f = I + (1.0f - I) * LoadLanes(u2);
+        const ShapeFloat4 g = D * f;
+        StoreLanes(b.dx, c * cp);
+        StoreLanes(b.dy, s * cp);
+        StoreLanes(b.dz, sp);
+        StoreLanes(b.px, c * (R + g * cp));
+        StoreLanes(b.py, s * (R + g * cp));
+        StoreLanes(b.pz, g * sp);
+        StoreLanes(t.u, 0.5f + 0.5f * f * cp);
+        StoreLanes(t.v, 0.5f + 0.5f * f * sp);
     });
 }
 

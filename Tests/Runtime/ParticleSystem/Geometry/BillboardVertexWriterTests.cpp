@@ -5,6 +5,9 @@
 
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Tests/Runtime/ParticleSystem/Geometry/ParticleGeometryTestFixture.h"
 #include "Tests/Support/AllocationCounter.h"
 
@@ -243,7 +246,7 @@ TEST(BillboardWriterChoiceTest, PivotColumnAndFamilyFollowTheSettings)
         settings.m_RenderAlignment = c.alignment;
         settings.m_Pivot = Vector3f(c.pivotX, 0.0f, 0.0f);
         data.flags = c.flags;
-        const BillboardWriterChoice choice = ChooseBillboardWriter(data, settings, buffer);
+        const BillboardWriterChoice choice = ChooseBillboardWriter(data, settings, nullptr, buffer);
         EXPECT_EQ(choice.family, c.family) << c.mode << "/" << c.alignment;
         EXPECT_EQ(choice.pivot, c.pivot) << c.mode << "/" << c.alignment;
     }
@@ -327,6 +330,61 @@ TEST(BillboardWriterAllocationTest, TheDefaultLayoutWriterAllocatesNothing)
         AllocationCounter counter;
         BillboardVertexWriter(out.data(), data, settings, nullptr, buffer, scratch);
         EXPECT_EQ(counter.Allocations(), 0) << "mode " << mode;
+    }
+}
+}
+}
+
+namespace orvan::test
+{
+namespace
+{
+// A two-sprite sheet: each particle takes its frame's sprite rectangle for UVs, its size factors
+// and its pivot; grid mode on the same particles keeps the plain quad.
+TEST_F(BillboardWriterTest, SpriteSheetsGiveEachFrameItsRectangleSizeAndPivot)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        float frame;
+        float corner0[2];
+        float corner2[2];
+        float uv0[2];
+        float uv2[2];
+    } cases[] = {
+        {"sprite 0", kAnimationSprites, 0.2f, {-1.0f, 1.0f}, {1.0f, -1.0f}, {0.0f, 1.0f}, {0.5f, 0.0f}},
+        // Half as wide, twice as tall, pivot offset half its width to the right.
+        {"sprite 1", kAnimationSprites, 0.6f, {0.0f, 2.0f}, {1.0f, -2.0f}, {0.5f, 0.75f}, {1.0f, 0.25f}},
+        {"grid", kAnimationGrid, 0.2f, {-1.0f, 1.0f}, {1.0f, -1.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestParticle p;
+        p.position = Vector3f(3.0f, 4.0f, 5.0f);
+        p.size = 2.0f;
+        ParticleSystem* system = AddSystemWith(c.name, {p});
+        UVModule& uv = system->modules->uv;
+        uv.enabled = true;
+        uv.mode = c.mode;
+        MinMaxCurveReset(uv.frameOverTime, kMinMaxStateConstant, c.frame);
+        uv.spriteRects.clear();
+        uv.spriteRects.push_back(UVSpriteRect{0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f});
+        uv.spriteRects.push_back(UVSpriteRect{0.5f, 0.25f, 1.0f, 0.75f, 0.5f, 0.0f, 0.5f, 2.0f});
+        TestParticleRenderer r(&system->GetGameObject());
+        r.renderData.maxOffset = -1.0f;
+        r.renderData.flags |= kParticleFlagSheet | 1u << kParticleFlagTilesXShift | 1u << kParticleFlagTilesYShift | 1u << kParticleFlagUVMaskShift;
+        r.renderData.sheetFrameCount = 2.0f;
+        EXPECT_EQ(ChooseBillboardWriter(r.renderData, r.settings, system->modules, *system->particles).pivot, c.mode == kAnimationSprites);
+        const uint8_t* v = Write(*system, r);
+        const DefaultVertex v0 = VertexAt(v, 0), v2 = VertexAt(v, 2);
+        ExpectPosition(v0, 3.0f + c.corner0[0], 4.0f + c.corner0[1], 5.0f, 2e-4f);
+        ExpectPosition(v2, 3.0f + c.corner2[0], 4.0f + c.corner2[1], 5.0f, 2e-4f);
+        EXPECT_FLOAT_EQ(v0.uv[0], c.uv0[0]);
+        EXPECT_FLOAT_EQ(v0.uv[1], c.uv0[1]);
+        EXPECT_FLOAT_EQ(v2.uv[0], c.uv2[0]);
+        EXPECT_FLOAT_EQ(v2.uv[1], c.uv2[1]);
     }
 }
 }

@@ -138,6 +138,39 @@ TEST_F(ParticleTrailTest, PerParticleTrailsCountOnlyParticlesWithHistory)
     EXPECT_NEAR(vertices[7].position[0], -2.0f, 1e-4f) << "the oldest history point ends the strip";
 }
 
+// The oldest of three or more points moves toward the next-oldest by the share of their time gap
+// it has outlived its trail lifetime.
+TEST_F(ParticleTrailTest, TheOldestPointSlidesTowardTheNextAsItAgesOut)
+{
+    struct Case
+    {
+        const char* name;
+        float pastExpiry; // clock minus (oldest time + lifetime), in units of the 1 s gap
+        float tailX;
+    } cases[] = {{"not yet expired", -0.5f, -2.0f}, {"a quarter past", 0.25f, -1.75f}, {"past the next point", 3.0f, -1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<TestParticle> particles(1);
+        ParticleSystem* system = AddSystemWith(c.name, particles);
+        ParticleBuffer& b = *system->particles;
+        b.EnableTrailHistory();
+        b.trailHistory.Resize(b.GetCapacity(), 4);
+        b.trailHistory.ResetRing(0);
+        b.trailHistory.count[0] = 2;
+        b.trailHistory.Entry(0, 0) = ParticleTrailPoint{-2.0f, 0.0f, 0.0f, 1.0f};
+        b.trailHistory.Entry(0, 1) = ParticleTrailPoint{-1.0f, 0.0f, 0.0f, 2.0f};
+        TrailModule& trail = system->modules->trail;
+        trail.enabled = true;
+        trail.clock = 1.0 + double(trail.PointLifetime(b, 0)) + double(c.pastExpiry);
+        TestParticleRenderer r(&system->GetGameObject());
+        const auto vertices = Trails(*system, r);
+        ASSERT_EQ(vertices.size(), 8u);
+        EXPECT_NEAR(vertices[7].position[0], c.tailX, 1e-4f);
+        EXPECT_NEAR(vertices[3].position[0], -1.0f, 1e-4f) << "the next-oldest point stays";
+    }
+}
+
 TEST(TrailColorTest, ColoursMultiplyPerChannel)
 {
     EXPECT_EQ(MultiplyTrailColors(0xFFFFFFFFu, 0xFFFFFFFFu), 0xFFFFFFFFu);

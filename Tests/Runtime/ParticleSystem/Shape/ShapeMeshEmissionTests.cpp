@@ -462,3 +462,118 @@ TEST_F(ShapeMeshTest, RendererMaterialsColourTheirSubMeshes)
     EXPECT_EQ(module.source.subMeshColors[2], 0xFFFFFFFFu);
     ShapeModuleReleaseSource(module);
 }
+
+namespace
+{
+// The search tables give the walk's record and fraction bit for bit: tables of uneven weights
+// (runs of zero weights, one heavy record, tiny ones next to large ones) and record counts below,
+// at and above the lookup size, searched at every boundary and many fractions between.
+TEST(ShapePrimitiveSearch, TheTablesGiveTheWalksRecordAndFractionBitForBit)
+{
+    struct Shape
+    {
+        const char* name;
+        size_t count;
+        float (*weight)(size_t i);
+    } shapes[] = {
+        {"uneven", 10000, [](size_t i) { return 0.5f * (1.0f + static_cast<float>((i * 2654435761u) % 97)); }},
+        {"zero runs", 3000, [](size_t i) { return (i / 7) % 3 == 0 ? 0.0f : 0.1f * static_cast<float>(i % 11); }},
+        {"one heavy", 500, [](size_t i) { return i == 250 ? 1e6f : 1e-3f * static_cast<float>(1 + i % 5); }},
+        {"mixed scales", 777, [](size_t i) { return i % 2 ? 1e-7f : 3.0f + static_cast<float>(i % 13); }},
+        {"fewer than the lookup", 37, [](size_t i) { return 1.0f + static_cast<float>(i % 3); }},
+        {"one record", 1, [](size_t) { return 2.0f; }},
+    };
+    for (const Shape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        ShapeEmissionSource tables(kMemTempAlloc), walk(kMemTempAlloc);
+        float total = 0.0f;
+        for (size_t i = 0; i < shape.count; ++i)
+        {
+            const float w = shape.weight(i);
+            const uint32_t v = static_cast<uint32_t>(i);
+            tables.primitives.push_back(ShapePrimitive{w, v, v + 1, v + 2, 0});
+            walk.primitives.push_back(ShapePrimitive{w, v, v + 1, v + 2, 0});
+            total += w;
+        }
+        tables.totalWeight = walk.totalWeight = total;
+        ShapeBuildLookup(tables);
+        ShapeBuildLookup(walk);
+        ASSERT_EQ(tables.runningTotals.size(), shape.count + 1);
+        walk.runningTotals.clear();
+        std::vector<float> fractions = {0.0f, 1.0f, -0.25f, 1.5f, 0.99999994f, 1e-8f};
+        uint32_t state = 7;
+        for (int k = 0; k < 20000; ++k)
+        {
+            state = state * 1664525u + 1013904223u;
+            fractions.push_back(static_cast<float>(state >> 8) / static_cast<float>(1u << 24));
+        }
+        for (size_t e = 0; e <= 100; ++e)
+            for (float nudge : {-1e-6f, 0.0f, 1e-6f})
+                fractions.push_back(static_cast<float>(e) / 100.0f + nudge);
+        int mismatches = 0;
+        for (float u : fractions)
+        {
+            float tt = -1.0f, tw = -1.0f;
+            const uint32_t rt = FindShapePrimitive(tables, u, tt);
+            const uint32_t rw = FindShapePrimitive(walk, u, tw);
+            if (rt != rw || std::memcmp(&tt, &tw, sizeof(float)) != 0)
+                ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+}
+
+namespace
+{
+// Triangles of data without colours, texture coordinates or pose take a shorter blend; with a
+// texture-coordinate channel present (and no texture) the full blend runs on the same draws.
+TEST(ShapePrimitiveSearch, PlainTrianglesBlendToTheFullBlendsBits)
+{
+    constexpr uint32_t kTriangles = 300;
+    SharedMeshData data(kMemTempAlloc);
+    ShapeEmissionSource source(kMemTempAlloc);
+    const uint32_t vertices = kTriangles + 2;
+    const uint32_t channels = 1u << kShaderChannelVertex | 1u << kShaderChannelNormal | 1u << kShaderChannelTexCoord0;
+    data.vertexData.Resize(vertices, channels, 0, GetMeshStreamsLayout(data.vertexData, channels, false), DefaultVertexChannelsLayout());
+    StrideIterator<float> p = data.vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    StrideIterator<float> n = data.vertexData.MakeStrideIterator<float>(kShaderChannelNormal, kVertexFormatFloat, 3);
+    for (uint32_t v = 0; v < vertices; ++v)
+    {
+        const float position[3] = {0.37f * static_cast<float>(v), static_cast<float>(v % 5) - 2.1f, 1e-3f * static_cast<float>(v % 3)};
+        const float normal[3] = {0.6f, -0.8f * static_cast<float>(v % 2), 0.1f * static_cast<float>(v % 7)};
+        std::memcpy(&p[v], position, 12);
+        std::memcpy(&n[v], normal, 12);
+    }
+    for (uint32_t t = 0; t < kTriangles; ++t)
+    {
+        const float weight = 0.25f + static_cast<float>(t % 9);
+        source.primitives.push_back(ShapePrimitive{weight, t, t + 1, t + 2, static_cast<int32_t>(t % 2)});
+        source.totalWeight += weight;
+    }
+    source.subMeshColors.push_back(0x11223344u);
+    source.subMeshColors.push_back(0x55667788u);
+    ShapeBuildLookup(source);
+    ShapeMeshAccess plain, full;
+    ASSERT_TRUE(MakeShapeMeshAccess(plain, source, data, false, 0, nullptr, 0.25f));
+    full = plain;
+    const StridedChannel uvs = data.vertexData.GetChannel(kShaderChannelTexCoord0, kVertexFormatFloat, 2);
+    ASSERT_NE(uvs.pointer, nullptr);
+    full.uvs = uvs.pointer;
+    full.uvStride = uvs.stride;
+    RandomGenerator4 plainRandom, fullRandom;
+    SeedRandomGenerator4(plainRandom, 11u);
+    SeedRandomGenerator4(fullRandom, 11u);
+    int mismatches = 0;
+    for (int block = 0; block < 500; ++block)
+    {
+        const float u[4] = {static_cast<float>(block % 97) / 97.0f, 0.5f, 0.999f, static_cast<float>(block) / 500.0f};
+        ShapeMeshSample a{}, b{};
+        SampleMeshTriangle(plain, u, plainRandom, a);
+        SampleMeshTriangle(full, u, fullRandom, b);
+        mismatches += std::memcmp(&a, &b, sizeof(a)) != 0;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+}
