@@ -89,6 +89,9 @@ constexpr const char* kClearMetalFragment =
     "struct VertexOut { float4 position [[position]]; half4 color; };\n"
     "fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }\n";
 
+// A fragment whose colour alpha is 0 comes out (0, 0, 0, 0), which the premultiplied blend (One, OneMinusSrcAlpha,
+// no depth write) leaves the target unchanged by: it is discarded before the texture read and the blend. The stage
+// boards stack faded sprites many deep, and the blending of their invisible layers was most of the frame.
 constexpr const char* kSpriteGles3 =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
@@ -101,7 +104,7 @@ constexpr const char* kSpriteGles3 =
     "#ifdef FRAGMENT\n"
     "precision mediump float; uniform lowp sampler2D _MainTex;\n"
     "in lowp vec4 v_col; in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
-    "void main(){ vec4 c = texture(_MainTex, v_uv) * v_col; c.rgb *= c.a; o_col = c; }\n"
+    "void main(){ if (v_col.a == 0.0) discard; vec4 c = texture(_MainTex, v_uv) * v_col; c.rgb *= c.a; o_col = c; }\n"
     "#endif\n";
 
 constexpr const char* kSpriteGles2 =
@@ -116,7 +119,7 @@ constexpr const char* kSpriteGles2 =
     "#ifdef FRAGMENT\n"
     "precision mediump float; uniform lowp sampler2D _MainTex;\n"
     "varying lowp vec4 v_col; varying highp vec2 v_uv;\n"
-    "void main(){ vec4 c = texture2D(_MainTex, v_uv) * v_col; c.rgb *= c.a; gl_FragColor = c; }\n"
+    "void main(){ if (v_col.a == 0.0) discard; vec4 c = texture2D(_MainTex, v_uv) * v_col; c.rgb *= c.a; gl_FragColor = c; }\n"
     "#endif\n";
 
 constexpr const char* kSpriteMetalVertex =
@@ -134,7 +137,7 @@ constexpr const char* kSpriteMetalFragment =
     "using namespace metal;\n"
     "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
     "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
-    "{ half4 c = _MainTex.sample(sampler_MainTex, in.uv) * in.color; c.rgb *= c.a; return c; }\n";
+    "{ if (in.color.a == 0.0h) discard_fragment(); half4 c = _MainTex.sample(sampler_MainTex, in.uv) * in.color; c.rgb *= c.a; return c; }\n";
 
 // The mask shader writes no colour: it only keeps the fragments whose texel alpha reaches "_Cutoff",
 // so the stencil operation bound around it counts the sprite's shape.

@@ -138,8 +138,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // prefab's label and logger; the field piece's starter on the board (the piece prefab's field element is one of
     // its eleven); the stick figure's clip-event logger; the tap switch's tap behaviour and its press cue; the skin
     // manager, and in the shared assets the three skins' loaders; the piece prefab's countdown watcher, its two counters
-    // and their four digits; the switch parts' mark prefab's lifetime.
-    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u + 7u + 2u + 6u + 1u + 1u + 2u + 4u + 7u + 1u);
+    // and their four digits; the switch parts' mark prefab's lifetime; the HUD's level number label, its feed and logger.
+    EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u + 7u + 2u + 6u + 1u + 1u + 2u + 4u + 7u + 1u + 3u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
