@@ -91,16 +91,16 @@ bool AddReadyText(SampleFileBuilder& scene)
 // tinted and sized, with a shadow of the default colour and distance.
 GameObject* AddMaskedPanel(SampleFileBuilder& scene, GameObject& hud)
 {
-    namespace Ui = Managed::OrvanEngine::UI;
+    namespace MaskedPanelUi = Managed::OrvanEngine::UI;
     LevelScripts scripts(scene, kUiTextScriptAssetLocalID);
     GameObject* mask = MakeRendererObject(scene, kHudPanelMaskLocalID, "PanelMask", hud);
     auto* maskRect = mask != nullptr ? dynamic_cast<UI::RectTransform*>(mask->GetTransformPtr()) : nullptr;
-    if (maskRect == nullptr || scripts.Add(*mask, kHudPanelMaskLocalID + 4, Ui::UiImage::StaticClass()) == nullptr)
+    if (maskRect == nullptr || scripts.Add(*mask, kHudPanelMaskLocalID + 4, MaskedPanelUi::UiImage::StaticClass()) == nullptr)
         return nullptr;
     maskRect->SetSizeDelta(Vector2f(kHudPanelMaskSize[0], kHudPanelMaskSize[1]));
     maskRect->SetAnchoredPosition(Vector2f(kHudPanelMaskX, kHudPanelOffsetY));
-    auto* masking = dynamic_cast<Ui::UiMask*>(
-        static_cast<Managed::System::Object*>(scripts.Add(*mask, kHudPanelMaskLocalID + 5, Ui::UiMask::StaticClass())));
+    auto* masking = dynamic_cast<MaskedPanelUi::UiMask*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*mask, kHudPanelMaskLocalID + 5, MaskedPanelUi::UiMask::StaticClass())));
     if (masking == nullptr)
         return nullptr;
     masking->showGraphic = false;
@@ -112,14 +112,14 @@ GameObject* AddMaskedPanel(SampleFileBuilder& scene, GameObject& hud)
     rect->SetSizeDelta(Vector2f(kHudPanelSize[0], kHudPanelSize[1]));
     rect->SetAnchoredPosition(Vector2f(-kHudPanelMaskX, 0.0f));
     LevelSprites sprites(scene);
-    auto* image = dynamic_cast<Ui::UiImage*>(
-        static_cast<Managed::System::Object*>(scripts.Add(*panel, kHudPanelLocalID + 4, Ui::UiImage::StaticClass())));
+    auto* image = dynamic_cast<MaskedPanelUi::UiImage*>(
+        static_cast<Managed::System::Object*>(scripts.Add(*panel, kHudPanelLocalID + 4, MaskedPanelUi::UiImage::StaticClass())));
     if (image == nullptr)
         return nullptr;
     image->tint = Managed::OrvanEngine::Color{kHudPanelTint[0], kHudPanelTint[1], kHudPanelTint[2], kHudPanelTint[3]};
-    image->imageMode = Ui::UiImageMode::NineSlice;
+    image->imageMode = MaskedPanelUi::UiImageMode::NineSlice;
     image->sprite = LevelWrapperAs<Managed::OrvanEngine::Sprite>(InstanceIdToObject(LevelUiBoxSprite(sprites)));
-    if (zorbel::IsNull(image->sprite) || scripts.Add(*panel, kHudPanelLocalID + 5, Ui::ShadowEffect::StaticClass()) == nullptr)
+    if (zorbel::IsNull(image->sprite) || scripts.Add(*panel, kHudPanelLocalID + 5, MaskedPanelUi::ShadowEffect::StaticClass()) == nullptr)
         return nullptr;
     return panel;
 }
