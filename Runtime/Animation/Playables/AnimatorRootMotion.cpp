@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimatorWorldPose.h"
 #include "Runtime/Animation/Stridel/AvatarSteps.h"
 #include "Runtime/Animation/Stridel/MotionOutput.h"
 #include "Runtime/Objects/GameObject.h"
@@ -32,29 +33,6 @@ Quaternionf RootMotionQuaternion(const stridel::float4& q)
     return Quaternionf(n.x, n.y, n.z, n.w);
 }
 
-// The transform's world pose, its scale the lossy scale of its parents' matrices.
-stridel::xform RootMotionWorldPose(Transform& transform)
-{
-    Vector3f position;
-    Quaternionf rotation;
-    Vector3f scale;
-    // The hierarchy's pending transform jobs were waited for on the main thread, before this job.
-    if (const TransformAccess access = transform.GetTransformAccessUnsynced(); access.hierarchy != nullptr)
-    {
-        ::GetPositionAndRotation(*access.hierarchy, access.index, position, rotation);
-        scale = ::GetLossyScale(*access.hierarchy, access.index);
-    }
-    else
-    {
-        transform.GetPositionAndRotation(position, rotation);
-        scale = transform.GetLossyScale();
-    }
-    stridel::xform x;
-    x.t = stridel::float4{position.x, position.y, position.z, 0.0f};
-    x.q = stridel::float4{rotation.x, rotation.y, rotation.z, rotation.w};
-    x.s = stridel::float4{scale.x, scale.y, scale.z, 1.0f};
-    return x;
-}
 
 // p + rotate(q, s * v)
 stridel::float4 RootMotionPlace(const stridel::xform& x, const stridel::float4& v)
@@ -68,7 +46,7 @@ void Animator::TakeRootPoseFromTransform()
     if (!m_Initialized || m_AvatarState == nullptr || GetGameObjectPtr() == nullptr)
         return;
     if (Transform* own = GetGameObject().GetTransformPtr<Transform>())
-        m_AvatarState->m_AvatarX = animator_root_motion_detail::RootMotionWorldPose(*own);
+        m_AvatarState->m_AvatarX = AnimatorTransformWorldPose(*own);
 }
 
 void Animator::ComputeRootMotionResults()

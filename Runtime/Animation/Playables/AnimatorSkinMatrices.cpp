@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimatorWorldPose.h"
 #include "Runtime/Animation/SkinningPose.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/Skeleton.h"
@@ -36,28 +37,6 @@ void StoreSkinAffine(Matrix4x4f* out, const stridel::affineX& x)
     StoreSkinMatrix(out, m);
 }
 
-stridel::xform SkinWorldPose(Transform& transform)
-{
-    Vector3f position;
-    Quaternionf rotation;
-    Vector3f scale;
-    // The hierarchy's pending transform jobs were waited for on the main thread, before this job.
-    if (const TransformAccess access = transform.GetTransformAccessUnsynced(); access.hierarchy != nullptr)
-    {
-        ::GetPositionAndRotation(*access.hierarchy, access.index, position, rotation);
-        scale = ::GetLossyScale(*access.hierarchy, access.index);
-    }
-    else
-    {
-        transform.GetPositionAndRotation(position, rotation);
-        scale = transform.GetLossyScale();
-    }
-    stridel::xform x;
-    x.t = stridel::float4{position.x, position.y, position.z, 0.0f};
-    x.q = stridel::float4{rotation.x, rotation.y, rotation.z, rotation.w};
-    x.s = stridel::float4{scale.x, scale.y, scale.z, 1.0f};
-    return x;
-}
 }
 
 bool ComputeAnimatorSkinMatrices(SkinnedPoseRequest& request)
@@ -89,7 +68,7 @@ bool ComputeAnimatorSkinMatrices(SkinnedPoseRequest& request)
             {
                 stridel::SkeletonPoseCopy(constant->m_AvatarSkeletonPose.Get(), restLocal);
                 if (request.animatorTransform != nullptr && restLocal->count > 0)
-                    restLocal->elements[0] = SkinWorldPose(*request.animatorTransform);
+                    restLocal->elements[0] = AnimatorTransformWorldPose(*request.animatorTransform);
                 stridel::SkeletonPoseToAffine(restLocal, restGlobal);
                 stridel::SkeletonPoseAffineLocalToGlobal(skeleton, restGlobal, restGlobal);
                 pose = restGlobal;
