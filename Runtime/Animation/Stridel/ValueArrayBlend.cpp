@@ -1,6 +1,10 @@
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cmath>
+#include <cstring>
 
 namespace stridel
 {
@@ -104,6 +108,38 @@ inline float4 WeightedRelativeRotation(const float4& a, const float4& b, float w
     return QuatNormalize(float4{w * d.x, w * d.y, w * d.z, d.w});
 }
 
+// Four mask bytes, and each of them widened to a lane of all ones (non-zero byte) or all zeros. Masks, weights
+// and values may share storage (a layer written over its own base), so each group of four is read before it is
+// written.
+inline __m128i BlendMaskBytes(const uint8_t* flags)
+{
+    int32_t bytes;
+    std::memcpy(&bytes, flags, sizeof(bytes));
+    return _mm_cvtsi32_si128(bytes);
+}
+
+inline void BlendStoreMaskBytes(uint8_t* flags, __m128i value)
+{
+    const int32_t bytes = _mm_cvtsi128_si32(value);
+    std::memcpy(flags, &bytes, sizeof(bytes));
+}
+
+inline __m128 BlendLanesFromBytes(__m128i byteMask)
+{
+    const __m128i half = _mm_unpacklo_epi8(byteMask, byteMask);
+    return _mm_castsi128_ps(_mm_unpacklo_epi16(half, half));
+}
+
+inline __m128i BlendNonZeroBytes(__m128i bytes)
+{
+    return _mm_xor_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_set1_epi8(-1));
+}
+
+inline __m128 BlendSelect(__m128 mask, __m128 whenSet, __m128 otherwise)
+{
+    return _mm_or_ps(_mm_and_ps(mask, whenSet), _mm_andnot_ps(mask, otherwise));
+}
+
 void FloatsWeighted(const ValueArray* source, const ValueArrayMask* inputMask, ValueArray* output, ValueArrayMask* outputMask,
     ValueArrayWeight* weights, float w)
 {
@@ -112,7 +148,28 @@ void FloatsWeighted(const ValueArray* source, const ValueArrayMask* inputMask, V
     float* out = output->m_FloatValues.Get();
     uint8_t* outMask = outputMask->m_FloatValues.Get();
     float* acc = weights->m_FloatValues.Get();
-    for (uint32_t i = 0; i < output->m_FloatCount; ++i)
+    const uint32_t count = output->m_FloatCount;
+    // Four at a time without branches: the same sums as one by one, a first contribution starting from zero.
+    const __m128 w4 = _mm_set1_ps(w);
+    const __m128i one = _mm_set1_epi8(1);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i takeBytes = BlendNonZeroBytes(BlendMaskBytes(inMask + i));
+        const __m128i outBytes = BlendMaskBytes(outMask + i);
+        const __m128i freshBytes = _mm_and_si128(takeBytes, _mm_cmpeq_epi8(outBytes, _mm_setzero_si128()));
+        const __m128 take = BlendLanesFromBytes(takeBytes);
+        const __m128 fresh = BlendLanesFromBytes(freshBytes);
+        const __m128 o = _mm_loadu_ps(out + i);
+        const __m128 a = _mm_loadu_ps(acc + i);
+        const __m128 v = _mm_loadu_ps(in + i);
+        const __m128 summed = _mm_add_ps(_mm_andnot_ps(fresh, o), _mm_mul_ps(w4, v));
+        const __m128 accumulated = _mm_add_ps(_mm_andnot_ps(fresh, a), w4);
+        _mm_storeu_ps(out + i, BlendSelect(take, summed, o));
+        _mm_storeu_ps(acc + i, BlendSelect(take, accumulated, a));
+        BlendStoreMaskBytes(outMask + i, _mm_or_si128(outBytes, _mm_and_si128(freshBytes, one)));
+    }
+    for (; i < count; ++i)
         if (inMask[i])
             WeightedFloat(out[i], acc[i], outMask[i], in[i], w);
 }
@@ -144,11 +201,24 @@ void VectorsDefaults(uint32_t count, const float4* def, const uint8_t* flags, co
             DefaultValue(out[i], acc[i], def != nullptr ? &def[i] : nullptr, quaternion);
 }
 
-template<class Mix>
-void FloatsLayerWith(uint32_t count, const float* in, const float* below, const uint8_t* inMask, float* out, uint8_t* outMask, Mix mix)
+template<class Mix, class Mix4>
+void FloatsLayerWith(uint32_t count, const float* in, const float* below, const uint8_t* inMask, float* out, uint8_t* outMask, Mix mix, Mix4 mix4)
 {
-    // Without branches, so the loop runs four or eight values at a time.
-    for (uint32_t i = 0; i < count; ++i)
+    const __m128i one = _mm_set1_epi8(1);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i takeBytes = BlendNonZeroBytes(BlendMaskBytes(inMask + i));
+        const __m128i outBytes = BlendMaskBytes(outMask + i);
+        const __m128 take = BlendLanesFromBytes(takeBytes);
+        const __m128 written = BlendLanesFromBytes(BlendNonZeroBytes(outBytes));
+        const __m128 o = _mm_loadu_ps(out + i);
+        const __m128 b = BlendSelect(written, o, _mm_loadu_ps(below + i));
+        const __m128 v = _mm_loadu_ps(in + i);
+        _mm_storeu_ps(out + i, BlendSelect(take, mix4(b, v), o));
+        BlendStoreMaskBytes(outMask + i, _mm_or_si128(outBytes, _mm_and_si128(takeBytes, one)));
+    }
+    for (; i < count; ++i)
     {
         const bool take = inMask[i] != 0;
         const float b = outMask[i] != 0 ? out[i] : below[i];
@@ -166,12 +236,16 @@ void FloatsLayer(const ValueArray* base, const ValueArray* source, const ValueAr
     float* out = output->m_FloatValues.Get();
     uint8_t* outMask = outputMask->m_FloatValues.Get();
     const uint32_t count = source->m_FloatCount;
+    const __m128 w4 = _mm_set1_ps(w);
+    const __m128 rest4 = _mm_set1_ps(1.0f - w);
     if (additive)
-        FloatsLayerWith(count, in, below, inMask, out, outMask, [w](float b, float v) { return w * v + b; });
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [w](float b, float v) { return w * v + b; },
+            [w4](__m128 b, __m128 v) { return _mm_add_ps(_mm_mul_ps(w4, v), b); });
     else if (w < 1.0f)
-        FloatsLayerWith(count, in, below, inMask, out, outMask, [w](float b, float v) { return w * v + (1.0f - w) * b; });
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [w](float b, float v) { return w * v + (1.0f - w) * b; },
+            [w4, rest4](__m128 b, __m128 v) { return _mm_add_ps(_mm_mul_ps(w4, v), _mm_mul_ps(rest4, b)); });
     else
-        FloatsLayerWith(count, in, below, inMask, out, outMask, [](float, float v) { return v; });
+        FloatsLayerWith(count, in, below, inMask, out, outMask, [](float, float v) { return v; }, [](__m128, __m128 v) { return v; });
 }
 
 void VectorsLayer(uint32_t count, const float4* below, const float4* in, const uint8_t* inMask, bool additive, float4* out, uint8_t* outMask,

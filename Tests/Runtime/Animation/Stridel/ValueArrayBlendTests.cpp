@@ -260,3 +260,111 @@ TEST_F(ValueArrayBlendTest, SingleNodeFormsSkipMissingIndices)
     ExpectFloat4Near(out->m_QuaternionValues[0], {0, 1, 0, 0});
 }
 }
+
+namespace
+{
+// Eleven floats: two groups of four and a tail, so each value must follow its own mask bits wherever it falls.
+class FloatRunBlendTest : public testing::Test
+{
+protected:
+    static constexpr uint32_t kCount = 11;
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        for (uint32_t i = 0; i < kCount; ++i)
+            records.push_back({i, kFloatType, i});
+        constant.m_Count = kCount;
+        constant.m_ValueArray = records.data();
+        source = CreateValueArray(&constant, heap);
+        output = CreateValueArray(&constant, heap);
+        inputMask = CreateValueArrayMask(&constant, heap);
+        outputMask = CreateValueArrayMask(&constant, heap);
+        weights = CreateValueArrayWeight(&constant, heap);
+        base = CreateValueArray(&constant, heap);
+        Refill();
+    }
+    void Refill()
+    {
+        for (uint32_t i = 0; i < kCount; ++i)
+        {
+            base->m_FloatValues[i] = -static_cast<float>(i);
+            source->m_FloatValues[i] = static_cast<float>(i + 1);
+            output->m_FloatValues[i] = 100.0f + static_cast<float>(i);
+            weights->m_FloatValues[i] = 50.0f;
+            inputMask->m_FloatValues[i] = i % 3 != 0 ? 1 : 0;
+            outputMask->m_FloatValues[i] = i % 2 != 0 ? 1 : 0;
+        }
+    }
+    void TearDown() override
+    {
+        DestroyValueArray(base, heap);
+        DestroyValueArrayWeight(weights, heap);
+        DestroyValueArrayMask(outputMask, heap);
+        DestroyValueArrayMask(inputMask, heap);
+        DestroyValueArray(output, heap);
+        DestroyValueArray(source, heap);
+    }
+    bool Taken(uint32_t i) const { return i % 3 != 0; }
+    bool WrittenBefore(uint32_t i) const { return i % 2 != 0; }
+
+    std::vector<ValueConstant> records;
+    ValueArrayConstant constant;
+    memory::HeapAllocator heap{kMemAnimation};
+    ValueArray* source = nullptr;
+    ValueArray* output = nullptr;
+    ValueArrayMask* inputMask = nullptr;
+    ValueArrayMask* outputMask = nullptr;
+    ValueArrayWeight* weights = nullptr;
+    ValueArray* base = nullptr;
+};
+
+TEST_F(FloatRunBlendTest, WeightedSumsStartFreshOnlyWhereNothingWasWritten)
+{
+    ValueArrayBlendWeighted(source, inputMask, output, outputMask, weights, 0.25f);
+    ValueArrayBlendWeighted(source, inputMask, output, outputMask, weights, 0.5f);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        const float before = 100.0f + static_cast<float>(i);
+        const float v = static_cast<float>(i + 1);
+        if (!Taken(i))
+        {
+            EXPECT_EQ(output->m_FloatValues[i], before) << i;
+            EXPECT_EQ(weights->m_FloatValues[i], 50.0f) << i;
+            EXPECT_EQ(outputMask->m_FloatValues[i], WrittenBefore(i) ? 1 : 0) << i;
+            continue;
+        }
+        const float start = WrittenBefore(i) ? before : 0.0f;
+        EXPECT_EQ(output->m_FloatValues[i], start + 0.25f * v + 0.5f * v) << i;
+        EXPECT_EQ(weights->m_FloatValues[i], (WrittenBefore(i) ? 50.0f : 0.0f) + 0.75f) << i;
+        EXPECT_EQ(outputMask->m_FloatValues[i], 1) << i;
+    }
+}
+
+TEST_F(FloatRunBlendTest, LayersOverTheirOwnOutputTakeTheBaseOnlyWhereNothingWasWritten)
+{
+    struct Case
+    {
+        bool additive;
+        float w;
+        bool baseIsOutput;
+    };
+    const Case cases[] = {{false, 0.5f, false}, {false, 1.0f, false}, {true, 0.5f, false}, {false, 0.5f, true}, {true, 2.0f, true}};
+    for (const Case& c : cases)
+    {
+        Refill();
+        ValueArray* below = c.baseIsOutput ? output : base;
+        ValueArrayBlendLayer(below, source, inputMask, c.additive, output, outputMask, c.w);
+        for (uint32_t i = 0; i < kCount; ++i)
+        {
+            const float before = 100.0f + static_cast<float>(i);
+            const float v = static_cast<float>(i + 1);
+            const float b = WrittenBefore(i) || c.baseIsOutput ? before : -static_cast<float>(i);
+            float expected = before;
+            if (Taken(i))
+                expected = c.additive ? c.w * v + b : (c.w < 1.0f ? c.w * v + (1.0f - c.w) * b : v);
+            EXPECT_EQ(output->m_FloatValues[i], expected) << i << " " << c.additive << " " << c.w << " " << c.baseIsOutput;
+            EXPECT_EQ(outputMask->m_FloatValues[i], Taken(i) || WrittenBefore(i) ? 1 : 0) << i;
+        }
+    }
+}
+}
