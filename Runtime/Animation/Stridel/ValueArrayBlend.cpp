@@ -140,6 +140,32 @@ inline __m128 BlendSelect(__m128 mask, __m128 whenSet, __m128 otherwise)
     return _mm_or_ps(_mm_and_ps(mask, whenSet), _mm_andnot_ps(mask, otherwise));
 }
 
+// The four byte-mask lanes of each group of four in sixteen mask bytes.
+struct BlendLanes16
+{
+    __m128 lanes[4];
+    explicit BlendLanes16(__m128i byteMask)
+    {
+        const __m128i low = _mm_unpacklo_epi8(byteMask, byteMask);
+        const __m128i high = _mm_unpackhi_epi8(byteMask, byteMask);
+        lanes[0] = _mm_castsi128_ps(_mm_unpacklo_epi16(low, low));
+        lanes[1] = _mm_castsi128_ps(_mm_unpackhi_epi16(low, low));
+        lanes[2] = _mm_castsi128_ps(_mm_unpacklo_epi16(high, high));
+        lanes[3] = _mm_castsi128_ps(_mm_unpackhi_epi16(high, high));
+    }
+};
+
+// A first contribution (fresh) starts from zero: the same sums as one value at a time.
+inline void WeightedFloatGroup(float* out, float* acc, const float* in, __m128 take, __m128 fresh, __m128 w4)
+{
+    const __m128 o = _mm_loadu_ps(out);
+    const __m128 a = _mm_loadu_ps(acc);
+    const __m128 summed = _mm_add_ps(_mm_andnot_ps(fresh, o), _mm_mul_ps(w4, _mm_loadu_ps(in)));
+    const __m128 accumulated = _mm_add_ps(_mm_andnot_ps(fresh, a), w4);
+    _mm_storeu_ps(out, BlendSelect(take, summed, o));
+    _mm_storeu_ps(acc, BlendSelect(take, accumulated, a));
+}
+
 void FloatsWeighted(const ValueArray* source, const ValueArrayMask* inputMask, ValueArray* output, ValueArrayMask* outputMask,
     ValueArrayWeight* weights, float w)
 {
@@ -149,24 +175,29 @@ void FloatsWeighted(const ValueArray* source, const ValueArrayMask* inputMask, V
     uint8_t* outMask = outputMask->m_FloatValues.Get();
     float* acc = weights->m_FloatValues.Get();
     const uint32_t count = output->m_FloatCount;
-    // Four at a time without branches: the same sums as one by one, a first contribution starting from zero.
     const __m128 w4 = _mm_set1_ps(w);
+    const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
     uint32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i takeBytes = BlendNonZeroBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(inMask + i)));
+        const __m128i outBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(outMask + i));
+        const __m128i freshBytes = _mm_and_si128(takeBytes, _mm_cmpeq_epi8(outBytes, zero));
+        const BlendLanes16 take(takeBytes);
+        const BlendLanes16 fresh(freshBytes);
+        WeightedFloatGroup(out + i, acc + i, in + i, take.lanes[0], fresh.lanes[0], w4);
+        WeightedFloatGroup(out + i + 4, acc + i + 4, in + i + 4, take.lanes[1], fresh.lanes[1], w4);
+        WeightedFloatGroup(out + i + 8, acc + i + 8, in + i + 8, take.lanes[2], fresh.lanes[2], w4);
+        WeightedFloatGroup(out + i + 12, acc + i + 12, in + i + 12, take.lanes[3], fresh.lanes[3], w4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outMask + i), _mm_or_si128(outBytes, _mm_and_si128(freshBytes, one)));
+    }
     for (; i + 4 <= count; i += 4)
     {
         const __m128i takeBytes = BlendNonZeroBytes(BlendMaskBytes(inMask + i));
         const __m128i outBytes = BlendMaskBytes(outMask + i);
-        const __m128i freshBytes = _mm_and_si128(takeBytes, _mm_cmpeq_epi8(outBytes, _mm_setzero_si128()));
-        const __m128 take = BlendLanesFromBytes(takeBytes);
-        const __m128 fresh = BlendLanesFromBytes(freshBytes);
-        const __m128 o = _mm_loadu_ps(out + i);
-        const __m128 a = _mm_loadu_ps(acc + i);
-        const __m128 v = _mm_loadu_ps(in + i);
-        const __m128 summed = _mm_add_ps(_mm_andnot_ps(fresh, o), _mm_mul_ps(w4, v));
-        const __m128 accumulated = _mm_add_ps(_mm_andnot_ps(fresh, a), w4);
-        _mm_storeu_ps(out + i, BlendSelect(take, summed, o));
-        _mm_storeu_ps(acc + i, BlendSelect(take, accumulated, a));
+        const __m128i freshBytes = _mm_and_si128(takeBytes, _mm_cmpeq_epi8(outBytes, zero));
+        WeightedFloatGroup(out + i, acc + i, in + i, BlendLanesFromBytes(takeBytes), BlendLanesFromBytes(freshBytes), w4);
         BlendStoreMaskBytes(outMask + i, _mm_or_si128(outBytes, _mm_and_si128(freshBytes, one)));
     }
     for (; i < count; ++i)
@@ -201,21 +232,36 @@ void VectorsDefaults(uint32_t count, const float4* def, const uint8_t* flags, co
             DefaultValue(out[i], acc[i], def != nullptr ? &def[i] : nullptr, quaternion);
 }
 
+template<class Mix4>
+inline void LayerFloatGroup(float* out, const float* below, const float* in, __m128 take, __m128 written, Mix4 mix4)
+{
+    const __m128 o = _mm_loadu_ps(out);
+    const __m128 b = BlendSelect(written, o, _mm_loadu_ps(below));
+    _mm_storeu_ps(out, BlendSelect(take, mix4(b, _mm_loadu_ps(in)), o));
+}
+
 template<class Mix, class Mix4>
 void FloatsLayerWith(uint32_t count, const float* in, const float* below, const uint8_t* inMask, float* out, uint8_t* outMask, Mix mix, Mix4 mix4)
 {
     const __m128i one = _mm_set1_epi8(1);
     uint32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i takeBytes = BlendNonZeroBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(inMask + i)));
+        const __m128i outBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(outMask + i));
+        const BlendLanes16 take(takeBytes);
+        const BlendLanes16 written(BlendNonZeroBytes(outBytes));
+        LayerFloatGroup(out + i, below + i, in + i, take.lanes[0], written.lanes[0], mix4);
+        LayerFloatGroup(out + i + 4, below + i + 4, in + i + 4, take.lanes[1], written.lanes[1], mix4);
+        LayerFloatGroup(out + i + 8, below + i + 8, in + i + 8, take.lanes[2], written.lanes[2], mix4);
+        LayerFloatGroup(out + i + 12, below + i + 12, in + i + 12, take.lanes[3], written.lanes[3], mix4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outMask + i), _mm_or_si128(outBytes, _mm_and_si128(takeBytes, one)));
+    }
     for (; i + 4 <= count; i += 4)
     {
         const __m128i takeBytes = BlendNonZeroBytes(BlendMaskBytes(inMask + i));
         const __m128i outBytes = BlendMaskBytes(outMask + i);
-        const __m128 take = BlendLanesFromBytes(takeBytes);
-        const __m128 written = BlendLanesFromBytes(BlendNonZeroBytes(outBytes));
-        const __m128 o = _mm_loadu_ps(out + i);
-        const __m128 b = BlendSelect(written, o, _mm_loadu_ps(below + i));
-        const __m128 v = _mm_loadu_ps(in + i);
-        _mm_storeu_ps(out + i, BlendSelect(take, mix4(b, v), o));
+        LayerFloatGroup(out + i, below + i, in + i, BlendLanesFromBytes(takeBytes), BlendLanesFromBytes(BlendNonZeroBytes(outBytes)), mix4);
         BlendStoreMaskBytes(outMask + i, _mm_or_si128(outBytes, _mm_and_si128(takeBytes, one)));
     }
     for (; i < count; ++i)

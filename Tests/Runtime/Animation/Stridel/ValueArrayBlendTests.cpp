@@ -263,11 +263,12 @@ TEST_F(ValueArrayBlendTest, SingleNodeFormsSkipMissingIndices)
 
 namespace
 {
-// Eleven floats: two groups of four and a tail, so each value must follow its own mask bits wherever it falls.
+// Twenty-three floats: a run of sixteen, a group of four and a tail, so each value must follow its own mask bits
+// wherever it falls.
 class FloatRunBlendTest : public testing::Test
 {
 protected:
-    static constexpr uint32_t kCount = 11;
+    static constexpr uint32_t kCount = 23;
     void SetUp() override
     {
         EnsureObjectSystemStarted();
@@ -292,7 +293,7 @@ protected:
             output->m_FloatValues[i] = 100.0f + static_cast<float>(i);
             weights->m_FloatValues[i] = 50.0f;
             inputMask->m_FloatValues[i] = i % 3 != 0 ? 1 : 0;
-            outputMask->m_FloatValues[i] = i % 2 != 0 ? 1 : 0;
+            outputMask->m_FloatValues[i] = i % 5 >= 3 ? 1 : 0;
         }
     }
     void TearDown() override
@@ -305,7 +306,7 @@ protected:
         DestroyValueArray(source, heap);
     }
     bool Taken(uint32_t i) const { return i % 3 != 0; }
-    bool WrittenBefore(uint32_t i) const { return i % 2 != 0; }
+    bool WrittenBefore(uint32_t i) const { return i % 5 >= 3; }
 
     std::vector<ValueConstant> records;
     ValueArrayConstant constant;
