@@ -75,6 +75,51 @@ void FillCheckpoints(const StreamedClip& streamed, ClipSampleCheckpoint* checkpo
     uint32_t index = 0;
     ForEachCheckpoint(streamed, [&](size_t position, float time) { checkpoints[index++] = {static_cast<uint32_t>(position), time}; });
 }
+
+// The number of checkpoints in [low, high) at or before time, plus low.
+inline uint32_t CheckpointsAtOrBefore(const ClipSampleCheckpoint* checkpoints, uint32_t low, uint32_t high, float time)
+{
+    // No branch on the comparison: a random time would mispredict half of them.
+    uint32_t length = high - low;
+    while (length > 1)
+    {
+        const uint32_t half = length / 2;
+        low = checkpoints[low + half - 1].time <= time ? low + half : low;
+        length -= half;
+    }
+    if (length == 1 && checkpoints[low].time <= time)
+        ++low;
+    return low;
+}
+
+// The slices' range, or none when the checkpoints span no finite time.
+bool BucketRange(const ClipSampleCheckpoint* checkpoints, uint32_t count, float* start, float* perSecond)
+{
+    if (count < 2)
+        return false;
+    // The first frame of a built stream sits at the lowest float; the slices start after it.
+    const float first = checkpoints[0].time == kStreamedClipStartTime ? checkpoints[1].time : checkpoints[0].time;
+    const float last = checkpoints[count - 1].time;
+    const float span = last - first;
+    if (!(span > 0.0f) || span == std::numeric_limits<float>::infinity())
+        return false;
+    const float rate = static_cast<float>(count) / span;
+    if (!(rate > 0.0f) || rate == std::numeric_limits<float>::infinity())
+        return false;
+    *start = first;
+    *perSecond = rate;
+    return true;
+}
+
+void FillBuckets(ClipSampleCache& cache)
+{
+    for (uint32_t b = 0; b <= cache.bucketCount; ++b)
+    {
+        const float sliceStart = cache.bucketStart + static_cast<float>(b) / cache.bucketsPerSecond;
+        cache.buckets[b] = CheckpointsAtOrBefore(cache.checkpoints, 0, cache.checkpointCount, sliceStart);
+    }
+    cache.buckets[cache.bucketCount] = cache.checkpointCount;
+}
 }
 
 ClipSampleCache* CreateClipSampleCache(const Clip& clip, RuntimeBaseAllocator& alloc)
@@ -109,6 +154,20 @@ ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCoun
         std::memset(cache->keyStamps, 0, sizeof(uint32_t) * cache->curveCount);
         cache->checkpointCount = checkpoints;
         clip_sampling_detail::FillCheckpoints(clip.m_StreamedClip, cache->checkpoints);
+        float start = 0.0f, perSecond = 0.0f;
+        if (clip_sampling_detail::BucketRange(cache->checkpoints, checkpoints, &start, &perSecond))
+        {
+            cache->buckets = static_cast<uint32_t*>(alloc.Allocate(sizeof(uint32_t) * (checkpoints + 1), alignof(uint32_t)));
+            if (cache->buckets == nullptr)
+            {
+                DestroyClipSampleCache(cache, alloc);
+                return nullptr;
+            }
+            cache->bucketCount = checkpoints;
+            cache->bucketStart = start;
+            cache->bucketsPerSecond = perSecond;
+            clip_sampling_detail::FillBuckets(*cache);
+        }
     }
     return cache;
 }
@@ -120,6 +179,7 @@ void DestroyClipSampleCache(ClipSampleCache* cache, RuntimeBaseAllocator& alloc)
     alloc.Deallocate(cache->keys);
     alloc.Deallocate(cache->keyStamps);
     alloc.Deallocate(cache->checkpoints);
+    alloc.Deallocate(cache->buckets);
     alloc.Deallocate(cache);
 }
 
@@ -243,18 +303,24 @@ uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSample
 // Positions the cache at time from the checkpoints, without reading the frames before the ones it needs.
 void SeekStreamedCache(const uint8_t* bytes, float time, ClipSampleCache& cache)
 {
-    // The last checkpoint at or before time; none only for a time before every frame. The halving has no
-    // branch on the comparison: a random time would mispredict half of them.
+    // The last checkpoint at or before time; none only for a time before every frame. The time's slice
+    // bounds the search when its ends bracket the answer (a rounded slice edge may not), else all are searched.
     const ClipSampleCheckpoint* checkpoints = cache.checkpoints;
-    uint32_t low = 0, length = cache.checkpointCount;
-    while (length > 1)
+    const uint32_t count = cache.checkpointCount;
+    uint32_t low = 0, high = count;
+    if (cache.bucketCount > 0)
     {
-        const uint32_t half = length / 2;
-        low = checkpoints[low + half - 1].time <= time ? low + half : low;
-        length -= half;
+        const float slice = (time - cache.bucketStart) * cache.bucketsPerSecond;
+        const uint32_t last = cache.bucketCount - 1;
+        const uint32_t b = !(slice > 0.0f) ? 0 : slice >= static_cast<float>(last) ? last : static_cast<uint32_t>(slice);
+        const uint32_t sliceLow = cache.buckets[b], sliceHigh = cache.buckets[b + 1];
+        if ((sliceLow == 0 || checkpoints[sliceLow - 1].time <= time) && (sliceHigh == count || !(checkpoints[sliceHigh].time <= time)))
+        {
+            low = sliceLow;
+            high = sliceHigh;
+        }
     }
-    if (length == 1 && checkpoints[low].time <= time)
-        ++low;
+    low = CheckpointsAtOrBefore(checkpoints, low, high, time);
     if (low == 0)
     {
         cache.readPosition = 0;
