@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -74,6 +75,51 @@ void FillCheckpoints(const StreamedClip& streamed, ClipSampleCheckpoint* checkpo
     uint32_t index = 0;
     ForEachCheckpoint(streamed, [&](size_t position, float time) { checkpoints[index++] = {static_cast<uint32_t>(position), time}; });
 }
+
+// The number of checkpoints in [low, high) at or before time, plus low.
+inline uint32_t CheckpointsAtOrBefore(const ClipSampleCheckpoint* checkpoints, uint32_t low, uint32_t high, float time)
+{
+    // No branch on the comparison: a random time would mispredict half of them.
+    uint32_t length = high - low;
+    while (length > 1)
+    {
+        const uint32_t half = length / 2;
+        low = checkpoints[low + half - 1].time <= time ? low + half : low;
+        length -= half;
+    }
+    if (length == 1 && checkpoints[low].time <= time)
+        ++low;
+    return low;
+}
+
+// The slices' range, or none when the checkpoints span no finite time.
+bool BucketRange(const ClipSampleCheckpoint* checkpoints, uint32_t count, float* start, float* perSecond)
+{
+    if (count < 2)
+        return false;
+    // The first frame of a built stream sits at the lowest float; the slices start after it.
+    const float first = checkpoints[0].time == kStreamedClipStartTime ? checkpoints[1].time : checkpoints[0].time;
+    const float last = checkpoints[count - 1].time;
+    const float span = last - first;
+    if (!(span > 0.0f) || span == std::numeric_limits<float>::infinity())
+        return false;
+    const float rate = static_cast<float>(count) / span;
+    if (!(rate > 0.0f) || rate == std::numeric_limits<float>::infinity())
+        return false;
+    *start = first;
+    *perSecond = rate;
+    return true;
+}
+
+void FillBuckets(ClipSampleCache& cache)
+{
+    for (uint32_t b = 0; b <= cache.bucketCount; ++b)
+    {
+        const float sliceStart = cache.bucketStart + static_cast<float>(b) / cache.bucketsPerSecond;
+        cache.buckets[b] = CheckpointsAtOrBefore(cache.checkpoints, 0, cache.checkpointCount, sliceStart);
+    }
+    cache.buckets[cache.bucketCount] = cache.checkpointCount;
+}
 }
 
 ClipSampleCache* CreateClipSampleCache(const Clip& clip, RuntimeBaseAllocator& alloc)
@@ -108,6 +154,20 @@ ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCoun
         std::memset(cache->keyStamps, 0, sizeof(uint32_t) * cache->curveCount);
         cache->checkpointCount = checkpoints;
         clip_sampling_detail::FillCheckpoints(clip.m_StreamedClip, cache->checkpoints);
+        float start = 0.0f, perSecond = 0.0f;
+        if (clip_sampling_detail::BucketRange(cache->checkpoints, checkpoints, &start, &perSecond))
+        {
+            cache->buckets = static_cast<uint32_t*>(alloc.Allocate(sizeof(uint32_t) * (checkpoints + 1), alignof(uint32_t)));
+            if (cache->buckets == nullptr)
+            {
+                DestroyClipSampleCache(cache, alloc);
+                return nullptr;
+            }
+            cache->bucketCount = checkpoints;
+            cache->bucketStart = start;
+            cache->bucketsPerSecond = perSecond;
+            clip_sampling_detail::FillBuckets(*cache);
+        }
     }
     return cache;
 }
@@ -119,6 +179,7 @@ void DestroyClipSampleCache(ClipSampleCache* cache, RuntimeBaseAllocator& alloc)
     alloc.Deallocate(cache->keys);
     alloc.Deallocate(cache->keyStamps);
     alloc.Deallocate(cache->checkpoints);
+    alloc.Deallocate(cache->buckets);
     alloc.Deallocate(cache);
 }
 
@@ -165,16 +226,26 @@ inline float EvaluateSampleKey(const ClipSampleKey& key, float time)
     return ((key.coeff[0] * u + key.coeff[1]) * u + key.coeff[2]) * u + key.coeff[3];
 }
 
-inline void TakeKey(ClipSampleCache& cache, float frameTime, const StreamedClipKey& key)
+inline uint32_t KeyCurveIndex(const uint8_t* keyBytes)
 {
-    ClipSampleKey& entry = cache.keys[key.curveIndex];
+    uint32_t curveIndex;
+    std::memcpy(&curveIndex, keyBytes + offsetof(StreamedClipKey, curveIndex), sizeof(curveIndex));
+    return curveIndex;
+}
+
+// Copies the coefficients straight from the stream: staging the whole key in a local first made the
+// coefficient load straddle two stores, which the processor cannot forward.
+inline void TakeKey(ClipSampleKey* keys, uint32_t curveIndex, float frameTime, const uint8_t* keyBytes)
+{
+    ClipSampleKey& entry = keys[curveIndex];
     entry.time = frameTime;
-    std::memcpy(entry.coeff, key.coeff, sizeof(entry.coeff));
+    std::memcpy(entry.coeff, keyBytes + offsetof(StreamedClipKey, coeff), sizeof(entry.coeff));
 }
 
 // The keys of the frames between checkpoint c and the next (those at or before time), latest first, for the
 // curves that have none from this seek yet. Answers how many curves got one.
-uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSampleCache& cache, uint32_t missing, size_t* afterLast)
+uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSampleCache& cache, uint32_t missing, bool latestOfSeek,
+                        size_t* afterLast)
 {
     size_t positions[kClipSampleCheckpointFrames];
     uint32_t count = 0;
@@ -190,19 +261,39 @@ uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSample
     }
     if (afterLast != nullptr)
         *afterLast = position;
+    ClipSampleKey* const keys = cache.keys;
+    uint32_t* const stamps = cache.keyStamps;
+    const uint32_t stamp = cache.stamp;
     uint32_t filled = 0;
-    for (uint32_t f = count; f-- > 0 && filled < missing;)
+    uint32_t f = count;
+    if (latestOfSeek && f > 0)
+    {
+        // The seek's latest frame: no curve has a key yet, so every key is taken, in stream order (a curve
+        // listed twice keeps its last key, as stepping forward would), without a test per key.
+        --f;
+        const StreamedClipFrame frame = FrameAt(bytes, positions[f]);
+        const uint8_t* keyBytes = bytes + positions[f] + sizeof(StreamedClipFrame);
+        for (uint32_t k = 0; k < frame.keyCount; ++k)
+        {
+            const uint8_t* key = keyBytes + k * sizeof(StreamedClipKey);
+            const uint32_t curveIndex = KeyCurveIndex(key);
+            filled += stamps[curveIndex] != stamp ? 1u : 0u;
+            stamps[curveIndex] = stamp;
+            TakeKey(keys, curveIndex, frame.time, key);
+        }
+    }
+    while (f-- > 0 && filled < missing)
     {
         const StreamedClipFrame frame = FrameAt(bytes, positions[f]);
         const uint8_t* keyBytes = bytes + positions[f] + sizeof(StreamedClipFrame);
         for (uint32_t k = frame.keyCount; k-- > 0;)
         {
-            StreamedClipKey key;
-            std::memcpy(&key, keyBytes + k * sizeof(StreamedClipKey), sizeof(key));
-            if (cache.keyStamps[key.curveIndex] == cache.stamp)
+            const uint8_t* key = keyBytes + k * sizeof(StreamedClipKey);
+            const uint32_t curveIndex = KeyCurveIndex(key);
+            if (stamps[curveIndex] == stamp)
                 continue;
-            cache.keyStamps[key.curveIndex] = cache.stamp;
-            TakeKey(cache, frame.time, key);
+            stamps[curveIndex] = stamp;
+            TakeKey(keys, curveIndex, frame.time, key);
             ++filled;
         }
     }
@@ -212,16 +303,24 @@ uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSample
 // Positions the cache at time from the checkpoints, without reading the frames before the ones it needs.
 void SeekStreamedCache(const uint8_t* bytes, float time, ClipSampleCache& cache)
 {
-    // The last checkpoint at or before time; none only for a time before every frame.
-    uint32_t low = 0, high = cache.checkpointCount;
-    while (low < high)
+    // The last checkpoint at or before time; none only for a time before every frame. The time's slice
+    // bounds the search when its ends bracket the answer (a rounded slice edge may not), else all are searched.
+    const ClipSampleCheckpoint* checkpoints = cache.checkpoints;
+    const uint32_t count = cache.checkpointCount;
+    uint32_t low = 0, high = count;
+    if (cache.bucketCount > 0)
     {
-        const uint32_t middle = (low + high) / 2;
-        if (cache.checkpoints[middle].time <= time)
-            low = middle + 1;
-        else
-            high = middle;
+        const float slice = (time - cache.bucketStart) * cache.bucketsPerSecond;
+        const uint32_t last = cache.bucketCount - 1;
+        const uint32_t b = !(slice > 0.0f) ? 0 : slice >= static_cast<float>(last) ? last : static_cast<uint32_t>(slice);
+        const uint32_t sliceLow = cache.buckets[b], sliceHigh = cache.buckets[b + 1];
+        if ((sliceLow == 0 || checkpoints[sliceLow - 1].time <= time) && (sliceHigh == count || !(checkpoints[sliceHigh].time <= time)))
+        {
+            low = sliceLow;
+            high = sliceHigh;
+        }
     }
+    low = CheckpointsAtOrBefore(checkpoints, low, high, time);
     if (low == 0)
     {
         cache.readPosition = 0;
@@ -235,11 +334,11 @@ void SeekStreamedCache(const uint8_t* bytes, float time, ClipSampleCache& cache)
         cache.stamp = 1;
     }
     size_t afterLast = 0;
-    uint32_t filled = TakeLatestKeys(bytes, c, time, cache, cache.curveCount, &afterLast);
+    uint32_t filled = TakeLatestKeys(bytes, c, time, cache, cache.curveCount, true, &afterLast);
     cache.readPosition = static_cast<int32_t>(afterLast);
     cache.readCheckpoint = c + 1 < cache.checkpointCount && afterLast >= cache.checkpoints[c + 1].position ? c + 1 : c;
     while (filled < cache.curveCount && c-- > 0)
-        filled += TakeLatestKeys(bytes, c, time, cache, cache.curveCount - filled, nullptr);
+        filled += TakeLatestKeys(bytes, c, time, cache, cache.curveCount - filled, false, nullptr);
 }
 
 void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCache& cache)
@@ -271,11 +370,11 @@ void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCac
         if (!(frame.time <= time) || frame.time == std::numeric_limits<float>::infinity())
             break;
         const uint8_t* keyBytes = bytes + position + sizeof(StreamedClipFrame);
+        ClipSampleKey* const keys = cache.keys;
         for (uint32_t k = 0; k < frame.keyCount; ++k)
         {
-            StreamedClipKey key;
-            std::memcpy(&key, keyBytes + k * sizeof(StreamedClipKey), sizeof(key));
-            TakeKey(cache, frame.time, key);
+            const uint8_t* key = keyBytes + k * sizeof(StreamedClipKey);
+            TakeKey(keys, KeyCurveIndex(key), frame.time, key);
         }
         position += FrameBytes(frame);
         while (cache.readCheckpoint + 1 < cache.checkpointCount && position >= cache.checkpoints[cache.readCheckpoint + 1].position)

@@ -3,8 +3,8 @@
 // keeps a ClipSampleCache per clip: the current key of every streamed curve and its read position in the key
 // stream, so sampling forward reads each frame once. A jump (back in time, or forward past the next two
 // checkpoints) does not re-read the stream from its start: the cache keeps checkpoints (a frame at least every 16
-// frames or 512 bytes), finds the target's frame by binary search and walks back from it until every curve has
-// its key.
+// frames or 512 bytes), finds the target's frame by a binary search inside the time slice that holds it, and
+// walks back from it until every curve has its key.
 // Sampling allocates nothing. The clip must have been checked (ValidateClip) or built by this engine.
 #include <cstdint>
 
@@ -41,6 +41,12 @@ struct alignas(8) ClipSampleCache
     // Per curve: the seek that last gave it a key.
     uint32_t* keyStamps = nullptr;
     uint32_t stamp = 0;
+    // Equal time slices from the first finite checkpoint time to the last: entry b is the number of
+    // checkpoints at or before slice b's start (bucketCount + 1 entries), so a seek searches one slice.
+    uint32_t bucketCount = 0;
+    float bucketStart = 0.0f;
+    float bucketsPerSecond = 0.0f;
+    uint32_t* buckets = nullptr;
 };
 
 // The constant count copied is the clip's own, or, in the second form, the total value count less the

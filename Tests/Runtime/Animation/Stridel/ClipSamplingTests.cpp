@@ -3,6 +3,7 @@
 // were built from.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -175,6 +176,47 @@ TEST_F(ClipSamplingTest, JumpsToAnyTimeGiveTheCurvesValues)
         SampleClipCurves(*clip, time, *jumping, jumped);
         for (int c = 0; c < 7; ++c)
             ASSERT_NEAR(jumped[c], curves[c].Evaluate(time), 1e-4f) << "curve " << c << " at " << time;
+    }
+    DestroyClipSampleCache(jumping, heap);
+}
+
+TEST_F(ClipSamplingTest, JumpsIntoBurstsOfKeysMatchReadingFromTheStart)
+{
+    // Keys in tight bursts with long gaps between: most equal time slices hold no checkpoint and a burst's
+    // checkpoints share one slice, so a seek must still land on the exact frame (compared bit for bit with a
+    // cache that reads the stream from its start).
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<AnimationCurve> curves(3);
+    for (AnimationCurve& curve : curves)
+    {
+        std::vector<Keyframe> keys;
+        for (float burst : {-3.0f, 0.0f, 0.001f, 40.0f, 41.5f, 400.0f})
+            for (int k = 0; k < 30; ++k)
+                keys.push_back(SampledKey(burst + static_cast<float>(k) * 0.0004f + unit(random) * 0.0001f, unit(random) * 2.0f - 1.0f,
+                                          unit(random) - 0.5f, unit(random) - 0.5f));
+        curve.Assign(keys.data(), static_cast<int>(keys.size()));
+        curve.SetPreInfinity(kWrapClamp);
+        curve.SetPostInfinity(kWrapClamp);
+    }
+    const Clip* clip = StreamedClipOf({&curves[0], &curves[1], &curves[2]});
+    ClipSampleCache* jumping = CreateClipSampleCache(*clip, heap);
+    ASSERT_GT(jumping->checkpointCount, 10u);
+    std::vector<float> times = {-1e30f, -3.0f, 0.0f, 0.001f, 40.0f, 400.0f, 400.02f, 1e30f, std::numeric_limits<float>::infinity()};
+    for (int i = 0; i < 300; ++i)
+    {
+        const float burst = std::array<float, 6>{-3.0f, 0.0f, 0.001f, 40.0f, 41.5f, 400.0f}[i % 6];
+        times.push_back(i % 5 == 0 ? unit(random) * 500.0f - 10.0f : burst + unit(random) * 0.013f);
+    }
+    for (float time : times)
+    {
+        float jumped[3], read[3];
+        SampleClipCurves(*clip, time, *jumping, jumped);
+        ClipSampleCache* fromStart = CreateClipSampleCache(*clip, heap);
+        SampleClipCurves(*clip, time, *fromStart, read);
+        ASSERT_EQ(std::memcmp(jumped, read, sizeof(jumped)), 0) << "at " << time;
+        ASSERT_EQ(jumping->readPosition, fromStart->readPosition) << "at " << time;
+        DestroyClipSampleCache(fromStart, heap);
     }
     DestroyClipSampleCache(jumping, heap);
 }
