@@ -1,5 +1,6 @@
 // Frames of 1,000 sprites with effect 115, which takes a sine of the game time, draws a random step and advances
-// two phases, against 1,000 with effect 96, which pushes alpha and one setting (goal: at most 2).
+// two phases, against 1,000 with effect 96, which pushes alpha and one setting (goal: at most 2). Each draws with
+// its own shader, as on the effects stage, so each material holds only the properties its effect writes.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -29,7 +30,7 @@ constexpr int kPhaseBenchEffects = 1000;
 
 void BM_EffectOneFifteenPhasesVsEffectNinetySix(benchmark::State& state) {
     orvan::bench::EnsureGameBenchHost();
-    orvan::bench::EffectBenchWorld world({Game::Effects::PushNames::kEffect115ShaderName, Game::Effects::PushNames::kEffect096ShaderName});
+    orvan::bench::EffectBenchWorld world({}, {115, 96});
     std::vector<Ref<SpriteEffect115>> phases = world.Sprites<SpriteEffect115>(kPhaseBenchEffects);
     std::vector<Ref<SpriteEffect096>> plain = world.Sprites<SpriteEffect096>(kPhaseBenchEffects);
     // The sine, one random draw and both phases every update.
