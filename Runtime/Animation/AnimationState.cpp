@@ -301,6 +301,30 @@ bool AnimationState::RestOnHandledEvent(bool forward, float eventTime, float bas
     return false;
 }
 
+// One loop per direction, so a pass tests no direction per event.
+template<bool kForward>
+[[gnu::always_inline]] inline bool AnimationState::WalkEvents(dynamic_array<AnimationEvent>& events, int32_t count, Animation& component, float end, float base, double offset, bool negate, float startWrapped)
+{
+    const float startSpeed = m_SyncedSpeed;
+    // Unsigned, one test covers both ends of the events.
+    while (static_cast<uint32_t>(m_EventCursor) < static_cast<uint32_t>(count))
+    {
+        AnimationEvent& event = events[m_EventCursor];
+        const float t = event.time;
+        if (kForward ? t > end : t < end)
+            return true;
+        if (s_LegacyEventFirer != nullptr)
+            s_LegacyEventFirer(event, component, *this);
+        if (GetCursorState() == kCursorSearch) [[unlikely]]
+            return RestOnHandledEvent(kForward, t, base, offset, negate, startWrapped, startSpeed);
+        m_EventCursor += kForward ? 1 : -1;
+        // The handler may have cleared the clip's events.
+        if (m_Clip == nullptr)
+            return true;
+    }
+    return true;
+}
+
 // Inlined into the update: a frame that passes an event pays for the handler call and little else.
 [[gnu::always_inline]] inline bool AnimationState::FireEvents(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped)
 {
@@ -314,22 +338,8 @@ bool AnimationState::RestOnHandledEvent(bool forward, float eventTime, float bas
     // fire events that were not passed.
     if (GetCursorState() == kCursorNotFound || m_EventCursor < 0)
         return true;
-    const float startSpeed = m_SyncedSpeed;
-    while (m_EventCursor >= 0 && m_EventCursor < count)
-    {
-        const float t = events[m_EventCursor].time;
-        if ((forward && t > end) || (!forward && t < end))
-            return true;
-        if (s_LegacyEventFirer != nullptr)
-            s_LegacyEventFirer(events[m_EventCursor], component, *this);
-        if (GetCursorState() == kCursorSearch) [[unlikely]]
-            return RestOnHandledEvent(forward, t, base, offset, negate, startWrapped, startSpeed);
-        m_EventCursor += forward ? 1 : -1;
-        // The handler may have cleared the clip's events.
-        if (m_Clip == nullptr)
-            return true;
-    }
-    return true;
+    return forward ? WalkEvents<true>(events, count, component, end, base, offset, negate, startWrapped)
+                   : WalkEvents<false>(events, count, component, end, base, offset, negate, startWrapped);
 }
 
 bool AnimationState::FireEventsShared(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped)

@@ -149,6 +149,8 @@ private:
     bool FireEvents(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped);
     // Places a searching cursor on the first event at or past the wrapped time in the play direction.
     void SeekEventCursor(bool forward, float startWrapped);
+    template<bool kForward>
+    bool WalkEvents(dynamic_array<AnimationEvent>& events, int32_t count, Animation& component, float end, float base, double offset, bool negate, float startWrapped);
     // FireEvents out of line, for the update's rare passes.
     bool FireEventsShared(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped);
     // A handler left the cursor searching; when it reversed or stopped the play without moving it, the play
