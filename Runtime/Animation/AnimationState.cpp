@@ -332,12 +332,20 @@ template<bool kForward>
         return true;
     dynamic_array<AnimationEvent>& events = m_Clip->GetEvents();
     const int32_t count = static_cast<int32_t>(events.size());
-    if (GetCursorState() == kCursorSearch) [[unlikely]]
-        SeekEventCursor(forward, startWrapped);
-    // A search that found nothing has nothing to fire until the cursor is set again: a stale cursor would
-    // fire events that were not passed.
-    if (GetCursorState() == kCursorNotFound || m_EventCursor < 0)
-        return true;
+    uint16_t cursorState = GetCursorState();
+    if (cursorState != kCursorValid) [[unlikely]]
+    {
+        if (cursorState == kCursorSearch)
+        {
+            SeekEventCursor(forward, startWrapped);
+            cursorState = GetCursorState();
+        }
+        // A search that found nothing has nothing to fire until the cursor is set again: a stale cursor would
+        // fire events that were not passed.
+        if (cursorState == kCursorNotFound)
+            return true;
+    }
+    // A cursor before the first event fires nothing: the walk's bound test stops it.
     return forward ? WalkEvents<true>(events, count, component, end, base, offset, negate, startWrapped)
                    : WalkEvents<false>(events, count, component, end, base, offset, negate, startWrapped);
 }
