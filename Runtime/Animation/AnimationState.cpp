@@ -355,7 +355,17 @@ bool AnimationState::FireEventsShared(bool forward, Animation& component, float 
     return FireEvents(forward, component, end, base, offset, negate, startWrapped);
 }
 
+// A clip with events and one without advance through separate copies, so the plain one carries none of the
+// event walk's registers.
 bool AnimationState::UpdateAnimationState(double globalTime, Animation& component)
+{
+    if (HasFlag(kClipHasEvents))
+        return AdvanceState<true>(globalTime, component);
+    return AdvanceState<false>(globalTime, component);
+}
+
+template<bool kEvents>
+bool AnimationState::AdvanceState(double globalTime, Animation& component)
 {
     const float dt = static_cast<float>(globalTime - m_LastGlobalTime);
     m_LastGlobalTime = globalTime;
@@ -370,7 +380,7 @@ bool AnimationState::UpdateAnimationState(double globalTime, Animation& componen
         const float start = m_Range.start;
         const float stop = m_Range.stop;
         const double length = static_cast<double>(stop) - start;
-        const bool events = HasFlag(kClipHasEvents);
+        constexpr bool events = kEvents;
         // A handler that stopped or re-timed the state owns its times from then on, even when the wrapped time it
         // left happens to equal the one before the update.
         bool interrupted = false;

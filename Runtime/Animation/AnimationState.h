@@ -156,6 +156,9 @@ private:
     // A handler left the cursor searching; when it reversed or stopped the play without moving it, the play
     // rests on that event. Always false.
     bool RestOnHandledEvent(bool forward, float eventTime, float base, double offset, bool negate, float startWrapped, float startSpeed);
+    // The update for a clip with (kEvents) or without events.
+    template<bool kEvents>
+    [[gnu::noinline]] bool AdvanceState(double globalTime, Animation& component);
     bool AdvanceFade(bool immediate, float dt);
     bool UpdateFading(float dt);
     void FreeCurves();
