@@ -258,64 +258,66 @@ bool AnimationState::UpdateFading(float dt)
     return false;
 }
 
-bool AnimationState::FireEvents(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped)
+void AnimationState::SeekEventCursor(bool forward, float startWrapped)
 {
-    if (m_Clip == nullptr)
-        return true;
-    dynamic_array<AnimationEvent>& events = m_Clip->GetEvents();
+    const dynamic_array<AnimationEvent>& events = m_Clip->GetEvents();
     const int32_t count = static_cast<int32_t>(events.size());
-    if (GetCursorState() == kCursorSearch)
+    int32_t found = -1;
+    if (forward)
     {
-        int32_t found = -1;
-        if (forward)
-        {
-            for (int32_t i = 0; i < count && found < 0; ++i)
-                if (events[i].time >= startWrapped)
-                    found = i;
-        }
-        else
-        {
-            for (int32_t i = count - 1; i >= 0 && found < 0; --i)
-                if (events[i].time <= startWrapped)
-                    found = i;
-        }
-        if (found >= 0)
-        {
-            m_EventCursor = found;
-            SetCursorState(kCursorValid);
-        }
-        else
-            SetCursorState(kCursorNotFound);
+        for (int32_t i = 0; i < count && found < 0; ++i)
+            if (events[i].time >= startWrapped)
+                found = i;
     }
-    // A search that found nothing has nothing to fire until the cursor is set again: a stale cursor would
-    // fire events that were not passed.
-    if (GetCursorState() == kCursorNotFound || m_EventCursor < 0)
-        return true;
-    const int startSign = LegacySpeedSign(m_SyncedSpeed);
-    while (m_EventCursor >= 0 && m_EventCursor < count)
+    else
     {
-        const float t = events[m_EventCursor].time;
-        if ((forward && t > end) || (!forward && t < end))
+        for (int32_t i = count - 1; i >= 0 && found < 0; --i)
+            if (events[i].time <= startWrapped)
+                found = i;
+    }
+    if (found >= 0)
+    {
+        m_EventCursor = found;
+        SetCursorState(kCursorValid);
+    }
+    else
+        SetCursorState(kCursorNotFound);
+}
+
+bool AnimationState::RestOnHandledEvent(bool forward, float eventTime, float base, double offset, bool negate, float startWrapped, float startSpeed)
+{
+    if (LegacySpeedSign(m_SyncedSpeed) == LegacySpeedSign(startSpeed) || m_WrappedTime != startWrapped)
+        return false;
+    // The handler reversed or stopped the play without moving it: it rests on this event.
+    m_Time = negate ? offset - (eventTime - base) : offset + (eventTime - base);
+    m_WrappedTime = eventTime;
+    if (m_SyncedSpeed == 0.0f)
+        SetCursorState(kCursorHeld);
+    else
+    {
+        m_EventCursor += forward ? -1 : 1;
+        SetCursorState(kCursorValid);
+    }
+    return false;
+}
+
+// One loop per direction, so a pass tests no direction per event.
+template<bool kForward>
+[[gnu::always_inline]] inline bool AnimationState::WalkEvents(dynamic_array<AnimationEvent>& events, int32_t count, Animation& component, float end, float base, double offset, bool negate, float startWrapped)
+{
+    const float startSpeed = m_SyncedSpeed;
+    // Unsigned, one test covers both ends of the events.
+    while (static_cast<uint32_t>(m_EventCursor) < static_cast<uint32_t>(count))
+    {
+        AnimationEvent& event = events[m_EventCursor];
+        const float t = event.time;
+        if (kForward ? t > end : t < end)
             return true;
         if (s_LegacyEventFirer != nullptr)
-            s_LegacyEventFirer(events[m_EventCursor], component, *this);
-        if (GetCursorState() == kCursorSearch)
-        {
-            if (LegacySpeedSign(m_SyncedSpeed) == startSign || m_WrappedTime != startWrapped)
-                return false;
-            // The handler reversed or stopped the play without moving it: it rests on this event.
-            m_Time = negate ? offset - (t - base) : offset + (t - base);
-            m_WrappedTime = t;
-            if (m_SyncedSpeed == 0.0f)
-                SetCursorState(kCursorHeld);
-            else
-            {
-                m_EventCursor += forward ? -1 : 1;
-                SetCursorState(kCursorValid);
-            }
-            return false;
-        }
-        m_EventCursor += forward ? 1 : -1;
+            s_LegacyEventFirer(event, component, *this);
+        if (GetCursorState() == kCursorSearch) [[unlikely]]
+            return RestOnHandledEvent(kForward, t, base, offset, negate, startWrapped, startSpeed);
+        m_EventCursor += kForward ? 1 : -1;
         // The handler may have cleared the clip's events.
         if (m_Clip == nullptr)
             return true;
@@ -323,7 +325,47 @@ bool AnimationState::FireEvents(bool forward, Animation& component, float end, f
     return true;
 }
 
+// Inlined into the update: a frame that passes an event pays for the handler call and little else.
+[[gnu::always_inline]] inline bool AnimationState::FireEvents(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped)
+{
+    if (m_Clip == nullptr)
+        return true;
+    dynamic_array<AnimationEvent>& events = m_Clip->GetEvents();
+    const int32_t count = static_cast<int32_t>(events.size());
+    uint16_t cursorState = GetCursorState();
+    if (cursorState != kCursorValid) [[unlikely]]
+    {
+        if (cursorState == kCursorSearch)
+        {
+            SeekEventCursor(forward, startWrapped);
+            cursorState = GetCursorState();
+        }
+        // A search that found nothing has nothing to fire until the cursor is set again: a stale cursor would
+        // fire events that were not passed.
+        if (cursorState == kCursorNotFound)
+            return true;
+    }
+    // A cursor before the first event fires nothing: the walk's bound test stops it.
+    return forward ? WalkEvents<true>(events, count, component, end, base, offset, negate, startWrapped)
+                   : WalkEvents<false>(events, count, component, end, base, offset, negate, startWrapped);
+}
+
+bool AnimationState::FireEventsShared(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped)
+{
+    return FireEvents(forward, component, end, base, offset, negate, startWrapped);
+}
+
+// A clip with events and one without advance through separate copies, so the plain one carries none of the
+// event walk's registers.
 bool AnimationState::UpdateAnimationState(double globalTime, Animation& component)
+{
+    if (HasFlag(kClipHasEvents))
+        return AdvanceState<true>(globalTime, component);
+    return AdvanceState<false>(globalTime, component);
+}
+
+template<bool kEvents>
+bool AnimationState::AdvanceState(double globalTime, Animation& component)
 {
     const float dt = static_cast<float>(globalTime - m_LastGlobalTime);
     m_LastGlobalTime = globalTime;
@@ -338,11 +380,18 @@ bool AnimationState::UpdateAnimationState(double globalTime, Animation& componen
         const float start = m_Range.start;
         const float stop = m_Range.stop;
         const double length = static_cast<double>(stop) - start;
-        const bool events = HasFlag(kClipHasEvents);
+        constexpr bool events = kEvents;
         // A handler that stopped or re-timed the state owns its times from then on, even when the wrapped time it
         // left happens to equal the one before the update.
         bool interrupted = false;
+        // Frames that stay inside one pass of the range fire inline; passes across a wrap or a turn are rare
+        // and take the shared call.
         auto fire = [&](bool dir, float end, float base, double offset, bool negate) {
+            const bool completed = FireEventsShared(dir, component, end, base, offset, negate, oldWrapped);
+            interrupted = interrupted || !completed;
+            return completed;
+        };
+        auto fireInline = [&](bool dir, float end, float base, double offset, bool negate) __attribute__((always_inline)) {
             const bool completed = FireEvents(dir, component, end, base, offset, negate, oldWrapped);
             interrupted = interrupted || !completed;
             return completed;
@@ -351,13 +400,13 @@ bool AnimationState::UpdateAnimationState(double globalTime, Animation& componen
         {
         case kWrapDefault:
             if (events)
-                fire(forward, wrapped, start, start, false);
+                fireInline(forward, wrapped, start, start, false);
             break;
         case kWrapClampStop:
         case kWrapClampHold:
             wrapped = m_Time < start ? start : (m_Time > stop ? stop : static_cast<float>(m_Time));
             if (events)
-                fire(forward, static_cast<float>(m_Time), start, start, false);
+                fireInline(forward, static_cast<float>(m_Time), start, start, false);
             break;
         case kWrapRepeat:
         {
@@ -394,7 +443,7 @@ bool AnimationState::UpdateAnimationState(double globalTime, Animation& componen
                 }
             }
             else if (events)
-                fire(forward, wrapped, start, m_Time - (static_cast<double>(wrapped) - start), false);
+                fireInline(forward, wrapped, start, m_Time - (static_cast<double>(wrapped) - start), false);
             break;
         }
         case kWrapMirror:
@@ -415,7 +464,7 @@ bool AnimationState::UpdateAnimationState(double globalTime, Animation& componen
             const double sign = forward ? 1.0 : -1.0;
             if (c0 == c1)
             {
-                fire(wrappedForward, wrapped, wrapped, m_Time, !evenHalf);
+                fireInline(wrappedForward, wrapped, wrapped, m_Time, !evenHalf);
                 break;
             }
             // The play time at which the wrapped time turned; events before and after it map back to times

@@ -147,6 +147,18 @@ public:
 private:
     // Fires the events up to end; false when a handler stopped or re-timed the state.
     bool FireEvents(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped);
+    // Places a searching cursor on the first event at or past the wrapped time in the play direction.
+    void SeekEventCursor(bool forward, float startWrapped);
+    template<bool kForward>
+    bool WalkEvents(dynamic_array<AnimationEvent>& events, int32_t count, Animation& component, float end, float base, double offset, bool negate, float startWrapped);
+    // FireEvents out of line, for the update's rare passes.
+    bool FireEventsShared(bool forward, Animation& component, float end, float base, double offset, bool negate, float startWrapped);
+    // A handler left the cursor searching; when it reversed or stopped the play without moving it, the play
+    // rests on that event. Always false.
+    bool RestOnHandledEvent(bool forward, float eventTime, float base, double offset, bool negate, float startWrapped, float startSpeed);
+    // The update for a clip with (kEvents) or without events.
+    template<bool kEvents>
+    [[gnu::noinline]] bool AdvanceState(double globalTime, Animation& component);
     bool AdvanceFade(bool immediate, float dt);
     bool UpdateFading(float dt);
     void FreeCurves();
