@@ -318,9 +318,10 @@ template<bool kForward>
         if (GetCursorState() == kCursorSearch) [[unlikely]]
             return RestOnHandledEvent(kForward, t, base, offset, negate, startWrapped, startSpeed);
         m_EventCursor += kForward ? 1 : -1;
-        // The handler may have cleared the clip's events.
+        // The handler may have destroyed the clip, or taken events off it: the walk goes on over what is left.
         if (m_Clip == nullptr)
             return true;
+        count = static_cast<int32_t>(events.size());
     }
     return true;
 }

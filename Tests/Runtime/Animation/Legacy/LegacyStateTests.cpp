@@ -229,6 +229,19 @@ TEST_F(LegacyStateTest, AHandlerThatStopsItsStateEndsTheFiringOfLaterEvents)
     EXPECT_EQ(state.GetTime(), 0.0);
 }
 
+TEST_F(LegacyStateTest, AHandlerThatTakesLaterEventsOffTheClipEndsTheWalkAtWhatIsLeft)
+{
+    AnimationClip* clip = RangeClip(0.0f, 1.0f, {0.2f, 0.4f, 0.6f, 0.8f});
+    AnimationState& state = Playing(clip, AnimationState::kWrapRepeat);
+    events.onFire = [clip](AnimationState&) {
+        // The first event's handler leaves only itself and the next one.
+        if (s_LegacyStateEvents->fired.size() == 1)
+            clip->GetEvents().resize(2);
+    };
+    state.UpdateAnimationState(0.9, *component);
+    EXPECT_EQ(events.fired, (std::vector<std::string>{"e0.20", "e0.40"}));
+}
+
 TEST_F(LegacyStateTest, AHandlerThatHaltsThePlayLeavesTheStateOnItsEvent)
 {
     AnimationState& state = Playing(RangeClip(0.0f, 1.0f, {0.2f, 0.4f}), AnimationState::kWrapRepeat);
