@@ -179,6 +179,15 @@ double CellBenchSeconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One frame of the 1,000 Animators' passes, timed; the state machines step untimed before it.
+double ThousandAnimatorFrame(CellBenchScene& scene)
+{
+    scene.Advance(1000, 0.05f);
+    const auto start = std::chrono::steady_clock::now();
+    scene.Passes(1000);
+    return CellBenchSeconds(start);
+}
+
 // A frame of a twentieth of a second each time: the pulse moves, so every frame writes new values on both sides.
 void BM_RunAnimatorPassesVsPlainCellOnLoop(benchmark::State& state)
 {
@@ -186,12 +195,7 @@ void BM_RunAnimatorPassesVsPlainCellOnLoop(benchmark::State& state)
     float time = 0.0f;
     RunCellFramesAgainstBaseline(
         state,
-        [&] {
-            scene.Advance(1000, 0.05f);
-            const auto start = std::chrono::steady_clock::now();
-            scene.Passes(1000);
-            return CellBenchSeconds(start);
-        },
+        [&] { return ThousandAnimatorFrame(scene); },
         [&] {
             time = std::fmod(time + 0.05f, 1.0f);
             const auto start = std::chrono::steady_clock::now();
@@ -207,12 +211,7 @@ void BM_RunAnimatorPassesPerAnimator1000Vs10(benchmark::State& state)
     CellBenchScene scene(1000);
     RunCellFramesAgainstBaseline(
         state,
-        [&] {
-            scene.Advance(1000, 0.05f);
-            const auto start = std::chrono::steady_clock::now();
-            scene.Passes(1000);
-            return CellBenchSeconds(start);
-        },
+        [&] { return ThousandAnimatorFrame(scene); },
         [&] {
             double seconds = 0.0;
             for (int k = 0; k < 100; ++k)

@@ -82,6 +82,17 @@ uint32_t WeightByte(float w)
     return static_cast<uint32_t>(std::clamp(w, 0.0f, 1.0f) * 255.0f);
 }
 
+// Lane j of a sample block takes a point and its normal.
+void StorePositionAndNormal(const Vector3f& position, const Vector3f& normal, ShapeMeshSample& out, int j)
+{
+    out.px[j] = position.x;
+    out.py[j] = position.y;
+    out.pz[j] = position.z;
+    out.nx[j] = normal.x;
+    out.ny[j] = normal.y;
+    out.nz[j] = normal.z;
+}
+
 // The weighted point of a record's three corners.
 void BlendCorners(const ShapeMeshAccess& a, const ShapePrimitive& record, const float w[3], ShapeMeshSample& out, int j, float& u, float& v)
 {
@@ -98,12 +109,7 @@ void BlendCorners(const ShapeMeshAccess& a, const ShapePrimitive& record, const 
         v += c.v * w[k];
         color = AddSaturated(color, ScaleColor(c.color, WeightByte(w[k])));
     }
-    out.px[j] = position.x;
-    out.py[j] = position.y;
-    out.pz[j] = position.z;
-    out.nx[j] = normal.x;
-    out.ny[j] = normal.y;
-    out.nz[j] = normal.z;
+    StorePositionAndNormal(position, normal, out, j);
     const ShapeEmissionSource& s = *a.source;
     out.color[j] = a.colors != nullptr ? color : s.subMeshColors[static_cast<size_t>(record.subMesh)];
 }
@@ -123,23 +129,13 @@ void BlendPlainCorners(const ShapeMeshAccess& a, const ShapePrimitive& record, c
         position = position + p * w[k];
         normal = normal + n * w[k];
     }
-    out.px[j] = position.x;
-    out.py[j] = position.y;
-    out.pz[j] = position.z;
-    out.nx[j] = normal.x;
-    out.ny[j] = normal.y;
-    out.nz[j] = normal.z;
+    StorePositionAndNormal(position, normal, out, j);
     out.color[j] = a.source->subMeshColors[static_cast<size_t>(record.subMesh)];
 }
 
 void StoreVertex(const FetchedVertex& vertex, ShapeMeshSample& out, int j)
 {
-    out.px[j] = vertex.position.x;
-    out.py[j] = vertex.position.y;
-    out.pz[j] = vertex.position.z;
-    out.nx[j] = vertex.normal.x;
-    out.ny[j] = vertex.normal.y;
-    out.nz[j] = vertex.normal.z;
+    StorePositionAndNormal(vertex.position, vertex.normal, out, j);
     out.color[j] = vertex.color;
 }
 

@@ -209,16 +209,21 @@ void ShapeEmitCone(ShapeEmitCall& call)
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
     EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
-        float u1[4], u2[4], u3[4], cosines[4], sines[4], pc[4], ps[4];
+        float u1[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
+        // The random direction's draws, as lanes; only read when there is a random direction.
+        ShapeFloat4 v3 = {}, spreadCos = {}, spreadSin = {};
         if (rd > 0.0f)
         {
+            float u2[4], u3[4], pc[4], ps[4], phi[4];
             shape_math::Uniform4(random, u2);
             shape_math::Uniform4(random, u3);
-            float phi[4];
             for (int j = 0; j < 4; ++j)
                 phi[j] = u2[j] * shape_math::kTwoPi;
             shape_math::CosSinRadians4(phi, pc, ps);
+            v3 = LoadLanes(u3);
+            spreadCos = LoadLanes(pc);
+            spreadSin = LoadLanes(ps);
         }
         shape_math::CosSinRadians4(p, cosines, sines);
         // Whole-lane stores: the finishing step reads the block as vectors.
@@ -229,10 +234,9 @@ void ShapeEmitCone(ShapeEmitCall& call)
         ShapeFloat4 dx = x, dy = y;
         if (rd > 0.0f)
         {
-            const ShapeFloat4 v3 = LoadLanes(u3);
             const ShapeFloat4 spreadRadius = SqrtLanes(0.001f * v3 + (1.0f - v3));
-            dx = x + rd * (spreadRadius * LoadLanes(pc) - x);
-            dy = y + rd * (spreadRadius * LoadLanes(ps) - y);
+            dx = x + rd * (spreadRadius * spreadCos - x);
+            dy = y + rd * (spreadRadius * spreadSin - y);
         }
         const ShapeFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
         StoreLanes(b.px, R * x);

@@ -32,14 +32,22 @@ TEST(LevelUiSprites, TheBoxIsWhiteInsideItsLineWithRoundedCornersAllInsideTheBor
             const int ex = std::min(x, n - 1 - x), ey = std::min(y, n - 1 - y);
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
             if (ex == 0 && ey == 0)
+            {
                 EXPECT_EQ(texel[3], 0);
+            }
             else if (ex == 0 || ey == 0 || (ex == 1 && ey == 1))
+            {
                 EXPECT_EQ(texel, line);
+            }
             else
+            {
                 EXPECT_EQ(texel, white);
+            }
             // The centre slice, which stretches, is one colour.
             if (ex >= border && ey >= border)
+            {
                 EXPECT_EQ(texel, white);
+            }
         }
 }
 
