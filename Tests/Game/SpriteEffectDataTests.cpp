@@ -256,7 +256,9 @@ TEST_F(SpriteEffectData, EveryBuiltEffectHasItsShaderAndCellAndWritesOnlyWhatIts
     // the conditional releases and the curves evaluated without their null test.
     for (int departing : {45, 50, 57, 58, 61, 121, 126, 134, 135, 138})
         if (builtNumbers.count(departing))
+        {
             EXPECT_TRUE(uiCells.count(departing)) << "effect " << departing << " has no UI cell";
+        }
 
     for (const auto& [effect, klass] : built)
     {

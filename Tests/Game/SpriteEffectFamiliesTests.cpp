@@ -148,7 +148,8 @@ TEST_F(SpriteEffectFamilies, EveryEffectWritesItsRowOnTheSpriteAndOnTheUiGraphic
 TEST_F(SpriteEffectFamilies, AGraphicThatIsNoImageIsNoTargetOfAnyFamily)
 {
     std::vector<FamilyFields> effects = AllFamilyEffects();
-    effects.push_back({11, false, [](const Ref<ManagedGameObject>& go) -> EffectRef { return go->AddComponent<SpriteEffect011>(); }});
+    effects.push_back({11, false, [](const Ref<ManagedGameObject>& go) -> EffectRef { return go->AddComponent<SpriteEffect011>(); },
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
     for (const FamilyFields& effect : effects)
     {
         SCOPED_TRACE(std::to_string(effect.number));

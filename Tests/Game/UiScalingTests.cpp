@@ -122,7 +122,7 @@ TEST_F(CanvasScaleControllerTest, ANestedCanvasIsLeftAlone)
 {
     Ref<Managed::OrvanEngine::GameObject> child = Make("Nested", nullptr, canvas->get_gameObject());
     child->AddComponent<Managed::OrvanEngine::RectTransform>();
-    Ref<ScaleCanvas> nested = child->AddComponent<ScaleCanvas>();
+    child->AddComponent<ScaleCanvas>();
     Ref<ScaleUi::CanvasScaleController> inner = child->AddComponent<ScaleUi::CanvasScaleController>();
     inner->SetFixedScaleFactor(4.0f);
     Frame();

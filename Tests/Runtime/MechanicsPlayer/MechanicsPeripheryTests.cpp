@@ -327,7 +327,9 @@ TEST_F(MechanicsPeripheryTest, TheShrinkerListsEachObjectOnceAndDestroysOnlyWhen
         Frames(120);
         EXPECT_EQ(static_cast<bool>(victim), !destroy) << destroy;
         if (!destroy)
+        {
             EXPECT_LT(victim->get_transform()->get_localScale().x, 0.01f);
+        }
         EXPECT_EQ(shrinker->shrinking->get_Count(), 1);
     }
 }

@@ -88,7 +88,10 @@ TEST_F(ParticleScriptRunTest, DestroyWhenDoneEndsItsEffectOnceNothingIsAlive) {
         const bool aliveBefore = done->IsAlive();
         Frame();
         ++frames;
-        if (aliveBefore) ASSERT_TRUE(effect) << "destroyed while alive, frame " << frames;
+        if (aliveBefore)
+        {
+            ASSERT_TRUE(effect) << "destroyed while alive, frame " << frames;
+        }
     }
     EXPECT_FALSE(effect);
     EXPECT_LT(frames, 30);

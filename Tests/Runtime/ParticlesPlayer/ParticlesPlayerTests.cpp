@@ -208,9 +208,13 @@ void ExpectBurstCountAt(ParticleSystem& system, const BurstSchedule& schedule, d
         near = near || (t > from - kEdge && t < to + kEdge);
     }
     if (inside)
+    {
         EXPECT_EQ(system.GetParticleCount(), schedule.count) << schedule.name << " at " << t << " s";
+    }
     else if (!near)
+    {
         EXPECT_EQ(system.GetParticleCount(), 0u) << schedule.name << " at " << t << " s";
+    }
 }
 
 // The swirl's particles lie on a spiral about its centre: radius 0.5 + age, angle ω·age.
