@@ -34,6 +34,7 @@
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixTransformType.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -477,7 +478,11 @@ bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
     return true;
 }
 
-// The recorded mesh with its material, every pass (-1) or the one given, at the recorded matrix.
+const RenderNode* DrawNodeOf(const RunState& state, int32_t recordIndex, uint32_t& nodeIndex);
+
+// The recorded mesh with its material, every pass (-1) or the one given, at the recorded matrix. The record's
+// node holds the mesh's draw data for the run; a record without a node draws nothing. A build without the node
+// layer draws straight from the mesh.
 bool RunDrawMesh(RunState& state, const uint8_t* payload)
 {
     GfxDevice* device = state.device;
@@ -488,9 +493,14 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
     if (draw.drawRecordIndex < 0 || size_t(draw.drawRecordIndex) >= records.size())
         return true;
     const CommandDrawRecord& record = records[size_t(draw.drawRecordIndex)];
-    Mesh* mesh = dynamic_object_cast<Mesh>(InstanceIdToObject(record.meshInstanceID));
+    uint32_t nodeIndex = 0;
+    const RenderNode* node = state.drawNodesBuilt ? DrawNodeOf(state, draw.drawRecordIndex, nodeIndex) : nullptr;
+    const auto* nodeData = node != nullptr ? static_cast<const MeshRenderingData*>(node->customData) : nullptr;
+    Mesh* mesh = state.drawNodesBuilt ? nullptr : dynamic_object_cast<Mesh>(InstanceIdToObject(record.meshInstanceID));
     Material* material = ListEntry(state.materials, draw.materialIndex);
-    if (mesh == nullptr || material == nullptr)
+    if ((nodeData == nullptr || nodeData->sharedData == nullptr) && mesh == nullptr)
+        return true;
+    if (material == nullptr)
         return true;
     const int32_t passCount = material->GetPassCount();
     if (draw.shaderPass != -1 && (draw.shaderPass < 0 || draw.shaderPass >= passCount))
@@ -500,11 +510,9 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
     }
     const ShaderPropertySheet* sheet =
         draw.sheetIndex >= 0 && size_t(draw.sheetIndex) < state.buffer.PropertySheets().size() ? state.buffer.PropertySheets()[size_t(draw.sheetIndex)] : nullptr;
-    const int submeshCount = mesh->GetSubMeshCount();
-    const int submesh = submeshCount > 0 ? std::clamp(int(draw.submesh), 0, submeshCount - 1) : 0;
     Matrix4x4f matrix;
     std::memcpy(&matrix, draw.matrix, sizeof(draw.matrix));
-    device->LoadWorldMatrix(matrix);
+    device->LoadObjectTransform(matrix, int(ComputeMatrixTransformType(matrix, 1e-5f)));
     const int32_t first = draw.shaderPass == -1 ? 0 : draw.shaderPass;
     const int32_t last = draw.shaderPass == -1 ? passCount : draw.shaderPass + 1;
     for (int32_t pass = first; pass < last; ++pass)
@@ -515,7 +523,17 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
         if (sheet != nullptr)
             device->ApplySharedPropertySheet(sheet);
         MeshDrawBuffers buffers;
-        DrawMeshWithChannels(*device, uint32_t(channels), *mesh, submesh, buffers);
+        if (mesh != nullptr)
+        {
+            const int submeshCount = mesh->GetSubMeshCount();
+            DrawMeshWithChannels(*device, uint32_t(channels), *mesh, submeshCount > 0 ? std::clamp(int(draw.submesh), 0, submeshCount - 1) : 0, buffers);
+            continue;
+        }
+        DrawRangeRecord range;
+        if (!GetSubMeshDrawInfo(buffers, range, *device, *nodeData, uint32_t(channels), draw.submesh, 0))
+            continue;
+        device->DrawGeometry(buffers.indexBuffer, int(nodeData->sharedData->GetIndexSize()), buffers.vertexStreams, buffers.strides, buffers.streamCount,
+            &range, 1, buffers.declaration);
     }
     return true;
 }
