@@ -20,6 +20,8 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
 #include "Runtime/Mono/ReflectionProbeScripting.h"
+#include "Runtime/Mono/RenderPipelineDefaultMaterials.h"
+#include "Runtime/Mono/ScriptableRenderContextRender.h"
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -128,6 +130,9 @@ void InstallCameraFrameServices()
     InstallStackBlit();
     InstallRuntimeReflectionScripting();
     InstallReflectionProbeScripting();
+    // With a render pipeline asset set, the loops hand their cameras to the managed pipeline.
+    GetCameraLoopServices().isScriptableRenderPipelineActive = &IsScriptableRenderPipelineActive;
+    GetCameraLoopServices().renderThroughPipeline = &RenderCamerasThroughPipeline;
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {
