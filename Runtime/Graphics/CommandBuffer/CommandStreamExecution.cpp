@@ -99,22 +99,19 @@ void SetGlobalArray(ShaderPassContext& context, const uint8_t* payload, ShaderPr
         context.properties.SetArray(name, kind, payload + 8, count);
 }
 
-struct TemporaryTargetPair
-{
-    int32_t nameID;
-    RenderTexture* texture;
-};
+using TemporaryTargetPair = CommandTemporaryTarget;
 
 // One run's view of the buffer: its objects resolved once, the camera's target, the temporaries in use.
 struct RunState
 {
     const RenderingCommandBuffer& buffer;
     ShaderPassContext& context;
-    RenderTexture* cameraTarget;
+    const CommandStreamCamera& camera;
     std::vector<Texture*> textures;
     std::vector<RenderTexture*> renderTargets;
     std::vector<Material*> materials;
-    std::vector<TemporaryTargetPair> temporaries;
+    // The caller's list, or ownTemporaries.
+    CommandTemporaryTargets& temporaries;
     GfxDevice* device;
     // Depth textures whose sampling mode the run changed, with the filter mode they had.
     std::vector<std::pair<RenderTexture*, int32_t>> shadowSampled{};
@@ -307,7 +304,12 @@ bool GetAndCheckTarget(RunState& state, const RecordedTarget& target, const char
     {
         if (target.type == 2)
         {
-            out = state.cameraTarget;
+            out = state.camera.target;
+            return true;
+        }
+        if (RenderTexture* builtin = state.camera.builtins[target.type])
+        {
+            out = builtin;
             return true;
         }
         LogMessageOnce(FormatString(kBuiltinTargetMissingFormat, int(target.type), state.buffer.GetName().c_str(), what), kScriptingWarning, 0);
@@ -1032,15 +1034,16 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 }
 
 CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera,
-    int32_t queueKind, RenderNodeQueue* nodeQueue, bool skipRestore)
+    int32_t queueKind, RenderNodeQueue* nodeQueue, bool skipRestore, CommandTemporaryTargets* temporaries)
 {
     CommandStreamRunResult result;
     const CommandStream& stream = buffer.Stream();
     if (stream.Size() == 0)
         return result;
-    cbexec::RunState state{buffer, context, camera.target, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
-        cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()), {},
-        GetGfxDeviceInstancePointer()};
+    CommandTemporaryTargets ownTemporaries(kMemTempAlloc);
+    cbexec::RunState state{buffer, context, camera, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
+        cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()),
+        temporaries != nullptr ? *temporaries : ownTemporaries, GetGfxDeviceInstancePointer()};
     cbexec::AcquireSharedMaterials(state);
     cbexec::BuildDrawNodes(state, nodeQueue);
     cbexec::SavedDeviceState savedDevice;
@@ -1095,9 +1098,9 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     }
     if (otherQueue && state.device != nullptr)
         state.device->SetFencedWorkQueue(kGraphicsCommandQueue);
-    // Temporaries the buffer did not release go back to the pool.
+    // Temporaries the buffer did not release go back to the pool; a handed-in list is its owner's.
     if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
-        for (const cbexec::TemporaryTargetPair& pair : state.temporaries)
+        for (const cbexec::TemporaryTargetPair& pair : ownTemporaries)
             manager->ReleaseTemporary(pair.texture);
     if (!skipRestore)
     {

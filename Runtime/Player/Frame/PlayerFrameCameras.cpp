@@ -4,6 +4,7 @@
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
@@ -42,13 +43,16 @@ void UpdateChangedRenderers()
 }
 
 // The command buffers a camera lists at an event run in list order (every mask) against the event's pass
-// context, with the camera's target as their camera target.
+// context, with the camera's target as their camera target and its other built-in targets.
 void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue* queue)
 {
     if (event < 0 || event >= kCameraEventCount)
         return;
     CommandStreamCamera target;
     target.target = dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
+    // The camera's other built-in targets (its depth and depth-normals textures when it made them).
+    for (int type = 3; type < kCommandBuiltinTargetCount; ++type)
+        target.builtins[type] = GetCameraBuiltinTarget(camera, type);
     ExecuteCameraCommandBuffers(camera.GetCommandBuffers(event), camera.GetCommandBufferMasks(event), -1, context, target, queue);
 }
 

@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/ProceduralDrawing.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/MaterialCreation.h"
 
 namespace
@@ -228,6 +229,111 @@ TEST_F(CommandStreamDeviceKindsTest, WithoutTheBlitEntryABlitIsToldOnceAsNotRun)
     const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
     EXPECT_EQ(result.commandsSkipped, 1u);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped."});
+}
+}
+
+namespace
+{
+// Temporaries from the engine's pool, on a device that can render the default format.
+class CommandStreamTemporariesTest : public CommandStreamDeviceKindsTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamDeviceKindsTest::SetUp();
+        m_PreviousDevice = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&m_Device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        m_Format = GetGraphicsFormatForRenderTextureFormat(0, false);
+        m_SavedUsage = caps.formatUsage[m_Format];
+        m_SavedNpot = caps.npotRenderTextureSupport;
+        caps.npotRenderTextureSupport = 1;
+        caps.formatUsage[m_Format] |= 1u << kUsageRender;
+        SetRenderBufferManager(&m_Manager);
+        InitFastPropertyName(m_Shared, "_CommandRunShared");
+        m_Reader = RenderingCommandBuffer::Create(kMemRenderer);
+        m_Reader->SetName("Reader");
+    }
+    void TearDown() override
+    {
+        m_Reader->Release();
+        SetRenderBufferManager(nullptr);
+        m_Manager.Cleanup();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.formatUsage[m_Format] = m_SavedUsage;
+        caps.npotRenderTextureSupport = m_SavedNpot;
+        SetGfxDeviceInstance(m_PreviousDevice);
+        CommandStreamDeviceKindsTest::TearDown();
+    }
+    orvan::test::RecordingGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    RenderBufferManager m_Manager;
+    GraphicsFormat m_Format{};
+    uint32_t m_SavedUsage = 0;
+    int32_t m_SavedNpot = 0;
+    FastPropertyName m_Shared;
+    RenderingCommandBuffer* m_Reader = nullptr;
+};
+
+TEST_F(CommandStreamTemporariesTest, AHandedInListKeepsTheTemporariesForTheNextBufferAndItsOwner)
+{
+    // One buffer obtains a temporary and keeps it; the next blits from it into the camera target.
+    m_Buffer->GetTemporaryRT(TemporaryTargetRequest{m_Shared.index, 32, 16, 0, 1, 0, 0, 1, false, 0, false});
+    const float scale[2] = {1, 1};
+    const float offset[2] = {0, 0};
+    m_Reader->Blit(CommandTargetIdentifier{-4, m_Shared.index, 0}, CommandTargetIdentifier{2, -1, 0}, 0, -1, scale, offset);
+    struct Case
+    {
+        bool handedIn;
+        size_t inUseBetween;
+        size_t blits;
+    };
+    const Case cases[] = {{true, 1, 1}, {false, 0, 0}};
+    for (const Case& c : cases)
+    {
+        ClearLogMessageOnceRecord();
+        s_CommandBlitCalls.clear();
+        CommandTemporaryTargets list(kMemTempAlloc);
+        CommandTemporaryTargets* handed = c.handedIn ? &list : nullptr;
+        orvan::test::LogCapture log;
+        ExecuteCommandStream(*m_Buffer, m_Context, CommandStreamCamera{}, kGraphicsCommandQueue, nullptr, false, handed);
+        EXPECT_EQ(m_Manager.GetInUseTextureCount(), c.inUseBetween) << c.handedIn;
+        ExecuteCommandStream(*m_Reader, m_Context, CommandStreamCamera{}, kGraphicsCommandQueue, nullptr, false, handed);
+        ASSERT_EQ(s_CommandBlitCalls.size(), c.blits) << c.handedIn;
+        if (c.handedIn)
+        {
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_EQ(list[0].nameID, m_Shared.index);
+            EXPECT_EQ(s_CommandBlitCalls[0].source, list[0].texture) << "the first buffer's temporary";
+            EXPECT_EQ(m_Manager.GetInUseTextureCount(), 1u) << "the list's owner gives it back";
+            EXPECT_EQ(log.Count(), 0u);
+            m_Manager.ReleaseTemporary(list[0].texture);
+        }
+        else
+        {
+            EXPECT_EQ(log.Messages(),
+                std::vector<std::string>{"CommandBuffer: temporary render texture _CommandRunShared not found while executing Reader (Blit source)"});
+        }
+    }
+}
+
+TEST_F(CommandStreamDeviceKindsTest, BuiltInTargetsOtherThanTheCameraTargetAreTheCamerasWhenItHasThem)
+{
+    RenderTexture* depth = CreateObject<RenderTexture>();
+    RenderTexture* normals = CreateObject<RenderTexture>();
+    RecordBlit(CommandTargetIdentifier{3, -1, 0}, CommandTargetIdentifier{4, -1, 0});
+    RecordBlit(CommandTargetIdentifier{3, -1, 0}, CommandTargetIdentifier{19, -1, 0});
+    CommandStreamCamera camera;
+    camera.builtins[3] = depth;
+    camera.builtins[4] = normals;
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context, camera);
+    ASSERT_EQ(s_CommandBlitCalls.size(), 1u);
+    EXPECT_EQ(s_CommandBlitCalls[0].source, depth);
+    EXPECT_EQ(s_CommandBlitCalls[0].destination, normals);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"CommandBuffer: built-in render texture type 19 not found while executing Post (Blit destination)"});
+    DeleteObject(depth);
+    DeleteObject(normals);
 }
 }
 
