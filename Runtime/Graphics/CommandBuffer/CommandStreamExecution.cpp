@@ -935,6 +935,26 @@ bool RunPluginTextureCommand(RunState& state, CommandKind kind, const uint8_t* p
     return true;
 }
 
+// Kinds 48 and 49: the recorded read-back, started through the layer that keeps read-back requests.
+bool RunRequestReadback(CommandKind kind, const uint8_t* payload)
+{
+    const CommandExecutionServices& services = GetCommandExecutionServices();
+    if (kind == CommandKind::RequestAsyncReadbackBuffer)
+    {
+        if (services.requestBufferReadback == nullptr)
+            return false;
+        const auto request = ReadAt<RequestBufferReadbackPayload>(payload, 0);
+        services.requestBufferReadback(request.buffer, request.size, request.offset, request.callback);
+        return true;
+    }
+    if (services.requestTextureReadback == nullptr)
+        return false;
+    const auto request = ReadAt<RequestTextureReadbackPayload>(payload, 0);
+    services.requestTextureReadback(request.texture, request.mip, request.x, request.width, request.y, request.height, request.z, request.depth,
+        request.destinationFormat, request.callback);
+    return true;
+}
+
 // Performs one known kind; false when this build cannot run it.
 bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 {
@@ -973,6 +993,9 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
         return RunTextureOrPluginCommand(state, static_cast<CommandKind>(kind), payload);
     case CommandKind::ConvertTexture:
         return RunConvertTexture(state, payload);
+    case CommandKind::RequestAsyncReadbackBuffer:
+    case CommandKind::RequestAsyncReadbackTexture:
+        return RunRequestReadback(static_cast<CommandKind>(kind), payload);
     case CommandKind::Blit:
         return RunBlit(state, payload);
     case CommandKind::GetTemporaryRT:

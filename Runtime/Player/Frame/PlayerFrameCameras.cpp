@@ -20,6 +20,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
+#include "Runtime/Mono/ReadbackRequestManager.h"
 #include "Runtime/Mono/ReflectionProbeScripting.h"
 #include "Runtime/Mono/RenderPipelineDefaultMaterials.h"
 #include "Runtime/Mono/ScriptableRenderContextRender.h"
@@ -114,6 +115,7 @@ void InstallCameraFrameServices()
     GetCommandExecutionServices().copyTexture = &CopyTextureForCommandBuffer;
     GetCommandExecutionServices().convertTexture = &ConvertTextureForCommandBuffer;
     InstallCommandBufferDrawNodes();
+    InstallCommandBufferReadbacks();
     render.renderGUILayer = &RenderCameraGUILayer;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();

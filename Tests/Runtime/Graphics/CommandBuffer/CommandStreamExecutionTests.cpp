@@ -317,6 +317,38 @@ TEST_F(CommandStreamTemporariesTest, AHandedInListKeepsTheTemporariesForTheNextB
     }
 }
 
+std::vector<std::string> s_CommandReadbacks;
+
+TEST_F(CommandStreamRunTest, ReadbacksGoToTheReadbackEntriesWithTheirCallbacksOrAreToldOnceWithout)
+{
+    const auto* computeBuffer = reinterpret_cast<const ComputeBuffer*>(uintptr_t(0x1000));
+    const auto* texture = reinterpret_cast<const Texture*>(uintptr_t(0x2000));
+    int callback = 0;
+    m_Buffer->RequestAsyncReadback(computeBuffer, 64, 16, &callback);
+    m_Buffer->RequestAsyncReadback(texture, 1, 2, 3, 4, 5, 6, 7, 4, &callback);
+    {
+        orvan::test::LogCapture log;
+        EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsSkipped, 2u);
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 48 cannot be run by this build yet and is skipped.",
+                                      "Command buffer Post: command type 49 cannot be run by this build yet and is skipped."}));
+    }
+    s_CommandReadbacks.clear();
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    services.requestBufferReadback = [](const ComputeBuffer* buffer, uint32_t size, uint32_t offset, void* done) {
+        s_CommandReadbacks.push_back("buffer " + std::to_string(uintptr_t(buffer)) + " " + std::to_string(size) + " " + std::to_string(offset) +
+            (done != nullptr ? " callback" : ""));
+    };
+    services.requestTextureReadback = [](const Texture* source, int32_t mip, int32_t x, int32_t width, int32_t y, int32_t height, int32_t z, int32_t depth,
+                                          int32_t format, void* done) {
+        s_CommandReadbacks.push_back("texture " + std::to_string(uintptr_t(source)) + " " + std::to_string(mip) + " " + std::to_string(x) + "," +
+            std::to_string(y) + "," + std::to_string(z) + " " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) + " " +
+            std::to_string(format) + (done != nullptr ? " callback" : ""));
+    };
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsRun, 2u);
+    EXPECT_EQ(s_CommandReadbacks, (std::vector<std::string>{"buffer 4096 64 16 callback", "texture 8192 1 2,4,6 3x5x7 4 callback"}));
+    services = CommandExecutionServices{};
+}
+
 TEST_F(CommandStreamDeviceKindsTest, BuiltInTargetsOtherThanTheCameraTargetAreTheCamerasWhenItHasThem)
 {
     RenderTexture* depth = CreateObject<RenderTexture>();
