@@ -159,8 +159,16 @@ void RenderCameraScriptable(Camera& camera, ShaderPassContext& passContext, int 
             camera.GetInstanceID());
         return;
     }
-    // The pipeline's hand-over takes no callback; every caller here passes none.
-    (void)callback;
+    // The loops' hand-over carries no camera callback (no caller here gives one): say so rather than drop it.
+    if (callback != nullptr)
+    {
+        static bool s_CallbackReported = false;
+        if (!s_CallbackReported)
+            ErrorStringObject(FormatString("Camera '%s': a render callback is not handed to the render pipeline and is not called.", CameraName(camera))
+                                  .c_str(),
+                camera.GetInstanceID());
+        s_CallbackReported = true;
+    }
     (void)userData;
     if (!camera.IsValidToRender())
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // What running a command buffer needs of the layers above this library: blits through a material or the copy
-// material, global textures in a pass context, texture copies and conversions, render nodes, read-backs. The player writes the entries when it
-// starts; a command whose entry is null is told once and skipped. Main thread.
+// material, global textures in a pass context, texture copies and conversions, render nodes, read-backs. The
+// player writes the entries when it starts; a command whose entry is null is told once and skipped. Main thread.
 #include <cstddef>
 #include <cstdint>
 

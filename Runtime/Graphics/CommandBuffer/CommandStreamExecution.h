@@ -40,7 +40,8 @@ struct CommandStreamRunResult
 
 // Temporaries the buffer obtained and did not release go back to the pool at the end, unless the caller
 // handed in the list they are kept in (shared by the buffers of one pass; its owner gives them back); a
-// changed active target is made active again. A queue other than the graphics queue (3) is selected on the device for the run, and
+// changed active target is made active again.
+// A queue other than the graphics queue (3) is selected on the device for the run, and
 // the graphics queue again after it; a kind that does not belong on a compute queue is then told once, and run.
 // The draw records get their render nodes in the caller's queue (they stay there until the caller clears it), or
 // in a queue of the run's own that is released when the run ends. skipRestore leaves the device, the targets,
