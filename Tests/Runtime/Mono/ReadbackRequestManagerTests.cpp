@@ -208,6 +208,8 @@ TEST_F(ReadbackRequestManagerTest, ACommandBuffersReadbackStartsThroughTheManage
     ASSERT_EQ(g_ReadbackCallbacksSeen.size(), 2u);
     EXPECT_NE(g_ReadbackCallbacksSeen[1].value.node, nullptr);
     EXPECT_TRUE(g_ReadbackCallbacksSeen[1].validInside);
+    // The manager may be the process's own: its finished node gives its record back while this device is here.
+    UpdateReadbackRequests(*manager);
     buffer->Release();
     GetCommandExecutionServices() = saved;
 }
