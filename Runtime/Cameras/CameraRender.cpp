@@ -146,7 +146,7 @@ bool HasScriptableRenderPipeline()
     return settings != nullptr && settings->GetCustomRenderPipeline() != 0;
 }
 
-void RenderCameraScriptable(Camera& camera, ShaderPassContext& passContext, int renderFlags, void (*callback)(void*), void* userData)
+void RenderCameraScriptable(Camera& camera, ShaderPassContext& passContext, int, void (*callback)(void*), void* userData)
 {
     const CameraLoopServices& loop = GetCameraLoopServices();
     if (loop.renderThroughPipeline == nullptr)
@@ -204,7 +204,7 @@ void RenderCameraScriptable(Camera& camera, ShaderPassContext& passContext, int 
         camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
     camera.m_IsRendering = false;
     // No stereo here: the GUI layer draws once, then the last camera event.
-    if ((renderFlags & kCameraRenderNoCallbacks) == 0 && s_RenderServices.renderGUILayer != nullptr)
+    if (s_RenderServices.renderGUILayer != nullptr)
         s_RenderServices.renderGUILayer(camera, passContext);
     if (StillAlive(camera, id))
         FireCommandBuffersOnly(camera, kEventAfterEverything, passContext);
