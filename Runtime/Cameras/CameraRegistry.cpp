@@ -244,8 +244,38 @@ void CameraRegistry::RenderStacks(const dynamic_array<int32_t>& cameras, int dis
     }
 }
 
+bool CameraRegistry::RenderThroughPipeline(const dynamic_array<int32_t>& ids, bool handOver, bool whenEmpty, bool tickProbes)
+{
+    const CameraLoopServices& services = GetCameraLoopServices();
+    if (services.isScriptableRenderPipelineActive == nullptr || services.renderThroughPipeline == nullptr ||
+        !services.isScriptableRenderPipelineActive())
+        return false;
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    if (handOver)
+        for (int32_t id : ids)
+            cameras.push_back(ResolveCamera(id));
+    if (tickProbes && services.tickRealtimeReflectionProbes != nullptr)
+        services.tickRealtimeReflectionProbes();
+    if (cameras.empty() && !whenEmpty)
+        return true;
+    // The culling scene is opened for the first camera there is; the pipeline culls for each itself.
+    Camera* first = nullptr;
+    for (Camera* camera : cameras)
+        if (camera != nullptr && first == nullptr)
+            first = camera;
+    const bool sceneOpen = first != nullptr && services.beginCullingScene != nullptr;
+    if (sceneOpen)
+        services.beginCullingScene(*first);
+    services.renderThroughPipeline(cameras.data(), int(cameras.size()));
+    if (sceneOpen && services.endCullingScene != nullptr)
+        services.endCullingScene();
+    return true;
+}
+
 void CameraRegistry::RenderOffscreenCameras()
 {
+    if (RenderThroughPipeline(m_OffscreenCameras, true, false, true))
+        return;
     m_IsRenderingCameras = true;
     // The loop walks a copy; changes made while it runs wait in the pending lists.
     dynamic_array<int32_t> cameras(m_OffscreenCameras);
@@ -258,6 +288,9 @@ void CameraRegistry::RenderOffscreenCameras()
 
 void CameraRegistry::RenderOnscreenCameras(int displayIndex, void (*afterRender)())
 {
+    // Every camera draws to display 0 here.
+    if (RenderThroughPipeline(m_OnscreenCameras, displayIndex == 0 || displayIndex == -1, true, false))
+        return;
     m_IsRenderingCameras = true;
     dynamic_array<int32_t> cameras(m_OnscreenCameras);
     RenderStacks(cameras, displayIndex, afterRender);

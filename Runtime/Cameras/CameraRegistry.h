@@ -61,6 +61,10 @@ struct CameraLoopServices
     void (*advanceMotionVectorFrame)() = nullptr;
     // Waits for outstanding graphics jobs.
     void (*syncGraphicsJobs)() = nullptr;
+    // With a scriptable render pipeline active the loops hand their cameras to it (unresolvable entries as
+    // null) instead of culling and drawing them.
+    bool (*isScriptableRenderPipelineActive)() = nullptr;
+    void (*renderThroughPipeline)(Camera* const* cameras, int count) = nullptr;
 };
 
 CameraLoopServices& GetCameraLoopServices();
@@ -104,6 +108,8 @@ private:
     void AddNow(Camera& camera);
     void RemoveNow(int32_t id);
     void ApplyPendingLists();
+    // False when no scriptable render pipeline is active; the loop then draws the cameras itself.
+    bool RenderThroughPipeline(const dynamic_array<int32_t>& cameras, bool handOver, bool whenEmpty, bool tickProbes);
     void RenderStacks(const dynamic_array<int32_t>& cameras, int displayIndex, void (*afterRender)());
     void RenderOneCamera(CameraStack& stack, Camera& camera, void (*afterRender)());
 

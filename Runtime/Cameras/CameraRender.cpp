@@ -15,6 +15,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -145,14 +146,68 @@ bool HasScriptableRenderPipeline()
     return settings != nullptr && settings->GetCustomRenderPipeline() != 0;
 }
 
-void RenderCameraScriptable(Camera& camera, ShaderPassContext&, int, void (*)(void*), void*)
+void RenderCameraScriptable(Camera& camera, ShaderPassContext& passContext, int, void (*callback)(void*), void* userData)
 {
-    static bool s_Reported = false;
-    if (s_Reported)
+    const CameraLoopServices& loop = GetCameraLoopServices();
+    if (loop.renderThroughPipeline == nullptr)
+    {
+        static bool s_Reported = false;
+        if (s_Reported)
+            return;
+        s_Reported = true;
+        ErrorStringObject(FormatString("Scriptable render pipelines are not supported: camera '%s' is not rendered.", CameraName(camera)).c_str(),
+            camera.GetInstanceID());
         return;
-    s_Reported = true;
-    ErrorStringObject(FormatString("Scriptable render pipelines are not supported: camera '%s' is not rendered.", CameraName(camera)).c_str(),
-        camera.GetInstanceID());
+    }
+    // The loops' hand-over carries no camera callback (no caller here gives one): say so rather than drop it.
+    if (callback != nullptr)
+    {
+        static bool s_CallbackReported = false;
+        if (!s_CallbackReported)
+            ErrorStringObject(FormatString("Camera '%s': a render callback is not handed to the render pipeline and is not called.", CameraName(camera))
+                                  .c_str(),
+                camera.GetInstanceID());
+        s_CallbackReported = true;
+    }
+    (void)userData;
+    if (!camera.IsValidToRender())
+        return;
+    if (camera.m_IsRendering)
+    {
+        WarningStringObject(FormatString("Attempting to render from camera '%s' that is current being used for rendering. Create a copy of the camera "
+                                         "(Camera.CopyFrom) if you wish to do this.",
+                                CameraName(camera))
+                                .c_str(),
+            camera.GetInstanceID());
+        return;
+    }
+    if (GfxDevice* device = GetGfxDeviceInstancePointer(); device != nullptr && !device->IsInsideFrame())
+        device->StartFrame();
+    camera.m_IsRendering = true;
+    const int32_t id = camera.GetInstanceID();
+    GetGlobalCallbacks().cameraWillRender.Invoke(camera);
+    if (!StillAlive(camera, id))
+        return;
+    if (!camera.IsValidToRender())
+    {
+        WarningStringObject(FormatString("After executing OnPreRender callback, camera '%s' is no longer valid to use for rendering.", CameraName(camera)).c_str(),
+            id);
+        camera.m_IsRendering = false;
+        return;
+    }
+    PrepareFrameRenderData();
+    Camera* const cameras[] = {&camera};
+    loop.renderThroughPipeline(cameras, 1);
+    if (!StillAlive(camera, id))
+        return;
+    if (!camera.m_IsRenderingFromStereo)
+        camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
+    camera.m_IsRendering = false;
+    // No stereo here: the GUI layer draws once, then the last camera event.
+    if (s_RenderServices.renderGUILayer != nullptr)
+        s_RenderServices.renderGUILayer(camera, passContext);
+    if (StillAlive(camera, id))
+        FireCommandBuffersOnly(camera, kEventAfterEverything, passContext);
 }
 
 void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,

@@ -63,8 +63,9 @@ void UpdateCameraVelocity(Camera& camera, float inverseFrameTime);
 // The same with the time manager's inverse frame time (0 before one is loaded).
 void UpdateCameraVelocity(Camera& camera);
 
-// The render of a camera through a scriptable render pipeline. No pipeline can run in this
-// engine: it logs once that it is unsupported and draws nothing.
+// The render of a camera through a scriptable render pipeline: the camera alone goes to the loops'
+// pipeline hand-over, then its GUI layer and its last event run. Without a hand-over it logs once that
+// it is unsupported and draws nothing.
 void RenderCameraScriptable(Camera& camera, ShaderPassContext& passContext, int renderFlags, void (*callback)(void*), void* userData);
 // Whether the graphics settings name a scriptable render pipeline.
 bool HasScriptableRenderPipeline();

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ReadbackRequestManager.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ManagedCall.h"
@@ -229,4 +230,40 @@ namespace readbackmanager_detail
 // One manager for the process, from start-up to shutdown.
 RuntimeInitRegistration s_ManagerLifetime([](void*) { CreateReadbackRequestManager(); }, [](void*) { DestroyReadbackRequestManager(s_InstalledReadbackManager); },
     kRuntimeInitOrderDefault);
+}
+
+namespace
+{
+void StartOrCallBack(const ReadbackRequestValue& value, void* callback)
+{
+    auto* delegate = static_cast<ScriptingObjectRef>(callback);
+    if (!IsReadbackRequestValid(value))
+    {
+        InvokeReadbackCallback(value, delegate);
+        return;
+    }
+    SetReadbackCallback(value.node, delegate);
+}
+
+void RequestBufferReadbackForCommandBuffer(const ComputeBuffer* buffer, uint32_t size, uint32_t offset, void* callback)
+{
+    ReadbackRequestManager* manager = GetReadbackRequestManager();
+    StartOrCallBack(manager != nullptr ? RequestBufferReadback(*manager, buffer, size, offset) : ReadbackRequestValue{}, callback);
+}
+
+void RequestTextureReadbackForCommandBuffer(const Texture* texture, int32_t mip, int32_t x, int32_t width, int32_t y, int32_t height, int32_t z,
+                                            int32_t depth, int32_t destinationFormat, void* callback)
+{
+    ReadbackRequestManager* manager = GetReadbackRequestManager();
+    StartOrCallBack(manager != nullptr ? RequestTextureReadback(*manager, texture, mip, x, width, y, height, z, depth, destinationFormat)
+                                       : ReadbackRequestValue{},
+                    callback);
+}
+} // namespace
+
+void InstallCommandBufferReadbacks()
+{
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    services.requestBufferReadback = &RequestBufferReadbackForCommandBuffer;
+    services.requestTextureReadback = &RequestTextureReadbackForCommandBuffer;
 }

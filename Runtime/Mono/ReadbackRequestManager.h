@@ -65,3 +65,8 @@ struct ReadbackRequestCounts
     uint32_t free = 0;
 };
 ReadbackRequestCounts CountReadbackRequests(const ReadbackRequestManager& manager);
+
+// Command buffers' read-back kinds start their requests through the process's manager: a request that
+// cannot start (or no manager) calls its callback at once with the invalid value; otherwise the callback
+// waits for the data. Installed by the player with the other command-buffer entries.
+void InstallCommandBufferReadbacks();

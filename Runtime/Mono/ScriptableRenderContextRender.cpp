@@ -45,3 +45,11 @@ void ScriptableRenderContext::Render(ScriptableRenderContext& context, Camera* c
     Object* asset = settings != nullptr && settings->GetCustomRenderPipeline() != 0 ? InstanceIdToObject(settings->GetCustomRenderPipeline()) : nullptr;
     RenderThroughPipelineAsset(asset != nullptr ? WrapperForObject(asset) : nullptr, context, cameras, cameraCount);
 }
+
+void RenderCamerasThroughPipeline(Camera* const* cameras, int32_t cameraCount)
+{
+    ScriptableRenderContext context;
+    context.Construct();
+    ScriptableRenderContext::Render(context, cameras, cameraCount, nullptr, nullptr);
+    context.Destroy();
+}

@@ -29,6 +29,7 @@ void ScriptableRenderContext::Construct()
     m_Pages.Initialize("ScriptableRenderContext", kMemRenderer);
     m_Buffer.Initialize(m_Pages);
     m_Records.clear();
+    m_HeldReferences.clear();
     if (m_Records.capacity() < kReservedRecords)
         m_Records.reserve(kReservedRecords);
     if (m_CommandBuffer == nullptr)
@@ -46,8 +47,17 @@ void ScriptableRenderContext::Construct()
     s_BlitWithDepthMaterialID = material->GetInstanceID();
 }
 
+void ScriptableRenderContext::HoldReference(RenderingCommandBuffer& buffer)
+{
+    buffer.Retain();
+    m_HeldReferences.push_back(&buffer);
+}
+
 void ScriptableRenderContext::Destroy()
 {
+    for (RenderingCommandBuffer* buffer : m_HeldReferences)
+        buffer->Release();
+    m_HeldReferences.clear();
     if (m_CommandBuffer != nullptr)
         m_CommandBuffer->Release();
     m_CommandBuffer = nullptr;

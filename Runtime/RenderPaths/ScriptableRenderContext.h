@@ -3,6 +3,7 @@
 // recorded commands, a reserved list of 16-byte records, an embedded command buffer, and the
 // process-wide blit-with-depth material ("Hidden/BlitCopyWithDepth") its blits use. Made on the
 // stack of the camera render path; main thread.
+// The held references are atomic counts: command buffers executed elsewhere hold the same objects.
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // managed code.
     static void Render(ScriptableRenderContext& context, Camera* const* cameras, int32_t cameraCount, RenderCallback callback, void* userData);
 
+    // Keeps one more reference of a buffer the recorded commands use; command buffers run elsewhere may hold
+    // the same one. Destroy drops the reference (the last one frees the buffer with its own label).
+    void HoldReference(RenderingCommandBuffer& buffer);
+    const std::vector<RenderingCommandBuffer*>& GetHeldReferences() const { return m_HeldReferences; }
+
     RenderingCommandBuffer* GetCommandBuffer() const { return m_CommandBuffer; }
     PagedLinearBuffer& GetBuffer() { return m_Buffer; }
     std::vector<Record>& GetRecords() { return m_Records; }
@@ -57,6 +63,7 @@ private:
     PagedLinearBuffer m_Buffer{};
     std::vector<Record> m_Records;
     RenderingCommandBuffer* m_CommandBuffer = nullptr;
+    std::vector<RenderingCommandBuffer*> m_HeldReferences;
     RenderCallback m_RenderCallback = nullptr;
     void* m_UserData = nullptr;
 };

@@ -1,12 +1,13 @@
 #pragma once
-// What running a command buffer needs of the render paths, which sit above this library: blits through a
-// material or the copy material, global textures in a pass context, and texture copies and conversions. The player writes the entries when it
-// starts; a command whose entry is null is told once and skipped. Main thread.
+// What running a command buffer needs of the layers above this library: blits through a material or the copy
+// material, global textures in a pass context, texture copies and conversions, render nodes, read-backs. The
+// player writes the entries when it starts; a command whose entry is null is told once and skipped. Main thread.
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Math/Vector2.h"
 
+class ComputeBuffer;
 class Material;
 class RenderNodeQueue;
 struct CommandDrawRecord;
@@ -36,6 +37,11 @@ struct CommandExecutionServices
     RenderNodeQueue* (*createNodeQueue)() = nullptr;
     void (*destroyNodeQueue)(RenderNodeQueue* queue) = nullptr;
     const RenderNode* (*queueNodes)(RenderNodeQueue& queue) = nullptr;
+    // Read-backs with a managed callback, through the layer that keeps the requests: a request that cannot
+    // start calls the callback at once with the invalid request; otherwise the callback waits for the data.
+    void (*requestBufferReadback)(const ComputeBuffer* buffer, uint32_t size, uint32_t offset, void* callback) = nullptr;
+    void (*requestTextureReadback)(const Texture* texture, int32_t mip, int32_t x, int32_t width, int32_t y, int32_t height, int32_t z,
+        int32_t depth, int32_t destinationFormat, void* callback) = nullptr;
 };
 
 CommandExecutionServices& GetCommandExecutionServices();

@@ -1,6 +1,6 @@
 #pragma once
-// Payloads of the kinds the managed command buffer records, in stream layout. A payload never holds an object:
-// objects are indices into the buffer's side lists, resolved afresh at every execution.
+// Payloads of the kinds the command buffer records, in stream layout. A payload names scene objects by indices
+// into the buffer's side lists, resolved afresh at every execution; only the read-back kinds carry pointers.
 #include <cstdint>
 
 #include "Runtime/Graphics/CommandBuffer/CommandKinds.h"
@@ -181,6 +181,34 @@ struct SetGlobalTexturePayload
     int32_t targetNameID;
 };
 
+class ComputeBuffer;
+class Texture;
+
+// Kinds 48 and 49: a read-back started when the command runs; the callback is a managed delegate the buffer
+// keeps alive with a handle of its own.
+struct RequestBufferReadbackPayload
+{
+    const ComputeBuffer* buffer;
+    uint32_t size;
+    uint32_t offset;
+    void* callback;
+};
+
+// Every field at its natural alignment: the callback follows the format directly, in 48 bytes.
+struct RequestTextureReadbackPayload
+{
+    const Texture* texture;
+    int32_t mip;
+    int32_t x;
+    int32_t y;
+    int32_t z;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t destinationFormat;
+    void* callback;
+};
+
 // Each payload type with the kind it belongs to; the sizes are checked against the stream layout table.
 template<class Payload>
 struct CommandKindOf;
@@ -204,6 +232,8 @@ ORVAN_COMMAND_PAYLOAD(ReleaseTemporaryRTPayload, ReleaseTemporaryRT, 4)
 ORVAN_COMMAND_PAYLOAD(SetGlobalFloatPayload, SetGlobalFloat, 8)
 ORVAN_COMMAND_PAYLOAD(SetGlobalVectorPayload, SetGlobalVector, 20)
 ORVAN_COMMAND_PAYLOAD(SetGlobalTexturePayload, SetGlobalTexture, 16)
+ORVAN_COMMAND_PAYLOAD(RequestBufferReadbackPayload, RequestAsyncReadbackBuffer, 24)
+ORVAN_COMMAND_PAYLOAD(RequestTextureReadbackPayload, RequestAsyncReadbackTexture, 48)
 #undef ORVAN_COMMAND_PAYLOAD
 
 // Flags of a recorded temporary-target description.

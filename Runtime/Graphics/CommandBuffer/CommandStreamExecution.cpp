@@ -34,6 +34,7 @@
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixTransformType.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -98,22 +99,19 @@ void SetGlobalArray(ShaderPassContext& context, const uint8_t* payload, ShaderPr
         context.properties.SetArray(name, kind, payload + 8, count);
 }
 
-struct TemporaryTargetPair
-{
-    int32_t nameID;
-    RenderTexture* texture;
-};
+using TemporaryTargetPair = CommandTemporaryTarget;
 
 // One run's view of the buffer: its objects resolved once, the camera's target, the temporaries in use.
 struct RunState
 {
     const RenderingCommandBuffer& buffer;
     ShaderPassContext& context;
-    RenderTexture* cameraTarget;
+    const CommandStreamCamera& camera;
     std::vector<Texture*> textures;
     std::vector<RenderTexture*> renderTargets;
     std::vector<Material*> materials;
-    std::vector<TemporaryTargetPair> temporaries;
+    // The caller's list, or ownTemporaries.
+    CommandTemporaryTargets& temporaries;
     GfxDevice* device;
     // Depth textures whose sampling mode the run changed, with the filter mode they had.
     std::vector<std::pair<RenderTexture*, int32_t>> shadowSampled{};
@@ -306,7 +304,12 @@ bool GetAndCheckTarget(RunState& state, const RecordedTarget& target, const char
     {
         if (target.type == 2)
         {
-            out = state.cameraTarget;
+            out = state.camera.target;
+            return true;
+        }
+        if (RenderTexture* builtin = state.camera.builtins[target.type])
+        {
+            out = builtin;
             return true;
         }
         LogMessageOnce(FormatString(kBuiltinTargetMissingFormat, int(target.type), state.buffer.GetName().c_str(), what), kScriptingWarning, 0);
@@ -477,7 +480,11 @@ bool RunSetRenderTargets(RunState& state, const uint8_t* payload)
     return true;
 }
 
-// The recorded mesh with its material, every pass (-1) or the one given, at the recorded matrix.
+const RenderNode* DrawNodeOf(const RunState& state, int32_t recordIndex, uint32_t& nodeIndex);
+
+// The recorded mesh with its material, every pass (-1) or the one given, at the recorded matrix. The record's
+// node holds the mesh's draw data for the run; a record without a node draws nothing. A build without the node
+// layer draws straight from the mesh.
 bool RunDrawMesh(RunState& state, const uint8_t* payload)
 {
     GfxDevice* device = state.device;
@@ -488,9 +495,14 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
     if (draw.drawRecordIndex < 0 || size_t(draw.drawRecordIndex) >= records.size())
         return true;
     const CommandDrawRecord& record = records[size_t(draw.drawRecordIndex)];
-    Mesh* mesh = dynamic_object_cast<Mesh>(InstanceIdToObject(record.meshInstanceID));
+    uint32_t nodeIndex = 0;
+    const RenderNode* node = state.drawNodesBuilt ? DrawNodeOf(state, draw.drawRecordIndex, nodeIndex) : nullptr;
+    const auto* nodeData = node != nullptr ? static_cast<const MeshRenderingData*>(node->customData) : nullptr;
+    Mesh* mesh = state.drawNodesBuilt ? nullptr : dynamic_object_cast<Mesh>(InstanceIdToObject(record.meshInstanceID));
     Material* material = ListEntry(state.materials, draw.materialIndex);
-    if (mesh == nullptr || material == nullptr)
+    if ((nodeData == nullptr || nodeData->sharedData == nullptr) && mesh == nullptr)
+        return true;
+    if (material == nullptr)
         return true;
     const int32_t passCount = material->GetPassCount();
     if (draw.shaderPass != -1 && (draw.shaderPass < 0 || draw.shaderPass >= passCount))
@@ -500,11 +512,9 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
     }
     const ShaderPropertySheet* sheet =
         draw.sheetIndex >= 0 && size_t(draw.sheetIndex) < state.buffer.PropertySheets().size() ? state.buffer.PropertySheets()[size_t(draw.sheetIndex)] : nullptr;
-    const int submeshCount = mesh->GetSubMeshCount();
-    const int submesh = submeshCount > 0 ? std::clamp(int(draw.submesh), 0, submeshCount - 1) : 0;
     Matrix4x4f matrix;
     std::memcpy(&matrix, draw.matrix, sizeof(draw.matrix));
-    device->LoadWorldMatrix(matrix);
+    device->LoadObjectTransform(matrix, int(ComputeMatrixTransformType(matrix, 1e-5f)));
     const int32_t first = draw.shaderPass == -1 ? 0 : draw.shaderPass;
     const int32_t last = draw.shaderPass == -1 ? passCount : draw.shaderPass + 1;
     for (int32_t pass = first; pass < last; ++pass)
@@ -515,7 +525,17 @@ bool RunDrawMesh(RunState& state, const uint8_t* payload)
         if (sheet != nullptr)
             device->ApplySharedPropertySheet(sheet);
         MeshDrawBuffers buffers;
-        DrawMeshWithChannels(*device, uint32_t(channels), *mesh, submesh, buffers);
+        if (mesh != nullptr)
+        {
+            const int submeshCount = mesh->GetSubMeshCount();
+            DrawMeshWithChannels(*device, uint32_t(channels), *mesh, submeshCount > 0 ? std::clamp(int(draw.submesh), 0, submeshCount - 1) : 0, buffers);
+            continue;
+        }
+        DrawRangeRecord range;
+        if (!GetSubMeshDrawInfo(buffers, range, *device, *nodeData, uint32_t(channels), draw.submesh, 0))
+            continue;
+        device->DrawGeometry(buffers.indexBuffer, int(nodeData->sharedData->GetIndexSize()), buffers.vertexStreams, buffers.strides, buffers.streamCount,
+            &range, 1, buffers.declaration);
     }
     return true;
 }
@@ -915,6 +935,26 @@ bool RunPluginTextureCommand(RunState& state, CommandKind kind, const uint8_t* p
     return true;
 }
 
+// Kinds 48 and 49: the recorded read-back, started through the layer that keeps read-back requests.
+bool RunRequestReadback(CommandKind kind, const uint8_t* payload)
+{
+    const CommandExecutionServices& services = GetCommandExecutionServices();
+    if (kind == CommandKind::RequestAsyncReadbackBuffer)
+    {
+        if (services.requestBufferReadback == nullptr)
+            return false;
+        const auto request = ReadAt<RequestBufferReadbackPayload>(payload, 0);
+        services.requestBufferReadback(request.buffer, request.size, request.offset, request.callback);
+        return true;
+    }
+    if (services.requestTextureReadback == nullptr)
+        return false;
+    const auto request = ReadAt<RequestTextureReadbackPayload>(payload, 0);
+    services.requestTextureReadback(request.texture, request.mip, request.x, request.width, request.y, request.height, request.z, request.depth,
+        request.destinationFormat, request.callback);
+    return true;
+}
+
 // Performs one known kind; false when this build cannot run it.
 bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 {
@@ -953,6 +993,9 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
         return RunTextureOrPluginCommand(state, static_cast<CommandKind>(kind), payload);
     case CommandKind::ConvertTexture:
         return RunConvertTexture(state, payload);
+    case CommandKind::RequestAsyncReadbackBuffer:
+    case CommandKind::RequestAsyncReadbackTexture:
+        return RunRequestReadback(static_cast<CommandKind>(kind), payload);
     case CommandKind::Blit:
         return RunBlit(state, payload);
     case CommandKind::GetTemporaryRT:
@@ -1014,15 +1057,16 @@ bool RunCommand(RunState& state, uint32_t kind, const uint8_t* payload)
 }
 
 CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context, const CommandStreamCamera& camera,
-    int32_t queueKind, RenderNodeQueue* nodeQueue, bool skipRestore)
+    int32_t queueKind, RenderNodeQueue* nodeQueue, bool skipRestore, CommandTemporaryTargets* temporaries)
 {
     CommandStreamRunResult result;
     const CommandStream& stream = buffer.Stream();
     if (stream.Size() == 0)
         return result;
-    cbexec::RunState state{buffer, context, camera.target, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
-        cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()), {},
-        GetGfxDeviceInstancePointer()};
+    CommandTemporaryTargets ownTemporaries(kMemTempAlloc);
+    cbexec::RunState state{buffer, context, camera, cbexec::ResolveObjects<Texture>(buffer.TextureIDs()),
+        cbexec::ResolveObjects<RenderTexture>(buffer.RenderTargetIDs()), cbexec::ResolveObjects<Material>(buffer.MaterialIDs()),
+        temporaries != nullptr ? *temporaries : ownTemporaries, GetGfxDeviceInstancePointer()};
     cbexec::AcquireSharedMaterials(state);
     cbexec::BuildDrawNodes(state, nodeQueue);
     cbexec::SavedDeviceState savedDevice;
@@ -1077,9 +1121,9 @@ CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer
     }
     if (otherQueue && state.device != nullptr)
         state.device->SetFencedWorkQueue(kGraphicsCommandQueue);
-    // Temporaries the buffer did not release go back to the pool.
+    // Temporaries the buffer did not release go back to the pool; a handed-in list is its owner's.
     if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
-        for (const cbexec::TemporaryTargetPair& pair : state.temporaries)
+        for (const cbexec::TemporaryTargetPair& pair : ownTemporaries)
             manager->ReleaseTemporary(pair.texture);
     if (!skipRestore)
     {

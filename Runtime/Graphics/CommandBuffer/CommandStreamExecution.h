@@ -13,12 +13,23 @@ class RenderTexture;
 class RenderingCommandBuffer;
 struct ShaderPassContext;
 
-// The camera being rendered: its target is built-in target 2 (null: the back buffer). Without a camera the
-// built-in targets other than 2 are missing.
+constexpr int32_t kCommandBuiltinTargetCount = 20;
+
+// The camera being rendered: its target is built-in target 2 (null: the back buffer); builtins[i] is its
+// built-in target i for the other types (null: the camera has none, as without a camera).
 struct CommandStreamCamera
 {
     RenderTexture* target = nullptr;
+    RenderTexture* builtins[kCommandBuiltinTargetCount] = {};
 };
+
+// A temporary target a run obtained, by the property name the buffer gave it.
+struct CommandTemporaryTarget
+{
+    int32_t nameID;
+    RenderTexture* texture;
+};
+using CommandTemporaryTargets = dynamic_array<CommandTemporaryTarget>;
 
 struct CommandStreamRunResult
 {
@@ -27,15 +38,17 @@ struct CommandStreamRunResult
     bool stoppedAtUnknownKind = false;
 };
 
-// Temporaries the buffer obtained and did not release go back to the pool at the end; a changed active target
-// is made active again. A queue other than the graphics queue (3) is selected on the device for the run, and
+// Temporaries the buffer obtained and did not release go back to the pool at the end, unless the caller
+// handed in the list they are kept in (shared by the buffers of one pass; its owner gives them back); a
+// changed active target is made active again.
+// A queue other than the graphics queue (3) is selected on the device for the run, and
 // the graphics queue again after it; a kind that does not belong on a compute queue is then told once, and run.
 // The draw records get their render nodes in the caller's queue (they stay there until the caller clears it), or
 // in a queue of the run's own that is released when the run ends. skipRestore leaves the device, the targets,
 // shadow-map sampling and the pass context's flag as the commands left them.
 CommandStreamRunResult ExecuteCommandStream(const RenderingCommandBuffer& buffer, ShaderPassContext& context,
     const CommandStreamCamera& camera = CommandStreamCamera{}, int32_t queueKind = 3, RenderNodeQueue* nodeQueue = nullptr,
-    bool skipRestore = false);
+    bool skipRestore = false, CommandTemporaryTargets* temporaries = nullptr);
 
 // The buffers listed at one event, in list order, whose listed mask shares a bit with `mask`. A buffer meant for
 // another queue is fenced off from the graphics queue first (a record of the fence pool, when there is one).

@@ -42,6 +42,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label)
     , m_MaterialIDs(label)
     , m_RenderTargetIDs(label)
     , m_Fences(label)
+    , m_CallbackHandles(label)
     , m_Name(label)
 {
     m_Name = kDefaultName;
@@ -57,6 +58,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const Rendering
     , m_MaterialIDs(source.m_MaterialIDs)
     , m_RenderTargetIDs(source.m_RenderTargetIDs)
     , m_Fences(source.m_Fences)
+    , m_CallbackHandles(label)
     , m_Dirty(source.m_Dirty)
     , m_Name(label)
 {
@@ -65,12 +67,46 @@ RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label, const Rendering
         sheet->Retain();
     for (GfxFenceRecord* fence : m_Fences)
         fence->referenceCount.fetch_add(1, std::memory_order_acq_rel);
+    // The copied stream names the same delegates: the copy keeps them alive itself, so clearing the source
+    // cannot leave it calling a collected one.
+    for (const GCHandleRecord& record : source.m_CallbackHandles)
+        HoldCallback(GetGCHandleRecordTarget(record));
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     ReleasePropertySheets();
     ReleaseFences();
+    ReleaseCallbackHandles();
+}
+
+void RenderingCommandBuffer::ReleaseCallbackHandles()
+{
+    for (GCHandleRecord& record : m_CallbackHandles)
+        ReleaseGCHandle(record);
+    m_CallbackHandles.clear();
+}
+
+void RenderingCommandBuffer::HoldCallback(ScriptingObjectPtr callback)
+{
+    if (callback == nullptr)
+        return;
+    GCHandleRecord record;
+    AcquireStrongGCHandle(record, callback);
+    m_CallbackHandles.push_back(record);
+}
+
+void RenderingCommandBuffer::RequestAsyncReadback(const ComputeBuffer* buffer, uint32_t size, uint32_t offset, ScriptingObjectPtr callback)
+{
+    if (Append(RequestBufferReadbackPayload{buffer, size, offset, callback}))
+        HoldCallback(callback);
+}
+
+void RenderingCommandBuffer::RequestAsyncReadback(const Texture* texture, int32_t mip, int32_t x, int32_t width, int32_t y, int32_t height, int32_t z,
+    int32_t depth, int32_t destinationFormat, ScriptingObjectPtr callback)
+{
+    if (Append(RequestTextureReadbackPayload{texture, mip, x, y, z, width, height, depth, destinationFormat, callback}))
+        HoldCallback(callback);
 }
 
 void RenderingCommandBuffer::ReleaseFences()
@@ -122,6 +158,7 @@ void RenderingCommandBuffer::Clear()
     m_MaterialIDs.clear();
     m_RenderTargetIDs.clear();
     ReleaseFences();
+    ReleaseCallbackHandles();
     m_Dirty = true;
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/CommandBuffer/CommandPayloads.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStream.h"
 #include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Objects/ScriptingObjectHandle.h"
 
 class ShaderPropertySheet;
 struct GfxFenceRecord;
@@ -66,7 +67,8 @@ public:
     ~RenderingCommandBuffer() override;
 
     // A new buffer (reference 1) with the same commands and lists; property sheets and fences are shared with
-    // one more reference each. The queue is the graphics queue.
+    // one more reference each, and the read-back callbacks its commands name get handles of the copy's own.
+    // The queue is the graphics queue.
     RenderingCommandBuffer* Copy() const;
     // Forgets every command and list entry; the name and queue stay.
     void Clear();
@@ -98,6 +100,12 @@ public:
     // it, at the stage given; the buffer holds one reference per use until it is cleared. False for no fence.
     bool InsertGPUFence(GfxFenceRecord* fence, int32_t stage);
     bool WaitOnGPUFence(GfxFenceRecord* fence, int32_t stage);
+    // Read-backs started when the command runs: a buffer's bytes, or a region of a texture's mip in the
+    // destination format; the callback (a managed delegate, may be null) is called with the request once its
+    // data has arrived. The buffer holds the callback with a strong handle until it is cleared.
+    void RequestAsyncReadback(const ComputeBuffer* buffer, uint32_t size, uint32_t offset, ScriptingObjectPtr callback);
+    void RequestAsyncReadback(const Texture* texture, int32_t mip, int32_t x, int32_t width, int32_t y, int32_t height, int32_t z, int32_t depth,
+        int32_t destinationFormat, ScriptingObjectPtr callback);
     // A shadow map's sampling mode while the rest of the buffer runs.
     void SetShadowSamplingMode(const CommandTargetIdentifier& shadowMap, int32_t mode);
     // Refuses (false, nothing recorded) more than eight colours or fewer than one. Null action arrays record 0;
@@ -138,6 +146,7 @@ public:
     const dynamic_array<int32_t>& MaterialIDs() const { return m_MaterialIDs; }
     const dynamic_array<int32_t>& RenderTargetIDs() const { return m_RenderTargetIDs; }
     const dynamic_array<GfxFenceRecord*>& Fences() const { return m_Fences; }
+    const dynamic_array<GCHandleRecord>& CallbackHandles() const { return m_CallbackHandles; }
     bool IsDirty() const { return m_Dirty; }
     void SetDirty(bool dirty) { m_Dirty = dirty; }
     int32_t GetQueueKind() const { return m_QueueKind; }
@@ -149,6 +158,8 @@ public:
 private:
     void ReleasePropertySheets();
     void ReleaseFences();
+    void ReleaseCallbackHandles();
+    void HoldCallback(ScriptingObjectPtr callback);
     bool AppendFence(CommandKind kind, GfxFenceRecord* fence, int32_t stage);
     int32_t CopyBlock(const ShaderPropertySheet* block);
     void AppendProcedural(CommandKind kind, const float matrix[16], int32_t materialID, int32_t shaderPass, int32_t topology, int32_t third,
@@ -164,6 +175,7 @@ private:
     dynamic_array<int32_t> m_MaterialIDs;
     dynamic_array<int32_t> m_RenderTargetIDs;
     dynamic_array<GfxFenceRecord*> m_Fences;
+    dynamic_array<GCHandleRecord> m_CallbackHandles;
     bool m_Dirty = true;
     core::string m_Name;
     int32_t m_QueueKind = kGraphicsCommandQueue;

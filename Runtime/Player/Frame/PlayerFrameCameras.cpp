@@ -4,6 +4,7 @@
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
@@ -19,7 +20,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
+#include "Runtime/Mono/ReadbackRequestManager.h"
 #include "Runtime/Mono/ReflectionProbeScripting.h"
+#include "Runtime/Mono/RenderPipelineDefaultMaterials.h"
+#include "Runtime/Mono/ScriptableRenderContextRender.h"
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -40,13 +44,16 @@ void UpdateChangedRenderers()
 }
 
 // The command buffers a camera lists at an event run in list order (every mask) against the event's pass
-// context, with the camera's target as their camera target.
+// context, with the camera's target as their camera target and its other built-in targets.
 void ExecuteCameraEventCommandBuffers(Camera& camera, int event, ShaderPassContext& context, RenderNodeQueue* queue)
 {
     if (event < 0 || event >= kCameraEventCount)
         return;
     CommandStreamCamera target;
     target.target = dynamic_object_cast<RenderTexture>(InstanceIdToObject(camera.GetTargetTextureID()));
+    // The camera's other built-in targets (its depth and depth-normals textures when it made them).
+    for (int type = 3; type < kCommandBuiltinTargetCount; ++type)
+        target.builtins[type] = GetCameraBuiltinTarget(camera, type);
     ExecuteCameraCommandBuffers(camera.GetCommandBuffers(event), camera.GetCommandBufferMasks(event), -1, context, target, queue);
 }
 
@@ -108,6 +115,7 @@ void InstallCameraFrameServices()
     GetCommandExecutionServices().copyTexture = &CopyTextureForCommandBuffer;
     GetCommandExecutionServices().convertTexture = &ConvertTextureForCommandBuffer;
     InstallCommandBufferDrawNodes();
+    InstallCommandBufferReadbacks();
     render.renderGUILayer = &RenderCameraGUILayer;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();
@@ -128,6 +136,9 @@ void InstallCameraFrameServices()
     InstallStackBlit();
     InstallRuntimeReflectionScripting();
     InstallReflectionProbeScripting();
+    // With a render pipeline asset set, the loops hand their cameras to the managed pipeline.
+    GetCameraLoopServices().isScriptableRenderPipelineActive = &IsScriptableRenderPipelineActive;
+    GetCameraLoopServices().renderThroughPipeline = &RenderCamerasThroughPipeline;
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {

@@ -205,3 +205,51 @@ TEST_F(CameraRegistryTest, AShaderFailingInOneCameraIsRepairedBeforeTheNextDraws
     EXPECT_TRUE(GetShadersToDisable().empty());
     s_FailingShader = nullptr;
 }
+
+TEST_F(CameraRegistryTest, WithAScriptablePipelineTheLoopsHandTheirCamerasToIt)
+{
+    CameraLoopServices& loop = GetCameraLoopServices();
+    static bool s_Active;
+    s_Active = true;
+    loop.isScriptableRenderPipelineActive = [] { return s_Active; };
+    loop.renderThroughPipeline = [](Camera* const* cameras, int count) {
+        std::string line = "pipeline";
+        for (int i = 0; i < count; ++i)
+            line += " " + (cameras[i] != nullptr ? camera_registry_test::NameOf(*cameras[i]) : std::string("null"));
+        s_Calls.push_back(line);
+    };
+    loop.beginCullingScene = [](Camera& camera) { s_Calls.push_back("scene " + camera_registry_test::NameOf(camera)); };
+    loop.endCullingScene = [] { s_Calls.push_back("scene end"); };
+    MakeCamera("Low", Vector3f(0, 0, -10), 0.0f);
+    MakeCamera("High", Vector3f(0, 0, -10), 2.0f);
+    struct Case
+    {
+        int display;
+        std::vector<std::string> calls;
+    };
+    // No off-screen camera: only the probes tick. On screen the list goes even when empty (another display).
+    const Case cases[] = {
+        {0, {"probes", "scene Low", "pipeline Low High", "scene end"}},
+        {-1, {"probes", "scene Low", "pipeline Low High", "scene end"}},
+        {1, {"probes", "pipeline"}},
+    };
+    for (const Case& c : cases)
+    {
+        s_Calls.clear();
+        GetCameraRegistry().RenderOffscreenCameras();
+        GetCameraRegistry().RenderOnscreenCameras(c.display, nullptr);
+        EXPECT_EQ(s_Calls, c.calls) << "display " << c.display;
+    }
+
+    // Off-screen cameras go as they are listed; an inactive pipeline leaves the built-in loop to draw.
+    Camera* target = MakeCamera("Target", Vector3f(0, 0, -10), 3.0f);
+    targets.textures[91] = {64, 64};
+    target->SetTargetTextureID(91);
+    s_Calls.clear();
+    GetCameraRegistry().RenderOffscreenCameras();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"probes", "scene Target", "pipeline Target", "scene end"}));
+    s_Active = false;
+    s_Calls.clear();
+    RenderFrame();
+    EXPECT_EQ(Renders(), (std::vector<std::string>{"Target", "Low", "High"}));
+}

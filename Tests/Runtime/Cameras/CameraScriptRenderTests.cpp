@@ -173,6 +173,34 @@ TEST_F(CameraScriptRenderTest, AScriptableRenderPipelineRenderSaysOnceThatItIsUn
     EXPECT_FALSE(camera->m_IsRendering);
 }
 
+TEST_F(CameraScriptRenderTest, WithAPipelineHandOverTheCameraAloneGoesToItThenItsGUIAndLastEvent)
+{
+    Camera* camera = MakeCamera("Pipeline");
+    const CameraRenderServices savedRender = GetCameraRenderServices();
+    GetCameraLoopServices().renderThroughPipeline = [](Camera* const* cameras, int count) {
+        TestJournal().push_back("pipeline " + std::to_string(count) + " " + cameras[0]->GetGameObject().GetName() +
+            (cameras[0]->m_IsRendering ? " rendering" : ""));
+    };
+    GetCameraRenderServices().renderGUILayer = [](Camera&, ShaderPassContext&) { TestJournal().push_back("gui"); };
+    GetCameraRenderServices().executeCommandBuffers = [](Camera&, int event, ShaderPassContext&, RenderNodeQueue*) {
+        TestJournal().push_back("event " + std::to_string(event));
+    };
+    orvan::test::LogCapture log;
+    RenderCameraScriptable(*camera, context, 0, nullptr, nullptr);
+    EXPECT_EQ(TestJournal(), (std::vector<std::string>{"pipeline 1 Pipeline rendering", "gui", "event 20"}));
+    EXPECT_FALSE(camera->m_IsRendering);
+
+    // A camera already drawing is refused with the warning.
+    TestJournal().clear();
+    camera->m_IsRendering = true;
+    RenderCameraScriptable(*camera, context, 0, nullptr, nullptr);
+    camera->m_IsRendering = false;
+    EXPECT_TRUE(TestJournal().empty());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Attempting to render from camera 'Pipeline' that is current being used for rendering. "
+                                                       "Create a copy of the camera (Camera.CopyFrom) if you wish to do this."});
+    GetCameraRenderServices() = savedRender;
+}
+
 namespace
 {
 void NoteBeforeScriptRender(Camera& camera)

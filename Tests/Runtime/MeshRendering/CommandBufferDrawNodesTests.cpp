@@ -2,6 +2,7 @@
 // draws a mesh), the kind draws through it on the device, and the nodes' references go when their queue does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,6 +194,34 @@ TEST_F(CommandBufferDrawNodesTest, ARenderersOwnNodeDrawsAtItsWorldMatrixThrough
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"RenderingCommandBuffer: invalid pass index 1 in DrawRenderer"});
     // The node's world matrix goes to the device before its callback draws; the run's comes back after.
     EXPECT_EQ(Draws("LoadWorldMatrix"), (std::vector<std::string>{"LoadWorldMatrix()", "DrawGeometry(2,1,1)", "LoadWorldMatrix()"}));
+    EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
+}
+
+TEST_F(CommandBufferDrawNodesTest, AMeshDrawDrawsFromItsRecordsNodeAtTheRecordedMatrixWithItsSheet)
+{
+    Mesh& mesh = NewMesh(2);
+    // Mirrored in x: the transform type says so to the device.
+    const float mirrored[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ShaderPropertySheet block(kMemShader);
+    block.SetFloat(FastPropertyName{PropertyNameToIndex("_Tint")}, 0.5f);
+    m_Buffer->DrawMesh(mirrored, mesh.GetInstanceID(), m_Material->GetInstanceID(), 1, -1, &block);
+    // No material: the record has no node and draws nothing, silently.
+    m_Buffer->DrawMesh(mirrored, mesh.GetInstanceID(), 0, 0, -1, nullptr);
+    RenderNodeQueue queue;
+    orvan::test::LogCapture log;
+    Device().ClearCalls();
+    const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context, CommandStreamCamera{}, kGraphicsCommandQueue, &queue);
+    EXPECT_EQ(result.commandsRun, 2u);
+    EXPECT_EQ(result.commandsSkipped, 0u);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(Draws("SetMirroredTransform"), (std::vector<std::string>{"SetMirroredTransform(true)", "DrawGeometry(2,1,1)"}));
+    EXPECT_NE(std::find(Device().Calls().begin(), Device().Calls().end(), "ApplyPropertySheet()"), Device().Calls().end())
+        << "the recorded sheet goes with the draw";
+    ASSERT_EQ(queue.GetNodeCount(), 2u) << "one node per draw record";
+    EXPECT_EQ(queue.GetNode(0).typeWordA, mesh.GetMeshID()) << "the drawn record's node holds the mesh";
+    EXPECT_EQ(queue.GetNode(1).customData, nullptr);
+    EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 2) << "the node holds the mesh's data until its queue goes";
+    queue.Clear();
     EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
 }
 

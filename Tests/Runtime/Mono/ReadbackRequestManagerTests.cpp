@@ -9,11 +9,15 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
+#include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
 #include "Runtime/Mono/ReadbackRequestManager.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/LogCapture.h"
@@ -178,5 +182,35 @@ TEST_F(ReadbackRequestManagerTest, TheFirstManagerIsThePlayerLoopSystemAndADomai
     EXPECT_EQ(GetReadbackRequestManager(), nullptr);
     if (process != nullptr)
         CreateReadbackRequestManager();
+}
+
+TEST_F(ReadbackRequestManagerTest, ACommandBuffersReadbackStartsThroughTheManagerOrCallsBackAtOnceWhenRefused)
+{
+    const CommandExecutionServices saved = GetCommandExecutionServices();
+    InstallCommandBufferReadbacks();
+    ReadbackRequestManager* manager = GetReadbackRequestManager();
+    ASSERT_NE(manager, nullptr);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
+    buffer->RequestAsyncReadback(m_Buffer, 16, 0, NewCallback());
+    // Past the buffer's 16 bytes: refused.
+    buffer->RequestAsyncReadback(m_Buffer, 32, 0, NewCallback());
+    ShaderPassContext context;
+    {
+        orvan::test::LogCapture log;
+        EXPECT_EQ(ExecuteCommandStream(*buffer, context).commandsRun, 2u);
+        EXPECT_EQ(log.Count(), 1u) << "the refusal's own text";
+    }
+    ASSERT_EQ(g_ReadbackCallbacksSeen.size(), 1u) << "the refused request called back during the run";
+    EXPECT_EQ(g_ReadbackCallbacksSeen[0].value.node, nullptr);
+    EXPECT_FALSE(g_ReadbackCallbacksSeen[0].validInside);
+    m_Device.complete = true;
+    UpdateReadbackRequests(*manager);
+    ASSERT_EQ(g_ReadbackCallbacksSeen.size(), 2u);
+    EXPECT_NE(g_ReadbackCallbacksSeen[1].value.node, nullptr);
+    EXPECT_TRUE(g_ReadbackCallbacksSeen[1].validInside);
+    // The manager may be the process's own: its finished node gives its record back while this device is here.
+    UpdateReadbackRequests(*manager);
+    buffer->Release();
+    GetCommandExecutionServices() = saved;
 }
 }

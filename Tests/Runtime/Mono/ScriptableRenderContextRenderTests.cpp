@@ -12,7 +12,14 @@
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/RenderPipelineDefaultMaterials.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Runtime/Mono/PipelineDoubleScripts.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 
 namespace ContextRenderTestScripts
@@ -109,5 +116,37 @@ TEST_F(ScriptableRenderContextRenderTest, WithoutAPipelineAssetRenderOnlyKeepsTh
     EXPECT_EQ(context.GetRenderCallback(), static_cast<ScriptableRenderContext::RenderCallback>(callback));
     EXPECT_EQ(context.GetUserData(), &userData);
     EXPECT_TRUE(gContextRenders.empty());
+}
+
+TEST_F(ScriptableRenderContextRenderTest, TheCameraLoopsHandOverGoesToTheGraphicsSettingsPipelineAsset)
+{
+    using PipelineDoubleScripts::PipelineAssetDouble;
+    using PipelineDoubleScripts::PipelineDouble;
+    PipelineDouble::s_Renders.clear();
+    ::Camera* camera = AddComponent<::Camera>(*MakeGameObject("Eye"));
+    ASSERT_NE(camera, nullptr);
+    objectIDs.push_back(camera->GetInstanceID());
+    ::Camera* const cameras[] = {camera, nullptr};
+    // This build has no blit-with-depth shader: each context made for a hand-over says so.
+    orvan::test::LogCapture log;
+
+    // No graphics settings, then settings without an asset: nothing runs.
+    RenderCamerasThroughPipeline(cameras, 2);
+    auto* settings = CreateObject<GraphicsSettings>();
+    objectIDs.push_back(settings->GetInstanceID());
+    SetGlobalManager(kGraphicsSettingsIndex, settings);
+    EXPECT_FALSE(IsScriptableRenderPipelineActive());
+    RenderCamerasThroughPipeline(cameras, 2);
+    EXPECT_TRUE(PipelineDouble::s_Renders.empty());
+
+    MonoBehaviour* asset = AddScript(*MakeGameObject("Pipeline"), PipelineAssetDouble::StaticClass());
+    ASSERT_NE(asset, nullptr);
+    settings->SetCustomRenderPipeline(asset->GetInstanceID());
+    EXPECT_TRUE(IsScriptableRenderPipelineActive());
+    RenderCamerasThroughPipeline(cameras, 2);
+    RenderCamerasThroughPipeline(cameras, 1);
+    EXPECT_EQ(PipelineDouble::s_Renders, (std::vector<std::string>{"context 2 Eye null", "context 1 Eye"}));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>(4, "Unable to use Blit. Shader is not yet initialized!"));
+    SetGlobalManager(kGraphicsSettingsIndex, nullptr);
 }
 } // namespace

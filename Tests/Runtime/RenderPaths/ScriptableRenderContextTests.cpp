@@ -8,6 +8,7 @@
 #include "Runtime/RenderPaths/ScriptableRenderContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
@@ -76,5 +77,27 @@ TEST_F(ScriptableRenderContextTest, TheMaterialIsMadeOnceFromTheShaderAndHidden)
     second.Destroy();
     first.Destroy();
     EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(ScriptableRenderContextTest, DestroyDropsTheHeldReferencesAndOnlyTheLastOneFreesItsBuffer)
+{
+    orvan::test::LogCapture log;
+    ScriptableRenderContext context;
+    context.Construct();
+    // One buffer is shared with a camera that still runs it; the other only the context holds now.
+    RenderingCommandBuffer* shared = RenderingCommandBuffer::Create(kMemRenderer);
+    RenderingCommandBuffer* onlyHeld = RenderingCommandBuffer::Create(kMemTempAlloc);
+    context.HoldReference(*shared);
+    context.HoldReference(*onlyHeld);
+    onlyHeld->Release();
+    EXPECT_EQ(shared->GetRefCount(), 2);
+    EXPECT_EQ(onlyHeld->GetRefCount(), 1);
+    orvan::test::AllocationCounter counter;
+    context.Destroy();
+    EXPECT_TRUE(context.GetHeldReferences().empty());
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    EXPECT_GE(counter.Frees(kMemTempAlloc), 1) << "the last reference freed its buffer with the buffer's own label";
+    shared->Release();
+    EXPECT_EQ(log.Count(), 1u) << "only the missing shader was told";
 }
 } // namespace

@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/ProceduralDrawing.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/MaterialCreation.h"
 
 namespace
@@ -228,6 +229,143 @@ TEST_F(CommandStreamDeviceKindsTest, WithoutTheBlitEntryABlitIsToldOnceAsNotRun)
     const CommandStreamRunResult result = ExecuteCommandStream(*m_Buffer, m_Context);
     EXPECT_EQ(result.commandsSkipped, 1u);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Command buffer Post: command type 21 cannot be run by this build yet and is skipped."});
+}
+}
+
+namespace
+{
+// Temporaries from the engine's pool, on a device that can render the default format.
+class CommandStreamTemporariesTest : public CommandStreamDeviceKindsTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandStreamDeviceKindsTest::SetUp();
+        m_PreviousDevice = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&m_Device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        m_Format = GetGraphicsFormatForRenderTextureFormat(0, false);
+        m_SavedUsage = caps.formatUsage[m_Format];
+        m_SavedNpot = caps.npotRenderTextureSupport;
+        caps.npotRenderTextureSupport = 1;
+        caps.formatUsage[m_Format] |= 1u << kUsageRender;
+        SetRenderBufferManager(&m_Manager);
+        InitFastPropertyName(m_Shared, "_CommandRunShared");
+        m_Reader = RenderingCommandBuffer::Create(kMemRenderer);
+        m_Reader->SetName("Reader");
+    }
+    void TearDown() override
+    {
+        m_Reader->Release();
+        SetRenderBufferManager(nullptr);
+        m_Manager.Cleanup();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.formatUsage[m_Format] = m_SavedUsage;
+        caps.npotRenderTextureSupport = m_SavedNpot;
+        SetGfxDeviceInstance(m_PreviousDevice);
+        CommandStreamDeviceKindsTest::TearDown();
+    }
+    orvan::test::RecordingGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    RenderBufferManager m_Manager;
+    GraphicsFormat m_Format{};
+    uint32_t m_SavedUsage = 0;
+    int32_t m_SavedNpot = 0;
+    FastPropertyName m_Shared;
+    RenderingCommandBuffer* m_Reader = nullptr;
+};
+
+TEST_F(CommandStreamTemporariesTest, AHandedInListKeepsTheTemporariesForTheNextBufferAndItsOwner)
+{
+    // One buffer obtains a temporary and keeps it; the next blits from it into the camera target.
+    m_Buffer->GetTemporaryRT(TemporaryTargetRequest{m_Shared.index, 32, 16, 0, 1, 0, 0, 1, false, 0, false});
+    const float scale[2] = {1, 1};
+    const float offset[2] = {0, 0};
+    m_Reader->Blit(CommandTargetIdentifier{-4, m_Shared.index, 0}, CommandTargetIdentifier{2, -1, 0}, 0, -1, scale, offset);
+    struct Case
+    {
+        bool handedIn;
+        size_t inUseBetween;
+        size_t blits;
+    };
+    const Case cases[] = {{true, 1, 1}, {false, 0, 0}};
+    for (const Case& c : cases)
+    {
+        ClearLogMessageOnceRecord();
+        s_CommandBlitCalls.clear();
+        CommandTemporaryTargets list(kMemTempAlloc);
+        CommandTemporaryTargets* handed = c.handedIn ? &list : nullptr;
+        orvan::test::LogCapture log;
+        ExecuteCommandStream(*m_Buffer, m_Context, CommandStreamCamera{}, kGraphicsCommandQueue, nullptr, false, handed);
+        EXPECT_EQ(m_Manager.GetInUseTextureCount(), c.inUseBetween) << c.handedIn;
+        ExecuteCommandStream(*m_Reader, m_Context, CommandStreamCamera{}, kGraphicsCommandQueue, nullptr, false, handed);
+        ASSERT_EQ(s_CommandBlitCalls.size(), c.blits) << c.handedIn;
+        if (c.handedIn)
+        {
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_EQ(list[0].nameID, m_Shared.index);
+            EXPECT_EQ(s_CommandBlitCalls[0].source, list[0].texture) << "the first buffer's temporary";
+            EXPECT_EQ(m_Manager.GetInUseTextureCount(), 1u) << "the list's owner gives it back";
+            EXPECT_EQ(log.Count(), 0u);
+            m_Manager.ReleaseTemporary(list[0].texture);
+        }
+        else
+        {
+            EXPECT_EQ(log.Messages(),
+                std::vector<std::string>{"CommandBuffer: temporary render texture _CommandRunShared not found while executing Reader (Blit source)"});
+        }
+    }
+}
+
+std::vector<std::string> s_CommandReadbacks;
+
+TEST_F(CommandStreamRunTest, ReadbacksGoToTheReadbackEntriesWithTheirCallbacksOrAreToldOnceWithout)
+{
+    const auto* computeBuffer = reinterpret_cast<const ComputeBuffer*>(uintptr_t(0x1000));
+    const auto* texture = reinterpret_cast<const Texture*>(uintptr_t(0x2000));
+    int callback = 0;
+    m_Buffer->RequestAsyncReadback(computeBuffer, 64, 16, &callback);
+    m_Buffer->RequestAsyncReadback(texture, 1, 2, 3, 4, 5, 6, 7, 4, &callback);
+    {
+        orvan::test::LogCapture log;
+        EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsSkipped, 2u);
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Command buffer Post: command type 48 cannot be run by this build yet and is skipped.",
+                                      "Command buffer Post: command type 49 cannot be run by this build yet and is skipped."}));
+    }
+    s_CommandReadbacks.clear();
+    CommandExecutionServices& services = GetCommandExecutionServices();
+    services.requestBufferReadback = [](const ComputeBuffer* buffer, uint32_t size, uint32_t offset, void* done) {
+        s_CommandReadbacks.push_back("buffer " + std::to_string(uintptr_t(buffer)) + " " + std::to_string(size) + " " + std::to_string(offset) +
+            (done != nullptr ? " callback" : ""));
+    };
+    services.requestTextureReadback = [](const Texture* source, int32_t mip, int32_t x, int32_t width, int32_t y, int32_t height, int32_t z, int32_t depth,
+                                          int32_t format, void* done) {
+        s_CommandReadbacks.push_back("texture " + std::to_string(uintptr_t(source)) + " " + std::to_string(mip) + " " + std::to_string(x) + "," +
+            std::to_string(y) + "," + std::to_string(z) + " " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) + " " +
+            std::to_string(format) + (done != nullptr ? " callback" : ""));
+    };
+    EXPECT_EQ(ExecuteCommandStream(*m_Buffer, m_Context).commandsRun, 2u);
+    EXPECT_EQ(s_CommandReadbacks, (std::vector<std::string>{"buffer 4096 64 16 callback", "texture 8192 1 2,4,6 3x5x7 4 callback"}));
+    services = CommandExecutionServices{};
+}
+
+TEST_F(CommandStreamDeviceKindsTest, BuiltInTargetsOtherThanTheCameraTargetAreTheCamerasWhenItHasThem)
+{
+    RenderTexture* depth = CreateObject<RenderTexture>();
+    RenderTexture* normals = CreateObject<RenderTexture>();
+    RecordBlit(CommandTargetIdentifier{3, -1, 0}, CommandTargetIdentifier{4, -1, 0});
+    RecordBlit(CommandTargetIdentifier{3, -1, 0}, CommandTargetIdentifier{19, -1, 0});
+    CommandStreamCamera camera;
+    camera.builtins[3] = depth;
+    camera.builtins[4] = normals;
+    orvan::test::LogCapture log;
+    ExecuteCommandStream(*m_Buffer, m_Context, camera);
+    ASSERT_EQ(s_CommandBlitCalls.size(), 1u);
+    EXPECT_EQ(s_CommandBlitCalls[0].source, depth);
+    EXPECT_EQ(s_CommandBlitCalls[0].destination, normals);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"CommandBuffer: built-in render texture type 19 not found while executing Post (Blit destination)"});
+    DeleteObject(depth);
+    DeleteObject(normals);
 }
 }
 

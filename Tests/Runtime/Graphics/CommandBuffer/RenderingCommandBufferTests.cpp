@@ -9,6 +9,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/FakeScriptingHandles.h"
 
 namespace
 {
@@ -305,6 +306,49 @@ TEST_F(RecordedSheetTest, ACopySharesTheSheetsWithAReferenceOfItsOwn)
     EXPECT_EQ(buffer->PropertySheets()[0], sheet);
 }
 
+TEST(RenderingCommandBufferTest, ReadbacksWriteTheirPayloadsAndKeepTheirCallbacksUntilCleared)
+{
+    FakeScriptingHandles handles;
+    FakeWrapper bufferDone;
+    FakeWrapper textureDone;
+    const auto* computeBuffer = reinterpret_cast<const ComputeBuffer*>(uintptr_t(0x1000));
+    const auto* texture = reinterpret_cast<const Texture*>(uintptr_t(0x2000));
+    cbrec::BufferReference buffer;
+    buffer->RequestAsyncReadback(computeBuffer, 64, 16, &bufferDone);
+    buffer->RequestAsyncReadback(texture, 1, 2, 3, 4, 5, 6, 7, 4, &textureDone);
+    buffer->RequestAsyncReadback(computeBuffer, 8, 0, nullptr);
+    // Kind words at 0, 32 and 88; payloads 8-aligned after them: 24 bytes, then 48 with the callback at 40.
+    ASSERT_EQ(buffer->Stream().Size(), 8u + 24u + 8u + 48u + 8u + 24u);
+    const std::vector<uint32_t> words = cbrec::StreamWords(*buffer.buffer);
+    EXPECT_EQ(words[0], 48u);
+    EXPECT_EQ(words[8], 49u);
+    EXPECT_EQ(words[22], 48u);
+    const auto first = cbrec::PayloadAt<RequestBufferReadbackPayload>(*buffer.buffer, 8);
+    EXPECT_EQ(first.buffer, computeBuffer);
+    EXPECT_EQ(first.size, 64u);
+    EXPECT_EQ(first.offset, 16u);
+    EXPECT_EQ(first.callback, &bufferDone);
+    const std::vector<uint32_t> fields(words.begin() + 12, words.begin() + 20);
+    EXPECT_EQ(fields, (std::vector<uint32_t>{1, 2, 4, 6, 3, 5, 7, 4})) << "mip, x, y, z, width, height, depth, format";
+    EXPECT_EQ(cbrec::PayloadAt<RequestTextureReadbackPayload>(*buffer.buffer, 40).texture, texture);
+    void* callback = nullptr;
+    std::memcpy(&callback, buffer->Stream().Data() + 40 + 40, sizeof(callback));
+    EXPECT_EQ(callback, &textureDone);
+    EXPECT_EQ(buffer->CallbackHandles().size(), 2u) << "a null callback needs no handle";
+    EXPECT_EQ(handles.LiveHandleCount(), 2);
+
+    // A copy names the same delegates and keeps them alive itself.
+    RenderingCommandBuffer* copy = buffer->Copy();
+    EXPECT_EQ(handles.LiveHandleCount(), 4);
+    buffer->Clear();
+    EXPECT_TRUE(buffer->CallbackHandles().empty());
+    EXPECT_EQ(handles.LiveHandleCount(), 2);
+    ASSERT_EQ(copy->CallbackHandles().size(), 2u);
+    EXPECT_EQ(GetGCHandleRecordTarget(copy->CallbackHandles()[0]), &bufferDone);
+    copy->Release();
+    EXPECT_EQ(handles.LiveHandleCount(), 0);
+}
+
 TEST(CommandPayloadLayoutTest, EveryKindHasItsPayloadSizeAndAlignment)
 {
     // {kind, alignment, fixed bytes, element bytes} for the kinds whose sizes readers rely on most.
@@ -326,6 +370,7 @@ TEST(CommandPayloadLayoutTest, EveryKindHasItsPayloadSizeAndAlignment)
         {CommandKind::Reserved39, 8, 8, 0},
         {CommandKind::IssuePluginCustomBlit, 8, 48, 0},
         {CommandKind::SetInvertCulling, 1, 1, 0},
+        {CommandKind::RequestAsyncReadbackBuffer, 8, 24, 0},
         {CommandKind::RequestAsyncReadbackTexture, 8, 48, 0},
     };
     for (const auto& c : cases)

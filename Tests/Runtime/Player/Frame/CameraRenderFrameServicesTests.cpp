@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/CommandBuffer/CommandExecutionServices.h"
 #include "Runtime/Graphics/CommandBuffer/CommandStreamExecution.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Logging/LogMessageOnce.h"
@@ -104,6 +105,38 @@ TEST(CameraRenderFrameServices, RecordedCopiesReachTheTextureCopiesTheirVariantN
     DeleteObject(texture);
     DeleteObject(other);
     GetGraphicsCaps().copyTextureSupport = savedCopySupport;
+    GetCameraRenderServices() = saved;
+    GetCommandExecutionServices() = CommandExecutionServices{};
+    GetPlayerFrameServices() = PlayerFrameServices{};
+}
+
+// A camera event's buffers see the camera's depth texture as built-in target 3 while the camera has one.
+TEST(CameraRenderFrameServices, AnEventsBuffersSeeTheCamerasDepthTextureAsItsBuiltInTarget)
+{
+    const CameraRenderServices saved = GetCameraRenderServices();
+    InstallCameraFrameServices();
+    EnsureObjectSystemStarted();
+    Camera* camera = CreateObject<Camera>();
+    RenderTexture* depth = CreateObject<RenderTexture>();
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemRenderer);
+    buffer->SetName("Depth");
+    buffer->SetGlobalTexture(7, CommandTargetIdentifier{3, -1, 0});
+    ASSERT_TRUE(camera->AddCommandBuffer(10, buffer));
+    ShaderPassContext context;
+    for (RenderTexture* texture : {depth, static_cast<RenderTexture*>(nullptr)})
+    {
+        ClearLogMessageOnceRecord();
+        camera->m_DepthTexture = texture;
+        orvan::test::LogCapture log;
+        FireCameraEvent(*camera, 10, context, nullptr);
+        EXPECT_EQ(log.Messages(), texture != nullptr ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{"CommandBuffer: built-in render texture type 3 not found while executing "
+                                                                                "Depth (SetGlobalTexture)"});
+    }
+    camera->RemoveAllCommandBuffers();
+    buffer->Release();
+    DeleteObject(camera);
+    DeleteObject(depth);
     GetCameraRenderServices() = saved;
     GetCommandExecutionServices() = CommandExecutionServices{};
     GetPlayerFrameServices() = PlayerFrameServices{};
