@@ -72,11 +72,11 @@ TEST_F(RigidbodyRunTest, AnAwakeBodyHasAnActorInTheDefaultSceneAtItsTransformsPo
     EXPECT_TRUE(body.IsInScene());
     EXPECT_EQ(body.GetVelocity().x, 1.0f);
     Step();
-    EXPECT_FLOAT_EQ(body.GetGameObject().GetTransformPtr<Transform>()->GetPosition().x, 3.0f + kBodyStep);
+    EXPECT_FLOAT_EQ(body.GetGameObject().GetTransformPtr<::Transform>()->GetPosition().x, 3.0f + kBodyStep);
     // A moved transform reaches the actor before the next step.
-    body.GetGameObject().GetTransformPtr<Transform>()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    body.GetGameObject().GetTransformPtr<::Transform>()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
     Step();
-    EXPECT_FLOAT_EQ(body.GetGameObject().GetTransformPtr<Transform>()->GetPosition().x, 10.0f + kBodyStep);
+    EXPECT_FLOAT_EQ(body.GetGameObject().GetTransformPtr<::Transform>()->GetPosition().x, 10.0f + kBodyStep);
 }
 
 // (0, 0, 1) on a body of mass 2 for one step: a velocity change is an impulse of the mass, an acceleration a force
@@ -181,8 +181,8 @@ TEST_F(RigidbodyRunTest, SettersKeepTheirLimitsAndFrozenAxes)
     // A frozen position axis holds the transform's coordinate through the step.
     body.SetUseGravity(true);
     Step();
-    EXPECT_EQ(body.GetGameObject().GetTransformPtr<Transform>()->GetPosition().y, 0.0f);
-    EXPECT_GT(body.GetGameObject().GetTransformPtr<Transform>()->GetPosition().z, 0.0f);
+    EXPECT_EQ(body.GetGameObject().GetTransformPtr<::Transform>()->GetPosition().y, 0.0f);
+    EXPECT_GT(body.GetGameObject().GetTransformPtr<::Transform>()->GetPosition().z, 0.0f);
 
     body.SetRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.02f), true, false);
     ASSERT_EQ(Failures().size(), 2u);
