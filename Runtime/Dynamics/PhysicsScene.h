@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 
 namespace physkit
 {
@@ -13,6 +15,18 @@ class Scene;
 class GameObject;
 class Rigidbody;
 
+// One per body whose interpolation mode is not none, while the body is in a scene; the last step's
+// starting pose of an interpolating body, and whether the next step follows a teleport.
+struct RigidbodyInterpolation
+{
+    RigidbodyInterpolation* previous = nullptr;
+    RigidbodyInterpolation* next = nullptr;
+    Vector3f previousPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf previousRotation = Quaternionf::identity();
+    Rigidbody* body = nullptr;
+    int32_t reset = 1;
+};
+
 struct PhysicsScene
 {
     static constexpr int kDepthBucketCount = 64;
@@ -20,6 +34,8 @@ struct PhysicsScene
     int32_t handle = -1;
     physkit::Scene* scene = nullptr;
     Rigidbody* depthBuckets[kDepthBucketCount] = {};
+    RigidbodyInterpolation* interpolationHead = nullptr;
+    RigidbodyInterpolation* interpolationTail = nullptr;
     double lastStepTime = 0.0;
     float lastStepLength = 0.0f;
     bool stepping = false;
@@ -65,3 +81,15 @@ void SyncTransformsIfAutoSync();
 // Links the body into the scene's bucket of its depth (capped at 63), first unlinking it.
 void SetBodyDepthBucket(PhysicsScene& scene, Rigidbody& body);
 void UnlinkBodyDepthBucket(Rigidbody& body);
+
+// Interpolated bodies between fixed steps: the transforms of awake interpolated bodies go back to
+// their simulated poses before a frame's fixed steps, and after them each is drawn between (or
+// beyond) its last two poses by the frame's time.
+void ResetInterpolatedTransforms(PhysicsScene& scene);
+void InterpolateBodies(PhysicsScene& scene);
+// The step's capture: clears every reset flag and keeps each interpolating body's pose as its previous one.
+void CaptureInterpolationPoses(PhysicsScene& scene);
+// Drops the pending body changes of the transforms, so poses the module wrote are not pushed back.
+void ClearBodyTransformChanges();
+void AppendInterpolationRecord(PhysicsScene& scene, RigidbodyInterpolation& record);
+void UnlinkInterpolationRecord(PhysicsScene& scene, RigidbodyInterpolation& record);

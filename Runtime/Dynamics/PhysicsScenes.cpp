@@ -36,6 +36,26 @@ constexpr uint32_t kKinematicPairs = 0x40;
 constexpr uint32_t kKinematicStaticPairs = 0x20;
 constexpr uint32_t kEnhancedDeterminism = 0x100000;
 
+// Only in a frame that runs a fixed step.
+void PhysicsResetInterpolatedTransformPosition()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr || !IsWorldPlayingThisFrame())
+        return;
+    if (time->GetFixedTime() + time->GetFixedDeltaTime() > time->GetFrameTime() && !time->GetFirstFrameAfterReset())
+        return;
+    if (PhysicsScene* scene = GetPhysicsScene(GetDefaultPhysicsSceneHandle()))
+        ResetInterpolatedTransforms(*scene);
+}
+
+void PhysicsUpdate()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (PhysicsScene* scene = GetPhysicsScene(GetDefaultPhysicsSceneHandle()))
+        InterpolateBodies(*scene);
+}
+
 void PhysicsFixedUpdate()
 {
     if (!IsWorldPlayingThisFrame())
@@ -142,7 +162,10 @@ void PhysicsStartup()
     }
     if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch())
         globals.bodyHierarchySystem = hierarchy->RegisterSystem("gRigidbodyHierarchyChangeHandle", kParentChange, &RigidbodyParentsChanged);
-    GetPlayerLoopCallbacks().updates[kPlayerLoop_FixedUpdate_PhysicsFixedUpdate] = &PhysicsFixedUpdate;
+    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    loop.updates[kPlayerLoop_EarlyUpdate_PhysicsResetInterpolatedTransformPosition] = &PhysicsResetInterpolatedTransformPosition;
+    loop.updates[kPlayerLoop_FixedUpdate_PhysicsFixedUpdate] = &PhysicsFixedUpdate;
+    loop.updates[kPlayerLoop_PreUpdate_PhysicsUpdate] = &PhysicsUpdate;
     globals.initialized = true;
 }
 
@@ -151,8 +174,12 @@ void PhysicsShutdown()
     PhysicsGlobals& globals = GetPhysicsGlobals();
     globals.initialized = false;
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    if (loop.updates[kPlayerLoop_EarlyUpdate_PhysicsResetInterpolatedTransformPosition] == &PhysicsResetInterpolatedTransformPosition)
+        loop.updates[kPlayerLoop_EarlyUpdate_PhysicsResetInterpolatedTransformPosition] = nullptr;
     if (loop.updates[kPlayerLoop_FixedUpdate_PhysicsFixedUpdate] == &PhysicsFixedUpdate)
         loop.updates[kPlayerLoop_FixedUpdate_PhysicsFixedUpdate] = nullptr;
+    if (loop.updates[kPlayerLoop_PreUpdate_PhysicsUpdate] == &PhysicsUpdate)
+        loop.updates[kPlayerLoop_PreUpdate_PhysicsUpdate] = nullptr;
     PhysXSDK& sdk = GetPhysXSDK();
     if (sdk.physics != nullptr)
     {
@@ -216,6 +243,8 @@ void DestroyPhysicsScene(int32_t handle)
     for (Rigidbody*& head : scene->depthBuckets)
         while (head != nullptr)
             head->ReleaseActor();
+    while (scene->interpolationHead != nullptr)
+        scene->interpolationHead->body->ReleaseActor();
     scene->scene->release();
     ORVAN_DELETE(scene, kMemPhysics);
 }

@@ -40,8 +40,9 @@ bool HasSystem(uint64_t mask, int32_t system)
     return system >= 0 && (mask & (1ull << system)) != 0;
 }
 
-// Drops the changes the write-back made, so they are not pushed into the bodies again.
-void ClearBodyChanges()
+}
+
+void ClearBodyTransformChanges()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     const uint64_t systems = BodySystems();
@@ -52,6 +53,8 @@ void ClearBodyChanges()
     dispatch->GetChangedTransformsWithMasks(systems, transforms, masks);
 }
 
+namespace
+{
 void WriteBack(Rigidbody& body)
 {
     physkit::RigidDynamic* actor = body.GetActor();
@@ -103,6 +106,7 @@ void Simulate(int32_t handle, float step)
     if (stats.nbStaticBodies + stats.nbDynamicBodies == 0)
         return;
 
+    CaptureInterpolationPoses(*scene);
     scene->stepping = true;
     scene->lastStepTime = ReadLoadedTimeManager(&TimeManager::GetFixedTime);
     scene->lastStepLength = step;
@@ -116,7 +120,8 @@ void Simulate(int32_t handle, float step)
             WriteBack(*body);
             body = next;
         }
-    ClearBodyChanges();
+    // The write-back's own changes are not pushed into the bodies again.
+    ClearBodyTransformChanges();
     scene->stepping = false;
 }
 

@@ -1,7 +1,6 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
@@ -10,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/RigidbodyPoses.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -27,8 +27,6 @@ constexpr uint32_t kConstraintsMeta = 0xC00001;
 constexpr uint32_t kCollisionDetectionMeta = 0x800000;
 constexpr float kMinInertia = 1.1920929e-7f;
 constexpr const char* kInertiaError = "Inertia tensor must be larger then zero in all coordinates.";
-constexpr const char* kInterpolationUnsupported =
-    "Rigidbody interpolation and extrapolation are not supported yet; the body is drawn at its simulated pose.";
 
 int32_t ClampIterations(int32_t count)
 {
@@ -177,8 +175,7 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         SetCollisionDetectionMode(m_CollisionDetection);
         SetDetectCollisions(m_DetectCollisions);
     }
-    if (m_Interpolate != 0 && active)
-        ReportUnsupportedInterpolation();
+    UpdateInterpolationRecord();
     if (active)
         SyncPoseFromTransform();
     if (!m_IsKinematic)
@@ -205,11 +202,41 @@ void Rigidbody::Deactivate(DeactivateReason reason)
     UnlinkBodyDepthBucket(*this);
 }
 
-void Rigidbody::ReportUnsupportedInterpolation() const
+void Rigidbody::SetInterpolation(uint8_t mode)
 {
-    static std::atomic<bool> s_Reported{false};
-    if (!s_Reported.exchange(true))
-        WarningStringObject(kInterpolationUnsupported, GetInstanceID());
+    m_Interpolate = mode;
+    UpdateInterpolationRecord();
+}
+
+void Rigidbody::UpdateInterpolationRecord()
+{
+    if (m_Interpolate != 0 && m_InScene && m_Scene != nullptr)
+    {
+        if (m_Interpolation == nullptr)
+        {
+            m_Interpolation = ORVAN_NEW(RigidbodyInterpolation, kMemPhysics);
+            m_Interpolation->body = this;
+            AppendInterpolationRecord(*m_Scene, *m_Interpolation);
+        }
+        return;
+    }
+    FreeInterpolationRecord();
+}
+
+void Rigidbody::FreeInterpolationRecord()
+{
+    if (m_Interpolation == nullptr)
+        return;
+    if (m_Scene != nullptr)
+        UnlinkInterpolationRecord(*m_Scene, *m_Interpolation);
+    ORVAN_DELETE(m_Interpolation, kMemPhysics);
+    m_Interpolation = nullptr;
+}
+
+void Rigidbody::MarkInterpolationReset()
+{
+    if (m_Interpolation != nullptr)
+        m_Interpolation->reset = 1;
 }
 
 void Rigidbody::ApplyFlags(physkit::RigidDynamic& actor) const
@@ -295,11 +322,13 @@ void Rigidbody::CreateActor(bool addToScene)
         if (m_Scene != nullptr)
             m_Scene->scene->addActor(*m_Actor);
     }
+    UpdateInterpolationRecord();
 }
 
 void Rigidbody::ReleaseActor()
 {
     UnlinkBodyDepthBucket(*this);
+    FreeInterpolationRecord();
     if (m_Actor != nullptr)
     {
         if (m_Actor->getScene() != nullptr)
@@ -365,6 +394,7 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     if (m_Actor == nullptr || m_Actor->hasRigidBodyFlag(physkit::RigidBodyFlag::eKINEMATIC) == kinematic)
         return;
     m_Actor->setRigidBodyFlag(physkit::RigidBodyFlag::eKINEMATIC, kinematic);
+    UpdateInterpolationRecord();
     UpdateMassDistribution();
     m_IsKinematic = m_Actor->hasRigidBodyFlag(physkit::RigidBodyFlag::eKINEMATIC);
     m_KinematicTargetFromTransform = kinematic;

@@ -15,6 +15,7 @@ namespace physkit
 class RigidDynamic;
 }
 struct PhysicsScene;
+struct RigidbodyInterpolation;
 class Transform;
 
 class Rigidbody : public Orvan::Component
@@ -104,6 +105,11 @@ public:
     void FindParentBody(const Rigidbody* ignored);
     void AddToSceneDepthList();
     void RegisterTransformInterest(bool on);
+    // Keeps an interpolation record while the body is in a scene with a mode other than none.
+    void UpdateInterpolationRecord();
+    RigidbodyInterpolation* GetInterpolationRecord() const { return m_Interpolation; }
+    // 0 none, 1 interpolate, 2 extrapolate.
+    void SetInterpolation(uint8_t mode);
 
     // Motion.
     void AddForce(const Vector3f& force, int32_t mode);
@@ -141,7 +147,8 @@ private:
     void TransferFields(TTransfer& transfer);
     void RefreshChildBodies(const Rigidbody* ignored);
     void ApplyFlags(physkit::RigidDynamic& actor) const;
-    void ReportUnsupportedInterpolation() const;
+    void MarkInterpolationReset();
+    void FreeInterpolationRecord();
 
     DepthListNode m_DepthListNode;
     physkit::RigidDynamic* m_Actor = nullptr;
@@ -162,4 +169,5 @@ private:
     bool m_KinematicTargetFromTransform = false;
     Rigidbody* m_ParentBody = nullptr;
     uint8_t m_Interpolate = 0;
+    RigidbodyInterpolation* m_Interpolation = nullptr;
 };

@@ -107,6 +107,8 @@ void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool fromTr
         SetKinematicTargetPosition(position);
         m_KinematicTargetFromTransform = fromTransform;
     }
+    else
+        MarkInterpolationReset();
     if (teleport)
         m_Actor->setGlobalPose(pose, true);
 }
@@ -128,6 +130,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool fro
         SetKinematicTargetRotation(rotation);
         m_KinematicTargetFromTransform = fromTransform;
     }
+    else
+        MarkInterpolationReset();
     if (teleport)
         m_Actor->setGlobalPose(pose, true);
 }
@@ -177,6 +181,8 @@ void Rigidbody::SyncFromTransform(bool teleport)
             SetKinematicTarget(position, rotation);
         m_KinematicTargetFromTransform = true;
     }
+    else
+        MarkInterpolationReset();
     const physkit::Transform pose = m_Actor->getGlobalPose();
     if (teleport && !PoseMatchesTransform(transform, ToQuaternion(pose.q), ToVector(pose.p)))
         m_Actor->setGlobalPose(physkit::Transform(ToKit(position), ToKit(rotation)), true);

@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 
@@ -239,6 +240,67 @@ TEST_F(RigidbodyRunTest, TheManagedBodyForwardsAndRaisesOnADestroyedBody)
     EXPECT_EQ(Raised([&] { managed->get_angularVelocity(); }), "NullReferenceException");
     EXPECT_EQ(Raised([&] { managed->AddRelativeTorque({1.0f, 0.0f, 0.0f}, Managed::OrvanEngine::ForceMode::Force); }),
         "NullReferenceException");
+}
+
+// Between fixed steps an interpolated body is drawn between its last two simulated poses by the share of the step
+// the frame has reached, an extrapolated one ahead of its pose by its velocity; a teleport shows where it was put
+// until the next step.
+TEST_F(RigidbodyRunTest, InterpolatedAndExtrapolatedBodiesAreDrawnBetweenSteps)
+{
+    struct Case
+    {
+        uint8_t mode;
+        const char* name;
+    };
+    const Case cases[] = {{1, "Interpolated"}, {2, "Extrapolated"}, {0, "Plain"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Rigidbody& body = MakeBody(c.name);
+        body.SetInterpolation(c.mode);
+        EXPECT_EQ(body.GetInterpolationRecord() != nullptr, c.mode != 0);
+        body.SetVelocity(Vector3f(3.0f, 0.0f, 0.0f));
+        // Frames until one ends between two steps.
+        const PhysicsScene& scene = *GetPhysicsScene(GetDefaultPhysicsSceneHandle());
+        float elapsed = 0.0f;
+        for (int i = 0; i < 10; ++i)
+        {
+            Frame();
+            elapsed = static_cast<float>(GetTimeManagerPtr()->GetCurrentTime() - scene.lastStepTime);
+            if (elapsed > 0.0f && elapsed < scene.lastStepLength)
+                break;
+        }
+        ASSERT_GT(elapsed, 0.0f);
+        ASSERT_LT(elapsed, scene.lastStepLength);
+        Quaternionf rotation;
+        Vector3f simulated;
+        body.GetPose(rotation, simulated);
+        const float drawn = body.GetGameObject().GetTransformPtr<::Transform>()->GetPosition().x;
+        if (c.mode == 1)
+        {
+            const float t = elapsed / scene.lastStepLength;
+            EXPECT_EQ(drawn, simulated.x * t + (simulated.x - 3.0f * scene.lastStepLength) * (1.0f - t));
+            EXPECT_LT(drawn, simulated.x);
+        }
+        else if (c.mode == 2)
+        {
+            EXPECT_EQ(drawn, simulated.x + 3.0f * elapsed);
+        }
+        else
+        {
+            EXPECT_EQ(drawn, simulated.x);
+        }
+        if (c.mode == 0)
+            continue;
+        // A teleported body stays where it was put until the next step.
+        body.GetGameObject().GetTransformPtr<::Transform>()->SetPosition(Vector3f(-20.0f, 0.0f, 0.0f));
+        SyncTransforms();
+        ASSERT_EQ(body.GetInterpolationRecord()->reset, 1);
+        InterpolateBodies(*GetPhysicsScene(GetDefaultPhysicsSceneHandle()));
+        EXPECT_EQ(body.GetGameObject().GetTransformPtr<::Transform>()->GetPosition().x, -20.0f);
+        body.SetInterpolation(0);
+        EXPECT_EQ(body.GetInterpolationRecord(), nullptr);
+    }
 }
 
 }  // namespace
