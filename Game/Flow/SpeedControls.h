@@ -49,6 +49,9 @@ class TimeScaleTrigger : public MonoBehaviour {
     bool fired;
     float savedScale;
 
+    // The shader float the time-scale trigger names; the key-driven torque tints its renderer through it.
+    static constexpr const char* TintPropertyName = "_TimeScaleTint";
+
     void ctor();
     // Pauses once: keeps the scale in force, sets 0 and shows the message.
     void ContactBegan(Ref<Component> other);

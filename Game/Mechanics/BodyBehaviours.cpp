@@ -2,10 +2,14 @@
 
 #include <string>
 
+#include "Game/Flow/SpeedControls.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Input.h"
+#include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
@@ -13,7 +17,12 @@ namespace Game {
 
 using Managed::OrvanEngine::AudioSource;
 using Managed::OrvanEngine::Collider2D;
+using Managed::OrvanEngine::ForceMode;
 using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::Input;
+using Managed::OrvanEngine::Mathf;
+using Managed::OrvanEngine::Rigidbody;
+using Managed::OrvanEngine::Shader;
 using Managed::OrvanEngine::Random;
 using Managed::OrvanEngine::Rigidbody2D;
 using Managed::OrvanEngine::Time;
@@ -60,10 +69,23 @@ void ShrinkAndDestroy::Update() {
     }
 }
 
+int32_t TorqueByKeys::TintProperty() {
+    static const int32_t id = Shader::PropertyToID(Lit(TimeScaleTrigger::TintPropertyName));
+    return id;
+}
+
 void TorqueByKeys::Start() {
-    if (warned) return;
-    warned = true;
-    Managed::OrvanEngine::Debug::LogWarning(Lit(UnsupportedText));
+    body = GetComponent<Rigidbody>();
+    body->set_maxAngularVelocity(MaxAngularVelocity);
+}
+
+void TorqueByKeys::Update() {
+    if (Input::GetKey(UpArrowKey))
+        body->AddRelativeTorque(Vector3{-torque, 0.0f, 0.0f}, ForceMode::Acceleration);
+    else if (Input::GetKey(DownArrowKey))
+        body->AddRelativeTorque(Vector3{torque, 0.0f, 0.0f}, ForceMode::Acceleration);
+    if (tintRenderer)
+        tintRenderer->get_material()->SetFloat(TintProperty(), Mathf::Clamp(body->get_angularVelocity().x / TintScale, -TintLimit, TintLimit));
 }
 
 void RandomSoundLoop::Start() { Invoke(Lit(PlayMethod), FirstDelay); }
@@ -92,7 +114,9 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(TorqueByKeys, "", "TorqueByKeys", GameImage)
     ZORBEL_FIELD(torque, zorbel::kPublic)
     ZORBEL_FIELD(tintRenderer, zorbel::kPublic)
+    ZORBEL_FIELD(body, zorbel::kPublic)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(RandomSoundLoop, "", "RandomSoundLoop", GameImage)

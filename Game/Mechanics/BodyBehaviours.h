@@ -5,6 +5,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
+#include "Managed/Engine/PhysicsModule/Rigidbody.h"
 #include "Zorbel/Corlib/List.h"
 
 namespace Game {
@@ -38,16 +39,25 @@ class ShrinkAndDestroy final : public Managed::OrvanEngine::MonoBehaviour {
     void Update();
 };
 
-// Turns a 3D body with the arrow keys; the engine has no 3D bodies, so it says so once and does nothing.
+// Debug rotation by the arrow keys: up turns the 3D body one way about its own x axis, down the other, and the
+// tint renderer's material shows the turn rate.
 class TorqueByKeys final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(TorqueByKeys, Managed::OrvanEngine::MonoBehaviour)
     float torque;
     Ref<Managed::OrvanEngine::Renderer> tintRenderer;
+    Ref<Managed::OrvanEngine::Rigidbody> body;
 
-    static constexpr const char* UnsupportedText = "TorqueByKeys: 3D rigid bodies are not supported; the arrow keys turn nothing.";
-    static inline bool warned = false;
+    static constexpr int32_t UpArrowKey = 273;
+    static constexpr int32_t DownArrowKey = 274;
+    static constexpr float MaxAngularVelocity = 100.0f;
+    static constexpr float TintScale = -100.0f;
+    static constexpr float TintLimit = 0.25f;
+
+    // The shader-property identifier of the tint, fixed once before the class is first used.
+    static int32_t TintProperty();
 
     void Start();
+    void Update();
 };
 
 class RandomSoundLoop final : public Managed::OrvanEngine::MonoBehaviour {

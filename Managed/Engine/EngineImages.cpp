@@ -12,6 +12,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
 void RegisterImageConversionModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
+void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b);
 void RegisterParticleSystemModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
 void RegisterUIModuleImage(zorbel::ImageBuilder& b);
@@ -45,6 +46,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&::OrvanWebRequestModuleImage, &Networking::RegisterOrvanWebRequestModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestWWWModuleImage, &RegisterOrvanWebRequestWWWModuleImage);
     zorbel::RegisterImage(&::OrvanAnalyticsModuleImage, &Analytics::RegisterOrvanAnalyticsModuleImage);
+    zorbel::RegisterImage(&PhysicsModuleImage, &RegisterPhysicsModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -50,6 +50,7 @@
 #include "Runtime/Mono/Bindings/HandheldBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
@@ -113,10 +114,11 @@ void PlayerBridgeEngine::InitRuntimeStatics()
 bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const char* configFolder)
 {
     // The JSON module joins the engine modules, and its internal calls the table the runtime
-    // binds at its start; the 2D physics and audio modules join them too.
+    // binds at its start; the 2D and 3D physics and audio modules join them too.
     RegisterJsonSerializeModule();
     RegisterJsonUtilityBindings();
     RegisterPhysics2DModule();
+    RegisterPhysicsModule();
     RegisterAudioModule();
     RegisterParticleSystemModule();
     RegisterAnimationModule();

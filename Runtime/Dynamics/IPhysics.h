@@ -16,4 +16,6 @@ public:
     virtual Vector3f GetRigidBodyVelocity(const Orvan::Component& body) const = 0;
     // The physics settings' gravity vector.
     virtual Vector3f GetGravity() const = 0;
+    // Pushes transform changes into the bodies when the physics settings ask for automatic sync.
+    virtual void SyncTransformsIfAuto() = 0;
 };

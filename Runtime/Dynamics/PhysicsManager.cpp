@@ -1,11 +1,14 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 
+#include "Runtime/Dynamics/PhysXSDK.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
-ORVAN_IMPLEMENT_CLASS(PhysicsManager, nullptr, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(PhysicsManager, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass)
 
 namespace
 {
@@ -20,6 +23,32 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     , m_LayerCollisionMatrix(label)
 {
     m_LayerCollisionMatrix.resize(kLayerCount, kAllLayers);
+}
+
+// The module's start-up and shutdown, while the module runs in this build.
+void PhysicsManager::InitializeClass()
+{
+    if (IsPhysicsModuleRunning())
+        PhysicsStartup();
+}
+
+void PhysicsManager::CleanupClass()
+{
+    if (IsPhysicsStarted())
+        PhysicsShutdown();
+}
+
+void PhysicsManager::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    GlobalGameManager::AwakeAfterLoad(mode);
+    if (GetPxPhysics() == nullptr)
+        return;
+    const Vector3f gravity = m_Gravity.value;
+    for (PhysicsScene* scene : GetPhysicsGlobals().scenes)
+    {
+        scene->scene->setGravity(physkit::Vec3(gravity.x, gravity.y, gravity.z));
+        scene->scene->setBounceThresholdVelocity(m_BounceThreshold);
+    }
 }
 
 void PhysicsManager::Reset()

@@ -32,13 +32,25 @@ public:
     PhysicsManager(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
+    // Gravity and the bounce threshold reach every physics scene.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemap(ReferenceRemapTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
+    static void InitializeClass();
+    static void CleanupClass();
+
     Vector3f GetGravity() const { return m_Gravity.value; }
+    float GetSleepThreshold() const { return m_SleepThreshold; }
+    int32_t GetContactsGeneration() const { return m_ContactsGeneration; }
+    bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
+    int32_t GetContactPairsMode() const { return m_ContactPairsMode; }
+    bool GetEnableEnhancedDeterminism() const { return m_EnableEnhancedDeterminism; }
+    bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
+    void SetAutoSyncTransforms(bool on) { m_AutoSyncTransforms = on; }
     int32_t GetDefaultMaterial() const { return m_DefaultMaterial; }
     float GetBounceThreshold() const { return m_BounceThreshold; }
     int32_t GetDefaultSolverIterations() const { return m_DefaultSolverIterations; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "Runtime/Dynamics/IPhysics.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobScheduleBatch.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -457,12 +458,8 @@ void SyncPhysicsTransformsForParticles()
 {
     if (IPhysics2D* physics = GetPhysics2DInterface())
         physics->AutoSyncTransforms();
-    if (GetPhysicsInterface() != nullptr)
-    {
-        static std::atomic<bool> s_Reported{false};
-        if (!s_Reported.exchange(true))
-            WarningString("Synchronising 3D physics transforms before particle collisions is not supported yet.");
-    }
+    if (IPhysics* physics = GetPhysicsInterface())
+        physics->SyncTransformsIfAuto();
 }
 
 // Every root's chain, merged with the chains it shares a system with: each system once, at the

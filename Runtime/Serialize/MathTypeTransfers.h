@@ -2,7 +2,8 @@
 // The shared basic types every class may hold: Vector2f ("x", "y"), Vector4f ("x", "y", "z", "w"), ColorRGBA (float "r", "g",
 // "b", "a"; its node carries meta flag 0x200000 and each channel 0x1), ColorRGBA32 ("rgba", one
 // "unsigned int" with the bytes r, g, b, a in memory order), Matrix4x4f (sixteen floats in memory
-// order, column by column, each named "e" + row + column) and Gradient. One overload per kind.
+// order, column by column, each named "e" + row + column), Quaternionf ("x", "y", "z", "w"; its node
+// carries meta flag 0x200000) and Gradient. One overload per kind.
 // The converting reads find each field by name, convert a field stored with another type, keep
 // the value of an absent one, and byte-reverse each value of big-endian data.
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -41,6 +43,15 @@ void TransferVector3f(TTransfer& transfer, Vector3f& value, const char*, uint32_
 
 template<BinaryTransfer TTransfer>
 void TransferVector4f(TTransfer& transfer, Vector4f& value, const char*, uint32_t = 0)
+{
+    transfer.Transfer(value.x, "x");
+    transfer.Transfer(value.y, "y");
+    transfer.Transfer(value.z, "z");
+    transfer.Transfer(value.w, "w");
+}
+
+template<BinaryTransfer TTransfer>
+void TransferQuaternionf(TTransfer& transfer, Quaternionf& value, const char*, uint32_t = 0)
 {
     transfer.Transfer(value.x, "x");
     transfer.Transfer(value.y, "y");
@@ -114,6 +125,17 @@ inline void TransferVector4f(TypeTreeBuilderTransfer& transfer, Vector4f& value,
     transfer.EndField();
 }
 
+inline void TransferQuaternionf(TypeTreeBuilderTransfer& transfer, Quaternionf& value, const char* name, uint32_t metaFlags = 0)
+{
+    transfer.BeginField(name, "Quaternionf", &value, metaFlags);
+    transfer.GetCurrentNode()->m_MetaFlag |= kColorFlag;
+    transfer.TransferValue("x", "float", &value.x, 4, 0);
+    transfer.TransferValue("y", "float", &value.y, 4, 0);
+    transfer.TransferValue("z", "float", &value.z, 4, 0);
+    transfer.TransferValue("w", "float", &value.w, 4, 0);
+    transfer.EndField();
+}
+
 inline void TransferColorRGBA(TypeTreeBuilderTransfer& transfer, ColorRGBAf& value, const char* name, uint32_t metaFlags = 0)
 {
     transfer.BeginField(name, "ColorRGBA", &value, metaFlags);
@@ -179,6 +201,18 @@ inline void TransferVector3f(ConvertingReadTransfer& transfer, Vector3f& value, 
 inline void TransferVector4f(ConvertingReadTransfer& transfer, Vector4f& value, const char* name, uint32_t = 0)
 {
     if (transfer.BeginField(name, "Vector4f", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    transfer_detail::ReadStoredValue(transfer, "x", "float", value.x);
+    transfer_detail::ReadStoredValue(transfer, "y", "float", value.y);
+    transfer_detail::ReadStoredValue(transfer, "z", "float", value.z);
+    transfer_detail::ReadStoredValue(transfer, "w", "float", value.w);
+    transfer.EndField();
+}
+
+// A component the stored tree lacks keeps its value.
+inline void TransferQuaternionf(ConvertingReadTransfer& transfer, Quaternionf& value, const char* name, uint32_t = 0)
+{
+    if (transfer.BeginField(name, "Quaternionf", true) == ConvertingReadTransfer::kFieldAbsent)
         return;
     transfer_detail::ReadStoredValue(transfer, "x", "float", value.x);
     transfer_detail::ReadStoredValue(transfer, "y", "float", value.y);

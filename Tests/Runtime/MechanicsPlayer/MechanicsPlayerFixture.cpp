@@ -34,6 +34,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -108,6 +109,8 @@ void Boot()
     gLog = std::make_unique<orvan::test::LogCapture>();
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
+    // The debug torque script turns a 3D body.
+    RegisterPhysicsModule();
     // The game's sounds play through audio sources, as in the player.
     RegisterAudioModule();
     PlayerInitializeRuntime();

@@ -11,6 +11,7 @@
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Physics/TestRigidbody.h"
 
 namespace
 {
@@ -109,6 +110,33 @@ TEST_F(ParticleSystemTest, UpdatesRunAsJobsAndCompleteBeforeTheSweep)
     DestroyObjectImmediately(systems[3]);
     EXPECT_EQ(Manager().activeSystems.size(), 5u);
     ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+}
+
+// The frame's first system that asks the world makes the 3D physics push its transform changes, once a frame;
+// a frame without one asks nothing.
+TEST_F(ParticleSystemTest, WorldCollisionFramesSyncThe3DPhysicsTransformsOnce)
+{
+    orvan::test::JobSystemScope jobs;
+    orvan::test::FakePhysics physics;
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"A", "B", "C"})
+    {
+        ParticleSystem* s = AddSystem(name);
+        s->modules->emission.emissionData.rateOverTime.scalar = 10.0f;
+        s->Play(true);
+        systems.push_back(s);
+    }
+    ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+    ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+    EXPECT_EQ(physics.SyncCount(), 0);
+    WorldCollider(systems[0], 1, 0);
+    WorldCollider(systems[2], 1, 0);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+        ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+        EXPECT_EQ(physics.SyncCount(), frame);
+    }
 }
 
 TEST_F(ParticleSystemTest, TheParticleInterfaceCompletesEveryPendingUpdate)

@@ -31,11 +31,14 @@ public:
     int QueryCount() const { return m_Queries; }
     void SetGravity(const Vector3f& gravity) { m_Gravity = gravity; }
     Vector3f GetGravity() const override { return m_Gravity; }
+    void SyncTransformsIfAuto() override { ++m_Syncs; }
+    int SyncCount() const { return m_Syncs; }
 
 private:
     IPhysics* m_Previous = nullptr;
     std::map<const Orvan::Component*, Vector3f> m_Velocities;
     mutable int m_Queries = 0;
+    int m_Syncs = 0;
     Vector3f m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
 };
 }

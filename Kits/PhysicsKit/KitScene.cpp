@@ -1,0 +1,127 @@
+// Scenes: their actor lists and the step.
+#include <cmath>
+#include <cstring>
+
+#include "Kits/PhysicsKit/PhysicsKit.h"
+
+namespace physkit
+{
+Scene::Scene(Physics& physics, const SceneDesc& desc)
+    : m_Physics(physics)
+    , m_Gravity(desc.gravity)
+    , m_BounceThresholdVelocity(desc.bounceThresholdVelocity)
+    , m_Flags(desc.flags)
+{
+}
+
+Scene::~Scene()
+{
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+        m_Actors[i]->m_Scene = nullptr;
+    m_Physics.getFoundation().deallocate(m_Actors);
+}
+
+void Scene::release()
+{
+    Physics& physics = m_Physics;
+    this->~Scene();
+    physics.getFoundation().deallocate(this);
+    --physics.m_SceneCount;
+}
+
+void Scene::addActor(Actor& actor)
+{
+    const Foundation& foundation = m_Physics.getFoundation();
+    if (actor.m_Scene != nullptr)
+    {
+        foundation.error(ErrorCode::eINVALID_OPERATION, __FILE__, __LINE__, "the actor already belongs to a scene");
+        return;
+    }
+    if (m_ActorCount == m_ActorCapacity)
+    {
+        const uint32_t capacity = m_ActorCapacity == 0 ? 8 : m_ActorCapacity * 2;
+        auto** grown = static_cast<Actor**>(foundation.allocate(capacity * sizeof(Actor*), "Scene actors", __FILE__, __LINE__));
+        if (grown == nullptr)
+            return;
+        if (m_ActorCount != 0)
+            std::memcpy(grown, m_Actors, m_ActorCount * sizeof(Actor*));
+        foundation.deallocate(m_Actors);
+        m_Actors = grown;
+        m_ActorCapacity = capacity;
+    }
+    m_Actors[m_ActorCount++] = &actor;
+    actor.m_Scene = this;
+}
+
+void Scene::removeActor(Actor& actor, bool)
+{
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+    {
+        if (m_Actors[i] != &actor)
+            continue;
+        // Kept in order: the step visits actors in the order they were added.
+        std::memmove(m_Actors + i, m_Actors + i + 1, (m_ActorCount - i - 1) * sizeof(Actor*));
+        --m_ActorCount;
+        actor.m_Scene = nullptr;
+        return;
+    }
+    m_Physics.getFoundation().error(ErrorCode::eINVALID_OPERATION, __FILE__, __LINE__, "the actor is not in this scene");
+}
+
+uint32_t Scene::getNbActors(uint32_t typeFlags) const
+{
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+    {
+        const ActorTypeFlag flag = m_Actors[i]->getConcreteType() == ActorType::eRIGID_DYNAMIC ? ActorTypeFlag::eRIGID_DYNAMIC
+                                                                                            : ActorTypeFlag::eRIGID_STATIC;
+        if ((typeFlags & static_cast<uint32_t>(flag)) != 0)
+            ++count;
+    }
+    return count;
+}
+
+void Scene::getSimulationStatistics(SimulationStatistics& stats) const
+{
+    stats = SimulationStatistics();
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+    {
+        if (m_Actors[i]->getConcreteType() != ActorType::eRIGID_DYNAMIC)
+        {
+            ++stats.nbStaticBodies;
+            continue;
+        }
+        ++stats.nbDynamicBodies;
+        if (!static_cast<const RigidDynamic*>(m_Actors[i])->isSleeping())
+            ++stats.nbActiveDynamicBodies;
+    }
+}
+
+bool Scene::simulate(float elapsedTime)
+{
+    const Foundation& foundation = m_Physics.getFoundation();
+    if (m_Stepping)
+    {
+        foundation.error(ErrorCode::eINVALID_OPERATION, __FILE__, __LINE__, "simulate was called before the last step's fetchResults");
+        return false;
+    }
+    if (!(elapsedTime > 0.0f) || !std::isfinite(elapsedTime))
+    {
+        foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "the step must be positive and finite");
+        return false;
+    }
+    m_Stepping = true;
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+        if (m_Actors[i]->getConcreteType() == ActorType::eRIGID_DYNAMIC)
+            static_cast<RigidDynamic*>(m_Actors[i])->integrate(elapsedTime, m_Gravity);
+    return true;
+}
+
+bool Scene::fetchResults(bool)
+{
+    if (!m_Stepping)
+        return false;
+    m_Stepping = false;
+    return true;
+}
+}

@@ -1,0 +1,371 @@
+#pragma once
+// The 3D physics kit: scenes of dynamic rigid actors, stepped by a small solver of our own.
+//
+//     physkit::Foundation* foundation = physkit::CreateFoundation(physkit::kFoundationVersion, allocator, errors);
+//     physkit::Physics* physics = physkit::CreateBasePhysics(physkit::kPhysicsVersion, *foundation, physkit::TolerancesScale());
+//     physkit::Scene* scene = physics->createScene(physkit::SceneDesc(physics->getTolerancesScale()));
+//     physkit::RigidDynamic* body = physics->createRigidDynamic(physkit::Transform(physkit::Identity));
+//     scene->addActor(*body);
+//     body->addTorque(physkit::Vec3(0, 0, 1), physkit::ForceMode::eACCELERATION, true);
+//     scene->simulate(1.0f / 50.0f);
+//     scene->fetchResults(true);
+//     body->release(); scene->release(); physics->release(); foundation->release();
+//
+// Every object is allocated through the foundation's allocator callback and freed by its release.
+// Bad arguments (non-positive masses or steps, non-finite values where the kit cannot use them) are
+// reported through the error callback with eINVALID_PARAMETER and leave the object unchanged.
+// A step integrates each awake dynamic actor of the scene in the order the actors were added:
+// accumulated forces and impulses first, then damping, then the angular velocity limit, then the pose.
+// All calls are for one thread at a time.
+#include <cstddef>
+#include <cstdint>
+
+namespace physkit
+{
+inline constexpr uint32_t kFoundationVersion = 0x01000000;
+inline constexpr uint32_t kPhysicsVersion = 0x03040200;
+
+struct Vec3
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    constexpr Vec3() = default;
+    constexpr Vec3(float inX, float inY, float inZ) : x(inX), y(inY), z(inZ) {}
+};
+
+// (x, y, z, w); q * v rotates v by q.
+struct Quat
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+    constexpr Quat() = default;
+    constexpr Quat(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
+    Vec3 rotate(const Vec3& v) const;
+    Vec3 rotateInv(const Vec3& v) const;
+    Quat operator*(const Quat& b) const;
+    Quat getConjugate() const { return Quat(-x, -y, -z, w); }
+};
+
+enum IdentityTag { Identity };
+
+// A pose: rotation q, then translation p.
+struct Transform
+{
+    Quat q;
+    Vec3 p;
+    Transform() = default;
+    explicit Transform(IdentityTag) {}
+    Transform(const Vec3& position, const Quat& rotation) : q(rotation), p(position) {}
+    Vec3 transform(const Vec3& v) const;
+    Transform operator*(const Transform& local) const;
+};
+
+enum class ErrorCode : int
+{
+    eNO_ERROR = 0,
+    eDEBUG_INFO = 1,
+    eDEBUG_WARNING = 2,
+    eINVALID_PARAMETER = 4,
+    eINVALID_OPERATION = 8,
+    eOUT_OF_MEMORY = 16,
+    eINTERNAL_ERROR = 32,
+    eABORT = 64,
+    ePERF_WARNING = 128,
+};
+
+class AllocatorCallback
+{
+public:
+    virtual ~AllocatorCallback() = default;
+    // 16-byte aligned; the kit never asks for 0 bytes.
+    virtual void* allocate(size_t size, const char* typeName, const char* fileName, int line) = 0;
+    virtual void deallocate(void* ptr) = 0;
+};
+
+class ErrorCallback
+{
+public:
+    virtual ~ErrorCallback() = default;
+    virtual void reportError(ErrorCode code, const char* message, const char* file, int line) = 0;
+};
+
+enum class ForceMode : int
+{
+    eFORCE = 0,
+    eIMPULSE = 1,
+    eVELOCITY_CHANGE = 2,
+    eACCELERATION = 3,
+};
+
+enum class ActorFlag : uint8_t
+{
+    eDISABLE_GRAVITY = 1 << 1,
+};
+
+enum class RigidBodyFlag : uint8_t
+{
+    eKINEMATIC = 1 << 0,
+    eENABLE_CCD = 1 << 2,
+    eENABLE_SPECULATIVE_CCD = 1 << 4,
+};
+
+enum class ActorType : int
+{
+    eRIGID_STATIC = 0,
+    eRIGID_DYNAMIC = 1,
+};
+
+struct TolerancesScale
+{
+    float length = 1.0f;
+    float mass = 1000.0f;
+    float speed = 10.0f;
+};
+
+class Foundation;
+class Physics;
+class Scene;
+
+class Actor
+{
+public:
+    virtual ActorType getConcreteType() const = 0;
+    virtual void release() = 0;
+    Scene* getScene() const { return m_Scene; }
+    void setActorFlag(ActorFlag flag, bool value);
+    uint8_t getActorFlags() const { return m_ActorFlags; }
+    bool hasActorFlag(ActorFlag flag) const { return (m_ActorFlags & static_cast<uint8_t>(flag)) != 0; }
+
+    void* userData = nullptr;
+
+protected:
+    explicit Actor(Physics& physics) : m_Physics(physics) {}
+    virtual ~Actor() = default;
+
+    friend class Scene;
+    Physics& m_Physics;
+    Scene* m_Scene = nullptr;
+    uint8_t m_ActorFlags = 0;
+};
+
+class RigidActor : public Actor
+{
+public:
+    Transform getGlobalPose() const { return m_GlobalPose; }
+    // Wakes a sleeping dynamic actor in a scene when autowake is set.
+    void setGlobalPose(const Transform& pose, bool autowake = true);
+
+protected:
+    using Actor::Actor;
+    virtual void onPoseSet(bool) {}
+    Transform m_GlobalPose;
+};
+
+class RigidBody : public RigidActor
+{
+public:
+    float getMass() const { return m_Mass; }
+    // Positive and finite; 0 is refused.
+    void setMass(float mass);
+    float getInvMass() const { return m_Mass > 0.0f ? 1.0f / m_Mass : 0.0f; }
+    // Each component non-negative and finite; 0 locks rotation about that principal axis.
+    void setMassSpaceInertiaTensor(const Vec3& inertia);
+    Vec3 getMassSpaceInertiaTensor() const { return m_Inertia; }
+    void setCMassLocalPose(const Transform& pose);
+    Transform getCMassLocalPose() const { return m_CMassLocalPose; }
+
+    Vec3 getLinearVelocity() const { return m_LinearVelocity; }
+    void setLinearVelocity(const Vec3& v, bool autowake = true);
+    Vec3 getAngularVelocity() const { return m_AngularVelocity; }
+    void setAngularVelocity(const Vec3& w, bool autowake = true);
+    void setMaxDepenetrationVelocity(float v) { m_MaxDepenetrationVelocity = v; }
+    float getMaxDepenetrationVelocity() const { return m_MaxDepenetrationVelocity; }
+
+    // World-space force or torque, accumulated until the next step. Refused on a kinematic actor
+    // and outside a scene (eINVALID_OPERATION).
+    void addForce(const Vec3& force, ForceMode mode = ForceMode::eFORCE, bool autowake = true);
+    void addTorque(const Vec3& torque, ForceMode mode = ForceMode::eFORCE, bool autowake = true);
+    void clearForce(ForceMode mode = ForceMode::eFORCE);
+    void clearTorque(ForceMode mode = ForceMode::eFORCE);
+
+    void setRigidBodyFlag(RigidBodyFlag flag, bool value);
+    uint8_t getRigidBodyFlags() const { return m_BodyFlags; }
+    bool hasRigidBodyFlag(RigidBodyFlag flag) const { return (m_BodyFlags & static_cast<uint8_t>(flag)) != 0; }
+
+protected:
+    using RigidActor::RigidActor;
+    virtual void wakeForUse(bool) {}
+    bool acceptsForces(const char* call) const;
+
+    float m_Mass = 1.0f;
+    Vec3 m_Inertia{1.0f, 1.0f, 1.0f};
+    Transform m_CMassLocalPose;
+    Vec3 m_LinearVelocity;
+    Vec3 m_AngularVelocity;
+    float m_MaxDepenetrationVelocity = 1e32f;
+    uint8_t m_BodyFlags = 0;
+    // Per step: force and torque (scaled by dt and the inverse mass or inertia), impulses (inverse
+    // mass or inertia), velocity changes and accelerations (times dt), each kept apart until the step.
+    Vec3 m_Force, m_Impulse, m_VelocityChange, m_Acceleration;
+    Vec3 m_Torque, m_AngularImpulse, m_AngularVelocityChange, m_AngularAcceleration;
+};
+
+class RigidDynamic final : public RigidBody
+{
+public:
+    ActorType getConcreteType() const override { return ActorType::eRIGID_DYNAMIC; }
+    void release() override;
+
+    void setLinearDamping(float damping);
+    float getLinearDamping() const { return m_LinearDamping; }
+    void setAngularDamping(float damping);
+    float getAngularDamping() const { return m_AngularDamping; }
+    void setMaxAngularVelocity(float maxAngularVelocity);
+    float getMaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    // Position iterations in 1..255, velocity iterations in 1..255; other values are refused.
+    void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
+    void getSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const;
+    void setSleepThreshold(float threshold);
+    float getSleepThreshold() const { return m_SleepThreshold; }
+    void setWakeCounter(float seconds);
+    float getWakeCounter() const { return m_WakeCounter; }
+    bool isSleeping() const { return m_Sleeping; }
+    // In a scene only; not for kinematic actors.
+    void wakeUp();
+    void putToSleep();
+    // Kinematic actors in a scene only: the pose the next step moves the actor to.
+    void setKinematicTarget(const Transform& target);
+    bool getKinematicTarget(Transform& target) const;
+
+    // The wake counter a wake-up gives: 20 steps of 50 a second.
+    static constexpr float kWakeCounterReset = 0.4f;
+
+private:
+    friend class Physics;
+    friend class Scene;
+    explicit RigidDynamic(Physics& physics) : RigidBody(physics) {}
+    void onPoseSet(bool autowake) override;
+    void wakeForUse(bool autowake) override;
+    void integrate(float dt, const Vec3& gravity);
+    void clearAccumulators();
+
+    float m_LinearDamping = 0.0f;
+    float m_AngularDamping = 0.05f;
+    float m_MaxAngularVelocity = 7.0f;
+    float m_SleepThreshold = 0.005f;
+    uint32_t m_PositionIterations = 4;
+    uint32_t m_VelocityIterations = 1;
+    float m_WakeCounter = kWakeCounterReset;
+    bool m_Sleeping = false;
+    bool m_HasKinematicTarget = false;
+    Transform m_KinematicTarget;
+};
+
+struct SimulationStatistics
+{
+    uint32_t nbStaticBodies = 0;
+    uint32_t nbDynamicBodies = 0;
+    uint32_t nbActiveDynamicBodies = 0;
+};
+
+enum class ActorTypeFlag : uint32_t
+{
+    eRIGID_STATIC = 1 << 0,
+    eRIGID_DYNAMIC = 1 << 1,
+};
+
+struct SceneDesc
+{
+    explicit SceneDesc(const TolerancesScale& scale) : bounceThresholdVelocity(0.2f * scale.speed) {}
+    Vec3 gravity;
+    float bounceThresholdVelocity;
+    uint32_t flags = 0;
+};
+
+class Scene
+{
+public:
+    void release();
+    Physics& getPhysics() const { return m_Physics; }
+    void setGravity(const Vec3& gravity) { m_Gravity = gravity; }
+    Vec3 getGravity() const { return m_Gravity; }
+    void setBounceThresholdVelocity(float v) { m_BounceThresholdVelocity = v; }
+    float getBounceThresholdVelocity() const { return m_BounceThresholdVelocity; }
+    uint32_t getFlags() const { return m_Flags; }
+
+    // An actor belongs to at most one scene; adding it to a second is refused.
+    void addActor(Actor& actor);
+    void removeActor(Actor& actor, bool wakeOnLostTouch = true);
+    uint32_t getNbActors(uint32_t typeFlags) const;
+    void getSimulationStatistics(SimulationStatistics& stats) const;
+
+    // Runs the whole step at once; fetchResults then ends it. A second simulate before
+    // fetchResults, or a step that is not positive and finite, is refused.
+    bool simulate(float elapsedTime);
+    bool fetchResults(bool block = true);
+    bool isStepping() const { return m_Stepping; }
+
+private:
+    friend class Physics;
+    Scene(Physics& physics, const SceneDesc& desc);
+    ~Scene();
+
+    Physics& m_Physics;
+    Vec3 m_Gravity;
+    float m_BounceThresholdVelocity;
+    uint32_t m_Flags;
+    Actor** m_Actors = nullptr;
+    uint32_t m_ActorCount = 0;
+    uint32_t m_ActorCapacity = 0;
+    bool m_Stepping = false;
+};
+
+class Physics
+{
+public:
+    void release();
+    Foundation& getFoundation() const { return m_Foundation; }
+    const TolerancesScale& getTolerancesScale() const { return m_Scale; }
+    Scene* createScene(const SceneDesc& desc);
+    RigidDynamic* createRigidDynamic(const Transform& pose);
+    uint32_t getNbScenes() const { return m_SceneCount; }
+
+private:
+    friend Physics* CreateBasePhysics(uint32_t, Foundation&, const TolerancesScale&);
+    friend class Scene;
+    Physics(Foundation& foundation, const TolerancesScale& scale) : m_Foundation(foundation), m_Scale(scale) {}
+    ~Physics() = default;
+
+    Foundation& m_Foundation;
+    TolerancesScale m_Scale;
+    uint32_t m_SceneCount = 0;
+};
+
+class Foundation
+{
+public:
+    void release();
+    AllocatorCallback& getAllocator() const { return m_Allocator; }
+    ErrorCallback& getErrorCallback() const { return m_Errors; }
+    // Bit n set: codes with bit n are reported; the others are dropped before the callback.
+    void setErrorLevel(uint32_t mask) { m_ErrorLevel = mask; }
+    uint32_t getErrorLevel() const { return m_ErrorLevel; }
+    void error(ErrorCode code, const char* file, int line, const char* message) const;
+
+    void* allocate(size_t size, const char* typeName, const char* file, int line) const;
+    void deallocate(void* ptr) const;
+
+private:
+    friend Foundation* CreateFoundation(uint32_t, AllocatorCallback&, ErrorCallback&);
+    Foundation(AllocatorCallback& allocator, ErrorCallback& errors) : m_Allocator(allocator), m_Errors(errors) {}
+    ~Foundation() = default;
+
+    AllocatorCallback& m_Allocator;
+    ErrorCallback& m_Errors;
+    uint32_t m_ErrorLevel = 0xFFFFFFFFu;
+};
+
+// Null (and nothing reported) on a version other than kFoundationVersion, or when a foundation
+// already exists.
+Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, ErrorCallback& errors);
+// Null on another version than kPhysicsVersion (reported through the foundation).
+Physics* CreateBasePhysics(uint32_t version, Foundation& foundation, const TolerancesScale& scale);
+}

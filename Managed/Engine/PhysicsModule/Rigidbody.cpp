@@ -1,0 +1,48 @@
+#include "Managed/Engine/PhysicsModule/Rigidbody.h"
+
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+using namespace native;
+
+void Rigidbody::set_velocity(Vector3 value) {
+    ZORBEL_ICALL(void(Obj, In), "OrvanEngine.Rigidbody::set_velocity_Injected(OrvanEngine.Vector3&)")(this, &value);
+}
+Vector3 Rigidbody::get_angularVelocity() {
+    Vector3 value{};
+    ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.Rigidbody::get_angularVelocity_Injected(OrvanEngine.Vector3&)")(this, &value);
+    return value;
+}
+void Rigidbody::set_angularVelocity(Vector3 value) {
+    ZORBEL_ICALL(void(Obj, In), "OrvanEngine.Rigidbody::set_angularVelocity_Injected(OrvanEngine.Vector3&)")(this, &value);
+}
+float Rigidbody::get_drag() { return ZORBEL_ICALL(float(Obj), "OrvanEngine.Rigidbody::get_drag()")(this); }
+void Rigidbody::set_drag(float value) {
+    ZORBEL_ICALL(void(Obj, float), "OrvanEngine.Rigidbody::set_drag(System.Single)")(this, value);
+}
+float Rigidbody::get_angularDrag() { return ZORBEL_ICALL(float(Obj), "OrvanEngine.Rigidbody::get_angularDrag()")(this); }
+void Rigidbody::set_angularDrag(float value) {
+    ZORBEL_ICALL(void(Obj, float), "OrvanEngine.Rigidbody::set_angularDrag(System.Single)")(this, value);
+}
+bool Rigidbody::get_isKinematic() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Rigidbody::get_isKinematic()")(this); }
+void Rigidbody::set_isKinematic(bool value) {
+    ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.Rigidbody::set_isKinematic(System.Boolean)")(this, value);
+}
+void Rigidbody::set_maxAngularVelocity(float value) {
+    ZORBEL_ICALL(void(Obj, float), "OrvanEngine.Rigidbody::set_maxAngularVelocity(System.Single)")(this, value);
+}
+void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
+    ZORBEL_ICALL(void(Obj, In, int32_t), "OrvanEngine.Rigidbody::AddRelativeTorque_Injected(OrvanEngine.Vector3&,OrvanEngine.ForceMode)")(
+        this, &torque, static_cast<int32_t>(mode));
+}
+
+ZORBEL_IMAGE(PhysicsModuleImage, "OrvanEngine.PhysicsModule.dll", "OrvanEngine.PhysicsModule")
+
+ZORBEL_CLASS_BEGIN(Rigidbody, "OrvanEngine", "Rigidbody", PhysicsModuleImage)
+ZORBEL_CLASS_END()
+
+void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b) { b.Add<Rigidbody>(); }
+
+}  // namespace Managed::OrvanEngine

@@ -1,0 +1,29 @@
+// The 3D physics module's managed face: the Rigidbody, each member a forward to the engine.
+#pragma once
+#include <cstdint>
+
+#include "Managed/Engine/CoreModule/Geometry.h"
+#include "Managed/Engine/CoreModule/Object.h"
+
+namespace Managed::OrvanEngine {
+
+// Passed to the engine unchanged.
+enum class ForceMode : int32_t { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
+
+class Rigidbody final : public Component {
+    ZORBEL_CLASS(Rigidbody, Component)
+    void set_velocity(Vector3 value);
+    // Read into a zeroed vector.
+    Vector3 get_angularVelocity();
+    void set_angularVelocity(Vector3 value);
+    float get_drag();
+    void set_drag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    bool get_isKinematic();
+    void set_isKinematic(bool value);
+    void set_maxAngularVelocity(float value);
+    void AddRelativeTorque(Vector3 torque, ForceMode mode);
+};
+
+}  // namespace Managed::OrvanEngine

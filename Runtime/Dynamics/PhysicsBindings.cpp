@@ -1,0 +1,87 @@
+// The native side of the managed Rigidbody: each call checks the wrapper (a null or destroyed one
+// raises the empty NullReferenceException before anything happens) and forwards to the body.
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+
+namespace
+{
+Rigidbody& BodyOf(ScriptingObjectRef self)
+{
+    return *RequireEngineObject<Rigidbody>(self);
+}
+
+void Rigidbody_set_velocity(ScriptingObjectRef self, const void* value)
+{
+    Rigidbody& body = BodyOf(self);
+    body.SetVelocity(ReadValueArg<Vector3f>(value));
+}
+
+void Rigidbody_get_angularVelocity(ScriptingObjectRef self, void* result)
+{
+    WriteValueResult(result, BodyOf(self).GetAngularVelocity());
+}
+
+void Rigidbody_set_angularVelocity(ScriptingObjectRef self, const void* value)
+{
+    Rigidbody& body = BodyOf(self);
+    body.SetAngularVelocity(ReadValueArg<Vector3f>(value));
+}
+
+float Rigidbody_get_drag(ScriptingObjectRef self)
+{
+    return BodyOf(self).GetDrag();
+}
+
+void Rigidbody_set_drag(ScriptingObjectRef self, float value)
+{
+    BodyOf(self).SetDrag(value);
+}
+
+float Rigidbody_get_angularDrag(ScriptingObjectRef self)
+{
+    return BodyOf(self).GetAngularDrag();
+}
+
+void Rigidbody_set_angularDrag(ScriptingObjectRef self, float value)
+{
+    BodyOf(self).SetAngularDrag(value);
+}
+
+bool Rigidbody_get_isKinematic(ScriptingObjectRef self)
+{
+    return BodyOf(self).GetIsKinematic();
+}
+
+void Rigidbody_set_isKinematic(ScriptingObjectRef self, bool value)
+{
+    BodyOf(self).SetIsKinematic(value);
+}
+
+void Rigidbody_set_maxAngularVelocity(ScriptingObjectRef self, float value)
+{
+    BodyOf(self).SetMaxAngularVelocity(value);
+}
+
+void Rigidbody_AddRelativeTorque(ScriptingObjectRef self, const void* torque, int32_t mode)
+{
+    Rigidbody& body = BodyOf(self);
+    body.AddRelativeTorque(ReadValueArg<Vector3f>(torque), mode);
+}
+}
+
+void RegisterPhysicsBindings()
+{
+    RegisterInternalCall("OrvanEngine.Rigidbody::set_velocity_Injected", &Rigidbody_set_velocity);
+    RegisterInternalCall("OrvanEngine.Rigidbody::get_angularVelocity_Injected", &Rigidbody_get_angularVelocity);
+    RegisterInternalCall("OrvanEngine.Rigidbody::set_angularVelocity_Injected", &Rigidbody_set_angularVelocity);
+    RegisterInternalCall("OrvanEngine.Rigidbody::get_drag", &Rigidbody_get_drag);
+    RegisterInternalCall("OrvanEngine.Rigidbody::set_drag", &Rigidbody_set_drag);
+    RegisterInternalCall("OrvanEngine.Rigidbody::get_angularDrag", &Rigidbody_get_angularDrag);
+    RegisterInternalCall("OrvanEngine.Rigidbody::set_angularDrag", &Rigidbody_set_angularDrag);
+    RegisterInternalCall("OrvanEngine.Rigidbody::get_isKinematic", &Rigidbody_get_isKinematic);
+    RegisterInternalCall("OrvanEngine.Rigidbody::set_isKinematic", &Rigidbody_set_isKinematic);
+    RegisterInternalCall("OrvanEngine.Rigidbody::set_maxAngularVelocity", &Rigidbody_set_maxAngularVelocity);
+    RegisterInternalCall("OrvanEngine.Rigidbody::AddRelativeTorque_Injected", &Rigidbody_AddRelativeTorque);
+}

@@ -1,0 +1,137 @@
+// Interpolated and extrapolated bodies: their records in the scene, the pose each step starts from,
+// and the poses drawn between fixed steps.
+#include <algorithm>
+#include <cmath>
+
+#include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/PhysXSDK.h"
+#include "Runtime/Dynamics/PhysicsScene.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Math/QuaternionOperations.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+constexpr float kSmallestTurnRate = 0.00001f;
+
+enum InterpolationMode : int32_t
+{
+    kInterpolateMode = 1,
+    kExtrapolateMode = 2,
+};
+
+Transform& TransformOf(Rigidbody& body)
+{
+    return *body.GetGameObject().GetTransformPtr<Transform>();
+}
+
+struct RecordAtDepth
+{
+    RigidbodyInterpolation* record;
+    int depth;
+};
+
+// The turn an angular velocity makes in the time; identity for a standing body.
+Quaternionf TurnOver(const Vector3f& w, float time)
+{
+    const float rate = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+    if (!(rate > kSmallestTurnRate))
+        return Quaternionf::identity();
+    const float half = rate * time * 0.5f;
+    const float s = std::sin(half) / rate;
+    Quaternionf turn(w.x * s, w.y * s, w.z * s, std::cos(half));
+    const float length = std::sqrt(turn.x * turn.x + turn.y * turn.y + turn.z * turn.z + turn.w * turn.w);
+    if (length < kSmallestTurnRate)
+        return Quaternionf::identity();
+    return Quaternionf(turn.x / length, turn.y / length, turn.z / length, turn.w / length);
+}
+}
+
+void AppendInterpolationRecord(PhysicsScene& scene, RigidbodyInterpolation& record)
+{
+    record.previous = scene.interpolationTail;
+    record.next = nullptr;
+    if (scene.interpolationTail != nullptr)
+        scene.interpolationTail->next = &record;
+    else
+        scene.interpolationHead = &record;
+    scene.interpolationTail = &record;
+}
+
+void UnlinkInterpolationRecord(PhysicsScene& scene, RigidbodyInterpolation& record)
+{
+    (record.previous != nullptr ? record.previous->next : scene.interpolationHead) = record.next;
+    (record.next != nullptr ? record.next->previous : scene.interpolationTail) = record.previous;
+    record.previous = record.next = nullptr;
+}
+
+void CaptureInterpolationPoses(PhysicsScene& scene)
+{
+    for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
+    {
+        record->reset = 0;
+        if (record->body->GetInterpolation() == kInterpolateMode)
+            record->body->GetPose(record->previousRotation, record->previousPosition);
+    }
+}
+
+void ResetInterpolatedTransforms(PhysicsScene& scene)
+{
+    if (scene.interpolationHead == nullptr)
+        return;
+    SyncTransforms();
+    for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
+    {
+        if (record->body->IsSleeping())
+            continue;
+        Quaternionf rotation;
+        Vector3f position;
+        record->body->GetPose(rotation, position);
+        TransformOf(*record->body).SetPositionAndRotation(position, rotation);
+    }
+    ClearBodyTransformChanges();
+}
+
+void InterpolateBodies(PhysicsScene& scene)
+{
+    if (GetPxPhysics() == nullptr || scene.interpolationHead == nullptr)
+        return;
+    SyncTransforms();
+    const float elapsed = static_cast<float>(ReadLoadedTimeManager(&TimeManager::GetCurrentTime) - scene.lastStepTime);
+    // Before the first step there is no step to divide by: the simulated pose is drawn.
+    float t = scene.lastStepLength > 0.0f ? elapsed / scene.lastStepLength : 1.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+
+    // Parents first, so a child's world pose is set after its parent's.
+    dynamic_array<RecordAtDepth> ordered(kMemTempAlloc);
+    for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
+        ordered.push_back({record, TransformOf(*record->body).GetDepth()});
+    std::stable_sort(ordered.begin(), ordered.end(), [](const RecordAtDepth& a, const RecordAtDepth& b) { return a.depth < b.depth; });
+
+    for (const RecordAtDepth& entry : ordered)
+    {
+        RigidbodyInterpolation& record = *entry.record;
+        Rigidbody& body = *record.body;
+        if (record.reset != 0 || body.IsSleeping())
+            continue;
+        Quaternionf rotation;
+        Vector3f position;
+        body.GetPose(rotation, position);
+        if (body.GetInterpolation() == kInterpolateMode)
+        {
+            position = position * t + record.previousPosition * (1.0f - t);
+            rotation = Slerp(record.previousRotation, rotation, t);
+        }
+        else if (body.GetInterpolation() == kExtrapolateMode)
+        {
+            position = position + body.GetVelocity() * elapsed;
+            rotation = TurnOver(body.GetAngularVelocity(), elapsed) * rotation;
+        }
+        else
+            continue;
+        TransformOf(body).SetPositionAndRotation(position, rotation);
+    }
+    ClearBodyTransformChanges();
+}

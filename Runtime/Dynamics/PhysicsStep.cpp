@@ -1,0 +1,198 @@
+// The world step: transform changes into the bodies, the kit's step, and the bodies' poses back
+// into their transforms, parents first.
+#include "Runtime/Dynamics/PhysXSDK.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsScene.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+
+namespace
+{
+constexpr const char* kInvalidHandleWarning =
+    "Physics.Simulate(...) was called with an invalid scene handle therefore the simulation was not run.";
+constexpr const char* kNegativeTimeWarning =
+    "Physics.Simulate(...) was called with a negative time. This is not supported therefore the simulation was not run.";
+constexpr const char* kNestedWarning = "Physics.Simulate(...) was called from a physics callback. This is not supported as it can "
+                                       "cause many side effects therefore the simulation was not run.";
+
+void PostPhysicsWarning(const char* text)
+{
+    DebugStringToFile(text, __FILE__, __LINE__, kScriptingWarning);
+}
+
+uint64_t BodySystems()
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    uint64_t systems = 0;
+    for (int32_t system : {globals.bodyPositionSystem, globals.bodyRotationSystem, globals.bodyAnimationSystem})
+        if (system >= 0)
+            systems |= 1ull << system;
+    return systems;
+}
+
+bool HasSystem(uint64_t mask, int32_t system)
+{
+    return system >= 0 && (mask & (1ull << system)) != 0;
+}
+
+}
+
+void ClearBodyTransformChanges()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    const uint64_t systems = BodySystems();
+    if (dispatch == nullptr || systems == 0 || (dispatch->GetPendingSystems() & systems) == 0)
+        return;
+    dynamic_array<TransformAccess> transforms(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    dispatch->GetChangedTransformsWithMasks(systems, transforms, masks);
+}
+
+namespace
+{
+void WriteBack(Rigidbody& body)
+{
+    physkit::RigidDynamic* actor = body.GetActor();
+    if (actor == nullptr)
+        return;
+    if (actor->isSleeping())
+    {
+        const Rigidbody* parent = body.GetParentBody();
+        if (parent == nullptr || parent->GetActor() == nullptr || parent->IsSleeping())
+            return;
+    }
+    if (body.GetIsKinematic() && body.IsKinematicTargetFromTransform())
+    {
+        body.SyncFromTransform(true);
+        return;
+    }
+    if (body.GetConstraints() != 0)
+        body.ApplyConstraints();
+    Quaternionf rotation;
+    Vector3f position;
+    body.GetPose(rotation, position);
+    body.GetGameObject().GetTransformPtr<Transform>()->SetPositionAndRotation(position, rotation);
+}
+}
+
+void Simulate(int32_t handle, float step)
+{
+    PhysicsScene* scene = GetPhysicsScene(handle);
+    if (scene == nullptr)
+    {
+        PostPhysicsWarning(kInvalidHandleWarning);
+        return;
+    }
+    if (!(step > 0.0f))
+    {
+        PostPhysicsWarning(kNegativeTimeWarning);
+        return;
+    }
+    if (scene->stepping)
+    {
+        PostPhysicsWarning(kNestedWarning);
+        return;
+    }
+    if (GetPxPhysics() == nullptr)
+        return;
+    SyncTransforms();
+    physkit::SimulationStatistics stats;
+    scene->scene->getSimulationStatistics(stats);
+    if (stats.nbStaticBodies + stats.nbDynamicBodies == 0)
+        return;
+
+    CaptureInterpolationPoses(*scene);
+    scene->stepping = true;
+    scene->lastStepTime = ReadLoadedTimeManager(&TimeManager::GetFixedTime);
+    scene->lastStepLength = step;
+    scene->scene->simulate(step);
+    scene->scene->fetchResults(true);
+    for (Rigidbody* head : scene->depthBuckets)
+        for (Rigidbody* body = head; body != nullptr;)
+        {
+            // The write-back may re-link this body; its successor is taken first.
+            Rigidbody* next = body->GetDepthListNode().next;
+            WriteBack(*body);
+            body = next;
+        }
+    // The write-back's own changes are not pushed into the bodies again.
+    ClearBodyTransformChanges();
+    scene->stepping = false;
+}
+
+void SyncTransforms()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    const uint64_t systems = BodySystems();
+    if (dispatch == nullptr || systems == 0 || (dispatch->GetPendingSystems() & systems) == 0)
+        return;
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    dynamic_array<TransformAccess> transforms(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    dispatch->GetChangedTransformsWithMasks(systems, transforms, masks);
+    for (size_t i = 0; i < transforms.size(); ++i)
+    {
+        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        Rigidbody* body = gameObject != nullptr ? gameObject->QueryComponent<Rigidbody>() : nullptr;
+        if (body == nullptr || body->GetActor() == nullptr)
+            continue;
+        const bool moved = HasSystem(masks[i], globals.bodyPositionSystem);
+        const bool turned = HasSystem(masks[i], globals.bodyRotationSystem);
+        const bool teleport = !(HasSystem(masks[i], globals.bodyAnimationSystem) && body->GetIsKinematic());
+        if (moved && turned)
+            body->SyncFromTransform(teleport);
+        else if (moved)
+            body->SetPosition(transform->GetPosition(), teleport, true);
+        else if (turned)
+            body->SetRotation(transform->GetRotation(), teleport, true);
+    }
+}
+
+void SyncTransformsIfAutoSync()
+{
+    const PhysicsManager* settings = GetPhysicsManagerPtr();
+    if (settings != nullptr && settings->GetAutoSyncTransforms())
+        SyncTransforms();
+}
+
+void UnlinkBodyDepthBucket(Rigidbody& body)
+{
+    Rigidbody::DepthListNode& node = body.GetDepthListNode();
+    if (node.bucket < 0)
+        return;
+    PhysicsScene* scene = body.GetScene();
+    if (node.previous != nullptr)
+        node.previous->GetDepthListNode().next = node.next;
+    else if (scene != nullptr)
+        scene->depthBuckets[node.bucket] = node.next;
+    if (node.next != nullptr)
+        node.next->GetDepthListNode().previous = node.previous;
+    node = Rigidbody::DepthListNode();
+}
+
+void SetBodyDepthBucket(PhysicsScene& scene, Rigidbody& body)
+{
+    Transform* transform = body.GetGameObject().GetTransformPtr<Transform>();
+    const int bucket = std::min(transform != nullptr ? transform->GetDepth() : 0, PhysicsScene::kDepthBucketCount - 1);
+    if (body.GetDepthListNode().bucket == bucket)
+        return;
+    UnlinkBodyDepthBucket(body);
+    // At the end of its bucket.
+    Rigidbody::DepthListNode& node = body.GetDepthListNode();
+    node.bucket = bucket;
+    Rigidbody** link = &scene.depthBuckets[bucket];
+    Rigidbody* last = nullptr;
+    while (*link != nullptr)
+    {
+        last = *link;
+        link = &last->GetDepthListNode().next;
+    }
+    *link = &body;
+    node.previous = last;
+}

@@ -1,0 +1,208 @@
+// What moves a body: forces and torques with their modes, its pose and kinematic targets, and the
+// sync of the actor from the body's transform.
+#include <cmath>
+
+#include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/PhysicsScene.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/RigidbodyPoses.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+constexpr const char* kRotationNotUnit = "Rotation quaternions must be unit length.";
+// 1e-5 squared in single precision.
+constexpr float kPoseToleranceSquared = 9.9999994e-11f;
+
+physkit::ForceMode KitForceMode(int32_t mode)
+{
+    switch (mode)
+    {
+        case Rigidbody::kImpulse: return physkit::ForceMode::eIMPULSE;
+        case Rigidbody::kVelocityChange: return physkit::ForceMode::eVELOCITY_CHANGE;
+        case Rigidbody::kAcceleration: return physkit::ForceMode::eACCELERATION;
+        default: return physkit::ForceMode::eFORCE;
+    }
+}
+
+// The actor receives only forces and impulses from AddForce: a velocity change is an impulse and an
+// acceleration a force, each scaled by the mass.
+physkit::ForceMode ConvertForceMode(Vector3f& force, int32_t mode, float mass)
+{
+    const physkit::ForceMode kitMode = KitForceMode(mode);
+    if (kitMode == physkit::ForceMode::eVELOCITY_CHANGE)
+    {
+        force = force * mass;
+        return physkit::ForceMode::eIMPULSE;
+    }
+    if (kitMode == physkit::ForceMode::eACCELERATION)
+    {
+        force = force * mass;
+        return physkit::ForceMode::eFORCE;
+    }
+    return kitMode;
+}
+
+// -0 counts as 0.
+bool IsZero(const Vector3f& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+float SquaredDistance(const Quaternionf& a, const Quaternionf& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z) + (a.w - b.w) * (a.w - b.w);
+}
+}
+
+void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
+{
+    if (m_Actor == nullptr || m_Scene == nullptr || !m_InScene || IsZero(force) || m_IsKinematic)
+        return;
+    Vector3f converted = force;
+    const physkit::ForceMode kitMode = ConvertForceMode(converted, mode, m_Mass);
+    m_Actor->addForce(ToKit(converted), kitMode, true);
+}
+
+void Rigidbody::AddRelativeTorque(const Vector3f& torque, int32_t mode)
+{
+    if (m_Actor == nullptr || m_Scene == nullptr || !m_InScene || IsZero(torque))
+        return;
+    SyncTransformsIfAutoSync();
+    if (m_IsKinematic)
+        return;
+    // The mode is passed on as it is and the torque is not scaled.
+    m_Actor->addTorque(m_Actor->getGlobalPose().q.rotate(ToKit(torque)), KitForceMode(mode), true);
+}
+
+void Rigidbody::GetPose(Quaternionf& rotation, Vector3f& position) const
+{
+    if (m_Actor == nullptr)
+    {
+        rotation = Quaternionf::identity();
+        position = Vector3f(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const physkit::Transform pose = m_Actor->getGlobalPose();
+    rotation = ToQuaternion(pose.q);
+    position = ToVector(pose.p);
+}
+
+Quaternionf Rigidbody::GetRotation() const
+{
+    SyncTransformsIfAutoSync();
+    return m_Actor != nullptr ? ToQuaternion(m_Actor->getGlobalPose().q) : Quaternionf::identity();
+}
+
+void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool fromTransform)
+{
+    if (m_Actor == nullptr)
+        return;
+    physkit::Transform pose = m_Actor->getGlobalPose();
+    pose.p = ToKit(position);
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetPosition(position);
+        m_KinematicTargetFromTransform = fromTransform;
+    }
+    else
+        MarkInterpolationReset();
+    if (teleport)
+        m_Actor->setGlobalPose(pose, true);
+}
+
+void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool fromTransform)
+{
+    if (!IsValidRotation(rotation))
+    {
+        ErrorStringObject(kRotationNotUnit, GetInstanceID());
+        return;
+    }
+    if (m_Actor == nullptr)
+        return;
+    physkit::Transform pose = m_Actor->getGlobalPose();
+    // Passed on as given, not normalised.
+    pose.q = ToKit(rotation);
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetRotation(rotation);
+        m_KinematicTargetFromTransform = fromTransform;
+    }
+    else
+        MarkInterpolationReset();
+    if (teleport)
+        m_Actor->setGlobalPose(pose, true);
+}
+
+void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
+{
+    if (m_Actor == nullptr || !m_InScene || m_Actor->getScene() == nullptr)
+        return;
+    physkit::Transform start;
+    if (!m_Actor->getKinematicTarget(start))
+    {
+        SyncTransformsIfAutoSync();
+        start = m_Actor->getGlobalPose();
+    }
+    start.p = ToKit(position);
+    m_Actor->setKinematicTarget(start);
+}
+
+void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
+{
+    if (m_Actor == nullptr || !m_InScene || m_Actor->getScene() == nullptr)
+        return;
+    physkit::Transform start;
+    if (!m_Actor->getKinematicTarget(start))
+    {
+        SyncTransformsIfAutoSync();
+        start = m_Actor->getGlobalPose();
+    }
+    start.q = ToKit(rotation);
+    m_Actor->setKinematicTarget(start);
+}
+
+void Rigidbody::SyncFromTransform(bool teleport)
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Transform& transform = *GetGameObject().GetTransformPtr<Transform>();
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    if (m_IsKinematic)
+    {
+        physkit::Transform current;
+        if (!m_Actor->getKinematicTarget(current))
+            current = m_Actor->getGlobalPose();
+        if (!PoseMatchesTransform(transform, ToQuaternion(current.q), ToVector(current.p)))
+            SetKinematicTarget(position, rotation);
+        m_KinematicTargetFromTransform = true;
+    }
+    else
+        MarkInterpolationReset();
+    const physkit::Transform pose = m_Actor->getGlobalPose();
+    if (teleport && !PoseMatchesTransform(transform, ToQuaternion(pose.q), ToVector(pose.p)))
+        m_Actor->setGlobalPose(physkit::Transform(ToKit(position), ToKit(rotation)), true);
+}
+
+bool Rigidbody::IsValidRotation(const Quaternionf& q)
+{
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return false;
+    return std::fabs(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) - 1.0f) < 0.01f;
+}
+
+bool Rigidbody::PoseMatchesTransform(Transform& transform, const Quaternionf& rotation, const Vector3f& position)
+{
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    transform.GetPositionAndRotation(worldPosition, worldRotation);
+    const Vector3f d = worldPosition - position;
+    if (d.x * d.x + d.y * d.y + d.z * d.z > kPoseToleranceSquared)
+        return false;
+    const Quaternionf negated(-rotation.x, -rotation.y, -rotation.z, -rotation.w);
+    return SquaredDistance(worldRotation, rotation) <= kPoseToleranceSquared || SquaredDistance(worldRotation, negated) <= kPoseToleranceSquared;
+}
