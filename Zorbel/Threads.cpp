@@ -20,7 +20,7 @@ struct ThreadGuard {
     Thread record;
     bool attached = false;
     uint32_t synchronizationContext = 0;   // strong handle: thread-local storage is not scanned
-    Object* synchronizationContextObject = nullptr;   // its target, kept alive by the handle; read once per frame
+    Object* synchronizationContextObject = nullptr;   // its target, kept alive by the handle
     int32_t managedId = 0;
     ~ThreadGuard() {
         if (synchronizationContext) FreeHandle(synchronizationContext);

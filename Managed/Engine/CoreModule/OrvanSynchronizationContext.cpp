@@ -51,17 +51,6 @@ WorkRequest& WorkRequestQueue::EnqueueEmpty() {
 
 void WorkRequestQueue::Enqueue(const WorkRequest& request) { EnqueueEmpty() = request; }
 
-WorkRequest WorkRequestQueue::Dequeue() {
-    if (m_Count == 0) zorbel::RaiseNew("System", "InvalidOperationException", "Queue empty.");
-    WorkRequest& slot = (*m_Items)[m_Head];
-    WorkRequest request = slot;
-    // The slot lets go of the callback and its state, so they can be collected.
-    slot = WorkRequest{};
-    m_Head = WorkRequestRingIndex(m_Head + 1, m_Items->get_Length());
-    --m_Count;
-    return request;
-}
-
 Ref<System::Array<WorkRequest>> WorkRequestQueue::TakeAll(Ref<System::Array<WorkRequest>> emptyRing, int32_t& head) {
     Ref<System::Array<WorkRequest>> taken = m_Items;
     // The spare ring is used when it is as large as the one taken, so a queue that grew keeps its size.
@@ -159,7 +148,7 @@ void OrvanSynchronizationContext::Exec() {
     while (next < count) {
         WorkRequest& slot = (*batch)[WorkRequestRingIndex(head + next, capacity)];
         WorkRequest request = slot;
-        slot = WorkRequest{};
+        slot = WorkRequest{};   // lets go of the callback and its state, so they can be collected
         ++next;
         if (request.m_WaitHandle.Object())
             request.Invoke();

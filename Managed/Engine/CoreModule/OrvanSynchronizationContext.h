@@ -28,7 +28,6 @@ class WorkRequestQueue final : public System::Object {
     void Enqueue(const WorkRequest& request);
     // Appends an empty request and returns its slot, valid until the queue changes again.
     WorkRequest& EnqueueEmpty();
-    WorkRequest Dequeue();
     // Puts a request back at the head, ahead of everything queued.
     void EnqueueFirst(const WorkRequest& request);
     // Hands over the ring with every queued request, which sit from `head` on, and goes on with the given empty ring,
