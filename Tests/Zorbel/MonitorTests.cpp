@@ -102,6 +102,39 @@ TEST(ZorbelMonitor, CallsThatNeedTheLockRaiseWithoutIt)
     }
 }
 
+// A lock block leaves its lock however the thread's recent records changed meanwhile, and raises when its lock was
+// already given up inside it.
+TEST(ZorbelMonitor, ALockBlockLeavesItsOwnLockWhateverHappenedInside)
+{
+    Ref<Object> gate = z::New<Component>();
+    auto others = Managed::System::Array<Ref<Component>>::New(64);
+    for (int i = 0; i < 64; ++i) others[i] = z::New<Component>();
+    {
+        Lock outer(gate);
+        for (int i = 0; i < 64; ++i) {
+            Lock inner(others[i]);   // pushes the gate's record out of this thread's recent ones
+            Lock again(gate);
+        }
+        EXPECT_TRUE(Monitor::IsEntered(gate));
+    }
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+    std::atomic<int> taken{0};
+    std::thread other([&] {
+        z::AttachThread(z::CurrentDomain());
+        taken = Monitor::TryEnter(gate) ? 1 : 2;
+        if (taken == 1) Monitor::Exit(gate);
+    });
+    other.join();
+    EXPECT_EQ(taken.load(), 1);
+
+    EXPECT_EQ(Raised([&] {
+                  Lock l(gate);
+                  Monitor::Exit(gate);
+              }),
+              kNotOwnerText);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+}
+
 TEST(ZorbelMonitor, ThreadsTakeTurnsAndABlockedEnterWakesWhenTheHolderLeaves)
 {
     // A plain counter: only mutual exclusion keeps the increments whole. Every hand-over between the threads passes

@@ -1,8 +1,9 @@
 // Monitors: recursive, with wait and pulse.
 //
 // Taking and leaving a free monitor costs one compare-and-swap and one plain store on the object's entry: the entry is
-// found through a small per-thread cache, and the lock's owner is a word beside it. Threads that find the monitor held
-// sleep on the entry's mutex and condition variables, which the holder touches only when someone is waiting.
+// found through a small per-thread cache, and the lock's owner is a word beside it (a lock block does this inline, see
+// Lock). Threads that find the monitor held sleep on the entry's mutex and condition variables, which the holder
+// touches only when someone is waiting.
 #include "Zorbel/Corlib/Monitor.h"
 
 #include <gc/gc.h>
@@ -23,15 +24,16 @@
 #endif
 
 namespace Managed::System::Threading {
+
+constinit thread_local MonitorCache::Slot MonitorCache::t_slots[MonitorCache::kSlots] = {};
+constinit thread_local int32_t MonitorCache::t_threadId = 0;
+std::atomic<int32_t> MonitorCache::g_leaveWithStore{0};
+
 namespace {
 
-struct MonitorEntry {
-    // The object's address as the collector hides it; the collector clears it when the object dies (a disappearing
-    // link). While a caller holds the object, this word equal to its hidden address proves the entry is its own.
-    std::atomic<uintptr_t> hiddenObject{0};
-    std::atomic<int32_t> owner{0};        // managed thread id of the holder, 0 when free
-    int32_t recursion = 0;                // read and written by the holder only
-    std::atomic<int32_t> contenders{0};   // threads that found it held and sleep, or are about to, on lockFree
+// The lock words' hidden address is registered as a disappearing link, which the collector clears when the object
+// dies: while a caller holds the object, that word equal to its hidden address proves the entry is its own.
+struct MonitorEntry : MonitorLockWords {
     std::mutex m;                         // guards the sleepers' side: both condition variables, waiters, wakeups
     std::condition_variable lockFree;
     std::condition_variable pulsed;
@@ -53,7 +55,7 @@ MonitorTable& MonitorEntryTable() {
     return *t;
 }
 
-uintptr_t HiddenAddress(const Object* o) { return GC_HIDE_POINTER(const_cast<Object*>(o)); }
+uintptr_t HiddenAddress(const Object* o) { return MonitorCache::Hide(o); }
 
 bool EntryBelongsTo(const MonitorEntry* e, uintptr_t hidden) {
     return e->hiddenObject.load(std::memory_order_acquire) == hidden;
@@ -109,37 +111,24 @@ void PurgeDeadMonitorEntries(MonitorTable& t) {
     return e;
 }
 
-// The last entries this thread used, by address. A hit still checks that the entry belongs to the object.
-struct MonitorCacheSlot {
-    uintptr_t hiddenObject;
-    MonitorEntry* entry;
-};
-constexpr size_t kMonitorCacheSlots = 8;
-thread_local MonitorCacheSlot t_monitorCache[kMonitorCacheSlots];
-thread_local int32_t t_monitorThreadId;
-
-[[gnu::noinline]] MonitorEntry* MonitorEntryMissed(Object* o, uintptr_t hidden, MonitorCacheSlot& slot) {
+[[gnu::noinline]] MonitorEntry* MonitorEntryMissed(Object* o, uintptr_t hidden, MonitorCache::Slot& slot) {
     if (!o) zorbel::RaiseArgumentNull("obj");
     MonitorEntry* e = EntryFromTable(o, hidden);
     slot.hiddenObject = hidden;
-    slot.entry = e;
+    slot.words = e;
     return e;
 }
 
 [[gnu::always_inline]] inline MonitorEntry* MonitorEntryFor(Ref<Object> obj) {
     Object* o = obj.Object();
-    const uintptr_t hidden = HiddenAddress(o);
-    const auto address = reinterpret_cast<uintptr_t>(o);
-    MonitorCacheSlot& slot = t_monitorCache[((address >> 4) ^ (address >> 10)) % kMonitorCacheSlots];
-    // A null reference never hits: no entry is made for it, so its hidden address is never cached.
-    if (slot.hiddenObject == hidden && EntryBelongsTo(slot.entry, hidden)) [[likely]]
-        return slot.entry;
-    return MonitorEntryMissed(o, hidden, slot);
+    if (MonitorLockWords* words = MonitorCache::Cached(o)) [[likely]]
+        return static_cast<MonitorEntry*>(words);
+    return MonitorEntryMissed(o, HiddenAddress(o), MonitorCache::SlotFor(o));
 }
 
 [[gnu::always_inline]] inline int32_t MonitorThreadId() {
-    if (!t_monitorThreadId) t_monitorThreadId = zorbel::CurrentManagedThreadId();
-    return t_monitorThreadId;
+    if (!MonitorCache::t_threadId) MonitorCache::t_threadId = zorbel::CurrentManagedThreadId();
+    return MonitorCache::t_threadId;
 }
 
 // Keeps a pointer in a register or on the stack up to here, where the collector sees it, while a thread sleeps.
@@ -150,8 +139,7 @@ void KeepObjectAlive(const Object* o) { asm volatile("" : : "r"(o) : "memory"); 
 // every thread of the process after counting itself (the operating system's process-wide barrier): any holder that
 // read the count before that barrier had already published its store, so the contender finds the lock free. Where
 // that barrier is unavailable the holder leaves with an atomic exchange instead.
-enum class BarrierSupport : int32_t { Unknown, Available, Missing };
-std::atomic<BarrierSupport> g_processWideBarrier{BarrierSupport::Unknown};
+enum BarrierSupport : int32_t { kBarrierUnknown = 0, kBarrierAvailable = 1, kBarrierMissing = 2 };
 
 [[gnu::noinline]] bool RegisterProcessWideBarrier() {
 #if defined(__linux__)
@@ -160,16 +148,15 @@ std::atomic<BarrierSupport> g_processWideBarrier{BarrierSupport::Unknown};
     const bool available = false;
 #endif
     // Every thread that asks concurrently gets the same answer: registering twice succeeds twice.
-    g_processWideBarrier.store(available ? BarrierSupport::Available : BarrierSupport::Missing,
-                               std::memory_order_relaxed);
+    MonitorCache::g_leaveWithStore.store(available ? kBarrierAvailable : kBarrierMissing, std::memory_order_relaxed);
     return available;
 }
 
 [[gnu::always_inline]] inline bool ProcessWideBarrierAvailable() {
-    const BarrierSupport support = g_processWideBarrier.load(std::memory_order_relaxed);
-    if (support == BarrierSupport::Unknown) [[unlikely]]
+    const int32_t support = MonitorCache::g_leaveWithStore.load(std::memory_order_relaxed);
+    if (support == kBarrierUnknown) [[unlikely]]
         return RegisterProcessWideBarrier();
-    return support == BarrierSupport::Available;
+    return support == kBarrierAvailable;
 }
 
 void ProcessWideBarrier() {
@@ -234,6 +221,12 @@ void TakeContendedMonitor(MonitorEntry* e, int32_t me, const Object* o) {
 }
 
 }  // namespace
+
+void WakeMonitorContender(MonitorLockWords* words) {
+    auto* e = static_cast<MonitorEntry*>(words);
+    std::lock_guard l(e->m);
+    e->lockFree.notify_one();
+}
 
 void Monitor::Enter(Ref<Object> obj) {
     MonitorEntry* e = MonitorEntryFor(obj);
