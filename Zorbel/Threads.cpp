@@ -20,6 +20,7 @@ struct ThreadGuard {
     Thread record;
     bool attached = false;
     uint32_t synchronizationContext = 0;   // strong handle: thread-local storage is not scanned
+    Object* synchronizationContextObject = nullptr;   // its target, kept alive by the handle
     int32_t managedId = 0;
     ~ThreadGuard() {
         if (synchronizationContext) FreeHandle(synchronizationContext);
@@ -34,13 +35,12 @@ std::atomic<std::thread::id> g_mainThread{};
 
 }  // namespace
 
-Object* CurrentSynchronizationContext() {
-    return t_thread.synchronizationContext ? HandleTarget(t_thread.synchronizationContext) : nullptr;
-}
+Object* CurrentSynchronizationContext() { return t_thread.synchronizationContextObject; }
 
 void SetCurrentSynchronizationContext(Object* context) {
     if (t_thread.synchronizationContext) FreeHandle(t_thread.synchronizationContext);
     t_thread.synchronizationContext = context ? NewStrongHandle(context) : 0;
+    t_thread.synchronizationContextObject = t_thread.synchronizationContext ? context : nullptr;
 }
 
 int32_t CurrentManagedThreadId() {

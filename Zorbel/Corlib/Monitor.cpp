@@ -1,45 +1,79 @@
 // Monitors: recursive, with wait and pulse.
+//
+// Taking and leaving a free monitor costs one compare-and-swap and one plain store on the object's entry: the entry is
+// found through a small per-thread cache, and the lock's owner is a word beside it (a lock block does this inline, see
+// Lock). Threads that find the monitor held sleep on the entry's mutex and condition variables, which the holder
+// touches only when someone is waiting.
 #include "Zorbel/Corlib/Monitor.h"
 
+#include <gc/gc.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
+#include <vector>
+
+#include "Zorbel/Internal.h"
+
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace Managed::System::Threading {
+
+constinit thread_local MonitorCache::Slot MonitorCache::t_slots[MonitorCache::kSlots] = {};
+constinit thread_local int32_t MonitorCache::t_threadId = 0;
+std::atomic<int32_t> MonitorCache::g_leaveWithStore{0};
+
 namespace {
 
-struct MonitorEntry {
-    std::mutex m;
+// The lock words' hidden address is registered as a disappearing link, which the collector clears when the object
+// dies: while a caller holds the object, that word equal to its hidden address proves the entry is its own.
+struct MonitorEntry : MonitorLockWords {
+    std::mutex m;                         // guards the sleepers' side: both condition variables, waiters, wakeups
     std::condition_variable lockFree;
     std::condition_variable pulsed;
-    std::thread::id owner;
-    int32_t recursion = 0;
     int32_t waiters = 0;
-    int32_t wakeups = 0;   // pulses not yet taken by a waiter
-    uint32_t weak = 0;
+    int32_t wakeups = 0;                  // pulses not yet taken by a waiter
 };
 
 struct MonitorTable {
     std::mutex lock;
     std::unordered_map<const Object*, MonitorEntry*> entries;   // native memory: keys keep nothing alive
+    // Entries of collected objects, to be handed out again. Entries are never freed, so a stale pointer that a
+    // thread's cache still holds reads a live entry, which then fails the hidden-address check.
+    std::vector<MonitorEntry*> spare;
     size_t purgeAt = 64;
 };
 
-MonitorTable& Table() {
+MonitorTable& MonitorEntryTable() {
     static MonitorTable* t = new MonitorTable;
     return *t;
 }
 
-// Drops entries whose object is gone. An address can be reused by a new object only after the old one died,
-// and then its weak handle reads null, so a stale entry is never shared.
-void PurgeDead(MonitorTable& t) {
+uintptr_t HiddenAddress(const Object* o) { return MonitorCache::Hide(o); }
+
+bool EntryBelongsTo(const MonitorEntry* e, uintptr_t hidden) {
+    return e->hiddenObject.load(std::memory_order_acquire) == hidden;
+}
+
+// Under the table lock: puts an entry of a collected object back for reuse. Its link is already cleared.
+void RetireMonitorEntry(MonitorTable& t, MonitorEntry* e) {
+    if (e->hiddenObject.load(std::memory_order_relaxed))
+        GC_unregister_disappearing_link(reinterpret_cast<void**>(&e->hiddenObject));
+    t.spare.push_back(e);
+}
+
+// Drops entries whose object is gone. An address can be reused by a new object only after the old one died, and
+// then its entry's link reads zero, so a stale entry is never shared.
+void PurgeDeadMonitorEntries(MonitorTable& t) {
     for (auto it = t.entries.begin(); it != t.entries.end();) {
-        MonitorEntry* e = it->second;
-        if (!zorbel::HandleTarget(e->weak)) {
-            zorbel::FreeHandle(e->weak);
-            delete e;
+        if (!it->second->hiddenObject.load(std::memory_order_relaxed)) {
+            RetireMonitorEntry(t, it->second);
             it = t.entries.erase(it);
         } else {
             ++it;
@@ -48,111 +82,213 @@ void PurgeDead(MonitorTable& t) {
     t.purgeAt = t.entries.size() * 2 + 64;
 }
 
-MonitorEntry* EntryFor(Ref<Object> obj) {
-    if (!obj.Object()) zorbel::RaiseArgumentNull("obj");
-    MonitorTable& t = Table();
+[[gnu::noinline]] MonitorEntry* EntryFromTable(Object* o, uintptr_t hidden) {
+    MonitorTable& t = MonitorEntryTable();
     std::lock_guard g(t.lock);
-    auto it = t.entries.find(obj.Object());
+    auto it = t.entries.find(o);
     if (it != t.entries.end()) {
-        if (zorbel::HandleTarget(it->second->weak) == obj.Object()) return it->second;
-        zorbel::FreeHandle(it->second->weak);   // a dead object's entry at a reused address
-        delete it->second;
+        if (EntryBelongsTo(it->second, hidden)) return it->second;
+        RetireMonitorEntry(t, it->second);   // a dead object's entry at a reused address
         t.entries.erase(it);
     }
-    if (t.entries.size() >= t.purgeAt) PurgeDead(t);
-    auto* e = new MonitorEntry;
-    e->weak = zorbel::NewWeakHandle(obj.Object());
-    t.entries.emplace(obj.Object(), e);
+    if (t.entries.size() >= t.purgeAt) PurgeDeadMonitorEntries(t);
+    MonitorEntry* e;
+    if (!t.spare.empty()) {
+        e = t.spare.back();
+        t.spare.pop_back();
+        // Nobody sleeps on an entry whose object died: a sleeper keeps its object alive.
+        e->owner.store(0, std::memory_order_relaxed);
+        e->recursion = 0;
+        e->contenders.store(0, std::memory_order_relaxed);
+        e->waiters = 0;
+        e->wakeups = 0;
+    } else {
+        e = new MonitorEntry;
+    }
+    e->hiddenObject.store(hidden, std::memory_order_release);
+    GC_general_register_disappearing_link(reinterpret_cast<void**>(&e->hiddenObject), o);
+    t.entries.emplace(o, e);
     return e;
 }
 
-[[noreturn]] void RaiseNotOwner() {
+[[gnu::noinline]] MonitorEntry* MonitorEntryMissed(Object* o, uintptr_t hidden, MonitorCache::Slot& slot) {
+    if (!o) zorbel::RaiseArgumentNull("obj");
+    MonitorEntry* e = EntryFromTable(o, hidden);
+    slot.hiddenObject = hidden;
+    slot.words = e;
+    return e;
+}
+
+[[gnu::always_inline]] inline MonitorEntry* MonitorEntryFor(Ref<Object> obj) {
+    Object* o = obj.Object();
+    if (MonitorLockWords* words = MonitorCache::Cached(o)) [[likely]]
+        return static_cast<MonitorEntry*>(words);
+    return MonitorEntryMissed(o, HiddenAddress(o), MonitorCache::SlotFor(o));
+}
+
+[[gnu::always_inline]] inline int32_t MonitorThreadId() {
+    if (!MonitorCache::t_threadId) MonitorCache::t_threadId = zorbel::CurrentManagedThreadId();
+    return MonitorCache::t_threadId;
+}
+
+// Keeps a pointer in a register or on the stack up to here, where the collector sees it, while a thread sleeps.
+void KeepObjectAlive(const Object* o) { asm volatile("" : : "r"(o) : "memory"); }
+
+// A holder leaves with a plain store and then reads the contender count. Read before the store is seen, the count
+// could miss a new contender, which would then sleep on a free lock. A contender therefore forces a full barrier on
+// every thread of the process after counting itself (the operating system's process-wide barrier): any holder that
+// read the count before that barrier had already published its store, so the contender finds the lock free. Where
+// that barrier is unavailable the holder leaves with an atomic exchange instead.
+enum BarrierSupport : int32_t { kBarrierUnknown = 0, kBarrierAvailable = 1, kBarrierMissing = 2 };
+
+[[gnu::noinline]] bool RegisterProcessWideBarrier() {
+#if defined(__linux__)
+    const bool available = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+    const bool available = false;
+#endif
+    // Every thread that asks concurrently gets the same answer: registering twice succeeds twice.
+    MonitorCache::g_leaveWithStore.store(available ? kBarrierAvailable : kBarrierMissing, std::memory_order_relaxed);
+    return available;
+}
+
+[[gnu::always_inline]] inline bool ProcessWideBarrierAvailable() {
+    const int32_t support = MonitorCache::g_leaveWithStore.load(std::memory_order_relaxed);
+    if (support == kBarrierUnknown) [[unlikely]]
+        return RegisterProcessWideBarrier();
+    return support == kBarrierAvailable;
+}
+
+void ProcessWideBarrier() {
+#if defined(__linux__)
+    if (ProcessWideBarrierAvailable()) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+}
+
+void ReleaseMonitor(MonitorEntry* e) {
+    if (ProcessWideBarrierAvailable()) {
+        e->owner.store(0, std::memory_order_release);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+        e->owner.exchange(0, std::memory_order_seq_cst);
+    }
+    if (e->contenders.load(std::memory_order_seq_cst) > 0) {
+        std::lock_guard l(e->m);
+        e->lockFree.notify_one();
+    }
+}
+
+bool TryTakeMonitor(MonitorEntry* e, int32_t me) {
+    int32_t expected = 0;
+    return e->owner.compare_exchange_strong(expected, me, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+bool TryTakeMonitorAfterCounting(MonitorEntry* e, int32_t me) {
+    int32_t expected = 0;
+    // Ordered after the count for the holder that leaves with an exchange.
+    return e->owner.compare_exchange_strong(expected, me, std::memory_order_seq_cst);
+}
+
+void TakeContendedMonitor(MonitorEntry* e, int32_t me, const Object* o) {
+    // Short holds end sooner than a sleep: spin a little before counting in (which costs the process-wide barrier).
+    constexpr int kSpins = 40;
+    for (int i = 0; i < kSpins; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        if (e->owner.load(std::memory_order_relaxed) == 0 && TryTakeMonitor(e, me)) return;
+    }
+    e->contenders.fetch_add(1, std::memory_order_seq_cst);
+    ProcessWideBarrier();
+    {
+        std::unique_lock l(e->m);
+        // A holder that leaves takes the mutex to wake a sleeper, so the check and the sleep are not split.
+        while (!TryTakeMonitorAfterCounting(e, me)) e->lockFree.wait(l);
+    }
+    e->contenders.fetch_sub(1, std::memory_order_relaxed);
+    KeepObjectAlive(o);
+}
+
+[[noreturn]] void RaiseMonitorNotOwner() {
     zorbel::RaiseNew("System.Threading", "SynchronizationLockException",
                      "Object synchronization method was called from an unsynchronized block of code.");
 }
 
+[[gnu::always_inline]] inline MonitorEntry* OwnedMonitorEntryFor(Ref<Object> obj, int32_t me) {
+    MonitorEntry* e = MonitorEntryFor(obj);
+    if (e->owner.load(std::memory_order_relaxed) != me) RaiseMonitorNotOwner();
+    return e;
+}
+
 }  // namespace
 
+void WakeMonitorContender(MonitorLockWords* words) {
+    auto* e = static_cast<MonitorEntry*>(words);
+    std::lock_guard l(e->m);
+    e->lockFree.notify_one();
+}
+
 void Monitor::Enter(Ref<Object> obj) {
-    MonitorEntry* e = EntryFor(obj);
-    std::unique_lock l(e->m);
-    auto me = std::this_thread::get_id();
-    if (e->owner == me) {
+    MonitorEntry* e = MonitorEntryFor(obj);
+    const int32_t me = MonitorThreadId();
+    if (e->owner.load(std::memory_order_relaxed) == me) {
         ++e->recursion;
         return;
     }
-    e->lockFree.wait(l, [&] { return e->recursion == 0; });
-    e->owner = me;
+    if (!TryTakeMonitor(e, me)) TakeContendedMonitor(e, me, obj.Object());
     e->recursion = 1;
 }
 
 bool Monitor::TryEnter(Ref<Object> obj) {
-    MonitorEntry* e = EntryFor(obj);
-    std::lock_guard l(e->m);
-    auto me = std::this_thread::get_id();
-    if (e->owner == me) {
+    MonitorEntry* e = MonitorEntryFor(obj);
+    const int32_t me = MonitorThreadId();
+    if (e->owner.load(std::memory_order_relaxed) == me) {
         ++e->recursion;
         return true;
     }
-    if (e->recursion != 0) return false;
-    e->owner = me;
+    if (!TryTakeMonitor(e, me)) return false;
     e->recursion = 1;
     return true;
 }
 
 void Monitor::Exit(Ref<Object> obj) {
-    MonitorEntry* e = EntryFor(obj);
-    std::unique_lock l(e->m);
-    if (e->owner != std::this_thread::get_id() || e->recursion == 0) {
-        l.unlock();
-        RaiseNotOwner();
-    }
-    if (--e->recursion == 0) {
-        e->owner = std::thread::id();
-        e->lockFree.notify_one();
-    }
+    MonitorEntry* e = OwnedMonitorEntryFor(obj, MonitorThreadId());
+    if (--e->recursion == 0) ReleaseMonitor(e);
 }
 
 bool Monitor::IsEntered(Ref<Object> obj) {
-    MonitorEntry* e = EntryFor(obj);
-    std::lock_guard l(e->m);
-    return e->owner == std::this_thread::get_id() && e->recursion > 0;
+    return MonitorEntryFor(obj)->owner.load(std::memory_order_relaxed) == MonitorThreadId();
 }
 
 bool Monitor::Wait(Ref<Object> obj, int32_t millisecondsTimeout) {
-    MonitorEntry* e = EntryFor(obj);
-    std::unique_lock l(e->m);
-    auto me = std::this_thread::get_id();
-    if (e->owner != me || e->recursion == 0) {
-        l.unlock();
-        RaiseNotOwner();
-    }
-    int32_t saved = e->recursion;
-    e->recursion = 0;
-    e->owner = std::thread::id();
-    e->lockFree.notify_one();
-    ++e->waiters;
+    const int32_t me = MonitorThreadId();
+    MonitorEntry* e = OwnedMonitorEntryFor(obj, me);
+    const int32_t saved = e->recursion;
     bool signalled = true;
-    auto ready = [&] { return e->wakeups > 0; };
-    if (millisecondsTimeout < 0)
-        e->pulsed.wait(l, ready);
-    else
-        signalled = e->pulsed.wait_for(l, std::chrono::milliseconds(millisecondsTimeout), ready);
-    if (signalled) --e->wakeups;
-    --e->waiters;
-    e->lockFree.wait(l, [&] { return e->recursion == 0; });
-    e->owner = me;
+    {
+        std::unique_lock l(e->m);
+        ++e->waiters;
+        e->recursion = 0;
+        // Contenders check the lock under this mutex, so one woken here or checking later finds it free.
+        e->owner.store(0, std::memory_order_release);
+        e->lockFree.notify_one();
+        auto ready = [&] { return e->wakeups > 0; };
+        if (millisecondsTimeout < 0)
+            e->pulsed.wait(l, ready);
+        else
+            signalled = e->pulsed.wait_for(l, std::chrono::milliseconds(millisecondsTimeout), ready);
+        if (signalled) --e->wakeups;
+        --e->waiters;
+    }
+    if (!TryTakeMonitor(e, me)) TakeContendedMonitor(e, me, obj.Object());
     e->recursion = saved;
+    KeepObjectAlive(obj.Object());
     return signalled;
 }
 
 void Monitor::Pulse(Ref<Object> obj) {
-    MonitorEntry* e = EntryFor(obj);
-    std::unique_lock l(e->m);
-    if (e->owner != std::this_thread::get_id() || e->recursion == 0) {
-        l.unlock();
-        RaiseNotOwner();
-    }
+    MonitorEntry* e = OwnedMonitorEntryFor(obj, MonitorThreadId());
+    std::lock_guard l(e->m);
     if (e->wakeups < e->waiters) {
         ++e->wakeups;
         e->pulsed.notify_one();
@@ -160,18 +296,14 @@ void Monitor::Pulse(Ref<Object> obj) {
 }
 
 void Monitor::PulseAll(Ref<Object> obj) {
-    MonitorEntry* e = EntryFor(obj);
-    std::unique_lock l(e->m);
-    if (e->owner != std::this_thread::get_id() || e->recursion == 0) {
-        l.unlock();
-        RaiseNotOwner();
-    }
+    MonitorEntry* e = OwnedMonitorEntryFor(obj, MonitorThreadId());
+    std::lock_guard l(e->m);
     e->wakeups = e->waiters;
     e->pulsed.notify_all();
 }
 
 size_t MonitorTableSize() {
-    MonitorTable& t = Table();
+    MonitorTable& t = MonitorEntryTable();
     std::lock_guard g(t.lock);
     return t.entries.size();
 }

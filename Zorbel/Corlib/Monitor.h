@@ -1,6 +1,10 @@
 // System.Threading.Monitor: the managed lock. Entries live in a side table keyed by object address; each holds a
 // weak handle so that entries of collected objects can be dropped.
 #pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
 #include "Zorbel/Runtime.h"
 
 namespace Managed::System::Threading {
@@ -19,11 +23,79 @@ class Monitor final : public Object {
 
 ZORBEL_EXCEPTION_CLASS(SynchronizationLockException, SystemException)
 
-// lock (obj) { ... } is `Lock l(obj); ...`.
+// The words of an object's monitor record that a lock block touches when the lock is free or already its own; Monitor
+// has the rest of the record and every other case (runtime-internal).
+struct MonitorLockWords {
+    std::atomic<uintptr_t> hiddenObject{0};   // the object's hidden address; the collector zeroes it when it dies
+    std::atomic<int32_t> owner{0};            // managed thread id of the holder, 0 when free
+    int32_t recursion = 0;                    // read and written by the holder only
+    std::atomic<int32_t> contenders{0};       // threads asleep, or about to be, until the holder leaves
+};
+
+namespace MonitorCache {
+// The records this thread used last, by address; a hit counts only while the record's hidden address is the object's.
+struct Slot {
+    uintptr_t hiddenObject;
+    MonitorLockWords* words;
+};
+inline constexpr size_t kSlots = 8;
+extern constinit thread_local Slot t_slots[kSlots];
+extern constinit thread_local int32_t t_threadId;   // set by the thread's first Monitor call
+extern std::atomic<int32_t> g_leaveWithStore;        // 1 once a holder may leave with a plain store
+
+inline uintptr_t Hide(const Object* o) { return ~reinterpret_cast<uintptr_t>(o); }
+
+inline Slot& SlotFor(const Object* o) {
+    const auto address = reinterpret_cast<uintptr_t>(o);
+    return t_slots[((address >> 4) ^ (address >> 10)) % kSlots];
+}
+
+// The record of `o` when this thread's cache holds it, else null (also for a null reference, never cached).
+inline MonitorLockWords* Cached(const Object* o) {
+    const uintptr_t hidden = Hide(o);
+    const Slot& slot = SlotFor(o);
+    if (slot.hiddenObject != hidden) return nullptr;
+    MonitorLockWords* words = slot.words;
+    return words->hiddenObject.load(std::memory_order_acquire) == hidden ? words : nullptr;
+}
+}  // namespace MonitorCache
+
+// Wakes one thread asleep in Enter after a lock block left the lock.
+void WakeMonitorContender(MonitorLockWords* words);
+
+// lock (obj) { ... } is `Lock l(obj); ...`. A free lock or one the thread holds is taken and left here; Monitor does
+// the rest.
 class Lock {
 public:
-    explicit Lock(Ref<Object> obj) : obj_(obj) { Monitor::Enter(obj); }
-    ~Lock() noexcept(false) { Monitor::Exit(obj_); }
+    explicit Lock(Ref<Object> obj) : obj_(obj) {
+        const int32_t me = MonitorCache::t_threadId;
+        if (MonitorLockWords* words = me ? MonitorCache::Cached(obj.Object()) : nullptr) {
+            if (words->owner.load(std::memory_order_relaxed) == me) {
+                ++words->recursion;
+                return;
+            }
+            int32_t expected = 0;
+            if (words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
+                                                     std::memory_order_relaxed)) {
+                words->recursion = 1;
+                return;
+            }
+        }
+        Monitor::Enter(obj);
+    }
+    ~Lock() noexcept(false) {
+        const int32_t me = MonitorCache::t_threadId;
+        MonitorLockWords* words = me ? MonitorCache::Cached(obj_.Object()) : nullptr;
+        if (!words || words->owner.load(std::memory_order_relaxed) != me ||
+            MonitorCache::g_leaveWithStore.load(std::memory_order_relaxed) != 1) {
+            Monitor::Exit(obj_);
+            return;
+        }
+        if (--words->recursion > 0) return;
+        words->owner.store(0, std::memory_order_release);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (words->contenders.load(std::memory_order_seq_cst) > 0) WakeMonitorContender(words);
+    }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 

@@ -30,36 +30,46 @@ void WorkRequestQueue::ctor(int32_t capacity) {
     m_Count = 0;
 }
 
-void WorkRequestQueue::Enqueue(const WorkRequest& request) {
+// Ring positions wrap by comparison: the capacity is not a power of two, and a division would cost more than the
+// rest of a post.
+static int32_t WorkRequestRingIndex(int32_t position, int32_t capacity) {
+    return position >= capacity ? position - capacity : position;
+}
+
+WorkRequest& WorkRequestQueue::EnqueueEmpty() {
     const int32_t capacity = m_Items->get_Length();
     if (m_Count == capacity) {
         Ref<System::Array<WorkRequest>> grown = System::Array<WorkRequest>::New(capacity * 2);
-        for (int32_t i = 0; i < m_Count; ++i) (*grown)[i] = (*m_Items)[(m_Head + i) % capacity];
+        for (int32_t i = 0; i < m_Count; ++i) (*grown)[i] = (*m_Items)[WorkRequestRingIndex(m_Head + i, capacity)];
         m_Items = grown;
         m_Head = 0;
     }
-    (*m_Items)[(m_Head + m_Count) % m_Items->get_Length()] = request;
+    WorkRequest& slot = (*m_Items)[WorkRequestRingIndex(m_Head + m_Count, m_Items->get_Length())];
     ++m_Count;
+    return slot;
 }
 
-WorkRequest WorkRequestQueue::Dequeue() {
-    if (m_Count == 0) zorbel::RaiseNew("System", "InvalidOperationException", "Queue empty.");
-    WorkRequest& slot = (*m_Items)[m_Head];
-    WorkRequest request = slot;
-    // The slot lets go of the callback and its state, so they can be collected.
-    slot = WorkRequest{};
-    m_Head = (m_Head + 1) % m_Items->get_Length();
-    --m_Count;
-    return request;
+void WorkRequestQueue::Enqueue(const WorkRequest& request) { EnqueueEmpty() = request; }
+
+Ref<System::Array<WorkRequest>> WorkRequestQueue::TakeAll(Ref<System::Array<WorkRequest>> emptyRing, int32_t& head) {
+    Ref<System::Array<WorkRequest>> taken = m_Items;
+    // The spare ring is used when it is as large as the one taken, so a queue that grew keeps its size.
+    m_Items = emptyRing && emptyRing->get_Length() >= taken->get_Length()
+                  ? emptyRing
+                  : System::Array<WorkRequest>::New(taken->get_Length());
+    head = m_Head;
+    m_Head = 0;
+    m_Count = 0;
+    return taken;
 }
 
 void WorkRequestQueue::EnqueueFirst(const WorkRequest& request) {
     Enqueue(request);
     // Rotate the new last entry round to the head.
     const int32_t capacity = m_Items->get_Length();
-    m_Head = (m_Head + capacity - 1) % capacity;
+    m_Head = WorkRequestRingIndex(m_Head + capacity - 1, capacity);
     (*m_Items)[m_Head] = request;
-    (*m_Items)[(m_Head + m_Count) % capacity] = WorkRequest{};
+    (*m_Items)[WorkRequestRingIndex(m_Head + m_Count, capacity)] = WorkRequest{};
 }
 
 void OrvanSynchronizationContext::ctor(int32_t mainThreadID) {
@@ -94,11 +104,11 @@ void OrvanSynchronizationContext::Send(Ref<SendOrPostCallback> callback, Ref<Sys
 }
 
 void OrvanSynchronizationContext::Post(Ref<SendOrPostCallback> callback, Ref<System::Object> state) {
-    WorkRequest request{};
+    Lock lock(m_AsyncWorkQueue);
+    // Filled in place: the request is two references, not worth a copy through the stack.
+    WorkRequest& request = m_AsyncWorkQueue->EnqueueEmpty();
     request.callback = callback;
     request.state = state;
-    Lock lock(m_AsyncWorkQueue);
-    m_AsyncWorkQueue->Enqueue(request);
 }
 
 Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
@@ -106,31 +116,44 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
 }
 
 void OrvanSynchronizationContext::Exec() {
+    Ref<Queue> queue = m_AsyncWorkQueue;
+    Ref<System::Array<WorkRequest>> batch;
+    int32_t head = 0;
     int32_t count = 0;
     {
-        // The frame's requests leave the queue together; they run outside the lock, so a callback that waits for a
-        // thread which is itself posting cannot deadlock the main thread.
-        Lock lock(m_AsyncWorkQueue);
-        count = m_AsyncWorkQueue->get_Count();
+        // The frame's requests leave the queue together, by trading its ring for an empty one; they run outside the
+        // lock, so a callback that waits for a thread which is itself posting cannot deadlock the main thread.
+        Lock lock(queue);
+        count = queue->get_Count();
         if (count == 0) return;
-        if (!m_Batch || m_Batch->get_Length() < count) m_Batch = System::Array<WorkRequest>::New(count);
-        for (int32_t i = 0; i < count; ++i) (*m_Batch)[i] = m_AsyncWorkQueue->Dequeue();
+        batch = queue->TakeAll(m_Batch, head);
     }
+    // A callback that runs ExecuteTasks itself must not get this ring as its spare.
+    m_Batch = nullptr;
+    const int32_t capacity = batch->get_Length();
     int32_t next = 0;
-    auto requeueRest = zorbel::Finally([&] {
+    auto keepRing = zorbel::Finally([&] {
         // Only after a posted callback raised: the requests not yet run go back to the head, in order.
-        if (next >= count) return;
-        Lock lock(m_AsyncWorkQueue);
-        for (int32_t i = count - 1; i >= next; --i) {
-            m_AsyncWorkQueue->EnqueueFirst((*m_Batch)[i]);
-            (*m_Batch)[i] = WorkRequest{};
+        if (next < count) {
+            Lock lock(queue);
+            for (int32_t i = count - 1; i >= next; --i) {
+                WorkRequest& slot = (*batch)[WorkRequestRingIndex(head + i, capacity)];
+                queue->EnqueueFirst(slot);
+                slot = WorkRequest{};
+            }
         }
+        // Every slot is empty again: the ring is the queue's next one.
+        m_Batch = batch;
     });
     while (next < count) {
-        WorkRequest request = (*m_Batch)[next];
-        (*m_Batch)[next] = WorkRequest{};
+        WorkRequest& slot = (*batch)[WorkRequestRingIndex(head + next, capacity)];
+        WorkRequest request = slot;
+        slot = WorkRequest{};   // lets go of the callback and its state, so they can be collected
         ++next;
-        request.Invoke();
+        if (request.m_WaitHandle.Object())
+            request.Invoke();
+        else
+            request.callback->Invoke(request.state);   // posted: nobody waits for it
     }
 }
 

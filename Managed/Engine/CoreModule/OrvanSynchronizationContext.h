@@ -26,9 +26,13 @@ class WorkRequestQueue final : public System::Object {
     void ctor(int32_t capacity);
     int32_t get_Count() { return m_Count; }
     void Enqueue(const WorkRequest& request);
-    WorkRequest Dequeue();
+    // Appends an empty request and returns its slot, valid until the queue changes again.
+    WorkRequest& EnqueueEmpty();
     // Puts a request back at the head, ahead of everything queued.
     void EnqueueFirst(const WorkRequest& request);
+    // Hands over the ring with every queued request, which sit from `head` on, and goes on with the given empty ring,
+    // or a new one where that is missing or smaller.
+    Ref<System::Array<WorkRequest>> TakeAll(Ref<System::Array<WorkRequest>> emptyRing, int32_t& head);
 
     Ref<System::Array<WorkRequest>> m_Items;
     int32_t m_Head;
@@ -56,8 +60,8 @@ class OrvanSynchronizationContext final : public System::Threading::Synchronizat
 
     Ref<Queue> m_AsyncWorkQueue;
     int32_t m_MainThreadID;
-    // The requests of the running Exec, taken from the queue under one lock; kept between frames so a frame
-    // allocates nothing once it is large enough. Main thread only.
+    // The ring the last Exec ran, emptied, which the next Exec gives the queue in exchange for the full one; so a
+    // frame allocates nothing once the queue stopped growing. Main thread only.
     Ref<System::Array<WorkRequest>> m_Batch;
 };
 

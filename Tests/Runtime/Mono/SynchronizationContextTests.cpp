@@ -183,6 +183,33 @@ TEST_F(SynchronizationContextTest, ACallbackMayWaitForAThreadThatPosts)
     zorbel::FreeHandle(handle);
 }
 
+// A callback may run a frame's tasks itself: that nested run takes what was posted since, and what its own callbacks
+// post waits for the frame after, without disturbing the requests the nested run still holds.
+TEST_F(SynchronizationContextTest, ACallbackThatRunsTheTasksItselfRunsWhatWasPostedSinceOnce)
+{
+    std::vector<int> log;
+    Ref<SynchronizationContext> context = Current();
+    context->Post(Record(&log, 0), nullptr);
+    ExecuteTasks();   // a frame with work leaves a ring for the next one
+    context->Post(SendOrPostCallback::FromLambda([&log, context](Ref<Managed::System::Object>) {
+        log.push_back(1);
+        context->Post(SendOrPostCallback::FromLambda([&log, context](Ref<Managed::System::Object>) {
+            log.push_back(2);
+            context->Post(Record(&log, 4), nullptr);
+            context->Post(Record(&log, 5), nullptr);
+        }), nullptr);
+        context->Post(Record(&log, 3), nullptr);
+        ExecuteTasks();
+    }), nullptr);
+    context->Post(Record(&log, 6), nullptr);
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3, 6}));
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3, 6, 4, 5}));
+    ExecuteTasks();
+    EXPECT_EQ(log.size(), 7u);
+}
+
 TEST_F(SynchronizationContextTest, TheQueueGrowsPastItsFirstTwentyRequestsInOrder)
 {
     std::vector<int> log, expected;

@@ -1,0 +1,273 @@
+// Monitors under contention, misuse and collection: mutual exclusion and wake-ups between threads, the exception for
+// calls without the lock, wait and pulse accounting, and monitor records of collected objects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "Tests/Zorbel/Fixtures.h"
+#include "Zorbel/Corlib/Array.h"
+#include "Zorbel/Corlib/Monitor.h"
+
+using namespace TestManaged;
+using Managed::System::Threading::Lock;
+using Managed::System::Threading::Monitor;
+namespace z = zorbel;
+
+namespace {
+
+const char kNotOwnerText[] =
+    "SynchronizationLockException: Object synchronization method was called from an unsynchronized block of code.";
+
+// Runs `body` on an attached thread that holds `gate` until `body` returns.
+void WhileAnotherThreadHolds(Ref<Object> gate, const std::function<void()>& body) {
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        z::AttachThread(z::CurrentDomain());
+        Lock l(gate);
+        stage = 1;
+        while (stage != 2) std::this_thread::yield();
+    });
+    while (stage != 1) std::this_thread::yield();
+    body();
+    stage = 2;
+    holder.join();
+}
+
+void SpinUntil(const std::atomic<int>& value, int wanted) {
+    while (value.load() != wanted) std::this_thread::yield();
+}
+
+// Objects locked here and never released; only their hidden addresses leave the frame.
+[[gnu::noinline]] std::vector<uintptr_t> LockAndAbandon(int count) {
+    std::vector<uintptr_t> addresses;
+    for (int i = 0; i < count; ++i) {
+        Ref<Component> c = z::Allocate<Component>();
+        Monitor::Enter(c);
+        addresses.push_back(~reinterpret_cast<uintptr_t>(c.Object()));
+    }
+    return addresses;
+}
+
+[[gnu::noinline]] void LockAndReleaseFresh(int count) {
+    for (int i = 0; i < count; ++i) {
+        Ref<Component> c = z::Allocate<Component>();
+        Lock l(c);
+    }
+}
+
+}  // namespace
+
+TEST(ZorbelMonitor, CallsThatNeedTheLockRaiseWithoutIt)
+{
+    struct Call {
+        const char* name;
+        std::function<void(Ref<Object>)> run;
+    };
+    const Call calls[] = {
+        {"Exit", [](Ref<Object> o) { Monitor::Exit(o); }},
+        {"Wait", [](Ref<Object> o) { Monitor::Wait(o, 0); }},
+        {"Wait forever", [](Ref<Object> o) { Monitor::Wait(o); }},
+        {"Pulse", [](Ref<Object> o) { Monitor::Pulse(o); }},
+        {"PulseAll", [](Ref<Object> o) { Monitor::PulseAll(o); }},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.name);
+        Ref<Object> never = z::New<Component>();
+        EXPECT_EQ(Raised([&] { call.run(never); }), kNotOwnerText);
+        EXPECT_EQ(Raised([&] { call.run(nullptr); }), "ArgumentNullException: Value cannot be null.\nParameter name: obj");
+
+        // Entered twice and left twice: the lock is gone again.
+        Ref<Object> released = z::New<Component>();
+        Monitor::Enter(released);
+        Monitor::Enter(released);
+        Monitor::Exit(released);
+        EXPECT_TRUE(Monitor::IsEntered(released));
+        Monitor::Exit(released);
+        EXPECT_EQ(Raised([&] { call.run(released); }), kNotOwnerText);
+
+        // Another thread's lock is not ours, and the failed call leaves it with that thread.
+        Ref<Object> held = z::New<Component>();
+        WhileAnotherThreadHolds(held, [&] {
+            EXPECT_FALSE(Monitor::IsEntered(held));
+            EXPECT_EQ(Raised([&] { call.run(held); }), kNotOwnerText);
+            EXPECT_FALSE(Monitor::TryEnter(held));
+        });
+        EXPECT_TRUE(Monitor::TryEnter(held));
+        Monitor::Exit(held);
+    }
+}
+
+// A lock block leaves its lock however the thread's recent records changed meanwhile, and raises when its lock was
+// already given up inside it.
+TEST(ZorbelMonitor, ALockBlockLeavesItsOwnLockWhateverHappenedInside)
+{
+    Ref<Object> gate = z::New<Component>();
+    auto others = Managed::System::Array<Ref<Component>>::New(64);
+    for (int i = 0; i < 64; ++i) others[i] = z::New<Component>();
+    {
+        Lock outer(gate);
+        for (int i = 0; i < 64; ++i) {
+            Lock inner(others[i]);   // pushes the gate's record out of this thread's recent ones
+            Lock again(gate);
+        }
+        EXPECT_TRUE(Monitor::IsEntered(gate));
+    }
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+    std::atomic<int> taken{0};
+    std::thread other([&] {
+        z::AttachThread(z::CurrentDomain());
+        taken = Monitor::TryEnter(gate) ? 1 : 2;
+        if (taken == 1) Monitor::Exit(gate);
+    });
+    other.join();
+    EXPECT_EQ(taken.load(), 1);
+
+    EXPECT_EQ(Raised([&] {
+                  Lock l(gate);
+                  Monitor::Exit(gate);
+              }),
+              kNotOwnerText);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+}
+
+TEST(ZorbelMonitor, ThreadsTakeTurnsAndABlockedEnterWakesWhenTheHolderLeaves)
+{
+    // A plain counter: only mutual exclusion keeps the increments whole. Every hand-over between the threads passes
+    // through a blocked Enter that the leaving holder must wake.
+    Ref<Object> gate = z::New<Component>();
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20000;
+    int64_t counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            z::AttachThread(z::CurrentDomain());
+            for (int i = 0; i < kRounds; ++i) {
+                Lock l(gate);
+                Lock again(gate);   // re-entry on the holder's own thread
+                ++counter;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(counter, int64_t{kThreads} * kRounds);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+
+    // Strict alternation: each side waits in Enter while the other holds the lock.
+    std::atomic<int> turn{0};
+    std::thread other([&] {
+        z::AttachThread(z::CurrentDomain());
+        for (int i = 0; i < 200; ++i) {
+            SpinUntil(turn, 1);
+            Lock l(gate);
+            turn = 2;
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        Monitor::Enter(gate);
+        turn = 1;
+        std::this_thread::yield();   // the other thread now blocks in Enter
+        Monitor::Exit(gate);
+        SpinUntil(turn, 2);
+        turn = 0;
+    }
+    other.join();
+}
+
+TEST(ZorbelMonitor, WaitGivesUpEveryLevelAndPulsesWakeAsManyAsTheyCount)
+{
+    Ref<Object> gate = z::New<Component>();
+    // A timed-out wait comes back holding the lock as deeply as before.
+    Monitor::Enter(gate);
+    Monitor::Enter(gate);
+    EXPECT_FALSE(Monitor::Wait(gate, 5));
+    Monitor::Exit(gate);
+    EXPECT_TRUE(Monitor::IsEntered(gate));
+    Monitor::Exit(gate);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+
+    constexpr int kWaiters = 3;
+    std::atomic<int> waiting{0}, woken{0}, deepAfterWait{0};
+    std::vector<std::thread> waiters;
+    for (int t = 0; t < kWaiters; ++t) {
+        waiters.emplace_back([&] {
+            z::AttachThread(z::CurrentDomain());
+            Lock l(gate);
+            Lock deeper(gate);
+            ++waiting;
+            const bool pulsed = Monitor::Wait(gate);
+            Monitor::Exit(gate);   // the outer level is still held after one exit
+            deepAfterWait += pulsed && Monitor::IsEntered(gate);
+            Monitor::Enter(gate);
+            ++woken;
+        });
+    }
+    // Each waiter gave both of its levels up, so the lock is free to take while they wait.
+    SpinUntil(waiting, kWaiters);
+    {
+        Lock l(gate);
+        Monitor::Pulse(gate);
+    }
+    SpinUntil(woken, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(woken.load(), 1);   // one pulse, one waiter
+    {
+        Lock l(gate);
+        Monitor::PulseAll(gate);
+    }
+    for (std::thread& t : waiters) t.join();
+    EXPECT_EQ(woken.load(), kWaiters);
+    EXPECT_EQ(deepAfterWait.load(), kWaiters);
+    {
+        // A pulse with nobody waiting is not kept for a later waiter.
+        Lock l(gate);
+        Monitor::Pulse(gate);
+        EXPECT_FALSE(Monitor::Wait(gate, 5));
+    }
+}
+
+TEST(ZorbelMonitor, RecordsOfCollectedObjectsAreDroppedAndNeverReachANewObject)
+{
+    // Locks left held on objects that then die: new objects at the same addresses start unlocked. A few at a time,
+    // so that this thread's last lookups, which it keeps, still name the dead objects' records.
+    int reused = 0, entered = 0, exitRaised = 0, relocked = 0;
+    for (int round = 0; round < 25; ++round) {
+        std::vector<uintptr_t> abandoned = LockAndAbandon(4);
+        z::Collect();
+        z::Collect();
+        std::sort(abandoned.begin(), abandoned.end());
+        // Kept in managed memory, so the collector sees them and the next allocations take other addresses.
+        auto found = Managed::System::Array<Ref<Component>>::New(4);
+        int inRound = 0;
+        for (int i = 0; i < 4000 && inRound < 4; ++i) {
+            Ref<Component> c = z::Allocate<Component>();
+            if (!std::binary_search(abandoned.begin(), abandoned.end(), ~reinterpret_cast<uintptr_t>(c.Object())))
+                continue;
+            found[inRound++] = c;
+            entered += Monitor::IsEntered(c);
+            exitRaised += Raised([&] { Monitor::Exit(c); }) == kNotOwnerText;
+            Lock l(c);
+            relocked += Monitor::IsEntered(c);
+        }
+        reused += inRound;
+    }
+    ASSERT_GT(reused, 20);
+    EXPECT_EQ(entered, 0);
+    EXPECT_EQ(exitRaised, reused);
+    EXPECT_EQ(relocked, reused);
+
+    // Objects locked once and dropped, round after round: the table keeps only about as many records as live.
+    size_t largest = 0;
+    for (int round = 0; round < 30; ++round) {
+        LockAndReleaseFresh(500);
+        z::Collect();
+        largest = std::max(largest, Managed::System::Threading::MonitorTableSize());
+    }
+    EXPECT_LT(largest, size_t{6000});   // 15,000 objects were locked
+}
