@@ -119,12 +119,16 @@ TEST_F(TorqueByKeysRunTest, HeldArrowsTurnTheBodyAboutItsOwnXAndTintByTheTurnRat
         const float expectedTint = std::fmin(std::fmax(w.x / -100.0f, -0.25f), 0.25f);
         EXPECT_EQ(Tint(t), expectedTint);
         if (c.limited)
+        {
             EXPECT_EQ(Tint(t), -0.25f * c.sign);
+        }
         // The write-back turned the transform about x the same way (less than half a turn so far), and about
         // nothing else.
         const Managed::OrvanEngine::Quaternion q = t.object->get_transform()->get_rotation();
         if (!c.limited)
+        {
             EXPECT_GT(q.x * c.sign * (q.w >= 0.0f ? 1.0f : -1.0f), 0.0f);
+        }
         EXPECT_NEAR(q.y, 0.0f, 1e-5f);
         EXPECT_NEAR(q.z, 0.0f, 1e-5f);
     }
