@@ -1,5 +1,7 @@
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 
+#include <atomic>
+
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CameraRender.h"
@@ -139,6 +141,13 @@ void InstallCameraFrameServices()
     // With a render pipeline asset set, the loops hand their cameras to the managed pipeline.
     GetCameraLoopServices().isScriptableRenderPipelineActive = &IsScriptableRenderPipelineActive;
     GetCameraLoopServices().renderThroughPipeline = &RenderCamerasThroughPipeline;
+    // The cameras are drawn by the loops above, through the pipeline when one is set; the render manager's own
+    // camera step (batch mode, or after a pipeline frame) has nothing of its own to do in this build.
+    services.renderManagerCameraStep = [] {
+        static std::atomic<bool> s_Reported{false};
+        if (!s_Reported.exchange(true))
+            WarningString("The render manager's camera step is not supported yet; cameras draw through the camera loops.");
+    };
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/Bindings/LightBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -56,6 +57,7 @@ public:
         RegisterGraphicsBindings();
         RegisterLightBindings();
         RegisterUIBindings();
+        RegisterPhysicsBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
