@@ -53,7 +53,12 @@ Ref<T> Allocate() {
 }
 
 template <class T>
-bool Is(const Object* o) { return IsInstanceOf(o, &ClassOf<T>()); }
+bool Is(const Object* o) {
+    const Class* c = &ClassOf<T>();
+    // The exact class answers without walking the class graph.
+    if (o != nullptr && o->klass_ == c) return true;
+    return IsInstanceOf(o, c);
+}
 template <class T, class U>
 bool Is(Ref<U> r) { return Is<T>(r.Object()); }
 
