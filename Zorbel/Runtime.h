@@ -54,7 +54,7 @@ Ref<T> Allocate() {
 
 template <class T>
 bool Is(const Object* o) {
-    if (o == nullptr) return false;
+    if (o == nullptr || o->klass_ == nullptr) return false;
     const Class* c = &ClassOf<T>();
     // The exact class answers without walking the class graph.
     if (o->klass_ == c) return true;
