@@ -130,6 +130,7 @@ struct Class {
 
     mutable std::atomic<bool> membersBuilt{false};
     mutable std::atomic<uint32_t> typeObjectHandle{0};   // strong handle to the cached System.Type
+    mutable std::atomic<Object*> typeObject{nullptr};     // its target: the handle is never freed, nor the object moved
     mutable std::atomic<const Method*> defaultCtor{nullptr};   // found on the first construction (Runtime.cpp)
 };
 

@@ -53,7 +53,32 @@ Ref<T> Allocate() {
 }
 
 template <class T>
-bool Is(const Object* o) { return IsInstanceOf(o, &ClassOf<T>()); }
+bool Is(const Object* o) {
+    if (o == nullptr || o->klass_ == nullptr) return false;
+    const Class* c = &ClassOf<T>();
+    // The exact class answers without walking the class graph.
+    if (o->klass_ == c) return true;
+    if constexpr (std::is_base_of_v<Object, T>) {
+        // Below a class that is not an array type, instances are exactly the objects whose parent chain reaches it.
+        if (!(c->traits & kTraitArray)) {
+            for (const Class* k = o->klass_->parent; k; k = k->parent)
+                if (k == c) return true;
+            return false;
+        }
+    } else {
+        // An interface: the answer depends only on the object's class, and a caller tests objects of a few classes
+        // in turn, so the last class answered yes and the last answered no are kept.
+        thread_local const Class* lastYes = nullptr;
+        thread_local const Class* lastNo = nullptr;
+        const Class* klass = o->klass_;
+        if (klass == lastYes) return true;
+        if (klass == lastNo) return false;
+        const bool yes = IsInstanceOf(o, c);
+        (yes ? lastYes : lastNo) = klass;
+        return yes;
+    }
+    return IsInstanceOf(o, c);
+}
 template <class T, class U>
 bool Is(Ref<U> r) { return Is<T>(r.Object()); }
 

@@ -15,9 +15,9 @@ namespace {
 using zorbel::Ref;
 namespace UiDispatchBench = Managed::OrvanEngine::UI;
 
-// A click and three direct handler calls take a few clock reads' time: each timed pass repeats them, so the
-// clock's own cost does not swamp the baseline.
-constexpr int kClickSendsPerPass = 64;
+// A click and three direct handler calls take a few clock reads' time: each timed pass repeats them often enough
+// that the clock's own cost stays near 1% of the baseline's pass.
+constexpr int kClickSendsPerPass = 256;
 
 void BM_UiClickSendVsDirectHandlers(benchmark::State& state) {
     orvan::bench::EnsureGameBenchHost();

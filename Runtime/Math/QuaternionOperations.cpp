@@ -131,20 +131,6 @@ Quaternionf Slerp(const Quaternionf& a, const Quaternionf& bIn, float t)
     return Quaternionf(c.x / len, c.y / len, c.z / len, c.w / len);
 }
 
-void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
-{
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    m.Get(0, 0) = 1.0f - 2.0f * y * y - 2.0f * z * z;
-    m.Get(1, 0) = 2.0f * x * y + 2.0f * w * z;
-    m.Get(2, 0) = 2.0f * x * z - 2.0f * w * y;
-    m.Get(0, 1) = 2.0f * x * y - 2.0f * w * z;
-    m.Get(1, 1) = 1.0f - 2.0f * x * x - 2.0f * z * z;
-    m.Get(2, 1) = 2.0f * y * z + 2.0f * w * x;
-    m.Get(0, 2) = 2.0f * x * z + 2.0f * w * y;
-    m.Get(1, 2) = 2.0f * y * z - 2.0f * w * x;
-    m.Get(2, 2) = 1.0f - 2.0f * x * x - 2.0f * y * y;
-}
-
 void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m)
 {
     Matrix3x3f r;

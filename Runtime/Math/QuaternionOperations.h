@@ -17,7 +17,20 @@ Vector3f QuaternionToEuler(const Quaternionf& q, RotationOrder order);
 // Spherical interpolation along the shorter arc; t is not clamped.
 Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, float t);
 
-void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m);
+// Inline: every transform point and direction query rotates through it.
+inline void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
+{
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    m.Get(0, 0) = 1.0f - 2.0f * y * y - 2.0f * z * z;
+    m.Get(1, 0) = 2.0f * x * y + 2.0f * w * z;
+    m.Get(2, 0) = 2.0f * x * z - 2.0f * w * y;
+    m.Get(0, 1) = 2.0f * x * y - 2.0f * w * z;
+    m.Get(1, 1) = 1.0f - 2.0f * x * x - 2.0f * z * z;
+    m.Get(2, 1) = 2.0f * y * z + 2.0f * w * x;
+    m.Get(0, 2) = 2.0f * x * z + 2.0f * w * y;
+    m.Get(1, 2) = 2.0f * y * z - 2.0f * w * x;
+    m.Get(2, 2) = 1.0f - 2.0f * x * x - 2.0f * y * y;
+}
 void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m);
 // Unit quaternion of a rotation matrix.
 void MatrixToQuaternion(const Matrix3x3f& m, Quaternionf& q);

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ComponentSearch.h"
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -138,6 +139,29 @@ ScriptingObjectRef GetComponentsFromScripting(const ComponentSearchRequest& requ
         search.kind = kSearchNative;
     else if (zorbel::ClassIsInterface(klass))
         search.kind = kSearchInterface;
+
+    // One object's components of an engine type into a list (the UI's per-event query): matched on the type index
+    // straight into the list's items, with no gathering first.
+    if (!request.recursive && search.kind == kSearchNative && !search.firstMatchOnly && request.resultList != nullptr)
+    {
+        GameObject& gameObject = *request.gameObject;
+        const uint32_t first = search.nativeType->typeIndex;
+        const uint32_t span = search.nativeType->descendantCount;
+        const int componentCount = gameObject.GetComponentCount();
+        size_t matches = 0;
+        for (int i = 0; i < componentCount; ++i)
+            matches += static_cast<uint32_t>(gameObject.GetComponentTypeIndexAt(i)) - first < span ? 1 : 0;
+        auto* list = reinterpret_cast<ManagedListLayout*>(request.resultList);
+        if (GetScriptingArrayLength(list->items) < matches)
+            list->items = NewScriptingArray(request.typedResult ? klass : GetCoreScriptingClasses().component, matches);
+        size_t written = 0;
+        for (int i = 0; i < componentCount; ++i)
+            if (static_cast<uint32_t>(gameObject.GetComponentTypeIndexAt(i)) - first < span)
+                SetScriptingArrayElementRef(list->items, written++, WrapperOrNull(&gameObject.GetComponentAt(i)));
+        list->size = static_cast<int32_t>(matches);
+        ++list->version;
+        return nullptr;
+    }
 
     // Room for the usual few matches on the stack: a search per layout query must not cost a heap block.
     Orvan::Component* firstMatches[10];

@@ -344,9 +344,15 @@ void RectTransform::ApplyPendingPositionChanges(bool viaSetter)
     while (h.parentIndices[top] >= 0 && (h.systemChanged[h.parentIndices[top]] & bit) != 0)
         top = h.parentIndices[top];
 
+    const uint32_t count = h.deepChildCount[top];
+    // A leaf with nothing pending (a rect read every frame): nothing to walk or update.
+    if (count == 1 && (h.systemChanged[top] & bit) == 0)
+    {
+        QueueBlock(GetHierarchyUnsynced());
+        return;
+    }
     // Depth-first, so ancestors come before their descendants.
     dynamic_array<int32_t> pending(kMemTempAlloc);
-    const uint32_t count = h.deepChildCount[top];
     int32_t slot = top;
     for (uint32_t k = 0; k < count && slot != -1; ++k, slot = h.nextIndices[slot])
     {

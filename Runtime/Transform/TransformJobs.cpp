@@ -4,10 +4,9 @@
 #include "Runtime/Jobs/JobScheduleBatch.h"
 #include "Runtime/Jobs/JobScheduling.h"
 
-void SyncTransformJobFence(TransformJobFence& fence)
+void SyncTransformJobFenceSlow(TransformJobFence& fence)
 {
-    if (!fence.IsNull())
-        SyncJobGroup(fence);
+    SyncJobGroup(fence);
 }
 
 void RunTransformRangeJobs(const TransformRangeJob* jobs, size_t count)

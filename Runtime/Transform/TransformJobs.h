@@ -8,8 +8,14 @@
 
 using TransformJobFence = JobGroupHandle;
 
-// Waits until the fenced job has finished (running jobs meanwhile), then clears the fence.
-void SyncTransformJobFence(TransformJobFence& fence);
+// Waits until the fenced job has finished (running jobs meanwhile), then clears the fence. Inline: every transform
+// read asks, and the fence is almost always clear.
+void SyncTransformJobFenceSlow(TransformJobFence& fence);
+inline void SyncTransformJobFence(TransformJobFence& fence)
+{
+    if (!fence.IsNull()) [[unlikely]]
+        SyncTransformJobFenceSlow(fence);
+}
 
 // One job of a batch: function(data) runs after every dependency has finished.
 struct TransformRangeJob

@@ -35,10 +35,14 @@ struct DetachedSlot
     }
 };
 
+// Inline, with the fence waited on here: a point or direction query per UI control per frame costs no call
+// layers beyond the arithmetic.
 template<typename Query>
-auto Read(Transform& t, Query&& query)
+[[gnu::always_inline]] inline auto Read(Transform& t, Query&& query)
 {
-    TransformAccess access = t.GetTransformAccess();
+    if (TransformHierarchy* h = t.GetHierarchyUnsynced())
+        SyncTransformJobFence(h->fence);
+    const TransformAccess access = t.GetTransformAccessUnsynced();
     if (access.hierarchy != nullptr)
         return query(*access.hierarchy, access.index);
     DetachedSlot slot(t);

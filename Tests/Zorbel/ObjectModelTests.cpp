@@ -165,6 +165,45 @@ TEST(ZorbelObjectModel, InterfaceReferencesStayRightAcrossObjectsOfOtherClasses)
     }
 }
 
+// The typed test answers from the exact class, the parent chain or a per-interface memory of the last classes seen;
+// every answer must stay the class graph's, also when objects of different classes alternate and for arrays, whose
+// reference elements make them instances of arrays of the elements' bases.
+TEST(ZorbelObjectModel, TypedTestsAgreeWithTheClassGraphWhateverCameBefore)
+{
+    Ref<Object> greeter = z::New<Greeter>();
+    Ref<Object> square = z::Allocate<Square>();
+    Ref<Object> component = z::Allocate<Component>();
+    Ref<Object> squares = Array<Ref<Square>>::New(2);
+    Ref<Object> numbers = Array<int32_t>::New(2);
+    struct Case {
+        const char* what;
+        Ref<Object> o;
+        bool (*test)(const Object*);
+        bool expected;
+    } cases[] = {
+        {"greeter is a greeter", greeter, &z::Is<Greeter>, true},
+        {"greeter is an object", greeter, &z::Is<Object>, true},
+        {"greeter greets", greeter, &z::Is<IGreeter>, true},
+        {"square does not greet", square, &z::Is<IGreeter>, false},
+        {"greeter greets again", greeter, &z::Is<IGreeter>, true},
+        {"component does not greet", component, &z::Is<IGreeter>, false},
+        {"square is a shape", square, &z::Is<Shape>, true},
+        {"square is an object", square, &z::Is<Object>, true},
+        {"square is no component", square, &z::Is<Component>, false},
+        {"greeter is no shape", greeter, &z::Is<Shape>, false},
+        {"square array is a shape array", squares, &z::Is<Array<Ref<Shape>>>, true},
+        {"square array is a square array", squares, &z::Is<Array<Ref<Square>>>, true},
+        {"square array is no component array", squares, &z::Is<Array<Ref<Component>>>, false},
+        {"square array is an object", squares, &z::Is<Object>, true},
+        {"number array is no shape array", numbers, &z::Is<Array<Ref<Shape>>>, false},
+        {"null is nothing", Ref<Object>(), &z::Is<Object>, false},
+        {"null does not greet", Ref<Object>(), &z::Is<IGreeter>, false},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(c.test(c.o.Object()), c.expected) << c.what << ", round " << round;
+}
+
 TEST(ZorbelObjectModel, CastsFollowManagedTypeTests)
 {
     Ref<Greeter> g = z::New<Greeter>();

@@ -94,20 +94,32 @@ const Class& EnumClass() { return Managed::System::Enum::StaticClass(); }
 
 Object* TypeObjectOf(const Class* c) {
     if (!c) return nullptr;
-    if (uint32_t h = c->typeObjectHandle.load(std::memory_order_acquire)) return HandleTarget(h);
-    auto t = Allocate<Managed::System::RuntimeType>();
-    t->class_ = c;
-    uint32_t h = NewStrongHandle(t.Object());
-    uint32_t expected = 0;
-    if (!c->typeObjectHandle.compare_exchange_strong(expected, h)) {
-        FreeHandle(h);   // another thread cached one first
-        return HandleTarget(expected);
+    if (Object* cached = c->typeObject.load(std::memory_order_acquire)) return cached;
+    Object* result = nullptr;
+    if (uint32_t h = c->typeObjectHandle.load(std::memory_order_acquire)) {
+        result = HandleTarget(h);
+    } else {
+        auto t = Allocate<Managed::System::RuntimeType>();
+        t->class_ = c;
+        uint32_t made = NewStrongHandle(t.Object());
+        uint32_t expected = 0;
+        if (!c->typeObjectHandle.compare_exchange_strong(expected, made)) {
+            FreeHandle(made);   // another thread cached one first
+            result = HandleTarget(expected);
+        } else {
+            result = t.Object();
+        }
     }
-    return t.Object();
+    c->typeObject.store(result, std::memory_order_release);
+    return result;
 }
 
 const Class* ClassFromTypeObject(Object* systemType) {
-    if (!systemType || !IsInstanceOf(systemType, &Managed::System::Type::StaticClass())) return nullptr;
+    if (!systemType) return nullptr;
+    // The runtime's own type objects first: no walk up the class graph.
+    if (systemType->klass_ != &Managed::System::RuntimeType::StaticClass() &&
+        !IsInstanceOf(systemType, &Managed::System::Type::StaticClass()))
+        return nullptr;
     return static_cast<Managed::System::Type*>(systemType)->class_;
 }
 

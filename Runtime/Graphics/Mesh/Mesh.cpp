@@ -21,7 +21,7 @@ ORVAN_IMPLEMENT_CLASS(Mesh, nullptr, nullptr, nullptr)
 namespace
 {
 // Takes p into [mn, mx].
-void Encapsulate(Vector3f& mn, Vector3f& mx, const Vector3f& p)
+[[gnu::always_inline]] inline void Encapsulate(Vector3f& mn, Vector3f& mx, const Vector3f& p)
 {
     mn.x = std::min(mn.x, p.x);
     mn.y = std::min(mn.y, p.y);

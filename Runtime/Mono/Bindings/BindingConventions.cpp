@@ -2,12 +2,9 @@
 
 #include "Runtime/Mono/ScriptingValues.h"
 
-Object* RequireEngineObject(const ScriptingObject* wrapper)
+void RaiseNullEngineObject()
 {
-    Object* object = GetCachedPtr(wrapper);
-    if (object == nullptr)
-        RaiseManagedException(CreateNullReferenceException());
-    return object;
+    RaiseManagedException(CreateNullReferenceException());
 }
 
 Object* RequireEngineObjectArgument(const ScriptingObject* wrapper, const char* parameterName)

@@ -13,8 +13,15 @@
 #include "Runtime/Objects/Object.h"
 
 // The native object of a live wrapper; a null wrapper or a destroyed one raises the empty
-// System.NullReferenceException.
-Object* RequireEngineObject(const ScriptingObject* wrapper);
+// System.NullReferenceException. Inline: nearly every internal call starts here.
+[[noreturn]] void RaiseNullEngineObject();
+inline Object* RequireEngineObject(const ScriptingObject* wrapper)
+{
+    Object* object = GetCachedPtr(wrapper);
+    if (object == nullptr) [[unlikely]]
+        RaiseNullEngineObject();
+    return object;
+}
 template<class T>
 T* RequireEngineObject(const ScriptingObject* wrapper)
 {
@@ -87,7 +94,13 @@ bool ManagedArrayHolds(ScriptingArrayPtr array, size_t count);
 // A wrapper-returning result: null in, null out.
 inline ScriptingObjectRef WrapperOrNull(Object* object)
 {
-    return object != nullptr ? WrapperForObject(object) : nullptr;
+    if (object == nullptr)
+        return nullptr;
+    // A strong record caches its wrapper: the common case needs no call.
+    const GCHandleRecord& record = object->GetScriptingHandle();
+    if (record.handle != -1 && record.mode == kGCHandleStrong && record.cachedTarget != nullptr)
+        return static_cast<ScriptingObjectRef>(record.cachedTarget);
+    return WrapperForObject(object);
 }
 
 // The exception slot handed to engine operations that report script-facing failures instead of raising: the

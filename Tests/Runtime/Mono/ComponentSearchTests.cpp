@@ -179,3 +179,48 @@ TEST_F(ComponentSearchTest, ANullTypeIsAnArgumentErrorAndTheFastPathFindsTheFirs
     EXPECT_EQ(FindFirstComponentOfClass(*second, TypeOf(IScript::StaticClass())), nullptr);
 }
 }
+
+// One object's components of an engine type into a list (what the UI asks on every event): matched on the type index,
+// written in component order into the list's own items when they are long enough, else into a new Component array.
+TEST_F(ComponentSearchTest, OneObjectsEngineTypeComponentsFillAListInComponentOrder)
+{
+    GameObject* many = MakeGameObject("Many");
+    Object* own = many->GetTransformPtr();
+    Object* moving = AddScript(*many, Mover::StaticClass());
+    Object* quiet = AddScript(*many, Silent::StaticClass());
+    Object* fast = AddScript(*many, FastMover::StaticClass());
+    struct Case {
+        const char* what;
+        GameObject* from;
+        const zorbel::Class* type;
+        int32_t capacity;
+        std::vector<Object*> expected;
+    } cases[] = {
+        {"every component, long list", many, &Managed::OrvanEngine::Component::StaticClass(), 8, {own, moving, quiet, fast}},
+        {"every component, short list", many, &Managed::OrvanEngine::Component::StaticClass(), 2, {own, moving, quiet, fast}},
+        {"scripts only", many, &Managed::OrvanEngine::MonoBehaviour::StaticClass(), 8, {moving, quiet, fast}},
+        {"an inactive object searched by itself", first, &Managed::OrvanEngine::Component::StaticClass(), 8,
+            {static_cast<Object*>(first->GetTransformPtr()), mover}},
+        {"an empty list", many, &Managed::OrvanEngine::MonoBehaviour::StaticClass(), 0, {moving, quiet, fast}},
+    };
+    for (const Case& c : cases)
+    {
+        zorbel::Ref<ComponentList> list = zorbel::New<ComponentList>(c.capacity);
+        // Stale entries past the new count must not shorten or reorder what the search writes.
+        for (int32_t i = 0; i < c.capacity; ++i)
+            list->Add(zorbel::Ref<Managed::OrvanEngine::Component>());
+        ScriptingObjectRef before = list->_items.Object();
+        const int32_t version = list->_version;
+        ComponentSearchRequest request;
+        request.gameObject = c.from;
+        request.type = TypeOf(*c.type);
+        request.resultList = list.Object();
+        EXPECT_EQ(GetComponentsFromScriptingOrRaise(request), nullptr) << c.what;
+        ASSERT_EQ(list->_size, static_cast<int32_t>(c.expected.size())) << c.what;
+        EXPECT_EQ(list->_version, version + 1) << c.what;
+        EXPECT_EQ(list->_items.Object() == before, c.capacity >= static_cast<int32_t>(c.expected.size())) << c.what;
+        EXPECT_EQ(zorbel::ObjectClass(list->_items.Object())->element, &Managed::OrvanEngine::Component::StaticClass()) << c.what;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(GetCachedPtr(list->_items->Data()[i].Object()), c.expected[i]) << c.what << " #" << i;
+    }
+}

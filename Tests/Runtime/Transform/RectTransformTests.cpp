@@ -159,6 +159,43 @@ TEST_F(RectTransformTest, ApplyingStartsAtTheHighestPendingAncestor)
     EXPECT_EQ(parent->GetAnchoredPosition(), Vector2f(7, 0));
 }
 
+// A read applies what is pending in the reader's subtree (from its highest pending ancestor) and nothing outside it:
+// a leaf with nothing pending has nothing to do, a parent reads its moved child's change in.
+TEST_F(RectTransformTest, AReadAppliesThePendingChangesOfItsOwnSubtreeOnly)
+{
+    enum Who { kRoot, kParent, kChild, kSibling };
+    struct Case {
+        const char* what;
+        Who moved;
+        Who reader;
+        bool movedStillPending;
+    } cases[] = {
+        {"a lone root reads its own move", kRoot, kRoot, false},
+        {"a leaf reads its own move", kChild, kChild, false},
+        {"a parent reads its child's move", kChild, kParent, false},
+        {"a leaf leaves its sibling's move", kSibling, kChild, true},
+        {"a leaf reads its parent's move", kParent, kChild, false},
+    };
+    for (const Case& c : cases)
+    {
+        RectTransform* root = Rect("root");
+        RectTransform* parent = Rect("parent");
+        RectTransform* child = Rect("child", parent);
+        RectTransform* sibling = Rect("sibling", parent);
+        RectTransform* all[] = {root, parent, child, sibling};
+        for (RectTransform* rt : all)
+            rt->GetRect();
+        all[c.moved]->SetLocalPosition(Vector3f(20, 5, 0));
+        ASSERT_TRUE(HasPendingBit(*all[c.moved])) << c.what;
+        all[c.reader]->GetRect();
+        EXPECT_EQ(HasPendingBit(*all[c.moved]), c.movedStillPending) << c.what;
+        if (!c.movedStillPending)
+        {
+            EXPECT_EQ(all[c.moved]->GetAnchoredPosition(), Vector2f(20, 5)) << c.what;
+        }
+    }
+}
+
 TEST_F(RectTransformTest, TheFlushHookAppliesEveryPendingChange)
 {
     JobSystemScope jobs;
