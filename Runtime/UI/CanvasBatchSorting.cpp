@@ -71,12 +71,16 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
     const CanvasSubMeshRange& range = element.subMeshes[slot];
     if (range.vertexCount == 0 || range.indexCount == 0)
         return;
-    // Neighbouring elements mostly share a material: one lookup for a run of them.
-    if (element.materialIds[slot] != lastLiveMaterial)
+    // Neighbouring elements mostly share a material: one lookup for a run of them. 0 names no
+    // material (and stands for none known yet), so it never matches the one found live.
+    const int32_t material = element.materialIds[slot];
+    if (material == 0)
+        return;
+    if (material != lastLiveMaterial)
     {
-        if (!MaterialIsLive(element.materialIds[slot]))
+        if (!MaterialIsLive(material))
             return;
-        lastLiveMaterial = element.materialIds[slot];
+        lastLiveMaterial = material;
     }
     if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
         return;

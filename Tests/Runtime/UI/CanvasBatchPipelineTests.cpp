@@ -151,6 +151,57 @@ TEST_F(CanvasBatchPipelineTest, MaterialsSplitBatchesAndAnInvisibleCanvasDrawsNo
     EXPECT_TRUE(canvas->GetBatchSet().batches.empty());
 }
 
+// A renderer without a material draws nothing wherever it stands: first in the canvas (before any
+// material was found live), between two that have one, and in a later block of the gather.
+TEST_F(CanvasBatchPipelineTest, ARendererWithoutAMaterialDrawsNothing)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<bool> hasMaterial;
+        int workers;
+    } cases[] = {
+        {"first", {false, true}, 0},
+        {"between", {true, false, true}, 0},
+        {"first of a later block", std::vector<bool>(3000, true), 3},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<bool> has = c.hasMaterial;
+        // Wherever the blocks start, one of them starts without a material.
+        if (c.workers > 0)
+            for (size_t i : {1000, 2000})
+                std::fill(has.begin() + long(i), has.begin() + long(i) + 100, false);
+        canvas = CanvasObject(c.name);
+        for (size_t i = 0; i < has.size(); ++i)
+            QuadRenderer(float(i % 50) * 20.0f, has[i] ? materialA : nullptr, ColorRGBAf(1, 1, 1, 1));
+        if (c.workers > 0)
+        {
+            CreateJobQueue("Job", "Worker", c.workers);
+            InitializeJobSystem();
+        }
+        UpdateCanvases();
+        UI::CanvasBatchSet& set = canvas->GetBatchSet();
+        UI::WaitCanvasBatches(set);
+        uint32_t vertices = 0;
+        for (const UI::CanvasBatch& batch : set.batches)
+        {
+            EXPECT_EQ(batch.materialId, materialA->GetInstanceID()) << c.name;
+            for (int d = 0; d < batch.drawCallCount; ++d)
+                vertices += set.drawCalls[size_t(batch.firstDrawCall + d)].range.vertexCount;
+        }
+        const size_t withMaterial = size_t(std::count(has.begin(), has.end(), true));
+        EXPECT_EQ(vertices, 4u * withMaterial) << c.name;
+        canvas->ClearBatches();
+        if (c.workers > 0)
+        {
+            ShutdownJobSystem();
+            DestroyJobSystem();
+        }
+        canvas->GetGameObject().SetActive(false);
+    }
+}
+
 TEST_F(CanvasBatchPipelineTest, SteadyFramesReuseTheBuffersAndOverlaysClearOnce)
 {
     UI::CanvasRenderer* renderer = QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
