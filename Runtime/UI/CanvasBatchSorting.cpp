@@ -190,6 +190,7 @@ struct CanvasSortScratch
         uint64_t low;
     };
 
+    std::vector<uint8_t> placed;
     std::vector<PlacedSpan> spans;
     std::vector<Slot> slots;
     std::vector<GridEntry> entries;
@@ -255,20 +256,60 @@ class CanvasDepthGrid
 {
 public:
     CanvasDepthGrid(const CanvasDrawInstruction* const* instructions, int32_t cell, size_t count, CanvasSortScratch& scratch)
-        : m_Instructions(instructions), m_Cell(cell), m_Spans(scratch.spans), m_Slots(scratch.slots), m_EntryPool(scratch.entries),
-          m_CellOf(scratch.cellOf), m_UsedSlots(scratch.usedSlots), m_Touched(scratch.touched)
+        : m_Instructions(instructions), m_Cell(cell), m_Count(count), m_Placed(scratch.placed), m_Spans(scratch.spans), m_Slots(scratch.slots),
+          m_EntryPool(scratch.entries), m_CellOf(scratch.cellOf), m_UsedSlots(scratch.usedSlots), m_Touched(scratch.touched)
     {
-        m_Spans.resize(count);
         m_Slots.clear();
         m_EntryPool.clear();
         m_CellOf.clear();
         m_UsedSlots.clear();
-        SortCellSpan reach{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+        m_Placed.resize(count);
+        const double reciprocal = 1.0 / m_Cell;
         for (size_t i = 0; i < count; ++i)
         {
+            const int quick = QuickPlaced(*instructions[i], reciprocal);
+            SortCellSpan cells;
+            m_Placed[i] = quick >= 0 ? uint8_t(quick)
+                                     : uint8_t(PlacedInGrid(*instructions[i]) && CellRange(*instructions[i], m_Cell, reciprocal, cells) &&
+                                           cells.Area() <= kMaxCellsPerInstruction);
+        }
+    }
+
+    bool Placed(size_t i) const { return m_Placed[i] != 0; }
+    int32_t BaseDepth() const { return m_BaseDepth; }
+
+private:
+    // Whether the instruction goes into the grid when that is plain from its size: 1 or 0, else -1 (its cell
+    // range decides). A finite rectangle well inside the numbered cells whose quotient sides, plus the
+    // cells two partial ends may add, cover well under the cap is placed.
+    static int QuickPlaced(const CanvasDrawInstruction& instruction, double reciprocal)
+    {
+        if (!PlacedInGrid(instruction))
+            return 0;
+        const float xmin = instruction.rectLow.x, ymin = instruction.rectLow.y;
+        const float xmax = -instruction.rectLow.z, ymax = -instruction.rectLow.w;
+        if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax))
+            return 0;
+        const double x0 = xmin * reciprocal, x1 = xmax * reciprocal, y0 = ymin * reciprocal, y1 = ymax * reciprocal;
+        if (!(std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) < 0x1p30))
+            return -1;
+        const double w = x1 - x0, h = y1 - y0;
+        if (!(w >= 0.0 && h >= 0.0))
+            return -1;
+        return (w + 2.5) * (h + 2.5) <= 4000.0 ? 1 : -1;
+    }
+
+    // The placed instructions' cells and the grid's layout, once the grid is first used.
+    void Prepare()
+    {
+        m_Prepared = true;
+        m_Spans.resize(m_Count);
+        const double reciprocal = 1.0 / m_Cell;
+        SortCellSpan reach{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+        for (size_t i = 0; i < m_Count; ++i)
+        {
             CanvasSortScratch::PlacedSpan& span = m_Spans[i];
-            span.placed = PlacedInGrid(*instructions[i]) && CellRange(*instructions[i], m_Cell, 1.0 / m_Cell, span.cells) &&
-                span.cells.Area() <= kMaxCellsPerInstruction;
+            span.placed = m_Placed[i] != 0 && CellRange(*m_Instructions[i], m_Cell, reciprocal, span.cells);
             if (!span.placed || span.cells.Empty())
                 continue;
             reach.xmin = std::min(reach.xmin, span.cells.xmin);
@@ -276,8 +317,8 @@ public:
             reach.ymin = std::min(reach.ymin, span.cells.ymin);
             reach.ymax = std::max(reach.ymax, span.cells.ymax);
         }
-        m_EntryPool.reserve(count);
-        const int64_t limit = std::max<int64_t>(4096, 4 * static_cast<int64_t>(count));
+        m_EntryPool.reserve(m_Count);
+        const int64_t limit = std::max<int64_t>(4096, 4 * static_cast<int64_t>(m_Count));
         const int64_t area = reach.Area();
         if (area == 0 || area > limit)
             return;
@@ -296,8 +337,7 @@ public:
         m_Slots.assign(static_cast<size_t>(2 * area + area * m_Split * m_Split), SortSlot{-1, 0, 0, {}});
     }
 
-    bool Placed(size_t i) const { return m_Spans[i].placed; }
-    int32_t BaseDepth() const { return m_BaseDepth; }
+public:
 
     void Reset(int32_t baseDepth)
     {
@@ -311,6 +351,8 @@ public:
 
     int32_t Place(size_t i)
     {
+        if (!m_Prepared)
+            Prepare();
         const CanvasDrawInstruction& instruction = *m_Instructions[i];
         const SortCellSpan& cells = m_Spans[i].cells;
         if (cells.Empty())
@@ -486,7 +528,10 @@ private:
 
     const CanvasDrawInstruction* const* m_Instructions;
     int32_t m_Cell;
+    size_t m_Count;
     int32_t m_BaseDepth = 0;
+    bool m_Prepared = false;
+    std::vector<uint8_t>& m_Placed;
     std::vector<CanvasSortScratch::PlacedSpan>& m_Spans;
     bool m_Dense = false;
     SortCellSpan m_Reach{0, -1, 0, -1};

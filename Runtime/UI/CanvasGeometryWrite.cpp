@@ -81,18 +81,22 @@ struct CanvasByteColorTables
     float linear[256];
 };
 
-const CanvasByteColorTables& ByteColorTables()
+CanvasByteColorTables MakeByteColorTables()
 {
-    static const CanvasByteColorTables tables = [] {
-        CanvasByteColorTables t;
-        for (int b = 0; b < 256; ++b)
-        {
-            t.unit[b] = b / 255.0f;
-            t.linear[b] = SrgbToLinear(t.unit[b]);
-        }
-        return t;
-    }();
-    return tables;
+    CanvasByteColorTables t;
+    for (int b = 0; b < 256; ++b)
+    {
+        t.unit[b] = b / 255.0f;
+        t.linear[b] = SrgbToLinear(t.unit[b]);
+    }
+    return t;
+}
+
+const CanvasByteColorTables gCanvasByteColorTables = MakeByteColorTables();
+
+inline const CanvasByteColorTables& ByteColorTables()
+{
+    return gCanvasByteColorTables;
 }
 
 // One mesh's channels, looked up once for a run of items that share it, and the last index range
@@ -135,9 +139,8 @@ struct CanvasItemView
     uint32_t baseVertex;
 };
 
-ColorRGBA32 ScaledVertexColor(ColorRGBA32 source, const float* rgbTable, const ColorRGBAf& scale)
+inline ColorRGBA32 ScaledVertexColor(ColorRGBA32 source, const float* rgbTable, const float* unit, const ColorRGBAf& scale)
 {
-    const float* unit = ByteColorTables().unit;
     return ColorFloatToBytes(
         ColorRGBAf(rgbTable[source.r()] * scale.r, rgbTable[source.g()] * scale.g, rgbTable[source.b()] * scale.b, unit[source.a()] * scale.a));
 }
@@ -147,12 +150,37 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
 {
     const float* m = item.matrix;
     const bool uvWanted[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
-    const float* rgbTable = linear ? ByteColorTables().linear : ByteColorTables().unit;
+    const CanvasByteColorTables& tables = ByteColorTables();
+    const float* rgbTable = linear ? tables.linear : tables.unit;
     // Without a colour channel every vertex is white: one colour for the item.
     const ColorRGBA32 white(255, 255, 255, 255);
-    const ColorRGBA32 itemColor = ScaledVertexColor(white, rgbTable, item.color);
+    const ColorRGBA32 itemColor = ScaledVertexColor(white, rgbTable, tables.unit, item.color);
     const StridedChannel& position = channels.position;
     const StridedChannel& color = channels.color;
+    if (flags == 0)
+    {
+        // Position, colour and the first texture coordinates: the common layout in one tight loop.
+        const StridedChannel& uv = channels.uvs[0];
+        for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v)
+        {
+            float p[3] = {0, 0, 0};
+            if (position.pointer != nullptr)
+                std::memcpy(p, position.pointer + size_t(v) * position.stride, sizeof(p));
+            const float outP[3] = {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+                m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
+            std::memcpy(out, outP, sizeof(outP));
+            const ColorRGBA32 outC = color.pointer == nullptr
+                ? itemColor
+                : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, tables.unit, item.color);
+            std::memcpy(out + 12, &outC, 4);
+            float st[2] = {0, 0};
+            if (uv.pointer != nullptr)
+                std::memcpy(st, uv.pointer + size_t(v) * uv.stride, sizeof(st));
+            std::memcpy(out + 16, st, sizeof(st));
+            out += 24;
+        }
+        return;
+    }
 
     for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v)
     {
@@ -179,7 +207,8 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
             std::memcpy(out, outT, sizeof(outT));
             out += sizeof(outT);
         }
-        const ColorRGBA32 outC = color.pointer == nullptr ? itemColor : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, item.color);
+        const ColorRGBA32 outC = color.pointer == nullptr ? itemColor
+                                                         : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, tables.unit, item.color);
         std::memcpy(out, &outC, 4);
         out += 4;
         for (int u = 0; u < 4; ++u)
@@ -194,7 +223,8 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
     }
 }
 
-// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing.
+// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and
+// view.Prefetch(i) asks for item i's records ahead.
 template<class ItemView>
 void WriteCanvasItems(size_t count, const ItemView& view, int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes,
     uint8_t* indices, size_t indexBytes)
@@ -205,6 +235,9 @@ void WriteCanvasItems(size_t count, const ItemView& view, int32_t channelFlags, 
     CanvasMeshChannels channels;
     for (size_t i = 0; i < count; ++i)
     {
+        // The instructions lie far apart in memory: ask for a later one's record ahead of its turn.
+        if (i + 8 < count)
+            view.Prefetch(i + 8);
         CanvasItemView item;
         if (!view(i, item))
             continue;
@@ -321,29 +354,45 @@ uint32_t CanvasVertexStride(int32_t channelFlags)
 void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
     size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
-    auto view = [items](size_t i, CanvasItemView& out) {
-        const CanvasRenderItem& item = items[i];
-        if (!item.drawn || item.meshData == nullptr)
-            return false;
-        out = CanvasItemView{item.meshData, item.firstVertex, item.vertexCount, item.firstIndexByte, item.indexCount, item.canvasMatrix.m_Data,
-            item.color, item.baseVertex};
-        return true;
-    };
+    struct
+    {
+        const CanvasRenderItem* items;
+        void Prefetch(size_t) const {}
+        bool operator()(size_t i, CanvasItemView& out) const
+        {
+            const CanvasRenderItem& item = items[i];
+            if (!item.drawn || item.meshData == nullptr)
+                return false;
+            out = CanvasItemView{item.meshData, item.firstVertex, item.vertexCount, item.firstIndexByte, item.indexCount,
+                item.canvasMatrix.m_Data, item.color, item.baseVertex};
+            return true;
+        }
+    } view{items};
     WriteCanvasItems(count, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 
 void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
     size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
-    auto view = [items](size_t i, CanvasItemView& out) {
-        const CanvasWriteItem& item = items[i];
-        if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
-            return false;
-        const CanvasDrawInstruction& d = *item.source;
-        out = CanvasItemView{d.meshData, d.subMesh.firstVertex, d.subMesh.vertexCount, d.subMesh.firstByte, d.subMesh.indexCount,
-            d.canvasMatrix.m_Data, item.color, item.baseVertex};
-        return true;
-    };
+    struct
+    {
+        const CanvasWriteItem* items;
+        void Prefetch(size_t i) const
+        {
+            if (items[i].source != nullptr)
+                __builtin_prefetch(&items[i].source->canvasMatrix);
+        }
+        bool operator()(size_t i, CanvasItemView& out) const
+        {
+            const CanvasWriteItem& item = items[i];
+            if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
+                return false;
+            const CanvasDrawInstruction& d = *item.source;
+            out = CanvasItemView{d.meshData, d.subMesh.firstVertex, d.subMesh.vertexCount, d.subMesh.firstByte, d.subMesh.indexCount,
+                d.canvasMatrix.m_Data, item.color, item.baseVertex};
+            return true;
+        }
+    } view{items};
     WriteCanvasItems(count, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 }
