@@ -202,6 +202,78 @@ TEST_F(CanvasBatchPipelineTest, ARendererWithoutAMaterialDrawsNothing)
     }
 }
 
+// The write reads each item through its own mesh and range, whatever the item before it drew: a mesh with
+// vertex colours between two without, and a range of the same mesh whose indices leave its vertices (left
+// out: no vertex written, every index on its first slot).
+TEST_F(CanvasBatchPipelineTest, EachItemIsWrittenFromItsOwnMeshAndRange)
+{
+    Mesh* plain = Quad(0);
+    Mesh* coloured = Quad(0);
+    const ColorRGBA32 colours[4] = {{10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 120}, {130, 140, 150, 160}};
+    ASSERT_TRUE(coloured->SetChannelValues(kShaderChannelColor, {kVertexFormatColor, 4}, colours, 4));
+    SharedMeshData* plainData = plain->AcquireSharedMeshData();
+    SharedMeshData* colouredData = coloured->AcquireSharedMeshData();
+    const struct
+    {
+        SharedMeshData* mesh;
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+        float x;
+        bool written;
+    } cases[] = {
+        {plainData, 0, 4, 100, true},
+        {colouredData, 0, 4, 200, true},
+        {plainData, 0, 4, 300, true},
+        // Index 0 lies before the range.
+        {plainData, 1, 3, 400, false},
+    };
+    std::vector<UI::CanvasRenderItem> items;
+    for (const auto& c : cases)
+    {
+        UI::CanvasRenderItem item;
+        item.meshData = c.mesh;
+        item.firstVertex = c.firstVertex;
+        item.vertexCount = c.vertexCount;
+        item.indexCount = 6;
+        item.canvasMatrix.SetIdentity();
+        item.canvasMatrix.m_Data[12] = c.x;
+        item.drawn = 1;
+        items.push_back(item);
+    }
+    std::vector<uint8_t> vertices(15 * 24, 0xAB);
+    std::vector<uint16_t> indices(24, 0xABCD);
+    UI::WriteCanvasGeometryItems(items.data(), items.size(), 0, false, vertices.data(), vertices.size(), reinterpret_cast<uint8_t*>(indices.data()),
+        indices.size() * 2);
+    uint32_t at = 0;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        for (uint32_t v = 0; v < c.vertexCount; ++v)
+        {
+            const uint8_t* out = vertices.data() + size_t(at + v) * 24;
+            float x = 0;
+            std::memcpy(&x, out, 4);
+            ColorRGBA32 colour;
+            std::memcpy(&colour, out + 12, 4);
+            if (!c.written)
+            {
+                EXPECT_EQ(x, 0.0f) << i;
+                EXPECT_EQ(colour, ColorRGBA32(0, 0, 0, 0)) << i;
+                continue;
+            }
+            const float corner = (c.firstVertex + v) >= 2 ? 10.0f : 0.0f;
+            EXPECT_EQ(x, c.x + corner) << i << " vertex " << v;
+            EXPECT_EQ(colour, c.mesh == colouredData ? colours[c.firstVertex + v] : ColorRGBA32(255, 255, 255, 255)) << i << " vertex " << v;
+        }
+        const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(indices[i * 6 + size_t(j)], c.written ? uint16_t(at + quad[j]) : uint16_t(at)) << i << " index " << j;
+        at += c.vertexCount;
+    }
+    plainData->Release();
+    colouredData->Release();
+}
+
 TEST_F(CanvasBatchPipelineTest, SteadyFramesReuseTheBuffersAndOverlaysClearOnce)
 {
     UI::CanvasRenderer* renderer = QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
