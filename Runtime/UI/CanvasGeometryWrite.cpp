@@ -112,8 +112,6 @@ struct CanvasMeshChannels
 
     void Bind(const SharedMeshData& m)
     {
-        if (mesh == &m)
-            return;
         mesh = &m;
         colorFormat = MeshColorFormat(m);
         position = FloatChannel(m, kShaderChannelVertex, 3);
@@ -135,7 +133,7 @@ struct CanvasItemView
     uint32_t firstIndexByte;
     uint32_t indexCount;
     const float* matrix;
-    ColorRGBAf color;
+    const ColorRGBAf* color;
     uint32_t baseVertex;
 };
 
@@ -154,7 +152,8 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
     const float* rgbTable = linear ? tables.linear : tables.unit;
     // Without a colour channel every vertex is white: one colour for the item.
     const ColorRGBA32 white(255, 255, 255, 255);
-    const ColorRGBA32 itemColor = ScaledVertexColor(white, rgbTable, tables.unit, item.color);
+    const ColorRGBAf scale = *item.color;
+    const ColorRGBA32 itemColor = ScaledVertexColor(white, rgbTable, tables.unit, scale);
     const StridedChannel& position = channels.position;
     const StridedChannel& color = channels.color;
     if (flags == 0)
@@ -171,7 +170,7 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
             std::memcpy(out, outP, sizeof(outP));
             const ColorRGBA32 outC = color.pointer == nullptr
                 ? itemColor
-                : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, tables.unit, item.color);
+                : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, tables.unit, scale);
             std::memcpy(out + 12, &outC, 4);
             float st[2] = {0, 0};
             if (uv.pointer != nullptr)
@@ -208,7 +207,7 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
             out += sizeof(outT);
         }
         const ColorRGBA32 outC = color.pointer == nullptr ? itemColor
-                                                         : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, tables.unit, item.color);
+                                                         : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, tables.unit, scale);
         std::memcpy(out, &outC, 4);
         out += 4;
         for (int u = 0; u < 4; ++u)
@@ -255,7 +254,8 @@ void WriteCanvasItems(size_t count, const ItemView& view, int32_t channelFlags, 
         const bool sourceFits = uint64_t(item.firstVertex) + item.vertexCount <= mesh.vertexData.GetVertexCount() &&
             uint64_t(item.firstIndexByte) + uint64_t(item.indexCount) * 2 <= mesh.m_IndexBuffer.size() && mesh.indexFormat == kMeshIndexFormat16;
         const uint8_t* source = sourceFits ? mesh.m_IndexBuffer.data() + item.firstIndexByte : nullptr;
-        channels.Bind(mesh);
+        if (channels.mesh != &mesh)
+            channels.Bind(mesh);
         // Items of one mesh mostly draw the same range: checked once.
         const bool checkedBefore = channels.checked && channels.checkedFirstIndexByte == item.firstIndexByte &&
             channels.checkedIndexCount == item.indexCount && channels.checkedFirstVertex == item.firstVertex &&
@@ -363,8 +363,14 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
             const CanvasRenderItem& item = items[i];
             if (!item.drawn || item.meshData == nullptr)
                 return false;
-            out = CanvasItemView{item.meshData, item.firstVertex, item.vertexCount, item.firstIndexByte, item.indexCount,
-                item.canvasMatrix.m_Data, item.color, item.baseVertex};
+            out.mesh = item.meshData;
+            out.firstVertex = item.firstVertex;
+            out.vertexCount = item.vertexCount;
+            out.firstIndexByte = item.firstIndexByte;
+            out.indexCount = item.indexCount;
+            out.matrix = item.canvasMatrix.m_Data;
+            out.color = &item.color;
+            out.baseVertex = item.baseVertex;
             return true;
         }
     } view{items};
@@ -388,8 +394,14 @@ void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t count,
             if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
                 return false;
             const CanvasDrawInstruction& d = *item.source;
-            out = CanvasItemView{d.meshData, d.subMesh.firstVertex, d.subMesh.vertexCount, d.subMesh.firstByte, d.subMesh.indexCount,
-                d.canvasMatrix.m_Data, item.color, item.baseVertex};
+            out.mesh = d.meshData;
+            out.firstVertex = d.subMesh.firstVertex;
+            out.vertexCount = d.subMesh.vertexCount;
+            out.firstIndexByte = d.subMesh.firstByte;
+            out.indexCount = d.subMesh.indexCount;
+            out.matrix = d.canvasMatrix.m_Data;
+            out.color = &item.color;
+            out.baseVertex = item.baseVertex;
             return true;
         }
     } view{items};
