@@ -143,34 +143,60 @@ inline ColorRGBA32 ScaledVertexColor(ColorRGBA32 source, const float* rgbTable, 
         ColorRGBAf(rgbTable[source.r()] * scale.r, rgbTable[source.g()] * scale.g, rgbTable[source.b()] * scale.b, unit[source.a()] * scale.a));
 }
 
-// One item's vertices in the canvas layout.
-void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& channels, int32_t flags, bool linear, uint8_t* out)
+// The bytes of a white vertex under the last item colour seen: neighbouring items mostly share a colour.
+struct CanvasWhiteUnderColor
 {
-    const float* m = item.matrix;
+    ColorRGBAf scale{0, 0, 0, 0};
+    ColorRGBA32 bytes;
+    bool known = false;
+
+    ColorRGBA32 Get(const ColorRGBAf& itemColor, const float* rgbTable, const float* unit)
+    {
+        if (!known || std::memcmp(&scale, &itemColor, sizeof(scale)) != 0)
+        {
+            scale = itemColor;
+            bytes = ScaledVertexColor(ColorRGBA32(255, 255, 255, 255), rgbTable, unit, itemColor);
+            known = true;
+        }
+        return bytes;
+    }
+};
+
+typedef float CanvasFloat4 __attribute__((vector_size(16)));
+
+// One item's vertices in the canvas layout.
+void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& channels, int32_t flags, bool linear, CanvasWhiteUnderColor& white,
+    uint8_t* out)
+{
+    // Local copies: the byte stores below could otherwise alias them, and every vertex would read them again.
+    float m[16];
+    std::memcpy(m, item.matrix, sizeof(m));
     const bool uvWanted[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
     const CanvasByteColorTables& tables = ByteColorTables();
     const float* rgbTable = linear ? tables.linear : tables.unit;
     // Without a colour channel every vertex is white: one colour for the item.
-    const ColorRGBA32 white(255, 255, 255, 255);
     const ColorRGBAf scale = *item.color;
-    const ColorRGBA32 itemColor = ScaledVertexColor(white, rgbTable, tables.unit, scale);
-    const StridedChannel& position = channels.position;
-    const StridedChannel& color = channels.color;
+    const ColorRGBA32 itemColor = white.Get(scale, rgbTable, tables.unit);
+    const StridedChannel position = channels.position;
+    const StridedChannel color = channels.color;
+    const int colorFormat = channels.colorFormat;
     if (flags == 0)
     {
         // Position, colour and the first texture coordinates: the common layout in one tight loop.
-        const StridedChannel& uv = channels.uvs[0];
+        const StridedChannel uv = channels.uvs[0];
+        // The matrix's columns: each lane sums its products in the order of the scalar form below.
+        const CanvasFloat4 c0 = {m[0], m[1], m[2], m[3]}, c1 = {m[4], m[5], m[6], m[7]}, c2 = {m[8], m[9], m[10], m[11]};
+        const CanvasFloat4 c3 = {m[12], m[13], m[14], m[15]};
         for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v)
         {
             float p[3] = {0, 0, 0};
             if (position.pointer != nullptr)
                 std::memcpy(p, position.pointer + size_t(v) * position.stride, sizeof(p));
-            const float outP[3] = {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
-                m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
-            std::memcpy(out, outP, sizeof(outP));
+            const CanvasFloat4 outP = c0 * p[0] + c1 * p[1] + c2 * p[2] + c3;
+            std::memcpy(out, &outP, 12);
             const ColorRGBA32 outC = color.pointer == nullptr
                 ? itemColor
-                : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, tables.unit, scale);
+                : ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, tables.unit, scale);
             std::memcpy(out + 12, &outC, 4);
             float st[2] = {0, 0};
             if (uv.pointer != nullptr)
@@ -181,6 +207,8 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
         return;
     }
 
+    const StridedChannel normal = channels.normal, tangent = channels.tangent;
+    const StridedChannel uvs[4] = {channels.uvs[0], channels.uvs[1], channels.uvs[2], channels.uvs[3]};
     for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v)
     {
         float p[3] = {0, 0, 0};
@@ -193,7 +221,7 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
         if (flags & kCanvasChannelNormal)
         {
             float n[3] = {0, 0, -1};
-            ReadFloats(channels.normal, v, n, 3);
+            ReadFloats(normal, v, n, 3);
             const float outN[3] = {m[0] * n[0] + m[4] * n[1] + m[8] * n[2], m[1] * n[0] + m[5] * n[1] + m[9] * n[2], m[2] * n[0] + m[6] * n[1] + m[10] * n[2]};
             std::memcpy(out, outN, sizeof(outN));
             out += sizeof(outN);
@@ -201,13 +229,13 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
         if (flags & kCanvasChannelTangent)
         {
             float t[4] = {1, 0, 0, -1};
-            ReadFloats(channels.tangent, v, t, 4);
+            ReadFloats(tangent, v, t, 4);
             const float outT[4] = {m[0] * t[0] + m[4] * t[1] + m[8] * t[2], m[1] * t[0] + m[5] * t[1] + m[9] * t[2], m[2] * t[0] + m[6] * t[1] + m[10] * t[2], t[3]};
             std::memcpy(out, outT, sizeof(outT));
             out += sizeof(outT);
         }
         const ColorRGBA32 outC = color.pointer == nullptr ? itemColor
-                                                         : ScaledVertexColor(ReadVertexColor(color, channels.colorFormat, v), rgbTable, tables.unit, scale);
+                                                         : ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, tables.unit, scale);
         std::memcpy(out, &outC, 4);
         out += 4;
         for (int u = 0; u < 4; ++u)
@@ -215,7 +243,7 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
             if (!uvWanted[u])
                 continue;
             float uv[2] = {0, 0};
-            ReadFloats(channels.uvs[u], v, uv, 2);
+            ReadFloats(uvs[u], v, uv, 2);
             std::memcpy(out, uv, sizeof(uv));
             out += sizeof(uv);
         }
@@ -232,6 +260,7 @@ void WriteCanvasItems(size_t count, const ItemView& view, int32_t channelFlags, 
     uint64_t runningVertices = 0;
     uint64_t runningIndices = 0;
     CanvasMeshChannels channels;
+    CanvasWhiteUnderColor white;
     for (size_t i = 0; i < count; ++i)
     {
         // The instructions lie far apart in memory: ask for a later one's record ahead of its turn.
@@ -282,7 +311,7 @@ void WriteCanvasItems(size_t count, const ItemView& view, int32_t channelFlags, 
         channels.checkedIndexCount = item.indexCount;
         channels.checkedFirstVertex = item.firstVertex;
         channels.checkedVertexCount = item.vertexCount;
-        WriteItemVertices(item, channels, channelFlags, linear, vertices + itemVertexStart * stride);
+        WriteItemVertices(item, channels, channelFlags, linear, white, vertices + itemVertexStart * stride);
         const uint16_t shift = static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex);
         for (uint32_t j = 0; j < item.indexCount; ++j)
         {
