@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/UI/CanvasBatches.h"
 #include "Runtime/UI/CanvasHelpers.h"
@@ -202,12 +203,12 @@ struct CanvasSortScratch
 
 CanvasSortScratch* CreateCanvasSortScratch()
 {
-    return new CanvasSortScratch();
+    return ORVAN_NEW(CanvasSortScratch, kMemDynamicArray);
 }
 
 void DestroyCanvasSortScratch(CanvasSortScratch* scratch)
 {
-    delete scratch;
+    ORVAN_DELETE(scratch, kMemDynamicArray);
 }
 
 namespace
