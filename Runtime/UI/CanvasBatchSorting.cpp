@@ -251,7 +251,8 @@ bool KeyBreaks(const SortBreakKey& earlier, const CanvasDrawInstruction& later)
 // cell is a slot of one array, not a key to look up (a reach too wide for an array falls back to a map).
 // With the array, small rectangles also go into finer cells (a quarter of a cell's side, or a half), so
 // that a small rectangle scans only its neighbours: a small one scans the fine cells and the large ones of
-// its cells; a large one scans its cells' small and large ones. A list whose entries all lie at its base
+// its cells; a large one scans its cells' small and large ones. A rectangle of no width or height may touch
+// a cell but no fine cell: it counts as large, or later small ones would never meet it. A list whose entries all lie at its base
 // depth with one batch key the new instruction shares answers without a scan.
 class CanvasDepthGrid
 {
@@ -373,7 +374,7 @@ public:
         }
         SortCellSpan fine;
         const bool small = m_Split > 1 && CellRange(instruction, m_FineCell, m_FineReciprocal, fine) &&
-            fine.Area() <= kMaxFineCellsOfSmall;
+            !fine.Empty() && fine.Area() <= kMaxFineCellsOfSmall;
         for (int64_t x = cells.xmin; x <= cells.xmax; ++x)
             for (int64_t y = cells.ymin; y <= cells.ymax; ++y)
             {

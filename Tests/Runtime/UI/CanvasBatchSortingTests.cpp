@@ -68,6 +68,9 @@ TEST(CanvasBatchSorting, DepthsAndOrderFollowOverlapMaterialAndTexture)
         {"apart, negative texture last", {{0, 0, 10, 10, 4, -5}, {20, 0, 30, 10, 4, 7}}, {1, 0}},
         // Touching edges do not overlap.
         {"touching edges", {{0, 0, 10, 10, 7, 1}, {10, 0, 20, 10, 3, 1}}, {1, 0}},
+        // A rectangle of no width (kept by canvases that keep degenerate ones) on a fine cell's edge is
+        // still met by a small one over it.
+        {"zero width under a small one", {{5, 1, 5, 9, 5, 1}, {4, 2, 6, 8, 3, 1}}, {0, 1}},
         // A non-flat quad gets its own depth; a flat one after it starts above it.
         {"non-flat in between", {{0, 0, 10, 10, 9, 1}, {100, 100, 110, 110, 1, 1, false}, {200, 200, 210, 210, 2, 1}}, {0, 1, 2}},
     };
