@@ -164,19 +164,36 @@ struct CanvasWhiteUnderColor
 
 typedef float CanvasFloat4 __attribute__((vector_size(16)));
 
+// What stays the same for every item of one write.
+struct CanvasWriteLayout
+{
+    int32_t flags;
+    bool uvWanted[4];
+    const float* rgbTable;
+    const float* unit;
+    CanvasWhiteUnderColor white;
+
+    CanvasWriteLayout(int32_t channelFlags, bool linear)
+        : flags(channelFlags),
+          uvWanted{true, (channelFlags & kCanvasChannelTexCoord1) != 0, (channelFlags & kCanvasChannelTexCoord2) != 0,
+              (channelFlags & kCanvasChannelTexCoord3) != 0},
+          rgbTable(linear ? ByteColorTables().linear : ByteColorTables().unit), unit(ByteColorTables().unit)
+    {
+    }
+};
+
 // One item's vertices in the canvas layout.
-void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& channels, int32_t flags, bool linear, CanvasWhiteUnderColor& white,
-    uint8_t* out)
+void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& channels, CanvasWriteLayout& layout, uint8_t* out)
 {
     // Local copies: the byte stores below could otherwise alias them, and every vertex would read them again.
     float m[16];
     std::memcpy(m, item.matrix, sizeof(m));
-    const bool uvWanted[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
-    const CanvasByteColorTables& tables = ByteColorTables();
-    const float* rgbTable = linear ? tables.linear : tables.unit;
+    const int32_t flags = layout.flags;
+    const float* rgbTable = layout.rgbTable;
+    const float* unit = layout.unit;
     // Without a colour channel every vertex is white: one colour for the item.
     const ColorRGBAf scale = *item.color;
-    const ColorRGBA32 itemColor = white.Get(scale, rgbTable, tables.unit);
+    const ColorRGBA32 itemColor = layout.white.Get(scale, rgbTable, unit);
     const StridedChannel position = channels.position;
     const StridedChannel color = channels.color;
     const int colorFormat = channels.colorFormat;
@@ -196,7 +213,7 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
             std::memcpy(out, &outP, 12);
             const ColorRGBA32 outC = color.pointer == nullptr
                 ? itemColor
-                : ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, tables.unit, scale);
+                : ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, unit, scale);
             std::memcpy(out + 12, &outC, 4);
             float st[2] = {0, 0};
             if (uv.pointer != nullptr)
@@ -235,12 +252,12 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
             out += sizeof(outT);
         }
         const ColorRGBA32 outC = color.pointer == nullptr ? itemColor
-                                                         : ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, tables.unit, scale);
+                                                         : ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, unit, scale);
         std::memcpy(out, &outC, 4);
         out += 4;
         for (int u = 0; u < 4; ++u)
         {
-            if (!uvWanted[u])
+            if (!layout.uvWanted[u])
                 continue;
             float uv[2] = {0, 0};
             ReadFloats(uvs[u], v, uv, 2);
@@ -260,7 +277,7 @@ void WriteCanvasItems(size_t count, const ItemView& view, int32_t channelFlags, 
     uint64_t runningVertices = 0;
     uint64_t runningIndices = 0;
     CanvasMeshChannels channels;
-    CanvasWhiteUnderColor white;
+    CanvasWriteLayout layout(channelFlags, linear);
     for (size_t i = 0; i < count; ++i)
     {
         // The instructions lie far apart in memory: ask for a later one's record ahead of its turn.
@@ -311,7 +328,7 @@ void WriteCanvasItems(size_t count, const ItemView& view, int32_t channelFlags, 
         channels.checkedIndexCount = item.indexCount;
         channels.checkedFirstVertex = item.firstVertex;
         channels.checkedVertexCount = item.vertexCount;
-        WriteItemVertices(item, channels, channelFlags, linear, white, vertices + itemVertexStart * stride);
+        WriteItemVertices(item, channels, layout, vertices + itemVertexStart * stride);
         const uint16_t shift = static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex);
         for (uint32_t j = 0; j < item.indexCount; ++j)
         {
