@@ -182,6 +182,32 @@ struct CanvasWriteLayout
     }
 };
 
+// Position, colour and first texture coordinates of vertices [first, end). Known is false where a
+// channel's presence is still to be asked per vertex; true fixes it to the one the template says.
+template<bool Known, bool HasColor, bool HasUv>
+void WriteCommonVertices(const CanvasFloat4* columns, StridedChannel position, StridedChannel color, int colorFormat, StridedChannel uv,
+    ColorRGBA32 itemColor, const float* rgbTable, const float* unit, ColorRGBAf scale, uint32_t first, uint32_t end, uint8_t* out)
+{
+    const CanvasFloat4 c0 = columns[0], c1 = columns[1], c2 = columns[2], c3 = columns[3];
+    for (uint32_t v = first; v < end; ++v)
+    {
+        float p[3] = {0, 0, 0};
+        if (Known || position.pointer != nullptr)
+            std::memcpy(p, position.pointer + size_t(v) * position.stride, sizeof(p));
+        // Each lane sums its products in the order of the scalar form of the other layouts.
+        const CanvasFloat4 outP = c0 * p[0] + c1 * p[1] + c2 * p[2] + c3;
+        std::memcpy(out, &outP, 12);
+        const bool colored = Known ? HasColor : color.pointer != nullptr;
+        const ColorRGBA32 outC = colored ? ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, unit, scale) : itemColor;
+        std::memcpy(out + 12, &outC, 4);
+        float st[2] = {0, 0};
+        if (Known ? HasUv : uv.pointer != nullptr)
+            std::memcpy(st, uv.pointer + size_t(v) * uv.stride, sizeof(st));
+        std::memcpy(out + 16, st, sizeof(st));
+        out += 24;
+    }
+}
+
 // One item's vertices in the canvas layout.
 void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& channels, CanvasWriteLayout& layout, uint8_t* out)
 {
@@ -199,28 +225,20 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
     const int colorFormat = channels.colorFormat;
     if (flags == 0)
     {
-        // Position, colour and the first texture coordinates: the common layout in one tight loop.
+        // Position, colour and the first texture coordinates: the common layout in one tight loop per mix of
+        // channels the mesh has.
+        const CanvasFloat4 columns[4] = {{m[0], m[1], m[2], m[3]}, {m[4], m[5], m[6], m[7]}, {m[8], m[9], m[10], m[11]}, {m[12], m[13], m[14], m[15]}};
         const StridedChannel uv = channels.uvs[0];
-        // The matrix's columns: each lane sums its products in the order of the scalar form below.
-        const CanvasFloat4 c0 = {m[0], m[1], m[2], m[3]}, c1 = {m[4], m[5], m[6], m[7]}, c2 = {m[8], m[9], m[10], m[11]};
-        const CanvasFloat4 c3 = {m[12], m[13], m[14], m[15]};
-        for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v)
-        {
-            float p[3] = {0, 0, 0};
-            if (position.pointer != nullptr)
-                std::memcpy(p, position.pointer + size_t(v) * position.stride, sizeof(p));
-            const CanvasFloat4 outP = c0 * p[0] + c1 * p[1] + c2 * p[2] + c3;
-            std::memcpy(out, &outP, 12);
-            const ColorRGBA32 outC = color.pointer == nullptr
-                ? itemColor
-                : ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, unit, scale);
-            std::memcpy(out + 12, &outC, 4);
-            float st[2] = {0, 0};
-            if (uv.pointer != nullptr)
-                std::memcpy(st, uv.pointer + size_t(v) * uv.stride, sizeof(st));
-            std::memcpy(out + 16, st, sizeof(st));
-            out += 24;
-        }
+        const uint32_t first = item.firstVertex, end = item.firstVertex + item.vertexCount;
+        const bool hasPosition = position.pointer != nullptr, hasColor = color.pointer != nullptr, hasUv = uv.pointer != nullptr;
+        if (hasPosition && !hasColor && !hasUv)
+            WriteCommonVertices<true, false, false>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+        else if (hasPosition && !hasColor && hasUv)
+            WriteCommonVertices<true, false, true>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+        else if (hasPosition && hasColor && hasUv)
+            WriteCommonVertices<true, true, true>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+        else
+            WriteCommonVertices<false, false, false>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
         return;
     }
 
