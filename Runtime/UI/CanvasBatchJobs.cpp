@@ -63,7 +63,7 @@ std::atomic<int32_t>& CanvasWriteJobIds()
     return GraphicsJobCounter();
 }
 
-void FoldBounds(MinMaxBox& into, const MinMaxBox& other)
+inline void FoldBounds(MinMaxBox& into, const MinMaxBox& other)
 {
     into.m_Min = Min(into.m_Min, other.m_Min);
     into.m_Max = Max(into.m_Max, other.m_Max);
