@@ -45,6 +45,15 @@ struct CanvasBatchJob
     CanvasSortScratch* sortScratch = nullptr;
     std::vector<CanvasWriteItem> items;
     size_t itemCount = 0;
+    // The write's parts when workers share it: items [begin, end) after the given vertex and index counts.
+    struct WritePart
+    {
+        size_t begin = 0;
+        size_t end = 0;
+        uint64_t vertices = 0;
+        uint64_t indices = 0;
+    } writeParts[kMaxBatchJobCount];
+    int32_t writePartCount = 0;
 
     CanvasBatchJob() = default;
     CanvasBatchJob(const CanvasBatchJob&) = delete;
@@ -262,14 +271,61 @@ void BuildBatches(void* data)
     }
 }
 
-// The graphics job: vertices and indices into the mapped buffers, then the mesh references go.
+void WriteCanvasGeometryPart(void* data, uint32_t part)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    const CanvasBatchJob::WritePart& p = job.writeParts[part];
+    WriteCanvasGeometryInstructions(job.items.data(), p.begin, p.end, p.vertices, p.indices, job.settings.channelFlags, job.linear,
+        static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
+        static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
+}
+
+// Parts of about equal item counts, each starting at the counts of the drawn items before it.
+void SplitCanvasGeometryWrite(CanvasBatchJob& job, int32_t parts)
+{
+    const size_t size = (job.itemCount + size_t(parts) - 1) / size_t(parts);
+    uint64_t vertices = 0, indices = 0;
+    job.writePartCount = 0;
+    for (size_t begin = 0; begin < job.itemCount; begin += size)
+    {
+        CanvasBatchJob::WritePart& p = job.writeParts[job.writePartCount++];
+        p.begin = begin;
+        p.end = std::min(job.itemCount, begin + size);
+        p.vertices = vertices;
+        p.indices = indices;
+        for (size_t i = p.begin; i < p.end; ++i)
+        {
+            const CanvasWriteItem& item = job.items[i];
+            if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
+                continue;
+            vertices += item.source->subMesh.vertexCount;
+            indices += item.source->subMesh.indexCount;
+        }
+    }
+}
+
+// The graphics job: vertices and indices into the mapped buffers, then the mesh references go. With
+// worker threads a large canvas's write is shared out in parts that write disjoint ranges.
 void WriteCanvasGeometry(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     SyncJobGroup(job.buildFence);
-    WriteCanvasGeometryInstructions(job.items.data(), job.itemCount, job.settings.channelFlags, job.linear,
-        static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
-        static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
+    constexpr size_t kItemsPerWritePart = 2048;
+    const int32_t workers = GetJobQueueWorkerThreadCount();
+    const int32_t parts = int32_t(std::min<size_t>({size_t(kMaxBatchJobCount), size_t(workers) + 1, job.itemCount / kItemsPerWritePart}));
+    if (workers > 0 && parts > 1)
+    {
+        SplitCanvasGeometryWrite(job, parts);
+        JobGroupHandle write;
+        ScheduleJobForEach(write, &WriteCanvasGeometryPart, &job, job.writePartCount);
+        SyncJobGroup(write);
+    }
+    else
+    {
+        job.writeParts[0] = CanvasBatchJob::WritePart{0, job.itemCount, 0, 0};
+        job.writePartCount = 1;
+        WriteCanvasGeometryPart(&job, 0);
+    }
     // A run of items on one mesh gives back all but one of its references at once; the last goes through
     // the release that frees the record.
     SharedMeshData* runMesh = nullptr;

@@ -181,9 +181,10 @@ struct CanvasWriteItem
     uint32_t baseVertex = 0;
     uint8_t drawn = 0;
 };
-// The same write for these items.
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
-    size_t vertexBytes, uint8_t* indices, size_t indexBytes);
+// The same write for items [begin, end), the drawn items before them holding firstVertex vertices and
+// firstIndex indices (so a write can be split into parts that run side by side).
+void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+    int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
 // Main-thread entries.
 void PrepareGeometryBuffers(CanvasBatchSet& set, uint32_t vertexCount, uint32_t indexCount, int32_t channelFlags);

@@ -288,15 +288,13 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
 // The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and
 // view.Prefetch(i) asks for item i's records ahead.
 template<class ItemView>
-void WriteCanvasItems(size_t count, const ItemView& view, int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes,
-    uint8_t* indices, size_t indexBytes)
+void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, int32_t channelFlags,
+    bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
     const uint32_t stride = CanvasVertexStride(channelFlags);
-    uint64_t runningVertices = 0;
-    uint64_t runningIndices = 0;
     CanvasMeshChannels channels;
     CanvasWriteLayout layout(channelFlags, linear);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = begin; i < count; ++i)
     {
         // The instructions lie far apart in memory: ask for a later one's record ahead of its turn.
         if (i + 8 < count)
@@ -438,11 +436,11 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
             return true;
         }
     } view{items};
-    WriteCanvasItems(count, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    WriteCanvasItems(0, count, 0, 0, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
-    size_t vertexBytes, uint8_t* indices, size_t indexBytes)
+void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+    int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
     struct
     {
@@ -469,6 +467,6 @@ void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t count,
             return true;
         }
     } view{items};
-    WriteCanvasItems(count, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    WriteCanvasItems(begin, end, firstVertex, firstIndex, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 }
