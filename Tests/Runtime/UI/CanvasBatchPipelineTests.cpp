@@ -341,27 +341,38 @@ TEST_F(CanvasBatchPipelineTest, AnOverlayDrawnInVrWarnsOnceUntilPlayEnds)
 TEST_F(CanvasBatchPipelineTest, WorkersWriteTheSameBytes)
 {
     // More than one block of elements, with overlaps and two materials, so the gather splits and
-    // the depths matter.
-    for (int i = 0; i < 1500; ++i)
-        QuadRenderer(float(i % 50) * 7.0f, i % 3 == 0 ? materialB : materialA, ColorRGBAf(float(i % 7) / 7.0f, 0.5f, 1, 1));
-    UpdateCanvases();
-    const std::vector<uint8_t> alone = VertexBytes();
-    const std::vector<uint16_t> aloneIndices = Indices();
-    const size_t batches = canvas->GetBatchSet().batches.size();
+    // the depths matter; with enough quads the workers also share the geometry write.
+    const struct
+    {
+        const char* name;
+        int quads;
+    } cases[] = {{"gather in blocks", 1500}, {"write in parts", 5000}};
+    for (const auto& c : cases)
+    {
+        canvas = CanvasObject(c.name);
+        for (int i = 0; i < c.quads; ++i)
+            QuadRenderer(float(i % 50) * 7.0f, i % 3 == 0 ? materialB : materialA, ColorRGBAf(float(i % 7) / 7.0f, 0.5f, 1, 1));
+        UpdateCanvases();
+        const std::vector<uint8_t> alone = VertexBytes();
+        const std::vector<uint16_t> aloneIndices = Indices();
+        const size_t batches = canvas->GetBatchSet().batches.size();
 
-    CreateJobQueue("Job", "Worker", 3);
-    InitializeJobSystem();
-    ASSERT_EQ(GetJobQueueWorkerThreadCount(), 3);
-    canvas->ClearBatches();
-    UpdateCanvases();
-    const std::vector<uint8_t> parallel = VertexBytes();
-    const std::vector<uint16_t> parallelIndices = Indices();
-    EXPECT_EQ(canvas->GetBatchSet().batches.size(), batches);
-    ShutdownJobSystem();
-    DestroyJobSystem();
-    EXPECT_EQ(alone.size(), 1500u * 4 * 24);
-    EXPECT_TRUE(alone == parallel);
-    EXPECT_TRUE(aloneIndices == parallelIndices);
+        CreateJobQueue("Job", "Worker", 3);
+        InitializeJobSystem();
+        ASSERT_EQ(GetJobQueueWorkerThreadCount(), 3);
+        canvas->ClearBatches();
+        UpdateCanvases();
+        const std::vector<uint8_t> parallel = VertexBytes();
+        const std::vector<uint16_t> parallelIndices = Indices();
+        EXPECT_EQ(canvas->GetBatchSet().batches.size(), batches) << c.name;
+        canvas->ClearBatches();
+        ShutdownJobSystem();
+        DestroyJobSystem();
+        EXPECT_EQ(alone.size(), size_t(c.quads) * 4 * 24) << c.name;
+        EXPECT_TRUE(alone == parallel) << c.name;
+        EXPECT_TRUE(aloneIndices == parallelIndices) << c.name;
+        canvas->GetGameObject().SetActive(false);
+    }
 }
 
 TEST_F(CanvasBatchPipelineTest, WorldAndCameraCanvasesBecomeOneRendererPerBatchWithTheCanvasSortValue)
