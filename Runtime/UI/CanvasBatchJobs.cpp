@@ -35,13 +35,34 @@ struct CanvasBatchJob
         MinMaxBox bounds = MinMaxBox::Empty();
     } results[kMaxBatchJobCount];
     std::vector<CanvasDrawInstruction> scratch;
-    std::vector<CanvasDrawInstruction> gathered;
+    // The drawn instructions in gathered order, where the blocks left them in scratch.
+    std::vector<const CanvasDrawInstruction*> gathered;
     size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
-    std::vector<CanvasDrawInstruction> sorted;
+    // The gathered position of each sorted place.
+    std::vector<uint32_t> order;
     size_t sortedCount = 0;
-    std::vector<CanvasRenderItem> items;
+    CanvasSortScratch* sortScratch = nullptr;
+    std::vector<CanvasWriteItem> items;
     size_t itemCount = 0;
+    // The write's parts when workers share it: items [begin, end) after the given vertex and index counts.
+    struct WritePart
+    {
+        size_t begin = 0;
+        size_t end = 0;
+        uint64_t vertices = 0;
+        uint64_t indices = 0;
+    } writeParts[kMaxBatchJobCount];
+    int32_t writePartCount = 0;
+
+    CanvasBatchJob() = default;
+    CanvasBatchJob(const CanvasBatchJob&) = delete;
+    CanvasBatchJob& operator=(const CanvasBatchJob&) = delete;
+    ~CanvasBatchJob()
+    {
+        if (sortScratch != nullptr)
+            DestroyCanvasSortScratch(sortScratch);
+    }
 };
 
 namespace
@@ -51,7 +72,7 @@ std::atomic<int32_t>& CanvasWriteJobIds()
     return GraphicsJobCounter();
 }
 
-void FoldBounds(MinMaxBox& into, const MinMaxBox& other)
+inline void FoldBounds(MinMaxBox& into, const MinMaxBox& other)
 {
     into.m_Min = Min(into.m_Min, other.m_Min);
     into.m_Max = Max(into.m_Max, other.m_Max);
@@ -65,6 +86,9 @@ void GatherDrawInstructions(void* data, uint32_t block)
     CanvasBatchJob::BlockResult result;
     uint32_t n = 0;
     int32_t lastLiveMaterial = 0;
+    // One reference per drawn instruction, taken at once for a run of instructions on one mesh.
+    SharedMeshData* runMesh = nullptr;
+    int32_t runReferences = 0;
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
         const CanvasRenderElement& element = job.elements[e];
@@ -77,11 +101,24 @@ void GatherDrawInstructions(void* data, uint32_t block)
             if (!instruction.drawn)
                 continue;
             ++n;
+            if (!instruction.isNestedCanvas)
+            {
+                if (instruction.meshData != runMesh)
+                {
+                    if (runReferences != 0)
+                        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
+                    runMesh = instruction.meshData;
+                    runReferences = 0;
+                }
+                ++runReferences;
+            }
             result.vertices += instruction.subMesh.vertexCount;
             result.indices += instruction.subMesh.indexCount;
             FoldBounds(result.bounds, instruction.canvasBounds);
         }
     }
+    if (runReferences != 0)
+        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
     result.drawn = n;
     job.results[block] = result;
 }
@@ -93,7 +130,8 @@ void CombineDrawInstructions(void* data)
     size_t total = 0;
     for (int32_t b = 0; b < job.blockCount; ++b)
         total += job.results[b].drawn;
-    // Sized once and kept: every record up to the count is overwritten.
+    // Sized once and kept: every entry up to the count is overwritten. The instructions stay where their
+    // blocks wrote them; the list names them in order.
     if (job.gathered.size() < total)
         job.gathered.resize(total);
     job.gatheredCount = total;
@@ -101,23 +139,24 @@ void CombineDrawInstructions(void* data)
     for (int32_t b = 0; b < job.blockCount; ++b)
     {
         const CanvasDrawInstruction* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
-        std::copy(first, first + job.results[b].drawn, job.gathered.data() + at);
+        for (uint32_t k = 0; k < job.results[b].drawn; ++k)
+            job.gathered[at + k] = first + k;
         at += job.results[b].drawn;
         if (job.results[b].vertices != 0)
             FoldBounds(job.gatheredBounds, job.results[b].bounds);
     }
-    for (size_t i = 0; i < total; ++i)
-        job.gathered[i].index = int32_t(i);
 }
 
 void SortDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
-    if (job.sorted.size() < job.gatheredCount)
-        job.sorted.resize(job.gatheredCount);
+    if (job.order.size() < job.gatheredCount)
+        job.order.resize(job.gatheredCount);
     job.sortedCount = job.gatheredCount;
+    if (job.sortScratch == nullptr)
+        job.sortScratch = CreateCanvasSortScratch();
     const int32_t cell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
-    AssignDepthsAndSort(job.gathered.data(), job.gatheredCount, cell, job.sorted.data());
+    SortCanvasInstructions(job.gathered.data(), job.gatheredCount, cell, *job.sortScratch, job.order.data());
 }
 
 bool SameDrawCall(const CanvasDrawInstruction& first, const CanvasDrawInstruction& next)
@@ -162,8 +201,10 @@ void BuildBatches(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     CanvasBatchSet& set = *job.set;
-    const CanvasDrawInstruction* sorted = job.sorted.data();
+    const CanvasDrawInstruction* const* gathered = job.gathered.data();
+    const uint32_t* order = job.order.data();
     const size_t sortedCount = job.sortedCount;
+    auto sorted = [&](size_t k) -> const CanvasDrawInstruction& { return *gathered[order[k]]; };
     if (job.items.size() < sortedCount)
         job.items.resize(sortedCount);
     job.itemCount = sortedCount;
@@ -172,39 +213,34 @@ void BuildBatches(void* data)
     size_t i = 0;
     while (i < sortedCount)
     {
-        if (sorted[i].isNestedCanvas)
+        if (sorted(i).isNestedCanvas)
         {
             set.batches.push_back(CanvasBatch{1, 0, int32_t(set.drawCallsInUse), 0});
-            job.items[i] = CanvasRenderItem();
+            job.items[i] = CanvasWriteItem();
             ++i;
             continue;
         }
-        CanvasBatch batch{0, sorted[i].materialId, int32_t(set.drawCallsInUse), 0};
-        while (i < sortedCount && !sorted[i].isNestedCanvas && sorted[i].materialId == batch.materialId)
+        CanvasBatch batch{0, sorted(i).materialId, int32_t(set.drawCallsInUse), 0};
+        while (i < sortedCount && !sorted(i).isNestedCanvas && sorted(i).materialId == batch.materialId)
         {
             if (set.drawCallsInUse == set.drawCalls.size())
                 set.drawCalls.push_back(CanvasDrawCall());
             CanvasDrawCall& call = set.drawCalls[set.drawCallsInUse++];
-            const CanvasDrawInstruction& f = sorted[i];
+            const CanvasDrawInstruction& f = sorted(i);
             FillDrawCallSheet(TakeDrawCallSheet(call), f);
             const uint32_t baseVertex = runningVertices;
             const uint32_t firstIndex = runningIndices;
             size_t k = i;
-            while (k < sortedCount && (k == i || SameDrawCall(f, sorted[k])))
+            while (k < sortedCount && (k == i || SameDrawCall(f, sorted(k))))
             {
-                const CanvasDrawInstruction& taken = sorted[k];
-                CanvasRenderItem& item = job.items[k];
-                item = CanvasRenderItem();
+                const CanvasDrawInstruction& taken = sorted(k);
+                CanvasWriteItem& item = job.items[k];
+                item = CanvasWriteItem();
                 if (taken.drawn)
                 {
                     if (k != i && uint64_t(runningVertices - baseVertex) + taken.subMesh.vertexCount >= 65536)
                         break;
-                    item.meshData = taken.meshData;
-                    item.firstVertex = taken.subMesh.firstVertex;
-                    item.vertexCount = taken.subMesh.vertexCount;
-                    item.firstIndexByte = taken.subMesh.firstByte;
-                    item.indexCount = taken.subMesh.indexCount;
-                    item.canvasMatrix = taken.canvasMatrix;
+                    item.source = &taken;
                     item.baseVertex = baseVertex;
                     item.drawn = 1;
                     ColorRGBAf color = taken.color;
@@ -235,22 +271,89 @@ void BuildBatches(void* data)
     }
 }
 
-// The graphics job: vertices and indices into the mapped buffers, then the mesh references go.
+void WriteCanvasGeometryPart(void* data, uint32_t part)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    const CanvasBatchJob::WritePart& p = job.writeParts[part];
+    WriteCanvasGeometryInstructions(job.items.data(), p.begin, p.end, p.vertices, p.indices, job.settings.channelFlags, job.linear,
+        static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
+        static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
+}
+
+// Parts of about equal item counts, each starting at the counts of the drawn items before it.
+void SplitCanvasGeometryWrite(CanvasBatchJob& job, int32_t parts)
+{
+    const size_t size = (job.itemCount + size_t(parts) - 1) / size_t(parts);
+    uint64_t vertices = 0, indices = 0;
+    job.writePartCount = 0;
+    for (size_t begin = 0; begin < job.itemCount; begin += size)
+    {
+        CanvasBatchJob::WritePart& p = job.writeParts[job.writePartCount++];
+        p.begin = begin;
+        p.end = std::min(job.itemCount, begin + size);
+        p.vertices = vertices;
+        p.indices = indices;
+        for (size_t i = p.begin; i < p.end; ++i)
+        {
+            const CanvasWriteItem& item = job.items[i];
+            if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
+                continue;
+            vertices += item.source->subMesh.vertexCount;
+            indices += item.source->subMesh.indexCount;
+        }
+    }
+}
+
+// The graphics job: vertices and indices into the mapped buffers, then the mesh references go. With
+// worker threads a large canvas's write is shared out in parts that write disjoint ranges.
 void WriteCanvasGeometry(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     SyncJobGroup(job.buildFence);
-    WriteCanvasGeometryItems(job.items.data(), job.itemCount, job.settings.channelFlags, job.linear,
-        static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
-        static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
+    constexpr size_t kItemsPerWritePart = 2048;
+    const int32_t workers = GetJobQueueWorkerThreadCount();
+    const int32_t parts = int32_t(std::min<size_t>({size_t(kMaxBatchJobCount), size_t(workers) + 1, job.itemCount / kItemsPerWritePart}));
+    if (workers > 0 && parts > 1)
+    {
+        SplitCanvasGeometryWrite(job, parts);
+        JobGroupHandle write;
+        ScheduleJobForEach(write, &WriteCanvasGeometryPart, &job, job.writePartCount);
+        SyncJobGroup(write);
+    }
+    else
+    {
+        job.writeParts[0] = CanvasBatchJob::WritePart{0, job.itemCount, 0, 0};
+        job.writePartCount = 1;
+        WriteCanvasGeometryPart(&job, 0);
+    }
+    // A run of items on one mesh gives back all but one of its references at once; the last goes through
+    // the release that frees the record.
+    SharedMeshData* runMesh = nullptr;
+    int32_t runReferences = 0;
+    auto giveBack = [&]() {
+        if (runReferences > 1)
+            runMesh->refCount.fetch_sub(runReferences - 1, std::memory_order_acq_rel);
+        if (runReferences > 0)
+            runMesh->Release();
+    };
     for (size_t i = 0; i < job.itemCount; ++i)
     {
-        CanvasRenderItem& item = job.items[i];
-        if (item.drawn && item.meshData != nullptr)
-            item.meshData->Release();
-        item.meshData = nullptr;
+        CanvasWriteItem& item = job.items[i];
+        SharedMeshData* mesh = item.drawn && item.source != nullptr ? item.source->meshData : nullptr;
+        if (mesh != nullptr)
+        {
+            if (mesh != runMesh)
+            {
+                giveBack();
+                runMesh = mesh;
+                runReferences = 0;
+            }
+            ++runReferences;
+        }
+        item.source = nullptr;
         item.drawn = 0;
     }
+    giveBack();
     job.itemCount = 0;
     job.sortedCount = 0;
     job.gatheredCount = 0;

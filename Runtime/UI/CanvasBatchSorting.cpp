@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/UI/CanvasBatches.h"
 #include "Runtime/UI/CanvasHelpers.h"
@@ -41,6 +43,8 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
 {
     int32_t noneKnown = 0;
     FillDrawInstruction(instruction, element, slot, cullDegenerateRects, noneKnown);
+    if (instruction.drawn && !instruction.isNestedCanvas)
+        element.meshData->AddRef();
 }
 
 void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects,
@@ -71,12 +75,16 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
     const CanvasSubMeshRange& range = element.subMeshes[slot];
     if (range.vertexCount == 0 || range.indexCount == 0)
         return;
-    // Neighbouring elements mostly share a material: one lookup for a run of them.
-    if (element.materialIds[slot] != lastLiveMaterial)
+    // Neighbouring elements mostly share a material: one lookup for a run of them. 0 names no
+    // material (and stands for none known yet), so it never matches the one found live.
+    const int32_t material = element.materialIds[slot];
+    if (material == 0)
+        return;
+    if (material != lastLiveMaterial)
     {
-        if (!MaterialIsLive(element.materialIds[slot]))
+        if (!MaterialIsLive(material))
             return;
-        lastLiveMaterial = element.materialIds[slot];
+        lastLiveMaterial = material;
     }
     if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
         return;
@@ -96,7 +104,6 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
     instruction.clipRect = element.clipRect;
     instruction.isFlat = element.isFlat;
     instruction.isNestedCanvas = 0;
-    element.meshData->AddRef();
     instruction.meshData = element.meshData;
     instruction.drawn = 1;
 }
@@ -135,32 +142,107 @@ int32_t ComputeSortCellSize(const MinMaxBox& bounds, float bucketSize, int32_t m
     return static_cast<int32_t>(std::max<int64_t>({cell, minCell, 1}));
 }
 
+// The working memory of the depth sort, kept from one sort to the next so that steady rebuilds allocate nothing.
+struct CanvasSortScratch
+{
+    struct GridEntry
+    {
+        float xmin, ymin, xmax, ymax;
+        int32_t position;
+        int32_t depth;
+        int32_t next;
+    };
+    struct CellSpan
+    {
+        int64_t xmin, xmax, ymin, ymax;
+
+        bool Empty() const { return xmin > xmax || ymin > ymax; }
+        int64_t Area() const { return Empty() ? 0 : (xmax - xmin + 1) * (ymax - ymin + 1); }
+    };
+    // An instruction's cells, inclusive, or none when it cannot be placed (not finite, or too many cells).
+    struct PlacedSpan
+    {
+        CellSpan cells;
+        bool placed;
+    };
+    // What decides whether a later instruction may share an earlier one's batch.
+    struct BreakKey
+    {
+        int32_t materialId;
+        int32_t textureId;
+        uint8_t clipEnabled;
+        uint8_t alphaOnlyTexture;
+        Rectf clipRect;
+    };
+    // A cell's list: its first entry (-1 for none), the highest depth in it, the first entry's batch key, and
+    // whether every entry has that key.
+    struct Slot
+    {
+        int32_t head;
+        int32_t maxDepth;
+        int32_t mixed;
+        BreakKey key;
+    };
+    // Depth, material and texture in the high word and the gathered position in the low one, ordered as one
+    // unsigned 128-bit number: the sort's order.
+    struct Key
+    {
+        uint64_t high;
+        uint64_t low;
+    };
+
+    std::vector<uint8_t> placed;
+    std::vector<PlacedSpan> spans;
+    std::vector<Slot> slots;
+    std::vector<GridEntry> entries;
+    std::unordered_map<uint64_t, uint32_t> cellOf;
+    std::vector<uint32_t> usedSlots;
+    std::vector<uint32_t> touched;
+    std::vector<Key> keys;
+};
+
+CanvasSortScratch* CreateCanvasSortScratch()
+{
+    return ORVAN_NEW(CanvasSortScratch, kMemDynamicArray);
+}
+
+void DestroyCanvasSortScratch(CanvasSortScratch* scratch)
+{
+    ORVAN_DELETE(scratch, kMemDynamicArray);
+}
+
 namespace
 {
-// What a grid cell keeps of a placed instruction: its rectangle's corners, its gathered position and depth,
-// and the next entry of the same cell.
-struct GridEntry
-{
-    float xmin, ymin, xmax, ymax;
-    int32_t index;
-    int32_t depth;
-    int32_t next;
-};
+using SortGridEntry = CanvasSortScratch::GridEntry;
+using SortCellSpan = CanvasSortScratch::CellSpan;
+using SortSlot = CanvasSortScratch::Slot;
+using SortBreakKey = CanvasSortScratch::BreakKey;
 
-struct CellSpan
+SortBreakKey BreakKeyOf(const CanvasDrawInstruction& d)
 {
-    int64_t xmin, xmax, ymin, ymax;
+    return SortBreakKey{d.materialId, d.textureId, d.clipEnabled, d.alphaOnlyTexture, d.clipRect};
+}
 
-    bool Empty() const { return xmin > xmax || ymin > ymax; }
-    int64_t Area() const { return Empty() ? 0 : (xmax - xmin + 1) * (ymax - ymin + 1); }
-};
-
-// An instruction's cells, inclusive, or none when it cannot be placed (not finite, or too many cells).
-struct PlacedSpan
+// The same batch key: whatever comes later breaks against both alike.
+bool SameBreakKey(const SortBreakKey& a, const CanvasDrawInstruction& b)
 {
-    CellSpan cells;
-    bool placed;
-};
+    if (a.materialId != b.materialId || a.clipEnabled != b.clipEnabled || a.textureId != b.textureId || a.alphaOnlyTexture != b.alphaOnlyTexture)
+        return false;
+    return !a.clipEnabled || std::memcmp(&a.clipRect, &b.clipRect, sizeof(Rectf)) == 0;
+}
+
+// BatchBreakReason (earlier, later) != 0 for an earlier instruction of this key (never later itself).
+bool KeyBreaks(const SortBreakKey& earlier, const CanvasDrawInstruction& later)
+{
+    if (!later.isFlat || later.isNestedCanvas)
+        return true;
+    if (earlier.materialId != later.materialId || earlier.clipEnabled != later.clipEnabled || earlier.textureId != later.textureId ||
+        earlier.alphaOnlyTexture != later.alphaOnlyTexture)
+        return true;
+    if (!earlier.clipEnabled && !later.clipEnabled)
+        return false;
+    return !ClipRectsEqual(earlier.clipRect, later.clipRect);
+}
 
 // The cells that give each placed instruction its depth: the highest depth among the placed rectangles it
 // overlaps, one more when one of those at that depth may not share its batch. Any two overlapping
@@ -169,20 +251,67 @@ struct PlacedSpan
 // cell is a slot of one array, not a key to look up (a reach too wide for an array falls back to a map).
 // With the array, small rectangles also go into finer cells (a quarter of a cell's side, or a half), so
 // that a small rectangle scans only its neighbours: a small one scans the fine cells and the large ones of
-// its cells; a large one scans its cells' small and large ones.
+// its cells; a large one scans its cells' small and large ones. A rectangle of no width or height may touch
+// a cell but no fine cell: it counts as large, or later small ones would never meet it. A list whose entries all lie at its base
+// depth with one batch key the new instruction shares answers without a scan.
 class CanvasDepthGrid
 {
 public:
-    CanvasDepthGrid(const CanvasDrawInstruction* instructions, int32_t cell, size_t count)
-        : m_Instructions(instructions), m_Cell(cell)
+    CanvasDepthGrid(const CanvasDrawInstruction* const* instructions, int32_t cell, size_t count, CanvasSortScratch& scratch)
+        : m_Instructions(instructions), m_Cell(cell), m_Count(count), m_Placed(scratch.placed), m_Spans(scratch.spans), m_Slots(scratch.slots),
+          m_EntryPool(scratch.entries), m_CellOf(scratch.cellOf), m_UsedSlots(scratch.usedSlots), m_Touched(scratch.touched)
     {
-        m_Spans.resize(count);
-        CellSpan reach{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+        m_Slots.clear();
+        m_EntryPool.clear();
+        m_CellOf.clear();
+        m_UsedSlots.clear();
+        m_Placed.resize(count);
+        const double reciprocal = 1.0 / m_Cell;
         for (size_t i = 0; i < count; ++i)
         {
-            PlacedSpan& span = m_Spans[i];
-            span.placed = PlacedInGrid(instructions[i]) && CellRange(instructions[i], m_Cell, span.cells) &&
-                span.cells.Area() <= kMaxCellsPerInstruction;
+            const int quick = QuickPlaced(*instructions[i], reciprocal);
+            SortCellSpan cells;
+            m_Placed[i] = quick >= 0 ? uint8_t(quick)
+                                     : uint8_t(PlacedInGrid(*instructions[i]) && CellRange(*instructions[i], m_Cell, reciprocal, cells) &&
+                                           cells.Area() <= kMaxCellsPerInstruction);
+        }
+    }
+
+    bool Placed(size_t i) const { return m_Placed[i] != 0; }
+    int32_t BaseDepth() const { return m_BaseDepth; }
+
+private:
+    // Whether the instruction goes into the grid when that is plain from its size: 1 or 0, else -1 (its cell
+    // range decides). A finite rectangle well inside the numbered cells whose quotient sides, plus the
+    // cells two partial ends may add, cover well under the cap is placed.
+    static int QuickPlaced(const CanvasDrawInstruction& instruction, double reciprocal)
+    {
+        if (!PlacedInGrid(instruction))
+            return 0;
+        const float xmin = instruction.rectLow.x, ymin = instruction.rectLow.y;
+        const float xmax = -instruction.rectLow.z, ymax = -instruction.rectLow.w;
+        if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax))
+            return 0;
+        const double x0 = xmin * reciprocal, x1 = xmax * reciprocal, y0 = ymin * reciprocal, y1 = ymax * reciprocal;
+        if (!(std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) < 0x1p30))
+            return -1;
+        const double w = x1 - x0, h = y1 - y0;
+        if (!(w >= 0.0 && h >= 0.0))
+            return -1;
+        return (w + 2.5) * (h + 2.5) <= 4000.0 ? 1 : -1;
+    }
+
+    // The placed instructions' cells and the grid's layout, once the grid is first used.
+    void Prepare()
+    {
+        m_Prepared = true;
+        m_Spans.resize(m_Count);
+        const double reciprocal = 1.0 / m_Cell;
+        SortCellSpan reach{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+        for (size_t i = 0; i < m_Count; ++i)
+        {
+            CanvasSortScratch::PlacedSpan& span = m_Spans[i];
+            span.placed = m_Placed[i] != 0 && CellRange(*m_Instructions[i], m_Cell, reciprocal, span.cells);
             if (!span.placed || span.cells.Empty())
                 continue;
             reach.xmin = std::min(reach.xmin, span.cells.xmin);
@@ -190,8 +319,8 @@ public:
             reach.ymin = std::min(reach.ymin, span.cells.ymin);
             reach.ymax = std::max(reach.ymax, span.cells.ymax);
         }
-        m_EntryPool.reserve(count);
-        const int64_t limit = std::max<int64_t>(4096, 4 * static_cast<int64_t>(count));
+        m_EntryPool.reserve(m_Count);
+        const int64_t limit = std::max<int64_t>(4096, 4 * static_cast<int64_t>(m_Count));
         const int64_t area = reach.Area();
         if (area == 0 || area > limit)
             return;
@@ -203,17 +332,19 @@ public:
             if (area * split * split <= limit)
             {
                 m_Split = split;
+                m_FineCell = static_cast<double>(m_Cell) / m_Split;
+                m_FineReciprocal = 1.0 / m_FineCell;
                 break;
             }
-        m_Heads.assign(static_cast<size_t>(2 * area + area * m_Split * m_Split), -1);
+        m_Slots.assign(static_cast<size_t>(2 * area + area * m_Split * m_Split), SortSlot{-1, 0, 0, {}});
     }
 
-    bool Placed(size_t i) const { return m_Spans[i].placed; }
+public:
 
     void Reset(int32_t baseDepth)
     {
         for (uint32_t slot : m_UsedSlots)
-            m_Heads[slot] = -1;
+            m_Slots[slot].head = -1;
         m_UsedSlots.clear();
         m_EntryPool.clear();
         m_CellOf.clear();
@@ -222,8 +353,10 @@ public:
 
     int32_t Place(size_t i)
     {
-        const CanvasDrawInstruction& instruction = m_Instructions[i];
-        const CellSpan& cells = m_Spans[i].cells;
+        if (!m_Prepared)
+            Prepare();
+        const CanvasDrawInstruction& instruction = *m_Instructions[i];
+        const SortCellSpan& cells = m_Spans[i].cells;
         if (cells.Empty())
             return m_BaseDepth;
         m_Touched.clear();
@@ -234,22 +367,22 @@ public:
                 for (int64_t y = cells.ymin; y <= cells.ymax; ++y)
                 {
                     const uint32_t slot = MappedSlot(x, y);
-                    g = std::max(g, ListDepth(m_Heads[slot], instruction));
+                    g = std::max(g, ListDepth(slot, instruction));
                     m_Touched.push_back(slot);
                 }
-            return Add(instruction, g);
+            return Add(i, g);
         }
-        CellSpan fine;
-        const bool small = m_Split > 1 && CellRange(instruction, static_cast<double>(m_Cell) / m_Split, fine) &&
-            fine.Area() <= kMaxFineCellsOfSmall;
+        SortCellSpan fine;
+        const bool small = m_Split > 1 && CellRange(instruction, m_FineCell, m_FineReciprocal, fine) &&
+            !fine.Empty() && fine.Area() <= kMaxFineCellsOfSmall;
         for (int64_t x = cells.xmin; x <= cells.xmax; ++x)
             for (int64_t y = cells.ymin; y <= cells.ymax; ++y)
             {
                 const uint32_t cell = static_cast<uint32_t>((y - m_Reach.ymin) * m_Width + (x - m_Reach.xmin));
                 const uint32_t large = cell, smallOnes = static_cast<uint32_t>(m_Area) + cell;
-                g = std::max(g, ListDepth(m_Heads[large], instruction));
+                g = std::max(g, ListDepth(large, instruction));
                 if (!small)
-                    g = std::max(g, ListDepth(m_Heads[smallOnes], instruction));
+                    g = std::max(g, ListDepth(smallOnes, instruction));
                 m_Touched.push_back(small ? smallOnes : large);
             }
         if (small)
@@ -263,42 +396,83 @@ public:
                     const int64_t fx = std::clamp<int64_t>(x - fineX0, 0, fineWidth - 1);
                     const int64_t fy = std::clamp<int64_t>(y - fineY0, 0, fineHeight - 1);
                     const uint32_t slot = static_cast<uint32_t>(2 * m_Area + fy * fineWidth + fx);
-                    g = std::max(g, ListDepth(m_Heads[slot], instruction));
+                    g = std::max(g, ListDepth(slot, instruction));
                     m_Touched.push_back(slot);
                 }
         }
-        return Add(instruction, g);
+        return Add(i, g);
     }
 
 private:
     // A small rectangle covers at most this many fine cells.
     static constexpr int64_t kMaxFineCellsOfSmall = 16;
 
+    // floor(value / cell) as the division rounds the quotient, by a multiply with the reciprocal: false
+    // unless the product lies clearly between two integers (then the quotient lies between the same two).
+    static bool QuotientFloor(double value, double reciprocal, int64_t& floorOut)
+    {
+        const double q = value * reciprocal;
+        if (!(std::fabs(q) < 0x1p50))
+            return false;
+        // Rounded to an integer by the magic constant, then down when that went up.
+        constexpr double kRound = 0x1.8p52;
+        const double nearest = (q + kRound) - kRound;
+        const double f = nearest > q ? nearest - 1.0 : nearest;
+        const double fraction = q - f;
+        const double margin = std::fabs(q) * 0x1p-44;
+        floorOut = static_cast<int64_t>(f);
+        return fraction > margin && 1.0 - fraction > margin;
+    }
+
     // False when the rectangle is not finite or its cells cannot be numbered.
-    static bool CellRange(const CanvasDrawInstruction& instruction, double cell, CellSpan& span)
+    static bool CellRange(const CanvasDrawInstruction& instruction, double cell, double reciprocal, SortCellSpan& span)
     {
         const float xmin = instruction.rectLow.x, ymin = instruction.rectLow.y;
         const float xmax = -instruction.rectLow.z, ymax = -instruction.rectLow.w;
         if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax))
             return false;
+        constexpr int64_t kLimit = 2147483647;
+        int64_t x0, x1, y0, y1;
+        // Off an integer, ceil(q) - 1 is floor(q).
+        if (QuotientFloor(xmin, reciprocal, x0) && QuotientFloor(xmax, reciprocal, x1) && QuotientFloor(ymin, reciprocal, y0) &&
+            QuotientFloor(ymax, reciprocal, y1))
+        {
+            if (std::max({x0, -x0, x1, -x1, y0, -y0, y1, -y1}) > kLimit)
+                return false;
+            span = SortCellSpan{x0, x1, y0, y1};
+            return true;
+        }
         const double bounds[4] = {std::floor(xmin / cell), std::ceil(xmax / cell) - 1, std::floor(ymin / cell), std::ceil(ymax / cell) - 1};
         for (double b : bounds)
             if (std::fabs(b) > 2147483647.0)
                 return false;
-        span = CellSpan{static_cast<int64_t>(bounds[0]), static_cast<int64_t>(bounds[1]), static_cast<int64_t>(bounds[2]),
+        span = SortCellSpan{static_cast<int64_t>(bounds[0]), static_cast<int64_t>(bounds[1]), static_cast<int64_t>(bounds[2]),
             static_cast<int64_t>(bounds[3])};
         return true;
     }
 
-    int32_t Add(const CanvasDrawInstruction& instruction, int32_t g)
+    int32_t Add(size_t i, int32_t g)
     {
+        const CanvasDrawInstruction& instruction = *m_Instructions[i];
         for (uint32_t slot : m_Touched)
         {
-            if (m_Heads[slot] < 0)
+            SortSlot& s = m_Slots[slot];
+            if (s.head < 0)
+            {
                 m_UsedSlots.push_back(slot);
-            m_EntryPool.push_back(GridEntry{instruction.rectLow.x, instruction.rectLow.y, instruction.rectHigh.x,
-                instruction.rectHigh.y, instruction.index, g, m_Heads[slot]});
-            m_Heads[slot] = static_cast<int32_t>(m_EntryPool.size() - 1);
+                s.maxDepth = g;
+                s.mixed = 0;
+                s.key = BreakKeyOf(instruction);
+            }
+            else
+            {
+                s.maxDepth = std::max(s.maxDepth, g);
+                if (!s.mixed && !SameBreakKey(s.key, instruction))
+                    s.mixed = 1;
+            }
+            m_EntryPool.push_back(SortGridEntry{instruction.rectLow.x, instruction.rectLow.y, instruction.rectHigh.x, instruction.rectHigh.y,
+                static_cast<int32_t>(i), g, s.head});
+            s.head = static_cast<int32_t>(m_EntryPool.size() - 1);
         }
         return g + m_BaseDepth;
     }
@@ -307,24 +481,32 @@ private:
     {
         const uint64_t key = (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y));
         auto [found, added] = m_CellOf.try_emplace(key, uint32_t(m_CellOf.size()));
-        if (added && found->second == m_Heads.size())
-            m_Heads.push_back(-1);
+        if (added && found->second == m_Slots.size())
+            m_Slots.push_back(SortSlot{-1, 0, 0, {}});
         return found->second;
     }
 
-    int32_t ListDepth(int32_t head, const CanvasDrawInstruction& added) const
+    int32_t ListDepth(uint32_t slot, const CanvasDrawInstruction& added) const
     {
+        const SortSlot& s = m_Slots[slot];
+        if (s.head < 0)
+            return 0;
+        // One key throughout: every entry breaks against the new one as the first does.
+        const bool uniform = !s.mixed;
+        const bool uniformBreaks = uniform && KeyBreaks(s.key, added);
+        if (uniform && !uniformBreaks && s.maxDepth == 0)
+            return 0;
         const float nxmin = added.rectLow.x, nymin = added.rectLow.y, nxmax = added.rectHigh.x, nymax = added.rectHigh.y;
         int32_t highest = -1;
         bool breaks = false;
-        for (int32_t at = head; at >= 0;)
+        for (int32_t at = s.head; at >= 0;)
         {
-            const GridEntry& e = m_EntryPool[static_cast<size_t>(at)];
+            const SortGridEntry& e = m_EntryPool[static_cast<size_t>(at)];
             at = e.next;
             const bool overlaps = nxmax > e.xmin && nymax > e.ymin && nxmin < e.xmax && nymin < e.ymax;
             if (!overlaps || e.depth < highest)
                 continue;
-            const bool breaksHere = BatchBreakReason(m_Instructions[e.index], added) != 0;
+            const bool breaksHere = uniform ? uniformBreaks : BatchBreakReason(*m_Instructions[e.position], added) != 0;
             if (e.depth > highest)
             {
                 highest = e.depth;
@@ -332,6 +514,9 @@ private:
             }
             else
                 breaks = breaks || breaksHere;
+            // Nothing in the list lies higher.
+            if (uniform && highest == s.maxDepth)
+                break;
         }
         if (highest < 0)
             return 0;
@@ -343,71 +528,114 @@ private:
         return instruction.isFlat && !instruction.isNestedCanvas;
     }
 
-    const CanvasDrawInstruction* m_Instructions;
+    const CanvasDrawInstruction* const* m_Instructions;
     int32_t m_Cell;
+    size_t m_Count;
     int32_t m_BaseDepth = 0;
-    std::vector<PlacedSpan> m_Spans;
+    bool m_Prepared = false;
+    std::vector<uint8_t>& m_Placed;
+    std::vector<CanvasSortScratch::PlacedSpan>& m_Spans;
     bool m_Dense = false;
-    CellSpan m_Reach{0, -1, 0, -1};
+    SortCellSpan m_Reach{0, -1, 0, -1};
     int64_t m_Width = 0, m_Area = 0;
     int32_t m_Split = 1;
-    // The first entry of each slot's list, -1 for none: with the array, the cells' large rectangles, then
-    // their small ones, then the fine cells; without it, cells in the order the map numbered them.
-    std::vector<int32_t> m_Heads;
-    std::vector<GridEntry> m_EntryPool;
-    std::unordered_map<uint64_t, uint32_t> m_CellOf;
-    std::vector<uint32_t> m_UsedSlots;
-    std::vector<uint32_t> m_Touched;
+    double m_FineCell = 0.0, m_FineReciprocal = 0.0;
+    // With the array, the cells' large rectangles, then their small ones, then the fine cells; without it,
+    // cells in the order the map numbered them.
+    std::vector<SortSlot>& m_Slots;
+    std::vector<SortGridEntry>& m_EntryPool;
+    std::unordered_map<uint64_t, uint32_t>& m_CellOf;
+    std::vector<uint32_t>& m_UsedSlots;
+    std::vector<uint32_t>& m_Touched;
 };
 
-inline bool SortKeyLess(const CanvasSortKey& a, const CanvasSortKey& b)
+// Signed depth and material compare as unsigned once their top bit is flipped; the texture compares
+// unsigned as it is; the gathered position breaks ties.
+CanvasSortScratch::Key MakeSortKey(int32_t depth, int32_t materialId, int32_t textureId, size_t position)
 {
-    if (a.depth != b.depth)
-        return a.depth < b.depth;
-    if (a.materialId != b.materialId)
-        return a.materialId < b.materialId;
-    if (a.textureId != b.textureId)
-        return static_cast<uint32_t>(a.textureId) < static_cast<uint32_t>(b.textureId);
-    return a.index < b.index;
+    const uint64_t high = (uint64_t(uint32_t(depth) ^ 0x80000000u) << 32) | (uint32_t(materialId) ^ 0x80000000u);
+    const uint64_t low = (uint64_t(uint32_t(textureId)) << 32) | uint32_t(position);
+    return CanvasSortScratch::Key{high, low};
+}
+
+inline bool SortKeyLess(const CanvasSortScratch::Key& a, const CanvasSortScratch::Key& b)
+{
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
 }
 }
 
-void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted)
+void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
 {
-    std::vector<CanvasSortKey> keys(count);
-    CanvasDepthGrid grid(instructions, std::max(cell, 1), count);
+    std::vector<CanvasSortScratch::Key>& keys = scratch.keys;
+    keys.resize(count);
+    CanvasDepthGrid grid(instructions, std::max(cell, 1), count, scratch);
     grid.Reset(0);
     int32_t depth = 0;
     size_t i = 0;
+    // Whether the current grid's instructions were tried as one key.
+    bool keysTried = false;
     while (i < count)
     {
-        const CanvasDrawInstruction& instruction = instructions[i];
+        const CanvasDrawInstruction& instruction = *instructions[i];
+        if (!keysTried && grid.Placed(i))
+        {
+            keysTried = true;
+            // Placed instructions up to the next that stands alone, all of one batch key that none breaks:
+            // each overlaps only ones at the grid's base depth it may share a batch with, so all lie at the
+            // base depth.
+            const SortBreakKey key = BreakKeyOf(instruction);
+            size_t end = i;
+            while (end < count && grid.Placed(end) && SameBreakKey(key, *instructions[end]) && !KeyBreaks(key, *instructions[end]))
+                ++end;
+            if (end == count || !grid.Placed(end))
+            {
+                const int32_t d = grid.BaseDepth();
+                depth = std::max(depth, d);
+                for (; i < end; ++i)
+                    keys[i] = MakeSortKey(d, key.materialId, key.textureId, i);
+                continue;
+            }
+        }
         if (grid.Placed(i))
         {
             const int32_t d = grid.Place(i);
             depth = std::max(depth, d);
-            keys[i] = CanvasSortKey{instruction.index, d, instruction.materialId, instruction.textureId, instruction.texelSize};
+            keys[i] = MakeSortKey(d, instruction.materialId, instruction.textureId, i);
             ++i;
             continue;
         }
         // A run of instructions that each stand alone; the grid starts afresh above them.
         while (i < count)
         {
-            const CanvasDrawInstruction& alone = instructions[i];
             if (grid.Placed(i))
                 break;
             ++depth;
-            keys[i] = CanvasSortKey{alone.index, depth, 0, 0, Vector4f(0, 0, 0, 0)};
+            keys[i] = MakeSortKey(depth, 0, 0, i);
             ++i;
         }
         if (i < count)
         {
             ++depth;
             grid.Reset(depth);
+            keysTried = false;
         }
     }
-    std::sort(keys.begin(), keys.end(), [](const CanvasSortKey& a, const CanvasSortKey& b) { return SortKeyLess(a, b); });
+    // Canvases that need no reordering (one depth and key, or keys already rising) skip the sort.
+    if (!std::is_sorted(keys.begin(), keys.end(), SortKeyLess))
+        std::sort(keys.begin(), keys.end(), SortKeyLess);
     for (size_t k = 0; k < count; ++k)
-        sorted[k] = instructions[keys[k].index];
+        order[k] = uint32_t(keys[k].low);
+}
+
+void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted)
+{
+    std::vector<const CanvasDrawInstruction*> pointers(count);
+    for (size_t i = 0; i < count; ++i)
+        pointers[i] = instructions + i;
+    std::vector<uint32_t> order(count);
+    CanvasSortScratch scratch;
+    SortCanvasInstructions(pointers.data(), count, cell, scratch, order.data());
+    for (size_t k = 0; k < count; ++k)
+        sorted[k] = instructions[order[k]];
 }
 }

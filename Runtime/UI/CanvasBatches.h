@@ -139,7 +139,8 @@ struct CanvasBatchSet
 
 // Instruction building and sorting (pure, any thread).
 void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects);
-// The same, skipping the liveness lookup for the material found live last (0 for none yet).
+// The same, skipping the liveness lookup for the material found live last (0 for none yet), and leaving
+// the mesh reference of a drawn instruction to the caller (the gather takes a run's references at once).
 void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects,
     int32_t& lastLiveMaterial);
 int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawInstruction& later);
@@ -147,6 +148,12 @@ int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawI
 bool ClipRectsEqual(const Rectf& a, const Rectf& b);
 // Depths for the instructions in gathered order, then the instructions written to sorted in key order.
 void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted);
+// The depth sort's working memory, kept between sorts.
+struct CanvasSortScratch;
+CanvasSortScratch* CreateCanvasSortScratch();
+void DestroyCanvasSortScratch(CanvasSortScratch* scratch);
+// The same sort over the instructions in gathered order, giving each sorted place's gathered position.
+void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order);
 // The cell side for the gathered bounds: 120 when empty, else the bucket share of the larger
 // extent, never below minCell.
 int32_t ComputeSortCellSize(const MinMaxBox& bounds, float bucketSize, int32_t minCell);
@@ -164,6 +171,20 @@ uint32_t CanvasVertexStride(int32_t channelFlags);
 // are left out, as are indices outside their item's vertex range).
 void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
     size_t vertexBytes, uint8_t* indices, size_t indexBytes);
+
+// What the write needs of a sorted instruction: the instruction itself (mesh, sub-mesh, matrix), its final
+// colour and its draw call's base vertex.
+struct CanvasWriteItem
+{
+    const CanvasDrawInstruction* source = nullptr;
+    ColorRGBAf color{1, 1, 1, 1};
+    uint32_t baseVertex = 0;
+    uint8_t drawn = 0;
+};
+// The same write for items [begin, end), the drawn items before them holding firstVertex vertices and
+// firstIndex indices (so a write can be split into parts that run side by side).
+void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+    int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
 // Main-thread entries.
 void PrepareGeometryBuffers(CanvasBatchSet& set, uint32_t vertexCount, uint32_t indexCount, int32_t channelFlags);

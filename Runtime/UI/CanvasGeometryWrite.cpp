@@ -57,12 +57,6 @@ ColorRGBA32 ReadVertexColor(const StridedChannel& channel, int format, uint32_t 
     return ColorRGBA32(255, 255, 255, 255);
 }
 
-void WriteFloats(uint8_t*& out, const float* values, int count)
-{
-    std::memcpy(out, values, sizeof(float) * size_t(count));
-    out += sizeof(float) * size_t(count);
-}
-
 void ReadFloats(const StridedChannel& channel, uint32_t i, float* values, int count)
 {
     if (channel.pointer != nullptr)
@@ -80,60 +74,283 @@ StridedChannel FloatChannel(const SharedMeshData& mesh, int channel, int minDime
     return ChannelIsFloat(mesh, channel, minDimension) ? MeshChannel(mesh, channel, 0) : StridedChannel{nullptr, 1};
 }
 
-// One item's vertices in the canvas layout.
-void WriteItemVertices(const CanvasRenderItem& item, int32_t flags, bool linear, uint8_t* out)
+// A colour byte as the unit float the write multiplies, as read and after the sRGB curve.
+struct CanvasByteColorTables
 {
-    const SharedMeshData& mesh = *item.meshData;
-    const float* m = item.canvasMatrix.m_Data;
-    const int colorFormat = MeshColorFormat(mesh);
-    const StridedChannel position = FloatChannel(mesh, kShaderChannelVertex, 3);
-    const StridedChannel normal = FloatChannel(mesh, kShaderChannelNormal, 3);
-    const StridedChannel tangent = FloatChannel(mesh, kShaderChannelTangent, 4);
-    const StridedChannel color = colorFormat >= 0 ? MeshChannel(mesh, kShaderChannelColor, 0) : StridedChannel{nullptr, 1};
-    StridedChannel uvs[4];
-    for (int u = 0; u < 4; ++u)
-        uvs[u] = FloatChannel(mesh, kShaderChannelTexCoord0 + u, 2);
-    const bool uvWanted[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
+    float unit[256];
+    float linear[256];
+};
 
+CanvasByteColorTables MakeByteColorTables()
+{
+    CanvasByteColorTables t;
+    for (int b = 0; b < 256; ++b)
+    {
+        t.unit[b] = b / 255.0f;
+        t.linear[b] = SrgbToLinear(t.unit[b]);
+    }
+    return t;
+}
+
+const CanvasByteColorTables gCanvasByteColorTables = MakeByteColorTables();
+
+inline const CanvasByteColorTables& ByteColorTables()
+{
+    return gCanvasByteColorTables;
+}
+
+// One mesh's channels, looked up once for a run of items that share it, and the last index range
+// found within its vertices.
+struct CanvasMeshChannels
+{
+    const SharedMeshData* mesh = nullptr;
+    int colorFormat = -1;
+    StridedChannel position{nullptr, 1}, normal{nullptr, 1}, tangent{nullptr, 1}, color{nullptr, 1};
+    StridedChannel uvs[4]{};
+    bool checked = false;
+    uint32_t checkedFirstIndexByte = 0, checkedIndexCount = 0, checkedFirstVertex = 0, checkedVertexCount = 0;
+
+    void Bind(const SharedMeshData& m)
+    {
+        mesh = &m;
+        colorFormat = MeshColorFormat(m);
+        position = FloatChannel(m, kShaderChannelVertex, 3);
+        normal = FloatChannel(m, kShaderChannelNormal, 3);
+        tangent = FloatChannel(m, kShaderChannelTangent, 4);
+        color = colorFormat >= 0 ? MeshChannel(m, kShaderChannelColor, 0) : StridedChannel{nullptr, 1};
+        for (int u = 0; u < 4; ++u)
+            uvs[u] = FloatChannel(m, kShaderChannelTexCoord0 + u, 2);
+        checked = false;
+    }
+};
+
+// What the write reads of one item.
+struct CanvasItemView
+{
+    const SharedMeshData* mesh;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
+    const float* matrix;
+    const ColorRGBAf* color;
+    uint32_t baseVertex;
+};
+
+inline ColorRGBA32 ScaledVertexColor(ColorRGBA32 source, const float* rgbTable, const float* unit, const ColorRGBAf& scale)
+{
+    return ColorFloatToBytes(
+        ColorRGBAf(rgbTable[source.r()] * scale.r, rgbTable[source.g()] * scale.g, rgbTable[source.b()] * scale.b, unit[source.a()] * scale.a));
+}
+
+// The bytes of a white vertex under the last item colour seen: neighbouring items mostly share a colour.
+struct CanvasWhiteUnderColor
+{
+    ColorRGBAf scale{0, 0, 0, 0};
+    ColorRGBA32 bytes;
+    bool known = false;
+
+    ColorRGBA32 Get(const ColorRGBAf& itemColor, const float* rgbTable, const float* unit)
+    {
+        if (!known || std::memcmp(&scale, &itemColor, sizeof(scale)) != 0)
+        {
+            scale = itemColor;
+            bytes = ScaledVertexColor(ColorRGBA32(255, 255, 255, 255), rgbTable, unit, itemColor);
+            known = true;
+        }
+        return bytes;
+    }
+};
+
+typedef float CanvasFloat4 __attribute__((vector_size(16)));
+
+// What stays the same for every item of one write.
+struct CanvasWriteLayout
+{
+    int32_t flags;
+    bool uvWanted[4];
+    const float* rgbTable;
+    const float* unit;
+    CanvasWhiteUnderColor white;
+
+    CanvasWriteLayout(int32_t channelFlags, bool linear)
+        : flags(channelFlags),
+          uvWanted{true, (channelFlags & kCanvasChannelTexCoord1) != 0, (channelFlags & kCanvasChannelTexCoord2) != 0,
+              (channelFlags & kCanvasChannelTexCoord3) != 0},
+          rgbTable(linear ? ByteColorTables().linear : ByteColorTables().unit), unit(ByteColorTables().unit)
+    {
+    }
+};
+
+// Position, colour and first texture coordinates of vertices [first, end). Known is false where a
+// channel's presence is still to be asked per vertex; true fixes it to the one the template says.
+template<bool Known, bool HasColor, bool HasUv>
+void WriteCommonVertices(const CanvasFloat4* columns, StridedChannel position, StridedChannel color, int colorFormat, StridedChannel uv,
+    ColorRGBA32 itemColor, const float* rgbTable, const float* unit, ColorRGBAf scale, uint32_t first, uint32_t end, uint8_t* out)
+{
+    const CanvasFloat4 c0 = columns[0], c1 = columns[1], c2 = columns[2], c3 = columns[3];
+    for (uint32_t v = first; v < end; ++v)
+    {
+        float p[3] = {0, 0, 0};
+        if (Known || position.pointer != nullptr)
+            std::memcpy(p, position.pointer + size_t(v) * position.stride, sizeof(p));
+        // Each lane sums its products in the order of the scalar form of the other layouts.
+        const CanvasFloat4 outP = c0 * p[0] + c1 * p[1] + c2 * p[2] + c3;
+        std::memcpy(out, &outP, 12);
+        const bool colored = Known ? HasColor : color.pointer != nullptr;
+        const ColorRGBA32 outC = colored ? ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, unit, scale) : itemColor;
+        std::memcpy(out + 12, &outC, 4);
+        float st[2] = {0, 0};
+        if (Known ? HasUv : uv.pointer != nullptr)
+            std::memcpy(st, uv.pointer + size_t(v) * uv.stride, sizeof(st));
+        std::memcpy(out + 16, st, sizeof(st));
+        out += 24;
+    }
+}
+
+// One item's vertices in the canvas layout.
+void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& channels, CanvasWriteLayout& layout, uint8_t* out)
+{
+    // Local copies: the byte stores below could otherwise alias them, and every vertex would read them again.
+    float m[16];
+    std::memcpy(m, item.matrix, sizeof(m));
+    const int32_t flags = layout.flags;
+    const float* rgbTable = layout.rgbTable;
+    const float* unit = layout.unit;
+    // Without a colour channel every vertex is white: one colour for the item.
+    const ColorRGBAf scale = *item.color;
+    const ColorRGBA32 itemColor = layout.white.Get(scale, rgbTable, unit);
+    const StridedChannel position = channels.position;
+    const StridedChannel color = channels.color;
+    const int colorFormat = channels.colorFormat;
+    if (flags == 0)
+    {
+        // Position, colour and the first texture coordinates: the common layout in one tight loop per mix of
+        // channels the mesh has.
+        const CanvasFloat4 columns[4] = {{m[0], m[1], m[2], m[3]}, {m[4], m[5], m[6], m[7]}, {m[8], m[9], m[10], m[11]}, {m[12], m[13], m[14], m[15]}};
+        const StridedChannel uv = channels.uvs[0];
+        const uint32_t first = item.firstVertex, end = item.firstVertex + item.vertexCount;
+        const bool hasPosition = position.pointer != nullptr, hasColor = color.pointer != nullptr, hasUv = uv.pointer != nullptr;
+        if (hasPosition && !hasColor && !hasUv)
+            WriteCommonVertices<true, false, false>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+        else if (hasPosition && !hasColor && hasUv)
+            WriteCommonVertices<true, false, true>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+        else if (hasPosition && hasColor && hasUv)
+            WriteCommonVertices<true, true, true>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+        else
+            WriteCommonVertices<false, false, false>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+        return;
+    }
+
+    const StridedChannel normal = channels.normal, tangent = channels.tangent;
+    const StridedChannel uvs[4] = {channels.uvs[0], channels.uvs[1], channels.uvs[2], channels.uvs[3]};
     for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v)
     {
         float p[3] = {0, 0, 0};
-        ReadFloats(position, v, p, 3);
+        if (position.pointer != nullptr)
+            std::memcpy(p, position.pointer + size_t(v) * position.stride, sizeof(p));
         const float outP[3] = {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
             m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
-        WriteFloats(out, outP, 3);
+        std::memcpy(out, outP, sizeof(outP));
+        out += sizeof(outP);
         if (flags & kCanvasChannelNormal)
         {
             float n[3] = {0, 0, -1};
             ReadFloats(normal, v, n, 3);
             const float outN[3] = {m[0] * n[0] + m[4] * n[1] + m[8] * n[2], m[1] * n[0] + m[5] * n[1] + m[9] * n[2], m[2] * n[0] + m[6] * n[1] + m[10] * n[2]};
-            WriteFloats(out, outN, 3);
+            std::memcpy(out, outN, sizeof(outN));
+            out += sizeof(outN);
         }
         if (flags & kCanvasChannelTangent)
         {
             float t[4] = {1, 0, 0, -1};
             ReadFloats(tangent, v, t, 4);
             const float outT[4] = {m[0] * t[0] + m[4] * t[1] + m[8] * t[2], m[1] * t[0] + m[5] * t[1] + m[9] * t[2], m[2] * t[0] + m[6] * t[1] + m[10] * t[2], t[3]};
-            WriteFloats(out, outT, 4);
+            std::memcpy(out, outT, sizeof(outT));
+            out += sizeof(outT);
         }
-        const ColorRGBA32 source = ReadVertexColor(color, colorFormat, v);
-        ColorRGBAf c(source.r() / 255.0f, source.g() / 255.0f, source.b() / 255.0f, source.a() / 255.0f);
-        if (linear)
-        {
-            c.r = SrgbToLinear(c.r);
-            c.g = SrgbToLinear(c.g);
-            c.b = SrgbToLinear(c.b);
-        }
-        const ColorRGBA32 outC = ColorFloatToBytes(ColorRGBAf(c.r * item.color.r, c.g * item.color.g, c.b * item.color.b, c.a * item.color.a));
+        const ColorRGBA32 outC = color.pointer == nullptr ? itemColor
+                                                         : ScaledVertexColor(ReadVertexColor(color, colorFormat, v), rgbTable, unit, scale);
         std::memcpy(out, &outC, 4);
         out += 4;
         for (int u = 0; u < 4; ++u)
         {
-            if (!uvWanted[u])
+            if (!layout.uvWanted[u])
                 continue;
             float uv[2] = {0, 0};
             ReadFloats(uvs[u], v, uv, 2);
-            WriteFloats(out, uv, 2);
+            std::memcpy(out, uv, sizeof(uv));
+            out += sizeof(uv);
+        }
+    }
+}
+
+// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and
+// view.Prefetch(i) asks for item i's records ahead.
+template<class ItemView>
+void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, int32_t channelFlags,
+    bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
+{
+    const uint32_t stride = CanvasVertexStride(channelFlags);
+    CanvasMeshChannels channels;
+    CanvasWriteLayout layout(channelFlags, linear);
+    for (size_t i = begin; i < count; ++i)
+    {
+        // The instructions lie far apart in memory: ask for a later one's record ahead of its turn.
+        if (i + 8 < count)
+            view.Prefetch(i + 8);
+        CanvasItemView item;
+        if (!view(i, item))
+            continue;
+        const SharedMeshData& mesh = *item.mesh;
+        const uint64_t itemVertexStart = runningVertices;
+        runningVertices += item.vertexCount;
+        runningIndices += item.indexCount;
+        // Buffers smaller than the counts leave the item out rather than writing past an end.
+        const bool outputFits = runningVertices * stride <= vertexBytes && runningIndices * 2 <= indexBytes;
+        if (!outputFits || vertices == nullptr || indices == nullptr)
+            continue;
+        uint16_t* out = reinterpret_cast<uint16_t*>(indices) + (runningIndices - item.indexCount);
+        // Ranges were checked when the renderer copied them; a mesh changed since must not be
+        // read past its ends either.
+        const bool sourceFits = uint64_t(item.firstVertex) + item.vertexCount <= mesh.vertexData.GetVertexCount() &&
+            uint64_t(item.firstIndexByte) + uint64_t(item.indexCount) * 2 <= mesh.m_IndexBuffer.size() && mesh.indexFormat == kMeshIndexFormat16;
+        const uint8_t* source = sourceFits ? mesh.m_IndexBuffer.data() + item.firstIndexByte : nullptr;
+        if (channels.mesh != &mesh)
+            channels.Bind(mesh);
+        // Items of one mesh mostly draw the same range: checked once.
+        const bool checkedBefore = channels.checked && channels.checkedFirstIndexByte == item.firstIndexByte &&
+            channels.checkedIndexCount == item.indexCount && channels.checkedFirstVertex == item.firstVertex &&
+            channels.checkedVertexCount == item.vertexCount;
+        bool indicesInRange = source != nullptr;
+        for (uint32_t j = 0; indicesInRange && !checkedBefore && j < item.indexCount; ++j)
+        {
+            uint16_t index;
+            std::memcpy(&index, source + 2 * size_t(j), 2);
+            indicesInRange = index >= item.firstVertex && index < uint64_t(item.firstVertex) + item.vertexCount;
+        }
+        if (!indicesInRange)
+        {
+            // Skipped: its indices all name its first slot, so its triangles draw nothing and no
+            // index points outside its vertices.
+            const uint16_t degenerate = static_cast<uint16_t>(itemVertexStart - item.baseVertex);
+            for (uint32_t j = 0; j < item.indexCount; ++j)
+                out[j] = degenerate;
+            std::memset(vertices + itemVertexStart * stride, 0, size_t(item.vertexCount) * stride);
+            continue;
+        }
+        channels.checked = true;
+        channels.checkedFirstIndexByte = item.firstIndexByte;
+        channels.checkedIndexCount = item.indexCount;
+        channels.checkedFirstVertex = item.firstVertex;
+        channels.checkedVertexCount = item.vertexCount;
+        WriteItemVertices(item, channels, layout, vertices + itemVertexStart * stride);
+        const uint16_t shift = static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex);
+        for (uint32_t j = 0; j < item.indexCount; ++j)
+        {
+            uint16_t index;
+            std::memcpy(&index, source + 2 * size_t(j), 2);
+            out[j] = static_cast<uint16_t>(index + shift);
         }
     }
 }
@@ -199,53 +416,57 @@ uint32_t CanvasVertexStride(int32_t channelFlags)
 void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
     size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
-    const uint32_t stride = CanvasVertexStride(channelFlags);
-    uint64_t runningVertices = 0;
-    uint64_t runningIndices = 0;
-    for (size_t i = 0; i < count; ++i)
+    struct
     {
-        const CanvasRenderItem& item = items[i];
-        if (!item.drawn || item.meshData == nullptr)
-            continue;
-        const SharedMeshData& mesh = *item.meshData;
-        const uint64_t itemVertexStart = runningVertices;
-        runningVertices += item.vertexCount;
-        runningIndices += item.indexCount;
-        // Buffers smaller than the counts leave the item out rather than writing past an end.
-        const bool outputFits = runningVertices * stride <= vertexBytes && runningIndices * 2 <= indexBytes;
-        if (!outputFits || vertices == nullptr || indices == nullptr)
-            continue;
-        uint16_t* out = reinterpret_cast<uint16_t*>(indices) + (runningIndices - item.indexCount);
-        // Ranges were checked when the renderer copied them; a mesh changed since must not be
-        // read past its ends either.
-        const bool sourceFits = uint64_t(item.firstVertex) + item.vertexCount <= mesh.vertexData.GetVertexCount() &&
-            uint64_t(item.firstIndexByte) + uint64_t(item.indexCount) * 2 <= mesh.m_IndexBuffer.size() && mesh.indexFormat == kMeshIndexFormat16;
-        const uint8_t* source = sourceFits ? mesh.m_IndexBuffer.data() + item.firstIndexByte : nullptr;
-        bool indicesInRange = source != nullptr;
-        for (uint32_t j = 0; indicesInRange && j < item.indexCount; ++j)
+        const CanvasRenderItem* items;
+        void Prefetch(size_t) const {}
+        bool operator()(size_t i, CanvasItemView& out) const
         {
-            uint16_t index;
-            std::memcpy(&index, source + 2 * size_t(j), 2);
-            indicesInRange = index >= item.firstVertex && index < uint64_t(item.firstVertex) + item.vertexCount;
+            const CanvasRenderItem& item = items[i];
+            if (!item.drawn || item.meshData == nullptr)
+                return false;
+            out.mesh = item.meshData;
+            out.firstVertex = item.firstVertex;
+            out.vertexCount = item.vertexCount;
+            out.firstIndexByte = item.firstIndexByte;
+            out.indexCount = item.indexCount;
+            out.matrix = item.canvasMatrix.m_Data;
+            out.color = &item.color;
+            out.baseVertex = item.baseVertex;
+            return true;
         }
-        if (!indicesInRange)
+    } view{items};
+    WriteCanvasItems(0, count, 0, 0, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+}
+
+void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+    int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
+{
+    struct
+    {
+        const CanvasWriteItem* items;
+        void Prefetch(size_t i) const
         {
-            // Skipped: its indices all name its first slot, so its triangles draw nothing and no
-            // index points outside its vertices.
-            const uint16_t degenerate = static_cast<uint16_t>(itemVertexStart - item.baseVertex);
-            for (uint32_t j = 0; j < item.indexCount; ++j)
-                out[j] = degenerate;
-            std::memset(vertices + itemVertexStart * stride, 0, size_t(item.vertexCount) * stride);
-            continue;
+            if (items[i].source != nullptr)
+                __builtin_prefetch(&items[i].source->canvasMatrix);
         }
-        WriteItemVertices(item, channelFlags, linear, vertices + itemVertexStart * stride);
-        const uint16_t shift = static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex);
-        for (uint32_t j = 0; j < item.indexCount; ++j)
+        bool operator()(size_t i, CanvasItemView& out) const
         {
-            uint16_t index;
-            std::memcpy(&index, source + 2 * size_t(j), 2);
-            out[j] = static_cast<uint16_t>(index + shift);
+            const CanvasWriteItem& item = items[i];
+            if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
+                return false;
+            const CanvasDrawInstruction& d = *item.source;
+            out.mesh = d.meshData;
+            out.firstVertex = d.subMesh.firstVertex;
+            out.vertexCount = d.subMesh.vertexCount;
+            out.firstIndexByte = d.subMesh.firstByte;
+            out.indexCount = d.subMesh.indexCount;
+            out.matrix = d.canvasMatrix.m_Data;
+            out.color = &item.color;
+            out.baseVertex = item.baseVertex;
+            return true;
         }
-    }
+    } view{items};
+    WriteCanvasItems(begin, end, firstVertex, firstIndex, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 }

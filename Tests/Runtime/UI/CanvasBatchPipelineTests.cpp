@@ -151,6 +151,129 @@ TEST_F(CanvasBatchPipelineTest, MaterialsSplitBatchesAndAnInvisibleCanvasDrawsNo
     EXPECT_TRUE(canvas->GetBatchSet().batches.empty());
 }
 
+// A renderer without a material draws nothing wherever it stands: first in the canvas (before any
+// material was found live), between two that have one, and in a later block of the gather.
+TEST_F(CanvasBatchPipelineTest, ARendererWithoutAMaterialDrawsNothing)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<bool> hasMaterial;
+        int workers;
+    } cases[] = {
+        {"first", {false, true}, 0},
+        {"between", {true, false, true}, 0},
+        {"first of a later block", std::vector<bool>(3000, true), 3},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<bool> has = c.hasMaterial;
+        // Wherever the blocks start, one of them starts without a material.
+        if (c.workers > 0)
+            for (size_t i : {1000, 2000})
+                std::fill(has.begin() + long(i), has.begin() + long(i) + 100, false);
+        canvas = CanvasObject(c.name);
+        for (size_t i = 0; i < has.size(); ++i)
+            QuadRenderer(float(i % 50) * 20.0f, has[i] ? materialA : nullptr, ColorRGBAf(1, 1, 1, 1));
+        if (c.workers > 0)
+        {
+            CreateJobQueue("Job", "Worker", c.workers);
+            InitializeJobSystem();
+        }
+        UpdateCanvases();
+        UI::CanvasBatchSet& set = canvas->GetBatchSet();
+        UI::WaitCanvasBatches(set);
+        uint32_t vertices = 0;
+        for (const UI::CanvasBatch& batch : set.batches)
+        {
+            EXPECT_EQ(batch.materialId, materialA->GetInstanceID()) << c.name;
+            for (int d = 0; d < batch.drawCallCount; ++d)
+                vertices += set.drawCalls[size_t(batch.firstDrawCall + d)].range.vertexCount;
+        }
+        const size_t withMaterial = size_t(std::count(has.begin(), has.end(), true));
+        EXPECT_EQ(vertices, 4u * withMaterial) << c.name;
+        canvas->ClearBatches();
+        if (c.workers > 0)
+        {
+            ShutdownJobSystem();
+            DestroyJobSystem();
+        }
+        canvas->GetGameObject().SetActive(false);
+    }
+}
+
+// The write reads each item through its own mesh and range, whatever the item before it drew: a mesh with
+// vertex colours between two without, and a range of the same mesh whose indices leave its vertices (left
+// out: no vertex written, every index on its first slot).
+TEST_F(CanvasBatchPipelineTest, EachItemIsWrittenFromItsOwnMeshAndRange)
+{
+    Mesh* plain = Quad(0);
+    Mesh* coloured = Quad(0);
+    const ColorRGBA32 colours[4] = {{10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 120}, {130, 140, 150, 160}};
+    ASSERT_TRUE(coloured->SetChannelValues(kShaderChannelColor, {kVertexFormatColor, 4}, colours, 4));
+    SharedMeshData* plainData = plain->AcquireSharedMeshData();
+    SharedMeshData* colouredData = coloured->AcquireSharedMeshData();
+    const struct
+    {
+        SharedMeshData* mesh;
+        uint32_t firstVertex;
+        uint32_t vertexCount;
+        float x;
+        bool written;
+    } cases[] = {
+        {plainData, 0, 4, 100, true},
+        {colouredData, 0, 4, 200, true},
+        {plainData, 0, 4, 300, true},
+        // Index 0 lies before the range.
+        {plainData, 1, 3, 400, false},
+    };
+    std::vector<UI::CanvasRenderItem> items;
+    for (const auto& c : cases)
+    {
+        UI::CanvasRenderItem item;
+        item.meshData = c.mesh;
+        item.firstVertex = c.firstVertex;
+        item.vertexCount = c.vertexCount;
+        item.indexCount = 6;
+        item.canvasMatrix.SetIdentity();
+        item.canvasMatrix.m_Data[12] = c.x;
+        item.drawn = 1;
+        items.push_back(item);
+    }
+    std::vector<uint8_t> vertices(15 * 24, 0xAB);
+    std::vector<uint16_t> indices(24, 0xABCD);
+    UI::WriteCanvasGeometryItems(items.data(), items.size(), 0, false, vertices.data(), vertices.size(), reinterpret_cast<uint8_t*>(indices.data()),
+        indices.size() * 2);
+    uint32_t at = 0;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        for (uint32_t v = 0; v < c.vertexCount; ++v)
+        {
+            const uint8_t* out = vertices.data() + size_t(at + v) * 24;
+            float x = 0;
+            std::memcpy(&x, out, 4);
+            ColorRGBA32 colour;
+            std::memcpy(&colour, out + 12, 4);
+            if (!c.written)
+            {
+                EXPECT_EQ(x, 0.0f) << i;
+                EXPECT_EQ(colour, ColorRGBA32(0, 0, 0, 0)) << i;
+                continue;
+            }
+            const float corner = (c.firstVertex + v) >= 2 ? 10.0f : 0.0f;
+            EXPECT_EQ(x, c.x + corner) << i << " vertex " << v;
+            EXPECT_EQ(colour, c.mesh == colouredData ? colours[c.firstVertex + v] : ColorRGBA32(255, 255, 255, 255)) << i << " vertex " << v;
+        }
+        const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(indices[i * 6 + size_t(j)], c.written ? uint16_t(at + quad[j]) : uint16_t(at)) << i << " index " << j;
+        at += c.vertexCount;
+    }
+    plainData->Release();
+    colouredData->Release();
+}
+
 TEST_F(CanvasBatchPipelineTest, SteadyFramesReuseTheBuffersAndOverlaysClearOnce)
 {
     UI::CanvasRenderer* renderer = QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
@@ -218,27 +341,38 @@ TEST_F(CanvasBatchPipelineTest, AnOverlayDrawnInVrWarnsOnceUntilPlayEnds)
 TEST_F(CanvasBatchPipelineTest, WorkersWriteTheSameBytes)
 {
     // More than one block of elements, with overlaps and two materials, so the gather splits and
-    // the depths matter.
-    for (int i = 0; i < 1500; ++i)
-        QuadRenderer(float(i % 50) * 7.0f, i % 3 == 0 ? materialB : materialA, ColorRGBAf(float(i % 7) / 7.0f, 0.5f, 1, 1));
-    UpdateCanvases();
-    const std::vector<uint8_t> alone = VertexBytes();
-    const std::vector<uint16_t> aloneIndices = Indices();
-    const size_t batches = canvas->GetBatchSet().batches.size();
+    // the depths matter; with enough quads the workers also share the geometry write.
+    const struct
+    {
+        const char* name;
+        int quads;
+    } cases[] = {{"gather in blocks", 1500}, {"write in parts", 5000}};
+    for (const auto& c : cases)
+    {
+        canvas = CanvasObject(c.name);
+        for (int i = 0; i < c.quads; ++i)
+            QuadRenderer(float(i % 50) * 7.0f, i % 3 == 0 ? materialB : materialA, ColorRGBAf(float(i % 7) / 7.0f, 0.5f, 1, 1));
+        UpdateCanvases();
+        const std::vector<uint8_t> alone = VertexBytes();
+        const std::vector<uint16_t> aloneIndices = Indices();
+        const size_t batches = canvas->GetBatchSet().batches.size();
 
-    CreateJobQueue("Job", "Worker", 3);
-    InitializeJobSystem();
-    ASSERT_EQ(GetJobQueueWorkerThreadCount(), 3);
-    canvas->ClearBatches();
-    UpdateCanvases();
-    const std::vector<uint8_t> parallel = VertexBytes();
-    const std::vector<uint16_t> parallelIndices = Indices();
-    EXPECT_EQ(canvas->GetBatchSet().batches.size(), batches);
-    ShutdownJobSystem();
-    DestroyJobSystem();
-    EXPECT_EQ(alone.size(), 1500u * 4 * 24);
-    EXPECT_TRUE(alone == parallel);
-    EXPECT_TRUE(aloneIndices == parallelIndices);
+        CreateJobQueue("Job", "Worker", 3);
+        InitializeJobSystem();
+        ASSERT_EQ(GetJobQueueWorkerThreadCount(), 3);
+        canvas->ClearBatches();
+        UpdateCanvases();
+        const std::vector<uint8_t> parallel = VertexBytes();
+        const std::vector<uint16_t> parallelIndices = Indices();
+        EXPECT_EQ(canvas->GetBatchSet().batches.size(), batches) << c.name;
+        canvas->ClearBatches();
+        ShutdownJobSystem();
+        DestroyJobSystem();
+        EXPECT_EQ(alone.size(), size_t(c.quads) * 4 * 24) << c.name;
+        EXPECT_TRUE(alone == parallel) << c.name;
+        EXPECT_TRUE(aloneIndices == parallelIndices) << c.name;
+        canvas->GetGameObject().SetActive(false);
+    }
 }
 
 TEST_F(CanvasBatchPipelineTest, WorldAndCameraCanvasesBecomeOneRendererPerBatchWithTheCanvasSortValue)

@@ -68,6 +68,9 @@ TEST(CanvasBatchSorting, DepthsAndOrderFollowOverlapMaterialAndTexture)
         {"apart, negative texture last", {{0, 0, 10, 10, 4, -5}, {20, 0, 30, 10, 4, 7}}, {1, 0}},
         // Touching edges do not overlap.
         {"touching edges", {{0, 0, 10, 10, 7, 1}, {10, 0, 20, 10, 3, 1}}, {1, 0}},
+        // A rectangle of no width (kept by canvases that keep degenerate ones) on a fine cell's edge is
+        // still met by a small one over it.
+        {"zero width under a small one", {{5, 1, 5, 9, 5, 1}, {4, 2, 6, 8, 3, 1}}, {0, 1}},
         // A non-flat quad gets its own depth; a flat one after it starts above it.
         {"non-flat in between", {{0, 0, 10, 10, 9, 1}, {100, 100, 110, 110, 1, 1, false}, {200, 200, 210, 210, 2, 1}}, {0, 1, 2}},
     };
@@ -138,27 +141,46 @@ std::vector<int32_t> BruteForceOrder(const std::vector<Quad>& quads)
 }
 
 // Many small rectangles among a few large ones, at several cell sizes: whichever way the grid keeps its
-// cells, every rectangle meets every earlier one it overlaps.
+// cells, every rectangle meets every earlier one it overlaps. Canvases of many batch keys, of one key (where
+// no rectangle can raise another), of one key but the last, and of one key with a few others among them.
 TEST(CanvasBatchSorting, MixedSizesGetTheDepthsOfAnAllPairsScan)
 {
+    const struct
+    {
+        const char* name;
+        uint32_t materials;
+        uint32_t textures;
+        uint32_t otherKeyOneIn;
+        bool lastDiffers;
+    } keySets[] = {
+        {"three materials, two textures", 3, 2, 0, false},
+        {"one key", 1, 1, 0, false},
+        {"one key but the last", 1, 1, 0, true},
+        {"mostly one key", 1, 1, 25, false},
+    };
     uint32_t seed = 12345;
     const auto next = [&seed](uint32_t range) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % range;
     };
-    for (int round = 0; round < 6; ++round)
-    {
-        std::vector<Quad> quads;
-        for (int i = 0; i < 400; ++i)
+    for (const auto& keys : keySets)
+        for (int round = 0; round < 6; ++round)
         {
-            const bool large = next(20) == 0;
-            const float x = float(next(1000)) * 0.5f - 100.0f, y = float(next(1000)) * 0.5f - 100.0f;
-            const float w = large ? float(50 + next(190)) : float(1 + next(12)), h = large ? float(50 + next(190)) : float(1 + next(12));
-            quads.push_back(Quad{x, y, x + w, y + h, int32_t(1 + next(3)), int32_t(1 + next(2)), next(150) != 0});
+            std::vector<Quad> quads;
+            for (int i = 0; i < 400; ++i)
+            {
+                const bool large = next(20) == 0;
+                const float x = float(next(1000)) * 0.5f - 100.0f, y = float(next(1000)) * 0.5f - 100.0f;
+                const float w = large ? float(50 + next(190)) : float(1 + next(12)), h = large ? float(50 + next(190)) : float(1 + next(12));
+                quads.push_back(Quad{x, y, x + w, y + h, int32_t(1 + next(keys.materials)), int32_t(1 + next(keys.textures)), next(150) != 0});
+                if (keys.otherKeyOneIn != 0 && next(keys.otherKeyOneIn) == 0)
+                    quads.back().texture = 2;
+            }
+            if (keys.lastDiffers)
+                quads.back() = Quad{-100, -100, 500, 500, 2, 1};
+            for (int32_t cell : {4, 16, 60, 500})
+                EXPECT_EQ(SortedOrder(quads, cell), BruteForceOrder(quads)) << keys.name << ", round " << round << ", cell " << cell;
         }
-        for (int32_t cell : {4, 16, 60, 500})
-            EXPECT_EQ(SortedOrder(quads, cell), BruteForceOrder(quads)) << "round " << round << ", cell " << cell;
-    }
 }
 
 TEST(CanvasBatchSorting, BreakReasonsInTheirOrder)
