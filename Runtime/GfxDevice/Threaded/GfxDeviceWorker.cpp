@@ -285,9 +285,10 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
             const uint64_t count = gfxstream::ReadU64(stream);
             for (uint64_t i = 0; i < count; ++i)
             {
-                GfxDeviceFunction callback = reinterpret_cast<GfxDeviceFunction>(gfxstream::ReadPointer(stream));
+                // Registered as argument-less frame-end callbacks: called with the type they were registered as.
+                const FrameEndCallback callback = reinterpret_cast<FrameEndCallback>(gfxstream::ReadPointer(stream));
                 if (callback != nullptr)
-                    callback(&device, 1);
+                    callback();
             }
             break;
         }
