@@ -8,6 +8,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
+#include "Runtime/ParticleSystem/Kernels/ParticleLane4.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -67,28 +68,6 @@ struct BillboardBasis
     const float t2 = 0.25f - std::fabs(u2 - NearestWhole(u2));
     outCos = BillboardSine(t);
     outSin = BillboardSine(t2);
-}
-
-// Rotation of the corner frame by Ry(-y) Rx(-x) Rz(-z), in basis coordinates.
-void RotateBasisEuler(const BillboardBasis& basis, float rx, float ry, float rz, Vector3f& outRight, Vector3f& outUp, Vector3f& outForward)
-{
-    float cx, sx, cy, sy, cz, sz;
-    WriterSinCos(-rx, cx, sx);
-    WriterSinCos(-ry, cy, sy);
-    WriterSinCos(-rz, cz, sz);
-    // Columns of Rz: e_x -> (cz, sz, 0), e_y -> (-sz, cz, 0), e_z -> (0, 0, 1).
-    auto applyXY = [&](Vector3f v) {
-        // Rx then Ry.
-        const Vector3f afterX(v.x, cx * v.y - sx * v.z, sx * v.y + cx * v.z);
-        return Vector3f(cy * afterX.x + sy * afterX.z, afterX.y, -sy * afterX.x + cy * afterX.z);
-    };
-    const Vector3f localRight = applyXY(Vector3f(cz, sz, 0.0f));
-    const Vector3f localUp = applyXY(Vector3f(-sz, cz, 0.0f));
-    const Vector3f localForward = applyXY(Vector3f(0.0f, 0.0f, 1.0f));
-    auto toWorld = [&](const Vector3f& l) { return basis.right * l.x + basis.up * l.y + basis.forward * l.z; };
-    outRight = toWorld(localRight);
-    outUp = toWorld(localUp);
-    outForward = toWorld(localForward);
 }
 
 struct CornerUVs
@@ -214,19 +193,23 @@ struct DefaultLayoutVertex
 };
 static_assert(sizeof(DefaultLayoutVertex) == kDefaultParticleVertexStride);
 
+// Corner k takes the UVs of corner k ^ m: 1 mirrors U, 3 mirrors V, 2 both.
+int FlipCornerMask(const WriterContext& ctx, uint32_t particle)
+{
+    if (!ctx.flip)
+        return 0;
+    const uint32_t seed = ctx.buffer->randomSeed[particle];
+    const bool fu = ctx.settings->m_Flip.x > ParticleRandomValue(seed + kFlipSeedU);
+    const bool fv = ctx.settings->m_Flip.y > ParticleRandomValue(seed + kFlipSeedV);
+    return fu ? (fv ? 2 : 1) : (fv ? 3 : 0);
+}
+
 uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const ParticleCorners& pc, uint8_t* out)
 {
     const ParticleRenderData& data = *ctx.data;
     const ParticleBuffer& buffer = *ctx.buffer;
     const uint32_t color = ctx.scratch->colors != nullptr ? ctx.scratch->colors[particle] : buffer.color[particle];
-    int m = 0;
-    if (ctx.flip)
-    {
-        const uint32_t seed = buffer.randomSeed[particle];
-        const bool fu = ctx.settings->m_Flip.x > ParticleRandomValue(seed + kFlipSeedU);
-        const bool fv = ctx.settings->m_Flip.y > ParticleRandomValue(seed + kFlipSeedV);
-        m = fu ? (fv ? 2 : 1) : (fv ? 3 : 0);
-    }
+    const int m = FlipCornerMask(ctx, particle);
     CornerUVs first, second;
     if (ctx.sheet)
         SheetUVs(data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, ctx.custom, first, second);
@@ -314,6 +297,246 @@ uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const Particl
     return out;
 }
 
+// Four particles side by side, one lane each. Every lane operation is the correctly rounded
+// single-precision one in the order the one-particle formulas give, so each lane holds the bits a
+// particle-at-a-time writer would.
+using BillboardF4 = Float4Vector;
+using BillboardI4 = Int4Vector;
+
+[[gnu::always_inline]] inline BillboardF4 BillboardSplat(float x) { return BillboardF4{x, x, x, x}; }
+
+[[gnu::always_inline]] inline BillboardF4 BillboardSelect(BillboardI4 mask, BillboardF4 whenTrue, BillboardF4 whenFalse)
+{
+    return (BillboardF4)((mask & (BillboardI4)whenTrue) | (~mask & (BillboardI4)whenFalse));
+}
+
+[[gnu::always_inline]] inline BillboardF4 BillboardAbs4(BillboardF4 a)
+{
+    return (BillboardF4)((BillboardI4)a & BillboardI4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
+}
+
+[[gnu::always_inline]] inline BillboardF4 BillboardReciprocalRoot4(BillboardF4 a)
+{
+    // Exact 1/sqrt per lane: the vector root is correctly rounded, as std::sqrt is.
+    return BillboardSplat(1.0f) / __builtin_ia32_sqrtps(a);
+}
+
+// std::max(a, b) and std::min(a, b) lane by lane, NaN lanes included.
+[[gnu::always_inline]] inline BillboardF4 BillboardMax4(BillboardF4 a, BillboardF4 b) { return BillboardSelect(a < b, b, a); }
+[[gnu::always_inline]] inline BillboardF4 BillboardMin4(BillboardF4 a, BillboardF4 b) { return BillboardSelect(b < a, b, a); }
+
+struct BillboardLanes3
+{
+    BillboardF4 x, y, z;
+};
+
+[[gnu::always_inline]] inline BillboardLanes3 BillboardSplat3(const Vector3f& v) { return {BillboardSplat(v.x), BillboardSplat(v.y), BillboardSplat(v.z)}; }
+[[gnu::always_inline]] inline BillboardLanes3 operator+(const BillboardLanes3& a, const BillboardLanes3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+[[gnu::always_inline]] inline BillboardLanes3 operator-(const BillboardLanes3& a, const BillboardLanes3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+[[gnu::always_inline]] inline BillboardLanes3 operator-(const BillboardLanes3& a) { return {-a.x, -a.y, -a.z}; }
+[[gnu::always_inline]] inline BillboardLanes3 operator*(const BillboardLanes3& a, BillboardF4 s) { return {a.x * s, a.y * s, a.z * s}; }
+[[gnu::always_inline]] inline BillboardF4 BillboardDot3(const BillboardLanes3& a, const BillboardLanes3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+[[gnu::always_inline]] inline BillboardLanes3 BillboardCross3(const BillboardLanes3& a, const BillboardLanes3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+[[gnu::always_inline]] inline BillboardLanes3 BillboardSelect3(BillboardI4 mask, const BillboardLanes3& whenTrue, const BillboardLanes3& whenFalse)
+{
+    return {BillboardSelect(mask, whenTrue.x, whenFalse.x), BillboardSelect(mask, whenTrue.y, whenFalse.y), BillboardSelect(mask, whenTrue.z, whenFalse.z)};
+}
+
+// Normalised, or the fallback where the squared length is at most 1e-30.
+[[gnu::always_inline]] inline BillboardLanes3 BillboardNormalizeOr4(const BillboardLanes3& v, const BillboardLanes3& fallback)
+{
+    const BillboardF4 sq = BillboardDot3(v, v);
+    return BillboardSelect3(sq <= BillboardSplat(kDegenerateSquaredLength), fallback, v * BillboardReciprocalRoot4(sq));
+}
+
+[[gnu::always_inline]] inline BillboardLanes3 BillboardNormalizeOrZero4(const BillboardLanes3& v)
+{
+    return BillboardNormalizeOr4(v, BillboardSplat3(Vector3f(0.0f, 0.0f, 0.0f)));
+}
+
+[[gnu::always_inline]] inline BillboardLanes3 BillboardMultiplyPoint4(const Matrix4x4f& m, const BillboardLanes3& p)
+{
+    return {BillboardSplat(m.m_Data[0]) * p.x + BillboardSplat(m.m_Data[4]) * p.y + BillboardSplat(m.m_Data[8]) * p.z + BillboardSplat(m.m_Data[12]),
+        BillboardSplat(m.m_Data[1]) * p.x + BillboardSplat(m.m_Data[5]) * p.y + BillboardSplat(m.m_Data[9]) * p.z + BillboardSplat(m.m_Data[13]),
+        BillboardSplat(m.m_Data[2]) * p.x + BillboardSplat(m.m_Data[6]) * p.y + BillboardSplat(m.m_Data[10]) * p.z + BillboardSplat(m.m_Data[14])};
+}
+
+[[gnu::always_inline]] inline BillboardLanes3 BillboardMultiplyVector4(const Matrix4x4f& m, const BillboardLanes3& v)
+{
+    return {BillboardSplat(m.m_Data[0]) * v.x + BillboardSplat(m.m_Data[4]) * v.y + BillboardSplat(m.m_Data[8]) * v.z,
+        BillboardSplat(m.m_Data[1]) * v.x + BillboardSplat(m.m_Data[5]) * v.y + BillboardSplat(m.m_Data[9]) * v.z,
+        BillboardSplat(m.m_Data[2]) * v.x + BillboardSplat(m.m_Data[6]) * v.y + BillboardSplat(m.m_Data[10]) * v.z};
+}
+
+// NearestWhole per lane: beyond 1e9 (and for NaN) a float is its own nearest integer.
+[[gnu::always_inline]] inline BillboardF4 BillboardNearestWhole4(BillboardF4 x)
+{
+    const BillboardF4 truncated = __builtin_ia32_cvtdq2ps(__builtin_ia32_cvttps2dq(x));
+    const BillboardF4 diff = x - truncated;
+    const BillboardF4 rounded = BillboardSelect(diff >= BillboardSplat(0.5f), truncated + BillboardSplat(1.0f),
+        BillboardSelect(diff <= BillboardSplat(-0.5f), truncated - BillboardSplat(1.0f), truncated));
+    return BillboardSelect(BillboardAbs4(x) < BillboardSplat(1e9f), rounded, x);
+}
+
+[[gnu::always_inline]] inline BillboardF4 BillboardSine4(BillboardF4 t)
+{
+    const BillboardF4 t2 = t * t;
+    return t *
+        (BillboardSplat(6.283185f) +
+            t2 * (BillboardSplat(-41.34166f) + t2 * (BillboardSplat(81.60182f) + t2 * (BillboardSplat(-76.56862f) + t2 * BillboardSplat(39.657032f)))));
+}
+
+[[gnu::always_inline]] inline void BillboardSinCos4(BillboardF4 theta, BillboardF4& outCos, BillboardF4& outSin)
+{
+    const BillboardF4 u = theta * BillboardSplat(1.0f / kBillboardTwoPi);
+    const BillboardF4 t = BillboardSplat(0.25f) - BillboardAbs4(u - BillboardNearestWhole4(u));
+    const BillboardF4 u2 = u - BillboardSplat(0.25f);
+    const BillboardF4 t2 = BillboardSplat(0.25f) - BillboardAbs4(u2 - BillboardNearestWhole4(u2));
+    outCos = BillboardSine4(t);
+    outSin = BillboardSine4(t2);
+}
+
+struct BillboardFrame4
+{
+    BillboardLanes3 right, up, forward;
+};
+
+// Rotation of the corner frame by Ry(-y) Rx(-x) Rz(-z), in basis coordinates.
+[[gnu::always_inline]] inline BillboardFrame4 BillboardRotateEuler4(const BillboardFrame4& basis, BillboardF4 rx, BillboardF4 ry, BillboardF4 rz)
+{
+    BillboardF4 cx, sx, cy, sy, cz, sz;
+    BillboardSinCos4(-rx, cx, sx);
+    BillboardSinCos4(-ry, cy, sy);
+    BillboardSinCos4(-rz, cz, sz);
+    // Columns of Rz: e_x -> (cz, sz, 0), e_y -> (-sz, cz, 0), e_z -> (0, 0, 1); then Rx, then Ry.
+    auto applyXY = [&](const BillboardLanes3& v) {
+        const BillboardLanes3 afterX{v.x, cx * v.y - sx * v.z, sx * v.y + cx * v.z};
+        return BillboardLanes3{cy * afterX.x + sy * afterX.z, afterX.y, -sy * afterX.x + cy * afterX.z};
+    };
+    const BillboardF4 zero = BillboardSplat(0.0f);
+    const BillboardF4 one = BillboardSplat(1.0f);
+    auto toWorld = [&](const BillboardLanes3& l) { return basis.right * l.x + basis.up * l.y + basis.forward * l.z; };
+    return {toWorld(applyXY({cz, sz, zero})), toWorld(applyXY({-sz, cz, zero})), toWorld(applyXY({zero, zero, one}))};
+}
+
+// The four corners of one group's particles, one lane each, and what the emitter reads of them.
+struct BillboardGroup
+{
+    uint32_t index[4];
+    BillboardLanes3 corner[4];
+    BillboardLanes3 center;
+    BillboardLanes3 worldVelocity;
+    // Normal directions of corners 0 and 1 (2 and 3 are their negations).
+    BillboardLanes3 d0, d1;
+};
+
+[[gnu::always_inline]] inline Vector3f BillboardLane(const BillboardLanes3& v, int lane) { return Vector3f(v.x[lane], v.y[lane], v.z[lane]); }
+
+// Lane by lane through the one-particle emitter (custom layouts).
+uint8_t* EmitGroupPerParticle(const WriterContext& ctx, const BillboardGroup& group, uint8_t* out)
+{
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        ParticleCorners pc;
+        for (int k = 0; k < 4; ++k)
+            pc.corner[k] = BillboardLane(group.corner[k], lane);
+        pc.center = BillboardLane(group.center, lane);
+        pc.worldVelocity = BillboardLane(group.worldVelocity, lane);
+        pc.d0 = BillboardLane(group.d0, lane);
+        pc.d1 = BillboardLane(group.d1, lane);
+        out = EmitParticle(ctx, group.index[lane], pc, out);
+    }
+    return out;
+}
+
+// Rows r0..r3 (one value of four particles each) become the four particles' runs of those values.
+[[gnu::always_inline]] inline void BillboardTranspose4(BillboardF4 r0, BillboardF4 r1, BillboardF4 r2, BillboardF4 r3, BillboardF4 (&out)[4])
+{
+    const BillboardF4 t0 = __builtin_shuffle(r0, r1, BillboardI4{0, 4, 1, 5});
+    const BillboardF4 t1 = __builtin_shuffle(r2, r3, BillboardI4{0, 4, 1, 5});
+    const BillboardF4 t2 = __builtin_shuffle(r0, r1, BillboardI4{2, 6, 3, 7});
+    const BillboardF4 t3 = __builtin_shuffle(r2, r3, BillboardI4{2, 6, 3, 7});
+    out[0] = __builtin_shuffle(t0, t1, BillboardI4{0, 1, 4, 5});
+    out[1] = __builtin_shuffle(t0, t1, BillboardI4{2, 3, 6, 7});
+    out[2] = __builtin_shuffle(t2, t3, BillboardI4{0, 1, 4, 5});
+    out[3] = __builtin_shuffle(t2, t3, BillboardI4{2, 3, 6, 7});
+}
+
+// The default layout for a whole group: the 36 values of a particle's four vertices are built as
+// rows over the four particles and turned into each particle's 144 bytes by 4 × 4 transposes.
+uint8_t* EmitGroupDefault(const WriterContext& ctx, const BillboardGroup& group, uint8_t* out)
+{
+    const ParticleRenderData& data = *ctx.data;
+    const ParticleBuffer& buffer = *ctx.buffer;
+    BillboardI4 colorInts;
+    BillboardF4 u[4], v[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const uint32_t particle = group.index[lane];
+        const uint32_t color = ctx.scratch->colors != nullptr ? ctx.scratch->colors[particle] : buffer.color[particle];
+        colorInts[lane] = static_cast<int32_t>(color);
+    }
+    const BillboardF4 colorBits = (BillboardF4)colorInts;
+    if (ctx.flip || ctx.sheet)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const uint32_t particle = group.index[lane];
+            const int m = FlipCornerMask(ctx, particle);
+            CornerUVs first, second;
+            if (ctx.sheet)
+                SheetUVs(data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, false, first, second);
+            else
+                PlainCornerUVs(first);
+            for (int k = 0; k < 4; ++k)
+            {
+                u[k][lane] = first.uv[k ^ m][0];
+                v[k][lane] = first.uv[k ^ m][1];
+            }
+        }
+    }
+    else
+    {
+        const float plain[4][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+        for (int k = 0; k < 4; ++k)
+        {
+            u[k] = BillboardSplat(plain[k][0]);
+            v[k] = BillboardSplat(plain[k][1]);
+        }
+    }
+    const BillboardF4 bend = BillboardSplat(data.normalBend);
+    const BillboardLanes3 base = BillboardSplat3(data.baseNormal);
+    const BillboardLanes3 bend0 = group.d0 * bend;
+    const BillboardLanes3 bend1 = group.d1 * bend;
+    const BillboardLanes3 normals[4] = {base + bend0, base + bend1, base - bend0, base - bend1};
+    BillboardF4 rows[36];
+    for (int k = 0; k < 4; ++k)
+    {
+        BillboardF4* r = rows + 9 * k;
+        r[0] = group.corner[k].x;
+        r[1] = group.corner[k].y;
+        r[2] = group.corner[k].z;
+        r[3] = normals[k].x;
+        r[4] = normals[k].y;
+        r[5] = normals[k].z;
+        r[6] = colorBits;
+        r[7] = u[k];
+        r[8] = v[k];
+    }
+    constexpr size_t kParticleBytes = 4 * sizeof(DefaultLayoutVertex);
+    for (int block = 0; block < 9; ++block)
+    {
+        BillboardF4 runs[4];
+        BillboardTranspose4(rows[4 * block], rows[4 * block + 1], rows[4 * block + 2], rows[4 * block + 3], runs);
+        for (int lane = 0; lane < 4; ++lane)
+            std::memcpy(out + lane * kParticleBytes + block * sizeof(BillboardF4), &runs[lane], sizeof(BillboardF4));
+    }
+    return out + 4 * kParticleBytes;
+}
+
 template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
 void WriteBillboards(const WriterContext& ctx, uint8_t* out)
 {
@@ -331,145 +554,195 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         viewRow[r] = Vector3f(data.worldToCamera.Get(r, 0), data.worldToCamera.Get(r, 1), data.worldToCamera.Get(r, 2));
     const float meanSq = (SqrMagnitude(viewRow[0]) + SqrMagnitude(viewRow[1]) + SqrMagnitude(viewRow[2])) / 3.0f;
     const float viewScale = meanSq > 0.0f ? 1.0f / std::sqrt(meanSq) : 1.0f;
-    for (uint32_t slot = 0; slot < c4; ++slot)
+    const Vector3f cameraVelocityView =
+        Vector3f(Dot(viewRow[0], data.cameraVelocity), Dot(viewRow[1], data.cameraVelocity), Dot(viewRow[2], data.cameraVelocity)) * viewScale *
+        (settings.m_CameraVelocityScale * data.renderScale.x);
+    const float lengthScale = settings.m_LengthScale * data.renderScale.x;
+    const BillboardFrame4 basis{BillboardSplat3(ctx.basis.right), BillboardSplat3(ctx.basis.up), BillboardSplat3(ctx.basis.forward)};
+    const BillboardLanes3 cameraBack = BillboardSplat3(ctx.cameraBack);
+    const BillboardF4 zero = BillboardSplat(0.0f);
+    const float* positionX = buffer.position.x.data();
+    const float* positionY = buffer.position.y.data();
+    const float* positionZ = buffer.position.z.data();
+    const float* velocityX = buffer.velocity.x.data();
+    const float* velocityY = buffer.velocity.y.data();
+    const float* velocityZ = buffer.velocity.z.data();
+    const float* moduleVelocityX = buffer.moduleVelocity.x.data();
+    const float* moduleVelocityY = buffer.moduleVelocity.y.data();
+    const float* moduleVelocityZ = buffer.moduleVelocity.z.data();
+    const float* speedModifier = buffer.usesSpeedModifier ? buffer.speedModifier.data() : nullptr;
+    const float* sizeXs = sizes.x.data();
+    const float* sizeYs = buffer.uses3DSize ? sizes.y.data() : sizeXs;
+    const float* rotationZ = buffer.rotation.z.data();
+    const float* rotationX = Rotation3D ? buffer.rotation.x.data() : nullptr;
+    const float* rotationY = Rotation3D ? buffer.rotation.y.data() : nullptr;
+    const float* lifePercent = buffer.lifePercent.data();
+    BillboardGroup group;
+    for (uint32_t start = 0; start < c4; start += 4)
     {
         // Filler slots past the count repeat the last particle (so do the padded sort entries).
-        uint32_t i;
-        if (scratch.sortEntries != nullptr)
-            i = scratch.sortEntries[std::min(slot, count - 1)].index;
-        else
-            i = std::min(slot, count - 1);
-        const Vector3f p(buffer.position.x[i], buffer.position.y[i], buffer.position.z[i]);
-        const float modifier = buffer.usesSpeedModifier ? buffer.speedModifier[i] : 1.0f;
-        const Vector3f v = Vector3f(buffer.velocity.x[i] + buffer.moduleVelocity.x[i], buffer.velocity.y[i] + buffer.moduleVelocity.y[i],
-                               buffer.velocity.z[i] + buffer.moduleVelocity.z[i]) *
+        for (uint32_t lane = 0; lane < 4; ++lane)
+        {
+            const uint32_t slot = std::min(start + lane, count - 1);
+            group.index[lane] = scratch.sortEntries != nullptr ? scratch.sortEntries[slot].index : slot;
+        }
+        const bool consecutive = scratch.sortEntries == nullptr && start + 4 <= count;
+        auto gather = [&](const float* channel) {
+            BillboardF4 lanes;
+            if (consecutive)
+                std::memcpy(&lanes, channel + start, sizeof(lanes));
+            else
+                lanes = BillboardF4{channel[group.index[0]], channel[group.index[1]], channel[group.index[2]], channel[group.index[3]]};
+            return lanes;
+        };
+        const BillboardLanes3 p{gather(positionX), gather(positionY), gather(positionZ)};
+        const BillboardF4 modifier = speedModifier != nullptr ? gather(speedModifier) : BillboardSplat(1.0f);
+        const BillboardLanes3 v = BillboardLanes3{gather(velocityX) + gather(moduleVelocityX), gather(velocityY) + gather(moduleVelocityY),
+                                      gather(velocityZ) + gather(moduleVelocityZ)} *
             modifier;
-        float sizeX = sizes.x[i];
-        float sizeY = buffer.uses3DSize ? sizes.y[i] : sizeX;
-        ParticleCorners pc;
-        pc.center = M.MultiplyPoint3(p) + ctx.cameraBack * (ctx.shadowBias * sizeX);
-        pc.worldVelocity = M.MultiplyVector3(v);
-        const Vector3f& c = pc.center;
+        BillboardF4 sizeX = gather(sizeXs);
+        BillboardF4 sizeY = gather(sizeYs);
+        group.center = BillboardMultiplyPoint4(M, p) + cameraBack * (BillboardSplat(ctx.shadowBias) * sizeX);
+        group.worldVelocity = BillboardMultiplyVector4(M, v);
+        const BillboardLanes3& c = group.center;
         // Size clamp against the screen-size limits at the particle's depth.
-        const float t = data.depthPlane.x * p.x + data.depthPlane.y * p.y + data.depthPlane.z * p.z + data.depthPlane.w;
-        const float lo = t * data.minSlope + data.minOffset;
-        const float hi = t * data.maxSlope + data.maxOffset;
-        const float s = std::max(std::max(sizeX, sizeY), 0.000001f);
-        float half = lo >= 0.0f ? std::max(s, lo) * 0.5f : 0.0f;
-        if (hi >= 0.0f)
-            half = std::min(half, hi * 0.5f);
-        const float k = half / s;
-        float hx = sizeX * k;
-        float hy = sizeY * k;
-        if (buffer.lifePercent[i] >= 100.0f)
-            hx = hy = 0.0f;
-        const UVSpriteRect* sprite = nullptr;
+        const BillboardF4 t = BillboardSplat(data.depthPlane.x) * p.x + BillboardSplat(data.depthPlane.y) * p.y + BillboardSplat(data.depthPlane.z) * p.z +
+            BillboardSplat(data.depthPlane.w);
+        const BillboardF4 lo = t * BillboardSplat(data.minSlope) + BillboardSplat(data.minOffset);
+        const BillboardF4 hi = t * BillboardSplat(data.maxSlope) + BillboardSplat(data.maxOffset);
+        const BillboardF4 s = BillboardMax4(BillboardMax4(sizeX, sizeY), BillboardSplat(0.000001f));
+        BillboardF4 half = BillboardSelect(lo >= zero, BillboardMax4(s, lo) * BillboardSplat(0.5f), zero);
+        half = BillboardSelect(hi >= zero, BillboardMin4(half, hi * BillboardSplat(0.5f)), half);
+        const BillboardF4 k = half / s;
+        const BillboardI4 expired = gather(lifePercent) >= BillboardSplat(100.0f);
+        BillboardF4 hx = BillboardSelect(expired, zero, sizeX * k);
+        BillboardF4 hy = BillboardSelect(expired, zero, sizeY * k);
+        BillboardF4 spritePivotX = zero, spritePivotY = zero;
         if (ctx.sprites.count != 0)
         {
-            const float frame = scratch.frames != nullptr ? scratch.frames[i] : 0.0f;
-            sprite = &SpriteAt(ctx.sprites, std::floor(frame * data.sheetFrameCount));
-            sizeX *= sprite->relativeWidth;
-            sizeY *= sprite->relativeHeight;
-            hx *= sprite->relativeWidth;
-            hy *= sprite->relativeHeight;
+            BillboardF4 width, height;
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float frame = scratch.frames != nullptr ? scratch.frames[group.index[lane]] : 0.0f;
+                const UVSpriteRect& sprite = SpriteAt(ctx.sprites, std::floor(frame * data.sheetFrameCount));
+                width[lane] = sprite.relativeWidth;
+                height[lane] = sprite.relativeHeight;
+                spritePivotX[lane] = sprite.pivotOffsetX;
+                spritePivotY[lane] = sprite.pivotOffsetY;
+            }
+            sizeX = sizeX * width;
+            sizeY = sizeY * height;
+            hx = hx * width;
+            hy = hy * height;
         }
-        Vector3f offset(0.0f, 0.0f, 0.0f);
+        BillboardLanes3 offset{zero, zero, zero};
         if constexpr (Pivot)
         {
-            offset = Vector3f(settings.m_Pivot.x * sizeX, settings.m_Pivot.y * sizeY, settings.m_Pivot.z * sizeX);
-            if (sprite != nullptr)
-                offset = offset + Vector3f(sprite->pivotOffsetX * sizeX, sprite->pivotOffsetY * sizeY, 0.0f);
+            offset = BillboardLanes3{BillboardSplat(settings.m_Pivot.x) * sizeX, BillboardSplat(settings.m_Pivot.y) * sizeY, BillboardSplat(settings.m_Pivot.z) * sizeX};
+            if (ctx.sprites.count != 0)
+                offset = offset + BillboardLanes3{spritePivotX * sizeX, spritePivotY * sizeY, zero};
         }
-        const float theta = buffer.rotation.z[i] + ctx.roll;
+        const BillboardF4 theta = gather(rotationZ) + BillboardSplat(ctx.roll);
         if constexpr (Family == kBillboardStretched)
         {
-            auto toView = [&](const Vector3f& w) { return Vector3f(Dot(viewRow[0], w), Dot(viewRow[1], w), Dot(viewRow[2], w)) * viewScale; };
+            const BillboardLanes3 row0 = BillboardSplat3(viewRow[0]), row1 = BillboardSplat3(viewRow[1]), row2 = BillboardSplat3(viewRow[2]);
+            const BillboardF4 scale = BillboardSplat(viewScale);
+            auto toView = [&](const BillboardLanes3& w) { return BillboardLanes3{BillboardDot3(row0, w), BillboardDot3(row1, w), BillboardDot3(row2, w)} * scale; };
             // Back from camera space (orthonormal after the scale): the transpose.
-            auto toWorld = [&](const Vector3f& q) { return (viewRow[0] * q.x + viewRow[1] * q.y + viewRow[2] * q.z) * viewScale; };
-            const Vector3f vc = toView(pc.worldVelocity) - toView(data.cameraVelocity) * (settings.m_CameraVelocityScale * data.renderScale.x);
-            const float vcSq = SqrMagnitude(vc);
+            auto toWorld = [&](const BillboardLanes3& q) { return (row0 * q.x + row1 * q.y + row2 * q.z) * scale; };
+            const BillboardLanes3 vc = toView(group.worldVelocity) - BillboardSplat3(cameraVelocityView);
+            const BillboardF4 vcSq = BillboardDot3(vc, vc);
             // The estimate's correction factor is kept so lengths match the reference to within
             // 0.2 %; 1/sqrt here is exact.
-            const float lengthTerm = vcSq <= kDegenerateSquaredLength ? 0.0f : settings.m_LengthScale * data.renderScale.x * sizeY * (1.0f / std::sqrt(vcSq)) * 1.0019569f;
-            const Vector3f stretch = vc * settings.m_VelocityScale + vc * lengthTerm;
-            const Vector3f head = data.worldToCamera.MultiplyPoint3(c);
-            const Vector3f tail = head - stretch;
-            const Vector3f crossHT = Cross(tail, head);
-            const Vector3f widthDir = NormalizeOrZero(Vector3f(crossHT.x, crossHT.y, 0.0f));
-            const Vector3f w = toWorld(widthDir * hx);
-            const Vector3f stretchWorld = toWorld(stretch);
-            Vector3f pivotWorld(0.0f, 0.0f, 0.0f);
+            const BillboardF4 lengthTerm =
+                BillboardSelect(vcSq <= BillboardSplat(kDegenerateSquaredLength), zero, BillboardSplat(lengthScale) * sizeY * BillboardReciprocalRoot4(vcSq) * BillboardSplat(1.0019569f));
+            const BillboardLanes3 stretch = vc * BillboardSplat(settings.m_VelocityScale) + vc * lengthTerm;
+            const BillboardLanes3 head = BillboardMultiplyPoint4(data.worldToCamera, c);
+            const BillboardLanes3 tail = head - stretch;
+            const BillboardLanes3 crossHT = BillboardCross3(tail, head);
+            const BillboardLanes3 widthDir = BillboardNormalizeOrZero4(BillboardLanes3{crossHT.x, crossHT.y, zero});
+            const BillboardLanes3 w = toWorld(widthDir * hx);
+            const BillboardLanes3 stretchWorld = toWorld(stretch);
+            BillboardLanes3 pivotWorld{zero, zero, zero};
             if constexpr (Pivot)
-                pivotWorld = toWorld(widthDir) * offset.x + NormalizeOrZero(stretchWorld) * offset.y + ctx.cameraBack * offset.z;
-            pc.corner[0] = c + w + pivotWorld;
-            pc.corner[1] = c - stretchWorld + w + pivotWorld;
-            pc.corner[2] = c - stretchWorld - w + pivotWorld;
-            pc.corner[3] = c - w + pivotWorld;
-            pc.d0 = NormalizeOrZero(w);
-            pc.d1 = pc.d0;
+                pivotWorld = toWorld(widthDir) * offset.x + BillboardNormalizeOrZero4(stretchWorld) * offset.y + cameraBack * offset.z;
+            group.corner[0] = c + w + pivotWorld;
+            group.corner[1] = c - stretchWorld + w + pivotWorld;
+            group.corner[2] = c - stretchWorld - w + pivotWorld;
+            group.corner[3] = c - w + pivotWorld;
+            group.d0 = BillboardNormalizeOrZero4(w);
+            group.d1 = group.d0;
         }
         else if constexpr (Family == kBillboardPlaneHorizontal || Family == kBillboardPlaneVertical)
         {
-            float cp, sp;
-            WriterSinCos(theta + 0.78539816339744830962f, cp, sp);
-            const Vector3f& R = data.referenceRight;
-            const Vector3f& U = data.referenceUp;
-            const Vector3f A = R * (hx * cp) + U * (hy * sp);
-            const Vector3f B = R * (-hx * sp) + U * (hy * cp);
-            Vector3f pivotWorld(0.0f, 0.0f, 0.0f);
+            BillboardF4 cp, sp;
+            BillboardSinCos4(theta + BillboardSplat(0.78539816339744830962f), cp, sp);
+            const BillboardLanes3 R = BillboardSplat3(data.referenceRight);
+            const BillboardLanes3 U = BillboardSplat3(data.referenceUp);
+            const BillboardLanes3 A = R * (hx * cp) + U * (hy * sp);
+            const BillboardLanes3 B = R * (-hx * sp) + U * (hy * cp);
+            BillboardLanes3 pivotWorld{zero, zero, zero};
             if constexpr (Pivot)
             {
                 // The offset turns with the negated angle in the plane; the third component
                 // leaves the plane (horizontal: along U × R, vertical: along R × U).
-                float ct, st;
-                WriterSinCos(-theta, ct, st);
-                const Vector3f normal = Family == kBillboardPlaneHorizontal ? Cross(U, R) : Cross(R, U);
-                pivotWorld = R * (offset.x * ct + offset.y * st) + U * (offset.y * ct - offset.x * st) + NormalizeOrZero(normal) * offset.z;
+                BillboardF4 ct, st;
+                BillboardSinCos4(-theta, ct, st);
+                const Vector3f& r = data.referenceRight;
+                const Vector3f& u = data.referenceUp;
+                const BillboardLanes3 normal = BillboardSplat3(NormalizeOrZero(Family == kBillboardPlaneHorizontal ? Cross(u, r) : Cross(r, u)));
+                pivotWorld = R * (offset.x * ct + offset.y * st) + U * (offset.y * ct - offset.x * st) + normal * offset.z;
             }
-            pc.corner[0] = c + A + pivotWorld;
-            pc.corner[1] = c + B + pivotWorld;
-            pc.corner[2] = c - A + pivotWorld;
-            pc.corner[3] = c - B + pivotWorld;
-            pc.d0 = NormalizeOrZero(pc.corner[0] - c);
-            pc.d1 = NormalizeOrZero(pc.corner[1] - c);
+            group.corner[0] = c + A + pivotWorld;
+            group.corner[1] = c + B + pivotWorld;
+            group.corner[2] = c - A + pivotWorld;
+            group.corner[3] = c - B + pivotWorld;
+            group.d0 = BillboardNormalizeOrZero4(group.corner[0] - c);
+            group.d1 = BillboardNormalizeOrZero4(group.corner[1] - c);
         }
         else
         {
-            BillboardBasis frame = ctx.basis;
+            BillboardFrame4 frame = basis;
             if constexpr (Family == kBillboardFacing)
             {
-                const Vector3f dir = NormalizeOr(c - ctx.cameraPosition, ctx.basis.forward);
-                const Vector3f right = NormalizeOr(Cross(ctx.cameraUp, dir), ctx.basis.right);
-                frame = {right, Cross(dir, right), dir};
+                const BillboardLanes3 dir = BillboardNormalizeOr4(c - BillboardSplat3(ctx.cameraPosition), basis.forward);
+                const BillboardLanes3 right = BillboardNormalizeOr4(BillboardCross3(BillboardSplat3(ctx.cameraUp), dir), basis.right);
+                frame = {right, BillboardCross3(dir, right), dir};
             }
             else if constexpr (Family == kBillboardVelocity)
             {
-                const float vSq = SqrMagnitude(v);
-                const Vector3f vhat = vSq <= kDegenerateSquaredLength ? Vector3f(0.0f, 0.0f, 0.0f) : v * (1.0f / std::sqrt(vSq));
-                const Vector3f w = vSq <= kDegenerateSquaredLength ? ctx.basis.forward : M.MultiplyVector3(vhat);
-                const Vector3f right = NormalizeOr(M.MultiplyVector3(Vector3f(-vhat.y, vhat.x, 0.0f)), ctx.basis.right);
-                frame = {right, Cross(w, right), w};
+                const BillboardF4 vSq = BillboardDot3(v, v);
+                const BillboardI4 still = vSq <= BillboardSplat(kDegenerateSquaredLength);
+                const BillboardLanes3 vhat = BillboardSelect3(still, BillboardLanes3{zero, zero, zero}, v * BillboardReciprocalRoot4(vSq));
+                const BillboardLanes3 w = BillboardSelect3(still, basis.forward, BillboardMultiplyVector4(M, vhat));
+                const BillboardLanes3 right = BillboardNormalizeOr4(BillboardMultiplyVector4(M, BillboardLanes3{-vhat.y, vhat.x, zero}), basis.right);
+                frame = {right, BillboardCross3(w, right), w};
             }
-            Vector3f right, up, forward;
+            BillboardLanes3 right, up, forward;
             if constexpr (Rotation3D)
-                RotateBasisEuler(frame, buffer.rotation.x[i], buffer.rotation.y[i], theta, right, up, forward);
+            {
+                const BillboardFrame4 turned = BillboardRotateEuler4(frame, gather(rotationX), gather(rotationY), theta);
+                right = turned.right;
+                up = turned.up;
+                forward = turned.forward;
+            }
             else
             {
-                float ct, st;
-                WriterSinCos(theta, ct, st);
+                BillboardF4 ct, st;
+                BillboardSinCos4(theta, ct, st);
                 right = frame.right * ct - frame.up * st;
                 up = frame.up * ct + frame.right * st;
                 forward = frame.forward;
             }
-            const Vector3f depth = forward * offset.z;
-            pc.corner[0] = c + right * (offset.x - hx) + up * (offset.y + hy) + depth;
-            pc.corner[1] = c + right * (offset.x + hx) + up * (offset.y + hy) + depth;
-            pc.corner[2] = c + right * (offset.x + hx) + up * (offset.y - hy) + depth;
-            pc.corner[3] = c + right * (offset.x - hx) + up * (offset.y - hy) + depth;
-            pc.d0 = NormalizeOrZero(pc.corner[0] - c);
-            pc.d1 = NormalizeOrZero(pc.corner[1] - c);
+            const BillboardLanes3 depth = forward * offset.z;
+            group.corner[0] = c + right * (offset.x - hx) + up * (offset.y + hy) + depth;
+            group.corner[1] = c + right * (offset.x + hx) + up * (offset.y + hy) + depth;
+            group.corner[2] = c + right * (offset.x + hx) + up * (offset.y - hy) + depth;
+            group.corner[3] = c + right * (offset.x - hx) + up * (offset.y - hy) + depth;
+            group.d0 = BillboardNormalizeOrZero4(group.corner[0] - c);
+            group.d1 = BillboardNormalizeOrZero4(group.corner[1] - c);
         }
-        out = EmitParticle(ctx, i, pc, out);
+        out = ctx.custom ? EmitGroupPerParticle(ctx, group, out) : EmitGroupDefault(ctx, group, out);
     }
 }
 
