@@ -357,18 +357,29 @@ struct BillboardLanes3
     return BillboardNormalizeOr4(v, BillboardSplat3(Vector3f(0.0f, 0.0f, 0.0f)));
 }
 
-[[gnu::always_inline]] inline BillboardLanes3 BillboardMultiplyPoint4(const Matrix4x4f& m, const BillboardLanes3& p)
+// A matrix's upper three rows, each element in all four lanes.
+struct BillboardMatrix4
 {
-    return {BillboardSplat(m.m_Data[0]) * p.x + BillboardSplat(m.m_Data[4]) * p.y + BillboardSplat(m.m_Data[8]) * p.z + BillboardSplat(m.m_Data[12]),
-        BillboardSplat(m.m_Data[1]) * p.x + BillboardSplat(m.m_Data[5]) * p.y + BillboardSplat(m.m_Data[9]) * p.z + BillboardSplat(m.m_Data[13]),
-        BillboardSplat(m.m_Data[2]) * p.x + BillboardSplat(m.m_Data[6]) * p.y + BillboardSplat(m.m_Data[10]) * p.z + BillboardSplat(m.m_Data[14])};
+    BillboardF4 m[16];
+
+    static BillboardMatrix4 From(const Matrix4x4f& source)
+    {
+        BillboardMatrix4 r;
+        for (int i = 0; i < 16; ++i)
+            r.m[i] = BillboardSplat(source.m_Data[i]);
+        return r;
+    }
+};
+
+[[gnu::always_inline]] inline BillboardLanes3 BillboardMultiplyPoint4(const BillboardMatrix4& m, const BillboardLanes3& p)
+{
+    return {m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12], m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
+        m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
 }
 
-[[gnu::always_inline]] inline BillboardLanes3 BillboardMultiplyVector4(const Matrix4x4f& m, const BillboardLanes3& v)
+[[gnu::always_inline]] inline BillboardLanes3 BillboardMultiplyVector4(const BillboardMatrix4& m, const BillboardLanes3& v)
 {
-    return {BillboardSplat(m.m_Data[0]) * v.x + BillboardSplat(m.m_Data[4]) * v.y + BillboardSplat(m.m_Data[8]) * v.z,
-        BillboardSplat(m.m_Data[1]) * v.x + BillboardSplat(m.m_Data[5]) * v.y + BillboardSplat(m.m_Data[9]) * v.z,
-        BillboardSplat(m.m_Data[2]) * v.x + BillboardSplat(m.m_Data[6]) * v.y + BillboardSplat(m.m_Data[10]) * v.z};
+    return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z, m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z, m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
 }
 
 // NearestWhole per lane: beyond 1e9 (and for NaN) a float is its own nearest integer.
@@ -465,76 +476,56 @@ uint8_t* EmitGroupPerParticle(const WriterContext& ctx, const BillboardGroup& gr
     out[3] = __builtin_shuffle(t2, t3, BillboardI4{2, 3, 6, 7});
 }
 
-// The default layout for a whole group: the 36 values of a particle's four vertices are built as
-// rows over the four particles and turned into each particle's 144 bytes by 4 × 4 transposes.
-uint8_t* EmitGroupDefault(const WriterContext& ctx, const BillboardGroup& group, uint8_t* out)
+// Flipped or sheet UVs of a group, lane by lane: corner k of a lane takes its particle's corner k ^ m.
+void FlippedSheetUVs(const WriterContext& ctx, const uint32_t (&index)[4], BillboardF4 (&u)[4], BillboardF4 (&v)[4])
 {
-    const ParticleRenderData& data = *ctx.data;
-    const ParticleBuffer& buffer = *ctx.buffer;
-    BillboardI4 colorInts;
-    BillboardF4 u[4], v[4];
     for (int lane = 0; lane < 4; ++lane)
     {
-        const uint32_t particle = group.index[lane];
-        const uint32_t color = ctx.scratch->colors != nullptr ? ctx.scratch->colors[particle] : buffer.color[particle];
-        colorInts[lane] = static_cast<int32_t>(color);
-    }
-    const BillboardF4 colorBits = (BillboardF4)colorInts;
-    if (ctx.flip || ctx.sheet)
-    {
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const uint32_t particle = group.index[lane];
-            const int m = FlipCornerMask(ctx, particle);
-            CornerUVs first, second;
-            if (ctx.sheet)
-                SheetUVs(data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, false, first, second);
-            else
-                PlainCornerUVs(first);
-            for (int k = 0; k < 4; ++k)
-            {
-                u[k][lane] = first.uv[k ^ m][0];
-                v[k][lane] = first.uv[k ^ m][1];
-            }
-        }
-    }
-    else
-    {
-        const float plain[4][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+        const uint32_t particle = index[lane];
+        const int m = FlipCornerMask(ctx, particle);
+        CornerUVs first, second;
+        if (ctx.sheet)
+            SheetUVs(*ctx.data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, false, first, second);
+        else
+            PlainCornerUVs(first);
         for (int k = 0; k < 4; ++k)
         {
-            u[k] = BillboardSplat(plain[k][0]);
-            v[k] = BillboardSplat(plain[k][1]);
+            u[k][lane] = first.uv[k ^ m][0];
+            v[k][lane] = first.uv[k ^ m][1];
         }
     }
-    const BillboardF4 bend = BillboardSplat(data.normalBend);
-    const BillboardLanes3 base = BillboardSplat3(data.baseNormal);
+}
+
+// Four rows of one 16-byte column of the group's vertices, stored as each particle's run.
+[[gnu::always_inline]] inline void BillboardStoreColumn(uint8_t* out, int column, BillboardF4 r0, BillboardF4 r1, BillboardF4 r2, BillboardF4 r3)
+{
+    constexpr size_t kParticleBytes = 4 * sizeof(DefaultLayoutVertex);
+    BillboardF4 runs[4];
+    BillboardTranspose4(r0, r1, r2, r3, runs);
+    for (int lane = 0; lane < 4; ++lane)
+        std::memcpy(out + lane * kParticleBytes + column * sizeof(BillboardF4), &runs[lane], sizeof(BillboardF4));
+}
+
+// The default layout for a whole group: the 36 values of a particle's four vertices are built as
+// rows over the four particles and turned into each particle's 144 bytes by 4 × 4 transposes.
+[[gnu::always_inline]] inline uint8_t* EmitGroupDefault(const BillboardGroup& group, BillboardF4 colorBits, const BillboardF4 (&u)[4], const BillboardF4 (&v)[4],
+    const BillboardLanes3& base, BillboardF4 bend, uint8_t* out)
+{
     const BillboardLanes3 bend0 = group.d0 * bend;
     const BillboardLanes3 bend1 = group.d1 * bend;
-    const BillboardLanes3 normals[4] = {base + bend0, base + bend1, base - bend0, base - bend1};
-    BillboardF4 rows[36];
-    for (int k = 0; k < 4; ++k)
-    {
-        BillboardF4* r = rows + 9 * k;
-        r[0] = group.corner[k].x;
-        r[1] = group.corner[k].y;
-        r[2] = group.corner[k].z;
-        r[3] = normals[k].x;
-        r[4] = normals[k].y;
-        r[5] = normals[k].z;
-        r[6] = colorBits;
-        r[7] = u[k];
-        r[8] = v[k];
-    }
-    constexpr size_t kParticleBytes = 4 * sizeof(DefaultLayoutVertex);
-    for (int block = 0; block < 9; ++block)
-    {
-        BillboardF4 runs[4];
-        BillboardTranspose4(rows[4 * block], rows[4 * block + 1], rows[4 * block + 2], rows[4 * block + 3], runs);
-        for (int lane = 0; lane < 4; ++lane)
-            std::memcpy(out + lane * kParticleBytes + block * sizeof(BillboardF4), &runs[lane], sizeof(BillboardF4));
-    }
-    return out + 4 * kParticleBytes;
+    const BillboardLanes3 n0 = base + bend0, n1 = base + bend1, n2 = base - bend0, n3 = base - bend1;
+    const BillboardLanes3 *p = group.corner;
+    // Vertex k holds x y z, nx ny nz, colour, u v: values 9k .. 9k + 8 of the particle's 36.
+    BillboardStoreColumn(out, 0, p[0].x, p[0].y, p[0].z, n0.x);
+    BillboardStoreColumn(out, 1, n0.y, n0.z, colorBits, u[0]);
+    BillboardStoreColumn(out, 2, v[0], p[1].x, p[1].y, p[1].z);
+    BillboardStoreColumn(out, 3, n1.x, n1.y, n1.z, colorBits);
+    BillboardStoreColumn(out, 4, u[1], v[1], p[2].x, p[2].y);
+    BillboardStoreColumn(out, 5, p[2].z, n2.x, n2.y, n2.z);
+    BillboardStoreColumn(out, 6, colorBits, u[2], v[2], p[3].x);
+    BillboardStoreColumn(out, 7, p[3].y, p[3].z, n3.x, n3.y);
+    BillboardStoreColumn(out, 8, n3.z, colorBits, u[3], v[3]);
+    return out + 16 * sizeof(DefaultLayoutVertex);
 }
 
 template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
@@ -577,6 +568,30 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
     const float* rotationX = Rotation3D ? buffer.rotation.x.data() : nullptr;
     const float* rotationY = Rotation3D ? buffer.rotation.y.data() : nullptr;
     const float* lifePercent = buffer.lifePercent.data();
+    const uint32_t* colorSource = scratch.colors != nullptr ? scratch.colors : buffer.color.data();
+    const bool flippedOrSheet = ctx.flip || ctx.sheet;
+    const BillboardF4 plainU[4] = {BillboardSplat(0.0f), BillboardSplat(1.0f), BillboardSplat(1.0f), BillboardSplat(0.0f)};
+    const BillboardF4 plainV[4] = {BillboardSplat(1.0f), BillboardSplat(1.0f), BillboardSplat(0.0f), BillboardSplat(0.0f)};
+    const BillboardLanes3 baseNormal = BillboardSplat3(data.baseNormal);
+    const BillboardF4 bend = BillboardSplat(data.normalBend);
+    // Everything the loop reads of the settings, held in locals: the vertex stores could alias
+    // them otherwise and force a reload per group.
+    const BillboardMatrix4 system = BillboardMatrix4::From(M);
+    const BillboardMatrix4 worldToCamera = BillboardMatrix4::From(data.worldToCamera);
+    const BillboardF4 depthA = BillboardSplat(data.depthPlane.x), depthB = BillboardSplat(data.depthPlane.y), depthC = BillboardSplat(data.depthPlane.z),
+                      depthD = BillboardSplat(data.depthPlane.w);
+    const BillboardF4 minSlope = BillboardSplat(data.minSlope), minOffset = BillboardSplat(data.minOffset), maxSlope = BillboardSplat(data.maxSlope),
+                      maxOffset = BillboardSplat(data.maxOffset);
+    const BillboardF4 shadowBias = BillboardSplat(ctx.shadowBias), roll = BillboardSplat(ctx.roll);
+    const BillboardLanes3 pivot = BillboardSplat3(settings.m_Pivot);
+    const BillboardLanes3 referenceRight = BillboardSplat3(data.referenceRight), referenceUp = BillboardSplat3(data.referenceUp);
+    const BillboardLanes3 planeNormal = BillboardSplat3(
+        NormalizeOrZero(Family == kBillboardPlaneHorizontal ? Cross(data.referenceUp, data.referenceRight) : Cross(data.referenceRight, data.referenceUp)));
+    const BillboardLanes3 cameraPosition = BillboardSplat3(ctx.cameraPosition), cameraUp = BillboardSplat3(ctx.cameraUp);
+    const BillboardF4 velocityScale = BillboardSplat(settings.m_VelocityScale);
+    const bool sprites = ctx.sprites.count != 0;
+    const bool custom = ctx.custom;
+    const ParticleSortEntry* sortEntries = scratch.sortEntries;
     BillboardGroup group;
     for (uint32_t start = 0; start < c4; start += 4)
     {
@@ -584,15 +599,20 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         for (uint32_t lane = 0; lane < 4; ++lane)
         {
             const uint32_t slot = std::min(start + lane, count - 1);
-            group.index[lane] = scratch.sortEntries != nullptr ? scratch.sortEntries[slot].index : slot;
+            group.index[lane] = sortEntries != nullptr ? sortEntries[slot].index : slot;
         }
-        const bool consecutive = scratch.sortEntries == nullptr && start + 4 <= count;
+        const bool consecutive = sortEntries == nullptr && start + 4 <= count;
         auto gather = [&](const float* channel) {
             BillboardF4 lanes;
             if (consecutive)
                 std::memcpy(&lanes, channel + start, sizeof(lanes));
             else
                 lanes = BillboardF4{channel[group.index[0]], channel[group.index[1]], channel[group.index[2]], channel[group.index[3]]};
+            return lanes;
+        };
+        auto gatherBits = [&](const uint32_t* channel) {
+            BillboardI4 lanes;
+            std::memcpy(&lanes, channel + start, sizeof(lanes));
             return lanes;
         };
         const BillboardLanes3 p{gather(positionX), gather(positionY), gather(positionZ)};
@@ -602,14 +622,13 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
             modifier;
         BillboardF4 sizeX = gather(sizeXs);
         BillboardF4 sizeY = gather(sizeYs);
-        group.center = BillboardMultiplyPoint4(M, p) + cameraBack * (BillboardSplat(ctx.shadowBias) * sizeX);
-        group.worldVelocity = BillboardMultiplyVector4(M, v);
+        group.center = BillboardMultiplyPoint4(system, p) + cameraBack * (shadowBias * sizeX);
+        group.worldVelocity = BillboardMultiplyVector4(system, v);
         const BillboardLanes3& c = group.center;
         // Size clamp against the screen-size limits at the particle's depth.
-        const BillboardF4 t = BillboardSplat(data.depthPlane.x) * p.x + BillboardSplat(data.depthPlane.y) * p.y + BillboardSplat(data.depthPlane.z) * p.z +
-            BillboardSplat(data.depthPlane.w);
-        const BillboardF4 lo = t * BillboardSplat(data.minSlope) + BillboardSplat(data.minOffset);
-        const BillboardF4 hi = t * BillboardSplat(data.maxSlope) + BillboardSplat(data.maxOffset);
+        const BillboardF4 t = depthA * p.x + depthB * p.y + depthC * p.z + depthD;
+        const BillboardF4 lo = t * minSlope + minOffset;
+        const BillboardF4 hi = t * maxSlope + maxOffset;
         const BillboardF4 s = BillboardMax4(BillboardMax4(sizeX, sizeY), BillboardSplat(0.000001f));
         BillboardF4 half = BillboardSelect(lo >= zero, BillboardMax4(s, lo) * BillboardSplat(0.5f), zero);
         half = BillboardSelect(hi >= zero, BillboardMin4(half, hi * BillboardSplat(0.5f)), half);
@@ -618,7 +637,7 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         BillboardF4 hx = BillboardSelect(expired, zero, sizeX * k);
         BillboardF4 hy = BillboardSelect(expired, zero, sizeY * k);
         BillboardF4 spritePivotX = zero, spritePivotY = zero;
-        if (ctx.sprites.count != 0)
+        if (sprites)
         {
             BillboardF4 width, height;
             for (int lane = 0; lane < 4; ++lane)
@@ -638,11 +657,11 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         BillboardLanes3 offset{zero, zero, zero};
         if constexpr (Pivot)
         {
-            offset = BillboardLanes3{BillboardSplat(settings.m_Pivot.x) * sizeX, BillboardSplat(settings.m_Pivot.y) * sizeY, BillboardSplat(settings.m_Pivot.z) * sizeX};
-            if (ctx.sprites.count != 0)
+            offset = BillboardLanes3{pivot.x * sizeX, pivot.y * sizeY, pivot.z * sizeX};
+            if (sprites)
                 offset = offset + BillboardLanes3{spritePivotX * sizeX, spritePivotY * sizeY, zero};
         }
-        const BillboardF4 theta = gather(rotationZ) + BillboardSplat(ctx.roll);
+        const BillboardF4 theta = gather(rotationZ) + roll;
         if constexpr (Family == kBillboardStretched)
         {
             const BillboardLanes3 row0 = BillboardSplat3(viewRow[0]), row1 = BillboardSplat3(viewRow[1]), row2 = BillboardSplat3(viewRow[2]);
@@ -656,8 +675,8 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
             // 0.2 %; 1/sqrt here is exact.
             const BillboardF4 lengthTerm =
                 BillboardSelect(vcSq <= BillboardSplat(kDegenerateSquaredLength), zero, BillboardSplat(lengthScale) * sizeY * BillboardReciprocalRoot4(vcSq) * BillboardSplat(1.0019569f));
-            const BillboardLanes3 stretch = vc * BillboardSplat(settings.m_VelocityScale) + vc * lengthTerm;
-            const BillboardLanes3 head = BillboardMultiplyPoint4(data.worldToCamera, c);
+            const BillboardLanes3 stretch = vc * velocityScale + vc * lengthTerm;
+            const BillboardLanes3 head = BillboardMultiplyPoint4(worldToCamera, c);
             const BillboardLanes3 tail = head - stretch;
             const BillboardLanes3 crossHT = BillboardCross3(tail, head);
             const BillboardLanes3 widthDir = BillboardNormalizeOrZero4(BillboardLanes3{crossHT.x, crossHT.y, zero});
@@ -677,8 +696,8 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         {
             BillboardF4 cp, sp;
             BillboardSinCos4(theta + BillboardSplat(0.78539816339744830962f), cp, sp);
-            const BillboardLanes3 R = BillboardSplat3(data.referenceRight);
-            const BillboardLanes3 U = BillboardSplat3(data.referenceUp);
+            const BillboardLanes3& R = referenceRight;
+            const BillboardLanes3& U = referenceUp;
             const BillboardLanes3 A = R * (hx * cp) + U * (hy * sp);
             const BillboardLanes3 B = R * (-hx * sp) + U * (hy * cp);
             BillboardLanes3 pivotWorld{zero, zero, zero};
@@ -688,10 +707,7 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
                 // leaves the plane (horizontal: along U × R, vertical: along R × U).
                 BillboardF4 ct, st;
                 BillboardSinCos4(-theta, ct, st);
-                const Vector3f& r = data.referenceRight;
-                const Vector3f& u = data.referenceUp;
-                const BillboardLanes3 normal = BillboardSplat3(NormalizeOrZero(Family == kBillboardPlaneHorizontal ? Cross(u, r) : Cross(r, u)));
-                pivotWorld = R * (offset.x * ct + offset.y * st) + U * (offset.y * ct - offset.x * st) + normal * offset.z;
+                pivotWorld = R * (offset.x * ct + offset.y * st) + U * (offset.y * ct - offset.x * st) + planeNormal * offset.z;
             }
             group.corner[0] = c + A + pivotWorld;
             group.corner[1] = c + B + pivotWorld;
@@ -705,8 +721,8 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
             BillboardFrame4 frame = basis;
             if constexpr (Family == kBillboardFacing)
             {
-                const BillboardLanes3 dir = BillboardNormalizeOr4(c - BillboardSplat3(ctx.cameraPosition), basis.forward);
-                const BillboardLanes3 right = BillboardNormalizeOr4(BillboardCross3(BillboardSplat3(ctx.cameraUp), dir), basis.right);
+                const BillboardLanes3 dir = BillboardNormalizeOr4(c - cameraPosition, basis.forward);
+                const BillboardLanes3 right = BillboardNormalizeOr4(BillboardCross3(cameraUp, dir), basis.right);
                 frame = {right, BillboardCross3(dir, right), dir};
             }
             else if constexpr (Family == kBillboardVelocity)
@@ -714,8 +730,8 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
                 const BillboardF4 vSq = BillboardDot3(v, v);
                 const BillboardI4 still = vSq <= BillboardSplat(kDegenerateSquaredLength);
                 const BillboardLanes3 vhat = BillboardSelect3(still, BillboardLanes3{zero, zero, zero}, v * BillboardReciprocalRoot4(vSq));
-                const BillboardLanes3 w = BillboardSelect3(still, basis.forward, BillboardMultiplyVector4(M, vhat));
-                const BillboardLanes3 right = BillboardNormalizeOr4(BillboardMultiplyVector4(M, BillboardLanes3{-vhat.y, vhat.x, zero}), basis.right);
+                const BillboardLanes3 w = BillboardSelect3(still, basis.forward, BillboardMultiplyVector4(system, vhat));
+                const BillboardLanes3 right = BillboardNormalizeOr4(BillboardMultiplyVector4(system, BillboardLanes3{-vhat.y, vhat.x, zero}), basis.right);
                 frame = {right, BillboardCross3(w, right), w};
             }
             BillboardLanes3 right, up, forward;
@@ -742,7 +758,26 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
             group.d0 = BillboardNormalizeOrZero4(group.corner[0] - c);
             group.d1 = BillboardNormalizeOrZero4(group.corner[1] - c);
         }
-        out = ctx.custom ? EmitGroupPerParticle(ctx, group, out) : EmitGroupDefault(ctx, group, out);
+        if (custom)
+            out = EmitGroupPerParticle(ctx, group, out);
+        else
+        {
+            BillboardF4 u[4], v[4];
+            if (flippedOrSheet)
+                FlippedSheetUVs(ctx, group.index, u, v);
+            else
+                for (int corner = 0; corner < 4; ++corner)
+                {
+                    u[corner] = plainU[corner];
+                    v[corner] = plainV[corner];
+                }
+            const BillboardF4 colorBits = (BillboardF4)(consecutive ? gatherBits(colorSource)
+                                                                     : BillboardI4{static_cast<int32_t>(colorSource[group.index[0]]),
+                                                                           static_cast<int32_t>(colorSource[group.index[1]]),
+                                                                           static_cast<int32_t>(colorSource[group.index[2]]),
+                                                                           static_cast<int32_t>(colorSource[group.index[3]])});
+            out = EmitGroupDefault(group, colorBits, u, v, baseNormal, bend, out);
+        }
     }
 }
 
