@@ -382,14 +382,17 @@ struct BillboardMatrix4
     return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z, m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z, m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
 }
 
-// NearestWhole per lane: beyond 1e9 (and for NaN) a float is its own nearest integer.
-[[gnu::always_inline]] inline BillboardF4 BillboardNearestWhole4(BillboardF4 x)
+// |u - n| for the integer n nearest u, as the one-particle form gives it. At a tie both
+// neighbours are half away, so the rounding direction there does not matter: below 2^23, adding
+// and taking away 2^23 (with u's sign) rounds to a nearest integer exactly, and from 2^23 up (and
+// for NaN and infinities) u is its own nearest integer.
+[[gnu::always_inline]] inline BillboardF4 BillboardTurnDistance4(BillboardF4 u)
 {
-    const BillboardF4 truncated = __builtin_ia32_cvtdq2ps(__builtin_ia32_cvttps2dq(x));
-    const BillboardF4 diff = x - truncated;
-    const BillboardF4 rounded = BillboardSelect(diff >= BillboardSplat(0.5f), truncated + BillboardSplat(1.0f),
-        BillboardSelect(diff <= BillboardSplat(-0.5f), truncated - BillboardSplat(1.0f), truncated));
-    return BillboardSelect(BillboardAbs4(x) < BillboardSplat(1e9f), rounded, x);
+    const BillboardI4 signBit{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const BillboardF4 big = (BillboardF4)(((BillboardI4)u & signBit) | (BillboardI4)BillboardSplat(8388608.0f));
+    const BillboardF4 rounded = (u + big) - big;
+    const BillboardF4 whole = BillboardSelect(BillboardAbs4(u) < BillboardSplat(8388608.0f), rounded, u);
+    return BillboardAbs4(u - whole);
 }
 
 [[gnu::always_inline]] inline BillboardF4 BillboardSine4(BillboardF4 t)
@@ -403,9 +406,9 @@ struct BillboardMatrix4
 [[gnu::always_inline]] inline void BillboardSinCos4(BillboardF4 theta, BillboardF4& outCos, BillboardF4& outSin)
 {
     const BillboardF4 u = theta * BillboardSplat(1.0f / kBillboardTwoPi);
-    const BillboardF4 t = BillboardSplat(0.25f) - BillboardAbs4(u - BillboardNearestWhole4(u));
+    const BillboardF4 t = BillboardSplat(0.25f) - BillboardTurnDistance4(u);
     const BillboardF4 u2 = u - BillboardSplat(0.25f);
-    const BillboardF4 t2 = BillboardSplat(0.25f) - BillboardAbs4(u2 - BillboardNearestWhole4(u2));
+    const BillboardF4 t2 = BillboardSplat(0.25f) - BillboardTurnDistance4(u2);
     outCos = BillboardSine4(t);
     outSin = BillboardSine4(t2);
 }
@@ -529,7 +532,7 @@ void FlippedSheetUVs(const WriterContext& ctx, const uint32_t (&index)[4], Billb
 }
 
 template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
-void WriteBillboards(const WriterContext& ctx, uint8_t* out)
+[[gnu::always_inline]] inline void WriteBillboardsBody(const WriterContext& ctx, uint8_t* out)
 {
     const ParticleRenderData& data = *ctx.data;
     const ParticleRenderSettings& settings = *ctx.settings;
@@ -563,7 +566,8 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
     const float* moduleVelocityZ = buffer.moduleVelocity.z.data();
     const float* speedModifier = buffer.usesSpeedModifier ? buffer.speedModifier.data() : nullptr;
     const float* sizeXs = sizes.x.data();
-    const float* sizeYs = buffer.uses3DSize ? sizes.y.data() : sizeXs;
+    const bool uses3DSize = buffer.uses3DSize;
+    const float* sizeYs = uses3DSize ? sizes.y.data() : sizeXs;
     const float* rotationZ = buffer.rotation.z.data();
     const float* rotationX = Rotation3D ? buffer.rotation.x.data() : nullptr;
     const float* rotationY = Rotation3D ? buffer.rotation.y.data() : nullptr;
@@ -593,13 +597,14 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
     const bool custom = ctx.custom;
     const ParticleSortEntry* sortEntries = scratch.sortEntries;
     BillboardGroup group;
+    uint32_t index[4];
     for (uint32_t start = 0; start < c4; start += 4)
     {
         // Filler slots past the count repeat the last particle (so do the padded sort entries).
         for (uint32_t lane = 0; lane < 4; ++lane)
         {
             const uint32_t slot = std::min(start + lane, count - 1);
-            group.index[lane] = sortEntries != nullptr ? sortEntries[slot].index : slot;
+            index[lane] = sortEntries != nullptr ? sortEntries[slot].index : slot;
         }
         const bool consecutive = sortEntries == nullptr && start + 4 <= count;
         auto gather = [&](const float* channel) {
@@ -607,7 +612,7 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
             if (consecutive)
                 std::memcpy(&lanes, channel + start, sizeof(lanes));
             else
-                lanes = BillboardF4{channel[group.index[0]], channel[group.index[1]], channel[group.index[2]], channel[group.index[3]]};
+                lanes = BillboardF4{channel[index[0]], channel[index[1]], channel[index[2]], channel[index[3]]};
             return lanes;
         };
         auto gatherBits = [&](const uint32_t* channel) {
@@ -621,7 +626,7 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
                                       gather(velocityZ) + gather(moduleVelocityZ)} *
             modifier;
         BillboardF4 sizeX = gather(sizeXs);
-        BillboardF4 sizeY = gather(sizeYs);
+        BillboardF4 sizeY = uses3DSize ? gather(sizeYs) : sizeX;
         group.center = BillboardMultiplyPoint4(system, p) + cameraBack * (shadowBias * sizeX);
         group.worldVelocity = BillboardMultiplyVector4(system, v);
         const BillboardLanes3& c = group.center;
@@ -629,7 +634,8 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
         const BillboardF4 t = depthA * p.x + depthB * p.y + depthC * p.z + depthD;
         const BillboardF4 lo = t * minSlope + minOffset;
         const BillboardF4 hi = t * maxSlope + maxOffset;
-        const BillboardF4 s = BillboardMax4(BillboardMax4(sizeX, sizeY), BillboardSplat(0.000001f));
+        // max(x, x) is x, NaN included.
+        const BillboardF4 s = BillboardMax4(uses3DSize ? BillboardMax4(sizeX, sizeY) : sizeX, BillboardSplat(0.000001f));
         BillboardF4 half = BillboardSelect(lo >= zero, BillboardMax4(s, lo) * BillboardSplat(0.5f), zero);
         half = BillboardSelect(hi >= zero, BillboardMin4(half, hi * BillboardSplat(0.5f)), half);
         const BillboardF4 k = half / s;
@@ -642,7 +648,7 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
             BillboardF4 width, height;
             for (int lane = 0; lane < 4; ++lane)
             {
-                const float frame = scratch.frames != nullptr ? scratch.frames[group.index[lane]] : 0.0f;
+                const float frame = scratch.frames != nullptr ? scratch.frames[index[lane]] : 0.0f;
                 const UVSpriteRect& sprite = SpriteAt(ctx.sprites, std::floor(frame * data.sheetFrameCount));
                 width[lane] = sprite.relativeWidth;
                 height[lane] = sprite.relativeHeight;
@@ -759,12 +765,17 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
             group.d1 = BillboardNormalizeOrZero4(group.corner[1] - c);
         }
         if (custom)
-            out = EmitGroupPerParticle(ctx, group, out);
+        {
+            // A copy for the out-of-line emitter: the group itself stays in registers.
+            BillboardGroup escaped = group;
+            std::memcpy(escaped.index, index, sizeof(index));
+            out = EmitGroupPerParticle(ctx, escaped, out);
+        }
         else
         {
             BillboardF4 u[4], v[4];
             if (flippedOrSheet)
-                FlippedSheetUVs(ctx, group.index, u, v);
+                FlippedSheetUVs(ctx, index, u, v);
             else
                 for (int corner = 0; corner < 4; ++corner)
                 {
@@ -772,38 +783,51 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
                     v[corner] = plainV[corner];
                 }
             const BillboardF4 colorBits = (BillboardF4)(consecutive ? gatherBits(colorSource)
-                                                                     : BillboardI4{static_cast<int32_t>(colorSource[group.index[0]]),
-                                                                           static_cast<int32_t>(colorSource[group.index[1]]),
-                                                                           static_cast<int32_t>(colorSource[group.index[2]]),
-                                                                           static_cast<int32_t>(colorSource[group.index[3]])});
+                                                                     : BillboardI4{static_cast<int32_t>(colorSource[index[0]]),
+                                                                           static_cast<int32_t>(colorSource[index[1]]),
+                                                                           static_cast<int32_t>(colorSource[index[2]]),
+                                                                           static_cast<int32_t>(colorSource[index[3]])});
             out = EmitGroupDefault(group, colorBits, u, v, baseNormal, bend, out);
         }
     }
 }
 
+template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
+void WriteBillboards(const WriterContext& ctx, uint8_t* out)
+{
+    WriteBillboardsBody<Family, Rotation3D, Pivot>(ctx, out);
+}
+
+// The same body in the three-operand encoding where the processor has it: the same operations,
+// so the same bits, with fewer register copies.
+template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
+[[gnu::target("avx")]] void WriteBillboardsVex(const WriterContext& ctx, uint8_t* out)
+{
+    WriteBillboardsBody<Family, Rotation3D, Pivot>(ctx, out);
+}
+
 using BillboardBody = void (*)(const WriterContext&, uint8_t*);
 
+#define ORVAN_BILLBOARD_BODIES(Writer)                                                                                                                    \
+    {                                                                                                                                                     \
+        &Writer<kBillboardStretched, false, true>, &Writer<kBillboardStretched, false, false>, &Writer<kBillboardPlaneHorizontal, false, true>,          \
+            &Writer<kBillboardPlaneHorizontal, false, false>, &Writer<kBillboardPlaneVertical, false, true>, &Writer<kBillboardPlaneHorizontal, false, false>, \
+            &Writer<kBillboardFacing, true, true>, &Writer<kBillboardFacing, true, false>, &Writer<kBillboardFacing, false, true>,                         \
+            &Writer<kBillboardFacing, false, false>, &Writer<kBillboardVelocity, true, true>, &Writer<kBillboardVelocity, true, false>,                   \
+            &Writer<kBillboardVelocity, false, true>, &Writer<kBillboardVelocity, false, false>, &Writer<kBillboardBasis, true, true>,                    \
+            &Writer<kBillboardBasis, true, false>, &Writer<kBillboardBasis, false, true>, &Writer<kBillboardBasis, false, false>,                         \
+    }
+
 // The eighteen members; both plane modes share the body without pivot.
-constexpr BillboardBody kBillboardBodies[18] = {
-    &WriteBillboards<kBillboardStretched, false, true>,
-    &WriteBillboards<kBillboardStretched, false, false>,
-    &WriteBillboards<kBillboardPlaneHorizontal, false, true>,
-    &WriteBillboards<kBillboardPlaneHorizontal, false, false>,
-    &WriteBillboards<kBillboardPlaneVertical, false, true>,
-    &WriteBillboards<kBillboardPlaneHorizontal, false, false>,
-    &WriteBillboards<kBillboardFacing, true, true>,
-    &WriteBillboards<kBillboardFacing, true, false>,
-    &WriteBillboards<kBillboardFacing, false, true>,
-    &WriteBillboards<kBillboardFacing, false, false>,
-    &WriteBillboards<kBillboardVelocity, true, true>,
-    &WriteBillboards<kBillboardVelocity, true, false>,
-    &WriteBillboards<kBillboardVelocity, false, true>,
-    &WriteBillboards<kBillboardVelocity, false, false>,
-    &WriteBillboards<kBillboardBasis, true, true>,
-    &WriteBillboards<kBillboardBasis, true, false>,
-    &WriteBillboards<kBillboardBasis, false, true>,
-    &WriteBillboards<kBillboardBasis, false, false>,
-};
+constexpr BillboardBody kBillboardBodies[18] = ORVAN_BILLBOARD_BODIES(WriteBillboards);
+constexpr BillboardBody kBillboardBodiesVex[18] = ORVAN_BILLBOARD_BODIES(WriteBillboardsVex);
+#undef ORVAN_BILLBOARD_BODIES
+
+const BillboardBody* BillboardBodyTable()
+{
+    static const bool vex = __builtin_cpu_supports("avx");
+    return vex ? kBillboardBodiesVex : kBillboardBodies;
+}
 
 int BillboardBodyIndex(const BillboardWriterChoice& choice)
 {
@@ -955,7 +979,7 @@ void BillboardVertexWriter(void* destination, const ParticleRenderData& data, co
         BuildParticleStreamRow(settings.streams, rows, ctx.rowSize, choice.rotation3D, data, buffer, scratch, ctx.slots, false);
         ctx.rows = rows;
     }
-    kBillboardBodies[BillboardBodyIndex(choice)](ctx, static_cast<uint8_t*>(destination));
+    BillboardBodyTable()[BillboardBodyIndex(choice)](ctx, static_cast<uint8_t*>(destination));
     if (heapRows != nullptr)
         ORVAN_FREE(kMemTempAlloc, heapRows);
 }
