@@ -204,6 +204,26 @@ int FlipCornerMask(const WriterContext& ctx, uint32_t particle)
     return fu ? (fv ? 2 : 1) : (fv ? 3 : 0);
 }
 
+// A stream row (whole 4-byte values) in fixed-size steps, the last overlapping the one before.
+[[gnu::always_inline]] inline void CopyStreamRow(uint8_t* out, const uint8_t* row, uint32_t size)
+{
+    if (size >= 16)
+    {
+        for (uint32_t at = 0; at + 16 < size; at += 16)
+            std::memcpy(out + at, row + at, 16);
+        std::memcpy(out + size - 16, row + size - 16, 16);
+    }
+    else if (size >= 8)
+    {
+        std::memcpy(out, row, 8);
+        std::memcpy(out + size - 8, row + size - 8, 8);
+    }
+    else if (size == 4)
+        std::memcpy(out, row, 4);
+}
+
+// Custom layout: one particle's four vertices (position, the listed normal, tangent and colour,
+// then its stream row with the per-vertex entries filled in).
 uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const ParticleCorners& pc, uint8_t* out)
 {
     const ParticleRenderData& data = *ctx.data;
@@ -212,87 +232,57 @@ uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const Particl
     const int m = FlipCornerMask(ctx, particle);
     CornerUVs first, second;
     if (ctx.sheet)
-        SheetUVs(data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, ctx.custom, first, second);
+        SheetUVs(data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, true, first, second);
     else
     {
         PlainCornerUVs(first);
         PlainCornerUVs(second);
     }
-    if (!ctx.custom)
-    {
-        // Values are gathered into locals first (byte stores would alias every input), then
-        // stored field by field: a staged quad copied out whole reads back its own narrow stores
-        // as wide loads, which stall.
-        const Vector3f bend0 = pc.d0 * data.normalBend;
-        const Vector3f bend1 = pc.d1 * data.normalBend;
-        const Vector3f normals[4] = {data.baseNormal + bend0, data.baseNormal + bend1, data.baseNormal - bend0, data.baseNormal - bend1};
-        const Vector3f corners[4] = {pc.corner[0], pc.corner[1], pc.corner[2], pc.corner[3]};
-        float uvs[4][2];
-        for (int k = 0; k < 4; ++k)
-        {
-            uvs[k][0] = first.uv[k ^ m][0];
-            uvs[k][1] = first.uv[k ^ m][1];
-        }
-        for (int k = 0; k < 4; ++k)
-        {
-            uint8_t* v = out + k * sizeof(DefaultLayoutVertex);
-            const float x = corners[k].x, y = corners[k].y, z = corners[k].z;
-            const float nx = normals[k].x, ny = normals[k].y, nz = normals[k].z;
-            const float u = uvs[k][0], w = uvs[k][1];
-            std::memcpy(v + 0, &x, 4);
-            std::memcpy(v + 4, &y, 4);
-            std::memcpy(v + 8, &z, 4);
-            std::memcpy(v + 12, &nx, 4);
-            std::memcpy(v + 16, &ny, 4);
-            std::memcpy(v + 20, &nz, 4);
-            std::memcpy(v + 24, &color, 4);
-            std::memcpy(v + 28, &u, 4);
-            std::memcpy(v + 32, &w, 4);
-        }
-        return out + 4 * sizeof(DefaultLayoutVertex);
-    }
+    // Everything read below is held in locals: the vertex stores could alias it otherwise.
+    const bool hasNormal = ctx.hasNormal, hasTangent = ctx.hasTangent, hasColor = ctx.hasColor;
+    const uint32_t rowSize = ctx.rowSize;
+    const uint8_t* row = ctx.rows + size_t(particle) * rowSize;
+    const int32_t slotUV0 = ctx.slots[kStreamTexCoord0], slotUV1 = ctx.slots[kStreamTexCoord1], slotCenter = ctx.slots[kStreamCenter],
+                  slotCorner = ctx.slots[kStreamCorner], slotVelocity = ctx.slots[kStreamVelocity], slotSpeed = ctx.slots[kStreamSpeed];
+    const Vector3f baseNormal = data.baseNormal;
+    const float normalBend = data.normalBend;
     const Vector3f dirs[4] = {pc.d0, pc.d1, -pc.d0, -pc.d1};
+    // Every vertex of the quad has the same tangent.
+    const Vector3f t = hasTangent ? NormalizeOrZero(pc.corner[1] - pc.corner[0]) : Vector3f(0.0f, 0.0f, 0.0f);
+    const float tangent[4] = {t.x, t.y, t.z, -1.0f};
+    const float speed = slotSpeed >= 0 ? Magnitude(pc.worldVelocity) : 0.0f;
     for (int k = 0; k < 4; ++k)
     {
-        const Vector3f normal = data.baseNormal + dirs[k] * data.normalBend;
         const int uvCorner = k ^ m;
         out = PutVector(out, pc.corner[k]);
-        if (ctx.hasNormal)
-            out = PutVector(out, normal);
-        if (ctx.hasTangent)
-        {
-            const Vector3f t = NormalizeOrZero(pc.corner[1] - pc.corner[0]);
-            const float tangent[4] = {t.x, t.y, t.z, -1.0f};
+        if (hasNormal)
+            out = PutVector(out, baseNormal + dirs[k] * normalBend);
+        if (hasTangent)
             out = PutFloats(out, tangent, 4);
-        }
-        if (ctx.hasColor)
+        if (hasColor)
         {
             std::memcpy(out, &color, 4);
             out += 4;
         }
-        if (ctx.rowSize == 0)
+        if (rowSize == 0)
             continue;
-        std::memcpy(out, ctx.rows + size_t(particle) * ctx.rowSize, ctx.rowSize);
-        auto slot = [&](int kind) { return ctx.slots[kind] >= 0 ? out + ctx.slots[kind] : nullptr; };
-        if (uint8_t* p = slot(kStreamTexCoord0))
-            PutFloats(p, first.uv[uvCorner], 2);
-        if (uint8_t* p = slot(kStreamTexCoord1))
-            PutFloats(p, second.uv[uvCorner], 2);
-        if (uint8_t* p = slot(kStreamCenter))
-            PutVector(p, pc.center);
-        if (uint8_t* p = slot(kStreamCorner))
+        CopyStreamRow(out, row, rowSize);
+        if (slotUV0 >= 0)
+            PutFloats(out + slotUV0, first.uv[uvCorner], 2);
+        if (slotUV1 >= 0)
+            PutFloats(out + slotUV1, second.uv[uvCorner], 2);
+        if (slotCenter >= 0)
+            PutVector(out + slotCenter, pc.center);
+        if (slotCorner >= 0)
         {
             const float corner = static_cast<float>(k);
-            PutFloats(p, &corner, 1);
+            PutFloats(out + slotCorner, &corner, 1);
         }
-        if (uint8_t* p = slot(kStreamVelocity))
-            PutVector(p, pc.worldVelocity);
-        if (uint8_t* p = slot(kStreamSpeed))
-        {
-            const float speed = Magnitude(pc.worldVelocity);
-            PutFloats(p, &speed, 1);
-        }
-        out += ctx.rowSize;
+        if (slotVelocity >= 0)
+            PutVector(out + slotVelocity, pc.worldVelocity);
+        if (slotSpeed >= 0)
+            PutFloats(out + slotSpeed, &speed, 1);
+        out += rowSize;
     }
     return out;
 }
