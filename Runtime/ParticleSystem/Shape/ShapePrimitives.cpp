@@ -23,8 +23,12 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
     ParticleBuffer& particles = *call.particles;
     const size_t count = particles.GetParticleCount();
     RandomGenerator4& random = call.module->random;
-    auto finish = [&](size_t block, ShapeBlock& b, ShapeTexCoords& t) {
-        ShapeFinishBlockInline(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
+    // Local copies: the particle stores cannot reach them, so their lanes are set up once.
+    const ShapeBasis emitterRotation = call.emitterRotation;
+    const ShapeMatrix shape = call.shape;
+    const ShapeFinishSettings finishSettings = call.finish;
+    auto finish = [&](size_t block, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+        ShapeFinishBlockInline(emitterRotation, shape, particles, block, b, random, finishSettings);
         if (!call.texture.IsEmpty())
             ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
     };
@@ -113,7 +117,7 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const float R = m.radius.value;
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], u2[4], cosines[4], sines[4], volume[4], roots[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -160,7 +164,7 @@ void ThickenBox(const ShapeModule& m, RandomGenerator4& random, float c[3][4])
 void EmitBoxFaces(ShapeEmitCall& call, bool edges)
 {
     const ShapeModule& m = *call.module;
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float c[3][4];
         for (auto& axis : c)
             shape_math::Uniform4(random, axis);
@@ -208,7 +212,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
         // The random direction's draws, as lanes; only read when there is a random direction.
@@ -258,7 +262,7 @@ void ShapeEmitConeVolume(ShapeEmitCall& call)
     float cosA, sinA;
     CosSin(m.angle * shape_math::kDegreesToRadians, cosA, sinA);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], u2[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -289,7 +293,7 @@ void ShapeEmitCircle(ShapeEmitCall& call)
     const float R = m.radius.value;
     const float I2 = (1.0f - m.radiusThickness) * (1.0f - m.radiusThickness);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
         shape_math::CosSinRadians4(p, cosines, sines);
@@ -315,7 +319,7 @@ void ShapeEmitSingleSidedEdge(ShapeEmitCall& call)
     const float R = m.radius.value;
     const float inverse = 1.0f / R;
     const ShapeSpread spread = MakeShapeSpread(m.radius, m.radiusPhase, R, false, call.substep, call.first, call.count);
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4&, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4&, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         for (int j = 0; j < 4; ++j)
         {
             b.px[j] = 2.0f * p[j] - R;
@@ -333,7 +337,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], u2[4], cosines[4], sines[4], phi[4], tubeCos[4], tubeSin[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -358,7 +362,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
 
 void ShapeEmitBox(ShapeEmitCall& call)
 {
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float x[4], y[4], z[4];
         shape_math::Uniform4(random, x);
         shape_math::Uniform4(random, y);
@@ -389,7 +393,7 @@ void ShapeEmitBoxEdge(ShapeEmitCall& call)
 void ShapeEmitRectangle(ShapeEmitCall& call)
 {
     call.finish.axisFlag = false;
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float x[4], y[4];
         shape_math::Uniform4(random, x);
         shape_math::Uniform4(random, y);
