@@ -437,24 +437,6 @@ struct BillboardGroup
     BillboardLanes3 d0, d1;
 };
 
-[[gnu::always_inline]] inline Vector3f BillboardLane(const BillboardLanes3& v, int lane) { return Vector3f(v.x[lane], v.y[lane], v.z[lane]); }
-
-// Lane by lane through the one-particle emitter (custom layouts).
-uint8_t* EmitGroupPerParticle(const WriterContext& ctx, const BillboardGroup& group, uint8_t* out)
-{
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        ParticleCorners pc;
-        for (int k = 0; k < 4; ++k)
-            pc.corner[k] = BillboardLane(group.corner[k], lane);
-        pc.center = BillboardLane(group.center, lane);
-        pc.worldVelocity = BillboardLane(group.worldVelocity, lane);
-        pc.d0 = BillboardLane(group.d0, lane);
-        pc.d1 = BillboardLane(group.d1, lane);
-        out = EmitParticle(ctx, group.index[lane], pc, out);
-    }
-    return out;
-}
 
 // Rows r0..r3 (one value of four particles each) become the four particles' runs of those values.
 [[gnu::always_inline]] inline void BillboardTranspose4(BillboardF4 r0, BillboardF4 r1, BillboardF4 r2, BillboardF4 r3, BillboardF4 (&out)[4])
@@ -467,6 +449,33 @@ uint8_t* EmitGroupPerParticle(const WriterContext& ctx, const BillboardGroup& gr
     out[1] = __builtin_shuffle(t0, t1, BillboardI4{2, 3, 6, 7});
     out[2] = __builtin_shuffle(t2, t3, BillboardI4{0, 1, 4, 5});
     out[3] = __builtin_shuffle(t2, t3, BillboardI4{2, 3, 6, 7});
+}
+
+// Lane by lane through the one-particle emitter (custom layouts): the group's 24 rows, in the
+// order of ParticleCorners' members, become the four particles' records by 4 × 4 transposes.
+static_assert(sizeof(ParticleCorners) == 24 * sizeof(float));
+uint8_t* EmitGroupPerParticle(const WriterContext& ctx, const BillboardGroup& group, uint8_t* out)
+{
+    const BillboardLanes3* fields[8] = {&group.corner[0], &group.corner[1], &group.corner[2], &group.corner[3], &group.center, &group.worldVelocity,
+        &group.d0, &group.d1};
+    BillboardF4 rows[24];
+    for (int f = 0; f < 8; ++f)
+    {
+        rows[3 * f] = fields[f]->x;
+        rows[3 * f + 1] = fields[f]->y;
+        rows[3 * f + 2] = fields[f]->z;
+    }
+    ParticleCorners pc[4];
+    for (int block = 0; block < 6; ++block)
+    {
+        BillboardF4 runs[4];
+        BillboardTranspose4(rows[4 * block], rows[4 * block + 1], rows[4 * block + 2], rows[4 * block + 3], runs);
+        for (int lane = 0; lane < 4; ++lane)
+            std::memcpy(reinterpret_cast<uint8_t*>(&pc[lane]) + block * sizeof(BillboardF4), &runs[lane], sizeof(BillboardF4));
+    }
+    for (int lane = 0; lane < 4; ++lane)
+        out = EmitParticle(ctx, group.index[lane], pc[lane], out);
+    return out;
 }
 
 // Flipped or sheet UVs of a group, lane by lane: corner k of a lane takes its particle's corner k ^ m.
