@@ -49,8 +49,12 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
             if (spread != nullptr)
                 ShapeSpreadPositions4(*spread, random, block + 4, p1);
             sample(random, p1, b1, t1);
-            finish(block, b0, t0);
-            finish(block + 4, b1, t1);
+            ShapeFinishBlockPairInline(emitterRotation, shape, particles, block, b0, block + 4, b1, finishSettings);
+            if (!call.texture.IsEmpty())
+            {
+                ShapeTextureApply4(call.texture, particles, block, t0.u, t0.v);
+                ShapeTextureApply4(call.texture, particles, block + 4, t1.u, t1.v);
+            }
         }
     }
     for (; block < count; block += 4)
