@@ -15,6 +15,21 @@ struct ShapeTexCoords
     float u[4], v[4];
 };
 
+// The spread's positions, the common case (random over the range, no step) in line: the same
+// draw and product as the out-of-line form.
+[[gnu::always_inline]] inline void SpreadPositionsInline(const ShapeSpread& spread, RandomGenerator4& random, size_t block, float p[4])
+{
+    if (spread.mode == kMultiModeRandom && !(spread.step > 0.0f))
+    {
+        float r[4];
+        shape_math::Uniform4(random, r);
+        for (int j = 0; j < 4; ++j)
+            p[j] = spread.range * r[j];
+        return;
+    }
+    ShapeSpreadPositions4(spread, random, block, p);
+}
+
 // The block loop every routine shares: the spread's positions (when the shape follows one), the
 // routine's own samples, the finishing step, then the texture tint.
 template<bool kPairBlocks = false, class TSample>
@@ -44,10 +59,10 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
             ShapeBlock b0, b1;
             ShapeTexCoords t0, t1;
             if (spread != nullptr)
-                ShapeSpreadPositions4(*spread, random, block, p0);
+                SpreadPositionsInline(*spread, random, block, p0);
             sample(random, p0, b0, t0);
             if (spread != nullptr)
-                ShapeSpreadPositions4(*spread, random, block + 4, p1);
+                SpreadPositionsInline(*spread, random, block + 4, p1);
             sample(random, p1, b1, t1);
             ShapeFinishBlockPairInline(emitterRotation, shape, particles, block, b0, block + 4, b1, finishSettings);
             if (!call.texture.IsEmpty())
@@ -61,7 +76,7 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
     {
         float p[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         if (spread != nullptr)
-            ShapeSpreadPositions4(*spread, random, block, p);
+            SpreadPositionsInline(*spread, random, block, p);
         ShapeBlock b;
         ShapeTexCoords t;
         sample(random, p, b, t);
