@@ -441,14 +441,14 @@ struct BillboardGroup
 // Rows r0..r3 (one value of four particles each) become the four particles' runs of those values.
 [[gnu::always_inline]] inline void BillboardTranspose4(BillboardF4 r0, BillboardF4 r1, BillboardF4 r2, BillboardF4 r3, BillboardF4 (&out)[4])
 {
-    const BillboardF4 t0 = __builtin_shuffle(r0, r1, BillboardI4{0, 4, 1, 5});
-    const BillboardF4 t1 = __builtin_shuffle(r2, r3, BillboardI4{0, 4, 1, 5});
-    const BillboardF4 t2 = __builtin_shuffle(r0, r1, BillboardI4{2, 6, 3, 7});
-    const BillboardF4 t3 = __builtin_shuffle(r2, r3, BillboardI4{2, 6, 3, 7});
-    out[0] = __builtin_shuffle(t0, t1, BillboardI4{0, 1, 4, 5});
-    out[1] = __builtin_shuffle(t0, t1, BillboardI4{2, 3, 6, 7});
-    out[2] = __builtin_shuffle(t2, t3, BillboardI4{0, 1, 4, 5});
-    out[3] = __builtin_shuffle(t2, t3, BillboardI4{2, 3, 6, 7});
+    const BillboardF4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    const BillboardF4 t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+    const BillboardF4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const BillboardF4 t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
 }
 
 // Lane by lane through the one-particle emitter (custom layouts): the group's 24 rows, in the
