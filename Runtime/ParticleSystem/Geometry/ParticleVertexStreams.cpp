@@ -110,12 +110,6 @@ void WriteParticleStreamValue(uint32_t kind, uint8_t* row, size_t i, bool rotati
 
 uint32_t ParticleStreamSize(uint32_t kind) { return kind < kParticleStreamKindCount ? kStreamSizes[kind] : 0; }
 
-float ParticleRandomValue(uint32_t seed)
-{
-    RandomGenerator generator;
-    generator.Seed(seed);
-    return static_cast<float>(generator.Next() & 0x7FFFFFu) * (1.0f / 8388608.0f);
-}
 
 void ComputeParticleStreamLayout(const uint8_t* streams, uint32_t& outStride, uint32_t& outRowSize)
 {

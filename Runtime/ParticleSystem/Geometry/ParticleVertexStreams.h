@@ -61,7 +61,15 @@ constexpr int32_t kParticleStreamNoRow = -2;
 // Bytes of one stream kind (0 for 45 and for unknown values).
 uint32_t ParticleStreamSize(uint32_t kind);
 // The first float of the engine generator seeded with s: low 23 bits of its first output, × 2^-23.
-float ParticleRandomValue(uint32_t seed);
+inline float ParticleRandomValue(uint32_t seed)
+{
+    constexpr uint32_t kMultiplier = 1812433253u;
+    const uint32_t y = seed * kMultiplier + 1u;
+    const uint32_t z = y * kMultiplier + 1u;
+    const uint32_t w = z * kMultiplier + 1u;
+    const uint32_t t = seed ^ (seed << 11);
+    return static_cast<float>((w ^ (w >> 19) ^ t ^ (t >> 8)) & 0x7FFFFFu) * (1.0f / 8388608.0f);
+}
 
 // Custom layout: position, then normal, tangent and colour when listed, then the row.
 void ComputeParticleStreamLayout(const uint8_t* streams, uint32_t& outStride, uint32_t& outRowSize);

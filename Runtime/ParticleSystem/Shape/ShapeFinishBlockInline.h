@@ -183,3 +183,80 @@ inline __attribute__((always_inline)) void ShapeFinishBlockInline(const ShapeBas
     __builtin_memcpy(b.py, oy, sizeof(oy));
     __builtin_memcpy(b.pz, oz, sizeof(oz));
 }
+
+namespace shape_finish
+{
+// What one block's finishing step keeps between its steps.
+struct ShapeFinishLanes
+{
+    float lx[4], ly[4], lz[4], ox[4], oy[4], oz[4], sx[4], sy[4], sz[4], vx[4], vy[4], vz[4];
+};
+}
+
+// ShapeFinishBlockInline on two blocks at once, step by step (block a, then block b, at each step):
+// the two blocks' chains of roots and divisions overlap. Only for settings that draw no random
+// numbers (no random direction or position), so there is no draw order to keep between them.
+inline __attribute__((always_inline)) void ShapeFinishBlockPairInline(const ShapeBasis& emitterRotation, const ShapeMatrix& shape, ParticleBuffer& particles,
+    size_t startA, ShapeBlock& a, size_t startB, ShapeBlock& b, const ShapeFinishSettings& settings)
+{
+    using namespace shape_finish;
+    ShapeFinishLanes la, lb;
+    auto both = [&](auto&& step) __attribute__((always_inline)) {
+        step(startA, a, la);
+        step(startB, b, lb);
+    };
+    both([&](size_t, ShapeBlock& x, ShapeFinishLanes&) __attribute__((always_inline)) { NormaliseOrForward4(x.dx, x.dy, x.dz); });
+    if (settings.sphericalDirection > 0.0f)
+    {
+        const float s = settings.sphericalDirection;
+        both([&](size_t, ShapeBlock& x, ShapeFinishLanes&) __attribute__((always_inline)) {
+            float qx[4], qy[4], qz[4];
+            for (int j = 0; j < 4; ++j)
+            {
+                qx[j] = x.px[j];
+                qy[j] = x.py[j];
+                qz[j] = x.pz[j];
+            }
+            NormaliseOrForward4(qx, qy, qz);
+            for (int j = 0; j < 4; ++j)
+            {
+                x.dx[j] += (qx[j] - x.dx[j]) * s;
+                x.dy[j] += (qy[j] - x.dy[j]) * s;
+                x.dz[j] += (qz[j] - x.dz[j]) * s;
+            }
+        });
+    }
+    both([&](size_t, ShapeBlock& x, ShapeFinishLanes& l) __attribute__((always_inline)) {
+        Apply4(shape.basis, x.px, x.py, x.pz, l.lx, l.ly, l.lz);
+        for (int j = 0; j < 4; ++j)
+        {
+            l.lx[j] += shape.translation.x;
+            l.ly[j] += shape.translation.y;
+            l.lz[j] += shape.translation.z;
+        }
+    });
+    both([&](size_t, ShapeBlock&, ShapeFinishLanes& l) __attribute__((always_inline)) { Apply4(emitterRotation, l.lx, l.ly, l.lz, l.ox, l.oy, l.oz); });
+    both([&](size_t, ShapeBlock& x, ShapeFinishLanes& l) __attribute__((always_inline)) { Apply4(shape.basis, x.dx, x.dy, x.dz, l.sx, l.sy, l.sz); });
+    both([&](size_t, ShapeBlock&, ShapeFinishLanes& l) __attribute__((always_inline)) { NormaliseOrForward4(l.sx, l.sy, l.sz); });
+    both([&](size_t, ShapeBlock&, ShapeFinishLanes& l) __attribute__((always_inline)) { Apply4(emitterRotation, l.sx, l.sy, l.sz, l.vx, l.vy, l.vz); });
+    const bool rotations = particles.uses3DRotation && settings.alignToDirection;
+    const bool axes = particles.usesRotationAxis && settings.axisFlag;
+    both([&](size_t start, ShapeBlock& x, ShapeFinishLanes& l) __attribute__((always_inline)) {
+        float* positionX = particles.position.x.data() + start;
+        float* positionY = particles.position.y.data() + start;
+        float* positionZ = particles.position.z.data() + start;
+        Store4(positionX, Load4(positionX) + Load4(l.ox));
+        Store4(positionY, Load4(positionY) + Load4(l.oy));
+        Store4(positionZ, Load4(positionZ) + Load4(l.oz));
+        Store4(particles.velocity.x.data() + start, Load4(l.vx));
+        Store4(particles.velocity.y.data() + start, Load4(l.vy));
+        Store4(particles.velocity.z.data() + start, Load4(l.vz));
+        if (rotations || axes)
+            for (int j = 0; j < 4; ++j)
+                WriteAlignmentAndAxis(particles, start + static_cast<size_t>(j), x.dx[j], x.dy[j], x.dz[j], Vector3f(l.ox[j], l.oy[j], l.oz[j]), rotations,
+                    axes);
+        __builtin_memcpy(x.px, l.ox, sizeof(l.ox));
+        __builtin_memcpy(x.py, l.oy, sizeof(l.oy));
+        __builtin_memcpy(x.pz, l.oz, sizeof(l.oz));
+    });
+}

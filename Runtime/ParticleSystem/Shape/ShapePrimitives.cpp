@@ -15,6 +15,21 @@ struct ShapeTexCoords
     float u[4], v[4];
 };
 
+// The spread's positions, the common case (random over the range, no step) in line: the same
+// draw and product as the out-of-line form.
+[[gnu::always_inline]] inline void SpreadPositionsInline(const ShapeSpread& spread, RandomGenerator4& random, size_t block, float p[4])
+{
+    if (spread.mode == kMultiModeRandom && !(spread.step > 0.0f))
+    {
+        float r[4];
+        shape_math::Uniform4(random, r);
+        for (int j = 0; j < 4; ++j)
+            p[j] = spread.range * r[j];
+        return;
+    }
+    ShapeSpreadPositions4(spread, random, block, p);
+}
+
 // The block loop every routine shares: the spread's positions (when the shape follows one), the
 // routine's own samples, the finishing step, then the texture tint.
 template<bool kPairBlocks = false, class TSample>
@@ -23,8 +38,12 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
     ParticleBuffer& particles = *call.particles;
     const size_t count = particles.GetParticleCount();
     RandomGenerator4& random = call.module->random;
-    auto finish = [&](size_t block, ShapeBlock& b, ShapeTexCoords& t) {
-        ShapeFinishBlockInline(call.emitterRotation, call.shape, particles, block, b, random, call.finish);
+    // Local copies: the particle stores cannot reach them, so their lanes are set up once.
+    const ShapeBasis emitterRotation = call.emitterRotation;
+    const ShapeMatrix shape = call.shape;
+    const ShapeFinishSettings finishSettings = call.finish;
+    auto finish = [&](size_t block, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+        ShapeFinishBlockInline(emitterRotation, shape, particles, block, b, random, finishSettings);
         if (!call.texture.IsEmpty())
             ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
     };
@@ -40,20 +59,24 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
             ShapeBlock b0, b1;
             ShapeTexCoords t0, t1;
             if (spread != nullptr)
-                ShapeSpreadPositions4(*spread, random, block, p0);
+                SpreadPositionsInline(*spread, random, block, p0);
             sample(random, p0, b0, t0);
             if (spread != nullptr)
-                ShapeSpreadPositions4(*spread, random, block + 4, p1);
+                SpreadPositionsInline(*spread, random, block + 4, p1);
             sample(random, p1, b1, t1);
-            finish(block, b0, t0);
-            finish(block + 4, b1, t1);
+            ShapeFinishBlockPairInline(emitterRotation, shape, particles, block, b0, block + 4, b1, finishSettings);
+            if (!call.texture.IsEmpty())
+            {
+                ShapeTextureApply4(call.texture, particles, block, t0.u, t0.v);
+                ShapeTextureApply4(call.texture, particles, block + 4, t1.u, t1.v);
+            }
         }
     }
     for (; block < count; block += 4)
     {
         float p[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         if (spread != nullptr)
-            ShapeSpreadPositions4(*spread, random, block, p);
+            SpreadPositionsInline(*spread, random, block, p);
         ShapeBlock b;
         ShapeTexCoords t;
         sample(random, p, b, t);
@@ -113,7 +136,7 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const float R = m.radius.value;
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], u2[4], cosines[4], sines[4], volume[4], roots[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -160,7 +183,7 @@ void ThickenBox(const ShapeModule& m, RandomGenerator4& random, float c[3][4])
 void EmitBoxFaces(ShapeEmitCall& call, bool edges)
 {
     const ShapeModule& m = *call.module;
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float c[3][4];
         for (auto& axis : c)
             shape_math::Uniform4(random, axis);
@@ -208,7 +231,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
         // The random direction's draws, as lanes; only read when there is a random direction.
@@ -258,7 +281,7 @@ void ShapeEmitConeVolume(ShapeEmitCall& call)
     float cosA, sinA;
     CosSin(m.angle * shape_math::kDegreesToRadians, cosA, sinA);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], u2[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -289,7 +312,7 @@ void ShapeEmitCircle(ShapeEmitCall& call)
     const float R = m.radius.value;
     const float I2 = (1.0f - m.radiusThickness) * (1.0f - m.radiusThickness);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
         shape_math::CosSinRadians4(p, cosines, sines);
@@ -315,7 +338,7 @@ void ShapeEmitSingleSidedEdge(ShapeEmitCall& call)
     const float R = m.radius.value;
     const float inverse = 1.0f / R;
     const ShapeSpread spread = MakeShapeSpread(m.radius, m.radiusPhase, R, false, call.substep, call.first, call.count);
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4&, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, &spread, [&](RandomGenerator4&, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         for (int j = 0; j < 4; ++j)
         {
             b.px[j] = 2.0f * p[j] - R;
@@ -333,7 +356,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], u2[4], cosines[4], sines[4], phi[4], tubeCos[4], tubeSin[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -358,7 +381,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
 
 void ShapeEmitBox(ShapeEmitCall& call)
 {
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float x[4], y[4], z[4];
         shape_math::Uniform4(random, x);
         shape_math::Uniform4(random, y);
@@ -389,7 +412,7 @@ void ShapeEmitBoxEdge(ShapeEmitCall& call)
 void ShapeEmitRectangle(ShapeEmitCall& call)
 {
     call.finish.axisFlag = false;
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) {
+    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float x[4], y[4];
         shape_math::Uniform4(random, x);
         shape_math::Uniform4(random, y);

@@ -1,5 +1,7 @@
 // Billboard corners, UVs, normals and custom rows, read back from the vertices the jobs wrote.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,124 @@ TEST_F(BillboardWriterTest, EachFamilyBuildsItsCornersFromItsOwnAxes)
         const uint8_t* v = Write(*system, r);
         ExpectPosition(VertexAt(v, 0), c.corner0.x, c.corner0.y, c.corner0.z, 2e-4f);
         ExpectPosition(VertexAt(v, 1), c.corner1.x, c.corner1.y, c.corner1.z, 2e-4f);
+    }
+}
+
+// Particle i of a varied set; count 1 writes it alone.
+void FillVariedParticles(ParticleBuffer& buffer, const std::vector<uint32_t>& which)
+{
+    buffer.Enable3DRotation();
+    buffer.Enable3DSize();
+    buffer.Reserve(32);
+    buffer.Resize(which.size());
+    for (size_t slot = 0; slot < which.size(); ++slot)
+    {
+        const float i = float(which[slot]);
+        buffer.position.x[slot] = 0.7f * i - 3.0f;
+        buffer.position.y[slot] = 0.3f * i * i - 1.0f;
+        buffer.position.z[slot] = 5.0f + 0.25f * i;
+        buffer.velocity.x[slot] = 1.0f - 0.4f * i;
+        buffer.velocity.y[slot] = 0.5f + 0.1f * i;
+        buffer.velocity.z[slot] = which[slot] == 3 ? 0.0f : 0.2f * i;
+        buffer.moduleVelocity.x[slot] = 0.05f * i;
+        buffer.moduleVelocity.y[slot] = buffer.moduleVelocity.z[slot] = 0.0f;
+        buffer.rotation.x[slot] = 0.3f * i;
+        buffer.rotation.y[slot] = -0.2f * i;
+        buffer.rotation.z[slot] = 0.9f * i - 2.0f;
+        buffer.size.x[slot] = 0.5f + 0.1f * i;
+        buffer.size.y[slot] = 1.5f - 0.1f * i;
+        buffer.size.z[slot] = 1.0f;
+        buffer.color[slot] = 0x01020304u * (which[slot] + 1);
+        buffer.lifePercent[slot] = which[slot] == 6 ? 100.0f : 10.0f * i;
+        buffer.startLifetimeReciprocal[slot] = 1.0f;
+        buffer.randomSeed[slot] = 977u * (which[slot] + 1);
+    }
+}
+
+// The four-wide writers must give every particle the bytes it gets when written alone, whichever
+// lane it lands in, through the sort entries or in buffer order, filler slots included.
+TEST(BillboardWriterLaneTest, EachParticleGetsTheBytesItGetsAlone)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t mode;
+        int32_t alignment;
+        bool pivot;
+        uint32_t flags;
+        bool custom;
+    } cases[] = {
+        {"basis", kRenderBillboard, kAlignView, false, 0, false},
+        {"basis, pivot, flip", kRenderBillboard, kAlignWorld, true, kParticleFlagFlip, false},
+        {"facing", kRenderBillboard, kAlignFacing, false, 0, false},
+        {"velocity, pivot", kRenderBillboard, kAlignVelocity, true, 0, false},
+        {"stretched, pivot", kRenderStretched, kAlignView, true, 0, false},
+        {"horizontal, pivot", kRenderHorizontal, kAlignView, true, 0, false},
+        {"vertical, sheet", kRenderVertical, kAlignView, false, kParticleFlagSheet | 2u << kParticleFlagTilesXShift | 2u << kParticleFlagTilesYShift | 3u << kParticleFlagUVMaskShift, false},
+        {"custom streams", kRenderBillboard, kAlignView, true, 0, true},
+    };
+    constexpr uint32_t kCount = 11;
+    ParticleRenderData data;
+    const Quaternionf cameraRotation = Normalize(Quaternionf(0.2f, -0.3f, 0.1f, 0.9f));
+    data.cameraRotation = cameraRotation;
+    data.cameraToWorld.SetTRS(Vector3f(1.0f, 2.0f, -4.0f), cameraRotation, Vector3f(1.0f, 1.0f, 1.0f));
+    data.cameraToWorld.InvertFull(data.worldToCamera);
+    data.systemMatrix.SetTRS(Vector3f(0.5f, 0.0f, 1.0f), Normalize(Quaternionf(0.05f, 0.35f, 0.0f, 0.93f)), Vector3f(1.0f, 2.0f, 0.5f));
+    data.baseNormal = Vector3f(0.0f, 0.3f, 0.6f);
+    data.sheetFrameCount = 4.0f;
+    for (const Case& c : cases)
+    {
+        ParticleRenderSettings settings;
+        settings.m_RenderMode = c.mode;
+        settings.m_RenderAlignment = c.alignment;
+        settings.m_AllowRoll = 0;
+        settings.m_VelocityScale = 0.2f;
+        settings.m_Flip = Vector3f(0.5f, 0.5f, 0.0f);
+        settings.m_Pivot = c.pivot ? Vector3f(0.2f, -0.1f, 0.3f) : Vector3f(0.0f, 0.0f, 0.0f);
+        settings.vertexStride = kDefaultParticleVertexStride;
+        if (c.custom)
+        {
+            settings.m_UseCustomVertexStreams = 1;
+            const uint8_t list[] = {kStreamPosition, kStreamNormal, kStreamTangent, kStreamColor, kStreamTexCoord0, kStreamCenter, kStreamCorner,
+                kStreamVelocity, kStreamSpeed, kStreamSize1, kStreamEnd};
+            std::memcpy(settings.streams, list, sizeof(list));
+            ComputeParticleStreamLayout(settings.streams, settings.vertexStride, settings.rowSize);
+        }
+        data.flags = c.flags;
+        const size_t quadBytes = size_t(settings.vertexStride) * 4;
+        for (bool sorted : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (sorted ? ", sorted" : ""));
+            std::vector<uint32_t> all(kCount);
+            for (uint32_t i = 0; i < kCount; ++i)
+                all[i] = i;
+            ParticleBuffer buffer(kMemParticles);
+            FillVariedParticles(buffer, all);
+            std::vector<float> frames(12);
+            for (uint32_t i = 0; i < 12; ++i)
+                frames[i] = 0.09f * float(i);
+            std::vector<ParticleSortEntry> order(12);
+            for (uint32_t s = 0; s < 12; ++s)
+                order[s] = {kCount - 1 - std::min(s, kCount - 1), 0.0f};
+            ParticleRenderScratch scratch;
+            scratch.frames = frames.data();
+            scratch.sortEntries = sorted ? order.data() : nullptr;
+            std::vector<uint8_t> together(quadBytes * 12 + 3);
+            // An odd start: the vertices need no alignment.
+            BillboardVertexWriter(together.data() + 3, data, settings, nullptr, buffer, scratch);
+            for (uint32_t slot = 0; slot < 12; ++slot)
+            {
+                const uint32_t particle = sorted ? order[slot].index : std::min(slot, kCount - 1);
+                ParticleBuffer one(kMemParticles);
+                FillVariedParticles(one, {particle});
+                float frame = frames[particle];
+                ParticleRenderScratch alone;
+                alone.frames = &frame;
+                std::vector<uint8_t> single(quadBytes * 4);
+                BillboardVertexWriter(single.data(), data, settings, nullptr, one, alone);
+                EXPECT_EQ(std::memcmp(together.data() + 3 + slot * quadBytes, single.data(), quadBytes), 0) << "slot " << slot << ", particle " << particle;
+            }
+        }
     }
 }
 
