@@ -6,8 +6,11 @@
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/ParticleApiLogger.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -439,10 +442,29 @@ void FillParticlesScene(SampleFileBuilder& file)
 }
 }
 
+namespace
+{
+// The stage draws its textures face-on under an orthographic camera, where anisotropic filtering changes no pixel;
+// the starting level forcing it (level 9 on every filtered texture) doubled a software renderer's work on the
+// particles. The stage's level leaves anisotropy to each texture's own setting.
+void LeaveAnisotropyToTheTextures(SampleFileBuilder& managers)
+{
+    auto* quality = dynamic_cast<QualitySettings*>(InstanceIdToObject(managers.InstanceIDOf(kQualitySettingsIndex + 1)));
+    QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
+    if (level == nullptr)
+    {
+        ErrorString("The particles stage needs the quality settings of the global managers.");
+        return;
+    }
+    level->anisotropicTextures = 1;
+}
+}
+
 DataFiles MakeParticlesData(SampleDataSession& session)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
+    variation.fillManagers = &LeaveAnisotropyToTheTextures;
     std::optional<LevelScripting> scripting;
     variation.fillFirstScene = [&scripting](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.

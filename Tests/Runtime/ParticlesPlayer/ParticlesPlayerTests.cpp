@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -281,6 +282,9 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
     orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    // The stage's quality level leaves anisotropy to each texture (forced filtering changes none of its pixels and
+    // doubled a software renderer's frame).
+    EXPECT_EQ(GetAnisoFilteringMode(), 1);
 
     ParticleSystem* looping = FindSystem("LoopingParticles");
     ParticleSystem* oneShot = FindSystem("OneShotParticles");
