@@ -94,7 +94,7 @@ struct TrailUpdatePass
     float minDistanceSq;
 };
 
-constexpr size_t kTrailPrefetchAhead = 8;
+constexpr size_t kTrailPrefetchAhead = 12;
 
 // Runs the update from first until end or until a particle's full ring has to grow before its new
 // point goes in, and returns that particle (end when none). The rings stay laid out as they are for
