@@ -94,36 +94,54 @@ struct TrailUpdatePass
     float minDistanceSq;
 };
 
-template<bool kPowerOfTwo>
-void UpdateParticleTrails(const TrailUpdatePass& pass, size_t first, size_t end)
+constexpr size_t kTrailPrefetchAhead = 12;
+
+// Runs the update from first until end or until a particle's full ring has to grow before its new
+// point goes in, and returns that particle (end when none). The rings stay laid out as they are for
+// the whole run, so their arrays stay in registers. kEveryConstant: every particle records and the
+// lifetime is one constant.
+template<bool kPowerOfTwo, bool kEveryConstant>
+size_t UpdateParticleTrailRun(const TrailUpdatePass& pass, size_t first, size_t end)
 {
     ParticleBuffer& buffer = pass.buffer;
     ParticleTrailHistory& history = buffer.trailHistory;
     // Locals, not members: the point stores are floats, which would otherwise make every particle
     // reload the module's float settings.
-    const bool recordsNone = pass.module.ratio == 0.0f;
+    const bool recordsNone = !kEveryConstant && pass.module.ratio == 0.0f;
+    const bool everyParticle = kEveryConstant || pass.everyParticle;
+    const bool constantLifetime = kEveryConstant || pass.constantLifetime;
+    const bool toWorld = pass.toWorld;
     const float pickRatio = pass.module.ratio;
+    const float minDistanceSq = pass.minDistanceSq;
     const float constantLifetimeValue = pass.module.lifetime.scalar;
     const double now = pass.module.clock;
     const float stamp = static_cast<float>(pass.module.clock);
-    const float* lifePercents = buffer.lifePercent.data();
-    const float* lifetimeReciprocals = buffer.startLifetimeReciprocal.data();
-    const uint32_t* seeds = buffer.randomSeed.data();
-    const float* xs = buffer.position.x.data();
-    const float* ys = buffer.position.y.data();
-    const float* zs = buffer.position.z.data();
-    TrailRingSlots<kPowerOfTwo> ring{history.GetRingLength()};
-    ParticleTrailPoint* storage = history.storage.data();
-    uint64_t* heads = history.head.data();
-    uint64_t* starts = history.start.data();
-    uint64_t* counts = history.count.data();
+    const float* const lifePercents = buffer.lifePercent.data();
+    const float* const lifetimeReciprocals = buffer.startLifetimeReciprocal.data();
+    const uint32_t* const seeds = buffer.randomSeed.data();
+    const float* const xs = buffer.position.x.data();
+    const float* const ys = buffer.position.y.data();
+    const float* const zs = buffer.position.z.data();
+    const TrailRingSlots<kPowerOfTwo> ring{history.GetRingLength()};
+    ParticleTrailPoint* const storage = history.storage.data();
+    uint64_t* const heads = history.head.data();
+    uint64_t* const starts = history.start.data();
+    uint64_t* const counts = history.count.data();
     for (size_t p = first; p < end; ++p)
     {
+        // Each ring's oldest and newest points sit a ring apart from the last particle's: ask for
+        // them a few particles early, or every particle waits on two misses in turn.
+        if (p + kTrailPrefetchAhead < end)
+        {
+            const ParticleTrailPoint* ahead = storage + (p + kTrailPrefetchAhead) * ring.length;
+            __builtin_prefetch(ahead + ring.Wrap(starts[p + kTrailPrefetchAhead] + 1), 0);
+            __builtin_prefetch(ahead + heads[p + kTrailPrefetchAhead], 1);
+        }
+        ParticleTrailPoint* const points = storage + p * ring.length;
         uint64_t count = counts[p];
         if (count > 0)
         {
-            const double life = pass.constantLifetime ? constantLifetimeValue / lifetimeReciprocals[p] : pass.module.PointLifetime(buffer, p);
-            const ParticleTrailPoint* points = storage + p * ring.length;
+            const double life = constantLifetime ? constantLifetimeValue / lifetimeReciprocals[p] : pass.module.PointLifetime(buffer, p);
             const uint64_t start = starts[p];
             uint64_t oldest = start;
             while (count > 0)
@@ -142,34 +160,50 @@ void UpdateParticleTrails(const TrailUpdatePass& pass, size_t first, size_t end)
         }
         if (recordsNone || lifePercents[p] >= 100.0f)
             continue;
-        if (!pass.everyParticle && ParticleSeedRandom(seeds[p], kTrailRatioSeedOffset) > pickRatio)
+        if (!everyParticle && ParticleSeedRandom(seeds[p], kTrailRatioSeedOffset) > pickRatio)
             continue;
         Vector3f position(xs[p], ys[p], zs[p]);
-        if (pass.toWorld)
+        if (toWorld)
             position = pass.state.localToWorld.MultiplyPoint3(position);
         if (count > 0)
         {
-            const ParticleTrailPoint& newest = storage[p * ring.length + heads[p]];
+            const ParticleTrailPoint& newest = points[heads[p]];
             const float dx = position.x - newest.x, dy = position.y - newest.y, dz = position.z - newest.z;
-            if (!(dx * dx + dy * dy + dz * dz > pass.minDistanceSq))
+            if (!(dx * dx + dy * dy + dz * dz > minDistanceSq))
                 continue;
         }
-        // A full ring doubles every particle's ring, keeping their points in order.
         if (count == ring.length)
-        {
-            if (!history.Resize(history.GetParticleCapacity(), ring.length * 2))
-                continue;
-            ring.length = history.GetRingLength();
-            storage = history.storage.data();
-            heads = history.head.data();
-            starts = history.start.data();
-            counts = history.count.data();
-        }
+            return p;
         const uint64_t head = ring.Wrap(heads[p] + 1);
         heads[p] = head;
-        storage[p * ring.length + head] = {position.x, position.y, position.z, stamp};
+        points[head] = {position.x, position.y, position.z, stamp};
         counts[p] = count + 1;
     }
+    return end;
+}
+
+template<bool kPowerOfTwo, bool kEveryConstant>
+void UpdateParticleTrails(const TrailUpdatePass& pass, size_t first, size_t end)
+{
+    ParticleTrailHistory& history = pass.buffer.trailHistory;
+    while (first < end)
+    {
+        const size_t full = UpdateParticleTrailRun<kPowerOfTwo, kEveryConstant>(pass, first, end);
+        if (full == end)
+            return;
+        // A full ring doubles every particle's ring, keeping their points in order. The particle
+        // runs again from its start: its expired points are gone, so that part finds nothing more.
+        first = history.Resize(history.GetParticleCapacity(), history.GetRingLength() * 2) ? full : full + 1;
+    }
+}
+
+template<bool kPowerOfTwo>
+void UpdateParticleTrailsOfRingKind(const TrailUpdatePass& pass, size_t first, size_t end)
+{
+    if (pass.everyParticle && pass.constantLifetime)
+        UpdateParticleTrails<kPowerOfTwo, true>(pass, first, end);
+    else
+        UpdateParticleTrails<kPowerOfTwo, false>(pass, first, end);
 }
 }
 
@@ -191,7 +225,7 @@ void TrailModule::Update(const ParticleSystemReadOnlyState& ro, const ParticleSy
     end = std::min<size_t>({end, buffer.GetParticleCount(), size_t(history.GetParticleCapacity())});
     const uint64_t length = history.GetRingLength();
     if (length != 0 && (length & (length - 1)) == 0)
-        UpdateParticleTrails<true>(pass, first, end);
+        UpdateParticleTrailsOfRingKind<true>(pass, first, end);
     else
-        UpdateParticleTrails<false>(pass, first, end);
+        UpdateParticleTrailsOfRingKind<false>(pass, first, end);
 }

@@ -266,6 +266,40 @@ TEST(TrailModule, AFullRingDoublesEveryRingKeepingTheirPoints)
     EXPECT_EQ(p.Point(1, 1).x, 2.0f);
 }
 
+TEST(TrailModule, ParticlesAfterAGrowingRingAddTheirPointsToTheNewLayout)
+{
+    // The middle particle fills its ring first; in the update where it grows, the particles before
+    // and after it add a point too, and the one after must land in the doubled rings.
+    TrailParticles p(3);
+    TrailModule trail(kMemParticles);
+    for (int step = 1; step <= 5; ++step)
+    {
+        for (size_t i = 0; i < 3; ++i)
+            if (i == 1 || step >= 4)
+                p.Move(i, 1.0f);
+        trail.Update(p.ro, p.state, p.buffer, 0, 3, 0.01f);
+    }
+    EXPECT_EQ(p.buffer.trailHistory.GetRingLength(), 8u);
+    // A still particle's first point is where it started.
+    const std::vector<std::vector<float>> expected = {{0.0f, 1.0f, 2.0f}, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, {0.0f, 1.0f, 2.0f}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(p.Count(i), expected[i].size());
+        for (uint64_t j = 0; j < expected[i].size(); ++j)
+            EXPECT_EQ(p.Point(i, j).x, expected[i][j]) << j;
+    }
+    // The next update adds one point to each, after the newest.
+    for (size_t i = 0; i < 3; ++i)
+        p.Move(i, 1.0f);
+    trail.Update(p.ro, p.state, p.buffer, 0, 3, 0.01f);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(p.Count(i), expected[i].size() + 1) << i;
+        EXPECT_EQ(p.Point(i, expected[i].size()).x, expected[i].back() + 1.0f) << i;
+    }
+}
+
 TEST(TrailModule, RingsOfAnyLengthWrapAndGrowInOrder)
 {
     // Rings only grow from 4 by doubling, but a ring laid out at another length must wrap by the
