@@ -40,7 +40,7 @@ std::vector<SpriteFormVertex> SpriteFormQuads()
     std::vector<SpriteFormVertex> vertices;
     for (const Quad& quad : quads)
     {
-        // A fixed rotation table keeps the positions the same on every machine.
+        // Turned by a short polynomial instead of sin and cos, so the positions are the same on every machine.
         const float c = 1.0f - quad.turn * quad.turn * 0.5f, s = quad.turn - quad.turn * quad.turn * quad.turn / 6.0f;
         for (const auto& corner : corners)
         {
