@@ -158,7 +158,7 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
             return {};
         if (preload != nullptr && variation.spriteShaders)
         {
-            AddSampleSpriteShader(assets, *preload);
+            AddSampleSpriteShader(assets, *preload, variation.oneColourQuadSprites);
             if (variation.uiShaders)
                 AddSampleUiShaders(assets);
             if (!AddSampleSpriteAssets(assets, *preload))

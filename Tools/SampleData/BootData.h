@@ -50,6 +50,9 @@ struct BootDataVariation
     bool spriteShaders = false;
     // With the sprite shaders: the UI shaders "UI/Default" and "UI/DefaultETC1", listed too.
     bool uiShaders = false;
+    // With the sprite shaders: the sprite shader drops quads of colour alpha 0 whole, for a stage whose every draw
+    // through it is a quad with one colour at its four vertices (sprites, billboard particles; no lines or trails).
+    bool oneColourQuadSprites = false;
     // True: the sample textures besides the sprite's, and their resource file.
     bool sampleTextures = false;
     // The time manager's fixed step in seconds; 0 keeps its default.

@@ -275,6 +275,9 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
     variation.firstSceneWritten = [&resources] { resources.reset(); };
     // The level's sprites draw through the sample sprite material, so frames show what the level does.
     variation.spriteShaders = true;
+    // Every draw through the sprite shader is a sprite or a billboard particle, so it may drop the quads faded to
+    // alpha 0 whole: the board stacks many of them on each cell.
+    variation.oneColourQuadSprites = true;
     // The menu canvas draws through the UI shaders.
     variation.uiShaders = true;
     // The map markers' label prefab under its resource path; the pieces' and the goal's sprite effects draw

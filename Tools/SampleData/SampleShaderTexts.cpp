@@ -139,6 +139,54 @@ constexpr const char* kSpriteMetalFragment =
     "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
     "{ if (in.color.a == 0.0h) discard_fragment(); half4 c = _MainTex.sample(sampler_MainTex, in.uv) * in.color; c.rgb *= c.a; return c; }\n";
 
+// The same sprite shader for a stage whose every draw through it is a quad with one colour at its four vertices
+// (sprites, billboard particles): a vertex of colour alpha 0 goes outside the clip volume, so a wholly transparent
+// quad is dropped before it is rasterised, where every fragment of it would have been discarded. Geometry whose alpha
+// fades along it (lines, trails) needs the shader above: moving one vertex would bend its triangles. The position is
+// worked out as above and only then replaced, so a drawn quad lands on the same pixels.
+constexpr const char* kOneColourQuadSpriteGles3 =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP; uniform lowp vec4 _Color;\n"
+    "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0; in highp vec2 in_TEXCOORD0;\n"
+    "out lowp vec4 v_col; out highp vec2 v_uv;\n"
+    "void main(){ v_col = in_COLOR0 * _Color; v_uv = in_TEXCOORD0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));\n"
+    "  if (v_col.a == 0.0) gl_Position = vec4(2.0, 2.0, 2.0, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex;\n"
+    "in lowp vec4 v_col; in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ if (v_col.a == 0.0) discard; vec4 c = texture(_MainTex, v_uv) * v_col; c.rgb *= c.a; o_col = c; }\n"
+    "#endif\n";
+
+constexpr const char* kOneColourQuadSpriteGles2 =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP; uniform lowp vec4 _Color;\n"
+    "attribute highp vec4 in_POSITION0; attribute lowp vec4 in_COLOR0; attribute highp vec2 in_TEXCOORD0;\n"
+    "varying lowp vec4 v_col; varying highp vec2 v_uv;\n"
+    "void main(){ v_col = in_COLOR0 * _Color; v_uv = in_TEXCOORD0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));\n"
+    "  if (v_col.a == 0.0) gl_Position = vec4(2.0, 2.0, 2.0, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex;\n"
+    "varying lowp vec4 v_col; varying highp vec2 v_uv;\n"
+    "void main(){ if (v_col.a == 0.0) discard; vec4 c = texture2D(_MainTex, v_uv) * v_col; c.rgb *= c.a; gl_FragColor = c; }\n"
+    "#endif\n";
+
+constexpr const char* kOneColourQuadSpriteMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; float4 _Color; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; half4 color [[attribute(1)]]; float2 uv [[attribute(2)]]; };\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ VertexOut out; out.color = in.color * half4(g._Color); out.uv = in.uv;\n"
+    "  out.position = g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0));\n"
+    "  if (out.color.a == 0.0h) out.position = float4(2.0, 2.0, 2.0, 1.0); return out; }\n";
+
 // The mask shader writes no colour: it only keeps the fragments whose texel alpha reaches "_Cutoff",
 // so the stencil operation bound around it counts the sprite's shape.
 constexpr const char* kSpriteMaskGles3 =
@@ -366,6 +414,13 @@ const SampleShaderTexts& SpriteMaskShaderTexts()
 const SampleShaderTexts& SpriteShaderTexts()
 {
     static const SampleShaderTexts texts{kSpriteGles3, kSpriteGles2, kSpriteMetalVertex, kMetalEntry, kSpriteMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& OneColourQuadSpriteShaderTexts()
+{
+    static const SampleShaderTexts texts{kOneColourQuadSpriteGles3, kOneColourQuadSpriteGles2, kOneColourQuadSpriteMetalVertex, kMetalEntry,
+        kSpriteMetalFragment, kMetalEntry};
     return texts;
 }
 

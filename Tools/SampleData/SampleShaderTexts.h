@@ -20,6 +20,8 @@ struct SampleShaderTexts
 const SampleShaderTexts& ErrorShaderTexts();
 const SampleShaderTexts& ClearShaderTexts();
 const SampleShaderTexts& SpriteShaderTexts();
+// The sprite shader for quads of one colour at their four vertices: a quad of colour alpha 0 is moved out of view whole.
+const SampleShaderTexts& OneColourQuadSpriteShaderTexts();
 const SampleShaderTexts& BlitCopyShaderTexts();
 // The sprite mask shader: no colour, fragments below "_Cutoff" texel alpha discarded.
 const SampleShaderTexts& SpriteMaskShaderTexts();

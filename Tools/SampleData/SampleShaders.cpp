@@ -257,10 +257,10 @@ std::vector<uint8_t> ClearShaderBytes()
     return test::WriteStoredShader(kClearShaderName, form, packed);
 }
 
-std::vector<uint8_t> SpriteShaderBytes()
+std::vector<uint8_t> SpriteShaderBytes(bool oneColourQuads)
 {
-    ShaderPackedPlatforms packed =
-        PackedPrograms(SpriteShaderTexts(), ShaderChannels{{kPositionChannel, kColorChannel, kUVChannel}}, true, true);
+    const SampleShaderTexts& texts = oneColourQuads ? OneColourQuadSpriteShaderTexts() : SpriteShaderTexts();
+    ShaderPackedPlatforms packed = PackedPrograms(texts, ShaderChannels{{kPositionChannel, kColorChannel, kUVChannel}}, true, true);
     ShaderStoredForm form;
     SerializedShader& parsed = form.parsedForm;
     // Sized before filling: the records move as raw bytes when the array grows.
@@ -491,11 +491,11 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
     return true;
 }
 
-void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload)
+void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload, bool oneColourQuads)
 {
     if (assets.Create<Shader>(kSpriteShaderLocalID) == nullptr)
         return;
-    assets.SetWrittenData(kSpriteShaderLocalID, SpriteShaderBytes());
+    assets.SetWrittenData(kSpriteShaderLocalID, SpriteShaderBytes(oneColourQuads));
     // Loaded with the global assets, so the player parses them at start.
     preload.GetAssets().push_back(assets.InstanceIDOf(kSpriteShaderLocalID));
     preload.GetAssets().push_back(assets.Session().Manager().GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kClearShaderLocalID));

@@ -37,7 +37,9 @@ inline constexpr const char* kUiDefaultEtc1ShaderName = "UI/DefaultETC1";
 // platforms 9, 5 and 14, in that order).
 std::vector<uint8_t> ErrorShaderBytes();
 std::vector<uint8_t> ClearShaderBytes();
-std::vector<uint8_t> SpriteShaderBytes();
+// With oneColourQuads, the sprite shader's programs for quads of one colour (OneColourQuadSpriteShaderTexts): the same
+// shader to the engine, for a stage whose every draw through it is such a quad.
+std::vector<uint8_t> SpriteShaderBytes(bool oneColourQuads = false);
 std::vector<uint8_t> BlitCopyShaderBytes();
 std::vector<uint8_t> SpriteMaskShaderBytes();
 std::vector<uint8_t> FontShaderBytes();
@@ -51,7 +53,7 @@ std::vector<uint8_t> SpriteLayoutMetalFragmentEntry(const char* entry, const cha
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files);
 
 // The sprite shader in the global assets file, preloaded with the clear shader.
-void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload);
+void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload, bool oneColourQuads = false);
 // A ScriptMapper in the managers file listing the four shaders, and the two UI shaders when asked.
 void AddSampleScriptMapper(SampleFileBuilder& managers, bool uiShaders = false);
 

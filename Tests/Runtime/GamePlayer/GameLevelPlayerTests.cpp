@@ -18,9 +18,20 @@
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Runtime/TextComponents/TextBindings.h"
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/MeshRendering/MeshFilter.h"
+#include "Runtime/MeshRendering/MeshRenderer.h"
+#include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -31,6 +42,7 @@
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/LevelHudObjects.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace LevelPlayerScripts {
@@ -83,6 +95,50 @@ void Frame()
 {
     gClock += kFrameTime;
     PlayerLoop();
+}
+
+// The level's sprite shader drops a quad whose vertices have colour alpha 0 by moving each such vertex out of view,
+// which is sound only where every triangle's vertices share one colour. The renderers drawing through it that do
+// not always draw such quads: sprites do, billboard particles without trails do, a mesh does when its vertices
+// share one colour; anything else (a line, a trail, a mesh of mixed colours) is named.
+std::vector<std::string> LevelRenderersOfMixedColourOnTheSpriteShader()
+{
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    CollectLiveObjectsOfType(Renderer::GetClassTypeStatic(), renderers, false);
+    std::vector<std::string> mixed;
+    for (Object* object : renderers)
+    {
+        auto* renderer = static_cast<Renderer*>(object);
+        bool onSpriteShader = false;
+        for (int32_t i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            const auto* material = dynamic_object_cast<Material>(InstanceIdToObject(renderer->GetMaterialID(i)));
+            const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            onSpriteShader = onSpriteShader || (shader != nullptr && shader->GetShaderName() == orvan::sample::kSpriteShaderName);
+        }
+        if (!onSpriteShader || dynamic_cast<SpriteRenderer*>(renderer) != nullptr)
+            continue;
+        GameObject& owner = renderer->GetGameObject();
+        if (auto* particles = dynamic_cast<ParticleSystemRenderer*>(renderer))
+        {
+            const ParticleSystem* system = owner.QueryComponent<ParticleSystem>();
+            if (particles->Settings().m_RenderMode < kRenderMesh && system != nullptr && !system->modules->trail.enabled)
+                continue;
+        }
+        if (dynamic_cast<MeshRenderer*>(renderer) != nullptr)
+        {
+            const MeshFilter* filter = owner.QueryComponent<MeshFilter>();
+            const Mesh* mesh = filter != nullptr ? dynamic_object_cast<Mesh>(InstanceIdToObject(filter->GetSharedMesh())) : nullptr;
+            dynamic_array<uint8_t> colours(kMemTempAlloc);
+            bool oneColour = mesh != nullptr && mesh->GetChannelValues(kShaderChannelColor, {kVertexFormatUNorm8, 4}, colours);
+            for (size_t i = 4; oneColour && i < colours.size(); ++i)
+                oneColour = colours[i] == colours[i % 4];
+            if (oneColour)
+                continue;
+        }
+        mixed.push_back(std::string(owner.GetName()) + " (" + renderer->GetTypeDescriptor()->className + ")");
+    }
+    return mixed;
 }
 
 TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
@@ -142,6 +198,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     EXPECT_EQ(behaviours.size(), 28u + 38u + 3u + 81u * 16u + 16u + 18u + 10u + 2u + 2u * 5u + 20u + 6u + 14u + 2u + 2u + 15u + 8u + 7u + 2u + 6u + 1u + 1u + 2u + 4u + 7u + 1u + 3u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
+    EXPECT_EQ(LevelRenderersOfMixedColourOnTheSpriteShader(), std::vector<std::string>{});
 
     Ref<Managed::OrvanEngine::GameObject> root;
     try

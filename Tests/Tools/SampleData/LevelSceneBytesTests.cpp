@@ -12,6 +12,8 @@
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
+#include "Tools/SampleData/SampleShaders.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::test
 {
@@ -46,14 +48,14 @@ protected:
         data = WriteDataFolder(files);
     }
 
-    Bytes ObjectBytes(int64_t localID)
+    Bytes ObjectBytes(int64_t localID, const std::string& fileName = "level0")
     {
         SerializedFile* file = ORVAN_NEW(SerializedFile, kMemSerialization, kMemSerialization);
-        EXPECT_EQ(file->Open((data + "/level0").c_str(), nullptr, FileCacherRead::kSerializedFileCacheSize, false, 0), 0);
+        EXPECT_EQ(file->Open((data + "/" + fileName).c_str(), nullptr, FileCacherRead::kSerializedFileCacheSize, false, 0), 0);
         Bytes bytes;
         if (const SerializedObjectEntry* entry = file->FindObject(localID))
         {
-            const Bytes& whole = files.at("level0");
+            const Bytes& whole = files.at(fileName);
             bytes.assign(whole.begin() + static_cast<ptrdiff_t>(entry->byteStart),
                 whole.begin() + static_cast<ptrdiff_t>(entry->byteStart + entry->byteSize));
         }
@@ -80,6 +82,16 @@ TEST_F(LevelSceneBytesTest, TheLevelFileScreenStoresItsTextEventAsAnEmptyListene
     const size_t fieldsAt = kNameAt + 4 + (nameLength + 3) / 4 * 4;
     ASSERT_EQ(screen.size(), fieldsAt + 4);
     EXPECT_EQ(WordAt(screen, fieldsAt), 0);
+}
+
+// Every draw through the level's sprite shader is a quad of one colour, so the level stores the shader's form that
+// drops quads of colour alpha 0 (the board stacks many), under the shader's own name and local ID.
+TEST_F(LevelSceneBytesTest, TheLevelStoresTheSpriteShaderThatDropsQuadsOfAlphaZero)
+{
+    const Bytes shader = ObjectBytes(sample::kSpriteShaderLocalID, sample::kSampleGlobalAssetsFileName);
+    ASSERT_FALSE(shader.empty());
+    EXPECT_EQ(shader, sample::SpriteShaderBytes(true));
+    EXPECT_NE(shader, sample::SpriteShaderBytes());
 }
 }
 }

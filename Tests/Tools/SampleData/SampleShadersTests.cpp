@@ -86,7 +86,8 @@ protected:
 
 TEST_F(SampleShaders, EveryShaderCarriesItsProgramsForGles3Gles2AndMetal)
 {
-    for (const std::vector<uint8_t>& bytes : {sample::ErrorShaderBytes(), sample::ClearShaderBytes(), sample::SpriteShaderBytes()})
+    for (const std::vector<uint8_t>& bytes :
+        {sample::ErrorShaderBytes(), sample::ClearShaderBytes(), sample::SpriteShaderBytes(), sample::SpriteShaderBytes(true)})
     {
         EXPECT_EQ(FilledEntries(bytes, ApiKindGLES3), (std::vector<bool>{true, false, false, false}));
         EXPECT_EQ(FilledEntries(bytes, ApiKindGLES2), (std::vector<bool>{false, true, false, false}));
@@ -128,30 +129,36 @@ TEST_F(SampleShaders, TheClearShaderHasEightPassesEachClearingItsParts)
     }
 }
 
+// Both forms of the sprite shader, the plain one and the one that drops quads of colour alpha 0, are the same shader
+// to the engine: a stage takes one or the other under the same name.
 TEST_F(SampleShaders, TheSpriteShaderIsOnePremultipliedTransparentPassWithoutCullingOrStencil)
 {
-    KestrandShader* sprite = Parse(sample::SpriteShaderBytes());
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->name, sample::kSpriteShaderName);
-    EXPECT_EQ(sprite->renderQueue, 3000);
-    EXPECT_TRUE(sprite->ignoreProjector);
-    ASSERT_EQ(sprite->subShaders.size(), 1u);
-    ASSERT_EQ(sprite->subShaders[0]->passCount, 1);
-    const PassState& state = sprite->subShaders[0]->passes[0]->state;
-    const RenderStateCacheEntry& states = state.GetRenderStates()[0];
-    EXPECT_EQ(states.blend->sourceState.renderTarget[0].srcBlend, kBlendOne);
-    EXPECT_EQ(states.blend->sourceState.renderTarget[0].dstBlend, kBlendOneMinusSrcAlpha);
-    EXPECT_EQ(states.raster->sourceState.cullMode, 0);
-    EXPECT_EQ(states.stencil->sourceState.stencilEnable, 0);
-    EXPECT_EQ(state.GetProgram(1)->GetVariantAt(0)->GetChannelMask(), 0x19);
-    const ShaderPropertySheet* defaults = sprite->GetDefaultProperties();
-    ASSERT_NE(defaults, nullptr);
-    FastPropertyName mainTex;
-    InitFastPropertyName(mainTex, "_MainTex");
-    FastPropertyName color;
-    InitFastPropertyName(color, "_Color");
-    EXPECT_GE(defaults->FindProperty(mainTex, kShaderPropTexture), 0);
-    EXPECT_GE(defaults->FindProperty(color, kShaderPropVector), 0);
+    for (const bool oneColourQuads : {false, true})
+    {
+        SCOPED_TRACE(oneColourQuads);
+        KestrandShader* sprite = Parse(sample::SpriteShaderBytes(oneColourQuads));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->name, sample::kSpriteShaderName);
+        EXPECT_EQ(sprite->renderQueue, 3000);
+        EXPECT_TRUE(sprite->ignoreProjector);
+        ASSERT_EQ(sprite->subShaders.size(), 1u);
+        ASSERT_EQ(sprite->subShaders[0]->passCount, 1);
+        const PassState& state = sprite->subShaders[0]->passes[0]->state;
+        const RenderStateCacheEntry& states = state.GetRenderStates()[0];
+        EXPECT_EQ(states.blend->sourceState.renderTarget[0].srcBlend, kBlendOne);
+        EXPECT_EQ(states.blend->sourceState.renderTarget[0].dstBlend, kBlendOneMinusSrcAlpha);
+        EXPECT_EQ(states.raster->sourceState.cullMode, 0);
+        EXPECT_EQ(states.stencil->sourceState.stencilEnable, 0);
+        EXPECT_EQ(state.GetProgram(1)->GetVariantAt(0)->GetChannelMask(), 0x19);
+        const ShaderPropertySheet* defaults = sprite->GetDefaultProperties();
+        ASSERT_NE(defaults, nullptr);
+        FastPropertyName mainTex;
+        InitFastPropertyName(mainTex, "_MainTex");
+        FastPropertyName color;
+        InitFastPropertyName(color, "_Color");
+        EXPECT_GE(defaults->FindProperty(mainTex, kShaderPropTexture), 0);
+        EXPECT_GE(defaults->FindProperty(color, kShaderPropVector), 0);
+    }
 }
 
 TEST_F(SampleShaders, TheUiShadersAreOneStraightAlphaTransparentPassWithTheStencilProperties)
