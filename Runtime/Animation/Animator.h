@@ -36,6 +36,17 @@ class PlayableGraph;
 class Transform;
 
 class Animator;
+struct PoseWriteScope;
+
+// How the write pass writes an Animator's pose this frame, decided on the main thread before the pose jobs.
+struct AnimatorPoseWrite
+{
+    // Left alone: the Animator's own transform while root motion drives it.
+    const Transform* skip = nullptr;
+    uint64_t extraMask = 0;
+    // The retargeted skeleton pose goes to the human bones.
+    bool humanPosed = false;
+};
 
 // What the first pass derives from the frame's root motion, in world space.
 struct AnimatorRootMotionResults
@@ -135,7 +146,13 @@ public:
     // moved by it; all zero (rotations identity) when root motion is not computed.
     void ComputeRootMotionResults();
     const AnimatorRootMotionResults& GetRootMotionResults() const { return m_RootMotionResults; }
-    // The write pass's last step: curves, transforms and the root, each written only where it changed.
+    // The write pass's pose, each value written only where it changed. On the main thread, first: whether the
+    // Animator writes one this frame (it takes the pose-dirty flag) and how.
+    bool BeginPoseWrite(AnimatorPoseWrite& write);
+    // Then, in the job of the Animator's hierarchy (see PoseWriteScope) or on the main thread without a scope:
+    // the optimized hierarchy's exposed transforms, the human bones, the bound transforms.
+    void WritePose(const AnimatorPoseWrite& write, PoseWriteScope* scope);
+    // The write pass's last step, on the main thread: floats, object references and ints.
     void WriteBoundValues();
     // The change bits the Animator's transform writes raise besides their own: in update mode 1 (the fixed update)
     // those of the systems that follow animated transforms (change kind 6), else none.

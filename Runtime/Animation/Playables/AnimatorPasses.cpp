@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/GenericBindingsApply.h"
 #include "Runtime/Animation/SkinningPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -21,6 +22,9 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformJobs.h"
 
 namespace animator_passes_detail
 {
@@ -74,6 +78,10 @@ struct AnimatorPassItem
     bool hasBehaviours = false;
     dynamic_array<ClipPlayableEventRecord> events{kMemTempJobAlloc};
     AnimationPassResult animation;
+    // Write pass: whether the pose is written and how, and what its job left for the main thread.
+    bool writesPose = false;
+    AnimatorPoseWrite pose;
+    PoseWriteScope poseScope;
 };
 
 void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
@@ -374,6 +382,75 @@ void RunWriteJobItem(AnimatorPassItem& item)
     item.animation = RunAnimationPassOverOutputs(animator, item.outputs);
 }
 
+// The pose jobs: the items that write a pose grouped by the transform hierarchy of their Animator's transform, one
+// job per group, the items of a group one after another in pass order, so that no two jobs write into one
+// hierarchy. Group g holds order[groupStarts[g] .. groupStarts[g + 1]).
+struct AnimatorPoseGroups
+{
+    std::vector<AnimatorPassItem>* items = nullptr;
+    std::vector<int32_t> order;
+    std::vector<int32_t> groupStarts;
+};
+
+void WriteGroupedPoses(void* userData, uint32_t group)
+{
+    AnimatorPoseGroups& groups = *static_cast<AnimatorPoseGroups*>(userData);
+    for (int32_t k = groups.groupStarts[group]; k < groups.groupStarts[group + 1]; ++k)
+    {
+        AnimatorPassItem& item = (*groups.items)[static_cast<size_t>(groups.order[static_cast<size_t>(k)])];
+        item.animator->WritePose(item.pose, &item.poseScope);
+    }
+}
+
+// Each item's scope takes its Animator's hierarchy, whose pending transform jobs finish here on the main thread
+// (waiting from a job would clear the fence from several threads). Without workers the items run in pass order:
+// the groups write disjoint hierarchies, so the order between them changes nothing.
+void RunPoseJobs(std::vector<AnimatorPassItem>& items)
+{
+    AnimatorPoseGroups groups;
+    groups.items = &items;
+    std::vector<std::pair<TransformHierarchy*, int32_t>> byHierarchy;
+    byHierarchy.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        AnimatorPassItem& item = items[i];
+        if (!item.writesPose)
+            continue;
+        Transform* own = item.animator->GetGameObject().GetTransformPtr<Transform>();
+        TransformHierarchy* h = own != nullptr ? own->GetHierarchyUnsynced() : nullptr;
+        if (h != nullptr)
+            SyncTransformJobFence(h->fence);
+        item.poseScope = PoseWriteScope{h, false, false};
+        byHierarchy.emplace_back(h, static_cast<int32_t>(i));
+    }
+    if (byHierarchy.empty())
+        return;
+    if (GetJobQueueWorkerThreadCount() == 0)
+    {
+        for (const auto& entry : byHierarchy)
+        {
+            AnimatorPassItem& item = items[static_cast<size_t>(entry.second)];
+            item.animator->WritePose(item.pose, &item.poseScope);
+        }
+        return;
+    }
+    std::sort(byHierarchy.begin(), byHierarchy.end(), [](const auto& a, const auto& b) {
+        return std::less<const TransformHierarchy*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    groups.order.reserve(byHierarchy.size());
+    for (size_t k = 0; k < byHierarchy.size(); ++k)
+    {
+        if (k == 0 || byHierarchy[k].first != byHierarchy[k - 1].first)
+            groups.groupStarts.push_back(static_cast<int32_t>(k));
+        groups.order.push_back(byHierarchy[k].second);
+    }
+    groups.groupStarts.push_back(static_cast<int32_t>(byHierarchy.size()));
+    const int32_t groupCount = static_cast<int32_t>(groups.groupStarts.size()) - 1;
+    JobGroupHandle handle;
+    ScheduleJobForEach(handle, &WriteGroupedPoses, &groups, groupCount);
+    SyncJobGroup(handle);
+}
+
 // The outputs of one Animator give its values: its own controller first, later outputs blended over it.
 void RunWritePass(std::vector<AnimatorPassItem>& items)
 {
@@ -389,14 +466,27 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
         PrepareItemSubtrees(item);
     }
     RunAnimatorJobs(items, &RunWriteJobItem);
+    // The human side and its IK callbacks for every Animator, then their poses in jobs, then the rest on the main
+    // thread; no script runs between the pose decisions and the jobs.
+    for (AnimatorPassItem& item : items)
+        if (item.runs && item.animation.evaluated && item.animator->IsInitialized())
+            item.animator->RunHumanPass(item.animation.footIK, item.animation.playableIK);
+    for (AnimatorPassItem& item : items)
+        item.writesPose = item.runs && item.animation.evaluated && item.animator->IsInitialized() && item.animator->BeginPoseWrite(item.pose);
+    RunPoseJobs(items);
     for (AnimatorPassItem& item : items)
     {
         if (!item.runs)
             continue;
         Animator& animator = *item.animator;
-        if (item.animation.evaluated && animator.IsInitialized())
+        if (item.writesPose)
         {
-            animator.RunHumanPass(item.animation.footIK, item.animation.playableIK);
+            // In pass order, as the writes were: the hierarchy the job changed, then what it left out.
+            if (item.poseScope.changed && item.poseScope.hierarchy != nullptr)
+                if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+                    dispatch->QueueHierarchy(*item.poseScope.hierarchy);
+            if (item.poseScope.leftOut && animator.IsInitialized() && animator.GetEvalOutput() != nullptr)
+                animator.WritePose(item.pose, nullptr);
             animator.WriteBoundValues();
         }
         animator.GetStreamBindings().WriteSceneValues();
