@@ -402,38 +402,37 @@ void WriteGroupedPoses(void* userData, uint32_t group)
     }
 }
 
-// Each item's scope takes its Animator's hierarchy, whose pending transform jobs finish here on the main thread
-// (waiting from a job would clear the fence from several threads). Without workers the items run in pass order:
-// the groups write disjoint hierarchies, so the order between them changes nothing.
+// Decides each item's pose (no script runs from here to the end of the jobs) and gives its scope the hierarchy of
+// its Animator's transform, whose pending transform jobs finish here on the main thread (waiting from a job would
+// clear the fence from several threads). Without workers each pose is written right after its decision, in pass
+// order: the groups write disjoint hierarchies, so the order between them changes nothing.
 void RunPoseJobs(std::vector<AnimatorPassItem>& items)
 {
+    const bool onThisThread = GetJobQueueWorkerThreadCount() == 0;
     AnimatorPoseGroups groups;
     groups.items = &items;
     std::vector<std::pair<TransformHierarchy*, int32_t>> byHierarchy;
-    byHierarchy.reserve(items.size());
+    if (!onThisThread)
+        byHierarchy.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
         AnimatorPassItem& item = items[i];
+        Animator& animator = *item.animator;
+        item.writesPose = item.runs && item.animation.evaluated && animator.IsInitialized() && animator.BeginPoseWrite(item.pose);
         if (!item.writesPose)
             continue;
-        Transform* own = item.animator->GetGameObject().GetTransformPtr<Transform>();
+        Transform* own = animator.GetGameObject().GetTransformPtr<Transform>();
         TransformHierarchy* h = own != nullptr ? own->GetHierarchyUnsynced() : nullptr;
         if (h != nullptr)
             SyncTransformJobFence(h->fence);
         item.poseScope = PoseWriteScope{h, false, false};
-        byHierarchy.emplace_back(h, static_cast<int32_t>(i));
+        if (onThisThread)
+            animator.WritePose(item.pose, &item.poseScope);
+        else
+            byHierarchy.emplace_back(h, static_cast<int32_t>(i));
     }
     if (byHierarchy.empty())
         return;
-    if (GetJobQueueWorkerThreadCount() == 0)
-    {
-        for (const auto& entry : byHierarchy)
-        {
-            AnimatorPassItem& item = items[static_cast<size_t>(entry.second)];
-            item.animator->WritePose(item.pose, &item.poseScope);
-        }
-        return;
-    }
     std::sort(byHierarchy.begin(), byHierarchy.end(), [](const auto& a, const auto& b) {
         return std::less<const TransformHierarchy*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
     });
@@ -471,8 +470,6 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
     for (AnimatorPassItem& item : items)
         if (item.runs && item.animation.evaluated && item.animator->IsInitialized())
             item.animator->RunHumanPass(item.animation.footIK, item.animation.playableIK);
-    for (AnimatorPassItem& item : items)
-        item.writesPose = item.runs && item.animation.evaluated && item.animator->IsInitialized() && item.animator->BeginPoseWrite(item.pose);
     RunPoseJobs(items);
     for (AnimatorPassItem& item : items)
     {
