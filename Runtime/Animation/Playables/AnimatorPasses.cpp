@@ -78,7 +78,9 @@ struct AnimatorPassItem
     bool hasBehaviours = false;
     dynamic_array<ClipPlayableEventRecord> events{kMemTempJobAlloc};
     AnimationPassResult animation;
-    // Write pass: whether the pose is written and how, and what its job left for the main thread.
+    // Write pass: whether the Animator evaluated with a human constant (only those have a human side to run),
+    // whether the pose is written and how, and what its job left for the main thread.
+    bool human = false;
     bool writesPose = false;
     AnimatorPoseWrite pose;
     PoseWriteScope poseScope;
@@ -380,6 +382,7 @@ void RunWriteJobItem(AnimatorPassItem& item)
     if (!animator.GetHasTransformHierarchy())
         animator.TakeRootPoseFromTransform();
     item.animation = RunAnimationPassOverOutputs(animator, item.outputs);
+    item.human = animator.GetEvalConstant().isHuman;
 }
 
 // The pose jobs: the items that write a pose grouped by the transform hierarchy of their Animator's transform, one
@@ -459,6 +462,7 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
         // Out of view nothing is written.
         item.runs = item.animator->IsVisible();
         item.animation = AnimationPassResult{};
+        item.human = false;
         if (!item.runs)
             continue;
         item.animator->GetStreamBindings().ReadScenePropertyValues();
@@ -468,7 +472,7 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
     // The human side and its IK callbacks for every Animator, then their poses in jobs, then the rest on the main
     // thread; no script runs between the pose decisions and the jobs.
     for (AnimatorPassItem& item : items)
-        if (item.runs && item.animation.evaluated && item.animator->IsInitialized())
+        if (item.human && item.runs && item.animation.evaluated && item.animator->IsInitialized())
             item.animator->RunHumanPass(item.animation.footIK, item.animation.playableIK);
     RunPoseJobs(items);
     for (AnimatorPassItem& item : items)
