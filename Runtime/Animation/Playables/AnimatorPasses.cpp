@@ -20,6 +20,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -475,6 +476,9 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
         if (item.human && item.runs && item.animation.evaluated && item.animator->IsInitialized())
             item.animator->RunHumanPass(item.animation.footIK, item.animation.playableIK);
     RunPoseJobs(items);
+    // Targets hear of their written values (scripts through "OnDidApplyAnimationProperties") while the pass still
+    // holds the Animators: no immediate destruction until the last item is written.
+    const int restricted = SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoImmediateDestruction);
     for (AnimatorPassItem& item : items)
     {
         if (!item.runs)
@@ -495,6 +499,7 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
         if (stridel::AvatarState* state = animator.GetAvatarState(); state != nullptr && delta != 0.0f)
             state->m_FirstEvaluation = false;
     }
+    SetRestrictedCallbackFlags(restricted);
 }
 
 class AnimatorEvaluationPasses final : public AnimatorBatchPasses

@@ -1,5 +1,6 @@
 // The passes evaluate Animators in jobs: how the items are cut into ranges, and that the results do not depend on
-// the number of workers. Animators whose outputs share a graph are evaluated one after another in one job.
+// the number of workers. Animators whose outputs share a graph are evaluated one after another in one job; poses
+// are written in jobs per transform hierarchy; the last writes run with immediate destruction forbidden.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +12,17 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/GenericBindingsApply.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -452,5 +459,80 @@ TEST_F(AnimatorPoseJobTest, PosesWrittenPerHierarchyGiveTheSameTransformsAndChan
         EXPECT_EQ(differing, 0u);
         EXPECT_EQ(jobs.changed, alone.changed);
     }
+}
+
+// A component with an animated float that notes, when animation tells it its values were applied, whether
+// immediate destruction was forbidden then, and tries to destroy an object at once the way scripts do.
+class AppliedValuesWitness : public Orvan::Component
+{
+    ORVAN_DECLARE_OBJECT_CLASS(AppliedValuesWitness)
+public:
+    AppliedValuesWitness(MemLabelId label, ObjectCreationMode mode) : Orvan::Component(label, mode) {}
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override { transfer.Transfer(m_Level, "m_Level"); }
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        if (mode != kAnimatedPropertyAwakeMode)
+            return;
+        ++notices;
+        forbiddenDuringNotice = (GetRestrictedCallbackFlags() & kNoImmediateDestruction) != 0;
+        // As a script's immediate destruction would.
+        if (victim != nullptr)
+            destroyedAtOnce = DestroyObjectChecked(victim, false);
+    }
+    float m_Level = 0.0f;
+    int notices = 0;
+    bool forbiddenDuringNotice = false;
+    bool destroyedAtOnce = false;
+    GameObject* victim = nullptr;
+};
+}
+
+ORVAN_IMPLEMENT_EXTRA_CLASS(AppliedValuesWitness, "AppliedValuesWitness", 901741, GetClassType(kClassRow_Component), false)
+
+namespace
+{
+TEST_F(AnimatorJobTest, TheLastWritesOfThePassForbidImmediateDestruction)
+{
+    // The registry resolves the witness's field.
+    const bool ownsRegistry = GetAnimationBindingRegistry() == nullptr;
+    CreateAnimationBindingRegistry();
+    AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+    clip->Reset();
+    clip->SetName("Level");
+    AnimationCurve level;
+    level.AddKey(Keyframe(0.0f, 0.25f));
+    level.AddKey(Keyframe(1.0f, 0.75f));
+    clip->AddFloatCurve(level, "", AppliedValuesWitness::GetClassTypeStatic(), "m_Level", 0);
+    clip->GetSettings().stopTime = 1.0f;
+    clip->BuildRuntimeClip();
+    Animator& animator = MakeWalker(false);
+    auto* witness = CreateObject<AppliedValuesWitness>();
+    animator.GetGameObject().AppendComponent(*witness);
+    GameObject* victim = animgraph_test::MakeSceneObject("Victim");
+    const int32_t victimID = victim->GetInstanceID();
+    witness->victim = victim;
+    PlayableGraph& g = *CreateGraph("Level");
+    auto* leaf = CreateAnimationPlayable<AnimationClipPlayable>(g, clip);
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(g, "Out", &animator);
+    ASSERT_TRUE(output->SetSourcePlayable(leaf));
+    leaf->SetTime(0.5);
+
+    const int before = GetRestrictedCallbackFlags();
+    RunAnimatorPasses(&output, 1, true, true, true);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                                                          "animation event callbacks or OnValidate. You must use Destroy instead."}));
+    EXPECT_EQ(witness->notices, 1);
+    EXPECT_FLOAT_EQ(witness->m_Level, level.Evaluate(0.5f));
+    EXPECT_TRUE(witness->forbiddenDuringNotice);
+    EXPECT_FALSE(witness->destroyedAtOnce);
+    // The victim outlived the attempt, and the flags are as they were.
+    EXPECT_EQ(InstanceIdToObject(victimID), victim);
+    EXPECT_EQ(GetRestrictedCallbackFlags(), before);
+    if (InstanceIdToObject(victimID) != nullptr)
+        DestroyObjectImmediately(victim);
+    DestroyWalkers();
+    DeleteObject(clip);
+    if (ownsRegistry)
+        DestroyAnimationBindingRegistry();
 }
 }
