@@ -11,15 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/GenericBindingsApply.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
-#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
