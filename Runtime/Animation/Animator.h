@@ -36,6 +36,17 @@ class PlayableGraph;
 class Transform;
 
 class Animator;
+struct PoseWriteScope;
+
+// How the write pass writes an Animator's pose this frame, decided on the main thread before the pose jobs.
+struct AnimatorPoseWrite
+{
+    // Left alone: the Animator's own transform while root motion drives it.
+    const Transform* skip = nullptr;
+    uint64_t extraMask = 0;
+    // The retargeted skeleton pose goes to the human bones.
+    bool humanPosed = false;
+};
 
 // What the first pass derives from the frame's root motion, in world space.
 struct AnimatorRootMotionResults
@@ -135,7 +146,13 @@ public:
     // moved by it; all zero (rotations identity) when root motion is not computed.
     void ComputeRootMotionResults();
     const AnimatorRootMotionResults& GetRootMotionResults() const { return m_RootMotionResults; }
-    // The write pass's last step: curves, transforms and the root, each written only where it changed.
+    // The write pass's pose, each value written only where it changed. On the main thread, first: whether the
+    // Animator writes one this frame (it takes the pose-dirty flag) and how.
+    bool BeginPoseWrite(AnimatorPoseWrite& write);
+    // Then, in the job of the Animator's hierarchy (see PoseWriteScope) or on the main thread without a scope:
+    // the optimized hierarchy's exposed transforms, the human bones, the bound transforms.
+    void WritePose(const AnimatorPoseWrite& write, PoseWriteScope* scope);
+    // The write pass's last step, on the main thread: floats, object references and ints.
     void WriteBoundValues();
     // The change bits the Animator's transform writes raise besides their own: in update mode 1 (the fixed update)
     // those of the systems that follow animated transforms (change kind 6), else none.
@@ -233,61 +250,64 @@ private:
     template<class TSet>
     int32_t SetParameter(TSet set);
 
-    dynamic_array<AnimatorBoundOutput*> m_BoundOutputs;
-    dynamic_array<AnimatorControllerParameters*> m_ControllerPlayables;
-    int32_t m_CullingMode = 0;
-    int32_t m_UpdateMode = 0;
-    int32_t m_Avatar = 0;
-    int32_t m_Controller = 0;
-    bool m_ApplyRootMotion = false;
-    bool m_LinearVelocityBlending = false;
-    bool m_KeepAnimatorControllerStateOnDisable = false;
-    bool m_AllowConstantClipSamplingOptimization = true;
-    bool m_HasTransformHierarchy = true;
-    float m_Speed = 1.0f;
-    bool m_ReportedController = false;
+    // What the passes read of every Animator each frame comes first and together, so that a frame over many
+    // Animators brings few of each one's cache lines in; the settings and the binding state's bookkeeping follow.
+    bool m_Initialized = false;
+    bool m_Writing = false;
     bool m_Visible = true;
     bool m_FireEvents = true;
     // Some bound clip has animation events (set when the bound curves are built).
     bool m_HasEvents = false;
     bool m_FiringEvents = false;
-    // Instance IDs of the renderers culling watches.
-    dynamic_array<int32_t> m_CullingRenderers{kMemDynamicArray};
-
-    // The binding state.
-    stridel::memory::HeapAllocator m_Heap{kMemAnimation};
+    bool m_ApplyRootMotion = false;
+    // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
+    bool m_RootMotionOwnedElsewhere = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_LinearVelocityBlending = false;
+    int32_t m_CullingMode = 0;
+    int32_t m_UpdateMode = 0;
+    float m_Speed = 1.0f;
+    stridel::AnimationEvalOutput* m_EvalOutput = nullptr;
+    GenericBindings* m_GenericBindings = nullptr;
+    AvatarTransformBinding* m_AvatarBinding = nullptr;
+    stridel::AvatarConstant* m_AvatarConstant = nullptr;
+    // The binding state's avatar records.
     stridel::AvatarEvalInput* m_AvatarInput = nullptr;
     stridel::AvatarEvalBuffers* m_AvatarBuffers = nullptr;
     stridel::AvatarState* m_AvatarState = nullptr;
     stridel::AvatarResult* m_AvatarResult = nullptr;
+    // The controller playable in the Animator's own graph.
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    dynamic_array<AnimatorBoundOutput*> m_BoundOutputs;
+    dynamic_array<AnimatorControllerParameters*> m_ControllerPlayables;
     JobGroupHandle m_PoseReadersFence{};
+    AnimationEvalConstant m_EvalConstant;
+    AnimationEvalInput m_RootMotionInput;
+    AnimationEvalInput m_AnimationInput;
+    AnimatorStreamBindings m_StreamBindings;
+    AnimatorRootMotionResults m_RootMotionResults;
+
+    int32_t m_Avatar = 0;
+    int32_t m_Controller = 0;
+    bool m_KeepAnimatorControllerStateOnDisable = false;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_ReportedController = false;
+    bool m_OwnsAvatarConstant = false;
+    int32_t m_CachedAvatarRoot = 0;
+    int32_t m_Generation = 1;
+    // Instance IDs of the renderers culling watches.
+    dynamic_array<int32_t> m_CullingRenderers{kMemDynamicArray};
+    stridel::memory::HeapAllocator m_Heap{kMemAnimation};
     // Links the Animator into its avatar's users while it evaluates with the avatar's constant.
     ControllerUserList m_AvatarLink{this};
     ControllerUserList m_ClipUsers{this};
     ControllerUserList m_ControllerUsers{this};
     ControllerUserList m_OwnUsers{this};
-    // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
-    bool m_RootMotionOwnedElsewhere = false;
-    AnimatorRootMotionResults m_RootMotionResults;
-    stridel::AvatarConstant* m_AvatarConstant = nullptr;
-    bool m_OwnsAvatarConstant = false;
-    AvatarTransformBinding* m_AvatarBinding = nullptr;
-    int32_t m_CachedAvatarRoot = 0;
-    GenericBindings* m_GenericBindings = nullptr;
     // Built from the bound outputs' clips when the controller's own set cannot serve (null when it does).
     ClipSetBindings* m_OwnClipSet = nullptr;
-    AnimationEvalConstant m_EvalConstant;
-    AnimatorStreamBindings m_StreamBindings;
     AnimationEvalInputBuffers m_InputBuffers;
-    AnimationEvalInput m_RootMotionInput;
-    AnimationEvalInput m_AnimationInput;
     stridel::ValueArrayMask* m_NothingRequested = nullptr;
-    stridel::AnimationEvalOutput* m_EvalOutput = nullptr;
-    int32_t m_Generation = 1;
-    bool m_Initialized = false;
-    bool m_Writing = false;
-    // The Animator's own graph, its output and the controller playable in it.
+    // The Animator's own graph and its output.
     PlayableGraphHandle m_Graph{};
     AnimationPlayableOutput* m_Output = nullptr;
-    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
 };

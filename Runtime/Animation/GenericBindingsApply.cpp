@@ -105,6 +105,25 @@ void QueueChangedHierarchy(TransformHierarchy& h)
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         dispatch->QueueHierarchy(h);
 }
+
+// Whether a pose write into h may go ahead: always without a scope, only into the scope's hierarchy with one.
+inline bool PoseWriteMayGo(PoseWriteScope* scope, const TransformHierarchy* h)
+{
+    if (scope == nullptr || scope->hierarchy == h)
+        return true;
+    scope->leftOut = true;
+    return false;
+}
+
+// A pose write changed h: the dispatch hears once per run of changes in it, or the scope notes it for later.
+inline void NotePoseChange(PoseWriteScope* scope, TransformHierarchy& h, TransformHierarchy*& lastChanged)
+{
+    if (scope != nullptr)
+        scope->changed = true;
+    else if (lastChanged != &h)
+        QueueChangedHierarchy(h);
+    lastChanged = &h;
+}
 }
 
 void MarkAnimatedTransformChanged(TransformHierarchy& h, uint32_t index, bool position, bool rotation, bool scale, uint64_t extraMask)
@@ -149,7 +168,7 @@ namespace binding_apply_detail
 // The write of a value found to differ: stored, marked, and the hierarchy queued once per run of changes in it.
 // The scan only compares; an unchanged value never gets here.
 inline void WriteChangedTransformValue(TransformHierarchy& h, uint32_t index, int32_t type, const stridel::float4& v,
-    uint64_t extraMask, TransformHierarchy*& lastChanged)
+    uint64_t extraMask, PoseWriteScope* scope, TransformHierarchy*& lastChanged)
 {
     TransformTRS& trs = h.localTransforms[index];
     const bool position = type == kGenericPositionBinding;
@@ -161,13 +180,12 @@ inline void WriteChangedTransformValue(TransformHierarchy& h, uint32_t index, in
     else
         trs.rotation = Quaternionf(v.x, v.y, v.z, v.w);
     MarkAnimatedTransformChanged(h, index, position, !position && !scale, scale, extraMask);
-    if (lastChanged != &h)
-        QueueChangedHierarchy(h);
-    lastChanged = &h;
+    NotePoseChange(scope, h, lastChanged);
 }
 }
 
-void GenericBindingsApplyTransforms(const GenericBindings& bindings, const stridel::ValueArray& values, const Transform* skip, uint64_t extraMask)
+void GenericBindingsApplyTransforms(const GenericBindings& bindings, const stridel::ValueArray& values, const Transform* skip, uint64_t extraMask,
+    PoseWriteScope* scope)
 {
     using namespace binding_apply_detail;
     uint64_t first = 0;
@@ -175,7 +193,8 @@ void GenericBindingsApplyTransforms(const GenericBindings& bindings, const strid
         ++first;
     if (first == bindings.transformCount)
         return;
-    bindings.transformBindings[first].transform->GetTransformAccess();
+    if (scope == nullptr)
+        bindings.transformBindings[first].transform->GetTransformAccess();
 
     // Read once: the writes below could otherwise alias them for the compiler, which would reload them per binding.
     const GenericTransformBinding* const transformBindings = bindings.transformBindings;
@@ -212,25 +231,25 @@ void GenericBindingsApplyTransforms(const GenericBindings& bindings, const strid
         if (value == nullptr || transform == nullptr || transform == skip)
             continue;
         TransformHierarchy* h = transform->GetHierarchyUnsynced();
-        if (h == nullptr)
+        if (h == nullptr || !PoseWriteMayGo(scope, h))
             continue;
         const uint32_t index = transform->GetIndexUnsynced();
         const TransformTRS& trs = h->localTransforms[index];
         if (binding.type == kGenericPositionBinding)
         {
             if (DifferingLanes(&trs.position.x, *value) & 0x7)
-                WriteChangedTransformValue(*h, index, binding.type, *value, extraMask, lastChanged);
+                WriteChangedTransformValue(*h, index, binding.type, *value, extraMask, scope, lastChanged);
         }
         else if (binding.type == kGenericScaleBinding)
         {
             if (DifferingLanes(&trs.scale.x, *value) & 0x7)
-                WriteChangedTransformValue(*h, index, binding.type, *value, extraMask, lastChanged);
+                WriteChangedTransformValue(*h, index, binding.type, *value, extraMask, scope, lastChanged);
         }
         else
         {
             const stridel::float4 q = NormalizedOrIdentity(*value);
             if (DifferingLanes(&trs.rotation.x, q))
-                WriteChangedTransformValue(*h, index, binding.type, q, extraMask, lastChanged);
+                WriteChangedTransformValue(*h, index, binding.type, q, extraMask, scope, lastChanged);
         }
     }
 }
@@ -264,23 +283,26 @@ bool GenericBindingsApplyRoot(const GenericBindings& bindings, const stridel::Va
 namespace
 {
 // A posed node's position and rotation into its slot; a changed node is marked, its hierarchy queued once per run.
-void StorePosedNode(TransformHierarchy& h, uint32_t index, const stridel::xform& x, uint64_t extraMask, TransformHierarchy*& lastChanged)
+void StorePosedNode(TransformAccess access, const stridel::xform& x, uint64_t extraMask, PoseWriteScope* scope, TransformHierarchy*& lastChanged)
 {
     using namespace binding_apply_detail;
-    const bool position = StorePosition(h.localTransforms[index], x.t, true);
-    const bool rotation = StoreRotation(h.localTransforms[index], NormalizedOrIdentity(x.q));
+    if (access.hierarchy == nullptr || !PoseWriteMayGo(scope, access.hierarchy))
+        return;
+    TransformHierarchy& h = *access.hierarchy;
+    const bool position = StorePosition(h.localTransforms[access.index], x.t, true);
+    const bool rotation = StoreRotation(h.localTransforms[access.index], NormalizedOrIdentity(x.q));
     if (!position && !rotation)
         return;
-    MarkAnimatedTransformChanged(h, index, position, rotation, false, extraMask);
-    if (lastChanged != &h)
-        QueueChangedHierarchy(h);
-    lastChanged = &h;
+    MarkAnimatedTransformChanged(h, access.index, position, rotation, false, extraMask);
+    NotePoseChange(scope, h, lastChanged);
 }
 }
 
-void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& pose, uint32_t firstNode, uint64_t extraMask)
+void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& pose, uint32_t firstNode, uint64_t extraMask,
+    PoseWriteScope* scope)
 {
-    bool synced = false;
+    // In a job the main thread has waited for the hierarchy's fence already.
+    bool synced = scope != nullptr;
     TransformHierarchy* lastChanged = nullptr;
     for (uint64_t node = firstNode; node < binding.avatarNodeCount && node < pose.count; ++node)
     {
@@ -289,13 +311,12 @@ void AvatarTransformBindingApplyPose(const AvatarTransformBinding& binding, cons
             continue;
         const TransformAccess access = synced ? transform->GetTransformAccessUnsynced() : transform->GetTransformAccess();
         synced = true;
-        if (access.hierarchy == nullptr)
-            continue;
-        StorePosedNode(*access.hierarchy, access.index, pose.elements[node], extraMask, lastChanged);
+        StorePosedNode(access, pose.elements[node], extraMask, scope, lastChanged);
     }
 }
 
-void ExposedTransformsApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& rootRelativePose, uint64_t extraMask)
+void ExposedTransformsApplyPose(const AvatarTransformBinding& binding, const stridel::SkeletonPose& rootRelativePose, uint64_t extraMask,
+    PoseWriteScope* scope)
 {
     TransformHierarchy* lastChanged = nullptr;
     for (uint64_t i = 0; i < binding.exposedCount; ++i)
@@ -303,9 +324,7 @@ void ExposedTransformsApplyPose(const AvatarTransformBinding& binding, const str
         const ExposedTransform& exposed = binding.exposed[i];
         if (exposed.transform == nullptr || exposed.skeletonNode < 0 || static_cast<uint32_t>(exposed.skeletonNode) >= rootRelativePose.count)
             continue;
-        const TransformAccess access = exposed.transform->GetTransformAccess();
-        if (access.hierarchy == nullptr)
-            continue;
-        StorePosedNode(*access.hierarchy, access.index, rootRelativePose.elements[exposed.skeletonNode], extraMask, lastChanged);
+        const TransformAccess access = scope != nullptr ? exposed.transform->GetTransformAccessUnsynced() : exposed.transform->GetTransformAccess();
+        StorePosedNode(access, rootRelativePose.elements[exposed.skeletonNode], extraMask, scope, lastChanged);
     }
 }

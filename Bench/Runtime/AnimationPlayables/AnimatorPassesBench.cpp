@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/GenericBindings.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
@@ -50,6 +52,9 @@ struct CellBenchScene
         previousWalk = GetTransformHierarchyWalk();
         InstallTransformHierarchyWalk();
         RegisterAnimatorEvaluation();
+        // The registry resolves the ring's alpha curve: without it the Animators would leave the alpha unwritten.
+        ownsBindingRegistry = GetAnimationBindingRegistry() == nullptr;
+        CreateAnimationBindingRegistry();
 
         alpha = CellBenchKeys({{0.0f, 1.0f}});
         scale = CellBenchKeys({{0.0f, 1.0f}, {0.5f, 1.15f}, {1.0f, 1.0f}});
@@ -104,8 +109,9 @@ struct CellBenchScene
         // The first passes bind every Animator.
         Passes(static_cast<int32_t>(outputs.size()));
         for (Animator* animator : animators)
-            if (!animator->IsInitialized())
-                std::fprintf(stderr, "A bench cell's Animator did not bind\n");
+            if (!animator->IsInitialized() || animator->GetGenericBindings() == nullptr || animator->GetGenericBindings()->floatCount != 1 ||
+                animator->GetGenericBindings()->floatCurves[0].kind == kUnbound)
+                std::fprintf(stderr, "A bench cell's Animator did not bind its curves\n");
     }
     ~CellBenchScene()
     {
@@ -116,6 +122,8 @@ struct CellBenchScene
         SetTransformHierarchyWalk(previousWalk);
         DeleteObject(controller);
         DeleteObject(clip);
+        if (ownsBindingRegistry)
+            DestroyAnimationBindingRegistry();
     }
 
     // The frame's step of the state machines, which the graph's frame does before the passes.
@@ -146,6 +154,7 @@ struct CellBenchScene
     }
 
     const TransformHierarchyWalk* previousWalk = nullptr;
+    bool ownsBindingRegistry = false;
     AnimationCurve alpha;
     AnimationCurve scale;
     AnimationClip* clip = nullptr;

@@ -495,7 +495,7 @@ namespace animator_binding_detail
 // read, are the same pose with a generic avatar's node 0 at the avatar root.
 void WriteOptimizedPose(const stridel::AvatarConstant& avatar, const GenericBindings& bindings, const stridel::ValueArray& values,
     const stridel::SkeletonPose* humanPose, const AvatarTransformBinding& exposed, const stridel::xform& rootX, stridel::SkeletonMatrixPose* matrices,
-    uint64_t extraMask)
+    uint64_t extraMask, PoseWriteScope* scope)
 {
     const stridel::Skeleton* skeleton = avatar.m_AvatarSkeleton.IsNull() ? nullptr : avatar.m_AvatarSkeleton.Get();
     const stridel::SkeletonPose* rest = avatar.m_AvatarSkeletonPose.IsNull() ? nullptr : avatar.m_AvatarSkeletonPose.Get();
@@ -537,12 +537,42 @@ void WriteOptimizedPose(const stridel::AvatarConstant& avatar, const GenericBind
         if (exposed.exposedCount != 0)
         {
             stridel::SkeletonPoseLocalToGlobal(skeleton, local, global);
-            ExposedTransformsApplyPose(exposed, *global, extraMask);
+            ExposedTransformsApplyPose(exposed, *global, extraMask, scope);
         }
     }
     stridel::SkeletonPoseDestroy(global, temp);
     stridel::SkeletonPoseDestroy(local, temp);
 }
+}
+
+bool Animator::BeginPoseWrite(AnimatorPoseWrite& write)
+{
+    if (!m_Initialized || m_EvalOutput == nullptr || !GetGameObject().IsActiveInHierarchy())
+        return false;
+    write.skip = m_ApplyRootMotion || m_RootMotionOwnedElsewhere ? GetGameObject().GetTransformPtr<Transform>() : nullptr;
+    write.extraMask = GetTransformChangeExtraMask();
+    write.humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && m_EvalConstant.isHuman && m_AvatarBuffers != nullptr;
+    if (m_AvatarResult != nullptr)
+        m_AvatarResult->m_PoseDirty = false;
+    return true;
+}
+
+void Animator::WritePose(const AnimatorPoseWrite& write, PoseWriteScope* scope)
+{
+    const stridel::ValueArray& values = *m_EvalOutput->m_Values;
+    if (!m_HasTransformHierarchy && m_AvatarBinding != nullptr && m_AvatarConstant != nullptr)
+    {
+        animator_binding_detail::WriteOptimizedPose(*m_AvatarConstant, *m_GenericBindings, values,
+            write.humanPosed ? m_AvatarBuffers->m_SkeletonPose : nullptr, *m_AvatarBinding,
+            m_AvatarState != nullptr ? m_AvatarState->m_AvatarX : stridel::XformIdentity(), m_AvatarBuffers != nullptr ? m_AvatarBuffers->m_MatrixPose : nullptr,
+            write.extraMask, scope);
+        if (m_AvatarState != nullptr)
+            m_AvatarState->m_SkeletonPoseReady = true;
+    }
+    // A human avatar's bones come from its skeleton pose (from node 1 on: node 0 is the avatar root).
+    if (write.humanPosed && m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr)
+        AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBuffers->m_SkeletonPose, 1, write.extraMask, scope);
+    GenericBindingsApplyTransforms(*m_GenericBindings, values, write.skip, write.extraMask, scope);
 }
 
 void Animator::WriteBoundValues()
@@ -551,25 +581,6 @@ void Animator::WriteBoundValues()
         return;
     m_Writing = true;
     const stridel::ValueArray& values = *m_EvalOutput->m_Values;
-    Transform* own = GetGameObject().GetTransformPtr<Transform>();
-    const bool human = m_EvalConstant.isHuman;
-    const uint64_t extra = GetTransformChangeExtraMask();
-    if (!m_HasTransformHierarchy && m_AvatarBinding != nullptr && m_AvatarConstant != nullptr)
-    {
-        const bool humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && human && m_AvatarBuffers != nullptr;
-        animator_binding_detail::WriteOptimizedPose(*m_AvatarConstant, *m_GenericBindings, values,
-            humanPosed ? m_AvatarBuffers->m_SkeletonPose : nullptr, *m_AvatarBinding,
-            m_AvatarState != nullptr ? m_AvatarState->m_AvatarX : stridel::XformIdentity(), m_AvatarBuffers != nullptr ? m_AvatarBuffers->m_MatrixPose : nullptr, extra);
-        if (m_AvatarState != nullptr)
-            m_AvatarState->m_SkeletonPoseReady = true;
-    }
-    // A human avatar's bones come from its skeleton pose (from node 1 on: node 0 is the avatar root).
-    if (m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && m_AvatarBuffers != nullptr &&
-        m_AvatarBuffers->m_SkeletonPose != nullptr && m_AvatarBinding != nullptr && human)
-        AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBuffers->m_SkeletonPose, 1, extra);
-    if (m_AvatarResult != nullptr)
-        m_AvatarResult->m_PoseDirty = false;
-    GenericBindingsApplyTransforms(*m_GenericBindings, values, m_ApplyRootMotion || m_RootMotionOwnedElsewhere ? own : nullptr, extra);
     GenericBindingsApplyFloats(*m_GenericBindings, values);
     GenericBindingsApplyObjectReferences(*m_GenericBindings, values);
     GenericBindingsApplyInts(*m_GenericBindings, values);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/GenericBindingsApply.h"
 #include "Runtime/Animation/SkinningPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -19,8 +20,12 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformJobs.h"
 
 namespace animator_passes_detail
 {
@@ -74,6 +79,12 @@ struct AnimatorPassItem
     bool hasBehaviours = false;
     dynamic_array<ClipPlayableEventRecord> events{kMemTempJobAlloc};
     AnimationPassResult animation;
+    // Write pass: whether the Animator evaluated with a human constant (only those have a human side to run),
+    // whether the pose is written and how, and what its job left for the main thread.
+    bool human = false;
+    bool writesPose = false;
+    AnimatorPoseWrite pose;
+    PoseWriteScope poseScope;
 };
 
 void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
@@ -372,6 +383,75 @@ void RunWriteJobItem(AnimatorPassItem& item)
     if (!animator.GetHasTransformHierarchy())
         animator.TakeRootPoseFromTransform();
     item.animation = RunAnimationPassOverOutputs(animator, item.outputs);
+    item.human = animator.GetEvalConstant().isHuman;
+}
+
+// The pose jobs: the items that write a pose grouped by the transform hierarchy of their Animator's transform, one
+// job per group, the items of a group one after another in pass order, so that no two jobs write into one
+// hierarchy. Group g holds order[groupStarts[g] .. groupStarts[g + 1]).
+struct AnimatorPoseGroups
+{
+    std::vector<AnimatorPassItem>* items = nullptr;
+    std::vector<int32_t> order;
+    std::vector<int32_t> groupStarts;
+};
+
+void WriteGroupedPoses(void* userData, uint32_t group)
+{
+    AnimatorPoseGroups& groups = *static_cast<AnimatorPoseGroups*>(userData);
+    for (int32_t k = groups.groupStarts[group]; k < groups.groupStarts[group + 1]; ++k)
+    {
+        AnimatorPassItem& item = (*groups.items)[static_cast<size_t>(groups.order[static_cast<size_t>(k)])];
+        item.animator->WritePose(item.pose, &item.poseScope);
+    }
+}
+
+// Decides each item's pose (no script runs from here to the end of the jobs) and gives its scope the hierarchy of
+// its Animator's transform, whose pending transform jobs finish here on the main thread (waiting from a job would
+// clear the fence from several threads). Without workers each pose is written right after its decision, in pass
+// order: the groups write disjoint hierarchies, so the order between them changes nothing.
+void RunPoseJobs(std::vector<AnimatorPassItem>& items)
+{
+    const bool onThisThread = GetJobQueueWorkerThreadCount() == 0;
+    AnimatorPoseGroups groups;
+    groups.items = &items;
+    std::vector<std::pair<TransformHierarchy*, int32_t>> byHierarchy;
+    if (!onThisThread)
+        byHierarchy.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        AnimatorPassItem& item = items[i];
+        Animator& animator = *item.animator;
+        item.writesPose = item.runs && item.animation.evaluated && animator.IsInitialized() && animator.BeginPoseWrite(item.pose);
+        if (!item.writesPose)
+            continue;
+        Transform* own = animator.GetGameObject().GetTransformPtr<Transform>();
+        TransformHierarchy* h = own != nullptr ? own->GetHierarchyUnsynced() : nullptr;
+        if (h != nullptr)
+            SyncTransformJobFence(h->fence);
+        item.poseScope = PoseWriteScope{h, false, false};
+        if (onThisThread)
+            animator.WritePose(item.pose, &item.poseScope);
+        else
+            byHierarchy.emplace_back(h, static_cast<int32_t>(i));
+    }
+    if (byHierarchy.empty())
+        return;
+    std::sort(byHierarchy.begin(), byHierarchy.end(), [](const auto& a, const auto& b) {
+        return std::less<const TransformHierarchy*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    groups.order.reserve(byHierarchy.size());
+    for (size_t k = 0; k < byHierarchy.size(); ++k)
+    {
+        if (k == 0 || byHierarchy[k].first != byHierarchy[k - 1].first)
+            groups.groupStarts.push_back(static_cast<int32_t>(k));
+        groups.order.push_back(byHierarchy[k].second);
+    }
+    groups.groupStarts.push_back(static_cast<int32_t>(byHierarchy.size()));
+    const int32_t groupCount = static_cast<int32_t>(groups.groupStarts.size()) - 1;
+    JobGroupHandle handle;
+    ScheduleJobForEach(handle, &WriteGroupedPoses, &groups, groupCount);
+    SyncJobGroup(handle);
 }
 
 // The outputs of one Animator give its values: its own controller first, later outputs blended over it.
@@ -383,20 +463,35 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
         // Out of view nothing is written.
         item.runs = item.animator->IsVisible();
         item.animation = AnimationPassResult{};
+        item.human = false;
         if (!item.runs)
             continue;
         item.animator->GetStreamBindings().ReadScenePropertyValues();
         PrepareItemSubtrees(item);
     }
     RunAnimatorJobs(items, &RunWriteJobItem);
+    // The human side and its IK callbacks for every Animator, then their poses in jobs, then the rest on the main
+    // thread; no script runs between the pose decisions and the jobs.
+    for (AnimatorPassItem& item : items)
+        if (item.human && item.runs && item.animation.evaluated && item.animator->IsInitialized())
+            item.animator->RunHumanPass(item.animation.footIK, item.animation.playableIK);
+    RunPoseJobs(items);
+    // Targets hear of their written values (scripts through "OnDidApplyAnimationProperties") while the pass still
+    // holds the Animators: no immediate destruction until the last item is written.
+    const int restricted = SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoImmediateDestruction);
     for (AnimatorPassItem& item : items)
     {
         if (!item.runs)
             continue;
         Animator& animator = *item.animator;
-        if (item.animation.evaluated && animator.IsInitialized())
+        if (item.writesPose)
         {
-            animator.RunHumanPass(item.animation.footIK, item.animation.playableIK);
+            // In pass order, as the writes were: the hierarchy the job changed, then what it left out.
+            if (item.poseScope.changed && item.poseScope.hierarchy != nullptr)
+                if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+                    dispatch->QueueHierarchy(*item.poseScope.hierarchy);
+            if (item.poseScope.leftOut && animator.IsInitialized() && animator.GetEvalOutput() != nullptr)
+                animator.WritePose(item.pose, nullptr);
             animator.WriteBoundValues();
         }
         animator.GetStreamBindings().WriteSceneValues();
@@ -404,6 +499,7 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
         if (stridel::AvatarState* state = animator.GetAvatarState(); state != nullptr && delta != 0.0f)
             state->m_FirstEvaluation = false;
     }
+    SetRestrictedCallbackFlags(restricted);
 }
 
 class AnimatorEvaluationPasses final : public AnimatorBatchPasses

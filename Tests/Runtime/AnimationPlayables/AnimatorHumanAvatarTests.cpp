@@ -2,6 +2,7 @@
 // retarget and the skeleton pose, and the bone transforms carry the muscle values the clip holds.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Stridel/HumanDescription.h"
 #include "Runtime/Animation/Stridel/SkeletonAxes.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -160,6 +163,58 @@ TEST_F(AnimatorHumanAvatarTest, TheBonesCarryTheClipsMuscleValues)
     }
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.message.find("not supported"), std::string::npos) << entry.message;
+}
+
+// Human figures have their bones written in jobs, one per figure: the bones come out bit for bit the same with 3
+// workers as without.
+TEST_F(AnimatorHumanAvatarTest, BonesWrittenInJobsMatchThoseWrittenWithoutWorkers)
+{
+    const auto run = [&](int32_t workers) {
+        if (workers > 0)
+            CreateJobQueue("Job", "Worker", workers);
+        std::vector<GameObject*> figures;
+        std::vector<std::vector<Transform*>> figureBones;
+        std::vector<AnimationPlayableOutput*> outputs;
+        for (int f = 0; f < 4; ++f)
+        {
+            Animator& animator = MakeFigure();
+            figures.push_back(root);
+            figureBones.push_back(bones);
+            root = nullptr;
+            AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+            EXPECT_TRUE(output->SetSourcePlayable(ClipNode(MuscleClip("Spine Front-Back", 0.25f * static_cast<float>(f + 1)), 0.5)));
+            outputs.push_back(output);
+        }
+        RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+        std::vector<uint32_t> bits;
+        for (size_t f = 0; f < figureBones.size(); ++f)
+        {
+            const Quaternionf spine = figureBones[f][kSpineBone]->GetLocalRotation();
+            EXPECT_NEAR(MuscleOfRotation(figure.AxesOfBone(kSpineBone), kSpineBone, "Spine Front-Back", spine), 0.25f * static_cast<float>(f + 1), 1e-3f);
+            for (Transform* bone : figureBones[f])
+            {
+                const Quaternionf q = bone->GetLocalRotation();
+                const Vector3f t = bone->GetLocalPosition();
+                for (float v : {q.x, q.y, q.z, q.w, t.x, t.y, t.z})
+                {
+                    uint32_t b;
+                    std::memcpy(&b, &v, sizeof b);
+                    bits.push_back(b);
+                }
+            }
+        }
+        for (GameObject* go : figures)
+            DestroyObjectImmediately(go);
+        if (workers > 0)
+        {
+            ShutdownJobQueue(JobQueue::kQuitImmediately);
+            DestroyJobQueue();
+        }
+        return bits;
+    };
+    const std::vector<uint32_t> alone = run(0);
+    ASSERT_EQ(alone.size(), 4u * static_cast<size_t>(stridel::kHumanBodyBoneCount) * 7u);
+    EXPECT_EQ(run(3), alone);
 }
 
 // Without a controller, layer 0 gets its IK pass when a node asks for one, once per write pass.

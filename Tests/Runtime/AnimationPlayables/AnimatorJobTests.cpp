@@ -1,20 +1,31 @@
 // The passes evaluate Animators in jobs: how the items are cut into ranges, and that the results do not depend on
-// the number of workers. Animators whose outputs share a graph are evaluated one after another in one job.
+// the number of workers. Animators whose outputs share a graph are evaluated one after another in one job; poses
+// are written in jobs per transform hierarchy; the last writes run with immediate destruction forbidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/GenericBindingsApply.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 
 namespace
@@ -260,5 +271,268 @@ TEST_F(AnimatorJobTest, AnyNumberOfWorkersGivesTheSameBits)
             differing += alone[i] != jobs[i] ? 1 : 0;
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// Poses are written in jobs, one per transform hierarchy: rigs of a root, an arm and a hand, each root's Animator
+// moving and scaling its arm; on every other rig a second Animator on the arm turns the hand (same hierarchy, so the
+// same job). The first rig's arm was moved under the second rig's root after binding: its writes land in another
+// hierarchy and wait for the main thread.
+class AnimatorPoseJobTest : public AnimatorSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        for (GameObject* go : roots)
+            DestroyObjectImmediately(go);
+        roots.clear();
+        for (AnimationClip* clip : rigClips)
+            DeleteObject(clip);
+        rigClips.clear();
+        AnimatorSceneTest::TearDown();
+    }
+
+    AnimationClip* RigClip(float speed, bool turnsHand)
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        rigClips.push_back(clip);
+        clip->Reset();
+        clip->SetName("Rig");
+        if (turnsHand)
+        {
+            AnimationCurveQuaternion turn;
+            for (float t : {0.0f, 1.0f})
+            {
+                const float half = 0.5f * speed * t;
+                turn.AddKey(KeyframeQuaternion(t, Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half))));
+            }
+            clip->AddRotationCurve(turn, "Hand");
+        }
+        else
+        {
+            AnimationCurveVector3 move, grow;
+            for (float t : {0.0f, 1.0f})
+            {
+                KeyframeVector3 moveKey(t, Vector3f(speed * t, 1.0f, -t));
+                moveKey.inSlope = moveKey.outSlope = Vector3f(speed, 0.0f, -1.0f);
+                move.AddKey(moveKey);
+                KeyframeVector3 growKey(t, Vector3f(1.0f + t, 1.0f, 1.0f + speed * t));
+                growKey.inSlope = growKey.outSlope = Vector3f(1.0f, 0.0f, speed);
+                grow.AddKey(growKey);
+            }
+            clip->AddPositionCurve(move, "Arm");
+            clip->AddScaleCurve(grow, "Arm");
+        }
+        clip->GetSettings().loopTime = true;
+        clip->GetSettings().stopTime = 1.0f;
+        clip->BuildRuntimeClip();
+        return clip;
+    }
+
+    void Animate(GameObject& go, float speed, bool turnsHand)
+    {
+        auto* animator = CreateObject<Animator>();
+        animator->Reset();
+        go.AppendComponent(*animator);
+        PlayableGraph& g = *CreateGraph("Rig");
+        auto* leaf = CreateAnimationPlayable<AnimationClipPlayable>(g, RigClip(speed, turnsHand));
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(g, "Out", animator);
+        EXPECT_TRUE(output->SetSourcePlayable(leaf));
+        outputs.push_back(output);
+        leaves.push_back(leaf);
+    }
+
+    struct PoseFrames
+    {
+        // Every rig transform's world position, rotation and lossy scale bits per frame.
+        std::vector<uint32_t> bits;
+        // Per frame, the names of the transforms the watching system was told of (sorted).
+        std::vector<std::vector<std::string>> changed;
+    };
+
+    PoseFrames RunFrames(int32_t workers)
+    {
+        if (workers > 0)
+            CreateJobQueue("Job", "Worker", workers);
+        outputs.clear();
+        leaves.clear();
+        std::vector<Transform*> rigTransforms;
+        for (int r = 0; r < 6; ++r)
+        {
+            GameObject* root = animgraph_test::MakeSceneObject(("Root" + std::to_string(r)).c_str());
+            GameObject* arm = animgraph_test::MakeSceneObject("Arm", root->GetTransformPtr<Transform>());
+            GameObject* hand = animgraph_test::MakeSceneObject("Hand", arm->GetTransformPtr<Transform>());
+            Animate(*root, 0.5f + 0.25f * static_cast<float>(r), false);
+            if (r % 2 == 0)
+                Animate(*arm, 1.0f + static_cast<float>(r), true);
+            for (GameObject* go : {root, arm, hand})
+            {
+                go->Activate();
+                rigTransforms.push_back(go->GetTransformPtr<Transform>());
+            }
+            roots.push_back(root);
+        }
+        TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+        int watcher = dispatch.RegisterSystem("pose-watcher", (1u << kTransformChangeTranslation) | (1u << kTransformChangeRotation) | (1u << kTransformChangeScale));
+        EXPECT_GE(watcher, 0);
+        // The first frame binds; then the first rig's arm goes under the second root.
+        RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+        EXPECT_TRUE(rigTransforms[1]->SetParent(rigTransforms[3], false));
+        for (Transform* t : rigTransforms)
+        {
+            const TransformAccess access = t->GetTransformAccess();
+            dispatch.SetSystemInterested(*access.hierarchy, access.index, watcher, true);
+        }
+        dynamic_array<TransformAccess> found(kMemTempAlloc);
+        dispatch.GetChangedTransforms(watcher, found);
+
+        PoseFrames frames;
+        for (int frame = 1; frame <= 12; ++frame)
+        {
+            for (AnimationClipPlayable* leaf : leaves)
+                leaf->SetTime(frame / 12.0 - 0.01);
+            RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+            for (Transform* t : rigTransforms)
+            {
+                const Vector3f p = t->GetPosition();
+                const Quaternionf q = t->GetRotation();
+                const Vector3f s = t->GetLossyScale();
+                for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z})
+                {
+                    uint32_t b;
+                    std::memcpy(&b, &v, sizeof b);
+                    frames.bits.push_back(b);
+                }
+            }
+            std::vector<std::string> names;
+            dispatch.GetChangedTransforms(watcher, found);
+            for (const TransformAccess& access : found)
+                names.push_back(access.hierarchy->transforms[access.index]->GetGameObject().GetName());
+            std::sort(names.begin(), names.end());
+            frames.changed.push_back(names);
+        }
+        dispatch.UnregisterSystem(watcher);
+        for (GameObject* go : roots)
+            DestroyObjectImmediately(go);
+        roots.clear();
+        if (workers > 0)
+        {
+            ShutdownJobQueue(JobQueue::kQuitImmediately);
+            DestroyJobQueue();
+        }
+        return frames;
+    }
+
+    std::vector<GameObject*> roots;
+    std::vector<AnimationClip*> rigClips;
+    std::vector<AnimationPlayableOutput*> outputs;
+    std::vector<AnimationClipPlayable*> leaves;
+};
+
+TEST_F(AnimatorPoseJobTest, PosesWrittenPerHierarchyGiveTheSameTransformsAndChangesWithAnyNumberOfWorkers)
+{
+    const PoseFrames alone = RunFrames(0);
+    ASSERT_EQ(alone.changed.size(), 12u);
+    // Every frame moves and scales every arm, so every transform of the rigs changes, the moved arm and its hand
+    // (now in the second rig's hierarchy) too; nothing changed is left unreported.
+    std::vector<std::string> everyTransform(6, "Arm");
+    everyTransform.resize(12, "Hand");
+    for (size_t frame = 0; frame < alone.changed.size(); ++frame)
+        EXPECT_EQ(alone.changed[frame], everyTransform) << "frame " << frame + 1;
+    // The moved arm follows its own rig's curve although another rig's hierarchy holds it now (12th frame at 0.99).
+    const auto value = [&](size_t frame, size_t transform, size_t component) {
+        float v;
+        std::memcpy(&v, &alone.bits[(frame * 18u + transform) * 10u + component], sizeof v);
+        return v;
+    };
+    EXPECT_NEAR(value(11, 1, 0), 0.5f * 0.99f, 1e-4f);
+    EXPECT_NEAR(value(11, 1, 9), 1.0f + 0.5f * 0.99f, 1e-4f);
+    // Its hand, turned by the Animator on the arm, which is now in the second rig's job too.
+    EXPECT_GT(std::abs(value(11, 2, 4)), 0.1f);
+    for (int32_t workers : {1, 3})
+    {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        const PoseFrames jobs = RunFrames(workers);
+        ASSERT_EQ(jobs.bits.size(), alone.bits.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < alone.bits.size(); ++i)
+            differing += alone.bits[i] != jobs.bits[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(jobs.changed, alone.changed);
+    }
+}
+
+// A component with an animated float that notes, when animation tells it its values were applied, whether
+// immediate destruction was forbidden then, and tries to destroy an object at once the way scripts do.
+class AppliedValuesWitness : public Orvan::Component
+{
+    ORVAN_DECLARE_OBJECT_CLASS(AppliedValuesWitness)
+public:
+    AppliedValuesWitness(MemLabelId label, ObjectCreationMode mode) : Orvan::Component(label, mode) {}
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override { transfer.Transfer(m_Level, "m_Level"); }
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        if (mode != kAnimatedPropertyAwakeMode)
+            return;
+        ++notices;
+        forbiddenDuringNotice = (GetRestrictedCallbackFlags() & kNoImmediateDestruction) != 0;
+        // As a script's immediate destruction would.
+        if (victim != nullptr)
+            destroyedAtOnce = DestroyObjectChecked(victim, false);
+    }
+    float m_Level = 0.0f;
+    int notices = 0;
+    bool forbiddenDuringNotice = false;
+    bool destroyedAtOnce = false;
+    GameObject* victim = nullptr;
+};
+}
+
+ORVAN_IMPLEMENT_EXTRA_CLASS(AppliedValuesWitness, "AppliedValuesWitness", 901741, GetClassType(kClassRow_Component), false)
+
+namespace
+{
+TEST_F(AnimatorJobTest, TheLastWritesOfThePassForbidImmediateDestruction)
+{
+    // The registry resolves the witness's field.
+    const bool ownsRegistry = GetAnimationBindingRegistry() == nullptr;
+    CreateAnimationBindingRegistry();
+    AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+    clip->Reset();
+    clip->SetName("Level");
+    AnimationCurve level;
+    level.AddKey(Keyframe(0.0f, 0.25f));
+    level.AddKey(Keyframe(1.0f, 0.75f));
+    clip->AddFloatCurve(level, "", AppliedValuesWitness::GetClassTypeStatic(), "m_Level", 0);
+    clip->GetSettings().stopTime = 1.0f;
+    clip->BuildRuntimeClip();
+    Animator& animator = MakeWalker(false);
+    auto* witness = CreateObject<AppliedValuesWitness>();
+    animator.GetGameObject().AppendComponent(*witness);
+    GameObject* victim = animgraph_test::MakeSceneObject("Victim");
+    const int32_t victimID = victim->GetInstanceID();
+    witness->victim = victim;
+    PlayableGraph& g = *CreateGraph("Level");
+    auto* leaf = CreateAnimationPlayable<AnimationClipPlayable>(g, clip);
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(g, "Out", &animator);
+    ASSERT_TRUE(output->SetSourcePlayable(leaf));
+    leaf->SetTime(0.5);
+
+    const int before = GetRestrictedCallbackFlags();
+    RunAnimatorPasses(&output, 1, true, true, true);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                                                          "animation event callbacks or OnValidate. You must use Destroy instead."}));
+    EXPECT_EQ(witness->notices, 1);
+    EXPECT_FLOAT_EQ(witness->m_Level, level.Evaluate(0.5f));
+    EXPECT_TRUE(witness->forbiddenDuringNotice);
+    EXPECT_FALSE(witness->destroyedAtOnce);
+    // The victim outlived the attempt, and the flags are as they were.
+    EXPECT_EQ(InstanceIdToObject(victimID), victim);
+    EXPECT_EQ(GetRestrictedCallbackFlags(), before);
+    if (InstanceIdToObject(victimID) != nullptr)
+        DestroyObjectImmediately(victim);
+    DestroyWalkers();
+    DeleteObject(clip);
+    if (ownsRegistry)
+        DestroyAnimationBindingRegistry();
 }
 }

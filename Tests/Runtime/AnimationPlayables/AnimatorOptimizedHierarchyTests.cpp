@@ -19,6 +19,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -119,6 +120,60 @@ TEST_F(AnimatorOptimizedHierarchyTest, TheExposedHandFollowsTheSkeletonsAnimated
     EXPECT_NEAR(std::fabs(q.z), std::sqrt(0.5f), 1e-4f) << "the hand turns with the arm";
     ASSERT_NE(animator.GetAvatarState(), nullptr);
     EXPECT_TRUE(animator.GetAvatarState()->m_SkeletonPoseReady);
+}
+
+// Rigs without their hierarchy have their poses written in jobs, one per rig: the exposed hands come out where the
+// skeleton puts them, bit for bit the same with 3 workers as without.
+TEST_F(AnimatorOptimizedHierarchyTest, ExposedTransformsWrittenInJobsMatchThoseWrittenWithoutWorkers)
+{
+    AnimationClip* clip = SwingArm();
+    const auto run = [&](int32_t workers) {
+        if (workers > 0)
+            CreateJobQueue("Job", "Worker", workers);
+        std::vector<GameObject*> rigs;
+        std::vector<Avatar*> avatars;
+        std::vector<Transform*> hands;
+        std::vector<AnimationPlayableOutput*> outputs;
+        for (int r = 0; r < 4; ++r)
+        {
+            Animator& animator = MakeRig(false);
+            rigs.push_back(root);
+            avatars.push_back(avatar);
+            hands.push_back(hand);
+            root = nullptr;
+            avatar = nullptr;
+            AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+            EXPECT_TRUE(output->SetSourcePlayable(ClipNode(clip, 0.5)));
+            outputs.push_back(output);
+        }
+        RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+        std::vector<uint32_t> bits;
+        for (Transform* h : hands)
+        {
+            const Vector3f at = h->GetLocalPosition();
+            EXPECT_NEAR(at.x, 1.5f, 1e-4f);
+            const Quaternionf q = h->GetLocalRotation();
+            for (float v : {at.x, at.y, at.z, q.x, q.y, q.z, q.w})
+            {
+                uint32_t b;
+                std::memcpy(&b, &v, sizeof b);
+                bits.push_back(b);
+            }
+        }
+        for (GameObject* go : rigs)
+            DestroyObjectImmediately(go);
+        for (Avatar* a : avatars)
+            DestroyObjectImmediately(a);
+        if (workers > 0)
+        {
+            ShutdownJobQueue(JobQueue::kQuitImmediately);
+            DestroyJobQueue();
+        }
+        return bits;
+    };
+    const std::vector<uint32_t> alone = run(0);
+    ASSERT_EQ(alone.size(), 4u * 7u);
+    EXPECT_EQ(run(3), alone);
 }
 
 TEST_F(AnimatorOptimizedHierarchyTest, UnanimatedNodesKeepTheAvatarsRestPose)
