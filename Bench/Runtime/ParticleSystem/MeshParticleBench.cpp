@@ -75,8 +75,7 @@ void BM_MeshTransformBody(benchmark::State& state)
     std::vector<MeshParticleMatrices> out(kBenchParticles);
     for (auto _ : state)
     {
-        for (uint32_t i = 0; i < kBenchParticles; ++i)
-            MeshParticleTransform<Body>(i, pass, *buffer, out[i]);
+        MeshParticleTransformRange<Body>(0, kBenchParticles, pass, *buffer, out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

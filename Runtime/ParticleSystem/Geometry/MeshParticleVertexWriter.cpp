@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/Geometry/MeshParticleVertexWriter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,6 +43,34 @@ void UVChannels(const VertexData& vertices, MeshChannel (&out)[kMeshUVSets])
         out[k] = last;
     }
 }
+
+// Three floats into lanes 0-2 (lane 3 zero) and back, without touching the bytes after them.
+inline __m128 LoadMeshFloat3(const uint8_t* p)
+{
+    float z;
+    std::memcpy(&z, p + 8, 4);
+    return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), _mm_set_ss(z));
+}
+
+inline void StoreMeshFloat3(uint8_t* p, __m128 v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
+    const float z = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+    std::memcpy(p + 8, &z, 4);
+}
+
+// The lanes' products and sums in the order the scalar form takes: ((a·x + b·y) + c·z).
+struct MeshColumns3
+{
+    __m128 a, b, c;
+    __m128 Apply(__m128 v) const
+    {
+        const __m128 x = _mm_shuffle_ps(v, v, 0x00), y = _mm_shuffle_ps(v, v, 0x55), z = _mm_shuffle_ps(v, v, 0xAA);
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z));
+    }
+};
+
+inline __m128 MeshVector(const Vector3f& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
 
 // u' = u·su + ou, v' = (v·sv + ov) − ov2; the plain writer's (1, 0, 1, 0, 0) leaves UVs as they are.
 struct UVMap
@@ -149,28 +179,39 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
             std::memcpy(record + slots[kStreamCenter], m.t.GetPtr(), 12);
     }
     const uint32_t recordWords = ctx.rowStride / 4;
+    const MeshColumns3 placement{MeshVector(m.c0), MeshVector(m.c1), MeshVector(m.c2)};
+    const MeshColumns3 turn{MeshVector(m.n0), MeshVector(m.n1), MeshVector(m.n2)};
+    const __m128 translation = MeshVector(m.t);
+    // (p·(m + 1)) >> 8 per byte, in 16-bit lanes: 255·256 still fits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i particleBytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(colour)), zero);
+    const __m128i one = _mm_set1_epi16(1);
+    // UV set k: (u, v) · (su, sv) + (ou, ov) − (0, ov2), then the two extra values; subtracting
+    // +0 leaves u exactly as the scalar form has it.
+    __m128 uvScale[kMeshUVSets], uvOffset[kMeshUVSets], uvShift[kMeshUVSets], uvExtra[kMeshUVSets];
+    for (int k = 0; k < kMeshUVSets; ++k)
+    {
+        const UVMap& map = maps.set[k];
+        uvScale[k] = _mm_setr_ps(map.su, map.sv, 0.0f, 0.0f);
+        uvOffset[k] = _mm_setr_ps(map.ou, map.ov, 0.0f, 0.0f);
+        uvShift[k] = _mm_setr_ps(0.0f, map.ov2, 0.0f, 0.0f);
+        uvExtra[k] = _mm_setr_ps(map.extra[0], map.extra[1], 0.0f, 0.0f);
+    }
     for (uint32_t vtx = 0; vtx < count; ++vtx)
     {
-        float q[3];
-        std::memcpy(q, position.pointer + size_t(vtx) * position.stride, 12);
-        const Vector3f p = m.c0 * q[0] + m.c1 * q[1] + m.c2 * q[2] + m.t;
-        std::memcpy(out, p.GetPtr(), 12);
+        const __m128 q = LoadMeshFloat3(position.pointer + size_t(vtx) * position.stride);
+        StoreMeshFloat3(out, _mm_add_ps(placement.Apply(q), translation));
         out += 12;
         if constexpr (Normal)
         {
-            float n[3];
-            std::memcpy(n, normal.pointer + size_t(vtx) * normal.stride, 12);
-            const Vector3f r = m.n0 * n[0] + m.n1 * n[1] + m.n2 * n[2];
-            std::memcpy(out, r.GetPtr(), 12);
+            StoreMeshFloat3(out, turn.Apply(LoadMeshFloat3(normal.pointer + size_t(vtx) * normal.stride)));
             out += 12;
         }
         if constexpr (Tangent)
         {
-            float t[4];
-            std::memcpy(t, tangent.pointer + size_t(vtx) * tangent.stride, 16);
-            const Vector3f r = m.n0 * t[0] + m.n1 * t[1] + m.n2 * t[2];
-            const float value[4] = {r.x, r.y, r.z, t[3]};
-            std::memcpy(out, value, 16);
+            const uint8_t* source = tangent.pointer + size_t(vtx) * tangent.stride;
+            StoreMeshFloat3(out, turn.Apply(LoadMeshFloat3(source)));
+            std::memcpy(out + 12, source + 12, 4);
             out += 16;
         }
         if constexpr (Color)
@@ -186,30 +227,29 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
             }
             else
                 std::memcpy(&meshColor, color.pointer + size_t(vtx) * color.stride, 4);
-            const uint32_t value = MeshParticleColorProduct(colour, meshColor);
-            static_assert(sizeof(value) == 4);
+            const __m128i meshBytes = _mm_add_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(meshColor)), zero), one);
+            const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(particleBytes, meshBytes), 8);
+            const uint32_t value = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(product, product)));
             std::memcpy(out, &value, 4);
             out += 4;
         }
         for (uint32_t k = 0; k < (Custom ? uint32_t(kMeshUVSets) : uvStreams); ++k)
         {
-            float src[2];
-            std::memcpy(src, uv[k].pointer + size_t(vtx) * uv[k].stride, 8);
-            const UVMap& map = maps.set[k];
-            const float value[4] = {src[0] * map.su + map.ou, (src[1] * map.sv + map.ov) - map.ov2, map.extra[0], map.extra[1]};
+            const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv[k].pointer + size_t(vtx) * uv[k].stride)));
+            const __m128 mapped = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale[k]), uvOffset[k]), uvShift[k]);
             if constexpr (Custom)
             {
                 if (slots[kStreamTexCoord0 + k] >= 0)
-                    std::memcpy(record + slots[kStreamTexCoord0 + k], value, 8);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(record + slots[kStreamTexCoord0 + k]), _mm_castps_si128(mapped));
             }
             else if (k == 1)
             {
-                std::memcpy(out, value, 16);
+                _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_movelh_ps(mapped, uvExtra[k]));
                 out += 16;
             }
             else
             {
-                std::memcpy(out, value, 8);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(mapped));
                 out += 8;
             }
         }
