@@ -214,6 +214,33 @@ inline void MeshMirrorSigns(__m128i seeds, const Vector3f& flip, __m128 (&sign)[
     }
 }
 
+// The pass values spread over the lanes once per batch.
+struct MeshLanePass
+{
+    explicit MeshLanePass(const MeshParticlePassValues& pass)
+    {
+        const float* m = pass.simulationToWorld.m_Data;
+        for (int k = 0; k < 12; ++k)
+            M[k] = _mm_set1_ps(m[k + k / 3]);
+        basis[0] = MeshSplat3(pass.basis.b0);
+        basis[1] = MeshSplat3(pass.basis.b1);
+        basis[2] = MeshSplat3(pass.basis.b2);
+        scale = MeshSplat3(pass.emitterScale);
+        const Vector3f& K = pass.emitterScale;
+        unitScale = K.x == 1.0f && K.y == 1.0f && K.z == 1.0f;
+        pivot = MeshSplat3(pass.pivotOffset);
+        roll = _mm_set1_ps(pass.roll);
+        cameraPosition = MeshSplat3(pass.cameraPosition);
+        cameraUp = MeshSplat3(pass.cameraUp);
+    }
+    // The top three rows of columns 0-3: M[3c + r] is row r of column c.
+    __m128 M[12];
+    MeshLanes3 basis[3], scale, pivot, cameraPosition, cameraUp;
+    __m128 roll;
+    // A unit scale multiplies by exactly 1: L is then N times the size.
+    bool unitScale;
+};
+
 struct MeshRangeLoader
 {
     uint32_t first;
@@ -237,13 +264,12 @@ struct MeshSlotLoader
 };
 
 template<MeshParticleAlignmentBody Body, class Load>
-void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const MeshLanePass& lanes, const ParticleBuffer& buffer, MeshParticleMatrices* out)
 {
-    const float* M = pass.simulationToWorld.m_Data;
+    const __m128* M = lanes.M;
     const MeshLanes3 p{load(buffer.position.x), load(buffer.position.y), load(buffer.position.z)};
     auto point = [&](int row) {
-        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(MeshSplat(M[row]), p.x), _mm_mul_ps(MeshSplat(M[4 + row]), p.y)), _mm_mul_ps(MeshSplat(M[8 + row]), p.z)),
-            MeshSplat(M[12 + row]));
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(M[row], p.x), _mm_mul_ps(M[3 + row], p.y)), _mm_mul_ps(M[6 + row], p.z)), M[9 + row]);
     };
     const MeshLanes3 worldPosition{point(0), point(1), point(2)};
 
@@ -262,7 +288,7 @@ void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const 
     const MeshLanes3 axisZ{MeshSplat(0.0f), MeshSplat(0.0f), MeshSplat(1.0f)};
     if (buffer.uses3DRotation)
     {
-        __m128 ax = load(buffer.rotation.x), ay = load(buffer.rotation.y), az = _mm_sub_ps(load(buffer.rotation.z), MeshSplat(pass.roll));
+        __m128 ax = load(buffer.rotation.x), ay = load(buffer.rotation.y), az = _mm_sub_ps(load(buffer.rotation.z), lanes.roll);
         if (pass.negateEuler)
         {
             const __m128 signBit = _mm_set1_ps(-0.0f);
@@ -282,21 +308,21 @@ void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const 
     MeshLanes3 R[3];
     MeshQuatToMatrix(q, R);
 
-    MeshLanes3 B[3] = {MeshSplat3(pass.basis.b0), MeshSplat3(pass.basis.b1), MeshSplat3(pass.basis.b2)};
+    MeshLanes3 B[3] = {lanes.basis[0], lanes.basis[1], lanes.basis[2]};
     if constexpr (Body != kMeshAlignShared)
     {
         MeshLanes3 forward, up;
         if constexpr (Body == kMeshAlignFacing)
         {
-            forward = MeshSub3(worldPosition, MeshSplat3(pass.cameraPosition));
-            up = MeshSplat3(pass.cameraUp);
+            forward = MeshSub3(worldPosition, lanes.cameraPosition);
+            up = lanes.cameraUp;
         }
         else
         {
             const MeshLanes3 v{_mm_add_ps(load(buffer.velocity.x), load(buffer.moduleVelocity.x)), _mm_add_ps(load(buffer.velocity.y), load(buffer.moduleVelocity.y)),
                 _mm_add_ps(load(buffer.velocity.z), load(buffer.moduleVelocity.z))};
             auto vector = [&](int row) {
-                return _mm_add_ps(_mm_add_ps(_mm_mul_ps(MeshSplat(M[row]), v.x), _mm_mul_ps(MeshSplat(M[4 + row]), v.y)), _mm_mul_ps(MeshSplat(M[8 + row]), v.z));
+                return _mm_add_ps(_mm_add_ps(_mm_mul_ps(M[row], v.x), _mm_mul_ps(M[3 + row], v.y)), _mm_mul_ps(M[6 + row], v.z));
             };
             forward = {vector(0), vector(1), vector(2)};
             up = axisY;
@@ -309,18 +335,14 @@ void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const 
     }
 
     MeshLanes3 N[3], L[3];
-    const Vector3f& K = pass.emitterScale;
-    // A unit scale multiplies by exactly 1: L is then N times the size.
-    const bool unitScale = K.x == 1.0f && K.y == 1.0f && K.z == 1.0f;
-    const MeshLanes3 KL = MeshSplat3(K);
+    const MeshLanes3& KL = lanes.scale;
     for (int k = 0; k < 3; ++k)
     {
         N[k] = MeshApply3(B, R[k]);
-        const MeshLanes3 scaled = unitScale ? N[k] : MeshApply3(B, MeshLanes3{_mm_mul_ps(KL.x, R[k].x), _mm_mul_ps(KL.y, R[k].y), _mm_mul_ps(KL.z, R[k].z)});
+        const MeshLanes3 scaled = lanes.unitScale ? N[k] : MeshApply3(B, MeshLanes3{_mm_mul_ps(KL.x, R[k].x), _mm_mul_ps(KL.y, R[k].y), _mm_mul_ps(KL.z, R[k].z)});
         L[k] = MeshMul3(scaled, s[k]);
     }
-    const MeshLanes3 t = MeshAdd3(MeshAdd3(MeshAdd3(worldPosition, MeshMul3(L[0], MeshSplat(pass.pivotOffset.x))), MeshMul3(L[1], MeshSplat(pass.pivotOffset.y))),
-        MeshMul3(L[2], MeshSplat(pass.pivotOffset.z)));
+    const MeshLanes3 t = MeshAdd3(MeshAdd3(MeshAdd3(worldPosition, MeshMul3(L[0], lanes.pivot.x)), MeshMul3(L[1], lanes.pivot.y)), MeshMul3(L[2], lanes.pivot.z));
 
     // The 21 floats of each particle's record, in the record's order, four lanes at a time.
     __m128 fields[21] = {L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y, L[2].z, t.x, t.y, t.z, N[0].x, N[0].y, N[0].z, N[1].x, N[1].y, N[1].z,
@@ -346,9 +368,10 @@ void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const 
 template<MeshParticleAlignmentBody Body>
 void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
 {
+    const MeshLanePass lanes(pass);
     uint32_t j = 0;
     for (; j + 4 <= count; j += 4)
-        MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, buffer, out + j);
+        MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, lanes, buffer, out + j);
     for (; j < count; ++j)
         MeshParticleTransform<Body>(first + j, pass, buffer, out[j]);
 }
@@ -356,9 +379,10 @@ void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshPartic
 template<MeshParticleAlignmentBody Body>
 void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
 {
+    const MeshLanePass lanes(pass);
     uint32_t j = 0;
     for (; j + 4 <= count; j += 4)
-        MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, buffer, out + j);
+        MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, lanes, buffer, out + j);
     for (; j < count; ++j)
         MeshParticleTransform<Body>(slots[j], pass, buffer, out[j]);
 }

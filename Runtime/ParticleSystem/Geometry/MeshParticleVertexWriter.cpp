@@ -197,14 +197,27 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
         uvShift[k] = _mm_setr_ps(0.0f, map.ov2, 0.0f, 0.0f);
         uvExtra[k] = _mm_setr_ps(map.extra[0], map.extra[1], 0.0f, 0.0f);
     }
+    // A 12-byte field that another field of the vertex follows is stored as 16 bytes: the next
+    // field's store overwrites the spare lane.
+    const bool uvFollow = !Custom && uvStreams > 0;
+    const bool afterNormal = Tangent || Color || uvFollow || (Custom && recordWords > 0);
+    const bool afterPosition = Normal || afterNormal;
     for (uint32_t vtx = 0; vtx < count; ++vtx)
     {
         const __m128 q = LoadMeshFloat3(position.pointer + size_t(vtx) * position.stride);
-        StoreMeshFloat3(out, _mm_add_ps(placement.Apply(q), translation));
+        const __m128 placed = _mm_add_ps(placement.Apply(q), translation);
+        if (afterPosition)
+            _mm_storeu_ps(reinterpret_cast<float*>(out), placed);
+        else
+            StoreMeshFloat3(out, placed);
         out += 12;
         if constexpr (Normal)
         {
-            StoreMeshFloat3(out, turn.Apply(LoadMeshFloat3(normal.pointer + size_t(vtx) * normal.stride)));
+            const __m128 turned = turn.Apply(LoadMeshFloat3(normal.pointer + size_t(vtx) * normal.stride));
+            if (afterNormal)
+                _mm_storeu_ps(reinterpret_cast<float*>(out), turned);
+            else
+                StoreMeshFloat3(out, turned);
             out += 12;
         }
         if constexpr (Tangent)
