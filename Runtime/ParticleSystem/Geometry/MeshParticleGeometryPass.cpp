@@ -123,6 +123,11 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
     uint64_t written = 0, indexTotal = 0;
     uint8_t* out = vertices;
     uint8_t* indexOut = static_cast<uint8_t*>(indices);
+    // Each mesh's channels are looked up once for all its copies.
+    MeshParticleCopySource sources[ParticleMeshData::kMaxMeshes];
+    for (int k = 0; k < std::min(meshes.meshCount, ParticleMeshData::kMaxMeshes); ++k)
+        if (meshes.references[k] != nullptr)
+            sources[k] = MakeMeshParticleCopySource(*meshes.references[k]);
     // The draw order's particles a batch at a time (slots past the buffer are skipped).
     uint32_t batchSlots[kMeshTransformBatch];
     MeshParticleMatrices batch[kMeshTransformBatch];
@@ -162,9 +167,9 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
             break;
         const uint32_t colour = ParticleColor(in, slot);
         if (sheet)
-            out = WriteMeshParticleVerticesSheet(in.writer, *mesh, slot, colour, m, scratch.frames != nullptr ? scratch.frames[slot] : 0.0f, out);
+            out = WriteMeshParticleVerticesSheet(in.writer, sources[k], slot, colour, m, scratch.frames != nullptr ? scratch.frames[slot] : 0.0f, out);
         else
-            out = WriteMeshParticleVertices(in.writer, *mesh, slot, colour, m, out);
+            out = WriteMeshParticleVertices(in.writer, sources[k], slot, colour, m, out);
         if (indexOut != nullptr)
         {
             if (index32)

@@ -19,11 +19,7 @@ constexpr int kMeshUVSets = 4;
 const float kZeroChannel[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 const uint8_t kWhiteChannel[4] = {255, 255, 255, 255};
 
-struct MeshChannel
-{
-    const uint8_t* pointer;
-    uint32_t stride;
-};
+using MeshChannel = MeshParticleSourceChannel;
 
 MeshChannel FloatChannel(const VertexData& vertices, int channel, uint32_t dimension)
 {
@@ -133,28 +129,25 @@ void SheetUVMaps(const MeshParticleWriteContext& ctx, float normalisedFrame, Par
 }
 
 template<bool Normal, bool Tangent, bool Color, bool Custom>
-uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour, const MeshParticleMatrices& m,
+uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour, const MeshParticleMatrices& m,
     const ParticleUVMaps& maps, uint8_t* out)
 {
-    const VertexData& vertices = mesh.vertexData;
-    const uint32_t count = vertices.GetVertexCount();
-    const MeshChannel position = FloatChannel(vertices, kShaderChannelVertex, 3);
-    const MeshChannel normal = FloatChannel(vertices, kShaderChannelNormal, 3);
-    const MeshChannel tangent = FloatChannel(vertices, kShaderChannelTangent, 4);
-    MeshChannel uv[kMeshUVSets];
-    UVChannels(vertices, uv);
-    // Colours as bytes; float colours (compressed meshes) are converted per vertex.
-    MeshChannel color{kWhiteChannel, 0};
-    bool floatColors = false;
-    if (const StridedChannel c = vertices.GetChannel(kShaderChannelColor, kVertexFormatColor, 4); c.pointer != nullptr)
-        color = {c.pointer, c.stride};
-    else if (const StridedChannel u = vertices.GetChannel(kShaderChannelColor, kVertexFormatUNorm8, 4); u.pointer != nullptr)
-        color = {u.pointer, u.stride};
-    else if (const StridedChannel f = vertices.GetChannel(kShaderChannelColor, kVertexFormatFloat, 4); f.pointer != nullptr)
+    const uint32_t count = source.vertexCount;
+    // Cursors and strides held in registers: the stores to out may alias the source record.
+    const uint8_t* positionAt = source.position.pointer;
+    const uint8_t* normalAt = source.normal.pointer;
+    const uint8_t* tangentAt = source.tangent.pointer;
+    const uint8_t* colorAt = source.color.pointer;
+    const size_t positionStride = source.position.stride, normalStride = source.normal.stride, tangentStride = source.tangent.stride,
+                 colorStride = source.color.stride;
+    const uint8_t* uvAt[kMeshUVSets];
+    size_t uvStride[kMeshUVSets];
+    for (int k = 0; k < kMeshUVSets; ++k)
     {
-        color = {f.pointer, f.stride};
-        floatColors = true;
+        uvAt[k] = source.uv[k].pointer;
+        uvStride[k] = source.uv[k].stride;
     }
+    const bool floatColors = source.floatColors;
 
     uint8_t* record = nullptr;
     const int32_t* slots = ctx.slots;
@@ -202,10 +195,9 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
     const bool uvFollow = !Custom && uvStreams > 0;
     const bool afterNormal = Tangent || Color || uvFollow || (Custom && recordWords > 0);
     const bool afterPosition = Normal || afterNormal;
-    for (uint32_t vtx = 0; vtx < count; ++vtx)
-    {
-        const __m128 q = LoadMeshFloat3(position.pointer + size_t(vtx) * position.stride);
-        const __m128 placed = _mm_add_ps(placement.Apply(q), translation);
+    const uint32_t uvSets = Custom ? uint32_t(kMeshUVSets) : uvStreams;
+    // One vertex's fields after its placed position and turned normal.
+    auto writeVertex = [&](uint32_t vtx, __m128 placed, __m128 turned) __attribute__((always_inline)) {
         if (afterPosition)
             _mm_storeu_ps(reinterpret_cast<float*>(out), placed);
         else
@@ -213,7 +205,6 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
         out += 12;
         if constexpr (Normal)
         {
-            const __m128 turned = turn.Apply(LoadMeshFloat3(normal.pointer + size_t(vtx) * normal.stride));
             if (afterNormal)
                 _mm_storeu_ps(reinterpret_cast<float*>(out), turned);
             else
@@ -222,9 +213,9 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
         }
         if constexpr (Tangent)
         {
-            const uint8_t* source = tangent.pointer + size_t(vtx) * tangent.stride;
-            StoreMeshFloat3(out, turn.Apply(LoadMeshFloat3(source)));
-            std::memcpy(out + 12, source + 12, 4);
+            StoreMeshFloat3(out, turn.Apply(LoadMeshFloat3(tangentAt)));
+            std::memcpy(out + 12, tangentAt + 12, 4);
+            tangentAt += tangentStride;
             out += 16;
         }
         if constexpr (Color)
@@ -233,22 +224,23 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
             if (floatColors)
             {
                 float c[4];
-                std::memcpy(c, color.pointer + size_t(vtx) * color.stride, 16);
+                std::memcpy(c, colorAt, 16);
                 meshColor = 0;
                 for (int k = 0; k < 4; ++k)
                     meshColor |= uint32_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f) << (8 * k);
             }
             else
-                std::memcpy(&meshColor, color.pointer + size_t(vtx) * color.stride, 4);
+                std::memcpy(&meshColor, colorAt, 4);
+            colorAt += colorStride;
             const __m128i meshBytes = _mm_add_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(meshColor)), zero), one);
             const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(particleBytes, meshBytes), 8);
             const uint32_t value = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(product, product)));
             std::memcpy(out, &value, 4);
             out += 4;
         }
-        for (uint32_t k = 0; k < (Custom ? uint32_t(kMeshUVSets) : uvStreams); ++k)
+        for (uint32_t k = 0; k < uvSets; ++k)
         {
-            const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv[k].pointer + size_t(vtx) * uv[k].stride)));
+            const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uvAt[k] + size_t(vtx) * uvStride[k])));
             const __m128 mapped = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale[k]), uvOffset[k]), uvShift[k]);
             if constexpr (Custom)
             {
@@ -276,11 +268,23 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
             std::memcpy(out, record, size_t(recordWords) * 4);
             out += size_t(recordWords) * 4;
         }
+    };
+    for (uint32_t vtx = 0; vtx < count; ++vtx)
+    {
+        const __m128 placed = _mm_add_ps(placement.Apply(LoadMeshFloat3(positionAt)), translation);
+        positionAt += positionStride;
+        __m128 turned = _mm_setzero_ps();
+        if constexpr (Normal)
+        {
+            turned = turn.Apply(LoadMeshFloat3(normalAt));
+            normalAt += normalStride;
+        }
+        writeVertex(vtx, placed, turned);
     }
     return out;
 }
 
-using CopyWriter = uint8_t* (*)(const MeshParticleWriteContext&, const SharedMeshData&, uint32_t, uint32_t, const MeshParticleMatrices&, const ParticleUVMaps&,
+using CopyWriter = uint8_t* (*)(const MeshParticleWriteContext&, const MeshParticleCopySource&, uint32_t, uint32_t, const MeshParticleMatrices&, const ParticleUVMaps&,
     uint8_t*);
 
 // By normal, tangent, colour and custom streams (bit 3, 2, 1, 0).
@@ -335,21 +339,56 @@ MeshParticleWriteContext MakeMeshParticleWriteContext(const ParticleRenderSettin
     return ctx;
 }
 
-uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
+MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh)
+{
+    const VertexData& vertices = mesh.vertexData;
+    MeshParticleCopySource source;
+    source.vertexCount = vertices.GetVertexCount();
+    source.position = FloatChannel(vertices, kShaderChannelVertex, 3);
+    source.normal = FloatChannel(vertices, kShaderChannelNormal, 3);
+    source.tangent = FloatChannel(vertices, kShaderChannelTangent, 4);
+    UVChannels(vertices, source.uv);
+    // Colours as bytes; float colours (compressed meshes) are converted per vertex.
+    source.color = {kWhiteChannel, 0};
+    if (const StridedChannel c = vertices.GetChannel(kShaderChannelColor, kVertexFormatColor, 4); c.pointer != nullptr)
+        source.color = {c.pointer, c.stride};
+    else if (const StridedChannel u = vertices.GetChannel(kShaderChannelColor, kVertexFormatUNorm8, 4); u.pointer != nullptr)
+        source.color = {u.pointer, u.stride};
+    else if (const StridedChannel f = vertices.GetChannel(kShaderChannelColor, kVertexFormatFloat, 4); f.pointer != nullptr)
+    {
+        source.color = {f.pointer, f.stride};
+        source.floatColors = true;
+    }
+    return source;
+}
+
+uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, uint8_t* out)
 {
     static const ParticleUVMaps kPlain;
-    return ChooseCopyWriter(ctx)(ctx, mesh, slot, colour, m, kPlain, out);
+    return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, kPlain, out);
+}
+
+uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
+    const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
+{
+    if (ctx.data == nullptr)
+        return WriteMeshParticleVertices(ctx, source, slot, colour, m, out);
+    ParticleUVMaps maps;
+    SheetUVMaps(ctx, normalisedFrame, maps);
+    return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, maps, out);
+}
+
+uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
+    const MeshParticleMatrices& m, uint8_t* out)
+{
+    return WriteMeshParticleVertices(ctx, MakeMeshParticleCopySource(mesh), slot, colour, m, out);
 }
 
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
 {
-    if (ctx.data == nullptr)
-        return WriteMeshParticleVertices(ctx, mesh, slot, colour, m, out);
-    ParticleUVMaps maps;
-    SheetUVMaps(ctx, normalisedFrame, maps);
-    return ChooseCopyWriter(ctx)(ctx, mesh, slot, colour, m, maps, out);
+    return WriteMeshParticleVerticesSheet(ctx, MakeMeshParticleCopySource(mesh), slot, colour, m, normalisedFrame, out);
 }
 
 uint32_t* AppendMeshTriangleIndices(uint32_t* out, const uint32_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }
