@@ -305,6 +305,16 @@ Dst* AppendIndices(Dst* out, const Src* indices, uint32_t count, uint32_t base)
 {
     // j + 2 < count: an empty or one-index list writes no triangle.
     uint32_t j = 0;
+    if constexpr (sizeof(Dst) == 2 && sizeof(Src) == 2)
+    {
+        // Eight at a time over the whole triangles: a 16-bit add wraps as the narrowing does.
+        const uint32_t whole = count / 3 * 3;
+        const __m128i offset = _mm_set1_epi16(int16_t(uint16_t(base)));
+        for (; j + 8 <= whole; j += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + j)), offset));
+        for (; j < whole; ++j)
+            out[j] = Dst(uint32_t(indices[j]) + base);
+    }
     for (; j + 2 < count; j += 3)
     {
         out[j] = Dst(uint32_t(indices[j]) + base);
