@@ -199,12 +199,16 @@ inline void MeshMirrorSigns(__m128i seeds, const Vector3f& flip, __m128 (&sign)[
     const int draws = flip.z > 0.0f ? 3 : flip.y > 0.0f ? 2 : flip.x > 0.0f ? 1 : 0;
     if (draws == 0)
         return;
+    // The seeding words in closed form (arithmetic mod 2^32): y = xa + 1, z = xa² + a + 1,
+    // w = xa³ + a² + a + 1; y and z only when a draw reads them.
+    constexpr uint32_t a = 1812433253u;
     const __m128i x = _mm_add_epi32(seeds, _mm_set1_epi32(int32_t(kMeshParticleMirrorSeedOffset)));
-    const __m128i ones = _mm_set1_epi32(1);
-    const __m128i y = _mm_add_epi32(MeshMulLow(x, 1812433253u), ones);
-    const __m128i z = _mm_add_epi32(MeshMulLow(y, 1812433253u), ones);
-    __m128i w = _mm_add_epi32(MeshMulLow(z, 1812433253u), ones);
-    const __m128i words[3] = {x, y, z};
+    __m128i w = _mm_add_epi32(MeshMulLow(x, a * a * a), _mm_set1_epi32(int32_t(a * a + a + 1u)));
+    __m128i words[3] = {x, x, x};
+    if (draws > 1)
+        words[1] = _mm_add_epi32(MeshMulLow(x, a), _mm_set1_epi32(1));
+    if (draws > 2)
+        words[2] = _mm_add_epi32(MeshMulLow(x, a * a), _mm_set1_epi32(int32_t(a + 1u)));
     const __m128 signBit = _mm_set1_ps(-0.0f);
     for (int k = 0; k < draws; ++k)
     {
