@@ -688,7 +688,7 @@ MESH_WIDE uint32_t MeshWideSlots(const uint32_t* slots, uint32_t count, const Me
 // Whether the processor has the 256-bit lanes the wide batch needs.
 bool MeshWideLanesAvailable()
 {
-    static const bool available = __builtin_cpu_supports("avx2");
+    static const bool available = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return available;
 }
 }
