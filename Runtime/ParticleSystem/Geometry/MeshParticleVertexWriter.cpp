@@ -238,24 +238,34 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const MeshParticleCopySo
             std::memcpy(out, &value, 4);
             out += 4;
         }
-        for (uint32_t k = 0; k < uvSets; ++k)
+        if (!Custom && uvSets == 1)
         {
-            const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uvAt[k] + size_t(vtx) * uvStride[k])));
-            const __m128 mapped = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale[k]), uvOffset[k]), uvShift[k]);
-            if constexpr (Custom)
+            // The usual single set, without the loop.
+            const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uvAt[0] + size_t(vtx) * uvStride[0])));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(_mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale[0]), uvOffset[0]), uvShift[0])));
+            out += 8;
+        }
+        else
+        {
+            for (uint32_t k = 0; k < uvSets; ++k)
             {
-                if (slots[kStreamTexCoord0 + k] >= 0)
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(record + slots[kStreamTexCoord0 + k]), _mm_castps_si128(mapped));
-            }
-            else if (k == 1)
-            {
-                _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_movelh_ps(mapped, uvExtra[k]));
-                out += 16;
-            }
-            else
-            {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(mapped));
-                out += 8;
+                const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uvAt[k] + size_t(vtx) * uvStride[k])));
+                const __m128 mapped = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale[k]), uvOffset[k]), uvShift[k]);
+                if constexpr (Custom)
+                {
+                    if (slots[kStreamTexCoord0 + k] >= 0)
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(record + slots[kStreamTexCoord0 + k]), _mm_castps_si128(mapped));
+                }
+                else if (k == 1)
+                {
+                    _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_movelh_ps(mapped, uvExtra[k]));
+                    out += 16;
+                }
+                else
+                {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(mapped));
+                    out += 8;
+                }
             }
         }
         if constexpr (Custom)
