@@ -1,7 +1,7 @@
-// Mesh particles: each transform body in particles per second against a plain 3 x 3 matrix times
-// vector over the same particles; the CPU geometry pass (1,000 particles of a 24-vertex cube, with
-// normals, colours and UVs) against a memcpy of the bytes it writes. The ratio of each pair is the
-// "ratio" counter of the subject.
+// Mesh particles: each transform body (in the batched form the geometry pass runs) in particles per
+// second against a plain 3 x 3 matrix times vector over the same particles; the CPU geometry pass
+// (1,000 particles of a 24-vertex cube, with normals, colours and UVs) against a memcpy of the bytes
+// it writes. The ratio of each pair is the subject's time over its baseline's.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -75,8 +75,7 @@ void BM_MeshTransformBody(benchmark::State& state)
     std::vector<MeshParticleMatrices> out(kBenchParticles);
     for (auto _ : state)
     {
-        for (uint32_t i = 0; i < kBenchParticles; ++i)
-            MeshParticleTransform<Body>(i, pass, *buffer, out[i]);
+        MeshParticleTransformRange<Body>(0, kBenchParticles, pass, *buffer, out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

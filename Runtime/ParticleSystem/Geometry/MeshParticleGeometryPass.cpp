@@ -16,6 +16,9 @@
 
 namespace
 {
+// Particles transformed together before their copies or records are written.
+constexpr uint32_t kMeshTransformBatch = 32;
+
 struct MeshPassInputs
 {
     const ParticleGeometryJobRecord* record;
@@ -51,10 +54,12 @@ void WriteInstances(const MeshPassInputs& in, uint8_t* out)
     for (int k = 1; k < std::min(meshes.meshCount, ParticleMeshData::kMaxMeshes); ++k)
         next[k] = next[k - 1] + meshes.instanceCounts[k - 1];
     const float frameCount = record.renderData.sheetFrameCount;
+    MeshParticleMatrices batch[kMeshTransformBatch];
     for (uint32_t i = 0; i < n; ++i)
     {
-        MeshParticleMatrices m;
-        MeshParticleTransform<Body>(i, in.pass, buffer, m);
+        if (i % kMeshTransformBatch == 0)
+            MeshParticleTransformRange<Body>(i, std::min(n - i, kMeshTransformBatch), in.pass, buffer, batch);
+        const MeshParticleMatrices& m = batch[i % kMeshTransformBatch];
         uint32_t slot = i;
         if constexpr (SeveralMeshes)
             slot = next[PickParticleMesh(meshes.meshCount, buffer.randomSeed[i])]++;
@@ -118,13 +123,35 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
     uint64_t written = 0, indexTotal = 0;
     uint8_t* out = vertices;
     uint8_t* indexOut = static_cast<uint8_t*>(indices);
-    for (uint32_t i = 0; i < n; ++i)
+    // Each mesh's channels are looked up once for all its copies.
+    MeshParticleCopySource sources[ParticleMeshData::kMaxMeshes];
+    for (int k = 0; k < std::min(meshes.meshCount, ParticleMeshData::kMaxMeshes); ++k)
+        if (meshes.references[k] != nullptr)
+            sources[k] = MakeMeshParticleCopySource(*meshes.references[k]);
+    // The draw order's particles a batch at a time (slots past the buffer are skipped).
+    uint32_t batchSlots[kMeshTransformBatch];
+    MeshParticleMatrices batch[kMeshTransformBatch];
+    uint32_t batchCount = 0, batchNext = 0, i = 0;
+    for (;;)
     {
-        const uint32_t slot = scratch.sortEntries != nullptr ? scratch.sortEntries[i].index : i;
-        if (slot >= n)
-            continue;
-        MeshParticleMatrices m;
-        MeshParticleTransform<Body>(slot, in.pass, buffer, m);
+        if (batchNext == batchCount)
+        {
+            batchCount = batchNext = 0;
+            for (; i < n && batchCount < kMeshTransformBatch; ++i)
+            {
+                const uint32_t candidate = scratch.sortEntries != nullptr ? scratch.sortEntries[i].index : i;
+                if (candidate < n)
+                    batchSlots[batchCount++] = candidate;
+            }
+            if (batchCount == 0)
+                break;
+            if (scratch.sortEntries != nullptr)
+                MeshParticleTransformSlots<Body>(batchSlots, batchCount, in.pass, buffer, batch);
+            else
+                MeshParticleTransformRange<Body>(batchSlots[0], batchCount, in.pass, buffer, batch);
+        }
+        const uint32_t slot = batchSlots[batchNext];
+        const MeshParticleMatrices& m = batch[batchNext++];
         uint32_t k = 0;
         if constexpr (SeveralMeshes)
             k = PickParticleMesh(meshes.meshCount, buffer.randomSeed[slot]);
@@ -140,9 +167,9 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
             break;
         const uint32_t colour = ParticleColor(in, slot);
         if (sheet)
-            out = WriteMeshParticleVerticesSheet(in.writer, *mesh, slot, colour, m, scratch.frames != nullptr ? scratch.frames[slot] : 0.0f, out);
+            out = WriteMeshParticleVerticesSheet(in.writer, sources[k], slot, colour, m, scratch.frames != nullptr ? scratch.frames[slot] : 0.0f, out);
         else
-            out = WriteMeshParticleVertices(in.writer, *mesh, slot, colour, m, out);
+            out = WriteMeshParticleVertices(in.writer, sources[k], slot, colour, m, out);
         if (indexOut != nullptr)
         {
             if (index32)

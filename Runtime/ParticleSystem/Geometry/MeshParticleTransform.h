@@ -229,3 +229,11 @@ inline void MeshParticleTransform(uint32_t i, const MeshParticlePassValues& pass
 
 // What every alignment body computes for particle i (the body chosen at run time: for tests).
 void MeshParticleTransformFor(MeshParticleAlignmentBody body, uint32_t i, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices& out);
+
+// The same for many particles at once, four at a time (results bit for bit those of the single
+// form): particles first .. first + count - 1, or the listed slots (each below the particle
+// count), into out[0 .. count - 1].
+template<MeshParticleAlignmentBody Body>
+void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out);
+template<MeshParticleAlignmentBody Body>
+void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out);

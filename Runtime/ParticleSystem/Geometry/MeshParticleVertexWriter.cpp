@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/Geometry/MeshParticleVertexWriter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,11 +19,7 @@ constexpr int kMeshUVSets = 4;
 const float kZeroChannel[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 const uint8_t kWhiteChannel[4] = {255, 255, 255, 255};
 
-struct MeshChannel
-{
-    const uint8_t* pointer;
-    uint32_t stride;
-};
+using MeshChannel = MeshParticleSourceChannel;
 
 MeshChannel FloatChannel(const VertexData& vertices, int channel, uint32_t dimension)
 {
@@ -41,6 +39,34 @@ void UVChannels(const VertexData& vertices, MeshChannel (&out)[kMeshUVSets])
         out[k] = last;
     }
 }
+
+// Three floats into lanes 0-2 (lane 3 zero) and back, without touching the bytes after them.
+inline __m128 LoadMeshFloat3(const uint8_t* p)
+{
+    float z;
+    std::memcpy(&z, p + 8, 4);
+    return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), _mm_set_ss(z));
+}
+
+inline void StoreMeshFloat3(uint8_t* p, __m128 v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
+    const float z = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+    std::memcpy(p + 8, &z, 4);
+}
+
+// The lanes' products and sums in the order the scalar form takes: ((a·x + b·y) + c·z).
+struct MeshColumns3
+{
+    __m128 a, b, c;
+    __m128 Apply(__m128 v) const
+    {
+        const __m128 x = _mm_shuffle_ps(v, v, 0x00), y = _mm_shuffle_ps(v, v, 0x55), z = _mm_shuffle_ps(v, v, 0xAA);
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, x), _mm_mul_ps(b, y)), _mm_mul_ps(c, z));
+    }
+};
+
+inline __m128 MeshVector(const Vector3f& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
 
 // u' = u·su + ou, v' = (v·sv + ov) − ov2; the plain writer's (1, 0, 1, 0, 0) leaves UVs as they are.
 struct UVMap
@@ -103,28 +129,25 @@ void SheetUVMaps(const MeshParticleWriteContext& ctx, float normalisedFrame, Par
 }
 
 template<bool Normal, bool Tangent, bool Color, bool Custom>
-uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour, const MeshParticleMatrices& m,
+uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour, const MeshParticleMatrices& m,
     const ParticleUVMaps& maps, uint8_t* out)
 {
-    const VertexData& vertices = mesh.vertexData;
-    const uint32_t count = vertices.GetVertexCount();
-    const MeshChannel position = FloatChannel(vertices, kShaderChannelVertex, 3);
-    const MeshChannel normal = FloatChannel(vertices, kShaderChannelNormal, 3);
-    const MeshChannel tangent = FloatChannel(vertices, kShaderChannelTangent, 4);
-    MeshChannel uv[kMeshUVSets];
-    UVChannels(vertices, uv);
-    // Colours as bytes; float colours (compressed meshes) are converted per vertex.
-    MeshChannel color{kWhiteChannel, 0};
-    bool floatColors = false;
-    if (const StridedChannel c = vertices.GetChannel(kShaderChannelColor, kVertexFormatColor, 4); c.pointer != nullptr)
-        color = {c.pointer, c.stride};
-    else if (const StridedChannel u = vertices.GetChannel(kShaderChannelColor, kVertexFormatUNorm8, 4); u.pointer != nullptr)
-        color = {u.pointer, u.stride};
-    else if (const StridedChannel f = vertices.GetChannel(kShaderChannelColor, kVertexFormatFloat, 4); f.pointer != nullptr)
+    const uint32_t count = source.vertexCount;
+    // Cursors and strides held in registers: the stores to out may alias the source record.
+    const uint8_t* positionAt = source.position.pointer;
+    const uint8_t* normalAt = source.normal.pointer;
+    const uint8_t* tangentAt = source.tangent.pointer;
+    const uint8_t* colorAt = source.color.pointer;
+    const size_t positionStride = source.position.stride, normalStride = source.normal.stride, tangentStride = source.tangent.stride,
+                 colorStride = source.color.stride;
+    const uint8_t* uvAt[kMeshUVSets];
+    size_t uvStride[kMeshUVSets];
+    for (int k = 0; k < kMeshUVSets; ++k)
     {
-        color = {f.pointer, f.stride};
-        floatColors = true;
+        uvAt[k] = source.uv[k].pointer;
+        uvStride[k] = source.uv[k].stride;
     }
+    const bool floatColors = source.floatColors;
 
     uint8_t* record = nullptr;
     const int32_t* slots = ctx.slots;
@@ -149,28 +172,50 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
             std::memcpy(record + slots[kStreamCenter], m.t.GetPtr(), 12);
     }
     const uint32_t recordWords = ctx.rowStride / 4;
-    for (uint32_t vtx = 0; vtx < count; ++vtx)
+    const MeshColumns3 placement{MeshVector(m.c0), MeshVector(m.c1), MeshVector(m.c2)};
+    const MeshColumns3 turn{MeshVector(m.n0), MeshVector(m.n1), MeshVector(m.n2)};
+    const __m128 translation = MeshVector(m.t);
+    // (p·(m + 1)) >> 8 per byte, in 16-bit lanes: 255·256 still fits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i particleBytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(colour)), zero);
+    const __m128i one = _mm_set1_epi16(1);
+    // UV set k: (u, v) · (su, sv) + (ou, ov) − (0, ov2), then the two extra values; subtracting
+    // +0 leaves u exactly as the scalar form has it.
+    __m128 uvScale[kMeshUVSets], uvOffset[kMeshUVSets], uvShift[kMeshUVSets], uvExtra[kMeshUVSets];
+    for (int k = 0; k < kMeshUVSets; ++k)
     {
-        float q[3];
-        std::memcpy(q, position.pointer + size_t(vtx) * position.stride, 12);
-        const Vector3f p = m.c0 * q[0] + m.c1 * q[1] + m.c2 * q[2] + m.t;
-        std::memcpy(out, p.GetPtr(), 12);
+        const UVMap& map = maps.set[k];
+        uvScale[k] = _mm_setr_ps(map.su, map.sv, 0.0f, 0.0f);
+        uvOffset[k] = _mm_setr_ps(map.ou, map.ov, 0.0f, 0.0f);
+        uvShift[k] = _mm_setr_ps(0.0f, map.ov2, 0.0f, 0.0f);
+        uvExtra[k] = _mm_setr_ps(map.extra[0], map.extra[1], 0.0f, 0.0f);
+    }
+    // A 12-byte field that another field of the vertex follows is stored as 16 bytes: the next
+    // field's store overwrites the spare lane.
+    const bool uvFollow = !Custom && uvStreams > 0;
+    const bool afterNormal = Tangent || Color || uvFollow || (Custom && recordWords > 0);
+    const bool afterPosition = Normal || afterNormal;
+    const uint32_t uvSets = Custom ? uint32_t(kMeshUVSets) : uvStreams;
+    // One vertex's fields after its placed position and turned normal.
+    auto writeVertex = [&](uint32_t vtx, __m128 placed, __m128 turned) __attribute__((always_inline)) {
+        if (afterPosition)
+            _mm_storeu_ps(reinterpret_cast<float*>(out), placed);
+        else
+            StoreMeshFloat3(out, placed);
         out += 12;
         if constexpr (Normal)
         {
-            float n[3];
-            std::memcpy(n, normal.pointer + size_t(vtx) * normal.stride, 12);
-            const Vector3f r = m.n0 * n[0] + m.n1 * n[1] + m.n2 * n[2];
-            std::memcpy(out, r.GetPtr(), 12);
+            if (afterNormal)
+                _mm_storeu_ps(reinterpret_cast<float*>(out), turned);
+            else
+                StoreMeshFloat3(out, turned);
             out += 12;
         }
         if constexpr (Tangent)
         {
-            float t[4];
-            std::memcpy(t, tangent.pointer + size_t(vtx) * tangent.stride, 16);
-            const Vector3f r = m.n0 * t[0] + m.n1 * t[1] + m.n2 * t[2];
-            const float value[4] = {r.x, r.y, r.z, t[3]};
-            std::memcpy(out, value, 16);
+            StoreMeshFloat3(out, turn.Apply(LoadMeshFloat3(tangentAt)));
+            std::memcpy(out + 12, tangentAt + 12, 4);
+            tangentAt += tangentStride;
             out += 16;
         }
         if constexpr (Color)
@@ -179,38 +224,48 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
             if (floatColors)
             {
                 float c[4];
-                std::memcpy(c, color.pointer + size_t(vtx) * color.stride, 16);
+                std::memcpy(c, colorAt, 16);
                 meshColor = 0;
                 for (int k = 0; k < 4; ++k)
                     meshColor |= uint32_t(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f) << (8 * k);
             }
             else
-                std::memcpy(&meshColor, color.pointer + size_t(vtx) * color.stride, 4);
-            const uint32_t value = MeshParticleColorProduct(colour, meshColor);
-            static_assert(sizeof(value) == 4);
+                std::memcpy(&meshColor, colorAt, 4);
+            colorAt += colorStride;
+            const __m128i meshBytes = _mm_add_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(meshColor)), zero), one);
+            const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(particleBytes, meshBytes), 8);
+            const uint32_t value = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(product, product)));
             std::memcpy(out, &value, 4);
             out += 4;
         }
-        for (uint32_t k = 0; k < (Custom ? uint32_t(kMeshUVSets) : uvStreams); ++k)
+        if (!Custom && uvSets == 1)
         {
-            float src[2];
-            std::memcpy(src, uv[k].pointer + size_t(vtx) * uv[k].stride, 8);
-            const UVMap& map = maps.set[k];
-            const float value[4] = {src[0] * map.su + map.ou, (src[1] * map.sv + map.ov) - map.ov2, map.extra[0], map.extra[1]};
-            if constexpr (Custom)
+            // The usual single set, without the loop.
+            const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uvAt[0] + size_t(vtx) * uvStride[0])));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(_mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale[0]), uvOffset[0]), uvShift[0])));
+            out += 8;
+        }
+        else
+        {
+            for (uint32_t k = 0; k < uvSets; ++k)
             {
-                if (slots[kStreamTexCoord0 + k] >= 0)
-                    std::memcpy(record + slots[kStreamTexCoord0 + k], value, 8);
-            }
-            else if (k == 1)
-            {
-                std::memcpy(out, value, 16);
-                out += 16;
-            }
-            else
-            {
-                std::memcpy(out, value, 8);
-                out += 8;
+                const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uvAt[k] + size_t(vtx) * uvStride[k])));
+                const __m128 mapped = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale[k]), uvOffset[k]), uvShift[k]);
+                if constexpr (Custom)
+                {
+                    if (slots[kStreamTexCoord0 + k] >= 0)
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(record + slots[kStreamTexCoord0 + k]), _mm_castps_si128(mapped));
+                }
+                else if (k == 1)
+                {
+                    _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_movelh_ps(mapped, uvExtra[k]));
+                    out += 16;
+                }
+                else
+                {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(mapped));
+                    out += 8;
+                }
             }
         }
         if constexpr (Custom)
@@ -223,11 +278,23 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const SharedMeshData& me
             std::memcpy(out, record, size_t(recordWords) * 4);
             out += size_t(recordWords) * 4;
         }
+    };
+    for (uint32_t vtx = 0; vtx < count; ++vtx)
+    {
+        const __m128 placed = _mm_add_ps(placement.Apply(LoadMeshFloat3(positionAt)), translation);
+        positionAt += positionStride;
+        __m128 turned = _mm_setzero_ps();
+        if constexpr (Normal)
+        {
+            turned = turn.Apply(LoadMeshFloat3(normalAt));
+            normalAt += normalStride;
+        }
+        writeVertex(vtx, placed, turned);
     }
     return out;
 }
 
-using CopyWriter = uint8_t* (*)(const MeshParticleWriteContext&, const SharedMeshData&, uint32_t, uint32_t, const MeshParticleMatrices&, const ParticleUVMaps&,
+using CopyWriter = uint8_t* (*)(const MeshParticleWriteContext&, const MeshParticleCopySource&, uint32_t, uint32_t, const MeshParticleMatrices&, const ParticleUVMaps&,
     uint8_t*);
 
 // By normal, tangent, colour and custom streams (bit 3, 2, 1, 0).
@@ -248,6 +315,16 @@ Dst* AppendIndices(Dst* out, const Src* indices, uint32_t count, uint32_t base)
 {
     // j + 2 < count: an empty or one-index list writes no triangle.
     uint32_t j = 0;
+    if constexpr (sizeof(Dst) == 2 && sizeof(Src) == 2)
+    {
+        // Eight at a time over the whole triangles: a 16-bit add wraps as the narrowing does.
+        const uint32_t whole = count / 3 * 3;
+        const __m128i offset = _mm_set1_epi16(int16_t(uint16_t(base)));
+        for (; j + 8 <= whole; j += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + j)), offset));
+        for (; j < whole; ++j)
+            out[j] = Dst(uint32_t(indices[j]) + base);
+    }
     for (; j + 2 < count; j += 3)
     {
         out[j] = Dst(uint32_t(indices[j]) + base);
@@ -282,21 +359,56 @@ MeshParticleWriteContext MakeMeshParticleWriteContext(const ParticleRenderSettin
     return ctx;
 }
 
-uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
+MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh)
+{
+    const VertexData& vertices = mesh.vertexData;
+    MeshParticleCopySource source;
+    source.vertexCount = vertices.GetVertexCount();
+    source.position = FloatChannel(vertices, kShaderChannelVertex, 3);
+    source.normal = FloatChannel(vertices, kShaderChannelNormal, 3);
+    source.tangent = FloatChannel(vertices, kShaderChannelTangent, 4);
+    UVChannels(vertices, source.uv);
+    // Colours as bytes; float colours (compressed meshes) are converted per vertex.
+    source.color = {kWhiteChannel, 0};
+    if (const StridedChannel c = vertices.GetChannel(kShaderChannelColor, kVertexFormatColor, 4); c.pointer != nullptr)
+        source.color = {c.pointer, c.stride};
+    else if (const StridedChannel u = vertices.GetChannel(kShaderChannelColor, kVertexFormatUNorm8, 4); u.pointer != nullptr)
+        source.color = {u.pointer, u.stride};
+    else if (const StridedChannel f = vertices.GetChannel(kShaderChannelColor, kVertexFormatFloat, 4); f.pointer != nullptr)
+    {
+        source.color = {f.pointer, f.stride};
+        source.floatColors = true;
+    }
+    return source;
+}
+
+uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, uint8_t* out)
 {
     static const ParticleUVMaps kPlain;
-    return ChooseCopyWriter(ctx)(ctx, mesh, slot, colour, m, kPlain, out);
+    return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, kPlain, out);
+}
+
+uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
+    const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
+{
+    if (ctx.data == nullptr)
+        return WriteMeshParticleVertices(ctx, source, slot, colour, m, out);
+    ParticleUVMaps maps;
+    SheetUVMaps(ctx, normalisedFrame, maps);
+    return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, maps, out);
+}
+
+uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
+    const MeshParticleMatrices& m, uint8_t* out)
+{
+    return WriteMeshParticleVertices(ctx, MakeMeshParticleCopySource(mesh), slot, colour, m, out);
 }
 
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
 {
-    if (ctx.data == nullptr)
-        return WriteMeshParticleVertices(ctx, mesh, slot, colour, m, out);
-    ParticleUVMaps maps;
-    SheetUVMaps(ctx, normalisedFrame, maps);
-    return ChooseCopyWriter(ctx)(ctx, mesh, slot, colour, m, maps, out);
+    return WriteMeshParticleVerticesSheet(ctx, MakeMeshParticleCopySource(mesh), slot, colour, m, normalisedFrame, out);
 }
 
 uint32_t* AppendMeshTriangleIndices(uint32_t* out, const uint32_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }

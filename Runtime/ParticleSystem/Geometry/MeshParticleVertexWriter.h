@@ -37,6 +37,25 @@ struct MeshParticleWriteContext
     const ParticleSystemModules* modules = nullptr;
 };
 
+struct MeshParticleSourceChannel
+{
+    const uint8_t* pointer;
+    uint32_t stride;
+};
+
+// A mesh's channels as the writer reads them (absent ones read as zeros, colours as white), looked
+// up once for all of a pass's copies of the mesh. UV set k is the nearest present one at or below k.
+struct MeshParticleCopySource
+{
+    uint32_t vertexCount = 0;
+    MeshParticleSourceChannel position{}, normal{}, tangent{}, color{};
+    MeshParticleSourceChannel uv[4]{};
+    bool floatColors = false;
+};
+
+MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh);
+
+
 MeshParticleWriteContext MakeMeshParticleWriteContext(const ParticleRenderSettings& settings, const ParticleBuffer& buffer, uint8_t* rows, uint32_t rowStride,
     const int32_t* slots);
 
@@ -45,6 +64,11 @@ uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const Sh
     const MeshParticleMatrices& m, uint8_t* out);
 // The same with the UV sets of the sheet's UV mask on the frame's tile (normalisedFrame in 0..1).
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
+    const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out);
+// Both from channels looked up beforehand.
+uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
+    const MeshParticleMatrices& m, uint8_t* out);
+uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out);
 
 // Writes the whole triangles of the list plus `base` and returns out + count: a trailing partial

@@ -1,5 +1,6 @@
 // Placement and normal matrices of mesh particles per alignment, mirroring, death, pivot and roll.
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -202,4 +203,117 @@ TEST(MeshParticleTransform, PassValuesGiveEachAlignmentItsBasisScaleAndRoll)
     EXPECT_EQ(MeshParticleBodyFor(kAlignFacing, 0), kMeshAlignFacing);
     EXPECT_EQ(MeshParticleBodyFor(7, 0), kMeshAlignShared);
 }
+}
+
+namespace
+{
+// Per-particle values that reach every branch of the transform: dead particles, zero velocities
+// and axes (the fallbacks), negative zeros and sizes.
+void FillVariedParticles(orvan::test::ParticleTestBuffer& particles, uint32_t n)
+{
+    ParticleBuffer& b = *particles;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const float f = float(i);
+        b.position.x[i] = f * 0.37f - 3.0f;
+        b.position.y[i] = i % 5 == 0 ? -0.0f : std::sin(f);
+        b.position.z[i] = 2.0f - f * 0.11f;
+        b.velocity.x[i] = i % 4 == 0 ? 0.0f : std::cos(f * 1.3f);
+        b.velocity.y[i] = i % 4 == 0 ? 0.0f : f * 0.2f;
+        b.velocity.z[i] = i % 4 == 0 ? 0.0f : -1.0f;
+        b.rotation.z[i] = f * 0.7f - 4.0f;
+        if (b.uses3DRotation)
+        {
+            b.rotation.x[i] = f * -0.3f;
+            b.rotation.y[i] = f * 0.9f + 1.0f;
+        }
+        if (b.usesRotationAxis)
+        {
+            b.rotationAxis.x[i] = i % 3 == 0 ? 0.0f : 0.5f;
+            b.rotationAxis.y[i] = i % 3 == 0 ? 0.0f : -f;
+            b.rotationAxis.z[i] = i % 3 == 0 ? 0.0f : 2.0f;
+        }
+        b.size.x[i] = i % 7 == 0 ? -0.5f : 0.25f + f * 0.1f;
+        if (b.uses3DSize)
+        {
+            b.size.y[i] = 1.5f;
+            b.size.z[i] = f * 0.05f;
+        }
+        b.lifePercent[i] = i % 6 == 0 ? 100.0f : f;
+        b.randomSeed[i] = i * 2654435761u + 7u;
+    }
+    particles.Pad();
+}
+}
+
+TEST(MeshParticleTransform, BatchesGiveEveryParticleTheSingleFormsBitsInEveryLane)
+{
+    const struct
+    {
+        const char* name;
+        bool axis, rotation3D, size3D, negate;
+        float roll;
+        Vector3f flip, scale, pivot;
+    } cases[] = {
+        {"plain", false, false, false, false, 0.0f, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}},
+        {"axis, roll, one flip", true, false, false, false, 0.3f, {0.5f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {0.2f, -0.1f, 0.4f}},
+        {"euler, negated, scaled", false, true, true, true, -0.7f, {0.0f, 0.5f, 1.0f}, {2.0f, 1.0f, 0.5f}, {0.0f, 0.0f, -0.3f}},
+        {"euler, every flip", true, true, false, false, 0.0f, {0.3f, 0.6f, 0.9f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+    };
+    constexpr uint32_t kParticles = 23;
+    for (const auto& c : cases)
+    {
+        orvan::test::ParticleTestBuffer particles(kParticles);
+        if (c.axis)
+            particles->EnableRotationAxis();
+        if (c.rotation3D)
+            particles->Enable3DRotation();
+        if (c.size3D)
+            particles->Enable3DSize();
+        FillVariedParticles(particles, kParticles);
+        MeshParticlePassValues pass;
+        pass.basis = {Vector3f(0.8f, 0.6f, 0.0f), Vector3f(-0.6f, 0.8f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
+        pass.simulationToWorld.SetTRS(Vector3f(1.0f, -2.0f, 0.5f), Quaternionf(0.0f, 0.0f, 0.38268343f, 0.92387953f), Vector3f(1.0f, 2.0f, 1.0f));
+        pass.emitterScale = c.scale;
+        pass.pivotOffset = c.pivot;
+        pass.flip = c.flip;
+        pass.roll = c.roll;
+        pass.negateEuler = c.negate;
+        pass.cameraUp = Vector3f(0.0f, 0.0f, 1.0f);
+        pass.cameraPosition = Vector3f(0.0f, -5.0f, 1.0f);
+        // A draw order that visits particles out of turn and twice.
+        std::vector<uint32_t> order(kParticles);
+        for (uint32_t j = 0; j < kParticles; ++j)
+            order[j] = (j * 5 + 3) % kParticles;
+        order[4] = order[1];
+        for (const MeshParticleAlignmentBody body : {kMeshAlignShared, kMeshAlignFacing, kMeshAlignVelocity})
+        {
+            std::vector<MeshParticleMatrices> single(kParticles), range(kParticles - 1), slots(kParticles);
+            for (uint32_t j = 0; j < kParticles; ++j)
+                MeshParticleTransformFor(body, j, pass, *particles, single[j]);
+            switch (body)
+            {
+            case kMeshAlignFacing:
+                MeshParticleTransformRange<kMeshAlignFacing>(1, kParticles - 1, pass, *particles, range.data());
+                MeshParticleTransformSlots<kMeshAlignFacing>(order.data(), kParticles, pass, *particles, slots.data());
+                break;
+            case kMeshAlignVelocity:
+                MeshParticleTransformRange<kMeshAlignVelocity>(1, kParticles - 1, pass, *particles, range.data());
+                MeshParticleTransformSlots<kMeshAlignVelocity>(order.data(), kParticles, pass, *particles, slots.data());
+                break;
+            default:
+                MeshParticleTransformRange<kMeshAlignShared>(1, kParticles - 1, pass, *particles, range.data());
+                MeshParticleTransformSlots<kMeshAlignShared>(order.data(), kParticles, pass, *particles, slots.data());
+                break;
+            }
+            for (uint32_t j = 0; j < kParticles; ++j)
+            {
+                if (j + 1 < kParticles)
+                {
+                    EXPECT_EQ(std::memcmp(&range[j], &single[j + 1], sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ", range " << j;
+                }
+                EXPECT_EQ(std::memcmp(&slots[j], &single[order[j]], sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ", slot " << j;
+            }
+        }
+    }
 }

@@ -183,12 +183,13 @@ TEST_F(MeshParticleWriterTest, CustomStreamsCarryPerParticleValuesAndEachVertexI
 
 TEST(MeshParticleIndices, EveryWidthOffsetsWholeTrianglesAndAdvancesByTheFullCount)
 {
-    const uint16_t in16[] = {0, 1, 2, 2, 1, 3, 7};
-    const uint32_t in32[] = {0, 1, 2, 2, 1, 3, 7};
-    for (uint32_t count : {0u, 1u, 6u, 7u})
+    // Long lists too: whole triangles are offset in blocks, with a tail.
+    const uint16_t in16[] = {0, 1, 2, 2, 1, 3, 7, 9, 4, 5, 8, 6, 11, 10, 12, 13, 15, 14, 16, 17, 3, 2};
+    const uint32_t in32[] = {0, 1, 2, 2, 1, 3, 7, 9, 4, 5, 8, 6, 11, 10, 12, 13, 15, 14, 16, 17, 3, 2};
+    for (uint32_t count : {0u, 1u, 6u, 7u, 8u, 17u, 22u})
     {
-        uint16_t o16[8];
-        uint32_t o32[8];
+        uint16_t o16[24];
+        uint32_t o32[24];
         std::fill(std::begin(o16), std::end(o16), uint16_t(0xAAAA));
         std::fill(std::begin(o32), std::end(o32), 0xAAAAAAAAu);
         EXPECT_EQ(AppendMeshTriangleIndices(o16, in16, count, 65534u) - o16, ptrdiff_t(count));
@@ -201,8 +202,8 @@ TEST(MeshParticleIndices, EveryWidthOffsetsWholeTrianglesAndAdvancesByTheFullCou
             EXPECT_EQ(o32[j], whole ? in16[j] + 70000u : 70000u) << count << " " << j;
         }
         EXPECT_EQ(o16[count], 0xAAAA) << "nothing past the count";
-        uint16_t p16[8];
-        uint32_t p32[8];
+        uint16_t p16[24];
+        uint32_t p32[24];
         EXPECT_EQ(AppendMeshTriangleIndices(p16, in32, count, 3u) - p16, ptrdiff_t(count));
         EXPECT_EQ(AppendMeshTriangleIndices(p32, in32, count, 3u) - p32, ptrdiff_t(count));
         if (count >= 6)
