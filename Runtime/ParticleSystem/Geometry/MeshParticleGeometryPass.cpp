@@ -309,7 +309,12 @@ void MeshParticleGeometryPass(const ParticleGeometryJobRecord& record, const Par
     for (int32_t& slot : in.slots)
         slot = kParticleStreamAbsent;
     if (in.custom && n > 0)
+    {
+        // A listed stream the rows keep room for but no step of a mesh particle fills goes out as zeros, not as
+        // whatever the scratch held.
+        std::memset(rows, 0, bytes);
         BuildParticleStreamRow(settings.streams, rows, stride, buffer.uses3DRotation, record.renderData, buffer, scratch, in.slots, instanced);
+    }
     in.writer = MakeMeshParticleWriteContext(settings, buffer, rows, stride, in.custom ? in.slots : nullptr);
     in.writer.data = &record.renderData;
     in.writer.modules = record.modules;
