@@ -8,8 +8,10 @@
 
 namespace shape_finish
 {
-// Four uniformly random unit vectors from two generator steps.
-inline void RandomUnitVectors4(RandomGenerator4& random, float x[4], float y[4], float z[4])
+// Four uniformly random unit vectors from two generator steps (of the generators in memory or as
+// values).
+template<class TRandom>
+inline void RandomUnitVectors4(TRandom& random, float x[4], float y[4], float z[4])
 {
     float r1[4], r2[4], theta[4], cosines[4], sines[4];
     shape_math::Uniform4(random, r1);
@@ -103,8 +105,9 @@ inline __attribute__((always_inline)) void Apply4(const ShapeBasis& m, const flo
 
 // The body of ShapeFinishBlock, for the samplers' block loops to take in whole: the block then
 // stays in registers and one block's arithmetic overlaps the next one's.
+template<class TRandom>
 inline __attribute__((always_inline)) void ShapeFinishBlockInline(const ShapeBasis& emitterRotation, const ShapeMatrix& shape, ParticleBuffer& particles,
-    size_t blockStart, ShapeBlock& b, RandomGenerator4& random, const ShapeFinishSettings& settings)
+    size_t blockStart, ShapeBlock& b, TRandom& random, const ShapeFinishSettings& settings)
 {
     using namespace shape_finish;
     NormaliseOrForward4(b.dx, b.dy, b.dz);
@@ -260,3 +263,104 @@ inline __attribute__((always_inline)) void ShapeFinishBlockPairInline(const Shap
         __builtin_memcpy(x.pz, l.oz, sizeof(l.oz));
     });
 }
+
+// Two consecutive blocks as one of eight lanes.
+struct ShapeWideBlock
+{
+    float px[8], py[8], pz[8];
+    float dx[8], dy[8], dz[8];
+};
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// Eight-lane vectors cross these always-inline boundaries only inside the 256-bit loops.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+namespace shape_finish
+{
+using shape_math::ShapeFloat8;
+
+[[gnu::always_inline]] inline ShapeFloat8 Load8(const float* p)
+{
+    ShapeFloat8 v;
+    __builtin_memcpy(&v, p, 32);
+    return v;
+}
+
+[[gnu::always_inline]] inline void Store8(float* p, const ShapeFloat8& v)
+{
+    __builtin_memcpy(p, &v, 32);
+}
+
+[[gnu::always_inline]] inline void NormaliseOrForward8(ShapeFloat8& x, ShapeFloat8& y, ShapeFloat8& z)
+{
+    const ShapeFloat8 q = x * x + y * y + z * z;
+    const auto usable = q > 1e-30f;
+    const ShapeFloat8 zero = {}, one = zero + 1.0f;
+    const ShapeFloat8 checked = usable ? q : one;
+    ShapeFloat8 root;
+    for (int j = 0; j < 8; ++j)
+        root[j] = std::sqrt(checked[j]);
+    const ShapeFloat8 inverse = 1.0f / root;
+    x = usable ? x * inverse : zero;
+    y = usable ? y * inverse : zero;
+    z = usable ? z * inverse : one;
+}
+
+[[gnu::always_inline]] inline void Apply8(const ShapeBasis& m, const ShapeFloat8& x, const ShapeFloat8& y, const ShapeFloat8& z, ShapeFloat8& ox,
+    ShapeFloat8& oy, ShapeFloat8& oz)
+{
+    const Vector3f c0 = m.columns[0], c1 = m.columns[1], c2 = m.columns[2];
+    ox = c0.x * x + c1.x * y + c2.x * z;
+    oy = c0.y * x + c1.y * y + c2.y * z;
+    oz = c0.z * x + c1.z * y + c2.z * z;
+}
+}
+
+// ShapeFinishBlockPairInline with the two blocks as eight lanes: every lane takes the operations it
+// takes there, so the same bits. The blocks start at blockStart and blockStart + 4; only for
+// settings that draw no random numbers.
+inline __attribute__((always_inline)) void ShapeFinishWideInline(const ShapeBasis& emitterRotation, const ShapeMatrix& shape, ParticleBuffer& particles,
+    size_t blockStart, const ShapeWideBlock& b, const ShapeFinishSettings& settings)
+{
+    using namespace shape_finish;
+    ShapeFloat8 dx = Load8(b.dx), dy = Load8(b.dy), dz = Load8(b.dz);
+    const ShapeFloat8 px = Load8(b.px), py = Load8(b.py), pz = Load8(b.pz);
+    NormaliseOrForward8(dx, dy, dz);
+    if (settings.sphericalDirection > 0.0f)
+    {
+        const float s = settings.sphericalDirection;
+        ShapeFloat8 qx = px, qy = py, qz = pz;
+        NormaliseOrForward8(qx, qy, qz);
+        dx += (qx - dx) * s;
+        dy += (qy - dy) * s;
+        dz += (qz - dz) * s;
+    }
+    ShapeFloat8 lx, ly, lz, ox, oy, oz;
+    Apply8(shape.basis, px, py, pz, lx, ly, lz);
+    lx += shape.translation.x;
+    ly += shape.translation.y;
+    lz += shape.translation.z;
+    Apply8(emitterRotation, lx, ly, lz, ox, oy, oz);
+    ShapeFloat8 sx, sy, sz, vx, vy, vz;
+    Apply8(shape.basis, dx, dy, dz, sx, sy, sz);
+    NormaliseOrForward8(sx, sy, sz);
+    Apply8(emitterRotation, sx, sy, sz, vx, vy, vz);
+    float* positionX = particles.position.x.data() + blockStart;
+    float* positionY = particles.position.y.data() + blockStart;
+    float* positionZ = particles.position.z.data() + blockStart;
+    Store8(positionX, Load8(positionX) + ox);
+    Store8(positionY, Load8(positionY) + oy);
+    Store8(positionZ, Load8(positionZ) + oz);
+    Store8(particles.velocity.x.data() + blockStart, vx);
+    Store8(particles.velocity.y.data() + blockStart, vy);
+    Store8(particles.velocity.z.data() + blockStart, vz);
+    const bool rotations = particles.uses3DRotation && settings.alignToDirection;
+    const bool axes = particles.usesRotationAxis && settings.axisFlag;
+    if (rotations || axes)
+        for (int j = 0; j < 8; ++j)
+            WriteAlignmentAndAxis(particles, blockStart + static_cast<size_t>(j), dx[j], dy[j], dz[j], Vector3f(ox[j], oy[j], oz[j]), rotations, axes);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
