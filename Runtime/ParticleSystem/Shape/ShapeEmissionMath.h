@@ -109,13 +109,18 @@ inline void Step4(ShapeLaneRandom& r, uint32_t out[4])
     __builtin_memcpy(out, &next, 16);
 }
 
-inline void Uniform4(ShapeLaneRandom& r, float out[4])
+inline ShapeFloat4 UniformLanes(ShapeLaneRandom& r)
 {
     uint32_t raw[4];
     Step4(r, raw);
     ShapeUInt4 bits;
     __builtin_memcpy(&bits, raw, 16);
-    const ShapeFloat4 f = __builtin_convertvector(bits & 0x7FFFFFu, ShapeFloat4) * kUnitScale;
+    return __builtin_convertvector(bits & 0x7FFFFFu, ShapeFloat4) * kUnitScale;
+}
+
+inline void Uniform4(ShapeLaneRandom& r, float out[4])
+{
+    const ShapeFloat4 f = UniformLanes(r);
     __builtin_memcpy(out, &f, 16);
 }
 

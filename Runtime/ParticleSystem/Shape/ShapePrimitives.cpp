@@ -49,24 +49,33 @@ bool ShapeWideLanesSupported()
 // each block's draws in their order (spread, then the routine's), then one pass of arithmetic
 // over both. Returns the first block left for the loops of four.
 template<class TSampleWide>
-[[gnu::target("avx2")]] size_t EmitShapeBlockPairsWide(ShapeEmitCall& call, const ShapeSpread* spread, size_t block, shape_math::ShapeLaneRandom& random,
+[[gnu::target("avx2")]] size_t EmitShapeBlockPairsWide(ShapeEmitCall& call, const ShapeSpread* spread, size_t block, shape_math::ShapeLaneRandom& generators,
     TSampleWide& sample)
 {
     ParticleBuffer& particles = *call.particles;
     const size_t count = particles.GetParticleCount();
+    shape_math::ShapeLaneRandom random = generators;
     const ShapeBasis emitterRotation = call.emitterRotation;
     const ShapeMatrix shape = call.shape;
     const ShapeFinishSettings finishSettings = call.finish;
     for (; block + 4 < count; block += 8)
     {
-        float p[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-        auto drawSpread = [&](int half) __attribute__((always_inline)) {
-            if (spread != nullptr)
-                SpreadPositionsInline(*spread, random, call.module->random, block + 4 * static_cast<size_t>(half), p + 4 * half);
+        // The spread's positions of the block at block + 4 * half, as a value (no trip through
+        // memory on the common path, where it would be stored in halves and reloaded whole).
+        auto drawSpread = [&](size_t half) __attribute__((always_inline)) {
+            shape_math::ShapeFloat4 p = {0.0f, 0.0f, 0.0f, 0.0f};
+            if (spread == nullptr)
+                return p;
+            if (spread->mode == kMultiModeRandom && !(spread->step > 0.0f))
+                return spread->range * shape_math::UniformLanes(random);
+            float lanes[4];
+            SpreadPositionsInline(*spread, random, call.module->random, block + 4 * half, lanes);
+            __builtin_memcpy(&p, lanes, 16);
+            return p;
         };
         ShapeWideBlock b;
         ShapeWideTexCoords t;
-        sample(random, drawSpread, p, b, t);
+        sample(random, drawSpread, b, t);
         ShapeFinishWideInline(emitterRotation, shape, particles, block, b, finishSettings);
         if (!call.texture.IsEmpty())
         {
@@ -74,6 +83,7 @@ template<class TSampleWide>
             ShapeTextureApply4(call.texture, particles, block + 4, t.u + 4, t.v + 4);
         }
     }
+    generators = random;
     return block;
 }
 
@@ -205,9 +215,11 @@ template<class F>
     sines = shape_math::FastCosTurnsLanes(turns - 0.25f);
 }
 
-// The lane type a sampler's arithmetic runs on, from a null pointer of it.
-template<class TTag>
-using ShapeLaneOf = std::remove_pointer_t<TTag>;
+// Two blocks' lanes side by side.
+[[gnu::always_inline]] inline ShapeFloat8 JoinLanes(ShapeFloat4 low, ShapeFloat4 high)
+{
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
 
 void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
 {
@@ -216,15 +228,14 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
     // The arithmetic from the draws (angle p, height u1, volume u2), on four or eight lanes.
-    auto lanes = [&](auto* tag, const float* p, const float* u1, const float* u2, auto& b, auto& t) __attribute__((always_inline)) {
-        using F = ShapeLaneOf<decltype(tag)>;
+    auto lanes = [&](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
+        using F = decltype(p);
         F cosines, sines;
-        CosSinLanes(LoadLanes<F>(p), cosines, sines);
-        const F v2 = LoadLanes<F>(u2);
-        const F f = shape_math::FastCbrtLanes(inner * v2 + (1.0f - v2));
+        CosSinLanes(p, cosines, sines);
+        const F f = shape_math::FastCbrtLanes(inner * u2 + (1.0f - u2));
         // Whole-lane stores: the finishing step reads the block as vectors.
         const F zero = {};
-        const F h = hemisphere ? LoadLanes<F>(u1) * 0.5f + 0.5f : LoadLanes<F>(u1);
+        const F h = hemisphere ? u1 * 0.5f + 0.5f : u1;
         const F z = 2.0f * h - 1.0f;
         const F w = 1.0f - z * z;
         const F rho = SqrtLanes(F(w > 0.0f ? w : zero));
@@ -235,25 +246,18 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
         StoreLanes(b.px, F(dx * R * f));
         StoreLanes(b.py, F(dy * R * f));
         StoreLanes(b.pz, F(z * R * f));
-        StoreLanes(t.u, F(LoadLanes<F>(p) * shape_math::kRadiansToTurns));
+        StoreLanes(t.u, F(p * shape_math::kRadiansToTurns));
         StoreLanes(t.v, h);
     };
     auto sample = [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
-        float u1[4], u2[4];
-        shape_math::Uniform4(random, u1);
-        shape_math::Uniform4(random, u2);
-        lanes(static_cast<ShapeFloat4*>(nullptr), p, u1, u2, b, t);
+        const ShapeFloat4 u1 = shape_math::UniformLanes(random);
+        const ShapeFloat4 u2 = shape_math::UniformLanes(random);
+        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
     };
-    auto sampleWide = [&](auto& random, auto& drawSpread, const float p[8], ShapeWideBlock& b, ShapeWideTexCoords& t)
-                          __attribute__((always_inline)) {
-        float u1[8], u2[8];
-        for (int half = 0; half < 2; ++half)
-        {
-            drawSpread(half);
-            shape_math::Uniform4(random, u1 + 4 * half);
-            shape_math::Uniform4(random, u2 + 4 * half);
-        }
-        lanes(static_cast<ShapeFloat8*>(nullptr), p, u1, u2, b, t);
+    auto sampleWide = [&](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+        const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
+        const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
+        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
     };
     EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
 }
@@ -329,23 +333,21 @@ void ShapeEmitCone(ShapeEmitCall& call)
     call.finish.randomDirection = 0.0f;
     // The arithmetic from the draws (angle p, radius u1; with a random direction its angle u2 and
     // radius u3), on four or eight lanes.
-    auto lanes = [&](auto* tag, const float* p, const float* u1, const float* u2, const float* u3, auto& b, auto& t) __attribute__((always_inline)) {
-        using F = ShapeLaneOf<decltype(tag)>;
+    auto lanes = [&](auto p, auto u1, auto u2, auto u3, auto& b, auto& t) __attribute__((always_inline)) {
+        using F = decltype(p);
         F spreadCos = {}, spreadSin = {};
         if (rd > 0.0f)
-            CosSinLanes(F(LoadLanes<F>(u2) * shape_math::kTwoPi), spreadCos, spreadSin);
+            CosSinLanes(F(u2 * shape_math::kTwoPi), spreadCos, spreadSin);
         F c, s;
-        CosSinLanes(LoadLanes<F>(p), c, s);
+        CosSinLanes(p, c, s);
         // Whole-lane stores: the finishing step reads the block as vectors.
-        const F v1 = LoadLanes<F>(u1);
-        const F k = I * v1 + (1.0f - v1);
+        const F k = I * u1 + (1.0f - u1);
         const F r = SqrtLanes(k);
         const F x = c * r, y = s * r;
         F dx = x, dy = y;
         if (rd > 0.0f)
         {
-            const F v3 = LoadLanes<F>(u3);
-            const F spreadRadius = SqrtLanes(F(0.001f * v3 + (1.0f - v3)));
+            const F spreadRadius = SqrtLanes(F(0.001f * u3 + (1.0f - u3)));
             dx = x + rd * (spreadRadius * spreadCos - x);
             dy = y + rd * (spreadRadius * spreadSin - y);
         }
@@ -359,30 +361,28 @@ void ShapeEmitCone(ShapeEmitCall& call)
         StoreLanes(t.u, F(0.5f + 0.5f * k * c));
         StoreLanes(t.v, F(0.5f + 0.5f * k * s));
     };
-    auto sample = [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
-        float u1[4], u2[4] = {}, u3[4] = {};
-        shape_math::Uniform4(random, u1);
+    // Draws of one block: u1, then with a random direction u2 and u3.
+    auto draw = [&](auto& random, ShapeFloat4& u1, ShapeFloat4& u2, ShapeFloat4& u3) __attribute__((always_inline)) {
+        u1 = shape_math::UniformLanes(random);
+        u2 = u3 = ShapeFloat4{0.0f, 0.0f, 0.0f, 0.0f};
         if (rd > 0.0f)
         {
-            shape_math::Uniform4(random, u2);
-            shape_math::Uniform4(random, u3);
+            u2 = shape_math::UniformLanes(random);
+            u3 = shape_math::UniformLanes(random);
         }
-        lanes(static_cast<ShapeFloat4*>(nullptr), p, u1, u2, u3, b, t);
     };
-    auto sampleWide = [&](auto& random, auto& drawSpread, const float p[8], ShapeWideBlock& b, ShapeWideTexCoords& t)
-                          __attribute__((always_inline)) {
-        float u1[8], u2[8] = {}, u3[8] = {};
-        for (int half = 0; half < 2; ++half)
-        {
-            drawSpread(half);
-            shape_math::Uniform4(random, u1 + 4 * half);
-            if (rd > 0.0f)
-            {
-                shape_math::Uniform4(random, u2 + 4 * half);
-                shape_math::Uniform4(random, u3 + 4 * half);
-            }
-        }
-        lanes(static_cast<ShapeFloat8*>(nullptr), p, u1, u2, u3, b, t);
+    auto sample = [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+        ShapeFloat4 u1, u2, u3;
+        draw(random, u1, u2, u3);
+        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, u3, b, t);
+    };
+    auto sampleWide = [&](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+        ShapeFloat4 u1a, u2a, u3a, u1b, u2b, u3b;
+        const ShapeFloat4 p0 = drawSpread(0);
+        draw(random, u1a, u2a, u3a);
+        const ShapeFloat4 p1 = drawSpread(1);
+        draw(random, u1b, u2b, u3b);
+        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), JoinLanes(u3a, u3b), b, t);
     };
     EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
 }
@@ -470,13 +470,13 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The arithmetic from the draws (angle p, tube angle u1, tube radius u2), on four or eight lanes.
-    auto lanes = [&](auto* tag, const float* p, const float* u1, const float* u2, auto& b, auto& t) __attribute__((always_inline)) {
-        using F = ShapeLaneOf<decltype(tag)>;
+    auto lanes = [&](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
+        using F = decltype(p);
         F c, s, cp, sp;
-        CosSinLanes(LoadLanes<F>(p), c, s);
-        CosSinLanes(F(LoadLanes<F>(u1) * shape_math::kTwoPi), cp, sp);
+        CosSinLanes(p, c, s);
+        CosSinLanes(F(u1 * shape_math::kTwoPi), cp, sp);
         // Whole-lane stores: the finishing step reads the block as vectors.
-        const F f = I + (1.0f - I) * LoadLanes<F>(u2);
+        const F f = I + (1.0f - I) * u2;
         const F g = D * f;
         StoreLanes(b.dx, F(c * cp));
         StoreLanes(b.dy, F(s * cp));
@@ -488,21 +488,14 @@ void ShapeEmitDonut(ShapeEmitCall& call)
         StoreLanes(t.v, F(0.5f + 0.5f * f * sp));
     };
     auto sample = [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
-        float u1[4], u2[4];
-        shape_math::Uniform4(random, u1);
-        shape_math::Uniform4(random, u2);
-        lanes(static_cast<ShapeFloat4*>(nullptr), p, u1, u2, b, t);
+        const ShapeFloat4 u1 = shape_math::UniformLanes(random);
+        const ShapeFloat4 u2 = shape_math::UniformLanes(random);
+        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
     };
-    auto sampleWide = [&](auto& random, auto& drawSpread, const float p[8], ShapeWideBlock& b, ShapeWideTexCoords& t)
-                          __attribute__((always_inline)) {
-        float u1[8], u2[8];
-        for (int half = 0; half < 2; ++half)
-        {
-            drawSpread(half);
-            shape_math::Uniform4(random, u1 + 4 * half);
-            shape_math::Uniform4(random, u2 + 4 * half);
-        }
-        lanes(static_cast<ShapeFloat8*>(nullptr), p, u1, u2, b, t);
+    auto sampleWide = [&](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+        const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
+        const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
+        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
     };
     EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
 }
