@@ -54,30 +54,36 @@ template<class TSampleWide>
 {
     ParticleBuffer& particles = *call.particles;
     const size_t count = particles.GetParticleCount();
+    // Local copies of everything the loop reads (the sampler holds its settings by value): the
+    // particle stores cannot reach them, so they stay in registers.
     shape_math::ShapeLaneRandom random = generators;
+    TSampleWide sampler = sample;
+    const bool spreads = spread != nullptr;
+    const ShapeSpread spreadSettings = spreads ? *spread : ShapeSpread{};
     const ShapeBasis emitterRotation = call.emitterRotation;
     const ShapeMatrix shape = call.shape;
     const ShapeFinishSettings finishSettings = call.finish;
+    const bool tinted = !call.texture.IsEmpty();
     for (; block + 4 < count; block += 8)
     {
         // The spread's positions of the block at block + 4 * half, as a value (no trip through
         // memory on the common path, where it would be stored in halves and reloaded whole).
         auto drawSpread = [&](size_t half) __attribute__((always_inline)) {
             shape_math::ShapeFloat4 p = {0.0f, 0.0f, 0.0f, 0.0f};
-            if (spread == nullptr)
+            if (!spreads)
                 return p;
-            if (spread->mode == kMultiModeRandom && !(spread->step > 0.0f))
-                return spread->range * shape_math::UniformLanes(random);
+            if (spreadSettings.mode == kMultiModeRandom && !(spreadSettings.step > 0.0f))
+                return spreadSettings.range * shape_math::UniformLanes(random);
             float lanes[4];
-            SpreadPositionsInline(*spread, random, call.module->random, block + 4 * half, lanes);
+            SpreadPositionsInline(spreadSettings, random, call.module->random, block + 4 * half, lanes);
             __builtin_memcpy(&p, lanes, 16);
             return p;
         };
         ShapeWideBlock b;
         ShapeWideTexCoords t;
-        sample(random, drawSpread, b, t);
+        sampler(random, drawSpread, b, t);
         ShapeFinishWideInline(emitterRotation, shape, particles, block, b, finishSettings);
-        if (!call.texture.IsEmpty())
+        if (tinted)
         {
             ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
             ShapeTextureApply4(call.texture, particles, block + 4, t.u + 4, t.v + 4);
@@ -228,7 +234,7 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
     // The arithmetic from the draws (angle p, height u1, volume u2), on four or eight lanes.
-    auto lanes = [&](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
+    auto lanes = [=](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
         using F = decltype(p);
         F cosines, sines;
         CosSinLanes(p, cosines, sines);
@@ -249,12 +255,12 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
         StoreLanes(t.u, F(p * shape_math::kRadiansToTurns));
         StoreLanes(t.v, h);
     };
-    auto sample = [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         const ShapeFloat4 u1 = shape_math::UniformLanes(random);
         const ShapeFloat4 u2 = shape_math::UniformLanes(random);
         lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
     };
-    auto sampleWide = [&](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+    auto sampleWide = [=](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
         const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
         const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
         lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
@@ -333,7 +339,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
     call.finish.randomDirection = 0.0f;
     // The arithmetic from the draws (angle p, radius u1; with a random direction its angle u2 and
     // radius u3), on four or eight lanes.
-    auto lanes = [&](auto p, auto u1, auto u2, auto u3, auto& b, auto& t) __attribute__((always_inline)) {
+    auto lanes = [=](auto p, auto u1, auto u2, auto u3, auto& b, auto& t) __attribute__((always_inline)) {
         using F = decltype(p);
         F spreadCos = {}, spreadSin = {};
         if (rd > 0.0f)
@@ -362,7 +368,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
         StoreLanes(t.v, F(0.5f + 0.5f * k * s));
     };
     // Draws of one block: u1, then with a random direction u2 and u3.
-    auto draw = [&](auto& random, ShapeFloat4& u1, ShapeFloat4& u2, ShapeFloat4& u3) __attribute__((always_inline)) {
+    auto draw = [=](auto& random, ShapeFloat4& u1, ShapeFloat4& u2, ShapeFloat4& u3) __attribute__((always_inline)) {
         u1 = shape_math::UniformLanes(random);
         u2 = u3 = ShapeFloat4{0.0f, 0.0f, 0.0f, 0.0f};
         if (rd > 0.0f)
@@ -371,12 +377,12 @@ void ShapeEmitCone(ShapeEmitCall& call)
             u3 = shape_math::UniformLanes(random);
         }
     };
-    auto sample = [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         ShapeFloat4 u1, u2, u3;
         draw(random, u1, u2, u3);
         lanes(LoadLanes<ShapeFloat4>(p), u1, u2, u3, b, t);
     };
-    auto sampleWide = [&](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+    auto sampleWide = [=](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
         ShapeFloat4 u1a, u2a, u3a, u1b, u2b, u3b;
         const ShapeFloat4 p0 = drawSpread(0);
         draw(random, u1a, u2a, u3a);
@@ -470,7 +476,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The arithmetic from the draws (angle p, tube angle u1, tube radius u2), on four or eight lanes.
-    auto lanes = [&](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
+    auto lanes = [=](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
         using F = decltype(p);
         F c, s, cp, sp;
         CosSinLanes(p, c, s);
@@ -487,12 +493,12 @@ void ShapeEmitDonut(ShapeEmitCall& call)
         StoreLanes(t.u, F(0.5f + 0.5f * f * cp));
         StoreLanes(t.v, F(0.5f + 0.5f * f * sp));
     };
-    auto sample = [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         const ShapeFloat4 u1 = shape_math::UniformLanes(random);
         const ShapeFloat4 u2 = shape_math::UniformLanes(random);
         lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
     };
-    auto sampleWide = [&](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+    auto sampleWide = [=](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
         const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
         const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
         lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
