@@ -67,7 +67,8 @@ inline void Uniform4(RandomGenerator4& r, float out[4])
     Step4(r, raw);
     ShapeUInt4 bits;
     __builtin_memcpy(&bits, raw, 16);
-    const ShapeFloat4 f = __builtin_convertvector(bits & 0x7FFFFFu, ShapeFloat4) * kUnitScale;
+    // Below 2^23, so the signed conversion (one instruction) is exact, as the unsigned one is.
+    const ShapeFloat4 f = __builtin_convertvector((ShapeInt4)(bits & 0x7FFFFFu), ShapeFloat4) * kUnitScale;
     __builtin_memcpy(out, &f, 16);
 }
 
@@ -115,7 +116,7 @@ inline ShapeFloat4 UniformLanes(ShapeLaneRandom& r)
     Step4(r, raw);
     ShapeUInt4 bits;
     __builtin_memcpy(&bits, raw, 16);
-    return __builtin_convertvector(bits & 0x7FFFFFu, ShapeFloat4) * kUnitScale;
+    return __builtin_convertvector((ShapeInt4)(bits & 0x7FFFFFu), ShapeFloat4) * kUnitScale;
 }
 
 inline void Uniform4(ShapeLaneRandom& r, float out[4])

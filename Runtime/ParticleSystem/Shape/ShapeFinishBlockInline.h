@@ -319,9 +319,10 @@ using shape_math::ShapeFloat8;
 
 // ShapeFinishBlockPairInline with the two blocks as eight lanes: every lane takes the operations it
 // takes there, so the same bits. The blocks start at blockStart and blockStart + 4; only for
-// settings that draw no random numbers.
+// settings that draw no random numbers. rotations and axes: whether the particles take the
+// alignment and the rotation axis (read once by the caller).
 inline __attribute__((always_inline)) void ShapeFinishWideInline(const ShapeBasis& emitterRotation, const ShapeMatrix& shape, ParticleBuffer& particles,
-    size_t blockStart, const ShapeWideBlock& b, const ShapeFinishSettings& settings)
+    size_t blockStart, const ShapeWideBlock& b, const ShapeFinishSettings& settings, bool rotations, bool axes)
 {
     using namespace shape_finish;
     ShapeFloat8 dx = Load8(b.dx), dy = Load8(b.dy), dz = Load8(b.dz);
@@ -355,8 +356,6 @@ inline __attribute__((always_inline)) void ShapeFinishWideInline(const ShapeBasi
     Store8(particles.velocity.x.data() + blockStart, vx);
     Store8(particles.velocity.y.data() + blockStart, vy);
     Store8(particles.velocity.z.data() + blockStart, vz);
-    const bool rotations = particles.uses3DRotation && settings.alignToDirection;
-    const bool axes = particles.usesRotationAxis && settings.axisFlag;
     if (rotations || axes)
         for (int j = 0; j < 8; ++j)
             WriteAlignmentAndAxis(particles, blockStart + static_cast<size_t>(j), dx[j], dy[j], dz[j], Vector3f(ox[j], oy[j], oz[j]), rotations, axes);

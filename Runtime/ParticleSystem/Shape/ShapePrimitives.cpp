@@ -64,6 +64,8 @@ template<class TSampleWide>
     const ShapeMatrix shape = call.shape;
     const ShapeFinishSettings finishSettings = call.finish;
     const bool tinted = !call.texture.IsEmpty();
+    const bool rotations = particles.uses3DRotation && finishSettings.alignToDirection;
+    const bool axes = particles.usesRotationAxis && finishSettings.axisFlag;
     for (; block + 4 < count; block += 8)
     {
         // The spread's positions of the block at block + 4 * half, as a value (no trip through
@@ -82,7 +84,7 @@ template<class TSampleWide>
         ShapeWideBlock b;
         ShapeWideTexCoords t;
         sampler(random, drawSpread, b, t);
-        ShapeFinishWideInline(emitterRotation, shape, particles, block, b, finishSettings);
+        ShapeFinishWideInline(emitterRotation, shape, particles, block, b, finishSettings, rotations, axes);
         if (tinted)
         {
             ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
@@ -233,6 +235,7 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const float R = m.radius.value;
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
+    const bool tinted = !call.texture.IsEmpty();
     // The arithmetic from the draws (angle p, height u1, volume u2), on four or eight lanes.
     auto lanes = [=](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
         using F = decltype(p);
@@ -252,8 +255,12 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
         StoreLanes(b.px, F(dx * R * f));
         StoreLanes(b.py, F(dy * R * f));
         StoreLanes(b.pz, F(z * R * f));
-        StoreLanes(t.u, F(p * shape_math::kRadiansToTurns));
-        StoreLanes(t.v, h);
+        // The texture coordinates only where a texture reads them.
+        if (tinted)
+        {
+            StoreLanes(t.u, F(p * shape_math::kRadiansToTurns));
+            StoreLanes(t.v, h);
+        }
     };
     auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         const ShapeFloat4 u1 = shape_math::UniformLanes(random);
@@ -337,6 +344,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
+    const bool tinted = !call.texture.IsEmpty();
     // The arithmetic from the draws (angle p, radius u1; with a random direction its angle u2 and
     // radius u3), on four or eight lanes.
     auto lanes = [=](auto p, auto u1, auto u2, auto u3, auto& b, auto& t) __attribute__((always_inline)) {
@@ -364,8 +372,12 @@ void ShapeEmitCone(ShapeEmitCall& call)
         StoreLanes(b.dx, F(sinA * dx));
         StoreLanes(b.dy, F(sinA * dy));
         StoreLanes(b.dz, SplatLanes<F>(cosA));
-        StoreLanes(t.u, F(0.5f + 0.5f * k * c));
-        StoreLanes(t.v, F(0.5f + 0.5f * k * s));
+        // The texture coordinates only where a texture reads them.
+        if (tinted)
+        {
+            StoreLanes(t.u, F(0.5f + 0.5f * k * c));
+            StoreLanes(t.v, F(0.5f + 0.5f * k * s));
+        }
     };
     // Draws of one block: u1, then with a random direction u2 and u3.
     auto draw = [=](auto& random, ShapeFloat4& u1, ShapeFloat4& u2, ShapeFloat4& u3) __attribute__((always_inline)) {
@@ -475,6 +487,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
+    const bool tinted = !call.texture.IsEmpty();
     // The arithmetic from the draws (angle p, tube angle u1, tube radius u2), on four or eight lanes.
     auto lanes = [=](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
         using F = decltype(p);
@@ -490,8 +503,12 @@ void ShapeEmitDonut(ShapeEmitCall& call)
         StoreLanes(b.px, F(c * (R + g * cp)));
         StoreLanes(b.py, F(s * (R + g * cp)));
         StoreLanes(b.pz, F(g * sp));
-        StoreLanes(t.u, F(0.5f + 0.5f * f * cp));
-        StoreLanes(t.v, F(0.5f + 0.5f * f * sp));
+        // The texture coordinates only where a texture reads them.
+        if (tinted)
+        {
+            StoreLanes(t.u, F(0.5f + 0.5f * f * cp));
+            StoreLanes(t.v, F(0.5f + 0.5f * f * sp));
+        }
     };
     auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         const ShapeFloat4 u1 = shape_math::UniformLanes(random);
