@@ -334,7 +334,11 @@ void ShapeEmitHemisphere(ShapeEmitCall& call)
     EmitSphereFamily(call, true);
 }
 
-void ShapeEmitCone(ShapeEmitCall& call)
+namespace
+{
+// The cone with or without its random direction: the choice made once per call, not per block.
+template<bool kRandomDirection>
+void EmitConeBlocks(ShapeEmitCall& call)
 {
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, I = ConeInner(m);
@@ -350,7 +354,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
     auto lanes = [=](auto p, auto u1, auto u2, auto u3, auto& b, auto& t) __attribute__((always_inline)) {
         using F = decltype(p);
         F spreadCos = {}, spreadSin = {};
-        if (rd > 0.0f)
+        if constexpr (kRandomDirection)
             CosSinLanes(F(u2 * shape_math::kTwoPi), spreadCos, spreadSin);
         F c, s;
         CosSinLanes(p, c, s);
@@ -359,7 +363,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
         const F r = SqrtLanes(k);
         const F x = c * r, y = s * r;
         F dx = x, dy = y;
-        if (rd > 0.0f)
+        if constexpr (kRandomDirection)
         {
             const F spreadRadius = SqrtLanes(F(0.001f * u3 + (1.0f - u3)));
             dx = x + rd * (spreadRadius * spreadCos - x);
@@ -383,7 +387,7 @@ void ShapeEmitCone(ShapeEmitCall& call)
     auto draw = [=](auto& random, ShapeFloat4& u1, ShapeFloat4& u2, ShapeFloat4& u3) __attribute__((always_inline)) {
         u1 = shape_math::UniformLanes(random);
         u2 = u3 = ShapeFloat4{0.0f, 0.0f, 0.0f, 0.0f};
-        if (rd > 0.0f)
+        if constexpr (kRandomDirection)
         {
             u2 = shape_math::UniformLanes(random);
             u3 = shape_math::UniformLanes(random);
@@ -403,6 +407,15 @@ void ShapeEmitCone(ShapeEmitCall& call)
         lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), JoinLanes(u3a, u3b), b, t);
     };
     EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
+}
+}
+
+void ShapeEmitCone(ShapeEmitCall& call)
+{
+    if (call.module->randomDirectionAmount > 0.0f)
+        EmitConeBlocks<true>(call);
+    else
+        EmitConeBlocks<false>(call);
 }
 
 void ShapeEmitConeVolume(ShapeEmitCall& call)
