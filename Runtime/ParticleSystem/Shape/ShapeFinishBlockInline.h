@@ -317,48 +317,77 @@ using shape_math::ShapeFloat8;
 }
 }
 
-// ShapeFinishBlockPairInline with the two blocks as eight lanes: every lane takes the operations it
-// takes there, so the same bits. The blocks start at blockStart and blockStart + 4; only for
+// ShapeFinishBlockPairInline with each pair of blocks as eight lanes: every lane takes the
+// operations it takes there, so the same bits. G groups of two blocks, from blockStart on, are
+// finished step by step together, so their chains of roots and divisions overlap. Only for
 // settings that draw no random numbers. rotations and axes: whether the particles take the
 // alignment and the rotation axis (read once by the caller).
+template<int G>
 inline __attribute__((always_inline)) void ShapeFinishWideInline(const ShapeBasis& emitterRotation, const ShapeMatrix& shape, ParticleBuffer& particles,
-    size_t blockStart, const ShapeWideBlock& b, const ShapeFinishSettings& settings, bool rotations, bool axes)
+    size_t blockStart, const ShapeWideBlock (&b)[G], const ShapeFinishSettings& settings, bool rotations, bool axes)
 {
     using namespace shape_finish;
-    ShapeFloat8 dx = Load8(b.dx), dy = Load8(b.dy), dz = Load8(b.dz);
-    const ShapeFloat8 px = Load8(b.px), py = Load8(b.py), pz = Load8(b.pz);
-    NormaliseOrForward8(dx, dy, dz);
+    ShapeFloat8 dx[G], dy[G], dz[G], px[G], py[G], pz[G];
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+    {
+        dx[g] = Load8(b[g].dx), dy[g] = Load8(b[g].dy), dz[g] = Load8(b[g].dz);
+        px[g] = Load8(b[g].px), py[g] = Load8(b[g].py), pz[g] = Load8(b[g].pz);
+    }
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+        NormaliseOrForward8(dx[g], dy[g], dz[g]);
     if (settings.sphericalDirection > 0.0f)
     {
         const float s = settings.sphericalDirection;
-        ShapeFloat8 qx = px, qy = py, qz = pz;
-        NormaliseOrForward8(qx, qy, qz);
-        dx += (qx - dx) * s;
-        dy += (qy - dy) * s;
-        dz += (qz - dz) * s;
+#pragma GCC unroll 2
+        for (int g = 0; g < G; ++g)
+        {
+            ShapeFloat8 qx = px[g], qy = py[g], qz = pz[g];
+            NormaliseOrForward8(qx, qy, qz);
+            dx[g] += (qx - dx[g]) * s;
+            dy[g] += (qy - dy[g]) * s;
+            dz[g] += (qz - dz[g]) * s;
+        }
     }
-    ShapeFloat8 lx, ly, lz, ox, oy, oz;
-    Apply8(shape.basis, px, py, pz, lx, ly, lz);
-    lx += shape.translation.x;
-    ly += shape.translation.y;
-    lz += shape.translation.z;
-    Apply8(emitterRotation, lx, ly, lz, ox, oy, oz);
-    ShapeFloat8 sx, sy, sz, vx, vy, vz;
-    Apply8(shape.basis, dx, dy, dz, sx, sy, sz);
-    NormaliseOrForward8(sx, sy, sz);
-    Apply8(emitterRotation, sx, sy, sz, vx, vy, vz);
-    float* positionX = particles.position.x.data() + blockStart;
-    float* positionY = particles.position.y.data() + blockStart;
-    float* positionZ = particles.position.z.data() + blockStart;
-    Store8(positionX, Load8(positionX) + ox);
-    Store8(positionY, Load8(positionY) + oy);
-    Store8(positionZ, Load8(positionZ) + oz);
-    Store8(particles.velocity.x.data() + blockStart, vx);
-    Store8(particles.velocity.y.data() + blockStart, vy);
-    Store8(particles.velocity.z.data() + blockStart, vz);
+    ShapeFloat8 ox[G], oy[G], oz[G], sx[G], sy[G], sz[G];
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+    {
+        ShapeFloat8 lx, ly, lz;
+        Apply8(shape.basis, px[g], py[g], pz[g], lx, ly, lz);
+        lx += shape.translation.x;
+        ly += shape.translation.y;
+        lz += shape.translation.z;
+        Apply8(emitterRotation, lx, ly, lz, ox[g], oy[g], oz[g]);
+    }
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+        Apply8(shape.basis, dx[g], dy[g], dz[g], sx[g], sy[g], sz[g]);
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+        NormaliseOrForward8(sx[g], sy[g], sz[g]);
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+    {
+        ShapeFloat8 vx, vy, vz;
+        Apply8(emitterRotation, sx[g], sy[g], sz[g], vx, vy, vz);
+        const size_t start = blockStart + 8 * static_cast<size_t>(g);
+        float* positionX = particles.position.x.data() + start;
+        float* positionY = particles.position.y.data() + start;
+        float* positionZ = particles.position.z.data() + start;
+        Store8(positionX, Load8(positionX) + ox[g]);
+        Store8(positionY, Load8(positionY) + oy[g]);
+        Store8(positionZ, Load8(positionZ) + oz[g]);
+        Store8(particles.velocity.x.data() + start, vx);
+        Store8(particles.velocity.y.data() + start, vy);
+        Store8(particles.velocity.z.data() + start, vz);
+    }
     if (rotations || axes)
-        for (int j = 0; j < 8; ++j)
-            WriteAlignmentAndAxis(particles, blockStart + static_cast<size_t>(j), dx[j], dy[j], dz[j], Vector3f(ox[j], oy[j], oz[j]), rotations, axes);
+        for (int g = 0; g < G; ++g)
+            for (int j = 0; j < 8; ++j)
+                WriteAlignmentAndAxis(particles, blockStart + 8 * static_cast<size_t>(g) + static_cast<size_t>(j), dx[g][j], dy[g][j], dz[g][j],
+                    Vector3f(ox[g][j], oy[g][j], oz[g][j]), rotations, axes);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

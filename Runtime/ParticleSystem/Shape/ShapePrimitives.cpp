@@ -47,8 +47,9 @@ bool ShapeWideLanesSupported()
 
 // Pairs of blocks from `block` on as eight lanes, for the processors with 256-bit registers:
 // each block's draws in their order (spread, then the routine's), then one pass of arithmetic
-// over both. Returns the first block left for the loops of four.
-template<class TSampleWide>
+// over both; G pairs at a time, finished together. Returns the first block left for the
+// smaller groups.
+template<int G, class TSampleWide>
 [[gnu::target("avx2")]] size_t EmitShapeBlockPairsWide(ShapeEmitCall& call, const ShapeSpread* spread, size_t block, shape_math::ShapeLaneRandom& generators,
     TSampleWide& sample)
 {
@@ -66,7 +67,7 @@ template<class TSampleWide>
     const bool tinted = !call.texture.IsEmpty();
     const bool rotations = particles.uses3DRotation && finishSettings.alignToDirection;
     const bool axes = particles.usesRotationAxis && finishSettings.axisFlag;
-    for (; block + 4 < count; block += 8)
+    for (; block + 8 * G - 4 < count; block += 8 * G)
     {
         // The spread's positions of the block at block + 4 * half, as a value (no trip through
         // memory on the common path, where it would be stored in halves and reloaded whole).
@@ -81,15 +82,21 @@ template<class TSampleWide>
             __builtin_memcpy(&p, lanes, 16);
             return p;
         };
-        ShapeWideBlock b;
-        ShapeWideTexCoords t;
-        sampler(random, drawSpread, b, t);
-        ShapeFinishWideInline(emitterRotation, shape, particles, block, b, finishSettings, rotations, axes);
-        if (tinted)
+        ShapeWideBlock b[G];
+        ShapeWideTexCoords t[G];
+        for (int g = 0; g < G; ++g)
         {
-            ShapeTextureApply4(call.texture, particles, block, t.u, t.v);
-            ShapeTextureApply4(call.texture, particles, block + 4, t.u + 4, t.v + 4);
+            const size_t pair = 2 * static_cast<size_t>(g);
+            auto drawPairSpread = [&](size_t half) __attribute__((always_inline)) { return drawSpread(pair + half); };
+            sampler(random, drawPairSpread, b[g], t[g]);
         }
+        ShapeFinishWideInline<G>(emitterRotation, shape, particles, block, b, finishSettings, rotations, axes);
+        if (tinted)
+            for (int g = 0; g < G; ++g)
+            {
+                ShapeTextureApply4(call.texture, particles, block + 8 * static_cast<size_t>(g), t[g].u, t[g].v);
+                ShapeTextureApply4(call.texture, particles, block + 8 * static_cast<size_t>(g) + 4, t[g].u + 4, t[g].v + 4);
+            }
     }
     generators = random;
     return block;
@@ -120,7 +127,10 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
     {
         if constexpr (!std::is_same_v<std::decay_t<TSampleWide>, std::nullptr_t>)
             if (ShapeWideLanesSupported())
-                block = EmitShapeBlockPairsWide(call, spread, block, random, sampleWide);
+            {
+                block = EmitShapeBlockPairsWide<2>(call, spread, block, random, sampleWide);
+                block = EmitShapeBlockPairsWide<1>(call, spread, block, random, sampleWide);
+            }
         for (; block + 4 < count; block += 8)
         {
             float p0[4] = {0.0f, 0.0f, 0.0f, 0.0f}, p1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
