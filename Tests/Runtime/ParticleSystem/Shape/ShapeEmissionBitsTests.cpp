@@ -88,6 +88,7 @@ struct ShapeGroupingCase
     float sphericalDirection;
     bool align;
     bool rotatedEmitter;
+    bool tinted;
 };
 
 void FillShapeGroupingBuffer(ParticleBuffer& buffer, size_t capacity, bool align)
@@ -128,6 +129,17 @@ void SetUpShapeGroupingModule(ShapeModule& module, const ShapeGroupingCase& c)
     module.m_Rotation = Vector3f(15.0f, -40.0f, 70.0f);
     module.m_Scale = Vector3f(1.5f, -0.5f, 2.0f);
     module.m_Position = Vector3f(0.25f, 1.0f, -2.0f);
+    if (c.tinted)
+    {
+        // Sixteen different texels, so a particle tinted from another's coordinates shows.
+        module.m_Texture = 1;
+        module.source.texture = 1;
+        module.source.textureWidth = module.source.textureHeight = 4;
+        module.source.texturePixels.resize_initialized(16, 0u);
+        for (uint32_t i = 0; i < 16; ++i)
+            module.source.texturePixels[i] = 0xFF000000u | (i * 0x0F0D0Bu);
+        module.m_TextureColorAffectsParticles = true;
+    }
 }
 
 // Blocks of four emitted in one call (where they run in groups of two and four blocks at a time)
@@ -136,13 +148,13 @@ TEST(ShapeEmissionBits, BlocksEmittedTogetherGetTheBitsTheyGetOneCallEach)
 {
     constexpr size_t kCount = 41; // groups of four blocks, then a pair, then a lone block
     const ShapeGroupingCase cases[] = {
-        {kShapeSphere, 0.0f, 0.0f, false, false},
-        {kShapeSphere, 0.0f, 0.3f, true, true},
-        {kShapeHemisphere, 0.0f, 0.0f, true, false},
-        {kShapeCone, 0.0f, 0.0f, false, true},
-        {kShapeCone, 0.4f, 0.2f, true, true},
-        {kShapeDonut, 0.0f, 0.0f, true, false},
-        {kShapeDonut, 0.0f, 0.6f, false, true},
+        {kShapeSphere, 0.0f, 0.0f, false, false, true},
+        {kShapeSphere, 0.0f, 0.3f, true, true, false},
+        {kShapeHemisphere, 0.0f, 0.0f, true, false, true},
+        {kShapeCone, 0.0f, 0.0f, false, true, true},
+        {kShapeCone, 0.4f, 0.2f, true, true, true},
+        {kShapeDonut, 0.0f, 0.0f, true, false, false},
+        {kShapeDonut, 0.0f, 0.6f, false, true, true},
     };
     ShapeBasis rotated;
     rotated.columns[0] = Vector3f(0.6f, 0.8f, 0.0f);
@@ -172,6 +184,8 @@ TEST(ShapeEmissionBits, BlocksEmittedTogetherGetTheBitsTheyGetOneCallEach)
             channelsTogether.insert(channelsTogether.end(), {&together.rotation, &together.rotationAxis});
             channelsAlone.insert(channelsAlone.end(), {&alone.rotation, &alone.rotationAxis});
         }
+        for (size_t i = 0; i < kCount; ++i)
+            ASSERT_EQ(together.color.data()[i], alone.color.data()[i]) << "type " << c.type << ", colour of particle " << i;
         for (size_t k = 0; k < channelsTogether.size(); ++k)
             for (size_t i = 0; i < kCount; ++i)
             {
