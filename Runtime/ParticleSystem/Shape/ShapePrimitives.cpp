@@ -69,16 +69,16 @@ template<int G, class TSampleWide>
     const bool axes = particles.usesRotationAxis && finishSettings.axisFlag;
     for (; block + 8 * G - 4 < count; block += 8 * G)
     {
-        // The spread's positions of the block at block + 4 * half, as a value (no trip through
-        // memory on the common path, where it would be stored in halves and reloaded whole).
-        auto drawSpread = [&](size_t half) __attribute__((always_inline)) {
+        // The spread's positions of the block at block + 4 * k, as a value (no trip through memory
+        // on the common path, where it would be stored in halves and reloaded whole).
+        auto drawSpread = [&](size_t k) __attribute__((always_inline)) {
             shape_math::ShapeFloat4 p = {0.0f, 0.0f, 0.0f, 0.0f};
             if (!spreads)
                 return p;
             if (spreadSettings.mode == kMultiModeRandom && !(spreadSettings.step > 0.0f))
                 return spreadSettings.range * shape_math::UniformLanes(random);
             float lanes[4];
-            SpreadPositionsInline(spreadSettings, random, call.module->random, block + 4 * half, lanes);
+            SpreadPositionsInline(spreadSettings, random, call.module->random, block + 4 * k, lanes);
             __builtin_memcpy(&p, lanes, 16);
             return p;
         };
