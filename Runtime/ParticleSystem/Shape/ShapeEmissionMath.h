@@ -24,6 +24,25 @@ inline float UnitFloat(uint32_t value)
 typedef uint32_t ShapeUInt4 __attribute__((vector_size(16)));
 typedef float ShapeFloat4 __attribute__((vector_size(16)));
 typedef int32_t ShapeInt4 __attribute__((vector_size(16)));
+// Eight lanes: two blocks side by side, for the processors with 256-bit registers.
+typedef uint32_t ShapeUInt8 __attribute__((vector_size(32)));
+typedef float ShapeFloat8 __attribute__((vector_size(32)));
+typedef int32_t ShapeInt8 __attribute__((vector_size(32)));
+
+template<class F>
+struct ShapeLaneTypes;
+template<>
+struct ShapeLaneTypes<ShapeFloat4>
+{
+    using UInt = ShapeUInt4;
+    using Int = ShapeInt4;
+};
+template<>
+struct ShapeLaneTypes<ShapeFloat8>
+{
+    using UInt = ShapeUInt8;
+    using Int = ShapeInt8;
+};
 
 // One step of all four generators side by side; out[j] is generator j's output.
 inline void Step4(RandomGenerator4& r, uint32_t out[4])
@@ -48,7 +67,61 @@ inline void Uniform4(RandomGenerator4& r, float out[4])
     Step4(r, raw);
     ShapeUInt4 bits;
     __builtin_memcpy(&bits, raw, 16);
-    const ShapeFloat4 f = __builtin_convertvector(bits & 0x7FFFFFu, ShapeFloat4) * kUnitScale;
+    // Below 2^23, so the signed conversion (one instruction) is exact, as the unsigned one is.
+    const ShapeFloat4 f = __builtin_convertvector((ShapeInt4)(bits & 0x7FFFFFu), ShapeFloat4) * kUnitScale;
+    __builtin_memcpy(out, &f, 16);
+}
+
+// The four generators held as values for one call's loop (taken from and given back to the
+// module's state around it): stepping them then stays in registers, where the state in memory
+// would be stored and reloaded in pieces every step.
+struct ShapeLaneRandom
+{
+    ShapeUInt4 x, y, z, w;
+};
+
+inline ShapeLaneRandom LoadLaneRandom(const RandomGenerator4& r)
+{
+    ShapeLaneRandom g;
+    __builtin_memcpy(&g.x, r.x, 16);
+    __builtin_memcpy(&g.y, r.y, 16);
+    __builtin_memcpy(&g.z, r.z, 16);
+    __builtin_memcpy(&g.w, r.w, 16);
+    return g;
+}
+
+inline void StoreLaneRandom(const ShapeLaneRandom& g, RandomGenerator4& r)
+{
+    __builtin_memcpy(r.x, &g.x, 16);
+    __builtin_memcpy(r.y, &g.y, 16);
+    __builtin_memcpy(r.z, &g.z, 16);
+    __builtin_memcpy(r.w, &g.w, 16);
+}
+
+// The same step and uniform values as the forms above.
+inline void Step4(ShapeLaneRandom& r, uint32_t out[4])
+{
+    const ShapeUInt4 t = r.x ^ (r.x << 11);
+    const ShapeUInt4 next = r.w ^ (r.w >> 19) ^ t ^ (t >> 8);
+    r.x = r.y;
+    r.y = r.z;
+    r.z = r.w;
+    r.w = next;
+    __builtin_memcpy(out, &next, 16);
+}
+
+inline ShapeFloat4 UniformLanes(ShapeLaneRandom& r)
+{
+    uint32_t raw[4];
+    Step4(r, raw);
+    ShapeUInt4 bits;
+    __builtin_memcpy(&bits, raw, 16);
+    return __builtin_convertvector((ShapeInt4)(bits & 0x7FFFFFu), ShapeFloat4) * kUnitScale;
+}
+
+inline void Uniform4(ShapeLaneRandom& r, float out[4])
+{
+    const ShapeFloat4 f = UniformLanes(r);
     __builtin_memcpy(out, &f, 16);
 }
 
@@ -80,6 +153,23 @@ inline float TruncFloor(float y)
     return t > y ? t - 1.0f : t;
 }
 
+// The spread's random positions from four uniform values: the range times each, or with a step,
+// one of the steps that reach into the range.
+inline void SpreadFromUniform4(float range, float step, const float r[4], float out[4])
+{
+    if (step > 0.0f)
+    {
+        const float quotient = range / step;
+        const float whole = std::trunc(quotient);
+        const float n = quotient > whole ? whole + 1.0f : whole;
+        for (int j = 0; j < 4; ++j)
+            out[j] = step * TruncFloor(n * r[j]);
+        return;
+    }
+    for (int j = 0; j < 4; ++j)
+        out[j] = range * r[j];
+}
+
 // 2^(log2(v) / 3) with the polynomial log2 and exp2.
 inline float FastCbrt(float v)
 {
@@ -94,28 +184,22 @@ inline float FastCbrt(float v)
     return (r * r * 0.31772992f + r * 0.6822701f + 1.0f) * scale;
 }
 
-// The same forms on four lanes at once (the same operations, so the same bits).
-inline ShapeFloat4 FromBits4(ShapeUInt4 bits)
+// The same forms on whole vectors of four or eight lanes (the same operations, so the same bits).
+// FastCosTurns on every lane.
+template<class F>
+[[gnu::always_inline]] inline F FastCosTurnsLanes(F a)
 {
-    ShapeFloat4 f;
-    __builtin_memcpy(&f, &bits, 16);
-    return f;
-}
-
-inline ShapeUInt4 Bits4(ShapeFloat4 f)
-{
-    ShapeUInt4 bits;
-    __builtin_memcpy(&bits, &f, 16);
-    return bits;
+    using U = typename ShapeLaneTypes<F>::UInt;
+    const F c = (F)(((U)a & 0x80000000u) | 0x4B000000u); // 2^23 with a's sign
+    const F nearest = (a + c) - c;
+    const F s = 0.25f - (F)((U)(a - nearest) & 0x7FFFFFFFu);
+    const F q = s * s;
+    return s * (6.283185f + q * (-41.34166f + q * (81.60182f + q * (-76.56862f + q * 39.657032f))));
 }
 
 inline ShapeFloat4 FastCosTurns4(ShapeFloat4 a)
 {
-    const ShapeFloat4 c = FromBits4((Bits4(a) & 0x80000000u) | 0x4B000000u); // 2^23 with a's sign
-    const ShapeFloat4 nearest = (a + c) - c;
-    const ShapeFloat4 s = 0.25f - FromBits4(Bits4(a - nearest) & 0x7FFFFFFFu);
-    const ShapeFloat4 q = s * s;
-    return s * (6.283185f + q * (-41.34166f + q * (81.60182f + q * (-76.56862f + q * 39.657032f))));
+    return FastCosTurnsLanes(a);
 }
 
 // Cosines and sines of four angles in radians.
@@ -129,26 +213,40 @@ inline void CosSinRadians4(const float angles[4], float cosines[4], float sines[
     __builtin_memcpy(sines, &s, 16);
 }
 
-inline ShapeFloat4 TruncFloor4(ShapeFloat4 y)
+template<class F>
+[[gnu::always_inline]] inline F TruncFloorLanes(F y)
 {
-    const ShapeFloat4 t = __builtin_convertvector(__builtin_convertvector(y, ShapeInt4), ShapeFloat4);
+    const F t = __builtin_convertvector(__builtin_convertvector(y, typename ShapeLaneTypes<F>::Int), F);
     return t > y ? t - 1.0f : t;
 }
 
-// FastCbrt on four lanes of values in (0, 1].
+inline ShapeFloat4 TruncFloor4(ShapeFloat4 y)
+{
+    return TruncFloorLanes(y);
+}
+
+// FastCbrt on every lane, for values in (0, 1].
+template<class F>
+[[gnu::always_inline]] inline F FastCbrtLanes(F v)
+{
+    using U = typename ShapeLaneTypes<F>::UInt;
+    using I = typename ShapeLaneTypes<F>::Int;
+    const U bits = (U)v;
+    const F e = __builtin_convertvector(__builtin_convertvector(bits >> 23, I), F) - 127.0f;
+    const F m = (F)((bits & 0x007FFFFFu) | 0x3F800000u) - 1.0f;
+    F l = (e + m * 1.4379071f + m * m * (m * 0.19438113f - 0.6322882f)) * 0.33333334f;
+    l = l > -127.0f ? l : -127.0f;
+    const F n = TruncFloorLanes(l);
+    const F r = l - n;
+    const U scaleBits = __builtin_convertvector(__builtin_convertvector(n, I) << 23, U) + 0x3F800000u;
+    return (r * r * 0.31772992f + r * 0.6822701f + 1.0f) * (F)scaleBits;
+}
+
 inline void FastCbrt4(const float values[4], float out[4])
 {
     ShapeFloat4 v;
     __builtin_memcpy(&v, values, 16);
-    const ShapeUInt4 bits = Bits4(v);
-    const ShapeFloat4 e = __builtin_convertvector(__builtin_convertvector(bits >> 23, ShapeInt4), ShapeFloat4) - 127.0f;
-    const ShapeFloat4 m = FromBits4((bits & 0x007FFFFFu) | 0x3F800000u) - 1.0f;
-    ShapeFloat4 l = (e + m * 1.4379071f + m * m * (m * 0.19438113f - 0.6322882f)) * 0.33333334f;
-    l = l > -127.0f ? l : -127.0f;
-    const ShapeFloat4 n = TruncFloor4(l);
-    const ShapeFloat4 r = l - n;
-    const ShapeUInt4 scaleBits = __builtin_convertvector(__builtin_convertvector(n, ShapeInt4) << 23, ShapeUInt4) + 0x3F800000u;
-    const ShapeFloat4 result = (r * r * 0.31772992f + r * 0.6822701f + 1.0f) * FromBits4(scaleBits);
+    const ShapeFloat4 result = FastCbrtLanes(v);
     __builtin_memcpy(out, &result, 16);
 }
 

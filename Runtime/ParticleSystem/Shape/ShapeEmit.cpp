@@ -74,17 +74,7 @@ void ShapeRandomSpreadValue(RandomGenerator4& random, float range, float step, f
 {
     float r[4];
     shape_math::Uniform4(random, r);
-    if (step > 0.0f)
-    {
-        const float quotient = range / step;
-        const float whole = std::trunc(quotient);
-        const float n = quotient > whole ? whole + 1.0f : whole;
-        for (int j = 0; j < 4; ++j)
-            out[j] = step * shape_math::TruncFloor(n * r[j]);
-        return;
-    }
-    for (int j = 0; j < 4; ++j)
-        out[j] = range * r[j];
+    shape_math::SpreadFromUniform4(range, step, r, out);
 }
 
 void ShapeSpreadPositions4(const ShapeSpread& s, RandomGenerator4& random, size_t blockStart, float p[4])

@@ -8,8 +8,10 @@
 
 namespace shape_finish
 {
-// Four uniformly random unit vectors from two generator steps.
-inline void RandomUnitVectors4(RandomGenerator4& random, float x[4], float y[4], float z[4])
+// Four uniformly random unit vectors from two generator steps (of the generators in memory or as
+// values).
+template<class TRandom>
+inline void RandomUnitVectors4(TRandom& random, float x[4], float y[4], float z[4])
 {
     float r1[4], r2[4], theta[4], cosines[4], sines[4];
     shape_math::Uniform4(random, r1);
@@ -103,8 +105,9 @@ inline __attribute__((always_inline)) void Apply4(const ShapeBasis& m, const flo
 
 // The body of ShapeFinishBlock, for the samplers' block loops to take in whole: the block then
 // stays in registers and one block's arithmetic overlaps the next one's.
+template<class TRandom>
 inline __attribute__((always_inline)) void ShapeFinishBlockInline(const ShapeBasis& emitterRotation, const ShapeMatrix& shape, ParticleBuffer& particles,
-    size_t blockStart, ShapeBlock& b, RandomGenerator4& random, const ShapeFinishSettings& settings)
+    size_t blockStart, ShapeBlock& b, TRandom& random, const ShapeFinishSettings& settings)
 {
     using namespace shape_finish;
     NormaliseOrForward4(b.dx, b.dy, b.dz);
@@ -260,3 +263,132 @@ inline __attribute__((always_inline)) void ShapeFinishBlockPairInline(const Shap
         __builtin_memcpy(x.pz, l.oz, sizeof(l.oz));
     });
 }
+
+// Two consecutive blocks as one of eight lanes.
+struct ShapeWideBlock
+{
+    float px[8], py[8], pz[8];
+    float dx[8], dy[8], dz[8];
+};
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// Eight-lane vectors cross these always-inline boundaries only inside the 256-bit loops.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+namespace shape_finish
+{
+using shape_math::ShapeFloat8;
+
+[[gnu::always_inline]] inline ShapeFloat8 Load8(const float* p)
+{
+    ShapeFloat8 v;
+    __builtin_memcpy(&v, p, 32);
+    return v;
+}
+
+[[gnu::always_inline]] inline void Store8(float* p, const ShapeFloat8& v)
+{
+    __builtin_memcpy(p, &v, 32);
+}
+
+[[gnu::always_inline]] inline void NormaliseOrForward8(ShapeFloat8& x, ShapeFloat8& y, ShapeFloat8& z)
+{
+    const ShapeFloat8 q = x * x + y * y + z * z;
+    const auto usable = q > 1e-30f;
+    const ShapeFloat8 zero = {}, one = zero + 1.0f;
+    const ShapeFloat8 checked = usable ? q : one;
+    ShapeFloat8 root;
+    for (int j = 0; j < 8; ++j)
+        root[j] = std::sqrt(checked[j]);
+    const ShapeFloat8 inverse = 1.0f / root;
+    x = usable ? x * inverse : zero;
+    y = usable ? y * inverse : zero;
+    z = usable ? z * inverse : one;
+}
+
+[[gnu::always_inline]] inline void Apply8(const ShapeBasis& m, const ShapeFloat8& x, const ShapeFloat8& y, const ShapeFloat8& z, ShapeFloat8& ox,
+    ShapeFloat8& oy, ShapeFloat8& oz)
+{
+    const Vector3f c0 = m.columns[0], c1 = m.columns[1], c2 = m.columns[2];
+    ox = c0.x * x + c1.x * y + c2.x * z;
+    oy = c0.y * x + c1.y * y + c2.y * z;
+    oz = c0.z * x + c1.z * y + c2.z * z;
+}
+}
+
+// ShapeFinishBlockPairInline with each pair of blocks as eight lanes: every lane takes the
+// operations it takes there, so the same bits. G groups of two blocks, from blockStart on, are
+// finished step by step together, so their chains of roots and divisions overlap. Only for
+// settings that draw no random numbers. rotations and axes: whether the particles take the
+// alignment and the rotation axis (read once by the caller).
+template<int G>
+inline __attribute__((always_inline)) void ShapeFinishWideInline(const ShapeBasis& emitterRotation, const ShapeMatrix& shape, ParticleBuffer& particles,
+    size_t blockStart, const ShapeWideBlock (&b)[G], const ShapeFinishSettings& settings, bool rotations, bool axes)
+{
+    using namespace shape_finish;
+    ShapeFloat8 dx[G], dy[G], dz[G], px[G], py[G], pz[G];
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+    {
+        dx[g] = Load8(b[g].dx), dy[g] = Load8(b[g].dy), dz[g] = Load8(b[g].dz);
+        px[g] = Load8(b[g].px), py[g] = Load8(b[g].py), pz[g] = Load8(b[g].pz);
+    }
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+        NormaliseOrForward8(dx[g], dy[g], dz[g]);
+    if (settings.sphericalDirection > 0.0f)
+    {
+        const float s = settings.sphericalDirection;
+#pragma GCC unroll 2
+        for (int g = 0; g < G; ++g)
+        {
+            ShapeFloat8 qx = px[g], qy = py[g], qz = pz[g];
+            NormaliseOrForward8(qx, qy, qz);
+            dx[g] += (qx - dx[g]) * s;
+            dy[g] += (qy - dy[g]) * s;
+            dz[g] += (qz - dz[g]) * s;
+        }
+    }
+    ShapeFloat8 ox[G], oy[G], oz[G], sx[G], sy[G], sz[G];
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+    {
+        ShapeFloat8 lx, ly, lz;
+        Apply8(shape.basis, px[g], py[g], pz[g], lx, ly, lz);
+        lx += shape.translation.x;
+        ly += shape.translation.y;
+        lz += shape.translation.z;
+        Apply8(emitterRotation, lx, ly, lz, ox[g], oy[g], oz[g]);
+    }
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+        Apply8(shape.basis, dx[g], dy[g], dz[g], sx[g], sy[g], sz[g]);
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+        NormaliseOrForward8(sx[g], sy[g], sz[g]);
+#pragma GCC unroll 2
+    for (int g = 0; g < G; ++g)
+    {
+        ShapeFloat8 vx, vy, vz;
+        Apply8(emitterRotation, sx[g], sy[g], sz[g], vx, vy, vz);
+        const size_t start = blockStart + 8 * static_cast<size_t>(g);
+        float* positionX = particles.position.x.data() + start;
+        float* positionY = particles.position.y.data() + start;
+        float* positionZ = particles.position.z.data() + start;
+        Store8(positionX, Load8(positionX) + ox[g]);
+        Store8(positionY, Load8(positionY) + oy[g]);
+        Store8(positionZ, Load8(positionZ) + oz[g]);
+        Store8(particles.velocity.x.data() + start, vx);
+        Store8(particles.velocity.y.data() + start, vy);
+        Store8(particles.velocity.z.data() + start, vz);
+    }
+    if (rotations || axes)
+        for (int g = 0; g < G; ++g)
+            for (int j = 0; j < 8; ++j)
+                WriteAlignmentAndAxis(particles, blockStart + 8 * static_cast<size_t>(g) + static_cast<size_t>(j), dx[g][j], dy[g][j], dz[g][j],
+                    Vector3f(ox[g][j], oy[g][j], oz[g][j]), rotations, axes);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

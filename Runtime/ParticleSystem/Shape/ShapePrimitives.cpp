@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Shape/ShapeEmissionMath.h"
 #include "Runtime/ParticleSystem/Shape/ShapeFinishBlockInline.h"
+
 
 namespace
 {
@@ -15,29 +18,98 @@ struct ShapeTexCoords
     float u[4], v[4];
 };
 
-// The spread's positions, the common case (random over the range, no step) in line: the same
-// draw and product as the out-of-line form.
-[[gnu::always_inline]] inline void SpreadPositionsInline(const ShapeSpread& spread, RandomGenerator4& random, size_t block, float p[4])
+struct ShapeWideTexCoords
 {
-    if (spread.mode == kMultiModeRandom && !(spread.step > 0.0f))
+    float u[8], v[8];
+};
+
+// The spread's positions: random ones drawn in line from the loop's generators (the same draw and
+// arithmetic as the out-of-line form); the other modes draw nothing, so the module's generators
+// (not yet given back) are only passed along.
+[[gnu::always_inline]] inline void SpreadPositionsInline(const ShapeSpread& spread, shape_math::ShapeLaneRandom& random, RandomGenerator4& stateless,
+    size_t block, float p[4])
+{
+    if (spread.mode == kMultiModeRandom)
     {
         float r[4];
         shape_math::Uniform4(random, r);
-        for (int j = 0; j < 4; ++j)
-            p[j] = spread.range * r[j];
+        shape_math::SpreadFromUniform4(spread.range, spread.step, r, p);
         return;
     }
-    ShapeSpreadPositions4(spread, random, block, p);
+    ShapeSpreadPositions4(spread, stateless, block, p);
+}
+
+bool ShapeWideLanesSupported()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+
+// Pairs of blocks from `block` on as eight lanes, for the processors with 256-bit registers:
+// each block's draws in their order (spread, then the routine's), then one pass of arithmetic
+// over both; G pairs at a time, finished together. Returns the first block left for the
+// smaller groups.
+template<int G, class TSampleWide>
+[[gnu::target("avx2")]] size_t EmitShapeBlockPairsWide(ShapeEmitCall& call, const ShapeSpread* spread, size_t block, shape_math::ShapeLaneRandom& generators,
+    TSampleWide& sample)
+{
+    ParticleBuffer& particles = *call.particles;
+    const size_t count = particles.GetParticleCount();
+    // Local copies of everything the loop reads (the sampler holds its settings by value): the
+    // particle stores cannot reach them, so they stay in registers.
+    shape_math::ShapeLaneRandom random = generators;
+    TSampleWide sampler = sample;
+    const bool spreads = spread != nullptr;
+    const ShapeSpread spreadSettings = spreads ? *spread : ShapeSpread{};
+    const ShapeBasis emitterRotation = call.emitterRotation;
+    const ShapeMatrix shape = call.shape;
+    const ShapeFinishSettings finishSettings = call.finish;
+    const bool tinted = !call.texture.IsEmpty();
+    const bool rotations = particles.uses3DRotation && finishSettings.alignToDirection;
+    const bool axes = particles.usesRotationAxis && finishSettings.axisFlag;
+    for (; block + 8 * G - 4 < count; block += 8 * G)
+    {
+        // The spread's positions of the block at block + 4 * k, as a value (no trip through memory
+        // on the common path, where it would be stored in halves and reloaded whole).
+        auto drawSpread = [&](size_t k) __attribute__((always_inline)) {
+            shape_math::ShapeFloat4 p = {0.0f, 0.0f, 0.0f, 0.0f};
+            if (!spreads)
+                return p;
+            if (spreadSettings.mode == kMultiModeRandom && !(spreadSettings.step > 0.0f))
+                return spreadSettings.range * shape_math::UniformLanes(random);
+            float lanes[4];
+            SpreadPositionsInline(spreadSettings, random, call.module->random, block + 4 * k, lanes);
+            __builtin_memcpy(&p, lanes, 16);
+            return p;
+        };
+        ShapeWideBlock b[G];
+        ShapeWideTexCoords t[G];
+        for (int g = 0; g < G; ++g)
+        {
+            const size_t pair = 2 * static_cast<size_t>(g);
+            auto drawPairSpread = [&](size_t half) __attribute__((always_inline)) { return drawSpread(pair + half); };
+            sampler(random, drawPairSpread, b[g], t[g]);
+        }
+        ShapeFinishWideInline<G>(emitterRotation, shape, particles, block, b, finishSettings, rotations, axes);
+        if (tinted)
+            for (int g = 0; g < G; ++g)
+            {
+                ShapeTextureApply4(call.texture, particles, block + 8 * static_cast<size_t>(g), t[g].u, t[g].v);
+                ShapeTextureApply4(call.texture, particles, block + 8 * static_cast<size_t>(g) + 4, t[g].u + 4, t[g].v + 4);
+            }
+    }
+    generators = random;
+    return block;
 }
 
 // The block loop every routine shares: the spread's positions (when the shape follows one), the
 // routine's own samples, the finishing step, then the texture tint.
-template<bool kPairBlocks = false, class TSample>
-void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& sample)
+template<bool kPairBlocks = false, class TSample, class TSampleWide = std::nullptr_t>
+void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& sample, TSampleWide&& sampleWide = nullptr)
 {
     ParticleBuffer& particles = *call.particles;
     const size_t count = particles.GetParticleCount();
-    RandomGenerator4& random = call.module->random;
+    shape_math::ShapeLaneRandom random = shape_math::LoadLaneRandom(call.module->random);
     // Local copies: the particle stores cannot reach them, so their lanes are set up once.
     const ShapeBasis emitterRotation = call.emitterRotation;
     const ShapeMatrix shape = call.shape;
@@ -53,16 +125,22 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
     // the samplers with a long chain of their own (sphere, cone, donut); the others run slower so.
     if (kPairBlocks && !(call.finish.randomDirection > 0.0f) && !(call.finish.randomPosition > 0.0f))
     {
+        if constexpr (!std::is_same_v<std::decay_t<TSampleWide>, std::nullptr_t>)
+            if (ShapeWideLanesSupported())
+            {
+                block = EmitShapeBlockPairsWide<2>(call, spread, block, random, sampleWide);
+                block = EmitShapeBlockPairsWide<1>(call, spread, block, random, sampleWide);
+            }
         for (; block + 4 < count; block += 8)
         {
             float p0[4] = {0.0f, 0.0f, 0.0f, 0.0f}, p1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
             ShapeBlock b0, b1;
             ShapeTexCoords t0, t1;
             if (spread != nullptr)
-                SpreadPositionsInline(*spread, random, block, p0);
+                SpreadPositionsInline(*spread, random, call.module->random, block, p0);
             sample(random, p0, b0, t0);
             if (spread != nullptr)
-                SpreadPositionsInline(*spread, random, block + 4, p1);
+                SpreadPositionsInline(*spread, random, call.module->random, block + 4, p1);
             sample(random, p1, b1, t1);
             ShapeFinishBlockPairInline(emitterRotation, shape, particles, block, b0, block + 4, b1, finishSettings);
             if (!call.texture.IsEmpty())
@@ -76,12 +154,13 @@ void EmitShapeBlocks(ShapeEmitCall& call, const ShapeSpread* spread, TSample&& s
     {
         float p[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         if (spread != nullptr)
-            SpreadPositionsInline(*spread, random, block, p);
+            SpreadPositionsInline(*spread, random, call.module->random, block, p);
         ShapeBlock b;
         ShapeTexCoords t;
         sample(random, p, b, t);
         finish(block, b, t);
     }
+    shape_math::StoreLaneRandom(random, call.module->random);
 }
 
 ShapeSpread ArcSpread(const ShapeEmitCall& call, float range)
@@ -109,25 +188,55 @@ void CosSin(float angle, float& c, float& s)
 
 using shape_math::ShapeFloat4;
 
-[[gnu::always_inline]] inline ShapeFloat4 LoadLanes(const float* p)
+using shape_math::ShapeFloat8;
+
+// Lane helpers for vectors of four or eight (the eight-lane forms only run inside the 256-bit
+// loop, where they are taken in whole).
+template<class F>
+[[gnu::always_inline]] inline F LoadLanes(const float* p)
 {
-    ShapeFloat4 v;
-    __builtin_memcpy(&v, p, 16);
+    F v;
+    __builtin_memcpy(&v, p, sizeof(F));
     return v;
 }
 
-[[gnu::always_inline]] inline void StoreLanes(float* p, ShapeFloat4 v)
+template<class F>
+[[gnu::always_inline]] inline void StoreLanes(float* p, const F& v)
 {
-    __builtin_memcpy(p, &v, 16);
+    __builtin_memcpy(p, &v, sizeof(F));
 }
 
-// Exact square roots of four lanes (one vector instruction).
-[[gnu::always_inline]] inline ShapeFloat4 SqrtLanes(ShapeFloat4 v)
+// Exact square roots of every lane (one vector instruction).
+template<class F>
+[[gnu::always_inline]] inline F SqrtLanes(const F& v)
 {
-    ShapeFloat4 r;
-    for (int j = 0; j < 4; ++j)
+    F r;
+    for (int j = 0; j < static_cast<int>(sizeof(F) / sizeof(float)); ++j)
         r[j] = std::sqrt(v[j]);
     return r;
+}
+
+template<class F>
+[[gnu::always_inline]] inline F SplatLanes(float value)
+{
+    F v;
+    for (int j = 0; j < static_cast<int>(sizeof(F) / sizeof(float)); ++j)
+        v[j] = value;
+    return v;
+}
+
+template<class F>
+[[gnu::always_inline]] inline void CosSinLanes(const F& angles, F& cosines, F& sines)
+{
+    const F turns = angles * shape_math::kRadiansToTurns;
+    cosines = shape_math::FastCosTurnsLanes(turns);
+    sines = shape_math::FastCosTurnsLanes(turns - 0.25f);
+}
+
+// Two blocks' lanes side by side.
+[[gnu::always_inline]] inline ShapeFloat8 JoinLanes(ShapeFloat4 low, ShapeFloat4 high)
+{
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
 void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
@@ -136,31 +245,44 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
     const float R = m.radius.value;
     const float inner = exp2f(log2f(1.0f - m.radiusThickness) * 3.0f);
     const ShapeSpread spread = ArcSpread(call, SphereArc(m));
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
-        float u1[4], u2[4], cosines[4], sines[4], volume[4], roots[4];
-        shape_math::Uniform4(random, u1);
-        shape_math::Uniform4(random, u2);
-        shape_math::CosSinRadians4(p, cosines, sines);
-        for (int j = 0; j < 4; ++j)
-            volume[j] = inner * u2[j] + (1.0f - u2[j]);
-        shape_math::FastCbrt4(volume, roots);
+    const bool tinted = !call.texture.IsEmpty();
+    // The arithmetic from the draws (angle p, height u1, volume u2), on four or eight lanes.
+    auto lanes = [=](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
+        using F = decltype(p);
+        F cosines, sines;
+        CosSinLanes(p, cosines, sines);
+        const F f = shape_math::FastCbrtLanes(inner * u2 + (1.0f - u2));
         // Whole-lane stores: the finishing step reads the block as vectors.
-        const ShapeFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-        const ShapeFloat4 h = hemisphere ? LoadLanes(u1) * 0.5f + 0.5f : LoadLanes(u1);
-        const ShapeFloat4 z = 2.0f * h - 1.0f;
-        const ShapeFloat4 w = 1.0f - z * z;
-        const ShapeFloat4 rho = SqrtLanes(w > 0.0f ? w : zero);
-        const ShapeFloat4 dx = LoadLanes(cosines) * rho, dy = LoadLanes(sines) * rho;
-        const ShapeFloat4 f = LoadLanes(roots);
+        const F zero = {};
+        const F h = hemisphere ? u1 * 0.5f + 0.5f : u1;
+        const F z = 2.0f * h - 1.0f;
+        const F w = 1.0f - z * z;
+        const F rho = SqrtLanes(F(w > 0.0f ? w : zero));
+        const F dx = cosines * rho, dy = sines * rho;
         StoreLanes(b.dx, dx);
         StoreLanes(b.dy, dy);
         StoreLanes(b.dz, z);
-        StoreLanes(b.px, dx * R * f);
-        StoreLanes(b.py, dy * R * f);
-        StoreLanes(b.pz, z * R * f);
-        StoreLanes(t.u, LoadLanes(p) * shape_math::kRadiansToTurns);
-        StoreLanes(t.v, h);
-    });
+        StoreLanes(b.px, F(dx * R * f));
+        StoreLanes(b.py, F(dy * R * f));
+        StoreLanes(b.pz, F(z * R * f));
+        // The texture coordinates only where a texture reads them.
+        if (tinted)
+        {
+            StoreLanes(t.u, F(p * shape_math::kRadiansToTurns));
+            StoreLanes(t.v, h);
+        }
+    };
+    auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+        const ShapeFloat4 u1 = shape_math::UniformLanes(random);
+        const ShapeFloat4 u2 = shape_math::UniformLanes(random);
+        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
+    };
+    auto sampleWide = [=](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+        const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
+        const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
+        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
+    };
+    EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
 }
 
 float ConeInner(const ShapeModule& m)
@@ -169,7 +291,8 @@ float ConeInner(const ShapeModule& m)
 }
 
 // (x, y, z, u, v) of a box corner point, per component moved inward by the thickness.
-void ThickenBox(const ShapeModule& m, RandomGenerator4& random, float c[3][4])
+template<class TRandom>
+void ThickenBox(const ShapeModule& m, TRandom& random, float c[3][4])
 {
     float u[3][4];
     for (auto& axis : u)
@@ -183,7 +306,7 @@ void ThickenBox(const ShapeModule& m, RandomGenerator4& random, float c[3][4])
 void EmitBoxFaces(ShapeEmitCall& call, bool edges)
 {
     const ShapeModule& m = *call.module;
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    EmitShapeBlocks(call, nullptr, [&](auto& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float c[3][4];
         for (auto& axis : c)
             shape_math::Uniform4(random, axis);
@@ -221,7 +344,11 @@ void ShapeEmitHemisphere(ShapeEmitCall& call)
     EmitSphereFamily(call, true);
 }
 
-void ShapeEmitCone(ShapeEmitCall& call)
+namespace
+{
+// The cone with or without its random direction: the choice made once per call, not per block.
+template<bool kRandomDirection>
+void EmitConeBlocks(ShapeEmitCall& call)
 {
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, I = ConeInner(m);
@@ -231,47 +358,74 @@ void ShapeEmitCone(ShapeEmitCall& call)
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
     // The cone blends its base directions itself; the finishing step must not do it again.
     call.finish.randomDirection = 0.0f;
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
-        float u1[4], cosines[4], sines[4];
-        shape_math::Uniform4(random, u1);
-        // The random direction's draws, as lanes; only read when there is a random direction.
-        ShapeFloat4 v3 = {}, spreadCos = {}, spreadSin = {};
-        if (rd > 0.0f)
-        {
-            float u2[4], u3[4], pc[4], ps[4], phi[4];
-            shape_math::Uniform4(random, u2);
-            shape_math::Uniform4(random, u3);
-            for (int j = 0; j < 4; ++j)
-                phi[j] = u2[j] * shape_math::kTwoPi;
-            shape_math::CosSinRadians4(phi, pc, ps);
-            v3 = LoadLanes(u3);
-            spreadCos = LoadLanes(pc);
-            spreadSin = LoadLanes(ps);
-        }
-        shape_math::CosSinRadians4(p, cosines, sines);
+    const bool tinted = !call.texture.IsEmpty();
+    // The arithmetic from the draws (angle p, radius u1; with a random direction its angle u2 and
+    // radius u3), on four or eight lanes.
+    auto lanes = [=](auto p, auto u1, auto u2, auto u3, auto& b, auto& t) __attribute__((always_inline)) {
+        using F = decltype(p);
+        F spreadCos = {}, spreadSin = {};
+        if constexpr (kRandomDirection)
+            CosSinLanes(F(u2 * shape_math::kTwoPi), spreadCos, spreadSin);
+        F c, s;
+        CosSinLanes(p, c, s);
         // Whole-lane stores: the finishing step reads the block as vectors.
-        const ShapeFloat4 c = LoadLanes(cosines), s = LoadLanes(sines), v1 = LoadLanes(u1);
-        const ShapeFloat4 k = I * v1 + (1.0f - v1);
-        const ShapeFloat4 r = SqrtLanes(k);
-        const ShapeFloat4 x = c * r, y = s * r;
-        ShapeFloat4 dx = x, dy = y;
-        if (rd > 0.0f)
+        const F k = I * u1 + (1.0f - u1);
+        const F r = SqrtLanes(k);
+        const F x = c * r, y = s * r;
+        F dx = x, dy = y;
+        if constexpr (kRandomDirection)
         {
-            const ShapeFloat4 spreadRadius = SqrtLanes(0.001f * v3 + (1.0f - v3));
+            const F spreadRadius = SqrtLanes(F(0.001f * u3 + (1.0f - u3)));
             dx = x + rd * (spreadRadius * spreadCos - x);
             dy = y + rd * (spreadRadius * spreadSin - y);
         }
-        const ShapeFloat4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-        StoreLanes(b.px, R * x);
-        StoreLanes(b.py, R * y);
+        const F zero = {};
+        StoreLanes(b.px, F(R * x));
+        StoreLanes(b.py, F(R * y));
         StoreLanes(b.pz, zero);
-        StoreLanes(b.dx, sinA * dx);
-        StoreLanes(b.dy, sinA * dy);
-        const ShapeFloat4 axial = {cosA, cosA, cosA, cosA};
-        StoreLanes(b.dz, axial);
-        StoreLanes(t.u, 0.5f + 0.5f * k * c);
-        StoreLanes(t.v, 0.5f + 0.5f * k * s);
-    });
+        StoreLanes(b.dx, F(sinA * dx));
+        StoreLanes(b.dy, F(sinA * dy));
+        StoreLanes(b.dz, SplatLanes<F>(cosA));
+        // The texture coordinates only where a texture reads them.
+        if (tinted)
+        {
+            StoreLanes(t.u, F(0.5f + 0.5f * k * c));
+            StoreLanes(t.v, F(0.5f + 0.5f * k * s));
+        }
+    };
+    // Draws of one block: u1, then with a random direction u2 and u3.
+    auto draw = [=](auto& random, ShapeFloat4& u1, ShapeFloat4& u2, ShapeFloat4& u3) __attribute__((always_inline)) {
+        u1 = shape_math::UniformLanes(random);
+        u2 = u3 = ShapeFloat4{0.0f, 0.0f, 0.0f, 0.0f};
+        if constexpr (kRandomDirection)
+        {
+            u2 = shape_math::UniformLanes(random);
+            u3 = shape_math::UniformLanes(random);
+        }
+    };
+    auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+        ShapeFloat4 u1, u2, u3;
+        draw(random, u1, u2, u3);
+        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, u3, b, t);
+    };
+    auto sampleWide = [=](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+        ShapeFloat4 u1a, u2a, u3a, u1b, u2b, u3b;
+        const ShapeFloat4 p0 = drawSpread(0);
+        draw(random, u1a, u2a, u3a);
+        const ShapeFloat4 p1 = drawSpread(1);
+        draw(random, u1b, u2b, u3b);
+        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), JoinLanes(u3a, u3b), b, t);
+    };
+    EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
+}
+}
+
+void ShapeEmitCone(ShapeEmitCall& call)
+{
+    if (call.module->randomDirectionAmount > 0.0f)
+        EmitConeBlocks<true>(call);
+    else
+        EmitConeBlocks<false>(call);
 }
 
 void ShapeEmitConeVolume(ShapeEmitCall& call)
@@ -281,7 +435,7 @@ void ShapeEmitConeVolume(ShapeEmitCall& call)
     float cosA, sinA;
     CosSin(m.angle * shape_math::kDegreesToRadians, cosA, sinA);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    EmitShapeBlocks(call, &spread, [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], u2[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
         shape_math::Uniform4(random, u2);
@@ -312,7 +466,7 @@ void ShapeEmitCircle(ShapeEmitCall& call)
     const float R = m.radius.value;
     const float I2 = (1.0f - m.radiusThickness) * (1.0f - m.radiusThickness);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    EmitShapeBlocks(call, &spread, [&](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float u1[4], cosines[4], sines[4];
         shape_math::Uniform4(random, u1);
         shape_math::CosSinRadians4(p, cosines, sines);
@@ -338,7 +492,7 @@ void ShapeEmitSingleSidedEdge(ShapeEmitCall& call)
     const float R = m.radius.value;
     const float inverse = 1.0f / R;
     const ShapeSpread spread = MakeShapeSpread(m.radius, m.radiusPhase, R, false, call.substep, call.first, call.count);
-    EmitShapeBlocks(call, &spread, [&](RandomGenerator4&, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    EmitShapeBlocks(call, &spread, [&](auto&, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         for (int j = 0; j < 4; ++j)
         {
             b.px[j] = 2.0f * p[j] - R;
@@ -356,32 +510,45 @@ void ShapeEmitDonut(ShapeEmitCall& call)
     const ShapeModule& m = *call.module;
     const float R = m.radius.value, D = m.donutRadius, I = ConeInner(m);
     const ShapeSpread spread = ArcSpread(call, DegreeArc(m));
-    EmitShapeBlocks<true>(call, &spread, [&](RandomGenerator4& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
-        float u1[4], u2[4], cosines[4], sines[4], phi[4], tubeCos[4], tubeSin[4];
-        shape_math::Uniform4(random, u1);
-        shape_math::Uniform4(random, u2);
-        shape_math::CosSinRadians4(p, cosines, sines);
-        for (int j = 0; j < 4; ++j)
-            phi[j] = u1[j] * shape_math::kTwoPi;
-        shape_math::CosSinRadians4(phi, tubeCos, tubeSin);
+    const bool tinted = !call.texture.IsEmpty();
+    // The arithmetic from the draws (angle p, tube angle u1, tube radius u2), on four or eight lanes.
+    auto lanes = [=](auto p, auto u1, auto u2, auto& b, auto& t) __attribute__((always_inline)) {
+        using F = decltype(p);
+        F c, s, cp, sp;
+        CosSinLanes(p, c, s);
+        CosSinLanes(F(u1 * shape_math::kTwoPi), cp, sp);
         // Whole-lane stores: the finishing step reads the block as vectors.
-        const ShapeFloat4 c = LoadLanes(cosines), s = LoadLanes(sines), cp = LoadLanes(tubeCos), sp = LoadLanes(tubeSin);
-        const ShapeFloat4 f = I + (1.0f - I) * LoadLanes(u2);
-        const ShapeFloat4 g = D * f;
-        StoreLanes(b.dx, c * cp);
-        StoreLanes(b.dy, s * cp);
+        const F f = I + (1.0f - I) * u2;
+        const F g = D * f;
+        StoreLanes(b.dx, F(c * cp));
+        StoreLanes(b.dy, F(s * cp));
         StoreLanes(b.dz, sp);
-        StoreLanes(b.px, c * (R + g * cp));
-        StoreLanes(b.py, s * (R + g * cp));
-        StoreLanes(b.pz, g * sp);
-        StoreLanes(t.u, 0.5f + 0.5f * f * cp);
-        StoreLanes(t.v, 0.5f + 0.5f * f * sp);
-    });
+        StoreLanes(b.px, F(c * (R + g * cp)));
+        StoreLanes(b.py, F(s * (R + g * cp)));
+        StoreLanes(b.pz, F(g * sp));
+        // The texture coordinates only where a texture reads them.
+        if (tinted)
+        {
+            StoreLanes(t.u, F(0.5f + 0.5f * f * cp));
+            StoreLanes(t.v, F(0.5f + 0.5f * f * sp));
+        }
+    };
+    auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+        const ShapeFloat4 u1 = shape_math::UniformLanes(random);
+        const ShapeFloat4 u2 = shape_math::UniformLanes(random);
+        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
+    };
+    auto sampleWide = [=](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+        const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
+        const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
+        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
+    };
+    EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
 }
 
 void ShapeEmitBox(ShapeEmitCall& call)
 {
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    EmitShapeBlocks(call, nullptr, [&](auto& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float x[4], y[4], z[4];
         shape_math::Uniform4(random, x);
         shape_math::Uniform4(random, y);
@@ -412,7 +579,7 @@ void ShapeEmitBoxEdge(ShapeEmitCall& call)
 void ShapeEmitRectangle(ShapeEmitCall& call)
 {
     call.finish.axisFlag = false;
-    EmitShapeBlocks(call, nullptr, [&](RandomGenerator4& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+    EmitShapeBlocks(call, nullptr, [&](auto& random, const float*, ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
         float x[4], y[4];
         shape_math::Uniform4(random, x);
         shape_math::Uniform4(random, y);
