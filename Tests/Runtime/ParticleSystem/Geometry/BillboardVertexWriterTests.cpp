@@ -404,9 +404,12 @@ TEST(BillboardWriterLaneTest, EachParticleGetsTheBytesItGetsAlone)
             ParticleRenderScratch scratch;
             scratch.frames = frames.data();
             scratch.sortEntries = sorted ? order.data() : nullptr;
-            std::vector<uint8_t> together(quadBytes * 12 + 3);
-            // An odd start: the vertices need no alignment.
+            // An odd start: the vertices need no alignment. Past the 12 slots nothing is written
+            // (a writer working more particles at once must stop at the rounded count).
+            constexpr uint8_t kUntouched = 0xA5;
+            std::vector<uint8_t> together(quadBytes * 16 + 3, kUntouched);
             BillboardVertexWriter(together.data() + 3, data, settings, nullptr, buffer, scratch);
+            EXPECT_TRUE(std::all_of(together.begin() + 3 + 12 * quadBytes, together.end(), [](uint8_t b) { return b == kUntouched; }));
             for (uint32_t slot = 0; slot < 12; ++slot)
             {
                 const uint32_t particle = sorted ? order[slot].index : std::min(slot, kCount - 1);
