@@ -291,11 +291,13 @@ constexpr uint32_t kBillboardLanes = 4;
     out[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
 }
 
-// Particle lane's run of four values to its slot (particleBytes apart).
-[[gnu::always_inline]] inline void BillboardStoreRuns(uint8_t* out, size_t particleBytes, const BillboardF (&runs)[4], bool)
+// Each particle lane's run of four values to its slot (particleBytes apart).
+[[gnu::always_inline]] inline void BillboardStoreRuns(uint8_t* out, size_t particleBytes, BillboardF run0, BillboardF run1, BillboardF run2, BillboardF run3, bool)
 {
-    for (int lane = 0; lane < 4; ++lane)
-        std::memcpy(out + lane * particleBytes, &runs[lane], sizeof(BillboardF));
+    std::memcpy(out, &run0, sizeof(BillboardF));
+    std::memcpy(out + particleBytes, &run1, sizeof(BillboardF));
+    std::memcpy(out + 2 * particleBytes, &run2, sizeof(BillboardF));
+    std::memcpy(out + 3 * particleBytes, &run3, sizeof(BillboardF));
 }
 
 // Each lane's four values at rows + index × rowSize.
@@ -348,19 +350,24 @@ constexpr uint32_t kBillboardLanes = 8;
 
 // runs[l] holds particle l's run in its low half and particle l + 4's in its high half; the high
 // halves of a group past the rounded count are not stored.
-[[gnu::always_inline]] inline void BillboardStoreRuns(uint8_t* out, size_t particleBytes, const BillboardF (&runs)[4], bool fullGroup)
+[[gnu::always_inline]] inline void BillboardStoreHalves(uint8_t* low, uint8_t* high, BillboardF run, bool fullGroup)
 {
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        const Float4Vector low = __builtin_shufflevector(runs[lane], runs[lane], 0, 1, 2, 3);
-        std::memcpy(out + lane * particleBytes, &low, sizeof(low));
-    }
+    const Float4Vector lowHalf = __builtin_shufflevector(run, run, 0, 1, 2, 3);
+    std::memcpy(low, &lowHalf, sizeof(lowHalf));
     if (fullGroup)
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const Float4Vector high = __builtin_shufflevector(runs[lane], runs[lane], 4, 5, 6, 7);
-            std::memcpy(out + (lane + 4) * particleBytes, &high, sizeof(high));
-        }
+    {
+        const Float4Vector highHalf = __builtin_shufflevector(run, run, 4, 5, 6, 7);
+        std::memcpy(high, &highHalf, sizeof(highHalf));
+    }
+}
+
+[[gnu::always_inline]] inline void BillboardStoreRuns(
+    uint8_t* out, size_t particleBytes, BillboardF run0, BillboardF run1, BillboardF run2, BillboardF run3, bool fullGroup)
+{
+    BillboardStoreHalves(out, out + 4 * particleBytes, run0, fullGroup);
+    BillboardStoreHalves(out + particleBytes, out + 5 * particleBytes, run1, fullGroup);
+    BillboardStoreHalves(out + 2 * particleBytes, out + 6 * particleBytes, run2, fullGroup);
+    BillboardStoreHalves(out + 3 * particleBytes, out + 7 * particleBytes, run3, fullGroup);
 }
 
 [[gnu::always_inline]] inline void BillboardLoadRuns(const uint8_t* rows, uint32_t rowSize, const uint32_t (&index)[8], BillboardF (&runs)[4])

@@ -183,7 +183,7 @@ void FlippedSheetUVs(const WriterContext& ctx, const uint32_t (&index)[kBillboar
 {
     BillboardF runs[4];
     BillboardTranspose4(r0, r1, r2, r3, runs);
-    BillboardStoreRuns(out + column * 16, particleBytes, runs, fullGroup);
+    BillboardStoreRuns(out + column * 16, particleBytes, runs[0], runs[1], runs[2], runs[3], fullGroup);
 }
 
 // The default layout for a whole group: the 36 values of a particle's four vertices are built as
@@ -356,19 +356,24 @@ template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
         }
     }
     const size_t groupBytes = kBillboardLanes * (custom ? size_t(layout->floatsPerVertex) * 16 : 4 * sizeof(DefaultLayoutVertex));
-    BillboardGroup group;
-    uint32_t index[kBillboardLanes];
-    for (uint32_t start = 0; start < c4; start += kBillboardLanes, out += groupBytes)
-    {
-        // Filler slots past the count repeat the last particle (so do the padded sort entries);
-        // past the rounded count nothing is stored.
-        for (uint32_t lane = 0; lane < kBillboardLanes; ++lane)
-        {
-            const uint32_t slot = std::min(start + lane, count - 1);
-            index[lane] = sortEntries != nullptr ? sortEntries[slot].index : slot;
-        }
-        const bool fullGroup = start + kBillboardLanes <= c4;
+    BillboardI laneNumbers;
+    for (uint32_t lane = 0; lane < kBillboardLanes; ++lane)
+        laneNumbers[lane] = static_cast<int32_t>(lane);
+    // One group's corners and what the emitters read of them, for the particles from start on.
+    auto layOutGroup = [&](uint32_t start, BillboardGroup& group, uint32_t(&index)[kBillboardLanes]) __attribute__((always_inline)) {
+        // Filler slots past the count repeat the last particle (so do the padded sort entries).
         const bool consecutive = sortEntries == nullptr && start + kBillboardLanes <= count;
+        if (consecutive)
+        {
+            const BillboardI slots = BillboardSplatBits(static_cast<int32_t>(start)) + laneNumbers;
+            std::memcpy(index, &slots, sizeof(index));
+        }
+        else
+            for (uint32_t lane = 0; lane < kBillboardLanes; ++lane)
+            {
+                const uint32_t slot = std::min(start + lane, count - 1);
+                index[lane] = sortEntries != nullptr ? sortEntries[slot].index : slot;
+            }
         auto gather = [&](const float* channel) {
             BillboardF lanes;
             if (consecutive)
@@ -533,7 +538,10 @@ template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
         else
             for (uint32_t lane = 0; lane < kBillboardLanes; ++lane)
                 colorLanes[lane] = static_cast<int32_t>(colorSource[index[lane]]);
-        const BillboardF colorBits = (BillboardF)colorLanes;
+        return (BillboardF)colorLanes;
+    };
+    auto emitGroup = [&](const BillboardGroup& group, const uint32_t(&index)[kBillboardLanes], BillboardF colorBits, bool fullGroup)
+                         __attribute__((always_inline)) {
         if (custom)
             EmitGroupCustom(*layout, ctx, group, index, colorBits, flippedOrSheet, baseNormal, bend, customSource, out, fullGroup);
         else
@@ -551,6 +559,36 @@ template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
                     v[corner] = plainV[corner];
                 }
             EmitGroupDefault(group, colorBits, u, v, baseNormal, bend, out, fullGroup);
+        }
+    };
+    // Past the rounded count nothing is stored.
+    if constexpr (Family == kBillboardStretched)
+    {
+        // Its longer live state would spill across a block: one group at a time.
+        for (uint32_t start = 0; start < c4; start += kBillboardLanes, out += groupBytes)
+        {
+            BillboardGroup group;
+            uint32_t index[kBillboardLanes];
+            const BillboardF colorBits = layOutGroup(start, group, index);
+            emitGroup(group, index, colorBits, start + kBillboardLanes <= c4);
+        }
+    }
+    else
+    {
+        // A block of groups is laid out first and emitted after: the corner arithmetic (long root
+        // and division chains) of one group then overlaps the next group's instead of waiting
+        // behind the stores.
+        constexpr uint32_t kBlockGroups = 8;
+        BillboardGroup blockGroups[kBlockGroups];
+        BillboardF blockColors[kBlockGroups];
+        uint32_t blockIndex[kBlockGroups][kBillboardLanes];
+        for (uint32_t blockStart = 0; blockStart < c4; blockStart += kBlockGroups * kBillboardLanes)
+        {
+            const uint32_t groups = std::min(kBlockGroups, (c4 - blockStart + kBillboardLanes - 1) / kBillboardLanes);
+            for (uint32_t g = 0; g < groups; ++g)
+                blockColors[g] = layOutGroup(blockStart + g * kBillboardLanes, blockGroups[g], blockIndex[g]);
+            for (uint32_t g = 0; g < groups; ++g, out += groupBytes)
+                emitGroup(blockGroups[g], blockIndex[g], blockColors[g], blockStart + (g + 1) * kBillboardLanes <= c4);
         }
     }
 }
