@@ -74,7 +74,7 @@ void FillStreamCustomData(uint8_t* rows, uint32_t rowStride, size_t count, const
 
 // Each variant of a kind whose size grows with its last digit (1 .. 4 values).
 template<template<uint32_t> class Fill, class... Args>
-void ByComponents(uint32_t components, Args&&... args)
+void StreamByComponents(uint32_t components, Args&&... args)
 {
     switch (components)
     {
@@ -86,12 +86,12 @@ void ByComponents(uint32_t components, Args&&... args)
 }
 
 template<uint32_t N>
-struct ZerosFill
+struct StreamZerosFill
 {
     static void Run(uint8_t* rows, uint32_t rowStride, size_t count) { FillStreamZeros<N>(rows, rowStride, count); }
 };
 template<uint32_t N>
-struct VectorFill
+struct StreamVectorFill
 {
     static void Run(uint8_t* rows, uint32_t rowStride, size_t count, const float* x, const float* y, const float* z)
     {
@@ -99,7 +99,7 @@ struct VectorFill
     }
 };
 template<uint32_t N>
-struct RandomFill
+struct StreamRandomFill
 {
     static void Run(uint8_t* rows, uint32_t rowStride, size_t count, const ParticleBuffer& buffer, bool byAge)
     {
@@ -107,7 +107,7 @@ struct RandomFill
     }
 };
 template<uint32_t N>
-struct CustomDataFill
+struct StreamCustomDataFill
 {
     static void Run(uint8_t* rows, uint32_t rowStride, size_t count, const ParticleCustomDataChannel& c) { FillStreamCustomData<N>(rows, rowStride, count, c); }
 };
@@ -149,7 +149,7 @@ void FillParticleStreamRows(uint32_t kind, uint8_t* rows, uint32_t rowStride, si
         const float* x = sizes.x.data();
         const float* y = buffer.uses3DSize ? sizes.y.data() : x;
         const float* z = buffer.uses3DSize ? sizes.z.data() : x;
-        ByComponents<VectorFill>(components, rows, rowStride, count, x, y, z);
+        StreamByComponents<StreamVectorFill>(components, rows, rowStride, count, x, y, z);
         return;
     }
     case kStreamRotation:
@@ -194,26 +194,26 @@ void FillParticleStreamRows(uint32_t kind, uint8_t* rows, uint32_t rowStride, si
         break;
     }
     if (kind >= kStreamFixedRandom1 && kind <= kStreamAgeRandom4)
-        ByComponents<RandomFill>(components, rows, rowStride, count, buffer, kind >= kStreamAgeRandom1);
+        StreamByComponents<StreamRandomFill>(components, rows, rowStride, count, buffer, kind >= kStreamAgeRandom1);
     else if (kind >= kStreamCustomA1 && kind <= kStreamCustomB4)
     {
         const int stream = kind >= kStreamCustomB1 ? 1 : 0;
         if (buffer.usesCustomData[stream])
-            ByComponents<CustomDataFill>(components, rows, rowStride, count, buffer.customData[stream]);
+            StreamByComponents<StreamCustomDataFill>(components, rows, rowStride, count, buffer.customData[stream]);
         else
-            ByComponents<ZerosFill>(components, rows, rowStride, count);
+            StreamByComponents<StreamZerosFill>(components, rows, rowStride, count);
     }
     else if (kind >= kStreamNoiseTotal1 && kind <= kStreamNoiseCurrent3)
     {
         const bool total = kind <= kStreamNoiseTotal3;
         const ParticleVectorChannel& noise = total ? buffer.noiseTotal : buffer.noiseCurrent;
         if (total ? buffer.usesNoiseTotal : buffer.usesNoiseCurrent)
-            ByComponents<VectorFill>(components, rows, rowStride, count, noise.x.data(), noise.y.data(), noise.z.data());
+            StreamByComponents<StreamVectorFill>(components, rows, rowStride, count, noise.x.data(), noise.y.data(), noise.z.data());
         else
-            ByComponents<ZerosFill>(components, rows, rowStride, count);
+            StreamByComponents<StreamZerosFill>(components, rows, rowStride, count);
     }
     else if (components != 0)
-        ByComponents<ZerosFill>(components, rows, rowStride, count);
+        StreamByComponents<StreamZerosFill>(components, rows, rowStride, count);
 }
 }
 
