@@ -35,12 +35,6 @@ struct BillboardBasis
     return sq <= kDegenerateSquaredLength ? Vector3f(0.0f, 0.0f, 0.0f) : v * (1.0f / std::sqrt(sq));
 }
 
-[[gnu::always_inline]] inline Vector3f NormalizeOr(const Vector3f& v, const Vector3f& fallback)
-{
-    const float sq = SqrMagnitude(v);
-    return sq <= kDegenerateSquaredLength ? fallback : v * (1.0f / std::sqrt(sq));
-}
-
 [[gnu::always_inline]] inline float BillboardSine(float t)
 {
     const float t2 = t * t;
@@ -324,8 +318,12 @@ template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
 
 // Eight lanes where the processor has AVX2: two four-particle groups per operation. Lanes 0-3 and
 // 4-7 are the two 128-bit halves, so the 4 × 4 transposes work within each half.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace BillboardEightLanes
 {
 typedef float BillboardF __attribute__((vector_size(32)));
@@ -389,7 +387,11 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
     WriteBillboardsBody<Family, Rotation3D, Pivot>(ctx, out);
 }
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 using BillboardBody = void (*)(const WriterContext&, uint8_t*);
 
