@@ -35,12 +35,6 @@ struct BillboardBasis
     return sq <= kDegenerateSquaredLength ? Vector3f(0.0f, 0.0f, 0.0f) : v * (1.0f / std::sqrt(sq));
 }
 
-[[gnu::always_inline]] inline Vector3f NormalizeOr(const Vector3f& v, const Vector3f& fallback)
-{
-    const float sq = SqrMagnitude(v);
-    return sq <= kDegenerateSquaredLength ? fallback : v * (1.0f / std::sqrt(sq));
-}
-
 [[gnu::always_inline]] inline float BillboardSine(float t)
 {
     const float t2 = t * t;
@@ -146,6 +140,36 @@ void SheetUVs(const ParticleRenderData& data, const SheetSprites& sprites, float
         PlainCornerUVs(second);
 }
 
+// Custom layouts: the rows of a group's source table. Rows 0 .. kBillboardSourceRow - 1 are the
+// per-vertex values (corner k's position and normal, the tangent, the colour, corner k's UVs of
+// both sets, centre, corner index k, velocity, speed); then the stream row's values, one row each.
+constexpr uint16_t kBillboardSourceCorner = 1; // row 0 is zero
+constexpr uint16_t kBillboardSourceNormal = 13;
+constexpr uint16_t kBillboardSourceTangent = 25;
+constexpr uint16_t kBillboardSourceColor = 29;
+constexpr uint16_t kBillboardSourceUV0 = 30;
+constexpr uint16_t kBillboardSourceUV1 = 38;
+constexpr uint16_t kBillboardSourceCenter = 46;
+constexpr uint16_t kBillboardSourceCornerIndex = 49;
+constexpr uint16_t kBillboardSourceVelocity = 53;
+constexpr uint16_t kBillboardSourceSpeed = 56;
+constexpr uint16_t kBillboardSourceRow = 57;
+// A stream list holds at most kMaxParticleVertexStreams kinds of at most 16 bytes each.
+constexpr uint32_t kBillboardMaxRowFloats = kMaxParticleVertexStreams * 4;
+constexpr uint32_t kBillboardMaxVertexFloats = 11 + kBillboardMaxRowFloats;
+constexpr uint32_t kBillboardSourceCount = kBillboardSourceRow + kBillboardMaxRowFloats;
+// Row reads take whole 16-byte runs; the row block is padded by one run past its end.
+constexpr size_t kBillboardRowPadding = 16;
+
+struct BillboardCustomLayout
+{
+    bool hasNormal = false, hasTangent = false, hasUV = false, hasSpeed = false;
+    uint32_t floatsPerVertex = 0;
+    uint32_t rowChunks = 0;
+    // The source row of each of a particle's 4 x floatsPerVertex values, in output order.
+    uint16_t program[4 * kBillboardMaxVertexFloats];
+};
+
 struct WriterContext
 {
     const ParticleRenderData* data;
@@ -161,28 +185,59 @@ struct WriterContext
     bool flip;
     SheetSprites sprites;
     // Custom layout.
-    bool hasNormal, hasTangent, hasColor;
-    int32_t slots[kParticleStreamKindCount];
+    const BillboardCustomLayout* layout;
     const uint8_t* rows;
     uint32_t rowSize;
 };
 
-struct ParticleCorners
+// Where every value of a custom vertex comes from: position, the listed normal, tangent and
+// colour, then the stream row with its per-vertex entries taken from the corner's values.
+void BuildBillboardCustomLayout(const uint8_t* streams, uint32_t rowSize, const int32_t* slots, BillboardCustomLayout& layout)
 {
-    Vector3f corner[4];
-    Vector3f center;
-    Vector3f worldVelocity;
-    // Normal directions of corners 0 and 1 (2 and 3 are their negations).
-    Vector3f d0, d1;
-};
-
-uint8_t* PutFloats(uint8_t* out, const float* values, size_t count)
-{
-    std::memcpy(out, values, count * sizeof(float));
-    return out + count * sizeof(float);
+    bool hasColor = false;
+    for (int s = 0; s < kMaxParticleVertexStreams && streams[s] != kStreamEnd; ++s)
+    {
+        layout.hasNormal |= streams[s] == kStreamNormal;
+        layout.hasTangent |= streams[s] == kStreamTangent;
+        hasColor |= streams[s] == kStreamColor;
+    }
+    const int32_t slotUV0 = slots[kStreamTexCoord0], slotUV1 = slots[kStreamTexCoord1], slotCenter = slots[kStreamCenter],
+                  slotCorner = slots[kStreamCorner], slotVelocity = slots[kStreamVelocity], slotSpeed = slots[kStreamSpeed];
+    layout.hasUV = slotUV0 >= 0 || slotUV1 >= 0;
+    layout.hasSpeed = slotSpeed >= 0;
+    const uint32_t rowFloats = rowSize / 4;
+    layout.rowChunks = (rowFloats + 3) / 4;
+    const uint32_t prefix = 3 + (layout.hasNormal ? 3 : 0) + (layout.hasTangent ? 4 : 0) + (hasColor ? 1 : 0);
+    layout.floatsPerVertex = prefix + rowFloats;
+    for (int k = 0; k < 4; ++k)
+    {
+        uint16_t* vertex = layout.program + k * layout.floatsPerVertex;
+        uint16_t* at = vertex;
+        for (int c = 0; c < 3; ++c)
+            *at++ = uint16_t(kBillboardSourceCorner + 3 * k + c);
+        if (layout.hasNormal)
+            for (int c = 0; c < 3; ++c)
+                *at++ = uint16_t(kBillboardSourceNormal + 3 * k + c);
+        if (layout.hasTangent)
+            for (int c = 0; c < 4; ++c)
+                *at++ = uint16_t(kBillboardSourceTangent + c);
+        if (hasColor)
+            *at++ = kBillboardSourceColor;
+        for (uint32_t j = 0; j < rowFloats; ++j)
+            at[j] = uint16_t(kBillboardSourceRow + j);
+        auto patch = [&](int32_t slot, uint16_t first, int values) {
+            if (slot >= 0)
+                for (int c = 0; c < values; ++c)
+                    at[slot / 4 + c] = uint16_t(first + c);
+        };
+        patch(slotUV0, uint16_t(kBillboardSourceUV0 + 2 * k), 2);
+        patch(slotUV1, uint16_t(kBillboardSourceUV1 + 2 * k), 2);
+        patch(slotCenter, kBillboardSourceCenter, 3);
+        patch(slotCorner, uint16_t(kBillboardSourceCornerIndex + k), 1);
+        patch(slotVelocity, kBillboardSourceVelocity, 3);
+        patch(slotSpeed, kBillboardSourceSpeed, 1);
+    }
 }
-
-uint8_t* PutVector(uint8_t* out, const Vector3f& v) { return PutFloats(out, v.GetPtr(), 3); }
 
 struct DefaultLayoutVertex
 {
@@ -204,592 +259,49 @@ int FlipCornerMask(const WriterContext& ctx, uint32_t particle)
     return fu ? (fv ? 2 : 1) : (fv ? 3 : 0);
 }
 
-// A stream row (whole 4-byte values) in fixed-size steps, the last overlapping the one before.
-[[gnu::always_inline]] inline void CopyStreamRow(uint8_t* out, const uint8_t* row, uint32_t size)
+// Four lanes: SSE2, and the same body in the three-operand encoding where the processor has AVX
+// (the same operations, so the same bits, with fewer register copies).
+namespace BillboardFourLanes
 {
-    if (size >= 16)
-    {
-        for (uint32_t at = 0; at + 16 < size; at += 16)
-            std::memcpy(out + at, row + at, 16);
-        std::memcpy(out + size - 16, row + size - 16, 16);
-    }
-    else if (size >= 8)
-    {
-        std::memcpy(out, row, 8);
-        std::memcpy(out + size - 8, row + size - 8, 8);
-    }
-    else if (size == 4)
-        std::memcpy(out, row, 4);
-}
+using BillboardF = Float4Vector;
+using BillboardI = Int4Vector;
+constexpr uint32_t kBillboardLanes = 4;
 
-// Custom layout: one particle's four vertices (position, the listed normal, tangent and colour,
-// then its stream row with the per-vertex entries filled in).
-uint8_t* EmitParticle(const WriterContext& ctx, uint32_t particle, const ParticleCorners& pc, uint8_t* out)
-{
-    const ParticleRenderData& data = *ctx.data;
-    const ParticleBuffer& buffer = *ctx.buffer;
-    const uint32_t color = ctx.scratch->colors != nullptr ? ctx.scratch->colors[particle] : buffer.color[particle];
-    const int m = FlipCornerMask(ctx, particle);
-    CornerUVs first, second;
-    if (ctx.sheet)
-        SheetUVs(data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, true, first, second);
-    else
-    {
-        PlainCornerUVs(first);
-        PlainCornerUVs(second);
-    }
-    // Everything read below is held in locals: the vertex stores could alias it otherwise.
-    const bool hasNormal = ctx.hasNormal, hasTangent = ctx.hasTangent, hasColor = ctx.hasColor;
-    const uint32_t rowSize = ctx.rowSize;
-    const uint8_t* row = ctx.rows + size_t(particle) * rowSize;
-    const int32_t slotUV0 = ctx.slots[kStreamTexCoord0], slotUV1 = ctx.slots[kStreamTexCoord1], slotCenter = ctx.slots[kStreamCenter],
-                  slotCorner = ctx.slots[kStreamCorner], slotVelocity = ctx.slots[kStreamVelocity], slotSpeed = ctx.slots[kStreamSpeed];
-    const Vector3f baseNormal = data.baseNormal;
-    const float normalBend = data.normalBend;
-    const Vector3f dirs[4] = {pc.d0, pc.d1, -pc.d0, -pc.d1};
-    // Every vertex of the quad has the same tangent.
-    const Vector3f t = hasTangent ? NormalizeOrZero(pc.corner[1] - pc.corner[0]) : Vector3f(0.0f, 0.0f, 0.0f);
-    const float tangent[4] = {t.x, t.y, t.z, -1.0f};
-    const float speed = slotSpeed >= 0 ? Magnitude(pc.worldVelocity) : 0.0f;
-    for (int k = 0; k < 4; ++k)
-    {
-        const int uvCorner = k ^ m;
-        out = PutVector(out, pc.corner[k]);
-        if (hasNormal)
-            out = PutVector(out, baseNormal + dirs[k] * normalBend);
-        if (hasTangent)
-            out = PutFloats(out, tangent, 4);
-        if (hasColor)
-        {
-            std::memcpy(out, &color, 4);
-            out += 4;
-        }
-        if (rowSize == 0)
-            continue;
-        CopyStreamRow(out, row, rowSize);
-        if (slotUV0 >= 0)
-            PutFloats(out + slotUV0, first.uv[uvCorner], 2);
-        if (slotUV1 >= 0)
-            PutFloats(out + slotUV1, second.uv[uvCorner], 2);
-        if (slotCenter >= 0)
-            PutVector(out + slotCenter, pc.center);
-        if (slotCorner >= 0)
-        {
-            const float corner = static_cast<float>(k);
-            PutFloats(out + slotCorner, &corner, 1);
-        }
-        if (slotVelocity >= 0)
-            PutVector(out + slotVelocity, pc.worldVelocity);
-        if (slotSpeed >= 0)
-            PutFloats(out + slotSpeed, &speed, 1);
-        out += rowSize;
-    }
-    return out;
-}
-
-// Four particles side by side, one lane each. Every lane operation is the correctly rounded
-// single-precision one in the order the one-particle formulas give, so each lane holds the bits a
-// particle-at-a-time writer would.
-using BillboardF4 = Float4Vector;
-using BillboardI4 = Int4Vector;
-
-[[gnu::always_inline]] inline BillboardF4 BillboardSplat(float x) { return BillboardF4{x, x, x, x}; }
-
-[[gnu::always_inline]] inline BillboardF4 BillboardSelect(BillboardI4 mask, BillboardF4 whenTrue, BillboardF4 whenFalse)
-{
-    return (BillboardF4)((mask & (BillboardI4)whenTrue) | (~mask & (BillboardI4)whenFalse));
-}
-
-[[gnu::always_inline]] inline BillboardF4 BillboardAbs4(BillboardF4 a)
-{
-    return (BillboardF4)((BillboardI4)a & BillboardI4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
-}
-
-[[gnu::always_inline]] inline BillboardF4 BillboardReciprocalRoot4(BillboardF4 a)
-{
-    // Exact 1/sqrt per lane: the vector root is correctly rounded, as std::sqrt is.
-    return BillboardSplat(1.0f) / __builtin_ia32_sqrtps(a);
-}
-
-// std::max(a, b) and std::min(a, b) lane by lane, NaN lanes included.
-[[gnu::always_inline]] inline BillboardF4 BillboardMax4(BillboardF4 a, BillboardF4 b) { return BillboardSelect(a < b, b, a); }
-[[gnu::always_inline]] inline BillboardF4 BillboardMin4(BillboardF4 a, BillboardF4 b) { return BillboardSelect(b < a, b, a); }
-
-struct BillboardLanes3
-{
-    BillboardF4 x, y, z;
-};
-
-[[gnu::always_inline]] inline BillboardLanes3 BillboardSplat3(const Vector3f& v) { return {BillboardSplat(v.x), BillboardSplat(v.y), BillboardSplat(v.z)}; }
-[[gnu::always_inline]] inline BillboardLanes3 operator+(const BillboardLanes3& a, const BillboardLanes3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-[[gnu::always_inline]] inline BillboardLanes3 operator-(const BillboardLanes3& a, const BillboardLanes3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-[[gnu::always_inline]] inline BillboardLanes3 operator-(const BillboardLanes3& a) { return {-a.x, -a.y, -a.z}; }
-[[gnu::always_inline]] inline BillboardLanes3 operator*(const BillboardLanes3& a, BillboardF4 s) { return {a.x * s, a.y * s, a.z * s}; }
-[[gnu::always_inline]] inline BillboardF4 BillboardDot3(const BillboardLanes3& a, const BillboardLanes3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-[[gnu::always_inline]] inline BillboardLanes3 BillboardCross3(const BillboardLanes3& a, const BillboardLanes3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-[[gnu::always_inline]] inline BillboardLanes3 BillboardSelect3(BillboardI4 mask, const BillboardLanes3& whenTrue, const BillboardLanes3& whenFalse)
-{
-    return {BillboardSelect(mask, whenTrue.x, whenFalse.x), BillboardSelect(mask, whenTrue.y, whenFalse.y), BillboardSelect(mask, whenTrue.z, whenFalse.z)};
-}
-
-// Normalised, or the fallback where the squared length is at most 1e-30.
-[[gnu::always_inline]] inline BillboardLanes3 BillboardNormalizeOr4(const BillboardLanes3& v, const BillboardLanes3& fallback)
-{
-    const BillboardF4 sq = BillboardDot3(v, v);
-    return BillboardSelect3(sq <= BillboardSplat(kDegenerateSquaredLength), fallback, v * BillboardReciprocalRoot4(sq));
-}
-
-[[gnu::always_inline]] inline BillboardLanes3 BillboardNormalizeOrZero4(const BillboardLanes3& v)
-{
-    return BillboardNormalizeOr4(v, BillboardSplat3(Vector3f(0.0f, 0.0f, 0.0f)));
-}
-
-// A matrix's upper three rows, each element in all four lanes.
-struct BillboardMatrix4
-{
-    BillboardF4 m[16];
-
-    static BillboardMatrix4 From(const Matrix4x4f& source)
-    {
-        BillboardMatrix4 r;
-        for (int i = 0; i < 16; ++i)
-            r.m[i] = BillboardSplat(source.m_Data[i]);
-        return r;
-    }
-};
-
-[[gnu::always_inline]] inline BillboardLanes3 BillboardMultiplyPoint4(const BillboardMatrix4& m, const BillboardLanes3& p)
-{
-    return {m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12], m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
-        m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
-}
-
-[[gnu::always_inline]] inline BillboardLanes3 BillboardMultiplyVector4(const BillboardMatrix4& m, const BillboardLanes3& v)
-{
-    return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z, m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z, m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
-}
-
-// |u - n| for the integer n nearest u, as the one-particle form gives it. At a tie both
-// neighbours are half away, so the rounding direction there does not matter: below 2^23, adding
-// and taking away 2^23 (with u's sign) rounds to a nearest integer exactly, and from 2^23 up (and
-// for NaN and infinities) u is its own nearest integer.
-[[gnu::always_inline]] inline BillboardF4 BillboardTurnDistance4(BillboardF4 u)
-{
-    const BillboardI4 signBit{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-    const BillboardF4 big = (BillboardF4)(((BillboardI4)u & signBit) | (BillboardI4)BillboardSplat(8388608.0f));
-    const BillboardF4 rounded = (u + big) - big;
-    const BillboardF4 whole = BillboardSelect(BillboardAbs4(u) < BillboardSplat(8388608.0f), rounded, u);
-    return BillboardAbs4(u - whole);
-}
-
-[[gnu::always_inline]] inline BillboardF4 BillboardSine4(BillboardF4 t)
-{
-    const BillboardF4 t2 = t * t;
-    return t *
-        (BillboardSplat(6.283185f) +
-            t2 * (BillboardSplat(-41.34166f) + t2 * (BillboardSplat(81.60182f) + t2 * (BillboardSplat(-76.56862f) + t2 * BillboardSplat(39.657032f)))));
-}
-
-[[gnu::always_inline]] inline void BillboardSinCos4(BillboardF4 theta, BillboardF4& outCos, BillboardF4& outSin)
-{
-    const BillboardF4 u = theta * BillboardSplat(1.0f / kBillboardTwoPi);
-    const BillboardF4 t = BillboardSplat(0.25f) - BillboardTurnDistance4(u);
-    const BillboardF4 u2 = u - BillboardSplat(0.25f);
-    const BillboardF4 t2 = BillboardSplat(0.25f) - BillboardTurnDistance4(u2);
-    outCos = BillboardSine4(t);
-    outSin = BillboardSine4(t2);
-}
-
-struct BillboardFrame4
-{
-    BillboardLanes3 right, up, forward;
-};
-
-// Rotation of the corner frame by Ry(-y) Rx(-x) Rz(-z), in basis coordinates.
-[[gnu::always_inline]] inline BillboardFrame4 BillboardRotateEuler4(const BillboardFrame4& basis, BillboardF4 rx, BillboardF4 ry, BillboardF4 rz)
-{
-    BillboardF4 cx, sx, cy, sy, cz, sz;
-    BillboardSinCos4(-rx, cx, sx);
-    BillboardSinCos4(-ry, cy, sy);
-    BillboardSinCos4(-rz, cz, sz);
-    // Columns of Rz: e_x -> (cz, sz, 0), e_y -> (-sz, cz, 0), e_z -> (0, 0, 1); then Rx, then Ry.
-    auto applyXY = [&](const BillboardLanes3& v) {
-        const BillboardLanes3 afterX{v.x, cx * v.y - sx * v.z, sx * v.y + cx * v.z};
-        return BillboardLanes3{cy * afterX.x + sy * afterX.z, afterX.y, -sy * afterX.x + cy * afterX.z};
-    };
-    const BillboardF4 zero = BillboardSplat(0.0f);
-    const BillboardF4 one = BillboardSplat(1.0f);
-    auto toWorld = [&](const BillboardLanes3& l) { return basis.right * l.x + basis.up * l.y + basis.forward * l.z; };
-    return {toWorld(applyXY({cz, sz, zero})), toWorld(applyXY({-sz, cz, zero})), toWorld(applyXY({zero, zero, one}))};
-}
-
-// The four corners of one group's particles, one lane each, and what the emitter reads of them.
-struct BillboardGroup
-{
-    uint32_t index[4];
-    BillboardLanes3 corner[4];
-    BillboardLanes3 center;
-    BillboardLanes3 worldVelocity;
-    // Normal directions of corners 0 and 1 (2 and 3 are their negations).
-    BillboardLanes3 d0, d1;
-};
-
+[[gnu::always_inline]] inline BillboardF BillboardSplat(float x) { return BillboardF{x, x, x, x}; }
+[[gnu::always_inline]] inline BillboardI BillboardSplatBits(int32_t x) { return BillboardI{x, x, x, x}; }
+// The vector root is correctly rounded, as std::sqrt is.
+[[gnu::always_inline]] inline BillboardF BillboardSqrt(BillboardF a) { return __builtin_ia32_sqrtps(a); }
 
 // Rows r0..r3 (one value of four particles each) become the four particles' runs of those values.
-[[gnu::always_inline]] inline void BillboardTranspose4(BillboardF4 r0, BillboardF4 r1, BillboardF4 r2, BillboardF4 r3, BillboardF4 (&out)[4])
+[[gnu::always_inline]] inline void BillboardTranspose4(BillboardF r0, BillboardF r1, BillboardF r2, BillboardF r3, BillboardF (&out)[4])
 {
-    const BillboardF4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
-    const BillboardF4 t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
-    const BillboardF4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
-    const BillboardF4 t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    const BillboardF t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    const BillboardF t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+    const BillboardF t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const BillboardF t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
     out[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
     out[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
     out[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
     out[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
 }
 
-// Lane by lane through the one-particle emitter (custom layouts): the group's 24 rows, in the
-// order of ParticleCorners' members, become the four particles' records by 4 × 4 transposes.
-static_assert(sizeof(ParticleCorners) == 24 * sizeof(float));
-uint8_t* EmitGroupPerParticle(const WriterContext& ctx, const BillboardGroup& group, uint8_t* out)
+// Each particle lane's run of four values to its slot (particleBytes apart).
+[[gnu::always_inline]] inline void BillboardStoreRuns(uint8_t* out, size_t particleBytes, BillboardF run0, BillboardF run1, BillboardF run2, BillboardF run3, bool)
 {
-    const BillboardLanes3* fields[8] = {&group.corner[0], &group.corner[1], &group.corner[2], &group.corner[3], &group.center, &group.worldVelocity,
-        &group.d0, &group.d1};
-    BillboardF4 rows[24];
-    for (int f = 0; f < 8; ++f)
-    {
-        rows[3 * f] = fields[f]->x;
-        rows[3 * f + 1] = fields[f]->y;
-        rows[3 * f + 2] = fields[f]->z;
-    }
-    ParticleCorners pc[4];
-    for (int block = 0; block < 6; ++block)
-    {
-        BillboardF4 runs[4];
-        BillboardTranspose4(rows[4 * block], rows[4 * block + 1], rows[4 * block + 2], rows[4 * block + 3], runs);
-        for (int lane = 0; lane < 4; ++lane)
-            std::memcpy(reinterpret_cast<uint8_t*>(&pc[lane]) + block * sizeof(BillboardF4), &runs[lane], sizeof(BillboardF4));
-    }
-    for (int lane = 0; lane < 4; ++lane)
-        out = EmitParticle(ctx, group.index[lane], pc[lane], out);
-    return out;
+    std::memcpy(out, &run0, sizeof(BillboardF));
+    std::memcpy(out + particleBytes, &run1, sizeof(BillboardF));
+    std::memcpy(out + 2 * particleBytes, &run2, sizeof(BillboardF));
+    std::memcpy(out + 3 * particleBytes, &run3, sizeof(BillboardF));
 }
 
-// Flipped or sheet UVs of a group, lane by lane: corner k of a lane takes its particle's corner k ^ m.
-void FlippedSheetUVs(const WriterContext& ctx, const uint32_t (&index)[4], BillboardF4 (&u)[4], BillboardF4 (&v)[4])
+// Each lane's four values at rows + index × rowSize.
+[[gnu::always_inline]] inline void BillboardLoadRuns(const uint8_t* rows, uint32_t rowSize, const uint32_t (&index)[4], BillboardF (&runs)[4])
 {
     for (int lane = 0; lane < 4; ++lane)
-    {
-        const uint32_t particle = index[lane];
-        const int m = FlipCornerMask(ctx, particle);
-        CornerUVs first, second;
-        if (ctx.sheet)
-            SheetUVs(*ctx.data, ctx.sprites, ctx.scratch->frames != nullptr ? ctx.scratch->frames[particle] : 0.0f, false, first, second);
-        else
-            PlainCornerUVs(first);
-        for (int k = 0; k < 4; ++k)
-        {
-            u[k][lane] = first.uv[k ^ m][0];
-            v[k][lane] = first.uv[k ^ m][1];
-        }
-    }
+        std::memcpy(&runs[lane], rows + size_t(index[lane]) * rowSize, sizeof(BillboardF));
 }
 
-// Four rows of one 16-byte column of the group's vertices, stored as each particle's run.
-[[gnu::always_inline]] inline void BillboardStoreColumn(uint8_t* out, int column, BillboardF4 r0, BillboardF4 r1, BillboardF4 r2, BillboardF4 r3)
-{
-    constexpr size_t kParticleBytes = 4 * sizeof(DefaultLayoutVertex);
-    BillboardF4 runs[4];
-    BillboardTranspose4(r0, r1, r2, r3, runs);
-    for (int lane = 0; lane < 4; ++lane)
-        std::memcpy(out + lane * kParticleBytes + column * sizeof(BillboardF4), &runs[lane], sizeof(BillboardF4));
-}
-
-// The default layout for a whole group: the 36 values of a particle's four vertices are built as
-// rows over the four particles and turned into each particle's 144 bytes by 4 × 4 transposes.
-[[gnu::always_inline]] inline uint8_t* EmitGroupDefault(const BillboardGroup& group, BillboardF4 colorBits, const BillboardF4 (&u)[4], const BillboardF4 (&v)[4],
-    const BillboardLanes3& base, BillboardF4 bend, uint8_t* out)
-{
-    const BillboardLanes3 bend0 = group.d0 * bend;
-    const BillboardLanes3 bend1 = group.d1 * bend;
-    const BillboardLanes3 n0 = base + bend0, n1 = base + bend1, n2 = base - bend0, n3 = base - bend1;
-    const BillboardLanes3 *p = group.corner;
-    // Vertex k holds x y z, nx ny nz, colour, u v: values 9k .. 9k + 8 of the particle's 36.
-    BillboardStoreColumn(out, 0, p[0].x, p[0].y, p[0].z, n0.x);
-    BillboardStoreColumn(out, 1, n0.y, n0.z, colorBits, u[0]);
-    BillboardStoreColumn(out, 2, v[0], p[1].x, p[1].y, p[1].z);
-    BillboardStoreColumn(out, 3, n1.x, n1.y, n1.z, colorBits);
-    BillboardStoreColumn(out, 4, u[1], v[1], p[2].x, p[2].y);
-    BillboardStoreColumn(out, 5, p[2].z, n2.x, n2.y, n2.z);
-    BillboardStoreColumn(out, 6, colorBits, u[2], v[2], p[3].x);
-    BillboardStoreColumn(out, 7, p[3].y, p[3].z, n3.x, n3.y);
-    BillboardStoreColumn(out, 8, n3.z, colorBits, u[3], v[3]);
-    return out + 16 * sizeof(DefaultLayoutVertex);
-}
-
-template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
-[[gnu::always_inline]] inline void WriteBillboardsBody(const WriterContext& ctx, uint8_t* out)
-{
-    const ParticleRenderData& data = *ctx.data;
-    const ParticleRenderSettings& settings = *ctx.settings;
-    const ParticleBuffer& buffer = *ctx.buffer;
-    const ParticleRenderScratch& scratch = *ctx.scratch;
-    const uint32_t count = static_cast<uint32_t>(buffer.GetParticleCount());
-    const uint32_t c4 = (count + 3u) & ~3u;
-    const Matrix4x4f& M = data.systemMatrix;
-    const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
-    // Camera frame of the stretched writer: view axes normalised by their mean length.
-    Vector3f viewRow[3];
-    for (int r = 0; r < 3; ++r)
-        viewRow[r] = Vector3f(data.worldToCamera.Get(r, 0), data.worldToCamera.Get(r, 1), data.worldToCamera.Get(r, 2));
-    const float meanSq = (SqrMagnitude(viewRow[0]) + SqrMagnitude(viewRow[1]) + SqrMagnitude(viewRow[2])) / 3.0f;
-    const float viewScale = meanSq > 0.0f ? 1.0f / std::sqrt(meanSq) : 1.0f;
-    const Vector3f cameraVelocityView =
-        Vector3f(Dot(viewRow[0], data.cameraVelocity), Dot(viewRow[1], data.cameraVelocity), Dot(viewRow[2], data.cameraVelocity)) * viewScale *
-        (settings.m_CameraVelocityScale * data.renderScale.x);
-    const float lengthScale = settings.m_LengthScale * data.renderScale.x;
-    const BillboardFrame4 basis{BillboardSplat3(ctx.basis.right), BillboardSplat3(ctx.basis.up), BillboardSplat3(ctx.basis.forward)};
-    const BillboardLanes3 cameraBack = BillboardSplat3(ctx.cameraBack);
-    const BillboardF4 zero = BillboardSplat(0.0f);
-    const float* positionX = buffer.position.x.data();
-    const float* positionY = buffer.position.y.data();
-    const float* positionZ = buffer.position.z.data();
-    const float* velocityX = buffer.velocity.x.data();
-    const float* velocityY = buffer.velocity.y.data();
-    const float* velocityZ = buffer.velocity.z.data();
-    const float* moduleVelocityX = buffer.moduleVelocity.x.data();
-    const float* moduleVelocityY = buffer.moduleVelocity.y.data();
-    const float* moduleVelocityZ = buffer.moduleVelocity.z.data();
-    const float* speedModifier = buffer.usesSpeedModifier ? buffer.speedModifier.data() : nullptr;
-    const float* sizeXs = sizes.x.data();
-    const bool uses3DSize = buffer.uses3DSize;
-    const float* sizeYs = uses3DSize ? sizes.y.data() : sizeXs;
-    const float* rotationZ = buffer.rotation.z.data();
-    const float* rotationX = Rotation3D ? buffer.rotation.x.data() : nullptr;
-    const float* rotationY = Rotation3D ? buffer.rotation.y.data() : nullptr;
-    const float* lifePercent = buffer.lifePercent.data();
-    const uint32_t* colorSource = scratch.colors != nullptr ? scratch.colors : buffer.color.data();
-    const bool flippedOrSheet = ctx.flip || ctx.sheet;
-    const BillboardF4 plainU[4] = {BillboardSplat(0.0f), BillboardSplat(1.0f), BillboardSplat(1.0f), BillboardSplat(0.0f)};
-    const BillboardF4 plainV[4] = {BillboardSplat(1.0f), BillboardSplat(1.0f), BillboardSplat(0.0f), BillboardSplat(0.0f)};
-    const BillboardLanes3 baseNormal = BillboardSplat3(data.baseNormal);
-    const BillboardF4 bend = BillboardSplat(data.normalBend);
-    // Everything the loop reads of the settings, held in locals: the vertex stores could alias
-    // them otherwise and force a reload per group.
-    const BillboardMatrix4 system = BillboardMatrix4::From(M);
-    const BillboardMatrix4 worldToCamera = BillboardMatrix4::From(data.worldToCamera);
-    const BillboardF4 depthA = BillboardSplat(data.depthPlane.x), depthB = BillboardSplat(data.depthPlane.y), depthC = BillboardSplat(data.depthPlane.z),
-                      depthD = BillboardSplat(data.depthPlane.w);
-    const BillboardF4 minSlope = BillboardSplat(data.minSlope), minOffset = BillboardSplat(data.minOffset), maxSlope = BillboardSplat(data.maxSlope),
-                      maxOffset = BillboardSplat(data.maxOffset);
-    const BillboardF4 shadowBias = BillboardSplat(ctx.shadowBias), roll = BillboardSplat(ctx.roll);
-    const BillboardLanes3 pivot = BillboardSplat3(settings.m_Pivot);
-    const BillboardLanes3 referenceRight = BillboardSplat3(data.referenceRight), referenceUp = BillboardSplat3(data.referenceUp);
-    const BillboardLanes3 planeNormal = BillboardSplat3(
-        NormalizeOrZero(Family == kBillboardPlaneHorizontal ? Cross(data.referenceUp, data.referenceRight) : Cross(data.referenceRight, data.referenceUp)));
-    const BillboardLanes3 cameraPosition = BillboardSplat3(ctx.cameraPosition), cameraUp = BillboardSplat3(ctx.cameraUp);
-    const BillboardF4 velocityScale = BillboardSplat(settings.m_VelocityScale);
-    const bool sprites = ctx.sprites.count != 0;
-    const bool custom = ctx.custom;
-    const ParticleSortEntry* sortEntries = scratch.sortEntries;
-    BillboardGroup group;
-    uint32_t index[4];
-    for (uint32_t start = 0; start < c4; start += 4)
-    {
-        // Filler slots past the count repeat the last particle (so do the padded sort entries).
-        for (uint32_t lane = 0; lane < 4; ++lane)
-        {
-            const uint32_t slot = std::min(start + lane, count - 1);
-            index[lane] = sortEntries != nullptr ? sortEntries[slot].index : slot;
-        }
-        const bool consecutive = sortEntries == nullptr && start + 4 <= count;
-        auto gather = [&](const float* channel) {
-            BillboardF4 lanes;
-            if (consecutive)
-                std::memcpy(&lanes, channel + start, sizeof(lanes));
-            else
-                lanes = BillboardF4{channel[index[0]], channel[index[1]], channel[index[2]], channel[index[3]]};
-            return lanes;
-        };
-        auto gatherBits = [&](const uint32_t* channel) {
-            BillboardI4 lanes;
-            std::memcpy(&lanes, channel + start, sizeof(lanes));
-            return lanes;
-        };
-        const BillboardLanes3 p{gather(positionX), gather(positionY), gather(positionZ)};
-        const BillboardF4 modifier = speedModifier != nullptr ? gather(speedModifier) : BillboardSplat(1.0f);
-        const BillboardLanes3 v = BillboardLanes3{gather(velocityX) + gather(moduleVelocityX), gather(velocityY) + gather(moduleVelocityY),
-                                      gather(velocityZ) + gather(moduleVelocityZ)} *
-            modifier;
-        BillboardF4 sizeX = gather(sizeXs);
-        BillboardF4 sizeY = uses3DSize ? gather(sizeYs) : sizeX;
-        group.center = BillboardMultiplyPoint4(system, p) + cameraBack * (shadowBias * sizeX);
-        group.worldVelocity = BillboardMultiplyVector4(system, v);
-        const BillboardLanes3& c = group.center;
-        // Size clamp against the screen-size limits at the particle's depth.
-        const BillboardF4 t = depthA * p.x + depthB * p.y + depthC * p.z + depthD;
-        const BillboardF4 lo = t * minSlope + minOffset;
-        const BillboardF4 hi = t * maxSlope + maxOffset;
-        // max(x, x) is x, NaN included.
-        const BillboardF4 s = BillboardMax4(uses3DSize ? BillboardMax4(sizeX, sizeY) : sizeX, BillboardSplat(0.000001f));
-        BillboardF4 half = BillboardSelect(lo >= zero, BillboardMax4(s, lo) * BillboardSplat(0.5f), zero);
-        half = BillboardSelect(hi >= zero, BillboardMin4(half, hi * BillboardSplat(0.5f)), half);
-        const BillboardF4 k = half / s;
-        const BillboardI4 expired = gather(lifePercent) >= BillboardSplat(100.0f);
-        BillboardF4 hx = BillboardSelect(expired, zero, sizeX * k);
-        BillboardF4 hy = BillboardSelect(expired, zero, sizeY * k);
-        BillboardF4 spritePivotX = zero, spritePivotY = zero;
-        if (sprites)
-        {
-            BillboardF4 width, height;
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                const float frame = scratch.frames != nullptr ? scratch.frames[index[lane]] : 0.0f;
-                const UVSpriteRect& sprite = SpriteAt(ctx.sprites, std::floor(frame * data.sheetFrameCount));
-                width[lane] = sprite.relativeWidth;
-                height[lane] = sprite.relativeHeight;
-                spritePivotX[lane] = sprite.pivotOffsetX;
-                spritePivotY[lane] = sprite.pivotOffsetY;
-            }
-            sizeX = sizeX * width;
-            sizeY = sizeY * height;
-            hx = hx * width;
-            hy = hy * height;
-        }
-        BillboardLanes3 offset{zero, zero, zero};
-        if constexpr (Pivot)
-        {
-            offset = BillboardLanes3{pivot.x * sizeX, pivot.y * sizeY, pivot.z * sizeX};
-            if (sprites)
-                offset = offset + BillboardLanes3{spritePivotX * sizeX, spritePivotY * sizeY, zero};
-        }
-        const BillboardF4 theta = gather(rotationZ) + roll;
-        if constexpr (Family == kBillboardStretched)
-        {
-            const BillboardLanes3 row0 = BillboardSplat3(viewRow[0]), row1 = BillboardSplat3(viewRow[1]), row2 = BillboardSplat3(viewRow[2]);
-            const BillboardF4 scale = BillboardSplat(viewScale);
-            auto toView = [&](const BillboardLanes3& w) { return BillboardLanes3{BillboardDot3(row0, w), BillboardDot3(row1, w), BillboardDot3(row2, w)} * scale; };
-            // Back from camera space (orthonormal after the scale): the transpose.
-            auto toWorld = [&](const BillboardLanes3& q) { return (row0 * q.x + row1 * q.y + row2 * q.z) * scale; };
-            const BillboardLanes3 vc = toView(group.worldVelocity) - BillboardSplat3(cameraVelocityView);
-            const BillboardF4 vcSq = BillboardDot3(vc, vc);
-            // The estimate's correction factor is kept so lengths match the reference to within
-            // 0.2 %; 1/sqrt here is exact.
-            const BillboardF4 lengthTerm =
-                BillboardSelect(vcSq <= BillboardSplat(kDegenerateSquaredLength), zero, BillboardSplat(lengthScale) * sizeY * BillboardReciprocalRoot4(vcSq) * BillboardSplat(1.0019569f));
-            const BillboardLanes3 stretch = vc * velocityScale + vc * lengthTerm;
-            const BillboardLanes3 head = BillboardMultiplyPoint4(worldToCamera, c);
-            const BillboardLanes3 tail = head - stretch;
-            const BillboardLanes3 crossHT = BillboardCross3(tail, head);
-            const BillboardLanes3 widthDir = BillboardNormalizeOrZero4(BillboardLanes3{crossHT.x, crossHT.y, zero});
-            const BillboardLanes3 w = toWorld(widthDir * hx);
-            const BillboardLanes3 stretchWorld = toWorld(stretch);
-            BillboardLanes3 pivotWorld{zero, zero, zero};
-            if constexpr (Pivot)
-                pivotWorld = toWorld(widthDir) * offset.x + BillboardNormalizeOrZero4(stretchWorld) * offset.y + cameraBack * offset.z;
-            group.corner[0] = c + w + pivotWorld;
-            group.corner[1] = c - stretchWorld + w + pivotWorld;
-            group.corner[2] = c - stretchWorld - w + pivotWorld;
-            group.corner[3] = c - w + pivotWorld;
-            group.d0 = BillboardNormalizeOrZero4(w);
-            group.d1 = group.d0;
-        }
-        else if constexpr (Family == kBillboardPlaneHorizontal || Family == kBillboardPlaneVertical)
-        {
-            BillboardF4 cp, sp;
-            BillboardSinCos4(theta + BillboardSplat(0.78539816339744830962f), cp, sp);
-            const BillboardLanes3& R = referenceRight;
-            const BillboardLanes3& U = referenceUp;
-            const BillboardLanes3 A = R * (hx * cp) + U * (hy * sp);
-            const BillboardLanes3 B = R * (-hx * sp) + U * (hy * cp);
-            BillboardLanes3 pivotWorld{zero, zero, zero};
-            if constexpr (Pivot)
-            {
-                // The offset turns with the negated angle in the plane; the third component
-                // leaves the plane (horizontal: along U × R, vertical: along R × U).
-                BillboardF4 ct, st;
-                BillboardSinCos4(-theta, ct, st);
-                pivotWorld = R * (offset.x * ct + offset.y * st) + U * (offset.y * ct - offset.x * st) + planeNormal * offset.z;
-            }
-            group.corner[0] = c + A + pivotWorld;
-            group.corner[1] = c + B + pivotWorld;
-            group.corner[2] = c - A + pivotWorld;
-            group.corner[3] = c - B + pivotWorld;
-            group.d0 = BillboardNormalizeOrZero4(group.corner[0] - c);
-            group.d1 = BillboardNormalizeOrZero4(group.corner[1] - c);
-        }
-        else
-        {
-            BillboardFrame4 frame = basis;
-            if constexpr (Family == kBillboardFacing)
-            {
-                const BillboardLanes3 dir = BillboardNormalizeOr4(c - cameraPosition, basis.forward);
-                const BillboardLanes3 right = BillboardNormalizeOr4(BillboardCross3(cameraUp, dir), basis.right);
-                frame = {right, BillboardCross3(dir, right), dir};
-            }
-            else if constexpr (Family == kBillboardVelocity)
-            {
-                const BillboardF4 vSq = BillboardDot3(v, v);
-                const BillboardI4 still = vSq <= BillboardSplat(kDegenerateSquaredLength);
-                const BillboardLanes3 vhat = BillboardSelect3(still, BillboardLanes3{zero, zero, zero}, v * BillboardReciprocalRoot4(vSq));
-                const BillboardLanes3 w = BillboardSelect3(still, basis.forward, BillboardMultiplyVector4(system, vhat));
-                const BillboardLanes3 right = BillboardNormalizeOr4(BillboardMultiplyVector4(system, BillboardLanes3{-vhat.y, vhat.x, zero}), basis.right);
-                frame = {right, BillboardCross3(w, right), w};
-            }
-            BillboardLanes3 right, up, forward;
-            if constexpr (Rotation3D)
-            {
-                const BillboardFrame4 turned = BillboardRotateEuler4(frame, gather(rotationX), gather(rotationY), theta);
-                right = turned.right;
-                up = turned.up;
-                forward = turned.forward;
-            }
-            else
-            {
-                BillboardF4 ct, st;
-                BillboardSinCos4(theta, ct, st);
-                right = frame.right * ct - frame.up * st;
-                up = frame.up * ct + frame.right * st;
-                forward = frame.forward;
-            }
-            const BillboardLanes3 depth = forward * offset.z;
-            group.corner[0] = c + right * (offset.x - hx) + up * (offset.y + hy) + depth;
-            group.corner[1] = c + right * (offset.x + hx) + up * (offset.y + hy) + depth;
-            group.corner[2] = c + right * (offset.x + hx) + up * (offset.y - hy) + depth;
-            group.corner[3] = c + right * (offset.x - hx) + up * (offset.y - hy) + depth;
-            group.d0 = BillboardNormalizeOrZero4(group.corner[0] - c);
-            group.d1 = BillboardNormalizeOrZero4(group.corner[1] - c);
-        }
-        if (custom)
-        {
-            // A copy for the out-of-line emitter: the group itself stays in registers.
-            BillboardGroup escaped = group;
-            std::memcpy(escaped.index, index, sizeof(index));
-            out = EmitGroupPerParticle(ctx, escaped, out);
-        }
-        else
-        {
-            BillboardF4 u[4], v[4];
-            if (flippedOrSheet)
-                FlippedSheetUVs(ctx, index, u, v);
-            else
-                for (int corner = 0; corner < 4; ++corner)
-                {
-                    u[corner] = plainU[corner];
-                    v[corner] = plainV[corner];
-                }
-            const BillboardF4 colorBits = (BillboardF4)(consecutive ? gatherBits(colorSource)
-                                                                     : BillboardI4{static_cast<int32_t>(colorSource[index[0]]),
-                                                                           static_cast<int32_t>(colorSource[index[1]]),
-                                                                           static_cast<int32_t>(colorSource[index[2]]),
-                                                                           static_cast<int32_t>(colorSource[index[3]])});
-            out = EmitGroupDefault(group, colorBits, u, v, baseNormal, bend, out);
-        }
-    }
-}
+#include "Runtime/ParticleSystem/Geometry/BillboardWriterLanesInline.h"
 
 template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
 void WriteBillboards(const WriterContext& ctx, uint8_t* out)
@@ -797,13 +309,89 @@ void WriteBillboards(const WriterContext& ctx, uint8_t* out)
     WriteBillboardsBody<Family, Rotation3D, Pivot>(ctx, out);
 }
 
-// The same body in the three-operand encoding where the processor has it: the same operations,
-// so the same bits, with fewer register copies.
 template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
 [[gnu::target("avx")]] void WriteBillboardsVex(const WriterContext& ctx, uint8_t* out)
 {
     WriteBillboardsBody<Family, Rotation3D, Pivot>(ctx, out);
 }
+}
+
+// Eight lanes where the processor has AVX2: two four-particle groups per operation. Lanes 0-3 and
+// 4-7 are the two 128-bit halves, so the 4 × 4 transposes work within each half.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace BillboardEightLanes
+{
+typedef float BillboardF __attribute__((vector_size(32)));
+typedef int32_t BillboardI __attribute__((vector_size(32)));
+constexpr uint32_t kBillboardLanes = 8;
+
+[[gnu::always_inline]] inline BillboardF BillboardSplat(float x) { return BillboardF{x, x, x, x, x, x, x, x}; }
+[[gnu::always_inline]] inline BillboardI BillboardSplatBits(int32_t x) { return BillboardI{x, x, x, x, x, x, x, x}; }
+[[gnu::always_inline]] inline BillboardF BillboardSqrt(BillboardF a) { return __builtin_ia32_sqrtps256(a); }
+
+[[gnu::always_inline]] inline void BillboardTranspose4(BillboardF r0, BillboardF r1, BillboardF r2, BillboardF r3, BillboardF (&out)[4])
+{
+    const BillboardF t0 = __builtin_shufflevector(r0, r1, 0, 8, 1, 9, 4, 12, 5, 13);
+    const BillboardF t1 = __builtin_shufflevector(r2, r3, 0, 8, 1, 9, 4, 12, 5, 13);
+    const BillboardF t2 = __builtin_shufflevector(r0, r1, 2, 10, 3, 11, 6, 14, 7, 15);
+    const BillboardF t3 = __builtin_shufflevector(r2, r3, 2, 10, 3, 11, 6, 14, 7, 15);
+    out[0] = __builtin_shufflevector(t0, t1, 0, 1, 8, 9, 4, 5, 12, 13);
+    out[1] = __builtin_shufflevector(t0, t1, 2, 3, 10, 11, 6, 7, 14, 15);
+    out[2] = __builtin_shufflevector(t2, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    out[3] = __builtin_shufflevector(t2, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+// runs[l] holds particle l's run in its low half and particle l + 4's in its high half; the high
+// halves of a group past the rounded count are not stored.
+[[gnu::always_inline]] inline void BillboardStoreHalves(uint8_t* low, uint8_t* high, BillboardF run, bool fullGroup)
+{
+    const Float4Vector lowHalf = __builtin_shufflevector(run, run, 0, 1, 2, 3);
+    std::memcpy(low, &lowHalf, sizeof(lowHalf));
+    if (fullGroup)
+    {
+        const Float4Vector highHalf = __builtin_shufflevector(run, run, 4, 5, 6, 7);
+        std::memcpy(high, &highHalf, sizeof(highHalf));
+    }
+}
+
+[[gnu::always_inline]] inline void BillboardStoreRuns(
+    uint8_t* out, size_t particleBytes, BillboardF run0, BillboardF run1, BillboardF run2, BillboardF run3, bool fullGroup)
+{
+    BillboardStoreHalves(out, out + 4 * particleBytes, run0, fullGroup);
+    BillboardStoreHalves(out + particleBytes, out + 5 * particleBytes, run1, fullGroup);
+    BillboardStoreHalves(out + 2 * particleBytes, out + 6 * particleBytes, run2, fullGroup);
+    BillboardStoreHalves(out + 3 * particleBytes, out + 7 * particleBytes, run3, fullGroup);
+}
+
+[[gnu::always_inline]] inline void BillboardLoadRuns(const uint8_t* rows, uint32_t rowSize, const uint32_t (&index)[8], BillboardF (&runs)[4])
+{
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        Float4Vector low, high;
+        std::memcpy(&low, rows + size_t(index[lane]) * rowSize, sizeof(low));
+        std::memcpy(&high, rows + size_t(index[lane + 4]) * rowSize, sizeof(high));
+        runs[lane] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+}
+
+#include "Runtime/ParticleSystem/Geometry/BillboardWriterLanesInline.h"
+
+template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
+void WriteBillboards(const WriterContext& ctx, uint8_t* out)
+{
+    WriteBillboardsBody<Family, Rotation3D, Pivot>(ctx, out);
+}
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 using BillboardBody = void (*)(const WriterContext&, uint8_t*);
 
@@ -818,14 +406,16 @@ using BillboardBody = void (*)(const WriterContext&, uint8_t*);
     }
 
 // The eighteen members; both plane modes share the body without pivot.
-constexpr BillboardBody kBillboardBodies[18] = ORVAN_BILLBOARD_BODIES(WriteBillboards);
-constexpr BillboardBody kBillboardBodiesVex[18] = ORVAN_BILLBOARD_BODIES(WriteBillboardsVex);
+constexpr BillboardBody kBillboardBodies[18] = ORVAN_BILLBOARD_BODIES(BillboardFourLanes::WriteBillboards);
+constexpr BillboardBody kBillboardBodiesVex[18] = ORVAN_BILLBOARD_BODIES(BillboardFourLanes::WriteBillboardsVex);
+constexpr BillboardBody kBillboardBodiesEight[18] = ORVAN_BILLBOARD_BODIES(BillboardEightLanes::WriteBillboards);
 #undef ORVAN_BILLBOARD_BODIES
 
 const BillboardBody* BillboardBodyTable()
 {
-    static const bool vex = __builtin_cpu_supports("avx");
-    return vex ? kBillboardBodiesVex : kBillboardBodies;
+    static const BillboardBody* const table =
+        __builtin_cpu_supports("avx2") ? kBillboardBodiesEight : (__builtin_cpu_supports("avx") ? kBillboardBodiesVex : kBillboardBodies);
+    return table;
 }
 
 int BillboardBodyIndex(const BillboardWriterChoice& choice)
@@ -960,23 +550,21 @@ void BillboardVertexWriter(void* destination, const ParticleRenderData& data, co
     const uint32_t c4 = (count + 3u) & ~3u;
     uint8_t stackRows[kStackRowBytes];
     uint8_t* heapRows = nullptr;
+    BillboardCustomLayout layout;
     if (ctx.custom)
     {
-        for (int s = 0; s < kMaxParticleVertexStreams && settings.streams[s] != kStreamEnd; ++s)
-        {
-            ctx.hasNormal |= settings.streams[s] == kStreamNormal;
-            ctx.hasTangent |= settings.streams[s] == kStreamTangent;
-            ctx.hasColor |= settings.streams[s] == kStreamColor;
-        }
         uint32_t stride = 0;
         ComputeParticleStreamLayout(settings.streams, stride, ctx.rowSize);
         // Rows are indexed by buffer index, so the block covers the buffer's count rounded up.
-        const size_t bytes = size_t(ctx.rowSize) * c4;
+        const size_t bytes = size_t(ctx.rowSize) * c4 + kBillboardRowPadding;
         uint8_t* rows = stackRows;
         if (bytes > kStackRowBytes)
             rows = heapRows = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
-        BuildParticleStreamRow(settings.streams, rows, ctx.rowSize, choice.rotation3D, data, buffer, scratch, ctx.slots, false);
+        int32_t slots[kParticleStreamKindCount];
+        BuildParticleStreamRow(settings.streams, rows, ctx.rowSize, choice.rotation3D, data, buffer, scratch, slots, false);
+        BuildBillboardCustomLayout(settings.streams, ctx.rowSize, slots, layout);
         ctx.rows = rows;
+        ctx.layout = &layout;
     }
     BillboardBodyTable()[BillboardBodyIndex(choice)](ctx, static_cast<uint8_t*>(destination));
     if (heapRows != nullptr)

@@ -17,94 +17,203 @@ constexpr uint8_t kStreamSizes[kParticleStreamKindCount] = {
 
 constexpr uint32_t kStreamRandomOffset = 1068538453u;
 
-void StoreRowFloats(uint8_t* row, const float* values, uint32_t count) { std::memcpy(row, values, count * sizeof(float)); }
-
-float ChannelValue(const ParticleFloatChannel& channel, size_t i, bool present) { return present ? channel[i] : 0.0f; }
-
-// The per-particle value of a kind that the row holds for all four corners.
-void WriteParticleStreamValue(uint32_t kind, uint8_t* row, size_t i, bool rotation3D, const ParticleBuffer& buffer, const ParticleRenderScratch& scratch,
-    const ParticleRenderData& data)
+// Every particle's row entry of one kind: N values from valueOf(i, v), the kind's decisions taken
+// once outside the particle loop.
+template<uint32_t N, class ValueOf>
+void FillStreamRows(uint8_t* rows, uint32_t rowStride, size_t count, ValueOf valueOf)
 {
-    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const uint32_t size = kStreamSizes[kind];
-    const uint32_t components = size / 4;
+    for (size_t i = 0; i < count; ++i)
+    {
+        float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        valueOf(i, v);
+        std::memcpy(rows + i * rowStride, v, N * sizeof(float));
+    }
+}
+
+template<uint32_t N>
+void FillStreamZeros(uint8_t* rows, uint32_t rowStride, size_t count)
+{
+    FillStreamRows<N>(rows, rowStride, count, [](size_t, float (&)[4]) {});
+}
+
+template<uint32_t N>
+void FillStreamVector(uint8_t* rows, uint32_t rowStride, size_t count, const float* x, const float* y, const float* z)
+{
+    FillStreamRows<N>(rows, rowStride, count, [&](size_t i, float (&v)[4]) {
+        v[0] = x[i];
+        if constexpr (N > 1)
+            v[1] = y[i];
+        if constexpr (N > 2)
+            v[2] = z[i];
+    });
+}
+
+template<uint32_t N>
+void FillStreamRandom(uint8_t* rows, uint32_t rowStride, size_t count, const ParticleBuffer& buffer, bool byAge)
+{
+    const uint32_t* seeds = buffer.randomSeed.data();
+    const float* life = buffer.lifePercent.data();
+    FillStreamRows<N>(rows, rowStride, count, [&](size_t i, float (&v)[4]) {
+        uint32_t seed = seeds[i];
+        if (byAge)
+            seed += static_cast<uint32_t>(static_cast<int32_t>(life[i] * 100000.0f));
+        for (uint32_t k = 0; k < N; ++k)
+            v[k] = ParticleRandomValue(seed + kStreamRandomOffset + k);
+    });
+}
+
+template<uint32_t N>
+void FillStreamCustomData(uint8_t* rows, uint32_t rowStride, size_t count, const ParticleCustomDataChannel& c)
+{
+    const float* channels[4] = {c.x.data(), c.y.data(), c.z.data(), c.w.data()};
+    FillStreamRows<N>(rows, rowStride, count, [&](size_t i, float (&v)[4]) {
+        for (uint32_t k = 0; k < N; ++k)
+            v[k] = channels[k][i];
+    });
+}
+
+// Each variant of a kind whose size grows with its last digit (1 .. 4 values).
+template<template<uint32_t> class Fill, class... Args>
+void StreamByComponents(uint32_t components, Args&&... args)
+{
+    switch (components)
+    {
+    case 1: Fill<1>::Run(args...); break;
+    case 2: Fill<2>::Run(args...); break;
+    case 3: Fill<3>::Run(args...); break;
+    default: Fill<4>::Run(args...); break;
+    }
+}
+
+template<uint32_t N>
+struct StreamZerosFill
+{
+    static void Run(uint8_t* rows, uint32_t rowStride, size_t count) { FillStreamZeros<N>(rows, rowStride, count); }
+};
+template<uint32_t N>
+struct StreamVectorFill
+{
+    static void Run(uint8_t* rows, uint32_t rowStride, size_t count, const float* x, const float* y, const float* z)
+    {
+        FillStreamVector<N>(rows, rowStride, count, x, y, z);
+    }
+};
+template<uint32_t N>
+struct StreamRandomFill
+{
+    static void Run(uint8_t* rows, uint32_t rowStride, size_t count, const ParticleBuffer& buffer, bool byAge)
+    {
+        FillStreamRandom<N>(rows, rowStride, count, buffer, byAge);
+    }
+};
+template<uint32_t N>
+struct StreamCustomDataFill
+{
+    static void Run(uint8_t* rows, uint32_t rowStride, size_t count, const ParticleCustomDataChannel& c) { FillStreamCustomData<N>(rows, rowStride, count, c); }
+};
+
+// The per-particle values of a kind that the row holds for all four corners, for every particle.
+void FillParticleStreamRows(uint32_t kind, uint8_t* rows, uint32_t rowStride, size_t count, bool rotation3D, const ParticleBuffer& buffer,
+    const ParticleRenderScratch& scratch, const ParticleRenderData& data)
+{
+    const uint32_t components = kStreamSizes[kind] / 4;
     const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
     switch (kind)
     {
     case kStreamTexCoord2:
     case kStreamTexCoord3:
         // No billboard writer has a value for the third and fourth UV sets: zeros, never stale bytes.
-        break;
+        FillStreamZeros<2>(rows, rowStride, count);
+        return;
     case kStreamSheetBlend:
     case kStreamSheetFrame:
-        if (scratch.frames != nullptr)
+        if (scratch.frames == nullptr)
+            FillStreamZeros<1>(rows, rowStride, count);
+        else
         {
-            const float frame = scratch.frames[i] * data.sheetFrameCount;
-            v[0] = kind == kStreamSheetFrame ? frame : frame - std::floor(frame);
+            const float* frames = scratch.frames;
+            const float frameCount = data.sheetFrameCount;
+            if (kind == kStreamSheetFrame)
+                FillStreamRows<1>(rows, rowStride, count, [&](size_t i, float (&v)[4]) { v[0] = frames[i] * frameCount; });
+            else
+                FillStreamRows<1>(rows, rowStride, count, [&](size_t i, float (&v)[4]) {
+                    const float frame = frames[i] * frameCount;
+                    v[0] = frame - std::floor(frame);
+                });
         }
-        break;
+        return;
     case kStreamSize1:
     case kStreamSize2:
     case kStreamSize3:
-        v[0] = sizes.x[i];
-        v[1] = buffer.uses3DSize ? sizes.y[i] : v[0];
-        v[2] = buffer.uses3DSize ? sizes.z[i] : v[0];
-        break;
+    {
+        const float* x = sizes.x.data();
+        const float* y = buffer.uses3DSize ? sizes.y.data() : x;
+        const float* z = buffer.uses3DSize ? sizes.z.data() : x;
+        StreamByComponents<StreamVectorFill>(components, rows, rowStride, count, x, y, z);
+        return;
+    }
     case kStreamRotation:
-        v[0] = buffer.rotation.z[i];
-        break;
+        FillStreamVector<1>(rows, rowStride, count, buffer.rotation.z.data(), nullptr, nullptr);
+        return;
     case kStreamRotation3:
-        v[0] = rotation3D ? buffer.rotation.x[i] : 0.0f;
-        v[1] = rotation3D ? buffer.rotation.y[i] : 0.0f;
-        v[2] = buffer.rotation.z[i];
-        break;
+        if (rotation3D)
+            FillStreamVector<3>(rows, rowStride, count, buffer.rotation.x.data(), buffer.rotation.y.data(), buffer.rotation.z.data());
+        else
+        {
+            const float* z = buffer.rotation.z.data();
+            FillStreamRows<3>(rows, rowStride, count, [&](size_t i, float (&v)[4]) { v[2] = z[i]; });
+        }
+        return;
     case kStreamSpin:
-        v[0] = ChannelValue(buffer.angularVelocity.z, i, buffer.usesAngularVelocity);
-        break;
+        if (buffer.usesAngularVelocity)
+            FillStreamVector<1>(rows, rowStride, count, buffer.angularVelocity.z.data(), nullptr, nullptr);
+        else
+            FillStreamZeros<1>(rows, rowStride, count);
+        return;
     case kStreamSpin3:
-        v[0] = rotation3D ? ChannelValue(buffer.angularVelocity.x, i, buffer.usesAngularVelocity) : 0.0f;
-        v[1] = rotation3D ? ChannelValue(buffer.angularVelocity.y, i, buffer.usesAngularVelocity) : 0.0f;
-        v[2] = ChannelValue(buffer.angularVelocity.z, i, buffer.usesAngularVelocity);
-        break;
+        if (!buffer.usesAngularVelocity)
+            FillStreamZeros<3>(rows, rowStride, count);
+        else if (rotation3D)
+            FillStreamVector<3>(rows, rowStride, count, buffer.angularVelocity.x.data(), buffer.angularVelocity.y.data(), buffer.angularVelocity.z.data());
+        else
+        {
+            const float* z = buffer.angularVelocity.z.data();
+            FillStreamRows<3>(rows, rowStride, count, [&](size_t i, float (&v)[4]) { v[2] = z[i]; });
+        }
+        return;
     case kStreamAgeFraction:
-        v[0] = buffer.lifePercent[i] * 0.01f;
-        break;
+    {
+        const float* life = buffer.lifePercent.data();
+        FillStreamRows<1>(rows, rowStride, count, [&](size_t i, float (&v)[4]) { v[0] = life[i] * 0.01f; });
+        return;
+    }
     case kStreamInverseLifetime:
-        v[0] = buffer.startLifetimeReciprocal[i];
-        break;
+        FillStreamVector<1>(rows, rowStride, count, buffer.startLifetimeReciprocal.data(), nullptr, nullptr);
+        return;
     default:
-        if (kind >= kStreamFixedRandom1 && kind <= kStreamAgeRandom4)
-        {
-            uint32_t seed = buffer.randomSeed[i];
-            if (kind >= kStreamAgeRandom1)
-                seed += static_cast<uint32_t>(static_cast<int32_t>(buffer.lifePercent[i] * 100000.0f));
-            for (uint32_t k = 0; k < components; ++k)
-                v[k] = ParticleRandomValue(seed + kStreamRandomOffset + k);
-        }
-        else if (kind >= kStreamCustomA1 && kind <= kStreamCustomB4)
-        {
-            const int stream = kind >= kStreamCustomB1 ? 1 : 0;
-            if (buffer.usesCustomData[stream])
-            {
-                const ParticleCustomDataChannel& c = buffer.customData[stream];
-                const float all[4] = {c.x[i], c.y[i], c.z[i], c.w[i]};
-                std::memcpy(v, all, sizeof(all));
-            }
-        }
-        else if (kind >= kStreamNoiseTotal1 && kind <= kStreamNoiseCurrent3)
-        {
-            const bool total = kind <= kStreamNoiseTotal3;
-            const ParticleVectorChannel& noise = total ? buffer.noiseTotal : buffer.noiseCurrent;
-            if (total ? buffer.usesNoiseTotal : buffer.usesNoiseCurrent)
-            {
-                v[0] = noise.x[i];
-                v[1] = noise.y[i];
-                v[2] = noise.z[i];
-            }
-        }
         break;
     }
-    StoreRowFloats(row, v, components);
+    if (kind >= kStreamFixedRandom1 && kind <= kStreamAgeRandom4)
+        StreamByComponents<StreamRandomFill>(components, rows, rowStride, count, buffer, kind >= kStreamAgeRandom1);
+    else if (kind >= kStreamCustomA1 && kind <= kStreamCustomB4)
+    {
+        const int stream = kind >= kStreamCustomB1 ? 1 : 0;
+        if (buffer.usesCustomData[stream])
+            StreamByComponents<StreamCustomDataFill>(components, rows, rowStride, count, buffer.customData[stream]);
+        else
+            StreamByComponents<StreamZerosFill>(components, rows, rowStride, count);
+    }
+    else if (kind >= kStreamNoiseTotal1 && kind <= kStreamNoiseCurrent3)
+    {
+        const bool total = kind <= kStreamNoiseTotal3;
+        const ParticleVectorChannel& noise = total ? buffer.noiseTotal : buffer.noiseCurrent;
+        if (total ? buffer.usesNoiseTotal : buffer.usesNoiseCurrent)
+            StreamByComponents<StreamVectorFill>(components, rows, rowStride, count, noise.x.data(), noise.y.data(), noise.z.data());
+        else
+            StreamByComponents<StreamZerosFill>(components, rows, rowStride, count);
+    }
+    else if (components != 0)
+        StreamByComponents<StreamZerosFill>(components, rows, rowStride, count);
 }
 }
 
@@ -161,8 +270,7 @@ void BuildParticleStreamRow(const uint8_t* streams, uint8_t* rows, uint32_t rowS
             kind == kStreamSpeed;
         slots[kind] = static_cast<int32_t>(offset);
         if (!perVertex)
-            for (size_t i = 0; i < count; ++i)
-                WriteParticleStreamValue(kind, rows + i * rowStride + offset, i, rotation3D, buffer, scratch, data);
+            FillParticleStreamRows(kind, rows + offset, rowStride, count, rotation3D, buffer, scratch, data);
         offset += kStreamSizes[kind];
     }
 }

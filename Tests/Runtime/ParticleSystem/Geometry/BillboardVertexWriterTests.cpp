@@ -357,6 +357,8 @@ TEST(BillboardWriterLaneTest, EachParticleGetsTheBytesItGetsAlone)
         {"horizontal, pivot", kRenderHorizontal, kAlignView, true, 0, false},
         {"vertical, sheet", kRenderVertical, kAlignView, false, kParticleFlagSheet | 2u << kParticleFlagTilesXShift | 2u << kParticleFlagTilesYShift | 3u << kParticleFlagUVMaskShift, false},
         {"custom streams", kRenderBillboard, kAlignView, true, 0, true},
+        {"custom streams, flip, sheet", kRenderBillboard, kAlignView, false,
+            kParticleFlagFlip | kParticleFlagSheet | 2u << kParticleFlagTilesXShift | 2u << kParticleFlagTilesYShift | 3u << kParticleFlagUVMaskShift, true},
     };
     constexpr uint32_t kCount = 11;
     ParticleRenderData data;
@@ -381,7 +383,7 @@ TEST(BillboardWriterLaneTest, EachParticleGetsTheBytesItGetsAlone)
         {
             settings.m_UseCustomVertexStreams = 1;
             const uint8_t list[] = {kStreamPosition, kStreamNormal, kStreamTangent, kStreamColor, kStreamTexCoord0, kStreamCenter, kStreamCorner,
-                kStreamVelocity, kStreamSpeed, kStreamSize1, kStreamEnd};
+                kStreamVelocity, kStreamSpeed, kStreamSize1, kStreamTexCoord1, uint8_t(kStreamAgeRandom1 + 1), kStreamEnd};
             std::memcpy(settings.streams, list, sizeof(list));
             ComputeParticleStreamLayout(settings.streams, settings.vertexStride, settings.rowSize);
         }
@@ -404,9 +406,12 @@ TEST(BillboardWriterLaneTest, EachParticleGetsTheBytesItGetsAlone)
             ParticleRenderScratch scratch;
             scratch.frames = frames.data();
             scratch.sortEntries = sorted ? order.data() : nullptr;
-            std::vector<uint8_t> together(quadBytes * 12 + 3);
-            // An odd start: the vertices need no alignment.
+            // An odd start: the vertices need no alignment. Past the 12 slots nothing is written
+            // (a writer working more particles at once must stop at the rounded count).
+            constexpr uint8_t kUntouched = 0xA5;
+            std::vector<uint8_t> together(quadBytes * 16 + 3, kUntouched);
             BillboardVertexWriter(together.data() + 3, data, settings, nullptr, buffer, scratch);
+            EXPECT_TRUE(std::all_of(together.begin() + 3 + 12 * quadBytes, together.end(), [](uint8_t b) { return b == kUntouched; }));
             for (uint32_t slot = 0; slot < 12; ++slot)
             {
                 const uint32_t particle = sorted ? order[slot].index : std::min(slot, kCount - 1);
@@ -421,6 +426,49 @@ TEST(BillboardWriterLaneTest, EachParticleGetsTheBytesItGetsAlone)
             }
         }
     }
+}
+
+TEST(BillboardWriterSheetTest, CustomStreamsCarryTheFrameAndTheNextFrameInTheTwoUVSets)
+{
+    // A 2 x 2 grid of 4 frames: frame value 0.3 is frame 1 (top right), the next is frame 2
+    // (bottom left); 0.05 is frame 0 (top left), the next frame 1.
+    struct Expected
+    {
+        float frameValue;
+        float first[4][2];
+        float second[4][2];
+    } particles[] = {
+        {0.3f, {{0.5f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.5f}, {0.5f, 0.5f}}, {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}}},
+        {0.05f, {{0.0f, 1.0f}, {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.5f}}, {{0.5f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.5f}, {0.5f, 0.5f}}},
+    };
+    ParticleRenderData data;
+    data.sheetFrameCount = 4.0f;
+    data.flags = kParticleFlagSheet | 2u << kParticleFlagTilesXShift | 2u << kParticleFlagTilesYShift | 3u << kParticleFlagUVMaskShift;
+    ParticleRenderSettings settings;
+    settings.m_UseCustomVertexStreams = 1;
+    const uint8_t list[] = {kStreamPosition, kStreamTexCoord1, kStreamTexCoord0, kStreamEnd};
+    std::memcpy(settings.streams, list, sizeof(list));
+    ComputeParticleStreamLayout(settings.streams, settings.vertexStride, settings.rowSize);
+    ASSERT_EQ(settings.vertexStride, 28u);
+    ParticleBuffer buffer(kMemParticles);
+    FillVariedParticles(buffer, {0, 1});
+    std::vector<float> frames = {particles[0].frameValue, particles[1].frameValue, 0.0f, 0.0f};
+    ParticleRenderScratch scratch;
+    scratch.frames = frames.data();
+    std::vector<uint8_t> out(28 * 4 * 4);
+    BillboardVertexWriter(out.data(), data, settings, nullptr, buffer, scratch);
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 4; ++k)
+        {
+            SCOPED_TRACE("particle " + std::to_string(p) + ", corner " + std::to_string(k));
+            float values[4];
+            std::memcpy(values, out.data() + 28 * (4 * p + k) + 12, sizeof(values));
+            // The second set is listed first.
+            EXPECT_EQ(values[0], particles[p].second[k][0]);
+            EXPECT_EQ(values[1], particles[p].second[k][1]);
+            EXPECT_EQ(values[2], particles[p].first[k][0]);
+            EXPECT_EQ(values[3], particles[p].first[k][1]);
+        }
 }
 
 TEST(BillboardWriterAllocationTest, TheDefaultLayoutWriterAllocatesNothing)
