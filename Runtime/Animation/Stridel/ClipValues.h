@@ -37,6 +37,20 @@ void ValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding,
     ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask = nullptr);
 void FloatValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, ValueArray& values,
     ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask = nullptr);
+// ValuesFromClip's groups but the floats.
+void NonFloatValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, ValueArray& values,
+    ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask = nullptr);
+// A float value the sampler did not store straight into the value array: its index and the clip curve that
+// drives it, -1 for none.
+struct ClipFloatLeftover
+{
+    uint32_t value;
+    int32_t curve;
+};
+// The float group as FloatValuesFromClip writes it with every float allowed, once the sampler has stored each
+// driven float but the leftovers straight into the values: every flag set, then the leftovers completed.
+void FloatValuesAfterTargetedSampling(const ValueArray& defaults, const ClipFloatLeftover* leftovers, uint32_t leftoverCount,
+    const float* samples, ValueArray& values, ValueArrayMask& mask, bool defaultFlag);
 // One position, quaternion and scale entry by value index (-1 skips that group).
 void RootValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, int32_t positionIndex,
     int32_t quaternionIndex, int32_t scaleIndex, ValueArray& values, ValueArrayMask& mask, bool defaultFlag);
