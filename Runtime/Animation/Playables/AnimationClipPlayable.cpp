@@ -82,7 +82,8 @@ float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float 
     if (constant.m_Clip.IsNull())
         return position;
     if (floatValues != nullptr)
-        stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer.values, floatValues, m_Memory.floatTargets);
+        stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer.values, floatValues, m_Memory.floatTargets,
+            m_Memory.everyCurveTargeted);
     else
         stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer);
     return position;
@@ -130,6 +131,10 @@ void AnimationClipPlayable::BuildFloatTargets(const AnimationEvalConstant& const
         if (k < 0 || targets[k] != static_cast<int32_t>(i))
             leftovers[leftoverCount++] = stridel::ClipFloatLeftover{i, map == nullptr ? -1 : map[i]};
     }
+    bool everyCurve = true;
+    for (uint32_t c = 0; c < curves && everyCurve; ++c)
+        everyCurve = targets[c] >= 0 || !stridel::IsClipCurveSampled(clip, *cache, c);
+    m_Memory.everyCurveTargeted = everyCurve;
     m_Memory.floatTargets = targets;
     m_Memory.floatLeftovers = leftovers;
     m_Memory.floatLeftoverCount = leftoverCount;

@@ -106,6 +106,7 @@ private:
         stridel::ClipFloatLeftover* floatLeftovers = nullptr;
         uint32_t floatLeftoverCount = 0;
         uint32_t floatCount = 0;
+        bool everyCurveTargeted = false;
         // The times of the frame's sampling; a root-motion pass that reads no samples leaves the sampling to
         // the animation pass.
         ClipPlayableTimes pendingTimes;

@@ -405,6 +405,14 @@ struct TargetedSampleStore
     }
 };
 
+// Every sampled curve has a target.
+struct TargetOnlySampleStore
+{
+    float* __restrict destination;
+    const int32_t* __restrict targets;
+    void operator()(uint32_t c, float value) const { destination[targets[c]] = value; }
+};
+
 template<class Store>
 void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
 {
@@ -470,10 +478,11 @@ void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, floa
         std::memcpy(output + dense + clip.m_DenseClip.m_CurveCount, clip.m_ConstantClip.data.Get(), sizeof(float) * cache.constantCount);
 }
 
-void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination, const int32_t* targets)
+namespace clip_sampling_detail
 {
-    using namespace clip_sampling_detail;
-    const TargetedSampleStore store{output, destination, targets};
+template<class Store>
+void SampleClipCurvesTargeted(const Clip& clip, float time, ClipSampleCache& cache, const Store& store)
+{
     if (SamplesStreamed(clip, cache))
         SampleStreamed(clip.m_StreamedClip, time, cache, store);
     const uint32_t dense = clip.m_StreamedClip.curveCount;
@@ -483,6 +492,18 @@ void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, floa
     const float* constantValues = clip.m_ConstantClip.data.Get();
     for (uint32_t c = 0; c < cache.constantCount; ++c)
         store(constants + c, constantValues[c]);
+}
+}
+
+void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination, const int32_t* targets,
+    bool everyCurveTargeted)
+{
+    using namespace clip_sampling_detail;
+    // Without a test per curve when no sample stays in the output.
+    if (everyCurveTargeted)
+        SampleClipCurvesTargeted(clip, time, cache, TargetOnlySampleStore{destination, targets});
+    else
+        SampleClipCurvesTargeted(clip, time, cache, TargetedSampleStore{output, destination, targets});
 }
 
 bool IsClipCurveSampled(const Clip& clip, const ClipSampleCache& cache, uint32_t curve)
