@@ -63,7 +63,9 @@ ClipPlayableTimes AnimationClipPlayable::ComputeClipTimes() const
 // copy's wide load wait for the narrow stores.
 void AnimationClipPlayable::ComputeClipTimes(ClipPlayableTimes& times) const
 {
-    const float length = m_Clip != nullptr ? m_Clip->GetLength() : 0.0f;
+    // The clip's GetLength without its virtual call (each pass of each clip node asks).
+    const stridel::ClipMuscleConstant* runtime = m_Clip != nullptr ? m_Clip->GetRuntimeClip() : nullptr;
+    const float length = runtime != nullptr ? runtime->m_StopTime - runtime->m_StartTime : 0.0f;
     times.normalizedTime = length != 0.0f ? static_cast<float>(GetTime()) / length : 0.0f;
     times.previousNormalizedTime = length != 0.0f ? m_PreviousTime / length : 0.0f;
     times.speed = m_ClipSpeed;
@@ -71,9 +73,9 @@ void AnimationClipPlayable::ComputeClipTimes(ClipPlayableTimes& times) const
     times.cycleOffset = m_CycleOffset;
 }
 
-// With float values given, the sampler also stores each float-driving curve straight at its value.
-float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
-    stridel::ClipSampleBuffer& buffer, float* floatValues) const
+// With float values given, the sampler stores each float-driving curve straight at its value.
+inline __attribute__((always_inline)) float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime,
+    stridel::ClipSampleCache& cache, stridel::ClipSampleBuffer& buffer, float* floatValues) const
 {
     const stridel::ClipMuscleConstant& constant = *m_Memory.clipConstant;
     float position = 0.0f, cycles = 0.0f;
@@ -144,14 +146,16 @@ void AnimationClipPlayable::BuildFloatTargets(const AnimationEvalConstant& const
 // Samples the frame the root-motion pass left pending; true when the floats went straight into the values,
 // which needs every float of the pass allowed (a float outside the write mask keeps its value). The samples
 // then lack the targeted curves.
-bool AnimationClipPlayable::TakePendingSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input, stridel::ValueArray& values)
+inline __attribute__((always_inline)) bool AnimationClipPlayable::TakePendingSamples(const AnimationEvalConstant& constant,
+    const AnimationEvalInput& input, stridel::ValueArray& values)
 {
     m_Memory.samplePending = false;
     const stridel::ValueArrayMask* mask = input.mask;
-    const bool everyFloat = mask == nullptr || values.m_FloatCount == 0 ||
-                            (mask->m_FloatCount == values.m_FloatCount && std::memchr(mask->m_FloatValues.Get(), 0, values.m_FloatCount) == nullptr);
+    const uint32_t floats = values.m_FloatCount;
     // A human pose reads its curves from the samples after this.
-    const bool targeted = m_Memory.floatTargets != nullptr && values.m_FloatCount == m_Memory.floatCount && everyFloat && !constant.isHuman;
+    const bool targeted = m_Memory.floatTargets != nullptr && floats == m_Memory.floatCount && !constant.isHuman &&
+                          (mask == nullptr || floats == 0 ||
+                              (mask->m_FloatCount == floats && std::memchr(mask->m_FloatValues.Get(), 0, floats) == nullptr));
     const ClipPlayableTimes& times = m_Memory.pendingTimes;
     m_Memory.cyclePosition = SampleClipAt(times, times.normalizedTime, *m_Memory.currentCache, *m_Memory.currentBuffer,
         targeted ? values.m_FloatValues.Get() : nullptr);

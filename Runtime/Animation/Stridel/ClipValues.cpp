@@ -261,24 +261,6 @@ void NonFloatValuesFromClip(const ValueArray& defaults, const ClipValueBinding& 
     }
 }
 
-void FloatValuesAfterTargetedSampling(const ValueArray& defaults, const ClipFloatLeftover* leftovers, uint32_t leftoverCount,
-    const float* samples, ValueArray& values, ValueArrayMask& mask, bool defaultFlag)
-{
-    float* out = values.m_FloatValues.Get();
-    uint8_t* flags = mask.m_FloatValues.Get();
-    const float* fallback = defaults.m_FloatValues.Get();
-    if (values.m_FloatCount != 0)
-        std::memset(flags, 1, values.m_FloatCount);
-    for (uint32_t l = 0; l < leftoverCount; ++l)
-    {
-        const uint32_t i = leftovers[l].value;
-        const int32_t k = leftovers[l].curve;
-        out[i] = k == -1 ? fallback[i] : samples[k];
-        if (k == -1)
-            flags[i] = defaultFlag;
-    }
-}
-
 void FloatValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, ValueArray& values,
     ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask)
 {

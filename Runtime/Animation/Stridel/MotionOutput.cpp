@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/MotionArithmetic.h"
@@ -105,34 +104,4 @@ float4 MotionOutputAngularVelocity(const MotionOutput& motion)
     return {q.x * k, q.y * k, q.z * k, 0.0f};
 }
 
-namespace motion_output_detail
-{
-// std::modf's results without the library call every clip sampling made: below 2^23 the truncation fits an
-// int and the fraction is exact; above it (and for infinities) the value is whole; a NaN gives NaN twice.
-inline float SplitWhole(float value, float& whole)
-{
-    if (!(std::fabs(value) < 8388608.0f))
-    {
-        whole = value;
-        return value != value ? value : std::copysign(0.0f, value);
-    }
-    whole = std::copysign(static_cast<float>(static_cast<int32_t>(value)), value);
-    return std::copysign(value - whole, value);
-}
-}
-
-float ComputeClipTime(bool loop, float time, float start, float stop, float cycleOffset, float direction, bool negativeTime,
-    float& normalizedTime, float& cycles)
-{
-    float whole = 0.0f;
-    const float fraction = motion_output_detail::SplitWhole(time + cycleOffset, whole);
-    cycles = loop ? whole : 0.0f;
-    float n = loop ? fraction : std::clamp(time, 0.0f, 1.0f);
-    if (loop && negativeTime)
-        n += 1.0f;
-    if (std::signbit(direction))
-        n = 1.0f - n;
-    normalizedTime = n;
-    return start + (stop - start) * n;
-}
 }
