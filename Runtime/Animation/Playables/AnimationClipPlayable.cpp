@@ -52,16 +52,9 @@ void AnimationClipPlayable::AdvanceTime(double delta)
     AnimationPlayable::AdvanceTime(delta);
 }
 
-ClipPlayableTimes AnimationClipPlayable::ComputeClipTimes() const
-{
-    ClipPlayableTimes times;
-    ComputeClipTimes(times);
-    return times;
-}
-
 // Written field by field into the caller's record: a record built on the stack and copied whole made the
 // copy's wide load wait for the narrow stores.
-void AnimationClipPlayable::ComputeClipTimes(ClipPlayableTimes& times) const
+inline __attribute__((always_inline)) void AnimationClipPlayable::ComputeClipTimes(ClipPlayableTimes& times) const
 {
     // The clip's GetLength without its virtual call (each pass of each clip node asks).
     const stridel::ClipMuscleConstant* runtime = m_Clip != nullptr ? m_Clip->GetRuntimeClip() : nullptr;
@@ -71,6 +64,13 @@ void AnimationClipPlayable::ComputeClipTimes(ClipPlayableTimes& times) const
     times.speed = m_ClipSpeed;
     times.mirror = m_Mirror;
     times.cycleOffset = m_CycleOffset;
+}
+
+ClipPlayableTimes AnimationClipPlayable::ComputeClipTimes() const
+{
+    ClipPlayableTimes times;
+    ComputeClipTimes(times);
+    return times;
 }
 
 // With float values given, the sampler stores each float-driving curve straight at its value.
@@ -511,8 +511,8 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
         const float* samples = m_Memory.currentBuffer->values;
         if (m_Memory.samplePending && TakePendingSamples(constant, input, *output.m_Values))
         {
-            stridel::NonFloatValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues,
-                input.mask);
+            stridel::NonFloatValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask,
+                !m_WriteDefaultValues, input.mask);
             stridel::FloatValuesAfterTargetedSampling(*defaults, m_Memory.floatLeftovers, m_Memory.floatLeftoverCount, samples,
                 *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues);
         }
