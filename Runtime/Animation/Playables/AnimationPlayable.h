@@ -115,11 +115,11 @@ private:
 // animation module lacks it.
 ScriptingClassPtr FindAnimationManagedClass(ScriptingClassPtr AnimationScriptingClasses::*entry);
 
-// The animation node feeding input index, looking through nodes of other kinds at the connection's source port;
-// none when the index is outside the inputs, the input is empty or the chain ends (or loops) without one.
-// The same search from any node and port: the node itself when it is an animation node.
+// The animation node at a node's port, looking through nodes of other kinds at the connection's source port: the
+// node itself when it is an animation node; none when the chain ends (or loops) without one.
 AnimationPlayable* ResolveAnimationPlayable(Playable* node, int32_t port);
-// Inline for the common input, an animation node itself; every pass resolves each input of every mixer.
+// The same search for the node feeding input index; none when the index is outside the inputs or the input is
+// empty. Inline for the common input, an animation node itself: every pass resolves each input of every mixer.
 inline AnimationPlayable* ResolveAnimationInput(const Playable& node, int32_t index)
 {
     if (index < 0 || index >= node.GetInputCount())

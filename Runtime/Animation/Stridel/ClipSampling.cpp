@@ -384,7 +384,7 @@ void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCac
     cache.readPosition = static_cast<int32_t>(position);
 }
 
-// Stores one sample, and a second time at its target when it has one.
+// How a sample is stored: in the output, or at its target instead when it has one.
 struct PlainSampleStore
 {
     float* output;

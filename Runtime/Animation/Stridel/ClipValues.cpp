@@ -1,7 +1,6 @@
 #include "Runtime/Animation/Stridel/ClipValues.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace stridel
 {
