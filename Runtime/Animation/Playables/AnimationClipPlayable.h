@@ -115,11 +115,12 @@ private:
         bool sampled = false;
     };
 
-    float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
+    // Inline, defined and used in the node's own source only.
+    inline float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
         stridel::ClipSampleBuffer& buffer, float* floatValues = nullptr) const;
-    void ComputeClipTimes(ClipPlayableTimes& times) const;
+    inline void ComputeClipTimes(ClipPlayableTimes& times) const;
+    inline bool TakePendingSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input, stridel::ValueArray& values);
     void BuildFloatTargets(const AnimationEvalConstant& constant, const stridel::Clip& clip, RuntimeBaseAllocator& alloc);
-    bool TakePendingSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input, stridel::ValueArray& values);
     void EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times, stridel::RootMotionOutput& motion);
     bool RootBoneQuad(const AnimationEvalConstant& constant, const float* previous, const float* current, stridel::XformQuad& quad) const;
     void MatchTarget(const AnimationEvalConstant& constant, const AnimationTargetMatch& target, const ClipPlayableTimes& times,
