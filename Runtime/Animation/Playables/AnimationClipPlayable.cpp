@@ -511,8 +511,11 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
         const float* samples = m_Memory.currentBuffer->values;
         if (m_Memory.samplePending && TakePendingSamples(constant, input, *output.m_Values))
         {
-            stridel::NonFloatValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask,
-                !m_WriteDefaultValues, input.mask);
+            const stridel::ValueArray& values = *output.m_Values;
+            // Most float-only layouts have no other group: no call for nothing.
+            if ((values.m_PositionCount | values.m_QuaternionCount | values.m_ScaleCount | values.m_IntCount) != 0)
+                stridel::NonFloatValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask,
+                    !m_WriteDefaultValues, input.mask);
             stridel::FloatValuesAfterTargetedSampling(*defaults, m_Memory.floatLeftovers, m_Memory.floatLeftoverCount, samples,
                 *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues);
         }
