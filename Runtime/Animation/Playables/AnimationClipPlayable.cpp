@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -51,31 +52,114 @@ void AnimationClipPlayable::AdvanceTime(double delta)
     AnimationPlayable::AdvanceTime(delta);
 }
 
-ClipPlayableTimes AnimationClipPlayable::ComputeClipTimes() const
+// Written field by field into the caller's record: a record built on the stack and copied whole made the
+// copy's wide load wait for the narrow stores.
+inline __attribute__((always_inline)) void AnimationClipPlayable::ComputeClipTimes(ClipPlayableTimes& times) const
 {
-    ClipPlayableTimes times;
-    const float length = m_Clip != nullptr ? m_Clip->GetLength() : 0.0f;
-    if (length != 0.0f)
-    {
-        times.normalizedTime = static_cast<float>(GetTime()) / length;
-        times.previousNormalizedTime = m_PreviousTime / length;
-    }
+    // The clip's GetLength without its virtual call (each pass of each clip node asks).
+    const stridel::ClipMuscleConstant* runtime = m_Clip != nullptr ? m_Clip->GetRuntimeClip() : nullptr;
+    const float length = runtime != nullptr ? runtime->m_StopTime - runtime->m_StartTime : 0.0f;
+    times.normalizedTime = length != 0.0f ? static_cast<float>(GetTime()) / length : 0.0f;
+    times.previousNormalizedTime = length != 0.0f ? m_PreviousTime / length : 0.0f;
     times.speed = m_ClipSpeed;
     times.mirror = m_Mirror;
     times.cycleOffset = m_CycleOffset;
+}
+
+ClipPlayableTimes AnimationClipPlayable::ComputeClipTimes() const
+{
+    ClipPlayableTimes times;
+    ComputeClipTimes(times);
     return times;
 }
 
-float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
-    stridel::ClipSampleBuffer& buffer) const
+// With float values given, the sampler stores each float-driving curve straight at its value.
+inline __attribute__((always_inline)) float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime,
+    stridel::ClipSampleCache& cache, stridel::ClipSampleBuffer& buffer, float* floatValues) const
 {
     const stridel::ClipMuscleConstant& constant = *m_Memory.clipConstant;
     float position = 0.0f, cycles = 0.0f;
     const float clipTime = stridel::ComputeClipTime(constant.m_LoopTime, normalizedTime, constant.m_StartTime, constant.m_StopTime,
         constant.m_CycleOffset + times.cycleOffset, times.speed, times.normalizedTime < 0.0f, position, cycles);
-    if (!constant.m_Clip.IsNull())
+    if (constant.m_Clip.IsNull())
+        return position;
+    if (floatValues != nullptr)
+        stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer.values, floatValues, m_Memory.floatTargets,
+            m_Memory.everyCurveTargeted);
+    else
         stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer);
     return position;
+}
+
+// Each sampled curve that drives exactly one float gets that float as its target; every other float (not
+// driven, driven by a curve the sampler leaves alone, or by a curve that drives several) is a leftover. A
+// targeted curve's sample goes to its float only, so a leftover never reads one.
+void AnimationClipPlayable::BuildFloatTargets(const AnimationEvalConstant& constant, const stridel::Clip& clip, RuntimeBaseAllocator& alloc)
+{
+    const stridel::ClipSampleBuffer* buffer = m_Memory.currentBuffer;
+    const stridel::ClipSampleCache* cache = m_Memory.currentCache;
+    if (constant.valueConstant == nullptr || buffer == nullptr || cache == nullptr || buffer->count == 0)
+        return;
+    const uint32_t floats = stridel::CountValueGroups(*constant.valueConstant).floats;
+    const uint32_t curves = buffer->count;
+    auto* targets = static_cast<int32_t*>(alloc.Allocate(sizeof(int32_t) * curves, alignof(int32_t)));
+    auto* leftovers = floats == 0 ? nullptr
+                                  : static_cast<stridel::ClipFloatLeftover*>(
+                                        alloc.Allocate(sizeof(stridel::ClipFloatLeftover) * floats, alignof(stridel::ClipFloatLeftover)));
+    if (targets == nullptr || (floats != 0 && leftovers == nullptr))
+    {
+        alloc.Deallocate(targets);
+        alloc.Deallocate(leftovers);
+        return;
+    }
+    // -1: no float yet, -2: several.
+    for (uint32_t c = 0; c < curves; ++c)
+        targets[c] = -1;
+    const int16_t* map = m_Memory.binding.floatIndex;
+    auto curveOf = [map, curves](uint32_t i) -> int32_t {
+        const int32_t k = map == nullptr ? -1 : map[i];
+        return k >= 0 && static_cast<uint32_t>(k) < curves ? k : -1;
+    };
+    for (uint32_t i = 0; i < floats; ++i)
+        if (const int32_t k = curveOf(i); k >= 0)
+            targets[k] = targets[k] == -1 ? static_cast<int32_t>(i) : -2;
+    for (uint32_t c = 0; c < curves; ++c)
+        if (targets[c] == -2 || !stridel::IsClipCurveSampled(clip, *cache, c))
+            targets[c] = -1;
+    uint32_t leftoverCount = 0;
+    for (uint32_t i = 0; i < floats; ++i)
+    {
+        const int32_t k = curveOf(i);
+        if (k < 0 || targets[k] != static_cast<int32_t>(i))
+            leftovers[leftoverCount++] = stridel::ClipFloatLeftover{i, map == nullptr ? -1 : map[i]};
+    }
+    bool everyCurve = true;
+    for (uint32_t c = 0; c < curves && everyCurve; ++c)
+        everyCurve = targets[c] >= 0 || !stridel::IsClipCurveSampled(clip, *cache, c);
+    m_Memory.everyCurveTargeted = everyCurve;
+    m_Memory.floatTargets = targets;
+    m_Memory.floatLeftovers = leftovers;
+    m_Memory.floatLeftoverCount = leftoverCount;
+    m_Memory.floatCount = floats;
+}
+
+// Samples the frame the root-motion pass left pending; true when the floats went straight into the values,
+// which needs every float of the pass allowed (a float outside the write mask keeps its value). The samples
+// then lack the targeted curves.
+inline __attribute__((always_inline)) bool AnimationClipPlayable::TakePendingSamples(const AnimationEvalConstant& constant,
+    const AnimationEvalInput& input, stridel::ValueArray& values)
+{
+    m_Memory.samplePending = false;
+    const stridel::ValueArrayMask* mask = input.mask;
+    const uint32_t floats = values.m_FloatCount;
+    // A human pose reads its curves from the samples after this.
+    const bool targeted = m_Memory.floatTargets != nullptr && floats == m_Memory.floatCount && !constant.isHuman &&
+                          (mask == nullptr || floats == 0 ||
+                              (mask->m_FloatCount == floats && std::memchr(mask->m_FloatValues.Get(), 0, floats) == nullptr));
+    const ClipPlayableTimes& times = m_Memory.pendingTimes;
+    m_Memory.cyclePosition = SampleClipAt(times, times.normalizedTime, *m_Memory.currentCache, *m_Memory.currentBuffer,
+        targeted ? values.m_FloatValues.Get() : nullptr);
+    return targeted;
 }
 
 void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& constant)
@@ -112,6 +196,7 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& consta
         m_Memory.previousCache = stridel::CreateClipSampleCache(clip, curves, alloc);
         m_Memory.currentBuffer = stridel::CreateClipSampleBuffer(clip, alloc);
         m_Memory.previousBuffer = stridel::CreateClipSampleBuffer(clip, alloc);
+        BuildFloatTargets(constant, clip, alloc);
         if (runtime->m_LoopTime && runtime->m_LoopBlend && constant.valueConstant != nullptr)
         {
             m_Memory.startValues = stridel::CreateValueArray(constant.valueConstant, alloc);
@@ -143,6 +228,8 @@ void AnimationClipPlayable::DeallocateBindings()
     stridel::DestroyValueArray(m_Memory.startValues, alloc);
     stridel::DestroyValueArray(m_Memory.stopValues, alloc);
     stridel::DestroyValueArray(m_Memory.referenceValues, alloc);
+    alloc.Deallocate(m_Memory.floatTargets);
+    alloc.Deallocate(m_Memory.floatLeftovers);
     if (m_Memory.chainLocal != nullptr)
         stridel::SkeletonPoseDestroy(m_Memory.chainLocal, alloc);
     if (m_Memory.chainGlobal != nullptr)
@@ -329,7 +416,16 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& const
         ProcessWithoutClip(input, constant, output, true);
         return;
     }
-    const ClipPlayableTimes times = ComputeClipTimes();
+    ComputeClipTimes(m_Memory.pendingTimes);
+    const ClipPlayableTimes& times = m_Memory.pendingTimes;
+    m_Memory.sampled = true;
+    if (!input.computeRootMotion && !constant.hasRootValues && !input.maskedFloats)
+    {
+        // Nothing below reads the samples.
+        m_Memory.samplePending = true;
+        return;
+    }
+    m_Memory.samplePending = false;
     if (input.computeRootMotion)
     {
         stridel::ClearClipSampleBuffer(*m_Memory.previousBuffer, m_Memory.previousBuffer->count);
@@ -398,7 +494,6 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& const
     }
     if (input.computeRootMotion && input.targetMatch != nullptr && input.targetMatch->target != -1 && m_Memory.rootWorkspace != nullptr)
         MatchTarget(constant, *input.targetMatch, times, *output.m_RootMotion);
-    m_Memory.sampled = true;
 }
 
 void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
@@ -413,8 +508,20 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
         const stridel::ValueArray* defaults = constant.defaultValues;
         if (!input.additive && !m_WriteDefaultValues && input.underlyingValues != nullptr)
             defaults = input.underlyingValues;
-        stridel::ValuesFromClip(*defaults, m_Memory.binding, m_Memory.currentBuffer->values, *output.m_Values, *output.m_ValueMask,
-            !m_WriteDefaultValues, input.mask);
+        const float* samples = m_Memory.currentBuffer->values;
+        if (m_Memory.samplePending && TakePendingSamples(constant, input, *output.m_Values))
+        {
+            const stridel::ValueArray& values = *output.m_Values;
+            // Most float-only layouts have no other group: no call for nothing.
+            if ((values.m_PositionCount | values.m_QuaternionCount | values.m_ScaleCount | values.m_IntCount) != 0)
+                stridel::NonFloatValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask,
+                    !m_WriteDefaultValues, input.mask);
+            stridel::FloatValuesAfterTargetedSampling(*defaults, m_Memory.floatLeftovers, m_Memory.floatLeftoverCount, samples,
+                *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues);
+        }
+        else
+            stridel::ValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues,
+                input.mask);
         const bool loopBlend = m_Memory.clipConstant->m_LoopTime && m_Memory.clipConstant->m_LoopBlend;
         const bool reroot = input.computeRootMotion && !input.additive && !constant.isHuman && constant.avatar != nullptr &&
                             constant.avatar->HasMotionBone() && constant.nodeToValue != nullptr && m_Memory.chainLocal != nullptr &&

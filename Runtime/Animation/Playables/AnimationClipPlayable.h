@@ -1,6 +1,7 @@
 #pragma once
 // The leaf that plays one clip: its playable time mapped to clip time, the clip sampled once per frame (by the
-// root-motion pass, reused by the animation pass), the samples scattered into the pass's values, additive and
+// root-motion pass when it reads the samples, else by the animation pass straight into its values; the other
+// pass reuses them), the samples scattered into the pass's values, additive and
 // loop-blend clips post-processed, and one event record per frame while it is weighted (and one more when its
 // weight drops to zero).
 #include <cstdint>
@@ -73,7 +74,8 @@ public:
     bool IsSampled() const { return m_Memory.sampled; }
     float GetCyclePosition() const { return m_Memory.cyclePosition; }
     const stridel::ClipMuscleConstant* GetClipConstant() const { return m_Memory.clipConstant; }
-    // The samples at the current time of the last sampling.
+    // The samples at the current time of the last sampling (but those an animation pass took straight into
+    // its floats).
     const stridel::ClipSampleBuffer* GetCurrentSamples() const { return m_Memory.currentBuffer; }
 
     ClipPlayableTimes ComputeClipTimes() const;
@@ -98,12 +100,27 @@ private:
         // Scratch poses of a generic avatar's root-motion chain, for re-rooting its motion bone.
         stridel::SkeletonPose* chainLocal = nullptr;
         stridel::SkeletonPose* chainGlobal = nullptr;
+        // Per sampled curve the float value it drives (-1: none or not a float), and the floats the sampler
+        // does not store: the animation pass lets the sampler write floats straight into its values.
+        int32_t* floatTargets = nullptr;
+        stridel::ClipFloatLeftover* floatLeftovers = nullptr;
+        uint32_t floatLeftoverCount = 0;
+        uint32_t floatCount = 0;
+        bool everyCurveTargeted = false;
+        // The times of the frame's sampling; a root-motion pass that reads no samples leaves the sampling to
+        // the animation pass.
+        ClipPlayableTimes pendingTimes;
+        bool samplePending = false;
         float cyclePosition = 0.0f;
         bool sampled = false;
     };
 
-    float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
-        stridel::ClipSampleBuffer& buffer) const;
+    // Inline, defined and used in the node's own source only.
+    inline float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
+        stridel::ClipSampleBuffer& buffer, float* floatValues = nullptr) const;
+    inline void ComputeClipTimes(ClipPlayableTimes& times) const;
+    inline bool TakePendingSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input, stridel::ValueArray& values);
+    void BuildFloatTargets(const AnimationEvalConstant& constant, const stridel::Clip& clip, RuntimeBaseAllocator& alloc);
     void EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times, stridel::RootMotionOutput& motion);
     bool RootBoneQuad(const AnimationEvalConstant& constant, const float* previous, const float* current, stridel::XformQuad& quad) const;
     void MatchTarget(const AnimationEvalConstant& constant, const AnimationTargetMatch& target, const ClipPlayableTimes& times,

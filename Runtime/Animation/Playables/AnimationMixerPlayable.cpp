@@ -67,11 +67,22 @@ void AnimationMixerPlayable::DeallocateBindings()
 template<bool kRootMotion>
 void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
 {
+    const int32_t count = GetInputCount();
+    // A lone input of weight exactly 1 is forwarded without building the active list.
+    if (count == 1 && GetInput(0).weight == 1.0f && m_ActiveInputs.capacity() != 0)
+        if (AnimationPlayable* only = ResolveAnimationInput(*this, 0); only != nullptr && !(only->GetDelay() > 0.0))
+        {
+            if constexpr (kRootMotion)
+                only->ProcessRootMotion(constant, input, ref);
+            else
+                only->ProcessAnimation(constant, input, ref);
+            return;
+        }
     m_ActiveWeights.clear();
     m_ActiveInputs.clear();
-    for (int32_t i = 0; i < GetInputCount(); ++i)
+    for (int32_t i = 0; i < count; ++i)
     {
-        const float w = GetInputWeight(i);
+        const float w = GetInput(i).weight;
         if (!(w > 0.0f))
             continue;
         AnimationPlayable* child = ResolveAnimationInput(*this, i);

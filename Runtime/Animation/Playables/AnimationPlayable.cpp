@@ -64,16 +64,6 @@ AnimationPlayable* ResolveAnimationPlayable(Playable* node, int32_t port)
     return animplay_detail::WalkToAnimationNode(node, port);
 }
 
-AnimationPlayable* ResolveAnimationInput(const Playable& node, int32_t index)
-{
-    if (index < 0 || index >= node.GetInputCount())
-        return nullptr;
-    const PlayableInput& input = node.GetInput(index);
-    if (input.source == nullptr)
-        return nullptr;
-    return animplay_detail::WalkToAnimationNode(input.source, input.sourcePort);
-}
-
 AnimationPlayable* FindOutputRoot(AnimationPlayable& node)
 {
     Playable* at = &node;

@@ -115,11 +115,22 @@ private:
 // animation module lacks it.
 ScriptingClassPtr FindAnimationManagedClass(ScriptingClassPtr AnimationScriptingClasses::*entry);
 
-// The animation node feeding input index, looking through nodes of other kinds at the connection's source port;
-// none when the index is outside the inputs, the input is empty or the chain ends (or loops) without one.
-AnimationPlayable* ResolveAnimationInput(const Playable& node, int32_t index);
-// The same search from any node and port: the node itself when it is an animation node.
+// The animation node at a node's port, looking through nodes of other kinds at the connection's source port: the
+// node itself when it is an animation node; none when the chain ends (or loops) without one.
 AnimationPlayable* ResolveAnimationPlayable(Playable* node, int32_t port);
+// The same search for the node feeding input index; none when the index is outside the inputs or the input is
+// empty. Inline for the common input, an animation node itself: every pass resolves each input of every mixer.
+inline AnimationPlayable* ResolveAnimationInput(const Playable& node, int32_t index)
+{
+    if (index < 0 || index >= node.GetInputCount())
+        return nullptr;
+    const PlayableInput& input = node.GetInput(index);
+    if (input.source == nullptr)
+        return nullptr;
+    if (input.source->GetKind() == kAnimationPlayableKind)
+        return static_cast<AnimationPlayable*>(input.source);
+    return ResolveAnimationPlayable(input.source, input.sourcePort);
+}
 // Walks up single outputs through animation nodes; none when a node on the way has more than one output.
 AnimationPlayable* FindOutputRoot(AnimationPlayable& node);
 void MarkBindingsDirty(AnimationPlayable& node);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Animation/Stridel/MotionArithmetic.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
@@ -20,9 +21,16 @@ HumanPose* CreateHumanPoseRecord(RuntimeBaseAllocator& alloc)
 
 void ResetRootMotionOutput(RootMotionOutput& output)
 {
-    // A copy of one made record: every pass resets several of these.
+    // A copy of one made record: every pass resets several of these. Copied as 16-byte blocks: the plain
+    // assignment became a string move, which starts slowly for a record this small.
     static const RootMotionOutput kReset{};
-    output = kReset;
+    constexpr size_t kBlock = 16;
+    static_assert(sizeof(RootMotionOutput) % kBlock == 0);
+    const auto* from = reinterpret_cast<const unsigned char*>(&kReset);
+    auto* to = reinterpret_cast<unsigned char*>(&output);
+#pragma GCC unroll 32
+    for (size_t b = 0; b < sizeof(RootMotionOutput); b += kBlock)
+        std::memcpy(to + b, from + b, kBlock);
 }
 
 void CopyRootMotionOutputMasked(RootMotionOutput& destination, const RootMotionOutput& source, bool human, const HumanPoseMask& mask)

@@ -384,24 +384,57 @@ void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCac
     cache.readPosition = static_cast<int32_t>(position);
 }
 
-void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, float* output)
+// How a sample is stored: in the output, or at its target instead when it has one.
+struct PlainSampleStore
+{
+    float* output;
+    void operator()(uint32_t c, float value) const { output[c] = value; }
+};
+struct TargetedSampleStore
+{
+    float* __restrict output;
+    float* __restrict destination;
+    const int32_t* __restrict targets;
+    void operator()(uint32_t c, float value) const
+    {
+        const int32_t target = targets[c];
+        if (target >= 0)
+            destination[target] = value;
+        else
+            output[c] = value;
+    }
+};
+
+// Every sampled curve has a target.
+struct TargetOnlySampleStore
+{
+    float* __restrict destination;
+    const int32_t* __restrict targets;
+    void operator()(uint32_t c, float value) const { destination[targets[c]] = value; }
+};
+
+template<class Store>
+void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
 {
     UpdateStreamedCache(streamed, time, cache);
+    // A local copy: the stores could otherwise alias the sink's pointers for the compiler.
+    const Store store = sink;
     const uint32_t count = cache.curveCount;
     const ClipSampleKey* keys = cache.keys;
     uint32_t j = 0;
     for (; j + 4 <= count; j += 4)
     {
-        output[j + 0] = EvaluateSampleKey(keys[j + 0], time);
-        output[j + 1] = EvaluateSampleKey(keys[j + 1], time);
-        output[j + 2] = EvaluateSampleKey(keys[j + 2], time);
-        output[j + 3] = EvaluateSampleKey(keys[j + 3], time);
+        store(j + 0, EvaluateSampleKey(keys[j + 0], time));
+        store(j + 1, EvaluateSampleKey(keys[j + 1], time));
+        store(j + 2, EvaluateSampleKey(keys[j + 2], time));
+        store(j + 3, EvaluateSampleKey(keys[j + 3], time));
     }
     for (; j < count; ++j)
-        output[j] = EvaluateSampleKey(keys[j], time);
+        store(j, EvaluateSampleKey(keys[j], time));
 }
 
-void SampleDense(const DenseClip& dense, float time, float* output)
+template<class Store>
+void SampleDense(const DenseClip& dense, float time, uint32_t first, const Store& store)
 {
     // Bounded before the conversion to a frame number; a time that is not a number samples the first frame.
     constexpr float kFrameLimit = 1073741824.0f;
@@ -419,20 +452,69 @@ void SampleDense(const DenseClip& dense, float time, float* output)
     const float* s0 = dense.m_SampleArray.Get() + static_cast<size_t>(f0) * curves;
     const float* s1 = dense.m_SampleArray.Get() + static_cast<size_t>(f1) * curves;
     for (uint32_t c = 0; c < curves; ++c)
-        output[c] = s0[c] + fraction * (s1[c] - s0[c]);
+        store(first + c, s0[c] + fraction * (s1[c] - s0[c]));
+}
+
+inline bool SamplesStreamed(const Clip& clip, const ClipSampleCache& cache)
+{
+    return clip.m_StreamedClip.curveCount > 0 && cache.keys != nullptr;
+}
+inline bool SamplesDense(const Clip& clip)
+{
+    return clip.m_DenseClip.m_CurveCount > 0 && clip.m_DenseClip.m_FrameCount > 0;
 }
 }
 
 void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output)
 {
-    float* cursor = output;
-    if (clip.m_StreamedClip.curveCount > 0 && cache.keys != nullptr)
-        clip_sampling_detail::SampleStreamed(clip.m_StreamedClip, time, cache, cursor);
-    cursor += clip.m_StreamedClip.curveCount;
-    if (clip.m_DenseClip.m_CurveCount > 0 && clip.m_DenseClip.m_FrameCount > 0)
-        clip_sampling_detail::SampleDense(clip.m_DenseClip, time, cursor);
-    cursor += clip.m_DenseClip.m_CurveCount;
+    using namespace clip_sampling_detail;
+    const PlainSampleStore store{output};
+    if (SamplesStreamed(clip, cache))
+        SampleStreamed(clip.m_StreamedClip, time, cache, store);
+    const uint32_t dense = clip.m_StreamedClip.curveCount;
+    if (SamplesDense(clip))
+        SampleDense(clip.m_DenseClip, time, dense, store);
     if (cache.constantCount > 0)
-        std::memcpy(cursor, clip.m_ConstantClip.data.Get(), sizeof(float) * cache.constantCount);
+        std::memcpy(output + dense + clip.m_DenseClip.m_CurveCount, clip.m_ConstantClip.data.Get(), sizeof(float) * cache.constantCount);
+}
+
+namespace clip_sampling_detail
+{
+template<class Store>
+void SampleClipCurvesTargeted(const Clip& clip, float time, ClipSampleCache& cache, const Store& store)
+{
+    if (SamplesStreamed(clip, cache))
+        SampleStreamed(clip.m_StreamedClip, time, cache, store);
+    const uint32_t dense = clip.m_StreamedClip.curveCount;
+    if (SamplesDense(clip))
+        SampleDense(clip.m_DenseClip, time, dense, store);
+    const uint32_t constants = dense + clip.m_DenseClip.m_CurveCount;
+    const float* constantValues = clip.m_ConstantClip.data.Get();
+    for (uint32_t c = 0; c < cache.constantCount; ++c)
+        store(constants + c, constantValues[c]);
+}
+}
+
+void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination, const int32_t* targets,
+    bool everyCurveTargeted)
+{
+    using namespace clip_sampling_detail;
+    // Without a test per curve when no sample stays in the output.
+    if (everyCurveTargeted)
+        SampleClipCurvesTargeted(clip, time, cache, TargetOnlySampleStore{destination, targets});
+    else
+        SampleClipCurvesTargeted(clip, time, cache, TargetedSampleStore{output, destination, targets});
+}
+
+bool IsClipCurveSampled(const Clip& clip, const ClipSampleCache& cache, uint32_t curve)
+{
+    using namespace clip_sampling_detail;
+    const uint32_t streamed = clip.m_StreamedClip.curveCount;
+    if (curve < streamed)
+        return SamplesStreamed(clip, cache);
+    const uint32_t dense = clip.m_DenseClip.m_CurveCount;
+    if (curve - streamed < dense)
+        return SamplesDense(clip);
+    return curve - streamed - dense < cache.constantCount;
 }
 }

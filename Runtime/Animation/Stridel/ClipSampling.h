@@ -66,6 +66,14 @@ void DestroyClipSampleBuffer(ClipSampleBuffer* buffer, RuntimeBaseAllocator& all
 
 // Fills the buffer's streamed, dense and constant ranges for the time.
 void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output);
+// The same, but each sampled curve c with targets[c] >= 0 is stored at destination[targets[c]] instead of in
+// the output, so a caller that only moves samples into its own array needs no second pass over them. targets
+// has one entry per curve of the output. everyCurveTargeted: every curve sampling writes has a target.
+void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination, const int32_t* targets,
+    bool everyCurveTargeted);
+// Whether sampling writes curve c (in output order) at all: curves past the cache's constant count, and dense
+// curves of a clip without frames, keep what their output held.
+bool IsClipCurveSampled(const Clip& clip, const ClipSampleCache& cache, uint32_t curve);
 inline void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, ClipSampleBuffer& buffer)
 {
     SampleClipCurves(clip, time, cache, buffer.values);

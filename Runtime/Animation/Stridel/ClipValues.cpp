@@ -216,16 +216,27 @@ float4 EulerToQuaternion(float x, float y, float z, int order)
 void ValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, ValueArray& values,
     ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask)
 {
+    NonFloatValuesFromClip(defaults, binding, samples, values, mask, defaultFlag, writeMask);
+    clip_values_detail::FloatsFromClip(defaults, binding, samples, values, mask, defaultFlag, writeMask);
+}
+
+void NonFloatValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, ValueArray& values,
+    ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask)
+{
     using namespace clip_values_detail;
-    PositionsFromClip(defaults, binding.positionIndex, samples, values.m_PositionCount, values.m_PositionValues.Get(),
-        mask.m_PositionValues.Get(), defaults.m_PositionValues.Get(), defaultFlag,
-        writeMask == nullptr ? nullptr : writeMask->m_PositionValues.Get());
+    if ((values.m_PositionCount | values.m_QuaternionCount | values.m_ScaleCount | values.m_IntCount) == 0)
+        return;
+    if (values.m_PositionCount != 0)
+        PositionsFromClip(defaults, binding.positionIndex, samples, values.m_PositionCount, values.m_PositionValues.Get(),
+            mask.m_PositionValues.Get(), defaults.m_PositionValues.Get(), defaultFlag,
+            writeMask == nullptr ? nullptr : writeMask->m_PositionValues.Get());
     const uint8_t* allowedRotations = writeMask == nullptr ? nullptr : writeMask->m_QuaternionValues.Get();
     for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
         if (Allowed(allowedRotations, i))
             QuaternionEntry(defaults, binding, samples, i, values, mask, defaultFlag);
-    PositionsFromClip(defaults, binding.scaleIndex, samples, values.m_ScaleCount, values.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
-        defaults.m_ScaleValues.Get(), defaultFlag, writeMask == nullptr ? nullptr : writeMask->m_ScaleValues.Get());
+    if (values.m_ScaleCount != 0)
+        PositionsFromClip(defaults, binding.scaleIndex, samples, values.m_ScaleCount, values.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
+            defaults.m_ScaleValues.Get(), defaultFlag, writeMask == nullptr ? nullptr : writeMask->m_ScaleValues.Get());
 
     const uint8_t* allowedInts = writeMask == nullptr ? nullptr : writeMask->m_IntValues.Get();
     int32_t* ints = values.m_IntValues.Get();
@@ -247,7 +258,6 @@ void ValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding,
         ints[i] = isReference ? reference : SampleToInt(samples[k]);
         intFlags[i] = 1;
     }
-    FloatsFromClip(defaults, binding, samples, values, mask, defaultFlag, writeMask);
 }
 
 void FloatValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, ValueArray& values,

@@ -4,6 +4,7 @@
 // references and floats; entries the clip does not drive take the default values. Also the clip's start, stop
 // and reference values, and the root-motion sample of a clip. Single passes, no allocation.
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Animation/Stridel/Clip.h"
 #include "Runtime/Animation/Stridel/ValueArray.h"
@@ -37,6 +38,36 @@ void ValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding,
     ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask = nullptr);
 void FloatValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, ValueArray& values,
     ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask = nullptr);
+// ValuesFromClip's groups but the floats.
+void NonFloatValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, ValueArray& values,
+    ValueArrayMask& mask, bool defaultFlag, const ValueArrayMask* writeMask = nullptr);
+// A float value the sampler did not store straight into the value array: its index and the clip curve that
+// drives it, -1 for none.
+struct ClipFloatLeftover
+{
+    uint32_t value;
+    int32_t curve;
+};
+// The float group as FloatValuesFromClip writes it with every float allowed, once the sampler has stored each
+// driven float but the leftovers straight into the values: every flag set, then the leftovers completed.
+inline void FloatValuesAfterTargetedSampling(const ValueArray& defaults, const ClipFloatLeftover* leftovers, uint32_t leftoverCount,
+    const float* samples, ValueArray& values, ValueArrayMask& mask, bool defaultFlag)
+{
+    float* out = values.m_FloatValues.Get();
+    uint8_t* flags = mask.m_FloatValues.Get();
+    const float* fallback = defaults.m_FloatValues.Get();
+    if (values.m_FloatCount != 0)
+        std::memset(flags, 1, values.m_FloatCount);
+    for (uint32_t l = 0; l < leftoverCount; ++l)
+    {
+        const uint32_t i = leftovers[l].value;
+        const int32_t k = leftovers[l].curve;
+        out[i] = k == -1 ? fallback[i] : samples[k];
+        if (k == -1)
+            flags[i] = defaultFlag;
+    }
+}
+
 // One position, quaternion and scale entry by value index (-1 skips that group).
 void RootValuesFromClip(const ValueArray& defaults, const ClipValueBinding& binding, const float* samples, int32_t positionIndex,
     int32_t quaternionIndex, int32_t scaleIndex, ValueArray& values, ValueArrayMask& mask, bool defaultFlag);

@@ -104,18 +104,4 @@ float4 MotionOutputAngularVelocity(const MotionOutput& motion)
     return {q.x * k, q.y * k, q.z * k, 0.0f};
 }
 
-float ComputeClipTime(bool loop, float time, float start, float stop, float cycleOffset, float direction, bool negativeTime,
-    float& normalizedTime, float& cycles)
-{
-    float whole = 0.0f;
-    const float fraction = std::modf(time + cycleOffset, &whole);
-    cycles = loop ? whole : 0.0f;
-    float n = loop ? fraction : std::clamp(time, 0.0f, 1.0f);
-    if (loop && negativeTime)
-        n += 1.0f;
-    if (std::signbit(direction))
-        n = 1.0f - n;
-    normalizedTime = n;
-    return start + (stop - start) * n;
-}
 }

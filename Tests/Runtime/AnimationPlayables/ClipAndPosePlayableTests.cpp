@@ -356,4 +356,134 @@ TEST_F(AnimationGraphTest, AHumanTargetIsTheBodyOrGoalAtTheTargetTimeRelativeToT
     }
     Rig().rootMotionInput.targetMatch = nullptr;
 }
+
+// A clip node whose root-motion pass reads no samples samples in the animation pass, straight into the pass's
+// floats. Against the same clip sampled by the root-motion pass (its floats masked in, which makes it read the
+// samples) and scattered afterwards: the same values and flags bit for bit, over floats the clip does not drive,
+// a position and a constant curve, either default flag, and a write mask that leaves one float out (that float
+// keeps what the values held).
+struct StraightSamplingCase
+{
+    const char* name;
+    bool position;
+    bool constant;
+    bool writeDefaults;
+    bool maskOneOut;
+};
+
+class StraightSamplingTest : public AnimationGraphTest
+{
+protected:
+    AnimationClip* MixedClip(const StraightSamplingCase& c)
+    {
+        MuscleClipBuilder builder;
+        builder.startTime = 0.0f;
+        builder.stopTime = 1.0f;
+        std::vector<AnimationCurve> curves(3);
+        const animgraph_test::RampSpec ramps[] = {{"a", 0.0f, 2.0f}, {"b", 1.0f, -1.0f}, {"c", 0.5f, c.constant ? 0.5f : 3.0f}};
+        for (int i = 0; i < 3; ++i)
+        {
+            curves[i].AddKey(Keyframe(0.0f, ramps[i].from));
+            curves[i].AddKey(Keyframe(0.5f, ramps[i].from * 0.25f + ramps[i].to * 0.75f));
+            curves[i].AddKey(Keyframe(1.0f, ramps[i].to));
+            curves[i].SetLinearTangents();
+            AddFloatCurveToBuilder(builder, curves[i], FloatBinding(ramps[i].attribute), false);
+        }
+        AnimationCurveVector3 move;
+        move.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
+        move.AddKey(KeyframeVector3(1.0f, Vector3f(2.0f, 1.0f, -4.0f)));
+        if (c.position)
+            AddPositionCurveToBuilder(builder, move, core::string("child"), false);
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        CountMuscleClipCurves(builder);
+        EXPECT_TRUE(clip->BuildRuntimeClipFrom(builder));
+        clip->GetRuntimeClip()->m_LoopTime = true;
+        return clip;
+    }
+
+    struct PassResult
+    {
+        std::vector<float> floats;
+        std::vector<uint8_t> floatFlags;
+        std::vector<stridel::float4> positions;
+        std::vector<uint8_t> positionFlags;
+    };
+
+    // Both passes from values and flags set to a marker, the root-motion pass reading the samples or not.
+    PassResult Run(AnimationClipPlayable& node, bool rootPassSamples)
+    {
+        stridel::AnimationEvalOutput& out = *Rig().destination;
+        stridel::ValueArray& values = *out.m_Values;
+        for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+            values.m_FloatValues[i] = 7.5f + static_cast<float>(i);
+        for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+            values.m_PositionValues[i] = stridel::float4{9.0f, 9.0f, 9.0f, 0.0f};
+        Rig().rootMotionInput.maskedFloats = rootPassSamples;
+        Rig().RunRootMotion(node);
+        Rig().rootMotionInput.maskedFloats = false;
+        Rig().RunAnimation(node);
+        PassResult result;
+        result.floats.assign(values.m_FloatValues.Get(), values.m_FloatValues.Get() + values.m_FloatCount);
+        result.floatFlags.assign(out.m_ValueMask->m_FloatValues.Get(), out.m_ValueMask->m_FloatValues.Get() + values.m_FloatCount);
+        result.positions.assign(values.m_PositionValues.Get(), values.m_PositionValues.Get() + values.m_PositionCount);
+        result.positionFlags.assign(out.m_ValueMask->m_PositionValues.Get(),
+            out.m_ValueMask->m_PositionValues.Get() + values.m_PositionCount);
+        return result;
+    }
+};
+
+TEST_F(StraightSamplingTest, TheAnimationPassSamplesStraightIntoItsFloatsAsTheScatterWould)
+{
+    const StraightSamplingCase cases[] = {
+        {"floats only", false, false, true, false},
+        {"floats and a position", true, false, true, false},
+        {"a constant float", false, true, true, false},
+        {"no default flag", true, true, false, false},
+        {"one float masked out", true, false, true, true},
+    };
+    for (const StraightSamplingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rig.reset();
+        AnimationClip* clip = MixedClip(c);
+        // A second clip of the set drives a float this one does not.
+        RampClip({{"unrelated", 4.0f, 5.0f}});
+        AnimationClipPlayable* straight = ClipNode(clip);
+        AnimationClipPlayable* reference = ClipNode(clip);
+        for (AnimationClipPlayable* node : {straight, reference})
+        {
+            node->SetWriteDefaultValues(c.writeDefaults);
+            Rig().Prepare(*node);
+        }
+        stridel::ValueArrayMask* mask = stridel::CreateValueArrayMask(Rig().bindings->clipSet->m_ValueLayout, Rig().heap);
+        stridel::SetValueArrayMask(mask, true);
+        const int32_t maskedOut = Rig().FloatIndex(animgraph_test::PathHash("child"), animgraph_test::PathHash("b"));
+        ASSERT_GE(maskedOut, 0);
+        if (c.maskOneOut)
+            mask->m_FloatValues[maskedOut] = 0;
+        Rig().animationInput.mask = mask;
+        for (const double time : {0.0, 0.3, 0.65, 1.0, 1.4, 0.2})
+        {
+            straight->SetTime(time);
+            reference->SetTime(time);
+            const PassResult got = Run(*straight, false);
+            const PassResult want = Run(*reference, true);
+            ASSERT_EQ(got.floats.size(), want.floats.size());
+            EXPECT_EQ(std::memcmp(got.floats.data(), want.floats.data(), got.floats.size() * sizeof(float)), 0) << time;
+            EXPECT_EQ(got.floatFlags, want.floatFlags) << time;
+            ASSERT_EQ(got.positions.size(), want.positions.size());
+            EXPECT_EQ(std::memcmp(got.positions.data(), want.positions.data(), got.positions.size() * sizeof(stridel::float4)), 0) << time;
+            EXPECT_EQ(got.positionFlags, want.positionFlags) << time;
+            if (c.maskOneOut)
+                EXPECT_EQ(got.floats[maskedOut], 7.5f + static_cast<float>(maskedOut)) << "a float outside the write mask keeps its value";
+            else
+                EXPECT_EQ(got.floatFlags[maskedOut], 1) << time;
+        }
+        Rig().animationInput.mask = Rig().everything;
+        stridel::DestroyValueArrayMask(mask, Rig().heap);
+        for (AnimationClipPlayable* node : {straight, reference})
+            node->DeallocateBindings();
+    }
+}
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/MotionOutput.h"
@@ -291,4 +293,35 @@ TEST(ClipTime, LoopsWrapClampsHoldAndNegativeDirectionsReadBackwards)
         EXPECT_FLOAT_EQ(t, c.clipTime) << c.time;
     }
 }
+}
+
+namespace
+{
+uint32_t ClipTimeTestBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+}
+
+// A looping clip over [0, 1] read forward gives the time's fraction and whole cycles, bit for bit as
+// std::modf splits them: signed zeros, whole values, the edge of the exactly representable range, infinities and NaN.
+TEST(ClipTime, ALoopSplitsTheTimeExactlyAsModfDoes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float times[] = {0.0f, -0.0f, 0.25f, -0.25f, 2.0f, -2.0f, 2.75f, -2.75f, 1e-40f, -1e-40f, 8388607.5f, -8388607.5f,
+        8388608.0f, -8388608.0f, 16777215.0f, 1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.99999994f,
+        -0.99999994f, 123456.789f};
+    for (const float time : times)
+    {
+        float whole = 0.0f;
+        // The clip adds its cycle offset (0 here) first, which turns -0 into +0.
+        const float fraction = std::modf(time + 0.0f, &whole);
+        float normalized = -1.0f, cycles = -1.0f;
+        const float clipTime = ComputeClipTime(true, time, 0.0f, 1.0f, 0.0f, 1.0f, false, normalized, cycles);
+        EXPECT_EQ(ClipTimeTestBits(normalized), ClipTimeTestBits(fraction)) << time;
+        EXPECT_EQ(ClipTimeTestBits(cycles), ClipTimeTestBits(whole)) << time;
+        EXPECT_EQ(ClipTimeTestBits(clipTime), ClipTimeTestBits(0.0f + 1.0f * fraction)) << time;
+    }
 }
