@@ -202,7 +202,8 @@ struct AnimatorJobBatch
     void (*work)(AnimatorPassItem& item) = nullptr;
 };
 
-void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatch& batch)
+// The units of the items that run, or of every item (before the main thread has decided which run).
+void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatch& batch, bool everyItem = false)
 {
     batch.items = &items;
     std::vector<int32_t> taking;
@@ -210,7 +211,7 @@ void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatc
     std::vector<int32_t> graphStarts{0};
     for (size_t i = 0; i < items.size(); ++i)
     {
-        if (!items[i].runs)
+        if (!everyItem && !items[i].runs)
             continue;
         taking.push_back(static_cast<int32_t>(i));
         for (AnimationPlayableOutput* output : items[i].outputs)
@@ -249,6 +250,35 @@ void RunAnimatorJobs(std::vector<AnimatorPassItem>& items, void (*work)(Animator
     }
 }
 
+// Each item's main-thread step (which decides whether its job runs), then the jobs. Without workers the jobs make
+// one range, run on the main thread unit after unit; then each unit's steps and jobs run in one walk instead: the
+// units are independent of one another and each unit's steps still all come before its jobs, so the results are
+// the same, and each Animator's records are fetched once for both rather than again after all the others.
+template<void (*step)(AnimatorPassItem& item, float delta), void (*work)(AnimatorPassItem& item)>
+void RunPassStepsAndJobs(std::vector<AnimatorPassItem>& items, float delta)
+{
+    if (GetJobQueueWorkerThreadCount() != 0)
+    {
+        for (AnimatorPassItem& item : items)
+            step(item, delta);
+        RunAnimatorJobs(items, work);
+        return;
+    }
+    AnimatorJobBatch batch;
+    BuildAnimatorJobBatch(items, batch, true);
+    const int32_t unitCount = static_cast<int32_t>(batch.unitStarts.size()) - 1;
+    for (int32_t u = 0; u < unitCount; ++u)
+    {
+        const int32_t first = batch.unitStarts[static_cast<size_t>(u)];
+        const int32_t last = batch.unitStarts[static_cast<size_t>(u) + 1];
+        for (int32_t k = first; k < last; ++k)
+            step(items[static_cast<size_t>(batch.order[static_cast<size_t>(k)])], delta);
+        for (int32_t k = first; k < last; ++k)
+            if (AnimatorPassItem& item = items[static_cast<size_t>(batch.order[static_cast<size_t>(k)])]; item.runs)
+                work(item);
+    }
+}
+
 // The prepare pass's job for one Animator: root motion from the transform's pose on, then its sources' clip events.
 void RunPrepareJobItem(AnimatorPassItem& item)
 {
@@ -275,30 +305,32 @@ float ItemDelta(const Animator& animator, float passDelta)
     return time != nullptr ? time->GetUnscaledDeltaTime() : passDelta;
 }
 
+// The prepare pass's main-thread step for one Animator, before its job.
+void PrepareItemForRootMotion(AnimatorPassItem& item, float delta)
+{
+    Animator& animator = *item.animator;
+    if (!(item.runs = RunsPreparePass(animator)))
+        return;
+    SyncJobGroup(animator.GetPoseReadersFence());
+    // The avatar steps of this frame take its step and the Animator's blending choice.
+    if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
+    {
+        input->m_DeltaTime = ItemDelta(animator, delta);
+        input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
+    }
+    if (stridel::AvatarState* state = animator.GetAvatarState())
+        state->m_SkeletonPoseReady = false;
+    animator.PrepareRootMotionInput();
+    // A pass run from inside an event handler collects nothing: the frame's events are being fired.
+    item.firesEvents = animator.FiresClipEvents() && !animator.IsFiringClipEvents();
+    item.hasBehaviours = animator.HasStateMachineBehaviours();
+    PrepareItemSubtrees(item);
+}
+
 void RunPreparePass(std::vector<AnimatorPassItem>& items)
 {
     const float delta = PassDelta(items);
-    for (AnimatorPassItem& item : items)
-    {
-        Animator& animator = *item.animator;
-        if (!(item.runs = RunsPreparePass(animator)))
-            continue;
-        SyncJobGroup(animator.GetPoseReadersFence());
-        // The avatar steps of this frame take its step and the Animator's blending choice.
-        if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
-        {
-            input->m_DeltaTime = ItemDelta(animator, delta);
-            input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
-        }
-        if (stridel::AvatarState* state = animator.GetAvatarState())
-            state->m_SkeletonPoseReady = false;
-        animator.PrepareRootMotionInput();
-        // A pass run from inside an event handler collects nothing: the frame's events are being fired.
-        item.firesEvents = animator.FiresClipEvents() && !animator.IsFiringClipEvents();
-        item.hasBehaviours = animator.HasStateMachineBehaviours();
-        PrepareItemSubtrees(item);
-    }
-    RunAnimatorJobs(items, &RunPrepareJobItem);
+    RunPassStepsAndJobs<&PrepareItemForRootMotion, &RunPrepareJobItem>(items, delta);
     // Every Animator's events, then its enter, exit and update messages, once all have evaluated.
     for (AnimatorPassItem& item : items)
     {
@@ -455,21 +487,23 @@ void RunPoseJobs(std::vector<AnimatorPassItem>& items)
 }
 
 // The outputs of one Animator give its values: its own controller first, later outputs blended over it.
+// The write pass's main-thread step for one Animator, before its job.
+void PrepareItemForAnimation(AnimatorPassItem& item, float)
+{
+    // Out of view nothing is written.
+    item.runs = item.animator->IsVisible();
+    item.animation = AnimationPassResult{};
+    item.human = false;
+    if (!item.runs)
+        return;
+    item.animator->GetStreamBindings().ReadScenePropertyValues();
+    PrepareItemSubtrees(item);
+}
+
 void RunWritePass(std::vector<AnimatorPassItem>& items)
 {
     const float delta = PassDelta(items);
-    for (AnimatorPassItem& item : items)
-    {
-        // Out of view nothing is written.
-        item.runs = item.animator->IsVisible();
-        item.animation = AnimationPassResult{};
-        item.human = false;
-        if (!item.runs)
-            continue;
-        item.animator->GetStreamBindings().ReadScenePropertyValues();
-        PrepareItemSubtrees(item);
-    }
-    RunAnimatorJobs(items, &RunWriteJobItem);
+    RunPassStepsAndJobs<&PrepareItemForAnimation, &RunWriteJobItem>(items, delta);
     // The human side and its IK callbacks for every Animator, then their poses in jobs, then the rest on the main
     // thread; no script runs between the pose decisions and the jobs.
     for (AnimatorPassItem& item : items)
