@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,7 +38,8 @@ struct AnimationPassResult
     bool playableIK = false;
 };
 
-// An Animator's outputs in a pass: nearly always one, kept in place; several only for Animators with several.
+// An Animator's outputs in a pass: nearly always one, kept in place; several only for Animators with several, in
+// a list of their own (the items stay small: every walk of a pass reads them all).
 class AnimatorPassOutputs
 {
 public:
@@ -45,20 +47,20 @@ public:
         : m_One(first)
     {
     }
-    AnimationPlayableOutput* const* begin() const { return m_Many.empty() ? &m_One : m_Many.data(); }
+    AnimationPlayableOutput* const* begin() const { return m_Many == nullptr ? &m_One : m_Many->data(); }
     AnimationPlayableOutput* const* end() const { return begin() + size(); }
-    size_t size() const { return m_Many.empty() ? 1 : m_Many.size(); }
+    size_t size() const { return m_Many == nullptr ? 1 : m_Many->size(); }
     AnimationPlayableOutput* operator[](size_t i) const { return begin()[i]; }
     void Add(AnimationPlayableOutput* output, bool atFront)
     {
-        if (m_Many.empty())
-            m_Many.push_back(m_One);
-        m_Many.insert(atFront ? m_Many.begin() : m_Many.end(), output);
+        if (m_Many == nullptr)
+            m_Many = std::make_unique<std::vector<AnimationPlayableOutput*>>(1, m_One);
+        m_Many->insert(atFront ? m_Many->begin() : m_Many->end(), output);
     }
 
 private:
     AnimationPlayableOutput* m_One;
-    std::vector<AnimationPlayableOutput*> m_Many;
+    std::unique_ptr<std::vector<AnimationPlayableOutput*>> m_Many;
 };
 
 // One Animator of a pass with the outputs that drive it, its own controller's output first, and what its job
@@ -72,19 +74,20 @@ struct AnimatorPassItem
     }
     Animator* animator;
     AnimatorPassOutputs outputs;
+    // Prepare pass: the clip events its job collects, for an Animator that fires them (made before the job).
+    std::unique_ptr<dynamic_array<ClipPlayableEventRecord>> events;
+    AnimatorPoseWrite pose;
+    PoseWriteScope poseScope;
     // Whether the pass's job runs for it (set on the main thread before the jobs).
     bool runs = false;
     // Prepare pass: the Animator fires clip events, and has state-machine behaviours.
     bool firesEvents = false;
     bool hasBehaviours = false;
-    dynamic_array<ClipPlayableEventRecord> events{kMemTempJobAlloc};
     AnimationPassResult animation;
     // Write pass: whether the Animator evaluated with a human constant (only those have a human side to run),
     // whether the pose is written and how, and what its job left for the main thread.
     bool human = false;
     bool writesPose = false;
-    AnimatorPoseWrite pose;
-    PoseWriteScope poseScope;
 };
 
 void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
@@ -293,7 +296,7 @@ void RunPrepareJobItem(AnimatorPassItem& item)
     if (animator.IsInitialized() && item.firesEvents)
         for (AnimationPlayableOutput* output : item.outputs)
             if (AnimationPlayable* source = output->GetResolvedSource())
-                source->CollectClipEvents(item.events, 1.0f);
+                source->CollectClipEvents(*item.events, 1.0f);
 }
 
 // In update mode 2 a playing game steps the avatar by the unscaled frame time.
@@ -323,6 +326,8 @@ void PrepareItemForRootMotion(AnimatorPassItem& item, float delta)
     animator.PrepareRootMotionInput();
     // A pass run from inside an event handler collects nothing: the frame's events are being fired.
     item.firesEvents = animator.FiresClipEvents() && !animator.IsFiringClipEvents();
+    if (item.firesEvents)
+        item.events = std::make_unique<dynamic_array<ClipPlayableEventRecord>>(kMemTempJobAlloc);
     item.hasBehaviours = animator.HasStateMachineBehaviours();
     PrepareItemSubtrees(item);
 }
@@ -338,8 +343,8 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         if (!item.runs)
             continue;
         if (item.firesEvents && animator.IsInitialized())
-            animator.FireClipEvents(item.events.data(), item.events.size());
-        item.events.clear_dealloc();
+            animator.FireClipEvents(item.events->data(), item.events->size());
+        item.events.reset();
         if (item.hasBehaviours && animator.IsInitialized())
             animator.SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate, -1);
     }
