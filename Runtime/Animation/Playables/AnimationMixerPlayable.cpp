@@ -78,8 +78,20 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
                 only->ProcessAnimation(constant, input, ref);
             return;
         }
-    m_ActiveWeights.clear();
-    m_ActiveInputs.clear();
+    // The inputs that take part and their weights. A mixer of few inputs lists them on the stack: the node's own
+    // arrays are blocks of their own, each one more cache line to write in every pass of every mixer.
+    constexpr size_t kStackInputs = 8;
+    AnimationPlayable* stackInputs[kStackInputs];
+    float stackWeights[kStackInputs];
+    // Reserved in the preparation; an input added since then is skipped rather than grow the array in a pass.
+    const size_t room = m_ActiveInputs.capacity();
+    const bool onStack = room <= kStackInputs;
+    if (!onStack)
+    {
+        m_ActiveWeights.clear();
+        m_ActiveInputs.clear();
+    }
+    size_t activeCount = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         const float w = GetInput(i).weight;
@@ -88,15 +100,25 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
         AnimationPlayable* child = ResolveAnimationInput(*this, i);
         if (child == nullptr || child->GetDelay() > 0.0)
             continue;
-        // Reserved in the preparation; an input added since then is skipped rather than grow the array in a pass.
-        if (m_ActiveInputs.size() == m_ActiveInputs.capacity())
+        if (activeCount == room)
             break;
-        m_ActiveInputs.push_back(child);
-        m_ActiveWeights.push_back(w);
+        if (onStack)
+        {
+            stackInputs[activeCount] = child;
+            stackWeights[activeCount] = w;
+        }
+        else
+        {
+            m_ActiveInputs.push_back(child);
+            m_ActiveWeights.push_back(w);
+        }
+        ++activeCount;
     }
+    AnimationPlayable* const* activeInputs = onStack ? stackInputs : m_ActiveInputs.data();
+    const float* activeWeights = onStack ? stackWeights : m_ActiveWeights.data();
     stridel::AnimationEvalOutput& output = *ref.output;
     const int32_t p = constant.rootPositionIndex, q = constant.rootRotationIndex, s = constant.rootScaleIndex;
-    if (m_ActiveInputs.empty())
+    if (activeCount == 0)
     {
         if constexpr (kRootMotion)
         {
@@ -116,12 +138,12 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
         }
         return;
     }
-    if (m_ActiveInputs.size() == 1 && m_ActiveWeights[0] == 1.0f)
+    if (activeCount == 1 && activeWeights[0] == 1.0f)
     {
         if constexpr (kRootMotion)
-            m_ActiveInputs[0]->ProcessRootMotion(constant, input, ref);
+            activeInputs[0]->ProcessRootMotion(constant, input, ref);
         else
-            m_ActiveInputs[0]->ProcessAnimation(constant, input, ref);
+            activeInputs[0]->ProcessAnimation(constant, input, ref);
         return;
     }
     if (m_Scratch == nullptr || m_Weights == nullptr)
@@ -153,14 +175,14 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
     stridel::ClearValueArrayMask(m_Scratch->m_ValueMask);
 
     float sum = 0.0f;
-    for (size_t k = 0; k < m_ActiveInputs.size(); ++k)
+    for (size_t k = 0; k < activeCount; ++k)
     {
-        const float w = m_ActiveWeights[k];
+        const float w = activeWeights[k];
         AnimationEvalOutputRef scratch{m_Scratch, 0, 0};
         if constexpr (kRootMotion)
         {
             m_Scratch->hasRootMotion = false;
-            m_ActiveInputs[k]->ProcessRootMotion(constant, input, scratch);
+            activeInputs[k]->ProcessRootMotion(constant, input, scratch);
             output.hasRootMotion = output.hasRootMotion || m_Scratch->hasRootMotion;
             if (input.computeRootMotion)
                 stridel::AddRootMotionOutputWeighted(*output.m_RootMotion, *m_Scratch->m_RootMotion, constant.isHuman, mixerplayable_detail::BodyMaskOf(input), w);
@@ -174,7 +196,7 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
         else
         {
             m_Scratch->hasHumanPose = false;
-            m_ActiveInputs[k]->ProcessAnimation(constant, input, scratch);
+            activeInputs[k]->ProcessAnimation(constant, input, scratch);
             stridel::ValueArrayBlendWeighted(m_Scratch->m_Values, m_Scratch->m_ValueMask, output.m_Values, output.m_ValueMask, m_Weights, w);
             if (constant.isHuman)
             {

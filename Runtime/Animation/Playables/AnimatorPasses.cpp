@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,7 +38,8 @@ struct AnimationPassResult
     bool playableIK = false;
 };
 
-// An Animator's outputs in a pass: nearly always one, kept in place; several only for Animators with several.
+// An Animator's outputs in a pass: nearly always one, kept in place; several only for Animators with several, in
+// a list of their own (the items stay small: every walk of a pass reads them all).
 class AnimatorPassOutputs
 {
 public:
@@ -45,20 +47,20 @@ public:
         : m_One(first)
     {
     }
-    AnimationPlayableOutput* const* begin() const { return m_Many.empty() ? &m_One : m_Many.data(); }
+    AnimationPlayableOutput* const* begin() const { return m_Many == nullptr ? &m_One : m_Many->data(); }
     AnimationPlayableOutput* const* end() const { return begin() + size(); }
-    size_t size() const { return m_Many.empty() ? 1 : m_Many.size(); }
+    size_t size() const { return m_Many == nullptr ? 1 : m_Many->size(); }
     AnimationPlayableOutput* operator[](size_t i) const { return begin()[i]; }
     void Add(AnimationPlayableOutput* output, bool atFront)
     {
-        if (m_Many.empty())
-            m_Many.push_back(m_One);
-        m_Many.insert(atFront ? m_Many.begin() : m_Many.end(), output);
+        if (m_Many == nullptr)
+            m_Many = std::make_unique<std::vector<AnimationPlayableOutput*>>(1, m_One);
+        m_Many->insert(atFront ? m_Many->begin() : m_Many->end(), output);
     }
 
 private:
     AnimationPlayableOutput* m_One;
-    std::vector<AnimationPlayableOutput*> m_Many;
+    std::unique_ptr<std::vector<AnimationPlayableOutput*>> m_Many;
 };
 
 // One Animator of a pass with the outputs that drive it, its own controller's output first, and what its job
@@ -72,19 +74,20 @@ struct AnimatorPassItem
     }
     Animator* animator;
     AnimatorPassOutputs outputs;
+    // Prepare pass: the clip events its job collects, for an Animator that fires them (made before the job).
+    std::unique_ptr<dynamic_array<ClipPlayableEventRecord>> events;
+    AnimatorPoseWrite pose;
+    PoseWriteScope poseScope;
     // Whether the pass's job runs for it (set on the main thread before the jobs).
     bool runs = false;
     // Prepare pass: the Animator fires clip events, and has state-machine behaviours.
     bool firesEvents = false;
     bool hasBehaviours = false;
-    dynamic_array<ClipPlayableEventRecord> events{kMemTempJobAlloc};
     AnimationPassResult animation;
     // Write pass: whether the Animator evaluated with a human constant (only those have a human side to run),
     // whether the pose is written and how, and what its job left for the main thread.
     bool human = false;
     bool writesPose = false;
-    AnimatorPoseWrite pose;
-    PoseWriteScope poseScope;
 };
 
 void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
@@ -202,7 +205,8 @@ struct AnimatorJobBatch
     void (*work)(AnimatorPassItem& item) = nullptr;
 };
 
-void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatch& batch)
+// The units of the items that run, or of every item (before the main thread has decided which run).
+void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatch& batch, bool everyItem = false)
 {
     batch.items = &items;
     std::vector<int32_t> taking;
@@ -210,7 +214,7 @@ void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatc
     std::vector<int32_t> graphStarts{0};
     for (size_t i = 0; i < items.size(); ++i)
     {
-        if (!items[i].runs)
+        if (!everyItem && !items[i].runs)
             continue;
         taking.push_back(static_cast<int32_t>(i));
         for (AnimationPlayableOutput* output : items[i].outputs)
@@ -249,6 +253,35 @@ void RunAnimatorJobs(std::vector<AnimatorPassItem>& items, void (*work)(Animator
     }
 }
 
+// Each item's main-thread step (which decides whether its job runs), then the jobs. Without workers the jobs make
+// one range, run on the main thread unit after unit; then each unit's steps and jobs run in one walk instead: the
+// units are independent of one another and each unit's steps still all come before its jobs, so the results are
+// the same, and each Animator's records are fetched once for both rather than again after all the others.
+template<void (*step)(AnimatorPassItem& item, float delta), void (*work)(AnimatorPassItem& item)>
+void RunPassStepsAndJobs(std::vector<AnimatorPassItem>& items, float delta)
+{
+    if (GetJobQueueWorkerThreadCount() != 0)
+    {
+        for (AnimatorPassItem& item : items)
+            step(item, delta);
+        RunAnimatorJobs(items, work);
+        return;
+    }
+    AnimatorJobBatch batch;
+    BuildAnimatorJobBatch(items, batch, true);
+    const int32_t unitCount = static_cast<int32_t>(batch.unitStarts.size()) - 1;
+    for (int32_t u = 0; u < unitCount; ++u)
+    {
+        const int32_t first = batch.unitStarts[static_cast<size_t>(u)];
+        const int32_t last = batch.unitStarts[static_cast<size_t>(u) + 1];
+        for (int32_t k = first; k < last; ++k)
+            step(items[static_cast<size_t>(batch.order[static_cast<size_t>(k)])], delta);
+        for (int32_t k = first; k < last; ++k)
+            if (AnimatorPassItem& item = items[static_cast<size_t>(batch.order[static_cast<size_t>(k)])]; item.runs)
+                work(item);
+    }
+}
+
 // The prepare pass's job for one Animator: root motion from the transform's pose on, then its sources' clip events.
 void RunPrepareJobItem(AnimatorPassItem& item)
 {
@@ -263,7 +296,7 @@ void RunPrepareJobItem(AnimatorPassItem& item)
     if (animator.IsInitialized() && item.firesEvents)
         for (AnimationPlayableOutput* output : item.outputs)
             if (AnimationPlayable* source = output->GetResolvedSource())
-                source->CollectClipEvents(item.events, 1.0f);
+                source->CollectClipEvents(*item.events, 1.0f);
 }
 
 // In update mode 2 a playing game steps the avatar by the unscaled frame time.
@@ -275,30 +308,34 @@ float ItemDelta(const Animator& animator, float passDelta)
     return time != nullptr ? time->GetUnscaledDeltaTime() : passDelta;
 }
 
+// The prepare pass's main-thread step for one Animator, before its job.
+void PrepareItemForRootMotion(AnimatorPassItem& item, float delta)
+{
+    Animator& animator = *item.animator;
+    if (!(item.runs = RunsPreparePass(animator)))
+        return;
+    SyncJobGroup(animator.GetPoseReadersFence());
+    // The avatar steps of this frame take its step and the Animator's blending choice.
+    if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
+    {
+        input->m_DeltaTime = ItemDelta(animator, delta);
+        input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
+    }
+    if (stridel::AvatarState* state = animator.GetAvatarState())
+        state->m_SkeletonPoseReady = false;
+    animator.PrepareRootMotionInput();
+    // A pass run from inside an event handler collects nothing: the frame's events are being fired.
+    item.firesEvents = animator.FiresClipEvents() && !animator.IsFiringClipEvents();
+    if (item.firesEvents)
+        item.events = std::make_unique<dynamic_array<ClipPlayableEventRecord>>(kMemTempJobAlloc);
+    item.hasBehaviours = animator.HasStateMachineBehaviours();
+    PrepareItemSubtrees(item);
+}
+
 void RunPreparePass(std::vector<AnimatorPassItem>& items)
 {
     const float delta = PassDelta(items);
-    for (AnimatorPassItem& item : items)
-    {
-        Animator& animator = *item.animator;
-        if (!(item.runs = RunsPreparePass(animator)))
-            continue;
-        SyncJobGroup(animator.GetPoseReadersFence());
-        // The avatar steps of this frame take its step and the Animator's blending choice.
-        if (stridel::AvatarEvalInput* input = animator.GetAvatarEvalInput())
-        {
-            input->m_DeltaTime = ItemDelta(animator, delta);
-            input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
-        }
-        if (stridel::AvatarState* state = animator.GetAvatarState())
-            state->m_SkeletonPoseReady = false;
-        animator.PrepareRootMotionInput();
-        // A pass run from inside an event handler collects nothing: the frame's events are being fired.
-        item.firesEvents = animator.FiresClipEvents() && !animator.IsFiringClipEvents();
-        item.hasBehaviours = animator.HasStateMachineBehaviours();
-        PrepareItemSubtrees(item);
-    }
-    RunAnimatorJobs(items, &RunPrepareJobItem);
+    RunPassStepsAndJobs<&PrepareItemForRootMotion, &RunPrepareJobItem>(items, delta);
     // Every Animator's events, then its enter, exit and update messages, once all have evaluated.
     for (AnimatorPassItem& item : items)
     {
@@ -306,8 +343,8 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items)
         if (!item.runs)
             continue;
         if (item.firesEvents && animator.IsInitialized())
-            animator.FireClipEvents(item.events.data(), item.events.size());
-        item.events.clear_dealloc();
+            animator.FireClipEvents(item.events->data(), item.events->size());
+        item.events.reset();
         if (item.hasBehaviours && animator.IsInitialized())
             animator.SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate, -1);
     }
@@ -455,21 +492,23 @@ void RunPoseJobs(std::vector<AnimatorPassItem>& items)
 }
 
 // The outputs of one Animator give its values: its own controller first, later outputs blended over it.
+// The write pass's main-thread step for one Animator, before its job.
+void PrepareItemForAnimation(AnimatorPassItem& item, float)
+{
+    // Out of view nothing is written.
+    item.runs = item.animator->IsVisible();
+    item.animation = AnimationPassResult{};
+    item.human = false;
+    if (!item.runs)
+        return;
+    item.animator->GetStreamBindings().ReadScenePropertyValues();
+    PrepareItemSubtrees(item);
+}
+
 void RunWritePass(std::vector<AnimatorPassItem>& items)
 {
     const float delta = PassDelta(items);
-    for (AnimatorPassItem& item : items)
-    {
-        // Out of view nothing is written.
-        item.runs = item.animator->IsVisible();
-        item.animation = AnimationPassResult{};
-        item.human = false;
-        if (!item.runs)
-            continue;
-        item.animator->GetStreamBindings().ReadScenePropertyValues();
-        PrepareItemSubtrees(item);
-    }
-    RunAnimatorJobs(items, &RunWriteJobItem);
+    RunPassStepsAndJobs<&PrepareItemForAnimation, &RunWriteJobItem>(items, delta);
     // The human side and its IK callbacks for every Animator, then their poses in jobs, then the rest on the main
     // thread; no script runs between the pose decisions and the jobs.
     for (AnimatorPassItem& item : items)

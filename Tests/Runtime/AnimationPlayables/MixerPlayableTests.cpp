@@ -48,6 +48,36 @@ TEST_F(AnimationGraphTest, AMixerBlendsByWeightAndCompletesWithTheDefaults)
     }
 }
 
+// A small mixer lists its weighted inputs on the stack, a large one in its own arrays: either way every weighted
+// input counts, the first and the last included.
+TEST_F(AnimationGraphTest, EveryWeightedInputCountsWhateverTheMixersSize)
+{
+    // Clip i holds "a" at i + 1 (all made before the rig binds them).
+    constexpr int32_t kMostInputs = 12;
+    AnimationClip* holding[kMostInputs];
+    for (int32_t i = 0; i < kMostInputs; ++i)
+        holding[i] = RampClip({{"a", static_cast<float>(i + 1), static_cast<float>(i + 1)}});
+    for (const int32_t count : {2, 8, 9, kMostInputs})
+    {
+        AnimationMixerPlayable* mixer = Mixer(count);
+        float expected = 0.0f;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            ASSERT_TRUE(ConnectInternal(ClipNode(holding[i], 0.5), mixer, 0, i));
+            // The weights 1, 2, ... (summing to 1) tell each input's share apart.
+            const float weight = static_cast<float>(i + 1) / static_cast<float>(count * (count + 1) / 2);
+            mixer->SetInputWeight(i, weight);
+            expected += weight * static_cast<float>(i + 1);
+        }
+        Rig().Prepare(*mixer);
+        stridel::SetValueArrayMask(Rig().destination->m_ValueMask, true);
+        Rig().RunRootMotion(*mixer);
+        Rig().RunAnimation(*mixer);
+        ASSERT_TRUE(Written("a")) << count;
+        EXPECT_NEAR(Value("a"), expected, 1e-4f) << count;
+    }
+}
+
 TEST_F(AnimationGraphTest, AdditiveMixesAreNotCompletedWithDefaults)
 {
     AnimationClip* clip = RampClip({{"a", 0.0f, 2.0f}});
