@@ -552,7 +552,6 @@ bool JobQueue::ExecuteOneJob()
 template<class TStop>
 bool JobQueue::PollForWork(int64_t nanoseconds, TStop stop) const
 {
-
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::nanoseconds(nanoseconds);
     do

@@ -99,8 +99,8 @@ private:
     bool RunOneJobFromStack(JobGroup* waitedGroup, bool* completedWaitedGroup);
     void ClearGroupQueueReference(JobGroup* group);
     void WakeWorkers(uint32_t jobCount);
-    // Looks for ready jobs or queued groups until the deadline; true when some appeared (or the
-    // queue is stopping, or the predicate holds).
+    // Looks for ready jobs or queued groups for the given time; true as soon as some appear or
+    // stop() holds.
     template<class TStop>
     bool PollForWork(int64_t nanoseconds, TStop stop) const;
 
