@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "Runtime/Core/BootConfigParameter.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Jobs/JobPools.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/CpuYield.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/LockFreeQueue.h"
 #include "Runtime/Threads/LockFreeStack.h"
@@ -70,9 +72,9 @@ void DestroyMainThreadWakeSemaphore()
 
 JobQueue::JobQueue(int32_t workerCount, size_t tempBlockSize, int32_t affinity, const char* groupName, const char* threadName)
     : m_WorkerCount(workerCount)
-    , m_WakeSemaphore(0, workerCount)
     , m_ThreadGroupName(groupName)
     , m_ThreadName(threadName)
+    , m_WakeSemaphore(0, workerCount)
 {
     m_JobStack = CreateLockFreeStack();
     m_GroupQueue = CreateLockFreeQueue(kMemThread);
@@ -547,6 +549,22 @@ bool JobQueue::ExecuteOneJob()
     return true;
 }
 
+template<class TStop>
+bool JobQueue::PollForWork(int64_t nanoseconds, TStop stop) const
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::nanoseconds(nanoseconds);
+    do
+    {
+        // Plain loads: the heads' lines stay shared until work really appears.
+        if (!m_JobStack->IsEmpty() || !m_GroupQueue->IsEmpty() || stop())
+            return true;
+        for (int i = 0; i < 16; ++i)
+            CpuYieldInline();
+    } while (Clock::now() < deadline);
+    return false;
+}
+
 void JobQueue::WaitForJobGroup(JobGroupHandle handle)
 {
     if (!IsRealDependency(handle))
@@ -579,6 +597,9 @@ void JobQueue::WaitForJobGroup(JobGroupHandle handle)
             YieldProcessor();
             continue;
         }
+        const uint64_t runningVersion = state.version;
+        if (PollForWork(kIdlePollNanoseconds, [&] { return jobstate::LoadVersion(&group->state) != runningVersion; }))
+            continue;
         JobNode* wakeUp = TakeJobNode();
         if (wakeUp == nullptr)
         {
@@ -605,11 +626,13 @@ void JobQueue::WorkerLoop()
     const int spinLimit = kSpinLimit.Get();
     m_AwakeWorkers.fetch_add(1, std::memory_order_acq_rel);
     int spins = 0;
+    bool ranJobSinceLook = false;
     while (m_QuitState.load(std::memory_order_acquire) != kQuitImmediately)
     {
         if (ExecuteOneJob())
         {
             spins = 0;
+            ranJobSinceLook = true;
             continue;
         }
         if (m_QuitState.load(std::memory_order_acquire) == kQuitWhenIdle)
@@ -619,6 +642,16 @@ void JobQueue::WorkerLoop()
             YieldProcessor();
             ++spins;
             continue;
+        }
+        // Looks once per run of jobs: a worker that finds nothing here sleeps the next time round.
+        if (spinLimit > 0 && ranJobSinceLook)
+        {
+            ranJobSinceLook = false;
+            if (PollForWork(kIdlePollNanoseconds, [this] { return m_QuitState.load(std::memory_order_relaxed) != kRunning; }))
+            {
+                spins = 0;
+                continue;
+            }
         }
         m_AwakeWorkers.fetch_sub(1, std::memory_order_acq_rel);
         m_WakeSemaphore.Wait();

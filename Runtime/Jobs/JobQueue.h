@@ -28,6 +28,11 @@ public:
     // The boot option that bounds how often an idle worker yields before it sleeps.
     static constexpr const char* kSpinLimitOption = "max-num-loops-no-job-before-going-idle";
     static constexpr int kDefaultSpinLimit = 10;
+    // How long a worker that has just run jobs, or the main thread before it sleeps in a wait,
+    // keeps looking for work. Chained jobs arrive microseconds apart; sleeping between them costs
+    // the thread that releases them a system call to wake the sleeper, and the sleeper its wake-up
+    // latency. A worker that woke without finding work does not look again before sleeping.
+    static constexpr int64_t kIdlePollNanoseconds = 20000;
 
     // Starts the workers. An affinity of -1 leaves them unpinned; otherwise worker i gets the mask
     // 1 << ((i + affinity) mod 32). Needs the job pools.
@@ -94,19 +99,25 @@ private:
     bool RunOneJobFromStack(JobGroup* waitedGroup, bool* completedWaitedGroup);
     void ClearGroupQueueReference(JobGroup* group);
     void WakeWorkers(uint32_t jobCount);
+    // Looks for ready jobs or queued groups for the given time; true as soon as some appear or
+    // stop() holds.
+    template<class TStop>
+    bool PollForWork(int64_t nanoseconds, TStop stop) const;
 
+    // Read on every job by every thread: kept apart from the counters below, which every start,
+    // job and wake-up writes, so that those writes do not evict them from the other cores.
     LockFreeStack* m_JobStack = nullptr;
     LockFreeQueue* m_GroupQueue = nullptr;
     JobGroupHandle m_DefaultDependency;
     int32_t m_WorkerCount;
     Thread* m_Workers = nullptr;
     bool m_ShutDown = false;
-    LightweightSemaphore m_WakeSemaphore;
-    std::atomic<int32_t> m_PendingJobs{0};
-    std::atomic<int32_t> m_AwakeWorkers{0};
     std::atomic<int32_t> m_QuitState{kRunning};
     const char* m_ThreadGroupName;
     const char* m_ThreadName;
+    alignas(64) LightweightSemaphore m_WakeSemaphore;
+    alignas(64) std::atomic<int32_t> m_PendingJobs{0};
+    alignas(64) std::atomic<int32_t> m_AwakeWorkers{0};
 };
 
 // The error texts of a job that runs before its dependency is complete.
