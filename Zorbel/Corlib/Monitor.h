@@ -72,12 +72,14 @@ public:
         if (MonitorLockWords* words = me ? MonitorCache::Cached(obj.Object()) : nullptr) {
             if (words->owner.load(std::memory_order_relaxed) == me) {
                 ++words->recursion;
+                words_ = words;
                 return;
             }
             int32_t expected = 0;
             if (words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
                                                      std::memory_order_relaxed)) {
                 words->recursion = 1;
+                words_ = words;
                 return;
             }
         }
@@ -85,7 +87,9 @@ public:
     }
     ~Lock() noexcept(false) {
         const int32_t me = MonitorCache::t_threadId;
-        MonitorLockWords* words = me ? MonitorCache::Cached(obj_.Object()) : nullptr;
+        // The record taken at the start is still the object's: the block holds the object, and a live object's
+        // record is never dropped. Only a lock taken through Monitor needs looking up again.
+        MonitorLockWords* words = words_ ? words_ : me ? MonitorCache::Cached(obj_.Object()) : nullptr;
         if (!words || words->owner.load(std::memory_order_relaxed) != me ||
             MonitorCache::g_leaveWithStore.load(std::memory_order_relaxed) != 1) {
             Monitor::Exit(obj_);
@@ -100,7 +104,8 @@ public:
     Lock& operator=(const Lock&) = delete;
 
 private:
-    Ref<Object> obj_;   // on the stack: visible to the collector
+    Ref<Object> obj_;                    // on the stack: visible to the collector
+    MonitorLockWords* words_ = nullptr;  // the record when the lock was taken here
 };
 
 // Number of entries in the monitor table (for tests of the purge).
