@@ -127,21 +127,9 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
     request.Invoke();
 }
 
-void OrvanSynchronizationContext::Exec() {
-    WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
-    Ref<System::Array<WorkRequest>> batch;
-    int32_t index = 0;   // ring position of the next request to run
-    int32_t left = 0;
-    {
-        // The frame's requests leave the queue together, by trading its ring for an empty one; they run outside the
-        // lock, so a callback that waits for a thread which is itself posting cannot deadlock the main thread.
-        Lock lock(m_AsyncWorkQueue);
-        left = queue->m_Count;
-        if (left == 0) return;
-        batch = queue->TakeAll(m_Batch, index);
-    }
-    // A callback that runs ExecuteTasks itself must not get this ring as its spare.
-    m_Batch = nullptr;
+// Runs the `left` requests of a batch from ring position `index` on.
+[[gnu::noinline]] static void RunWorkRequests(OrvanSynchronizationContext* context, WorkRequestQueue* queue,
+                                              Ref<System::Array<WorkRequest>> batch, int32_t index, int32_t left) {
     WorkRequest* const slots = batch.Get()->Data();
     const int32_t capacity = batch.Get()->Length();
     try {
@@ -162,8 +150,42 @@ void OrvanSynchronizationContext::Exec() {
             }
         } while (left > 0);
     } catch (...) {
-        ReturnUnrunWorkRequests(this, queue, batch, index, left);
+        ReturnUnrunWorkRequests(context, queue, batch, index, left);
         throw;
+    }
+}
+
+void OrvanSynchronizationContext::Exec() {
+    WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
+    Ref<System::Array<WorkRequest>> batch;
+    int32_t index = 0;   // ring position of the first request
+    int32_t count = 0;
+    {
+        // The frame's requests leave the queue together, by trading its ring for an empty one; they run outside the
+        // lock, so a callback that waits for a thread which is itself posting cannot deadlock the main thread.
+        Lock lock(m_AsyncWorkQueue);
+        count = queue->m_Count;
+        if (count == 0) return;
+        batch = queue->TakeAll(m_Batch, index);
+    }
+    // A callback that runs ExecuteTasks itself must not get this ring as its spare.
+    m_Batch = nullptr;
+    WorkRequest& first = batch.Get()->Data()[index];
+    if (count == 1 && !first.m_WaitHandle.Object()) {
+        // The usual frame, one posted request, needs no loop. The slot is cleared before the call, letting go of the
+        // callback and its state so they can be collected.
+        Ref<SendOrPostCallback> callback = first.callback;
+        Ref<System::Object> state = first.state;
+        first.callback = nullptr;
+        first.state = nullptr;
+        try {
+            callback->Invoke(state);
+        } catch (...) {
+            m_Batch = batch;
+            throw;
+        }
+    } else {
+        RunWorkRequests(this, queue, batch, index, count);
     }
     // Every slot is empty again: the ring is the queue's next one.
     m_Batch = batch;
