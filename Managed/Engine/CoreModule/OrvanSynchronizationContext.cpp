@@ -158,35 +158,38 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
 void OrvanSynchronizationContext::Exec() {
     WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
     Ref<System::Array<WorkRequest>> batch;
+    Ref<SendOrPostCallback> callback;
+    Ref<System::Object> state;
     int32_t index = 0;   // ring position of the first request
     int32_t count = 0;
     {
-        // The frame's requests leave the queue together, by trading its ring for an empty one; they run outside the
-        // lock, so a callback that waits for a thread which is itself posting cannot deadlock the main thread.
+        // The frame's requests leave the queue before they run outside the lock, so a callback that waits for a
+        // thread which is itself posting cannot deadlock the main thread.
         Lock lock(m_AsyncWorkQueue);
         count = queue->m_Count;
         if (count == 0) return;
-        batch = queue->TakeAll(m_Batch, index);
-    }
-    // A callback that runs ExecuteTasks itself must not get this ring as its spare.
-    m_Batch = nullptr;
-    WorkRequest& first = batch.Get()->Data()[index];
-    if (count == 1 && !first.m_WaitHandle.Object()) {
-        // The usual frame, one posted request, needs no loop. The slot is cleared before the call, letting go of the
-        // callback and its state so they can be collected.
-        Ref<SendOrPostCallback> callback = first.callback;
-        Ref<System::Object> state = first.state;
-        first.callback = nullptr;
-        first.state = nullptr;
-        try {
-            callback->Invoke(state);
-        } catch (...) {
-            m_Batch = batch;
-            throw;
+        WorkRequest& first = queue->m_Items.Get()->Data()[queue->m_Head];
+        if (count == 1 && !first.m_WaitHandle.Object()) {
+            // The usual frame, one posted request, takes just that request and leaves the queue its ring. Its slot
+            // is cleared, letting go of the callback and its state so they can be collected.
+            callback = first.callback;
+            state = first.state;
+            first.callback = nullptr;
+            first.state = nullptr;
+            queue->m_Head = 0;
+            queue->m_Count = 0;
+        } else {
+            // Any other batch goes together, by trading the queue's ring for an empty one.
+            batch = queue->TakeAll(m_Batch, index);
         }
-    } else {
-        RunWorkRequests(this, queue, batch, index, count);
     }
+    if (!batch.Object()) {
+        callback->Invoke(state);
+        return;
+    }
+    // A callback that runs ExecuteTasks itself must not get this ring as its spare while requests wait in it.
+    m_Batch = nullptr;
+    RunWorkRequests(this, queue, batch, index, count);
     // Every slot is empty again: the ring is the queue's next one.
     m_Batch = batch;
 }

@@ -210,6 +210,43 @@ TEST_F(SynchronizationContextTest, ACallbackThatRunsTheTasksItselfRunsWhatWasPos
     EXPECT_EQ(log.size(), 7u);
 }
 
+// A frame with one posted request takes that request alone: what its callback posts, runs or raises must leave the
+// queue as a frame of many would.
+TEST_F(SynchronizationContextTest, AFrameOfOnePostedRequestLeavesTheQueueInOrder)
+{
+    std::vector<int> log;
+    Ref<SynchronizationContext> context = Current();
+    context->Post(SendOrPostCallback::FromLambda([&log, context](Ref<Managed::System::Object>) {
+        log.push_back(1);
+        context->Post(Record(&log, 2), nullptr);
+        ExecuteTasks();   // runs 2 there, and not this request again
+        context->Post(Record(&log, 3), nullptr);
+    }), nullptr);
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+
+    context->Post(SendOrPostCallback::FromLambda([&log](Ref<Managed::System::Object>) {
+        log.push_back(4);
+        zorbel::RaiseNew("System", "InvalidOperationException", "posted failure");
+    }), nullptr);
+    {
+        FatalExceptionFlagOverride fatal{false};
+        ScriptingExceptionPtr exception = nullptr;
+        Invoke_OrvanSynchronizationContext_ExecuteTasks(&exception);
+        EXPECT_NE(exception, nullptr);
+    }
+    // The failed request is gone; the next ones run once, in order.
+    context->Post(Record(&log, 5), nullptr);
+    ExecuteTasks();
+    context->Post(Record(&log, 6), nullptr);
+    context->Post(Record(&log, 7), nullptr);
+    ExecuteTasks();
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(SynchronizationContextTest, TheQueueGrowsPastItsFirstTwentyRequestsInOrder)
 {
     std::vector<int> log, expected;
