@@ -60,6 +60,12 @@ inline MonitorLockWords* Cached(const Object* o) {
 }
 }  // namespace MonitorCache
 
+// Beside an object that is locked again and again, the record its last lock block found, which spares the next one
+// the thread's lookup. What it holds is checked like a cached record (runtime-internal).
+struct MonitorRecordHint {
+    std::atomic<MonitorLockWords*> words{nullptr};
+};
+
 // Wakes one thread asleep in Enter after a lock block left the lock.
 void WakeMonitorContender(MonitorLockWords* words);
 
@@ -84,6 +90,29 @@ public:
             }
         }
         Monitor::Enter(obj);
+    }
+    // The same over an object with a record hint beside it.
+    Lock(Ref<Object> obj, MonitorRecordHint& hint) : obj_(obj) {
+        const int32_t me = MonitorCache::t_threadId;
+        MonitorLockWords* words = hint.words.load(std::memory_order_acquire);
+        if (me && words && words->hiddenObject.load(std::memory_order_acquire) == MonitorCache::Hide(obj.Object())) {
+            if (words->owner.load(std::memory_order_relaxed) == me) {
+                ++words->recursion;
+                words_ = words;
+                return;
+            }
+            int32_t expected = 0;
+            if (words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
+                                                     std::memory_order_relaxed)) {
+                words->recursion = 1;
+                words_ = words;
+                return;
+            }
+        }
+        Monitor::Enter(obj);
+        // Enter left the record in this thread's cache.
+        if (MonitorLockWords* found = MonitorCache::Cached(obj.Object()))
+            hint.words.store(found, std::memory_order_release);
     }
     ~Lock() noexcept(false) {
         const int32_t me = MonitorCache::t_threadId;

@@ -92,7 +92,7 @@ void OrvanSynchronizationContext::Send(Ref<SendOrPostCallback> callback, Ref<Sys
 
 void OrvanSynchronizationContext::Post(Ref<SendOrPostCallback> callback, Ref<System::Object> state) {
     WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
-    Lock lock(m_AsyncWorkQueue);
+    Lock lock(m_AsyncWorkQueue, m_QueueMonitor);
     // Filled in place: the request is two references, not worth a copy through the stack.
     WorkRequest& request = queue->EnqueueEmpty();
     request.callback = callback;
@@ -165,7 +165,7 @@ void OrvanSynchronizationContext::Exec() {
     {
         // The frame's requests leave the queue before they run outside the lock, so a callback that waits for a
         // thread which is itself posting cannot deadlock the main thread.
-        Lock lock(m_AsyncWorkQueue);
+        Lock lock(m_AsyncWorkQueue, m_QueueMonitor);
         count = queue->m_Count;
         if (count == 0) return;
         WorkRequest& first = queue->m_Items.Get()->Data()[queue->m_Head];

@@ -2,6 +2,7 @@
 // loop calls ExecuteTasks.
 #pragma once
 #include "Zorbel/Corlib/Array.h"
+#include "Zorbel/Corlib/Monitor.h"
 #include "Zorbel/Corlib/Threading.h"
 #include "Zorbel/Runtime.h"
 
@@ -85,6 +86,8 @@ class OrvanSynchronizationContext final : public System::Threading::Synchronizat
     // The ring the last Exec ran, emptied, which the next Exec gives the queue in exchange for the full one; so a
     // frame allocates nothing once the queue stopped growing. Main thread only.
     Ref<System::Array<WorkRequest>> m_Batch;
+    // Every post and every frame lock the queue: its monitor record is kept here.
+    System::Threading::MonitorRecordHint m_QueueMonitor;
 };
 
 }  // namespace Managed::OrvanEngine
