@@ -41,6 +41,9 @@ struct Slot {
 inline constexpr size_t kSlots = 8;
 extern constinit thread_local Slot t_slots[kSlots];
 extern constinit thread_local int32_t t_threadId;   // set by the thread's first Monitor call
+// Monitor.Exit calls on this thread so far. Only they can give up a lock this thread holds, so a lock block that sees
+// the count unchanged still holds its lock without reading the owner word it just swapped.
+extern constinit thread_local uint64_t t_exits;
 extern std::atomic<int32_t> g_leaveWithStore;        // 1 once a holder may leave with a plain store
 
 inline uintptr_t Hide(const Object* o) { return ~reinterpret_cast<uintptr_t>(o); }
@@ -79,6 +82,7 @@ public:
             if (words->owner.load(std::memory_order_relaxed) == me) {
                 ++words->recursion;
                 words_ = words;
+                exits_ = MonitorCache::t_exits;
                 return;
             }
             int32_t expected = 0;
@@ -86,6 +90,7 @@ public:
                                                      std::memory_order_relaxed)) {
                 words->recursion = 1;
                 words_ = words;
+                exits_ = MonitorCache::t_exits;
                 return;
             }
         }
@@ -99,6 +104,7 @@ public:
             if (words->owner.load(std::memory_order_relaxed) == me) {
                 ++words->recursion;
                 words_ = words;
+                exits_ = MonitorCache::t_exits;
                 return;
             }
             int32_t expected = 0;
@@ -106,6 +112,7 @@ public:
                                                      std::memory_order_relaxed)) {
                 words->recursion = 1;
                 words_ = words;
+                exits_ = MonitorCache::t_exits;
                 return;
             }
         }
@@ -119,7 +126,9 @@ public:
         // The record taken at the start is still the object's: the block holds the object, and a live object's
         // record is never dropped. Only a lock taken through Monitor needs looking up again.
         MonitorLockWords* words = words_ ? words_ : me ? MonitorCache::Cached(obj_.Object()) : nullptr;
-        if (!words || words->owner.load(std::memory_order_relaxed) != me ||
+        // Taken here and no Monitor.Exit since: the lock is still this thread's, as no other thread takes a held lock.
+        const bool stillHeld = words_ && MonitorCache::t_exits == exits_;
+        if (!words || (!stillHeld && words->owner.load(std::memory_order_relaxed) != me) ||
             MonitorCache::g_leaveWithStore.load(std::memory_order_relaxed) != 1) {
             Monitor::Exit(obj_);
             return;
@@ -135,6 +144,7 @@ public:
 private:
     Ref<Object> obj_;                    // on the stack: visible to the collector
     MonitorLockWords* words_ = nullptr;  // the record when the lock was taken here
+    uint64_t exits_ = 0;                 // the thread's Monitor.Exit count then
 };
 
 // Number of entries in the monitor table (for tests of the purge).
