@@ -116,10 +116,7 @@ public:
                 return;
             }
         }
-        Monitor::Enter(obj);
-        // Enter left the record in this thread's cache.
-        if (MonitorLockWords* found = MonitorCache::Cached(obj.Object()))
-            hint.words.store(found, std::memory_order_release);
+        EnterAndHint(obj, hint);
     }
     ~Lock() noexcept(false) {
         const int32_t me = MonitorCache::t_threadId;
@@ -142,6 +139,13 @@ public:
     Lock& operator=(const Lock&) = delete;
 
 private:
+    // Monitor.Enter, then the record it left in this thread's cache goes to the hint.
+    [[gnu::noinline]] static void EnterAndHint(Ref<Object> obj, MonitorRecordHint& hint) {
+        Monitor::Enter(obj);
+        if (MonitorLockWords* found = MonitorCache::Cached(obj.Object()))
+            hint.words.store(found, std::memory_order_release);
+    }
+
     Ref<Object> obj_;                    // on the stack: visible to the collector
     MonitorLockWords* words_ = nullptr;  // the record when the lock was taken here
     uint64_t exits_ = 0;                 // the thread's Monitor.Exit count then
