@@ -110,7 +110,7 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
                                                       int32_t left) {
     const int32_t capacity = batch->get_Length();
     {
-        Lock lock(Ref<WorkRequestQueue>(queue));
+        Lock lock{Ref<WorkRequestQueue>(queue)};
         for (int32_t i = left - 1; i >= 0; --i) {
             WorkRequest& slot = (*batch)[WorkRequestRingIndex(index + i, capacity)];
             queue->EnqueueFirst(slot);

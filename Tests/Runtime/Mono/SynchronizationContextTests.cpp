@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
+#include "Zorbel/Corlib/Monitor.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
 #include "Runtime/Mono/ManagedInvokers.h"
 #include "Runtime/Mono/ScriptingThreadScope.h"
@@ -160,6 +162,39 @@ TEST_F(SynchronizationContextTest, AFailingPostEndsTheFrameAndTheRequestsAfterIt
     context->Post(Record(&log, 5), nullptr);
     ExecuteTasks();
     EXPECT_EQ(log, (std::vector<int>{1, 3, 4, 5}));
+}
+
+// Putting the requests a failure left back into the queue is a change of the queue like any other: it waits for a
+// thread that holds the queue's lock.
+TEST_F(SynchronizationContextTest, TheRequestsAFailureLeftGoBackUnderTheQueuesLock)
+{
+    std::vector<int> log;
+    auto context = zorbel::New<OrvanSynchronizationContext>(
+        Managed::System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+    Ref<Managed::System::Object> queue = context->m_AsyncWorkQueue;
+    uint32_t handle = zorbel::NewStrongHandle(queue.Object());
+    std::atomic<int> holder{0};   // 1 while the other thread holds the queue's lock, 2 once it is about to leave it
+    std::thread other;
+    context->Post(SendOrPostCallback::FromLambda([&](Ref<Managed::System::Object>) {
+        other = std::thread([&holder, handle] {
+            ScriptingThreadScope scope(zorbel::CurrentDomain());
+            Ref<Managed::System::Object> locked = Ref<Managed::System::Object>::FromObject(zorbel::HandleTarget(handle));
+            Managed::System::Threading::Monitor::Enter(locked);
+            holder = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            holder = 2;
+            Managed::System::Threading::Monitor::Exit(locked);
+        });
+        while (holder != 1) std::this_thread::yield();
+        zorbel::RaiseNew("System", "InvalidOperationException", "posted failure");
+    }), nullptr);
+    context->Post(Record(&log, 2), nullptr);
+    EXPECT_THROW(context->Exec(), zorbel::ManagedException);
+    EXPECT_EQ(holder.load(), 2);   // the give-back waited for the other thread to leave the lock
+    other.join();
+    zorbel::FreeHandle(handle);
+    context->Exec();
+    EXPECT_EQ(log, std::vector<int>{2});
 }
 
 // A callback that waits for a thread which posts must not hold the queue's lock meanwhile.
