@@ -14,15 +14,18 @@ struct Thread {
     bool unregisterAtExit = false;
 };
 
+// The target of the thread's context handle, which keeps it alive.
+constinit thread_local Object* t_synchronizationContext = nullptr;
+
 namespace {
 
 struct ThreadGuard {
     Thread record;
     bool attached = false;
     uint32_t synchronizationContext = 0;   // strong handle: thread-local storage is not scanned
-    Object* synchronizationContextObject = nullptr;   // its target, kept alive by the handle
     int32_t managedId = 0;
     ~ThreadGuard() {
+        t_synchronizationContext = nullptr;
         if (synchronizationContext) FreeHandle(synchronizationContext);
         if (attached && record.unregisterAtExit) GC_unregister_my_thread();
     }
@@ -35,12 +38,12 @@ std::atomic<std::thread::id> g_mainThread{};
 
 }  // namespace
 
-Object* CurrentSynchronizationContext() { return t_thread.synchronizationContextObject; }
+Object* CurrentSynchronizationContext() { return t_synchronizationContext; }
 
 void SetCurrentSynchronizationContext(Object* context) {
     if (t_thread.synchronizationContext) FreeHandle(t_thread.synchronizationContext);
     t_thread.synchronizationContext = context ? NewStrongHandle(context) : 0;
-    t_thread.synchronizationContextObject = t_thread.synchronizationContext ? context : nullptr;
+    t_synchronizationContext = t_thread.synchronizationContext ? context : nullptr;
 }
 
 int32_t CurrentManagedThreadId() {

@@ -27,9 +27,9 @@ void MainThreadDispatcher::KeepAcrossScenes() {
 }
 
 void MainThreadDispatcher::Drain() {
-    const bool pending = std::atomic_ref<bool>(hasPending).load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (!pending) return;
+    // Every write of the flag happens under the queue's lock, which a pending frame takes before reading the queue,
+    // so an acquire load is all an empty frame needs.
+    if (!std::atomic_ref<bool>(hasPending).load(std::memory_order_acquire)) return;
     zorbel::Ref<Managed::System::Array<zorbel::Ref<Managed::System::Action<>>>> batch;
     {
         zorbel::Ref<Queue> actions = queue();

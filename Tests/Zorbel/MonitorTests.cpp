@@ -16,6 +16,7 @@
 using namespace TestManaged;
 using Managed::System::Threading::Lock;
 using Managed::System::Threading::Monitor;
+using Managed::System::Threading::MonitorRecordHint;
 namespace z = zorbel;
 
 namespace {
@@ -133,6 +134,52 @@ TEST(ZorbelMonitor, ALockBlockLeavesItsOwnLockWhateverHappenedInside)
               }),
               kNotOwnerText);
     EXPECT_FALSE(Monitor::IsEntered(gate));
+}
+
+// A hint is only a guess at the record: one naming another object's record must not lock that object, and threads that
+// share a hint still exclude one another.
+TEST(ZorbelMonitor, ALockBlockWithARecordHintTakesOnlyItsOwnObjectsLock)
+{
+    Ref<Object> first = z::New<Component>();
+    Ref<Object> second = z::New<Component>();
+    MonitorRecordHint hint;
+    {
+        Lock l(first, hint);   // leaves the first object's record in the hint
+        EXPECT_TRUE(Monitor::IsEntered(first));
+    }
+    {
+        Lock l(second, hint);
+        EXPECT_TRUE(Monitor::IsEntered(second));
+        EXPECT_FALSE(Monitor::IsEntered(first));
+        std::atomic<int> taken{0};   // the first object's lock is free for another thread meanwhile
+        std::thread other([&] {
+            z::AttachThread(z::CurrentDomain());
+            taken = Monitor::TryEnter(first) ? 1 : 2;
+            if (taken == 1) Monitor::Exit(first);
+        });
+        other.join();
+        EXPECT_EQ(taken.load(), 1);
+    }
+    EXPECT_FALSE(Monitor::IsEntered(second));
+
+    MonitorRecordHint shared;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 5000;
+    int64_t counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            z::AttachThread(z::CurrentDomain());
+            for (int i = 0; i < kRounds; ++i) {
+                Lock l(second, shared);
+                Lock again(second, shared);
+                ++counter;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(counter, int64_t{kThreads} * kRounds);
+    EXPECT_FALSE(Monitor::IsEntered(second));
 }
 
 TEST(ZorbelMonitor, ThreadsTakeTurnsAndABlockedEnterWakesWhenTheHolderLeaves)

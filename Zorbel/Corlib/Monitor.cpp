@@ -27,6 +27,7 @@ namespace Managed::System::Threading {
 
 constinit thread_local MonitorCache::Slot MonitorCache::t_slots[MonitorCache::kSlots] = {};
 constinit thread_local int32_t MonitorCache::t_threadId = 0;
+constinit thread_local uint64_t MonitorCache::t_exits = 0;
 std::atomic<int32_t> MonitorCache::g_leaveWithStore{0};
 
 namespace {
@@ -252,6 +253,7 @@ bool Monitor::TryEnter(Ref<Object> obj) {
 }
 
 void Monitor::Exit(Ref<Object> obj) {
+    ++MonitorCache::t_exits;
     MonitorEntry* e = OwnedMonitorEntryFor(obj, MonitorThreadId());
     if (--e->recursion == 0) ReleaseMonitor(e);
 }

@@ -41,6 +41,9 @@ struct Slot {
 inline constexpr size_t kSlots = 8;
 extern constinit thread_local Slot t_slots[kSlots];
 extern constinit thread_local int32_t t_threadId;   // set by the thread's first Monitor call
+// Monitor.Exit calls on this thread so far. Only they can give up a lock this thread holds, so a lock block that sees
+// the count unchanged still holds its lock without reading the owner word it just swapped.
+extern constinit thread_local uint64_t t_exits;
 extern std::atomic<int32_t> g_leaveWithStore;        // 1 once a holder may leave with a plain store
 
 inline uintptr_t Hide(const Object* o) { return ~reinterpret_cast<uintptr_t>(o); }
@@ -60,6 +63,12 @@ inline MonitorLockWords* Cached(const Object* o) {
 }
 }  // namespace MonitorCache
 
+// Beside an object that is locked again and again, the record its last lock block found, which spares the next one
+// the thread's lookup. What it holds is checked like a cached record (runtime-internal).
+struct MonitorRecordHint {
+    std::atomic<MonitorLockWords*> words{nullptr};
+};
+
 // Wakes one thread asleep in Enter after a lock block left the lock.
 void WakeMonitorContender(MonitorLockWords* words);
 
@@ -72,21 +81,51 @@ public:
         if (MonitorLockWords* words = me ? MonitorCache::Cached(obj.Object()) : nullptr) {
             if (words->owner.load(std::memory_order_relaxed) == me) {
                 ++words->recursion;
+                words_ = words;
+                exits_ = MonitorCache::t_exits;
                 return;
             }
             int32_t expected = 0;
             if (words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
                                                      std::memory_order_relaxed)) {
                 words->recursion = 1;
+                words_ = words;
+                exits_ = MonitorCache::t_exits;
                 return;
             }
         }
         Monitor::Enter(obj);
     }
+    // The same over an object with a record hint beside it.
+    Lock(Ref<Object> obj, MonitorRecordHint& hint) : obj_(obj) {
+        const int32_t me = MonitorCache::t_threadId;
+        MonitorLockWords* words = hint.words.load(std::memory_order_acquire);
+        if (me && words && words->hiddenObject.load(std::memory_order_acquire) == MonitorCache::Hide(obj.Object())) {
+            if (words->owner.load(std::memory_order_relaxed) == me) {
+                ++words->recursion;
+                words_ = words;
+                exits_ = MonitorCache::t_exits;
+                return;
+            }
+            int32_t expected = 0;
+            if (words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
+                                                     std::memory_order_relaxed)) {
+                words->recursion = 1;
+                words_ = words;
+                exits_ = MonitorCache::t_exits;
+                return;
+            }
+        }
+        EnterAndHint(obj, hint);
+    }
     ~Lock() noexcept(false) {
         const int32_t me = MonitorCache::t_threadId;
-        MonitorLockWords* words = me ? MonitorCache::Cached(obj_.Object()) : nullptr;
-        if (!words || words->owner.load(std::memory_order_relaxed) != me ||
+        // The record taken at the start is still the object's: the block holds the object, and a live object's
+        // record is never dropped. Only a lock taken through Monitor needs looking up again.
+        MonitorLockWords* words = words_ ? words_ : me ? MonitorCache::Cached(obj_.Object()) : nullptr;
+        // Taken here and no Monitor.Exit since: the lock is still this thread's, as no other thread takes a held lock.
+        const bool stillHeld = words_ && MonitorCache::t_exits == exits_;
+        if (!words || (!stillHeld && words->owner.load(std::memory_order_relaxed) != me) ||
             MonitorCache::g_leaveWithStore.load(std::memory_order_relaxed) != 1) {
             Monitor::Exit(obj_);
             return;
@@ -100,7 +139,16 @@ public:
     Lock& operator=(const Lock&) = delete;
 
 private:
-    Ref<Object> obj_;   // on the stack: visible to the collector
+    // Monitor.Enter, then the record it left in this thread's cache goes to the hint.
+    [[gnu::noinline]] static void EnterAndHint(Ref<Object> obj, MonitorRecordHint& hint) {
+        Monitor::Enter(obj);
+        if (MonitorLockWords* found = MonitorCache::Cached(obj.Object()))
+            hint.words.store(found, std::memory_order_release);
+    }
+
+    Ref<Object> obj_;                    // on the stack: visible to the collector
+    MonitorLockWords* words_ = nullptr;  // the record when the lock was taken here
+    uint64_t exits_ = 0;                 // the thread's Monitor.Exit count then
 };
 
 // Number of entries in the monitor table (for tests of the purge).

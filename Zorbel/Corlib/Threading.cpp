@@ -34,10 +34,6 @@ void SynchronizationContext::Post(Ref<SendOrPostCallback>, Ref<Object>) {
 
 Ref<SynchronizationContext> SynchronizationContext::CreateCopy() { return zorbel::New<SynchronizationContext>(); }
 
-Ref<SynchronizationContext> SynchronizationContext::get_Current() {
-    return Ref<SynchronizationContext>::FromObject(zorbel::CurrentSynchronizationContext());
-}
-
 void SynchronizationContext::SetSynchronizationContext(Ref<SynchronizationContext> context) {
     zorbel::SetCurrentSynchronizationContext(context.Object());
 }

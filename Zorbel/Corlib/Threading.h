@@ -3,6 +3,11 @@
 #include "Zorbel/Corlib/Delegate.h"
 #include "Zorbel/Runtime.h"
 
+namespace zorbel {
+// The calling thread's synchronization context, read inline by SynchronizationContext::get_Current (runtime-internal).
+extern constinit thread_local Managed::System::Object* t_synchronizationContext;
+}
+
 namespace Managed::System::Threading {
 
 class Thread final : public Object {
@@ -36,7 +41,9 @@ class SynchronizationContext : public Object {
     // There is no thread pool to post to: only derived contexts post.
     virtual void Post(Ref<SendOrPostCallback> callback, Ref<Object> state);
     virtual Ref<SynchronizationContext> CreateCopy();
-    static Ref<SynchronizationContext> get_Current();
+    static Ref<SynchronizationContext> get_Current() {
+        return Ref<SynchronizationContext>::FromObject(zorbel::t_synchronizationContext);
+    }
     static void SetSynchronizationContext(Ref<SynchronizationContext> context);
 };
 

@@ -30,38 +30,25 @@ void WorkRequestQueue::ctor(int32_t capacity) {
     m_Count = 0;
 }
 
-// Ring positions wrap by comparison: the capacity is not a power of two, and a division would cost more than the
-// rest of a post.
+// Ring positions wrap by comparison, as in EnqueueEmpty.
 static int32_t WorkRequestRingIndex(int32_t position, int32_t capacity) {
     return position >= capacity ? position - capacity : position;
 }
 
-WorkRequest& WorkRequestQueue::EnqueueEmpty() {
+WorkRequest& WorkRequestQueue::EnqueueGrown() {
     const int32_t capacity = m_Items->get_Length();
-    if (m_Count == capacity) {
-        Ref<System::Array<WorkRequest>> grown = System::Array<WorkRequest>::New(capacity * 2);
-        for (int32_t i = 0; i < m_Count; ++i) (*grown)[i] = (*m_Items)[WorkRequestRingIndex(m_Head + i, capacity)];
-        m_Items = grown;
-        m_Head = 0;
-    }
-    WorkRequest& slot = (*m_Items)[WorkRequestRingIndex(m_Head + m_Count, m_Items->get_Length())];
-    ++m_Count;
-    return slot;
+    Ref<System::Array<WorkRequest>> grown = System::Array<WorkRequest>::New(capacity * 2);
+    for (int32_t i = 0; i < m_Count; ++i) (*grown)[i] = (*m_Items)[WorkRequestRingIndex(m_Head + i, capacity)];
+    m_Items = grown;
+    m_Head = 0;
+    return EnqueueEmpty();
+}
+
+Ref<System::Array<WorkRequest>> WorkRequestQueue::NewRingLike(Ref<System::Array<WorkRequest>> ring) {
+    return System::Array<WorkRequest>::New(ring->get_Length());
 }
 
 void WorkRequestQueue::Enqueue(const WorkRequest& request) { EnqueueEmpty() = request; }
-
-Ref<System::Array<WorkRequest>> WorkRequestQueue::TakeAll(Ref<System::Array<WorkRequest>> emptyRing, int32_t& head) {
-    Ref<System::Array<WorkRequest>> taken = m_Items;
-    // The spare ring is used when it is as large as the one taken, so a queue that grew keeps its size.
-    m_Items = emptyRing && emptyRing->get_Length() >= taken->get_Length()
-                  ? emptyRing
-                  : System::Array<WorkRequest>::New(taken->get_Length());
-    head = m_Head;
-    m_Head = 0;
-    m_Count = 0;
-    return taken;
-}
 
 void WorkRequestQueue::EnqueueFirst(const WorkRequest& request) {
     Enqueue(request);
@@ -104,9 +91,10 @@ void OrvanSynchronizationContext::Send(Ref<SendOrPostCallback> callback, Ref<Sys
 }
 
 void OrvanSynchronizationContext::Post(Ref<SendOrPostCallback> callback, Ref<System::Object> state) {
-    Lock lock(m_AsyncWorkQueue);
+    WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
+    Lock lock(m_AsyncWorkQueue, m_QueueMonitor);
     // Filled in place: the request is two references, not worth a copy through the stack.
-    WorkRequest& request = m_AsyncWorkQueue->EnqueueEmpty();
+    WorkRequest& request = queue->EnqueueEmpty();
     request.callback = callback;
     request.state = state;
 }
@@ -115,46 +103,95 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
     return zorbel::New<OrvanSynchronizationContext>(m_AsyncWorkQueue, m_MainThreadID);
 }
 
+// After a posted callback raised: the `left` requests of the batch not yet run, from ring position `index` on, go back
+// to the queue's head in order, and the emptied ring is the next spare.
+[[gnu::noinline]] static void ReturnUnrunWorkRequests(OrvanSynchronizationContext* context, WorkRequestQueue* queue,
+                                                      Ref<System::Array<WorkRequest>> batch, int32_t index,
+                                                      int32_t left) {
+    const int32_t capacity = batch->get_Length();
+    {
+        Lock lock{Ref<WorkRequestQueue>(queue)};
+        for (int32_t i = left - 1; i >= 0; --i) {
+            WorkRequest& slot = (*batch)[WorkRequestRingIndex(index + i, capacity)];
+            queue->EnqueueFirst(slot);
+            slot = WorkRequest{};
+        }
+    }
+    context->m_Batch = batch;
+}
+
+// A request a sender waits for: rare next to posts, so kept out of the frame's loop.
+[[gnu::noinline]] static void RunSentWorkRequest(WorkRequest& slot) {
+    WorkRequest request = slot;
+    slot = WorkRequest{};
+    request.Invoke();
+}
+
+// Runs the `left` requests of a batch from ring position `index` on.
+[[gnu::noinline]] static void RunWorkRequests(OrvanSynchronizationContext* context, WorkRequestQueue* queue,
+                                              Ref<System::Array<WorkRequest>> batch, int32_t index, int32_t left) {
+    WorkRequest* const slots = batch.Get()->Data();
+    const int32_t capacity = batch.Get()->Length();
+    try {
+        do {
+            WorkRequest& slot = slots[index];
+            if (++index == capacity) index = 0;
+            --left;
+            // Each slot is cleared before its call, letting go of the callback and its state so they can be collected.
+            if (slot.m_WaitHandle.Object()) {
+                RunSentWorkRequest(slot);
+            } else {
+                // Posted: nobody waits for it, and its other two fields are empty already.
+                Ref<SendOrPostCallback> callback = slot.callback;
+                Ref<System::Object> state = slot.state;
+                slot.callback = nullptr;
+                slot.state = nullptr;
+                callback->Invoke(state);
+            }
+        } while (left > 0);
+    } catch (...) {
+        ReturnUnrunWorkRequests(context, queue, batch, index, left);
+        throw;
+    }
+}
+
 void OrvanSynchronizationContext::Exec() {
-    Ref<Queue> queue = m_AsyncWorkQueue;
+    WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
     Ref<System::Array<WorkRequest>> batch;
-    int32_t head = 0;
+    Ref<SendOrPostCallback> callback;
+    Ref<System::Object> state;
+    int32_t index = 0;   // ring position of the first request
     int32_t count = 0;
     {
-        // The frame's requests leave the queue together, by trading its ring for an empty one; they run outside the
-        // lock, so a callback that waits for a thread which is itself posting cannot deadlock the main thread.
-        Lock lock(queue);
-        count = queue->get_Count();
+        // The frame's requests leave the queue before they run outside the lock, so a callback that waits for a
+        // thread which is itself posting cannot deadlock the main thread.
+        Lock lock(m_AsyncWorkQueue, m_QueueMonitor);
+        count = queue->m_Count;
         if (count == 0) return;
-        batch = queue->TakeAll(m_Batch, head);
-    }
-    // A callback that runs ExecuteTasks itself must not get this ring as its spare.
-    m_Batch = nullptr;
-    const int32_t capacity = batch->get_Length();
-    int32_t next = 0;
-    auto keepRing = zorbel::Finally([&] {
-        // Only after a posted callback raised: the requests not yet run go back to the head, in order.
-        if (next < count) {
-            Lock lock(queue);
-            for (int32_t i = count - 1; i >= next; --i) {
-                WorkRequest& slot = (*batch)[WorkRequestRingIndex(head + i, capacity)];
-                queue->EnqueueFirst(slot);
-                slot = WorkRequest{};
-            }
+        WorkRequest& first = queue->m_Items.Get()->Data()[queue->m_Head];
+        if (count == 1 && !first.m_WaitHandle.Object()) {
+            // The usual frame, one posted request, takes just that request and leaves the queue its ring. Its slot
+            // is cleared, letting go of the callback and its state so they can be collected.
+            callback = first.callback;
+            state = first.state;
+            first.callback = nullptr;
+            first.state = nullptr;
+            queue->m_Head = 0;
+            queue->m_Count = 0;
+        } else {
+            // Any other batch goes together, by trading the queue's ring for an empty one.
+            batch = queue->TakeAll(m_Batch, index);
         }
-        // Every slot is empty again: the ring is the queue's next one.
-        m_Batch = batch;
-    });
-    while (next < count) {
-        WorkRequest& slot = (*batch)[WorkRequestRingIndex(head + next, capacity)];
-        WorkRequest request = slot;
-        slot = WorkRequest{};   // lets go of the callback and its state, so they can be collected
-        ++next;
-        if (request.m_WaitHandle.Object())
-            request.Invoke();
-        else
-            request.callback->Invoke(request.state);   // posted: nobody waits for it
     }
+    if (!batch.Object()) {
+        callback->Invoke(state);
+        return;
+    }
+    // A callback that runs ExecuteTasks itself must not get this ring as its spare while requests wait in it.
+    m_Batch = nullptr;
+    RunWorkRequests(this, queue, batch, index, count);
+    // Every slot is empty again: the ring is the queue's next one.
+    m_Batch = batch;
 }
 
 void OrvanSynchronizationContext::InitializeSynchronizationContext() {
@@ -164,9 +201,10 @@ void OrvanSynchronizationContext::InitializeSynchronizationContext() {
 }
 
 void OrvanSynchronizationContext::ExecuteTasks() {
-    Ref<SynchronizationContext> context = SynchronizationContext::get_Current();
-    if (context.Object() && zorbel::ObjectClass(context.Object()) == &OrvanSynchronizationContext::StaticClass())
-        static_cast<OrvanSynchronizationContext*>(context.Object())->Exec();
+    static const zorbel::Class* const ownClass = &OrvanSynchronizationContext::StaticClass();
+    System::Object* context = SynchronizationContext::get_Current().Object();
+    if (context && context->klass_ == ownClass)
+        static_cast<OrvanSynchronizationContext*>(context)->Exec();
 }
 
 ZORBEL_STRUCT_BEGIN(WorkRequest, "OrvanEngine", "WorkRequest", CoreModuleImage)

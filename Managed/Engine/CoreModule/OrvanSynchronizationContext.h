@@ -2,6 +2,7 @@
 // loop calls ExecuteTasks.
 #pragma once
 #include "Zorbel/Corlib/Array.h"
+#include "Zorbel/Corlib/Monitor.h"
 #include "Zorbel/Corlib/Threading.h"
 #include "Zorbel/Runtime.h"
 
@@ -27,16 +28,38 @@ class WorkRequestQueue final : public System::Object {
     int32_t get_Count() { return m_Count; }
     void Enqueue(const WorkRequest& request);
     // Appends an empty request and returns its slot, valid until the queue changes again.
-    WorkRequest& EnqueueEmpty();
+    WorkRequest& EnqueueEmpty() {
+        System::Array<WorkRequest>* items = m_Items.Get();
+        const int32_t capacity = items->Length();
+        if (m_Count == capacity) return EnqueueGrown();
+        // Wraps by comparison: the capacity is not a power of two, and a division would cost more than the rest of
+        // a post.
+        int32_t at = m_Head + m_Count;
+        if (at >= capacity) at -= capacity;
+        ++m_Count;
+        return items->Data()[at];
+    }
     // Puts a request back at the head, ahead of everything queued.
     void EnqueueFirst(const WorkRequest& request);
     // Hands over the ring with every queued request, which sit from `head` on, and goes on with the given empty ring,
     // or a new one where that is missing or smaller.
-    Ref<System::Array<WorkRequest>> TakeAll(Ref<System::Array<WorkRequest>> emptyRing, int32_t& head);
+    Ref<System::Array<WorkRequest>> TakeAll(Ref<System::Array<WorkRequest>> emptyRing, int32_t& head) {
+        Ref<System::Array<WorkRequest>> taken = m_Items;
+        // The spare ring is used when it is as large as the one taken, so a queue that grew keeps its size.
+        m_Items = emptyRing && emptyRing->Length() >= taken->Length() ? emptyRing : NewRingLike(taken);
+        head = m_Head;
+        m_Head = 0;
+        m_Count = 0;
+        return taken;
+    }
 
     Ref<System::Array<WorkRequest>> m_Items;
     int32_t m_Head;
     int32_t m_Count;
+
+private:
+    WorkRequest& EnqueueGrown();   // EnqueueEmpty on a full ring: doubles it first
+    static Ref<System::Array<WorkRequest>> NewRingLike(Ref<System::Array<WorkRequest>> ring);
 };
 
 class OrvanSynchronizationContext final : public System::Threading::SynchronizationContext {
@@ -63,6 +86,8 @@ class OrvanSynchronizationContext final : public System::Threading::Synchronizat
     // The ring the last Exec ran, emptied, which the next Exec gives the queue in exchange for the full one; so a
     // frame allocates nothing once the queue stopped growing. Main thread only.
     Ref<System::Array<WorkRequest>> m_Batch;
+    // Every post and every frame lock the queue: its monitor record is kept here.
+    System::Threading::MonitorRecordHint m_QueueMonitor;
 };
 
 }  // namespace Managed::OrvanEngine

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
+#include "Zorbel/Corlib/Monitor.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
 #include "Runtime/Mono/ManagedInvokers.h"
 #include "Runtime/Mono/ScriptingThreadScope.h"
@@ -162,6 +164,39 @@ TEST_F(SynchronizationContextTest, AFailingPostEndsTheFrameAndTheRequestsAfterIt
     EXPECT_EQ(log, (std::vector<int>{1, 3, 4, 5}));
 }
 
+// Putting the requests a failure left back into the queue is a change of the queue like any other: it waits for a
+// thread that holds the queue's lock.
+TEST_F(SynchronizationContextTest, TheRequestsAFailureLeftGoBackUnderTheQueuesLock)
+{
+    std::vector<int> log;
+    auto context = zorbel::New<OrvanSynchronizationContext>(
+        Managed::System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+    Ref<Managed::System::Object> queue = context->m_AsyncWorkQueue;
+    uint32_t handle = zorbel::NewStrongHandle(queue.Object());
+    std::atomic<int> holder{0};   // 1 while the other thread holds the queue's lock, 2 once it is about to leave it
+    std::thread other;
+    context->Post(SendOrPostCallback::FromLambda([&](Ref<Managed::System::Object>) {
+        other = std::thread([&holder, handle] {
+            ScriptingThreadScope scope(zorbel::CurrentDomain());
+            Ref<Managed::System::Object> locked = Ref<Managed::System::Object>::FromObject(zorbel::HandleTarget(handle));
+            Managed::System::Threading::Monitor::Enter(locked);
+            holder = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            holder = 2;
+            Managed::System::Threading::Monitor::Exit(locked);
+        });
+        while (holder != 1) std::this_thread::yield();
+        zorbel::RaiseNew("System", "InvalidOperationException", "posted failure");
+    }), nullptr);
+    context->Post(Record(&log, 2), nullptr);
+    EXPECT_THROW(context->Exec(), zorbel::ManagedException);
+    EXPECT_EQ(holder.load(), 2);   // the give-back waited for the other thread to leave the lock
+    other.join();
+    zorbel::FreeHandle(handle);
+    context->Exec();
+    EXPECT_EQ(log, std::vector<int>{2});
+}
+
 // A callback that waits for a thread which posts must not hold the queue's lock meanwhile.
 TEST_F(SynchronizationContextTest, ACallbackMayWaitForAThreadThatPosts)
 {
@@ -208,6 +243,43 @@ TEST_F(SynchronizationContextTest, ACallbackThatRunsTheTasksItselfRunsWhatWasPos
     EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3, 6, 4, 5}));
     ExecuteTasks();
     EXPECT_EQ(log.size(), 7u);
+}
+
+// A frame with one posted request takes that request alone: what its callback posts, runs or raises must leave the
+// queue as a frame of many would.
+TEST_F(SynchronizationContextTest, AFrameOfOnePostedRequestLeavesTheQueueInOrder)
+{
+    std::vector<int> log;
+    Ref<SynchronizationContext> context = Current();
+    context->Post(SendOrPostCallback::FromLambda([&log, context](Ref<Managed::System::Object>) {
+        log.push_back(1);
+        context->Post(Record(&log, 2), nullptr);
+        ExecuteTasks();   // runs 2 there, and not this request again
+        context->Post(Record(&log, 3), nullptr);
+    }), nullptr);
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+
+    context->Post(SendOrPostCallback::FromLambda([&log](Ref<Managed::System::Object>) {
+        log.push_back(4);
+        zorbel::RaiseNew("System", "InvalidOperationException", "posted failure");
+    }), nullptr);
+    {
+        FatalExceptionFlagOverride fatal{false};
+        ScriptingExceptionPtr exception = nullptr;
+        Invoke_OrvanSynchronizationContext_ExecuteTasks(&exception);
+        EXPECT_NE(exception, nullptr);
+    }
+    // The failed request is gone; the next ones run once, in order.
+    context->Post(Record(&log, 5), nullptr);
+    ExecuteTasks();
+    context->Post(Record(&log, 6), nullptr);
+    context->Post(Record(&log, 7), nullptr);
+    ExecuteTasks();
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(SynchronizationContextTest, TheQueueGrowsPastItsFirstTwentyRequestsInOrder)
