@@ -255,12 +255,13 @@ struct SystemState
     KitVector<float, MEMORY_DSP_BUFFER> voiceScratch;
     KitVector<ChannelData*> ranking;
 
-    // Output pacing: the mixer thread of the no-sound and WAV outputs.
+    // Output pacing of the no-sound and WAV outputs: a mixer thread on the real clock, the update
+    // itself in lock-step.
     pthread_t mixerThread{};
     bool mixerRunning = false;
+    bool pacedInline = false;
     std::mutex pacingLock;
     std::condition_variable pacingWake;
-    std::condition_variable pacingDone;
     uint64_t blocksWanted = 0;
     uint64_t blocksDone = 0;
     bool pacingStop = false;

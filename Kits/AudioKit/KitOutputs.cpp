@@ -74,28 +74,21 @@ void MixDueBlocks(SystemState& s, uint64_t upTo)
     }
 }
 
+// The real-clock pacing: every half block, mixes the blocks the clock says are due.
 void* MixerMain(void* argument)
 {
     auto& s = *static_cast<SystemState*>(argument);
     const double blockSeconds = double(s.blockLength) / double(s.sampleRate);
     for (;;)
     {
-        uint64_t target = 0;
         {
-            std::unique_lock pacing(s.pacingLock);
-            if (s.lockStep)
-                s.pacingWake.wait(pacing, [&] { return s.pacingStop || s.blocksWanted > s.blocksDone; });
+            std::lock_guard pacing(s.pacingLock);
             if (s.pacingStop)
                 return nullptr;
-            target = s.blocksWanted;
         }
-        if (!s.lockStep)
-            target = static_cast<uint64_t>(std::floor((s.ClockNow() - s.clockStart) / blockSeconds));
-        MixDueBlocks(s, target);
+        MixDueBlocks(s, static_cast<uint64_t>(std::floor((s.ClockNow() - s.clockStart) / blockSeconds)));
         std::unique_lock pacing(s.pacingLock);
-        s.pacingDone.notify_all();
-        if (!s.lockStep)
-            s.pacingWake.wait_for(pacing, std::chrono::duration<double>(blockSeconds / 2), [&] { return s.pacingStop; });
+        s.pacingWake.wait_for(pacing, std::chrono::duration<double>(blockSeconds / 2), [&] { return s.pacingStop; });
     }
 }
 }
@@ -145,6 +138,13 @@ Result SystemState::OpenOutput()
     blocksWanted = 0;
     blocksDone = 0;
     pacingStop = false;
+    // In lock-step the update waits for the due blocks in any case: it mixes them itself, with no
+    // hand-over to a thread that may not get a core at once.
+    if (lockStep)
+    {
+        pacedInline = true;
+        return OK;
+    }
     if (pthread_create(&mixerThread, nullptr, MixerMain, this) != 0)
     {
         if (waveFile)
@@ -160,16 +160,19 @@ Result SystemState::OpenOutput()
 
 void SystemState::PaceLockStep()
 {
-    if (!mixerRunning || !lockStep)
+    if (!pacedInline)
         return;
     const double blockSeconds = double(blockLength) / double(sampleRate);
     const double elapsed = ClockNow() - clockStart;
     const uint64_t due = elapsed > 0.0 ? static_cast<uint64_t>(std::floor(elapsed / blockSeconds)) : 0;
-    std::unique_lock pacing(pacingLock);
-    if (due > blocksWanted)
-        blocksWanted = due;
-    pacingWake.notify_all();
-    pacingDone.wait(pacing, [&] { return blocksDone >= blocksWanted || pacingStop; });
+    uint64_t wanted = 0;
+    {
+        std::lock_guard pacing(pacingLock);
+        if (due > blocksWanted)
+            blocksWanted = due;
+        wanted = blocksWanted;
+    }
+    MixDueBlocks(*this, wanted);
 }
 
 void SystemState::CloseDevice()
@@ -191,6 +194,7 @@ void SystemState::CloseOutput()
         pthread_join(mixerThread, nullptr);
         mixerRunning = false;
     }
+    pacedInline = false;
     std::lock_guard held(lock);
     if (waveFile)
     {

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <type_traits>
+
+#include <emmintrin.h>
 
 namespace
 {
@@ -69,11 +72,34 @@ struct NoiseCell
     int32_t index[NoiseLanes<T>::kCount];
 };
 
+// floor of four lanes without a library call per lane. Below 2^23 in magnitude the truncation is
+// exact and one step down fixes the negative non-integers; floor keeps the sign of its argument
+// (-0 stays -0), and larger magnitudes, infinities and NaN are their own floor.
+inline Lane4 NoiseFloor4(const Lane4& x)
+{
+    const __m128 v = x.v;
+    const __m128 sign = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(int32_t(0x80000000u))));
+    const __m128 magnitude = _mm_andnot_ps(sign, v);
+    const __m128 exact = _mm_cmplt_ps(magnitude, _mm_set1_ps(8388608.0f));
+    const __m128 truncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+    const __m128 below = _mm_sub_ps(truncated, _mm_and_ps(_mm_cmpgt_ps(truncated, v), _mm_set1_ps(1.0f)));
+    const __m128 floored = _mm_or_ps(below, sign);
+    return Lane4{_mm_or_ps(_mm_and_ps(exact, floored), _mm_andnot_ps(exact, v))};
+}
+
 template<class T>
 NoiseCell<T> LatticeCell(const T& x)
 {
     using L = NoiseLanes<T>;
     NoiseCell<T> cell;
+    if constexpr (std::is_same_v<T, Lane4>)
+    {
+        const Lane4 lower = NoiseFloor4(x);
+        for (int l = 0; l < L::kCount; ++l)
+            cell.index[l] = SaturatingFloatToInt(lower[l]) & kNoiseLatticeMask;
+        cell.t = x - lower;
+        return cell;
+    }
     T lower{};
     for (int l = 0; l < L::kCount; ++l)
     {
@@ -189,15 +215,45 @@ NoiseDerivativePair<T> NoiseDerivatives3DBody(const T& c1, const T& c2, const T&
     using L = NoiseLanes<T>;
     const NoiseCell<T> c[3] = {LatticeCell(c1 * f), LatticeCell(c2 * f), LatticeCell(c3 * f)};
     T g[3][8] = {};
-    for (int l = 0; l < L::kCount; ++l)
+    if constexpr (std::is_same_v<T, Lane4>)
     {
-        const int32_t i = c[0].index[l], j = c[1].index[l], k = c[2].index[l];
+        // The same hashes with the shared first and second lookups taken once, and each gradient
+        // vector built from its four lanes at once rather than lane by lane through memory.
+        int32_t hash[8][4];
+        for (int l = 0; l < 4; ++l)
+        {
+            const int32_t i = c[0].index[l], j = c[1].index[l], k = c[2].index[l];
+            for (int a = 0; a < 2; ++a)
+            {
+                const int32_t first = NoisePermutation[i + a];
+                for (int b = 0; b < 2; ++b)
+                {
+                    const int32_t second = NoisePermutation[first + j + b];
+                    hash[a + 2 * b][l] = NoisePermutation[second + k] & 15;
+                    hash[a + 2 * b + 4][l] = NoisePermutation[second + k + 1] & 15;
+                }
+            }
+        }
         for (int corner = 0; corner < 8; ++corner)
         {
-            const int32_t a = corner & 1, b = (corner >> 1) & 1, cc = corner >> 2;
-            const int32_t hash = NoisePermutation[NoisePermutation[NoisePermutation[i + a] + j + b] + k + cc] & 15;
+            const int32_t* h = hash[corner];
             for (int axis = 0; axis < 3; ++axis)
-                L::Set(g[axis][corner], l, NoiseGradients3D[hash][axis]);
+                g[axis][corner] = Lane4{Float4Vector{NoiseGradients3D[h[0]][axis], NoiseGradients3D[h[1]][axis], NoiseGradients3D[h[2]][axis],
+                    NoiseGradients3D[h[3]][axis]}};
+        }
+    }
+    else
+    {
+        for (int l = 0; l < L::kCount; ++l)
+        {
+            const int32_t i = c[0].index[l], j = c[1].index[l], k = c[2].index[l];
+            for (int corner = 0; corner < 8; ++corner)
+            {
+                const int32_t a = corner & 1, b = (corner >> 1) & 1, cc = corner >> 2;
+                const int32_t hash = NoisePermutation[NoisePermutation[NoisePermutation[i + a] + j + b] + k + cc] & 15;
+                for (int axis = 0; axis < 3; ++axis)
+                    L::Set(g[axis][corner], l, NoiseGradients3D[hash][axis]);
+            }
         }
     }
     const T one = L::Splat(1.0f);

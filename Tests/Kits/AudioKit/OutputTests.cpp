@@ -85,8 +85,8 @@ struct FakeClock
     static double Read(void* context) { return static_cast<FakeClock*>(context)->now.load(); }
 };
 
-// The no-sound output mixes on its own thread exactly the blocks the host clock says are due, and
-// update waits for them: runs under a virtual clock repeat exactly.
+// The no-sound output mixes exactly the blocks the host clock says are due, and update returns
+// once they are mixed: runs under a virtual clock repeat exactly.
 TEST(AudioKitOutput, NoSoundMixesInLockStepWithTheClock)
 {
     FakeClock clock;

@@ -233,6 +233,43 @@ TEST(GradientNoise, FourLanesGiveTheReferenceBitsInEveryDimensionAndOctaveCount)
     }
 }
 
+// The four-lane lattice cell rounds down without the library: signed zeros, cell edges, the
+// 2^23 limit where every float is an integer, the int32 range, infinities and NaN each give the
+// reference's bits (NaN results: NaN in both).
+TEST(GradientNoise, FourLanesGiveTheReferenceBitsAtCellEdgesAndExtremes)
+{
+    using namespace gradient_noise_test;
+    const float kEdges[] = {0.0f, -0.0f, -1.0f, -0.5f, -1e-30f, std::nextafter(-1.0f, 0.0f), std::nextafter(1.0f, 0.0f), 255.99998f,
+        256.0f, -8388607.5f, 8388607.5f, 8388608.0f, -8388609.0f, 16777217.0f, 3e9f, -3e9f, 2147483520.0f, -2147483648.0f, 1e30f,
+        -3e38f, INFINITY, -INFINITY, std::nanf("")};
+    constexpr size_t kCount = sizeof(kEdges) / sizeof(kEdges[0]);
+    auto expectSame = [](float lane, float reference, const char* what) {
+        if (std::isnan(reference))
+            EXPECT_TRUE(std::isnan(lane)) << what;
+        else
+            EXPECT_EQ(Bits(lane), Bits(reference)) << what << " " << lane << " vs " << reference;
+    };
+    for (const NoiseDimension& d : kNoiseDimensions)
+    {
+        SCOPED_TRACE(d.dimensions);
+        for (size_t first = 0; first < kCount; ++first)
+        {
+            Lane4 c[3];
+            for (int l = 0; l < 4; ++l)
+                for (int a = 0; a < 3; ++a)
+                    c[a][l] = kEdges[(first + size_t(l) + size_t(a) * 7) % kCount];
+            const NoiseDerivatives4 four = d.four(c[0], c[1], c[2], Lane4::Broadcast(1.0f));
+            for (int l = 0; l < 4; ++l)
+            {
+                SCOPED_TRACE(testing::Message() << c[0][l] << ", " << c[1][l] << ", " << c[2][l]);
+                const NoiseDerivatives1 one = d.one(c[0][l], c[1][l], c[2][l], 1.0f);
+                expectSame(four.d1[l], one.d1, "d1");
+                expectSame(four.d2[l], one.d2, "d2");
+            }
+        }
+    }
+}
+
 // The analytic derivatives are those of the noise: within 1e-5 of the scale of central
 // differences of a double-precision noise at the same lattice coordinates.
 TEST(GradientNoise, DerivativesMatchADoublePrecisionNoise)
