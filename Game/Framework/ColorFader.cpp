@@ -1,5 +1,7 @@
 #include "Game/Framework/ColorFader.h"
 
+#include <cstring>
+
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
@@ -108,7 +110,19 @@ void ColorFader::ClearNow() {
     SetColour(restColour);
 }
 
-void ColorFader::StepToShown() { SetColour(Color::Lerp(GetColour(), shownColour, showRate)); }
+void ColorFader::StepToShown() { MoveColourToward(shownColour, showRate); }
+
+void ColorFader::MoveColourToward(Color goal, float t) {
+    const Color now = GetColour();
+    const Color next = Color::Lerp(now, goal, t);
+    // A settled sprite fade writes back the very bits it just read: the renderer keeps them and draws the same, so
+    // the write is left out. Other targets take every write (their setters may do more than store the colour).
+    if (rendererKind == 0 && std::memcmp(&now, &next, sizeof(Color)) == 0) {
+        lastColour = next;
+        return;
+    }
+    SetColour(next);
+}
 
 void ColorFader::Tick() {
     if (!running) return;
@@ -134,7 +148,7 @@ void ColorFader::Tick() {
         fadingIn = true;
         elapsed = 0.0f;
     }
-    SetColour(Color::Lerp(GetColour(), restColour, t));
+    MoveColourToward(restColour, t);
     holdLeft = holdTime;
 }
 

@@ -69,6 +69,10 @@ class ColorFader : public MonoBehaviour {
     void Tick();
     void StepToShown();
     Ref<GameObject> TargetObject();
+
+private:
+    // One frame's step: the colour read now, moved the fraction t toward goal, written back.
+    void MoveColourToward(Color goal, float t);
 };
 
 class ColorFadeA final : public ColorFader {

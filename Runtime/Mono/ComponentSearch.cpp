@@ -206,6 +206,26 @@ ScriptingObjectRef FindFirstComponentOfClass(GameObject& gameObject, ScriptingOb
         Orvan::Component* component = gameObject.QueryComponentByType(nativeType);
         return component != nullptr ? WrapperForObject(component) : nullptr;
     }
+    // A script class (the common per-frame lookup from scripts): the behaviours are picked out by the type index kept
+    // beside each component, and the first whose class is the searched one or derives from it is the answer, as the
+    // general search would give, without its gathering. Interfaces and a missing type take the general search.
+    if (klass != nullptr && !zorbel::ClassIsInterface(klass))
+    {
+        const TypeDescriptor* behaviourType = GetClassType(kClassRow_MonoBehaviour);
+        const uint32_t firstBehaviour = behaviourType->typeIndex;
+        const uint32_t behaviourSpan = behaviourType->descendantCount;
+        const int componentCount = gameObject.GetComponentCount();
+        for (int i = 0; i < componentCount; ++i)
+        {
+            if (static_cast<uint32_t>(gameObject.GetComponentTypeIndexAt(i)) - firstBehaviour >= behaviourSpan)
+                continue;
+            auto& behaviour = static_cast<MonoBehaviour&>(gameObject.GetComponentAt(i));
+            ScriptingClassPtr behaviourClass = behaviour.GetClass();
+            if (behaviourClass != nullptr && (behaviourClass == klass || IsSubclassOfNoInterfaces(behaviourClass, klass)))
+                return WrapperForObject(&behaviour);
+        }
+        return nullptr;
+    }
     ComponentSearchRequest request;
     request.gameObject = &gameObject;
     request.type = type;

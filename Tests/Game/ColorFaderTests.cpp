@@ -1,5 +1,6 @@
 // Colour fades over UI graphics (real script components) and the sprite renderer's colour through the engine's
-// names: the renderer probe, the start delay and the timed hold, the snap, and the automatic show.
+// names: the renderer probe, the start delay and the timed hold, the snap, the automatic show, and the writes a
+// settled sprite fade leaves out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,6 +155,49 @@ TEST_F(ColorFaderTest, TheSpriteRendererColourCrossesByAddress)
     EXPECT_EQ(back.b, 0.75f);
     EXPECT_EQ(RenderingFakes::Get().colourWrites, 1);
     renderer->m_CachedPtr.value = 0;
+}
+
+TEST_F(ColorFaderTest, ASettledSpriteFadeWritesNothingAndAMovingOneWritesEveryFrame)
+{
+    struct Case
+    {
+        const char* name;
+        float startAlpha;     // the renderer's alpha when the fader starts (its shown colour)
+        bool fadeIn;          // fading toward the shown colour, else toward the transparent rest colour
+        float settledAlpha;   // where the fade stands before the frames counted
+        int writes;           // colour writes over the counted frames
+        float alphaAfter;
+    };
+    const Case cases[] = {
+        {"resting at its rest colour", 1.0f, false, 0.0f, 0, 0.0f},
+        {"shown at its shown colour", 0.5f, true, 0.5f, 0, 0.5f},
+        {"fading out from shown", 1.0f, false, 1.0f, 3, 1.0f * 0.99f * 0.99f * 0.99f},
+        {"fading in from rest", 1.0f, true, 0.0f, 3, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<GameObject> object = Make("Sprite");
+        Ref<Managed::OrvanEngine::SpriteRenderer> renderer = object->AddComponent<Managed::OrvanEngine::SpriteRenderer>();
+        ASSERT_TRUE(renderer);
+        renderer->set_color({0.25f, 0.5f, 0.75f, c.startAlpha});
+        Ref<ColorFader> fader = object->AddComponent<ColorFader>();
+        fader->InitRunning();
+        fader->SetColour({0.25f, 0.5f, 0.75f, c.settledAlpha});
+        fader->fadingIn = c.fadeIn;
+        const int before = RenderingFakes::Get().colourWrites;
+        for (int frame = 0; frame < 3; ++frame)
+            fader->Tick();
+        EXPECT_EQ(RenderingFakes::Get().colourWrites - before, c.writes);
+        const Color after = renderer->get_color();
+        if (c.fadeIn && c.writes > 0)
+            EXPECT_GT(after.a, 0.0f);
+        else
+            EXPECT_FLOAT_EQ(after.a, c.alphaAfter);
+        EXPECT_EQ(fader->lastColour.a, after.a);
+        EXPECT_EQ(fader->rendererKind, 0);
+        GameObject::DestroyImmediate(object);
+    }
 }
 
 }  // namespace

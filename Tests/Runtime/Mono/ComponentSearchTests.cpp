@@ -180,6 +180,48 @@ TEST_F(ComponentSearchTest, ANullTypeIsAnArgumentErrorAndTheFastPathFindsTheFirs
 }
 }
 
+// The first-component lookup scripts make every frame answers what the general search answers, for script classes
+// (itself or a derived class, first in component order), interfaces and engine types, on one object of mixed scripts.
+TEST_F(ComponentSearchTest, TheFirstComponentLookupAgreesWithTheGeneralSearch)
+{
+    GameObject* mixed = MakeGameObject("Mixed");
+    ::MonoBehaviour* silent = AddScript(*mixed, Silent::StaticClass());
+    ::MonoBehaviour* derived = AddScript(*mixed, FastMover::StaticClass());
+    AddScript(*mixed, Mover::StaticClass());   // a script of the base class after its derived one
+    ::MonoBehaviour* withInterface = AddScript(*mixed, Actor::StaticClass());
+    GameObject* bare = MakeGameObject("Bare");
+    struct Case
+    {
+        const char* name;
+        GameObject* object;
+        const zorbel::Class& klass;
+        Object* expected;
+    };
+    const Case cases[] = {
+        {"a script class", mixed, Silent::StaticClass(), silent},
+        {"a base class met first by a derived script", mixed, Mover::StaticClass(), derived},
+        {"a derived class", mixed, FastMover::StaticClass(), derived},
+        {"a script after the others", mixed, Actor::StaticClass(), withInterface},
+        {"an interface", mixed, IScript::StaticClass(), withInterface},
+        {"the engine's script base", mixed, Managed::OrvanEngine::MonoBehaviour::StaticClass(), silent},
+        {"the component base", mixed, Managed::OrvanEngine::Component::StaticClass(), mixed->GetTransformPtr()},
+        {"a script on an object without scripts", bare, Mover::StaticClass(), nullptr},
+        {"an inactive object's script", first, Mover::StaticClass(), mover},
+    };
+    ComponentSearchRequest firstOnly;
+    firstOnly.firstMatchOnly = 1;
+    firstOnly.includeInactive = 1;
+    firstOnly.typedResult = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptingObjectRef found = FindFirstComponentOfClass(*c.object, TypeOf(c.klass));
+        EXPECT_EQ(found != nullptr ? GetCachedPtr(found) : nullptr, c.expected);
+        const std::vector<Object*> general = Search(firstOnly, c.object, c.klass);
+        EXPECT_EQ(general.empty() ? nullptr : general.front(), c.expected);
+    }
+}
+
 // One object's components of an engine type into a list (what the UI asks on every event): matched on the type index,
 // written in component order into the list's own items when they are long enough, else into a new Component array.
 TEST_F(ComponentSearchTest, OneObjectsEngineTypeComponentsFillAListInComponentOrder)
