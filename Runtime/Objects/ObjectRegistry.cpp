@@ -14,6 +14,13 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 
+namespace object_registry_detail
+{
+// Slots start at epoch 0, which the counter never holds.
+std::atomic<uint64_t> g_RecentInstanceLookupEpoch{1};
+constinit thread_local RecentInstanceLookup t_RecentInstanceLookups[1u << kRecentInstanceLookupBits] = {};
+}
+
 namespace
 {
 struct InstanceIDHash
@@ -41,6 +48,12 @@ ObjectRegistryState* gRegistry = nullptr;
 std::atomic<int64_t> gRunTimeInstanceIDCounter{-10};
 int gRestrictedCallbackFlags = 0;
 
+// Every entry the threads remember goes stale.
+void ForgetRecentInstanceLookups()
+{
+    object_registry_detail::g_RecentInstanceLookupEpoch.fetch_add(1, std::memory_order_acq_rel);
+}
+
 RuntimeInitRegistration s_ObjectRegistryInit([](void*) { ObjectRegistryInitialize(); }, [](void*) { ObjectRegistryCleanup(); },
     kRuntimeInitOrderDefault);
 
@@ -64,9 +77,22 @@ Object* FindInMap(int32_t instanceID)
 {
     if (gRegistry == nullptr)
         return nullptr;
-    ReadWriteSpinLock::AutoReadLock lock(gRegistry->idMapLock);
-    InstanceIDMap::Bucket* bucket = gRegistry->idMap.Find(instanceID);
-    return bucket ? bucket->value : nullptr;
+    using object_registry_detail::RecentInstanceLookup;
+    // Read before the map: a removal that lands after this read leaves the entry made below already stale.
+    const uint64_t epoch = object_registry_detail::g_RecentInstanceLookupEpoch.load(std::memory_order_acquire);
+    RecentInstanceLookup& recent = object_registry_detail::RecentInstanceLookupSlot(instanceID);
+    if (recent.epoch == epoch && recent.instanceID == instanceID)
+        return recent.object;
+    Object* object = nullptr;
+    {
+        ReadWriteSpinLock::AutoReadLock lock(gRegistry->idMapLock);
+        InstanceIDMap::Bucket* bucket = gRegistry->idMap.Find(instanceID);
+        object = bucket ? bucket->value : nullptr;
+    }
+    // Absent IDs are asked again: a registration does not move the epoch.
+    if (object != nullptr)
+        recent = {epoch, instanceID, object};
+    return object;
 }
 }
 
@@ -74,6 +100,7 @@ void ObjectRegistryInitialize()
 {
     if (gRegistry != nullptr)
         return;
+    ForgetRecentInstanceLookups();
     CreateGlobalTypeRegistry();
     gRegistry = ORVAN_NEW(ObjectRegistryState, kMemBaseObject);
     // The root of every class tree exists before any other registration.
@@ -98,6 +125,7 @@ void ObjectRegistryCleanup()
     }
     ORVAN_DELETE(gRegistry, kMemBaseObject);
     gRegistry = nullptr;
+    ForgetRecentInstanceLookups();
     DestroyGlobalTypeRegistry();
 }
 
@@ -181,7 +209,10 @@ void UnregisterObject(Object& object)
             // An object whose registration was refused must not take the other one's entry away.
             mine = bucket != nullptr && bucket->value == &object;
             if (mine)
+            {
                 gRegistry->idMap.EraseBucket(bucket);
+                ForgetRecentInstanceLookups();
+            }
         }
         if (mine)
         {
@@ -285,7 +316,7 @@ void DestroyObjectMemory(Object* object)
     FreeWithLabel(object, label);
 }
 
-Object* InstanceIdToObject(int32_t instanceID)
+Object* object_registry_detail::InstanceIdToObjectAfterRecent(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;

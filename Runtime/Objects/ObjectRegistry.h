@@ -7,6 +7,7 @@
 // object mutex (recursive); lookups take only the map's read lock, so a loading thread that
 // registers objects (and may grow the map) never races a main-thread lookup.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,7 +55,48 @@ void ReleaseObject(Object* object);
 void ReleaseObjectUnlocked(Object* object);
 void DestroyObjectMemory(Object* object);
 
-Object* InstanceIdToObject(int32_t instanceID);
+namespace object_registry_detail
+{
+// Each thread remembers the objects its recent lookups found, so the same object asked for again (a script
+// writing one material several times a frame) is found without the map and its lock. An entry holds only while
+// no object has left the map since it was made: every removal, and every start or end of the registry, moves
+// the epoch on.
+struct RecentInstanceLookup
+{
+    uint64_t epoch;
+    int32_t instanceID;
+    Object* object;
+};
+inline constexpr uint32_t kRecentInstanceLookupBits = 6;
+extern std::atomic<uint64_t> g_RecentInstanceLookupEpoch;
+extern constinit thread_local RecentInstanceLookup t_RecentInstanceLookups[1u << kRecentInstanceLookupBits];
+
+inline RecentInstanceLookup& RecentInstanceLookupSlot(int32_t instanceID)
+{
+    // IDs step by two: a multiplicative hash spreads neighbours over the slots.
+    const uint32_t hash = static_cast<uint32_t>(instanceID) * 0x9E3779B1u;
+    return t_RecentInstanceLookups[hash >> (32 - kRecentInstanceLookupBits)];
+}
+
+// The object a recent lookup of this thread found, while it is still registered; else null.
+inline Object* FindRecentInstanceLookup(int32_t instanceID)
+{
+    const RecentInstanceLookup& recent = RecentInstanceLookupSlot(instanceID);
+    const uint64_t epoch = g_RecentInstanceLookupEpoch.load(std::memory_order_acquire);
+    return recent.epoch == epoch && recent.instanceID == instanceID ? recent.object : nullptr;
+}
+
+Object* InstanceIdToObjectAfterRecent(int32_t instanceID);
+}
+
+// The live object, else the persistent manager's load of it; null for 0 and for IDs nothing can give.
+inline Object* InstanceIdToObject(int32_t instanceID)
+{
+    // ID 0 is never remembered (nothing is registered under it), so it always takes the full path.
+    if (Object* recent = object_registry_detail::FindRecentInstanceLookup(instanceID))
+        return recent;
+    return object_registry_detail::InstanceIdToObjectAfterRecent(instanceID);
+}
 Object* LoadObjectByInstanceID(int32_t instanceID);
 enum : int
 {

@@ -27,6 +27,13 @@ MaterialPreparationJobsWait s_PreparationJobsWait = nullptr;
 // threads make materials too, so the counter is atomic.
 std::atomic<uint32_t> s_LastMaterialVersion{0};
 
+// The snapshot is this material's alone and no preparation job can be holding it: writing it in place needs no
+// unsharing (the answer UnshareMaterialData would reach, without its call).
+bool IsSnapshotOwnedOutright(const SharedMaterialData* data)
+{
+    return data != nullptr && s_PreparationJobsWait == nullptr && data->GetRefCount() == 1;
+}
+
 SharedMaterialData* NewSharedMaterialData()
 {
     return ORVAN_NEW(SharedMaterialData, kMemMaterial, kMemMaterial);
@@ -216,12 +223,6 @@ Shader* Material::GetShaderOrDefault() const
     return shader != nullptr ? shader : GetErrorShader();
 }
 
-void Material::BuildPropertiesIfNeeded()
-{
-    if (m_SharedData == nullptr || !m_SharedData->HasFlag(SharedMaterialData::kPropertiesValid) || m_SharedData->shader == nullptr)
-        BuildProperties();
-}
-
 void Material::BuildProperties()
 {
     Shader* shader = GetShaderOrDefault();
@@ -283,7 +284,8 @@ void Material::NotifyPropertyChanged(FastPropertyName name)
     Shader* shader = GetShader();
     if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->HasFlag(SharedMaterialData::kPropertiesValid))
         return;
-    UnshareMaterialData();
+    if (!IsSnapshotOwnedOutright(m_SharedData))
+        UnshareMaterialData();
     m_SharedData->shader = shader;
     const Pass* shadowCaster = shader->GetShadowCasterPass();
     if (shadowCaster != nullptr && ContainsName(shadowCaster->usedPropertyNames, name))
@@ -299,8 +301,11 @@ void Material::NotifyPropertyChanged(FastPropertyName name)
 ShaderPropertySheet& Material::GetWritableProperties()
 {
     BuildPropertiesIfNeeded();
-    EnsureSharedData();
-    UnshareMaterialData();
+    if (!IsSnapshotOwnedOutright(m_SharedData))
+    {
+        EnsureSharedData();
+        UnshareMaterialData();
+    }
     return m_SharedData->properties;
 }
 

@@ -163,7 +163,11 @@ public:
     uint32_t GetVersion() const { return m_Version; }
     void InvalidateProperties();
     // Builds the sheet unless it is built for a shader already.
-    void BuildPropertiesIfNeeded();
+    void BuildPropertiesIfNeeded()
+    {
+        if (m_SharedData == nullptr || !m_SharedData->HasFlag(SharedMaterialData::kPropertiesValid) || m_SharedData->shader == nullptr)
+            BuildProperties();
+    }
     void BuildProperties();
     void UpdateStateHashes();
     void UnshareMaterialData();

@@ -445,6 +445,60 @@ TEST_F(ObjectRegistryTest, NamedObjectKeepsItsNameUnderItsLabel)
     DeleteObject(asset);
 }
 
+// Lookups are remembered per thread; a remembered object must never be handed out once it has left the map.
+TEST_F(ObjectRegistryTest, ARememberedLookupEndsWithTheObject)
+{
+    TestPlainObject* object = Make<TestPlainObject>();
+    const int32_t id = object->GetInstanceID();
+    ASSERT_EQ(InstanceIdToObject(id), object);
+    ASSERT_EQ(FindLiveObject(id), object);
+    DeleteObject(object);
+    EXPECT_EQ(InstanceIdToObject(id), nullptr);
+    EXPECT_EQ(FindLiveObject(id), nullptr);
+    EXPECT_FALSE(IsObjectAvailable(id));
+}
+
+TEST_F(ObjectRegistryTest, AnotherThreadsRememberedLookupEndsWithTheObject)
+{
+    TestPlainObject* object = Make<TestPlainObject>();
+    const int32_t id = object->GetInstanceID();
+    std::atomic<int> step{0};
+    Object* before = nullptr;
+    Object* after = object;
+    std::thread reader([&] {
+        before = InstanceIdToObject(id);
+        step.store(1);
+        while (step.load() != 2)
+            std::this_thread::yield();
+        after = InstanceIdToObject(id);
+    });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    DeleteObject(object);
+    step.store(2);
+    reader.join();
+    EXPECT_EQ(before, object);
+    EXPECT_EQ(after, nullptr);
+}
+
+// An unloaded persistent object comes back under the same ID: the lookup loads it again rather than handing out
+// the one it remembered.
+TEST_F(ObjectRegistryTest, APersistentObjectLoadedAgainIsNotTheRememberedOne)
+{
+    FakePersistentManager persistent;
+    const int32_t id = persistent.AddStoredObject("level2", 7, TestNamedAsset::GetClassTypeStatic());
+    Object* first = InstanceIdToObject(id);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(InstanceIdToObject(id), first);
+    DeleteObject(first);
+    Object* second = InstanceIdToObject(id);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(persistent.loadCalls, 2);
+    EXPECT_EQ(second->GetInstanceID(), id);
+    EXPECT_EQ(InstanceIdToObject(id), second);
+    DeleteObject(second);
+}
+
 // Loading threads register objects (and grow the map) while the main thread looks objects up.
 TEST_F(ObjectRegistryTest, LookupsStaySafeWhileAnotherThreadGrowsTheMap)
 {
