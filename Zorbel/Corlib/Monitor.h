@@ -78,44 +78,17 @@ class Lock {
 public:
     explicit Lock(Ref<Object> obj) : obj_(obj) {
         const int32_t me = MonitorCache::t_threadId;
-        if (MonitorLockWords* words = me ? MonitorCache::Cached(obj.Object()) : nullptr) {
-            if (words->owner.load(std::memory_order_relaxed) == me) {
-                ++words->recursion;
-                words_ = words;
-                exits_ = MonitorCache::t_exits;
-                return;
-            }
-            int32_t expected = 0;
-            if (words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
-                                                     std::memory_order_relaxed)) {
-                words->recursion = 1;
-                words_ = words;
-                exits_ = MonitorCache::t_exits;
-                return;
-            }
-        }
+        MonitorLockWords* words = me ? MonitorCache::Cached(obj.Object()) : nullptr;
+        if (words && TakeHeldOrFree(words, me)) return;
         Monitor::Enter(obj);
     }
     // The same over an object with a record hint beside it.
     Lock(Ref<Object> obj, MonitorRecordHint& hint) : obj_(obj) {
         const int32_t me = MonitorCache::t_threadId;
         MonitorLockWords* words = hint.words.load(std::memory_order_acquire);
-        if (me && words && words->hiddenObject.load(std::memory_order_acquire) == MonitorCache::Hide(obj.Object())) {
-            if (words->owner.load(std::memory_order_relaxed) == me) {
-                ++words->recursion;
-                words_ = words;
-                exits_ = MonitorCache::t_exits;
-                return;
-            }
-            int32_t expected = 0;
-            if (words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
-                                                     std::memory_order_relaxed)) {
-                words->recursion = 1;
-                words_ = words;
-                exits_ = MonitorCache::t_exits;
-                return;
-            }
-        }
+        if (me && words && words->hiddenObject.load(std::memory_order_acquire) == MonitorCache::Hide(obj.Object()) &&
+            TakeHeldOrFree(words, me))
+            return;
         EnterAndHint(obj, hint);
     }
     ~Lock() noexcept(false) {
@@ -139,6 +112,22 @@ public:
     Lock& operator=(const Lock&) = delete;
 
 private:
+    // Takes the lock again when the thread holds it, or takes it when it is free; else leaves it to Monitor.
+    [[gnu::always_inline]] bool TakeHeldOrFree(MonitorLockWords* words, int32_t me) {
+        if (words->owner.load(std::memory_order_relaxed) == me) {
+            ++words->recursion;
+        } else {
+            int32_t expected = 0;
+            if (!words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
+                                                      std::memory_order_relaxed))
+                return false;
+            words->recursion = 1;
+        }
+        words_ = words;
+        exits_ = MonitorCache::t_exits;
+        return true;
+    }
+
     // Monitor.Enter, then the record it left in this thread's cache goes to the hint.
     [[gnu::noinline]] static void EnterAndHint(Ref<Object> obj, MonitorRecordHint& hint) {
         Monitor::Enter(obj);

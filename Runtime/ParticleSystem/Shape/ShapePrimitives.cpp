@@ -239,6 +239,23 @@ template<class F>
     return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
+// The blocks of a shape whose lanes take the spread's positions and two uniforms, drawn in that order per block.
+template<class TLanes>
+[[gnu::always_inline]] inline void EmitTwoUniformBlocks(ShapeEmitCall& call, const ShapeSpread& spread, const TLanes& lanes)
+{
+    auto sample = [lanes](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
+        const ShapeFloat4 u1 = shape_math::UniformLanes(random);
+        const ShapeFloat4 u2 = shape_math::UniformLanes(random);
+        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
+    };
+    auto sampleWide = [lanes](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
+        const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
+        const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
+        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
+    };
+    EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
+}
+
 void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
 {
     const ShapeModule& m = *call.module;
@@ -272,17 +289,7 @@ void EmitSphereFamily(ShapeEmitCall& call, bool hemisphere)
             StoreLanes(t.v, h);
         }
     };
-    auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
-        const ShapeFloat4 u1 = shape_math::UniformLanes(random);
-        const ShapeFloat4 u2 = shape_math::UniformLanes(random);
-        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
-    };
-    auto sampleWide = [=](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
-        const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
-        const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
-        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
-    };
-    EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
+    EmitTwoUniformBlocks(call, spread, lanes);
 }
 
 float ConeInner(const ShapeModule& m)
@@ -533,17 +540,7 @@ void ShapeEmitDonut(ShapeEmitCall& call)
             StoreLanes(t.v, F(0.5f + 0.5f * f * sp));
         }
     };
-    auto sample = [=](auto& random, const float p[4], ShapeBlock& b, ShapeTexCoords& t) __attribute__((always_inline)) {
-        const ShapeFloat4 u1 = shape_math::UniformLanes(random);
-        const ShapeFloat4 u2 = shape_math::UniformLanes(random);
-        lanes(LoadLanes<ShapeFloat4>(p), u1, u2, b, t);
-    };
-    auto sampleWide = [=](auto& random, auto& drawSpread, ShapeWideBlock& b, ShapeWideTexCoords& t) __attribute__((always_inline)) {
-        const ShapeFloat4 p0 = drawSpread(0), u1a = shape_math::UniformLanes(random), u2a = shape_math::UniformLanes(random);
-        const ShapeFloat4 p1 = drawSpread(1), u1b = shape_math::UniformLanes(random), u2b = shape_math::UniformLanes(random);
-        lanes(JoinLanes(p0, p1), JoinLanes(u1a, u1b), JoinLanes(u2a, u2b), b, t);
-    };
-    EmitShapeBlocks<true>(call, &spread, sample, sampleWide);
+    EmitTwoUniformBlocks(call, spread, lanes);
 }
 
 void ShapeEmitBox(ShapeEmitCall& call)
