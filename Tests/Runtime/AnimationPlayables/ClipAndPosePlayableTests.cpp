@@ -2,6 +2,9 @@
 // layers beneath when it does not write defaults, and its event records; the pose leaf's capture and replay.
 #include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
 
+#include <cstring>
+#include <vector>
+
 #include "Runtime/Animation/ClipStartStopValues.h"
 #include "Runtime/Animation/MuscleClipBuilder.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
@@ -10,6 +13,13 @@
 namespace
 {
 using animgraph_test::AnimationGraphTest;
+
+// Bit for bit, so -0 and NaN payloads count; empty lists have no data to compare.
+template<class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
 
 TEST_F(AnimationGraphTest, AClipNodeStartsWithItsDocumentedDefaults)
 {
@@ -470,10 +480,10 @@ TEST_F(StraightSamplingTest, TheAnimationPassSamplesStraightIntoItsFloatsAsTheSc
             const PassResult got = Run(*straight, false);
             const PassResult want = Run(*reference, true);
             ASSERT_EQ(got.floats.size(), want.floats.size());
-            EXPECT_EQ(std::memcmp(got.floats.data(), want.floats.data(), got.floats.size() * sizeof(float)), 0) << time;
+            EXPECT_TRUE(SameBytes(got.floats, want.floats)) << time;
             EXPECT_EQ(got.floatFlags, want.floatFlags) << time;
             ASSERT_EQ(got.positions.size(), want.positions.size());
-            EXPECT_EQ(std::memcmp(got.positions.data(), want.positions.data(), got.positions.size() * sizeof(stridel::float4)), 0) << time;
+            EXPECT_TRUE(SameBytes(got.positions, want.positions)) << time;
             EXPECT_EQ(got.positionFlags, want.positionFlags) << time;
             if (c.maskOneOut)
                 EXPECT_EQ(got.floats[maskedOut], 7.5f + static_cast<float>(maskedOut)) << "a float outside the write mask keeps its value";
