@@ -417,7 +417,6 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& const
         return;
     }
     ComputeClipTimes(m_Memory.pendingTimes);
-    const ClipPlayableTimes& times = m_Memory.pendingTimes;
     m_Memory.sampled = true;
     if (!input.computeRootMotion && !constant.hasRootValues && !input.maskedFloats)
     {
@@ -425,6 +424,14 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& const
         m_Memory.samplePending = true;
         return;
     }
+    ProcessRootMotionSamples(constant, input, output);
+}
+
+// Out of line: the pass that leaves its sampling pending would otherwise pay this part's register saves and frame.
+void AnimationClipPlayable::ProcessRootMotionSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+    stridel::AnimationEvalOutput& output)
+{
+    const ClipPlayableTimes& times = m_Memory.pendingTimes;
     m_Memory.samplePending = false;
     if (input.computeRootMotion)
     {

@@ -121,6 +121,8 @@ private:
     inline void ComputeClipTimes(ClipPlayableTimes& times) const;
     inline bool TakePendingSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input, stridel::ValueArray& values);
     void BuildFloatTargets(const AnimationEvalConstant& constant, const stridel::Clip& clip, RuntimeBaseAllocator& alloc);
+    __attribute__((noinline)) void ProcessRootMotionSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+        stridel::AnimationEvalOutput& output);
     void EvaluateRootMotion(const AnimationEvalConstant& constant, const ClipPlayableTimes& times, stridel::RootMotionOutput& motion);
     bool RootBoneQuad(const AnimationEvalConstant& constant, const float* previous, const float* current, stridel::XformQuad& quad) const;
     void MatchTarget(const AnimationEvalConstant& constant, const AnimationTargetMatch& target, const ClipPlayableTimes& times,

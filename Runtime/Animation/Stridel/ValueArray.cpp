@@ -355,7 +355,16 @@ void SetValueArrayMask(ValueArrayMask* mask, bool value)
 
 void ClearValueArrayMask(ValueArrayMask* mask)
 {
-    SetValueArrayMask(mask, false);
+    // Every pass clears its output mask; most layouts have one or two groups, so the empty ones cost a test only.
+    auto clear = [](const OffsetPtr<uint8_t>& flags, uint32_t count) {
+        if (count != 0)
+            std::memset(flags.Get(), 0, count);
+    };
+    clear(mask->m_PositionValues, mask->m_PositionCount);
+    clear(mask->m_QuaternionValues, mask->m_QuaternionCount);
+    clear(mask->m_ScaleValues, mask->m_ScaleCount);
+    clear(mask->m_FloatValues, mask->m_FloatCount);
+    clear(mask->m_IntValues, mask->m_IntCount);
 }
 
 void CopyValueArrayMask(const ValueArrayMask* source, ValueArrayMask* destination)
