@@ -27,6 +27,7 @@ namespace Managed::System::Threading {
 
 constinit thread_local MonitorCache::Slot MonitorCache::t_slots[MonitorCache::kSlots] = {};
 constinit thread_local int32_t MonitorCache::t_threadId = 0;
+constinit thread_local int32_t MonitorCache::t_blockId = 0;
 constinit thread_local uint64_t MonitorCache::t_exits = 0;
 std::atomic<int32_t> MonitorCache::g_leaveWithStore{0};
 
@@ -127,11 +128,6 @@ void PurgeDeadMonitorEntries(MonitorTable& t) {
     return MonitorEntryMissed(o, HiddenAddress(o), MonitorCache::SlotFor(o));
 }
 
-[[gnu::always_inline]] inline int32_t MonitorThreadId() {
-    if (!MonitorCache::t_threadId) MonitorCache::t_threadId = zorbel::CurrentManagedThreadId();
-    return MonitorCache::t_threadId;
-}
-
 // Keeps a pointer in a register or on the stack up to here, where the collector sees it, while a thread sleeps.
 void KeepObjectAlive(const Object* o) { asm volatile("" : : "r"(o) : "memory"); }
 
@@ -158,6 +154,17 @@ enum BarrierSupport : int32_t { kBarrierUnknown = 0, kBarrierAvailable = 1, kBar
     if (support == kBarrierUnknown) [[unlikely]]
         return RegisterProcessWideBarrier();
     return support == kBarrierAvailable;
+}
+
+[[gnu::noinline]] void SetMonitorThreadId() {
+    MonitorCache::t_threadId = zorbel::CurrentManagedThreadId();
+    MonitorCache::t_blockId = ProcessWideBarrierAvailable() ? MonitorCache::t_threadId : 0;
+}
+
+[[gnu::always_inline]] inline int32_t MonitorThreadId() {
+    if (!MonitorCache::t_threadId) [[unlikely]]
+        SetMonitorThreadId();
+    return MonitorCache::t_threadId;
 }
 
 void ProcessWideBarrier() {

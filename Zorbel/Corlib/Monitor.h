@@ -41,6 +41,9 @@ struct Slot {
 inline constexpr size_t kSlots = 8;
 extern constinit thread_local Slot t_slots[kSlots];
 extern constinit thread_local int32_t t_threadId;   // set by the thread's first Monitor call
+// The same id for lock blocks, set with it where a holder may leave with a plain store; 0 sends every block of the
+// thread through Monitor. Whether the store is allowed never changes once known, so a block need not ask again.
+extern constinit thread_local int32_t t_blockId;
 // Monitor.Exit calls on this thread so far. Only they can give up a lock this thread holds, so a lock block that sees
 // the count unchanged still holds its lock without reading the owner word it just swapped.
 extern constinit thread_local uint64_t t_exits;
@@ -77,14 +80,14 @@ void WakeMonitorContender(MonitorLockWords* words);
 class Lock {
 public:
     explicit Lock(Ref<Object> obj) : obj_(obj) {
-        const int32_t me = MonitorCache::t_threadId;
+        const int32_t me = MonitorCache::t_blockId;
         MonitorLockWords* words = me ? MonitorCache::Cached(obj.Object()) : nullptr;
         if (words && TakeHeldOrFree(words, me)) return;
         Monitor::Enter(obj);
     }
     // The same over an object with a record hint beside it.
     Lock(Ref<Object> obj, MonitorRecordHint& hint) : obj_(obj) {
-        const int32_t me = MonitorCache::t_threadId;
+        const int32_t me = MonitorCache::t_blockId;
         MonitorLockWords* words = hint.words.load(std::memory_order_acquire);
         if (me && words && words->hiddenObject.load(std::memory_order_acquire) == MonitorCache::Hide(obj.Object()) &&
             TakeHeldOrFree(words, me))
@@ -92,26 +95,37 @@ public:
         EnterAndHint(obj, hint);
     }
     ~Lock() noexcept(false) {
-        const int32_t me = MonitorCache::t_threadId;
-        // The record taken at the start is still the object's: the block holds the object, and a live object's
-        // record is never dropped. Only a lock taken through Monitor needs looking up again.
-        MonitorLockWords* words = words_ ? words_ : me ? MonitorCache::Cached(obj_.Object()) : nullptr;
-        // Taken here and no Monitor.Exit since: the lock is still this thread's, as no other thread takes a held lock.
-        const bool stillHeld = words_ && MonitorCache::t_exits == exits_;
-        if (!words || (!stillHeld && words->owner.load(std::memory_order_relaxed) != me) ||
-            MonitorCache::g_leaveWithStore.load(std::memory_order_relaxed) != 1) {
-            Monitor::Exit(obj_);
+        // Taken here and no Monitor.Exit since: the lock is still this thread's, as no other thread takes a held
+        // lock, and the record taken is still the object's, as a live object's record is never dropped.
+        if (words_ && MonitorCache::t_exits == exits_) [[likely]] {
+            Leave(words_);
             return;
         }
-        if (--words->recursion > 0) return;
-        words->owner.store(0, std::memory_order_release);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (words->contenders.load(std::memory_order_seq_cst) > 0) WakeMonitorContender(words);
+        LeaveChecked();
     }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
 private:
+    [[gnu::always_inline]] static void Leave(MonitorLockWords* words) {
+        if (--words->recursion > 0) return;
+        words->owner.store(0, std::memory_order_release);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (words->contenders.load(std::memory_order_seq_cst) > 0) WakeMonitorContender(words);
+    }
+
+    // A lock taken through Monitor, or one a Monitor.Exit inside the block may have given up: the owner word decides,
+    // and Monitor raises when the thread no longer holds it.
+    [[gnu::noinline]] void LeaveChecked() noexcept(false) {
+        const int32_t me = MonitorCache::t_blockId;
+        MonitorLockWords* words = words_ ? words_ : me ? MonitorCache::Cached(obj_.Object()) : nullptr;
+        if (!words || words->owner.load(std::memory_order_relaxed) != me) {
+            Monitor::Exit(obj_);
+            return;
+        }
+        Leave(words);
+    }
+
     // Takes the lock again when the thread holds it, or takes it when it is free; else leaves it to Monitor.
     [[gnu::always_inline]] bool TakeHeldOrFree(MonitorLockWords* words, int32_t me) {
         if (words->owner.load(std::memory_order_relaxed) == me) {
