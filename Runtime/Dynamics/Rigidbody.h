@@ -13,6 +13,7 @@
 namespace physkit
 {
 class RigidDynamic;
+struct Transform;
 }
 struct PhysicsScene;
 struct RigidbodyInterpolation;
@@ -148,6 +149,7 @@ private:
     void RefreshChildBodies(const Rigidbody* ignored);
     void ApplyFlags(physkit::RigidDynamic& actor) const;
     void MarkInterpolationReset();
+    void FinishPoseChange(const physkit::Transform& pose, bool teleport, bool fromTransform);
     void FreeInterpolationRecord();
 
     DepthListNode m_DepthListNode;

@@ -96,6 +96,18 @@ Quaternionf Rigidbody::GetRotation() const
     return m_Actor != nullptr ? ToQuaternion(m_Actor->getGlobalPose().q) : Quaternionf::identity();
 }
 
+// After a position or rotation change: a kinematic body remembers where its target came from, a moving one drops its
+// interpolation history, and a teleport moves the actor at once.
+void Rigidbody::FinishPoseChange(const physkit::Transform& pose, bool teleport, bool fromTransform)
+{
+    if (m_IsKinematic)
+        m_KinematicTargetFromTransform = fromTransform;
+    else
+        MarkInterpolationReset();
+    if (teleport)
+        m_Actor->setGlobalPose(pose, true);
+}
+
 void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool fromTransform)
 {
     if (m_Actor == nullptr)
@@ -103,14 +115,8 @@ void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool fromTr
     physkit::Transform pose = m_Actor->getGlobalPose();
     pose.p = ToKit(position);
     if (m_IsKinematic)
-    {
         SetKinematicTargetPosition(position);
-        m_KinematicTargetFromTransform = fromTransform;
-    }
-    else
-        MarkInterpolationReset();
-    if (teleport)
-        m_Actor->setGlobalPose(pose, true);
+    FinishPoseChange(pose, teleport, fromTransform);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool fromTransform)
@@ -126,14 +132,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool fro
     // Passed on as given, not normalised.
     pose.q = ToKit(rotation);
     if (m_IsKinematic)
-    {
         SetKinematicTargetRotation(rotation);
-        m_KinematicTargetFromTransform = fromTransform;
-    }
-    else
-        MarkInterpolationReset();
-    if (teleport)
-        m_Actor->setGlobalPose(pose, true);
+    FinishPoseChange(pose, teleport, fromTransform);
 }
 
 void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)

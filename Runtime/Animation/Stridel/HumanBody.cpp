@@ -72,7 +72,7 @@ void MoveMuscle(float* m, int to, int from, float share)
     m[from] = 0.0f;
 }
 
-void ApplyHand(const Human& human, const Skeleton* skeleton, const HumanHand* hand, const HandPose& pose, SkeletonPose& local)
+void ApplyHand([[maybe_unused]] const Human& human, const Skeleton* skeleton, const HumanHand* hand, const HandPose& pose, SkeletonPose& local)
 {
     if (hand != nullptr)
         HandPoseToSkeletonPose(hand->handBoneIndex, *skeleton, pose, local);
