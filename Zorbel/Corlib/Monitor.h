@@ -90,7 +90,7 @@ public:
         const int32_t me = MonitorCache::t_blockId;
         MonitorLockWords* words = hint.words.load(std::memory_order_acquire);
         if (me && words && words->hiddenObject.load(std::memory_order_acquire) == MonitorCache::Hide(obj.Object()) &&
-            TakeHeldOrFree(words, me))
+            TakeHeldOrFree(words, me)) [[likely]]
             return;
         EnterAndHint(obj, hint);
     }
@@ -107,8 +107,12 @@ public:
     Lock& operator=(const Lock&) = delete;
 
 private:
+    // The last level leaves the recursion count at 1: whoever takes the lock next sets it afresh.
     [[gnu::always_inline]] static void Leave(MonitorLockWords* words) {
-        if (--words->recursion > 0) return;
+        if (words->recursion != 1) [[unlikely]] {
+            --words->recursion;
+            return;
+        }
         words->owner.store(0, std::memory_order_release);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         if (words->contenders.load(std::memory_order_seq_cst) > 0) WakeMonitorContender(words);
@@ -127,15 +131,15 @@ private:
     }
 
     // Takes the lock again when the thread holds it, or takes it when it is free; else leaves it to Monitor.
+    // The swap's failure hands back the holder, which tells a lock the thread holds already.
     [[gnu::always_inline]] bool TakeHeldOrFree(MonitorLockWords* words, int32_t me) {
-        if (words->owner.load(std::memory_order_relaxed) == me) {
+        int32_t holder = 0;
+        if (words->owner.compare_exchange_strong(holder, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+            words->recursion = 1;
+        } else if (holder == me) [[unlikely]] {
             ++words->recursion;
         } else {
-            int32_t expected = 0;
-            if (!words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
-                                                      std::memory_order_relaxed))
-                return false;
-            words->recursion = 1;
+            return false;
         }
         words_ = words;
         exits_ = MonitorCache::t_exits;

@@ -155,21 +155,43 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
     }
 }
 
+// A frame's batch other than one posted request, taken under the queue's lock to run after it.
+struct WorkRequestBatch {
+    Ref<System::Array<WorkRequest>> ring;
+    int32_t index;   // ring position of the first request
+    int32_t count;
+};
+
+// Under the queue's lock: trades the queue's ring, with its `count` requests, for the spare one.
+[[gnu::noinline]] static void TakeWorkRequestBatch(OrvanSynchronizationContext* context, WorkRequestQueue* queue,
+                                                   int32_t count, WorkRequestBatch& batch) {
+    batch.ring = queue->TakeAll(context->m_Batch, batch.index);
+    batch.count = count;
+}
+
+[[gnu::noinline]] static void RunWorkRequestBatch(OrvanSynchronizationContext* context, WorkRequestQueue* queue,
+                                                  WorkRequestBatch& batch) {
+    // A callback that runs ExecuteTasks itself must not get this ring as its spare while requests wait in it.
+    context->m_Batch = nullptr;
+    RunWorkRequests(context, queue, batch.ring, batch.index, batch.count);
+    // Every slot is empty again: the ring is the queue's next one.
+    context->m_Batch = batch.ring;
+}
+
 void OrvanSynchronizationContext::Exec() {
     WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
-    Ref<System::Array<WorkRequest>> batch;
     Ref<SendOrPostCallback> callback;
     Ref<System::Object> state;
-    int32_t index = 0;   // ring position of the first request
-    int32_t count = 0;
+    // Stays empty for the usual frame, so only the frame that has one keeps its batch's state past the lock.
+    WorkRequestBatch batch;
     {
         // The frame's requests leave the queue before they run outside the lock, so a callback that waits for a
         // thread which is itself posting cannot deadlock the main thread.
         Lock lock(m_AsyncWorkQueue, m_QueueMonitor);
-        count = queue->m_Count;
+        const int32_t count = queue->m_Count;
         if (count == 0) return;
         WorkRequest& first = queue->m_Items.Get()->Data()[queue->m_Head];
-        if (count == 1 && !first.m_WaitHandle.Object()) {
+        if (count == 1 && !first.m_WaitHandle.Object()) [[likely]] {
             // The usual frame, one posted request, takes just that request and leaves the queue its ring. Its slot
             // is cleared, letting go of the callback and its state so they can be collected.
             callback = first.callback;
@@ -179,19 +201,14 @@ void OrvanSynchronizationContext::Exec() {
             queue->m_Head = 0;
             queue->m_Count = 0;
         } else {
-            // Any other batch goes together, by trading the queue's ring for an empty one.
-            batch = queue->TakeAll(m_Batch, index);
+            TakeWorkRequestBatch(this, queue, count, batch);
         }
     }
-    if (!batch.Object()) {
+    if (!batch.ring.Object()) [[likely]] {
         callback->Invoke(state);
         return;
     }
-    // A callback that runs ExecuteTasks itself must not get this ring as its spare while requests wait in it.
-    m_Batch = nullptr;
-    RunWorkRequests(this, queue, batch, index, count);
-    // Every slot is empty again: the ring is the queue's next one.
-    m_Batch = batch;
+    RunWorkRequestBatch(this, queue, batch);
 }
 
 void OrvanSynchronizationContext::InitializeSynchronizationContext() {
