@@ -182,6 +182,83 @@ TEST(ZorbelMonitor, ALockBlockWithARecordHintTakesOnlyItsOwnObjectsLock)
     EXPECT_FALSE(Monitor::IsEntered(second));
 }
 
+// A hold taken without a block is left, or adopted by a block, exactly as a block's own lock: one level of a lock
+// the thread holds already, nothing of another thread's, and the exception when a Monitor.Exit gave it up meanwhile.
+TEST(ZorbelMonitor, AHoldTakenWithoutABlockIsLeftOrAdoptedAsABlocksLock)
+{
+    Ref<Object> gate = z::New<Component>();
+    MonitorRecordHint hint;
+    EXPECT_EQ(Lock::TakeInline(gate.Object(), hint).words, nullptr);   // the hint names no record yet
+    {
+        Lock l(gate, hint, Lock::Hold{nullptr, 0});   // so the block takes the lock itself, and fills the hint
+        EXPECT_TRUE(Monitor::IsEntered(gate));
+    }
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+
+    Lock::Hold hold = Lock::TakeInline(gate.Object(), hint);
+    ASSERT_NE(hold.words, nullptr);
+    EXPECT_TRUE(Monitor::IsEntered(gate));
+    Lock::LeaveInline(gate, hold);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+
+    // A lock left at its last level and then taken and left through Monitor is free again for either form.
+    Monitor::Enter(gate);
+    Monitor::Exit(gate);
+    {
+        Lock l(gate, hint, Lock::TakeInline(gate.Object(), hint));
+        EXPECT_TRUE(Monitor::IsEntered(gate));
+    }
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+    EXPECT_EQ(Raised([&] { Monitor::Exit(gate); }), kNotOwnerText);
+
+    Monitor::Enter(gate);
+    hold = Lock::TakeInline(gate.Object(), hint);
+    ASSERT_NE(hold.words, nullptr);
+    Lock::LeaveInline(gate, hold);
+    EXPECT_TRUE(Monitor::IsEntered(gate));   // still the Monitor.Enter's level
+    Monitor::Exit(gate);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+
+    EXPECT_EQ(Raised([&] {
+                  Lock::Hold given = Lock::TakeInline(gate.Object(), hint);
+                  Monitor::Exit(gate);
+                  Lock::LeaveInline(gate, given);
+              }),
+              kNotOwnerText);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+
+    WhileAnotherThreadHolds(gate, [&] {
+        EXPECT_EQ(Lock::TakeInline(gate.Object(), hint).words, nullptr);
+        EXPECT_FALSE(Monitor::IsEntered(gate));
+        EXPECT_FALSE(Monitor::TryEnter(gate));
+    });
+
+    // Threads that take the lock by hand where they can, and in a block that adopts or takes it otherwise, still
+    // exclude one another.
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 5000;
+    int64_t counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            z::AttachThread(z::CurrentDomain());
+            for (int i = 0; i < kRounds; ++i) {
+                Lock::Hold mine = Lock::TakeInline(gate.Object(), hint);
+                if (mine.words && i % 2 == 0) {
+                    ++counter;
+                    Lock::LeaveInline(gate, mine);
+                } else {
+                    Lock l(gate, hint, mine);
+                    ++counter;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(counter, int64_t{kThreads} * kRounds);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+}
+
 TEST(ZorbelMonitor, ThreadsTakeTurnsAndABlockedEnterWakesWhenTheHolderLeaves)
 {
     // A plain counter: only mutual exclusion keeps the increments whole. Every hand-over between the threads passes

@@ -87,12 +87,33 @@ public:
     }
     // The same over an object with a record hint beside it.
     Lock(Ref<Object> obj, MonitorRecordHint& hint) : obj_(obj) {
-        const int32_t me = MonitorCache::t_blockId;
-        MonitorLockWords* words = hint.words.load(std::memory_order_acquire);
-        if (me && words && words->hiddenObject.load(std::memory_order_acquire) == MonitorCache::Hide(obj.Object()) &&
-            TakeHeldOrFree(words, me))
+        if (TakeHinted(obj.Object(), hint, words_, exits_)) [[likely]]
             return;
         EnterAndHint(obj, hint);
+    }
+
+    // A stretch that cannot throw may hold the lock without a block: TakeInline takes a free lock, or one the thread
+    // holds, and LeaveInline leaves it as a block would. A hold without a record was not taken; the caller then runs
+    // a block, which may also adopt a hold that was taken.
+    struct Hold {
+        MonitorLockWords* words;
+        uint64_t exits;
+    };
+    [[gnu::always_inline]] static Hold TakeInline(Object* obj, MonitorRecordHint& hint) {
+        Hold hold{nullptr, 0};
+        TakeHinted(obj, hint, hold.words, hold.exits);
+        return hold;
+    }
+    [[gnu::always_inline]] static void LeaveInline(Ref<Object> obj, Hold hold) noexcept(false) {
+        if (MonitorCache::t_exits == hold.exits) [[likely]] {
+            Leave(hold.words);
+            return;
+        }
+        LeaveChecked(obj, hold.words);
+    }
+    // A block over a hold that TakeInline took, or, when it took none, one that takes the lock as above.
+    Lock(Ref<Object> obj, MonitorRecordHint& hint, Hold hold) : obj_(obj), words_(hold.words), exits_(hold.exits) {
+        if (!words_) EnterAndHint(obj, hint);
     }
     ~Lock() noexcept(false) {
         // Taken here and no Monitor.Exit since: the lock is still this thread's, as no other thread takes a held
@@ -101,14 +122,18 @@ public:
             Leave(words_);
             return;
         }
-        LeaveChecked();
+        LeaveChecked(obj_, words_);
     }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
 private:
+    // The last level leaves the recursion count at 1: whoever takes the lock next sets it afresh.
     [[gnu::always_inline]] static void Leave(MonitorLockWords* words) {
-        if (--words->recursion > 0) return;
+        if (words->recursion != 1) [[unlikely]] {
+            --words->recursion;
+            return;
+        }
         words->owner.store(0, std::memory_order_release);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         if (words->contenders.load(std::memory_order_seq_cst) > 0) WakeMonitorContender(words);
@@ -116,29 +141,46 @@ private:
 
     // A lock taken through Monitor, or one a Monitor.Exit inside the block may have given up: the owner word decides,
     // and Monitor raises when the thread no longer holds it.
-    [[gnu::noinline]] void LeaveChecked() noexcept(false) {
+    [[gnu::noinline]] static void LeaveChecked(Ref<Object> obj, MonitorLockWords* taken) noexcept(false) {
         const int32_t me = MonitorCache::t_blockId;
-        MonitorLockWords* words = words_ ? words_ : me ? MonitorCache::Cached(obj_.Object()) : nullptr;
+        MonitorLockWords* words = taken ? taken : me ? MonitorCache::Cached(obj.Object()) : nullptr;
         if (!words || words->owner.load(std::memory_order_relaxed) != me) {
-            Monitor::Exit(obj_);
+            Monitor::Exit(obj);
             return;
         }
         Leave(words);
     }
 
-    // Takes the lock again when the thread holds it, or takes it when it is free; else leaves it to Monitor.
+    // Takes the lock through the record the hint names, when that is the object's and the lock is free or the
+    // thread's; `words` and `exits` are then what leaving it needs.
+    [[gnu::always_inline]] static bool TakeHinted(Object* obj, MonitorRecordHint& hint, MonitorLockWords*& words,
+                                                  uint64_t& exits) {
+        const int32_t me = MonitorCache::t_blockId;
+        MonitorLockWords* found = hint.words.load(std::memory_order_acquire);
+        if (!me || !found || found->hiddenObject.load(std::memory_order_acquire) != MonitorCache::Hide(obj) ||
+            !TakeWords(found, me))
+            return false;
+        words = found;
+        exits = MonitorCache::t_exits;
+        return true;
+    }
+
     [[gnu::always_inline]] bool TakeHeldOrFree(MonitorLockWords* words, int32_t me) {
-        if (words->owner.load(std::memory_order_relaxed) == me) {
-            ++words->recursion;
-        } else {
-            int32_t expected = 0;
-            if (!words->owner.compare_exchange_strong(expected, me, std::memory_order_acquire,
-                                                      std::memory_order_relaxed))
-                return false;
-            words->recursion = 1;
-        }
+        if (!TakeWords(words, me)) return false;
         words_ = words;
         exits_ = MonitorCache::t_exits;
+        return true;
+    }
+    // Takes the lock again when the thread holds it, or takes it when it is free; else leaves it to Monitor.
+    // The swap's failure hands back the holder, which tells a lock the thread holds already.
+    [[gnu::always_inline]] static bool TakeWords(MonitorLockWords* words, int32_t me) {
+        int32_t holder = 0;
+        if (words->owner.compare_exchange_strong(holder, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+            words->recursion = 1;
+            return true;
+        }
+        if (holder != me) return false;
+        ++words->recursion;
         return true;
     }
 

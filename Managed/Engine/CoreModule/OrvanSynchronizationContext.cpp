@@ -1,5 +1,7 @@
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 
+#include <atomic>
+
 #include "Managed/Engine/EngineImages.h"
 #include "Zorbel/Corlib/Monitor.h"
 
@@ -63,7 +65,12 @@ void OrvanSynchronizationContext::ctor(int32_t mainThreadID) {
     ctor(zorbel::New<Queue>(kInitialQueueCapacity), mainThreadID);
 }
 
+// The class, known from the first context made: before that no thread's context can be one. Kept here rather than
+// asked for, which spares every frame a guard check.
+constinit static std::atomic<const zorbel::Class*> g_orvanContextClass{nullptr};
+
 void OrvanSynchronizationContext::ctor(Ref<Queue> queue, int32_t mainThreadID) {
+    g_orvanContextClass.store(&StaticClass(), std::memory_order_relaxed);
     SynchronizationContext::ctor();
     m_AsyncWorkQueue = queue;
     m_MainThreadID = mainThreadID;
@@ -90,13 +97,29 @@ void OrvanSynchronizationContext::Send(Ref<SendOrPostCallback> callback, Ref<Sys
     if (Ref<System::Object> raised = (*failure)[0]) zorbel::Raise(raised.Get());
 }
 
-void OrvanSynchronizationContext::Post(Ref<SendOrPostCallback> callback, Ref<System::Object> state) {
-    WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
-    Lock lock(m_AsyncWorkQueue, m_QueueMonitor);
+// A post that found the lock taken elsewhere or the ring full: in a block, which adopts a hold taken already.
+[[gnu::noinline]] static void PostInBlock(OrvanSynchronizationContext* context, Lock::Hold hold,
+                                          Ref<SendOrPostCallback> callback, Ref<System::Object> state) {
+    Lock lock(context->m_AsyncWorkQueue, context->m_QueueMonitor, hold);
     // Filled in place: the request is two references, not worth a copy through the stack.
-    WorkRequest& request = queue->EnqueueEmpty();
+    WorkRequest& request = context->m_AsyncWorkQueue->EnqueueEmpty();
     request.callback = callback;
     request.state = state;
+}
+
+void OrvanSynchronizationContext::Post(Ref<SendOrPostCallback> callback, Ref<System::Object> state) {
+    WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
+    // The usual post cannot throw between taking and leaving the lock, so it holds it without a block.
+    const Lock::Hold hold = Lock::TakeInline(queue, m_QueueMonitor);
+    if (hold.words) [[likely]] {
+        if (WorkRequest* request = queue->EnqueueEmptyInRoom()) [[likely]] {
+            request->callback = callback;
+            request->state = state;
+            Lock::LeaveInline(m_AsyncWorkQueue, hold);
+            return;
+        }
+    }
+    PostInBlock(this, hold, callback, state);
 }
 
 Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
@@ -155,43 +178,54 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
     }
 }
 
-void OrvanSynchronizationContext::Exec() {
-    WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
-    Ref<System::Array<WorkRequest>> batch;
+// Any frame but an empty one or one posted request, or one that found the lock taken elsewhere: in a block, which
+// adopts a hold taken already.
+[[gnu::noinline]] static void ExecInBlock(OrvanSynchronizationContext* context, Lock::Hold hold) {
+    WorkRequestQueue* const queue = context->m_AsyncWorkQueue.Get();
     Ref<SendOrPostCallback> callback;
     Ref<System::Object> state;
+    Ref<System::Array<WorkRequest>> batch;
     int32_t index = 0;   // ring position of the first request
     int32_t count = 0;
     {
         // The frame's requests leave the queue before they run outside the lock, so a callback that waits for a
         // thread which is itself posting cannot deadlock the main thread.
-        Lock lock(m_AsyncWorkQueue, m_QueueMonitor);
+        Lock lock(context->m_AsyncWorkQueue, context->m_QueueMonitor, hold);
         count = queue->m_Count;
         if (count == 0) return;
-        WorkRequest& first = queue->m_Items.Get()->Data()[queue->m_Head];
-        if (count == 1 && !first.m_WaitHandle.Object()) {
-            // The usual frame, one posted request, takes just that request and leaves the queue its ring. Its slot
-            // is cleared, letting go of the callback and its state so they can be collected.
-            callback = first.callback;
-            state = first.state;
-            first.callback = nullptr;
-            first.state = nullptr;
-            queue->m_Head = 0;
-            queue->m_Count = 0;
-        } else {
-            // Any other batch goes together, by trading the queue's ring for an empty one.
-            batch = queue->TakeAll(m_Batch, index);
-        }
+        // Any other batch goes together, by trading the queue's ring for the spare one.
+        if (!queue->TakeLonePosted(callback, state)) batch = queue->TakeAll(context->m_Batch, index);
     }
     if (!batch.Object()) {
         callback->Invoke(state);
         return;
     }
     // A callback that runs ExecuteTasks itself must not get this ring as its spare while requests wait in it.
-    m_Batch = nullptr;
-    RunWorkRequests(this, queue, batch, index, count);
+    context->m_Batch = nullptr;
+    RunWorkRequests(context, queue, batch, index, count);
     // Every slot is empty again: the ring is the queue's next one.
-    m_Batch = batch;
+    context->m_Batch = batch;
+}
+
+void OrvanSynchronizationContext::Exec() {
+    WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
+    // The usual frame, empty or one posted request, cannot throw between taking and leaving the lock, so it holds it
+    // without a block and leaves the queue its ring.
+    const Lock::Hold hold = Lock::TakeInline(queue, m_QueueMonitor);
+    if (hold.words) [[likely]] {
+        if (queue->m_Count == 0) {
+            Lock::LeaveInline(m_AsyncWorkQueue, hold);
+            return;
+        }
+        Ref<SendOrPostCallback> callback;
+        Ref<System::Object> state;
+        if (queue->TakeLonePosted(callback, state)) [[likely]] {
+            Lock::LeaveInline(m_AsyncWorkQueue, hold);
+            callback->Invoke(state);
+            return;
+        }
+    }
+    ExecInBlock(this, hold);
 }
 
 void OrvanSynchronizationContext::InitializeSynchronizationContext() {
@@ -201,9 +235,8 @@ void OrvanSynchronizationContext::InitializeSynchronizationContext() {
 }
 
 void OrvanSynchronizationContext::ExecuteTasks() {
-    static const zorbel::Class* const ownClass = &OrvanSynchronizationContext::StaticClass();
     System::Object* context = SynchronizationContext::get_Current().Object();
-    if (context && context->klass_ == ownClass)
+    if (context && context->klass_ == g_orvanContextClass.load(std::memory_order_relaxed))
         static_cast<OrvanSynchronizationContext*>(context)->Exec();
 }
 

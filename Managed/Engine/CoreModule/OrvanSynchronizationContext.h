@@ -29,15 +29,33 @@ class WorkRequestQueue final : public System::Object {
     void Enqueue(const WorkRequest& request);
     // Appends an empty request and returns its slot, valid until the queue changes again.
     WorkRequest& EnqueueEmpty() {
+        if (WorkRequest* slot = EnqueueEmptyInRoom()) return *slot;
+        return EnqueueGrown();
+    }
+    // The same without growing: null when the ring is full.
+    WorkRequest* EnqueueEmptyInRoom() {
         System::Array<WorkRequest>* items = m_Items.Get();
         const int32_t capacity = items->Length();
-        if (m_Count == capacity) return EnqueueGrown();
+        if (m_Count == capacity) return nullptr;
         // Wraps by comparison: the capacity is not a power of two, and a division would cost more than the rest of
         // a post.
         int32_t at = m_Head + m_Count;
         if (at >= capacity) at -= capacity;
         ++m_Count;
-        return items->Data()[at];
+        return &items->Data()[at];
+    }
+    // When the queue holds just one request and nobody waits for it, hands over its callback and state and empties
+    // the queue in place, clearing the slot so they can be collected; else false.
+    bool TakeLonePosted(Ref<System::Threading::SendOrPostCallback>& callback, Ref<System::Object>& state) {
+        WorkRequest& first = m_Items.Get()->Data()[m_Head];
+        if (m_Count != 1 || first.m_WaitHandle.Object()) return false;
+        callback = first.callback;
+        state = first.state;
+        first.callback = nullptr;
+        first.state = nullptr;
+        m_Head = 0;
+        m_Count = 0;
+        return true;
     }
     // Puts a request back at the head, ahead of everything queued.
     void EnqueueFirst(const WorkRequest& request);

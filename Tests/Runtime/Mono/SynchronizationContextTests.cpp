@@ -282,6 +282,50 @@ TEST_F(SynchronizationContextTest, AFrameOfOnePostedRequestLeavesTheQueueInOrder
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+// A post, a frame of one posted request and an empty frame each wait while another thread holds the queue's lock.
+TEST_F(SynchronizationContextTest, PostsAndFramesWaitWhileAnotherThreadHoldsTheQueuesLock)
+{
+    std::vector<int> log;
+    auto context = zorbel::New<OrvanSynchronizationContext>(
+        Managed::System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+    context->Post(Record(&log, 0), nullptr);   // leaves the queue's record beside the context
+    context->Exec();
+    uint32_t handle = zorbel::NewStrongHandle(context->m_AsyncWorkQueue.Object());
+    struct Step
+    {
+        const char* name;
+        bool post;   // else a frame
+        std::vector<int> logAfter;
+        int32_t queuedAfter;
+    };
+    const Step steps[] = {
+        {"post", true, {0}, 1}, {"frame of one posted request", false, {0, 1}, 0}, {"empty frame", false, {0, 1}, 0}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        std::atomic<int> holder{0};   // 1 while the other thread holds the queue's lock, 2 once it is about to leave it
+        std::thread other([&holder, handle] {
+            ScriptingThreadScope scope(zorbel::CurrentDomain());
+            Ref<Managed::System::Object> locked = Ref<Managed::System::Object>::FromObject(zorbel::HandleTarget(handle));
+            Managed::System::Threading::Monitor::Enter(locked);
+            holder = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            holder = 2;
+            Managed::System::Threading::Monitor::Exit(locked);
+        });
+        while (holder != 1) std::this_thread::yield();
+        if (step.post)
+            context->Post(Record(&log, 1), nullptr);
+        else
+            context->Exec();
+        EXPECT_EQ(holder.load(), 2);
+        other.join();
+        EXPECT_EQ(log, step.logAfter);
+        EXPECT_EQ(context->m_AsyncWorkQueue->get_Count(), step.queuedAfter);
+    }
+    zorbel::FreeHandle(handle);
+}
+
 TEST_F(SynchronizationContextTest, TheQueueGrowsPastItsFirstTwentyRequestsInOrder)
 {
     std::vector<int> log, expected;
