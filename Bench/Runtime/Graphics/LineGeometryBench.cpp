@@ -1,6 +1,8 @@
 // The line geometry pass over N renderers against filling the same job records in a plain loop
 // (goal: at most 2x), and the strip builder on 1,000 points against a memcpy of its output (goal:
-// at most 20x). Compare the pairs' times in one run.
+// at most 20x). Compare the pairs' times in one run. The pass's job queue gets one worker fewer than
+// the processors the run may use, so a run pinned to fewer processors wakes fewer workers: the pass
+// reports its worker count.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "Runtime/Graphics/Lines/LineGeometryJobBlock.h"
 #include "Runtime/Graphics/Lines/LineGeometryPass.h"
 #include "Runtime/Graphics/Lines/LineParameters.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -92,6 +95,7 @@ void BM_LineGeometryPass(benchmark::State& state)
     }
     ReleaseAllGeometryBuffersOf(device);
     state.SetComplexityN(count);
+    state.counters["workers"] = double(GetJobQueueWorkerThreadCount());
 }
 
 // The baseline: the same records filled in a loop, with no scheduling.

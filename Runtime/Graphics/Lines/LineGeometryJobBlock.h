@@ -13,6 +13,19 @@
 
 struct LineParameters;
 
+// Asks for the cache line at address in a state that can be written, without waiting for it. The
+// pass writes lines the previous batch's workers last held; fetching them ahead lets those misses
+// overlap instead of stalling one after the other. (prefetchw decodes as a no-op where the processor
+// lacks it; the portable builtin may only fetch the line for reading.)
+inline void PrefetchLineForWrite(const void* address)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
 struct LineGeometryJob
 {
     LineParameters* parameters;
@@ -59,6 +72,29 @@ LineJobBlock<TJob>* AllocateLineJobBlock(int count)
     block->instructions = reinterpret_cast<GeometryJobItem*>(memory + header);
     block->jobs = reinterpret_cast<TJob*>(memory + header + instructions);
     return block;
+}
+
+// offset rounded up to a multiple of stride; the two strides divide by constants.
+inline uint64_t RoundUpToLineStride(uint64_t offset, uint32_t stride)
+{
+    if (stride == 24)
+        return (offset + 23) / 24 * 24;
+    if (stride == 52)
+        return (offset + 51) / 52 * 52;
+    return (offset + stride - 1) / stride * stride;
+}
+
+enum { kLinePrefetchAhead = 16 };
+
+// The block's memory was last read by the workers of an earlier batch: asking for its lines ahead
+// of the writes keeps the pass from stalling on each one. slot must lie inside the block.
+template<class TJob>
+inline void PrefetchLineJobSlot(LineJobBlock<TJob>* block, int slot)
+{
+    const char* job = reinterpret_cast<const char*>(block->jobs + slot);
+    for (size_t at = 0; at < sizeof(TJob); at += 64)
+        PrefetchLineForWrite(job + at);
+    PrefetchLineForWrite(block->instructions + slot);
 }
 
 template<class T>

@@ -78,6 +78,8 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
     uint64_t offset = 0;
     for (int i = 0; i < count; ++i)
     {
+        if (filled + kLinePrefetchAhead < count)
+            PrefetchLineJobSlot(block, filled + kLinePrefetchAhead);
         LineGeometrySource& source = *sources[i];
         LineGeometryRecord& record = source.GetLineGeometryRecord();
         record.vertexCount = 0;
@@ -85,11 +87,13 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
         SharedLinePositions* positions = source.GetLinePositions();
         if (params == nullptr || positions == nullptr || positions->items.size() < 2)
             continue;
+        PrefetchLineForWrite(&params->referenceCount);
+        PrefetchLineForWrite(&positions->referenceCount);
         const int64_t points = int64_t(positions->items.size());
         const bool loop = source.GetLineLoop();
         const uint64_t vertices = ComputeLineVertexCount(points, params->numCornerVertices, params->numCapVertices, loop);
         const uint32_t stride = LineVertexStride(params->generateLightingData);
-        const uint64_t start = (offset + stride - 1) / stride * stride;
+        const uint64_t start = RoundUpToLineStride(offset, stride);
         if (vertices * stride > kLineGeometryByteLimit)
         {
             DebugStringToFile(kTooManyLineVerticesWarning, __FILE__, __LINE__, kScriptingWarning, source.GetLineInstanceID());
@@ -108,9 +112,6 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
         job.pointCount = int32_t(points);
         job.shadowBiasFactor = view.shadowCaster ? params->shadowBias : 0.0f;
         job.loop = loop ? 1 : 0;
-        params->Retain();
-        positions->Retain();
-
         GeometryJobItem& item = block->instructions[filled];
         item.vertexOutput = nullptr;
         item.indexOutput = nullptr;
@@ -130,6 +131,14 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
     {
         FreeLineJobBlock(block);
         return;
+    }
+    // The references are taken in a loop of their own, before the batch is handed over: each is a
+    // locked add, which waits for every earlier store, so inside the loop above it would wait for
+    // each record's writes; here those have drained and the counts' lines were asked for ahead.
+    for (int i = 0; i < filled; ++i)
+    {
+        block->jobs[i].parameters->Retain();
+        block->jobs[i].positions->Retain();
     }
     const GeometryBufferRef chunk = AllocateFrameGeometryBuffer(*device, kGeometryTargetVertex, std::max<uint64_t>(offset, 1));
     const int32_t fence = TakeGraphicsJobFence();

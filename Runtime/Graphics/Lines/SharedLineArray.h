@@ -14,18 +14,20 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/MemoryManager.h"
 
+// The count has a cache line of its own: the jobs drop their references on worker threads, and
+// the pass that reads the array's size on the main thread must not miss on the line they wrote.
 template<class T>
-struct SharedLineArray
+struct alignas(64) SharedLineArray
 {
     MemLabelId label;
-    std::atomic<int32_t> referenceCount{1};
     dynamic_array<T> items;
+    alignas(64) std::atomic<int32_t> referenceCount{1};
 
     explicit SharedLineArray(MemLabelId memLabel) : label(memLabel), items(memLabel) {}
 
     static SharedLineArray* Create(MemLabelId memLabel)
     {
-        void* memory = ORVAN_MALLOC_ALIGNED(memLabel, sizeof(SharedLineArray), 8);
+        void* memory = ORVAN_MALLOC_ALIGNED(memLabel, sizeof(SharedLineArray), alignof(SharedLineArray));
         return memory != nullptr ? new (memory) SharedLineArray(memLabel) : nullptr;
     }
     void Retain() { referenceCount.fetch_add(1, std::memory_order_relaxed); }

@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/Graphics/Lines/LineFacingFrame.h"
 #include "Runtime/Graphics/Lines/LineGeometry.h"
+#include "Runtime/Graphics/Lines/LineGeometryJobBlock.h"
 #include "Runtime/Graphics/Lines/LineGeometryPass.h"
 #include "Runtime/Graphics/Lines/LineParameters.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
@@ -62,10 +64,16 @@ public:
     {
         ++batches;
         jobsInLastBatch = count;
+        // What each job holds at the moment the batch is handed over, before any job can run.
+        countsAtHandOver.clear();
+        const auto* block = static_cast<const LineJobBlock<LineGeometryJob>*>(jobData);
+        for (int i = 0; i < count; ++i)
+            countsAtHandOver.push_back({block->jobs[i].parameters->referenceCount.load(), block->jobs[i].positions->referenceCount.load()});
         return GfxDevice::ScheduleGeometryJob(fence, itemJob, combine, hook, jobData, items, count, vertices, indices);
     }
     int batches = 0;
     int jobsInLastBatch = 0;
+    std::vector<std::pair<int32_t, int32_t>> countsAtHandOver; // (parameters, positions) per job
 };
 
 class LineGeometryPassTest : public testing::Test
@@ -150,6 +158,28 @@ TEST_F(LineGeometryPassTest, OneBatchPlacesEveryLineAtItsOwnStrideAlignedOffset)
         EXPECT_EQ(s->parameters->referenceCount.load(), 1);
         EXPECT_EQ(s->positions->referenceCount.load(), 1);
     }
+}
+
+TEST_F(LineGeometryPassTest, ReferencesAreTakenForScheduledLinesOnlyBeforeTheBatchIsHandedOver)
+{
+    // b is skipped between two scheduled lines; c shares a's positions, so that array has two owners
+    // and two jobs.
+    LinePassTestSource a, b, c;
+    a.SetPoints(2);
+    b.SetPoints(1);
+    SharedLinePositions::Release(c.positions);
+    c.positions = a.positions;
+    c.positions->Retain();
+    Run({&a, &b, &c});
+    ASSERT_EQ(device.jobsInLastBatch, 2);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{2, 4}, {2, 4}};
+    EXPECT_EQ(device.countsAtHandOver, expected);
+    EXPECT_EQ(b.parameters->referenceCount.load(), 1);
+    EXPECT_EQ(b.positions->referenceCount.load(), 1);
+    // The finished jobs gave theirs back.
+    EXPECT_EQ(a.parameters->referenceCount.load(), 1);
+    EXPECT_EQ(c.parameters->referenceCount.load(), 1);
+    EXPECT_EQ(a.positions->referenceCount.load(), 2);
 }
 
 TEST_F(LineGeometryPassTest, NothingToDrawSchedulesNoBatch)
