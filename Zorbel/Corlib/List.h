@@ -114,7 +114,8 @@ class List final : public Object {
     int32_t _version;
 
 private:
-    void Grow(int32_t min) {
+    // Out of line: the rare growth would otherwise keep Add from inlining into its callers.
+    [[gnu::noinline]] void Grow(int32_t min) {
         int32_t cap = get_Capacity() == 0 ? 4 : get_Capacity() * 2;
         if (cap < min) cap = min;
         auto bigger = Array<T>::New(cap);
