@@ -93,7 +93,14 @@ struct ListPool {
             return;
         }
         list->Clear();
-        stack.Add(list);
+        // Pushed as Add pushes it; only a full stack takes Add's growth.
+        if (count == stack.get_Capacity()) {
+            stack.Add(list);
+            return;
+        }
+        stack._items->Data()[count] = list;
+        stack._size = count + 1;
+        ++stack._version;
     }
     static Ref<ObjectPool<ListT>> Pool() {
         if (zorbel::IsNull(s_Pool)) {

@@ -114,8 +114,7 @@ class List final : public Object {
     int32_t _version;
 
 private:
-    // Out of line: the rare growth would otherwise keep Add from inlining into its callers.
-    [[gnu::noinline]] void Grow(int32_t min) {
+    void Grow(int32_t min) {
         int32_t cap = get_Capacity() == 0 ? 4 : get_Capacity() * 2;
         if (cap < min) cap = min;
         auto bigger = Array<T>::New(cap);
