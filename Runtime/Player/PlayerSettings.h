@@ -130,6 +130,7 @@ public:
     void SetAllowedAutorotateToPortraitUpsideDown(bool allowed) { allowedAutorotateToPortraitUpsideDown = allowed; }
     void SetXboxOnePresentImmediateThreshold(uint32_t threshold) { xboxOnePresentImmediateThreshold = threshold; }
     void SetMobileMTRenderingBaked(bool baked) { mobileMTRenderingBaked = baked; }
+    void SetDisableDepthAndStencilBuffers(bool disable) { disableDepthAndStencilBuffers = disable; }
     void SetDefaultCursor(int32_t texture) { defaultCursor = texture; }
     void AddPreloadedAsset(int32_t object) { preloadedAssets.push_back(ObjectReference{object}); }
 

@@ -19,6 +19,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
@@ -458,13 +459,33 @@ void LeaveAnisotropyToTheTextures(SampleFileBuilder& managers)
     }
     level->anisotropicTextures = 1;
 }
+
+// Every draw of the stage goes through the sprite shader, which neither writes depth nor uses the stencil and tests
+// depth with less-or-equal against the cleared far value, which every fragment passes: a depth-stencil buffer changes
+// none of its pixels, and a software renderer cleared and tested it for each of them.
+void DrawWithoutDepthAndStencil(SampleFileBuilder& managers)
+{
+    auto* player = dynamic_cast<PlayerSettings*>(InstanceIdToObject(managers.InstanceIDOf(kPlayerSettingsIndex + 1)));
+    if (player == nullptr)
+    {
+        ErrorString("The particles stage needs the player settings of the global managers.");
+        return;
+    }
+    player->SetDisableDepthAndStencilBuffers(true);
+}
+
+void FillParticlesManagers(SampleFileBuilder& managers)
+{
+    LeaveAnisotropyToTheTextures(managers);
+    DrawWithoutDepthAndStencil(managers);
+}
 }
 
 DataFiles MakeParticlesData(SampleDataSession& session)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
-    variation.fillManagers = &LeaveAnisotropyToTheTextures;
+    variation.fillManagers = &FillParticlesManagers;
     std::optional<LevelScripting> scripting;
     variation.fillFirstScene = [&scripting](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.

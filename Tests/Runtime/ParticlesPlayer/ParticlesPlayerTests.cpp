@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Cameras/Renderer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -16,8 +18,13 @@
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
+#include "Runtime/Shaders/Kestrand/ShaderPass.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/ParticleSystem/Geometry/ParticleGeometryTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
@@ -259,6 +266,39 @@ void ExpectRiserRise(const ParticleSystem& riser)
     EXPECT_GT(fastest - slowest, 0.3f);
 }
 
+// A surface without depth and stencil draws the same pixels only while no pass writes depth, every depth test passes
+// against the cleared far value (less-or-equal, always, off) and no stencil test can fail.
+void ExpectNoStageDrawUsesDepthOrStencil()
+{
+    auto passes = [](const ShaderFloatValue& compare) {
+        return compare.IsFixed() && (compare.value == kFuncDisabled || compare.value == kFuncLEqual || compare.value == kFuncAlways);
+    };
+    std::vector<Object*> renderers;
+    CollectLiveObjectsOfType(Renderer::GetClassTypeStatic(), renderers, true);
+    ASSERT_FALSE(renderers.empty());
+    size_t checkedPasses = 0;
+    for (Object* object : renderers)
+        for (int32_t id : static_cast<Renderer*>(object)->GetMaterials())
+        {
+            const auto* material = dynamic_cast<const Material*>(InstanceIdToObject(id));
+            const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            const KestrandShader* runtime = shader != nullptr ? shader->GetKestrandShader() : nullptr;
+            if (runtime == nullptr)
+                continue;
+            for (const SubShader* sub : runtime->subShaders)
+                for (const Pass* pass : sub->passes)
+                {
+                    const PassState& state = pass->state;
+                    EXPECT_TRUE(state.depthWrite.IsFixed() && state.depthWrite.value == 0.0f) << object->GetName();
+                    EXPECT_TRUE(passes(state.depthTest)) << object->GetName() << " depth test " << state.depthTest.value;
+                    for (const StencilOpsValues& stencil : state.stencil)
+                        EXPECT_TRUE(passes(stencil.comparison) && stencil.comparison.value != kFuncLEqual) << object->GetName();
+                    ++checkedPasses;
+                }
+        }
+    EXPECT_GT(checkedPasses, 0u);
+}
+
 bool StopNoticeLogged(const orvan::test::LogCapture& log)
 {
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
@@ -285,6 +325,10 @@ TEST(ParticlesPlayer, CountRisesTenASecondToFiftyAndTheOneShotSystemReportsItsSt
     // The stage's quality level leaves anisotropy to each texture (forced filtering changes none of its pixels and
     // doubled a software renderer's frame).
     EXPECT_EQ(GetAnisoFilteringMode(), 1);
+    // It draws without a depth-stencil buffer, which none of its draws uses.
+    ASSERT_NE(GetPlayerSettingsPtr(), nullptr);
+    EXPECT_TRUE(GetPlayerSettingsPtr()->GetDisableDepthAndStencilBuffers());
+    ExpectNoStageDrawUsesDepthOrStencil();
 
     ParticleSystem* looping = FindSystem("LoopingParticles");
     ParticleSystem* oneShot = FindSystem("OneShotParticles");
