@@ -80,6 +80,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             static_cast<PlayerSettings*>(manager)->SetDefaultScreenOrientation(0);
             if (variation.linearColorSpace)
                 static_cast<PlayerSettings*>(manager)->SetActiveColorSpace(1);
+            if (variation.flatSpriteStage)
+                static_cast<PlayerSettings*>(manager)->SetDisableDepthAndStencilBuffers(true);
         }
         else if (slot == kTagManagerIndex && (!variation.userTags.empty() || !variation.sortingLayers.empty()))
         {
@@ -104,6 +106,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             {
                 level->shadows = 0;
                 level->antiAliasing = 0;
+                if (variation.flatSpriteStage)
+                    level->anisotropicTextures = 1;
             }
         }
         else if (slot == kBuildSettingsIndex)

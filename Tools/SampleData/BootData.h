@@ -59,6 +59,11 @@ struct BootDataVariation
     float fixedTimestep = 0.0f;
     // True: the 2D physics step runs as jobs, with consistency sorting.
     bool physicsJobs = false;
+    // For stages that draw only face-on through the sprite shader under an orthographic camera (no depth write, a
+    // less-or-equal test every fragment passes against the cleared buffer, no stencil), where these settings change no
+    // pixel but a software renderer spends its time on them: true leaves anisotropic filtering to each texture (the
+    // starting quality level forces it), and draws without a depth and stencil buffer.
+    bool flatSpriteStage = false;
     // Further content of a stage: called once the global managers are filled, and once the global assets hold
     // what the flags above ask for (false fails the stage).
     std::function<void(SampleFileBuilder& managers)> fillManagers;

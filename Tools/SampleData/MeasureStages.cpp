@@ -208,9 +208,10 @@ void FillPhysicsScene(SampleFileBuilder& file, const StageOptions& options)
 }
 
 DataFiles MakeScriptedStageData(SampleDataSession& session, float fixedTimestep,
-    void (*fill)(SampleFileBuilder&, const StageOptions&), const StageOptions& options)
+    void (*fill)(SampleFileBuilder&, const StageOptions&), const StageOptions& options, bool flatSprites)
 {
     BootDataVariation variation;
+    variation.flatSpriteStage = flatSprites;
     variation.spriteShaders = true;
     variation.fixedTimestep = fixedTimestep;
     variation.physicsJobs = options.jobs;
@@ -281,11 +282,11 @@ PhysicsStageLayout MakePhysicsStageLayout(int count)
 
 DataFiles MakeSpritesData(SampleDataSession& session, const StageOptions& options)
 {
-    return MakeScriptedStageData(session, 0.0f, &FillSpritesScene, options);
+    return MakeScriptedStageData(session, 0.0f, &FillSpritesScene, options, true);
 }
 
 DataFiles MakePhysicsData(SampleDataSession& session, const StageOptions& options)
 {
-    return MakeScriptedStageData(session, 1.0f / 60.0f, &FillPhysicsScene, options);
+    return MakeScriptedStageData(session, 1.0f / 60.0f, &FillPhysicsScene, options, false);
 }
 }

@@ -6,11 +6,8 @@
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/ParticleApiLogger.h"
 #include "Runtime/Cameras/Camera.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -19,7 +16,6 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
-#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelData.h"
@@ -443,49 +439,11 @@ void FillParticlesScene(SampleFileBuilder& file)
 }
 }
 
-namespace
-{
-// The stage draws its textures face-on under an orthographic camera, where anisotropic filtering changes no pixel;
-// the starting level forcing it (level 9 on every filtered texture) doubled a software renderer's work on the
-// particles. The stage's level leaves anisotropy to each texture's own setting.
-void LeaveAnisotropyToTheTextures(SampleFileBuilder& managers)
-{
-    auto* quality = dynamic_cast<QualitySettings*>(InstanceIdToObject(managers.InstanceIDOf(kQualitySettingsIndex + 1)));
-    QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
-    if (level == nullptr)
-    {
-        ErrorString("The particles stage needs the quality settings of the global managers.");
-        return;
-    }
-    level->anisotropicTextures = 1;
-}
-
-// Every draw of the stage goes through the sprite shader, which neither writes depth nor uses the stencil and tests
-// depth with less-or-equal against the cleared far value, which every fragment passes: a depth-stencil buffer changes
-// none of its pixels, and a software renderer cleared and tested it for each of them.
-void DrawWithoutDepthAndStencil(SampleFileBuilder& managers)
-{
-    auto* player = dynamic_cast<PlayerSettings*>(InstanceIdToObject(managers.InstanceIDOf(kPlayerSettingsIndex + 1)));
-    if (player == nullptr)
-    {
-        ErrorString("The particles stage needs the player settings of the global managers.");
-        return;
-    }
-    player->SetDisableDepthAndStencilBuffers(true);
-}
-
-void FillParticlesManagers(SampleFileBuilder& managers)
-{
-    LeaveAnisotropyToTheTextures(managers);
-    DrawWithoutDepthAndStencil(managers);
-}
-}
-
 DataFiles MakeParticlesData(SampleDataSession& session)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
-    variation.fillManagers = &FillParticlesManagers;
+    variation.flatSpriteStage = true;
     std::optional<LevelScripting> scripting;
     variation.fillFirstScene = [&scripting](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.

@@ -271,7 +271,8 @@ void ExpectRiserRise(const ParticleSystem& riser)
 void ExpectNoStageDrawUsesDepthOrStencil()
 {
     auto passes = [](const ShaderFloatValue& compare) {
-        return compare.IsFixed() && (compare.value == kFuncDisabled || compare.value == kFuncLEqual || compare.value == kFuncAlways);
+        const auto is = [&compare](CompareFunction function) { return compare.value == static_cast<float>(function); };
+        return compare.IsFixed() && (is(kFuncDisabled) || is(kFuncLEqual) || is(kFuncAlways));
     };
     std::vector<Object*> renderers;
     CollectLiveObjectsOfType(Renderer::GetClassTypeStatic(), renderers, true);
@@ -292,7 +293,7 @@ void ExpectNoStageDrawUsesDepthOrStencil()
                     EXPECT_TRUE(state.depthWrite.IsFixed() && state.depthWrite.value == 0.0f) << object->GetName();
                     EXPECT_TRUE(passes(state.depthTest)) << object->GetName() << " depth test " << state.depthTest.value;
                     for (const StencilOpsValues& stencil : state.stencil)
-                        EXPECT_TRUE(passes(stencil.comparison) && stencil.comparison.value != kFuncLEqual) << object->GetName();
+                        EXPECT_TRUE(passes(stencil.comparison) && stencil.comparison.value != static_cast<float>(kFuncLEqual)) << object->GetName();
                     ++checkedPasses;
                 }
         }
