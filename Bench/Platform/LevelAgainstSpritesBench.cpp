@@ -46,6 +46,10 @@ void BM_LevelFrameVsThousandSprites(benchmark::State& state)
     std::vector<double> sprites;
     for (auto _ : state)
     {
+        // Every run plays from the level's start: the level saves its progress in the home, and a run on the home of
+        // an earlier one skips the intro and opens with unlocked markers.
+        std::filesystem::remove_all(work / "level-home");
+        std::filesystem::remove_all(work / "sprites-home");
         std::vector<std::string> levelArguments = ScriptedLevelArguments(work / "level-app", work / "level-home");
         levelArguments.insert(levelArguments.end(), {"--host-frames", std::to_string(kLevelSpritesLastFrame)});
         const std::optional<double> a = orvan::bench::CapturedSecondsPerFrame(ORVAN_PLAYER_PATH, levelArguments,
