@@ -73,21 +73,35 @@ ClipPlayableTimes AnimationClipPlayable::ComputeClipTimes() const
     return times;
 }
 
-// With float values given, the sampler stores each float-driving curve straight at its value.
-inline __attribute__((always_inline)) float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime,
-    stridel::ClipSampleCache& cache, stridel::ClipSampleBuffer& buffer, float* floatValues) const
+// The clip time of a normalised time at the frame's times; position takes the place in the cycle.
+inline __attribute__((always_inline)) float AnimationClipPlayable::ClipTimeAt(const ClipPlayableTimes& times, float normalizedTime,
+    float& position) const
 {
     const stridel::ClipMuscleConstant& constant = *m_Memory.clipConstant;
-    float position = 0.0f, cycles = 0.0f;
-    const float clipTime = stridel::ComputeClipTime(constant.m_LoopTime, normalizedTime, constant.m_StartTime, constant.m_StopTime,
+    float cycles = 0.0f;
+    return stridel::ComputeClipTime(constant.m_LoopTime, normalizedTime, constant.m_StartTime, constant.m_StopTime,
         constant.m_CycleOffset + times.cycleOffset, times.speed, times.normalizedTime < 0.0f, position, cycles);
+}
+
+// With float values given, the sampler stores each float-driving curve straight at its value.
+inline __attribute__((always_inline)) void AnimationClipPlayable::SampleClipAtTime(float clipTime, stridel::ClipSampleCache& cache,
+    stridel::ClipSampleBuffer& buffer, float* floatValues) const
+{
+    const stridel::ClipMuscleConstant& constant = *m_Memory.clipConstant;
     if (constant.m_Clip.IsNull())
-        return position;
+        return;
     if (floatValues != nullptr)
         stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer.values, floatValues, m_Memory.floatTargets,
             m_Memory.everyCurveTargeted);
     else
         stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer);
+}
+
+inline __attribute__((always_inline)) float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime,
+    stridel::ClipSampleCache& cache, stridel::ClipSampleBuffer& buffer, float* floatValues) const
+{
+    float position = 0.0f;
+    SampleClipAtTime(ClipTimeAt(times, normalizedTime, position), cache, buffer, floatValues);
     return position;
 }
 
@@ -173,7 +187,12 @@ inline __attribute__((always_inline)) void AnimationClipPlayable::PrepareStraigh
         *output.m_ValueMask, !m_WriteDefaultValues);
 }
 
-// After it, what reads the samples: the other groups and the driven float leftovers.
+// After it, what reads the samples: the other groups and the driven float leftovers, when there are any.
+inline __attribute__((always_inline)) bool AnimationClipPlayable::StraightSamplingLeavesValues(const stridel::ValueArray& values) const
+{
+    return (values.m_PositionCount | values.m_QuaternionCount | values.m_ScaleCount | values.m_IntCount) != 0 ||
+           m_Memory.floatLeftoverCount != m_Memory.floatDefaultCount;
+}
 inline __attribute__((always_inline)) void AnimationClipPlayable::CompleteStraightSampling(const AnimationEvalInput& input,
     const stridel::ValueArray& defaults, stridel::AnimationEvalOutput& output) const
 {
@@ -554,15 +573,23 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
     if (m_Memory.samplePending && !input.additive && !input.computeRootMotion &&
         !(m_Memory.clipConstant->m_LoopTime && m_Memory.clipConstant->m_LoopBlend) && SamplesStraight(constant, input, values))
     {
+        // All but what reads the samples before the sampler: work after its last curve lengthens the pass.
         m_Memory.samplePending = false;
+        m_Memory.sampled = false;
         const stridel::ValueArray& defaults =
             m_WriteDefaultValues || input.underlyingValues == nullptr ? *constant.defaultValues : *input.underlyingValues;
         PrepareStraightSampling(defaults, output);
+        const bool leavesValues = StraightSamplingLeavesValues(values);
         const ClipPlayableTimes& times = m_Memory.pendingTimes;
-        m_Memory.cyclePosition =
-            SampleClipAt(times, times.normalizedTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
+        const float clipTime = ClipTimeAt(times, times.normalizedTime, m_Memory.cyclePosition);
+        if (!leavesValues)
+        {
+            // The sampler last: the pass returns from it straight to its caller.
+            SampleClipAtTime(clipTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
+            return;
+        }
+        SampleClipAtTime(clipTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
         CompleteStraightSampling(input, defaults, output);
-        m_Memory.sampled = false;
         return;
     }
     ProcessAnimationSamples(constant, input, ref);

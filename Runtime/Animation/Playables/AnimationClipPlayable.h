@@ -117,10 +117,13 @@ private:
     };
 
     // Inline, defined and used in the node's own source only.
+    inline float ClipTimeAt(const ClipPlayableTimes& times, float normalizedTime, float& position) const;
+    inline void SampleClipAtTime(float clipTime, stridel::ClipSampleCache& cache, stridel::ClipSampleBuffer& buffer, float* floatValues) const;
     inline float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
         stridel::ClipSampleBuffer& buffer, float* floatValues = nullptr) const;
     inline void ComputeClipTimes(ClipPlayableTimes& times) const;
     inline bool SamplesStraight(const AnimationEvalConstant& constant, const AnimationEvalInput& input, const stridel::ValueArray& values) const;
+    inline bool StraightSamplingLeavesValues(const stridel::ValueArray& values) const;
     inline void CompleteStraightSampling(const AnimationEvalInput& input, const stridel::ValueArray& defaults,
         stridel::AnimationEvalOutput& output) const;
     __attribute__((noinline)) void ProcessAnimationSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,

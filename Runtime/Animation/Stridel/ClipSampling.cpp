@@ -434,8 +434,10 @@ struct TargetOnlySampleStore
     }
 };
 
+// The body, inline where a caller takes it whole; SampleStreamed is its own function.
 template<class Store>
-void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
+inline __attribute__((always_inline)) void SampleStreamedCurves(const StreamedClip& streamed, float time, ClipSampleCache& cache,
+    const Store& sink)
 {
     UpdateStreamedCache(streamed, time, cache);
     // A local copy: the stores could otherwise alias the sink's pointers for the compiler.
@@ -452,6 +454,12 @@ void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& c
     }
     for (; j < count; ++j)
         store(j, EvaluateSampleKey(keys[j], time));
+}
+
+template<class Store>
+void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
+{
+    SampleStreamedCurves(streamed, time, cache, sink);
 }
 
 template<class Store>
@@ -505,16 +513,17 @@ namespace clip_sampling_detail
 template<class Store>
 inline __attribute__((always_inline)) void SampleClipCurvesTargeted(const Clip& clip, float time, ClipSampleCache& cache, const Store& store)
 {
-    // Constants first: their scattered stores then overlap the streamed curves' arithmetic, where after it they
-    // lengthened the pass (measured). Every curve has its own slot, so the order changes no result.
+    // Constants and dense curves first: their stores then overlap the streamed curves' arithmetic, where after it
+    // they lengthened the pass (measured). Every curve has its own slot, so the order changes no result.
     const uint32_t dense = clip.m_StreamedClip.curveCount;
     const uint32_t constants = dense + clip.m_DenseClip.m_CurveCount;
     if (cache.constantCount > 0)
         store.StoreRun(constants, clip.m_ConstantClip.data.Get(), cache.constantCount);
-    if (SamplesStreamed(clip, cache))
-        SampleStreamed(clip.m_StreamedClip, time, cache, store);
     if (SamplesDense(clip))
         SampleDense(clip.m_DenseClip, time, dense, store);
+    // The streamed curves inline and last: the sampling returns from its last curve straight to its caller.
+    if (SamplesStreamed(clip, cache))
+        SampleStreamedCurves(clip.m_StreamedClip, time, cache, store);
 }
 }
 
