@@ -527,8 +527,10 @@ inline __attribute__((always_inline)) void SampleClipCurvesTargeted(const Clip& 
 }
 }
 
-void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination, const int32_t* targets,
-    bool everyCurveTargeted)
+// Aligned to a cache line: its streamed loop is inline here, and that loop's speed varied by some 8 % with where
+// the link happened to place it.
+__attribute__((aligned(64))) void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination,
+    const int32_t* targets, bool everyCurveTargeted)
 {
     using namespace clip_sampling_detail;
     // Without a test per curve when no sample stays in the output.
