@@ -73,21 +73,35 @@ ClipPlayableTimes AnimationClipPlayable::ComputeClipTimes() const
     return times;
 }
 
-// With float values given, the sampler stores each float-driving curve straight at its value.
-inline __attribute__((always_inline)) float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime,
-    stridel::ClipSampleCache& cache, stridel::ClipSampleBuffer& buffer, float* floatValues) const
+// The clip time of a normalised time at the frame's times; position takes the place in the cycle.
+inline __attribute__((always_inline)) float AnimationClipPlayable::ClipTimeAt(const ClipPlayableTimes& times, float normalizedTime,
+    float& position) const
 {
     const stridel::ClipMuscleConstant& constant = *m_Memory.clipConstant;
-    float position = 0.0f, cycles = 0.0f;
-    const float clipTime = stridel::ComputeClipTime(constant.m_LoopTime, normalizedTime, constant.m_StartTime, constant.m_StopTime,
+    float cycles = 0.0f;
+    return stridel::ComputeClipTime(constant.m_LoopTime, normalizedTime, constant.m_StartTime, constant.m_StopTime,
         constant.m_CycleOffset + times.cycleOffset, times.speed, times.normalizedTime < 0.0f, position, cycles);
+}
+
+// With float values given, the sampler stores each float-driving curve straight at its value.
+inline __attribute__((always_inline)) void AnimationClipPlayable::SampleClipAtTime(float clipTime, stridel::ClipSampleCache& cache,
+    stridel::ClipSampleBuffer& buffer, float* floatValues) const
+{
+    const stridel::ClipMuscleConstant& constant = *m_Memory.clipConstant;
     if (constant.m_Clip.IsNull())
-        return position;
+        return;
     if (floatValues != nullptr)
         stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer.values, floatValues, m_Memory.floatTargets,
             m_Memory.everyCurveTargeted);
     else
         stridel::SampleClipCurves(*constant.m_Clip, clipTime, cache, buffer);
+}
+
+inline __attribute__((always_inline)) float AnimationClipPlayable::SampleClipAt(const ClipPlayableTimes& times, float normalizedTime,
+    stridel::ClipSampleCache& cache, stridel::ClipSampleBuffer& buffer, float* floatValues) const
+{
+    float position = 0.0f;
+    SampleClipAtTime(ClipTimeAt(times, normalizedTime, position), cache, buffer, floatValues);
     return position;
 }
 
@@ -126,12 +140,19 @@ void AnimationClipPlayable::BuildFloatTargets(const AnimationEvalConstant& const
     for (uint32_t c = 0; c < curves; ++c)
         if (targets[c] == -2 || !stridel::IsClipCurveSampled(clip, *cache, c))
             targets[c] = -1;
-    uint32_t leftoverCount = 0;
-    for (uint32_t i = 0; i < floats; ++i)
+    // The undriven leftovers first (they take their defaults before the sampling), then those read from the samples.
+    uint32_t leftoverCount = 0, defaultCount = 0;
+    for (int pass = 0; pass < 2; ++pass)
     {
-        const int32_t k = curveOf(i);
-        if (k < 0 || targets[k] != static_cast<int32_t>(i))
-            leftovers[leftoverCount++] = stridel::ClipFloatLeftover{i, map == nullptr ? -1 : map[i]};
+        for (uint32_t i = 0; i < floats; ++i)
+        {
+            const int32_t k = curveOf(i);
+            const int32_t curve = map == nullptr ? -1 : map[i];
+            if ((k < 0 || targets[k] != static_cast<int32_t>(i)) && (curve == -1) == (pass == 0))
+                leftovers[leftoverCount++] = stridel::ClipFloatLeftover{i, curve};
+        }
+        if (pass == 0)
+            defaultCount = leftoverCount;
     }
     bool everyCurve = true;
     for (uint32_t c = 0; c < curves && everyCurve; ++c)
@@ -140,26 +161,64 @@ void AnimationClipPlayable::BuildFloatTargets(const AnimationEvalConstant& const
     m_Memory.floatTargets = targets;
     m_Memory.floatLeftovers = leftovers;
     m_Memory.floatLeftoverCount = leftoverCount;
+    m_Memory.floatDefaultCount = defaultCount;
     m_Memory.floatCount = floats;
 }
 
-// Samples the frame the root-motion pass left pending; true when the floats went straight into the values,
-// which needs every float of the pass allowed (a float outside the write mask keeps its value). The samples
-// then lack the targeted curves.
-inline __attribute__((always_inline)) bool AnimationClipPlayable::TakePendingSamples(const AnimationEvalConstant& constant,
-    const AnimationEvalInput& input, stridel::ValueArray& values)
+// Whether the pending sampling may store its floats straight into the pass's values: every float of the pass
+// allowed (a float outside the write mask keeps its value) and no human pose, which reads its curves from the
+// samples afterwards.
+inline __attribute__((always_inline)) bool AnimationClipPlayable::SamplesStraight(const AnimationEvalConstant& constant,
+    const AnimationEvalInput& input, const stridel::ValueArray& values) const
 {
-    m_Memory.samplePending = false;
     const stridel::ValueArrayMask* mask = input.mask;
     const uint32_t floats = values.m_FloatCount;
-    // A human pose reads its curves from the samples after this.
-    const bool targeted = m_Memory.floatTargets != nullptr && floats == m_Memory.floatCount && !constant.isHuman &&
-                          (mask == nullptr || floats == 0 ||
-                              (mask->m_FloatCount == floats && std::memchr(mask->m_FloatValues.Get(), 0, floats) == nullptr));
+    return m_Memory.floatTargets != nullptr && floats == m_Memory.floatCount && !constant.isHuman &&
+           (mask == nullptr || floats == 0 || (mask->m_FloatCount == floats && stridel::NoFlagClear(mask->m_FloatValues.Get(), floats)));
+}
+
+// Before a straight sampling: the float flags and the undriven leftovers, which read no sample (ahead of the
+// sampler their stores overlap its arithmetic; after it they lengthened the pass, measured).
+inline __attribute__((always_inline)) void AnimationClipPlayable::PrepareStraightSampling(const stridel::ValueArray& defaults,
+    stridel::AnimationEvalOutput& output) const
+{
+    stridel::FloatMaskBeforeTargetedSampling(*output.m_Values, *output.m_ValueMask);
+    stridel::FloatDefaultsBeforeTargetedSampling(defaults, m_Memory.floatLeftovers, m_Memory.floatDefaultCount, *output.m_Values,
+        *output.m_ValueMask, !m_WriteDefaultValues);
+}
+
+// After it, what reads the samples: the other groups and the driven float leftovers, when there are any.
+inline __attribute__((always_inline)) bool AnimationClipPlayable::StraightSamplingLeavesValues(const stridel::ValueArray& values) const
+{
+    return (values.m_PositionCount | values.m_QuaternionCount | values.m_ScaleCount | values.m_IntCount) != 0 ||
+           m_Memory.floatLeftoverCount != m_Memory.floatDefaultCount;
+}
+inline __attribute__((always_inline)) void AnimationClipPlayable::CompleteStraightSampling(const AnimationEvalInput& input,
+    const stridel::ValueArray& defaults, stridel::AnimationEvalOutput& output) const
+{
+    const float* samples = m_Memory.currentBuffer->values;
+    const stridel::ValueArray& values = *output.m_Values;
+    // Most float-only layouts have no other group: no call for nothing.
+    if ((values.m_PositionCount | values.m_QuaternionCount | values.m_ScaleCount | values.m_IntCount) != 0)
+        stridel::NonFloatValuesFromClip(defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues,
+            input.mask);
+    stridel::FloatSamplesAfterTargetedSampling(m_Memory.floatLeftovers + m_Memory.floatDefaultCount,
+        m_Memory.floatLeftoverCount - m_Memory.floatDefaultCount, samples, *output.m_Values);
+}
+
+// Samples the frame the root-motion pass left pending; true when the floats went straight into the values (the
+// samples then lack the targeted curves; CompleteStraightSampling is still to run).
+inline __attribute__((always_inline)) bool AnimationClipPlayable::TakePendingSamples(const AnimationEvalConstant& constant,
+    const AnimationEvalInput& input, const stridel::ValueArray& defaults, stridel::AnimationEvalOutput& output)
+{
+    m_Memory.samplePending = false;
+    const bool straight = SamplesStraight(constant, input, *output.m_Values);
+    if (straight)
+        PrepareStraightSampling(defaults, output);
     const ClipPlayableTimes& times = m_Memory.pendingTimes;
     m_Memory.cyclePosition = SampleClipAt(times, times.normalizedTime, *m_Memory.currentCache, *m_Memory.currentBuffer,
-        targeted ? values.m_FloatValues.Get() : nullptr);
-    return targeted;
+        straight ? output.m_Values->m_FloatValues.Get() : nullptr);
+    return straight;
 }
 
 void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& constant)
@@ -507,6 +566,39 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
 {
     if (!m_Memory.sampled)
         ProcessRootMotion(constant, input, ref);
+    // The common pass on its own: the pending sampling straight into the floats and nothing after it (a pending
+    // sampling has a clip; no post-processing, no motion chain, no human pose).
+    stridel::AnimationEvalOutput& output = *ref.output;
+    stridel::ValueArray& values = *output.m_Values;
+    if (m_Memory.samplePending && !input.additive && !input.computeRootMotion &&
+        !(m_Memory.clipConstant->m_LoopTime && m_Memory.clipConstant->m_LoopBlend) && SamplesStraight(constant, input, values))
+    {
+        // All but what reads the samples before the sampler: work after its last curve lengthens the pass.
+        m_Memory.samplePending = false;
+        m_Memory.sampled = false;
+        const stridel::ValueArray& defaults =
+            m_WriteDefaultValues || input.underlyingValues == nullptr ? *constant.defaultValues : *input.underlyingValues;
+        PrepareStraightSampling(defaults, output);
+        const bool leavesValues = StraightSamplingLeavesValues(values);
+        const ClipPlayableTimes& times = m_Memory.pendingTimes;
+        const float clipTime = ClipTimeAt(times, times.normalizedTime, m_Memory.cyclePosition);
+        if (!leavesValues)
+        {
+            // The sampler last: the pass returns from it straight to its caller.
+            SampleClipAtTime(clipTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
+            return;
+        }
+        SampleClipAtTime(clipTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
+        CompleteStraightSampling(input, defaults, output);
+        return;
+    }
+    ProcessAnimationSamples(constant, input, ref);
+}
+
+// Out of line: the common pass above would otherwise pay this part's register saves and frame.
+void AnimationClipPlayable::ProcessAnimationSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+    AnimationEvalOutputRef& ref)
+{
     stridel::AnimationEvalOutput& output = *ref.output;
     if (m_Memory.clipConstant == nullptr)
         ProcessWithoutClip(input, constant, output, false);
@@ -516,16 +608,8 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
         if (!input.additive && !m_WriteDefaultValues && input.underlyingValues != nullptr)
             defaults = input.underlyingValues;
         const float* samples = m_Memory.currentBuffer->values;
-        if (m_Memory.samplePending && TakePendingSamples(constant, input, *output.m_Values))
-        {
-            const stridel::ValueArray& values = *output.m_Values;
-            // Most float-only layouts have no other group: no call for nothing.
-            if ((values.m_PositionCount | values.m_QuaternionCount | values.m_ScaleCount | values.m_IntCount) != 0)
-                stridel::NonFloatValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask,
-                    !m_WriteDefaultValues, input.mask);
-            stridel::FloatValuesAfterTargetedSampling(*defaults, m_Memory.floatLeftovers, m_Memory.floatLeftoverCount, samples,
-                *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues);
-        }
+        if (m_Memory.samplePending && TakePendingSamples(constant, input, *defaults, output))
+            CompleteStraightSampling(input, *defaults, output);
         else
             stridel::ValuesFromClip(*defaults, m_Memory.binding, samples, *output.m_Values, *output.m_ValueMask, !m_WriteDefaultValues,
                 input.mask);

@@ -105,6 +105,7 @@ private:
         int32_t* floatTargets = nullptr;
         stridel::ClipFloatLeftover* floatLeftovers = nullptr;
         uint32_t floatLeftoverCount = 0;
+        uint32_t floatDefaultCount = 0; // the first leftovers, undriven
         uint32_t floatCount = 0;
         bool everyCurveTargeted = false;
         // The times of the frame's sampling; a root-motion pass that reads no samples leaves the sampling to
@@ -116,10 +117,20 @@ private:
     };
 
     // Inline, defined and used in the node's own source only.
+    inline float ClipTimeAt(const ClipPlayableTimes& times, float normalizedTime, float& position) const;
+    inline void SampleClipAtTime(float clipTime, stridel::ClipSampleCache& cache, stridel::ClipSampleBuffer& buffer, float* floatValues) const;
     inline float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
         stridel::ClipSampleBuffer& buffer, float* floatValues = nullptr) const;
     inline void ComputeClipTimes(ClipPlayableTimes& times) const;
-    inline bool TakePendingSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input, stridel::ValueArray& values);
+    inline bool SamplesStraight(const AnimationEvalConstant& constant, const AnimationEvalInput& input, const stridel::ValueArray& values) const;
+    inline bool StraightSamplingLeavesValues(const stridel::ValueArray& values) const;
+    inline void CompleteStraightSampling(const AnimationEvalInput& input, const stridel::ValueArray& defaults,
+        stridel::AnimationEvalOutput& output) const;
+    __attribute__((noinline)) void ProcessAnimationSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+        AnimationEvalOutputRef& ref);
+    inline void PrepareStraightSampling(const stridel::ValueArray& defaults, stridel::AnimationEvalOutput& output) const;
+    inline bool TakePendingSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input, const stridel::ValueArray& defaults,
+        stridel::AnimationEvalOutput& output);
     void BuildFloatTargets(const AnimationEvalConstant& constant, const stridel::Clip& clip, RuntimeBaseAllocator& alloc);
     __attribute__((noinline)) void ProcessRootMotionSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
         stridel::AnimationEvalOutput& output);

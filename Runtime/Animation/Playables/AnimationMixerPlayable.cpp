@@ -68,16 +68,6 @@ template<bool kRootMotion>
 void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
 {
     const int32_t count = GetInputCount();
-    // A lone input of weight exactly 1 is forwarded without building the active list.
-    if (count == 1 && GetInput(0).weight == 1.0f && m_ActiveInputs.capacity() != 0)
-        if (AnimationPlayable* only = ResolveAnimationInput(*this, 0); only != nullptr && !(only->GetDelay() > 0.0))
-        {
-            if constexpr (kRootMotion)
-                only->ProcessRootMotion(constant, input, ref);
-            else
-                only->ProcessAnimation(constant, input, ref);
-            return;
-        }
     // The inputs that take part and their weights. A mixer of few inputs lists them on the stack: the node's own
     // arrays are blocks of their own, each one more cache line to write in every pass of every mixer.
     constexpr size_t kStackInputs = 8;
@@ -234,12 +224,28 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
     }
 }
 
+// A lone input of weight exactly 1 (not delayed) is forwarded without building the active list, straight from the
+// pass: the blend's frame and register saves are not paid for it.
+inline AnimationPlayable* AnimationMixerPlayable::LoneFullInput() const
+{
+    if (GetInputCount() != 1 || GetInput(0).weight != 1.0f || m_ActiveInputs.capacity() == 0)
+        return nullptr;
+    AnimationPlayable* only = ResolveAnimationInput(*this, 0);
+    return only != nullptr && !(only->GetDelay() > 0.0) ? only : nullptr;
+}
+
 void AnimationMixerPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output)
 {
-    MixInputs<true>(constant, input, output);
+    if (AnimationPlayable* only = LoneFullInput())
+        only->ProcessRootMotion(constant, input, output);
+    else
+        MixInputs<true>(constant, input, output);
 }
 
 void AnimationMixerPlayable::ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output)
 {
-    MixInputs<false>(constant, input, output);
+    if (AnimationPlayable* only = LoneFullInput())
+        only->ProcessAnimation(constant, input, output);
+    else
+        MixInputs<false>(constant, input, output);
 }

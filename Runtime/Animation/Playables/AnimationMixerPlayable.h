@@ -20,8 +20,9 @@ public:
     void DeallocateBindings() override;
 
 private:
+    inline AnimationPlayable* LoneFullInput() const;
     template<bool kRootMotion>
-    void MixInputs(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output);
+    __attribute__((noinline)) void MixInputs(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output);
 
     stridel::ValueArrayWeight* m_Weights = nullptr;
     stridel::ValueArrayMask* m_SavedFloatMask = nullptr;

@@ -403,6 +403,11 @@ struct TargetedSampleStore
         else
             output[c] = value;
     }
+    void StoreRun(uint32_t first, const float* values, uint32_t count) const
+    {
+        for (uint32_t c = 0; c < count; ++c)
+            (*this)(first + c, values[c]);
+    }
 };
 
 // Every sampled curve has a target.
@@ -411,10 +416,28 @@ struct TargetOnlySampleStore
     float* __restrict destination;
     const int32_t* __restrict targets;
     void operator()(uint32_t c, float value) const { destination[targets[c]] = value; }
+    // By fours through pointers: a scattered store is three instructions, so the loop's own count and index
+    // arithmetic would be as many again.
+    void StoreRun(uint32_t first, const float* values, uint32_t count) const
+    {
+        const int32_t* target = targets + first;
+        const float* const end = values + count;
+        for (; end - values >= 4; values += 4, target += 4)
+        {
+            destination[target[0]] = values[0];
+            destination[target[1]] = values[1];
+            destination[target[2]] = values[2];
+            destination[target[3]] = values[3];
+        }
+        for (; values != end; ++values, ++target)
+            destination[*target] = *values;
+    }
 };
 
+// The body, inline where a caller takes it whole; SampleStreamed is its own function.
 template<class Store>
-void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
+inline __attribute__((always_inline)) void SampleStreamedCurves(const StreamedClip& streamed, float time, ClipSampleCache& cache,
+    const Store& sink)
 {
     UpdateStreamedCache(streamed, time, cache);
     // A local copy: the stores could otherwise alias the sink's pointers for the compiler.
@@ -431,6 +454,12 @@ void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& c
     }
     for (; j < count; ++j)
         store(j, EvaluateSampleKey(keys[j], time));
+}
+
+template<class Store>
+void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
+{
+    SampleStreamedCurves(streamed, time, cache, sink);
 }
 
 template<class Store>
@@ -480,23 +509,28 @@ void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, floa
 
 namespace clip_sampling_detail
 {
+// Inline in its one caller: a call level fewer than the plain sampling would otherwise be.
 template<class Store>
-void SampleClipCurvesTargeted(const Clip& clip, float time, ClipSampleCache& cache, const Store& store)
+inline __attribute__((always_inline)) void SampleClipCurvesTargeted(const Clip& clip, float time, ClipSampleCache& cache, const Store& store)
 {
-    if (SamplesStreamed(clip, cache))
-        SampleStreamed(clip.m_StreamedClip, time, cache, store);
+    // Constants and dense curves first: their stores then overlap the streamed curves' arithmetic, where after it
+    // they lengthened the pass (measured). Every curve has its own slot, so the order changes no result.
     const uint32_t dense = clip.m_StreamedClip.curveCount;
+    const uint32_t constants = dense + clip.m_DenseClip.m_CurveCount;
+    if (cache.constantCount > 0)
+        store.StoreRun(constants, clip.m_ConstantClip.data.Get(), cache.constantCount);
     if (SamplesDense(clip))
         SampleDense(clip.m_DenseClip, time, dense, store);
-    const uint32_t constants = dense + clip.m_DenseClip.m_CurveCount;
-    const float* constantValues = clip.m_ConstantClip.data.Get();
-    for (uint32_t c = 0; c < cache.constantCount; ++c)
-        store(constants + c, constantValues[c]);
+    // The streamed curves inline and last: the sampling returns from its last curve straight to its caller.
+    if (SamplesStreamed(clip, cache))
+        SampleStreamedCurves(clip.m_StreamedClip, time, cache, store);
 }
 }
 
-void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination, const int32_t* targets,
-    bool everyCurveTargeted)
+// Aligned to a cache line: its streamed loop is inline here, and that loop's speed varied by some 8 % with where
+// the link happened to place it.
+__attribute__((aligned(64))) void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination,
+    const int32_t* targets, bool everyCurveTargeted)
 {
     using namespace clip_sampling_detail;
     // Without a test per curve when no sample stays in the output.

@@ -5,6 +5,9 @@
 // and reference values, and the root-motion sample of a clip. Single passes, no allocation.
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Animation/Stridel/Clip.h"
 #include "Runtime/Animation/Stridel/ValueArray.h"
@@ -48,24 +51,61 @@ struct ClipFloatLeftover
     uint32_t value;
     int32_t curve;
 };
-// The float group as FloatValuesFromClip writes it with every float allowed, once the sampler has stored each
-// driven float but the leftovers straight into the values: every flag set, then the leftovers completed.
-inline void FloatValuesAfterTargetedSampling(const ValueArray& defaults, const ClipFloatLeftover* leftovers, uint32_t leftoverCount,
-    const float* samples, ValueArray& values, ValueArrayMask& mask, bool defaultFlag)
+// Whether none of the first count flags is zero. Sixteen at a time without a call (the last block overlapping
+// the one before), memchr below sixteen.
+inline bool NoFlagClear(const uint8_t* flags, uint32_t count)
+{
+#if defined(__SSE2__)
+    if (count >= 16)
+    {
+        __m128i least = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + count - 16));
+        for (uint32_t i = 0; i + 16 < count; i += 16)
+            least = _mm_min_epu8(least, _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + i)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) == 0;
+    }
+#endif
+    return count == 0 || std::memchr(flags, 0, count) == nullptr;
+}
+// The float group as FloatValuesFromClip writes it with every float allowed, when the sampler stores each driven
+// float but the leftovers straight into the values: every flag set and the undriven leftovers given their defaults
+// (these read no sample, so they come before the sampling), then the driven leftovers read from the samples.
+inline void FloatMaskBeforeTargetedSampling(const ValueArray& values, ValueArrayMask& mask)
+{
+    const uint32_t count = values.m_FloatCount;
+    uint8_t* flags = mask.m_FloatValues.Get();
+#if defined(__SSE2__)
+    // Sixteen at a time, the last block overlapping: a call and its size dispatch cost more than these stores.
+    if (count >= 16)
+    {
+        const __m128i ones = _mm_set1_epi8(1);
+        for (uint32_t i = 0; i + 16 < count; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + i), ones);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + count - 16), ones);
+        return;
+    }
+#endif
+    if (count != 0)
+        std::memset(flags, 1, count);
+}
+inline void FloatDefaultsBeforeTargetedSampling(const ValueArray& defaults, const ClipFloatLeftover* leftovers, uint32_t leftoverCount,
+    ValueArray& values, ValueArrayMask& mask, bool defaultFlag)
 {
     float* out = values.m_FloatValues.Get();
     uint8_t* flags = mask.m_FloatValues.Get();
     const float* fallback = defaults.m_FloatValues.Get();
-    if (values.m_FloatCount != 0)
-        std::memset(flags, 1, values.m_FloatCount);
     for (uint32_t l = 0; l < leftoverCount; ++l)
     {
         const uint32_t i = leftovers[l].value;
-        const int32_t k = leftovers[l].curve;
-        out[i] = k == -1 ? fallback[i] : samples[k];
-        if (k == -1)
-            flags[i] = defaultFlag;
+        out[i] = fallback[i];
+        flags[i] = defaultFlag;
     }
+}
+inline void FloatSamplesAfterTargetedSampling(const ClipFloatLeftover* leftovers, uint32_t leftoverCount, const float* samples,
+    ValueArray& values)
+{
+    float* out = values.m_FloatValues.Get();
+    for (uint32_t l = 0; l < leftoverCount; ++l)
+        out[leftovers[l].value] = samples[leftovers[l].curve];
 }
 
 // One position, quaternion and scale entry by value index (-1 skips that group).

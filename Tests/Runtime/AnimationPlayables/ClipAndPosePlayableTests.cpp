@@ -370,8 +370,9 @@ TEST_F(AnimationGraphTest, AHumanTargetIsTheBodyOrGoalAtTheTargetTimeRelativeToT
 // A clip node whose root-motion pass reads no samples samples in the animation pass, straight into the pass's
 // floats. Against the same clip sampled by the root-motion pass (its floats masked in, which makes it read the
 // samples) and scattered afterwards: the same values and flags bit for bit, over floats the clip does not drive,
-// a position and a constant curve, either default flag, and a write mask that leaves one float out (that float
-// keeps what the values held).
+// a position and a constant curve, either default flag, a write mask that leaves one float out (that float
+// keeps what the values held), and enough constant curves (a negative zero among them) for the constants to be
+// stored by fours and a remainder.
 struct StraightSamplingCase
 {
     const char* name;
@@ -379,6 +380,7 @@ struct StraightSamplingCase
     bool constant;
     bool writeDefaults;
     bool maskOneOut;
+    int extraConstants = 0;
 };
 
 class StraightSamplingTest : public AnimationGraphTest
@@ -399,6 +401,16 @@ protected:
             curves[i].SetLinearTangents();
             AddFloatCurveToBuilder(builder, curves[i], FloatBinding(ramps[i].attribute), false);
         }
+        const char* const constantNames[] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6"};
+        std::vector<AnimationCurve> constants(static_cast<size_t>(c.extraConstants));
+        for (int k = 0; k < c.extraConstants; ++k)
+        {
+            const float value = k == 2 ? -0.0f : 0.25f * static_cast<float>(k + 1);
+            constants[k].AddKey(Keyframe(0.0f, value));
+            constants[k].AddKey(Keyframe(1.0f, value));
+            constants[k].SetLinearTangents();
+            AddFloatCurveToBuilder(builder, constants[k], FloatBinding(constantNames[k]), false);
+        }
         AnimationCurveVector3 move;
         move.AddKey(KeyframeVector3(0.0f, Vector3f(0.0f, 1.0f, 0.0f)));
         move.AddKey(KeyframeVector3(1.0f, Vector3f(2.0f, 1.0f, -4.0f)));
@@ -409,6 +421,7 @@ protected:
         CountMuscleClipCurves(builder);
         EXPECT_TRUE(clip->BuildRuntimeClipFrom(builder));
         clip->GetRuntimeClip()->m_LoopTime = true;
+        EXPECT_GE(clip->GetRuntimeClip()->m_Clip->m_ConstantClip.curveCount, static_cast<uint32_t>(c.extraConstants));
         return clip;
     }
 
@@ -451,6 +464,7 @@ TEST_F(StraightSamplingTest, TheAnimationPassSamplesStraightIntoItsFloatsAsTheSc
         {"a constant float", false, true, true, false},
         {"no default flag", true, true, false, false},
         {"one float masked out", true, false, true, true},
+        {"seven constant floats", false, true, true, false, 7},
     };
     for (const StraightSamplingCase& c : cases)
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -223,5 +224,45 @@ TEST_F(ClipValuesTest, StartStopAndReferenceValuesOfTheDrivenEntries)
     DestroyValueArray(reference, heap);
     DestroyValueArray(stop, heap);
     DestroyValueArray(start, heap);
+}
+
+// The float flags of a straight sampling: the all-allowed check must agree with memchr for any flag values (not
+// only 0 and 1) and any length, the sixteen-byte blocks and their overlapping last block included; the fill sets
+// every flag of the group, whatever its length.
+TEST(ClipValuesFloatFlags, TheAllowedCheckAgreesWithMemchrAndTheFillSetsEveryFlag)
+{
+    EnsureObjectSystemStarted();
+    memory::HeapAllocator heap{kMemAnimation};
+    const uint32_t lengths[] = {0, 1, 7, 15, 16, 17, 31, 32, 33, 100};
+    for (const uint32_t length : lengths)
+    {
+        SCOPED_TRACE(length);
+        // Flags of mixed nonzero values (a minimum-based check must not take 0x80 or 2 for clear).
+        std::vector<uint8_t> flags(length);
+        for (uint32_t i = 0; i < length; ++i)
+            flags[i] = static_cast<uint8_t>(i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 0x80);
+        EXPECT_TRUE(NoFlagClear(flags.data(), length));
+        const int64_t clearAt[] = {0, length / 2, static_cast<int64_t>(length) - 1, 15, 16};
+        for (const int64_t at : clearAt)
+        {
+            if (at < 0 || at >= static_cast<int64_t>(length))
+                continue;
+            std::vector<uint8_t> one = flags;
+            one[at] = 0;
+            EXPECT_EQ(NoFlagClear(one.data(), length), std::memchr(one.data(), 0, length) == nullptr) << "cleared at " << at;
+            EXPECT_FALSE(NoFlagClear(one.data(), length)) << "cleared at " << at;
+        }
+
+        ValueArrayConstant* layout = CreateValueArrayConstant(kFloatType, length, heap);
+        ValueArray* values = CreateValueArray(layout, heap);
+        ValueArrayMask* mask = CreateValueArrayMask(layout, heap);
+        ASSERT_EQ(mask->m_FloatCount, length);
+        FloatMaskBeforeTargetedSampling(*values, *mask);
+        for (uint32_t i = 0; i < length; ++i)
+            EXPECT_EQ(mask->m_FloatValues[i], 1) << i;
+        DestroyValueArrayMask(mask, heap);
+        DestroyValueArray(values, heap);
+        DestroyValueArrayConstant(layout, heap);
+    }
 }
 }  // namespace
