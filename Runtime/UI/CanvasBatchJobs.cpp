@@ -34,9 +34,9 @@ struct CanvasBatchJob
         uint64_t indices = 0;
         MinMaxBox bounds = MinMaxBox::Empty();
     } results[kMaxBatchJobCount];
-    std::vector<CanvasDrawInstruction> scratch;
-    // The drawn instructions in gathered order, where the blocks left them in scratch.
-    std::vector<const CanvasDrawInstruction*> gathered;
+    std::vector<CanvasDrawRecord> scratch;
+    // The drawn records in gathered order, where the blocks left them in scratch.
+    std::vector<const CanvasDrawRecord*> gathered;
     size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
     // The gathered position of each sorted place.
@@ -82,43 +82,28 @@ void GatherDrawInstructions(void* data, uint32_t block)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     const BlockRange& range = job.blocks[block];
-    CanvasDrawInstruction* output = job.scratch.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
+    CanvasDrawRecord* output = job.scratch.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
     CanvasBatchJob::BlockResult result;
     uint32_t n = 0;
     int32_t lastLiveMaterial = 0;
-    // One reference per drawn instruction, taken at once for a run of instructions on one mesh.
-    SharedMeshData* runMesh = nullptr;
-    int32_t runReferences = 0;
+    const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
         const CanvasRenderElement& element = job.elements[e];
         const int32_t slots = std::min(std::max(1, element.drawnSubMeshCount), kMaxCanvasSubMeshes);
         for (int32_t k = 0; k < slots; ++k)
         {
-            CanvasDrawInstruction& instruction = output[n];
-            FillDrawInstruction(instruction, element, k, job.settings.cullDegenerateRects != 0, lastLiveMaterial);
-            instruction.index = int32_t(n);
-            if (!instruction.drawn)
+            if (!FillDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
-            ++n;
-            if (!instruction.isNestedCanvas)
+            if (!output[n].isNestedCanvas)
             {
-                if (instruction.meshData != runMesh)
-                {
-                    if (runReferences != 0)
-                        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
-                    runMesh = instruction.meshData;
-                    runReferences = 0;
-                }
-                ++runReferences;
+                result.vertices += element.subMeshes[k].vertexCount;
+                result.indices += element.subMeshes[k].indexCount;
             }
-            result.vertices += instruction.subMesh.vertexCount;
-            result.indices += instruction.subMesh.indexCount;
-            FoldBounds(result.bounds, instruction.canvasBounds);
+            ++n;
+            FoldBounds(result.bounds, element.canvasBounds);
         }
     }
-    if (runReferences != 0)
-        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
     result.drawn = n;
     job.results[block] = result;
 }
@@ -138,7 +123,7 @@ void CombineDrawInstructions(void* data)
     size_t at = 0;
     for (int32_t b = 0; b < job.blockCount; ++b)
     {
-        const CanvasDrawInstruction* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
+        const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
         for (uint32_t k = 0; k < job.results[b].drawn; ++k)
             job.gathered[at + k] = first + k;
         at += job.results[b].drawn;
@@ -156,10 +141,10 @@ void SortDrawInstructions(void* data)
     if (job.sortScratch == nullptr)
         job.sortScratch = CreateCanvasSortScratch();
     const int32_t cell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
-    SortCanvasInstructions(job.gathered.data(), job.gatheredCount, cell, *job.sortScratch, job.order.data());
+    SortCanvasDrawRecords(job.gathered.data(), job.gatheredCount, cell, *job.sortScratch, job.order.data());
 }
 
-bool SameDrawCall(const CanvasDrawInstruction& first, const CanvasDrawInstruction& next)
+bool SameDrawCall(const CanvasDrawRecord& first, const CanvasDrawRecord& next)
 {
     if (next.isNestedCanvas || next.materialId != first.materialId || next.clipEnabled != first.clipEnabled ||
         next.textureId != first.textureId || next.alphaOnlyTexture != first.alphaOnlyTexture)
@@ -182,12 +167,12 @@ ShaderPropertySheet& TakeDrawCallSheet(CanvasDrawCall& call)
     return *call.propertySheet;
 }
 
-void FillDrawCallSheet(ShaderPropertySheet& sheet, const CanvasDrawInstruction& f)
+void FillDrawCallSheet(ShaderPropertySheet& sheet, const CanvasDrawRecord& f, const CanvasRenderElement& element)
 {
     const CanvasPropertyNames& names = GetCanvasPropertyNames();
     sheet.SetTextureId(names.mainTex, TextureID(f.textureId), kTexDim2D, 0);
-    sheet.SetVector(names.mainTexTexelSize, f.texelSize);
-    sheet.SetTextureId(names.alphaTex, TextureID(f.alphaTextureId), kTexDim2D, 0);
+    sheet.SetVector(names.mainTexTexelSize, element.texelSize);
+    sheet.SetTextureId(names.alphaTex, TextureID(element.alphaTextureId), kTexDim2D, 0);
     const float add = f.alphaOnlyTexture ? 1.0f : 0.0f;
     sheet.SetVector(names.textureSampleAdd, Vector4f(add, add, add, 0.0f));
     sheet.SetFloat(names.useClipRect, f.clipEnabled ? 1.0f : 0.0f);
@@ -197,17 +182,23 @@ void FillDrawCallSheet(ShaderPropertySheet& sheet, const CanvasDrawInstruction& 
         sheet.SetVector(names.clipRect, Vector4f(-INFINITY, -INFINITY, INFINITY, INFINITY));
 }
 
+// Batches and draw calls in sorted order, and the write's items in that order. The items take one mesh
+// reference each (a run on one mesh at once), given back by the write.
 void BuildBatches(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     CanvasBatchSet& set = *job.set;
-    const CanvasDrawInstruction* const* gathered = job.gathered.data();
+    const CanvasDrawRecord* const* gathered = job.gathered.data();
+    const CanvasRenderElement* elements = job.elements;
     const uint32_t* order = job.order.data();
     const size_t sortedCount = job.sortedCount;
-    auto sorted = [&](size_t k) -> const CanvasDrawInstruction& { return *gathered[order[k]]; };
+    auto sorted = [&](size_t k) -> const CanvasDrawRecord& { return *gathered[order[k]]; };
     if (job.items.size() < sortedCount)
         job.items.resize(sortedCount);
     job.itemCount = sortedCount;
+    CanvasWriteItem* items = job.items.data();
+    SharedMeshData* runMesh = nullptr;
+    int32_t runReferences = 0;
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
     size_t i = 0;
@@ -216,7 +207,7 @@ void BuildBatches(void* data)
         if (sorted(i).isNestedCanvas)
         {
             set.batches.push_back(CanvasBatch{1, 0, int32_t(set.drawCallsInUse), 0});
-            job.items[i] = CanvasWriteItem();
+            items[i].meshData = nullptr;
             ++i;
             continue;
         }
@@ -226,49 +217,58 @@ void BuildBatches(void* data)
             if (set.drawCallsInUse == set.drawCalls.size())
                 set.drawCalls.push_back(CanvasDrawCall());
             CanvasDrawCall& call = set.drawCalls[set.drawCallsInUse++];
-            const CanvasDrawInstruction& f = sorted(i);
-            FillDrawCallSheet(TakeDrawCallSheet(call), f);
+            const CanvasDrawRecord& f = sorted(i);
+            FillDrawCallSheet(TakeDrawCallSheet(call), f, elements[f.element]);
             const uint32_t baseVertex = runningVertices;
             const uint32_t firstIndex = runningIndices;
             size_t k = i;
             while (k < sortedCount && (k == i || SameDrawCall(f, sorted(k))))
             {
-                const CanvasDrawInstruction& taken = sorted(k);
-                CanvasWriteItem& item = job.items[k];
-                item = CanvasWriteItem();
-                if (taken.drawn)
+                const CanvasDrawRecord& taken = sorted(k);
+                const CanvasRenderElement& element = elements[taken.element];
+                const CanvasSubMeshRange& range = element.subMeshes[taken.slot];
+                if (k != i && uint64_t(runningVertices - baseVertex) + range.vertexCount >= 65536)
+                    break;
+                CanvasWriteItem& item = items[k];
+                item.canvasMatrix = element.canvasMatrix;
+                ColorRGBAf color = element.color;
+                if (job.linear)
                 {
-                    if (k != i && uint64_t(runningVertices - baseVertex) + taken.subMesh.vertexCount >= 65536)
-                        break;
-                    item.source = &taken;
-                    item.baseVertex = baseVertex;
-                    item.drawn = 1;
-                    ColorRGBAf color = taken.color;
-                    if (job.linear)
-                    {
-                        color.r = SrgbToLinear(color.r);
-                        color.g = SrgbToLinear(color.g);
-                        color.b = SrgbToLinear(color.b);
-                    }
-                    color.a = taken.color.a * taken.inheritedAlpha;
-                    item.color = color;
-                    runningVertices += taken.subMesh.vertexCount;
-                    runningIndices += taken.subMesh.indexCount;
-                    FoldBounds(set.bounds, taken.canvasBounds);
+                    color.r = SrgbToLinear(color.r);
+                    color.g = SrgbToLinear(color.g);
+                    color.b = SrgbToLinear(color.b);
                 }
+                color.a = element.color.a * element.inheritedAlpha;
+                item.color = color;
+                item.meshData = element.meshData;
+                item.subMesh = range;
+                item.baseVertex = baseVertex;
+                if (element.meshData != runMesh)
+                {
+                    if (runReferences != 0)
+                        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
+                    runMesh = element.meshData;
+                    runReferences = 0;
+                }
+                ++runReferences;
+                runningVertices += range.vertexCount;
+                runningIndices += range.indexCount;
+                FoldBounds(set.bounds, element.canvasBounds);
                 ++k;
             }
-            DrawRangeRecord& range = call.range;
-            range = DrawRangeRecord();
-            range.firstIndexByte = firstIndex * 2;
-            range.indexCount = runningIndices - firstIndex;
-            range.baseVertex = baseVertex;
-            range.vertexCount = runningVertices - baseVertex;
+            DrawRangeRecord& drawRange = call.range;
+            drawRange = DrawRangeRecord();
+            drawRange.firstIndexByte = firstIndex * 2;
+            drawRange.indexCount = runningIndices - firstIndex;
+            drawRange.baseVertex = baseVertex;
+            drawRange.vertexCount = runningVertices - baseVertex;
             ++batch.drawCallCount;
             i = k;
         }
         set.batches.push_back(batch);
     }
+    if (runReferences != 0)
+        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
 }
 
 void WriteCanvasGeometryPart(void* data, uint32_t part)
@@ -296,10 +296,10 @@ void SplitCanvasGeometryWrite(CanvasBatchJob& job, int32_t parts)
         for (size_t i = p.begin; i < p.end; ++i)
         {
             const CanvasWriteItem& item = job.items[i];
-            if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
+            if (item.meshData == nullptr)
                 continue;
-            vertices += item.source->subMesh.vertexCount;
-            indices += item.source->subMesh.indexCount;
+            vertices += item.subMesh.vertexCount;
+            indices += item.subMesh.indexCount;
         }
     }
 }
@@ -339,7 +339,7 @@ void WriteCanvasGeometry(void* data)
     for (size_t i = 0; i < job.itemCount; ++i)
     {
         CanvasWriteItem& item = job.items[i];
-        SharedMeshData* mesh = item.drawn && item.source != nullptr ? item.source->meshData : nullptr;
+        SharedMeshData* mesh = item.meshData;
         if (mesh != nullptr)
         {
             if (mesh != runMesh)
@@ -350,8 +350,7 @@ void WriteCanvasGeometry(void* data)
             }
             ++runReferences;
         }
-        item.source = nullptr;
-        item.drawn = 0;
+        item.meshData = nullptr;
     }
     giveBack();
     job.itemCount = 0;

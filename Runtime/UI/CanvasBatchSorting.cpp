@@ -108,7 +108,55 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
     instruction.drawn = 1;
 }
 
-int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawInstruction& later)
+bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
+    int32_t& lastLiveMaterial)
+{
+    record.element = elementIndex;
+    record.slot = uint8_t(slot);
+    if (element.isNestedCanvas)
+    {
+        record.isNestedCanvas = 1;
+        record.isFlat = 0;
+        record.materialId = 0;
+        return true;
+    }
+    if (element.cull || element.meshData == nullptr || slot >= element.drawnSubMeshCount || slot >= kMaxCanvasSubMeshes)
+        return false;
+    if (cullDegenerateRects && RectIsEmpty(element.rectLow, element.rectHigh))
+        return false;
+    // NaN alphas are not above 0 either.
+    if (!(element.inheritedAlpha > 0.0f) || !(element.color.a > 0.0f))
+        return false;
+    const CanvasSubMeshRange& range = element.subMeshes[slot];
+    if (range.vertexCount == 0 || range.indexCount == 0)
+        return false;
+    const int32_t material = element.materialIds[slot];
+    if (material == 0)
+        return false;
+    if (material != lastLiveMaterial)
+    {
+        if (!MaterialIsLive(material))
+            return false;
+        lastLiveMaterial = material;
+    }
+    if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
+        return false;
+    record.rectLow = element.rectLow;
+    record.rectHigh = Vector2f(element.rectHigh.x, element.rectHigh.y);
+    record.materialId = material;
+    record.textureId = element.textureId;
+    record.clipRect = element.clipRect;
+    record.clipEnabled = element.clipEnabled;
+    record.alphaOnlyTexture = element.alphaOnlyTexture;
+    record.isFlat = element.isFlat;
+    record.isNestedCanvas = 0;
+    return true;
+}
+
+namespace
+{
+template<class Record>
+int32_t BreakReasonOf(const Record& earlier, const Record& later)
 {
     if (&earlier == &later)
         return 0;
@@ -127,6 +175,12 @@ int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawI
     if (!earlier.clipEnabled && !later.clipEnabled)
         return 0;
     return ClipRectsEqual(earlier.clipRect, later.clipRect) ? 0 : 64;
+}
+}
+
+int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawInstruction& later)
+{
+    return BreakReasonOf(earlier, later);
 }
 
 int32_t ComputeSortCellSize(const MinMaxBox& bounds, float bucketSize, int32_t minCell)
@@ -218,13 +272,15 @@ using SortCellSpan = CanvasSortScratch::CellSpan;
 using SortSlot = CanvasSortScratch::Slot;
 using SortBreakKey = CanvasSortScratch::BreakKey;
 
-SortBreakKey BreakKeyOf(const CanvasDrawInstruction& d)
+template<class Record>
+SortBreakKey BreakKeyOf(const Record& d)
 {
     return SortBreakKey{d.materialId, d.textureId, d.clipEnabled, d.alphaOnlyTexture, d.clipRect};
 }
 
 // The same batch key: whatever comes later breaks against both alike.
-bool SameBreakKey(const SortBreakKey& a, const CanvasDrawInstruction& b)
+template<class Record>
+bool SameBreakKey(const SortBreakKey& a, const Record& b)
 {
     if (a.materialId != b.materialId || a.clipEnabled != b.clipEnabled || a.textureId != b.textureId || a.alphaOnlyTexture != b.alphaOnlyTexture)
         return false;
@@ -232,7 +288,8 @@ bool SameBreakKey(const SortBreakKey& a, const CanvasDrawInstruction& b)
 }
 
 // BatchBreakReason (earlier, later) != 0 for an earlier instruction of this key (never later itself).
-bool KeyBreaks(const SortBreakKey& earlier, const CanvasDrawInstruction& later)
+template<class Record>
+bool KeyBreaks(const SortBreakKey& earlier, const Record& later)
 {
     if (!later.isFlat || later.isNestedCanvas)
         return true;
@@ -254,10 +311,11 @@ bool KeyBreaks(const SortBreakKey& earlier, const CanvasDrawInstruction& later)
 // its cells; a large one scans its cells' small and large ones. A rectangle of no width or height may touch
 // a cell but no fine cell: it counts as large, or later small ones would never meet it. A list whose entries all lie at its base
 // depth with one batch key the new instruction shares answers without a scan.
+template<class Record>
 class CanvasDepthGrid
 {
 public:
-    CanvasDepthGrid(const CanvasDrawInstruction* const* instructions, int32_t cell, size_t count, CanvasSortScratch& scratch)
+    CanvasDepthGrid(const Record* const* instructions, int32_t cell, size_t count, CanvasSortScratch& scratch)
         : m_Instructions(instructions), m_Cell(cell), m_Count(count), m_Placed(scratch.placed), m_Spans(scratch.spans), m_Slots(scratch.slots),
           m_EntryPool(scratch.entries), m_CellOf(scratch.cellOf), m_UsedSlots(scratch.usedSlots), m_Touched(scratch.touched)
     {
@@ -284,7 +342,7 @@ private:
     // Whether the instruction goes into the grid when that is plain from its size: 1 or 0, else -1 (its cell
     // range decides). A finite rectangle well inside the numbered cells whose quotient sides, plus the
     // cells two partial ends may add, cover well under the cap is placed.
-    static int QuickPlaced(const CanvasDrawInstruction& instruction, double reciprocal)
+    static int QuickPlaced(const Record& instruction, double reciprocal)
     {
         if (!PlacedInGrid(instruction))
             return 0;
@@ -355,7 +413,7 @@ public:
     {
         if (!m_Prepared)
             Prepare();
-        const CanvasDrawInstruction& instruction = *m_Instructions[i];
+        const Record& instruction = *m_Instructions[i];
         const SortCellSpan& cells = m_Spans[i].cells;
         if (cells.Empty())
             return m_BaseDepth;
@@ -425,7 +483,7 @@ private:
     }
 
     // False when the rectangle is not finite or its cells cannot be numbered.
-    static bool CellRange(const CanvasDrawInstruction& instruction, double cell, double reciprocal, SortCellSpan& span)
+    static bool CellRange(const Record& instruction, double cell, double reciprocal, SortCellSpan& span)
     {
         const float xmin = instruction.rectLow.x, ymin = instruction.rectLow.y;
         const float xmax = -instruction.rectLow.z, ymax = -instruction.rectLow.w;
@@ -453,7 +511,7 @@ private:
 
     int32_t Add(size_t i, int32_t g)
     {
-        const CanvasDrawInstruction& instruction = *m_Instructions[i];
+        const Record& instruction = *m_Instructions[i];
         for (uint32_t slot : m_Touched)
         {
             SortSlot& s = m_Slots[slot];
@@ -486,7 +544,7 @@ private:
         return found->second;
     }
 
-    int32_t ListDepth(uint32_t slot, const CanvasDrawInstruction& added) const
+    int32_t ListDepth(uint32_t slot, const Record& added) const
     {
         const SortSlot& s = m_Slots[slot];
         if (s.head < 0)
@@ -506,7 +564,7 @@ private:
             const bool overlaps = nxmax > e.xmin && nymax > e.ymin && nxmin < e.xmax && nymin < e.ymax;
             if (!overlaps || e.depth < highest)
                 continue;
-            const bool breaksHere = uniform ? uniformBreaks : BatchBreakReason(*m_Instructions[e.position], added) != 0;
+            const bool breaksHere = uniform ? uniformBreaks : BreakReasonOf(*m_Instructions[e.position], added) != 0;
             if (e.depth > highest)
             {
                 highest = e.depth;
@@ -523,12 +581,12 @@ private:
         return breaks ? highest + 1 : highest;
     }
 
-    static bool PlacedInGrid(const CanvasDrawInstruction& instruction)
+    static bool PlacedInGrid(const Record& instruction)
     {
         return instruction.isFlat && !instruction.isNestedCanvas;
     }
 
-    const CanvasDrawInstruction* const* m_Instructions;
+    const Record* const* m_Instructions;
     int32_t m_Cell;
     size_t m_Count;
     int32_t m_BaseDepth = 0;
@@ -564,11 +622,14 @@ inline bool SortKeyLess(const CanvasSortScratch::Key& a, const CanvasSortScratch
 }
 }
 
-void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
+namespace
+{
+template<class Record>
+void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
 {
     std::vector<CanvasSortScratch::Key>& keys = scratch.keys;
     keys.resize(count);
-    CanvasDepthGrid grid(instructions, std::max(cell, 1), count, scratch);
+    CanvasDepthGrid<Record> grid(instructions, std::max(cell, 1), count, scratch);
     grid.Reset(0);
     int32_t depth = 0;
     size_t i = 0;
@@ -576,7 +637,7 @@ void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, si
     bool keysTried = false;
     while (i < count)
     {
-        const CanvasDrawInstruction& instruction = *instructions[i];
+        const Record& instruction = *instructions[i];
         if (!keysTried && grid.Placed(i))
         {
             keysTried = true;
@@ -626,6 +687,12 @@ void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, si
     for (size_t k = 0; k < count; ++k)
         order[k] = uint32_t(keys[k].low);
 }
+}
+
+void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
+{
+    SortDrawRecordsInOrder(records, count, cell, scratch, order);
+}
 
 void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted)
 {
@@ -634,7 +701,7 @@ void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count
         pointers[i] = instructions + i;
     std::vector<uint32_t> order(count);
     CanvasSortScratch scratch;
-    SortCanvasInstructions(pointers.data(), count, cell, scratch, order.data());
+    SortDrawRecordsInOrder(pointers.data(), count, cell, scratch, order.data());
     for (size_t k = 0; k < count; ++k)
         sorted[k] = instructions[order[k]];
 }

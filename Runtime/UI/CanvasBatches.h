@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/Jobs/BlockRanges.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/UI/CanvasElementStore.h"
 
@@ -152,8 +153,28 @@ void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count
 struct CanvasSortScratch;
 CanvasSortScratch* CreateCanvasSortScratch();
 void DestroyCanvasSortScratch(CanvasSortScratch* scratch);
-// The same sort over the instructions in gathered order, giving each sorted place's gathered position.
-void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order);
+// The rebuild's own record of one drawn sub-mesh: what the depth sort and the batch build compare, and
+// the element and sub-mesh slot the rest is read from. Nested canvases keep only their flag.
+struct CanvasDrawRecord
+{
+    Vector4f rectLow;
+    Vector2f rectHigh;
+    int32_t materialId;
+    int32_t textureId;
+    Rectf clipRect;
+    uint32_t element;
+    uint8_t slot;
+    uint8_t clipEnabled;
+    uint8_t alphaOnlyTexture;
+    uint8_t isFlat;
+    uint8_t isNestedCanvas;
+};
+// The record of an element's sub-mesh slot as FillDrawInstruction decides it; false when nothing is drawn.
+// Skips the liveness lookup for the material found live last (0 for none yet); takes no mesh reference.
+bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
+    int32_t& lastLiveMaterial);
+// The same sort over the records in gathered order, giving each sorted place's gathered position.
+void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order);
 // The cell side for the gathered bounds: 120 when empty, else the bucket share of the larger
 // extent, never below minCell.
 int32_t ComputeSortCellSize(const MinMaxBox& bounds, float bucketSize, int32_t minCell);
@@ -172,14 +193,15 @@ uint32_t CanvasVertexStride(int32_t channelFlags);
 void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
     size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
-// What the write needs of a sorted instruction: the instruction itself (mesh, sub-mesh, matrix), its final
-// colour and its draw call's base vertex.
+// One sorted item as the write reads it, in write order: its mesh (null when it draws nothing), range,
+// matrix, final colour and its draw call's base vertex.
 struct CanvasWriteItem
 {
-    const CanvasDrawInstruction* source = nullptr;
+    Matrix4x4f canvasMatrix;
     ColorRGBAf color{1, 1, 1, 1};
+    SharedMeshData* meshData = nullptr;
+    CanvasSubMeshRange subMesh;
     uint32_t baseVertex = 0;
-    uint8_t drawn = 0;
 };
 // The same write for items [begin, end), the drawn items before them holding firstVertex vertices and
 // firstIndex indices (so a write can be split into parts that run side by side).

@@ -445,23 +445,18 @@ void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin,
     struct
     {
         const CanvasWriteItem* items;
-        void Prefetch(size_t i) const
-        {
-            if (items[i].source != nullptr)
-                __builtin_prefetch(&items[i].source->canvasMatrix);
-        }
+        void Prefetch(size_t) const {}
         bool operator()(size_t i, CanvasItemView& out) const
         {
             const CanvasWriteItem& item = items[i];
-            if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
+            if (item.meshData == nullptr)
                 return false;
-            const CanvasDrawInstruction& d = *item.source;
-            out.mesh = d.meshData;
-            out.firstVertex = d.subMesh.firstVertex;
-            out.vertexCount = d.subMesh.vertexCount;
-            out.firstIndexByte = d.subMesh.firstByte;
-            out.indexCount = d.subMesh.indexCount;
-            out.matrix = d.canvasMatrix.m_Data;
+            out.mesh = item.meshData;
+            out.firstVertex = item.subMesh.firstVertex;
+            out.vertexCount = item.subMesh.vertexCount;
+            out.firstIndexByte = item.subMesh.firstByte;
+            out.indexCount = item.subMesh.indexCount;
+            out.matrix = item.canvasMatrix.m_Data;
             out.color = &item.color;
             out.baseVertex = item.baseVertex;
             return true;
