@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/UI/CanvasBatches.h"
 
@@ -78,6 +81,91 @@ inline void FoldBounds(MinMaxBox& into, const MinMaxBox& other)
     into.m_Max = Max(into.m_Max, other.m_Max);
 }
 
+bool GatherRectIsEmpty(const Vector4f& low, const Vector4f& high)
+{
+    return low.x >= high.x || low.y >= high.y || low.z >= high.z || low.w >= high.w;
+}
+
+bool GatherMaterialIsLive(int32_t instanceID)
+{
+    return instanceID != 0 && FindLiveObject(instanceID) != nullptr;
+}
+
+[[gnu::always_inline]] inline bool GatherDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot,
+    bool cullDegenerateRects, int32_t& lastLiveMaterial)
+{
+    record.element = elementIndex;
+    record.slot = uint8_t(slot);
+    if (element.isNestedCanvas)
+    {
+        record.isNestedCanvas = 1;
+        record.isFlat = 0;
+        record.materialId = 0;
+        return true;
+    }
+    if (element.cull || element.meshData == nullptr || slot >= element.drawnSubMeshCount || slot >= kMaxCanvasSubMeshes)
+        return false;
+    if (cullDegenerateRects && GatherRectIsEmpty(element.rectLow, element.rectHigh))
+        return false;
+    // NaN alphas are not above 0 either.
+    if (!(element.inheritedAlpha > 0.0f) || !(element.color.a > 0.0f))
+        return false;
+    const CanvasSubMeshRange& range = element.subMeshes[slot];
+    if (range.vertexCount == 0 || range.indexCount == 0)
+        return false;
+    // Neighbouring elements mostly share a material: one lookup for a run of them. 0 names no
+    // material (and stands for none known yet), so it never matches the one found live.
+    const int32_t material = element.materialIds[slot];
+    if (material == 0)
+        return false;
+    if (material != lastLiveMaterial)
+    {
+        if (!GatherMaterialIsLive(material))
+            return false;
+        lastLiveMaterial = material;
+    }
+    if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
+        return false;
+    record.rectLow = element.rectLow;
+    record.rectHigh = Vector2f(element.rectHigh.x, element.rectHigh.y);
+    record.materialId = material;
+    record.textureId = element.textureId;
+    record.clipRect = element.clipRect;
+    record.clipEnabled = element.clipEnabled;
+    record.alphaOnlyTexture = element.alphaOnlyTexture;
+    record.isFlat = element.isFlat;
+    record.isNestedCanvas = 0;
+    return true;
+}
+
+// A box folded in two registers, lane by lane as Min and Max fold it (the earlier value kept unless the
+// new one is below or above it, so NaNs fold the same).
+struct CanvasBoundsLanes
+{
+    __m128 low, high;
+
+    static __m128 Load(const Vector3f& v)
+    {
+        return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x))), _mm_load_ss(&v.z));
+    }
+    static void Store(__m128 lanes, Vector3f& v)
+    {
+        _mm_store_sd(reinterpret_cast<double*>(&v.x), _mm_castps_pd(lanes));
+        _mm_store_ss(&v.z, _mm_movehl_ps(lanes, lanes));
+    }
+    explicit CanvasBoundsLanes(const MinMaxBox& box) : low(Load(box.m_Min)), high(Load(box.m_Max)) {}
+    void Fold(const MinMaxBox& box)
+    {
+        low = _mm_min_ps(low, Load(box.m_Min));
+        high = _mm_max_ps(high, Load(box.m_Max));
+    }
+    void StoreTo(MinMaxBox& box) const
+    {
+        Store(low, box.m_Min);
+        Store(high, box.m_Max);
+    }
+};
+
 void GatherDrawInstructions(void* data, uint32_t block)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
@@ -87,13 +175,14 @@ void GatherDrawInstructions(void* data, uint32_t block)
     uint32_t n = 0;
     int32_t lastLiveMaterial = 0;
     const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
+    CanvasBoundsLanes bounds(result.bounds);
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
         const CanvasRenderElement& element = job.elements[e];
         const int32_t slots = std::min(std::max(1, element.drawnSubMeshCount), kMaxCanvasSubMeshes);
         for (int32_t k = 0; k < slots; ++k)
         {
-            if (!FillDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
+            if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
             if (!output[n].isNestedCanvas)
             {
@@ -101,9 +190,10 @@ void GatherDrawInstructions(void* data, uint32_t block)
                 result.indices += element.subMeshes[k].indexCount;
             }
             ++n;
-            FoldBounds(result.bounds, element.canvasBounds);
+            bounds.Fold(element.canvasBounds);
         }
     }
+    bounds.StoreTo(result.bounds);
     result.drawn = n;
     job.results[block] = result;
 }
@@ -201,6 +291,7 @@ void BuildBatches(void* data)
     int32_t runReferences = 0;
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
+    CanvasBoundsLanes bounds(set.bounds);
     size_t i = 0;
     while (i < sortedCount)
     {
@@ -253,7 +344,7 @@ void BuildBatches(void* data)
                 ++runReferences;
                 runningVertices += range.vertexCount;
                 runningIndices += range.indexCount;
-                FoldBounds(set.bounds, element.canvasBounds);
+                bounds.Fold(element.canvasBounds);
                 ++k;
             }
             DrawRangeRecord& drawRange = call.range;
@@ -267,6 +358,7 @@ void BuildBatches(void* data)
         }
         set.batches.push_back(batch);
     }
+    bounds.StoreTo(set.bounds);
     if (runReferences != 0)
         runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
 }
@@ -380,6 +472,12 @@ void WaitGeometryWrite(CanvasBatchSet& set)
     else
         set.bufferWriteJobId = -1;
 }
+}
+
+bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
+    int32_t& lastLiveMaterial)
+{
+    return GatherDrawRecord(record, element, elementIndex, slot, cullDegenerateRects, lastLiveMaterial);
 }
 
 void CanvasGeometry::Release()

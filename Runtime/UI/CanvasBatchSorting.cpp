@@ -18,16 +18,6 @@ constexpr float kClipRectTolerance = 0.000001f;
 // Beyond this many grid cells an instruction gets a depth of its own: a huge rectangle on a tiny
 // cell would otherwise fill the grid with millions of cells.
 constexpr int64_t kMaxCellsPerInstruction = 4096;
-
-bool RectIsEmpty(const Vector4f& low, const Vector4f& high)
-{
-    return low.x >= high.x || low.y >= high.y || low.z >= high.z || low.w >= high.w;
-}
-
-bool MaterialIsLive(int32_t instanceID)
-{
-    return instanceID != 0 && FindLiveObject(instanceID) != nullptr;
-}
 }
 
 bool ClipRectsEqual(const Rectf& a, const Rectf& b)
@@ -65,29 +55,10 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
         return;
     }
     instruction.drawn = 0;
-    if (element.cull || element.meshData == nullptr || slot >= element.drawnSubMeshCount || slot >= kMaxCanvasSubMeshes)
-        return;
-    if (cullDegenerateRects && RectIsEmpty(element.rectLow, element.rectHigh))
-        return;
-    // NaN alphas are not above 0 either.
-    if (!(element.inheritedAlpha > 0.0f) || !(element.color.a > 0.0f))
+    CanvasDrawRecord record;
+    if (!FillDrawRecord(record, element, 0, slot, cullDegenerateRects, lastLiveMaterial))
         return;
     const CanvasSubMeshRange& range = element.subMeshes[slot];
-    if (range.vertexCount == 0 || range.indexCount == 0)
-        return;
-    // Neighbouring elements mostly share a material: one lookup for a run of them. 0 names no
-    // material (and stands for none known yet), so it never matches the one found live.
-    const int32_t material = element.materialIds[slot];
-    if (material == 0)
-        return;
-    if (material != lastLiveMaterial)
-    {
-        if (!MaterialIsLive(material))
-            return;
-        lastLiveMaterial = material;
-    }
-    if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
-        return;
     instruction.subMesh = range;
     instruction.materialId = element.materialIds[slot];
     instruction.textureId = element.textureId;
@@ -106,51 +77,6 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
     instruction.isNestedCanvas = 0;
     instruction.meshData = element.meshData;
     instruction.drawn = 1;
-}
-
-bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
-    int32_t& lastLiveMaterial)
-{
-    record.element = elementIndex;
-    record.slot = uint8_t(slot);
-    if (element.isNestedCanvas)
-    {
-        record.isNestedCanvas = 1;
-        record.isFlat = 0;
-        record.materialId = 0;
-        return true;
-    }
-    if (element.cull || element.meshData == nullptr || slot >= element.drawnSubMeshCount || slot >= kMaxCanvasSubMeshes)
-        return false;
-    if (cullDegenerateRects && RectIsEmpty(element.rectLow, element.rectHigh))
-        return false;
-    // NaN alphas are not above 0 either.
-    if (!(element.inheritedAlpha > 0.0f) || !(element.color.a > 0.0f))
-        return false;
-    const CanvasSubMeshRange& range = element.subMeshes[slot];
-    if (range.vertexCount == 0 || range.indexCount == 0)
-        return false;
-    const int32_t material = element.materialIds[slot];
-    if (material == 0)
-        return false;
-    if (material != lastLiveMaterial)
-    {
-        if (!MaterialIsLive(material))
-            return false;
-        lastLiveMaterial = material;
-    }
-    if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
-        return false;
-    record.rectLow = element.rectLow;
-    record.rectHigh = Vector2f(element.rectHigh.x, element.rectHigh.y);
-    record.materialId = material;
-    record.textureId = element.textureId;
-    record.clipRect = element.clipRect;
-    record.clipEnabled = element.clipEnabled;
-    record.alphaOnlyTexture = element.alphaOnlyTexture;
-    record.isFlat = element.isFlat;
-    record.isNestedCanvas = 0;
-    return true;
 }
 
 namespace

@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -152,7 +154,9 @@ struct CanvasWhiteUnderColor
 
     ColorRGBA32 Get(const ColorRGBAf& itemColor, const float* rgbTable, const float* unit)
     {
-        if (!known || std::memcmp(&scale, &itemColor, sizeof(scale)) != 0)
+        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&scale)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&itemColor)));
+        if (!known || _mm_movemask_epi8(same) != 0xFFFF)
         {
             scale = itemColor;
             bytes = ScaledVertexColor(ColorRGBA32(255, 255, 255, 255), rgbTable, unit, itemColor);
@@ -208,6 +212,56 @@ void WriteCommonVertices(const CanvasFloat4* columns, StridedChannel position, S
     }
 }
 
+// Position, one colour and the first texture coordinates (zero without them) of vertices [first, end),
+// for a mesh with positions and no colours. The matrix columns transform a position in one register,
+// the products summed in the scalar form's order; its last lane is replaced by the colour bits, so a
+// vertex is one 16-byte store and one 8-byte store.
+template<bool HasUv>
+[[gnu::always_inline]] inline void WritePlainVertices(const float* matrix, StridedChannel position, StridedChannel uv, ColorRGBA32 color, uint32_t first,
+    uint32_t end, uint8_t* out)
+{
+    const __m128 c0 = _mm_loadu_ps(matrix), c1 = _mm_loadu_ps(matrix + 4), c2 = _mm_loadu_ps(matrix + 8), c3 = _mm_loadu_ps(matrix + 12);
+    uint32_t colorBits;
+    std::memcpy(&colorBits, &color, 4);
+    const __m128 keepXyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 colorLane = _mm_castsi128_ps(_mm_set_epi32(int32_t(colorBits), 0, 0, 0));
+    const uint8_t* p = position.pointer + size_t(first) * position.stride;
+    const uint8_t* t = HasUv ? uv.pointer + size_t(first) * uv.stride : nullptr;
+    for (uint32_t v = first; v < end; ++v)
+    {
+        float xyz[3];
+        std::memcpy(xyz, p, sizeof(xyz));
+        p += position.stride;
+        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(xyz[0])), _mm_mul_ps(c1, _mm_set1_ps(xyz[1]))),
+                                        _mm_mul_ps(c2, _mm_set1_ps(xyz[2]))),
+            c3);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_or_ps(_mm_and_ps(r, keepXyz), colorLane));
+        uint64_t st = 0;
+        if (HasUv)
+        {
+            std::memcpy(&st, t, sizeof(st));
+            t += uv.stride;
+        }
+        std::memcpy(out + 16, &st, sizeof(st));
+        out += 24;
+    }
+}
+
+// Indices [0, count) of source moved by shift, four at a time (16-bit lanes wrap as the scalar sum does).
+[[gnu::always_inline]] inline void WriteShiftedIndices(const uint8_t* source, uint32_t count, uint16_t shift, uint16_t* out)
+{
+    const __m128i add = _mm_set1_epi16(int16_t(shift));
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 2 * size_t(j))), add));
+    for (; j < count; ++j)
+    {
+        uint16_t index;
+        std::memcpy(&index, source + 2 * size_t(j), 2);
+        out[j] = static_cast<uint16_t>(index + shift);
+    }
+}
+
 // One item's vertices in the canvas layout.
 void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& channels, CanvasWriteLayout& layout, uint8_t* out)
 {
@@ -232,9 +286,9 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
         const uint32_t first = item.firstVertex, end = item.firstVertex + item.vertexCount;
         const bool hasPosition = position.pointer != nullptr, hasColor = color.pointer != nullptr, hasUv = uv.pointer != nullptr;
         if (hasPosition && !hasColor && !hasUv)
-            WriteCommonVertices<true, false, false>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+            WritePlainVertices<false>(item.matrix, position, uv, itemColor, first, end, out);
         else if (hasPosition && !hasColor && hasUv)
-            WriteCommonVertices<true, false, true>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+            WritePlainVertices<true>(item.matrix, position, uv, itemColor, first, end, out);
         else if (hasPosition && hasColor && hasUv)
             WriteCommonVertices<true, true, true>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
         else
@@ -344,14 +398,19 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         channels.checkedIndexCount = item.indexCount;
         channels.checkedFirstVertex = item.firstVertex;
         channels.checkedVertexCount = item.vertexCount;
-        WriteItemVertices(item, channels, layout, vertices + itemVertexStart * stride);
-        const uint16_t shift = static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex);
-        for (uint32_t j = 0; j < item.indexCount; ++j)
+        uint8_t* itemVertices = vertices + itemVertexStart * stride;
+        // The common layout from a mesh of positions without colours, inline; the rest through the general form.
+        if (channelFlags == 0 && channels.position.pointer != nullptr && channels.color.pointer == nullptr)
         {
-            uint16_t index;
-            std::memcpy(&index, source + 2 * size_t(j), 2);
-            out[j] = static_cast<uint16_t>(index + shift);
+            const ColorRGBA32 white = layout.white.Get(*item.color, layout.rgbTable, layout.unit);
+            if (channels.uvs[0].pointer != nullptr)
+                WritePlainVertices<true>(item.matrix, channels.position, channels.uvs[0], white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
+            else
+                WritePlainVertices<false>(item.matrix, channels.position, channels.uvs[0], white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
         }
+        else
+            WriteItemVertices(item, channels, layout, itemVertices);
+        WriteShiftedIndices(source, item.indexCount, static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex), out);
     }
 }
 }
