@@ -227,6 +227,18 @@ bool KeyBreaks(const SortBreakKey& earlier, const Record& later)
     return !ClipRectsEqual(earlier.clipRect, later.clipRect);
 }
 
+// SameBreakKey (key, later) && !KeyBreaks (key, later) in one test: later may join a run of that key.
+template<class Record>
+bool JoinsKeyRun(const SortBreakKey& key, const Record& later)
+{
+    if (!later.isFlat || later.isNestedCanvas)
+        return false;
+    if (key.materialId != later.materialId || key.clipEnabled != later.clipEnabled || key.textureId != later.textureId ||
+        key.alphaOnlyTexture != later.alphaOnlyTexture)
+        return false;
+    return !key.clipEnabled || (std::memcmp(&key.clipRect, &later.clipRect, sizeof(Rectf)) == 0 && ClipRectsEqual(key.clipRect, later.clipRect));
+}
+
 // The cells that give each placed instruction its depth: the highest depth among the placed rectangles it
 // overlaps, one more when one of those at that depth may not share its batch. Any two overlapping
 // rectangles share a cell, so the answer does not depend on how the cells are kept, only on finding every
@@ -561,6 +573,15 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
     size_t i = 0;
     // Whether the current grid's instructions were tried as one key.
     bool keysTried = false;
+    // Whether every key so far lies at or above the one before it: then the order is the gathered one.
+    bool inOrder = true;
+    CanvasSortScratch::Key previous{0, 0};
+    auto put = [&](size_t at, const CanvasSortScratch::Key& key) {
+        if (at != 0 && SortKeyLess(key, previous))
+            inOrder = false;
+        keys[at] = key;
+        previous = key;
+    };
     while (i < count)
     {
         const Record& instruction = *instructions[i];
@@ -572,14 +593,17 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
             // base depth.
             const SortBreakKey key = BreakKeyOf(instruction);
             size_t end = i;
-            while (end < count && grid.Placed(end) && SameBreakKey(key, *instructions[end]) && !KeyBreaks(key, *instructions[end]))
+            while (end < count && grid.Placed(end) && JoinsKeyRun(key, *instructions[end]))
                 ++end;
             if (end == count || !grid.Placed(end))
             {
                 const int32_t d = grid.BaseDepth();
                 depth = std::max(depth, d);
-                for (; i < end; ++i)
+                // One key rising by position: only its first can fall below what came before.
+                put(i, MakeSortKey(d, key.materialId, key.textureId, i));
+                for (++i; i < end; ++i)
                     keys[i] = MakeSortKey(d, key.materialId, key.textureId, i);
+                previous = keys[end - 1];
                 continue;
             }
         }
@@ -587,7 +611,7 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
         {
             const int32_t d = grid.Place(i);
             depth = std::max(depth, d);
-            keys[i] = MakeSortKey(d, instruction.materialId, instruction.textureId, i);
+            put(i, MakeSortKey(d, instruction.materialId, instruction.textureId, i));
             ++i;
             continue;
         }
@@ -597,7 +621,7 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
             if (grid.Placed(i))
                 break;
             ++depth;
-            keys[i] = MakeSortKey(depth, 0, 0, i);
+            put(i, MakeSortKey(depth, 0, 0, i));
             ++i;
         }
         if (i < count)
@@ -608,8 +632,13 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
         }
     }
     // Canvases that need no reordering (one depth and key, or keys already rising) skip the sort.
-    if (!std::is_sorted(keys.begin(), keys.end(), SortKeyLess))
-        std::sort(keys.begin(), keys.end(), SortKeyLess);
+    if (inOrder)
+    {
+        for (size_t k = 0; k < count; ++k)
+            order[k] = uint32_t(k);
+        return;
+    }
+    std::sort(keys.begin(), keys.end(), SortKeyLess);
     for (size_t k = 0; k < count; ++k)
         order[k] = uint32_t(keys[k].low);
 }

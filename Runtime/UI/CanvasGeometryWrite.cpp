@@ -254,7 +254,15 @@ template<bool HasUv>
     uint32_t j = 0;
     for (; j + 4 <= count; j += 4)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 2 * size_t(j))), add));
-    for (; j < count; ++j)
+    if (j + 2 <= count)
+    {
+        int32_t pair;
+        std::memcpy(&pair, source + 2 * size_t(j), 4);
+        const int32_t moved = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), add));
+        std::memcpy(out + j, &moved, 4);
+        j += 2;
+    }
+    if (j < count)
     {
         uint16_t index;
         std::memcpy(&index, source + 2 * size_t(j), 2);
@@ -339,8 +347,26 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
     }
 }
 
-// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and
-// view.Prefetch(i) asks for item i's records ahead.
+// The item's indices in its mesh when they lie within the mesh and name only its own vertices, else null.
+// Ranges were checked when the renderer copied them; a mesh changed since must not be read past its ends.
+const uint8_t* CheckedItemIndices(const CanvasItemView& item, const SharedMeshData& mesh)
+{
+    const bool sourceFits = uint64_t(item.firstVertex) + item.vertexCount <= mesh.vertexData.GetVertexCount() &&
+        uint64_t(item.firstIndexByte) + uint64_t(item.indexCount) * 2 <= mesh.m_IndexBuffer.size() && mesh.indexFormat == kMeshIndexFormat16;
+    if (!sourceFits)
+        return nullptr;
+    const uint8_t* source = mesh.m_IndexBuffer.data() + item.firstIndexByte;
+    for (uint32_t j = 0; j < item.indexCount; ++j)
+    {
+        uint16_t index;
+        std::memcpy(&index, source + 2 * size_t(j), 2);
+        if (!(index >= item.firstVertex && index < uint64_t(item.firstVertex) + item.vertexCount))
+            return nullptr;
+    }
+    return source;
+}
+
+// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing.
 template<class ItemView>
 void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, int32_t channelFlags,
     bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
@@ -350,9 +376,6 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
     CanvasWriteLayout layout(channelFlags, linear);
     for (size_t i = begin; i < count; ++i)
     {
-        // The instructions lie far apart in memory: ask for a later one's record ahead of its turn.
-        if (i + 8 < count)
-            view.Prefetch(i + 8);
         CanvasItemView item;
         if (!view(i, item))
             continue;
@@ -365,25 +388,14 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         if (!outputFits || vertices == nullptr || indices == nullptr)
             continue;
         uint16_t* out = reinterpret_cast<uint16_t*>(indices) + (runningIndices - item.indexCount);
-        // Ranges were checked when the renderer copied them; a mesh changed since must not be
-        // read past its ends either.
-        const bool sourceFits = uint64_t(item.firstVertex) + item.vertexCount <= mesh.vertexData.GetVertexCount() &&
-            uint64_t(item.firstIndexByte) + uint64_t(item.indexCount) * 2 <= mesh.m_IndexBuffer.size() && mesh.indexFormat == kMeshIndexFormat16;
-        const uint8_t* source = sourceFits ? mesh.m_IndexBuffer.data() + item.firstIndexByte : nullptr;
         if (channels.mesh != &mesh)
             channels.Bind(mesh);
-        // Items of one mesh mostly draw the same range: checked once.
+        // Items of one mesh mostly draw the same range: its bounds and indices are checked once.
         const bool checkedBefore = channels.checked && channels.checkedFirstIndexByte == item.firstIndexByte &&
             channels.checkedIndexCount == item.indexCount && channels.checkedFirstVertex == item.firstVertex &&
             channels.checkedVertexCount == item.vertexCount;
-        bool indicesInRange = source != nullptr;
-        for (uint32_t j = 0; indicesInRange && !checkedBefore && j < item.indexCount; ++j)
-        {
-            uint16_t index;
-            std::memcpy(&index, source + 2 * size_t(j), 2);
-            indicesInRange = index >= item.firstVertex && index < uint64_t(item.firstVertex) + item.vertexCount;
-        }
-        if (!indicesInRange)
+        const uint8_t* source = checkedBefore ? mesh.m_IndexBuffer.data() + item.firstIndexByte : CheckedItemIndices(item, mesh);
+        if (source == nullptr)
         {
             // Skipped: its indices all name its first slot, so its triangles draw nothing and no
             // index points outside its vertices.
@@ -478,7 +490,6 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
     struct
     {
         const CanvasRenderItem* items;
-        void Prefetch(size_t) const {}
         bool operator()(size_t i, CanvasItemView& out) const
         {
             const CanvasRenderItem& item = items[i];
@@ -504,7 +515,6 @@ void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin,
     struct
     {
         const CanvasWriteItem* items;
-        void Prefetch(size_t) const {}
         bool operator()(size_t i, CanvasItemView& out) const
         {
             const CanvasWriteItem& item = items[i];
