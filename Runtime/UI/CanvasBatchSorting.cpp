@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -284,17 +286,23 @@ private:
     {
         if (!PlacedInGrid(instruction))
             return 0;
-        const float xmin = instruction.rectLow.x, ymin = instruction.rectLow.y;
-        const float xmax = -instruction.rectLow.z, ymax = -instruction.rectLow.w;
-        if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax))
+        // xmin, ymin, xmax, ymax in four lanes; a lane minus itself is 0 only when finite.
+        const __m128 sides = _mm_xor_ps(_mm_loadu_ps(&instruction.rectLow.x), _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f));
+        if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(sides, sides), _mm_setzero_ps())) != 0xF)
             return 0;
-        const double x0 = xmin * reciprocal, x1 = xmax * reciprocal, y0 = ymin * reciprocal, y1 = ymax * reciprocal;
-        if (!(std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) < 0x1p30))
+        // The quotients in doubles, each exactly as a scalar product: (x0, y0) and (x1, y1).
+        const __m128d r = _mm_set1_pd(reciprocal);
+        const __m128d low = _mm_mul_pd(_mm_cvtps_pd(sides), r), high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(sides, sides)), r);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        const __m128d limit = _mm_set1_pd(0x1p30);
+        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(low, magnitude), limit), _mm_cmplt_pd(_mm_and_pd(high, magnitude), limit));
+        if (_mm_movemask_pd(inside) != 3)
             return -1;
-        const double w = x1 - x0, h = y1 - y0;
-        if (!(w >= 0.0 && h >= 0.0))
+        const __m128d size = _mm_sub_pd(high, low);
+        if (_mm_movemask_pd(_mm_cmpge_pd(size, _mm_setzero_pd())) != 3)
             return -1;
-        return (w + 2.5) * (h + 2.5) <= 4000.0 ? 1 : -1;
+        const __m128d padded = _mm_add_pd(size, _mm_set1_pd(2.5));
+        return _mm_cvtsd_f64(_mm_mul_sd(padded, _mm_unpackhi_pd(padded, padded))) <= 4000.0 ? 1 : -1;
     }
 
     // The placed instructions' cells and the grid's layout, once the grid is first used.

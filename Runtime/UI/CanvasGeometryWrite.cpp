@@ -229,11 +229,11 @@ template<bool HasUv>
     const uint8_t* t = HasUv ? uv.pointer + size_t(first) * uv.stride : nullptr;
     for (uint32_t v = first; v < end; ++v)
     {
-        float xyz[3];
-        std::memcpy(xyz, p, sizeof(xyz));
+        // Each coordinate is loaded straight into all four lanes.
+        const float* xyz = reinterpret_cast<const float*>(p);
         p += position.stride;
-        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(xyz[0])), _mm_mul_ps(c1, _mm_set1_ps(xyz[1]))),
-                                        _mm_mul_ps(c2, _mm_set1_ps(xyz[2]))),
+        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_load1_ps(xyz)), _mm_mul_ps(c1, _mm_load1_ps(xyz + 1))),
+                                        _mm_mul_ps(c2, _mm_load1_ps(xyz + 2))),
             c3);
         _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_or_ps(_mm_and_ps(r, keepXyz), colorLane));
         uint64_t st = 0;
@@ -411,18 +411,38 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         channels.checkedFirstVertex = item.firstVertex;
         channels.checkedVertexCount = item.vertexCount;
         uint8_t* itemVertices = vertices + itemVertexStart * stride;
-        // The common layout from a mesh of positions without colours, inline; the rest through the general form.
-        if (channelFlags == 0 && channels.position.pointer != nullptr && channels.color.pointer == nullptr)
+        if (channelFlags != 0 || channels.position.pointer == nullptr || channels.color.pointer != nullptr)
+        {
+            WriteItemVertices(item, channels, layout, itemVertices);
+            WriteShiftedIndices(source, item.indexCount, static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex), out);
+            continue;
+        }
+        // The common layout from a mesh of positions without colours: this item and the next ones that draw
+        // the same checked range and fit, in one run.
+        const StridedChannel position = channels.position, uv = channels.uvs[0];
+        for (uint64_t start = itemVertexStart;;)
         {
             const ColorRGBA32 white = layout.white.Get(*item.color, layout.rgbTable, layout.unit);
-            if (channels.uvs[0].pointer != nullptr)
-                WritePlainVertices<true>(item.matrix, channels.position, channels.uvs[0], white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
+            if (uv.pointer != nullptr)
+                WritePlainVertices<true>(item.matrix, position, uv, white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
             else
-                WritePlainVertices<false>(item.matrix, channels.position, channels.uvs[0], white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
+                WritePlainVertices<false>(item.matrix, position, uv, white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
+            WriteShiftedIndices(source, item.indexCount, static_cast<uint16_t>(start - item.firstVertex - item.baseVertex), out);
+            CanvasItemView next;
+            if (i + 1 >= count || !view(i + 1, next) || next.mesh != &mesh || next.firstIndexByte != item.firstIndexByte ||
+                next.indexCount != item.indexCount || next.firstVertex != item.firstVertex || next.vertexCount != item.vertexCount)
+                break;
+            const uint64_t nextVertices = runningVertices + next.vertexCount, nextIndices = runningIndices + next.indexCount;
+            if (!(nextVertices * stride <= vertexBytes && nextIndices * 2 <= indexBytes))
+                break;
+            ++i;
+            item = next;
+            start = runningVertices;
+            itemVertices = vertices + start * stride;
+            out = reinterpret_cast<uint16_t*>(indices) + runningIndices;
+            runningVertices = nextVertices;
+            runningIndices = nextIndices;
         }
-        else
-            WriteItemVertices(item, channels, layout, itemVertices);
-        WriteShiftedIndices(source, item.indexCount, static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex), out);
     }
 }
 }
