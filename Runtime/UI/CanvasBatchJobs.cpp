@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -81,9 +83,10 @@ inline void FoldBounds(MinMaxBox& into, const MinMaxBox& other)
     into.m_Max = Max(into.m_Max, other.m_Max);
 }
 
+// Some side of low at or above the same side of high (a NaN side never is).
 bool GatherRectIsEmpty(const Vector4f& low, const Vector4f& high)
 {
-    return low.x >= high.x || low.y >= high.y || low.z >= high.z || low.w >= high.w;
+    return _mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(&low.x), _mm_loadu_ps(&high.x))) != 0;
 }
 
 bool GatherMaterialIsLive(int32_t instanceID)
@@ -234,10 +237,19 @@ void SortDrawInstructions(void* data)
     SortCanvasDrawRecords(job.gathered.data(), job.gatheredCount, cell, *job.sortScratch, job.order.data());
 }
 
+// Material and texture side by side, and the clip and alpha-only flags side by side, each compared at once.
+static_assert(offsetof(CanvasDrawRecord, textureId) == offsetof(CanvasDrawRecord, materialId) + 4);
+static_assert(offsetof(CanvasDrawRecord, alphaOnlyTexture) == offsetof(CanvasDrawRecord, clipEnabled) + 1);
+
 bool SameDrawCall(const CanvasDrawRecord& first, const CanvasDrawRecord& next)
 {
-    if (next.isNestedCanvas || next.materialId != first.materialId || next.clipEnabled != first.clipEnabled ||
-        next.textureId != first.textureId || next.alphaOnlyTexture != first.alphaOnlyTexture)
+    uint64_t firstKey, nextKey;
+    std::memcpy(&firstKey, &first.materialId, 8);
+    std::memcpy(&nextKey, &next.materialId, 8);
+    uint16_t firstFlags, nextFlags;
+    std::memcpy(&firstFlags, &first.clipEnabled, 2);
+    std::memcpy(&nextFlags, &next.clipEnabled, 2);
+    if (next.isNestedCanvas || firstKey != nextKey || firstFlags != nextFlags)
         return false;
     return !first.clipEnabled || ClipRectsEqual(first.clipRect, next.clipRect);
 }
