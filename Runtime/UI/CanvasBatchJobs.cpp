@@ -39,7 +39,10 @@ struct CanvasBatchJob
         uint64_t indices = 0;
         MinMaxBox bounds = MinMaxBox::Empty();
     } results[kMaxBatchJobCount];
-    std::vector<CanvasDrawRecord> scratch;
+    // Each block's drawn records and what the write reads of them, from the block's first element times the
+    // most sub-meshes on (only what is written there is read).
+    dynamic_array<CanvasDrawRecord> scratch{kMemDynamicArray};
+    dynamic_array<CanvasWriteItem> payload{kMemDynamicArray};
     // The drawn records in gathered order, where the blocks left them in scratch.
     std::vector<const CanvasDrawRecord*> gathered;
     size_t gatheredCount = 0;
@@ -48,7 +51,8 @@ struct CanvasBatchJob
     std::vector<uint32_t> order;
     size_t sortedCount = 0;
     CanvasSortScratch* sortScratch = nullptr;
-    std::vector<CanvasWriteItem> items;
+    // The write's items in sorted order (null for a nested canvas).
+    std::vector<const CanvasWriteItem*> items;
     size_t itemCount = 0;
     // The write's parts when workers share it: items [begin, end) after the given vertex and index counts.
     struct WritePart
@@ -174,6 +178,10 @@ void GatherDrawInstructions(void* data, uint32_t block)
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     const BlockRange& range = job.blocks[block];
     CanvasDrawRecord* output = job.scratch.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
+    CanvasWriteItem* written = job.payload.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
+    // One reference per drawn sub-mesh, taken at once for a run on one mesh.
+    SharedMeshData* runMesh = nullptr;
+    int32_t runReferences = 0;
     CanvasBatchJob::BlockResult result;
     uint32_t n = 0;
     int32_t lastLiveMaterial = 0;
@@ -187,16 +195,43 @@ void GatherDrawInstructions(void* data, uint32_t block)
         {
             if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
+            CanvasWriteItem& item = written[n];
+            item.canvasMatrix = element.canvasMatrix;
+            item.canvasBounds = element.canvasBounds;
             if (!output[n].isNestedCanvas)
             {
-                result.vertices += element.subMeshes[k].vertexCount;
-                result.indices += element.subMeshes[k].indexCount;
+                const CanvasSubMeshRange& subMesh = element.subMeshes[k];
+                result.vertices += subMesh.vertexCount;
+                result.indices += subMesh.indexCount;
+                ColorRGBAf color = element.color;
+                if (job.linear)
+                {
+                    color.r = SrgbToLinear(color.r);
+                    color.g = SrgbToLinear(color.g);
+                    color.b = SrgbToLinear(color.b);
+                }
+                color.a = element.color.a * element.inheritedAlpha;
+                item.color = color;
+                item.meshData = element.meshData;
+                item.subMesh = subMesh;
+                if (element.meshData != runMesh)
+                {
+                    if (runReferences != 0)
+                        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
+                    runMesh = element.meshData;
+                    runReferences = 0;
+                }
+                ++runReferences;
             }
+            else
+                item.meshData = nullptr;
             ++n;
             bounds.Fold(element.canvasBounds);
         }
     }
     bounds.StoreTo(result.bounds);
+    if (runReferences != 0)
+        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
     result.drawn = n;
     job.results[block] = result;
 }
@@ -284,23 +319,22 @@ void FillDrawCallSheet(ShaderPropertySheet& sheet, const CanvasDrawRecord& f, co
         sheet.SetVector(names.clipRect, Vector4f(-INFINITY, -INFINITY, INFINITY, INFINITY));
 }
 
-// Batches and draw calls in sorted order, and the write's items in that order. The items take one mesh
-// reference each (a run on one mesh at once), given back by the write.
+// Batches and draw calls in sorted order, and the write's items in that order, each told its draw call's
+// base vertex.
 void BuildBatches(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     CanvasBatchSet& set = *job.set;
     const CanvasDrawRecord* const* gathered = job.gathered.data();
-    const CanvasRenderElement* elements = job.elements;
+    const CanvasDrawRecord* records = job.scratch.data();
+    CanvasWriteItem* payload = job.payload.data();
     const uint32_t* order = job.order.data();
     const size_t sortedCount = job.sortedCount;
     auto sorted = [&](size_t k) -> const CanvasDrawRecord& { return *gathered[order[k]]; };
     if (job.items.size() < sortedCount)
         job.items.resize(sortedCount);
     job.itemCount = sortedCount;
-    CanvasWriteItem* items = job.items.data();
-    SharedMeshData* runMesh = nullptr;
-    int32_t runReferences = 0;
+    const CanvasWriteItem** items = job.items.data();
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
     CanvasBoundsLanes bounds(set.bounds);
@@ -310,7 +344,7 @@ void BuildBatches(void* data)
         if (sorted(i).isNestedCanvas)
         {
             set.batches.push_back(CanvasBatch{1, 0, int32_t(set.drawCallsInUse), 0});
-            items[i].meshData = nullptr;
+            items[i] = nullptr;
             ++i;
             continue;
         }
@@ -321,42 +355,20 @@ void BuildBatches(void* data)
                 set.drawCalls.push_back(CanvasDrawCall());
             CanvasDrawCall& call = set.drawCalls[set.drawCallsInUse++];
             const CanvasDrawRecord& f = sorted(i);
-            FillDrawCallSheet(TakeDrawCallSheet(call), f, elements[f.element]);
+            FillDrawCallSheet(TakeDrawCallSheet(call), f, job.elements[f.element]);
             const uint32_t baseVertex = runningVertices;
             const uint32_t firstIndex = runningIndices;
             size_t k = i;
             while (k < sortedCount && (k == i || SameDrawCall(f, sorted(k))))
             {
-                const CanvasDrawRecord& taken = sorted(k);
-                const CanvasRenderElement& element = elements[taken.element];
-                const CanvasSubMeshRange& range = element.subMeshes[taken.slot];
-                if (k != i && uint64_t(runningVertices - baseVertex) + range.vertexCount >= 65536)
+                CanvasWriteItem& item = payload[&sorted(k) - records];
+                if (k != i && uint64_t(runningVertices - baseVertex) + item.subMesh.vertexCount >= 65536)
                     break;
-                CanvasWriteItem& item = items[k];
-                item.canvasMatrix = element.canvasMatrix;
-                ColorRGBAf color = element.color;
-                if (job.linear)
-                {
-                    color.r = SrgbToLinear(color.r);
-                    color.g = SrgbToLinear(color.g);
-                    color.b = SrgbToLinear(color.b);
-                }
-                color.a = element.color.a * element.inheritedAlpha;
-                item.color = color;
-                item.meshData = element.meshData;
-                item.subMesh = range;
                 item.baseVertex = baseVertex;
-                if (element.meshData != runMesh)
-                {
-                    if (runReferences != 0)
-                        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
-                    runMesh = element.meshData;
-                    runReferences = 0;
-                }
-                ++runReferences;
-                runningVertices += range.vertexCount;
-                runningIndices += range.indexCount;
-                bounds.Fold(element.canvasBounds);
+                items[k] = &item;
+                runningVertices += item.subMesh.vertexCount;
+                runningIndices += item.subMesh.indexCount;
+                bounds.Fold(item.canvasBounds);
                 ++k;
             }
             DrawRangeRecord& drawRange = call.range;
@@ -371,8 +383,6 @@ void BuildBatches(void* data)
         set.batches.push_back(batch);
     }
     bounds.StoreTo(set.bounds);
-    if (runReferences != 0)
-        runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
 }
 
 void WriteCanvasGeometryPart(void* data, uint32_t part)
@@ -399,11 +409,11 @@ void SplitCanvasGeometryWrite(CanvasBatchJob& job, int32_t parts)
         p.indices = indices;
         for (size_t i = p.begin; i < p.end; ++i)
         {
-            const CanvasWriteItem& item = job.items[i];
-            if (item.meshData == nullptr)
+            const CanvasWriteItem* item = job.items[i];
+            if (item == nullptr || item->meshData == nullptr)
                 continue;
-            vertices += item.subMesh.vertexCount;
-            indices += item.subMesh.indexCount;
+            vertices += item->subMesh.vertexCount;
+            indices += item->subMesh.indexCount;
         }
     }
 }
@@ -442,8 +452,7 @@ void WriteCanvasGeometry(void* data)
     };
     for (size_t i = 0; i < job.itemCount; ++i)
     {
-        CanvasWriteItem& item = job.items[i];
-        SharedMeshData* mesh = item.meshData;
+        SharedMeshData* mesh = job.items[i] != nullptr ? job.items[i]->meshData : nullptr;
         if (mesh != nullptr)
         {
             if (mesh != runMesh)
@@ -454,7 +463,7 @@ void WriteCanvasGeometry(void* data)
             }
             ++runReferences;
         }
-        item.meshData = nullptr;
+        job.items[i] = nullptr;
     }
     giveBack();
     job.itemCount = 0;
@@ -575,7 +584,8 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.settings = settings;
     job.canvasAlpha = canvasAlpha;
     job.linear = GetActiveColorSpace() == kLinearColorSpace;
-    job.scratch.resize(size_t(elementCount) * kMaxCanvasSubMeshes);
+    job.scratch.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
+    job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);
     ScheduleJobForEach(set.jobFence, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
     ScheduleJobDepends(set.jobFence, &SortDrawInstructions, &job, set.jobFence);

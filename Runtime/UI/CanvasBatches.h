@@ -193,19 +193,22 @@ uint32_t CanvasVertexStride(int32_t channelFlags);
 void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
     size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
-// One sorted item as the write reads it, in write order: its mesh (null when it draws nothing), range,
-// matrix, final colour and its draw call's base vertex.
+// What the write reads of one drawn sub-mesh, copied by the gather (the elements may change once the build
+// is done): its mesh (null for a nested canvas), range, matrix, final colour and bounds, and its draw
+// call's base vertex, set by the batch build.
 struct CanvasWriteItem
 {
     Matrix4x4f canvasMatrix;
-    ColorRGBAf color{1, 1, 1, 1};
-    SharedMeshData* meshData = nullptr;
+    ColorRGBAf color;
+    MinMaxBox canvasBounds;
+    SharedMeshData* meshData;
     CanvasSubMeshRange subMesh;
-    uint32_t baseVertex = 0;
+    uint32_t baseVertex;
 };
-// The same write for items [begin, end), the drawn items before them holding firstVertex vertices and
-// firstIndex indices (so a write can be split into parts that run side by side).
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+// The same write for the sorted items [begin, end) (null for none drawn), the drawn items before them
+// holding firstVertex vertices and firstIndex indices (so a write can be split into parts that run side
+// by side).
+void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
 // Main-thread entries.

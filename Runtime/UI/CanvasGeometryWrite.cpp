@@ -529,25 +529,25 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
     WriteCanvasItems(0, count, 0, 0, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
     struct
     {
-        const CanvasWriteItem* items;
+        const CanvasWriteItem* const* items;
         bool operator()(size_t i, CanvasItemView& out) const
         {
-            const CanvasWriteItem& item = items[i];
-            if (item.meshData == nullptr)
+            const CanvasWriteItem* item = items[i];
+            if (item == nullptr || item->meshData == nullptr)
                 return false;
-            out.mesh = item.meshData;
-            out.firstVertex = item.subMesh.firstVertex;
-            out.vertexCount = item.subMesh.vertexCount;
-            out.firstIndexByte = item.subMesh.firstByte;
-            out.indexCount = item.subMesh.indexCount;
-            out.matrix = item.canvasMatrix.m_Data;
-            out.color = &item.color;
-            out.baseVertex = item.baseVertex;
+            out.mesh = item->meshData;
+            out.firstVertex = item->subMesh.firstVertex;
+            out.vertexCount = item->subMesh.vertexCount;
+            out.firstIndexByte = item->subMesh.firstByte;
+            out.indexCount = item->subMesh.indexCount;
+            out.matrix = item->canvasMatrix.m_Data;
+            out.color = &item->color;
+            out.baseVertex = item->baseVertex;
             return true;
         }
     } view{items};
