@@ -47,6 +47,9 @@ struct CanvasBatchJob
     std::vector<const CanvasDrawRecord*> gathered;
     size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
+    int32_t sortCell = 1;
+    // Per block: whether all its records join one key run with the first gathered record.
+    uint8_t blockJoinsRun[kMaxBatchJobCount]{};
     // The gathered position of each sorted place.
     std::vector<uint32_t> order;
     size_t sortedCount = 0;
@@ -258,6 +261,18 @@ void CombineDrawInstructions(void* data)
         if (job.results[b].vertices != 0)
             FoldBounds(job.gatheredBounds, job.results[b].bounds);
     }
+    job.sortCell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
+    for (int32_t b = 0; b < job.blockCount; ++b)
+        job.blockJoinsRun[b] = 0;
+}
+
+// Block by block, whether the canvas is one placed run of one batch key (then the sort keeps the order).
+void CheckOneKeyRun(void* data, uint32_t block)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    const uint32_t drawn = job.results[block].drawn;
+    const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[block].startIndex) * kMaxCanvasSubMeshes;
+    job.blockJoinsRun[block] = uint8_t(drawn == 0 || CanvasRecordsJoinOneRun(first, drawn, *job.gathered[0], job.sortCell));
 }
 
 void SortDrawInstructions(void* data)
@@ -266,10 +281,18 @@ void SortDrawInstructions(void* data)
     if (job.order.size() < job.gatheredCount)
         job.order.resize(job.gatheredCount);
     job.sortedCount = job.gatheredCount;
+    bool oneRun = true;
+    for (int32_t b = 0; b < job.blockCount; ++b)
+        oneRun = oneRun && job.blockJoinsRun[b] != 0;
+    if (oneRun)
+    {
+        for (size_t k = 0; k < job.gatheredCount; ++k)
+            job.order[k] = uint32_t(k);
+        return;
+    }
     if (job.sortScratch == nullptr)
         job.sortScratch = CreateCanvasSortScratch();
-    const int32_t cell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
-    SortCanvasDrawRecords(job.gathered.data(), job.gatheredCount, cell, *job.sortScratch, job.order.data());
+    SortCanvasDrawRecords(job.gathered.data(), job.gatheredCount, job.sortCell, *job.sortScratch, job.order.data());
 }
 
 // Material and texture side by side, and the clip and alpha-only flags side by side, each compared at once.
@@ -588,6 +611,7 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);
     ScheduleJobForEach(set.jobFence, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
+    ScheduleJobForEachDepends(set.jobFence, &CheckOneKeyRun, &job, job.blockCount, set.jobFence);
     ScheduleJobDepends(set.jobFence, &SortDrawInstructions, &job, set.jobFence);
     ScheduleJobDepends(set.jobFence, &BuildBatches, &job, set.jobFence);
 

@@ -266,13 +266,17 @@ public:
         m_Placed.resize(count);
         const double reciprocal = 1.0 / m_Cell;
         for (size_t i = 0; i < count; ++i)
-        {
-            const int quick = QuickPlaced(*instructions[i], reciprocal);
-            SortCellSpan cells;
-            m_Placed[i] = quick >= 0 ? uint8_t(quick)
-                                     : uint8_t(PlacedInGrid(*instructions[i]) && CellRange(*instructions[i], m_Cell, reciprocal, cells) &&
-                                           cells.Area() <= kMaxCellsPerInstruction);
-        }
+            m_Placed[i] = uint8_t(PlacedAt(*instructions[i], m_Cell, reciprocal));
+    }
+
+    // Whether the instruction goes into a grid of that cell side (finite, flat, not nested, within the cap).
+    static bool PlacedAt(const Record& instruction, int32_t cell, double reciprocal)
+    {
+        const int quick = QuickPlaced(instruction, reciprocal);
+        if (quick >= 0)
+            return quick != 0;
+        SortCellSpan cells;
+        return PlacedInGrid(instruction) && CellRange(instruction, cell, reciprocal, cells) && cells.Area() <= kMaxCellsPerInstruction;
     }
 
     bool Placed(size_t i) const { return m_Placed[i] != 0; }
@@ -650,6 +654,17 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
     for (size_t k = 0; k < count; ++k)
         order[k] = uint32_t(keys[k].low);
 }
+}
+
+bool CanvasRecordsJoinOneRun(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, int32_t cell)
+{
+    const SortBreakKey key = BreakKeyOf(keyRecord);
+    const int32_t side = std::max(cell, 1);
+    const double reciprocal = 1.0 / side;
+    for (size_t i = 0; i < count; ++i)
+        if (!JoinsKeyRun(key, records[i]) || !CanvasDepthGrid<CanvasDrawRecord>::PlacedAt(records[i], side, reciprocal))
+            return false;
+    return true;
 }
 
 void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
