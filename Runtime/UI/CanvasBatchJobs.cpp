@@ -38,6 +38,8 @@ struct CanvasBatchJob
         uint64_t vertices = 0;
         uint64_t indices = 0;
         MinMaxBox bounds = MinMaxBox::Empty();
+        // Whether every drawn record joins a placed run of the block's first one's key.
+        bool joinsRun = true;
     } results[kMaxBatchJobCount];
     // Each block's drawn records and what the write reads of them, from the block's first element times the
     // most sub-meshes on (only what is written there is read).
@@ -48,8 +50,10 @@ struct CanvasBatchJob
     size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
     int32_t sortCell = 1;
-    // Per block: whether all its records join one key run with the first gathered record.
-    uint8_t blockJoinsRun[kMaxBatchJobCount]{};
+    // The reciprocal of the smallest cell side the sort may use, and whether the canvas is surely one placed
+    // run of one batch key (then the sort keeps the gathered order).
+    double smallestCellReciprocal = 1.0;
+    bool oneKeyRun = false;
     // The gathered position of each sorted place.
     std::vector<uint32_t> order;
     size_t sortedCount = 0;
@@ -198,6 +202,8 @@ void GatherDrawInstructions(void* data, uint32_t block)
         {
             if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
+            if (result.joinsRun)
+                result.joinsRun = CanvasRecordJoinsRunAtAnyCell(output[n], output[0], job.smallestCellReciprocal);
             CanvasWriteItem& item = written[n];
             item.canvasMatrix = element.canvasMatrix;
             item.canvasBounds = element.canvasBounds;
@@ -262,17 +268,14 @@ void CombineDrawInstructions(void* data)
             FoldBounds(job.gatheredBounds, job.results[b].bounds);
     }
     job.sortCell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
-    for (int32_t b = 0; b < job.blockCount; ++b)
-        job.blockJoinsRun[b] = 0;
-}
-
-// Block by block, whether the canvas is one placed run of one batch key (then the sort keeps the order).
-void CheckOneKeyRun(void* data, uint32_t block)
-{
-    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
-    const uint32_t drawn = job.results[block].drawn;
-    const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[block].startIndex) * kMaxCanvasSubMeshes;
-    job.blockJoinsRun[block] = uint8_t(drawn == 0 || CanvasRecordsJoinOneRun(first, drawn, *job.gathered[0], job.sortCell));
+    // One run when every block is one with its first record, and those records share the first one's key.
+    job.oneKeyRun = true;
+    for (int32_t b = 0; b < job.blockCount && job.oneKeyRun; ++b)
+    {
+        const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
+        job.oneKeyRun = job.results[b].drawn == 0 ||
+            (job.results[b].joinsRun && CanvasRecordJoinsRunAtAnyCell(*first, *job.gathered[0], job.smallestCellReciprocal));
+    }
 }
 
 void SortDrawInstructions(void* data)
@@ -281,10 +284,7 @@ void SortDrawInstructions(void* data)
     if (job.order.size() < job.gatheredCount)
         job.order.resize(job.gatheredCount);
     job.sortedCount = job.gatheredCount;
-    bool oneRun = true;
-    for (int32_t b = 0; b < job.blockCount; ++b)
-        oneRun = oneRun && job.blockJoinsRun[b] != 0;
-    if (oneRun)
+    if (job.oneKeyRun)
     {
         for (size_t k = 0; k < job.gatheredCount; ++k)
             job.order[k] = uint32_t(k);
@@ -607,11 +607,11 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.settings = settings;
     job.canvasAlpha = canvasAlpha;
     job.linear = GetActiveColorSpace() == kLinearColorSpace;
+    job.smallestCellReciprocal = 1.0 / double(std::max(settings.minCell, 1));
     job.scratch.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);
     ScheduleJobForEach(set.jobFence, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
-    ScheduleJobForEachDepends(set.jobFence, &CheckOneKeyRun, &job, job.blockCount, set.jobFence);
     ScheduleJobDepends(set.jobFence, &SortDrawInstructions, &job, set.jobFence);
     ScheduleJobDepends(set.jobFence, &BuildBatches, &job, set.jobFence);
 

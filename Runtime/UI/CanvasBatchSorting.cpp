@@ -230,8 +230,8 @@ bool KeyBreaks(const SortBreakKey& earlier, const Record& later)
 }
 
 // SameBreakKey (key, later) && !KeyBreaks (key, later) in one test: later may join a run of that key.
-template<class Record>
-bool JoinsKeyRun(const SortBreakKey& key, const Record& later)
+template<class Key, class Record>
+bool JoinsKeyRun(const Key& key, const Record& later)
 {
     if (!later.isFlat || later.isNestedCanvas)
         return false;
@@ -269,6 +269,11 @@ public:
             m_Placed[i] = uint8_t(PlacedAt(*instructions[i], m_Cell, reciprocal));
     }
 
+    static bool QuickPlacedWithin(const Record& instruction, double reciprocal, double areaLimit)
+    {
+        return QuickPlaced(instruction, reciprocal, areaLimit) == 1;
+    }
+
     // Whether the instruction goes into a grid of that cell side (finite, flat, not nested, within the cap).
     static bool PlacedAt(const Record& instruction, int32_t cell, double reciprocal)
     {
@@ -286,7 +291,7 @@ private:
     // Whether the instruction goes into the grid when that is plain from its size: 1 or 0, else -1 (its cell
     // range decides). A finite rectangle well inside the numbered cells whose quotient sides, plus the
     // cells two partial ends may add, cover well under the cap is placed.
-    static int QuickPlaced(const Record& instruction, double reciprocal)
+    static int QuickPlaced(const Record& instruction, double reciprocal, double areaLimit = 4000.0)
     {
         if (!PlacedInGrid(instruction))
             return 0;
@@ -306,7 +311,7 @@ private:
         if (_mm_movemask_pd(_mm_cmpge_pd(size, _mm_setzero_pd())) != 3)
             return -1;
         const __m128d padded = _mm_add_pd(size, _mm_set1_pd(2.5));
-        return _mm_cvtsd_f64(_mm_mul_sd(padded, _mm_unpackhi_pd(padded, padded))) <= 4000.0 ? 1 : -1;
+        return _mm_cvtsd_f64(_mm_mul_sd(padded, _mm_unpackhi_pd(padded, padded))) <= areaLimit ? 1 : -1;
     }
 
     // The placed instructions' cells and the grid's layout, once the grid is first used.
@@ -656,15 +661,12 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
 }
 }
 
-bool CanvasRecordsJoinOneRun(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, int32_t cell)
+bool CanvasRecordJoinsRunAtAnyCell(const CanvasDrawRecord& record, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal)
 {
-    const SortBreakKey key = BreakKeyOf(keyRecord);
-    const int32_t side = std::max(cell, 1);
-    const double reciprocal = 1.0 / side;
-    for (size_t i = 0; i < count; ++i)
-        if (!JoinsKeyRun(key, records[i]) || !CanvasDepthGrid<CanvasDrawRecord>::PlacedAt(records[i], side, reciprocal))
-            return false;
-    return true;
+    // The size test passes with room to spare at the smallest cell, so it passes at any larger one: the
+    // quotients only shrink, and their rounding moves the padded area by far less than the room left.
+    return JoinsKeyRun(keyRecord, record) &&
+        CanvasDepthGrid<CanvasDrawRecord>::QuickPlacedWithin(record, smallestCellReciprocal, 3999.0);
 }
 
 void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
