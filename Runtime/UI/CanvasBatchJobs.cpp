@@ -415,6 +415,31 @@ void WriteCanvasGeometryPart(void* data, uint32_t part)
     WriteCanvasGeometryInstructions(job.items.data(), p.begin, p.end, p.vertices, p.indices, job.settings.channelFlags, job.linear,
         static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
         static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
+    // The part's mesh references go once it is written. A run of items on one mesh gives back all but one of
+    // them at once (the part still holds that one, so the count stays above 0); the last goes through the
+    // release that frees the record.
+    SharedMeshData* runMesh = nullptr;
+    int32_t runReferences = 0;
+    auto giveBack = [&]() {
+        if (runReferences > 1)
+            runMesh->refCount.fetch_sub(runReferences - 1, std::memory_order_acq_rel);
+        if (runReferences > 0)
+            runMesh->Release();
+    };
+    for (size_t i = p.begin; i < p.end; ++i)
+    {
+        SharedMeshData* mesh = job.items[i] != nullptr ? job.items[i]->meshData : nullptr;
+        if (mesh == nullptr)
+            continue;
+        if (mesh != runMesh)
+        {
+            giveBack();
+            runMesh = mesh;
+            runReferences = 0;
+        }
+        ++runReferences;
+    }
+    giveBack();
 }
 
 // Parts of about equal item counts, each starting at the counts of the drawn items before it.
@@ -442,7 +467,8 @@ void SplitCanvasGeometryWrite(CanvasBatchJob& job, int32_t parts)
 }
 
 // The graphics job: vertices and indices into the mapped buffers, then the mesh references go. With
-// worker threads a large canvas's write is shared out in parts that write disjoint ranges.
+// worker threads a large canvas's write is shared out in parts that write disjoint ranges, each giving
+// back its own items' references.
 void WriteCanvasGeometry(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
@@ -463,32 +489,6 @@ void WriteCanvasGeometry(void* data)
         job.writePartCount = 1;
         WriteCanvasGeometryPart(&job, 0);
     }
-    // A run of items on one mesh gives back all but one of its references at once; the last goes through
-    // the release that frees the record.
-    SharedMeshData* runMesh = nullptr;
-    int32_t runReferences = 0;
-    auto giveBack = [&]() {
-        if (runReferences > 1)
-            runMesh->refCount.fetch_sub(runReferences - 1, std::memory_order_acq_rel);
-        if (runReferences > 0)
-            runMesh->Release();
-    };
-    for (size_t i = 0; i < job.itemCount; ++i)
-    {
-        SharedMeshData* mesh = job.items[i] != nullptr ? job.items[i]->meshData : nullptr;
-        if (mesh != nullptr)
-        {
-            if (mesh != runMesh)
-            {
-                giveBack();
-                runMesh = mesh;
-                runReferences = 0;
-            }
-            ++runReferences;
-        }
-        job.items[i] = nullptr;
-    }
-    giveBack();
     job.itemCount = 0;
     job.sortedCount = 0;
     job.gatheredCount = 0;
