@@ -112,9 +112,16 @@ bool GatherMaterialIsLive(int32_t instanceID)
     record.slot = uint8_t(slot);
     if (element.isNestedCanvas)
     {
+        // Nothing compares a nested canvas's key or rectangle, but the record has no stale bytes either.
+        record.rectLow = Vector4f(0, 0, 0, 0);
+        record.rectHigh = Vector2f(0, 0);
+        record.materialId = 0;
+        record.textureId = 0;
+        record.clipRect = Rectf{0, 0, 0, 0};
+        record.clipEnabled = 0;
+        record.alphaOnlyTexture = 0;
         record.isNestedCanvas = 1;
         record.isFlat = 0;
-        record.materialId = 0;
         return true;
     }
     if (element.cull || element.meshData == nullptr || slot >= element.drawnSubMeshCount || slot >= kMaxCanvasSubMeshes)
