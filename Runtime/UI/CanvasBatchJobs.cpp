@@ -167,11 +167,12 @@ struct CanvasBoundsLanes
 
     static __m128 Load(const Vector3f& v)
     {
-        return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x))), _mm_load_ss(&v.z));
+        // x and y as one unaligned 8-byte load.
+        return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x))), _mm_load_ss(&v.z));
     }
     static void Store(__m128 lanes, Vector3f& v)
     {
-        _mm_store_sd(reinterpret_cast<double*>(&v.x), _mm_castps_pd(lanes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&v.x), _mm_castps_si128(lanes));
         _mm_store_ss(&v.z, _mm_movehl_ps(lanes, lanes));
     }
     explicit CanvasBoundsLanes(const MinMaxBox& box) : low(Load(box.m_Min)), high(Load(box.m_Max)) {}

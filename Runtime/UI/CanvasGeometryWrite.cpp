@@ -229,11 +229,13 @@ template<bool HasUv>
     const uint8_t* t = HasUv ? uv.pointer + size_t(first) * uv.stride : nullptr;
     for (uint32_t v = first; v < end; ++v)
     {
-        // Each coordinate is loaded straight into all four lanes.
-        const float* xyz = reinterpret_cast<const float*>(p);
+        // Each coordinate is loaded on its own straight into all four lanes (no alignment assumed).
+        float x, y, z;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + 4, 4);
+        std::memcpy(&z, p + 8, 4);
         p += position.stride;
-        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_load1_ps(xyz)), _mm_mul_ps(c1, _mm_load1_ps(xyz + 1))),
-                                        _mm_mul_ps(c2, _mm_load1_ps(xyz + 2))),
+        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(x)), _mm_mul_ps(c1, _mm_set1_ps(y))), _mm_mul_ps(c2, _mm_set1_ps(z))),
             c3);
         _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_or_ps(_mm_and_ps(r, keepXyz), colorLane));
         uint64_t st = 0;
