@@ -210,8 +210,6 @@ void GatherDrawInstructions(void* data, uint32_t block)
         {
             if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
-            if (result.joinsRun)
-                result.joinsRun = CanvasRecordJoinsRunAtAnyCell(output[n], output[0], job.smallestCellReciprocal);
             CanvasWriteItem& item = written[n];
             item.canvasMatrix = element.canvasMatrix;
             item.canvasBounds = element.canvasBounds;
@@ -247,6 +245,8 @@ void GatherDrawInstructions(void* data, uint32_t block)
         }
     }
     bounds.StoreTo(result.bounds);
+    // Checked while the block's records are still close at hand.
+    result.joinsRun = n == 0 || CanvasRecordsJoinRunAtAnyCell(output, n, output[0], job.smallestCellReciprocal);
     if (runReferences != 0)
         runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
     result.drawn = n;
@@ -282,7 +282,7 @@ void CombineDrawInstructions(void* data)
     {
         const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
         job.oneKeyRun = job.results[b].drawn == 0 ||
-            (job.results[b].joinsRun && CanvasRecordJoinsRunAtAnyCell(*first, *job.gathered[0], job.smallestCellReciprocal));
+            (job.results[b].joinsRun && CanvasRecordsJoinRunAtAnyCell(first, 1, *job.gathered[0], job.smallestCellReciprocal));
     }
 }
 

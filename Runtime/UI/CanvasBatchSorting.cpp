@@ -661,12 +661,14 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
 }
 }
 
-bool CanvasRecordJoinsRunAtAnyCell(const CanvasDrawRecord& record, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal)
+bool CanvasRecordsJoinRunAtAnyCell(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal)
 {
     // The size test passes with room to spare at the smallest cell, so it passes at any larger one: the
     // quotients only shrink, and their rounding moves the padded area by far less than the room left.
-    return JoinsKeyRun(keyRecord, record) &&
-        CanvasDepthGrid<CanvasDrawRecord>::QuickPlacedWithin(record, smallestCellReciprocal, 3999.0);
+    for (size_t i = 0; i < count; ++i)
+        if (!JoinsKeyRun(keyRecord, records[i]) || !CanvasDepthGrid<CanvasDrawRecord>::QuickPlacedWithin(records[i], smallestCellReciprocal, 3999.0))
+            return false;
+    return true;
 }
 
 void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)

@@ -173,10 +173,10 @@ struct CanvasDrawRecord
 // Skips the liveness lookup for the material found live last (0 for none yet); takes no mesh reference.
 bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
     int32_t& lastLiveMaterial);
-// Whether the record surely lies in the depth grid at any cell side of at least the one whose reciprocal is
-// given, and may join a run of keyRecord's batch key. When all gathered records do, with the first one's
+// Whether every record surely lies in the depth grid at any cell side of at least the one whose reciprocal
+// is given, and may join a run of keyRecord's batch key. When all gathered records do, with the first one's
 // key, the sort gives them all one depth and keeps their order.
-bool CanvasRecordJoinsRunAtAnyCell(const CanvasDrawRecord& record, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal);
+bool CanvasRecordsJoinRunAtAnyCell(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal);
 // The same sort over the records in gathered order, giving each sorted place's gathered position.
 void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order);
 // The cell side for the gathered bounds: 120 when empty, else the bucket share of the larger
