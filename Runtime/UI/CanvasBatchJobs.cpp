@@ -1,5 +1,9 @@
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -8,6 +12,7 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/UI/CanvasBatches.h"
 
@@ -33,17 +38,28 @@ struct CanvasBatchJob
         uint64_t vertices = 0;
         uint64_t indices = 0;
         MinMaxBox bounds = MinMaxBox::Empty();
+        // Whether every drawn record joins a placed run of the block's first one's key.
+        bool joinsRun = true;
     } results[kMaxBatchJobCount];
-    std::vector<CanvasDrawInstruction> scratch;
-    // The drawn instructions in gathered order, where the blocks left them in scratch.
-    std::vector<const CanvasDrawInstruction*> gathered;
+    // Each block's drawn records and what the write reads of them, from the block's first element times the
+    // most sub-meshes on (only what is written there is read).
+    dynamic_array<CanvasDrawRecord> scratch{kMemDynamicArray};
+    dynamic_array<CanvasWriteItem> payload{kMemDynamicArray};
+    // The drawn records in gathered order, where the blocks left them in scratch.
+    std::vector<const CanvasDrawRecord*> gathered;
     size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
+    int32_t sortCell = 1;
+    // The reciprocal of the smallest cell side the sort may use, and whether the canvas is surely one placed
+    // run of one batch key (then the sort keeps the gathered order).
+    double smallestCellReciprocal = 1.0;
+    bool oneKeyRun = false;
     // The gathered position of each sorted place.
     std::vector<uint32_t> order;
     size_t sortedCount = 0;
     CanvasSortScratch* sortScratch = nullptr;
-    std::vector<CanvasWriteItem> items;
+    // The write's items in sorted order (null for a nested canvas).
+    std::vector<const CanvasWriteItem*> items;
     size_t itemCount = 0;
     // The write's parts when workers share it: items [begin, end) after the given vertex and index counts.
     struct WritePart
@@ -78,45 +94,159 @@ inline void FoldBounds(MinMaxBox& into, const MinMaxBox& other)
     into.m_Max = Max(into.m_Max, other.m_Max);
 }
 
+// Some side of low at or above the same side of high (a NaN side never is).
+bool GatherRectIsEmpty(const Vector4f& low, const Vector4f& high)
+{
+    return _mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(&low.x), _mm_loadu_ps(&high.x))) != 0;
+}
+
+bool GatherMaterialIsLive(int32_t instanceID)
+{
+    return instanceID != 0 && FindLiveObject(instanceID) != nullptr;
+}
+
+[[gnu::always_inline]] inline bool GatherDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot,
+    bool cullDegenerateRects, int32_t& lastLiveMaterial)
+{
+    record.element = elementIndex;
+    record.slot = uint8_t(slot);
+    if (element.isNestedCanvas)
+    {
+        // Nothing compares a nested canvas's key or rectangle, but the record has no stale bytes either.
+        record.rectLow = Vector4f(0, 0, 0, 0);
+        record.rectHigh = Vector2f(0, 0);
+        record.materialId = 0;
+        record.textureId = 0;
+        record.clipRect = Rectf{0, 0, 0, 0};
+        record.clipEnabled = 0;
+        record.alphaOnlyTexture = 0;
+        record.isNestedCanvas = 1;
+        record.isFlat = 0;
+        return true;
+    }
+    if (element.cull || element.meshData == nullptr || slot >= element.drawnSubMeshCount || slot >= kMaxCanvasSubMeshes)
+        return false;
+    if (cullDegenerateRects && GatherRectIsEmpty(element.rectLow, element.rectHigh))
+        return false;
+    // NaN alphas are not above 0 either.
+    if (!(element.inheritedAlpha > 0.0f) || !(element.color.a > 0.0f))
+        return false;
+    const CanvasSubMeshRange& range = element.subMeshes[slot];
+    if (range.vertexCount == 0 || range.indexCount == 0)
+        return false;
+    // Neighbouring elements mostly share a material: one lookup for a run of them. 0 names no
+    // material (and stands for none known yet), so it never matches the one found live.
+    const int32_t material = element.materialIds[slot];
+    if (material == 0)
+        return false;
+    if (material != lastLiveMaterial)
+    {
+        if (!GatherMaterialIsLive(material))
+            return false;
+        lastLiveMaterial = material;
+    }
+    if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
+        return false;
+    record.rectLow = element.rectLow;
+    record.rectHigh = Vector2f(element.rectHigh.x, element.rectHigh.y);
+    record.materialId = material;
+    record.textureId = element.textureId;
+    record.clipRect = element.clipRect;
+    record.clipEnabled = element.clipEnabled;
+    record.alphaOnlyTexture = element.alphaOnlyTexture;
+    record.isFlat = element.isFlat;
+    record.isNestedCanvas = 0;
+    return true;
+}
+
+// A box folded in two registers, lane by lane as Min and Max fold it (the earlier value kept unless the
+// new one is below or above it, so NaNs fold the same).
+struct CanvasBoundsLanes
+{
+    __m128 low, high;
+
+    static __m128 Load(const Vector3f& v)
+    {
+        // x and y as one unaligned 8-byte load.
+        return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x))), _mm_load_ss(&v.z));
+    }
+    static void Store(__m128 lanes, Vector3f& v)
+    {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&v.x), _mm_castps_si128(lanes));
+        _mm_store_ss(&v.z, _mm_movehl_ps(lanes, lanes));
+    }
+    explicit CanvasBoundsLanes(const MinMaxBox& box) : low(Load(box.m_Min)), high(Load(box.m_Max)) {}
+    void Fold(const MinMaxBox& box)
+    {
+        low = _mm_min_ps(low, Load(box.m_Min));
+        high = _mm_max_ps(high, Load(box.m_Max));
+    }
+    void StoreTo(MinMaxBox& box) const
+    {
+        Store(low, box.m_Min);
+        Store(high, box.m_Max);
+    }
+};
+
 void GatherDrawInstructions(void* data, uint32_t block)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     const BlockRange& range = job.blocks[block];
-    CanvasDrawInstruction* output = job.scratch.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
+    CanvasDrawRecord* output = job.scratch.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
+    CanvasWriteItem* written = job.payload.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
+    // One reference per drawn sub-mesh, taken at once for a run on one mesh.
+    SharedMeshData* runMesh = nullptr;
+    int32_t runReferences = 0;
     CanvasBatchJob::BlockResult result;
     uint32_t n = 0;
     int32_t lastLiveMaterial = 0;
-    // One reference per drawn instruction, taken at once for a run of instructions on one mesh.
-    SharedMeshData* runMesh = nullptr;
-    int32_t runReferences = 0;
+    const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
+    CanvasBoundsLanes bounds(result.bounds);
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
         const CanvasRenderElement& element = job.elements[e];
         const int32_t slots = std::min(std::max(1, element.drawnSubMeshCount), kMaxCanvasSubMeshes);
         for (int32_t k = 0; k < slots; ++k)
         {
-            CanvasDrawInstruction& instruction = output[n];
-            FillDrawInstruction(instruction, element, k, job.settings.cullDegenerateRects != 0, lastLiveMaterial);
-            instruction.index = int32_t(n);
-            if (!instruction.drawn)
+            if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
-            ++n;
-            if (!instruction.isNestedCanvas)
+            CanvasWriteItem& item = written[n];
+            item.canvasMatrix = element.canvasMatrix;
+            item.canvasBounds = element.canvasBounds;
+            if (!output[n].isNestedCanvas)
             {
-                if (instruction.meshData != runMesh)
+                const CanvasSubMeshRange& subMesh = element.subMeshes[k];
+                result.vertices += subMesh.vertexCount;
+                result.indices += subMesh.indexCount;
+                ColorRGBAf color = element.color;
+                if (job.linear)
+                {
+                    color.r = SrgbToLinear(color.r);
+                    color.g = SrgbToLinear(color.g);
+                    color.b = SrgbToLinear(color.b);
+                }
+                color.a = element.color.a * element.inheritedAlpha;
+                item.color = color;
+                item.meshData = element.meshData;
+                item.subMesh = subMesh;
+                if (element.meshData != runMesh)
                 {
                     if (runReferences != 0)
                         runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
-                    runMesh = instruction.meshData;
+                    runMesh = element.meshData;
                     runReferences = 0;
                 }
                 ++runReferences;
             }
-            result.vertices += instruction.subMesh.vertexCount;
-            result.indices += instruction.subMesh.indexCount;
-            FoldBounds(result.bounds, instruction.canvasBounds);
+            else
+                item.meshData = nullptr;
+            ++n;
+            bounds.Fold(element.canvasBounds);
         }
     }
+    bounds.StoreTo(result.bounds);
+    // Checked while the block's records are still close at hand.
+    result.joinsRun = n == 0 || CanvasRecordsJoinRunAtAnyCell(output, n, output[0], job.smallestCellReciprocal);
     if (runReferences != 0)
         runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
     result.drawn = n;
@@ -138,12 +268,21 @@ void CombineDrawInstructions(void* data)
     size_t at = 0;
     for (int32_t b = 0; b < job.blockCount; ++b)
     {
-        const CanvasDrawInstruction* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
+        const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
         for (uint32_t k = 0; k < job.results[b].drawn; ++k)
             job.gathered[at + k] = first + k;
         at += job.results[b].drawn;
         if (job.results[b].vertices != 0)
             FoldBounds(job.gatheredBounds, job.results[b].bounds);
+    }
+    job.sortCell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
+    // One run when every block is one with its first record, and those records share the first one's key.
+    job.oneKeyRun = true;
+    for (int32_t b = 0; b < job.blockCount && job.oneKeyRun; ++b)
+    {
+        const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
+        job.oneKeyRun = job.results[b].drawn == 0 ||
+            (job.results[b].joinsRun && CanvasRecordsJoinRunAtAnyCell(first, 1, *job.gathered[0], job.smallestCellReciprocal));
     }
 }
 
@@ -153,16 +292,30 @@ void SortDrawInstructions(void* data)
     if (job.order.size() < job.gatheredCount)
         job.order.resize(job.gatheredCount);
     job.sortedCount = job.gatheredCount;
+    if (job.oneKeyRun)
+    {
+        for (size_t k = 0; k < job.gatheredCount; ++k)
+            job.order[k] = uint32_t(k);
+        return;
+    }
     if (job.sortScratch == nullptr)
         job.sortScratch = CreateCanvasSortScratch();
-    const int32_t cell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
-    SortCanvasInstructions(job.gathered.data(), job.gatheredCount, cell, *job.sortScratch, job.order.data());
+    SortCanvasDrawRecords(job.gathered.data(), job.gatheredCount, job.sortCell, *job.sortScratch, job.order.data());
 }
 
-bool SameDrawCall(const CanvasDrawInstruction& first, const CanvasDrawInstruction& next)
+// Material and texture side by side, and the clip and alpha-only flags side by side, each compared at once.
+static_assert(offsetof(CanvasDrawRecord, textureId) == offsetof(CanvasDrawRecord, materialId) + 4);
+static_assert(offsetof(CanvasDrawRecord, alphaOnlyTexture) == offsetof(CanvasDrawRecord, clipEnabled) + 1);
+
+bool SameDrawCall(const CanvasDrawRecord& first, const CanvasDrawRecord& next)
 {
-    if (next.isNestedCanvas || next.materialId != first.materialId || next.clipEnabled != first.clipEnabled ||
-        next.textureId != first.textureId || next.alphaOnlyTexture != first.alphaOnlyTexture)
+    uint64_t firstKey, nextKey;
+    std::memcpy(&firstKey, &first.materialId, 8);
+    std::memcpy(&nextKey, &next.materialId, 8);
+    uint16_t firstFlags, nextFlags;
+    std::memcpy(&firstFlags, &first.clipEnabled, 2);
+    std::memcpy(&nextFlags, &next.clipEnabled, 2);
+    if (next.isNestedCanvas || firstKey != nextKey || firstFlags != nextFlags)
         return false;
     return !first.clipEnabled || ClipRectsEqual(first.clipRect, next.clipRect);
 }
@@ -182,12 +335,12 @@ ShaderPropertySheet& TakeDrawCallSheet(CanvasDrawCall& call)
     return *call.propertySheet;
 }
 
-void FillDrawCallSheet(ShaderPropertySheet& sheet, const CanvasDrawInstruction& f)
+void FillDrawCallSheet(ShaderPropertySheet& sheet, const CanvasDrawRecord& f, const CanvasRenderElement& element)
 {
     const CanvasPropertyNames& names = GetCanvasPropertyNames();
     sheet.SetTextureId(names.mainTex, TextureID(f.textureId), kTexDim2D, 0);
-    sheet.SetVector(names.mainTexTexelSize, f.texelSize);
-    sheet.SetTextureId(names.alphaTex, TextureID(f.alphaTextureId), kTexDim2D, 0);
+    sheet.SetVector(names.mainTexTexelSize, element.texelSize);
+    sheet.SetTextureId(names.alphaTex, TextureID(element.alphaTextureId), kTexDim2D, 0);
     const float add = f.alphaOnlyTexture ? 1.0f : 0.0f;
     sheet.SetVector(names.textureSampleAdd, Vector4f(add, add, add, 0.0f));
     sheet.SetFloat(names.useClipRect, f.clipEnabled ? 1.0f : 0.0f);
@@ -197,26 +350,32 @@ void FillDrawCallSheet(ShaderPropertySheet& sheet, const CanvasDrawInstruction& 
         sheet.SetVector(names.clipRect, Vector4f(-INFINITY, -INFINITY, INFINITY, INFINITY));
 }
 
+// Batches and draw calls in sorted order, and the write's items in that order, each told its draw call's
+// base vertex.
 void BuildBatches(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     CanvasBatchSet& set = *job.set;
-    const CanvasDrawInstruction* const* gathered = job.gathered.data();
+    const CanvasDrawRecord* const* gathered = job.gathered.data();
+    const CanvasDrawRecord* records = job.scratch.data();
+    CanvasWriteItem* payload = job.payload.data();
     const uint32_t* order = job.order.data();
     const size_t sortedCount = job.sortedCount;
-    auto sorted = [&](size_t k) -> const CanvasDrawInstruction& { return *gathered[order[k]]; };
+    auto sorted = [&](size_t k) -> const CanvasDrawRecord& { return *gathered[order[k]]; };
     if (job.items.size() < sortedCount)
         job.items.resize(sortedCount);
     job.itemCount = sortedCount;
+    const CanvasWriteItem** items = job.items.data();
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
+    CanvasBoundsLanes bounds(set.bounds);
     size_t i = 0;
     while (i < sortedCount)
     {
         if (sorted(i).isNestedCanvas)
         {
             set.batches.push_back(CanvasBatch{1, 0, int32_t(set.drawCallsInUse), 0});
-            job.items[i] = CanvasWriteItem();
+            items[i] = nullptr;
             ++i;
             continue;
         }
@@ -226,49 +385,35 @@ void BuildBatches(void* data)
             if (set.drawCallsInUse == set.drawCalls.size())
                 set.drawCalls.push_back(CanvasDrawCall());
             CanvasDrawCall& call = set.drawCalls[set.drawCallsInUse++];
-            const CanvasDrawInstruction& f = sorted(i);
-            FillDrawCallSheet(TakeDrawCallSheet(call), f);
+            const CanvasDrawRecord& f = sorted(i);
+            FillDrawCallSheet(TakeDrawCallSheet(call), f, job.elements[f.element]);
             const uint32_t baseVertex = runningVertices;
             const uint32_t firstIndex = runningIndices;
             size_t k = i;
             while (k < sortedCount && (k == i || SameDrawCall(f, sorted(k))))
             {
-                const CanvasDrawInstruction& taken = sorted(k);
-                CanvasWriteItem& item = job.items[k];
-                item = CanvasWriteItem();
-                if (taken.drawn)
-                {
-                    if (k != i && uint64_t(runningVertices - baseVertex) + taken.subMesh.vertexCount >= 65536)
-                        break;
-                    item.source = &taken;
-                    item.baseVertex = baseVertex;
-                    item.drawn = 1;
-                    ColorRGBAf color = taken.color;
-                    if (job.linear)
-                    {
-                        color.r = SrgbToLinear(color.r);
-                        color.g = SrgbToLinear(color.g);
-                        color.b = SrgbToLinear(color.b);
-                    }
-                    color.a = taken.color.a * taken.inheritedAlpha;
-                    item.color = color;
-                    runningVertices += taken.subMesh.vertexCount;
-                    runningIndices += taken.subMesh.indexCount;
-                    FoldBounds(set.bounds, taken.canvasBounds);
-                }
+                CanvasWriteItem& item = payload[&sorted(k) - records];
+                if (k != i && uint64_t(runningVertices - baseVertex) + item.subMesh.vertexCount >= 65536)
+                    break;
+                item.baseVertex = baseVertex;
+                items[k] = &item;
+                runningVertices += item.subMesh.vertexCount;
+                runningIndices += item.subMesh.indexCount;
+                bounds.Fold(item.canvasBounds);
                 ++k;
             }
-            DrawRangeRecord& range = call.range;
-            range = DrawRangeRecord();
-            range.firstIndexByte = firstIndex * 2;
-            range.indexCount = runningIndices - firstIndex;
-            range.baseVertex = baseVertex;
-            range.vertexCount = runningVertices - baseVertex;
+            DrawRangeRecord& drawRange = call.range;
+            drawRange = DrawRangeRecord();
+            drawRange.firstIndexByte = firstIndex * 2;
+            drawRange.indexCount = runningIndices - firstIndex;
+            drawRange.baseVertex = baseVertex;
+            drawRange.vertexCount = runningVertices - baseVertex;
             ++batch.drawCallCount;
             i = k;
         }
         set.batches.push_back(batch);
     }
+    bounds.StoreTo(set.bounds);
 }
 
 void WriteCanvasGeometryPart(void* data, uint32_t part)
@@ -278,6 +423,31 @@ void WriteCanvasGeometryPart(void* data, uint32_t part)
     WriteCanvasGeometryInstructions(job.items.data(), p.begin, p.end, p.vertices, p.indices, job.settings.channelFlags, job.linear,
         static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
         static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
+    // The part's mesh references go once it is written. A run of items on one mesh gives back all but one of
+    // them at once (the part still holds that one, so the count stays above 0); the last goes through the
+    // release that frees the record.
+    SharedMeshData* runMesh = nullptr;
+    int32_t runReferences = 0;
+    auto giveBack = [&]() {
+        if (runReferences > 1)
+            runMesh->refCount.fetch_sub(runReferences - 1, std::memory_order_acq_rel);
+        if (runReferences > 0)
+            runMesh->Release();
+    };
+    for (size_t i = p.begin; i < p.end; ++i)
+    {
+        SharedMeshData* mesh = job.items[i] != nullptr ? job.items[i]->meshData : nullptr;
+        if (mesh == nullptr)
+            continue;
+        if (mesh != runMesh)
+        {
+            giveBack();
+            runMesh = mesh;
+            runReferences = 0;
+        }
+        ++runReferences;
+    }
+    giveBack();
 }
 
 // Parts of about equal item counts, each starting at the counts of the drawn items before it.
@@ -295,17 +465,18 @@ void SplitCanvasGeometryWrite(CanvasBatchJob& job, int32_t parts)
         p.indices = indices;
         for (size_t i = p.begin; i < p.end; ++i)
         {
-            const CanvasWriteItem& item = job.items[i];
-            if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
+            const CanvasWriteItem* item = job.items[i];
+            if (item == nullptr || item->meshData == nullptr)
                 continue;
-            vertices += item.source->subMesh.vertexCount;
-            indices += item.source->subMesh.indexCount;
+            vertices += item->subMesh.vertexCount;
+            indices += item->subMesh.indexCount;
         }
     }
 }
 
 // The graphics job: vertices and indices into the mapped buffers, then the mesh references go. With
-// worker threads a large canvas's write is shared out in parts that write disjoint ranges.
+// worker threads a large canvas's write is shared out in parts that write disjoint ranges, each giving
+// back its own items' references.
 void WriteCanvasGeometry(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
@@ -326,34 +497,6 @@ void WriteCanvasGeometry(void* data)
         job.writePartCount = 1;
         WriteCanvasGeometryPart(&job, 0);
     }
-    // A run of items on one mesh gives back all but one of its references at once; the last goes through
-    // the release that frees the record.
-    SharedMeshData* runMesh = nullptr;
-    int32_t runReferences = 0;
-    auto giveBack = [&]() {
-        if (runReferences > 1)
-            runMesh->refCount.fetch_sub(runReferences - 1, std::memory_order_acq_rel);
-        if (runReferences > 0)
-            runMesh->Release();
-    };
-    for (size_t i = 0; i < job.itemCount; ++i)
-    {
-        CanvasWriteItem& item = job.items[i];
-        SharedMeshData* mesh = item.drawn && item.source != nullptr ? item.source->meshData : nullptr;
-        if (mesh != nullptr)
-        {
-            if (mesh != runMesh)
-            {
-                giveBack();
-                runMesh = mesh;
-                runReferences = 0;
-            }
-            ++runReferences;
-        }
-        item.source = nullptr;
-        item.drawn = 0;
-    }
-    giveBack();
     job.itemCount = 0;
     job.sortedCount = 0;
     job.gatheredCount = 0;
@@ -381,6 +524,12 @@ void WaitGeometryWrite(CanvasBatchSet& set)
     else
         set.bufferWriteJobId = -1;
 }
+}
+
+bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
+    int32_t& lastLiveMaterial)
+{
+    return GatherDrawRecord(record, element, elementIndex, slot, cullDegenerateRects, lastLiveMaterial);
 }
 
 void CanvasGeometry::Release()
@@ -466,7 +615,9 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.settings = settings;
     job.canvasAlpha = canvasAlpha;
     job.linear = GetActiveColorSpace() == kLinearColorSpace;
-    job.scratch.resize(size_t(elementCount) * kMaxCanvasSubMeshes);
+    job.smallestCellReciprocal = 1.0 / double(std::max(settings.minCell, 1));
+    job.scratch.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
+    job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);
     ScheduleJobForEach(set.jobFence, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
     ScheduleJobDepends(set.jobFence, &SortDrawInstructions, &job, set.jobFence);

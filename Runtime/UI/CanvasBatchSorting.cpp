@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,16 +20,6 @@ constexpr float kClipRectTolerance = 0.000001f;
 // Beyond this many grid cells an instruction gets a depth of its own: a huge rectangle on a tiny
 // cell would otherwise fill the grid with millions of cells.
 constexpr int64_t kMaxCellsPerInstruction = 4096;
-
-bool RectIsEmpty(const Vector4f& low, const Vector4f& high)
-{
-    return low.x >= high.x || low.y >= high.y || low.z >= high.z || low.w >= high.w;
-}
-
-bool MaterialIsLive(int32_t instanceID)
-{
-    return instanceID != 0 && FindLiveObject(instanceID) != nullptr;
-}
 }
 
 bool ClipRectsEqual(const Rectf& a, const Rectf& b)
@@ -65,29 +57,10 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
         return;
     }
     instruction.drawn = 0;
-    if (element.cull || element.meshData == nullptr || slot >= element.drawnSubMeshCount || slot >= kMaxCanvasSubMeshes)
-        return;
-    if (cullDegenerateRects && RectIsEmpty(element.rectLow, element.rectHigh))
-        return;
-    // NaN alphas are not above 0 either.
-    if (!(element.inheritedAlpha > 0.0f) || !(element.color.a > 0.0f))
+    CanvasDrawRecord record;
+    if (!FillDrawRecord(record, element, 0, slot, cullDegenerateRects, lastLiveMaterial))
         return;
     const CanvasSubMeshRange& range = element.subMeshes[slot];
-    if (range.vertexCount == 0 || range.indexCount == 0)
-        return;
-    // Neighbouring elements mostly share a material: one lookup for a run of them. 0 names no
-    // material (and stands for none known yet), so it never matches the one found live.
-    const int32_t material = element.materialIds[slot];
-    if (material == 0)
-        return;
-    if (material != lastLiveMaterial)
-    {
-        if (!MaterialIsLive(material))
-            return;
-        lastLiveMaterial = material;
-    }
-    if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
-        return;
     instruction.subMesh = range;
     instruction.materialId = element.materialIds[slot];
     instruction.textureId = element.textureId;
@@ -108,7 +81,10 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
     instruction.drawn = 1;
 }
 
-int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawInstruction& later)
+namespace
+{
+template<class Record>
+int32_t BreakReasonOf(const Record& earlier, const Record& later)
 {
     if (&earlier == &later)
         return 0;
@@ -127,6 +103,12 @@ int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawI
     if (!earlier.clipEnabled && !later.clipEnabled)
         return 0;
     return ClipRectsEqual(earlier.clipRect, later.clipRect) ? 0 : 64;
+}
+}
+
+int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawInstruction& later)
+{
+    return BreakReasonOf(earlier, later);
 }
 
 int32_t ComputeSortCellSize(const MinMaxBox& bounds, float bucketSize, int32_t minCell)
@@ -218,13 +200,15 @@ using SortCellSpan = CanvasSortScratch::CellSpan;
 using SortSlot = CanvasSortScratch::Slot;
 using SortBreakKey = CanvasSortScratch::BreakKey;
 
-SortBreakKey BreakKeyOf(const CanvasDrawInstruction& d)
+template<class Record>
+SortBreakKey BreakKeyOf(const Record& d)
 {
     return SortBreakKey{d.materialId, d.textureId, d.clipEnabled, d.alphaOnlyTexture, d.clipRect};
 }
 
 // The same batch key: whatever comes later breaks against both alike.
-bool SameBreakKey(const SortBreakKey& a, const CanvasDrawInstruction& b)
+template<class Record>
+bool SameBreakKey(const SortBreakKey& a, const Record& b)
 {
     if (a.materialId != b.materialId || a.clipEnabled != b.clipEnabled || a.textureId != b.textureId || a.alphaOnlyTexture != b.alphaOnlyTexture)
         return false;
@@ -232,7 +216,8 @@ bool SameBreakKey(const SortBreakKey& a, const CanvasDrawInstruction& b)
 }
 
 // BatchBreakReason (earlier, later) != 0 for an earlier instruction of this key (never later itself).
-bool KeyBreaks(const SortBreakKey& earlier, const CanvasDrawInstruction& later)
+template<class Record>
+bool KeyBreaks(const SortBreakKey& earlier, const Record& later)
 {
     if (!later.isFlat || later.isNestedCanvas)
         return true;
@@ -242,6 +227,18 @@ bool KeyBreaks(const SortBreakKey& earlier, const CanvasDrawInstruction& later)
     if (!earlier.clipEnabled && !later.clipEnabled)
         return false;
     return !ClipRectsEqual(earlier.clipRect, later.clipRect);
+}
+
+// SameBreakKey (key, later) && !KeyBreaks (key, later) in one test: later may join a run of that key.
+template<class Key, class Record>
+bool JoinsKeyRun(const Key& key, const Record& later)
+{
+    if (!later.isFlat || later.isNestedCanvas)
+        return false;
+    if (key.materialId != later.materialId || key.clipEnabled != later.clipEnabled || key.textureId != later.textureId ||
+        key.alphaOnlyTexture != later.alphaOnlyTexture)
+        return false;
+    return !key.clipEnabled || (std::memcmp(&key.clipRect, &later.clipRect, sizeof(Rectf)) == 0 && ClipRectsEqual(key.clipRect, later.clipRect));
 }
 
 // The cells that give each placed instruction its depth: the highest depth among the placed rectangles it
@@ -254,10 +251,11 @@ bool KeyBreaks(const SortBreakKey& earlier, const CanvasDrawInstruction& later)
 // its cells; a large one scans its cells' small and large ones. A rectangle of no width or height may touch
 // a cell but no fine cell: it counts as large, or later small ones would never meet it. A list whose entries all lie at its base
 // depth with one batch key the new instruction shares answers without a scan.
+template<class Record>
 class CanvasDepthGrid
 {
 public:
-    CanvasDepthGrid(const CanvasDrawInstruction* const* instructions, int32_t cell, size_t count, CanvasSortScratch& scratch)
+    CanvasDepthGrid(const Record* const* instructions, int32_t cell, size_t count, CanvasSortScratch& scratch)
         : m_Instructions(instructions), m_Cell(cell), m_Count(count), m_Placed(scratch.placed), m_Spans(scratch.spans), m_Slots(scratch.slots),
           m_EntryPool(scratch.entries), m_CellOf(scratch.cellOf), m_UsedSlots(scratch.usedSlots), m_Touched(scratch.touched)
     {
@@ -268,13 +266,22 @@ public:
         m_Placed.resize(count);
         const double reciprocal = 1.0 / m_Cell;
         for (size_t i = 0; i < count; ++i)
-        {
-            const int quick = QuickPlaced(*instructions[i], reciprocal);
-            SortCellSpan cells;
-            m_Placed[i] = quick >= 0 ? uint8_t(quick)
-                                     : uint8_t(PlacedInGrid(*instructions[i]) && CellRange(*instructions[i], m_Cell, reciprocal, cells) &&
-                                           cells.Area() <= kMaxCellsPerInstruction);
-        }
+            m_Placed[i] = uint8_t(PlacedAt(*instructions[i], m_Cell, reciprocal));
+    }
+
+    static bool QuickPlacedWithin(const Record& instruction, double reciprocal, double areaLimit)
+    {
+        return QuickPlaced(instruction, reciprocal, areaLimit) == 1;
+    }
+
+    // Whether the instruction goes into a grid of that cell side (finite, flat, not nested, within the cap).
+    static bool PlacedAt(const Record& instruction, int32_t cell, double reciprocal)
+    {
+        const int quick = QuickPlaced(instruction, reciprocal);
+        if (quick >= 0)
+            return quick != 0;
+        SortCellSpan cells;
+        return PlacedInGrid(instruction) && CellRange(instruction, cell, reciprocal, cells) && cells.Area() <= kMaxCellsPerInstruction;
     }
 
     bool Placed(size_t i) const { return m_Placed[i] != 0; }
@@ -284,21 +291,27 @@ private:
     // Whether the instruction goes into the grid when that is plain from its size: 1 or 0, else -1 (its cell
     // range decides). A finite rectangle well inside the numbered cells whose quotient sides, plus the
     // cells two partial ends may add, cover well under the cap is placed.
-    static int QuickPlaced(const CanvasDrawInstruction& instruction, double reciprocal)
+    static int QuickPlaced(const Record& instruction, double reciprocal, double areaLimit = 4000.0)
     {
         if (!PlacedInGrid(instruction))
             return 0;
-        const float xmin = instruction.rectLow.x, ymin = instruction.rectLow.y;
-        const float xmax = -instruction.rectLow.z, ymax = -instruction.rectLow.w;
-        if (!std::isfinite(xmin) || !std::isfinite(ymin) || !std::isfinite(xmax) || !std::isfinite(ymax))
+        // xmin, ymin, xmax, ymax in four lanes; a lane minus itself is 0 only when finite.
+        const __m128 sides = _mm_xor_ps(_mm_loadu_ps(&instruction.rectLow.x), _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f));
+        if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(sides, sides), _mm_setzero_ps())) != 0xF)
             return 0;
-        const double x0 = xmin * reciprocal, x1 = xmax * reciprocal, y0 = ymin * reciprocal, y1 = ymax * reciprocal;
-        if (!(std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) < 0x1p30))
+        // The quotients in doubles, each exactly as a scalar product: (x0, y0) and (x1, y1).
+        const __m128d r = _mm_set1_pd(reciprocal);
+        const __m128d low = _mm_mul_pd(_mm_cvtps_pd(sides), r), high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(sides, sides)), r);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        const __m128d limit = _mm_set1_pd(0x1p30);
+        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(low, magnitude), limit), _mm_cmplt_pd(_mm_and_pd(high, magnitude), limit));
+        if (_mm_movemask_pd(inside) != 3)
             return -1;
-        const double w = x1 - x0, h = y1 - y0;
-        if (!(w >= 0.0 && h >= 0.0))
+        const __m128d size = _mm_sub_pd(high, low);
+        if (_mm_movemask_pd(_mm_cmpge_pd(size, _mm_setzero_pd())) != 3)
             return -1;
-        return (w + 2.5) * (h + 2.5) <= 4000.0 ? 1 : -1;
+        const __m128d padded = _mm_add_pd(size, _mm_set1_pd(2.5));
+        return _mm_cvtsd_f64(_mm_mul_sd(padded, _mm_unpackhi_pd(padded, padded))) <= areaLimit ? 1 : -1;
     }
 
     // The placed instructions' cells and the grid's layout, once the grid is first used.
@@ -355,7 +368,7 @@ public:
     {
         if (!m_Prepared)
             Prepare();
-        const CanvasDrawInstruction& instruction = *m_Instructions[i];
+        const Record& instruction = *m_Instructions[i];
         const SortCellSpan& cells = m_Spans[i].cells;
         if (cells.Empty())
             return m_BaseDepth;
@@ -425,7 +438,7 @@ private:
     }
 
     // False when the rectangle is not finite or its cells cannot be numbered.
-    static bool CellRange(const CanvasDrawInstruction& instruction, double cell, double reciprocal, SortCellSpan& span)
+    static bool CellRange(const Record& instruction, double cell, double reciprocal, SortCellSpan& span)
     {
         const float xmin = instruction.rectLow.x, ymin = instruction.rectLow.y;
         const float xmax = -instruction.rectLow.z, ymax = -instruction.rectLow.w;
@@ -453,7 +466,7 @@ private:
 
     int32_t Add(size_t i, int32_t g)
     {
-        const CanvasDrawInstruction& instruction = *m_Instructions[i];
+        const Record& instruction = *m_Instructions[i];
         for (uint32_t slot : m_Touched)
         {
             SortSlot& s = m_Slots[slot];
@@ -486,7 +499,7 @@ private:
         return found->second;
     }
 
-    int32_t ListDepth(uint32_t slot, const CanvasDrawInstruction& added) const
+    int32_t ListDepth(uint32_t slot, const Record& added) const
     {
         const SortSlot& s = m_Slots[slot];
         if (s.head < 0)
@@ -506,7 +519,7 @@ private:
             const bool overlaps = nxmax > e.xmin && nymax > e.ymin && nxmin < e.xmax && nymin < e.ymax;
             if (!overlaps || e.depth < highest)
                 continue;
-            const bool breaksHere = uniform ? uniformBreaks : BatchBreakReason(*m_Instructions[e.position], added) != 0;
+            const bool breaksHere = uniform ? uniformBreaks : BreakReasonOf(*m_Instructions[e.position], added) != 0;
             if (e.depth > highest)
             {
                 highest = e.depth;
@@ -523,12 +536,12 @@ private:
         return breaks ? highest + 1 : highest;
     }
 
-    static bool PlacedInGrid(const CanvasDrawInstruction& instruction)
+    static bool PlacedInGrid(const Record& instruction)
     {
         return instruction.isFlat && !instruction.isNestedCanvas;
     }
 
-    const CanvasDrawInstruction* const* m_Instructions;
+    const Record* const* m_Instructions;
     int32_t m_Cell;
     size_t m_Count;
     int32_t m_BaseDepth = 0;
@@ -564,19 +577,31 @@ inline bool SortKeyLess(const CanvasSortScratch::Key& a, const CanvasSortScratch
 }
 }
 
-void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
+namespace
+{
+template<class Record>
+void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
 {
     std::vector<CanvasSortScratch::Key>& keys = scratch.keys;
     keys.resize(count);
-    CanvasDepthGrid grid(instructions, std::max(cell, 1), count, scratch);
+    CanvasDepthGrid<Record> grid(instructions, std::max(cell, 1), count, scratch);
     grid.Reset(0);
     int32_t depth = 0;
     size_t i = 0;
     // Whether the current grid's instructions were tried as one key.
     bool keysTried = false;
+    // Whether every key so far lies at or above the one before it: then the order is the gathered one.
+    bool inOrder = true;
+    CanvasSortScratch::Key previous{0, 0};
+    auto put = [&](size_t at, const CanvasSortScratch::Key& key) {
+        if (at != 0 && SortKeyLess(key, previous))
+            inOrder = false;
+        keys[at] = key;
+        previous = key;
+    };
     while (i < count)
     {
-        const CanvasDrawInstruction& instruction = *instructions[i];
+        const Record& instruction = *instructions[i];
         if (!keysTried && grid.Placed(i))
         {
             keysTried = true;
@@ -585,14 +610,17 @@ void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, si
             // base depth.
             const SortBreakKey key = BreakKeyOf(instruction);
             size_t end = i;
-            while (end < count && grid.Placed(end) && SameBreakKey(key, *instructions[end]) && !KeyBreaks(key, *instructions[end]))
+            while (end < count && grid.Placed(end) && JoinsKeyRun(key, *instructions[end]))
                 ++end;
             if (end == count || !grid.Placed(end))
             {
                 const int32_t d = grid.BaseDepth();
                 depth = std::max(depth, d);
-                for (; i < end; ++i)
+                // One key rising by position: only its first can fall below what came before.
+                put(i, MakeSortKey(d, key.materialId, key.textureId, i));
+                for (++i; i < end; ++i)
                     keys[i] = MakeSortKey(d, key.materialId, key.textureId, i);
+                previous = keys[end - 1];
                 continue;
             }
         }
@@ -600,7 +628,7 @@ void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, si
         {
             const int32_t d = grid.Place(i);
             depth = std::max(depth, d);
-            keys[i] = MakeSortKey(d, instruction.materialId, instruction.textureId, i);
+            put(i, MakeSortKey(d, instruction.materialId, instruction.textureId, i));
             ++i;
             continue;
         }
@@ -610,7 +638,7 @@ void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, si
             if (grid.Placed(i))
                 break;
             ++depth;
-            keys[i] = MakeSortKey(depth, 0, 0, i);
+            put(i, MakeSortKey(depth, 0, 0, i));
             ++i;
         }
         if (i < count)
@@ -621,10 +649,31 @@ void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, si
         }
     }
     // Canvases that need no reordering (one depth and key, or keys already rising) skip the sort.
-    if (!std::is_sorted(keys.begin(), keys.end(), SortKeyLess))
-        std::sort(keys.begin(), keys.end(), SortKeyLess);
+    if (inOrder)
+    {
+        for (size_t k = 0; k < count; ++k)
+            order[k] = uint32_t(k);
+        return;
+    }
+    std::sort(keys.begin(), keys.end(), SortKeyLess);
     for (size_t k = 0; k < count; ++k)
         order[k] = uint32_t(keys[k].low);
+}
+}
+
+bool CanvasRecordsJoinRunAtAnyCell(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal)
+{
+    // The size test passes with room to spare at the smallest cell, so it passes at any larger one: the
+    // quotients only shrink, and their rounding moves the padded area by far less than the room left.
+    for (size_t i = 0; i < count; ++i)
+        if (!JoinsKeyRun(keyRecord, records[i]) || !CanvasDepthGrid<CanvasDrawRecord>::QuickPlacedWithin(records[i], smallestCellReciprocal, 3999.0))
+            return false;
+    return true;
+}
+
+void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
+{
+    SortDrawRecordsInOrder(records, count, cell, scratch, order);
 }
 
 void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted)
@@ -634,7 +683,7 @@ void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count
         pointers[i] = instructions + i;
     std::vector<uint32_t> order(count);
     CanvasSortScratch scratch;
-    SortCanvasInstructions(pointers.data(), count, cell, scratch, order.data());
+    SortDrawRecordsInOrder(pointers.data(), count, cell, scratch, order.data());
     for (size_t k = 0; k < count; ++k)
         sorted[k] = instructions[order[k]];
 }

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/Jobs/BlockRanges.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/UI/CanvasElementStore.h"
 
@@ -152,8 +153,32 @@ void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count
 struct CanvasSortScratch;
 CanvasSortScratch* CreateCanvasSortScratch();
 void DestroyCanvasSortScratch(CanvasSortScratch* scratch);
-// The same sort over the instructions in gathered order, giving each sorted place's gathered position.
-void SortCanvasInstructions(const CanvasDrawInstruction* const* instructions, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order);
+// The rebuild's own record of one drawn sub-mesh: what the depth sort and the batch build compare, and
+// the element and sub-mesh slot the rest is read from. Nested canvases keep only their flag.
+struct CanvasDrawRecord
+{
+    Vector4f rectLow;
+    Vector2f rectHigh;
+    int32_t materialId;
+    int32_t textureId;
+    Rectf clipRect;
+    uint32_t element;
+    uint8_t slot;
+    uint8_t clipEnabled;
+    uint8_t alphaOnlyTexture;
+    uint8_t isFlat;
+    uint8_t isNestedCanvas;
+};
+// The record of an element's sub-mesh slot as FillDrawInstruction decides it; false when nothing is drawn.
+// Skips the liveness lookup for the material found live last (0 for none yet); takes no mesh reference.
+bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
+    int32_t& lastLiveMaterial);
+// Whether every record surely lies in the depth grid at any cell side of at least the one whose reciprocal
+// is given, and may join a run of keyRecord's batch key. When all gathered records do, with the first one's
+// key, the sort gives them all one depth and keeps their order.
+bool CanvasRecordsJoinRunAtAnyCell(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal);
+// The same sort over the records in gathered order, giving each sorted place's gathered position.
+void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order);
 // The cell side for the gathered bounds: 120 when empty, else the bucket share of the larger
 // extent, never below minCell.
 int32_t ComputeSortCellSize(const MinMaxBox& bounds, float bucketSize, int32_t minCell);
@@ -172,18 +197,22 @@ uint32_t CanvasVertexStride(int32_t channelFlags);
 void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
     size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
-// What the write needs of a sorted instruction: the instruction itself (mesh, sub-mesh, matrix), its final
-// colour and its draw call's base vertex.
+// What the write reads of one drawn sub-mesh, copied by the gather (the elements may change once the build
+// is done): its mesh (null for a nested canvas), range, matrix, final colour and bounds, and its draw
+// call's base vertex, set by the batch build.
 struct CanvasWriteItem
 {
-    const CanvasDrawInstruction* source = nullptr;
-    ColorRGBAf color{1, 1, 1, 1};
-    uint32_t baseVertex = 0;
-    uint8_t drawn = 0;
+    Matrix4x4f canvasMatrix;
+    ColorRGBAf color;
+    MinMaxBox canvasBounds;
+    SharedMeshData* meshData;
+    CanvasSubMeshRange subMesh;
+    uint32_t baseVertex;
 };
-// The same write for items [begin, end), the drawn items before them holding firstVertex vertices and
-// firstIndex indices (so a write can be split into parts that run side by side).
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+// The same write for the sorted items [begin, end) (null for none drawn), the drawn items before them
+// holding firstVertex vertices and firstIndex indices (so a write can be split into parts that run side
+// by side).
+void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
 // Main-thread entries.

@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -152,7 +154,9 @@ struct CanvasWhiteUnderColor
 
     ColorRGBA32 Get(const ColorRGBAf& itemColor, const float* rgbTable, const float* unit)
     {
-        if (!known || std::memcmp(&scale, &itemColor, sizeof(scale)) != 0)
+        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&scale)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&itemColor)));
+        if (!known || _mm_movemask_epi8(same) != 0xFFFF)
         {
             scale = itemColor;
             bytes = ScaledVertexColor(ColorRGBA32(255, 255, 255, 255), rgbTable, unit, itemColor);
@@ -208,6 +212,66 @@ void WriteCommonVertices(const CanvasFloat4* columns, StridedChannel position, S
     }
 }
 
+// Position, one colour and the first texture coordinates (zero without them) of vertices [first, end),
+// for a mesh with positions and no colours. The matrix columns transform a position in one register,
+// the products summed in the scalar form's order; its last lane is replaced by the colour bits, so a
+// vertex is one 16-byte store and one 8-byte store.
+template<bool HasUv>
+[[gnu::always_inline]] inline void WritePlainVertices(const float* matrix, StridedChannel position, StridedChannel uv, ColorRGBA32 color, uint32_t first,
+    uint32_t end, uint8_t* out)
+{
+    const __m128 c0 = _mm_loadu_ps(matrix), c1 = _mm_loadu_ps(matrix + 4), c2 = _mm_loadu_ps(matrix + 8), c3 = _mm_loadu_ps(matrix + 12);
+    uint32_t colorBits;
+    std::memcpy(&colorBits, &color, 4);
+    const __m128 keepXyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 colorLane = _mm_castsi128_ps(_mm_set_epi32(int32_t(colorBits), 0, 0, 0));
+    const uint8_t* p = position.pointer + size_t(first) * position.stride;
+    const uint8_t* t = HasUv ? uv.pointer + size_t(first) * uv.stride : nullptr;
+    for (uint32_t v = first; v < end; ++v)
+    {
+        // Each coordinate is loaded on its own straight into all four lanes (no alignment assumed).
+        float x, y, z;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + 4, 4);
+        std::memcpy(&z, p + 8, 4);
+        p += position.stride;
+        const __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(x)), _mm_mul_ps(c1, _mm_set1_ps(y))), _mm_mul_ps(c2, _mm_set1_ps(z))),
+            c3);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_or_ps(_mm_and_ps(r, keepXyz), colorLane));
+        uint64_t st = 0;
+        if (HasUv)
+        {
+            std::memcpy(&st, t, sizeof(st));
+            t += uv.stride;
+        }
+        std::memcpy(out + 16, &st, sizeof(st));
+        out += 24;
+    }
+}
+
+// Indices [0, count) of source moved by shift, four at a time (16-bit lanes wrap as the scalar sum does).
+[[gnu::always_inline]] inline void WriteShiftedIndices(const uint8_t* source, uint32_t count, uint16_t shift, uint16_t* out)
+{
+    const __m128i add = _mm_set1_epi16(int16_t(shift));
+    uint32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 2 * size_t(j))), add));
+    if (j + 2 <= count)
+    {
+        int32_t pair;
+        std::memcpy(&pair, source + 2 * size_t(j), 4);
+        const int32_t moved = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), add));
+        std::memcpy(out + j, &moved, 4);
+        j += 2;
+    }
+    if (j < count)
+    {
+        uint16_t index;
+        std::memcpy(&index, source + 2 * size_t(j), 2);
+        out[j] = static_cast<uint16_t>(index + shift);
+    }
+}
+
 // One item's vertices in the canvas layout.
 void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& channels, CanvasWriteLayout& layout, uint8_t* out)
 {
@@ -232,9 +296,9 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
         const uint32_t first = item.firstVertex, end = item.firstVertex + item.vertexCount;
         const bool hasPosition = position.pointer != nullptr, hasColor = color.pointer != nullptr, hasUv = uv.pointer != nullptr;
         if (hasPosition && !hasColor && !hasUv)
-            WriteCommonVertices<true, false, false>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+            WritePlainVertices<false>(item.matrix, position, uv, itemColor, first, end, out);
         else if (hasPosition && !hasColor && hasUv)
-            WriteCommonVertices<true, false, true>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
+            WritePlainVertices<true>(item.matrix, position, uv, itemColor, first, end, out);
         else if (hasPosition && hasColor && hasUv)
             WriteCommonVertices<true, true, true>(columns, position, color, colorFormat, uv, itemColor, rgbTable, unit, scale, first, end, out);
         else
@@ -285,8 +349,26 @@ void WriteItemVertices(const CanvasItemView& item, const CanvasMeshChannels& cha
     }
 }
 
-// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and
-// view.Prefetch(i) asks for item i's records ahead.
+// The item's indices in its mesh when they lie within the mesh and name only its own vertices, else null.
+// Ranges were checked when the renderer copied them; a mesh changed since must not be read past its ends.
+const uint8_t* CheckedItemIndices(const CanvasItemView& item, const SharedMeshData& mesh)
+{
+    const bool sourceFits = uint64_t(item.firstVertex) + item.vertexCount <= mesh.vertexData.GetVertexCount() &&
+        uint64_t(item.firstIndexByte) + uint64_t(item.indexCount) * 2 <= mesh.m_IndexBuffer.size() && mesh.indexFormat == kMeshIndexFormat16;
+    if (!sourceFits)
+        return nullptr;
+    const uint8_t* source = mesh.m_IndexBuffer.data() + item.firstIndexByte;
+    for (uint32_t j = 0; j < item.indexCount; ++j)
+    {
+        uint16_t index;
+        std::memcpy(&index, source + 2 * size_t(j), 2);
+        if (!(index >= item.firstVertex && index < uint64_t(item.firstVertex) + item.vertexCount))
+            return nullptr;
+    }
+    return source;
+}
+
+// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing.
 template<class ItemView>
 void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, int32_t channelFlags,
     bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
@@ -296,9 +378,6 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
     CanvasWriteLayout layout(channelFlags, linear);
     for (size_t i = begin; i < count; ++i)
     {
-        // The instructions lie far apart in memory: ask for a later one's record ahead of its turn.
-        if (i + 8 < count)
-            view.Prefetch(i + 8);
         CanvasItemView item;
         if (!view(i, item))
             continue;
@@ -311,25 +390,14 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         if (!outputFits || vertices == nullptr || indices == nullptr)
             continue;
         uint16_t* out = reinterpret_cast<uint16_t*>(indices) + (runningIndices - item.indexCount);
-        // Ranges were checked when the renderer copied them; a mesh changed since must not be
-        // read past its ends either.
-        const bool sourceFits = uint64_t(item.firstVertex) + item.vertexCount <= mesh.vertexData.GetVertexCount() &&
-            uint64_t(item.firstIndexByte) + uint64_t(item.indexCount) * 2 <= mesh.m_IndexBuffer.size() && mesh.indexFormat == kMeshIndexFormat16;
-        const uint8_t* source = sourceFits ? mesh.m_IndexBuffer.data() + item.firstIndexByte : nullptr;
         if (channels.mesh != &mesh)
             channels.Bind(mesh);
-        // Items of one mesh mostly draw the same range: checked once.
+        // Items of one mesh mostly draw the same range: its bounds and indices are checked once.
         const bool checkedBefore = channels.checked && channels.checkedFirstIndexByte == item.firstIndexByte &&
             channels.checkedIndexCount == item.indexCount && channels.checkedFirstVertex == item.firstVertex &&
             channels.checkedVertexCount == item.vertexCount;
-        bool indicesInRange = source != nullptr;
-        for (uint32_t j = 0; indicesInRange && !checkedBefore && j < item.indexCount; ++j)
-        {
-            uint16_t index;
-            std::memcpy(&index, source + 2 * size_t(j), 2);
-            indicesInRange = index >= item.firstVertex && index < uint64_t(item.firstVertex) + item.vertexCount;
-        }
-        if (!indicesInRange)
+        const uint8_t* source = checkedBefore ? mesh.m_IndexBuffer.data() + item.firstIndexByte : CheckedItemIndices(item, mesh);
+        if (source == nullptr)
         {
             // Skipped: its indices all name its first slot, so its triangles draw nothing and no
             // index points outside its vertices.
@@ -344,13 +412,38 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         channels.checkedIndexCount = item.indexCount;
         channels.checkedFirstVertex = item.firstVertex;
         channels.checkedVertexCount = item.vertexCount;
-        WriteItemVertices(item, channels, layout, vertices + itemVertexStart * stride);
-        const uint16_t shift = static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex);
-        for (uint32_t j = 0; j < item.indexCount; ++j)
+        uint8_t* itemVertices = vertices + itemVertexStart * stride;
+        if (channelFlags != 0 || channels.position.pointer == nullptr || channels.color.pointer != nullptr)
         {
-            uint16_t index;
-            std::memcpy(&index, source + 2 * size_t(j), 2);
-            out[j] = static_cast<uint16_t>(index + shift);
+            WriteItemVertices(item, channels, layout, itemVertices);
+            WriteShiftedIndices(source, item.indexCount, static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex), out);
+            continue;
+        }
+        // The common layout from a mesh of positions without colours: this item and the next ones that draw
+        // the same checked range and fit, in one run.
+        const StridedChannel position = channels.position, uv = channels.uvs[0];
+        for (uint64_t start = itemVertexStart;;)
+        {
+            const ColorRGBA32 white = layout.white.Get(*item.color, layout.rgbTable, layout.unit);
+            if (uv.pointer != nullptr)
+                WritePlainVertices<true>(item.matrix, position, uv, white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
+            else
+                WritePlainVertices<false>(item.matrix, position, uv, white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
+            WriteShiftedIndices(source, item.indexCount, static_cast<uint16_t>(start - item.firstVertex - item.baseVertex), out);
+            CanvasItemView next;
+            if (i + 1 >= count || !view(i + 1, next) || next.mesh != &mesh || next.firstIndexByte != item.firstIndexByte ||
+                next.indexCount != item.indexCount || next.firstVertex != item.firstVertex || next.vertexCount != item.vertexCount)
+                break;
+            const uint64_t nextVertices = runningVertices + next.vertexCount, nextIndices = runningIndices + next.indexCount;
+            if (!(nextVertices * stride <= vertexBytes && nextIndices * 2 <= indexBytes))
+                break;
+            ++i;
+            item = next;
+            start = runningVertices;
+            itemVertices = vertices + start * stride;
+            out = reinterpret_cast<uint16_t*>(indices) + runningIndices;
+            runningVertices = nextVertices;
+            runningIndices = nextIndices;
         }
     }
 }
@@ -419,7 +512,6 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
     struct
     {
         const CanvasRenderItem* items;
-        void Prefetch(size_t) const {}
         bool operator()(size_t i, CanvasItemView& out) const
         {
             const CanvasRenderItem& item = items[i];
@@ -439,31 +531,25 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
     WriteCanvasItems(0, count, 0, 0, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
     struct
     {
-        const CanvasWriteItem* items;
-        void Prefetch(size_t i) const
-        {
-            if (items[i].source != nullptr)
-                __builtin_prefetch(&items[i].source->canvasMatrix);
-        }
+        const CanvasWriteItem* const* items;
         bool operator()(size_t i, CanvasItemView& out) const
         {
-            const CanvasWriteItem& item = items[i];
-            if (!item.drawn || item.source == nullptr || item.source->meshData == nullptr)
+            const CanvasWriteItem* item = items[i];
+            if (item == nullptr || item->meshData == nullptr)
                 return false;
-            const CanvasDrawInstruction& d = *item.source;
-            out.mesh = d.meshData;
-            out.firstVertex = d.subMesh.firstVertex;
-            out.vertexCount = d.subMesh.vertexCount;
-            out.firstIndexByte = d.subMesh.firstByte;
-            out.indexCount = d.subMesh.indexCount;
-            out.matrix = d.canvasMatrix.m_Data;
-            out.color = &item.color;
-            out.baseVertex = item.baseVertex;
+            out.mesh = item->meshData;
+            out.firstVertex = item->subMesh.firstVertex;
+            out.vertexCount = item->subMesh.vertexCount;
+            out.firstIndexByte = item->subMesh.firstByte;
+            out.indexCount = item->subMesh.indexCount;
+            out.matrix = item->canvasMatrix.m_Data;
+            out.color = &item->color;
+            out.baseVertex = item->baseVertex;
             return true;
         }
     } view{items};

@@ -9,6 +9,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Jobs/BlockRanges.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -373,6 +374,63 @@ TEST_F(CanvasBatchPipelineTest, WorkersWriteTheSameBytes)
         EXPECT_TRUE(aloneIndices == parallelIndices) << c.name;
         canvas->GetGameObject().SetActive(false);
     }
+}
+
+// A canvas of side-by-side quads keeps its order only when every quad, in every block of the gather, has one
+// batch key: a quad of another material over its neighbour in the last block goes above all, and a last
+// block all of a lower-numbered material goes first.
+TEST_F(CanvasBatchPipelineTest, OneKeyKeepsTheOrderAndALaterBlockOfAnotherKeyIsSorted)
+{
+    CreateJobQueue("Job", "Worker", 3);
+    InitializeJobSystem();
+    constexpr size_t kQuads = 3000;
+    BlockRange blocks[kMaxBatchJobCount];
+    const int32_t blockCount = SplitIntoBlockRanges(blocks, kQuads, 1024);
+    ASSERT_GE(blockCount, 2);
+    const size_t lastBlock = size_t(blocks[blockCount - 1].startIndex), lastQuads = kQuads - lastBlock;
+    const size_t over = lastBlock + lastQuads / 2;
+    Material* low = materialA->GetInstanceID() < materialB->GetInstanceID() ? materialA : materialB;
+    Material* high = low == materialA ? materialB : materialA;
+    const struct
+    {
+        const char* name;
+        bool breakOver;
+        size_t lowFrom;
+        size_t firstBatchQuads;
+        Material* firstMaterial;
+    } cases[] = {
+        {"one key", false, kQuads, kQuads, high},
+        {"a break in the last block", true, kQuads, kQuads - 1, high},
+        {"a last block of a lower key", false, lastBlock, lastQuads, low},
+    };
+    for (const auto& c : cases)
+    {
+        canvas = CanvasObject(c.name);
+        for (size_t i = 0; i < kQuads; ++i)
+        {
+            const bool breaks = c.breakOver && i == over;
+            QuadRenderer(breaks ? float(over - 1) * 20.0f + 5.0f : float(i) * 20.0f, breaks || i >= c.lowFrom ? low : high, ColorRGBAf(1, 1, 1, 1));
+        }
+        UpdateCanvases();
+        UI::CanvasBatchSet& set = canvas->GetBatchSet();
+        UI::WaitCanvasBatches(set);
+        ASSERT_EQ(set.batches.size(), c.firstBatchQuads == kQuads ? 1u : 2u) << c.name;
+        EXPECT_EQ(set.batches[0].materialId, c.firstMaterial->GetInstanceID()) << c.name;
+        ASSERT_EQ(set.batches[0].drawCallCount, 1) << c.name;
+        EXPECT_EQ(set.drawCalls[size_t(set.batches[0].firstDrawCall)].range.vertexCount, 4 * c.firstBatchQuads) << c.name;
+        // The quad over its neighbour is written last.
+        if (c.breakOver)
+        {
+            const std::vector<uint8_t> vertices = VertexBytes();
+            float x = 0;
+            std::memcpy(&x, vertices.data() + (kQuads - 1) * 4 * 24, 4);
+            EXPECT_FLOAT_EQ(x, float(over - 1) * 20.0f + 5.0f) << c.name;
+        }
+        canvas->ClearBatches();
+        canvas->GetGameObject().SetActive(false);
+    }
+    ShutdownJobSystem();
+    DestroyJobSystem();
 }
 
 TEST_F(CanvasBatchPipelineTest, WorldAndCameraCanvasesBecomeOneRendererPerBatchWithTheCanvasSortValue)
