@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
@@ -582,8 +583,34 @@ MESH_WIDE_INLINE void MeshWideTranspose8(const __m256 (&row)[8], __m256 (&run)[8
     run[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
+// What a batch of eight carries from one step to the next. The steps run batch after batch, several
+// batches per step, so that each batch's long chains through roots and divisions overlap the next
+// batch's.
+// Plain lanes, each stored on its own (copies of the small lane structs go through general
+// registers).
+struct MeshWideStage
+{
+    __m256 worldPosition[3];
+    __m256 s[3];
+    // The rotation x, y, z, w, or (axis form, first step) its unit axis.
+    __m256 q[4];
+    // Per particle for Facing and Velocity only, column after column; after the first step
+    // B[6..8] is the unit forward.
+    __m256 B[9];
+};
+
+MESH_WIDE_INLINE void MeshWideKeep(const MeshWideLanes3& v, __m256* to)
+{
+    to[0] = v.x;
+    to[1] = v.y;
+    to[2] = v.z;
+}
+
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideTake(const __m256* from) { return {from[0], from[1], from[2]}; }
+
+// First step: positions, sizes, the unit axis (or the whole Euler rotation) and the unit forward.
 template<MeshParticleAlignmentBody Body, class Load>
-MESH_WIDE_INLINE void MeshWideTransform8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshWideStage& stage)
 {
     const __m256* M = lanes.M;
     const MeshWideLanes3 p{load(buffer.position.x), load(buffer.position.y), load(buffer.position.z)};
@@ -591,22 +618,13 @@ MESH_WIDE_INLINE void MeshWideTransform8(const Load& load, const MeshParticlePas
         return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[row], p.x), _mm256_mul_ps(M[3 + row], p.y)), _mm256_mul_ps(M[6 + row], p.z)), M[9 + row]);
     };
     const MeshWideLanes3 worldPosition{point(0), point(1), point(2)};
+    MeshWideKeep(worldPosition, stage.worldPosition);
 
-    __m256 sign[3];
-    MeshWideMirrorSigns(load.Seeds(buffer), pass.flip, sign);
-    const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
-    const __m256 sx = load(sizes.x);
-    const __m256 sy = buffer.uses3DSize ? load(sizes.y) : sx;
-    const __m256 sz = buffer.uses3DSize ? load(sizes.z) : sx;
-    const __m256 dead = MeshWideGreaterEqual(load(buffer.lifePercent), _mm256_set1_ps(100.0f));
-    const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
-
-    MeshWideQuat4 q;
-    const MeshWideLanes3 axisX{MeshWideSplat(1.0f), MeshWideSplat(0.0f), MeshWideSplat(0.0f)};
-    const MeshWideLanes3 axisY{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
-    const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
     if (buffer.uses3DRotation)
     {
+        const MeshWideLanes3 axisX{MeshWideSplat(1.0f), MeshWideSplat(0.0f), MeshWideSplat(0.0f)};
+        const MeshWideLanes3 axisY{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
+        const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
         __m256 ax = load(buffer.rotation.x), ay = load(buffer.rotation.y), az = _mm256_sub_ps(load(buffer.rotation.z), lanes.roll);
         if (pass.negateEuler)
         {
@@ -615,27 +633,23 @@ MESH_WIDE_INLINE void MeshWideTransform8(const Load& load, const MeshParticlePas
             ay = _mm256_xor_ps(ay, signBit);
             az = _mm256_xor_ps(az, signBit);
         }
-        q = MeshWideQuatMultiply(MeshWideQuatMultiply(MeshWideAxisQuat(axisY, ay), MeshWideAxisQuat(axisX, ax)), MeshWideAxisQuat(axisZ, az));
+        const MeshWideQuat4 q = MeshWideQuatMultiply(MeshWideQuatMultiply(MeshWideAxisQuat(axisY, ay), MeshWideAxisQuat(axisX, ax)), MeshWideAxisQuat(axisZ, az));
+        stage.q[0] = q.x;
+        stage.q[1] = q.y;
+        stage.q[2] = q.z;
+        stage.q[3] = q.w;
     }
-    else
+    else if (buffer.usesRotationAxis)
     {
-        const MeshWideLanes3 axisIn = buffer.usesRotationAxis ? MeshWideLanes3{load(buffer.rotationAxis.x), load(buffer.rotationAxis.y), load(buffer.rotationAxis.z)} : axisZ;
-        q = MeshWideAxisQuat(MeshWideNormalizedOr(axisIn, Vector3f(0.0f, 1.0f, 0.0f)), load(buffer.rotation.z));
-        if (pass.roll != 0.0f)
-            q = MeshWideQuatMultiply(q, MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll)));
+        const MeshWideLanes3 axis = MeshWideNormalizedOr(MeshWideLanes3{load(buffer.rotationAxis.x), load(buffer.rotationAxis.y), load(buffer.rotationAxis.z)}, Vector3f(0.0f, 1.0f, 0.0f));
+        MeshWideKeep(axis, stage.q);
     }
-    MeshWideLanes3 R[3];
-    MeshWideQuatToMatrix(q, R);
 
-    MeshWideLanes3 B[3] = {lanes.basis[0], lanes.basis[1], lanes.basis[2]};
     if constexpr (Body != kMeshAlignShared)
     {
-        MeshWideLanes3 forward, up;
+        MeshWideLanes3 forward;
         if constexpr (Body == kMeshAlignFacing)
-        {
             forward = MeshWideSub3(worldPosition, lanes.cameraPosition);
-            up = lanes.cameraUp;
-        }
         else
         {
             const MeshWideLanes3 v{_mm256_add_ps(load(buffer.velocity.x), load(buffer.moduleVelocity.x)), _mm256_add_ps(load(buffer.velocity.y), load(buffer.moduleVelocity.y)),
@@ -644,14 +658,69 @@ MESH_WIDE_INLINE void MeshWideTransform8(const Load& load, const MeshParticlePas
                 return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[row], v.x), _mm256_mul_ps(M[3 + row], v.y)), _mm256_mul_ps(M[6 + row], v.z));
             };
             forward = {vector(0), vector(1), vector(2)};
-            up = axisY;
         }
-        const MeshWideLanes3 f = MeshWideNormalizedOr(forward, Vector3f(0.0f, 0.0f, 1.0f));
-        const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
-        B[0] = r;
-        B[1] = MeshWideCross3(f, r);
-        B[2] = f;
+        MeshWideKeep(MeshWideNormalizedOr(forward, Vector3f(0.0f, 0.0f, 1.0f)), stage.B + 6);
     }
+
+    __m256 sign[3];
+    MeshWideMirrorSigns(load.Seeds(buffer), pass.flip, sign);
+    const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
+    const __m256 sx = load(sizes.x);
+    const __m256 sy = buffer.uses3DSize ? load(sizes.y) : sx;
+    const __m256 sz = buffer.uses3DSize ? load(sizes.z) : sx;
+    const __m256 dead = MeshWideGreaterEqual(load(buffer.lifePercent), _mm256_set1_ps(100.0f));
+    stage.s[0] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx));
+    stage.s[1] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy));
+    stage.s[2] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz));
+}
+
+// Second step: the axis-angle rotation and the rest of the basis.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshWideStage& stage)
+{
+    if (!buffer.uses3DRotation)
+    {
+        const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
+        // Without an axis channel the axis is z, whose length is exactly 1.
+        const MeshWideLanes3 axis = buffer.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
+        MeshWideQuat4 q = MeshWideAxisQuat(axis, load(buffer.rotation.z));
+        if (pass.roll != 0.0f)
+            q = MeshWideQuatMultiply(q, MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll)));
+        stage.q[0] = q.x;
+        stage.q[1] = q.y;
+        stage.q[2] = q.z;
+        stage.q[3] = q.w;
+    }
+    if constexpr (Body != kMeshAlignShared)
+    {
+        const MeshWideLanes3 up = Body == kMeshAlignFacing ? lanes.cameraUp : MeshWideLanes3{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
+        const MeshWideLanes3 f = MeshWideTake(stage.B + 6);
+        const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
+        MeshWideKeep(r, stage.B);
+        MeshWideKeep(MeshWideCross3(f, r), stage.B + 3);
+    }
+}
+
+template<MeshParticleAlignmentBody Body>
+MESH_WIDE_INLINE void MeshWideFinish8(const MeshWideStage& stage, const MeshWideLanePass& lanes, MeshParticleMatrices* out)
+{
+    MeshWideLanes3 R[3];
+    MeshWideQuatToMatrix(MeshWideQuat4{stage.q[0], stage.q[1], stage.q[2], stage.q[3]}, R);
+    MeshWideLanes3 B[3];
+    if constexpr (Body == kMeshAlignShared)
+    {
+        B[0] = lanes.basis[0];
+        B[1] = lanes.basis[1];
+        B[2] = lanes.basis[2];
+    }
+    else
+    {
+        B[0] = MeshWideTake(stage.B);
+        B[1] = MeshWideTake(stage.B + 3);
+        B[2] = MeshWideTake(stage.B + 6);
+    }
+    const __m256* s = stage.s;
+    const MeshWideLanes3 worldPosition = MeshWideTake(stage.worldPosition);
 
     MeshWideLanes3 N[3], L[3];
     const MeshWideLanes3& KL = lanes.scale;
@@ -686,14 +755,27 @@ MESH_WIDE_INLINE void MeshWideTransform8(const Load& load, const MeshParticlePas
         _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord + 32), run[j]);
 }
 
+// Batches of eight whose first halves run together.
+constexpr uint32_t kMeshWideStaged = 4;
+
 // The whole groups of eight; returns how many particles they covered.
 template<MeshParticleAlignmentBody Body>
 MESH_WIDE uint32_t MeshWideRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
 {
     const MeshWideLanePass lanes(pass);
     uint32_t j = 0;
-    for (; j + 8 <= count; j += 8)
-        MeshWideTransform8<Body>(MeshWideRangeLoader{first + j}, pass, lanes, buffer, out + j);
+    while (j + 8 <= count)
+    {
+        const uint32_t batches = std::min(kMeshWideStaged, (count - j) / 8);
+        MeshWideStage stages[kMeshWideStaged];
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWidePrepare8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b]);
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWideRotate8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b]);
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWideFinish8<Body>(stages[b], lanes, out + j + 8 * b);
+        j += 8 * batches;
+    }
     return j;
 }
 
@@ -702,8 +784,18 @@ MESH_WIDE uint32_t MeshWideSlots(const uint32_t* slots, uint32_t count, const Me
 {
     const MeshWideLanePass lanes(pass);
     uint32_t j = 0;
-    for (; j + 8 <= count; j += 8)
-        MeshWideTransform8<Body>(MeshWideSlotLoader{slots + j}, pass, lanes, buffer, out + j);
+    while (j + 8 <= count)
+    {
+        const uint32_t batches = std::min(kMeshWideStaged, (count - j) / 8);
+        MeshWideStage stages[kMeshWideStaged];
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWidePrepare8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b]);
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWideRotate8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b]);
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWideFinish8<Body>(stages[b], lanes, out + j + 8 * b);
+        j += 8 * batches;
+    }
     return j;
 }
 
