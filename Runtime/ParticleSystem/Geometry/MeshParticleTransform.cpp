@@ -590,8 +590,8 @@ MESH_WIDE_INLINE void MeshWideTranspose8(const __m256 (&row)[8], __m256 (&run)[8
 // registers).
 struct MeshWideStage
 {
+    // Facing only.
     __m256 worldPosition[3];
-    __m256 s[3];
     // The rotation x, y, z, w, or (axis form, first step) its unit axis.
     __m256 q[4];
     // Per particle for Facing and Velocity only, column after column; after the first step
@@ -608,17 +608,22 @@ MESH_WIDE_INLINE void MeshWideKeep(const MeshWideLanes3& v, __m256* to)
 
 MESH_WIDE_INLINE MeshWideLanes3 MeshWideTake(const __m256* from) { return {from[0], from[1], from[2]}; }
 
-// First step: positions, sizes, the unit axis (or the whole Euler rotation) and the unit forward.
-template<MeshParticleAlignmentBody Body, class Load>
-MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshWideStage& stage)
+template<class Load>
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideWorldPosition(const Load& load, const MeshWideLanePass& lanes, const ParticleBuffer& buffer)
 {
     const __m256* M = lanes.M;
     const MeshWideLanes3 p{load(buffer.position.x), load(buffer.position.y), load(buffer.position.z)};
     auto point = [&](int row) MESH_WIDE {
         return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[row], p.x), _mm256_mul_ps(M[3 + row], p.y)), _mm256_mul_ps(M[6 + row], p.z)), M[9 + row]);
     };
-    const MeshWideLanes3 worldPosition{point(0), point(1), point(2)};
-    MeshWideKeep(worldPosition, stage.worldPosition);
+    return {point(0), point(1), point(2)};
+}
+
+// First step: the unit axis (or the whole Euler rotation) and the unit forward.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshWideStage& stage)
+{
+    const __m256* M = lanes.M;
 
     if (buffer.uses3DRotation)
     {
@@ -649,7 +654,11 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassV
     {
         MeshWideLanes3 forward;
         if constexpr (Body == kMeshAlignFacing)
+        {
+            const MeshWideLanes3 worldPosition = MeshWideWorldPosition(load, lanes, buffer);
+            MeshWideKeep(worldPosition, stage.worldPosition);
             forward = MeshWideSub3(worldPosition, lanes.cameraPosition);
+        }
         else
         {
             const MeshWideLanes3 v{_mm256_add_ps(load(buffer.velocity.x), load(buffer.moduleVelocity.x)), _mm256_add_ps(load(buffer.velocity.y), load(buffer.moduleVelocity.y)),
@@ -662,16 +671,6 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassV
         MeshWideKeep(MeshWideNormalizedOr(forward, Vector3f(0.0f, 0.0f, 1.0f)), stage.B + 6);
     }
 
-    __m256 sign[3];
-    MeshWideMirrorSigns(load.Seeds(buffer), pass.flip, sign);
-    const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
-    const __m256 sx = load(sizes.x);
-    const __m256 sy = buffer.uses3DSize ? load(sizes.y) : sx;
-    const __m256 sz = buffer.uses3DSize ? load(sizes.z) : sx;
-    const __m256 dead = MeshWideGreaterEqual(load(buffer.lifePercent), _mm256_set1_ps(100.0f));
-    stage.s[0] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx));
-    stage.s[1] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy));
-    stage.s[2] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz));
 }
 
 // Second step: the axis-angle rotation and the rest of the basis.
@@ -701,9 +700,20 @@ MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshParticlePassVa
     }
 }
 
-template<MeshParticleAlignmentBody Body>
-MESH_WIDE_INLINE void MeshWideFinish8(const MeshWideStage& stage, const MeshWideLanePass& lanes, MeshParticleMatrices* out)
+// Last step: positions, sizes, the matrices and the records.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWideFinish8(
+    const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, const MeshWideStage& stage, MeshParticleMatrices* out)
 {
+    __m256 sign[3];
+    MeshWideMirrorSigns(load.Seeds(buffer), pass.flip, sign);
+    const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
+    const __m256 sx = load(sizes.x);
+    const __m256 sy = buffer.uses3DSize ? load(sizes.y) : sx;
+    const __m256 sz = buffer.uses3DSize ? load(sizes.z) : sx;
+    const __m256 dead = MeshWideGreaterEqual(load(buffer.lifePercent), _mm256_set1_ps(100.0f));
+    const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
+
     MeshWideLanes3 R[3];
     MeshWideQuatToMatrix(MeshWideQuat4{stage.q[0], stage.q[1], stage.q[2], stage.q[3]}, R);
     MeshWideLanes3 B[3];
@@ -719,8 +729,7 @@ MESH_WIDE_INLINE void MeshWideFinish8(const MeshWideStage& stage, const MeshWide
         B[1] = MeshWideTake(stage.B + 3);
         B[2] = MeshWideTake(stage.B + 6);
     }
-    const __m256* s = stage.s;
-    const MeshWideLanes3 worldPosition = MeshWideTake(stage.worldPosition);
+    const MeshWideLanes3 worldPosition = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, buffer);
 
     MeshWideLanes3 N[3], L[3];
     const MeshWideLanes3& KL = lanes.scale;
@@ -773,7 +782,7 @@ MESH_WIDE uint32_t MeshWideRange(uint32_t first, uint32_t count, const MeshParti
         for (uint32_t b = 0; b < batches; ++b)
             MeshWideRotate8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(stages[b], lanes, out + j + 8 * b);
+            MeshWideFinish8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b], out + j + 8 * b);
         j += 8 * batches;
     }
     return j;
@@ -793,7 +802,7 @@ MESH_WIDE uint32_t MeshWideSlots(const uint32_t* slots, uint32_t count, const Me
         for (uint32_t b = 0; b < batches; ++b)
             MeshWideRotate8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(stages[b], lanes, out + j + 8 * b);
+            MeshWideFinish8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b], out + j + 8 * b);
         j += 8 * batches;
     }
     return j;
