@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
@@ -372,9 +373,10 @@ namespace
 {
 // Built for 256-bit lanes; called only when the processor reports them.
 #define MESH_WIDE __attribute__((target("avx2")))
+#define MESH_WIDE_INLINE [[gnu::always_inline]] inline __attribute__((target("avx2")))
 
-MESH_WIDE inline __m256 MeshWideGreater(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
-MESH_WIDE inline __m256 MeshWideGreaterEqual(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+MESH_WIDE_INLINE __m256 MeshWideGreater(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+MESH_WIDE_INLINE __m256 MeshWideGreaterEqual(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
 
 // Eight particles side by side where the processor has 256-bit lanes: the four-lane code above,
 // operation for operation.
@@ -383,29 +385,29 @@ struct MeshWideLanes3
     __m256 x, y, z;
 };
 
-MESH_WIDE inline __m256 MeshWideSplat(float v) { return _mm256_set1_ps(v); }
-MESH_WIDE inline MeshWideLanes3 MeshWideSplat3(const Vector3f& v) { return {_mm256_set1_ps(v.x), _mm256_set1_ps(v.y), _mm256_set1_ps(v.z)}; }
+MESH_WIDE_INLINE __m256 MeshWideSplat(float v) { return _mm256_set1_ps(v); }
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideSplat3(const Vector3f& v) { return {_mm256_set1_ps(v.x), _mm256_set1_ps(v.y), _mm256_set1_ps(v.z)}; }
 
-MESH_WIDE inline MeshWideLanes3 MeshWideAdd3(const MeshWideLanes3& a, const MeshWideLanes3& b) { return {_mm256_add_ps(a.x, b.x), _mm256_add_ps(a.y, b.y), _mm256_add_ps(a.z, b.z)}; }
-MESH_WIDE inline MeshWideLanes3 MeshWideSub3(const MeshWideLanes3& a, const MeshWideLanes3& b) { return {_mm256_sub_ps(a.x, b.x), _mm256_sub_ps(a.y, b.y), _mm256_sub_ps(a.z, b.z)}; }
-MESH_WIDE inline MeshWideLanes3 MeshWideMul3(const MeshWideLanes3& a, __m256 s) { return {_mm256_mul_ps(a.x, s), _mm256_mul_ps(a.y, s), _mm256_mul_ps(a.z, s)}; }
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideAdd3(const MeshWideLanes3& a, const MeshWideLanes3& b) { return {_mm256_add_ps(a.x, b.x), _mm256_add_ps(a.y, b.y), _mm256_add_ps(a.z, b.z)}; }
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideSub3(const MeshWideLanes3& a, const MeshWideLanes3& b) { return {_mm256_sub_ps(a.x, b.x), _mm256_sub_ps(a.y, b.y), _mm256_sub_ps(a.z, b.z)}; }
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideMul3(const MeshWideLanes3& a, __m256 s) { return {_mm256_mul_ps(a.x, s), _mm256_mul_ps(a.y, s), _mm256_mul_ps(a.z, s)}; }
 
-MESH_WIDE inline MeshWideLanes3 MeshWideCross3(const MeshWideLanes3& a, const MeshWideLanes3& b)
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideCross3(const MeshWideLanes3& a, const MeshWideLanes3& b)
 {
     return {_mm256_sub_ps(_mm256_mul_ps(a.y, b.z), _mm256_mul_ps(a.z, b.y)), _mm256_sub_ps(_mm256_mul_ps(a.z, b.x), _mm256_mul_ps(a.x, b.z)),
         _mm256_sub_ps(_mm256_mul_ps(a.x, b.y), _mm256_mul_ps(a.y, b.x))};
 }
 
 // Column form of a 3 x 3 matrix: c0·v.x + c1·v.y + c2·v.z.
-MESH_WIDE inline MeshWideLanes3 MeshWideApply3(const MeshWideLanes3 (&c)[3], const MeshWideLanes3& v)
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideApply3(const MeshWideLanes3 (&c)[3], const MeshWideLanes3& v)
 {
     return MeshWideAdd3(MeshWideAdd3(MeshWideMul3(c[0], v.x), MeshWideMul3(c[1], v.y)), MeshWideMul3(c[2], v.z));
 }
 
-// mask ? a : b.
-MESH_WIDE inline __m256 MeshWideSelect(__m256 mask, __m256 a, __m256 b) { return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b)); }
+// mask ? a : b (every mask lane all ones or all zeros).
+MESH_WIDE_INLINE __m256 MeshWideSelect(__m256 mask, __m256 a, __m256 b) { return _mm256_blendv_ps(b, a, mask); }
 
-MESH_WIDE inline MeshWideLanes3 MeshWideNormalizedOr(const MeshWideLanes3& v, const Vector3f& fallback)
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideNormalizedOr(const MeshWideLanes3& v, const Vector3f& fallback)
 {
     const __m256 sq = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(v.x, v.x), _mm256_mul_ps(v.y, v.y)), _mm256_mul_ps(v.z, v.z));
     const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_sqrt_ps(sq));
@@ -414,7 +416,7 @@ MESH_WIDE inline MeshWideLanes3 MeshWideNormalizedOr(const MeshWideLanes3& v, co
         MeshWideSelect(use, _mm256_mul_ps(v.z, inverse), _mm256_set1_ps(fallback.z))};
 }
 
-MESH_WIDE inline __m256 MeshWidePolynomial(__m256 t)
+MESH_WIDE_INLINE __m256 MeshWidePolynomial(__m256 t)
 {
     const __m256 t2 = _mm256_mul_ps(t, t);
     __m256 r = _mm256_mul_ps(t2, _mm256_set1_ps(39.657032f));
@@ -424,15 +426,17 @@ MESH_WIDE inline __m256 MeshWidePolynomial(__m256 t)
     return _mm256_mul_ps(t, _mm256_add_ps(_mm256_set1_ps(6.2831850f), r));
 }
 
-MESH_WIDE inline __m256 MeshWideAbs(__m256 v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))); }
+MESH_WIDE_INLINE __m256 MeshWideAbs(__m256 v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))); }
 
-MESH_WIDE inline __m256 MeshWideNearest(__m256 x)
+// 2^23 takes x's sign: for -0 the single form's +2^23 gives +0 as well, and a NaN passes through
+// either way.
+MESH_WIDE_INLINE __m256 MeshWideNearest(__m256 x)
 {
-    const __m256 big = MeshWideSelect(MeshWideGreaterEqual(x, _mm256_setzero_ps()), _mm256_set1_ps(8388608.0f), _mm256_set1_ps(-8388608.0f));
+    const __m256 big = _mm256_or_ps(_mm256_and_ps(x, _mm256_set1_ps(-0.0f)), _mm256_set1_ps(8388608.0f));
     return _mm256_sub_ps(_mm256_add_ps(x, big), big);
 }
 
-MESH_WIDE inline void MeshWideSinCos(__m256 angle, __m256& outSin, __m256& outCos)
+MESH_WIDE_INLINE void MeshWideSinCos(__m256 angle, __m256& outSin, __m256& outCos)
 {
     const __m256 u = _mm256_mul_ps(angle, _mm256_set1_ps(0.15915494f));
     const __m256 u2 = _mm256_sub_ps(u, _mm256_set1_ps(0.25f));
@@ -445,14 +449,14 @@ struct MeshWideQuat4
     __m256 x, y, z, w;
 };
 
-MESH_WIDE inline MeshWideQuat4 MeshWideAxisQuat(const MeshWideLanes3& axis, __m256 angle)
+MESH_WIDE_INLINE MeshWideQuat4 MeshWideAxisQuat(const MeshWideLanes3& axis, __m256 angle)
 {
     __m256 s, c;
     MeshWideSinCos(_mm256_mul_ps(angle, _mm256_set1_ps(0.5f)), s, c);
     return {_mm256_mul_ps(axis.x, s), _mm256_mul_ps(axis.y, s), _mm256_mul_ps(axis.z, s), c};
 }
 
-MESH_WIDE inline MeshWideQuat4 MeshWideQuatMultiply(const MeshWideQuat4& a, const MeshWideQuat4& b)
+MESH_WIDE_INLINE MeshWideQuat4 MeshWideQuatMultiply(const MeshWideQuat4& a, const MeshWideQuat4& b)
 {
     return {_mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a.w, b.x), _mm256_mul_ps(a.x, b.w)), _mm256_mul_ps(a.y, b.z)), _mm256_mul_ps(a.z, b.y)),
         _mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a.w, b.y), _mm256_mul_ps(a.y, b.w)), _mm256_mul_ps(a.z, b.x)), _mm256_mul_ps(a.x, b.z)),
@@ -460,7 +464,7 @@ MESH_WIDE inline MeshWideQuat4 MeshWideQuatMultiply(const MeshWideQuat4& a, cons
         _mm256_sub_ps(_mm256_sub_ps(_mm256_sub_ps(_mm256_mul_ps(a.w, b.w), _mm256_mul_ps(a.x, b.x)), _mm256_mul_ps(a.y, b.y)), _mm256_mul_ps(a.z, b.z))};
 }
 
-MESH_WIDE inline void MeshWideQuatToMatrix(const MeshWideQuat4& q, MeshWideLanes3 (&m)[3])
+MESH_WIDE_INLINE void MeshWideQuatToMatrix(const MeshWideQuat4& q, MeshWideLanes3 (&m)[3])
 {
     const __m256 x2 = _mm256_add_ps(q.x, q.x), y2 = _mm256_add_ps(q.y, q.y), z2 = _mm256_add_ps(q.z, q.z);
     const __m256 xx = _mm256_mul_ps(q.x, x2), yy = _mm256_mul_ps(q.y, y2), zz = _mm256_mul_ps(q.z, z2);
@@ -473,7 +477,7 @@ MESH_WIDE inline void MeshWideQuatToMatrix(const MeshWideQuat4& q, MeshWideLanes
 }
 
 // One step of the generator: the new w from the word leaving (x) and the last w.
-MESH_WIDE inline __m256i MeshWideNextWord(__m256i x, __m256i w)
+MESH_WIDE_INLINE __m256i MeshWideNextWord(__m256i x, __m256i w)
 {
     const __m256i t = _mm256_xor_si256(x, _mm256_slli_epi32(x, 11));
     return _mm256_xor_si256(_mm256_xor_si256(w, _mm256_srli_epi32(w, 19)), _mm256_xor_si256(t, _mm256_srli_epi32(t, 8)));
@@ -481,7 +485,7 @@ MESH_WIDE inline __m256i MeshWideNextWord(__m256i x, __m256i w)
 
 // The mirror signs of four particles; only the draws up to the last axis that can flip are taken
 // (a later draw does not change an earlier one).
-MESH_WIDE inline void MeshWideMirrorSigns(__m256i seeds, const Vector3f& flip, __m256 (&sign)[3])
+MESH_WIDE_INLINE void MeshWideMirrorSigns(__m256i seeds, const Vector3f& flip, __m256 (&sign)[3])
 {
     const __m256 one = _mm256_set1_ps(1.0f);
     sign[0] = sign[1] = sign[2] = one;
@@ -499,6 +503,7 @@ MESH_WIDE inline void MeshWideMirrorSigns(__m256i seeds, const Vector3f& flip, _
     if (draws > 2)
         words[2] = _mm256_add_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(int32_t(a * a))), _mm256_set1_epi32(int32_t(a + 1u)));
     const __m256 signBit = _mm256_set1_ps(-0.0f);
+#pragma GCC unroll 3
     for (int k = 0; k < draws; ++k)
     {
         w = MeshWideNextWord(words[k], w);
@@ -537,50 +542,94 @@ struct MeshWideLanePass
 struct MeshWideRangeLoader
 {
     uint32_t first;
-    MESH_WIDE __m256 operator()(const ParticleFloatChannel& c) const { return _mm256_loadu_ps(c.data() + first); }
-    MESH_WIDE __m256i Seeds(const ParticleBuffer& b) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.randomSeed.data() + first)); }
+    MESH_WIDE_INLINE __m256 operator()(const ParticleFloatChannel& c) const { return _mm256_loadu_ps(c.data() + first); }
+    MESH_WIDE_INLINE __m256i Seeds(const ParticleBuffer& b) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.randomSeed.data() + first)); }
 };
 
 struct MeshWideSlotLoader
 {
     const uint32_t* slots;
-    MESH_WIDE __m256 operator()(const ParticleFloatChannel& c) const
+    MESH_WIDE_INLINE __m256 operator()(const ParticleFloatChannel& c) const
     {
         const float* d = c.data();
         return _mm256_setr_ps(d[slots[0]], d[slots[1]], d[slots[2]], d[slots[3]], d[slots[4]], d[slots[5]], d[slots[6]], d[slots[7]]);
     }
-    MESH_WIDE __m256i Seeds(const ParticleBuffer& b) const
+    MESH_WIDE_INLINE __m256i Seeds(const ParticleBuffer& b) const
     {
         const uint32_t* d = b.randomSeed.data();
         return _mm256_setr_epi32(int32_t(d[slots[0]]), int32_t(d[slots[1]]), int32_t(d[slots[2]]), int32_t(d[slots[3]]), int32_t(d[slots[4]]), int32_t(d[slots[5]]),
             int32_t(d[slots[6]]), int32_t(d[slots[7]]));
     }
 };
-template<MeshParticleAlignmentBody Body, class Load>
-MESH_WIDE void MeshWideTransform8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+// Eight rows of eight lanes to eight columns: run[j] holds lane j of every row, in row order.
+MESH_WIDE_INLINE void MeshWideTranspose8(const __m256 (&row)[8], __m256 (&run)[8])
+{
+    const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpackhi_ps(row[0], row[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(row[2], row[3]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(row[4], row[5]), t5 = _mm256_unpackhi_ps(row[4], row[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(row[6], row[7]), t7 = _mm256_unpackhi_ps(row[6], row[7]);
+    // Within each 128-bit half: u0..u3 are lanes 0..3 (4..7) of rows 0-3, u4..u7 of rows 4-7.
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    run[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    run[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    run[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    run[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    run[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    run[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    run[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    run[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// What a batch of eight carries from one step to the next. The steps run batch after batch, several
+// batches per step, so that each batch's long chains through roots and divisions overlap the next
+// batch's.
+// Plain lanes, each stored on its own (copies of the small lane structs go through general
+// registers).
+struct MeshWideStage
+{
+    // Facing only.
+    __m256 worldPosition[3];
+    // The rotation x, y, z, w, or (axis form, first step) its unit axis.
+    __m256 q[4];
+    // Per particle for Facing and Velocity only, column after column; after the first step
+    // B[6..8] is the unit forward.
+    __m256 B[9];
+};
+
+MESH_WIDE_INLINE void MeshWideKeep(const MeshWideLanes3& v, __m256* to)
+{
+    to[0] = v.x;
+    to[1] = v.y;
+    to[2] = v.z;
+}
+
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideTake(const __m256* from) { return {from[0], from[1], from[2]}; }
+
+template<class Load>
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideWorldPosition(const Load& load, const MeshWideLanePass& lanes, const ParticleBuffer& buffer)
 {
     const __m256* M = lanes.M;
     const MeshWideLanes3 p{load(buffer.position.x), load(buffer.position.y), load(buffer.position.z)};
     auto point = [&](int row) MESH_WIDE {
         return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[row], p.x), _mm256_mul_ps(M[3 + row], p.y)), _mm256_mul_ps(M[6 + row], p.z)), M[9 + row]);
     };
-    const MeshWideLanes3 worldPosition{point(0), point(1), point(2)};
+    return {point(0), point(1), point(2)};
+}
 
-    __m256 sign[3];
-    MeshWideMirrorSigns(load.Seeds(buffer), pass.flip, sign);
-    const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
-    const __m256 sx = load(sizes.x);
-    const __m256 sy = buffer.uses3DSize ? load(sizes.y) : sx;
-    const __m256 sz = buffer.uses3DSize ? load(sizes.z) : sx;
-    const __m256 dead = MeshWideGreaterEqual(load(buffer.lifePercent), _mm256_set1_ps(100.0f));
-    const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
+// First step: the unit axis (or the whole Euler rotation) and the unit forward.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshWideStage& stage)
+{
+    const __m256* M = lanes.M;
 
-    MeshWideQuat4 q;
-    const MeshWideLanes3 axisX{MeshWideSplat(1.0f), MeshWideSplat(0.0f), MeshWideSplat(0.0f)};
-    const MeshWideLanes3 axisY{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
-    const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
     if (buffer.uses3DRotation)
     {
+        const MeshWideLanes3 axisX{MeshWideSplat(1.0f), MeshWideSplat(0.0f), MeshWideSplat(0.0f)};
+        const MeshWideLanes3 axisY{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
+        const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
         __m256 ax = load(buffer.rotation.x), ay = load(buffer.rotation.y), az = _mm256_sub_ps(load(buffer.rotation.z), lanes.roll);
         if (pass.negateEuler)
         {
@@ -589,26 +638,26 @@ MESH_WIDE void MeshWideTransform8(const Load& load, const MeshParticlePassValues
             ay = _mm256_xor_ps(ay, signBit);
             az = _mm256_xor_ps(az, signBit);
         }
-        q = MeshWideQuatMultiply(MeshWideQuatMultiply(MeshWideAxisQuat(axisY, ay), MeshWideAxisQuat(axisX, ax)), MeshWideAxisQuat(axisZ, az));
+        const MeshWideQuat4 q = MeshWideQuatMultiply(MeshWideQuatMultiply(MeshWideAxisQuat(axisY, ay), MeshWideAxisQuat(axisX, ax)), MeshWideAxisQuat(axisZ, az));
+        stage.q[0] = q.x;
+        stage.q[1] = q.y;
+        stage.q[2] = q.z;
+        stage.q[3] = q.w;
     }
-    else
+    else if (buffer.usesRotationAxis)
     {
-        const MeshWideLanes3 axisIn = buffer.usesRotationAxis ? MeshWideLanes3{load(buffer.rotationAxis.x), load(buffer.rotationAxis.y), load(buffer.rotationAxis.z)} : axisZ;
-        q = MeshWideAxisQuat(MeshWideNormalizedOr(axisIn, Vector3f(0.0f, 1.0f, 0.0f)), load(buffer.rotation.z));
-        if (pass.roll != 0.0f)
-            q = MeshWideQuatMultiply(q, MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll)));
+        const MeshWideLanes3 axis = MeshWideNormalizedOr(MeshWideLanes3{load(buffer.rotationAxis.x), load(buffer.rotationAxis.y), load(buffer.rotationAxis.z)}, Vector3f(0.0f, 1.0f, 0.0f));
+        MeshWideKeep(axis, stage.q);
     }
-    MeshWideLanes3 R[3];
-    MeshWideQuatToMatrix(q, R);
 
-    MeshWideLanes3 B[3] = {lanes.basis[0], lanes.basis[1], lanes.basis[2]};
     if constexpr (Body != kMeshAlignShared)
     {
-        MeshWideLanes3 forward, up;
+        MeshWideLanes3 forward;
         if constexpr (Body == kMeshAlignFacing)
         {
+            const MeshWideLanes3 worldPosition = MeshWideWorldPosition(load, lanes, buffer);
+            MeshWideKeep(worldPosition, stage.worldPosition);
             forward = MeshWideSub3(worldPosition, lanes.cameraPosition);
-            up = lanes.cameraUp;
         }
         else
         {
@@ -618,17 +667,73 @@ MESH_WIDE void MeshWideTransform8(const Load& load, const MeshParticlePassValues
                 return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[row], v.x), _mm256_mul_ps(M[3 + row], v.y)), _mm256_mul_ps(M[6 + row], v.z));
             };
             forward = {vector(0), vector(1), vector(2)};
-            up = axisY;
         }
-        const MeshWideLanes3 f = MeshWideNormalizedOr(forward, Vector3f(0.0f, 0.0f, 1.0f));
-        const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
-        B[0] = r;
-        B[1] = MeshWideCross3(f, r);
-        B[2] = f;
+        MeshWideKeep(MeshWideNormalizedOr(forward, Vector3f(0.0f, 0.0f, 1.0f)), stage.B + 6);
     }
+
+}
+
+// Second step: the axis-angle rotation and the rest of the basis.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshWideStage& stage)
+{
+    if (!buffer.uses3DRotation)
+    {
+        const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
+        // Without an axis channel the axis is z, whose length is exactly 1.
+        const MeshWideLanes3 axis = buffer.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
+        MeshWideQuat4 q = MeshWideAxisQuat(axis, load(buffer.rotation.z));
+        if (pass.roll != 0.0f)
+            q = MeshWideQuatMultiply(q, MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll)));
+        stage.q[0] = q.x;
+        stage.q[1] = q.y;
+        stage.q[2] = q.z;
+        stage.q[3] = q.w;
+    }
+    if constexpr (Body != kMeshAlignShared)
+    {
+        const MeshWideLanes3 up = Body == kMeshAlignFacing ? lanes.cameraUp : MeshWideLanes3{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
+        const MeshWideLanes3 f = MeshWideTake(stage.B + 6);
+        const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
+        MeshWideKeep(r, stage.B);
+        MeshWideKeep(MeshWideCross3(f, r), stage.B + 3);
+    }
+}
+
+// Last step: positions, sizes, the matrices and the records.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWideFinish8(
+    const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, const MeshWideStage& stage, MeshParticleMatrices* out)
+{
+    __m256 sign[3];
+    MeshWideMirrorSigns(load.Seeds(buffer), pass.flip, sign);
+    const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
+    const __m256 sx = load(sizes.x);
+    const __m256 sy = buffer.uses3DSize ? load(sizes.y) : sx;
+    const __m256 sz = buffer.uses3DSize ? load(sizes.z) : sx;
+    const __m256 dead = MeshWideGreaterEqual(load(buffer.lifePercent), _mm256_set1_ps(100.0f));
+    const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
+
+    MeshWideLanes3 R[3];
+    MeshWideQuatToMatrix(MeshWideQuat4{stage.q[0], stage.q[1], stage.q[2], stage.q[3]}, R);
+    MeshWideLanes3 B[3];
+    if constexpr (Body == kMeshAlignShared)
+    {
+        B[0] = lanes.basis[0];
+        B[1] = lanes.basis[1];
+        B[2] = lanes.basis[2];
+    }
+    else
+    {
+        B[0] = MeshWideTake(stage.B);
+        B[1] = MeshWideTake(stage.B + 3);
+        B[2] = MeshWideTake(stage.B + 6);
+    }
+    const MeshWideLanes3 worldPosition = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, buffer);
 
     MeshWideLanes3 N[3], L[3];
     const MeshWideLanes3& KL = lanes.scale;
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k)
     {
         N[k] = MeshWideApply3(B, R[k]);
@@ -637,30 +742,30 @@ MESH_WIDE void MeshWideTransform8(const Load& load, const MeshParticlePassValues
     }
     const MeshWideLanes3 t = MeshWideAdd3(MeshWideAdd3(MeshWideAdd3(worldPosition, MeshWideMul3(L[0], lanes.pivot.x)), MeshWideMul3(L[1], lanes.pivot.y)), MeshWideMul3(L[2], lanes.pivot.z));
 
-    // The 21 floats of each particle's record, four records at a time from each half.
-    const __m256 fields[21] = {L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y, L[2].z, t.x, t.y, t.z, N[0].x, N[0].y, N[0].z, N[1].x, N[1].y, N[1].z,
-        N[2].x, N[2].y, N[2].z};
-    for (int half = 0; half < 2; ++half)
-    {
-        uint8_t* bytes[4];
-        for (int j = 0; j < 4; ++j)
-            bytes[j] = reinterpret_cast<uint8_t*>(out + 4 * half + j);
-        auto part = [&](int f) MESH_WIDE { return half == 0 ? _mm256_castps256_ps128(fields[f]) : _mm256_extractf128_ps(fields[f], 1); };
-        for (int g = 0; g < 5; ++g)
-        {
-            __m128 a = part(4 * g), b = part(4 * g + 1), c = part(4 * g + 2), d = part(4 * g + 3);
-            _MM_TRANSPOSE4_PS(a, b, c, d);
-            std::memcpy(bytes[0] + 16 * g, &a, 16);
-            std::memcpy(bytes[1] + 16 * g, &b, 16);
-            std::memcpy(bytes[2] + 16 * g, &c, 16);
-            std::memcpy(bytes[3] + 16 * g, &d, 16);
-        }
-        alignas(16) float last[4];
-        _mm_store_ps(last, part(20));
-        for (int j = 0; j < 4; ++j)
-            std::memcpy(bytes[j] + 80, &last[j], 4);
-    }
+    // Each particle's 21 floats in three runs of eight (the last run's three spare lanes land in the
+    // next record, whose own stores come later; the batch's last record takes its five alone).
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
+    constexpr size_t kRecord = sizeof(MeshParticleMatrices);
+    static_assert(kRecord == 21 * sizeof(float));
+    __m256 run[8];
+    MeshWideTranspose8({N[1].y, N[1].z, N[2].x, N[2].y, N[2].z, N[2].z, N[2].z, N[2].z}, run);
+#pragma GCC unroll 7
+    for (int j = 0; j < 7; ++j)
+        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord + 64), run[j]);
+    _mm_storeu_ps(reinterpret_cast<float*>(bytes + 7 * kRecord + 64), _mm256_castps256_ps128(run[7]));
+    _mm_store_ss(reinterpret_cast<float*>(bytes + 7 * kRecord + 80), _mm256_extractf128_ps(run[7], 1));
+    MeshWideTranspose8({L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y}, run);
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j)
+        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord), run[j]);
+    MeshWideTranspose8({L[2].z, t.x, t.y, t.z, N[0].x, N[0].y, N[0].z, N[1].x}, run);
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j)
+        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord + 32), run[j]);
 }
+
+// Batches of eight whose first halves run together.
+constexpr uint32_t kMeshWideStaged = 4;
 
 // The whole groups of eight; returns how many particles they covered.
 template<MeshParticleAlignmentBody Body>
@@ -668,8 +773,18 @@ MESH_WIDE uint32_t MeshWideRange(uint32_t first, uint32_t count, const MeshParti
 {
     const MeshWideLanePass lanes(pass);
     uint32_t j = 0;
-    for (; j + 8 <= count; j += 8)
-        MeshWideTransform8<Body>(MeshWideRangeLoader{first + j}, pass, lanes, buffer, out + j);
+    while (j + 8 <= count)
+    {
+        const uint32_t batches = std::min(kMeshWideStaged, (count - j) / 8);
+        MeshWideStage stages[kMeshWideStaged];
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWidePrepare8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b]);
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWideRotate8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b]);
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWideFinish8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b], out + j + 8 * b);
+        j += 8 * batches;
+    }
     return j;
 }
 
@@ -678,11 +793,22 @@ MESH_WIDE uint32_t MeshWideSlots(const uint32_t* slots, uint32_t count, const Me
 {
     const MeshWideLanePass lanes(pass);
     uint32_t j = 0;
-    for (; j + 8 <= count; j += 8)
-        MeshWideTransform8<Body>(MeshWideSlotLoader{slots + j}, pass, lanes, buffer, out + j);
+    while (j + 8 <= count)
+    {
+        const uint32_t batches = std::min(kMeshWideStaged, (count - j) / 8);
+        MeshWideStage stages[kMeshWideStaged];
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWidePrepare8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b]);
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWideRotate8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b]);
+        for (uint32_t b = 0; b < batches; ++b)
+            MeshWideFinish8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b], out + j + 8 * b);
+        j += 8 * batches;
+    }
     return j;
 }
 
+#undef MESH_WIDE_INLINE
 #undef MESH_WIDE
 
 // Whether the processor has the 256-bit lanes the wide batch needs.

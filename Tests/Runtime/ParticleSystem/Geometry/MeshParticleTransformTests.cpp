@@ -260,7 +260,9 @@ TEST(MeshParticleTransform, BatchesGiveEveryParticleTheSingleFormsBitsInEveryLan
         {"euler, negated, scaled", false, true, true, true, -0.7f, {0.0f, 0.5f, 1.0f}, {2.0f, 1.0f, 0.5f}, {0.0f, 0.0f, -0.3f}},
         {"euler, every flip", true, true, false, false, 0.0f, {0.3f, 0.6f, 0.9f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
     };
-    constexpr uint32_t kParticles = 23;
+    // 23 reaches every lane width's tail; 41 fills a whole run of wide batches and ends a range
+    // exactly on a batch, with a guard record after it.
+    for (const uint32_t kParticles : {23u, 41u})
     for (const auto& c : cases)
     {
         orvan::test::ParticleTestBuffer particles(kParticles);
@@ -288,7 +290,9 @@ TEST(MeshParticleTransform, BatchesGiveEveryParticleTheSingleFormsBitsInEveryLan
         order[4] = order[1];
         for (const MeshParticleAlignmentBody body : {kMeshAlignShared, kMeshAlignFacing, kMeshAlignVelocity})
         {
-            std::vector<MeshParticleMatrices> single(kParticles), range(kParticles - 1), slots(kParticles);
+            std::vector<MeshParticleMatrices> single(kParticles), range(kParticles), slots(kParticles);
+            std::memset(&range.back(), 0x5A, sizeof(MeshParticleMatrices));
+            const MeshParticleMatrices guard = range.back();
             for (uint32_t j = 0; j < kParticles; ++j)
                 MeshParticleTransformFor(body, j, pass, *particles, single[j]);
             switch (body)
@@ -314,6 +318,7 @@ TEST(MeshParticleTransform, BatchesGiveEveryParticleTheSingleFormsBitsInEveryLan
                 }
                 EXPECT_EQ(std::memcmp(&slots[j], &single[order[j]], sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ", slot " << j;
             }
+            EXPECT_EQ(std::memcmp(&range.back(), &guard, sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ": the range wrote past its end";
         }
     }
 }
