@@ -391,6 +391,22 @@ inline uint64_t SelectablePlacementGeneration() {
 
 bool SelectableSameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The candidate's rect centre in world space, through the transform and rect queries.
+[[gnu::noinline]] void SelectablePlaceCentre(UiSelectable& c, uint64_t generation) {
+    Ref<Transform> ct = c.get_transform();
+    // UI controls sit on rect transforms: the exact class first, no walk up the class graph.
+    Ref<RectTransform> crt = !zorbel::IsNull(ct) && ct.Object()->klass_ == &RectTransform::StaticClass()
+        ? Ref<RectTransform>::FromObject(ct.Object())
+        : zorbel::As<RectTransform>(ct);
+    Vector3 centre{0.0f, 0.0f, 0.0f};
+    if (!zorbel::IsNull(crt)) {
+        const Vector2 rc = crt->get_rect().get_center();
+        centre = Vector3{rc.x, rc.y, 0.0f};
+    }
+    c.placedCentre = ct->TransformPoint(centre);
+    c.placedCentreGeneration = generation;
+}
+
 }  // namespace
 
 Ref<UiSelectable> UiSelectable::FindInDirection(Vector3 direction) {
@@ -410,42 +426,31 @@ Ref<UiSelectable> UiSelectable::FindInDirection(Vector3 direction) {
     }
     const Vector3 dir = searchDirection;
     const Vector3 origin = searchOrigin;
-    Ref<UiSelectable> best;
+    // Set by the first generation read above.
+    const std::atomic<uint32_t>* const placementChanged = SelectablePlacementClock::changed;
+    UiSelectable* best = nullptr;
     float bestScore = -std::numeric_limits<float>::infinity();
     Ref<UiList<Ref<UiSelectable>>> all = AllSelectables();
     const int32_t count = all->get_Count();
     for (int32_t i = 0; i < count; ++i) {
-        Ref<UiSelectable> candidate = all->get_Item(i);
-        if (candidate.Get() == this || !Object::EngineObjectIsAlive(candidate.Get())) continue;
-        if (!candidate->IsInteractive() || candidate->navigationSettings.m_Mode == UiNavigationMode::NavNone) continue;
+        UiSelectable* const c = all->get_Item(i).Get();
+        if (c == this || !Object::EngineObjectIsAlive(c)) continue;
+        if (!c->IsInteractive() || c->navigationSettings.m_Mode == UiNavigationMode::NavNone) continue;
         // Asked again per candidate: the interactivity test or an earlier candidate's queries may have moved
         // something.
-        generation = SelectablePlacementGeneration();
-        UiSelectable& c = *candidate.Get();
-        if (c.placedCentreGeneration != generation) [[unlikely]] {
-            Ref<Transform> ct = c.get_transform();
-            // UI controls sit on rect transforms: the exact class first, no walk up the class graph.
-            Ref<RectTransform> crt = !zorbel::IsNull(ct) && ct.Object()->klass_ == &RectTransform::StaticClass()
-                ? Ref<RectTransform>::FromObject(ct.Object())
-                : zorbel::As<RectTransform>(ct);
-            Vector3 centre{0.0f, 0.0f, 0.0f};
-            if (!zorbel::IsNull(crt)) {
-                const Vector2 rc = crt->get_rect().get_center();
-                centre = Vector3{rc.x, rc.y, 0.0f};
-            }
-            c.placedCentre = ct->TransformPoint(centre);
-            c.placedCentreGeneration = generation;
-        }
-        const Vector3 v{c.placedCentre.x - origin.x, c.placedCentre.y - origin.y, c.placedCentre.z - origin.z};
+        if (placementChanged->load(std::memory_order_relaxed) != 0) [[unlikely]]
+            generation = SelectableTakePlacementGeneration();
+        if (c->placedCentreGeneration != generation) [[unlikely]] SelectablePlaceCentre(*c, generation);
+        const Vector3 v{c->placedCentre.x - origin.x, c->placedCentre.y - origin.y, c->placedCentre.z - origin.z};
         const float dot = dir.x * v.x + dir.y * v.y + dir.z * v.z;
         if (dot <= 0.0f) continue;
         const float score = dot / (v.x * v.x + v.y * v.y + v.z * v.z);
         if (score > bestScore) {
-            best = candidate;
+            best = c;
             bestScore = score;
         }
     }
-    return best;
+    return Ref<UiSelectable>(best);
 }
 
 ZORBEL_STRUCT_BEGIN(Navigation, "OrvanEngine.UI", "Navigation", UiPackageImage)
