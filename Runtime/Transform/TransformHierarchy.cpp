@@ -214,6 +214,7 @@ uint32_t GetWorldTransformType(const TransformHierarchy& h, uint32_t index)
 
 void WriteLocalTRS(TransformHierarchy& h, uint32_t index, const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
 {
+    NoteTransformPlacementChanged();
     TransformTRS& trs = h.localTransforms[index];
     trs.position = Vector4f(position, 0.0f);
     trs.rotation = rotation;
