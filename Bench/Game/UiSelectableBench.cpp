@@ -1,5 +1,6 @@
 // The direction search over every enabled selectable, against a loop computing the same scores from centres already
-// in world space: the search's cost per candidate beyond its arithmetic is the point transform it asks for.
+// in world space. Nothing moves between searches, so the search works from the centres it keeps: its cost per
+// candidate beyond the arithmetic is the tests each candidate must pass.
 #include <benchmark/benchmark.h>
 
 #include <limits>

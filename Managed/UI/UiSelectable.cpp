@@ -1,6 +1,7 @@
 #include "Managed/UI/UiSelectable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiImageGraphic.h"
 #include "Managed/UI/UiPropertyHelpers.h"
+#include "Zorbel/InternalCall.h"
 
 namespace Managed::OrvanEngine::UI {
 
@@ -362,40 +364,93 @@ Vector3 UiSelectable::EdgePointToward(Ref<RectTransform> rect, Vector2 direction
     return Vector3{centre.x + size.x * direction.x * 0.5f, centre.y + size.y * direction.y * 0.5f, 0.0f};
 }
 
+namespace {
+
+// The engine raises one flag on any placement change; the generation advances only when a reader finds it raised,
+// so a kept value is good while its generation is the current one. Read on the main thread only.
+struct SelectablePlacementClock {
+    static inline const std::atomic<uint32_t>* changed = nullptr;
+    static inline uint64_t generation = 0;
+};
+
+[[gnu::noinline]] uint64_t SelectableTakePlacementGeneration() {
+    if (SelectablePlacementClock::changed == nullptr)
+        SelectablePlacementClock::changed = reinterpret_cast<const std::atomic<uint32_t>*>(
+            ZORBEL_ICALL(intptr_t(), "OrvanEngine.Transform::Internal_GetPlacementChangedFlag()")());
+    SelectablePlacementClock::generation =
+        ZORBEL_ICALL(uint64_t(), "OrvanEngine.Transform::Internal_TakePlacementGeneration()")();
+    return SelectablePlacementClock::generation;
+}
+
+inline uint64_t SelectablePlacementGeneration() {
+    const std::atomic<uint32_t>* changed = SelectablePlacementClock::changed;
+    if (changed == nullptr || changed->load(std::memory_order_relaxed) != 0) [[unlikely]]
+        return SelectableTakePlacementGeneration();
+    return SelectablePlacementClock::generation;
+}
+
+bool SelectableSameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The candidate's rect centre in world space, through the transform and rect queries.
+[[gnu::noinline]] void SelectablePlaceCentre(UiSelectable& c, uint64_t generation) {
+    Ref<Transform> ct = c.get_transform();
+    // UI controls sit on rect transforms: the exact class first, no walk up the class graph.
+    Ref<RectTransform> crt = !zorbel::IsNull(ct) && ct.Object()->klass_ == &RectTransform::StaticClass()
+        ? Ref<RectTransform>::FromObject(ct.Object())
+        : zorbel::As<RectTransform>(ct);
+    Vector3 centre{0.0f, 0.0f, 0.0f};
+    if (!zorbel::IsNull(crt)) {
+        const Vector2 rc = crt->get_rect().get_center();
+        centre = Vector3{rc.x, rc.y, 0.0f};
+    }
+    c.placedCentre = ct->TransformPoint(centre);
+    c.placedCentreGeneration = generation;
+}
+
+}  // namespace
+
 Ref<UiSelectable> UiSelectable::FindInDirection(Vector3 direction) {
-    const Vector3 dir = direction.get_normalized();
-    Ref<Transform> own = get_transform();
-    const Vector3 localDir = Quaternion::RotatePoint(Quaternion::Inverse(own->get_rotation()), dir);
-    const Vector3 origin = own->TransformPoint(
-        EdgePointToward(zorbel::As<RectTransform>(own), Vector2{localDir.x, localDir.y}));
-    Ref<UiSelectable> best;
+    uint64_t generation = SelectablePlacementGeneration();
+    // A destroyed control takes the full path, which raises as the transform query does.
+    if (searchOriginGeneration != generation || !SelectableSameBits(searchDirectionAsked, direction) ||
+        !Object::EngineObjectIsAlive(this)) {
+        const Vector3 dir = direction.get_normalized();
+        Ref<Transform> own = get_transform();
+        const Vector3 localDir = Quaternion::RotatePoint(Quaternion::Inverse(own->get_rotation()), dir);
+        searchOrigin = own->TransformPoint(
+            EdgePointToward(zorbel::As<RectTransform>(own), Vector2{localDir.x, localDir.y}));
+        searchDirection = dir;
+        searchDirectionAsked = direction;
+        // The generation read before the queries: a change they cause makes the next search compute again.
+        searchOriginGeneration = generation;
+    }
+    const Vector3 dir = searchDirection;
+    const Vector3 origin = searchOrigin;
+    // Set by the first generation read above.
+    const std::atomic<uint32_t>* const placementChanged = SelectablePlacementClock::changed;
+    UiSelectable* best = nullptr;
     float bestScore = -std::numeric_limits<float>::infinity();
     Ref<UiList<Ref<UiSelectable>>> all = AllSelectables();
     const int32_t count = all->get_Count();
     for (int32_t i = 0; i < count; ++i) {
-        Ref<UiSelectable> candidate = all->get_Item(i);
-        if (candidate.Get() == this || !Object::EngineObjectIsAlive(candidate.Get())) continue;
-        if (!candidate->IsInteractive() || candidate->navigationSettings.m_Mode == UiNavigationMode::NavNone) continue;
-        Ref<Transform> ct = candidate->get_transform();
-        // UI controls sit on rect transforms: the exact class first, no walk up the class graph.
-        Ref<RectTransform> crt = !zorbel::IsNull(ct) && ct.Object()->klass_ == &RectTransform::StaticClass()
-            ? Ref<RectTransform>::FromObject(ct.Object())
-            : zorbel::As<RectTransform>(ct);
-        Vector3 centre{0.0f, 0.0f, 0.0f};
-        if (!zorbel::IsNull(crt)) {
-            const Vector2 c = crt->get_rect().get_center();
-            centre = Vector3{c.x, c.y, 0.0f};
-        }
-        const Vector3 v = ct->TransformPoint(centre) - origin;
+        UiSelectable* const c = all->get_Item(i).Get();
+        if (c == this || !Object::EngineObjectIsAlive(c)) continue;
+        if (!c->IsInteractive() || c->navigationSettings.m_Mode == UiNavigationMode::NavNone) continue;
+        // Asked again per candidate: the interactivity test or an earlier candidate's queries may have moved
+        // something.
+        if (placementChanged->load(std::memory_order_relaxed) != 0) [[unlikely]]
+            generation = SelectableTakePlacementGeneration();
+        if (c->placedCentreGeneration != generation) [[unlikely]] SelectablePlaceCentre(*c, generation);
+        const Vector3 v{c->placedCentre.x - origin.x, c->placedCentre.y - origin.y, c->placedCentre.z - origin.z};
         const float dot = dir.x * v.x + dir.y * v.y + dir.z * v.z;
         if (dot <= 0.0f) continue;
         const float score = dot / (v.x * v.x + v.y * v.y + v.z * v.z);
         if (score > bestScore) {
-            best = candidate;
+            best = c;
             bestScore = score;
         }
     }
-    return best;
+    return Ref<UiSelectable>(best);
 }
 
 ZORBEL_STRUCT_BEGIN(Navigation, "OrvanEngine.UI", "Navigation", UiPackageImage)
@@ -455,6 +510,8 @@ ZORBEL_CLASS_BEGIN(UiSelectable, "OrvanEngine.UI", "UiSelectable", UiPackageImag
     ZORBEL_IMPLEMENTS(PointerExitReceiver)
     ZORBEL_IMPLEMENTS(SelectReceiver)
     ZORBEL_IMPLEMENTS(DeselectReceiver)
+    ZORBEL_FIELD(placedCentreGeneration, zorbel::kPrivate)
+    ZORBEL_FIELD(placedCentre, zorbel::kPrivate)
     ZORBEL_FIELD(navigationSettings, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     FORMERLY_SERIALIZED_AS("navigation")
@@ -483,6 +540,10 @@ ZORBEL_CLASS_BEGIN(UiSelectable, "OrvanEngine.UI", "UiSelectable", UiPackageImag
     ZORBEL_FIELD(isSelected, zorbel::kPrivate)
     ZORBEL_FIELD(canvasGroupScratch, zorbel::kPrivate)
     ZORBEL_FIELD(spriteSwapReported, zorbel::kPrivate)
+    ZORBEL_FIELD(searchDirectionAsked, zorbel::kPrivate)
+    ZORBEL_FIELD(searchDirection, zorbel::kPrivate)
+    ZORBEL_FIELD(searchOrigin, zorbel::kPrivate)
+    ZORBEL_FIELD(searchOriginGeneration, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(allSelectables, zorbel::kPrivate)
     ZORBEL_METHOD(HandleMove, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(HandlePointerDown, zorbel::kPublic | zorbel::kMethodVirtual)

@@ -79,6 +79,11 @@ class UiSelectable : public UiBehaviourBase, public MoveReceiver, public Pointer
                      public PointerEnterReceiver, public PointerExitReceiver, public SelectReceiver,
                      public DeselectReceiver {
     ZORBEL_CLASS(UiSelectable, UiBehaviourBase)
+    // A direction search reads this of every candidate, next to the navigation mode: its rect centre in world
+    // space, kept until a transform or rectangle anywhere changes (with the placement generation it was computed
+    // in; 0: never).
+    uint64_t placedCentreGeneration;
+    Vector3 placedCentre;
     Navigation navigationSettings;
     UiTransitionKind transitionKind;
     UiStateColours stateColours;
@@ -93,6 +98,11 @@ class UiSelectable : public UiBehaviourBase, public MoveReceiver, public Pointer
     bool isSelected;
     Ref<UiList<Ref<CanvasGroup>>> canvasGroupScratch;
     bool spriteSwapReported;
+    // This control's search origin and normalised direction for the last direction asked, kept like its centre.
+    Vector3 searchDirectionAsked;
+    Vector3 searchDirection;
+    Vector3 searchOrigin;
+    uint64_t searchOriginGeneration;
 
     static inline Ref<UiList<Ref<UiSelectable>>> allSelectables;
     // Callers must not change the list.

@@ -154,6 +154,7 @@ void RectTransform::SetDefaultRectValues()
     m_SizeDelta = Vector2f(100.0f, 100.0f);
     m_Pivot = Vector2f(0.5f, 0.5f);
     m_RectDirty = 1;
+    NoteTransformPlacementChanged();
 }
 
 void RectTransform::Reset()
@@ -235,6 +236,7 @@ int RectTransform::UpdateRectInternal()
     {
         m_Rect = rect;
         result |= kRectChanged;
+        NoteTransformPlacementChanged();
     }
     m_RectDirty = 0;
     return result;

@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 
 namespace UI
 {
@@ -32,6 +33,7 @@ void RectTransform::TransferRead(StreamReadTransfer& transfer)
     Transform::TransferRead(transfer);
     TransferRectFields(transfer, m_AnchorMin, m_AnchorMax, m_AnchoredPosition, m_SizeDelta, m_Pivot);
     m_RectDirty = 1;
+    NoteTransformPlacementChanged();
 }
 
 void RectTransform::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
@@ -45,5 +47,6 @@ void RectTransform::TransferConvertingRead(ConvertingReadTransfer& transfer)
     Transform::TransferConvertingRead(transfer);
     TransferRectFields(transfer, m_AnchorMin, m_AnchorMax, m_AnchoredPosition, m_SizeDelta, m_Pivot);
     m_RectDirty = 1;
+    NoteTransformPlacementChanged();
 }
 }

@@ -112,6 +112,8 @@ namespace
 void CopySlot(const TransformHierarchy& source, int32_t from, TransformHierarchy& target, int32_t to,
     uint64_t typeFilteredSystems, uint64_t extraChanged, uint32_t typeFilteredHierarchySystems, bool cloneForm)
 {
+    // A copy may place a transform under another parent (or make a clone): derived world values no longer hold.
+    NoteTransformPlacementChanged();
     target.localTransforms[to] = source.localTransforms[from];
     target.transformType[to] = source.transformType[from];
     target.deepChildCount[to] = source.deepChildCount[from];
@@ -212,6 +214,7 @@ uint32_t GetWorldTransformType(const TransformHierarchy& h, uint32_t index)
 
 void WriteLocalTRS(TransformHierarchy& h, uint32_t index, const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
 {
+    NoteTransformPlacementChanged();
     TransformTRS& trs = h.localTransforms[index];
     trs.position = Vector4f(position, 0.0f);
     trs.rotation = rotation;
@@ -219,8 +222,19 @@ void WriteLocalTRS(TransformHierarchy& h, uint32_t index, const Vector3f& positi
     h.transformType[index] = ComputeTransformType(scale);
 }
 
+std::atomic<uint32_t> g_TransformPlacementChanged{0};
+
+uint64_t TakeTransformPlacementGeneration()
+{
+    static std::atomic<uint64_t> generation{1};
+    if (g_TransformPlacementChanged.exchange(0, std::memory_order_relaxed) != 0)
+        return generation.fetch_add(1, std::memory_order_relaxed) + 1;
+    return generation.load(std::memory_order_relaxed);
+}
+
 void MarkTransformChanged(TransformHierarchy& h, uint32_t index, uint64_t selfMask, uint64_t descendantMask)
 {
+    NoteTransformPlacementChanged();
     uint64_t all = h.systemInterested[index] & selfMask;
     h.systemChanged[index] |= all;
     uint32_t count = h.deepChildCount[index];

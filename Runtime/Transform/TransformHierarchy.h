@@ -4,6 +4,7 @@
 // Slot 0 is always the root. Used slots form one list through nextIndices in depth-first
 // pre-order; free slots form a second list through the same arrays, headed by firstFreeIndex.
 // The subtree of slot i is i followed by the next deepChildCount[i] - 1 slots of the list.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -91,6 +92,19 @@ SlotRange CopySubtreeIntoFreeSlots(const TransformHierarchy& source, int32_t sou
 
 // Stores position and scale with w = 0 and the rotation as given, and recomputes transformType.
 void WriteLocalTRS(TransformHierarchy& hierarchy, uint32_t index, const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+// Placement changes (any local position, rotation, scale or parent, any rectangle of a rect transform)
+// raise one process-wide flag, so a reader can keep world-space values derived from transforms until the next
+// change. Writers only store when the flag is clear: the line stays shared while changes stream in from jobs.
+// Readers fold the flag into a generation number that only they advance.
+extern std::atomic<uint32_t> g_TransformPlacementChanged;
+inline void NoteTransformPlacementChanged()
+{
+    if (g_TransformPlacementChanged.load(std::memory_order_relaxed) == 0)
+        g_TransformPlacementChanged.store(1, std::memory_order_relaxed);
+}
+// Starts at 1 (so 0 can stand for "never read") and grows by one each time the flag is found raised.
+uint64_t TakeTransformPlacementGeneration();
+
 // Records selfMask on the slot and descendantMask on the rest of its subtree, limited to interest.
 void MarkTransformChanged(TransformHierarchy& hierarchy, uint32_t index, uint64_t selfMask, uint64_t descendantMask);
 

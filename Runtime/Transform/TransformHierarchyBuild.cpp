@@ -164,6 +164,7 @@ void BuildHierarchyForRoot(Transform& t)
         h->deepChildCount[s] = 1;
         if (from != nullptr)
         {
+            NoteTransformPlacementChanged();
             h->localTransforms[s] = from->localTransforms[fromIndex];
             h->transformType[s] = from->transformType[fromIndex];
             h->systemChanged[s] = from->systemChanged[fromIndex];

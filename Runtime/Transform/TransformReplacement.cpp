@@ -76,6 +76,8 @@ void ReplaceTransformComponent(GameObject& gameObject, Orvan::Component& newComp
     ComponentAccess::SetGameObjectInternal(old, nullptr);
     DeleteObject(&old);
     gameObject.AttachComponent(replacement);
+    // Values derived from the old component's rectangle no longer hold.
+    NoteTransformPlacementChanged();
     if (node.hierarchy != nullptr)
     {
         TransformChangeDispatch::InitializeTransformInterest(*node.hierarchy, node.index);

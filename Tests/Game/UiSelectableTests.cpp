@@ -234,6 +234,77 @@ TEST_F(UiSelectableTest, NavigationFindsTheClosestAlignedControlOrTheExplicitOne
     EXPECT_EQ(centre.y, 0.0f);
 }
 
+// The search keeps each control's world centre between searches: every kind of placement change made after a
+// search must show in the next one.
+TEST_F(UiSelectableTest, NavigationSeesEveryPlacementChangeSinceTheLastSearch)
+{
+    struct SelSearchLayout {
+        Ref<GameObject> root, holder, farLeft;
+        Ref<SelUi::UiSelectable> origin, a, b;
+        Ref<RectTransform> Rect(Ref<SelUi::UiSelectable> s) { return zorbel::As<RectTransform>(s->get_transform()); }
+    };
+    struct SelSearchCase {
+        const char* name;
+        bool left;  // which neighbour is asked
+        const char* before;
+        const char* after;
+        void (*change)(SelSearchLayout&);
+    };
+    // Origin at 0, A at 200 under the root, B at 400 under a holder at 0 (pivot at its right edge, so its centre
+    // is 350), and an empty holder at -200.
+    const SelSearchCase cases[] = {
+        {"candidate moves", false, "A", "B",
+         [](SelSearchLayout& l) { l.b->get_transform()->set_localPosition(Vector3{150.0f, 0.0f, 0.0f}); }},
+        {"parent moves", false, "A", "B",
+         [](SelSearchLayout& l) { l.holder->get_transform()->set_localPosition(Vector3{-250.0f, 0.0f, 0.0f}); }},
+        {"parent scales", false, "A", "B",
+         [](SelSearchLayout& l) { l.holder->get_transform()->set_localScale(Vector3{0.3f, 0.3f, 1.0f}); }},
+        {"parent turns", true, "none", "B",
+         [](SelSearchLayout& l) {
+             l.holder->get_transform()->set_localEulerAngles(Vector3{0.0f, 0.0f, 180.0f});
+         }},
+        {"candidate rect grows", false, "A", "B",
+         [](SelSearchLayout& l) { l.Rect(l.b)->set_sizeDelta(Vector2{500.0f, 50.0f}); }},
+        {"candidate pivot", false, "A", "B",
+         [](SelSearchLayout& l) { l.Rect(l.a)->set_pivot(Vector2{0.0f, 0.5f}); l.Rect(l.b)->set_pivot(Vector2{3.0f, 0.5f}); }},
+        {"candidate reparented", false, "A", "B",
+         [](SelSearchLayout& l) { l.b->get_transform()->SetParent(l.farLeft->get_transform(), false); }},
+        {"origin moves", false, "A", "B",
+         [](SelSearchLayout& l) { l.origin->get_transform()->set_localPosition(Vector3{250.0f, 0.0f, 0.0f}); }},
+        {"origin grows", false, "A", "none",
+         [](SelSearchLayout& l) { l.Rect(l.origin)->set_sizeDelta(Vector2{1000.0f, 50.0f}); }},
+        {"origin turns", true, "none", "A",
+         [](SelSearchLayout& l) {
+             l.origin->get_transform()->set_localEulerAngles(Vector3{0.0f, 0.0f, 180.0f});
+         }},
+    };
+    for (const SelSearchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelSearchLayout l;
+        l.root = Make("Root");
+        l.root->AddComponent<RectTransform>();
+        l.holder = Make("Holder", nullptr, l.root);
+        l.holder->AddComponent<RectTransform>();
+        l.farLeft = Make("FarLeft", nullptr, l.root);
+        l.farLeft->AddComponent<RectTransform>()->set_localPosition(Vector3{-200.0f, 0.0f, 0.0f});
+        l.origin = Control("Origin", l.root, Vector2{0, 0});
+        l.a = Control("A", l.root, Vector2{200, 0});
+        l.b = Control("B", l.holder, Vector2{400, 0});
+        l.Rect(l.b)->set_pivot(Vector2{1.0f, 0.5f});
+        auto named = [&](Ref<SelUi::UiSelectable> s) -> std::string {
+            if (s.Get() == l.a.Get()) return "A";
+            if (s.Get() == l.b.Get()) return "B";
+            return zorbel::IsNull(s) ? "none" : "other";
+        };
+        auto ask = [&] { return named(c.left ? l.origin->NeighbourLeft() : l.origin->NeighbourRight()); };
+        EXPECT_EQ(ask(), c.before);
+        EXPECT_EQ(ask(), c.before);  // the kept values answer the same
+        c.change(l);
+        EXPECT_EQ(ask(), c.after);
+        l.root->SetActive(false);
+    }
+}
+
 TEST_F(UiSelectableTest, AnimationTransitionWithoutAnimatorAndSpriteSwapWithoutImageAreHarmless)
 {
     Ref<SelUi::UiSelectable> s = Control("Control");

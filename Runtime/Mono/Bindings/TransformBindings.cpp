@@ -5,6 +5,7 @@
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformScripting.h"
 
 namespace
@@ -89,6 +90,18 @@ bool Transform_IsChildOf(ScriptingObjectRef self, ScriptingObjectRef parent)
     return transform.IsChildOf(*RequireEngineObjectArgument<Transform>(parent, "parent"));
 }
 
+// The UI keeps world-space values derived from transforms: it reads the change flag inline and takes a new
+// generation only when the flag is raised.
+intptr_t Transform_Internal_GetPlacementChangedFlag()
+{
+    return reinterpret_cast<intptr_t>(&g_TransformPlacementChanged);
+}
+
+uint64_t Transform_Internal_TakePlacementGeneration()
+{
+    return TakeTransformPlacementGeneration();
+}
+
 ScriptingObjectRef Transform_GetChild(ScriptingObjectRef self, int32_t index)
 {
     Transform& transform = Self(self);
@@ -121,6 +134,8 @@ void RegisterTransformBindings()
     RegisterInternalCall("OrvanEngine.Transform::InverseTransformVector_Injected", &ConvertVector<&Transform::InverseTransformVector>);
     RegisterInternalCall("OrvanEngine.Transform::TransformPoint_Injected", &ConvertVector<&Transform::TransformPoint>);
     RegisterInternalCall("OrvanEngine.Transform::InverseTransformPoint_Injected", &ConvertVector<&Transform::InverseTransformPoint>);
+    RegisterInternalCall("OrvanEngine.Transform::Internal_GetPlacementChangedFlag", &Transform_Internal_GetPlacementChangedFlag);
+    RegisterInternalCall("OrvanEngine.Transform::Internal_TakePlacementGeneration", &Transform_Internal_TakePlacementGeneration);
     RegisterInternalCall("OrvanEngine.Transform::get_childCount", &Transform_get_childCount);
     RegisterInternalCall("OrvanEngine.Transform::DetachChildren", &Transform_DetachChildren);
     RegisterInternalCall("OrvanEngine.Transform::SetAsFirstSibling", &Transform_SetAsFirstSibling);
