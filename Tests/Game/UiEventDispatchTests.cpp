@@ -233,7 +233,6 @@ TEST_F(UiEventDispatchTest, ASendFromAKeptAnswerRunsTheReceiversTheSearchFound)
     Ref<GameObject> object = Make("Target");
     object->AddComponent<ClickProbe>();
     object->AddComponent<ClickProbe>();
-    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
 
     // The first receiver adds a third and sends from inside to an object kept in the same place, which takes the
     // place over: the inner sends reach their own receivers, the outer its two.
@@ -248,6 +247,8 @@ TEST_F(UiEventDispatchTest, ASendFromAKeptAnswerRunsTheReceiversTheSearchFound)
     }
     ASSERT_FALSE(zorbel::IsNull(other));
     for (int i = 0; i < 3; ++i) other->AddComponent<ClickProbe>();
+    // Kept from here on.
+    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
     int nested = 0;
     ClickProbe::Hook() = [&](ClickProbe& probe) {
         if (nested++ > 0) return;
