@@ -1,6 +1,5 @@
-// Names the frames of a recorded stack after the registered methods: dladdr gives each frame's function start,
-// which is matched against the methods' entry points and invokers. Other frames are left out.
-#include <dlfcn.h>
+// Names the frames of a recorded stack after the registered methods: each frame's function start (dladdr's symbol
+// start) is matched against the methods' entry points and invokers. Other frames are left out.
 #include <execinfo.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <unordered_map>
 
 #include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/FunctionStarts.h"
 #include "Zorbel/Internal.h"
 #include "Zorbel/Runtime.h"
 
@@ -19,7 +19,7 @@ struct EntryTable {
     size_t classesSeen = 0;
     std::unordered_map<const void*, const Method*> byAddress;
     // Return address -> its method or null. A script log symbolizes its stack every time, mostly from the same
-    // call sites, and dladdr is costly; dropped whenever new methods are indexed, so no address keeps a stale null.
+    // call sites; dropped whenever new methods are indexed, so no address keeps a stale null.
     std::unordered_map<const void*, const Method*> byReturnAddress;
 };
 
@@ -57,11 +57,10 @@ const Method* MethodAtReturnAddress(EntryTable& t, const void* returnAddress) {
     if (t.byReturnAddress.size() >= kMaxCachedReturnAddresses) t.byReturnAddress.clear();
     auto [cached, inserted] = t.byReturnAddress.try_emplace(returnAddress, nullptr);
     if (!inserted) return cached->second;
-    Dl_info info{};
     // A return address may sit just past its function's end; step back into the call.
     const char* pc = static_cast<const char*>(returnAddress) - 1;
-    if (dladdr(pc, &info) && info.dli_saddr) {
-        auto it = t.byAddress.find(info.dli_saddr);
+    if (const void* start = ContainingSymbolStart(pc)) {
+        auto it = t.byAddress.find(start);
         if (it != t.byAddress.end()) cached->second = it->second;
     }
     return cached->second;

@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
@@ -30,23 +31,82 @@ constexpr int64_t kErrorRequestBodyStreamExhausted = -1021;
 
 std::atomic<bool> gLoopbackOnly{true};
 
+// libcurl and the two dozen libraries it brings in are loaded on the first use of the live mode: most runs
+// never make a live transfer, and loading them would cost every start-up.
+struct CurlLibrary
+{
+    decltype(&::curl_global_init) global_init;
+    decltype(&::curl_url) url;
+    decltype(&::curl_url_set) url_set;
+    decltype(&::curl_url_get) url_get;
+    decltype(&::curl_url_cleanup) url_cleanup;
+    decltype(&::curl_free) free;
+    decltype(&::curl_easy_init) easy_init;
+    decltype(&::curl_easy_setopt) easy_setopt;
+    decltype(&::curl_easy_getinfo) easy_getinfo;
+    decltype(&::curl_easy_perform) easy_perform;
+    decltype(&::curl_easy_cleanup) easy_cleanup;
+    decltype(&::curl_slist_append) slist_append;
+    decltype(&::curl_slist_free_all) slist_free_all;
+};
+
+template <typename Function>
+bool ResolveCurlFunction(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Null when libcurl cannot be loaded; that is logged once and every live transfer then fails.
+const CurlLibrary* LoadedCurl()
+{
+    static const CurlLibrary* const loaded = []() -> const CurlLibrary* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        static CurlLibrary api{};
+        const bool complete = library != nullptr && ResolveCurlFunction(library, "curl_global_init", api.global_init) &&
+            ResolveCurlFunction(library, "curl_url", api.url) && ResolveCurlFunction(library, "curl_url_set", api.url_set) &&
+            ResolveCurlFunction(library, "curl_url_get", api.url_get) &&
+            ResolveCurlFunction(library, "curl_url_cleanup", api.url_cleanup) &&
+            ResolveCurlFunction(library, "curl_free", api.free) &&
+            ResolveCurlFunction(library, "curl_easy_init", api.easy_init) &&
+            ResolveCurlFunction(library, "curl_easy_setopt", api.easy_setopt) &&
+            ResolveCurlFunction(library, "curl_easy_getinfo", api.easy_getinfo) &&
+            ResolveCurlFunction(library, "curl_easy_perform", api.easy_perform) &&
+            ResolveCurlFunction(library, "curl_easy_cleanup", api.easy_cleanup) &&
+            ResolveCurlFunction(library, "curl_slist_append", api.slist_append) &&
+            ResolveCurlFunction(library, "curl_slist_free_all", api.slist_free_all);
+        if (!complete)
+        {
+            const char* reason = dlerror();
+            foundation::LogText(std::string("Live URL loading is unavailable: libcurl could not be loaded (") +
+                            (reason != nullptr ? reason : "a function is missing") + ")");
+            return nullptr;
+        }
+        api.global_init(CURL_GLOBAL_DEFAULT);
+        return &api;
+    }();
+    return loaded;
+}
+
 void InitializeCurlOnce()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    LoadedCurl();
 }
 
 // The URL's host as libcurl reads it ("[::1]" for an IPv6 literal); false when it cannot be parsed.
 bool GetUrlHost(const std::string& url, std::string& host)
 {
-    CURLU* parsed = curl_url();
+    const CurlLibrary* curl = LoadedCurl();
+    if (curl == nullptr)
+        return false;
+    CURLU* parsed = curl->url();
     char* part = nullptr;
-    const bool ok = parsed != nullptr && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK;
+    const bool ok = parsed != nullptr && curl->url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl->url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK;
     if (ok)
         host = part;
-    curl_free(part);
-    curl_url_cleanup(parsed);
+    curl->free(part);
+    curl->url_cleanup(parsed);
     return ok;
 }
 
@@ -54,13 +114,16 @@ bool GetUrlHost(const std::string& url, std::string& host)
 std::string ResolveAgainst(const std::string& base, const std::string& location)
 {
     std::string absolute = location;
-    CURLU* parsed = curl_url();
+    const CurlLibrary* curl = LoadedCurl();
+    if (curl == nullptr)
+        return absolute;
+    CURLU* parsed = curl->url();
     char* text = nullptr;
-    if (parsed != nullptr && curl_url_set(parsed, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(parsed, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK && curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK)
+    if (parsed != nullptr && curl->url_set(parsed, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl->url_set(parsed, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK && curl->url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK)
         absolute = text;
-    curl_free(text);
-    curl_url_cleanup(parsed);
+    curl->free(text);
+    curl->url_cleanup(parsed);
     return absolute;
 }
 
@@ -113,13 +176,13 @@ bool ToDer(X509* certificate, std::vector<uint8_t>& der)
 class CurlHandle
 {
 public:
-    CurlHandle() : curl(curl_easy_init()) {}
+    CurlHandle() : curl(LoadedCurl() != nullptr ? LoadedCurl()->easy_init() : nullptr) {}
     ~CurlHandle()
     {
         if (headers != nullptr)
-            curl_slist_free_all(headers);
+            LoadedCurl()->slist_free_all(headers);
         if (curl != nullptr)
-            curl_easy_cleanup(curl);
+            LoadedCurl()->easy_cleanup(curl);
     }
     CurlHandle(const CurlHandle&) = delete;
     CurlHandle& operator=(const CurlHandle&) = delete;
@@ -204,7 +267,7 @@ private:
         m_ReportedSent = 0;
         m_StreamedSent = 0;
         Configure(handle);
-        const CURLcode result = curl_easy_perform(handle.curl);
+        const CURLcode result = LoadedCurl()->easy_perform(handle.curl);
         m_Curl = nullptr;
         if (Cancelled())
             return Outcome::Ended;
@@ -240,74 +303,74 @@ private:
     {
         CURL* c = handle.curl;
         const long idle = static_cast<long>(IdleSeconds());
-        curl_easy_setopt(c, CURLOPT_URL, m_Url.c_str());
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_PROXY, "");
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, idle);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, idle);
-        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &LiveTransfer::HeaderLine);
-        curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &LiveTransfer::BodyBytes);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &LiveTransfer::Progress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &LiveTransfer::OpenSocket);
-        curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
+        LoadedCurl()->easy_setopt(c, CURLOPT_URL, m_Url.c_str());
+        LoadedCurl()->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        LoadedCurl()->easy_setopt(c, CURLOPT_PROXY, "");
+        LoadedCurl()->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        LoadedCurl()->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        LoadedCurl()->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+        LoadedCurl()->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        LoadedCurl()->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, idle);
+        LoadedCurl()->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, idle);
+        LoadedCurl()->easy_setopt(c, CURLOPT_HEADERFUNCTION, &LiveTransfer::HeaderLine);
+        LoadedCurl()->easy_setopt(c, CURLOPT_HEADERDATA, this);
+        LoadedCurl()->easy_setopt(c, CURLOPT_WRITEFUNCTION, &LiveTransfer::BodyBytes);
+        LoadedCurl()->easy_setopt(c, CURLOPT_WRITEDATA, this);
+        LoadedCurl()->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        LoadedCurl()->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &LiveTransfer::Progress);
+        LoadedCurl()->easy_setopt(c, CURLOPT_XFERINFODATA, this);
+        LoadedCurl()->easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &LiveTransfer::OpenSocket);
+        LoadedCurl()->easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
         // Trust is ours: OpenSSL's chain check is replaced by the platform's evaluation and the
         // delegate's answer, which also judge the host name.
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &LiveTransfer::ConfigureTls);
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, this);
+        LoadedCurl()->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        LoadedCurl()->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+        LoadedCurl()->easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &LiveTransfer::ConfigureTls);
+        LoadedCurl()->easy_setopt(c, CURLOPT_SSL_CTX_DATA, this);
         if (m_Credential)
         {
-            curl_easy_setopt(c, CURLOPT_HTTPAUTH, m_Credential->digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC);
-            curl_easy_setopt(c, CURLOPT_USERNAME, m_Credential->user.c_str());
-            curl_easy_setopt(c, CURLOPT_PASSWORD, m_Credential->password.c_str());
+            LoadedCurl()->easy_setopt(c, CURLOPT_HTTPAUTH, m_Credential->digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC);
+            LoadedCurl()->easy_setopt(c, CURLOPT_USERNAME, m_Credential->user.c_str());
+            LoadedCurl()->easy_setopt(c, CURLOPT_PASSWORD, m_Credential->password.c_str());
         }
 
         for (const auto& [name, value] : m_Request.headers)
         {
             // libcurl's form for a header sent with an empty value.
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            handle.headers = curl_slist_append(handle.headers, line.c_str());
+            handle.headers = LoadedCurl()->slist_append(handle.headers, line.c_str());
         }
         // No "Expect: 100-continue" wait before a body.
-        handle.headers = curl_slist_append(handle.headers, "Expect:");
+        handle.headers = LoadedCurl()->slist_append(handle.headers, "Expect:");
 
         const std::string& method = m_Request.method;
         const bool streamed = m_Request.bodyStream != nullptr;
         const bool hasBody = streamed || m_Request.body.has_value();
         if (method == "HEAD")
-            curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+            LoadedCurl()->easy_setopt(c, CURLOPT_NOBODY, 1L);
         else if (method != "GET" || hasBody)
         {
             if (hasBody || method == "POST")
             {
-                curl_easy_setopt(c, CURLOPT_POST, 1L);
+                LoadedCurl()->easy_setopt(c, CURLOPT_POST, 1L);
                 if (streamed)
                 {
-                    curl_easy_setopt(c, CURLOPT_READFUNCTION, &LiveTransfer::BodyChunk);
-                    curl_easy_setopt(c, CURLOPT_READDATA, this);
+                    LoadedCurl()->easy_setopt(c, CURLOPT_READFUNCTION, &LiveTransfer::BodyChunk);
+                    LoadedCurl()->easy_setopt(c, CURLOPT_READDATA, this);
                 }
                 else
                 {
                     static const char kEmpty[] = "";
                     const std::vector<uint8_t>* body = m_Request.body ? &*m_Request.body : nullptr;
-                    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body != nullptr ? body->size() : 0));
-                    curl_easy_setopt(c, CURLOPT_POSTFIELDS,
+                    LoadedCurl()->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body != nullptr ? body->size() : 0));
+                    LoadedCurl()->easy_setopt(c, CURLOPT_POSTFIELDS,
                                      body == nullptr || body->empty() ? kEmpty : reinterpret_cast<const char*>(body->data()));
                 }
             }
             if (method != "POST")
-                curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+                LoadedCurl()->easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, handle.headers);
+        LoadedCurl()->easy_setopt(c, CURLOPT_HTTPHEADER, handle.headers);
     }
 
     static size_t HeaderLine(char* data, size_t size, size_t count, void* user)
@@ -354,7 +417,7 @@ private:
         response.statusCode = m_Status;
         response.headers = m_ResponseHeaders;
         curl_off_t length = -1;
-        curl_easy_getinfo(m_Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        LoadedCurl()->easy_getinfo(m_Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         response.expectedContentLength = length >= 0 ? static_cast<int64_t>(length) : -1;
 
         const std::string* location = nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Host/Foundation/Log.h"
+#include "Host/Window/SdlLibrary.h"
 #include "Host/Window/WindowGeometry.h"
 #include "Host/Window/WindowInputMapper.h"
 
@@ -91,31 +92,31 @@ struct HostWindow::State
     ~State()
     {
         for (SDL_GameController* controller : controllers)
-            SDL_GameControllerClose(controller);
+            Sdl().GameControllerClose(controller);
         if (texture)
-            SDL_DestroyTexture(texture);
+            Sdl().DestroyTexture(texture);
         if (renderer)
-            SDL_DestroyRenderer(renderer);
+            Sdl().DestroyRenderer(renderer);
         if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+            Sdl().DestroyWindow(window);
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         // The last one out lets SDL free what it keeps for the desktop (its D-Bus connection).
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit();
+        if (Sdl().WasInit(SDL_INIT_EVERYTHING) == 0)
+            Sdl().Quit();
     }
 
     PixelRect ImageRect() const
     {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
+        Sdl().GetRendererOutputSize(renderer, &w, &h);
         return FitImage(w, h, imageWidth, imageHeight);
     }
     // A position in window coordinates, which on a high-density display are fewer than its pixels.
     ImagePoint At(int x, int y) const
     {
         int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
-        SDL_GetWindowSize(window, &windowW, &windowH);
-        SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
+        Sdl().GetWindowSize(window, &windowW, &windowH);
+        Sdl().GetRendererOutputSize(renderer, &outputW, &outputH);
         const double sx = windowW > 0 ? double(outputW) / windowW : 1.0;
         const double sy = windowH > 0 ? double(outputH) / windowH : 1.0;
         return ToImage(ImageRect(), x * sx, y * sy);
@@ -136,24 +137,30 @@ private:
 
 std::shared_ptr<HostWindow> HostWindow::Open(const WindowSettings& settings, std::string* error)
 {
-    // The engine's GL stays off-screen; the window is drawn in software and makes no GL context.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // Touches and mouse stay apart: each comes as itself only.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    std::string unloaded;
+    if (LoadedSdl(&unloaded) == nullptr)
     {
-        *error = std::string("can't open the window: no display (") + SDL_GetError() + ")";
+        *error = "can't open the window: " + unloaded;
+        return nullptr;
+    }
+    // The engine's GL stays off-screen; the window is drawn in software and makes no GL context.
+    Sdl().SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Touches and mouse stay apart: each comes as itself only.
+    Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (Sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    {
+        *error = std::string("can't open the window: no display (") + Sdl().GetError() + ")";
         return nullptr;
     }
     // Only a desktop shows a window; SDL's stand-in drivers would run the app with nothing to see.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = Sdl().GetCurrentVideoDriver();
     if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
     {
         *error = std::string("can't open the window: no display (video driver ") + (driver ? driver : "none") + ")";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
     std::shared_ptr<HostWindow> window(new HostWindow());
@@ -162,27 +169,27 @@ std::shared_ptr<HostWindow> HostWindow::Open(const WindowSettings& settings, std
     s.imageWidth = settings.imageWidth;
     s.imageHeight = settings.imageHeight;
     SDL_Rect desktop{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
+    if (Sdl().GetDisplayUsableBounds(0, &desktop) != 0)
         desktop = {0, 0, 0, 0};
     const WindowSize size = InitialWindowSize(settings.imageWidth, settings.imageHeight, desktop.w, desktop.h, settings.scale);
-    s.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+    s.window = Sdl().CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                 size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window)
     {
-        *error = std::string("can't open the window: ") + SDL_GetError();
+        *error = std::string("can't open the window: ") + Sdl().GetError();
         return nullptr;
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    s.renderer = Sdl().CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer)
     {
-        *error = std::string("can't draw into the window: ") + SDL_GetError();
+        *error = std::string("can't draw into the window: ") + Sdl().GetError();
         return nullptr;
     }
     if (std::strcmp(driver, "x11") == 0)
-        XSetIOErrorHandler(LostDisplay);
-    SDL_StartTextInput();
+        reinterpret_cast<decltype(&XSetIOErrorHandler)>(Sdl().setXIOErrorHandler)(LostDisplay);
+    Sdl().StartTextInput();
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &mode) == 0 && mode.refresh_rate > 0)
+    if (Sdl().GetCurrentDisplayMode(std::max(0, Sdl().GetWindowDisplayIndex(s.window)), &mode) == 0 && mode.refresh_rate > 0)
         window->m_RefreshSeconds = 1.0 / mode.refresh_rate;
     window->m_Redraw = true;
     window->Show();
@@ -261,7 +268,7 @@ void HostWindow::Receive(const framesink::Frame& frame)
 void HostWindow::OutputSize(int32_t& width, int32_t& height) const
 {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m_State->renderer, &w, &h);
+    Sdl().GetRendererOutputSize(m_State->renderer, &w, &h);
     width = w;
     height = h;
 }
@@ -278,7 +285,7 @@ void HostWindow::PumpEvents()
     State& s = *m_State;
     WindowInputMapper* mapper = s.mapper.get();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (Sdl().PollEvent(&e))
     {
         if (!mapper)
             continue;
@@ -315,10 +322,10 @@ void HostWindow::PumpEvents()
                 mapper->MouseMoved(s.At(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEWHEEL:
-            if (SDL_GetModState() & KMOD_CTRL)
+            if (Sdl().GetModState() & KMOD_CTRL)
             {
                 int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
+                Sdl().GetMouseState(&x, &y);
                 const double steps = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0);
                 mapper->PinchWheel(steps, s.At(x, y));
                 s.lastWheel = SteadySeconds();
@@ -329,7 +336,7 @@ void HostWindow::PumpEvents()
         case SDL_FINGERUP:
         {
             int outputW = 0, outputH = 0;
-            SDL_GetRendererOutputSize(s.renderer, &outputW, &outputH);
+            Sdl().GetRendererOutputSize(s.renderer, &outputW, &outputH);
             // Fractions of the window, turned into output pixels.
             const double x = e.tfinger.x * outputW, y = e.tfinger.y * outputH;
             const FingerPhase phase = e.type == SDL_FINGERDOWN ? FingerPhase::Down
@@ -355,18 +362,18 @@ void HostWindow::PumpEvents()
         }
         case SDL_TEXTINPUT: mapper->Typed(TypedText(e.text.text)); break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which))
+            if (SDL_GameController* controller = Sdl().GameControllerOpen(e.cdevice.which))
             {
                 s.controllers.push_back(controller);
-                foundation::Log("Window: controller \"%s\" tilts the device", SDL_GameControllerName(controller));
+                foundation::Log("Window: controller \"%s\" tilts the device", Sdl().GameControllerName(controller));
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
             {
-                SDL_GameController* controller = SDL_GameControllerFromInstanceID(e.caxis.which);
-                const double x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0;
-                const double y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0;
+                SDL_GameController* controller = Sdl().GameControllerFromInstanceID(e.caxis.which);
+                const double x = Sdl().GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0;
+                const double y = Sdl().GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0;
                 mapper->Stick(x, y);
             }
             break;
@@ -387,16 +394,16 @@ void HostWindow::Show()
             if (!s.texture || s.textureWidth != m_FrameWidth || s.textureHeight != m_FrameHeight)
             {
                 if (s.texture)
-                    SDL_DestroyTexture(s.texture);
-                s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                    Sdl().DestroyTexture(s.texture);
+                s.texture = Sdl().CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                                               m_FrameWidth, m_FrameHeight);
                 s.textureWidth = s.texture ? m_FrameWidth : 0;
                 s.textureHeight = s.texture ? m_FrameHeight : 0;
                 if (s.texture)
-                    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
+                    Sdl().SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
             }
             if (s.texture)
-                SDL_UpdateTexture(s.texture, nullptr, m_Pixels.data(), m_FrameWidth * 4);
+                Sdl().UpdateTexture(s.texture, nullptr, m_Pixels.data(), m_FrameWidth * 4);
             s.imageWidth = m_FrameWidth;
             s.imageHeight = m_FrameHeight;
             m_FrameNew = false;
@@ -406,15 +413,15 @@ void HostWindow::Show()
     if (!m_Redraw)
         return;
     m_Redraw = false;
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    Sdl().SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    Sdl().RenderClear(s.renderer);
     if (s.texture)
     {
         const PixelRect rect = s.ImageRect();
         const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-        SDL_RenderCopy(s.renderer, s.texture, nullptr, &target);
+        Sdl().RenderCopy(s.renderer, s.texture, nullptr, &target);
         ++m_ShownFrames;
     }
-    SDL_RenderPresent(s.renderer);
+    Sdl().RenderPresent(s.renderer);
 }
 }

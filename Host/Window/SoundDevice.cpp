@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Host/Foundation/Log.h"
+#include "Host/Window/SdlLibrary.h"
 
 namespace host::window
 {
@@ -29,15 +30,21 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 bool InitAudio()
 {
+    std::string unloaded;
+    if (LoadedSdl(&unloaded) == nullptr)
+    {
+        ReportMissing(unloaded.c_str());
+        return false;
+    }
     // ALSA, which SDL loads when it looks for a device, writes each failed lookup to stderr; the
     // one line of ReportMissing says it better. The library stays loaded (SDL uses it).
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL))
         if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
             set(QuietAlsa);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
-        ReportMissing(SDL_GetError());
+        ReportMissing(Sdl().GetError());
         return false;
     }
     return true;
@@ -53,12 +60,12 @@ bool SoundDeviceAvailable()
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 2;
     wanted.samples = 1024;
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    const SDL_AudioDeviceID device = Sdl().OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device == 0)
-        ReportMissing(SDL_GetError());
+        ReportMissing(Sdl().GetError());
     else
-        SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().CloseAudioDevice(device);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return device != 0;
 }
 
@@ -79,18 +86,18 @@ bool OpenSoundDevice(int rate, int channels)
     wanted.samples = 1024;
     SDL_AudioSpec got{};
     // No callback: blocks are queued as they are mixed. The device converts what it cannot take.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    const SDL_AudioDeviceID device = Sdl().OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
     if (device == 0)
     {
-        ReportMissing(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ReportMissing(Sdl().GetError());
+        Sdl().QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     gFrameBytes = uint32_t(channels) * sizeof(float);
     gMostQueuedBytes = static_cast<uint32_t>(kMostQueuedSeconds * rate) * uint32_t(channels) * sizeof(float);
     gDevice = device;
-    SDL_PauseAudioDevice(device, 0);
-    foundation::Log("Sound device: %s at %d Hz, %d channels", SDL_GetCurrentAudioDriver(), rate, channels);
+    Sdl().PauseAudioDevice(device, 0);
+    foundation::Log("Sound device: %s at %d Hz, %d channels", Sdl().GetCurrentAudioDriver(), rate, channels);
     return true;
 }
 
@@ -99,9 +106,9 @@ void PlaySound(const float* samples, unsigned int frames)
     const SDL_AudioDeviceID device = gDevice;
     if (device == 0 || frames == 0)
         return;
-    if (SDL_GetQueuedAudioSize(device) > gMostQueuedBytes)
+    if (Sdl().GetQueuedAudioSize(device) > gMostQueuedBytes)
         return;
-    SDL_QueueAudio(device, samples, frames * gFrameBytes);
+    Sdl().QueueAudio(device, samples, frames * gFrameBytes);
 }
 
 void CloseSoundDevice()
@@ -109,7 +116,7 @@ void CloseSoundDevice()
     const SDL_AudioDeviceID device = gDevice.exchange(0);
     if (device == 0)
         return;
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().CloseAudioDevice(device);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 }
