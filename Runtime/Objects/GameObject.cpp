@@ -97,7 +97,7 @@ void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (mode == kDidLoadFromDisk)
     {
-        ResetActiveCache();
+        m_IsActiveCached = kActiveCacheUnknown;
         RepairAfterLoad();
     }
     UpdateHandledMessageMask();
@@ -290,7 +290,7 @@ void ActivateGameObjectRecursive(GameObject& gameObject, DeactivateReason reason
     if (gameObject.m_IsActiveCached != GameObject::kActiveCacheUnknown)
     {
         bool old = gameObject.m_IsActiveCached != 0;
-        gameObject.ResetActiveCache();
+        gameObject.m_IsActiveCached = GameObject::kActiveCacheUnknown;
         active = gameObject.IsActiveInHierarchy();
         changed = old != active;
     }
@@ -380,7 +380,7 @@ void GameObject::CopyStateForClone(const GameObject& source)
     m_Layer = source.m_Layer;
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
-    ResetActiveCache();
+    m_IsActiveCached = kActiveCacheUnknown;
     m_Name = source.m_Name;
 }
 
