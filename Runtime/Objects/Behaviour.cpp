@@ -23,13 +23,11 @@ void Behaviour::UpdateEnabledState(bool active)
     const bool should = active && m_Enabled != 0;
     if (should && !m_IsInUpdateLists)
     {
-        AdvanceComponentStateEpoch();
         m_IsInUpdateLists = true;
         EnterUpdateLists();
     }
     else if (!should && m_IsInUpdateLists)
     {
-        AdvanceComponentStateEpoch();
         m_IsInUpdateLists = false;
         LeaveUpdateLists();
     }
@@ -53,7 +51,6 @@ void Behaviour::Deactivate(DeactivateReason)
 {
     if (m_IsInUpdateLists)
     {
-        AdvanceComponentStateEpoch();
         m_IsInUpdateLists = false;
         LeaveUpdateLists();
     }

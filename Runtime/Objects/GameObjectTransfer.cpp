@@ -74,7 +74,6 @@ void GameObject::TransferRead(StreamReadTransfer& transfer)
         transfer.Align();
         if (transfer.HadError())
             return;
-        AdvanceComponentStateEpoch();
         m_Component.swap(list);
     }
     transfer.Transfer(m_Layer, "m_Layer");
@@ -95,7 +94,6 @@ void GameObject::TransferRemap(ReferenceRemapTransfer& transfer)
 {
     if (SkipsHierarchyLinks(transfer.GetFlags()))
         return;
-    AdvanceComponentStateEpoch();
     for (ComponentPair& pair : m_Component)
     {
         int32_t id = StoredReferenceID(pair.component);
@@ -147,7 +145,6 @@ void GameObject::TransferConvertingRead(ConvertingReadTransfer& transfer)
                 if (!pairs || pair.component != nullptr)
                     list.push_back(pair);
             }
-            AdvanceComponentStateEpoch();
             m_Component.swap(list);
         }
     }
