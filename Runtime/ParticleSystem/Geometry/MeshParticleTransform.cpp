@@ -542,6 +542,7 @@ struct MeshWideLanePass
 struct MeshWideRangeLoader
 {
     uint32_t first;
+    MESH_WIDE_INLINE MeshWideRangeLoader Advanced(uint32_t k) const { return {first + k}; }
     MESH_WIDE_INLINE __m256 operator()(const ParticleFloatChannel& c) const { return _mm256_loadu_ps(c.data() + first); }
     MESH_WIDE_INLINE __m256i Seeds(const ParticleBuffer& b) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.randomSeed.data() + first)); }
 };
@@ -549,6 +550,7 @@ struct MeshWideRangeLoader
 struct MeshWideSlotLoader
 {
     const uint32_t* slots;
+    MESH_WIDE_INLINE MeshWideSlotLoader Advanced(uint32_t k) const { return {slots + k}; }
     MESH_WIDE_INLINE __m256 operator()(const ParticleFloatChannel& c) const
     {
         const float* d = c.data();
@@ -767,9 +769,9 @@ MESH_WIDE_INLINE void MeshWideFinish8(
 // Batches of eight whose first halves run together.
 constexpr uint32_t kMeshWideStaged = 4;
 
-// The whole groups of eight; returns how many particles they covered.
-template<MeshParticleAlignmentBody Body>
-MESH_WIDE uint32_t MeshWideRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+// The whole groups of eight from the loader's first particle on; returns how many particles they covered.
+template<MeshParticleAlignmentBody Body, class Loader>
+MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
 {
     const MeshWideLanePass lanes(pass);
     uint32_t j = 0;
@@ -778,31 +780,11 @@ MESH_WIDE uint32_t MeshWideRange(uint32_t first, uint32_t count, const MeshParti
         const uint32_t batches = std::min(kMeshWideStaged, (count - j) / 8);
         MeshWideStage stages[kMeshWideStaged];
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWidePrepare8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b]);
+            MeshWidePrepare8<Body>(start.Advanced(j + 8 * b), pass, lanes, buffer, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideRotate8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b]);
+            MeshWideRotate8<Body>(start.Advanced(j + 8 * b), pass, lanes, buffer, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(MeshWideRangeLoader{first + j + 8 * b}, pass, lanes, buffer, stages[b], out + j + 8 * b);
-        j += 8 * batches;
-    }
-    return j;
-}
-
-template<MeshParticleAlignmentBody Body>
-MESH_WIDE uint32_t MeshWideSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
-{
-    const MeshWideLanePass lanes(pass);
-    uint32_t j = 0;
-    while (j + 8 <= count)
-    {
-        const uint32_t batches = std::min(kMeshWideStaged, (count - j) / 8);
-        MeshWideStage stages[kMeshWideStaged];
-        for (uint32_t b = 0; b < batches; ++b)
-            MeshWidePrepare8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b]);
-        for (uint32_t b = 0; b < batches; ++b)
-            MeshWideRotate8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b]);
-        for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(MeshWideSlotLoader{slots + j + 8 * b}, pass, lanes, buffer, stages[b], out + j + 8 * b);
+            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), pass, lanes, buffer, stages[b], out + j + 8 * b);
         j += 8 * batches;
     }
     return j;
@@ -824,7 +806,7 @@ void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshPartic
 {
     uint32_t j = 0;
     if (MeshWideLanesAvailable() && count >= 8)
-        j = MeshWideRange<Body>(first, count, pass, buffer, out);
+        j = MeshWideGroups<Body>(MeshWideRangeLoader{first}, count, pass, buffer, out);
     const MeshLanePass lanes(pass);
     for (; j + 4 <= count; j += 4)
         MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, lanes, buffer, out + j);
@@ -837,7 +819,7 @@ void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const Mes
 {
     uint32_t j = 0;
     if (MeshWideLanesAvailable() && count >= 8)
-        j = MeshWideSlots<Body>(slots, count, pass, buffer, out);
+        j = MeshWideGroups<Body>(MeshWideSlotLoader{slots}, count, pass, buffer, out);
     const MeshLanePass lanes(pass);
     for (; j + 4 <= count; j += 4)
         MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, lanes, buffer, out + j);
