@@ -63,6 +63,10 @@ void AddToActive(ParticleSystem& system)
 
 void RemoveFromActive(ParticleSystem& system)
 {
+    // A system that already left the list touches nothing shared: the destructor runs on the deletion thread, which
+    // may still be freeing a batch while engine clean-up destroys the manager.
+    if (system.activeIndex < 0)
+        return;
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         manager->RemoveFromActiveList(system);
 }
