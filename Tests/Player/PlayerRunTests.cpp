@@ -3396,8 +3396,10 @@ TEST_F(PlayerRunTest, TheCommandBuffersStagesCustomRenderTextureHoldsEachZonesCo
     // Realtime: one update per frame drawn before the read.
     EXPECT_EQ(texels[0].find("after 0 updates"), std::string::npos) << texels[0];
 }
-// With the real clock the script's frames are delivered as they come: the taps, the tilt and the buttons reach
-// the level as on the virtual clock.
+// With the real clock the script's frames are delivered as they come: the taps and the buttons reach the level
+// on the frames the virtual clock gives them. The tap on the pulse target is checked where the engine hears it (its
+// mouse events, frame by frame), not by the game's tap handler: whether a modal panel covers the target by then
+// depends on how far the level's bodies rolled in wall-clock time.
 TEST(LevelRealClockRun, TheRealClockPlaysTheScriptsFrames)
 {
     orvan::test::TempFolder folder;
@@ -3409,9 +3411,15 @@ TEST(LevelRealClockRun, TheRealClockPlaysTheScriptsFrames)
             "--host-seed", "1", "--host-home", (folder / "home").string()},
         folder / "real.log");
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* line : {"Level: PulseTarget tap heard", "Board: cell 29 selected, empty", "Flow: time scale 2.00",
-             "Flow: level starting"})
-        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
-    EXPECT_EQ(run.output.find("dropped"), std::string::npos) << run.output;
+    // What the level heard, first: a sanitizer's full log is too long for a CI page.
+    const std::vector<std::string> heard =
+        LinesMatching(run.output, std::regex(R"(\] (Flow: |Mouse: |Board: cell|Level: [A-Za-z]+ (tap heard|goal)))"));
+    std::string digest;
+    for (const std::string& line : heard)
+        digest += line.substr(line.find("] ") + 2) + "\n";
+    for (const char* line : {"Mouse: PulseTarget down at frame 242", "Mouse: PulseTarget up as button at frame 244",
+             "Board: cell 29 selected, empty", "Flow: time scale 2.00", "Flow: level starting"})
+        EXPECT_NE(digest.find(line), std::string::npos) << line << "\n" << digest << "\n" << run.output;
+    EXPECT_EQ(run.output.find("dropped"), std::string::npos) << digest << "\n" << run.output;
 }
 }  // namespace
