@@ -3399,15 +3399,31 @@ TEST_F(PlayerRunTest, TheCommandBuffersStagesCustomRenderTextureHoldsEachZonesCo
 // With the real clock the script's frames are delivered as they come: the taps and the buttons reach the level
 // on the frames the virtual clock gives them. The tap on the pulse target is checked where the engine hears it (its
 // mouse events, frame by frame), not by the game's tap handler: whether a modal panel covers the target by then
-// depends on how far the level's bodies rolled in wall-clock time.
+// depends on how far the level's bodies rolled in wall-clock time. The script's time-due events (the trip to the
+// background and back) are left out: on the real clock they land on whichever frame the wall reaches, and leaving
+// runs a frame of its own, which moves every later frame number.
 TEST(LevelRealClockRun, TheRealClockPlaysTheScriptsFrames)
 {
     orvan::test::TempFolder folder;
     const std::filesystem::path app = folder / "app";
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "data.log");
     ASSERT_EQ(made.status, 0) << made.output;
+    const std::filesystem::path input = folder / "frame-input.jsonl";
+    {
+        std::ifstream script(app / "input.jsonl");
+        std::ofstream framesOnly(input);
+        size_t timed = 0;
+        for (std::string line; std::getline(script, line);)
+        {
+            if (line.find("\"t\":") != std::string::npos)
+                ++timed;
+            else
+                framesOnly << line << "\n";
+        }
+        ASSERT_GT(timed, 0u) << "the level's script has no time-due events to leave out";
+    }
     const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {app.string(), "--host-clock", "real", "--host-frames", "250", "--host-input", (app / "input.jsonl").string(),
+        {app.string(), "--host-clock", "real", "--host-frames", "250", "--host-input", input.string(),
             "--host-seed", "1", "--host-home", (folder / "home").string()},
         folder / "real.log");
     ASSERT_EQ(run.status, 0) << run.output;
