@@ -391,6 +391,21 @@ inline uint64_t SelectablePlacementGeneration() {
 
 bool SelectableSameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Whether the control answers IsInteractive with this class's own test (no override): its dispatch table entry,
+// read through GCC's bound member function extension. With other compilers every control takes the general path.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using SelectableInteractivityTest = bool (*)(UiSelectable*);
+inline bool SelectableOwnInteractivityTest(UiSelectable* c) {
+    return (SelectableInteractivityTest)(c->*(&UiSelectable::IsInteractive)) ==
+           (SelectableInteractivityTest)(&UiSelectable::IsInteractive);
+}
+#pragma GCC diagnostic pop
+#else
+inline bool SelectableOwnInteractivityTest(UiSelectable*) { return false; }
+#endif
+
 // The candidate's rect centre in world space, through the transform and rect queries.
 [[gnu::noinline]] void SelectablePlaceCentre(UiSelectable& c, uint64_t generation) {
     Ref<Transform> ct = c.get_transform();
@@ -405,6 +420,23 @@ bool SelectableSameBits(const Vector3& a, const Vector3& b) { return std::memcmp
     }
     c.placedCentre = ct->TransformPoint(centre);
     c.placedCentreGeneration = generation;
+}
+
+struct SelectableSearchBest {
+    UiSelectable* control = nullptr;
+    float score = -std::numeric_limits<float>::infinity();
+};
+
+[[gnu::always_inline]] inline void SelectableScore(UiSelectable* c, const Vector3& dir, const Vector3& origin,
+                                                   SelectableSearchBest& best) {
+    const Vector3 v{c->placedCentre.x - origin.x, c->placedCentre.y - origin.y, c->placedCentre.z - origin.z};
+    const float dot = dir.x * v.x + dir.y * v.y + dir.z * v.z;
+    if (dot <= 0.0f) return;
+    const float score = dot / (v.x * v.x + v.y * v.y + v.z * v.z);
+    if (score > best.score) {
+        best.control = c;
+        best.score = score;
+    }
 }
 
 }  // namespace
@@ -428,29 +460,44 @@ Ref<UiSelectable> UiSelectable::FindInDirection(Vector3 direction) {
     const Vector3 origin = searchOrigin;
     // Set by the first generation read above.
     const std::atomic<uint32_t>* const placementChanged = SelectablePlacementClock::changed;
-    UiSelectable* best = nullptr;
-    float bestScore = -std::numeric_limits<float>::infinity();
+    SelectableSearchBest best;
     Ref<UiList<Ref<UiSelectable>>> all = AllSelectables();
     const int32_t count = all->get_Count();
-    for (int32_t i = 0; i < count; ++i) {
-        UiSelectable* const c = all->get_Item(i).Get();
-        if (c == this || !Object::EngineObjectIsAlive(c)) continue;
-        if (!c->IsInteractive() || c->navigationSettings.m_Mode == UiNavigationMode::NavNone) continue;
-        // Asked again per candidate: the interactivity test or an earlier candidate's queries may have moved
-        // something.
+    int32_t i = 0;
+    while (i < count) {
+        // A run of candidates that need no call: the base interactivity test and a centre of the current
+        // generation. The flag is asked once at the run's start (the origin queries or the last general candidate
+        // may have raised it); nothing runs during the run, so the flag, the list and every placement stay as they
+        // are there.
         if (placementChanged->load(std::memory_order_relaxed) != 0) [[unlikely]]
             generation = SelectableTakePlacementGeneration();
-        if (c->placedCentreGeneration != generation) [[unlikely]] SelectablePlaceCentre(*c, generation);
-        const Vector3 v{c->placedCentre.x - origin.x, c->placedCentre.y - origin.y, c->placedCentre.z - origin.z};
-        const float dot = dir.x * v.x + dir.y * v.y + dir.z * v.z;
-        if (dot <= 0.0f) continue;
-        const float score = dot / (v.x * v.x + v.y * v.y + v.z * v.z);
-        if (score > bestScore) {
-            best = c;
-            bestScore = score;
+        const int32_t runEnd = std::min(count, all->_size);
+        if (i < runEnd) {
+            Ref<UiSelectable>* const items = all->_items->Data();
+            for (; i < runEnd; ++i) {
+                UiSelectable* const c = items[i].Get();
+                if (c == this || !Object::EngineObjectIsAlive(c)) continue;
+                if (!SelectableOwnInteractivityTest(c)) break;
+                if (!(c->groupsAllowInteraction && c->interactive) ||
+                    c->navigationSettings.m_Mode == UiNavigationMode::NavNone)
+                    continue;
+                if (c->placedCentreGeneration != generation) break;
+                SelectableScore(c, dir, origin, best);
+            }
+            if (i == count) break;
         }
+        // One candidate through the general path: its own interactivity test and the centre queries may run
+        // anything, so the flag is asked again before its centre is used.
+        UiSelectable* const c = all->get_Item(i).Get();
+        ++i;
+        if (c == this || !Object::EngineObjectIsAlive(c)) continue;
+        if (!c->IsInteractive() || c->navigationSettings.m_Mode == UiNavigationMode::NavNone) continue;
+        if (placementChanged->load(std::memory_order_relaxed) != 0) [[unlikely]]
+            generation = SelectableTakePlacementGeneration();
+        if (c->placedCentreGeneration != generation) SelectablePlaceCentre(*c, generation);
+        SelectableScore(c, dir, origin, best);
     }
-    return Ref<UiSelectable>(best);
+    return Ref<UiSelectable>(best.control);
 }
 
 ZORBEL_STRUCT_BEGIN(Navigation, "OrvanEngine.UI", "Navigation", UiPackageImage)

@@ -152,6 +152,14 @@ bool HasPendingChange(Transform& transform, int system)
     return system >= 0 && access.hierarchy != nullptr && (access.hierarchy->systemChanged[access.index] & (1ull << system)) != 0;
 }
 
+// The dispatch's own record of which systems have anything pending: a clear bit means the gather would find
+// nothing, so the passes that run on every moved-test skip it (and their scratch arrays) without changing a result.
+bool AnyChangePending(int system)
+{
+    const TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    return dispatch != nullptr && system >= 0 && system < TransformChangeDispatch::kMaxSystems && ((dispatch->GetPendingSystems() >> system) & 1u) != 0;
+}
+
 void TakeChangedTransforms(int system, dynamic_array<Transform*>& transforms)
 {
     transforms.clear();
@@ -167,6 +175,8 @@ void TakeChangedTransforms(int system, dynamic_array<Transform*>& transforms)
 
 void ProcessRendererSiblingChanges()
 {
+    if (!AnyChangePending(gSystems.rendererSibling))
+        return;
     dynamic_array<Transform*> transforms(kMemTempAlloc);
     TakeChangedTransforms(gSystems.rendererSibling, transforms);
     for (Transform* transform : transforms)
@@ -177,6 +187,8 @@ void ProcessRendererSiblingChanges()
 
 void ProcessRendererMoves()
 {
+    if (!AnyChangePending(gSystems.rendererTRS))
+        return;
     dynamic_array<Transform*> transforms(kMemTempAlloc);
     TakeChangedTransforms(gSystems.rendererTRS, transforms);
     dynamic_array<int32_t> ids(kMemTempAlloc);

@@ -17,6 +17,7 @@
 #include "Managed/UI/UiGraphics.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Tests/Game/GameTestFixture.h"
+#include "Tests/Game/UiTestScripts.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace GameTests {
@@ -302,6 +303,77 @@ TEST_F(UiSelectableTest, NavigationSeesEveryPlacementChangeSinceTheLastSearch)
         c.change(l);
         EXPECT_EQ(ask(), c.after);
         l.root->SetActive(false);
+    }
+}
+
+// A control's own interactivity test is asked once per search, its answer is the one that counts, and what it moves
+// while asked shows in the same search for the controls after it.
+TEST_F(UiSelectableTest, NavigationAsksOverriddenInteractivityTestsAndSeesWhatTheyMove)
+{
+    struct SelProbeLayout {
+        Ref<SelUi::UiSelectable> origin, a, c;
+        Ref<InteractivityProbe> probe;
+    };
+    struct SelProbeCase {
+        const char* name;
+        void (*set)(SelProbeLayout&);
+        const char* picked;
+    };
+    // Origin at 0, A at 200, the probe at 300, C at 600 (enabled in this order).
+    const SelProbeCase cases[] = {
+        {"own flags", [](SelProbeLayout&) {}, "A"},
+        {"own flags, A off", [](SelProbeLayout& l) { l.a->SetInteractive(false); }, "probe"},
+        {"refuses", [](SelProbeLayout& l) { l.a->SetInteractive(false); l.probe->answer = 0; }, "C"},
+        {"accepts while its flag is off",
+         [](SelProbeLayout& l) { l.a->SetInteractive(false); l.probe->SetInteractive(false); l.probe->answer = 1; },
+         "probe"},
+        // A comes first in the list: it was scored before the probe moved it.
+        {"moves A behind the origin",
+         [](SelProbeLayout& l) {
+             l.probe->moveWhenAsked = l.a->get_transform();
+             l.probe->moveTo = Vector3{-200.0f, 0.0f, 0.0f};
+             l.probe->answer = 0;
+         },
+         "A"},
+        {"moves C behind the origin",
+         [](SelProbeLayout& l) {
+             l.a->SetInteractive(false);
+             l.probe->moveWhenAsked = l.c->get_transform();
+             l.probe->moveTo = Vector3{-200.0f, 0.0f, 0.0f};
+             l.probe->answer = 0;
+         },
+         "none"},
+        {"moves C next to the origin, accepting",
+         [](SelProbeLayout& l) {
+             l.a->SetInteractive(false);
+             l.probe->moveWhenAsked = l.c->get_transform();
+             l.probe->moveTo = Vector3{120.0f, 0.0f, 0.0f};
+         },
+         "C"},
+    };
+    for (const SelProbeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<GameObject> root = Make("Root");
+        root->AddComponent<RectTransform>();
+        SelProbeLayout l;
+        l.origin = Control("Origin", root, Vector2{0, 0});
+        l.a = Control("A", root, Vector2{200, 0});
+        l.probe = Control<InteractivityProbe>("Probe", root, Vector2{300, 0});
+        l.c = Control("C", root, Vector2{600, 0});
+        auto named = [&](Ref<SelUi::UiSelectable> s) -> std::string {
+            if (s.Get() == l.a.Get()) return "A";
+            if (s.Get() == l.c.Get()) return "C";
+            if (s.Get() == l.probe.Get()) return "probe";
+            return zorbel::IsNull(s) ? "none" : "other";
+        };
+        // Searched twice first, so every centre is kept when the probe is set up.
+        EXPECT_EQ(named(l.origin->NeighbourRight()), "A");
+        EXPECT_EQ(named(l.origin->NeighbourRight()), "A");
+        c.set(l);
+        l.probe->asked = 0;
+        EXPECT_EQ(named(l.origin->NeighbourRight()), c.picked);
+        EXPECT_EQ(l.probe->asked, 1);
+        root->SetActive(false);
     }
 }
 

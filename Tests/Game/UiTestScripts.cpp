@@ -29,6 +29,17 @@ void QueueProbe::GraphicPassDone() {
     if (raiseWhenGraphicPassDone) zorbel::RaiseInvalidOperation("probe pass failed");
 }
 
+void InteractivityProbe::ctor() {
+    answer = -1;
+    UiSelectable::ctor();
+}
+
+bool InteractivityProbe::IsInteractive() {
+    ++asked;
+    if (!zorbel::IsNull(moveWhenAsked)) moveWhenAsked->set_localPosition(moveTo);
+    return answer < 0 ? UiSelectable::IsInteractive() : answer != 0;
+}
+
 ZORBEL_CLASS_BEGIN(QueueProbe, "GameTests", "QueueProbe", GameTestImage)
     ZORBEL_IMPLEMENTS(Managed::OrvanEngine::UI::RebuildableElement)
     ZORBEL_FIELD(raiseInStage, zorbel::kPublic)
@@ -39,8 +50,17 @@ ZORBEL_CLASS_BEGIN(QueueProbe, "GameTests", "QueueProbe", GameTestImage)
     ZORBEL_FIELD(graphicPassesDone, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(InteractivityProbe, "GameTests", "InteractivityProbe", GameTestImage)
+    ZORBEL_FIELD(answer, zorbel::kPublic)
+    ZORBEL_FIELD(asked, zorbel::kPublic)
+    ZORBEL_FIELD(moveWhenAsked, zorbel::kPublic)
+    ZORBEL_FIELD(moveTo, zorbel::kPublic)
+    ZORBEL_METHOD(IsInteractive, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
 void FillUiTestScripts(zorbel::ImageBuilder& b) {
     b.Add<QueueProbe>();
+    b.Add<InteractivityProbe>();
     FillUiEventTestScripts(b);
 }
 

@@ -5,6 +5,7 @@
 
 #include "Managed/UI/CanvasUpdateQueue.h"
 #include "Managed/UI/UiBehaviourBase.h"
+#include "Managed/UI/UiSelectable.h"
 
 namespace GameTests {
 
@@ -27,6 +28,19 @@ class QueueProbe final : public Managed::OrvanEngine::UI::UiBehaviourBase, publi
     void LayoutPassDone() override { ++layoutPassesDone; }
     void GraphicPassDone() override;
     bool IsDestroyed() override { return UiBehaviourBase::IsDestroyed(); }
+};
+
+// A control with its own interactivity test: it answers as told (1 yes, 0 no, -1 the control's own flags), counts
+// how often it is asked and, when asked, may move another transform.
+class InteractivityProbe final : public Managed::OrvanEngine::UI::UiSelectable {
+    ZORBEL_CLASS(InteractivityProbe, Managed::OrvanEngine::UI::UiSelectable)
+    int32_t answer;
+    int32_t asked;
+    Ref<Managed::OrvanEngine::Transform> moveWhenAsked;
+    Managed::OrvanEngine::Vector3 moveTo;
+
+    void ctor();
+    bool IsInteractive() override;
 };
 
 }  // namespace GameTests

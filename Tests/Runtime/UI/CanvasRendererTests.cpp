@@ -118,6 +118,41 @@ TEST_F(CanvasRendererTest, CollectingMovingAndGroupChangesMarkTheirBits)
     }
 }
 
+// The moved test takes every renderer's pending moves and reorders first, so asking one renderer marks the others;
+// with nothing pending since the frame it reports nothing and marks nothing.
+TEST_F(CanvasRendererTest, TheMovedTestTakesEveryRenderersPendingChanges)
+{
+    UI::CanvasRenderer* other = RendererObject("Other", TransformOf(canvas));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        bool moved;
+        uint16_t otherBits;
+        bool reordered;
+    };
+    const Case cases[] = {
+        {"nothing since the frame", [] {}, false, 0, false},
+        {"own move", [&] { TransformOf(renderer)->SetLocalPosition(Vector3f(4, 0, 0)); }, true, 0, false},
+        {"parent move", [&] { TransformOf(canvas)->SetLocalPosition(Vector3f(0, 5, 0)); }, true, 0x813, false},
+        {"other's move", [&] { TransformOf(other)->SetLocalPosition(Vector3f(0, 6, 0)); }, false, 0x813, false},
+        {"own clip", [&] { renderer->EnableRectClipping(Rectf(0, 0, 9, 9)); }, false, 0, false},
+        {"reorder", [&] { TransformOf(other)->SetSiblingIndex(0); }, false, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        UpdateCanvases();
+        canvas->GetElementStore().ClearFlags(UI::CanvasElementStore::kOrderChanged);
+        ASSERT_EQ(other->GetDirtyFlags(), 0) << c.what;
+        c.act();
+        EXPECT_EQ(renderer->HasMoved(), c.moved) << c.what;
+        EXPECT_EQ(other->GetDirtyFlags(), c.otherBits) << c.what;
+        EXPECT_EQ(canvas->GetElementStore().OrderChanged(), c.reordered) << c.what;
+        // Asking again finds the same: the marks stay until the frame writes them.
+        EXPECT_EQ(renderer->HasMoved(), c.moved) << c.what;
+    }
+}
+
 TEST_F(CanvasRendererTest, AMaterialIndexOutsideTheArrayIsAnErrorAndChangesNothing)
 {
     orvan::test::LogCapture log;
