@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Stridel/ClipSampling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -416,6 +417,28 @@ struct TargetOnlySampleStore
     float* __restrict destination;
     const int32_t* __restrict targets;
     void operator()(uint32_t c, float value) const { destination[targets[c]] = value; }
+    // Curves c to c + 3 with their targets read two at a time: the sampling loop is bound by its loads, and a
+    // target load per curve was one load in six (the split costs more instructions but measured faster).
+    void StoreFour(uint32_t c, float v0, float v1, float v2, float v3) const
+    {
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            int64_t low, high;
+            std::memcpy(&low, targets + c, sizeof(low));
+            std::memcpy(&high, targets + c + 2, sizeof(high));
+            destination[static_cast<int32_t>(low)] = v0;
+            destination[low >> 32] = v1;
+            destination[static_cast<int32_t>(high)] = v2;
+            destination[high >> 32] = v3;
+        }
+        else
+        {
+            destination[targets[c]] = v0;
+            destination[targets[c + 1]] = v1;
+            destination[targets[c + 2]] = v2;
+            destination[targets[c + 3]] = v3;
+        }
+    }
     // By fours through pointers: a scattered store is three instructions, so the loop's own count and index
     // arithmetic would be as many again.
     void StoreRun(uint32_t first, const float* values, uint32_t count) const
@@ -447,10 +470,21 @@ inline __attribute__((always_inline)) void SampleStreamedCurves(const StreamedCl
     uint32_t j = 0;
     for (; j + 4 <= count; j += 4)
     {
-        store(j + 0, EvaluateSampleKey(keys[j + 0], time));
-        store(j + 1, EvaluateSampleKey(keys[j + 1], time));
-        store(j + 2, EvaluateSampleKey(keys[j + 2], time));
-        store(j + 3, EvaluateSampleKey(keys[j + 3], time));
+        if constexpr (requires { store.StoreFour(j, 0.0f, 0.0f, 0.0f, 0.0f); })
+        {
+            const float v0 = EvaluateSampleKey(keys[j + 0], time);
+            const float v1 = EvaluateSampleKey(keys[j + 1], time);
+            const float v2 = EvaluateSampleKey(keys[j + 2], time);
+            const float v3 = EvaluateSampleKey(keys[j + 3], time);
+            store.StoreFour(j, v0, v1, v2, v3);
+        }
+        else
+        {
+            store(j + 0, EvaluateSampleKey(keys[j + 0], time));
+            store(j + 1, EvaluateSampleKey(keys[j + 1], time));
+            store(j + 2, EvaluateSampleKey(keys[j + 2], time));
+            store(j + 3, EvaluateSampleKey(keys[j + 3], time));
+        }
     }
     for (; j < count; ++j)
         store(j, EvaluateSampleKey(keys[j], time));

@@ -371,8 +371,8 @@ TEST_F(AnimationGraphTest, AHumanTargetIsTheBodyOrGoalAtTheTargetTimeRelativeToT
 // floats. Against the same clip sampled by the root-motion pass (its floats masked in, which makes it read the
 // samples) and scattered afterwards: the same values and flags bit for bit, over floats the clip does not drive,
 // a position and a constant curve, either default flag, a write mask that leaves one float out (that float
-// keeps what the values held), and enough constant curves (a negative zero among them) for the constants to be
-// stored by fours and a remainder.
+// keeps what the values held), enough constant curves (a negative zero among them) for the constants to be
+// stored by fours and a remainder, and enough streamed curves for theirs to be stored by fours and a remainder.
 struct StraightSamplingCase
 {
     const char* name;
@@ -381,6 +381,7 @@ struct StraightSamplingCase
     bool writeDefaults;
     bool maskOneOut;
     int extraConstants = 0;
+    int extraStreamed = 0;
 };
 
 class StraightSamplingTest : public AnimationGraphTest
@@ -400,6 +401,16 @@ protected:
             curves[i].AddKey(Keyframe(1.0f, ramps[i].to));
             curves[i].SetLinearTangents();
             AddFloatCurveToBuilder(builder, curves[i], FloatBinding(ramps[i].attribute), false);
+        }
+        const char* const streamedNames[] = {"s0", "s1", "s2", "s3", "s4", "s5", "s6"};
+        std::vector<AnimationCurve> streamed(static_cast<size_t>(c.extraStreamed));
+        for (int k = 0; k < c.extraStreamed; ++k)
+        {
+            streamed[k].AddKey(Keyframe(0.0f, static_cast<float>(k + 1)));
+            streamed[k].AddKey(Keyframe(0.5f, -0.5f * static_cast<float>(k)));
+            streamed[k].AddKey(Keyframe(1.0f, 0.125f * static_cast<float>(k + 3)));
+            streamed[k].SetLinearTangents();
+            AddFloatCurveToBuilder(builder, streamed[k], FloatBinding(streamedNames[k]), false);
         }
         const char* const constantNames[] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6"};
         std::vector<AnimationCurve> constants(static_cast<size_t>(c.extraConstants));
@@ -422,6 +433,7 @@ protected:
         EXPECT_TRUE(clip->BuildRuntimeClipFrom(builder));
         clip->GetRuntimeClip()->m_LoopTime = true;
         EXPECT_GE(clip->GetRuntimeClip()->m_Clip->m_ConstantClip.curveCount, static_cast<uint32_t>(c.extraConstants));
+        EXPECT_GE(clip->GetRuntimeClip()->m_Clip->m_StreamedClip.curveCount, static_cast<uint32_t>(2 + c.extraStreamed));
         return clip;
     }
 
@@ -465,6 +477,8 @@ TEST_F(StraightSamplingTest, TheAnimationPassSamplesStraightIntoItsFloatsAsTheSc
         {"no default flag", true, true, false, false},
         {"one float masked out", true, false, true, true},
         {"seven constant floats", false, true, true, false, 7},
+        {"ten streamed floats", false, false, true, false, 0, 7},
+        {"nine streamed and three constant floats, a position, no default flag", true, true, false, false, 2, 7},
     };
     for (const StraightSamplingCase& c : cases)
     {
