@@ -4,6 +4,7 @@
 
 #include "Managed/UI/UiConstants.h"
 #include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/InternalCall.h"
 
 namespace Managed::OrvanEngine::UI {
 
@@ -80,6 +81,11 @@ void UiEventDispatch::CollectParentChain(Ref<GameObject> start, Ref<UiList<Ref<T
 Ref<UiList<Ref<Transform>>> UiEventDispatch::ParentChain() {
     if (zorbel::IsNull(s_ParentChain)) s_ParentChain = zorbel::New<UiList<Ref<Transform>>>(30);
     return s_ParentChain;
+}
+
+const std::atomic<uint32_t>* UiEventDispatch::ComponentStateEpochAddress() {
+    return reinterpret_cast<const std::atomic<uint32_t>*>(
+        ZORBEL_ICALL(intptr_t(), "OrvanEngine.GameObject::GetComponentStateEpochAddress()")());
 }
 
 void UiEventDispatch::RaiseWrongRecord(Ref<UiEventData> eventData, const zorbel::Class& wanted) {

@@ -2,6 +2,7 @@
 // runs the receiver's handler; sending to the receivers of one object, up an object's parents, and finding the
 // nearest object that receives a kind. Lists come from pools and the parent chain reuses one shared list.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "Managed/Engine/CoreModule/Debug.h"
@@ -10,6 +11,25 @@
 #include "Managed/UI/UiPools.h"
 
 namespace Managed::OrvanEngine::UI {
+
+// What the receiver search found on one object for one kind: its eligible receivers in component order. Holds while
+// the engine's component state count (component lists, wrappers, behaviours' enabled states) is the one read when
+// it was filled; the object's own activity is asked on every search.
+struct ReceiverCacheSlot {
+    Ref<GameObject> owner;
+    Ref<UiList<Ref<UiEventReceiver>>> receivers;
+    uint32_t epoch;
+};
+
+// A few objects' receivers per kind, placed by the object's address; a colliding object refills the slot.
+template<class R>
+struct ReceiverCache {
+    static constexpr uintptr_t kSlots = 32;
+    static ReceiverCacheSlot& SlotFor(System::Object* owner) {
+        return slots[(reinterpret_cast<uintptr_t>(owner) >> 4) % kSlots];
+    }
+    static inline ReceiverCacheSlot slots[kSlots];
+};
 
 // One event kind: its receiver interface R and the call that runs R's handler with a record.
 template<class R>
@@ -80,18 +100,59 @@ class UiEventDispatch final : public System::Object {
         return true;
     }
 
-    // Components of an active object that receive R, in component order.
+    // The engine's count of component-list and wrapper changes (see ReceiverCacheSlot).
+    static uint32_t ComponentStateEpochNow() {
+        if (s_EpochAddress == nullptr) s_EpochAddress = ComponentStateEpochAddress();
+        return s_EpochAddress->load(std::memory_order_relaxed);
+    }
+    static const std::atomic<uint32_t>* ComponentStateEpochAddress();
+    static inline const std::atomic<uint32_t>* s_EpochAddress = nullptr;
+
+    // The object's eligible receivers into the slot, through a pooled component list as the search gives them.
     template<class R>
-    static void CollectReceivers(Ref<GameObject> target, Ref<UiList<Ref<UiEventReceiver>>> receivers) {
-        if (zorbel::IsNull(receivers)) zorbel::RaiseArgumentNull("results");
-        if (!target || !target->get_activeInHierarchy()) return;
+    static void FillReceiverSlot(Ref<GameObject> target, ReceiverCacheSlot& slot) {
+        if (zorbel::IsNull(slot.receivers)) slot.receivers = zorbel::New<UiList<Ref<UiEventReceiver>>>();
+        slot.receivers->Clear();
+        slot.owner = nullptr;
         Ref<UiList<Ref<Component>>> components = ListPool<Ref<Component>>::Get();
         target->GetComponents<Component>(Ref<System::Object>(components));
         for (int32_t i = 0; i < components->get_Count(); ++i) {
             Ref<Component> component = components->get_Item(i);
-            if (IsEligibleReceiver<R>(component)) receivers->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
+            if (IsEligibleReceiver<R>(component)) slot.receivers->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
         }
         ListPool<Ref<Component>>::Release(components);
+        // Read after the search: making a missing wrapper moves the count.
+        slot.epoch = ComponentStateEpochNow();
+        slot.owner = target;
+    }
+
+    // The found receivers added at the end of the list, as one Add each would leave it (the same items, size,
+    // version and, when it must grow, capacity).
+    static void AppendReceivers(UiList<Ref<UiEventReceiver>>& found, UiList<Ref<UiEventReceiver>>& receivers) {
+        const int32_t count = found._size;
+        const int32_t size = receivers._size;
+        if (count > receivers.get_Capacity() - size) {
+            for (int32_t i = 0; i < count; ++i) receivers.Add(found.get_Item(i));
+            return;
+        }
+        std::copy(found._items->Data(), found._items->Data() + count, receivers._items->Data() + size);
+        receivers._size = size + count;
+        receivers._version += count;
+    }
+
+    // Components of an active object that receive R, in component order. The answer is kept per object and kind
+    // while no component list, wrapper or behaviour's enabled state changed anywhere.
+    template<class R>
+    static void CollectReceivers(Ref<GameObject> target, Ref<UiList<Ref<UiEventReceiver>>> receivers) {
+        if (zorbel::IsNull(receivers)) zorbel::RaiseArgumentNull("results");
+        if (!target || !target->get_activeInHierarchy()) return;
+        ReceiverCacheSlot& slot = ReceiverCache<R>::SlotFor(target.Object());
+        // An empty component pool would have made a list here: the search then runs as if uncached, so the pool
+        // ends the same.
+        if (slot.owner.Object() != target.Object() || slot.epoch != ComponentStateEpochNow() ||
+            ListPool<Ref<Component>>::Pool()->get_countInactive() == 0)
+            FillReceiverSlot<R>(target, slot);
+        AppendReceivers(*slot.receivers.Get(), *receivers.Get());
     }
 
     template<class R>

@@ -68,8 +68,40 @@ class ObjectPool final : public System::Object {
 template<class T>
 struct ListPool {
     using ListT = UiList<T>;
-    static Ref<ListT> Get() { return Pool()->Get(); }
-    static void Release(Ref<ListT> list) { Pool()->Release(list); }
+    // The pool's own steps in place, with its known clearing action called directly instead of through the
+    // delegate: a list comes off the stack top and goes back cleared onto it. An empty stack, a repeated release
+    // or any other action (only reflection could set one) takes the pool's own call.
+    static Ref<ListT> Get() {
+        ObjectPool<ListT>& pool = *Pool().Get();
+        UiList<Ref<ListT>>& stack = *pool.stack.Get();
+        const int32_t count = stack.get_Count();
+        if (count == 0 || !zorbel::IsNull(pool.onGet)) return pool.Get();
+        // The top taken off as RemoveAt(count - 1) does it: the slot lets go, the size and the version move.
+        Ref<ListT>* items = stack._items->Data();
+        Ref<ListT> element = items[count - 1];
+        items[count - 1] = nullptr;
+        stack._size = count - 1;
+        ++stack._version;
+        return element;
+    }
+    static void Release(Ref<ListT> list) {
+        ObjectPool<ListT>& pool = *Pool().Get();
+        UiList<Ref<ListT>>& stack = *pool.stack.Get();
+        const int32_t count = stack.get_Count();
+        if (pool.onRelease.Object() != s_Clear.Object() || (count > 0 && stack._items->Data()[count - 1].Object() == list.Object())) {
+            pool.Release(list);
+            return;
+        }
+        list->Clear();
+        // Pushed as Add pushes it; only a full stack takes Add's growth.
+        if (count == stack.get_Capacity()) {
+            stack.Add(list);
+            return;
+        }
+        stack._items->Data()[count] = list;
+        stack._size = count + 1;
+        ++stack._version;
+    }
     static Ref<ObjectPool<ListT>> Pool() {
         if (zorbel::IsNull(s_Pool)) {
             s_Clear = System::Action<Ref<ListT>>::FromLambda([](Ref<ListT> list) { list->Clear(); });

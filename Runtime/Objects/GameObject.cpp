@@ -163,20 +163,29 @@ void GameObject::AttachComponent(Orvan::Component& component)
     component.AwakeAfterLoad(IsActiveInHierarchy() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
 }
 
+std::atomic<uint32_t>& ComponentStateEpoch()
+{
+    static std::atomic<uint32_t> epoch{0};
+    return epoch;
+}
+
 void GameObject::AppendComponent(Orvan::Component& component)
 {
+    AdvanceComponentStateEpoch();
     m_Component.push_back(ComponentPair::FromComponent(&component));
     AttachComponent(component);
 }
 
 void GameObject::AppendComponentNoAwake(Orvan::Component& component)
 {
+    AdvanceComponentStateEpoch();
     m_Component.push_back(ComponentPair::FromComponent(&component));
     component.m_GameObject = this;
 }
 
 void GameObject::InsertTransformFirst(Orvan::Component& component)
 {
+    AdvanceComponentStateEpoch();
     if (!m_Component.push_back(ComponentPair::FromComponent(&component)))
         return;
     MoveComponentEntry(GetComponentCount() - 1, 0);
@@ -187,6 +196,7 @@ void GameObject::MoveComponentEntry(int from, int to)
 {
     if (from < 0 || to < 0 || from >= GetComponentCount() || to >= GetComponentCount())
         return;
+    AdvanceComponentStateEpoch();
     ComponentPair moved = m_Component[from];
     for (int i = from; i > to; --i)
         m_Component[i] = m_Component[i - 1];
@@ -199,6 +209,7 @@ void GameObject::RemoveComponentAt(int index)
 {
     if (index < 0 || index >= GetComponentCount())
         return;
+    AdvanceComponentStateEpoch();
     Orvan::Component* component = m_Component[index].component;
     MoveComponentEntry(index, GetComponentCount() - 1);
     m_Component.pop_back();

@@ -3,6 +3,7 @@
 // transform first), a layer, a tag and an own active flag. It decides whether it is active in the
 // hierarchy, runs the activation and deactivation passes over its subtree, keeps the global lists
 // of active GameObjects and delivers messages to its components. Main thread only.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/ConstantString.h"
@@ -14,6 +15,16 @@
 
 class AwakeFromLoadQueue;
 class Transform;
+
+// Moves whenever any GameObject's component list changes (entries added, removed, moved, replaced, reloaded), any
+// object's managed wrapper is set or dropped and any behaviour joins or leaves the update lists (what its
+// isActiveAndEnabled answers): what an object's components, their wrappers and their enabled states were at one
+// value still holds while the count stays there. Wraps around; a cache compares it for equality only.
+std::atomic<uint32_t>& ComponentStateEpoch();
+inline void AdvanceComponentStateEpoch()
+{
+    ComponentStateEpoch().fetch_add(1, std::memory_order_relaxed);
+}
 
 // A component with its runtime type index cached beside it, so type queries never touch the
 // component itself.
@@ -116,7 +127,11 @@ public:
     // Moves the entry at 'from' to index 'to', shifting the ones between.
     void MoveComponentEntry(int from, int to);
     // Loading and cloning fill the list directly; the type indices are cached here.
-    Container& GetComponentContainerInternal() { return m_Component; }
+    Container& GetComponentContainerInternal()
+    {
+        AdvanceComponentStateEpoch();
+        return m_Component;
+    }
 
     // State changes.
     void Activate();

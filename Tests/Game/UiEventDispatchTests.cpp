@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -125,6 +126,100 @@ TEST_F(UiEventDispatchTest, SteadyDispatchReusesItsListsAndTheParentChain)
     const size_t before = GC_get_total_bytes();
     for (int i = 0; i < 1000; ++i) Dispatch::Send(quiet, pointer, Dispatch::PointerClick());
     EXPECT_EQ(GC_get_total_bytes(), before);
+}
+
+// The receivers of an object are kept between sends: each change below must be seen by the very next one.
+TEST_F(UiEventDispatchTest, AChangedReceiverSetIsSeenByTheNextSend)
+{
+    Ref<GameObject> parent = Make("Parent");
+    Ref<GameObject> object = Make("Target", nullptr, parent);
+    Ref<AllKindsProbe> first = Probe(object);
+    Ref<AllKindsProbe> added;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        size_t clicks;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, 1},
+        {"a receiver added", [&] { added = Probe(object); }, 2},
+        {"one disabled", [&] { first->set_enabled(false); }, 1},
+        {"enabled again", [&] { first->set_enabled(true); }, 2},
+        {"the parent deactivated", [&] { parent->SetActive(false); }, 0},
+        {"the parent active again", [&] { parent->SetActive(true); }, 2},
+        {"a receiver of another class added", [&] { object->AddComponent<PressProbe>(); }, 3},
+        {"one destroyed", [&] { Managed::OrvanEngine::Object::DestroyImmediate(added); }, 2},
+        {"the object deactivated", [&] { object->SetActive(false); }, 0},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        Journal().clear();
+        EXPECT_EQ(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()), step.clicks > 0) << step.what;
+        EXPECT_EQ(Journal(), std::vector<std::string>(step.clicks, "Target:Click")) << step.what;
+        // Another kind on the same object keeps its own answer.
+        EXPECT_EQ(Dispatch::HasReceiver<UiEv::DropReceiver>(object), step.clicks > 0) << step.what;
+    }
+}
+
+TEST_F(UiEventDispatchTest, ManyObjectsSentInTurnEachReachOnlyTheirOwnReceivers)
+{
+    // More objects than are kept at once, so kept answers are replaced while others are still asked.
+    std::vector<Ref<GameObject>> objects;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::string name = "O" + std::to_string(i);
+        objects.push_back(Make(name.c_str()));
+        for (int r = 0; r < i % 3; ++r) objects.back()->AddComponent<ClickProbe>();
+        for (int r = 0; r < i % 3; ++r) expected.push_back(name + ":Click");
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        Journal().clear();
+        for (size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(Dispatch::Send(objects[i], Pointer(), Dispatch::PointerClick()), i % 3 != 0) << i;
+        EXPECT_EQ(Journal(), expected) << "round " << round;
+    }
+}
+
+TEST_F(UiEventDispatchTest, AKeptAnswerLeavesTheComponentListPoolAsASearchWould)
+{
+    Ref<GameObject> object = Make("Target");
+    object->AddComponent<ClickProbe>();
+    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
+    using Components = UiEv::ListPool<Ref<Managed::OrvanEngine::Component>>;
+    // Every pooled component list is out: the search must make one, kept answer or not.
+    std::vector<Ref<UiEv::UiList<Ref<Managed::OrvanEngine::Component>>>> held;
+    while (Components::Pool()->get_countInactive() > 0) held.push_back(Components::Get());
+    const int32_t all = Components::Pool()->get_countAll();
+    Journal().clear();
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click"}));
+    EXPECT_EQ(Components::Pool()->get_countAll(), all + 1);
+    EXPECT_EQ(Components::Pool()->get_countInactive(), 1);
+    for (auto& list : held) Components::Release(list);
+}
+
+TEST_F(UiEventDispatchTest, CollectedReceiversFollowWhatTheListAlreadyHeld)
+{
+    Ref<GameObject> object = Make("Target");
+    Ref<AllKindsProbe> first = Probe(object);
+    Ref<AllKindsProbe> second = Probe(object);
+    Ref<AllKindsProbe> other = Probe(Make("Other"));
+    // A full list grows as Add grows it; a roomy one keeps its array.
+    for (int32_t capacity : {1, 8})
+    {
+        auto list = zorbel::New<UiEv::UiList<Ref<UiEv::UiEventReceiver>>>(capacity);
+        list->Add(Ref<UiEv::UiEventReceiver>::FromObject(other.Object()));
+        for (int pass = 0; pass < 2; ++pass) Dispatch::CollectReceivers<UiEv::PointerClickReceiver>(object, list);
+        ASSERT_EQ(list->get_Count(), 5) << capacity;
+        const Managed::System::Object* expected[] = {other.Object(), first.Object(), second.Object(), first.Object(), second.Object()};
+        for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(list->get_Item(i).Object(), expected[i]) << capacity << " " << i;
+        EXPECT_EQ(list->get_Capacity(), 8) << "1 doubles to 8 over the four adds; 8 has room";
+    }
+    EXPECT_EQ(Raised([&] { Dispatch::CollectReceivers<UiEv::PointerClickReceiver>(object, nullptr); }).rfind("ArgumentNullException", 0), 0u);
 }
 
 TEST_F(UiEventDispatchTest, SetIfChangedStoresOnlyADifferentValue)

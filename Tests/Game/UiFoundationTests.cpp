@@ -91,6 +91,14 @@ TEST_F(UiFoundationTest, APoolReusesReleasedObjectsAndRefusesASecondReleaseOfThe
     EXPECT_EQ(again->get_Count(), 0);
     EXPECT_GE(again->get_Capacity(), 40);
     Ui::ListPool<int32_t>::Release(again);
+    // A list pool refuses a second release the same way, and a null list raises as its clearing would.
+    const int32_t idle = Ui::ListPool<int32_t>::Pool()->get_countInactive();
+    Ui::ListPool<int32_t>::Release(again);
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[1].message, Ui::UiStrings::kPoolDoubleRelease);
+    EXPECT_EQ(Ui::ListPool<int32_t>::Pool()->get_countInactive(), idle);
+    EXPECT_EQ(Raised([] { Ui::ListPool<int32_t>::Release(nullptr); }).rfind("NullReferenceException", 0), 0u);
+    EXPECT_EQ(Ui::ListPool<int32_t>::Pool()->get_countInactive(), idle);
 }
 
 class CanvasUpdateQueueTest : public GameTest
