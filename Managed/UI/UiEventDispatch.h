@@ -12,29 +12,38 @@
 
 namespace Managed::OrvanEngine::UI {
 
-// What the receiver search found on one object for one kind: its eligible receivers in component order. Holds while
-// the engine's component state count (component lists, wrappers, behaviours' enabled states) is the one read when
-// it was filled; the object's own activity is asked on every search.
+// What the receiver search found on one object for one kind: its eligible receivers in component order, and the
+// first few again as their R interfaces. Holds while the engine's component state count (component lists, wrappers,
+// behaviours' enabled states, objects' activity) is the one read when it was filled; a slot is only filled for an
+// active object, so a holding slot also says the object is still active.
+template<class R>
 struct ReceiverCacheSlot {
+    static constexpr int32_t kTypedReceivers = 8;
     Ref<GameObject> owner;
     Ref<UiList<Ref<UiEventReceiver>>> receivers;
     uint32_t epoch;
+    // How many receivers typed holds; -1 when there are more than it can.
+    int32_t typedCount;
+    R* typed[kTypedReceivers];
 };
 
 // A few objects' receivers per kind, placed by the object's address; a colliding object refills the slot.
 template<class R>
 struct ReceiverCache {
     static constexpr uintptr_t kSlots = 32;
-    static ReceiverCacheSlot& SlotFor(System::Object* owner) {
+    static ReceiverCacheSlot<R>& SlotFor(System::Object* owner) {
         return slots[(reinterpret_cast<uintptr_t>(owner) >> 4) % kSlots];
     }
-    static inline ReceiverCacheSlot slots[kSlots];
+    static inline ReceiverCacheSlot<R> slots[kSlots];
 };
 
 // One event kind: its receiver interface R and the call that runs R's handler with a record.
 template<class R>
 struct ReceiverCall {
     void (*call)(R& receiver, Ref<UiEventData> eventData);
+    // The same handler without the record check, for a record whose exact class is record's (null: none kept).
+    void (*trustedCall)(R& receiver, Ref<UiEventData> eventData) = nullptr;
+    const zorbel::Class& (*record)() = nullptr;
 };
 
 class UiEventDispatch final : public System::Object {
@@ -110,20 +119,39 @@ class UiEventDispatch final : public System::Object {
 
     // The object's eligible receivers into the slot, through a pooled component list as the search gives them.
     template<class R>
-    static void FillReceiverSlot(Ref<GameObject> target, ReceiverCacheSlot& slot) {
+    static void FillReceiverSlot(Ref<GameObject> target, ReceiverCacheSlot<R>& slot) {
         if (zorbel::IsNull(slot.receivers)) slot.receivers = zorbel::New<UiList<Ref<UiEventReceiver>>>();
         slot.receivers->Clear();
         slot.owner = nullptr;
+        slot.typedCount = 0;
         Ref<UiList<Ref<Component>>> components = ListPool<Ref<Component>>::Get();
         target->GetComponents<Component>(Ref<System::Object>(components));
         for (int32_t i = 0; i < components->get_Count(); ++i) {
             Ref<Component> component = components->get_Item(i);
-            if (IsEligibleReceiver<R>(component)) slot.receivers->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
+            if (!IsEligibleReceiver<R>(component)) continue;
+            slot.receivers->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
+            if (slot.typedCount < 0) continue;
+            if (slot.typedCount == ReceiverCacheSlot<R>::kTypedReceivers) {
+                slot.typedCount = -1;
+                continue;
+            }
+            slot.typed[slot.typedCount++] = ReceiverOf<R>(component.Object());
         }
         ListPool<Ref<Component>>::Release(components);
         // Read after the search: making a missing wrapper moves the count.
         slot.epoch = ComponentStateEpochNow();
         slot.owner = target;
+    }
+
+    // The target's slot when it still holds and the search it stands for would have taken a pooled component list
+    // without making one; null otherwise. Only asked for a live target.
+    template<class R>
+    [[gnu::always_inline]] static ReceiverCacheSlot<R>* HoldingSlot(Managed::System::Object* target) {
+        ReceiverCacheSlot<R>& slot = ReceiverCache<R>::SlotFor(target);
+        if (slot.owner.Object() != target || slot.epoch != ComponentStateEpochNow() ||
+            ListPool<Ref<Component>>::Pool()->get_countInactive() == 0)
+            return nullptr;
+        return &slot;
     }
 
     // The found receivers added at the end of the list, as one Add each would leave it (the same items, size,
@@ -141,18 +169,20 @@ class UiEventDispatch final : public System::Object {
     }
 
     // Components of an active object that receive R, in component order. The answer is kept per object and kind
-    // while no component list, wrapper or behaviour's enabled state changed anywhere.
+    // while no component list, wrapper, behaviour's enabled state or object's activity changed anywhere.
     template<class R>
     static void CollectReceivers(Ref<GameObject> target, Ref<UiList<Ref<UiEventReceiver>>> receivers) {
         if (zorbel::IsNull(receivers)) zorbel::RaiseArgumentNull("results");
-        if (!target || !target->get_activeInHierarchy()) return;
-        ReceiverCacheSlot& slot = ReceiverCache<R>::SlotFor(target.Object());
-        // An empty component pool would have made a list here: the search then runs as if uncached, so the pool
-        // ends the same.
-        if (slot.owner.Object() != target.Object() || slot.epoch != ComponentStateEpochNow() ||
-            ListPool<Ref<Component>>::Pool()->get_countInactive() == 0)
-            FillReceiverSlot<R>(target, slot);
-        AppendReceivers(*slot.receivers.Get(), *receivers.Get());
+        if (!target) return;
+        ReceiverCacheSlot<R>* slot = HoldingSlot<R>(target.Object());
+        if (slot == nullptr) {
+            if (!target->get_activeInHierarchy()) return;
+            // An empty component pool would have made a list here: the search then runs as if uncached, so the
+            // pool ends the same.
+            slot = &ReceiverCache<R>::SlotFor(target.Object());
+            FillReceiverSlot<R>(target, *slot);
+        }
+        AppendReceivers(*slot->receivers.Get(), *receivers.Get());
     }
 
     template<class R>
@@ -168,6 +198,27 @@ class UiEventDispatch final : public System::Object {
     // runs. True when the target had a receiver, whatever the receivers did.
     template<class R>
     static bool Send(Ref<GameObject> target, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+        // A kept answer runs from a copy on the stack (which keeps the receivers alive): a receiver may refill the
+        // slot. The pooled list is still taken and given back, so the pool's counts move as the search's would.
+        ReceiverCacheSlot<R>* slot = target ? HoldingSlot<R>(target.Object()) : nullptr;
+        if (slot != nullptr && slot->typedCount >= 0 && ListPool<Ref<UiEventReceiver>>::TakesInPlace()) {
+            const int32_t count = slot->typedCount;
+            Managed::System::Object* objects[ReceiverCacheSlot<R>::kTypedReceivers];
+            R* typed[ReceiverCacheSlot<R>::kTypedReceivers];
+            for (int32_t i = 0; i < count; ++i) {
+                objects[i] = slot->receivers->_items->Data()[i].Object();
+                typed[i] = slot->typed[i];
+            }
+            // The record is the same for every receiver: its check is made once here when its class is exact.
+            ReceiverCall<R> run = kind;
+            if (kind.trustedCall != nullptr && !zorbel::IsNull(eventData) && eventData.Object()->klass_ == &kind.record())
+                run.call = kind.trustedCall;
+            Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::TakeEmptyTop();
+            for (int32_t i = 0; i < count; ++i) RunReceiver(*typed[i], eventData, run);
+            ListPool<Ref<UiEventReceiver>>::ReturnEmptyTop(receivers);
+            asm volatile("" : : "r"(objects) : "memory");
+            return count > 0;
+        }
         Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::Get();
         CollectReceivers<R>(target, receivers);
         // The count is read again each time: a receiver may change what the list holds.
@@ -178,16 +229,21 @@ class UiEventDispatch final : public System::Object {
                 LogUnconvertible(Ref<System::Object>::FromObject(receiver), R::StaticClass());
                 continue;
             }
-            try {
-                if (kind.call == nullptr) zorbel::RaiseNullReference();
-                kind.call(*typed, eventData);
-            } catch (const zorbel::ManagedException& e) {
-                Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
-            }
+            RunReceiver(*typed, eventData, kind);
         }
         const bool found = receivers->get_Count() > 0;
         ListPool<Ref<UiEventReceiver>>::Release(receivers);
         return found;
+    }
+
+    template<class R>
+    static void RunReceiver(R& receiver, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+        try {
+            if (kind.call == nullptr) zorbel::RaiseNullReference();
+            kind.call(receiver, eventData);
+        } catch (const zorbel::ManagedException& e) {
+            Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
+        }
     }
 
     // The first object of the start object's chain (itself first) that had a receiver; null when none had.

@@ -97,7 +97,7 @@ void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (mode == kDidLoadFromDisk)
     {
-        m_IsActiveCached = kActiveCacheUnknown;
+        ResetActiveCache();
         RepairAfterLoad();
     }
     UpdateHandledMessageMask();
@@ -290,7 +290,7 @@ void ActivateGameObjectRecursive(GameObject& gameObject, DeactivateReason reason
     if (gameObject.m_IsActiveCached != GameObject::kActiveCacheUnknown)
     {
         bool old = gameObject.m_IsActiveCached != 0;
-        gameObject.m_IsActiveCached = GameObject::kActiveCacheUnknown;
+        gameObject.ResetActiveCache();
         active = gameObject.IsActiveInHierarchy();
         changed = old != active;
     }
@@ -380,7 +380,7 @@ void GameObject::CopyStateForClone(const GameObject& source)
     m_Layer = source.m_Layer;
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
-    m_IsActiveCached = kActiveCacheUnknown;
+    ResetActiveCache();
     m_Name = source.m_Name;
 }
 

@@ -18,8 +18,8 @@ class Transform;
 
 // Moves whenever any GameObject's component list changes (entries added, removed, moved, replaced, reloaded), any
 // object's managed wrapper is set or dropped and any behaviour joins or leaves the update lists (what its
-// isActiveAndEnabled answers): what an object's components, their wrappers and their enabled states were at one
-// value still holds while the count stays there. Wraps around; a cache compares it for equality only.
+// isActiveAndEnabled answers) or any object's kept activeInHierarchy answer is dropped: what an object's components,
+// their wrappers, their enabled states and its activity were at one value still holds while the count stays there. Wraps around; a cache compares it for equality only.
 std::atomic<uint32_t>& ComponentStateEpoch();
 inline void AdvanceComponentStateEpoch()
 {
@@ -151,7 +151,13 @@ public:
     void CopyStateForClone(const GameObject& source);
     void SetIsActiveInternal(bool active) { m_IsActive = active; }
     void SetActivationStateInternal(uint32_t state) { m_ActivationState = state; }
-    void ResetActiveCache() { m_IsActiveCached = kActiveCacheUnknown; }
+    // Every change of the answer passes through here, so moving the component state count lets a cache keep the
+    // answer with the object's receivers.
+    void ResetActiveCache()
+    {
+        m_IsActiveCached = kActiveCacheUnknown;
+        AdvanceComponentStateEpoch();
+    }
     uint8_t GetActiveCache() const { return m_IsActiveCached; }
 
     // The stored form (version 6): "m_Component" (one component reference per entry; skipped when

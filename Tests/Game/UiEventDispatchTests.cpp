@@ -222,6 +222,76 @@ TEST_F(UiEventDispatchTest, CollectedReceiversFollowWhatTheListAlreadyHeld)
     EXPECT_EQ(Raised([&] { Dispatch::CollectReceivers<UiEv::PointerClickReceiver>(object, nullptr); }).rfind("ArgumentNullException", 0), 0u);
 }
 
+// A send from a kept answer must do what the search does: the receivers as they were when the send began, even when
+// one of them changes the object's receivers and sends again; any number of receivers; the record checked for each.
+TEST_F(UiEventDispatchTest, ASendFromAKeptAnswerRunsTheReceiversTheSearchFound)
+{
+    struct HookReset
+    {
+        ~HookReset() { ClickProbe::Hook() = nullptr; }
+    } hookReset;
+    Ref<GameObject> object = Make("Target");
+    object->AddComponent<ClickProbe>();
+    object->AddComponent<ClickProbe>();
+
+    // The first receiver adds a third and sends from inside to an object kept in the same place, which takes the
+    // place over: the inner sends reach their own receivers, the outer its two.
+    Ref<GameObject> other;
+    std::vector<Ref<GameObject>> tried;
+    while (zorbel::IsNull(other) && tried.size() < 1000)
+    {
+        tried.push_back(Make("Other"));
+        if (&UiEv::ReceiverCache<UiEv::PointerClickReceiver>::SlotFor(tried.back().Object()) ==
+            &UiEv::ReceiverCache<UiEv::PointerClickReceiver>::SlotFor(object.Object()))
+            other = tried.back();
+    }
+    ASSERT_FALSE(zorbel::IsNull(other));
+    for (int i = 0; i < 3; ++i) other->AddComponent<ClickProbe>();
+    // Kept from here on.
+    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
+    int nested = 0;
+    ClickProbe::Hook() = [&](ClickProbe& probe) {
+        if (nested++ > 0) return;
+        probe.get_gameObject()->AddComponent<ClickProbe>();
+        Journal().push_back("inner");
+        EXPECT_TRUE(Dispatch::Send(other, Pointer(), Dispatch::PointerClick()));
+        EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+        EXPECT_TRUE(Dispatch::Send(other, Pointer(), Dispatch::PointerClick()));
+        Journal().push_back("inner done");
+    };
+    Journal().clear();
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    std::vector<std::string> expected{"Target:Click", "inner"};
+    for (const char* name : {"Other", "Target", "Other"}) expected.insert(expected.end(), 3, std::string(name) + ":Click");
+    expected.insert(expected.end(), {"inner done", "Target:Click"});
+    EXPECT_EQ(Journal(), expected);
+    ClickProbe::Hook() = nullptr;
+
+    // More receivers than a kept answer types in advance, sent twice.
+    for (int i = 0; i < 7; ++i) object->AddComponent<ClickProbe>();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        Journal().clear();
+        EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick())) << pass;
+        EXPECT_EQ(Journal(), std::vector<std::string>(10, "Target:Click")) << pass;
+    }
+
+    // A wrong record after a kept answer: refused and logged once per receiver, none reached.
+    Ref<GameObject> two = Make("Two");
+    Probe(two);
+    Probe(two);
+    Dispatch::Send(two, Pointer(), Dispatch::PointerDown());
+    Journal().clear();
+    orvan::test::LogCapture log;
+    EXPECT_TRUE(Dispatch::Send(two, zorbel::New<UiEv::UiSystemEventData>(Ref<UiEv::UiBehaviourBase>()), Dispatch::PointerDown()));
+    EXPECT_TRUE(Journal().empty());
+    ASSERT_EQ(log.Entries().size(), 2u);
+    for (const auto& entry : log.Entries()) EXPECT_NE(entry.message.find("PointerEventInfo"), std::string::npos);
+    // A kind without a call: each receiver's failure is logged, nothing escapes.
+    EXPECT_EQ(Raised([&] { Dispatch::Send(two, Pointer(), UiEv::ReceiverCall<UiEv::PointerDownReceiver>{}); }), "nothing");
+    EXPECT_EQ(log.Entries().size(), 4u);
+}
+
 TEST_F(UiEventDispatchTest, SetIfChangedStoresOnlyADifferentValue)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

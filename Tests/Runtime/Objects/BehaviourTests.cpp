@@ -149,6 +149,36 @@ TEST_F(BehaviourTest, EveryComponentListOrEnabledStateChangeMovesTheComponentSta
     }
 }
 
+// A receiver cache keeps the object's activity with its answer: objects without behaviours (nothing joins or leaves
+// the update lists) must still move the count whenever their activeInHierarchy answer can change.
+TEST_F(BehaviourTest, EveryActivityChangeMovesTheComponentStateCountWithoutBehaviours)
+{
+    GameObject* child = MakeTestGameObject("child", go);
+    AddTestComponent(*go, "p");
+    AddTestComponent(*child, "c");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool childActive;
+    };
+    const Step steps[] = {
+        {"the child deactivated", [&] { child->SetActive(false); }, false},
+        {"the child activated", [&] { child->SetActive(true); }, true},
+        {"the parent deactivated", [&] { go->SetActive(false); }, false},
+        {"the parent activated", [&] { go->SetActive(true); }, true},
+    };
+    for (const Step& step : steps)
+    {
+        // Answered first, as a cache filling would ask it.
+        child->IsActiveInHierarchy();
+        const uint32_t before = ComponentStateEpoch().load();
+        step.change();
+        EXPECT_NE(ComponentStateEpoch().load(), before) << step.what;
+        EXPECT_EQ(child->IsActiveInHierarchy(), step.childActive) << step.what;
+    }
+}
+
 TEST_F(BehaviourTest, EmptyManagerUpdateDoesNothing)
 {
     UpdateManager& manager = GetUpdateManager();
