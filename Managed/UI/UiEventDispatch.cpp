@@ -97,6 +97,12 @@ const std::atomic<uint32_t>* UiEventDispatch::ComponentStateEpochAddress() {
         ZORBEL_ICALL(intptr_t(), "OrvanEngine.GameObject::GetComponentStateEpochAddress()")());
 }
 
+std::atomic<bool>* ReceiverCaches::KeptFlagAddress() {
+    const intptr_t flag = ZORBEL_ICALL(intptr_t(intptr_t), "OrvanEngine.GameObject::SetComponentStateAnswersRelease(System.IntPtr)")(
+        reinterpret_cast<intptr_t>(&ReceiverCaches::ReleaseAll));
+    return reinterpret_cast<std::atomic<bool>*>(flag);
+}
+
 void UiEventDispatch::RaiseWrongRecord(Ref<UiEventData> eventData, const zorbel::Class& wanted) {
     if (zorbel::IsNull(eventData)) zorbel::RaiseNullReference();
     const std::string text = "Invalid type: " + dispatch_detail::TypeNameOf(Ref<System::Object>(eventData)) + " passed to event expecting " +

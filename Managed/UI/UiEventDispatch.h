@@ -2,8 +2,11 @@
 // runs the receiver's handler; sending to the receivers of one object, up an object's parents, and finding the
 // nearest object that receives a kind. Lists come from pools and the parent chain reuses one shared list.
 #pragma once
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -27,14 +30,63 @@ struct ReceiverCacheSlot {
     R* typed[kTypedReceivers];
 };
 
+// The kinds' caches, emptied together whenever the engine's component state count moves on the main thread: their
+// answers all stop holding then, and a slot left filled would keep a destroyed object's wrapper and receivers (and
+// the native records those own) from the collector. So the slots only ever hold objects the engine keeps anyway.
+struct ReceiverCaches {
+    struct Kind {
+        void (*release)();
+        Kind* next;
+    };
+    static void AddKind(Kind& kind) {
+        kind.next = s_Kinds;
+        s_Kinds = &kind;
+    }
+    // Tells the engine that answers are kept, handing it the release on first use.
+    static void NoteKept() {
+        if (s_Kept == nullptr) s_Kept = KeptFlagAddress();
+        s_Kept->store(true, std::memory_order_relaxed);
+    }
+    // Run by the engine (main thread only); touches no engine state and moves no count.
+    static void ReleaseAll() {
+        for (Kind* kind = s_Kinds; kind != nullptr; kind = kind->next) kind->release();
+    }
+    static std::atomic<bool>* KeptFlagAddress();
+    static inline Kind* s_Kinds = nullptr;
+    static inline std::atomic<bool>* s_Kept = nullptr;
+};
+
 // A few objects' receivers per kind, placed by the object's address; a colliding object refills the slot.
 template<class R>
 struct ReceiverCache {
     static constexpr uintptr_t kSlots = 32;
+    static_assert(kSlots <= 32, "filled has one bit per slot");
     static ReceiverCacheSlot<R>& SlotFor(System::Object* owner) {
         return slots[(reinterpret_cast<uintptr_t>(owner) >> 4) % kSlots];
     }
+    static void NoteFilled(const ReceiverCacheSlot<R>& slot) {
+        if (!s_Registered) {
+            s_Registered = true;
+            ReceiverCaches::AddKind(s_Kind);
+        }
+        filled |= uint32_t{1} << (&slot - slots);
+        ReceiverCaches::NoteKept();
+    }
+    // Every filled slot empty again; the receiver lists stay for the next fill.
+    static void Release() {
+        for (uint32_t bits = filled; bits != 0; bits &= bits - 1) {
+            ReceiverCacheSlot<R>& slot = slots[std::countr_zero(bits)];
+            slot.owner = nullptr;
+            if (!zorbel::IsNull(slot.receivers)) slot.receivers->Clear();
+            slot.typedCount = 0;
+            std::fill(std::begin(slot.typed), std::end(slot.typed), nullptr);
+        }
+        filled = 0;
+    }
     static inline ReceiverCacheSlot<R> slots[kSlots];
+    static inline uint32_t filled = 0;
+    static inline bool s_Registered = false;
+    static inline ReceiverCaches::Kind s_Kind{&Release, nullptr};
 };
 
 // One event kind: its receiver interface R and the call that runs R's handler with a record.
@@ -138,9 +190,10 @@ class UiEventDispatch final : public System::Object {
             slot.typed[slot.typedCount++] = ReceiverOf<R>(component.Object());
         }
         ListPool<Ref<Component>>::Release(components);
-        // Read after the search: making a missing wrapper moves the count.
+        // Read after the search: making a missing wrapper moves the count (and empties every slot, this one too).
         slot.epoch = ComponentStateEpochNow();
         slot.owner = target;
+        ReceiverCache<R>::NoteFilled(slot);
     }
 
     // The target's slot when it still holds and the search it stands for would have taken a pooled component list

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 namespace
 {
@@ -167,6 +168,31 @@ std::atomic<uint32_t>& ComponentStateEpoch()
 {
     static std::atomic<uint32_t> epoch{0};
     return epoch;
+}
+
+namespace
+{
+std::atomic<bool> gComponentStateAnswersKept{false};
+std::atomic<void (*)()> gComponentStateAnswersRelease{nullptr};
+}
+
+std::atomic<bool>& ComponentStateAnswersKept()
+{
+    return gComponentStateAnswersKept;
+}
+
+void SetComponentStateAnswersRelease(void (*release)())
+{
+    gComponentStateAnswersRelease.store(release, std::memory_order_relaxed);
+}
+
+void ReleaseComponentStateAnswers()
+{
+    if (!IsMainThread())
+        return;
+    gComponentStateAnswersKept.store(false, std::memory_order_relaxed);
+    if (void (*release)() = gComponentStateAnswersRelease.load(std::memory_order_relaxed))
+        release();
 }
 
 void GameObject::AppendComponent(Orvan::Component& component)

@@ -21,9 +21,18 @@ class Transform;
 // isActiveAndEnabled answers) or any object's kept activeInHierarchy answer is dropped: what an object's components,
 // their wrappers, their enabled states and its activity were at one value still holds while the count stays there. Wraps around; a cache compares it for equality only.
 std::atomic<uint32_t>& ComponentStateEpoch();
+// Set by a cache of answers read at the current count. The count's next move on the main thread clears it and runs
+// the cache's release, which lets go of them: none holds any more, and kept they would keep destroyed objects'
+// wrappers, and what those own, from the collector.
+std::atomic<bool>& ComponentStateAnswersKept();
+void SetComponentStateAnswersRelease(void (*release)());
+// A move off the main thread leaves the answers to the main thread's next move: the cache is the main thread's.
+void ReleaseComponentStateAnswers();
 inline void AdvanceComponentStateEpoch()
 {
     ComponentStateEpoch().fetch_add(1, std::memory_order_relaxed);
+    if (ComponentStateAnswersKept().load(std::memory_order_relaxed))
+        ReleaseComponentStateAnswers();
 }
 
 // A component with its runtime type index cached beside it, so type queries never touch the

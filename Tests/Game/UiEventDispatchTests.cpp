@@ -8,15 +8,18 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiEventTrigger.h"
 #include "Managed/UI/UiPropertyHelpers.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/UiEventTestScripts.h"
 #include "Tests/Support/LogCapture.h"
+#include "Zorbel/Api.h"
 
 namespace GameTests {
 namespace {
@@ -34,7 +37,39 @@ protected:
     }
     Ref<UiEv::PointerEventInfo> Pointer() { return zorbel::New<UiEv::PointerEventInfo>(Ref<UiEv::UiBehaviourBase>()); }
     Ref<AllKindsProbe> Probe(Ref<GameObject> object) { return object->AddComponent<AllKindsProbe>(); }
+
+    // Sends to a new object's receivers and destroys it; weak handles to its wrapper and its receivers. Made in a
+    // frame of its own, gone once this returns.
+    [[gnu::noinline]] std::vector<uint32_t> SentToThenDestroyed()
+    {
+        Ref<GameObject> object = Make("Gone");
+        std::vector<uint32_t> handles{zorbel::NewWeakHandle(object.Object())};
+        for (int i = 0; i < 2; ++i) handles.push_back(zorbel::NewWeakHandle(Probe(object).Object()));
+        EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+        EXPECT_TRUE(Dispatch::HasReceiver<UiEv::DropReceiver>(object));
+        Managed::OrvanEngine::Object::DestroyImmediate(object);
+        return handles;
+    }
 };
+
+// Whether any slot of the kind's cache still refers to an object: an owner, a listed receiver or a typed one.
+template<class R>
+bool KeptSlotsReferToAnything()
+{
+    for (const UiEv::ReceiverCacheSlot<R>& slot : UiEv::ReceiverCache<R>::slots)
+    {
+        if (!zorbel::IsNull(slot.owner) || (!zorbel::IsNull(slot.receivers) && slot.receivers->get_Count() > 0))
+            return true;
+        for (R* typed : slot.typed)
+            if (typed != nullptr)
+                return true;
+    }
+    return false;
+}
+bool KeptClickOrDropSlotsReferToAnything()
+{
+    return KeptSlotsReferToAnything<UiEv::PointerClickReceiver>() || KeptSlotsReferToAnything<UiEv::DropReceiver>();
+}
 
 TEST_F(UiEventDispatchTest, OnlyEnabledReceiversOfAnActiveObjectAreCalledInComponentOrder)
 {
@@ -290,6 +325,60 @@ TEST_F(UiEventDispatchTest, ASendFromAKeptAnswerRunsTheReceiversTheSearchFound)
     // A kind without a call: each receiver's failure is logged, nothing escapes.
     EXPECT_EQ(Raised([&] { Dispatch::Send(two, Pointer(), UiEv::ReceiverCall<UiEv::PointerDownReceiver>{}); }), "nothing");
     EXPECT_EQ(log.Entries().size(), 4u);
+}
+
+// A kept answer holds only while the engine's component state count stands still; once it moves on the main thread,
+// every kind lets go of what it kept, so no slot keeps an object the engine has dropped.
+TEST_F(UiEventDispatchTest, KeptAnswersAreLetGoWhenTheComponentStateCountMoves)
+{
+    Ref<GameObject> bystander = Make("Bystander");
+    struct Step
+    {
+        const char* what;
+        std::function<void(Ref<GameObject>, Ref<AllKindsProbe>)> change;
+    };
+    const Step steps[] = {
+        {"a component added elsewhere", [&](Ref<GameObject>, Ref<AllKindsProbe>) { bystander->AddComponent<PressProbe>(); }},
+        {"an object deactivated elsewhere", [&](Ref<GameObject>, Ref<AllKindsProbe>) { bystander->SetActive(!bystander->get_activeSelf()); }},
+        {"a receiver disabled", [](Ref<GameObject>, Ref<AllKindsProbe> probe) { probe->set_enabled(false); }},
+        {"the object destroyed", [](Ref<GameObject> object, Ref<AllKindsProbe>) { Managed::OrvanEngine::Object::DestroyImmediate(object); }},
+    };
+    for (const Step& step : steps)
+    {
+        Ref<GameObject> object = Make("Target");
+        Ref<AllKindsProbe> probe = Probe(object);
+        EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick())) << step.what;
+        EXPECT_TRUE(Dispatch::HasReceiver<UiEv::DropReceiver>(object)) << step.what;
+        ASSERT_TRUE(KeptClickOrDropSlotsReferToAnything()) << step.what;
+        step.change(object, probe);
+        EXPECT_FALSE(KeptClickOrDropSlotsReferToAnything()) << step.what;
+    }
+
+    // A move off the main thread leaves the slots alone (they are the main thread's) but still ends their answers;
+    // the main thread's next move lets go of them.
+    Ref<GameObject> object = Make("Target");
+    Ref<AllKindsProbe> probe = Probe(object);
+    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
+    std::thread([] { AdvanceComponentStateEpoch(); }).join();
+    EXPECT_TRUE(KeptSlotsReferToAnything<UiEv::PointerClickReceiver>());
+    probe->set_enabled(false);
+    EXPECT_FALSE(KeptSlotsReferToAnything<UiEv::PointerClickReceiver>());
+    Journal().clear();
+    EXPECT_FALSE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(UiEventDispatchTest, ADestroyedObjectIsCollectedAfterItsReceiversWereKept)
+{
+    const std::vector<uint32_t> handles = SentToThenDestroyed();
+    zorbel::Collect();
+    zorbel::Collect();
+    zorbel::RunPendingFinalizers();
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        EXPECT_EQ(zorbel::HandleTarget(handles[i]), nullptr) << (i == 0 ? "the object" : "a receiver");
+        zorbel::FreeHandle(handles[i]);
+    }
 }
 
 TEST_F(UiEventDispatchTest, SetIfChangedStoresOnlyADifferentValue)

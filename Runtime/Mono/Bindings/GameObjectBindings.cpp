@@ -234,6 +234,13 @@ intptr_t GameObject_GetComponentStateEpochAddress()
     return reinterpret_cast<intptr_t>(&ComponentStateEpoch());
 }
 
+// The same cache hands over its release once; it marks its answers kept through the flag whose address comes back.
+intptr_t GameObject_SetComponentStateAnswersRelease(intptr_t release)
+{
+    SetComponentStateAnswersRelease(reinterpret_cast<void (*)()>(release));
+    return reinterpret_cast<intptr_t>(&ComponentStateAnswersKept());
+}
+
 ScriptingStringPtr GameObject_get_tag(ScriptingObjectRef self)
 {
     GameObject& gameObject = RequireGameObject(self);
@@ -413,6 +420,7 @@ void RegisterGameObjectBindings()
     RegisterInternalCall("OrvanEngine.GameObject::get_activeSelf", &GameObject_get_activeSelf);
     RegisterInternalCall("OrvanEngine.GameObject::get_activeInHierarchy", &GameObject_get_activeInHierarchy);
     RegisterInternalCall("OrvanEngine.GameObject::GetComponentStateEpochAddress", &GameObject_GetComponentStateEpochAddress);
+    RegisterInternalCall("OrvanEngine.GameObject::SetComponentStateAnswersRelease", &GameObject_SetComponentStateAnswersRelease);
     RegisterInternalCall("OrvanEngine.GameObject::get_tag", &GameObject_get_tag);
     RegisterInternalCall("OrvanEngine.GameObject::CompareTag", &GameObject_CompareTag);
     RegisterInternalCall("OrvanEngine.GameObject::FindGameObjectWithTag", &GameObject_FindGameObjectWithTag);
