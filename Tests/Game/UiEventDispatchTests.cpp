@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -368,9 +369,19 @@ TEST_F(UiEventDispatchTest, KeptAnswersAreLetGoWhenTheComponentStateCountMoves)
     EXPECT_TRUE(Journal().empty());
 }
 
+// Zeroes the stack below the caller's frame. The collector scans the stack conservatively, and the slots its own
+// frames leave unwritten would otherwise still hold addresses an earlier, deeper call put there.
+[[gnu::noinline]] void ClearStackBelowCaller()
+{
+    char area[64 * 1024];
+    std::memset(area, 0, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
 TEST_F(UiEventDispatchTest, ADestroyedObjectIsCollectedAfterItsReceiversWereKept)
 {
     const std::vector<uint32_t> handles = SentToThenDestroyed();
+    ClearStackBelowCaller();
     zorbel::Collect();
     zorbel::Collect();
     zorbel::RunPendingFinalizers();
