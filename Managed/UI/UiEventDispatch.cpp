@@ -15,14 +15,9 @@ template<class R, void (R::*Handler)(Ref<typename R::Record>)>
 void CheckedCall(R& receiver, Ref<UiEventData> eventData) {
     (receiver.*Handler)(UiEventDispatch::CastEventData<typename R::Record>(eventData));
 }
-// CheckedCall for a record already known to be of the handler's record class.
-template<class R, void (R::*Handler)(Ref<typename R::Record>)>
-void TrustedCall(R& receiver, Ref<UiEventData> eventData) {
-    (receiver.*Handler)(Ref<typename R::Record>::FromObject(eventData.Object()));
-}
 template<class R, void (R::*Handler)(Ref<typename R::Record>)>
 ReceiverCall<R> Checked() {
-    return {&CheckedCall<R, Handler>, &TrustedCall<R, Handler>, &R::Record::StaticClass};
+    return {&CheckedCall<R, Handler>, Handler, &R::Record::StaticClass};
 }
 template<class R, void (R::*Handler)(Ref<UiSystemEventData>)>
 void PlainCall(R& receiver, Ref<UiEventData> eventData) {

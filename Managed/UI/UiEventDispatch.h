@@ -87,14 +87,17 @@ struct ReceiverCache {
     static inline uint32_t filled = 0;
     static inline bool s_Registered = false;
     static inline ReceiverCaches::Kind s_Kind{&Release, nullptr};
+    static inline const zorbel::Class& (*s_RecordLookup)() = nullptr;
+    static inline const zorbel::Class* s_Record = nullptr;
 };
 
 // One event kind: its receiver interface R and the call that runs R's handler with a record.
 template<class R>
 struct ReceiverCall {
     void (*call)(R& receiver, Ref<UiEventData> eventData);
-    // The same handler without the record check, for a record whose exact class is record's (null: none kept).
-    void (*trustedCall)(R& receiver, Ref<UiEventData> eventData) = nullptr;
+    // The handler call runs, called directly (no record check) for a record whose exact class is record's (null:
+    // none kept).
+    void (R::*handler)(Ref<typename R::Record> eventData) = nullptr;
     const zorbel::Class& (*record)() = nullptr;
 };
 
@@ -262,12 +265,17 @@ class UiEventDispatch final : public System::Object {
                 objects[i] = slot->receivers->_items->Data()[i].Object();
                 typed[i] = slot->typed[i];
             }
-            // The record is the same for every receiver: its check is made once here when its class is exact.
-            ReceiverCall<R> run = kind;
-            if (kind.trustedCall != nullptr && !zorbel::IsNull(eventData) && eventData.Object()->klass_ == &kind.record())
-                run.call = kind.trustedCall;
+            // The record is the same for every receiver: its check is made once here and, when its class is exact,
+            // each receiver's handler is called directly.
+            const bool exact = kind.call != nullptr && kind.handler != nullptr && !zorbel::IsNull(eventData) &&
+                               eventData.Object()->klass_ == RecordClass(kind);
             Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::TakeEmptyTop();
-            for (int32_t i = 0; i < count; ++i) RunReceiver(*typed[i], eventData, run);
+            if (exact) {
+                const Ref<typename R::Record> record = Ref<typename R::Record>::FromObject(eventData.Object());
+                for (int32_t i = 0; i < count; ++i) RunHandler(*typed[i], record, kind.handler);
+            } else {
+                for (int32_t i = 0; i < count; ++i) RunReceiver(*typed[i], eventData, kind);
+            }
             ListPool<Ref<UiEventReceiver>>::ReturnEmptyTop(receivers);
             asm volatile("" : : "r"(objects) : "memory");
             return count > 0;
@@ -297,6 +305,26 @@ class UiEventDispatch final : public System::Object {
         } catch (const zorbel::ManagedException& e) {
             Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
         }
+    }
+
+    template<class R>
+    static void RunHandler(R& receiver, Ref<typename R::Record> record, void (R::*handler)(Ref<typename R::Record>)) {
+        try {
+            (receiver.*handler)(record);
+        } catch (const zorbel::ManagedException& e) {
+            Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
+        }
+    }
+
+    // The kind's record class, remembered per receiver interface with the lookup that gave it: asking the lookup is
+    // a call on every send.
+    template<class R>
+    static const zorbel::Class* RecordClass(const ReceiverCall<R>& kind) {
+        if (kind.record != ReceiverCache<R>::s_RecordLookup) {
+            ReceiverCache<R>::s_Record = &kind.record();
+            ReceiverCache<R>::s_RecordLookup = kind.record;
+        }
+        return ReceiverCache<R>::s_Record;
     }
 
     // The first object of the start object's chain (itself first) that had a receiver; null when none had.

@@ -84,6 +84,12 @@ TEST_F(UiEventDispatchTest, OnlyEnabledReceiversOfAnActiveObjectAreCalledInCompo
     EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click", "Target:Click"}));
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_NE(log.Entries()[0].message.find("probe receiver failed"), std::string::npos);
+    // Again from the kept answer, which calls the handlers directly: the same.
+    Journal().clear();
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click", "Target:Click"}));
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_NE(log.Entries()[1].message.find("probe receiver failed"), std::string::npos);
 
     Journal().clear();
     first->set_enabled(false);
