@@ -49,20 +49,20 @@ class LayoutExclusion {
 
 // Whether a component is of a class implementing T (or derived from it). The answer per class never changes, so
 // the last classes asked are remembered (main thread only, like all layout) instead of walking the class graph.
+// Classes and answers sit in two arrays: a record of both would have padding, which a whole-record store may fill
+// with whatever a register held, such as a component's address, and the collector scans static data for those.
 template<class T>
 bool ImplementsLayoutInterface(System::Object* component) {
-    struct Seen {
-        const zorbel::Class* klass;
-        bool implements;
-    };
-    static Seen seen[8] = {};
+    static const zorbel::Class* seenClasses[8] = {};
+    static bool seenAnswers[8] = {};
     static int32_t next = 0;
     if (component == nullptr) return false;
     const zorbel::Class* klass = component->klass_;
-    for (const Seen& s : seen)
-        if (s.klass == klass) return s.implements;
+    for (int32_t i = 0; i < 8; ++i)
+        if (seenClasses[i] == klass) return seenAnswers[i];
     const bool implements = zorbel::Is<T>(component);
-    seen[next] = Seen{klass, implements};
+    seenClasses[next] = klass;
+    seenAnswers[next] = implements;
     next = (next + 1) % 8;
     return implements;
 }

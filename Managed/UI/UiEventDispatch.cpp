@@ -4,6 +4,7 @@
 
 #include "Managed/UI/UiConstants.h"
 #include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/InternalCall.h"
 
 namespace Managed::OrvanEngine::UI {
 
@@ -13,6 +14,10 @@ namespace dispatch_detail {
 template<class R, void (R::*Handler)(Ref<typename R::Record>)>
 void CheckedCall(R& receiver, Ref<UiEventData> eventData) {
     (receiver.*Handler)(UiEventDispatch::CastEventData<typename R::Record>(eventData));
+}
+template<class R, void (R::*Handler)(Ref<typename R::Record>)>
+ReceiverCall<R> Checked() {
+    return {&CheckedCall<R, Handler>, Handler, &R::Record::StaticClass};
 }
 template<class R, void (R::*Handler)(Ref<UiSystemEventData>)>
 void PlainCall(R& receiver, Ref<UiEventData> eventData) {
@@ -26,33 +31,33 @@ std::string TypeNameOf(Ref<System::Object> o) {
 }  // namespace dispatch_detail
 
 ReceiverCall<PointerEnterReceiver> UiEventDispatch::PointerEnter() {
-    return {&dispatch_detail::CheckedCall<PointerEnterReceiver, &PointerEnterReceiver::HandlePointerEnter>};
+    return dispatch_detail::Checked<PointerEnterReceiver, &PointerEnterReceiver::HandlePointerEnter>();
 }
 ReceiverCall<PointerExitReceiver> UiEventDispatch::PointerExit() {
-    return {&dispatch_detail::CheckedCall<PointerExitReceiver, &PointerExitReceiver::HandlePointerExit>};
+    return dispatch_detail::Checked<PointerExitReceiver, &PointerExitReceiver::HandlePointerExit>();
 }
 ReceiverCall<PointerDownReceiver> UiEventDispatch::PointerDown() {
-    return {&dispatch_detail::CheckedCall<PointerDownReceiver, &PointerDownReceiver::HandlePointerDown>};
+    return dispatch_detail::Checked<PointerDownReceiver, &PointerDownReceiver::HandlePointerDown>();
 }
 ReceiverCall<PointerUpReceiver> UiEventDispatch::PointerUp() {
-    return {&dispatch_detail::CheckedCall<PointerUpReceiver, &PointerUpReceiver::HandlePointerUp>};
+    return dispatch_detail::Checked<PointerUpReceiver, &PointerUpReceiver::HandlePointerUp>();
 }
 ReceiverCall<PointerClickReceiver> UiEventDispatch::PointerClick() {
-    return {&dispatch_detail::CheckedCall<PointerClickReceiver, &PointerClickReceiver::HandlePointerClick>};
+    return dispatch_detail::Checked<PointerClickReceiver, &PointerClickReceiver::HandlePointerClick>();
 }
 ReceiverCall<DragCandidateReceiver> UiEventDispatch::DragCandidate() {
-    return {&dispatch_detail::CheckedCall<DragCandidateReceiver, &DragCandidateReceiver::HandleDragCandidate>};
+    return dispatch_detail::Checked<DragCandidateReceiver, &DragCandidateReceiver::HandleDragCandidate>();
 }
 ReceiverCall<DragBeginReceiver> UiEventDispatch::DragBegin() {
-    return {&dispatch_detail::CheckedCall<DragBeginReceiver, &DragBeginReceiver::HandleDragBegin>};
+    return dispatch_detail::Checked<DragBeginReceiver, &DragBeginReceiver::HandleDragBegin>();
 }
-ReceiverCall<DragReceiver> UiEventDispatch::Drag() { return {&dispatch_detail::CheckedCall<DragReceiver, &DragReceiver::HandleDrag>}; }
+ReceiverCall<DragReceiver> UiEventDispatch::Drag() { return dispatch_detail::Checked<DragReceiver, &DragReceiver::HandleDrag>(); }
 ReceiverCall<DragEndReceiver> UiEventDispatch::DragEnd() {
-    return {&dispatch_detail::CheckedCall<DragEndReceiver, &DragEndReceiver::HandleDragEnd>};
+    return dispatch_detail::Checked<DragEndReceiver, &DragEndReceiver::HandleDragEnd>();
 }
-ReceiverCall<DropReceiver> UiEventDispatch::Drop() { return {&dispatch_detail::CheckedCall<DropReceiver, &DropReceiver::HandleDrop>}; }
+ReceiverCall<DropReceiver> UiEventDispatch::Drop() { return dispatch_detail::Checked<DropReceiver, &DropReceiver::HandleDrop>(); }
 ReceiverCall<ScrollReceiver> UiEventDispatch::Scroll() {
-    return {&dispatch_detail::CheckedCall<ScrollReceiver, &ScrollReceiver::HandleScroll>};
+    return dispatch_detail::Checked<ScrollReceiver, &ScrollReceiver::HandleScroll>();
 }
 ReceiverCall<SelectedUpdateReceiver> UiEventDispatch::SelectedUpdate() {
     return {&dispatch_detail::PlainCall<SelectedUpdateReceiver, &SelectedUpdateReceiver::HandleSelectedUpdate>};
@@ -63,7 +68,7 @@ ReceiverCall<SelectReceiver> UiEventDispatch::Select() {
 ReceiverCall<DeselectReceiver> UiEventDispatch::Deselect() {
     return {&dispatch_detail::PlainCall<DeselectReceiver, &DeselectReceiver::HandleDeselect>};
 }
-ReceiverCall<MoveReceiver> UiEventDispatch::Move() { return {&dispatch_detail::CheckedCall<MoveReceiver, &MoveReceiver::HandleMove>}; }
+ReceiverCall<MoveReceiver> UiEventDispatch::Move() { return dispatch_detail::Checked<MoveReceiver, &MoveReceiver::HandleMove>(); }
 ReceiverCall<SubmitReceiver> UiEventDispatch::Submit() {
     return {&dispatch_detail::PlainCall<SubmitReceiver, &SubmitReceiver::HandleSubmit>};
 }
@@ -80,6 +85,17 @@ void UiEventDispatch::CollectParentChain(Ref<GameObject> start, Ref<UiList<Ref<T
 Ref<UiList<Ref<Transform>>> UiEventDispatch::ParentChain() {
     if (zorbel::IsNull(s_ParentChain)) s_ParentChain = zorbel::New<UiList<Ref<Transform>>>(30);
     return s_ParentChain;
+}
+
+const std::atomic<uint32_t>* UiEventDispatch::ComponentStateEpochAddress() {
+    return reinterpret_cast<const std::atomic<uint32_t>*>(
+        ZORBEL_ICALL(intptr_t(), "OrvanEngine.GameObject::GetComponentStateEpochAddress()")());
+}
+
+std::atomic<bool>* ReceiverCaches::KeptFlagAddress() {
+    const intptr_t flag = ZORBEL_ICALL(intptr_t(intptr_t), "OrvanEngine.GameObject::SetComponentStateAnswersRelease(System.IntPtr)")(
+        reinterpret_cast<intptr_t>(&ReceiverCaches::ReleaseAll));
+    return reinterpret_cast<std::atomic<bool>*>(flag);
 }
 
 void UiEventDispatch::RaiseWrongRecord(Ref<UiEventData> eventData, const zorbel::Class& wanted) {

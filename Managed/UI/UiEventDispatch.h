@@ -2,7 +2,11 @@
 // runs the receiver's handler; sending to the receivers of one object, up an object's parents, and finding the
 // nearest object that receives a kind. Lists come from pools and the parent chain reuses one shared list.
 #pragma once
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -11,10 +15,90 @@
 
 namespace Managed::OrvanEngine::UI {
 
+// What the receiver search found on one object for one kind: its eligible receivers in component order, and the
+// first few again as their R interfaces. Holds while the engine's component state count (component lists, wrappers,
+// behaviours' enabled states, objects' activity) is the one read when it was filled; a slot is only filled for an
+// active object, so a holding slot also says the object is still active.
+template<class R>
+struct ReceiverCacheSlot {
+    static constexpr int32_t kTypedReceivers = 8;
+    Ref<GameObject> owner;
+    Ref<UiList<Ref<UiEventReceiver>>> receivers;
+    uint32_t epoch;
+    // How many receivers typed holds; -1 when there are more than it can.
+    int32_t typedCount;
+    R* typed[kTypedReceivers];
+};
+
+// The kinds' caches, emptied together whenever the engine's component state count moves on the main thread: their
+// answers all stop holding then, and a slot left filled would keep a destroyed object's wrapper and receivers (and
+// the native records those own) from the collector. So the slots only ever hold objects the engine keeps anyway.
+struct ReceiverCaches {
+    struct Kind {
+        void (*release)();
+        Kind* next;
+    };
+    static void AddKind(Kind& kind) {
+        kind.next = s_Kinds;
+        s_Kinds = &kind;
+    }
+    // Tells the engine that answers are kept, handing it the release on first use.
+    static void NoteKept() {
+        if (s_Kept == nullptr) s_Kept = KeptFlagAddress();
+        s_Kept->store(true, std::memory_order_relaxed);
+    }
+    // Run by the engine (main thread only); touches no engine state and moves no count.
+    static void ReleaseAll() {
+        for (Kind* kind = s_Kinds; kind != nullptr; kind = kind->next) kind->release();
+    }
+    static std::atomic<bool>* KeptFlagAddress();
+    static inline Kind* s_Kinds = nullptr;
+    static inline std::atomic<bool>* s_Kept = nullptr;
+};
+
+// A few objects' receivers per kind, placed by the object's address; a colliding object refills the slot.
+template<class R>
+struct ReceiverCache {
+    static constexpr uintptr_t kSlots = 32;
+    static_assert(kSlots <= 32, "filled has one bit per slot");
+    static ReceiverCacheSlot<R>& SlotFor(System::Object* owner) {
+        return slots[(reinterpret_cast<uintptr_t>(owner) >> 4) % kSlots];
+    }
+    static void NoteFilled(const ReceiverCacheSlot<R>& slot) {
+        if (!s_Registered) {
+            s_Registered = true;
+            ReceiverCaches::AddKind(s_Kind);
+        }
+        filled |= uint32_t{1} << (&slot - slots);
+        ReceiverCaches::NoteKept();
+    }
+    // Every filled slot empty again; the receiver lists stay for the next fill.
+    static void Release() {
+        for (uint32_t bits = filled; bits != 0; bits &= bits - 1) {
+            ReceiverCacheSlot<R>& slot = slots[std::countr_zero(bits)];
+            slot.owner = nullptr;
+            if (!zorbel::IsNull(slot.receivers)) slot.receivers->Clear();
+            slot.typedCount = 0;
+            std::fill(std::begin(slot.typed), std::end(slot.typed), nullptr);
+        }
+        filled = 0;
+    }
+    static inline ReceiverCacheSlot<R> slots[kSlots];
+    static inline uint32_t filled = 0;
+    static inline bool s_Registered = false;
+    static inline ReceiverCaches::Kind s_Kind{&Release, nullptr};
+    static inline const zorbel::Class& (*s_RecordLookup)() = nullptr;
+    static inline const zorbel::Class* s_Record = nullptr;
+};
+
 // One event kind: its receiver interface R and the call that runs R's handler with a record.
 template<class R>
 struct ReceiverCall {
     void (*call)(R& receiver, Ref<UiEventData> eventData);
+    // The handler call runs, called directly (no record check) for a record whose exact class is record's (null:
+    // none kept).
+    void (R::*handler)(Ref<typename R::Record> eventData) = nullptr;
+    const zorbel::Class& (*record)() = nullptr;
 };
 
 class UiEventDispatch final : public System::Object {
@@ -80,18 +164,81 @@ class UiEventDispatch final : public System::Object {
         return true;
     }
 
-    // Components of an active object that receive R, in component order.
+    // The engine's count of component-list and wrapper changes (see ReceiverCacheSlot).
+    static uint32_t ComponentStateEpochNow() {
+        if (s_EpochAddress == nullptr) s_EpochAddress = ComponentStateEpochAddress();
+        return s_EpochAddress->load(std::memory_order_relaxed);
+    }
+    static const std::atomic<uint32_t>* ComponentStateEpochAddress();
+    static inline const std::atomic<uint32_t>* s_EpochAddress = nullptr;
+
+    // The object's eligible receivers into the slot, through a pooled component list as the search gives them.
     template<class R>
-    static void CollectReceivers(Ref<GameObject> target, Ref<UiList<Ref<UiEventReceiver>>> receivers) {
-        if (zorbel::IsNull(receivers)) zorbel::RaiseArgumentNull("results");
-        if (!target || !target->get_activeInHierarchy()) return;
+    static void FillReceiverSlot(Ref<GameObject> target, ReceiverCacheSlot<R>& slot) {
+        if (zorbel::IsNull(slot.receivers)) slot.receivers = zorbel::New<UiList<Ref<UiEventReceiver>>>();
+        slot.receivers->Clear();
+        slot.owner = nullptr;
+        slot.typedCount = 0;
         Ref<UiList<Ref<Component>>> components = ListPool<Ref<Component>>::Get();
         target->GetComponents<Component>(Ref<System::Object>(components));
         for (int32_t i = 0; i < components->get_Count(); ++i) {
             Ref<Component> component = components->get_Item(i);
-            if (IsEligibleReceiver<R>(component)) receivers->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
+            if (!IsEligibleReceiver<R>(component)) continue;
+            slot.receivers->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
+            if (slot.typedCount < 0) continue;
+            if (slot.typedCount == ReceiverCacheSlot<R>::kTypedReceivers) {
+                slot.typedCount = -1;
+                continue;
+            }
+            slot.typed[slot.typedCount++] = ReceiverOf<R>(component.Object());
         }
         ListPool<Ref<Component>>::Release(components);
+        // Read after the search: making a missing wrapper moves the count (and empties every slot, this one too).
+        slot.epoch = ComponentStateEpochNow();
+        slot.owner = target;
+        ReceiverCache<R>::NoteFilled(slot);
+    }
+
+    // The target's slot when it still holds and the search it stands for would have taken a pooled component list
+    // without making one; null otherwise. Only asked for a live target.
+    template<class R>
+    [[gnu::always_inline]] static ReceiverCacheSlot<R>* HoldingSlot(Managed::System::Object* target) {
+        ReceiverCacheSlot<R>& slot = ReceiverCache<R>::SlotFor(target);
+        if (slot.owner.Object() != target || slot.epoch != ComponentStateEpochNow() ||
+            ListPool<Ref<Component>>::Pool()->get_countInactive() == 0)
+            return nullptr;
+        return &slot;
+    }
+
+    // The found receivers added at the end of the list, as one Add each would leave it (the same items, size,
+    // version and, when it must grow, capacity).
+    static void AppendReceivers(UiList<Ref<UiEventReceiver>>& found, UiList<Ref<UiEventReceiver>>& receivers) {
+        const int32_t count = found._size;
+        const int32_t size = receivers._size;
+        if (count > receivers.get_Capacity() - size) {
+            for (int32_t i = 0; i < count; ++i) receivers.Add(found.get_Item(i));
+            return;
+        }
+        std::copy(found._items->Data(), found._items->Data() + count, receivers._items->Data() + size);
+        receivers._size = size + count;
+        receivers._version += count;
+    }
+
+    // Components of an active object that receive R, in component order. The answer is kept per object and kind
+    // while no component list, wrapper, behaviour's enabled state or object's activity changed anywhere.
+    template<class R>
+    static void CollectReceivers(Ref<GameObject> target, Ref<UiList<Ref<UiEventReceiver>>> receivers) {
+        if (zorbel::IsNull(receivers)) zorbel::RaiseArgumentNull("results");
+        if (!target) return;
+        ReceiverCacheSlot<R>* slot = HoldingSlot<R>(target.Object());
+        if (slot == nullptr) {
+            if (!target->get_activeInHierarchy()) return;
+            // An empty component pool would have made a list here: the search then runs as if uncached, so the
+            // pool ends the same.
+            slot = &ReceiverCache<R>::SlotFor(target.Object());
+            FillReceiverSlot<R>(target, *slot);
+        }
+        AppendReceivers(*slot->receivers.Get(), *receivers.Get());
     }
 
     template<class R>
@@ -107,6 +254,32 @@ class UiEventDispatch final : public System::Object {
     // runs. True when the target had a receiver, whatever the receivers did.
     template<class R>
     static bool Send(Ref<GameObject> target, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+        // A kept answer runs from a copy on the stack (which keeps the receivers alive): a receiver may refill the
+        // slot. The pooled list is still taken and given back, so the pool's counts move as the search's would.
+        ReceiverCacheSlot<R>* slot = target ? HoldingSlot<R>(target.Object()) : nullptr;
+        if (slot != nullptr && slot->typedCount >= 0 && ListPool<Ref<UiEventReceiver>>::TakesInPlace()) {
+            const int32_t count = slot->typedCount;
+            Managed::System::Object* objects[ReceiverCacheSlot<R>::kTypedReceivers];
+            R* typed[ReceiverCacheSlot<R>::kTypedReceivers];
+            for (int32_t i = 0; i < count; ++i) {
+                objects[i] = slot->receivers->_items->Data()[i].Object();
+                typed[i] = slot->typed[i];
+            }
+            // The record is the same for every receiver: its check is made once here and, when its class is exact,
+            // each receiver's handler is called directly.
+            const bool exact = kind.call != nullptr && kind.handler != nullptr && !zorbel::IsNull(eventData) &&
+                               eventData.Object()->klass_ == RecordClass(kind);
+            Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::TakeEmptyTop();
+            if (exact) {
+                const Ref<typename R::Record> record = Ref<typename R::Record>::FromObject(eventData.Object());
+                for (int32_t i = 0; i < count; ++i) RunHandler(*typed[i], record, kind.handler);
+            } else {
+                for (int32_t i = 0; i < count; ++i) RunReceiver(*typed[i], eventData, kind);
+            }
+            ListPool<Ref<UiEventReceiver>>::ReturnEmptyTop(receivers);
+            asm volatile("" : : "r"(objects) : "memory");
+            return count > 0;
+        }
         Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::Get();
         CollectReceivers<R>(target, receivers);
         // The count is read again each time: a receiver may change what the list holds.
@@ -117,16 +290,41 @@ class UiEventDispatch final : public System::Object {
                 LogUnconvertible(Ref<System::Object>::FromObject(receiver), R::StaticClass());
                 continue;
             }
-            try {
-                if (kind.call == nullptr) zorbel::RaiseNullReference();
-                kind.call(*typed, eventData);
-            } catch (const zorbel::ManagedException& e) {
-                Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
-            }
+            RunReceiver(*typed, eventData, kind);
         }
         const bool found = receivers->get_Count() > 0;
         ListPool<Ref<UiEventReceiver>>::Release(receivers);
         return found;
+    }
+
+    template<class R>
+    static void RunReceiver(R& receiver, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+        try {
+            if (kind.call == nullptr) zorbel::RaiseNullReference();
+            kind.call(receiver, eventData);
+        } catch (const zorbel::ManagedException& e) {
+            Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
+        }
+    }
+
+    template<class R>
+    static void RunHandler(R& receiver, Ref<typename R::Record> record, void (R::*handler)(Ref<typename R::Record>)) {
+        try {
+            (receiver.*handler)(record);
+        } catch (const zorbel::ManagedException& e) {
+            Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
+        }
+    }
+
+    // The kind's record class, remembered per receiver interface with the lookup that gave it: asking the lookup is
+    // a call on every send.
+    template<class R>
+    static const zorbel::Class* RecordClass(const ReceiverCall<R>& kind) {
+        if (kind.record != ReceiverCache<R>::s_RecordLookup) {
+            ReceiverCache<R>::s_Record = &kind.record();
+            ReceiverCache<R>::s_RecordLookup = kind.record;
+        }
+        return ReceiverCache<R>::s_Record;
     }
 
     // The first object of the start object's chain (itself first) that had a receiver; null when none had.

@@ -68,8 +68,73 @@ class ObjectPool final : public System::Object {
 template<class T>
 struct ListPool {
     using ListT = UiList<T>;
-    static Ref<ListT> Get() { return Pool()->Get(); }
-    static void Release(Ref<ListT> list) { Pool()->Release(list); }
+    // The pool's own steps in place, with its known clearing action called directly instead of through the
+    // delegate: a list comes off the stack top and goes back cleared onto it. An empty stack, a repeated release
+    // or any other action (only reflection could set one) takes the pool's own call.
+    static Ref<ListT> Get() {
+        ObjectPool<ListT>& pool = *Pool().Get();
+        UiList<Ref<ListT>>& stack = *pool.stack.Get();
+        const int32_t count = stack.get_Count();
+        if (count == 0 || !zorbel::IsNull(pool.onGet)) return pool.Get();
+        // The top taken off as RemoveAt(count - 1) does it: the slot lets go, the size and the version move.
+        Ref<ListT>* items = stack._items->Data();
+        Ref<ListT> element = items[count - 1];
+        items[count - 1] = nullptr;
+        stack._size = count - 1;
+        ++stack._version;
+        return element;
+    }
+    // Whether Get would take the stack's top in place and Release give it back the same way: no list made, no
+    // delegate run.
+    [[gnu::always_inline]] static bool TakesInPlace() {
+        ObjectPool<ListT>& pool = *Pool().Get();
+        return pool.stack->get_Count() > 0 && zorbel::IsNull(pool.onGet) && pool.onRelease.Object() == s_Clear.Object();
+    }
+    // For a caller that leaves the list empty: the top off the stack and back as Get and Release move it, without
+    // the clearing. Only when TakesInPlace said so.
+    [[gnu::always_inline]] static Ref<ListT> TakeEmptyTop() {
+        UiList<Ref<ListT>>& stack = *Pool()->stack.Get();
+        const int32_t count = stack._size;
+        Ref<ListT>* items = stack._items->Data();
+        Ref<ListT> element = items[count - 1];
+        items[count - 1] = nullptr;
+        stack._size = count - 1;
+        ++stack._version;
+        return element;
+    }
+    [[gnu::always_inline]] static void ReturnEmptyTop(Ref<ListT> list) {
+        UiList<Ref<ListT>>& stack = *Pool()->stack.Get();
+        const int32_t count = stack._size;
+        // Whatever ran meanwhile may have changed the stack or the pool's action: then the full release.
+        if (count == stack.get_Capacity() || Pool()->onRelease.Object() != s_Clear.Object() ||
+            (count > 0 && stack._items->Data()[count - 1].Object() == list.Object())) {
+            Release(list);
+            return;
+        }
+        // The clearing an empty list gets: its version moves.
+        ++list->_version;
+        stack._items->Data()[count] = list;
+        stack._size = count + 1;
+        ++stack._version;
+    }
+    static void Release(Ref<ListT> list) {
+        ObjectPool<ListT>& pool = *Pool().Get();
+        UiList<Ref<ListT>>& stack = *pool.stack.Get();
+        const int32_t count = stack.get_Count();
+        if (pool.onRelease.Object() != s_Clear.Object() || (count > 0 && stack._items->Data()[count - 1].Object() == list.Object())) {
+            pool.Release(list);
+            return;
+        }
+        list->Clear();
+        // Pushed as Add pushes it; only a full stack takes Add's growth.
+        if (count == stack.get_Capacity()) {
+            stack.Add(list);
+            return;
+        }
+        stack._items->Data()[count] = list;
+        stack._size = count + 1;
+        ++stack._version;
+    }
     static Ref<ObjectPool<ListT>> Pool() {
         if (zorbel::IsNull(s_Pool)) {
             s_Clear = System::Action<Ref<ListT>>::FromLambda([](Ref<ListT> list) { list->Clear(); });

@@ -23,11 +23,13 @@ void Behaviour::UpdateEnabledState(bool active)
     const bool should = active && m_Enabled != 0;
     if (should && !m_IsInUpdateLists)
     {
+        AdvanceComponentStateEpoch();
         m_IsInUpdateLists = true;
         EnterUpdateLists();
     }
     else if (!should && m_IsInUpdateLists)
     {
+        AdvanceComponentStateEpoch();
         m_IsInUpdateLists = false;
         LeaveUpdateLists();
     }
@@ -51,6 +53,7 @@ void Behaviour::Deactivate(DeactivateReason)
 {
     if (m_IsInUpdateLists)
     {
+        AdvanceComponentStateEpoch();
         m_IsInUpdateLists = false;
         LeaveUpdateLists();
     }

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 namespace
 {
@@ -97,7 +98,7 @@ void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (mode == kDidLoadFromDisk)
     {
-        m_IsActiveCached = kActiveCacheUnknown;
+        ResetActiveCache();
         RepairAfterLoad();
     }
     UpdateHandledMessageMask();
@@ -163,20 +164,54 @@ void GameObject::AttachComponent(Orvan::Component& component)
     component.AwakeAfterLoad(IsActiveInHierarchy() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
 }
 
+std::atomic<uint32_t>& ComponentStateEpoch()
+{
+    static std::atomic<uint32_t> epoch{0};
+    return epoch;
+}
+
+namespace
+{
+std::atomic<bool> gComponentStateAnswersKept{false};
+std::atomic<void (*)()> gComponentStateAnswersRelease{nullptr};
+}
+
+std::atomic<bool>& ComponentStateAnswersKept()
+{
+    return gComponentStateAnswersKept;
+}
+
+void SetComponentStateAnswersRelease(void (*release)())
+{
+    gComponentStateAnswersRelease.store(release, std::memory_order_relaxed);
+}
+
+void ReleaseComponentStateAnswers()
+{
+    if (!IsMainThread())
+        return;
+    gComponentStateAnswersKept.store(false, std::memory_order_relaxed);
+    if (void (*release)() = gComponentStateAnswersRelease.load(std::memory_order_relaxed))
+        release();
+}
+
 void GameObject::AppendComponent(Orvan::Component& component)
 {
+    AdvanceComponentStateEpoch();
     m_Component.push_back(ComponentPair::FromComponent(&component));
     AttachComponent(component);
 }
 
 void GameObject::AppendComponentNoAwake(Orvan::Component& component)
 {
+    AdvanceComponentStateEpoch();
     m_Component.push_back(ComponentPair::FromComponent(&component));
     component.m_GameObject = this;
 }
 
 void GameObject::InsertTransformFirst(Orvan::Component& component)
 {
+    AdvanceComponentStateEpoch();
     if (!m_Component.push_back(ComponentPair::FromComponent(&component)))
         return;
     MoveComponentEntry(GetComponentCount() - 1, 0);
@@ -187,6 +222,7 @@ void GameObject::MoveComponentEntry(int from, int to)
 {
     if (from < 0 || to < 0 || from >= GetComponentCount() || to >= GetComponentCount())
         return;
+    AdvanceComponentStateEpoch();
     ComponentPair moved = m_Component[from];
     for (int i = from; i > to; --i)
         m_Component[i] = m_Component[i - 1];
@@ -199,6 +235,7 @@ void GameObject::RemoveComponentAt(int index)
 {
     if (index < 0 || index >= GetComponentCount())
         return;
+    AdvanceComponentStateEpoch();
     Orvan::Component* component = m_Component[index].component;
     MoveComponentEntry(index, GetComponentCount() - 1);
     m_Component.pop_back();
@@ -279,7 +316,7 @@ void ActivateGameObjectRecursive(GameObject& gameObject, DeactivateReason reason
     if (gameObject.m_IsActiveCached != GameObject::kActiveCacheUnknown)
     {
         bool old = gameObject.m_IsActiveCached != 0;
-        gameObject.m_IsActiveCached = GameObject::kActiveCacheUnknown;
+        gameObject.ResetActiveCache();
         active = gameObject.IsActiveInHierarchy();
         changed = old != active;
     }
@@ -369,7 +406,7 @@ void GameObject::CopyStateForClone(const GameObject& source)
     m_Layer = source.m_Layer;
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
-    m_IsActiveCached = kActiveCacheUnknown;
+    ResetActiveCache();
     m_Name = source.m_Name;
 }
 

@@ -3,6 +3,7 @@
 // transform first), a layer, a tag and an own active flag. It decides whether it is active in the
 // hierarchy, runs the activation and deactivation passes over its subtree, keeps the global lists
 // of active GameObjects and delivers messages to its components. Main thread only.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/ConstantString.h"
@@ -14,6 +15,25 @@
 
 class AwakeFromLoadQueue;
 class Transform;
+
+// Moves whenever any GameObject's component list changes (entries added, removed, moved, replaced, reloaded), any
+// object's managed wrapper is set or dropped and any behaviour joins or leaves the update lists (what its
+// isActiveAndEnabled answers) or any object's kept activeInHierarchy answer is dropped: what an object's components,
+// their wrappers, their enabled states and its activity were at one value still holds while the count stays there. Wraps around; a cache compares it for equality only.
+std::atomic<uint32_t>& ComponentStateEpoch();
+// Set by a cache of answers read at the current count. The count's next move on the main thread clears it and runs
+// the cache's release, which lets go of them: none holds any more, and kept they would keep destroyed objects'
+// wrappers, and what those own, from the collector.
+std::atomic<bool>& ComponentStateAnswersKept();
+void SetComponentStateAnswersRelease(void (*release)());
+// A move off the main thread leaves the answers to the main thread's next move: the cache is the main thread's.
+void ReleaseComponentStateAnswers();
+inline void AdvanceComponentStateEpoch()
+{
+    ComponentStateEpoch().fetch_add(1, std::memory_order_relaxed);
+    if (ComponentStateAnswersKept().load(std::memory_order_relaxed))
+        ReleaseComponentStateAnswers();
+}
 
 // A component with its runtime type index cached beside it, so type queries never touch the
 // component itself.
@@ -116,7 +136,11 @@ public:
     // Moves the entry at 'from' to index 'to', shifting the ones between.
     void MoveComponentEntry(int from, int to);
     // Loading and cloning fill the list directly; the type indices are cached here.
-    Container& GetComponentContainerInternal() { return m_Component; }
+    Container& GetComponentContainerInternal()
+    {
+        AdvanceComponentStateEpoch();
+        return m_Component;
+    }
 
     // State changes.
     void Activate();
@@ -136,7 +160,13 @@ public:
     void CopyStateForClone(const GameObject& source);
     void SetIsActiveInternal(bool active) { m_IsActive = active; }
     void SetActivationStateInternal(uint32_t state) { m_ActivationState = state; }
-    void ResetActiveCache() { m_IsActiveCached = kActiveCacheUnknown; }
+    // Every change of the answer passes through here, so moving the component state count lets a cache keep the
+    // answer with the object's receivers.
+    void ResetActiveCache()
+    {
+        m_IsActiveCached = kActiveCacheUnknown;
+        AdvanceComponentStateEpoch();
+    }
     uint8_t GetActiveCache() const { return m_IsActiveCached; }
 
     // The stored form (version 6): "m_Component" (one component reference per entry; skipped when

@@ -31,6 +31,7 @@ void EraseEntry(GameObject::Container& list, size_t index)
 
 void GameObject::CheckConsistency()
 {
+    AdvanceComponentStateEpoch();
     Container& list = m_Component;
     const int32_t id = GetInstanceID();
 
@@ -91,6 +92,7 @@ void GameObject::CheckConsistency()
 
 void GameObject::RepairAfterLoad()
 {
+    AdvanceComponentStateEpoch();
     Container& list = m_Component;
     int removed = 0;
     for (size_t i = 0; i < list.size();)
@@ -134,6 +136,7 @@ void GameObject::RepairAfterLoad()
 
 void GameObject::EnsureSingleTransform()
 {
+    AdvanceComponentStateEpoch();
     const TypeDescriptor* transformType = TransformType();
     int first = -1;
     int count = 0;

@@ -74,6 +74,7 @@ void GameObject::TransferRead(StreamReadTransfer& transfer)
         transfer.Align();
         if (transfer.HadError())
             return;
+        AdvanceComponentStateEpoch();
         m_Component.swap(list);
     }
     transfer.Transfer(m_Layer, "m_Layer");
@@ -94,6 +95,7 @@ void GameObject::TransferRemap(ReferenceRemapTransfer& transfer)
 {
     if (SkipsHierarchyLinks(transfer.GetFlags()))
         return;
+    AdvanceComponentStateEpoch();
     for (ComponentPair& pair : m_Component)
     {
         int32_t id = StoredReferenceID(pair.component);
@@ -145,6 +147,7 @@ void GameObject::TransferConvertingRead(ConvertingReadTransfer& transfer)
                 if (!pairs || pair.component != nullptr)
                     list.push_back(pair);
             }
+            AdvanceComponentStateEpoch();
             m_Component.swap(list);
         }
     }

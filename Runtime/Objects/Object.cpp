@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Object.h"
 
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistryAccess.h"
 
 Object::Object(MemLabelId label, ObjectCreationMode)
@@ -28,6 +29,7 @@ void Object::SetHideFlags(uint32_t value)
 
 void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
 {
+    AdvanceComponentStateEpoch();
     if (wrapper != nullptr)
     {
         AcquireStrongGCHandle(m_ScriptingHandle, wrapper);

@@ -5,17 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/UI/UiEventDispatch.h"
 #include "Managed/UI/UiEventTrigger.h"
 #include "Managed/UI/UiPropertyHelpers.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/UiEventTestScripts.h"
 #include "Tests/Support/LogCapture.h"
+#include "Zorbel/Api.h"
 
 namespace GameTests {
 namespace {
@@ -33,7 +38,39 @@ protected:
     }
     Ref<UiEv::PointerEventInfo> Pointer() { return zorbel::New<UiEv::PointerEventInfo>(Ref<UiEv::UiBehaviourBase>()); }
     Ref<AllKindsProbe> Probe(Ref<GameObject> object) { return object->AddComponent<AllKindsProbe>(); }
+
+    // Sends to a new object's receivers and destroys it; weak handles to its wrapper and its receivers. Made in a
+    // frame of its own, gone once this returns.
+    [[gnu::noinline]] std::vector<uint32_t> SentToThenDestroyed()
+    {
+        Ref<GameObject> object = Make("Gone");
+        std::vector<uint32_t> handles{zorbel::NewWeakHandle(object.Object())};
+        for (int i = 0; i < 2; ++i) handles.push_back(zorbel::NewWeakHandle(Probe(object).Object()));
+        EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+        EXPECT_TRUE(Dispatch::HasReceiver<UiEv::DropReceiver>(object));
+        Managed::OrvanEngine::Object::DestroyImmediate(object);
+        return handles;
+    }
 };
+
+// Whether any slot of the kind's cache still refers to an object: an owner, a listed receiver or a typed one.
+template<class R>
+bool KeptSlotsReferToAnything()
+{
+    for (const UiEv::ReceiverCacheSlot<R>& slot : UiEv::ReceiverCache<R>::slots)
+    {
+        if (!zorbel::IsNull(slot.owner) || (!zorbel::IsNull(slot.receivers) && slot.receivers->get_Count() > 0))
+            return true;
+        for (R* typed : slot.typed)
+            if (typed != nullptr)
+                return true;
+    }
+    return false;
+}
+bool KeptClickOrDropSlotsReferToAnything()
+{
+    return KeptSlotsReferToAnything<UiEv::PointerClickReceiver>() || KeptSlotsReferToAnything<UiEv::DropReceiver>();
+}
 
 TEST_F(UiEventDispatchTest, OnlyEnabledReceiversOfAnActiveObjectAreCalledInComponentOrder)
 {
@@ -47,6 +84,12 @@ TEST_F(UiEventDispatchTest, OnlyEnabledReceiversOfAnActiveObjectAreCalledInCompo
     EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click", "Target:Click"}));
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_NE(log.Entries()[0].message.find("probe receiver failed"), std::string::npos);
+    // Again from the kept answer, which calls the handlers directly: the same.
+    Journal().clear();
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click", "Target:Click"}));
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_NE(log.Entries()[1].message.find("probe receiver failed"), std::string::npos);
 
     Journal().clear();
     first->set_enabled(false);
@@ -125,6 +168,234 @@ TEST_F(UiEventDispatchTest, SteadyDispatchReusesItsListsAndTheParentChain)
     const size_t before = GC_get_total_bytes();
     for (int i = 0; i < 1000; ++i) Dispatch::Send(quiet, pointer, Dispatch::PointerClick());
     EXPECT_EQ(GC_get_total_bytes(), before);
+}
+
+// The receivers of an object are kept between sends: each change below must be seen by the very next one.
+TEST_F(UiEventDispatchTest, AChangedReceiverSetIsSeenByTheNextSend)
+{
+    Ref<GameObject> parent = Make("Parent");
+    Ref<GameObject> object = Make("Target", nullptr, parent);
+    Ref<AllKindsProbe> first = Probe(object);
+    Ref<AllKindsProbe> added;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        size_t clicks;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, 1},
+        {"a receiver added", [&] { added = Probe(object); }, 2},
+        {"one disabled", [&] { first->set_enabled(false); }, 1},
+        {"enabled again", [&] { first->set_enabled(true); }, 2},
+        {"the parent deactivated", [&] { parent->SetActive(false); }, 0},
+        {"the parent active again", [&] { parent->SetActive(true); }, 2},
+        {"a receiver of another class added", [&] { object->AddComponent<PressProbe>(); }, 3},
+        {"one destroyed", [&] { Managed::OrvanEngine::Object::DestroyImmediate(added); }, 2},
+        {"the object deactivated", [&] { object->SetActive(false); }, 0},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        Journal().clear();
+        EXPECT_EQ(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()), step.clicks > 0) << step.what;
+        EXPECT_EQ(Journal(), std::vector<std::string>(step.clicks, "Target:Click")) << step.what;
+        // Another kind on the same object keeps its own answer.
+        EXPECT_EQ(Dispatch::HasReceiver<UiEv::DropReceiver>(object), step.clicks > 0) << step.what;
+    }
+}
+
+TEST_F(UiEventDispatchTest, ManyObjectsSentInTurnEachReachOnlyTheirOwnReceivers)
+{
+    // More objects than are kept at once, so kept answers are replaced while others are still asked.
+    std::vector<Ref<GameObject>> objects;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::string name = "O" + std::to_string(i);
+        objects.push_back(Make(name.c_str()));
+        for (int r = 0; r < i % 3; ++r) objects.back()->AddComponent<ClickProbe>();
+        for (int r = 0; r < i % 3; ++r) expected.push_back(name + ":Click");
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        Journal().clear();
+        for (size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(Dispatch::Send(objects[i], Pointer(), Dispatch::PointerClick()), i % 3 != 0) << i;
+        EXPECT_EQ(Journal(), expected) << "round " << round;
+    }
+}
+
+TEST_F(UiEventDispatchTest, AKeptAnswerLeavesTheComponentListPoolAsASearchWould)
+{
+    Ref<GameObject> object = Make("Target");
+    object->AddComponent<ClickProbe>();
+    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
+    using Components = UiEv::ListPool<Ref<Managed::OrvanEngine::Component>>;
+    // Every pooled component list is out: the search must make one, kept answer or not.
+    std::vector<Ref<UiEv::UiList<Ref<Managed::OrvanEngine::Component>>>> held;
+    while (Components::Pool()->get_countInactive() > 0) held.push_back(Components::Get());
+    const int32_t all = Components::Pool()->get_countAll();
+    Journal().clear();
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click"}));
+    EXPECT_EQ(Components::Pool()->get_countAll(), all + 1);
+    EXPECT_EQ(Components::Pool()->get_countInactive(), 1);
+    for (auto& list : held) Components::Release(list);
+}
+
+TEST_F(UiEventDispatchTest, CollectedReceiversFollowWhatTheListAlreadyHeld)
+{
+    Ref<GameObject> object = Make("Target");
+    Ref<AllKindsProbe> first = Probe(object);
+    Ref<AllKindsProbe> second = Probe(object);
+    Ref<AllKindsProbe> other = Probe(Make("Other"));
+    // A full list grows as Add grows it; a roomy one keeps its array.
+    for (int32_t capacity : {1, 8})
+    {
+        auto list = zorbel::New<UiEv::UiList<Ref<UiEv::UiEventReceiver>>>(capacity);
+        list->Add(Ref<UiEv::UiEventReceiver>::FromObject(other.Object()));
+        for (int pass = 0; pass < 2; ++pass) Dispatch::CollectReceivers<UiEv::PointerClickReceiver>(object, list);
+        ASSERT_EQ(list->get_Count(), 5) << capacity;
+        const Managed::System::Object* expected[] = {other.Object(), first.Object(), second.Object(), first.Object(), second.Object()};
+        for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(list->get_Item(i).Object(), expected[i]) << capacity << " " << i;
+        EXPECT_EQ(list->get_Capacity(), 8) << "1 doubles to 8 over the four adds; 8 has room";
+    }
+    EXPECT_EQ(Raised([&] { Dispatch::CollectReceivers<UiEv::PointerClickReceiver>(object, nullptr); }).rfind("ArgumentNullException", 0), 0u);
+}
+
+// A send from a kept answer must do what the search does: the receivers as they were when the send began, even when
+// one of them changes the object's receivers and sends again; any number of receivers; the record checked for each.
+TEST_F(UiEventDispatchTest, ASendFromAKeptAnswerRunsTheReceiversTheSearchFound)
+{
+    struct HookReset
+    {
+        ~HookReset() { ClickProbe::Hook() = nullptr; }
+    } hookReset;
+    Ref<GameObject> object = Make("Target");
+    object->AddComponent<ClickProbe>();
+    object->AddComponent<ClickProbe>();
+
+    // The first receiver adds a third and sends from inside to an object kept in the same place, which takes the
+    // place over: the inner sends reach their own receivers, the outer its two.
+    Ref<GameObject> other;
+    std::vector<Ref<GameObject>> tried;
+    while (zorbel::IsNull(other) && tried.size() < 1000)
+    {
+        tried.push_back(Make("Other"));
+        if (&UiEv::ReceiverCache<UiEv::PointerClickReceiver>::SlotFor(tried.back().Object()) ==
+            &UiEv::ReceiverCache<UiEv::PointerClickReceiver>::SlotFor(object.Object()))
+            other = tried.back();
+    }
+    ASSERT_FALSE(zorbel::IsNull(other));
+    for (int i = 0; i < 3; ++i) other->AddComponent<ClickProbe>();
+    // Kept from here on.
+    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
+    int nested = 0;
+    ClickProbe::Hook() = [&](ClickProbe& probe) {
+        if (nested++ > 0) return;
+        probe.get_gameObject()->AddComponent<ClickProbe>();
+        Journal().push_back("inner");
+        EXPECT_TRUE(Dispatch::Send(other, Pointer(), Dispatch::PointerClick()));
+        EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+        EXPECT_TRUE(Dispatch::Send(other, Pointer(), Dispatch::PointerClick()));
+        Journal().push_back("inner done");
+    };
+    Journal().clear();
+    EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    std::vector<std::string> expected{"Target:Click", "inner"};
+    for (const char* name : {"Other", "Target", "Other"}) expected.insert(expected.end(), 3, std::string(name) + ":Click");
+    expected.insert(expected.end(), {"inner done", "Target:Click"});
+    EXPECT_EQ(Journal(), expected);
+    ClickProbe::Hook() = nullptr;
+
+    // More receivers than a kept answer types in advance, sent twice.
+    for (int i = 0; i < 7; ++i) object->AddComponent<ClickProbe>();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        Journal().clear();
+        EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick())) << pass;
+        EXPECT_EQ(Journal(), std::vector<std::string>(10, "Target:Click")) << pass;
+    }
+
+    // A wrong record after a kept answer: refused and logged once per receiver, none reached.
+    Ref<GameObject> two = Make("Two");
+    Probe(two);
+    Probe(two);
+    Dispatch::Send(two, Pointer(), Dispatch::PointerDown());
+    Journal().clear();
+    orvan::test::LogCapture log;
+    EXPECT_TRUE(Dispatch::Send(two, zorbel::New<UiEv::UiSystemEventData>(Ref<UiEv::UiBehaviourBase>()), Dispatch::PointerDown()));
+    EXPECT_TRUE(Journal().empty());
+    ASSERT_EQ(log.Entries().size(), 2u);
+    for (const auto& entry : log.Entries()) EXPECT_NE(entry.message.find("PointerEventInfo"), std::string::npos);
+    // A kind without a call: each receiver's failure is logged, nothing escapes.
+    EXPECT_EQ(Raised([&] { Dispatch::Send(two, Pointer(), UiEv::ReceiverCall<UiEv::PointerDownReceiver>{}); }), "nothing");
+    EXPECT_EQ(log.Entries().size(), 4u);
+}
+
+// A kept answer holds only while the engine's component state count stands still; once it moves on the main thread,
+// every kind lets go of what it kept, so no slot keeps an object the engine has dropped.
+TEST_F(UiEventDispatchTest, KeptAnswersAreLetGoWhenTheComponentStateCountMoves)
+{
+    Ref<GameObject> bystander = Make("Bystander");
+    struct Step
+    {
+        const char* what;
+        std::function<void(Ref<GameObject>, Ref<AllKindsProbe>)> change;
+    };
+    const Step steps[] = {
+        {"a component added elsewhere", [&](Ref<GameObject>, Ref<AllKindsProbe>) { bystander->AddComponent<PressProbe>(); }},
+        {"an object deactivated elsewhere", [&](Ref<GameObject>, Ref<AllKindsProbe>) { bystander->SetActive(!bystander->get_activeSelf()); }},
+        {"a receiver disabled", [](Ref<GameObject>, Ref<AllKindsProbe> probe) { probe->set_enabled(false); }},
+        {"the object destroyed", [](Ref<GameObject> object, Ref<AllKindsProbe>) { Managed::OrvanEngine::Object::DestroyImmediate(object); }},
+    };
+    for (const Step& step : steps)
+    {
+        Ref<GameObject> object = Make("Target");
+        Ref<AllKindsProbe> probe = Probe(object);
+        EXPECT_TRUE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick())) << step.what;
+        EXPECT_TRUE(Dispatch::HasReceiver<UiEv::DropReceiver>(object)) << step.what;
+        ASSERT_TRUE(KeptClickOrDropSlotsReferToAnything()) << step.what;
+        step.change(object, probe);
+        EXPECT_FALSE(KeptClickOrDropSlotsReferToAnything()) << step.what;
+    }
+
+    // A move off the main thread leaves the slots alone (they are the main thread's) but still ends their answers;
+    // the main thread's next move lets go of them.
+    Ref<GameObject> object = Make("Target");
+    Ref<AllKindsProbe> probe = Probe(object);
+    Dispatch::Send(object, Pointer(), Dispatch::PointerClick());
+    std::thread([] { AdvanceComponentStateEpoch(); }).join();
+    EXPECT_TRUE(KeptSlotsReferToAnything<UiEv::PointerClickReceiver>());
+    probe->set_enabled(false);
+    EXPECT_FALSE(KeptSlotsReferToAnything<UiEv::PointerClickReceiver>());
+    Journal().clear();
+    EXPECT_FALSE(Dispatch::Send(object, Pointer(), Dispatch::PointerClick()));
+    EXPECT_TRUE(Journal().empty());
+}
+
+// Zeroes the stack below the caller's frame. The collector scans the stack conservatively, and the slots its own
+// frames leave unwritten would otherwise still hold addresses an earlier, deeper call put there.
+[[gnu::noinline]] void ClearStackBelowCaller()
+{
+    char area[64 * 1024];
+    std::memset(area, 0, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
+TEST_F(UiEventDispatchTest, ADestroyedObjectIsCollectedAfterItsReceiversWereKept)
+{
+    const std::vector<uint32_t> handles = SentToThenDestroyed();
+    ClearStackBelowCaller();
+    zorbel::Collect();
+    zorbel::Collect();
+    zorbel::RunPendingFinalizers();
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        EXPECT_EQ(zorbel::HandleTarget(handles[i]), nullptr) << (i == 0 ? "the object" : "a receiver");
+        zorbel::FreeHandle(handles[i]);
+    }
 }
 
 TEST_F(UiEventDispatchTest, SetIfChangedStoresOnlyADifferentValue)

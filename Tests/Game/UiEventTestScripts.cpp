@@ -80,6 +80,12 @@ void AllKindsProbe::HandleMove(Ref<UiEv::UiMoveEventData> e) {
 void ClickProbe::HandlePointerClick(Ref<UiEv::PointerEventInfo> e) {
     lastClickCount = e->clickCount;
     Journal().push_back(get_gameObject()->get_name()->ToUtf8() + ":Click");
+    if (Hook()) Hook()(*this);
+}
+
+std::function<void(ClickProbe&)>& ClickProbe::Hook() {
+    static std::function<void(ClickProbe&)> hook;
+    return hook;
 }
 
 void PressProbe::Note(const char* kind) { Journal().push_back(get_gameObject()->get_name()->ToUtf8() + ":" + kind); }

@@ -2,6 +2,7 @@
 // answering from a scripted frame, and a raycaster that hits the object of the 100-pixel column under a pointer.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Managed/UI/UiEventReceivers.h"
@@ -91,12 +92,13 @@ class AllKindsProbe final : public Managed::OrvanEngine::MonoBehaviour, public U
     void HandleCancel(Ref<UiEv::UiSystemEventData>) override { Note(16, "Cancel"); }
 };
 
-// Only the click kind.
+// Only the click kind; after noting a click it runs the hook when one is set (the test clears it).
 class ClickProbe final : public Managed::OrvanEngine::MonoBehaviour, public UiEv::PointerClickReceiver {
     ZORBEL_CLASS(ClickProbe, Managed::OrvanEngine::MonoBehaviour)
     int32_t lastClickCount;
     void ctor() { MonoBehaviour::ctor(); }
     void HandlePointerClick(Ref<UiEv::PointerEventInfo> e) override;
+    static std::function<void(ClickProbe&)>& Hook();
 };
 
 // Presses, releases and clicks.

@@ -91,6 +91,62 @@ TEST_F(UiFoundationTest, APoolReusesReleasedObjectsAndRefusesASecondReleaseOfThe
     EXPECT_EQ(again->get_Count(), 0);
     EXPECT_GE(again->get_Capacity(), 40);
     Ui::ListPool<int32_t>::Release(again);
+    // A list pool refuses a second release the same way, and a null list raises as its clearing would.
+    const int32_t idle = Ui::ListPool<int32_t>::Pool()->get_countInactive();
+    Ui::ListPool<int32_t>::Release(again);
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[1].message, Ui::UiStrings::kPoolDoubleRelease);
+    EXPECT_EQ(Ui::ListPool<int32_t>::Pool()->get_countInactive(), idle);
+    EXPECT_EQ(Raised([] { Ui::ListPool<int32_t>::Release(nullptr); }).rfind("NullReferenceException", 0), 0u);
+    EXPECT_EQ(Ui::ListPool<int32_t>::Pool()->get_countInactive(), idle);
+}
+
+// Whether a list the pool keeps, or the pool's stack past its top, still refers to anything. Read from the arrays
+// themselves: a weak handle may be kept alive by an address left on the stack.
+bool PooledObjectListsReferToAnything()
+{
+    using List = Ui::UiList<Ref<Object>>;
+    Ui::UiList<Ref<List>>& stack = *Ui::ListPool<Ref<Object>>::Pool()->stack.Get();
+    for (int32_t i = 0; i < stack.get_Capacity(); ++i)
+    {
+        Ref<List> list = stack._items->Data()[i];
+        if (i >= stack.get_Count())
+        {
+            if (!zorbel::IsNull(list))
+                return true;
+            continue;
+        }
+        for (int32_t j = 0; j < list->get_Capacity(); ++j)
+            if (!zorbel::IsNull(list->_items->Data()[j]))
+                return true;
+    }
+    return false;
+}
+
+// A pool must not keep what its last users put in their lists: released lists are cleared to their last slot, the
+// stack lets go of a list it hands out, and a list taken and returned in place (as a send from a kept answer does)
+// goes back as empty as it came.
+TEST_F(UiFoundationTest, AListPoolKeepsNoReleasedListsEntriesAlive)
+{
+    using Pool = Ui::ListPool<Ref<Object>>;
+    Ref<Ui::UiList<Ref<Object>>> lists[2] = {Pool::Get(), Pool::Get()};
+    for (Ref<Ui::UiList<Ref<Object>>>& list : lists)
+        for (int i = 0; i < 3; ++i)
+            list->Add(zorbel::New<Object>());
+    Pool::Release(lists[1]);
+    Pool::Release(lists[0]);
+    EXPECT_FALSE(PooledObjectListsReferToAnything());
+
+    ASSERT_TRUE(Pool::TakesInPlace());
+    Ref<Ui::UiList<Ref<Object>>> top = Pool::TakeEmptyTop();
+    EXPECT_EQ(top.Object(), lists[0].Object());
+    EXPECT_FALSE(PooledObjectListsReferToAnything());
+    Pool::ReturnEmptyTop(top);
+    Ref<Ui::UiList<Ref<Object>>> again = Pool::Get();
+    EXPECT_FALSE(PooledObjectListsReferToAnything());
+    again->Add(zorbel::New<Object>());
+    Pool::Release(again);
+    EXPECT_FALSE(PooledObjectListsReferToAnything());
 }
 
 class CanvasUpdateQueueTest : public GameTest

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
@@ -226,6 +227,20 @@ bool GameObject_get_activeInHierarchy(ScriptingObjectRef self)
     return RequireGameObject(self).IsActiveInHierarchy();
 }
 
+// Where the count that moves with every component list and wrapper change lives, read once by the UI's receiver
+// cache: the count itself is then one load per event instead of a call.
+intptr_t GameObject_GetComponentStateEpochAddress()
+{
+    return reinterpret_cast<intptr_t>(&ComponentStateEpoch());
+}
+
+// The same cache hands over its release once; it marks its answers kept through the flag whose address comes back.
+intptr_t GameObject_SetComponentStateAnswersRelease(intptr_t release)
+{
+    SetComponentStateAnswersRelease(reinterpret_cast<void (*)()>(release));
+    return reinterpret_cast<intptr_t>(&ComponentStateAnswersKept());
+}
+
 ScriptingStringPtr GameObject_get_tag(ScriptingObjectRef self)
 {
     GameObject& gameObject = RequireGameObject(self);
@@ -404,6 +419,8 @@ void RegisterGameObjectBindings()
     RegisterInternalCall("OrvanEngine.GameObject::SetActive", &GameObject_SetActive);
     RegisterInternalCall("OrvanEngine.GameObject::get_activeSelf", &GameObject_get_activeSelf);
     RegisterInternalCall("OrvanEngine.GameObject::get_activeInHierarchy", &GameObject_get_activeInHierarchy);
+    RegisterInternalCall("OrvanEngine.GameObject::GetComponentStateEpochAddress", &GameObject_GetComponentStateEpochAddress);
+    RegisterInternalCall("OrvanEngine.GameObject::SetComponentStateAnswersRelease", &GameObject_SetComponentStateAnswersRelease);
     RegisterInternalCall("OrvanEngine.GameObject::get_tag", &GameObject_get_tag);
     RegisterInternalCall("OrvanEngine.GameObject::CompareTag", &GameObject_CompareTag);
     RegisterInternalCall("OrvanEngine.GameObject::FindGameObjectWithTag", &GameObject_FindGameObjectWithTag);

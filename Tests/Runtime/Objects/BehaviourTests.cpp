@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,69 @@ TEST_F(BehaviourTest, UpdatePassesAllocateNothingOnceTheirKeysExist)
     GetFixedBehaviourManager().Update();
     GetLateBehaviourManager().Update();
     EXPECT_EQ(counter.Allocations(), 0);
+}
+
+// Caches of an object's receivers hold while this count stays: every change of a component list or of a
+// behaviour's update-list membership must move it.
+TEST_F(BehaviourTest, EveryComponentListOrEnabledStateChangeMovesTheComponentStateCount)
+{
+    TestBehaviour* behaviour = nullptr;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a behaviour added", [&] { behaviour = AddTestBehaviour(*go, "b"); }},
+        {"a plain component added", [&] { AddTestComponent(*go, "c"); }},
+        {"disabled", [&] { behaviour->SetEnabled(false); }},
+        {"enabled", [&] { behaviour->SetEnabled(true); }},
+        {"the object deactivated", [&] { go->SetActive(false); }},
+        {"the object activated", [&] { go->SetActive(true); }},
+        {"an entry moved", [&] { go->MoveComponentEntry(1, 0); }},
+        {"the list handed out for filling", [&] { go->GetComponentContainerInternal(); }},
+        {"an entry removed", [&] {
+             Orvan::Component& removed = go->GetComponentAt(1);
+             go->RemoveComponentAt(1);
+             DeleteObject(&removed);
+         }},
+    };
+    for (const Step& step : steps)
+    {
+        const uint32_t before = ComponentStateEpoch().load();
+        step.change();
+        EXPECT_NE(ComponentStateEpoch().load(), before) << step.what;
+    }
+}
+
+// A receiver cache keeps the object's activity with its answer: objects without behaviours (nothing joins or leaves
+// the update lists) must still move the count whenever their activeInHierarchy answer can change.
+TEST_F(BehaviourTest, EveryActivityChangeMovesTheComponentStateCountWithoutBehaviours)
+{
+    GameObject* child = MakeTestGameObject("child", go);
+    AddTestComponent(*go, "p");
+    AddTestComponent(*child, "c");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool childActive;
+    };
+    const Step steps[] = {
+        {"the child deactivated", [&] { child->SetActive(false); }, false},
+        {"the child activated", [&] { child->SetActive(true); }, true},
+        {"the parent deactivated", [&] { go->SetActive(false); }, false},
+        {"the parent activated", [&] { go->SetActive(true); }, true},
+    };
+    for (const Step& step : steps)
+    {
+        // Answered first, as a cache filling would ask it.
+        child->IsActiveInHierarchy();
+        const uint32_t before = ComponentStateEpoch().load();
+        step.change();
+        EXPECT_NE(ComponentStateEpoch().load(), before) << step.what;
+        EXPECT_EQ(child->IsActiveInHierarchy(), step.childActive) << step.what;
+    }
 }
 
 TEST_F(BehaviourTest, EmptyManagerUpdateDoesNothing)
