@@ -1,5 +1,5 @@
 // The frame time of 10,000 billboard particles in the real player on Mesa (llvmpipe): the
-// particles stage with its "LoopingParticles" system given 10,000 long-lived particles on a grid
+// particles stage with its "LoopingParticles" system given 10,000 long-lived particles on a grid (and no emission)
 // over the view and the only renderer left drawing, every frame through the whole player loop (particle update, geometry jobs, the
 // batched particle draws), against a raw GLES 3 program that writes the same quads on the CPU
 // every frame (36-byte vertices: position, normal, colour, texture coordinate), uploads them and
@@ -61,6 +61,9 @@ size_t FillParticles()
         return 0;
     orvan::bench::DrawOnlyTheRenderersOf(system->GetGameObject());
     system->modules->initial.maxNumParticles = kParticles * 2;
+    // No emission of its own: its default particles (size 1, all on the emitter) would add about 50 quads of some
+    // 18,000 pixels each, stacked, more than twice the fragments the raw program draws.
+    system->modules->emission.enabled = false;
     // The system simulates in its local space: its emitter sits unrotated and unscaled.
     const Vector3f origin = transform->GetPosition();
     std::vector<ScriptParticle> records(static_cast<size_t>(kParticles));
@@ -133,6 +136,8 @@ void BM_TenThousandParticleFrameAgainstRawGles(benchmark::State& state)
     state.counters["subject_ns"] = player * 1e9;
     state.counters["baseline_ns"] = raw * 1e9;
     state.counters["particles"] = double(particles);
+    state.counters["drawn_pixels"] = double(drawnPixels);
+    state.counters["baseline_drawn_pixels"] = double(rawDrawnPixels);
 }
 BENCHMARK(BM_TenThousandParticleFrameAgainstRawGles)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
