@@ -68,6 +68,16 @@ class ObjectPool final : public System::Object {
 template<class T>
 struct ListPool {
     using ListT = UiList<T>;
+    // The top of a non-empty stack taken off as RemoveAt(count - 1) does it: the slot lets go, the size and the
+    // version move.
+    [[gnu::always_inline]] static Ref<ListT> PopTop(UiList<Ref<ListT>>& stack, int32_t count) {
+        Ref<ListT>* items = stack._items->Data();
+        Ref<ListT> element = items[count - 1];
+        items[count - 1] = nullptr;
+        stack._size = count - 1;
+        ++stack._version;
+        return element;
+    }
     // The pool's own steps in place, with its known clearing action called directly instead of through the
     // delegate: a list comes off the stack top and goes back cleared onto it. An empty stack, a repeated release
     // or any other action (only reflection could set one) takes the pool's own call.
@@ -76,13 +86,7 @@ struct ListPool {
         UiList<Ref<ListT>>& stack = *pool.stack.Get();
         const int32_t count = stack.get_Count();
         if (count == 0 || !zorbel::IsNull(pool.onGet)) return pool.Get();
-        // The top taken off as RemoveAt(count - 1) does it: the slot lets go, the size and the version move.
-        Ref<ListT>* items = stack._items->Data();
-        Ref<ListT> element = items[count - 1];
-        items[count - 1] = nullptr;
-        stack._size = count - 1;
-        ++stack._version;
-        return element;
+        return PopTop(stack, count);
     }
     // Whether Get would take the stack's top in place and Release give it back the same way: no list made, no
     // delegate run.
@@ -94,13 +98,7 @@ struct ListPool {
     // the clearing. Only when TakesInPlace said so.
     [[gnu::always_inline]] static Ref<ListT> TakeEmptyTop() {
         UiList<Ref<ListT>>& stack = *Pool()->stack.Get();
-        const int32_t count = stack._size;
-        Ref<ListT>* items = stack._items->Data();
-        Ref<ListT> element = items[count - 1];
-        items[count - 1] = nullptr;
-        stack._size = count - 1;
-        ++stack._version;
-        return element;
+        return PopTop(stack, stack._size);
     }
     [[gnu::always_inline]] static void ReturnEmptyTop(Ref<ListT> list) {
         UiList<Ref<ListT>>& stack = *Pool()->stack.Get();
