@@ -304,13 +304,15 @@ TEST(ZorbelMonitor, EveryOtherWayOfTakingABiasedLockWaitsForTheBiasHoldAndEndsTh
             way.takeAndLeave();
             stage = 2;
         });
-        SpinUntil(stage, 1);
+        while (stage.load() == 0) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(stage.load(), 1);   // still waiting for the bias hold
         Lock::LeaveBiased(held);
         other.join();
         EXPECT_EQ(stage.load(), 2);
-        EXPECT_EQ(Lock::TakeBiased(gate.Object(), hint), nullptr);   // the bias is gone
+        Managed::System::Threading::MonitorLockWords* after = Lock::TakeBiased(gate.Object(), hint);
+        EXPECT_EQ(after, nullptr);   // the bias is gone
+        if (after) Lock::LeaveBiased(after);
         EXPECT_FALSE(Monitor::IsEntered(gate));
     }
 
