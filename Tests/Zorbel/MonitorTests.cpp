@@ -259,6 +259,100 @@ TEST(ZorbelMonitor, AHoldTakenWithoutABlockIsLeftOrAdoptedAsABlocksLock)
     EXPECT_FALSE(Monitor::IsEntered(gate));
 }
 
+// A lock biased to a thread is held by it without the owner word; every other way of taking the lock must wait for
+// such a hold to end, and takes the bias away, until the thread biases the lock to itself again.
+TEST(ZorbelMonitor, EveryOtherWayOfTakingABiasedLockWaitsForTheBiasHoldAndEndsTheBias)
+{
+    Ref<Object> gate = z::New<Component>();
+    MonitorRecordHint hint;
+    auto bias = [&] {
+        Lock::Hold hold = Lock::TakeInline(gate.Object(), hint);
+        if (!hold.words) {
+            Lock l(gate, hint, hold);   // fills the hint
+            hold = Lock::TakeInline(gate.Object(), hint);
+        }
+        ASSERT_NE(hold.words, nullptr);
+        Lock::BiasToHolder(hold.words);
+        Lock::LeaveInline(gate, hold);
+    };
+    EXPECT_EQ(Lock::TakeBiased(gate.Object(), hint), nullptr);   // no record yet
+    bias();
+    if (!Managed::System::Threading::MonitorCache::t_blockId) GTEST_SKIP() << "no process-wide barrier here";
+    ASSERT_NE(Lock::TakeBiased(gate.Object(), hint), nullptr);
+    Lock::LeaveBiased(hint.words.load());
+
+    struct Way {
+        const char* name;
+        std::function<void()> takeAndLeave;   // on the other thread
+    };
+    MonitorRecordHint otherHint;
+    const Way ways[] = {
+        {"Monitor.Enter", [&] { Monitor::Enter(gate); Monitor::Exit(gate); }},
+        {"Monitor.TryEnter", [&] { ASSERT_TRUE(Monitor::TryEnter(gate)); Monitor::Exit(gate); }},
+        {"lock block", [&] { Lock l(gate); }},
+        {"lock block with a hint", [&] { Lock l(gate, otherHint); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        bias();
+        Managed::System::Threading::MonitorLockWords* held = Lock::TakeBiased(gate.Object(), hint);
+        ASSERT_NE(held, nullptr);
+        std::atomic<int> stage{0};   // 1 once the other thread starts, 2 once it has taken and left the lock
+        std::thread other([&] {
+            z::AttachThread(z::CurrentDomain());
+            stage = 1;
+            way.takeAndLeave();
+            stage = 2;
+        });
+        while (stage.load() == 0) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(stage.load(), 1);   // still waiting for the bias hold
+        Lock::LeaveBiased(held);
+        other.join();
+        EXPECT_EQ(stage.load(), 2);
+        Managed::System::Threading::MonitorLockWords* after = Lock::TakeBiased(gate.Object(), hint);
+        EXPECT_EQ(after, nullptr);   // the bias is gone
+        if (after) Lock::LeaveBiased(after);
+        EXPECT_FALSE(Monitor::IsEntered(gate));
+    }
+
+    // The biased thread holding through the bias where it can and biasing again now and then, against threads taking
+    // the lock in blocks: a plain counter stays whole only if they exclude one another.
+    constexpr int kThreads = 3;
+    constexpr int kRounds = 20000;
+    int64_t counter = 0;
+    std::atomic<bool> start{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            z::AttachThread(z::CurrentDomain());
+            while (!start) std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i) {
+                Lock l(gate, otherHint);
+                ++counter;
+            }
+        });
+    }
+    start = true;
+    int biasedHolds = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        if (Managed::System::Threading::MonitorLockWords* mine = Lock::TakeBiased(gate.Object(), hint)) {
+            ++counter;
+            ++biasedHolds;
+            Lock::LeaveBiased(mine);
+            continue;
+        }
+        Lock::Hold hold = Lock::TakeInline(gate.Object(), hint);
+        Lock l(gate, hint, hold);
+        ++counter;
+        if (i % 16 == 0) Lock::BiasToHolder(hint.words.load());
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(counter, int64_t{kThreads + 1} * kRounds);
+    EXPECT_GT(biasedHolds, 0);
+    EXPECT_FALSE(Monitor::IsEntered(gate));
+}
+
 TEST(ZorbelMonitor, ThreadsTakeTurnsAndABlockedEnterWakesWhenTheHolderLeaves)
 {
     // A plain counter: only mutual exclusion keeps the increments whole. Every hand-over between the threads passes

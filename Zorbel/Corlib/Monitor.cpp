@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +103,8 @@ void PurgeDeadMonitorEntries(MonitorTable& t) {
         e->owner.store(0, std::memory_order_relaxed);
         e->recursion = 0;
         e->contenders.store(0, std::memory_order_relaxed);
+        e->biasedTo.store(0, std::memory_order_relaxed);
+        e->biasHeld.store(0, std::memory_order_relaxed);
         e->waiters = 0;
         e->wakeups = 0;
     } else {
@@ -230,6 +233,23 @@ void TakeContendedMonitor(MonitorEntry* e, int32_t me, const Object* o) {
 
 }  // namespace
 
+void RevokeMonitorBias(MonitorLockWords* words) {
+    words->biasedTo.store(0, std::memory_order_relaxed);
+    // The lock is biased only where this barrier exists. After it, the thread the lock was biased to either sees the
+    // bias gone or has its hold visible here.
+    ProcessWideBarrier();
+    // Such holds are a few instructions long.
+    for (int spins = 0; words->biasHeld.load(std::memory_order_acquire); ++spins) {
+        if (spins < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
 void WakeMonitorContender(MonitorLockWords* words) {
     auto* e = static_cast<MonitorEntry*>(words);
     std::lock_guard l(e->m);
@@ -244,6 +264,7 @@ void Monitor::Enter(Ref<Object> obj) {
         return;
     }
     if (!TryTakeMonitor(e, me)) TakeContendedMonitor(e, me, obj.Object());
+    ClaimMonitorFromBias(e, me);
     e->recursion = 1;
 }
 
@@ -255,6 +276,7 @@ bool Monitor::TryEnter(Ref<Object> obj) {
         return true;
     }
     if (!TryTakeMonitor(e, me)) return false;
+    ClaimMonitorFromBias(e, me);
     e->recursion = 1;
     return true;
 }
@@ -290,6 +312,7 @@ bool Monitor::Wait(Ref<Object> obj, int32_t millisecondsTimeout) {
         --e->waiters;
     }
     if (!TryTakeMonitor(e, me)) TakeContendedMonitor(e, me, obj.Object());
+    ClaimMonitorFromBias(e, me);
     e->recursion = saved;
     KeepObjectAlive(obj.Object());
     return signalled;

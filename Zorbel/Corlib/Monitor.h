@@ -30,7 +30,22 @@ struct MonitorLockWords {
     std::atomic<int32_t> owner{0};            // managed thread id of the holder, 0 when free
     int32_t recursion = 0;                    // read and written by the holder only
     std::atomic<int32_t> contenders{0};       // threads asleep, or about to be, until the holder leaves
+    // A thread the lock is biased to may hold it for a short stretch that cannot throw by raising `biasHeld`, without
+    // swapping the owner word; any other thread that takes the owner word first takes the bias away and waits for
+    // such a hold to end. 0 when the lock is biased to nobody.
+    std::atomic<int32_t> biasedTo{0};
+    std::atomic<int32_t> biasHeld{0};         // written by the thread the lock is biased to only
 };
+
+// Takes the bias away from another thread and waits until that thread holds the lock no more through it.
+void RevokeMonitorBias(MonitorLockWords* words);
+
+// After a thread took the owner word from free: a bias to another thread is taken away first.
+[[gnu::always_inline]] inline void ClaimMonitorFromBias(MonitorLockWords* words, int32_t me) {
+    const int32_t biasedTo = words->biasedTo.load(std::memory_order_relaxed);
+    if (biasedTo && biasedTo != me) [[unlikely]]
+        RevokeMonitorBias(words);
+}
 
 namespace MonitorCache {
 // The records this thread used last, by address; a hit counts only while the record's hidden address is the object's.
@@ -111,6 +126,35 @@ public:
         }
         LeaveChecked(obj, hold.words);
     }
+    // The same without the swap, for the thread the lock is biased to (see BiasToHolder): raises the bias hold and
+    // checks the bias is still its own. The record, or null when the caller must take the lock otherwise. Leaving
+    // is LeaveBiased; the hold cannot be handed to a block.
+    [[gnu::always_inline]] static MonitorLockWords* TakeBiased(Object* obj, MonitorRecordHint& hint) {
+        const int32_t me = MonitorCache::t_blockId;
+        MonitorLockWords* found = hint.words.load(std::memory_order_acquire);
+        if (!me || !found || found->hiddenObject.load(std::memory_order_acquire) != MonitorCache::Hide(obj) ||
+            found->biasedTo.load(std::memory_order_relaxed) != me)
+            return nullptr;
+        found->biasHeld.store(1, std::memory_order_relaxed);
+        // A thread taking the bias away stores 0 and then forces a barrier on every thread of the process before it
+        // reads `biasHeld`: so either it sees the hold, or this read sees its store. The compiler must keep the order.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (found->biasedTo.load(std::memory_order_relaxed) == me) [[likely]]
+            return found;
+        found->biasHeld.store(0, std::memory_order_release);
+        return nullptr;
+    }
+    [[gnu::always_inline]] static void LeaveBiased(MonitorLockWords* words) {
+        words->biasHeld.store(0, std::memory_order_release);
+    }
+    // While the thread holds the lock through the owner word: biases the lock to it, so its next holds may be taken
+    // with TakeBiased until another thread takes the lock. Never where the process-wide barrier is missing.
+    static void BiasToHolder(MonitorLockWords* words) {
+        const int32_t me = MonitorCache::t_blockId;
+        if (me && words->biasedTo.load(std::memory_order_relaxed) != me)
+            words->biasedTo.store(me, std::memory_order_relaxed);
+    }
+
     // A block over a hold that TakeInline took, or, when it took none, one that takes the lock as above.
     Lock(Ref<Object> obj, MonitorRecordHint& hint, Hold hold) : obj_(obj), words_(hold.words), exits_(hold.exits) {
         if (!words_) EnterAndHint(obj, hint);
@@ -176,6 +220,7 @@ private:
     [[gnu::always_inline]] static bool TakeWords(MonitorLockWords* words, int32_t me) {
         int32_t holder = 0;
         if (words->owner.compare_exchange_strong(holder, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+            ClaimMonitorFromBias(words, me);
             words->recursion = 1;
             return true;
         }

@@ -109,6 +109,19 @@ void OrvanSynchronizationContext::Send(Ref<SendOrPostCallback> callback, Ref<Sys
 
 void OrvanSynchronizationContext::Post(Ref<SendOrPostCallback> callback, Ref<System::Object> state) {
     WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
+    // On the thread that runs the frames, while no other thread took the queue's lock since the last frame.
+    if (System::Threading::MonitorLockWords* biased = Lock::TakeBiased(queue, m_QueueMonitor)) [[likely]] {
+        if (WorkRequest* request = queue->EnqueueEmptyInRoom()) [[likely]] {
+            request->callback = callback;
+            request->state = state;
+            Lock::LeaveBiased(biased);
+            return;
+        }
+        // Growing allocates: not in a bias hold.
+        Lock::LeaveBiased(biased);
+        PostInBlock(this, Lock::Hold{nullptr, 0}, callback, state);
+        return;
+    }
     // The usual post cannot throw between taking and leaving the lock, so it holds it without a block.
     const Lock::Hold hold = Lock::TakeInline(queue, m_QueueMonitor);
     if (hold.words) [[likely]] {
@@ -211,8 +224,27 @@ void OrvanSynchronizationContext::Exec() {
     WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
     // The usual frame, empty or one posted request, cannot throw between taking and leaving the lock, so it holds it
     // without a block and leaves the queue its ring.
+    if (System::Threading::MonitorLockWords* biased = Lock::TakeBiased(queue, m_QueueMonitor)) [[likely]] {
+        if (queue->m_Count == 0) {
+            Lock::LeaveBiased(biased);
+            return;
+        }
+        Ref<SendOrPostCallback> callback;
+        Ref<System::Object> state;
+        if (queue->TakeLonePosted(callback, state)) [[likely]] {
+            Lock::LeaveBiased(biased);
+            callback->Invoke(state);
+            return;
+        }
+        Lock::LeaveBiased(biased);
+        ExecInBlock(this, Lock::Hold{nullptr, 0});
+        return;
+    }
     const Lock::Hold hold = Lock::TakeInline(queue, m_QueueMonitor);
     if (hold.words) [[likely]] {
+        // The frames' thread posts and runs most requests: until another thread takes the lock, it may hold the
+        // queue's lock through the bias.
+        Lock::BiasToHolder(hold.words);
         if (queue->m_Count == 0) {
             Lock::LeaveInline(m_AsyncWorkQueue, hold);
             return;

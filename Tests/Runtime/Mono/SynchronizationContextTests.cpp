@@ -326,6 +326,44 @@ TEST_F(SynchronizationContextTest, PostsAndFramesWaitWhileAnotherThreadHoldsTheQ
     zorbel::FreeHandle(handle);
 }
 
+// The frames' thread posts and runs without swapping the queue's lock word while no other thread takes it; posts from
+// another thread meanwhile must still all run, once each and in their order.
+TEST_F(SynchronizationContextTest, PostsFromTheFramesThreadAndAnotherThreadAtOnceAllRunInTheirOrder)
+{
+    auto context = zorbel::New<OrvanSynchronizationContext>(
+        Managed::System::Threading::Thread::get_CurrentThread()->get_ManagedThreadId());
+    context->Post(SendOrPostCallback::FromLambda([](Ref<Managed::System::Object>) {}), nullptr);
+    context->Exec();   // leaves the queue's record beside the context, biased to this thread where that is possible
+    Managed::System::Threading::MonitorLockWords* words = context->m_QueueMonitor.words.load();
+    ASSERT_NE(words, nullptr);
+    const int32_t biasedTo = Managed::System::Threading::MonitorCache::t_blockId;
+    EXPECT_EQ(words->biasedTo.load(), biasedTo);
+
+    constexpr int kPosts = 4000;
+    std::vector<int> mainLog, otherLog, expected;
+    for (int i = 0; i < kPosts; ++i) expected.push_back(i);
+    std::atomic<bool> start{false};
+    OrvanSynchronizationContext* shared = context.Get();
+    std::thread other([&] {
+        ScriptingThreadScope scope(zorbel::CurrentDomain());
+        while (!start) std::this_thread::yield();
+        for (int i = 0; i < kPosts; ++i) shared->Post(Record(&otherLog, i), nullptr);
+    });
+    start = true;
+    for (int i = 0; i < kPosts; ++i)
+    {
+        context->Post(Record(&mainLog, i), nullptr);
+        if (i % 4 == 3) context->Exec();
+    }
+    other.join();
+    do
+        context->Exec();
+    while (context->m_AsyncWorkQueue->get_Count() > 0);
+    EXPECT_EQ(mainLog, expected);
+    EXPECT_EQ(otherLog, expected);
+    EXPECT_EQ(words->biasedTo.load(), biasedTo);   // a frame took it back
+}
+
 TEST_F(SynchronizationContextTest, TheQueueGrowsPastItsFirstTwentyRequestsInOrder)
 {
     std::vector<int> log, expected;
