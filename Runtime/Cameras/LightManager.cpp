@@ -103,7 +103,7 @@ bool LightManager::IsTransformUpToDate(const LightManagerEntry& light) const
 void LightManager::ProcessTransformChanges()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    if (dispatch == nullptr || m_ChangeSystem < 0 || (dispatch->GetPendingSystems() & (1ull << m_ChangeSystem)) == 0)
+    if (dispatch == nullptr || !dispatch->HasPendingChanges(m_ChangeSystem))
         return;
     dynamic_array<TransformAccess> changed(kMemTempAlloc);
     dispatch->GetChangedTransforms(m_ChangeSystem, changed);

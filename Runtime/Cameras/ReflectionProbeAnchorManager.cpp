@@ -142,7 +142,7 @@ void ReflectionProbeAnchorManager::UpdateCachedAnchors()
         m_Pending.erase(id);
 
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    if (dispatch == nullptr || m_ChangeSystem < 0 || (dispatch->GetPendingSystems() & (1ull << m_ChangeSystem)) == 0)
+    if (dispatch == nullptr || !dispatch->HasPendingChanges(m_ChangeSystem))
         return;
     dynamic_array<TransformAccess> changed(kMemTempAlloc);
     dispatch->GetChangedTransforms(m_ChangeSystem, changed);

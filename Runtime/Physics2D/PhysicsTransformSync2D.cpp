@@ -227,7 +227,7 @@ void PhysicsManager2D::SyncTransforms()
         }
     }
 
-    if (m_ChangeSystems[kColliderSystem] < 0 || (dispatch->GetPendingSystems() & (1ull << m_ChangeSystems[kColliderSystem])) == 0)
+    if (!dispatch->HasPendingChanges(m_ChangeSystems[kColliderSystem]))
         return;
     dynamic_array<TransformAccess> transforms(kMemTempAlloc);
     dispatch->GetChangedTransforms(m_ChangeSystems[kColliderSystem], transforms);

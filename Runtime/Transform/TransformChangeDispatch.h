@@ -70,6 +70,8 @@ public:
     bool HasTypeInterest(uint32_t typeIndex) const;
 
     uint64_t GetPendingSystems() const { return m_PendingSystems; }
+    // Whether the system has any transform waiting to be gathered (false for a system that is not registered).
+    bool HasPendingChanges(int system) const { return system >= 0 && system < kMaxSystems && ((m_PendingSystems >> system) & 1u) != 0; }
     uint64_t GetRegisteredSystems() const { return m_RegisteredSystems; }
     const core::string& GetSystemName(int system) const { return m_SystemNames[system]; }
     const dynamic_array<TransformHierarchy*>& GetChangedHierarchies() const { return m_ChangedHierarchies; }

@@ -152,12 +152,12 @@ bool HasPendingChange(Transform& transform, int system)
     return system >= 0 && access.hierarchy != nullptr && (access.hierarchy->systemChanged[access.index] & (1ull << system)) != 0;
 }
 
-// The dispatch's own record of which systems have anything pending: a clear bit means the gather would find
-// nothing, so the passes that run on every moved-test skip it (and their scratch arrays) without changing a result.
+// Nothing pending for the system means the gather would find nothing, so the passes that run on every moved-test
+// skip it (and their scratch arrays) without changing a result.
 bool AnyChangePending(int system)
 {
     const TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    return dispatch != nullptr && system >= 0 && system < TransformChangeDispatch::kMaxSystems && ((dispatch->GetPendingSystems() >> system) & 1u) != 0;
+    return dispatch != nullptr && dispatch->HasPendingChanges(system);
 }
 
 void TakeChangedTransforms(int system, dynamic_array<Transform*>& transforms)

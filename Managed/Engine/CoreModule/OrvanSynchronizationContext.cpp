@@ -107,16 +107,26 @@ void OrvanSynchronizationContext::Send(Ref<SendOrPostCallback> callback, Ref<Sys
     request.state = state;
 }
 
+// A post with room in the ring, under a hold that cannot throw: the request written in place, then the hold left.
+// False, the hold still taken, when the ring must grow (which allocates).
+template<class Leave>
+[[gnu::always_inline]] static inline bool PostInRoom(WorkRequestQueue* queue, const Ref<SendOrPostCallback>& callback,
+                                                     const Ref<System::Object>& state, Leave leave) {
+    WorkRequest* request = queue->EnqueueEmptyInRoom();
+    if (request == nullptr) [[unlikely]]
+        return false;
+    request->callback = callback;
+    request->state = state;
+    leave();
+    return true;
+}
+
 void OrvanSynchronizationContext::Post(Ref<SendOrPostCallback> callback, Ref<System::Object> state) {
     WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
     // On the thread that runs the frames, while no other thread took the queue's lock since the last frame.
     if (System::Threading::MonitorLockWords* biased = Lock::TakeBiased(queue, m_QueueMonitor)) [[likely]] {
-        if (WorkRequest* request = queue->EnqueueEmptyInRoom()) [[likely]] {
-            request->callback = callback;
-            request->state = state;
-            Lock::LeaveBiased(biased);
+        if (PostInRoom(queue, callback, state, [biased] { Lock::LeaveBiased(biased); })) [[likely]]
             return;
-        }
         // Growing allocates: not in a bias hold.
         Lock::LeaveBiased(biased);
         PostInBlock(this, Lock::Hold{nullptr, 0}, callback, state);
@@ -124,14 +134,8 @@ void OrvanSynchronizationContext::Post(Ref<SendOrPostCallback> callback, Ref<Sys
     }
     // The usual post cannot throw between taking and leaving the lock, so it holds it without a block.
     const Lock::Hold hold = Lock::TakeInline(queue, m_QueueMonitor);
-    if (hold.words) [[likely]] {
-        if (WorkRequest* request = queue->EnqueueEmptyInRoom()) [[likely]] {
-            request->callback = callback;
-            request->state = state;
-            Lock::LeaveInline(m_AsyncWorkQueue, hold);
-            return;
-        }
-    }
+    if (hold.words && PostInRoom(queue, callback, state, [&] { Lock::LeaveInline(m_AsyncWorkQueue, hold); })) [[likely]]
+        return;
     PostInBlock(this, hold, callback, state);
 }
 
@@ -220,22 +224,29 @@ Ref<SynchronizationContext> OrvanSynchronizationContext::CreateCopy() {
     context->m_Batch = batch;
 }
 
+// The usual frame, empty or one posted request, under a hold that cannot throw: the hold is left before the request
+// runs. False, the hold still taken, when the frame needs the block's path.
+template<class Leave>
+[[gnu::always_inline]] static inline bool RunCommonFrame(WorkRequestQueue* queue, Leave leave) {
+    if (queue->m_Count == 0) {
+        leave();
+        return true;
+    }
+    Ref<SendOrPostCallback> callback;
+    Ref<System::Object> state;
+    if (!queue->TakeLonePosted(callback, state)) [[unlikely]]
+        return false;
+    leave();
+    callback->Invoke(state);
+    return true;
+}
+
 void OrvanSynchronizationContext::Exec() {
     WorkRequestQueue* const queue = m_AsyncWorkQueue.Get();
-    // The usual frame, empty or one posted request, cannot throw between taking and leaving the lock, so it holds it
-    // without a block and leaves the queue its ring.
+    // The usual frame leaves the queue its ring.
     if (System::Threading::MonitorLockWords* biased = Lock::TakeBiased(queue, m_QueueMonitor)) [[likely]] {
-        if (queue->m_Count == 0) {
-            Lock::LeaveBiased(biased);
+        if (RunCommonFrame(queue, [biased] { Lock::LeaveBiased(biased); })) [[likely]]
             return;
-        }
-        Ref<SendOrPostCallback> callback;
-        Ref<System::Object> state;
-        if (queue->TakeLonePosted(callback, state)) [[likely]] {
-            Lock::LeaveBiased(biased);
-            callback->Invoke(state);
-            return;
-        }
         Lock::LeaveBiased(biased);
         ExecInBlock(this, Lock::Hold{nullptr, 0});
         return;
@@ -245,17 +256,8 @@ void OrvanSynchronizationContext::Exec() {
         // The frames' thread posts and runs most requests: until another thread takes the lock, it may hold the
         // queue's lock through the bias.
         Lock::BiasToHolder(hold.words);
-        if (queue->m_Count == 0) {
-            Lock::LeaveInline(m_AsyncWorkQueue, hold);
+        if (RunCommonFrame(queue, [&] { Lock::LeaveInline(m_AsyncWorkQueue, hold); })) [[likely]]
             return;
-        }
-        Ref<SendOrPostCallback> callback;
-        Ref<System::Object> state;
-        if (queue->TakeLonePosted(callback, state)) [[likely]] {
-            Lock::LeaveInline(m_AsyncWorkQueue, hold);
-            callback->Invoke(state);
-            return;
-        }
     }
     ExecInBlock(this, hold);
 }
