@@ -254,17 +254,15 @@ class UiEventDispatch final : public System::Object {
     // runs. True when the target had a receiver, whatever the receivers did.
     template<class R>
     static bool Send(Ref<GameObject> target, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
-        // A kept answer runs from a copy on the stack (which keeps the receivers alive): a receiver may refill the
-        // slot. The pooled list is still taken and given back, so the pool's counts move as the search's would.
+        // A kept answer runs from a copy on the stack: a receiver may refill the slot. The copy of the typed
+        // receivers alone keeps them alive, the collector counting a pointer into an object as one to it; it is
+        // made whole (the slots past the count are null or earlier receivers) so that it takes no loop. The pooled
+        // list is still taken and given back, so the pool's counts move as the search's would.
         ReceiverCacheSlot<R>* slot = target ? HoldingSlot<R>(target.Object()) : nullptr;
         if (slot != nullptr && slot->typedCount >= 0 && ListPool<Ref<UiEventReceiver>>::TakesInPlace()) {
             const int32_t count = slot->typedCount;
-            Managed::System::Object* objects[ReceiverCacheSlot<R>::kTypedReceivers];
             R* typed[ReceiverCacheSlot<R>::kTypedReceivers];
-            for (int32_t i = 0; i < count; ++i) {
-                objects[i] = slot->receivers->_items->Data()[i].Object();
-                typed[i] = slot->typed[i];
-            }
+            std::copy(std::begin(slot->typed), std::end(slot->typed), typed);
             // The record is the same for every receiver: its check is made once here and, when its class is exact,
             // each receiver's handler is called directly.
             const bool exact = kind.call != nullptr && kind.handler != nullptr && !zorbel::IsNull(eventData) &&
@@ -277,7 +275,7 @@ class UiEventDispatch final : public System::Object {
                 for (int32_t i = 0; i < count; ++i) RunReceiver(*typed[i], eventData, kind);
             }
             ListPool<Ref<UiEventReceiver>>::ReturnEmptyTop(receivers);
-            asm volatile("" : : "r"(objects) : "memory");
+            asm volatile("" : : "r"(typed) : "memory");
             return count > 0;
         }
         Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::Get();
