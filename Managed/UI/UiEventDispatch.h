@@ -265,12 +265,13 @@ class UiEventDispatch final : public System::Object {
             std::copy(std::begin(slot->typed), std::end(slot->typed), typed);
             // The record is the same for every receiver: its check is made once here and, when its class is exact,
             // each receiver's handler is called directly.
-            const bool exact = kind.call != nullptr && kind.handler != nullptr && !zorbel::IsNull(eventData) &&
+            // R has no other member its type can point to, so a handler that is set is R's own, called by name.
+            const bool exact = kind.call != nullptr && kind.handler == R::Handler() && !zorbel::IsNull(eventData) &&
                                eventData.Object()->klass_ == RecordClass(kind);
             Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::TakeEmptyTop();
             if (exact) {
                 const Ref<typename R::Record> record = Ref<typename R::Record>::FromObject(eventData.Object());
-                for (int32_t i = 0; i < count; ++i) RunHandler(*typed[i], record, kind.handler);
+                for (int32_t i = 0; i < count; ++i) RunHandler(*typed[i], record);
             } else {
                 for (int32_t i = 0; i < count; ++i) RunReceiver(*typed[i], eventData, kind);
             }
@@ -306,9 +307,9 @@ class UiEventDispatch final : public System::Object {
     }
 
     template<class R>
-    static void RunHandler(R& receiver, Ref<typename R::Record> record, void (R::*handler)(Ref<typename R::Record>)) {
+    static void RunHandler(R& receiver, Ref<typename R::Record> record) {
         try {
-            (receiver.*handler)(record);
+            R::CallHandler(receiver, record);
         } catch (const zorbel::ManagedException& e) {
             Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
         }
@@ -356,6 +357,71 @@ class UiEventDispatch final : public System::Object {
     [[noreturn]] static void RaiseWrongRecord(Ref<UiEventData> eventData, const zorbel::Class& wanted);
     static void LogUnconvertible(Ref<System::Object> receiver, const zorbel::Class& wanted);
 };
+
+namespace dispatch_detail {
+
+// The kinds whose receivers take a pointer or move record check it first; the others take the record as it is.
+template<class R, void (R::*Handler)(Ref<typename R::Record>)>
+void CheckedCall(R& receiver, Ref<UiEventData> eventData) {
+    (receiver.*Handler)(UiEventDispatch::CastEventData<typename R::Record>(eventData));
+}
+template<class R, void (R::*Handler)(Ref<typename R::Record>)>
+ReceiverCall<R> Checked() {
+    return {&CheckedCall<R, Handler>, Handler, &R::Record::StaticClass};
+}
+template<class R, void (R::*Handler)(Ref<UiSystemEventData>)>
+void PlainCall(R& receiver, Ref<UiEventData> eventData) {
+    (receiver.*Handler)(Ref<UiSystemEventData>::FromObject(eventData.Object()));
+}
+
+}  // namespace dispatch_detail
+
+// Inline, so that a send's caller builds its kind in place.
+inline ReceiverCall<PointerEnterReceiver> UiEventDispatch::PointerEnter() {
+    return dispatch_detail::Checked<PointerEnterReceiver, &PointerEnterReceiver::HandlePointerEnter>();
+}
+inline ReceiverCall<PointerExitReceiver> UiEventDispatch::PointerExit() {
+    return dispatch_detail::Checked<PointerExitReceiver, &PointerExitReceiver::HandlePointerExit>();
+}
+inline ReceiverCall<PointerDownReceiver> UiEventDispatch::PointerDown() {
+    return dispatch_detail::Checked<PointerDownReceiver, &PointerDownReceiver::HandlePointerDown>();
+}
+inline ReceiverCall<PointerUpReceiver> UiEventDispatch::PointerUp() {
+    return dispatch_detail::Checked<PointerUpReceiver, &PointerUpReceiver::HandlePointerUp>();
+}
+inline ReceiverCall<PointerClickReceiver> UiEventDispatch::PointerClick() {
+    return dispatch_detail::Checked<PointerClickReceiver, &PointerClickReceiver::HandlePointerClick>();
+}
+inline ReceiverCall<DragCandidateReceiver> UiEventDispatch::DragCandidate() {
+    return dispatch_detail::Checked<DragCandidateReceiver, &DragCandidateReceiver::HandleDragCandidate>();
+}
+inline ReceiverCall<DragBeginReceiver> UiEventDispatch::DragBegin() {
+    return dispatch_detail::Checked<DragBeginReceiver, &DragBeginReceiver::HandleDragBegin>();
+}
+inline ReceiverCall<DragReceiver> UiEventDispatch::Drag() { return dispatch_detail::Checked<DragReceiver, &DragReceiver::HandleDrag>(); }
+inline ReceiverCall<DragEndReceiver> UiEventDispatch::DragEnd() {
+    return dispatch_detail::Checked<DragEndReceiver, &DragEndReceiver::HandleDragEnd>();
+}
+inline ReceiverCall<DropReceiver> UiEventDispatch::Drop() { return dispatch_detail::Checked<DropReceiver, &DropReceiver::HandleDrop>(); }
+inline ReceiverCall<ScrollReceiver> UiEventDispatch::Scroll() {
+    return dispatch_detail::Checked<ScrollReceiver, &ScrollReceiver::HandleScroll>();
+}
+inline ReceiverCall<SelectedUpdateReceiver> UiEventDispatch::SelectedUpdate() {
+    return {&dispatch_detail::PlainCall<SelectedUpdateReceiver, &SelectedUpdateReceiver::HandleSelectedUpdate>};
+}
+inline ReceiverCall<SelectReceiver> UiEventDispatch::Select() {
+    return {&dispatch_detail::PlainCall<SelectReceiver, &SelectReceiver::HandleSelect>};
+}
+inline ReceiverCall<DeselectReceiver> UiEventDispatch::Deselect() {
+    return {&dispatch_detail::PlainCall<DeselectReceiver, &DeselectReceiver::HandleDeselect>};
+}
+inline ReceiverCall<MoveReceiver> UiEventDispatch::Move() { return dispatch_detail::Checked<MoveReceiver, &MoveReceiver::HandleMove>(); }
+inline ReceiverCall<SubmitReceiver> UiEventDispatch::Submit() {
+    return {&dispatch_detail::PlainCall<SubmitReceiver, &SubmitReceiver::HandleSubmit>};
+}
+inline ReceiverCall<CancelReceiver> UiEventDispatch::Cancel() {
+    return {&dispatch_detail::PlainCall<CancelReceiver, &CancelReceiver::HandleCancel>};
+}
 
 // The component of type T on the object, or a new one when it has none.
 template<class T>
