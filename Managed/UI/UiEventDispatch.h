@@ -253,7 +253,16 @@ class UiEventDispatch final : public System::Object {
     // Runs the kind on every receiver of the target; a receiver's exception is logged and the next one still
     // runs. True when the target had a receiver, whatever the receivers did.
     template<class R>
-    static bool Send(Ref<GameObject> target, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+    [[gnu::always_inline]] static bool Send(Ref<GameObject> target, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+        // The kind goes on in registers, by the parts a send reads: passed whole it would be read back from the
+        // stack right after the caller wrote it there. R has no other member its handler's type can point to, so
+        // a handler that is set is R's own.
+        return SendKind<R>(target, eventData, kind.call, kind.handler == R::Handler(), kind.record);
+    }
+    template<class R>
+    static bool SendKind(Ref<GameObject> target, Ref<UiEventData> eventData, void (*call)(R&, Ref<UiEventData>),
+                         bool ownHandler, const zorbel::Class& (*recordLookup)()) {
+        const ReceiverCall<R> kind{call, ownHandler ? R::Handler() : nullptr, recordLookup};
         // A kept answer runs from a copy on the stack: a receiver may refill the slot. The copy of the typed
         // receivers alone keeps them alive, the collector counting a pointer into an object as one to it; it is
         // made whole (the slots past the count are null or earlier receivers) so that it takes no loop. The pooled
@@ -264,9 +273,8 @@ class UiEventDispatch final : public System::Object {
             R* typed[ReceiverCacheSlot<R>::kTypedReceivers];
             std::copy(std::begin(slot->typed), std::end(slot->typed), typed);
             // The record is the same for every receiver: its check is made once here and, when its class is exact,
-            // each receiver's handler is called directly.
-            // R has no other member its type can point to, so a handler that is set is R's own, called by name.
-            const bool exact = kind.call != nullptr && kind.handler == R::Handler() && !zorbel::IsNull(eventData) &&
+            // each receiver's handler is called directly, by name.
+            const bool exact = kind.call != nullptr && ownHandler && !zorbel::IsNull(eventData) &&
                                eventData.Object()->klass_ == RecordClass(kind);
             Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::TakeEmptyTop();
             if (exact) {
