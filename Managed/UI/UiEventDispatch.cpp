@@ -10,71 +10,11 @@ namespace Managed::OrvanEngine::UI {
 
 namespace dispatch_detail {
 
-// The kinds whose receivers take a pointer or move record check it first; the others take the record as it is.
-template<class R, void (R::*Handler)(Ref<typename R::Record>)>
-void CheckedCall(R& receiver, Ref<UiEventData> eventData) {
-    (receiver.*Handler)(UiEventDispatch::CastEventData<typename R::Record>(eventData));
-}
-template<class R, void (R::*Handler)(Ref<typename R::Record>)>
-ReceiverCall<R> Checked() {
-    return {&CheckedCall<R, Handler>, Handler, &R::Record::StaticClass};
-}
-template<class R, void (R::*Handler)(Ref<UiSystemEventData>)>
-void PlainCall(R& receiver, Ref<UiEventData> eventData) {
-    (receiver.*Handler)(Ref<UiSystemEventData>::FromObject(eventData.Object()));
-}
-
 std::string TypeNameOf(Ref<System::Object> o) {
     return zorbel::IsNull(o) ? std::string("null") : o->GetType()->get_Name()->ToUtf8();
 }
 
 }  // namespace dispatch_detail
-
-ReceiverCall<PointerEnterReceiver> UiEventDispatch::PointerEnter() {
-    return dispatch_detail::Checked<PointerEnterReceiver, &PointerEnterReceiver::HandlePointerEnter>();
-}
-ReceiverCall<PointerExitReceiver> UiEventDispatch::PointerExit() {
-    return dispatch_detail::Checked<PointerExitReceiver, &PointerExitReceiver::HandlePointerExit>();
-}
-ReceiverCall<PointerDownReceiver> UiEventDispatch::PointerDown() {
-    return dispatch_detail::Checked<PointerDownReceiver, &PointerDownReceiver::HandlePointerDown>();
-}
-ReceiverCall<PointerUpReceiver> UiEventDispatch::PointerUp() {
-    return dispatch_detail::Checked<PointerUpReceiver, &PointerUpReceiver::HandlePointerUp>();
-}
-ReceiverCall<PointerClickReceiver> UiEventDispatch::PointerClick() {
-    return dispatch_detail::Checked<PointerClickReceiver, &PointerClickReceiver::HandlePointerClick>();
-}
-ReceiverCall<DragCandidateReceiver> UiEventDispatch::DragCandidate() {
-    return dispatch_detail::Checked<DragCandidateReceiver, &DragCandidateReceiver::HandleDragCandidate>();
-}
-ReceiverCall<DragBeginReceiver> UiEventDispatch::DragBegin() {
-    return dispatch_detail::Checked<DragBeginReceiver, &DragBeginReceiver::HandleDragBegin>();
-}
-ReceiverCall<DragReceiver> UiEventDispatch::Drag() { return dispatch_detail::Checked<DragReceiver, &DragReceiver::HandleDrag>(); }
-ReceiverCall<DragEndReceiver> UiEventDispatch::DragEnd() {
-    return dispatch_detail::Checked<DragEndReceiver, &DragEndReceiver::HandleDragEnd>();
-}
-ReceiverCall<DropReceiver> UiEventDispatch::Drop() { return dispatch_detail::Checked<DropReceiver, &DropReceiver::HandleDrop>(); }
-ReceiverCall<ScrollReceiver> UiEventDispatch::Scroll() {
-    return dispatch_detail::Checked<ScrollReceiver, &ScrollReceiver::HandleScroll>();
-}
-ReceiverCall<SelectedUpdateReceiver> UiEventDispatch::SelectedUpdate() {
-    return {&dispatch_detail::PlainCall<SelectedUpdateReceiver, &SelectedUpdateReceiver::HandleSelectedUpdate>};
-}
-ReceiverCall<SelectReceiver> UiEventDispatch::Select() {
-    return {&dispatch_detail::PlainCall<SelectReceiver, &SelectReceiver::HandleSelect>};
-}
-ReceiverCall<DeselectReceiver> UiEventDispatch::Deselect() {
-    return {&dispatch_detail::PlainCall<DeselectReceiver, &DeselectReceiver::HandleDeselect>};
-}
-ReceiverCall<MoveReceiver> UiEventDispatch::Move() { return dispatch_detail::Checked<MoveReceiver, &MoveReceiver::HandleMove>(); }
-ReceiverCall<SubmitReceiver> UiEventDispatch::Submit() {
-    return {&dispatch_detail::PlainCall<SubmitReceiver, &SubmitReceiver::HandleSubmit>};
-}
-ReceiverCall<CancelReceiver> UiEventDispatch::Cancel() {
-    return {&dispatch_detail::PlainCall<CancelReceiver, &CancelReceiver::HandleCancel>};
-}
 
 void UiEventDispatch::CollectParentChain(Ref<GameObject> start, Ref<UiList<Ref<Transform>>> chain) {
     chain->Clear();

@@ -253,31 +253,38 @@ class UiEventDispatch final : public System::Object {
     // Runs the kind on every receiver of the target; a receiver's exception is logged and the next one still
     // runs. True when the target had a receiver, whatever the receivers did.
     template<class R>
-    static bool Send(Ref<GameObject> target, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
-        // A kept answer runs from a copy on the stack (which keeps the receivers alive): a receiver may refill the
-        // slot. The pooled list is still taken and given back, so the pool's counts move as the search's would.
+    [[gnu::always_inline]] static bool Send(Ref<GameObject> target, Ref<UiEventData> eventData, ReceiverCall<R> kind) {
+        // The kind goes on in registers, by the parts a send reads: passed whole it would be read back from the
+        // stack right after the caller wrote it there. R has no other member its handler's type can point to, so
+        // a handler that is set is R's own.
+        return SendKind<R>(target, eventData, kind.call, kind.handler == R::Handler(), kind.record);
+    }
+    template<class R>
+    static bool SendKind(Ref<GameObject> target, Ref<UiEventData> eventData, void (*call)(R&, Ref<UiEventData>),
+                         bool ownHandler, const zorbel::Class& (*recordLookup)()) {
+        const ReceiverCall<R> kind{call, ownHandler ? R::Handler() : nullptr, recordLookup};
+        // A kept answer runs from a copy on the stack: a receiver may refill the slot. The copy of the typed
+        // receivers alone keeps them alive, the collector counting a pointer into an object as one to it; it is
+        // made whole (the slots past the count are null or earlier receivers) so that it takes no loop. The pooled
+        // list is still taken and given back, so the pool's counts move as the search's would.
         ReceiverCacheSlot<R>* slot = target ? HoldingSlot<R>(target.Object()) : nullptr;
         if (slot != nullptr && slot->typedCount >= 0 && ListPool<Ref<UiEventReceiver>>::TakesInPlace()) {
             const int32_t count = slot->typedCount;
-            Managed::System::Object* objects[ReceiverCacheSlot<R>::kTypedReceivers];
             R* typed[ReceiverCacheSlot<R>::kTypedReceivers];
-            for (int32_t i = 0; i < count; ++i) {
-                objects[i] = slot->receivers->_items->Data()[i].Object();
-                typed[i] = slot->typed[i];
-            }
+            std::copy(std::begin(slot->typed), std::end(slot->typed), typed);
             // The record is the same for every receiver: its check is made once here and, when its class is exact,
-            // each receiver's handler is called directly.
-            const bool exact = kind.call != nullptr && kind.handler != nullptr && !zorbel::IsNull(eventData) &&
+            // each receiver's handler is called directly, by name.
+            const bool exact = kind.call != nullptr && ownHandler && !zorbel::IsNull(eventData) &&
                                eventData.Object()->klass_ == RecordClass(kind);
             Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::TakeEmptyTop();
             if (exact) {
                 const Ref<typename R::Record> record = Ref<typename R::Record>::FromObject(eventData.Object());
-                for (int32_t i = 0; i < count; ++i) RunHandler(*typed[i], record, kind.handler);
+                for (int32_t i = 0; i < count; ++i) RunHandler(*typed[i], record);
             } else {
                 for (int32_t i = 0; i < count; ++i) RunReceiver(*typed[i], eventData, kind);
             }
             ListPool<Ref<UiEventReceiver>>::ReturnEmptyTop(receivers);
-            asm volatile("" : : "r"(objects) : "memory");
+            asm volatile("" : : "r"(typed) : "memory");
             return count > 0;
         }
         Ref<UiList<Ref<UiEventReceiver>>> receivers = ListPool<Ref<UiEventReceiver>>::Get();
@@ -308,9 +315,9 @@ class UiEventDispatch final : public System::Object {
     }
 
     template<class R>
-    static void RunHandler(R& receiver, Ref<typename R::Record> record, void (R::*handler)(Ref<typename R::Record>)) {
+    static void RunHandler(R& receiver, Ref<typename R::Record> record) {
         try {
-            (receiver.*handler)(record);
+            R::CallHandler(receiver, record);
         } catch (const zorbel::ManagedException& e) {
             Debug::LogException(Ref<System::Exception>::FromObject(e.Get()));
         }
@@ -358,6 +365,71 @@ class UiEventDispatch final : public System::Object {
     [[noreturn]] static void RaiseWrongRecord(Ref<UiEventData> eventData, const zorbel::Class& wanted);
     static void LogUnconvertible(Ref<System::Object> receiver, const zorbel::Class& wanted);
 };
+
+namespace dispatch_detail {
+
+// The kinds whose receivers take a pointer or move record check it first; the others take the record as it is.
+template<class R, void (R::*Handler)(Ref<typename R::Record>)>
+void CheckedCall(R& receiver, Ref<UiEventData> eventData) {
+    (receiver.*Handler)(UiEventDispatch::CastEventData<typename R::Record>(eventData));
+}
+template<class R, void (R::*Handler)(Ref<typename R::Record>)>
+ReceiverCall<R> Checked() {
+    return {&CheckedCall<R, Handler>, Handler, &R::Record::StaticClass};
+}
+template<class R, void (R::*Handler)(Ref<UiSystemEventData>)>
+void PlainCall(R& receiver, Ref<UiEventData> eventData) {
+    (receiver.*Handler)(Ref<UiSystemEventData>::FromObject(eventData.Object()));
+}
+
+}  // namespace dispatch_detail
+
+// Inline, so that a send's caller builds its kind in place.
+inline ReceiverCall<PointerEnterReceiver> UiEventDispatch::PointerEnter() {
+    return dispatch_detail::Checked<PointerEnterReceiver, &PointerEnterReceiver::HandlePointerEnter>();
+}
+inline ReceiverCall<PointerExitReceiver> UiEventDispatch::PointerExit() {
+    return dispatch_detail::Checked<PointerExitReceiver, &PointerExitReceiver::HandlePointerExit>();
+}
+inline ReceiverCall<PointerDownReceiver> UiEventDispatch::PointerDown() {
+    return dispatch_detail::Checked<PointerDownReceiver, &PointerDownReceiver::HandlePointerDown>();
+}
+inline ReceiverCall<PointerUpReceiver> UiEventDispatch::PointerUp() {
+    return dispatch_detail::Checked<PointerUpReceiver, &PointerUpReceiver::HandlePointerUp>();
+}
+inline ReceiverCall<PointerClickReceiver> UiEventDispatch::PointerClick() {
+    return dispatch_detail::Checked<PointerClickReceiver, &PointerClickReceiver::HandlePointerClick>();
+}
+inline ReceiverCall<DragCandidateReceiver> UiEventDispatch::DragCandidate() {
+    return dispatch_detail::Checked<DragCandidateReceiver, &DragCandidateReceiver::HandleDragCandidate>();
+}
+inline ReceiverCall<DragBeginReceiver> UiEventDispatch::DragBegin() {
+    return dispatch_detail::Checked<DragBeginReceiver, &DragBeginReceiver::HandleDragBegin>();
+}
+inline ReceiverCall<DragReceiver> UiEventDispatch::Drag() { return dispatch_detail::Checked<DragReceiver, &DragReceiver::HandleDrag>(); }
+inline ReceiverCall<DragEndReceiver> UiEventDispatch::DragEnd() {
+    return dispatch_detail::Checked<DragEndReceiver, &DragEndReceiver::HandleDragEnd>();
+}
+inline ReceiverCall<DropReceiver> UiEventDispatch::Drop() { return dispatch_detail::Checked<DropReceiver, &DropReceiver::HandleDrop>(); }
+inline ReceiverCall<ScrollReceiver> UiEventDispatch::Scroll() {
+    return dispatch_detail::Checked<ScrollReceiver, &ScrollReceiver::HandleScroll>();
+}
+inline ReceiverCall<SelectedUpdateReceiver> UiEventDispatch::SelectedUpdate() {
+    return {&dispatch_detail::PlainCall<SelectedUpdateReceiver, &SelectedUpdateReceiver::HandleSelectedUpdate>};
+}
+inline ReceiverCall<SelectReceiver> UiEventDispatch::Select() {
+    return {&dispatch_detail::PlainCall<SelectReceiver, &SelectReceiver::HandleSelect>};
+}
+inline ReceiverCall<DeselectReceiver> UiEventDispatch::Deselect() {
+    return {&dispatch_detail::PlainCall<DeselectReceiver, &DeselectReceiver::HandleDeselect>};
+}
+inline ReceiverCall<MoveReceiver> UiEventDispatch::Move() { return dispatch_detail::Checked<MoveReceiver, &MoveReceiver::HandleMove>(); }
+inline ReceiverCall<SubmitReceiver> UiEventDispatch::Submit() {
+    return {&dispatch_detail::PlainCall<SubmitReceiver, &SubmitReceiver::HandleSubmit>};
+}
+inline ReceiverCall<CancelReceiver> UiEventDispatch::Cancel() {
+    return {&dispatch_detail::PlainCall<CancelReceiver, &CancelReceiver::HandleCancel>};
+}
 
 // The component of type T on the object, or a new one when it has none.
 template<class T>

@@ -9,12 +9,15 @@ class UiEventReceiver {
     ZORBEL_INTERFACE(UiEventReceiver)
 };
 
-// Virtual so that a component with several receivers (the event trigger has all of them) holds one marker.
+// Virtual so that a component with several receivers (the event trigger has all of them) holds one marker. The
+// handler is also named as a member pointer, so a caller holding one can tell it and call the handler plainly.
 #define ORVAN_UI_RECEIVER(NAME, HANDLER, RECORD)                                                                  \
     class NAME : public virtual UiEventReceiver {                                                                   \
         ZORBEL_INTERFACE(NAME)                                                                                      \
         using Record = RECORD;                                                                                      \
         virtual void HANDLER(Ref<RECORD> eventData) = 0;                                                            \
+        static constexpr auto Handler() { return &NAME::HANDLER; }                                                  \
+        static void CallHandler(NAME& receiver, Ref<RECORD> eventData) { receiver.HANDLER(eventData); }             \
     };
 
 ORVAN_UI_RECEIVER(PointerEnterReceiver, HandlePointerEnter, PointerEventInfo)

@@ -133,12 +133,15 @@ struct ListPool {
         stack._size = count + 1;
         ++stack._version;
     }
-    static Ref<ObjectPool<ListT>> Pool() {
-        if (zorbel::IsNull(s_Pool)) {
-            s_Clear = System::Action<Ref<ListT>>::FromLambda([](Ref<ListT> list) { list->Clear(); });
-            s_Pool = zorbel::New<ObjectPool<ListT>>(nullptr, s_Clear);
-        }
+    // Inline after the first use: every send asks for its pools several times.
+    [[gnu::always_inline]] static Ref<ObjectPool<ListT>> Pool() {
+        if (zorbel::IsNull(s_Pool)) [[unlikely]]
+            MakePool();
         return s_Pool;
+    }
+    [[gnu::noinline]] static void MakePool() {
+        s_Clear = System::Action<Ref<ListT>>::FromLambda([](Ref<ListT> list) { list->Clear(); });
+        s_Pool = zorbel::New<ObjectPool<ListT>>(nullptr, s_Clear);
     }
     static inline Ref<ObjectPool<ListT>> s_Pool;
     static inline Ref<System::Action<Ref<ListT>>> s_Clear;

@@ -51,6 +51,16 @@ protected:
         Managed::OrvanEngine::Object::DestroyImmediate(object);
         return handles;
     }
+    // An object with three click receivers, its answer kept by a first send; weak handles to the object and the
+    // receivers. Made in a frame of its own.
+    [[gnu::noinline]] std::vector<uint32_t> KeptTargetOfThreeReceivers(Ref<UiEv::PointerEventInfo> pointer)
+    {
+        Ref<GameObject> object = Make("Target");
+        std::vector<uint32_t> handles{zorbel::NewWeakHandle(object.Object())};
+        for (int i = 0; i < 3; ++i) handles.push_back(zorbel::NewWeakHandle(object->AddComponent<ClickProbe>().Object()));
+        EXPECT_TRUE(Dispatch::Send(object, pointer, Dispatch::PointerClick()));
+        return handles;
+    }
 };
 
 // Whether any slot of the kind's cache still refers to an object: an owner, a listed receiver or a typed one.
@@ -396,6 +406,43 @@ TEST_F(UiEventDispatchTest, ADestroyedObjectIsCollectedAfterItsReceiversWereKept
         EXPECT_EQ(zorbel::HandleTarget(handles[i]), nullptr) << (i == 0 ? "the object" : "a receiver");
         zorbel::FreeHandle(handles[i]);
     }
+}
+
+[[gnu::noinline]] void DestroyTargetsOf(const std::vector<uint32_t>& handles)
+{
+    for (uint32_t handle : handles)
+        Managed::OrvanEngine::Object::DestroyImmediate(Ref<Managed::OrvanEngine::Object>::FromObject(zorbel::HandleTarget(handle)));
+}
+
+// The first receiver destroys the other two and the collector runs: the send from the kept answer, which let go of
+// them when the count moved, must still hold them itself and run them.
+TEST_F(UiEventDispatchTest, ReceiversDestroyedByAnEarlierOneOutliveACollectionInTheSameSend)
+{
+    struct HookReset
+    {
+        ~HookReset() { ClickProbe::Hook() = nullptr; }
+    } hookReset;
+    Ref<UiEv::PointerEventInfo> pointer = Pointer();
+    const std::vector<uint32_t> handles = KeptTargetOfThreeReceivers(pointer);
+    ClearStackBelowCaller();
+    const std::vector<uint32_t> later(handles.begin() + 2, handles.end());
+    std::vector<bool> aliveAfterCollection;
+    ClickProbe::Hook() = [&](ClickProbe& probe) {
+        if (static_cast<Managed::System::Object*>(&probe) != zorbel::HandleTarget(handles[1])) return;
+        DestroyTargetsOf(later);
+        ClearStackBelowCaller();
+        zorbel::Collect();
+        zorbel::Collect();
+        for (uint32_t handle : later) aliveAfterCollection.push_back(zorbel::HandleTarget(handle) != nullptr);
+    };
+    Journal().clear();
+    orvan::test::LogCapture log;
+    EXPECT_TRUE(Dispatch::Send(Ref<GameObject>::FromObject(zorbel::HandleTarget(handles[0])), pointer, Dispatch::PointerClick()));
+    EXPECT_EQ(aliveAfterCollection, std::vector<bool>(2, true));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Target:Click"}));
+    // The destroyed receivers were reached: each failed on its destroyed object, logged.
+    EXPECT_EQ(log.Entries().size(), 2u);
+    for (uint32_t handle : handles) zorbel::FreeHandle(handle);
 }
 
 TEST_F(UiEventDispatchTest, SetIfChangedStoresOnlyADifferentValue)
