@@ -213,11 +213,12 @@ inline __attribute__((always_inline)) bool AnimationClipPlayable::TakePendingSam
 {
     m_Memory.samplePending = false;
     const bool straight = SamplesStraight(constant, input, *output.m_Values);
+
     if (straight)
         PrepareStraightSampling(defaults, output);
     const ClipPlayableTimes& times = m_Memory.pendingTimes;
-    m_Memory.cyclePosition = SampleClipAt(times, times.normalizedTime, *m_Memory.currentCache, *m_Memory.currentBuffer,
-        straight ? output.m_Values->m_FloatValues.Get() : nullptr);
+    float* floats = straight ? output.m_Values->m_FloatValues.Get() : nullptr;
+    m_Memory.cyclePosition = SampleClipAt(times, times.normalizedTime, SampleCacheFor(floats), *m_Memory.currentBuffer, floats);
     return straight;
 }
 
@@ -256,6 +257,8 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& consta
         m_Memory.currentBuffer = stridel::CreateClipSampleBuffer(clip, alloc);
         m_Memory.previousBuffer = stridel::CreateClipSampleBuffer(clip, alloc);
         BuildFloatTargets(constant, clip, alloc);
+        if (m_Memory.floatTargets != nullptr && m_Memory.floatCount != 0)
+            m_Memory.straightCache = stridel::CreateClipSampleCache(clip, curves, alloc, stridel::ClipSampleKeyLayout::kByField);
         if (runtime->m_LoopTime && runtime->m_LoopBlend && constant.valueConstant != nullptr)
         {
             m_Memory.startValues = stridel::CreateValueArray(constant.valueConstant, alloc);
@@ -282,6 +285,7 @@ void AnimationClipPlayable::DeallocateBindings()
     RuntimeBaseAllocator& alloc = GetAllocator();
     stridel::DestroyClipSampleCache(m_Memory.currentCache, alloc);
     stridel::DestroyClipSampleCache(m_Memory.previousCache, alloc);
+    stridel::DestroyClipSampleCache(m_Memory.straightCache, alloc);
     stridel::DestroyClipSampleBuffer(m_Memory.currentBuffer, alloc);
     stridel::DestroyClipSampleBuffer(m_Memory.previousBuffer, alloc);
     stridel::DestroyValueArray(m_Memory.startValues, alloc);
@@ -585,10 +589,10 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
         if (!leavesValues)
         {
             // The sampler last: the pass returns from it straight to its caller.
-            SampleClipAtTime(clipTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
+            SampleClipAtTime(clipTime, SampleCacheFor(values.m_FloatValues.Get()), *m_Memory.currentBuffer, values.m_FloatValues.Get());
             return;
         }
-        SampleClipAtTime(clipTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
+        SampleClipAtTime(clipTime, SampleCacheFor(values.m_FloatValues.Get()), *m_Memory.currentBuffer, values.m_FloatValues.Get());
         CompleteStraightSampling(input, defaults, output);
         return;
     }

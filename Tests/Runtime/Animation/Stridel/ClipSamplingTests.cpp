@@ -221,6 +221,75 @@ TEST_F(ClipSamplingTest, JumpsIntoBurstsOfKeysMatchReadingFromTheStart)
     DestroyClipSampleCache(jumping, heap);
 }
 
+// The targeted sampling walks a cache by curve four curves at a time and evaluates a cache kept by fields four
+// curves a vector step, the last ones over its padding: through jumps, steps back, small steps and times past
+// every key, from either it stores the bits plain sampling gives, at every target and (for curves without one)
+// in the output.
+TEST_F(ClipSamplingTest, TargetedSamplingFromEitherLayoutStoresThePlainSamplingsBits)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (uint32_t count : {1u, 3u, 4u, 6u, 9u})
+    {
+        std::vector<AnimationCurve> curves(count);
+        for (AnimationCurve& curve : curves)
+        {
+            std::vector<Keyframe> keys;
+            float time = unit(random);
+            for (int k = 0; k < 40; ++k, time += 0.05f + unit(random) * 0.3f)
+                keys.push_back(SampledKey(time, unit(random) * 4.0f - 2.0f, unit(random) - 0.5f, unit(random) - 0.5f));
+            curve.Assign(keys.data(), static_cast<int>(keys.size()));
+            curve.SetPreInfinity(kWrapClamp);
+            curve.SetPostInfinity(kWrapClamp);
+        }
+        std::vector<const AnimationCurve*> pointers;
+        for (const AnimationCurve& curve : curves)
+            pointers.push_back(&curve);
+        const Clip* clip = StreamedClipOf(pointers);
+        ClipSampleCache* byCurve = CreateClipSampleCache(*clip, heap);
+        ClipSampleCache* targetedByCurve = CreateClipSampleCache(*clip, heap);
+        ClipSampleCache* byField = CreateClipSampleCache(*clip, count, heap, ClipSampleKeyLayout::kByField);
+        ClipSampleCache* someByField = CreateClipSampleCache(*clip, count, heap, ClipSampleKeyLayout::kByField);
+        ASSERT_EQ(byField->keys, nullptr);
+        ASSERT_GT(byField->checkpointCount, 1u);
+        // Every curve to the mirrored slot; then every other curve kept in the output.
+        std::vector<int32_t> all(count), some(count);
+        for (uint32_t c = 0; c < count; ++c)
+        {
+            all[c] = static_cast<int32_t>(count - 1 - c);
+            some[c] = c % 2 == 0 ? all[c] : -1;
+        }
+        std::vector<float> times = {0.5f, 0.5f, 0.51f, 30.0f, 0.2f, -1.0f, 1e30f, std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::quiet_NaN(), 3.0f};
+        for (int i = 0; i < 60; ++i)
+            times.push_back(unit(random) * 14.0f - 1.0f);
+        for (float step = 0.0f; step < 1.0f; step += 0.017f)
+            times.push_back(2.0f + step);
+        for (float time : times)
+        {
+            std::vector<float> expected(count), floats(count, -7.0f), output(count, -7.0f), someFloats(count, -7.0f), someOutput(count, -7.0f);
+            std::vector<float> curveFloats(count, -7.0f);
+            SampleClipCurves(*clip, time, *byCurve, expected.data());
+            SampleClipCurves(*clip, time, *targetedByCurve, output.data(), curveFloats.data(), all.data(), true);
+            SampleClipCurves(*clip, time, *byField, output.data(), floats.data(), all.data(), true);
+            SampleClipCurves(*clip, time, *someByField, someOutput.data(), someFloats.data(), some.data(), false);
+            for (uint32_t c = 0; c < count; ++c)
+            {
+                const float sample = expected[c];
+                ASSERT_EQ(std::memcmp(&curveFloats[all[c]], &sample, sizeof(float)), 0) << count << " curves, curve " << c << " at " << time;
+                ASSERT_EQ(std::memcmp(&floats[all[c]], &sample, sizeof(float)), 0) << count << " curves, curve " << c << " at " << time;
+                const float kept = some[c] >= 0 ? someFloats[some[c]] : someOutput[c];
+                ASSERT_EQ(std::memcmp(&kept, &sample, sizeof(float)), 0) << count << " curves, curve " << c << " at " << time;
+                ASSERT_EQ(output[c], -7.0f) << "a targeted curve's output slot is left alone";
+            }
+        }
+        DestroyClipSampleCache(someByField, heap);
+        DestroyClipSampleCache(byField, heap);
+        DestroyClipSampleCache(targetedByCurve, heap);
+        DestroyClipSampleCache(byCurve, heap);
+    }
+}
+
 TEST_F(ClipSamplingTest, SamplingAtInfinityNeverReadsPastTheStream)
 {
     const AnimationCurve curve = CurveOf({SampledKey(0.0f, 1.0f, 0.0f, 0.0f), SampledKey(1.0f, 2.0f, 0.0f, 0.0f)});
