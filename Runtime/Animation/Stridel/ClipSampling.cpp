@@ -614,6 +614,14 @@ void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& c
     SampleStreamedCurves(streamed, time, cache, sink);
 }
 
+// Out of line and cold: the plain sampling reads a cache by curve; a cache by fields reaches it only on the branch
+// that finds no keys by curve, so the common sampling pays nothing for it.
+template<class Store>
+__attribute__((noinline, cold)) void SampleStreamedByField(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
+{
+    SampleStreamedFields(streamed, time, cache, sink);
+}
+
 template<class Store>
 void SampleDense(const DenseClip& dense, float time, uint32_t first, const Store& store)
 {
@@ -652,6 +660,8 @@ void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, floa
     const PlainSampleStore store{output};
     if (SamplesStreamed(clip, cache))
         SampleStreamed(clip.m_StreamedClip, time, cache, store);
+    else if (clip.m_StreamedClip.curveCount > 0 && cache.keyLanes != nullptr)
+        SampleStreamedByField(clip.m_StreamedClip, time, cache, store);
     const uint32_t dense = clip.m_StreamedClip.curveCount;
     if (SamplesDense(clip))
         SampleDense(clip.m_DenseClip, time, dense, store);

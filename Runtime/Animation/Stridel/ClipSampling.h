@@ -52,7 +52,8 @@ struct alignas(8) ClipSampleCache
     uint32_t* buckets = nullptr;
     // A cache made by fields keeps its keys field by field instead (keys stays null): the key times of every
     // curve, then each coefficient's, in runs of laneStride floats (a multiple of four, 16-byte aligned), so the
-    // targeted sampling evaluates four curves in one vector step. Only the targeted sampling reads such a cache.
+    // targeted sampling evaluates four curves in one vector step. The plain sampling reads it too, the same bits,
+    // but out of its common path: it is made for the targeted sampling.
     float* keyLanes = nullptr;
     uint32_t laneStride = 0;
 };
@@ -79,7 +80,7 @@ ClipSampleBuffer* CreateClipSampleBuffer(const Clip& clip, RuntimeBaseAllocator&
 void ClearClipSampleBuffer(ClipSampleBuffer& buffer, uint32_t count);
 void DestroyClipSampleBuffer(ClipSampleBuffer* buffer, RuntimeBaseAllocator& alloc);
 
-// Fills the buffer's streamed, dense and constant ranges for the time.
+// Fills the buffer's streamed, dense and constant ranges for the time, from a cache of either layout.
 void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output);
 // The same, but each sampled curve c with targets[c] >= 0 is stored at destination[targets[c]] instead of in
 // the output, so a caller that only moves samples into its own array needs no second pass over them. targets
