@@ -470,7 +470,10 @@ void AnimationClipPlayable::EvaluateHumanPose(const AnimationEvalInput& input, s
     stridel::HumanPoseSub(pose, pose, reference);
 }
 
-void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
+// The two passes and the sampling part are aligned to cache lines: their speed moved by one to two percent with
+// where the link happened to place them (measured).
+__attribute__((aligned(64))) void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+    AnimationEvalOutputRef& ref)
 {
     stridel::AnimationEvalOutput& output = *ref.output;
     output.hasRootMotion = output.hasRootMotion || m_HasRootMotionCurves || (input.computeRootMotion && m_HasRootTransformCurves);
@@ -566,7 +569,8 @@ void AnimationClipPlayable::ProcessRootMotionSamples(const AnimationEvalConstant
         MatchTarget(constant, *input.targetMatch, times, *output.m_RootMotion);
 }
 
-void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
+__attribute__((aligned(64))) void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+    AnimationEvalOutputRef& ref)
 {
     if (!m_Memory.sampled)
         ProcessRootMotion(constant, input, ref);
@@ -600,7 +604,7 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
 }
 
 // Out of line: the common pass above would otherwise pay this part's register saves and frame.
-void AnimationClipPlayable::ProcessAnimationSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+__attribute__((aligned(64))) void AnimationClipPlayable::ProcessAnimationSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
     AnimationEvalOutputRef& ref)
 {
     stridel::AnimationEvalOutput& output = *ref.output;
