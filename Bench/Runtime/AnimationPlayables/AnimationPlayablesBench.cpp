@@ -123,16 +123,20 @@ void BM_MixerWithOneFullInputVsTheClipNodeAlone(benchmark::State& state)
     ConnectInternal(mixed, mixer, 0, 0);
     mixer->SetInputWeight(0, 1.0f);
     set.rig->Prepare(*mixer);
-    double time = 0.0;
+    // Each node steps its own time: a node held at one time skips its key updates, so the one alone must move
+    // through its keys as the mixed one does.
+    double mixedTime = 0.0;
+    double aloneTime = 0.0;
     orvan::bench::RunAgainstBaseline(
         state, 64,
         [&] {
-            time += 1.0 / 60.0;
-            mixed->SetTime(time);
+            mixedTime += 1.0 / 60.0;
+            mixed->SetTime(mixedTime);
             RunBothPasses(*set.rig, *mixer);
         },
         [&] {
-            alone->SetTime(time);
+            aloneTime += 1.0 / 60.0;
+            alone->SetTime(aloneTime);
             RunBothPasses(*set.rig, *alone);
         });
 }

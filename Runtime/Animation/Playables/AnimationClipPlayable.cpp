@@ -213,11 +213,12 @@ inline __attribute__((always_inline)) bool AnimationClipPlayable::TakePendingSam
 {
     m_Memory.samplePending = false;
     const bool straight = SamplesStraight(constant, input, *output.m_Values);
+
     if (straight)
         PrepareStraightSampling(defaults, output);
     const ClipPlayableTimes& times = m_Memory.pendingTimes;
-    m_Memory.cyclePosition = SampleClipAt(times, times.normalizedTime, *m_Memory.currentCache, *m_Memory.currentBuffer,
-        straight ? output.m_Values->m_FloatValues.Get() : nullptr);
+    float* floats = straight ? output.m_Values->m_FloatValues.Get() : nullptr;
+    m_Memory.cyclePosition = SampleClipAt(times, times.normalizedTime, SampleCacheFor(floats), *m_Memory.currentBuffer, floats);
     return straight;
 }
 
@@ -256,6 +257,8 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvalConstant& consta
         m_Memory.currentBuffer = stridel::CreateClipSampleBuffer(clip, alloc);
         m_Memory.previousBuffer = stridel::CreateClipSampleBuffer(clip, alloc);
         BuildFloatTargets(constant, clip, alloc);
+        if (m_Memory.floatTargets != nullptr && m_Memory.floatCount != 0)
+            m_Memory.straightCache = stridel::CreateClipSampleCache(clip, curves, alloc, stridel::ClipSampleKeyLayout::kByField);
         if (runtime->m_LoopTime && runtime->m_LoopBlend && constant.valueConstant != nullptr)
         {
             m_Memory.startValues = stridel::CreateValueArray(constant.valueConstant, alloc);
@@ -282,6 +285,7 @@ void AnimationClipPlayable::DeallocateBindings()
     RuntimeBaseAllocator& alloc = GetAllocator();
     stridel::DestroyClipSampleCache(m_Memory.currentCache, alloc);
     stridel::DestroyClipSampleCache(m_Memory.previousCache, alloc);
+    stridel::DestroyClipSampleCache(m_Memory.straightCache, alloc);
     stridel::DestroyClipSampleBuffer(m_Memory.currentBuffer, alloc);
     stridel::DestroyClipSampleBuffer(m_Memory.previousBuffer, alloc);
     stridel::DestroyValueArray(m_Memory.startValues, alloc);
@@ -466,7 +470,10 @@ void AnimationClipPlayable::EvaluateHumanPose(const AnimationEvalInput& input, s
     stridel::HumanPoseSub(pose, pose, reference);
 }
 
-void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
+// The two passes and the sampling part are aligned to cache lines: their speed moved by one to two percent with
+// where the link happened to place them (measured).
+__attribute__((aligned(64))) void AnimationClipPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+    AnimationEvalOutputRef& ref)
 {
     stridel::AnimationEvalOutput& output = *ref.output;
     output.hasRootMotion = output.hasRootMotion || m_HasRootMotionCurves || (input.computeRootMotion && m_HasRootTransformCurves);
@@ -562,7 +569,8 @@ void AnimationClipPlayable::ProcessRootMotionSamples(const AnimationEvalConstant
         MatchTarget(constant, *input.targetMatch, times, *output.m_RootMotion);
 }
 
-void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& ref)
+__attribute__((aligned(64))) void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+    AnimationEvalOutputRef& ref)
 {
     if (!m_Memory.sampled)
         ProcessRootMotion(constant, input, ref);
@@ -585,10 +593,10 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
         if (!leavesValues)
         {
             // The sampler last: the pass returns from it straight to its caller.
-            SampleClipAtTime(clipTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
+            SampleClipAtTime(clipTime, SampleCacheFor(values.m_FloatValues.Get()), *m_Memory.currentBuffer, values.m_FloatValues.Get());
             return;
         }
-        SampleClipAtTime(clipTime, *m_Memory.currentCache, *m_Memory.currentBuffer, values.m_FloatValues.Get());
+        SampleClipAtTime(clipTime, SampleCacheFor(values.m_FloatValues.Get()), *m_Memory.currentBuffer, values.m_FloatValues.Get());
         CompleteStraightSampling(input, defaults, output);
         return;
     }
@@ -596,7 +604,7 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationEvalConstant& consta
 }
 
 // Out of line: the common pass above would otherwise pay this part's register saves and frame.
-void AnimationClipPlayable::ProcessAnimationSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
+__attribute__((aligned(64))) void AnimationClipPlayable::ProcessAnimationSamples(const AnimationEvalConstant& constant, const AnimationEvalInput& input,
     AnimationEvalOutputRef& ref)
 {
     stridel::AnimationEvalOutput& output = *ref.output;

@@ -88,6 +88,9 @@ private:
         stridel::ClipValueBinding binding;
         stridel::ClipSampleCache* currentCache = nullptr;
         stridel::ClipSampleCache* previousCache = nullptr;
+        // The current time's keys by field, for the sampling straight into the floats (vector steps), made when
+        // there are floats; the other samplings read currentCache. Each cache follows its own sample times.
+        stridel::ClipSampleCache* straightCache = nullptr;
         stridel::ClipSampleBuffer* currentBuffer = nullptr;
         stridel::ClipSampleBuffer* previousBuffer = nullptr;
         // Start, stop and reference values of additive and loop-blend clips, made with the bindings so that a
@@ -122,6 +125,12 @@ private:
     inline float SampleClipAt(const ClipPlayableTimes& times, float normalizedTime, stridel::ClipSampleCache& cache,
         stridel::ClipSampleBuffer& buffer, float* floatValues = nullptr) const;
     inline void ComputeClipTimes(ClipPlayableTimes& times) const;
+    // The current time's cache for a sampling into these floats (none: into the samples only, which only a
+    // cache by curve serves).
+    stridel::ClipSampleCache& SampleCacheFor(const float* floatValues) const
+    {
+        return floatValues != nullptr && m_Memory.straightCache != nullptr ? *m_Memory.straightCache : *m_Memory.currentCache;
+    }
     inline bool SamplesStraight(const AnimationEvalConstant& constant, const AnimationEvalInput& input, const stridel::ValueArray& values) const;
     inline bool StraightSamplingLeavesValues(const stridel::ValueArray& values) const;
     inline void CompleteStraightSampling(const AnimationEvalInput& input, const stridel::ValueArray& defaults,

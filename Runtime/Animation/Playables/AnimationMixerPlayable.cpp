@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 
+#include <bit>
+
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
 
@@ -224,14 +226,22 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvalConstant& constant, co
     }
 }
 
-// A lone input of weight exactly 1 (not delayed) is forwarded without building the active list, straight from the
-// pass: the blend's frame and register saves are not paid for it.
+// A lone input of weight exactly 1 that is itself an animation node with no delay left is forwarded straight
+// from the pass, without the blend's frame and register saves. Any other input, a lone one behind nodes of other
+// kinds included, takes the blend, which resolves it and forwards it the same way; so this path needs no call of
+// its own and no frame.
 inline AnimationPlayable* AnimationMixerPlayable::LoneFullInput() const
 {
-    if (GetInputCount() != 1 || GetInput(0).weight != 1.0f || m_ActiveInputs.capacity() == 0)
+    if (GetInputCount() != 1 || m_ActiveInputs.capacity() == 0)
         return nullptr;
-    AnimationPlayable* only = ResolveAnimationInput(*this, 0);
-    return only != nullptr && !(only->GetDelay() > 0.0) ? only : nullptr;
+    const PlayableInput& only = GetInput(0);
+    // Exactly 1.0f has one bit pattern: an integer compare, no float constant to load.
+    if (std::bit_cast<uint32_t>(only.weight) != std::bit_cast<uint32_t>(1.0f))
+        return nullptr;
+    Playable* source = only.source;
+    if (source == nullptr || source->GetKind() != kAnimationPlayableKind || source->GetDelay() > 0.0)
+        return nullptr;
+    return static_cast<AnimationPlayable*>(source);
 }
 
 void AnimationMixerPlayable::ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output)

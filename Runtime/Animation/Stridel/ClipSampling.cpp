@@ -7,6 +7,9 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace stridel
 {
@@ -128,7 +131,7 @@ ClipSampleCache* CreateClipSampleCache(const Clip& clip, RuntimeBaseAllocator& a
     return CreateClipSampleCache(clip, GetClipCurveCount(clip), alloc);
 }
 
-ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCount, RuntimeBaseAllocator& alloc)
+ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCount, RuntimeBaseAllocator& alloc, ClipSampleKeyLayout layout)
 {
     void* memory = alloc.Allocate(sizeof(ClipSampleCache), alignof(ClipSampleCache));
     if (memory == nullptr)
@@ -141,17 +144,25 @@ ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCoun
     cache->constantCount = std::min(wanted, clip.m_ConstantClip.curveCount);
     if (cache->curveCount > 0)
     {
-        cache->keys = static_cast<ClipSampleKey*>(alloc.Allocate(sizeof(ClipSampleKey) * cache->curveCount, alignof(ClipSampleKey)));
+        const bool byField = layout == ClipSampleKeyLayout::kByField;
+        // The field runs padded to four curves; the padding stays zero.
+        cache->laneStride = byField ? (cache->curveCount + 3) & ~3u : 0;
+        const size_t keyBytes = byField ? sizeof(float) * kClipSampleKeyFields * cache->laneStride : sizeof(ClipSampleKey) * cache->curveCount;
+        void* keys = alloc.Allocate(keyBytes, byField ? 16 : alignof(ClipSampleKey));
+        if (byField)
+            cache->keyLanes = static_cast<float*>(keys);
+        else
+            cache->keys = static_cast<ClipSampleKey*>(keys);
         cache->keyStamps = static_cast<uint32_t*>(alloc.Allocate(sizeof(uint32_t) * cache->curveCount, alignof(uint32_t)));
         const uint32_t checkpoints = clip_sampling_detail::CountCheckpoints(clip.m_StreamedClip);
         cache->checkpoints = checkpoints == 0 ? nullptr : static_cast<ClipSampleCheckpoint*>(
             alloc.Allocate(sizeof(ClipSampleCheckpoint) * checkpoints, alignof(ClipSampleCheckpoint)));
-        if (cache->keys == nullptr || cache->keyStamps == nullptr || (checkpoints > 0 && cache->checkpoints == nullptr))
+        if (keys == nullptr || cache->keyStamps == nullptr || (checkpoints > 0 && cache->checkpoints == nullptr))
         {
             DestroyClipSampleCache(cache, alloc);
             return nullptr;
         }
-        std::memset(cache->keys, 0, sizeof(ClipSampleKey) * cache->curveCount);
+        std::memset(keys, 0, keyBytes);
         std::memset(cache->keyStamps, 0, sizeof(uint32_t) * cache->curveCount);
         cache->checkpointCount = checkpoints;
         clip_sampling_detail::FillCheckpoints(clip.m_StreamedClip, cache->checkpoints);
@@ -178,6 +189,7 @@ void DestroyClipSampleCache(ClipSampleCache* cache, RuntimeBaseAllocator& alloc)
     if (cache == nullptr)
         return;
     alloc.Deallocate(cache->keys);
+    alloc.Deallocate(cache->keyLanes);
     alloc.Deallocate(cache->keyStamps);
     alloc.Deallocate(cache->checkpoints);
     alloc.Deallocate(cache->buckets);
@@ -243,8 +255,34 @@ inline void TakeKey(ClipSampleKey* keys, uint32_t curveIndex, float frameTime, c
     std::memcpy(entry.coeff, keyBytes + offsetof(StreamedClipKey, coeff), sizeof(entry.coeff));
 }
 
+// Where a cache keeps the keys it takes: by curve, or field by field. Of reads the place from the cache where
+// the loops read cache.keys before, so the cache by curve's code stays as it was.
+struct CurveKeys
+{
+    ClipSampleKey* keys;
+    static CurveKeys Of(const ClipSampleCache& cache) { return {cache.keys}; }
+    void operator()(uint32_t curveIndex, float frameTime, const uint8_t* keyBytes) const { TakeKey(keys, curveIndex, frameTime, keyBytes); }
+};
+struct FieldKeys
+{
+    float* lanes;
+    uint32_t stride;
+    static FieldKeys Of(const ClipSampleCache& cache) { return {cache.keyLanes, cache.laneStride}; }
+    void operator()(uint32_t curveIndex, float frameTime, const uint8_t* keyBytes) const
+    {
+        float coeff[4];
+        std::memcpy(coeff, keyBytes + offsetof(StreamedClipKey, coeff), sizeof(coeff));
+        lanes[curveIndex] = frameTime;
+        lanes[stride + curveIndex] = coeff[0];
+        lanes[2 * stride + curveIndex] = coeff[1];
+        lanes[3 * stride + curveIndex] = coeff[2];
+        lanes[4 * stride + curveIndex] = coeff[3];
+    }
+};
+
 // The keys of the frames between checkpoint c and the next (those at or before time), latest first, for the
 // curves that have none from this seek yet. Answers how many curves got one.
+template<class Keys>
 uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSampleCache& cache, uint32_t missing, bool latestOfSeek,
                         size_t* afterLast)
 {
@@ -262,7 +300,7 @@ uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSample
     }
     if (afterLast != nullptr)
         *afterLast = position;
-    ClipSampleKey* const keys = cache.keys;
+    const Keys keys = Keys::Of(cache);
     uint32_t* const stamps = cache.keyStamps;
     const uint32_t stamp = cache.stamp;
     uint32_t filled = 0;
@@ -280,7 +318,7 @@ uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSample
             const uint32_t curveIndex = KeyCurveIndex(key);
             filled += stamps[curveIndex] != stamp ? 1u : 0u;
             stamps[curveIndex] = stamp;
-            TakeKey(keys, curveIndex, frame.time, key);
+            keys(curveIndex, frame.time, key);
         }
     }
     while (f-- > 0 && filled < missing)
@@ -294,7 +332,7 @@ uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSample
             if (stamps[curveIndex] == stamp)
                 continue;
             stamps[curveIndex] = stamp;
-            TakeKey(keys, curveIndex, frame.time, key);
+            keys(curveIndex, frame.time, key);
             ++filled;
         }
     }
@@ -302,6 +340,7 @@ uint32_t TakeLatestKeys(const uint8_t* bytes, uint32_t c, float time, ClipSample
 }
 
 // Positions the cache at time from the checkpoints, without reading the frames before the ones it needs.
+template<class Keys>
 void SeekStreamedCache(const uint8_t* bytes, float time, ClipSampleCache& cache)
 {
     // The last checkpoint at or before time; none only for a time before every frame. The time's slice
@@ -335,14 +374,15 @@ void SeekStreamedCache(const uint8_t* bytes, float time, ClipSampleCache& cache)
         cache.stamp = 1;
     }
     size_t afterLast = 0;
-    uint32_t filled = TakeLatestKeys(bytes, c, time, cache, cache.curveCount, true, &afterLast);
+    uint32_t filled = TakeLatestKeys<Keys>(bytes, c, time, cache, cache.curveCount, true, &afterLast);
     cache.readPosition = static_cast<int32_t>(afterLast);
     cache.readCheckpoint = c + 1 < cache.checkpointCount && afterLast >= cache.checkpoints[c + 1].position ? c + 1 : c;
     while (filled < cache.curveCount && c-- > 0)
-        filled += TakeLatestKeys(bytes, c, time, cache, cache.curveCount - filled, false, nullptr);
+        filled += TakeLatestKeys<Keys>(bytes, c, time, cache, cache.curveCount - filled, false, nullptr);
 }
 
-void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCache& cache)
+template<class Keys>
+inline __attribute__((always_inline)) void UpdateStreamedCacheKeys(const StreamedClip& streamed, float time, ClipSampleCache& cache)
 {
     if (time == cache.lastTime)
         return;
@@ -353,7 +393,7 @@ void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCac
     if (time == time && cache.checkpoints != nullptr
         && (!(time >= cache.lastTime) || (ahead < cache.checkpointCount && cache.checkpoints[ahead].time <= time)))
     {
-        SeekStreamedCache(bytes, time, cache);
+        SeekStreamedCache<Keys>(bytes, time, cache);
         cache.lastTime = time;
         return;
     }
@@ -371,11 +411,11 @@ void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCac
         if (!(frame.time <= time) || frame.time == std::numeric_limits<float>::infinity())
             break;
         const uint8_t* keyBytes = bytes + position + sizeof(StreamedClipFrame);
-        ClipSampleKey* const keys = cache.keys;
+        const Keys keys = Keys::Of(cache);
         for (uint32_t k = 0; k < frame.keyCount; ++k)
         {
             const uint8_t* key = keyBytes + k * sizeof(StreamedClipKey);
-            TakeKey(keys, KeyCurveIndex(key), frame.time, key);
+            keys(KeyCurveIndex(key), frame.time, key);
         }
         position += FrameBytes(frame);
         while (cache.readCheckpoint + 1 < cache.checkpointCount && position >= cache.checkpoints[cache.readCheckpoint + 1].position)
@@ -383,6 +423,17 @@ void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCac
     }
     cache.lastTime = time;
     cache.readPosition = static_cast<int32_t>(position);
+}
+
+// Out of line whole: the compiler would otherwise split off the first test into every sampling.
+__attribute__((noinline)) void UpdateStreamedCache(const StreamedClip& streamed, float time, ClipSampleCache& cache)
+{
+    UpdateStreamedCacheKeys<CurveKeys>(streamed, time, cache);
+}
+
+__attribute__((noinline)) void UpdateStreamedCacheByField(const StreamedClip& streamed, float time, ClipSampleCache& cache)
+{
+    UpdateStreamedCacheKeys<FieldKeys>(streamed, time, cache);
 }
 
 // How a sample is stored: in the output, or at its target instead when it has one.
@@ -417,15 +468,15 @@ struct TargetOnlySampleStore
     float* __restrict destination;
     const int32_t* __restrict targets;
     void operator()(uint32_t c, float value) const { destination[targets[c]] = value; }
-    // Curves c to c + 3 with their targets read two at a time: the sampling loop is bound by its loads, and a
-    // target load per curve was one load in six (the split costs more instructions but measured faster).
-    void StoreFour(uint32_t c, float v0, float v1, float v2, float v3) const
+    // Four curves at target to target + 3, their targets read two at a time: the sampling loop is bound by its
+    // loads, and a target load per curve was one load in six (the split costs more instructions but measured faster).
+    void StoreFour(const int32_t* target, float v0, float v1, float v2, float v3) const
     {
         if constexpr (std::endian::native == std::endian::little)
         {
             int64_t low, high;
-            std::memcpy(&low, targets + c, sizeof(low));
-            std::memcpy(&high, targets + c + 2, sizeof(high));
+            std::memcpy(&low, target, sizeof(low));
+            std::memcpy(&high, target + 2, sizeof(high));
             destination[static_cast<int32_t>(low)] = v0;
             destination[low >> 32] = v1;
             destination[static_cast<int32_t>(high)] = v2;
@@ -433,10 +484,10 @@ struct TargetOnlySampleStore
         }
         else
         {
-            destination[targets[c]] = v0;
-            destination[targets[c + 1]] = v1;
-            destination[targets[c + 2]] = v2;
-            destination[targets[c + 3]] = v3;
+            destination[target[0]] = v0;
+            destination[target[1]] = v1;
+            destination[target[2]] = v2;
+            destination[target[3]] = v3;
         }
     }
     // By fours through pointers: a scattered store is three instructions, so the loop's own count and index
@@ -468,17 +519,26 @@ inline __attribute__((always_inline)) void SampleStreamedCurves(const StreamedCl
     const uint32_t count = cache.curveCount;
     const ClipSampleKey* keys = cache.keys;
     uint32_t j = 0;
-    for (; j + 4 <= count; j += 4)
+    if constexpr (requires { store.StoreFour(store.targets, 0.0f, 0.0f, 0.0f, 0.0f); })
     {
-        if constexpr (requires { store.StoreFour(j, 0.0f, 0.0f, 0.0f, 0.0f); })
+        // Keys and targets walked by pointers: indexed by the 32-bit count, each key's address was rebuilt from
+        // it, three instructions a curve in a loop that issues about fourteen.
+        const ClipSampleKey* key = keys;
+        const ClipSampleKey* const fourEnd = keys + (count & ~3u);
+        const int32_t* target = store.targets;
+        for (; key != fourEnd; key += 4, target += 4)
         {
-            const float v0 = EvaluateSampleKey(keys[j + 0], time);
-            const float v1 = EvaluateSampleKey(keys[j + 1], time);
-            const float v2 = EvaluateSampleKey(keys[j + 2], time);
-            const float v3 = EvaluateSampleKey(keys[j + 3], time);
-            store.StoreFour(j, v0, v1, v2, v3);
+            const float v0 = EvaluateSampleKey(key[0], time);
+            const float v1 = EvaluateSampleKey(key[1], time);
+            const float v2 = EvaluateSampleKey(key[2], time);
+            const float v3 = EvaluateSampleKey(key[3], time);
+            store.StoreFour(target, v0, v1, v2, v3);
         }
-        else
+        j = count & ~3u;
+    }
+    else
+    {
+        for (; j + 4 <= count; j += 4)
         {
             store(j + 0, EvaluateSampleKey(keys[j + 0], time));
             store(j + 1, EvaluateSampleKey(keys[j + 1], time));
@@ -490,10 +550,76 @@ inline __attribute__((always_inline)) void SampleStreamedCurves(const StreamedCl
         store(j, EvaluateSampleKey(keys[j], time));
 }
 
+// The same from a cache kept by fields, four curves a vector step: the same operations in the same order on
+// each lane, so the same bits as one curve at a time.
+template<class Store>
+inline __attribute__((always_inline)) void SampleStreamedFields(const StreamedClip& streamed, float time, ClipSampleCache& cache,
+    const Store& sink)
+{
+    UpdateStreamedCacheByField(streamed, time, cache);
+    const Store store = sink;
+    const size_t count = cache.curveCount;
+    const size_t stride = cache.laneStride;
+    const float* const times = cache.keyLanes;
+    const float* const c0 = times + stride;
+    const float* const c1 = times + 2 * stride;
+    const float* const c2 = times + 3 * stride;
+    const float* const c3 = times + 4 * stride;
+#if defined(__SSE2__)
+    const __m128 now = _mm_set1_ps(time);
+    auto evaluate = [&](size_t j) {
+        const __m128 u = _mm_sub_ps(now, _mm_load_ps(times + j));
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_load_ps(c0 + j), u), _mm_load_ps(c1 + j));
+        v = _mm_add_ps(_mm_mul_ps(v, u), _mm_load_ps(c2 + j));
+        return _mm_add_ps(_mm_mul_ps(v, u), _mm_load_ps(c3 + j));
+    };
+    size_t j = 0;
+    for (; j + 4 <= count; j += 4)
+    {
+        const __m128 v = evaluate(j);
+        const float v0 = _mm_cvtss_f32(v);
+        const float v1 = _mm_cvtss_f32(_mm_shuffle_ps(v, v, 1));
+        const float v2 = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+        const float v3 = _mm_cvtss_f32(_mm_shuffle_ps(v, v, 3));
+        if constexpr (requires { store.StoreFour(store.targets, 0.0f, 0.0f, 0.0f, 0.0f); })
+            store.StoreFour(store.targets + j, v0, v1, v2, v3);
+        else
+        {
+            store(static_cast<uint32_t>(j), v0);
+            store(static_cast<uint32_t>(j + 1), v1);
+            store(static_cast<uint32_t>(j + 2), v2);
+            store(static_cast<uint32_t>(j + 3), v3);
+        }
+    }
+    if (j < count)
+    {
+        // The last curves in one more step over the zero padding; only theirs are stored.
+        alignas(16) float last[4];
+        _mm_store_ps(last, evaluate(j));
+        for (size_t k = 0; j + k < count; ++k)
+            store(static_cast<uint32_t>(j + k), last[k]);
+    }
+#else
+    for (size_t j = 0; j < count; ++j)
+    {
+        const float u = time - times[j];
+        store(static_cast<uint32_t>(j), ((c0[j] * u + c1[j]) * u + c2[j]) * u + c3[j]);
+    }
+#endif
+}
+
 template<class Store>
 void SampleStreamed(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
 {
     SampleStreamedCurves(streamed, time, cache, sink);
+}
+
+// Out of line and cold: the plain sampling reads a cache by curve; a cache by fields reaches it only on the branch
+// that finds no keys by curve, so the common sampling pays nothing for it.
+template<class Store>
+__attribute__((noinline, cold)) void SampleStreamedByField(const StreamedClip& streamed, float time, ClipSampleCache& cache, const Store& sink)
+{
+    SampleStreamedFields(streamed, time, cache, sink);
 }
 
 template<class Store>
@@ -534,6 +660,8 @@ void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, floa
     const PlainSampleStore store{output};
     if (SamplesStreamed(clip, cache))
         SampleStreamed(clip.m_StreamedClip, time, cache, store);
+    else if (clip.m_StreamedClip.curveCount > 0 && cache.keyLanes != nullptr)
+        SampleStreamedByField(clip.m_StreamedClip, time, cache, store);
     const uint32_t dense = clip.m_StreamedClip.curveCount;
     if (SamplesDense(clip))
         SampleDense(clip.m_DenseClip, time, dense, store);
@@ -556,7 +684,9 @@ inline __attribute__((always_inline)) void SampleClipCurvesTargeted(const Clip& 
     if (SamplesDense(clip))
         SampleDense(clip.m_DenseClip, time, dense, store);
     // The streamed curves inline and last: the sampling returns from its last curve straight to its caller.
-    if (SamplesStreamed(clip, cache))
+    if (clip.m_StreamedClip.curveCount > 0 && cache.keyLanes != nullptr)
+        SampleStreamedFields(clip.m_StreamedClip, time, cache, store);
+    else if (SamplesStreamed(clip, cache))
         SampleStreamedCurves(clip.m_StreamedClip, time, cache, store);
 }
 }
@@ -579,7 +709,7 @@ bool IsClipCurveSampled(const Clip& clip, const ClipSampleCache& cache, uint32_t
     using namespace clip_sampling_detail;
     const uint32_t streamed = clip.m_StreamedClip.curveCount;
     if (curve < streamed)
-        return SamplesStreamed(clip, cache);
+        return SamplesStreamed(clip, cache) || cache.keyLanes != nullptr;
     const uint32_t dense = clip.m_DenseClip.m_CurveCount;
     if (curve - streamed < dense)
         return SamplesDense(clip);

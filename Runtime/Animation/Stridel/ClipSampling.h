@@ -19,6 +19,9 @@ struct ClipSampleKey
     float coeff[4];
 };
 
+// A key's time and four coefficients.
+inline constexpr uint32_t kClipSampleKeyFields = 5;
+
 inline constexpr uint32_t kClipSampleCheckpointFrames = 16;
 inline constexpr uint32_t kClipSampleCheckpointBytes = 512;
 struct ClipSampleCheckpoint
@@ -47,12 +50,25 @@ struct alignas(8) ClipSampleCache
     float bucketStart = 0.0f;
     float bucketsPerSecond = 0.0f;
     uint32_t* buckets = nullptr;
+    // A cache made by fields keeps its keys field by field instead (keys stays null): the key times of every
+    // curve, then each coefficient's, in runs of laneStride floats (a multiple of four, 16-byte aligned), so the
+    // targeted sampling evaluates four curves in one vector step. The plain sampling reads it too, the same bits,
+    // but out of its common path: it is made for the targeted sampling.
+    float* keyLanes = nullptr;
+    uint32_t laneStride = 0;
+};
+
+enum class ClipSampleKeyLayout
+{
+    kByCurve,
+    kByField,
 };
 
 // The constant count copied is the clip's own, or, in the second form, the total value count less the
 // streamed and dense counts (never more than the clip holds).
 ClipSampleCache* CreateClipSampleCache(const Clip& clip, RuntimeBaseAllocator& alloc);
-ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCount, RuntimeBaseAllocator& alloc);
+ClipSampleCache* CreateClipSampleCache(const Clip& clip, uint32_t totalValueCount, RuntimeBaseAllocator& alloc,
+    ClipSampleKeyLayout layout = ClipSampleKeyLayout::kByCurve);
 void DestroyClipSampleCache(ClipSampleCache* cache, RuntimeBaseAllocator& alloc);
 
 struct ClipSampleBuffer
@@ -64,11 +80,12 @@ ClipSampleBuffer* CreateClipSampleBuffer(const Clip& clip, RuntimeBaseAllocator&
 void ClearClipSampleBuffer(ClipSampleBuffer& buffer, uint32_t count);
 void DestroyClipSampleBuffer(ClipSampleBuffer* buffer, RuntimeBaseAllocator& alloc);
 
-// Fills the buffer's streamed, dense and constant ranges for the time.
+// Fills the buffer's streamed, dense and constant ranges for the time, from a cache of either layout.
 void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output);
 // The same, but each sampled curve c with targets[c] >= 0 is stored at destination[targets[c]] instead of in
 // the output, so a caller that only moves samples into its own array needs no second pass over them. targets
-// has one entry per curve of the output. everyCurveTargeted: every curve sampling writes has a target.
+// has one entry per curve of the output. everyCurveTargeted: every curve sampling writes has a target. The cache
+// may be of either layout; the samples are the same bits.
 void SampleClipCurves(const Clip& clip, float time, ClipSampleCache& cache, float* output, float* destination, const int32_t* targets,
     bool everyCurveTargeted);
 // Whether sampling writes curve c (in output order) at all: curves past the cache's constant count, and dense

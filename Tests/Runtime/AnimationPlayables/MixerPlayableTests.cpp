@@ -3,6 +3,8 @@
 // neither pass of a prepared three-level graph allocates.
 #include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
 
+#include <cmath>
+
 #include "Tests/Support/AllocationCounter.h"
 
 namespace
@@ -112,22 +114,48 @@ TEST_F(AnimationGraphTest, OneInputOfWeightOneIsEvaluatedStraightIntoTheCallersO
     onlyA->m_FloatValues[a] = 1;
     AnimationEvalInput input = rig.animationInput;
     input.mask = onlyA;
+    // A lone weighted input behind a node of another kind is forwarded too; a second input counts only when
+    // it has weight.
     struct Case
     {
         float weight;
+        bool throughScriptNode;
+        float secondWeight; // negative: the mixer has one input
         bool bKept;
     };
-    for (const Case& c : {Case{1.0f, true}, Case{0.5f, false}})
+    const Case cases[] = {
+        {1.0f, false, -1.0f, true},
+        {0.5f, false, -1.0f, false},
+        {std::nextafter(1.0f, 0.0f), false, -1.0f, false},
+        {1.0f, true, -1.0f, true},
+        {1.0f, false, 0.0f, true},
+        {1.0f, false, 1.0f, false},
+    };
+    for (const Case& c : cases)
     {
-        AnimationMixerPlayable* mixer = Mixer(1);
-        ASSERT_TRUE(ConnectInternal(ClipNode(clip, 0.25), mixer, 0, 0));
+        AnimationMixerPlayable* mixer = Mixer(c.secondWeight < 0.0f ? 1 : 2);
+        AnimationClipPlayable* leaf = ClipNode(clip, 0.25);
+        if (c.throughScriptNode)
+        {
+            Playable* script = CreatePlayable(*graph, 1);
+            script->SetInputCount(1);
+            ASSERT_TRUE(ConnectPlayables(leaf, script, 0, 0));
+            ASSERT_TRUE(ConnectInternal(script, mixer, 0, 0));
+        }
+        else
+            ASSERT_TRUE(ConnectInternal(leaf, mixer, 0, 0));
         mixer->SetInputWeight(0, c.weight);
+        if (c.secondWeight >= 0.0f)
+        {
+            ASSERT_TRUE(ConnectInternal(ClipNode(clip, 0.25), mixer, 0, 1));
+            mixer->SetInputWeight(1, c.secondWeight);
+        }
         rig.Prepare(*mixer);
         stridel::SetValueArrayMask(rig.destination->m_ValueMask, true);
         rig.destination->m_Values->m_FloatValues[b] = 9.0f;
         AnimationEvalOutputRef ref = rig.Reference();
         mixer->ProcessAnimation(rig.constant, input, ref);
-        EXPECT_EQ(rig.destination->m_ValueMask->m_FloatValues[b] != 0, c.bKept) << c.weight;
+        EXPECT_EQ(rig.destination->m_ValueMask->m_FloatValues[b] != 0, c.bKept) << c.weight << " " << c.throughScriptNode << " " << c.secondWeight;
         if (c.bKept)
         {
             EXPECT_EQ(rig.destination->m_Values->m_FloatValues[b], 9.0f);

@@ -63,6 +63,40 @@ protected:
         return clip;
     }
 
+    // count curves of 40 keys each at uneven spacings, streamed.
+    Clip* RandomStreamedClip(uint32_t count, std::mt19937& random)
+    {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<AnimationCurve> curves(count);
+        for (AnimationCurve& curve : curves)
+        {
+            std::vector<Keyframe> keys;
+            float time = unit(random);
+            for (int k = 0; k < 40; ++k, time += 0.05f + unit(random) * 0.3f)
+                keys.push_back(SampledKey(time, unit(random) * 4.0f - 2.0f, unit(random) - 0.5f, unit(random) - 0.5f));
+            curve.Assign(keys.data(), static_cast<int>(keys.size()));
+            curve.SetPreInfinity(kWrapClamp);
+            curve.SetPostInfinity(kWrapClamp);
+        }
+        std::vector<const AnimationCurve*> pointers;
+        for (const AnimationCurve& curve : curves)
+            pointers.push_back(&curve);
+        return StreamedClipOf(pointers);
+    }
+
+    // Repeats, small steps, steps back, jumps, times past every key and times that are not numbers.
+    static std::vector<float> SamplingTimes(std::mt19937& random)
+    {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<float> times = {0.5f, 0.5f, 0.51f, 30.0f, 0.2f, -1.0f, 1e30f, std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::quiet_NaN(), 3.0f};
+        for (int i = 0; i < 60; ++i)
+            times.push_back(unit(random) * 14.0f - 1.0f);
+        for (float step = 0.0f; step < 1.0f; step += 0.017f)
+            times.push_back(2.0f + step);
+        return times;
+    }
+
     memory::ChainedAllocator chain{4096, kMemAnimation};
     memory::HeapAllocator heap{kMemAnimation};
 };
@@ -219,6 +253,89 @@ TEST_F(ClipSamplingTest, JumpsIntoBurstsOfKeysMatchReadingFromTheStart)
         DestroyClipSampleCache(fromStart, heap);
     }
     DestroyClipSampleCache(jumping, heap);
+}
+
+// The targeted sampling walks a cache by curve four curves at a time and evaluates a cache kept by fields four
+// curves a vector step, the last ones over its padding: through jumps, steps back, small steps and times past
+// every key, from either it stores the bits plain sampling gives, at every target and (for curves without one)
+// in the output.
+TEST_F(ClipSamplingTest, TargetedSamplingFromEitherLayoutStoresThePlainSamplingsBits)
+{
+    std::mt19937 random(11);
+    for (uint32_t count : {1u, 3u, 4u, 6u, 9u})
+    {
+        const Clip* clip = RandomStreamedClip(count, random);
+        ClipSampleCache* byCurve = CreateClipSampleCache(*clip, heap);
+        ClipSampleCache* targetedByCurve = CreateClipSampleCache(*clip, heap);
+        ClipSampleCache* byField = CreateClipSampleCache(*clip, count, heap, ClipSampleKeyLayout::kByField);
+        ClipSampleCache* someByField = CreateClipSampleCache(*clip, count, heap, ClipSampleKeyLayout::kByField);
+        ASSERT_EQ(byField->keys, nullptr);
+        ASSERT_GT(byField->checkpointCount, 1u);
+        // Every curve to the mirrored slot; then every other curve kept in the output.
+        std::vector<int32_t> all(count), some(count);
+        for (uint32_t c = 0; c < count; ++c)
+        {
+            all[c] = static_cast<int32_t>(count - 1 - c);
+            some[c] = c % 2 == 0 ? all[c] : -1;
+        }
+        for (float time : SamplingTimes(random))
+        {
+            std::vector<float> expected(count), floats(count, -7.0f), output(count, -7.0f), someFloats(count, -7.0f), someOutput(count, -7.0f);
+            std::vector<float> curveFloats(count, -7.0f);
+            SampleClipCurves(*clip, time, *byCurve, expected.data());
+            SampleClipCurves(*clip, time, *targetedByCurve, output.data(), curveFloats.data(), all.data(), true);
+            SampleClipCurves(*clip, time, *byField, output.data(), floats.data(), all.data(), true);
+            SampleClipCurves(*clip, time, *someByField, someOutput.data(), someFloats.data(), some.data(), false);
+            for (uint32_t c = 0; c < count; ++c)
+            {
+                const float sample = expected[c];
+                ASSERT_EQ(std::memcmp(&curveFloats[all[c]], &sample, sizeof(float)), 0) << count << " curves, curve " << c << " at " << time;
+                ASSERT_EQ(std::memcmp(&floats[all[c]], &sample, sizeof(float)), 0) << count << " curves, curve " << c << " at " << time;
+                const float kept = some[c] >= 0 ? someFloats[some[c]] : someOutput[c];
+                ASSERT_EQ(std::memcmp(&kept, &sample, sizeof(float)), 0) << count << " curves, curve " << c << " at " << time;
+                ASSERT_EQ(output[c], -7.0f) << "a targeted curve's output slot is left alone";
+            }
+        }
+        DestroyClipSampleCache(someByField, heap);
+        DestroyClipSampleCache(byField, heap);
+        DestroyClipSampleCache(targetedByCurve, heap);
+        DestroyClipSampleCache(byCurve, heap);
+    }
+}
+
+// A cache kept by fields is made for the targeted sampling, but the plain sampling given one must still sample
+// its streamed curves: over streamed curves with vector tails of one to three,
+// dense frames and constants, it gives the bits it gives from a cache by curve.
+TEST_F(ClipSamplingTest, PlainSamplingFromACacheByFieldsGivesTheBitsOfACacheByCurve)
+{
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    constexpr uint32_t kDense = 2, kConstants = 2;
+    for (uint32_t count : {1u, 3u, 4u, 6u, 9u})
+    {
+        Clip* clip = RandomStreamedClip(count, random);
+        ASSERT_TRUE(InitDenseClip(clip->m_DenseClip, kDense, chain, 0.0f, 2.0f, 10.0f));
+        float* frames = clip->m_DenseClip.m_SampleArray.Get();
+        for (int32_t i = 0; i < clip->m_DenseClip.m_FrameCount * static_cast<int32_t>(kDense); ++i)
+            frames[i] = unit(random) * 2.0f - 1.0f;
+        float* constants = static_cast<float*>(chain.Allocate(kConstants * sizeof(float), 4));
+        constants[0] = 0.25f, constants[1] = -3.5f;
+        clip->m_ConstantClip.curveCount = kConstants;
+        clip->m_ConstantClip.data.Set(constants);
+        const uint32_t total = count + kDense + kConstants;
+        ClipSampleCache* byCurve = CreateClipSampleCache(*clip, total, heap);
+        ClipSampleCache* byField = CreateClipSampleCache(*clip, total, heap, ClipSampleKeyLayout::kByField);
+        ASSERT_EQ(byField->keys, nullptr);
+        for (float time : SamplingTimes(random))
+        {
+            std::vector<float> expected(total, -7.0f), sampled(total, -7.0f);
+            SampleClipCurves(*clip, time, *byCurve, expected.data());
+            SampleClipCurves(*clip, time, *byField, sampled.data());
+            ASSERT_EQ(std::memcmp(sampled.data(), expected.data(), sizeof(float) * total), 0) << count << " curves at " << time;
+        }
+        DestroyClipSampleCache(byField, heap);
+        DestroyClipSampleCache(byCurve, heap);
+    }
 }
 
 TEST_F(ClipSamplingTest, SamplingAtInfinityNeverReadsPastTheStream)
