@@ -63,6 +63,8 @@ bool WriteRgbRows(const std::filesystem::path& path, int width, int height, std:
         png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
         png_write_info(png, info);
+        // The rows are the surface's RGBA: libpng drops the fourth byte of each pixel as it writes the row.
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
         png_write_image(png, rows.data());
         png_write_end(png, nullptr);
         written = true;
@@ -87,15 +89,14 @@ bool WritePng(const std::filesystem::path& path, const Frame& frame)
         return false;
     }
     // A screen shows colour only: what the surface holds in alpha does not show through, so the file
-    // has no alpha channel and every viewer shows the frame as the screen would.
-    std::vector<uint8_t> rgb(bytes / 4 * 3);
-    for (size_t source = 0, target = 0; source < bytes; source += 4, target += 3)
-        std::copy_n(frame.pixels.data() + source, 3, rgb.data() + target);
-    // Rows bottom-up, which turns the GL image the right way up.
+    // has no alpha channel and every viewer shows the frame as the screen would. libpng only reads
+    // the rows (it transforms a copy of each), so they point into the frame itself, bottom-up, which
+    // turns the GL image the right way up.
     std::vector<png_bytep> rows(size_t(frame.height));
-    const size_t rowBytes = size_t(frame.width) * 3;
+    const size_t rowBytes = size_t(frame.width) * 4;
+    uint8_t* pixels = const_cast<uint8_t*>(frame.pixels.data());
     for (size_t row = 0; row < rows.size(); ++row)
-        rows[row] = rgb.data() + (rows.size() - 1 - row) * rowBytes;
+        rows[row] = pixels + (rows.size() - 1 - row) * rowBytes;
     std::string failure;
     if (!WriteRgbRows(path, frame.width, frame.height, rows, failure))
     {

@@ -103,9 +103,12 @@ TEST(HostPngWriter, FramesAreOpaqueWhateverTheSurfaceHoldsInAlpha)
     orvan::test::TempFolder folder;
     // A clear to transparent black and a half-transparent red, as a camera may leave them.
     const std::vector<uint8_t> bottomUp = {0, 0, 0, 0, 200, 0, 0, 128};
-    ASSERT_TRUE(WritePng(folder / "frame.png", Frame{0, 1, 2, 1, PixelFormat::Rgba8BottomUp, bottomUp}));
+    const std::vector<uint8_t> surface = bottomUp;
+    ASSERT_TRUE(WritePng(folder / "frame.png", Frame{0, 1, 2, 1, PixelFormat::Rgba8BottomUp, surface}));
     uint32_t width = 0, height = 0;
     EXPECT_EQ(ReadPng(folder / "frame.png", width, height), (std::vector<uint8_t>{0, 0, 0, 255, 200, 0, 0, 255}));
+    // The file is written from the frame's own pixels, which other consumers of the frame still read.
+    EXPECT_EQ(surface, bottomUp);
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
