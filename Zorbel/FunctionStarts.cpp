@@ -37,6 +37,26 @@ uintptr_t LoadedAddress(uintptr_t value, uintptr_t base) {
     return value < base ? value + base : value;
 }
 
+// By start, a byte of the offset from the lowest start at a time: the tens of thousands of starts span only the
+// program's image, so a few passes order them in a fraction of a comparison sort's time. Equal starts keep their
+// order, which no lookup can tell apart.
+void SortByStart(std::vector<SymbolSpan>& spans) {
+    if (spans.empty()) return;
+    uintptr_t lowest = spans.front().start, highest = lowest;
+    for (const SymbolSpan& span : spans) {
+        lowest = std::min(lowest, span.start);
+        highest = std::max(highest, span.start);
+    }
+    std::vector<SymbolSpan> sorted(spans.size());
+    for (unsigned shift = 0; shift < sizeof(uintptr_t) * 8 && ((highest - lowest) >> shift) != 0; shift += 8) {
+        size_t counts[257] = {};
+        for (const SymbolSpan& span : spans) ++counts[((span.start - lowest) >> shift & 0xff) + 1];
+        for (size_t digit = 1; digit < 257; ++digit) counts[digit] += counts[digit - 1];
+        for (const SymbolSpan& span : spans) sorted[counts[(span.start - lowest) >> shift & 0xff]++] = span;
+        spans.swap(sorted);
+    }
+}
+
 struct ProgramSearch {
     ProgramSymbolTable* table;
 };
@@ -83,8 +103,7 @@ int ReadProgramSymbols(dl_phdr_info* info, size_t, void* data) {
             ++index;
         } while ((*hash++ & 1u) == 0);
     }
-    std::sort(table.spans.begin(), table.spans.end(),
-              [](const SymbolSpan& a, const SymbolSpan& b) { return a.start < b.start; });
+    SortByStart(table.spans);
     table.reachBefore.reserve(table.spans.size());
     uintptr_t reach = 0;
     for (const SymbolSpan& span : table.spans) table.reachBefore.push_back(reach = std::max(reach, span.end));

@@ -31,9 +31,15 @@ EntryTable& Entries() {
 // Called with the table's lock held.
 void IndexNewClasses(EntryTable& t) {
     std::vector<const Class*> added = ClassesAfter(t.classesSeen);
-    bool addedMethods = false;
+    // The first trace indexes every method at once: room for their entry points and invokers saves the rehashes.
+    size_t methods = 0;
     for (const Class* c : added) {
         EnsureMembers(c);
+        methods += c->methods.size();
+    }
+    t.byAddress.reserve(t.byAddress.size() + 2 * methods);
+    bool addedMethods = false;
+    for (const Class* c : added) {
         for (const Method& m : c->methods) {
             if (m.entry) t.byAddress.emplace(m.entry, &m);
             t.byAddress.emplace(reinterpret_cast<const void*>(m.invoke), &m);
