@@ -36,8 +36,8 @@ void IgnorePngWarning(png_structp, png_const_charp) {}
 // A capture is written while frames run, so it is written fast: zlib's fastest level and the cheap
 // "up" filter, which keeps flat and repeated rows small. Any libpng error comes back here by longjmp
 // before anything with a destructor is made.
-bool WriteRgbRows(const std::filesystem::path& path, int width, int height, std::vector<png_bytep>& rows,
-                  std::string& failure)
+bool WriteRgbaRowsAsRgb(const std::filesystem::path& path, int width, int height, std::vector<png_bytep>& rows,
+                        std::string& failure)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -98,7 +98,7 @@ bool WritePng(const std::filesystem::path& path, const Frame& frame)
     for (size_t row = 0; row < rows.size(); ++row)
         rows[row] = pixels + (rows.size() - 1 - row) * rowBytes;
     std::string failure;
-    if (!WriteRgbRows(path, frame.width, frame.height, rows, failure))
+    if (!WriteRgbaRowsAsRgb(path, frame.width, frame.height, rows, failure))
     {
         foundation::Log("Can't write %s: %s", path.c_str(), failure.c_str());
         std::error_code ignored;
