@@ -96,7 +96,7 @@ public:
             solid = solid && isStream(x, rowY);
         out << "band solid " << solid << ", ends at the front quad " << (!isStream(frontX + halfSize + kEdgeMargin, rowY)) << "\n";
         // Up and down from each particle in view: the stage draws other systems nearer the camera,
-        // some with unseeded randomness, over a few of the columns.
+        // with random start values, over a few of the columns.
         size_t high = 0;
         for (float x : inView)
             high += isStream(x, rowY + halfSize - kEdgeMargin) && isStream(x, rowY - halfSize + kEdgeMargin) && !isStream(x, rowY + halfSize + kEdgeMargin) &&

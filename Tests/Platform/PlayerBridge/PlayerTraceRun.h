@@ -22,9 +22,12 @@ template<class Consumer>
 {
     std::fflush(stdout);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<Consumer>(trace));
-    std::vector<std::string> arguments{"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(frames)};
+    // Every entropy source fixed: stages draw systems with random start values, and a check must see the same
+    // frames on every run.
+    std::vector<std::string> arguments{"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(frames),
+                                       "--host-seed", "1"};
     if (!input.empty())
-        arguments.insert(arguments.end(), {"--host-input", input, "--host-seed", "1"});
+        arguments.insert(arguments.end(), {"--host-input", input});
     std::_Exit(RunPlayerLauncher(std::move(arguments)));
 }
 }
