@@ -284,6 +284,8 @@ class UiEventDispatch final : public System::Object {
                 for (int32_t i = 0; i < count; ++i) RunReceiver(*typed[i], eventData, kind);
             }
             ListPool<Ref<UiEventReceiver>>::ReturnEmptyTop(receivers);
+            // The copy must stay on the stack until every receiver has run: nothing after the calls reads it, so
+            // without this the compiler could reuse its slots while a handler still collects.
             asm volatile("" : : "r"(typed) : "memory");
             return count > 0;
         }
