@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -2849,8 +2850,15 @@ TEST_F(LevelPlayRunTest, TheHudShowsTheRunningLevelsNumberFromTheMap)
     for (size_t g = 0; g < 5; ++g)
         EXPECT_EQ(glyphs[150][g], glyphs[330][g]) << "prefix glyph " << g;
     EXPECT_NE(glyphs[150][5], glyphs[330][5]);
-    // "1" is the narrower digit.
-    EXPECT_LT(glyphs[150][5].size(), glyphs[330][5].size());
+    // "1" is the digit with a stem: one column lit over more of its height than any column of "2" (its width is no
+    // guide: the "1" has a foot as wide as the "2").
+    const auto tallestColumn = [](const std::vector<uint64_t>& glyph) {
+        int tallest = 0;
+        for (uint64_t column : glyph)
+            tallest = std::max(tallest, std::popcount(column));
+        return tallest;
+    };
+    EXPECT_GT(tallestColumn(glyphs[150][5]), tallestColumn(glyphs[330][5]));
 }
 
 // Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix

@@ -106,7 +106,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             {
                 level->shadows = 0;
                 level->antiAliasing = 0;
-                if (variation.flatSpriteStage)
+                if (variation.flatSpriteStage || variation.anisotropyPerTexture)
                     level->anisotropicTextures = 1;
             }
         }

@@ -64,6 +64,9 @@ struct BootDataVariation
     // pixel but a software renderer spends its time on them: true leaves anisotropic filtering to each texture (the
     // starting quality level forces it), and draws without a depth and stencil buffer.
     bool flatSpriteStage = false;
+    // True: the starting quality level leaves anisotropic filtering to each texture, as a mobile game's would; the
+    // default level forces it on every filtered texture, which costs a software renderer the most per fragment.
+    bool anisotropyPerTexture = false;
     // Further content of a stage: called once the global managers are filled, and once the global assets hold
     // what the flags above ask for (false fails the stage).
     std::function<void(SampleFileBuilder& managers)> fillManagers;

@@ -252,6 +252,7 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
 {
     BootDataVariation variation;
     variation.physicsJobs = physicsJobs;
+    variation.anisotropyPerTexture = true;
     variation.userTags = LevelTags();
     variation.sortingLayers = {Game::GameText::LabelSortingLayer};
     // The prefabs' file outlives the scene's: the scene refers to them while it is written.
