@@ -361,8 +361,35 @@ bool AnimationState::FireEventsShared(bool forward, Animation& component, float 
 bool AnimationState::UpdateAnimationState(double globalTime, Animation& component)
 {
     if (HasFlag(kClipHasEvents))
-        return AdvanceState<true>(globalTime, component);
+        return AdvanceWithEvents(globalTime, component);
     return AdvanceState<false>(globalTime, component);
+}
+
+// Most frames of a looping clip with events stay inside one pass of its range, played forward with the cursor on
+// the next event: they walk the events without the general update's wrap-mode switch and its registers. All of
+// that is tested before anything is written, so that every other frame takes the general update as it stands.
+bool AnimationState::AdvanceWithEvents(double globalTime, Animation& component)
+{
+    const float dt = static_cast<float>(globalTime - m_LastGlobalTime);
+    const float speed = m_SyncedSpeed;
+    const float delta = dt * speed;
+    const float oldWrapped = m_WrappedTime;
+    const float wrapped = oldWrapped + delta;
+    const float start = m_Range.start;
+    // A wrapped time inside [start, stop) also gives the range a length above 0; a frame whose time goes back
+    // while its speed is forward takes the general update.
+    const bool inPass =
+        m_WrapMode == kWrapRepeat && speed >= 0.0f && delta > 0.0f && wrapped < m_Range.stop && wrapped >= start;
+    if (!inPass || GetCursorState() != kCursorValid || m_Clip == nullptr) [[unlikely]]
+        return AdvanceState<true>(globalTime, component);
+    m_LastGlobalTime = globalTime;
+    m_Time += delta;
+    dynamic_array<AnimationEvent>& events = m_Clip->GetEvents();
+    const bool completed = WalkEvents<true>(events, static_cast<int32_t>(events.size()), component, wrapped, start,
+                                            m_Time - (static_cast<double>(wrapped) - start), false, oldWrapped);
+    if (completed && m_WrappedTime == oldWrapped)
+        m_WrappedTime = wrapped;
+    return UpdateFading(dt);
 }
 
 template<bool kEvents>

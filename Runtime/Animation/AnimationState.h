@@ -159,6 +159,9 @@ private:
     // The update for a clip with (kEvents) or without events.
     template<bool kEvents>
     [[gnu::noinline]] bool AdvanceState(double globalTime, Animation& component);
+    // The update for a clip with events: a frame that plays forward inside one pass of a looping range takes
+    // its own short path; every other frame the general one.
+    [[gnu::noinline]] bool AdvanceWithEvents(double globalTime, Animation& component);
     bool AdvanceFade(bool immediate, float dt);
     bool UpdateFading(float dt);
     void FreeCurves();

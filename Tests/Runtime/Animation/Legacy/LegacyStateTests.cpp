@@ -242,6 +242,67 @@ TEST_F(LegacyStateTest, AHandlerThatTakesLaterEventsOffTheClipEndsTheWalkAtWhatI
     EXPECT_EQ(events.fired, (std::vector<std::string>{"e0.20", "e0.40"}));
 }
 
+// Whatever the first handler of a walk changes, the rest of that walk sees it. The walk is a looping frame
+// inside one pass with the cursor already placed (the update's short path); the tests above cover the first
+// frame's walk, which places the cursor.
+TEST_F(LegacyStateTest, TheRestOfAWalkSeesWhatItsFirstHandlerChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(AnimationClip&, AnimationState&)> change;
+        std::vector<std::string> fired;
+        bool keepsClip;
+        float wrapped;
+        double time;
+    };
+    const Case cases[] = {
+        // As the clip's notifier reports its destruction.
+        {"the clip goes away",
+         [](AnimationClip& clip, AnimationState&) { OnLegacyClipChanged(nullptr, clip.GetLegacyStates()); },
+         {"e0.20"}, false, 0.9f, 0.9},
+        {"the state is re-timed", [](AnimationClip&, AnimationState& state) { state.SetTime(0.5f); }, {"e0.20"}, true, 0.5f, 0.5},
+        {"the state is stopped", [](AnimationClip&, AnimationState& state) { state.Stop(); }, {"e0.20"}, true, 0.0f, 0.0},
+        {"the play is halted on the event",
+         [](AnimationClip&, AnimationState& state) {
+             state.SetSyncedSpeed(0.0f);
+             state.SetCursorState(AnimationState::kCursorSearch);
+         },
+         {"e0.20"}, true, 0.2f, 0.2},
+        {"later events are taken off", [](AnimationClip& clip, AnimationState&) { clip.GetEvents().resize(2); },
+         {"e0.20", "e0.40"}, true, 0.9f, 0.9},
+        {"a later event is added",
+         [](AnimationClip& clip, AnimationState&) {
+             dynamic_array<AnimationEvent>& clipEvents = clip.GetEvents();
+             clipEvents.reserve(clipEvents.capacity() * 2 + 8);
+             AnimationEvent added = clipEvents.back();
+             added.time = 0.85f;
+             added.functionName = core::string("e0.85");
+             clipEvents.push_back(added);
+         },
+         {"e0.20", "e0.40", "e0.60", "e0.80", "e0.85"}, true, 0.9f, 0.9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = RangeClip(0.0f, 1.0f, {0.2f, 0.4f, 0.6f, 0.8f});
+        AnimationState& state = Playing(clip, AnimationState::kWrapRepeat);
+        // Places the cursor on the first event, passing none.
+        state.UpdateAnimationState(0.1, *component);
+        events.fired.clear();
+        events.onFire = [&](AnimationState& fired) {
+            if (s_LegacyStateEvents->fired.size() == 1)
+                c.change(*clip, fired);
+        };
+        state.UpdateAnimationState(0.9, *component);
+        events.onFire = nullptr;
+        EXPECT_EQ(events.fired, c.fired);
+        EXPECT_EQ(state.GetClip() != nullptr, c.keepsClip);
+        EXPECT_FLOAT_EQ(state.GetWrappedTime(), c.wrapped);
+        EXPECT_NEAR(state.GetTime(), c.time, 1e-6);
+    }
+}
+
 TEST_F(LegacyStateTest, AHandlerThatHaltsThePlayLeavesTheStateOnItsEvent)
 {
     AnimationState& state = Playing(RangeClip(0.0f, 1.0f, {0.2f, 0.4f}), AnimationState::kWrapRepeat);
