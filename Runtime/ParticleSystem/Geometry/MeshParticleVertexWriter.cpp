@@ -1,6 +1,6 @@
 #include "Runtime/ParticleSystem/Geometry/MeshParticleVertexWriter.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +310,97 @@ CopyWriter ChooseCopyWriter(const MeshParticleWriteContext& ctx)
     return kCopyWriters[(ctx.hasNormal ? 8 : 0) | (ctx.hasTangent ? 4 : 0) | (ctx.hasColor ? 2 : 0) | (ctx.custom ? 1 : 0)];
 }
 
+// The usual copy where the processor has AVX2: position, optional normal and colour, at most one
+// UV set, no tangent, no custom streams, byte colours. The general writer's operations in its
+// order (so its bits), with the mesh's floats broadcast as they are loaded and no per-vertex tests.
+// Plain: the UV set is the mesh's own, (u · 1 + 0) − 0, whose bits are those of u + 0 (-0 turns to
+// +0, a signalling NaN turns quiet, all else stays).
+// ((a·x + b·y) + c·z) for the three floats at p, each broadcast as it is loaded.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128 ApplyWide(__m128 a, __m128 b, __m128 c, const uint8_t* p)
+{
+    const float* f = reinterpret_cast<const float*>(p);
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_broadcast_ss(f)), _mm_mul_ps(b, _mm_broadcast_ss(f + 1))), _mm_mul_ps(c, _mm_broadcast_ss(f + 2)));
+}
+
+// A 12-byte field with another after it goes out as 16 bytes; the next store covers the spare lane.
+[[gnu::always_inline, gnu::target("avx2")]] inline void StoreFieldWide(uint8_t* p, __m128 v, bool followed)
+{
+    if (followed)
+        _mm_storeu_ps(reinterpret_cast<float*>(p), v);
+    else
+        StoreMeshFloat3(p, v);
+}
+
+template<bool Normal, bool Color, bool UV, bool Plain>
+[[gnu::target("avx2")]] uint8_t* WriteUsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatrices& m, const UVMap& map, uint8_t* out)
+{
+    const uint32_t count = source.vertexCount;
+    const uint8_t* positionAt = source.position.pointer;
+    const uint8_t* normalAt = source.normal.pointer;
+    const uint8_t* colorAt = source.color.pointer;
+    const uint8_t* uvAt = source.uv[0].pointer;
+    const size_t positionStride = source.position.stride, normalStride = source.normal.stride, colorStride = source.color.stride, uvStride = source.uv[0].stride;
+    const __m128 c0 = MeshVector(m.c0), c1 = MeshVector(m.c1), c2 = MeshVector(m.c2), t = MeshVector(m.t);
+    const __m128 n0 = MeshVector(m.n0), n1 = MeshVector(m.n1), n2 = MeshVector(m.n2);
+    const __m128i particleWords = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(colour)));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128 uvScale = _mm_setr_ps(map.su, map.sv, 0.0f, 0.0f), uvOffset = _mm_setr_ps(map.ou, map.ov, 0.0f, 0.0f);
+    const __m128 uvShift = _mm_setr_ps(0.0f, map.ov2, 0.0f, 0.0f);
+#pragma GCC unroll 2
+    for (uint32_t vtx = 0; vtx < count; ++vtx)
+    {
+        StoreFieldWide(out, _mm_add_ps(ApplyWide(c0, c1, c2, positionAt), t), Normal || Color || UV);
+        positionAt += positionStride;
+        out += 12;
+        if constexpr (Normal)
+        {
+            StoreFieldWide(out, ApplyWide(n0, n1, n2, normalAt), Color || UV);
+            normalAt += normalStride;
+            out += 12;
+        }
+        if constexpr (Color)
+        {
+            uint32_t meshColor;
+            std::memcpy(&meshColor, colorAt, 4);
+            colorAt += colorStride;
+            const __m128i meshWords = _mm_add_epi16(_mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(meshColor))), one);
+            const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(particleWords, meshWords), 8);
+            _mm_storeu_si32(out, _mm_packus_epi16(product, product));
+            out += 4;
+        }
+        if constexpr (UV)
+        {
+            const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uvAt)));
+            uvAt += uvStride;
+            const __m128 mapped = Plain ? _mm_add_ps(src, _mm_setzero_ps()) : _mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale), uvOffset), uvShift);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(mapped));
+            out += 8;
+        }
+    }
+    return out;
+}
+
+using UsualCopyWriter = uint8_t* (*)(const MeshParticleCopySource&, uint32_t, const MeshParticleMatrices&, const UVMap&, uint8_t*);
+
+// By normal, colour, UV set and plain maps (bit 3, 2, 1, 0).
+constexpr UsualCopyWriter kUsualCopyWriters[16] = {
+    &WriteUsualCopyWide<false, false, false, false>, &WriteUsualCopyWide<false, false, false, false>, &WriteUsualCopyWide<false, false, true, false>,
+    &WriteUsualCopyWide<false, false, true, true>, &WriteUsualCopyWide<false, true, false, false>, &WriteUsualCopyWide<false, true, false, false>,
+    &WriteUsualCopyWide<false, true, true, false>, &WriteUsualCopyWide<false, true, true, true>, &WriteUsualCopyWide<true, false, false, false>,
+    &WriteUsualCopyWide<true, false, false, false>, &WriteUsualCopyWide<true, false, true, false>, &WriteUsualCopyWide<true, false, true, true>,
+    &WriteUsualCopyWide<true, true, false, false>, &WriteUsualCopyWide<true, true, false, false>, &WriteUsualCopyWide<true, true, true, false>,
+    &WriteUsualCopyWide<true, true, true, true>,
+};
+
+// The usual writer for this copy, or null when the general one must write it.
+UsualCopyWriter ChooseUsualCopyWriter(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, bool plain)
+{
+    static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if (!wide || ctx.hasTangent || ctx.custom || source.floatColors || ctx.uvStreamCount > 1)
+        return nullptr;
+    return kUsualCopyWriters[(ctx.hasNormal ? 8 : 0) | (ctx.hasColor ? 4 : 0) | (ctx.uvStreamCount == 1 ? 2 : 0) | (plain ? 1 : 0)];
+}
+
 template<class Dst, class Src>
 Dst* AppendIndices(Dst* out, const Src* indices, uint32_t count, uint32_t base)
 {
@@ -386,6 +477,8 @@ uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const Me
     const MeshParticleMatrices& m, uint8_t* out)
 {
     static const ParticleUVMaps kPlain;
+    if (const UsualCopyWriter usual = ChooseUsualCopyWriter(ctx, source, true))
+        return usual(source, colour, m, kPlain.set[0], out);
     return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, kPlain, out);
 }
 
@@ -396,6 +489,8 @@ uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, con
         return WriteMeshParticleVertices(ctx, source, slot, colour, m, out);
     ParticleUVMaps maps;
     SheetUVMaps(ctx, normalisedFrame, maps);
+    if (const UsualCopyWriter usual = ChooseUsualCopyWriter(ctx, source, false))
+        return usual(source, colour, m, maps.set[0], out);
     return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, maps, out);
 }
 
