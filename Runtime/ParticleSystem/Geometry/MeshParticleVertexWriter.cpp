@@ -331,23 +331,46 @@ CopyWriter ChooseCopyWriter(const MeshParticleWriteContext& ctx)
         StoreMeshFloat3(p, v);
 }
 
+// One copy's cursors and per-particle lanes.
 template<bool Normal, bool Color, bool UV, bool Plain>
-[[gnu::target("avx2")]] uint8_t* WriteUsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatrices& m, const UVMap& map, uint8_t* out)
+struct UsualCopyWide
 {
-    const uint32_t count = source.vertexCount;
-    const uint8_t* positionAt = source.position.pointer;
-    const uint8_t* normalAt = source.normal.pointer;
-    const uint8_t* colorAt = source.color.pointer;
-    const uint8_t* uvAt = source.uv[0].pointer;
-    const size_t positionStride = source.position.stride, normalStride = source.normal.stride, colorStride = source.color.stride, uvStride = source.uv[0].stride;
-    const __m128 c0 = MeshVector(m.c0), c1 = MeshVector(m.c1), c2 = MeshVector(m.c2), t = MeshVector(m.t);
-    const __m128 n0 = MeshVector(m.n0), n1 = MeshVector(m.n1), n2 = MeshVector(m.n2);
-    const __m128i particleWords = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(colour)));
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128 uvScale = _mm_setr_ps(map.su, map.sv, 0.0f, 0.0f), uvOffset = _mm_setr_ps(map.ou, map.ov, 0.0f, 0.0f);
-    const __m128 uvShift = _mm_setr_ps(0.0f, map.ov2, 0.0f, 0.0f);
-#pragma GCC unroll 2
-    for (uint32_t vtx = 0; vtx < count; ++vtx)
+    [[gnu::always_inline, gnu::target("avx2")]] UsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatrices& m, const UVMap& map,
+        uint8_t* to)
+        : positionAt(source.position.pointer)
+        , normalAt(source.normal.pointer)
+        , colorAt(source.color.pointer)
+        , uvAt(source.uv[0].pointer)
+        , positionStride(source.position.stride)
+        , normalStride(source.normal.stride)
+        , colorStride(source.color.stride)
+        , uvStride(source.uv[0].stride)
+        , out(to)
+        , c0(MeshVector(m.c0))
+        , c1(MeshVector(m.c1))
+        , c2(MeshVector(m.c2))
+        , t(MeshVector(m.t))
+        , n0(MeshVector(m.n0))
+        , n1(MeshVector(m.n1))
+        , n2(MeshVector(m.n2))
+        // The particle's bytes as words, twice: one set for each of two vertices.
+        , particleWords(_mm_cvtepu8_epi16(_mm_set1_epi32(int(colour))))
+        , uvScale(_mm_setr_ps(map.su, map.sv, 0.0f, 0.0f))
+        , uvOffset(_mm_setr_ps(map.ou, map.ov, 0.0f, 0.0f))
+        , uvShift(_mm_setr_ps(0.0f, map.ov2, 0.0f, 0.0f))
+    {
+    }
+
+    // The colour products of the next two vertices (lanes 0 and 1) in one multiply, or of the next one.
+    [[gnu::always_inline, gnu::target("avx2")]] __m128i Products(bool two) const
+    {
+        const __m128i meshBytes = two ? _mm_unpacklo_epi32(_mm_loadu_si32(colorAt), _mm_loadu_si32(colorAt + colorStride)) : _mm_loadu_si32(colorAt);
+        const __m128i words = _mm_srli_epi16(_mm_mullo_epi16(particleWords, _mm_add_epi16(_mm_cvtepu8_epi16(meshBytes), _mm_set1_epi16(1))), 8);
+        return _mm_packus_epi16(words, words);
+    }
+
+    // One vertex, with its colour product in lane 0.
+    [[gnu::always_inline, gnu::target("avx2")]] void Vertex(__m128i product)
     {
         StoreFieldWide(out, _mm_add_ps(ApplyWide(c0, c1, c2, positionAt), t), Normal || Color || UV);
         positionAt += positionStride;
@@ -360,12 +383,8 @@ template<bool Normal, bool Color, bool UV, bool Plain>
         }
         if constexpr (Color)
         {
-            uint32_t meshColor;
-            std::memcpy(&meshColor, colorAt, 4);
+            _mm_storeu_si32(out, product);
             colorAt += colorStride;
-            const __m128i meshWords = _mm_add_epi16(_mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(meshColor))), one);
-            const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(particleWords, meshWords), 8);
-            _mm_storeu_si32(out, _mm_packus_epi16(product, product));
             out += 4;
         }
         if constexpr (UV)
@@ -377,7 +396,31 @@ template<bool Normal, bool Color, bool UV, bool Plain>
             out += 8;
         }
     }
-    return out;
+
+    // Cursors held here, not re-read through the source: the stores to out may alias it.
+    const uint8_t *positionAt, *normalAt, *colorAt, *uvAt;
+    size_t positionStride, normalStride, colorStride, uvStride;
+    uint8_t* out;
+    __m128 c0, c1, c2, t, n0, n1, n2;
+    __m128i particleWords;
+    __m128 uvScale, uvOffset, uvShift;
+};
+
+template<bool Normal, bool Color, bool UV, bool Plain>
+[[gnu::target("avx2")]] uint8_t* WriteUsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatrices& m, const UVMap& map, uint8_t* out)
+{
+    UsualCopyWide<Normal, Color, UV, Plain> copy(source, colour, m, map, out);
+    const uint32_t count = source.vertexCount;
+    uint32_t vtx = 0;
+    for (; vtx + 2 <= count; vtx += 2)
+    {
+        const __m128i products = Color ? copy.Products(true) : _mm_setzero_si128();
+        copy.Vertex(products);
+        copy.Vertex(_mm_srli_si128(products, 4));
+    }
+    if (vtx < count)
+        copy.Vertex(Color ? copy.Products(false) : _mm_setzero_si128());
+    return copy.out;
 }
 
 using UsualCopyWriter = uint8_t* (*)(const MeshParticleCopySource&, uint32_t, const MeshParticleMatrices&, const UVMap&, uint8_t*);
@@ -392,13 +435,14 @@ constexpr UsualCopyWriter kUsualCopyWriters[16] = {
     &WriteUsualCopyWide<true, true, true, true>,
 };
 
-// The usual writer for this copy, or null when the general one must write it.
-UsualCopyWriter ChooseUsualCopyWriter(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, bool plain)
+// The usual writers' entry for copies of a mesh with these channels under this context, without
+// the plain bit; negative when the general writer must write them.
+int8_t UsualCopyWriterFor(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source)
 {
     static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     if (!wide || ctx.hasTangent || ctx.custom || source.floatColors || ctx.uvStreamCount > 1)
-        return nullptr;
-    return kUsualCopyWriters[(ctx.hasNormal ? 8 : 0) | (ctx.hasColor ? 4 : 0) | (ctx.uvStreamCount == 1 ? 2 : 0) | (plain ? 1 : 0)];
+        return -1;
+    return int8_t((ctx.hasNormal ? 8 : 0) | (ctx.hasColor ? 4 : 0) | (ctx.uvStreamCount == 1 ? 2 : 0));
 }
 
 template<class Dst, class Src>
@@ -450,7 +494,7 @@ MeshParticleWriteContext MakeMeshParticleWriteContext(const ParticleRenderSettin
     return ctx;
 }
 
-MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh)
+MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh, const MeshParticleWriteContext& ctx)
 {
     const VertexData& vertices = mesh.vertexData;
     MeshParticleCopySource source;
@@ -470,6 +514,7 @@ MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh)
         source.color = {f.pointer, f.stride};
         source.floatColors = true;
     }
+    source.writer = UsualCopyWriterFor(ctx, source);
     return source;
 }
 
@@ -477,8 +522,8 @@ uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const Me
     const MeshParticleMatrices& m, uint8_t* out)
 {
     static const ParticleUVMaps kPlain;
-    if (const UsualCopyWriter usual = ChooseUsualCopyWriter(ctx, source, true))
-        return usual(source, colour, m, kPlain.set[0], out);
+    if (source.writer >= 0)
+        return kUsualCopyWriters[source.writer | 1](source, colour, m, kPlain.set[0], out);
     return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, kPlain, out);
 }
 
@@ -489,21 +534,21 @@ uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, con
         return WriteMeshParticleVertices(ctx, source, slot, colour, m, out);
     ParticleUVMaps maps;
     SheetUVMaps(ctx, normalisedFrame, maps);
-    if (const UsualCopyWriter usual = ChooseUsualCopyWriter(ctx, source, false))
-        return usual(source, colour, m, maps.set[0], out);
+    if (source.writer >= 0)
+        return kUsualCopyWriters[source.writer](source, colour, m, maps.set[0], out);
     return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, maps, out);
 }
 
 uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, uint8_t* out)
 {
-    return WriteMeshParticleVertices(ctx, MakeMeshParticleCopySource(mesh), slot, colour, m, out);
+    return WriteMeshParticleVertices(ctx, MakeMeshParticleCopySource(mesh, ctx), slot, colour, m, out);
 }
 
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
 {
-    return WriteMeshParticleVerticesSheet(ctx, MakeMeshParticleCopySource(mesh), slot, colour, m, normalisedFrame, out);
+    return WriteMeshParticleVerticesSheet(ctx, MakeMeshParticleCopySource(mesh, ctx), slot, colour, m, normalisedFrame, out);
 }
 
 uint32_t* AppendMeshTriangleIndices(uint32_t* out, const uint32_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }
