@@ -457,6 +457,12 @@ Dst* AppendIndices(Dst* out, const Src* indices, uint32_t count, uint32_t base)
         const __m128i offset = _mm_set1_epi16(int16_t(uint16_t(base)));
         for (; j + 8 <= whole; j += 8)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + j)), offset));
+        // Four more (a cube's 36 leave four after its blocks of eight).
+        if (j + 4 <= whole)
+        {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + j)), offset));
+            j += 4;
+        }
         for (; j < whole; ++j)
             out[j] = Dst(uint32_t(indices[j]) + base);
     }
