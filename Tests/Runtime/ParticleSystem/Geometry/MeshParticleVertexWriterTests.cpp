@@ -282,6 +282,37 @@ TEST_F(MeshParticleWriterTest, UsualStreamListsGiveTheFormulasBitsForAwkwardValu
     }
 }
 
+// A list with a tangent is not one the usual writer takes: the tangent still goes out, turned by
+// the normal matrix with its w as the mesh has it.
+TEST_F(MeshParticleWriterTest, TangentsAreTurnedAndKeepTheirW)
+{
+    auto mesh = MakeTestMesh(TestMeshSpec());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTangent);
+    VertexData& v = mesh->vertexData;
+    v.Resize(3, mask, 0, GetMeshStreamsLayout(v, mask, false), DefaultVertexChannelsLayout());
+    const StridedChannel p = v.GetChannel(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StridedChannel t = v.GetChannel(kShaderChannelTangent, kVertexFormatFloat, 4);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const float position[3] = {float(i), 0.0f, 0.0f}, tangent[4] = {1.0f, 0.0f, 0.0f, i == 1 ? -1.0f : 1.0f};
+        std::memcpy(p.pointer + i * p.stride, position, 12);
+        std::memcpy(t.pointer + i * t.stride, tangent, 16);
+    }
+    SetStreams({kStreamPosition, kStreamTangent});
+    MeshParticleMatrices m = Translation(Vector3f(0, 0, 0));
+    // A quarter turn about z: the tangent x becomes y.
+    m.n0 = Vector3f(0, 1, 0);
+    m.n1 = Vector3f(-1, 0, 0);
+    const std::vector<uint8_t> out = Write(*mesh, 0u, 3 * 28, m);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(WrittenFloatAt(out, size_t(i) * 28), float(i)) << i;
+        EXPECT_EQ(WrittenFloatAt(out, size_t(i) * 28 + 12), 0.0f) << i;
+        EXPECT_EQ(WrittenFloatAt(out, size_t(i) * 28 + 16), 1.0f) << i;
+        EXPECT_EQ(WrittenFloatAt(out, size_t(i) * 28 + 24), i == 1 ? -1.0f : 1.0f) << i;
+    }
+}
+
 TEST(MeshParticleIndices, EveryWidthOffsetsWholeTrianglesAndAdvancesByTheFullCount)
 {
     // Long lists too: whole triangles are offset in blocks, with a tail.
