@@ -313,6 +313,28 @@ TEST_F(MeshParticleWriterTest, TangentsAreTurnedAndKeepTheirW)
     }
 }
 
+// Float colours (a compressed mesh's) are not what the usual writer takes either: each is clamped,
+// rounded to a byte and multiplied as a byte colour would be.
+TEST_F(MeshParticleWriterTest, FloatColoursAreClampedToBytesBeforeTheProduct)
+{
+    auto mesh = MakeTestMesh(TestMeshSpec());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    VertexChannelsLayout channels = DefaultVertexChannelsLayout();
+    channels.channels[kShaderChannelColor] = {kVertexFormatFloat, 4};
+    VertexData& v = mesh->vertexData;
+    v.Resize(3, mask, 0, GetMeshStreamsLayout(v, mask, false), channels);
+    const StridedChannel c = v.GetChannel(kShaderChannelColor, kVertexFormatFloat, 4);
+    ASSERT_NE(c.pointer, nullptr);
+    const float colour[4] = {0.5f, 1.0f, 0.0f, 2.0f};
+    for (uint32_t i = 0; i < 3; ++i)
+        std::memcpy(c.pointer + i * c.stride, colour, 16);
+    SetStreams({kStreamPosition, kStreamColor});
+    const std::vector<uint8_t> out = Write(*mesh, 0x80FF0137u, 3 * 16, Translation(Vector3f(0, 0, 0)));
+    // Bytes 128, 255, 0, 255 against 0x37, 0x01, 0xFF, 0x80.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(WordAt(out, size_t(i) * 16 + 12), 0x8000011Bu) << i;
+}
+
 TEST(MeshParticleIndices, EveryWidthOffsetsWholeTrianglesAndAdvancesByTheFullCount)
 {
     // Long lists too: whole triangles are offset in blocks, with a tail.
