@@ -551,11 +551,15 @@ struct MeshWideLanePass
         roll = _mm256_set1_ps(pass.roll);
         cameraPosition = MeshWideSplat3(pass.cameraPosition);
         cameraUp = MeshWideSplat3(pass.cameraUp);
+        // The roll's turn is the same for every particle: made once, in every lane.
+        const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
+        rollTurn = MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll));
     }
     // The top three rows of columns 0-3: M[3c + r] is row r of column c.
     __m256 M[12];
     MeshWideLanes3 basis[3], scale, pivot, cameraPosition, cameraUp;
     __m256 roll;
+    MeshWideQuat4 rollTurn;
     MeshWideMirror mirror;
     // A unit scale multiplies by exactly 1: L is then N times the size.
     bool unitScale;
@@ -740,7 +744,7 @@ MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& 
         const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
         MeshWideQuat4 q = MeshWideAxisQuat(axis, load(in.rotation.z));
         if (in.roll != 0.0f)
-            q = MeshWideQuatMultiply(q, MeshWideAxisQuat(axisZ, MeshWideSplat(-in.roll)));
+            q = MeshWideQuatMultiply(q, lanes.rollTurn);
         stage.q[0] = q.x;
         stage.q[1] = q.y;
         stage.q[2] = q.z;
