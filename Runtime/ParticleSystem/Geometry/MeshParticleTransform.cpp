@@ -551,9 +551,11 @@ struct MeshWideLanePass
         roll = _mm256_set1_ps(pass.roll);
         cameraPosition = MeshWideSplat3(pass.cameraPosition);
         cameraUp = MeshWideSplat3(pass.cameraUp);
-        // The roll's turn is the same for every particle: made once, in every lane.
+        // The roll's turn is the same for every particle: made once, in every lane (when there is one).
         const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
-        rollTurn = MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll));
+        rollTurn = {MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
+        if (pass.roll != 0.0f)
+            rollTurn = MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll));
     }
     // The top three rows of columns 0-3: M[3c + r] is row r of column c.
     __m256 M[12];
