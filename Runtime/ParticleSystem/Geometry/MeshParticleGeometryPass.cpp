@@ -127,7 +127,7 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
     MeshParticleCopySource sources[ParticleMeshData::kMaxMeshes];
     for (int k = 0; k < std::min(meshes.meshCount, ParticleMeshData::kMaxMeshes); ++k)
         if (meshes.references[k] != nullptr)
-            sources[k] = MakeMeshParticleCopySource(*meshes.references[k]);
+            sources[k] = MakeMeshParticleCopySource(*meshes.references[k], in.writer);
     // The draw order's particles a batch at a time (slots past the buffer are skipped).
     uint32_t batchSlots[kMeshTransformBatch];
     MeshParticleMatrices batch[kMeshTransformBatch];

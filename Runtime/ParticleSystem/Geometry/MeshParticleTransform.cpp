@@ -485,30 +485,50 @@ MESH_WIDE_INLINE __m256i MeshWideNextWord(__m256i x, __m256i w)
 
 // The mirror signs of four particles; only the draws up to the last axis that can flip are taken
 // (a later draw does not change an earlier one).
-MESH_WIDE_INLINE void MeshWideMirrorSigns(__m256i seeds, const Vector3f& flip, __m256 (&sign)[3])
+// The seeding constants of the mirror draws (arithmetic mod 2^32): from x = seed + offset the words
+// are y = xa + 1, z = xa² + a + 1, w = xa³ + a² + a + 1.
+struct MeshWideMirror
+{
+    static constexpr uint32_t a = 1812433253u;
+    // Draws up to the last axis that can flip (a later draw does not change an earlier one).
+    int draws;
+    __m256i offset, a1, a2, a3, a2Sum, a3Sum;
+    __m256 flip[3];
+    MESH_WIDE explicit MeshWideMirror(const Vector3f& f)
+        : draws(f.z > 0.0f ? 3 : f.y > 0.0f ? 2 : f.x > 0.0f ? 1 : 0)
+        , offset(_mm256_set1_epi32(int32_t(kMeshParticleMirrorSeedOffset)))
+        , a1(_mm256_set1_epi32(int32_t(a)))
+        , a2(_mm256_set1_epi32(int32_t(a * a)))
+        , a3(_mm256_set1_epi32(int32_t(a * a * a)))
+        , a2Sum(_mm256_set1_epi32(int32_t(a + 1u)))
+        , a3Sum(_mm256_set1_epi32(int32_t(a * a + a + 1u)))
+        , flip{_mm256_set1_ps(f.x), _mm256_set1_ps(f.y), _mm256_set1_ps(f.z)}
+    {
+    }
+};
+
+// The mirror signs of eight particles; y and z only when a draw reads them.
+MESH_WIDE_INLINE void MeshWideMirrorSigns(__m256i seeds, const MeshWideMirror& mirror, __m256 (&sign)[3])
 {
     const __m256 one = _mm256_set1_ps(1.0f);
     sign[0] = sign[1] = sign[2] = one;
-    const int draws = flip.z > 0.0f ? 3 : flip.y > 0.0f ? 2 : flip.x > 0.0f ? 1 : 0;
+    const int draws = mirror.draws;
     if (draws == 0)
         return;
-    // The seeding words in closed form (arithmetic mod 2^32): y = xa + 1, z = xa² + a + 1,
-    // w = xa³ + a² + a + 1; y and z only when a draw reads them.
-    constexpr uint32_t a = 1812433253u;
-    const __m256i x = _mm256_add_epi32(seeds, _mm256_set1_epi32(int32_t(kMeshParticleMirrorSeedOffset)));
-    __m256i w = _mm256_add_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(int32_t(a * a * a))), _mm256_set1_epi32(int32_t(a * a + a + 1u)));
+    const __m256i x = _mm256_add_epi32(seeds, mirror.offset);
+    __m256i w = _mm256_add_epi32(_mm256_mullo_epi32(x, mirror.a3), mirror.a3Sum);
     __m256i words[3] = {x, x, x};
     if (draws > 1)
-        words[1] = _mm256_add_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(int32_t(a))), _mm256_set1_epi32(1));
+        words[1] = _mm256_add_epi32(_mm256_mullo_epi32(x, mirror.a1), _mm256_set1_epi32(1));
     if (draws > 2)
-        words[2] = _mm256_add_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(int32_t(a * a))), _mm256_set1_epi32(int32_t(a + 1u)));
+        words[2] = _mm256_add_epi32(_mm256_mullo_epi32(x, mirror.a2), mirror.a2Sum);
     const __m256 signBit = _mm256_set1_ps(-0.0f);
 #pragma GCC unroll 3
     for (int k = 0; k < draws; ++k)
     {
         w = MeshWideNextWord(words[k], w);
         const __m256 u = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(w, _mm256_set1_epi32(0x7FFFFF))), _mm256_set1_ps(1.19209304e-7f));
-        sign[k] = _mm256_xor_ps(one, _mm256_and_ps(MeshWideGreater(_mm256_set1_ps(flip[k]), u), signBit));
+        sign[k] = _mm256_xor_ps(one, _mm256_and_ps(MeshWideGreater(mirror.flip[k], u), signBit));
     }
 }
 
@@ -516,6 +536,7 @@ MESH_WIDE_INLINE void MeshWideMirrorSigns(__m256i seeds, const Vector3f& flip, _
 struct MeshWideLanePass
 {
     MESH_WIDE explicit MeshWideLanePass(const MeshParticlePassValues& pass)
+        : mirror(pass.flip)
     {
         const float* m = pass.simulationToWorld.m_Data;
         for (int k = 0; k < 12; ++k)
@@ -530,35 +551,74 @@ struct MeshWideLanePass
         roll = _mm256_set1_ps(pass.roll);
         cameraPosition = MeshWideSplat3(pass.cameraPosition);
         cameraUp = MeshWideSplat3(pass.cameraUp);
+        // The roll's turn is the same for every particle: made once, in every lane (when there is one).
+        const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
+        rollTurn = {MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
+        if (pass.roll != 0.0f)
+            rollTurn = MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll));
     }
     // The top three rows of columns 0-3: M[3c + r] is row r of column c.
     __m256 M[12];
     MeshWideLanes3 basis[3], scale, pivot, cameraPosition, cameraUp;
     __m256 roll;
+    MeshWideQuat4 rollTurn;
+    MeshWideMirror mirror;
     // A unit scale multiplies by exactly 1: L is then N times the size.
     bool unitScale;
+};
+
+// The channels and switches the steps read, copied once per call into a local the record stores
+// cannot alias, so that they need no reloading batch after batch.
+struct MeshWideChannels3
+{
+    const float *x, *y, *z;
+};
+
+struct MeshWideSource
+{
+    MESH_WIDE MeshWideSource(const MeshParticlePassValues& pass, const ParticleBuffer& buffer)
+    {
+        auto channels = [](const ParticleVectorChannel& c) { return MeshWideChannels3{c.x.data(), c.y.data(), c.z.data()}; };
+        position = channels(buffer.position);
+        velocity = channels(buffer.velocity);
+        moduleVelocity = channels(buffer.moduleVelocity);
+        rotation = channels(buffer.rotation);
+        rotationAxis = channels(buffer.rotationAxis);
+        sizes = channels(buffer.usesCurrentSize ? buffer.currentSize : buffer.size);
+        lifePercent = buffer.lifePercent.data();
+        randomSeed = buffer.randomSeed.data();
+        uses3DRotation = buffer.uses3DRotation;
+        usesRotationAxis = buffer.usesRotationAxis;
+        uses3DSize = buffer.uses3DSize;
+        negateEuler = pass.negateEuler;
+        roll = pass.roll;
+    }
+    MeshWideChannels3 position, velocity, moduleVelocity, rotation, rotationAxis, sizes;
+    const float* lifePercent;
+    const uint32_t* randomSeed;
+    bool uses3DRotation, usesRotationAxis, uses3DSize, negateEuler;
+    float roll;
 };
 
 struct MeshWideRangeLoader
 {
     uint32_t first;
     MESH_WIDE_INLINE MeshWideRangeLoader Advanced(uint32_t k) const { return {first + k}; }
-    MESH_WIDE_INLINE __m256 operator()(const ParticleFloatChannel& c) const { return _mm256_loadu_ps(c.data() + first); }
-    MESH_WIDE_INLINE __m256i Seeds(const ParticleBuffer& b) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.randomSeed.data() + first)); }
+    MESH_WIDE_INLINE __m256 operator()(const float* d) const { return _mm256_loadu_ps(d + first); }
+    MESH_WIDE_INLINE __m256i Seeds(const MeshWideSource& b) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.randomSeed + first)); }
 };
 
 struct MeshWideSlotLoader
 {
     const uint32_t* slots;
     MESH_WIDE_INLINE MeshWideSlotLoader Advanced(uint32_t k) const { return {slots + k}; }
-    MESH_WIDE_INLINE __m256 operator()(const ParticleFloatChannel& c) const
+    MESH_WIDE_INLINE __m256 operator()(const float* d) const
     {
-        const float* d = c.data();
         return _mm256_setr_ps(d[slots[0]], d[slots[1]], d[slots[2]], d[slots[3]], d[slots[4]], d[slots[5]], d[slots[6]], d[slots[7]]);
     }
-    MESH_WIDE_INLINE __m256i Seeds(const ParticleBuffer& b) const
+    MESH_WIDE_INLINE __m256i Seeds(const MeshWideSource& b) const
     {
-        const uint32_t* d = b.randomSeed.data();
+        const uint32_t* d = b.randomSeed;
         return _mm256_setr_epi32(int32_t(d[slots[0]]), int32_t(d[slots[1]]), int32_t(d[slots[2]]), int32_t(d[slots[3]]), int32_t(d[slots[4]]), int32_t(d[slots[5]]),
             int32_t(d[slots[6]]), int32_t(d[slots[7]]));
     }
@@ -611,10 +671,10 @@ MESH_WIDE_INLINE void MeshWideKeep(const MeshWideLanes3& v, __m256* to)
 MESH_WIDE_INLINE MeshWideLanes3 MeshWideTake(const __m256* from) { return {from[0], from[1], from[2]}; }
 
 template<class Load>
-MESH_WIDE_INLINE MeshWideLanes3 MeshWideWorldPosition(const Load& load, const MeshWideLanePass& lanes, const ParticleBuffer& buffer)
+MESH_WIDE_INLINE MeshWideLanes3 MeshWideWorldPosition(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in)
 {
     const __m256* M = lanes.M;
-    const MeshWideLanes3 p{load(buffer.position.x), load(buffer.position.y), load(buffer.position.z)};
+    const MeshWideLanes3 p{load(in.position.x), load(in.position.y), load(in.position.z)};
     auto point = [&](int row) MESH_WIDE {
         return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[row], p.x), _mm256_mul_ps(M[3 + row], p.y)), _mm256_mul_ps(M[6 + row], p.z)), M[9 + row]);
     };
@@ -623,17 +683,17 @@ MESH_WIDE_INLINE MeshWideLanes3 MeshWideWorldPosition(const Load& load, const Me
 
 // First step: the unit axis (or the whole Euler rotation) and the unit forward.
 template<MeshParticleAlignmentBody Body, class Load>
-MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshWideStage& stage)
+MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, MeshWideStage& stage)
 {
     const __m256* M = lanes.M;
 
-    if (buffer.uses3DRotation)
+    if (in.uses3DRotation)
     {
         const MeshWideLanes3 axisX{MeshWideSplat(1.0f), MeshWideSplat(0.0f), MeshWideSplat(0.0f)};
         const MeshWideLanes3 axisY{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
         const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
-        __m256 ax = load(buffer.rotation.x), ay = load(buffer.rotation.y), az = _mm256_sub_ps(load(buffer.rotation.z), lanes.roll);
-        if (pass.negateEuler)
+        __m256 ax = load(in.rotation.x), ay = load(in.rotation.y), az = _mm256_sub_ps(load(in.rotation.z), lanes.roll);
+        if (in.negateEuler)
         {
             const __m256 signBit = _mm256_set1_ps(-0.0f);
             ax = _mm256_xor_ps(ax, signBit);
@@ -646,9 +706,9 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassV
         stage.q[2] = q.z;
         stage.q[3] = q.w;
     }
-    else if (buffer.usesRotationAxis)
+    else if (in.usesRotationAxis)
     {
-        const MeshWideLanes3 axis = MeshWideNormalizedOr(MeshWideLanes3{load(buffer.rotationAxis.x), load(buffer.rotationAxis.y), load(buffer.rotationAxis.z)}, Vector3f(0.0f, 1.0f, 0.0f));
+        const MeshWideLanes3 axis = MeshWideNormalizedOr(MeshWideLanes3{load(in.rotationAxis.x), load(in.rotationAxis.y), load(in.rotationAxis.z)}, Vector3f(0.0f, 1.0f, 0.0f));
         MeshWideKeep(axis, stage.q);
     }
 
@@ -657,14 +717,14 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassV
         MeshWideLanes3 forward;
         if constexpr (Body == kMeshAlignFacing)
         {
-            const MeshWideLanes3 worldPosition = MeshWideWorldPosition(load, lanes, buffer);
+            const MeshWideLanes3 worldPosition = MeshWideWorldPosition(load, lanes, in);
             MeshWideKeep(worldPosition, stage.worldPosition);
             forward = MeshWideSub3(worldPosition, lanes.cameraPosition);
         }
         else
         {
-            const MeshWideLanes3 v{_mm256_add_ps(load(buffer.velocity.x), load(buffer.moduleVelocity.x)), _mm256_add_ps(load(buffer.velocity.y), load(buffer.moduleVelocity.y)),
-                _mm256_add_ps(load(buffer.velocity.z), load(buffer.moduleVelocity.z))};
+            const MeshWideLanes3 v{_mm256_add_ps(load(in.velocity.x), load(in.moduleVelocity.x)), _mm256_add_ps(load(in.velocity.y), load(in.moduleVelocity.y)),
+                _mm256_add_ps(load(in.velocity.z), load(in.moduleVelocity.z))};
             auto vector = [&](int row) MESH_WIDE {
                 return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(M[row], v.x), _mm256_mul_ps(M[3 + row], v.y)), _mm256_mul_ps(M[6 + row], v.z));
             };
@@ -677,16 +737,16 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshParticlePassV
 
 // Second step: the axis-angle rotation and the rest of the basis.
 template<MeshParticleAlignmentBody Body, class Load>
-MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, MeshWideStage& stage)
+MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, MeshWideStage& stage)
 {
-    if (!buffer.uses3DRotation)
+    if (!in.uses3DRotation)
     {
         const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
         // Without an axis channel the axis is z, whose length is exactly 1.
-        const MeshWideLanes3 axis = buffer.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
-        MeshWideQuat4 q = MeshWideAxisQuat(axis, load(buffer.rotation.z));
-        if (pass.roll != 0.0f)
-            q = MeshWideQuatMultiply(q, MeshWideAxisQuat(axisZ, MeshWideSplat(-pass.roll)));
+        const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
+        MeshWideQuat4 q = MeshWideAxisQuat(axis, load(in.rotation.z));
+        if (in.roll != 0.0f)
+            q = MeshWideQuatMultiply(q, lanes.rollTurn);
         stage.q[0] = q.x;
         stage.q[1] = q.y;
         stage.q[2] = q.z;
@@ -705,15 +765,15 @@ MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshParticlePassVa
 // Last step: positions, sizes, the matrices and the records.
 template<MeshParticleAlignmentBody Body, class Load>
 MESH_WIDE_INLINE void MeshWideFinish8(
-    const Load& load, const MeshParticlePassValues& pass, const MeshWideLanePass& lanes, const ParticleBuffer& buffer, const MeshWideStage& stage, MeshParticleMatrices* out)
+    const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrices* out)
 {
     __m256 sign[3];
-    MeshWideMirrorSigns(load.Seeds(buffer), pass.flip, sign);
-    const ParticleVectorChannel& sizes = buffer.usesCurrentSize ? buffer.currentSize : buffer.size;
+    MeshWideMirrorSigns(load.Seeds(in), lanes.mirror, sign);
+    const MeshWideChannels3& sizes = in.sizes;
     const __m256 sx = load(sizes.x);
-    const __m256 sy = buffer.uses3DSize ? load(sizes.y) : sx;
-    const __m256 sz = buffer.uses3DSize ? load(sizes.z) : sx;
-    const __m256 dead = MeshWideGreaterEqual(load(buffer.lifePercent), _mm256_set1_ps(100.0f));
+    const __m256 sy = in.uses3DSize ? load(sizes.y) : sx;
+    const __m256 sz = in.uses3DSize ? load(sizes.z) : sx;
+    const __m256 dead = MeshWideGreaterEqual(load(in.lifePercent), _mm256_set1_ps(100.0f));
     const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
 
     MeshWideLanes3 R[3];
@@ -731,7 +791,7 @@ MESH_WIDE_INLINE void MeshWideFinish8(
         B[1] = MeshWideTake(stage.B + 3);
         B[2] = MeshWideTake(stage.B + 6);
     }
-    const MeshWideLanes3 worldPosition = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, buffer);
+    const MeshWideLanes3 worldPosition = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, in);
 
     MeshWideLanes3 N[3], L[3];
     const MeshWideLanes3& KL = lanes.scale;
@@ -774,17 +834,18 @@ template<MeshParticleAlignmentBody Body, class Loader>
 MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
 {
     const MeshWideLanePass lanes(pass);
+    const MeshWideSource source(pass, buffer);
     uint32_t j = 0;
     while (j + 8 <= count)
     {
         const uint32_t batches = std::min(kMeshWideStaged, (count - j) / 8);
         MeshWideStage stages[kMeshWideStaged];
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWidePrepare8<Body>(start.Advanced(j + 8 * b), pass, lanes, buffer, stages[b]);
+            MeshWidePrepare8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideRotate8<Body>(start.Advanced(j + 8 * b), pass, lanes, buffer, stages[b]);
+            MeshWideRotate8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), pass, lanes, buffer, stages[b], out + j + 8 * b);
+            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out + j + 8 * b);
         j += 8 * batches;
     }
     return j;

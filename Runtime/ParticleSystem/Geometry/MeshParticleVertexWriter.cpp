@@ -1,6 +1,6 @@
 #include "Runtime/ParticleSystem/Geometry/MeshParticleVertexWriter.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +310,141 @@ CopyWriter ChooseCopyWriter(const MeshParticleWriteContext& ctx)
     return kCopyWriters[(ctx.hasNormal ? 8 : 0) | (ctx.hasTangent ? 4 : 0) | (ctx.hasColor ? 2 : 0) | (ctx.custom ? 1 : 0)];
 }
 
+// The usual copy where the processor has AVX2: position, optional normal and colour, at most one
+// UV set, no tangent, no custom streams, byte colours. The general writer's operations in its
+// order (so its bits), with the mesh's floats broadcast as they are loaded and no per-vertex tests.
+// Plain: the UV set is the mesh's own, (u · 1 + 0) − 0, whose bits are those of u + 0 (-0 turns to
+// +0, a signalling NaN turns quiet, all else stays).
+// ((a·x + b·y) + c·z) for the three floats at p, each broadcast as it is loaded.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128 ApplyWide(__m128 a, __m128 b, __m128 c, const uint8_t* p)
+{
+    const float* f = reinterpret_cast<const float*>(p);
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_broadcast_ss(f)), _mm_mul_ps(b, _mm_broadcast_ss(f + 1))), _mm_mul_ps(c, _mm_broadcast_ss(f + 2)));
+}
+
+// A 12-byte field with another after it goes out as 16 bytes; the next store covers the spare lane.
+[[gnu::always_inline, gnu::target("avx2")]] inline void StoreFieldWide(uint8_t* p, __m128 v, bool followed)
+{
+    if (followed)
+        _mm_storeu_ps(reinterpret_cast<float*>(p), v);
+    else
+        StoreMeshFloat3(p, v);
+}
+
+// One copy's cursors and per-particle lanes.
+template<bool Normal, bool Color, bool UV, bool Plain>
+struct UsualCopyWide
+{
+    [[gnu::always_inline, gnu::target("avx2")]] UsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatrices& m, const UVMap& map,
+        uint8_t* to)
+        : positionAt(source.position.pointer)
+        , normalAt(source.normal.pointer)
+        , colorAt(source.color.pointer)
+        , uvAt(source.uv[0].pointer)
+        , positionStride(source.position.stride)
+        , normalStride(source.normal.stride)
+        , colorStride(source.color.stride)
+        , uvStride(source.uv[0].stride)
+        , out(to)
+        , c0(MeshVector(m.c0))
+        , c1(MeshVector(m.c1))
+        , c2(MeshVector(m.c2))
+        , t(MeshVector(m.t))
+        , n0(MeshVector(m.n0))
+        , n1(MeshVector(m.n1))
+        , n2(MeshVector(m.n2))
+        // The particle's bytes as words, twice: one set for each of two vertices.
+        , particleWords(_mm_cvtepu8_epi16(_mm_set1_epi32(int(colour))))
+        , uvScale(_mm_setr_ps(map.su, map.sv, 0.0f, 0.0f))
+        , uvOffset(_mm_setr_ps(map.ou, map.ov, 0.0f, 0.0f))
+        , uvShift(_mm_setr_ps(0.0f, map.ov2, 0.0f, 0.0f))
+    {
+    }
+
+    // The colour products of the next two vertices (lanes 0 and 1) in one multiply, or of the next one.
+    [[gnu::always_inline, gnu::target("avx2")]] __m128i Products(bool two) const
+    {
+        const __m128i meshBytes = two ? _mm_unpacklo_epi32(_mm_loadu_si32(colorAt), _mm_loadu_si32(colorAt + colorStride)) : _mm_loadu_si32(colorAt);
+        const __m128i words = _mm_srli_epi16(_mm_mullo_epi16(particleWords, _mm_add_epi16(_mm_cvtepu8_epi16(meshBytes), _mm_set1_epi16(1))), 8);
+        return _mm_packus_epi16(words, words);
+    }
+
+    // One vertex, with its colour product in lane 0.
+    [[gnu::always_inline, gnu::target("avx2")]] void Vertex(__m128i product)
+    {
+        StoreFieldWide(out, _mm_add_ps(ApplyWide(c0, c1, c2, positionAt), t), Normal || Color || UV);
+        positionAt += positionStride;
+        out += 12;
+        if constexpr (Normal)
+        {
+            StoreFieldWide(out, ApplyWide(n0, n1, n2, normalAt), Color || UV);
+            normalAt += normalStride;
+            out += 12;
+        }
+        if constexpr (Color)
+        {
+            _mm_storeu_si32(out, product);
+            colorAt += colorStride;
+            out += 4;
+        }
+        if constexpr (UV)
+        {
+            const __m128 src = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uvAt)));
+            uvAt += uvStride;
+            const __m128 mapped = Plain ? _mm_add_ps(src, _mm_setzero_ps()) : _mm_sub_ps(_mm_add_ps(_mm_mul_ps(src, uvScale), uvOffset), uvShift);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(mapped));
+            out += 8;
+        }
+    }
+
+    // Cursors held here, not re-read through the source: the stores to out may alias it.
+    const uint8_t *positionAt, *normalAt, *colorAt, *uvAt;
+    size_t positionStride, normalStride, colorStride, uvStride;
+    uint8_t* out;
+    __m128 c0, c1, c2, t, n0, n1, n2;
+    __m128i particleWords;
+    __m128 uvScale, uvOffset, uvShift;
+};
+
+template<bool Normal, bool Color, bool UV, bool Plain>
+[[gnu::target("avx2")]] uint8_t* WriteUsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatrices& m, const UVMap& map, uint8_t* out)
+{
+    UsualCopyWide<Normal, Color, UV, Plain> copy(source, colour, m, map, out);
+    const uint32_t count = source.vertexCount;
+    uint32_t vtx = 0;
+    for (; vtx + 2 <= count; vtx += 2)
+    {
+        const __m128i products = Color ? copy.Products(true) : _mm_setzero_si128();
+        copy.Vertex(products);
+        copy.Vertex(_mm_srli_si128(products, 4));
+    }
+    if (vtx < count)
+        copy.Vertex(Color ? copy.Products(false) : _mm_setzero_si128());
+    return copy.out;
+}
+
+using UsualCopyWriter = uint8_t* (*)(const MeshParticleCopySource&, uint32_t, const MeshParticleMatrices&, const UVMap&, uint8_t*);
+
+// By normal, colour, UV set and plain maps (bit 3, 2, 1, 0).
+constexpr UsualCopyWriter kUsualCopyWriters[16] = {
+    &WriteUsualCopyWide<false, false, false, false>, &WriteUsualCopyWide<false, false, false, false>, &WriteUsualCopyWide<false, false, true, false>,
+    &WriteUsualCopyWide<false, false, true, true>, &WriteUsualCopyWide<false, true, false, false>, &WriteUsualCopyWide<false, true, false, false>,
+    &WriteUsualCopyWide<false, true, true, false>, &WriteUsualCopyWide<false, true, true, true>, &WriteUsualCopyWide<true, false, false, false>,
+    &WriteUsualCopyWide<true, false, false, false>, &WriteUsualCopyWide<true, false, true, false>, &WriteUsualCopyWide<true, false, true, true>,
+    &WriteUsualCopyWide<true, true, false, false>, &WriteUsualCopyWide<true, true, false, false>, &WriteUsualCopyWide<true, true, true, false>,
+    &WriteUsualCopyWide<true, true, true, true>,
+};
+
+// The usual writers' entry for copies of a mesh with these channels under this context, without
+// the plain bit; negative when the general writer must write them.
+int8_t UsualCopyWriterFor(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source)
+{
+    static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if (!wide || ctx.hasTangent || ctx.custom || source.floatColors || ctx.uvStreamCount > 1)
+        return -1;
+    return int8_t((ctx.hasNormal ? 8 : 0) | (ctx.hasColor ? 4 : 0) | (ctx.uvStreamCount == 1 ? 2 : 0));
+}
+
 template<class Dst, class Src>
 Dst* AppendIndices(Dst* out, const Src* indices, uint32_t count, uint32_t base)
 {
@@ -322,6 +457,12 @@ Dst* AppendIndices(Dst* out, const Src* indices, uint32_t count, uint32_t base)
         const __m128i offset = _mm_set1_epi16(int16_t(uint16_t(base)));
         for (; j + 8 <= whole; j += 8)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + j)), offset));
+        // Four more (a cube's 36 leave four after its blocks of eight).
+        if (j + 4 <= whole)
+        {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + j)), offset));
+            j += 4;
+        }
         for (; j < whole; ++j)
             out[j] = Dst(uint32_t(indices[j]) + base);
     }
@@ -359,7 +500,7 @@ MeshParticleWriteContext MakeMeshParticleWriteContext(const ParticleRenderSettin
     return ctx;
 }
 
-MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh)
+MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh, const MeshParticleWriteContext& ctx)
 {
     const VertexData& vertices = mesh.vertexData;
     MeshParticleCopySource source;
@@ -379,6 +520,7 @@ MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh)
         source.color = {f.pointer, f.stride};
         source.floatColors = true;
     }
+    source.writer = UsualCopyWriterFor(ctx, source);
     return source;
 }
 
@@ -386,6 +528,8 @@ uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const Me
     const MeshParticleMatrices& m, uint8_t* out)
 {
     static const ParticleUVMaps kPlain;
+    if (source.writer >= 0)
+        return kUsualCopyWriters[source.writer | 1](source, colour, m, kPlain.set[0], out);
     return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, kPlain, out);
 }
 
@@ -396,19 +540,21 @@ uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, con
         return WriteMeshParticleVertices(ctx, source, slot, colour, m, out);
     ParticleUVMaps maps;
     SheetUVMaps(ctx, normalisedFrame, maps);
+    if (source.writer >= 0)
+        return kUsualCopyWriters[source.writer](source, colour, m, maps.set[0], out);
     return ChooseCopyWriter(ctx)(ctx, source, slot, colour, m, maps, out);
 }
 
 uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, uint8_t* out)
 {
-    return WriteMeshParticleVertices(ctx, MakeMeshParticleCopySource(mesh), slot, colour, m, out);
+    return WriteMeshParticleVertices(ctx, MakeMeshParticleCopySource(mesh, ctx), slot, colour, m, out);
 }
 
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
 {
-    return WriteMeshParticleVerticesSheet(ctx, MakeMeshParticleCopySource(mesh), slot, colour, m, normalisedFrame, out);
+    return WriteMeshParticleVerticesSheet(ctx, MakeMeshParticleCopySource(mesh, ctx), slot, colour, m, normalisedFrame, out);
 }
 
 uint32_t* AppendMeshTriangleIndices(uint32_t* out, const uint32_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }

@@ -44,16 +44,20 @@ struct MeshParticleSourceChannel
 };
 
 // A mesh's channels as the writer reads them (absent ones read as zeros, colours as white), looked
-// up once for all of a pass's copies of the mesh. UV set k is the nearest present one at or below k.
+// up once for all of a pass's copies of the mesh with one write context. UV set k is the nearest
+// present one at or below k.
 struct MeshParticleCopySource
 {
     uint32_t vertexCount = 0;
     MeshParticleSourceChannel position{}, normal{}, tangent{}, color{};
     MeshParticleSourceChannel uv[4]{};
     bool floatColors = false;
+    // The writer for the context's stream list and these channels, picked once (negative: the
+    // general one).
+    int8_t writer = -1;
 };
 
-MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh);
+MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh, const MeshParticleWriteContext& ctx);
 
 
 MeshParticleWriteContext MakeMeshParticleWriteContext(const ParticleRenderSettings& settings, const ParticleBuffer& buffer, uint8_t* rows, uint32_t rowStride,
@@ -65,7 +69,7 @@ uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const Sh
 // The same with the UV sets of the sheet's UV mask on the frame's tile (normalisedFrame in 0..1).
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out);
-// Both from channels looked up beforehand.
+// Both from channels looked up beforehand for the same context.
 uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, uint8_t* out);
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,

@@ -1,6 +1,7 @@
 // Mesh copies written per particle: transformed positions, colour products, UV sets and sheet
 // tiles, custom per-particle and per-vertex streams, and the appended triangle indices.
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,159 @@ TEST_F(MeshParticleWriterTest, CustomStreamsCarryPerParticleValuesAndEachVertexI
         EXPECT_EQ(WrittenFloatAt(out, record + 20), 3.0f) << v;
         EXPECT_EQ(WrittenFloatAt(out, record + 28), 5.0f) << v;
     }
+}
+
+// Every list of the usual streams (position, then normal, colour and one UV set in any mix), plain
+// and on a sheet tile, gives the bits of the per-field formulas, ((c0·x + c1·y) + c2·z) + t in that
+// order and (u · su + ou) − ov2, for signed zeros, infinities, NaNs and denormals, and writes
+// nothing past the copy.
+TEST_F(MeshParticleWriterTest, UsualStreamListsGiveTheFormulasBitsForAwkwardValues)
+{
+    TestMeshSpec spec;
+    spec.vertices = 5;
+    spec.normals = spec.colors = spec.uv0 = true;
+    const auto mesh = MakeTestMesh(spec);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), snan = std::numeric_limits<float>::signaling_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float positions[5][3] = {{-0.0f, 1.5f, -2.25f}, {nan, 0.5f, 1.0f}, {inf, -0.0f, 3.0f}, {1e30f, -1e30f, 7.0f}, {0.1f, 0.2f, 0.3f}};
+    const float normals[5][3] = {{-0.0f, -0.0f, -0.0f}, {0.6f, 0.8f, 0.0f}, {0.0f, -inf, 1.0f}, {0.0f, 0.0f, snan}, {1e-40f, -1.0f, 0.5f}};
+    const uint8_t colors[5][4] = {{0, 0, 0, 0}, {255, 255, 255, 255}, {128, 1, 64, 200}, {17, 34, 51, 68}, {255, 0, 128, 7}};
+    const float uvs[5][2] = {{-0.0f, -0.0f}, {snan, 0.5f}, {inf, -inf}, {1e-40f, 3.0f}, {0.25f, nan}};
+    VertexData& vertices = mesh->vertexData;
+    const StridedChannel p = vertices.GetChannel(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StridedChannel n = vertices.GetChannel(kShaderChannelNormal, kVertexFormatFloat, 3);
+    const StridedChannel c = vertices.GetChannel(kShaderChannelColor, kVertexFormatColor, 4);
+    const StridedChannel t = vertices.GetChannel(kShaderChannelTexCoord0, kVertexFormatFloat, 2);
+    for (uint32_t v = 0; v < 5; ++v)
+    {
+        std::memcpy(p.pointer + v * p.stride, positions[v], 12);
+        std::memcpy(n.pointer + v * n.stride, normals[v], 12);
+        std::memcpy(c.pointer + v * c.stride, colors[v], 4);
+        std::memcpy(t.pointer + v * t.stride, uvs[v], 8);
+    }
+    MeshParticleMatrices m;
+    m.c0 = Vector3f(0.5f, -0.25f, 2.0f);
+    m.c1 = Vector3f(-1.0f, 3.0f, 0.125f);
+    m.c2 = Vector3f(0.0f, -0.0f, 1.5f);
+    m.t = Vector3f(-0.0f, 4.0f, -8.0f);
+    m.n0 = Vector3f(0.0f, 1.0f, -0.0f);
+    m.n1 = Vector3f(-0.6f, 0.0f, 0.8f);
+    m.n2 = Vector3f(0.8f, -0.0f, 0.6f);
+    const uint32_t colour = 0x80FF0137u;
+
+    // The map values reach the formulas through memory, as the writer reads them.
+    struct Map
+    {
+        float su, ou, sv, ov, ov2;
+    };
+    const volatile Map plainMap{1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    // Frame 2.4 of a 2 x 2 sheet: tile 2, column 0 of row 1.
+    const volatile Map tileMap{0.5f, 0.0f, 0.5f, 0.5f, 0.5f};
+    auto apply = [](const Vector3f& a, const Vector3f& b, const Vector3f& cc, const float* q, int r) { return (a[r] * q[0] + b[r] * q[1]) + cc[r] * q[2]; };
+    auto put = [](std::vector<uint8_t>& bytes, size_t& at, const void* from, size_t size) {
+        std::memcpy(bytes.data() + at, from, size);
+        at += size;
+    };
+    for (int list = 0; list < 8; ++list)
+    {
+        const bool hasNormal = (list & 1) != 0, hasColor = (list & 2) != 0, hasUV = (list & 4) != 0;
+        std::vector<uint8_t> ids{kStreamPosition};
+        if (hasNormal)
+            ids.push_back(kStreamNormal);
+        if (hasColor)
+            ids.push_back(kStreamColor);
+        if (hasUV)
+            ids.push_back(kStreamTexCoord0);
+        ids.push_back(kStreamEnd);
+        std::memcpy(settings.streams, ids.data(), ids.size());
+        const size_t vertexBytes = 12 + (hasNormal ? 12 : 0) + (hasColor ? 4 : 0) + (hasUV ? 8 : 0);
+        for (bool sheet : {false, true})
+        {
+            data.flags = sheet ? (2u << kParticleFlagTilesXShift) | (2u << kParticleFlagTilesYShift) | (1u << kParticleFlagUVMaskShift) | kParticleFlagSheet : 0u;
+            data.sheetFrameCount = 4.0f;
+            const Map map = sheet ? Map{tileMap.su, tileMap.ou, tileMap.sv, tileMap.ov, tileMap.ov2} : Map{plainMap.su, plainMap.ou, plainMap.sv, plainMap.ov, plainMap.ov2};
+            std::vector<uint8_t> expected(5 * vertexBytes + 64, 0xEE);
+            size_t at = 0;
+            for (uint32_t v = 0; v < 5; ++v)
+            {
+                const float placed[3] = {apply(m.c0, m.c1, m.c2, positions[v], 0) + m.t.x, apply(m.c0, m.c1, m.c2, positions[v], 1) + m.t.y,
+                    apply(m.c0, m.c1, m.c2, positions[v], 2) + m.t.z};
+                put(expected, at, placed, 12);
+                if (hasNormal)
+                {
+                    const float turned[3] = {apply(m.n0, m.n1, m.n2, normals[v], 0), apply(m.n0, m.n1, m.n2, normals[v], 1), apply(m.n0, m.n1, m.n2, normals[v], 2)};
+                    put(expected, at, turned, 12);
+                }
+                if (hasColor)
+                {
+                    uint8_t product[4];
+                    for (int k = 0; k < 4; ++k)
+                        product[k] = uint8_t((((colour >> (8 * k)) & 0xFFu) * (colors[v][k] + 1u)) >> 8);
+                    put(expected, at, product, 4);
+                }
+                if (hasUV)
+                {
+                    const float uv[2] = {(uvs[v][0] * map.su + map.ou) - 0.0f, (uvs[v][1] * map.sv + map.ov) - map.ov2};
+                    put(expected, at, uv, 8);
+                }
+            }
+            const std::vector<uint8_t> out = Write(*mesh, colour, 5 * vertexBytes, m, sheet ? 0.6f : -1.0f);
+            EXPECT_EQ(out, expected) << "list " << list << (sheet ? ", sheet" : ", plain");
+        }
+    }
+}
+
+// A list with a tangent is not one the usual writer takes: the tangent still goes out, turned by
+// the normal matrix with its w as the mesh has it.
+TEST_F(MeshParticleWriterTest, TangentsAreTurnedAndKeepTheirW)
+{
+    auto mesh = MakeTestMesh(TestMeshSpec());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTangent);
+    VertexData& v = mesh->vertexData;
+    v.Resize(3, mask, 0, GetMeshStreamsLayout(v, mask, false), DefaultVertexChannelsLayout());
+    const StridedChannel p = v.GetChannel(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StridedChannel t = v.GetChannel(kShaderChannelTangent, kVertexFormatFloat, 4);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const float position[3] = {float(i), 0.0f, 0.0f}, tangent[4] = {1.0f, 0.0f, 0.0f, i == 1 ? -1.0f : 1.0f};
+        std::memcpy(p.pointer + i * p.stride, position, 12);
+        std::memcpy(t.pointer + i * t.stride, tangent, 16);
+    }
+    SetStreams({kStreamPosition, kStreamTangent});
+    MeshParticleMatrices m = Translation(Vector3f(0, 0, 0));
+    // A quarter turn about z: the tangent x becomes y.
+    m.n0 = Vector3f(0, 1, 0);
+    m.n1 = Vector3f(-1, 0, 0);
+    const std::vector<uint8_t> out = Write(*mesh, 0u, 3 * 28, m);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(WrittenFloatAt(out, size_t(i) * 28), float(i)) << i;
+        EXPECT_EQ(WrittenFloatAt(out, size_t(i) * 28 + 12), 0.0f) << i;
+        EXPECT_EQ(WrittenFloatAt(out, size_t(i) * 28 + 16), 1.0f) << i;
+        EXPECT_EQ(WrittenFloatAt(out, size_t(i) * 28 + 24), i == 1 ? -1.0f : 1.0f) << i;
+    }
+}
+
+// Float colours (a compressed mesh's) are not what the usual writer takes either: each is clamped,
+// rounded to a byte and multiplied as a byte colour would be.
+TEST_F(MeshParticleWriterTest, FloatColoursAreClampedToBytesBeforeTheProduct)
+{
+    auto mesh = MakeTestMesh(TestMeshSpec());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    VertexChannelsLayout channels = DefaultVertexChannelsLayout();
+    channels.channels[kShaderChannelColor] = {kVertexFormatFloat, 4};
+    VertexData& v = mesh->vertexData;
+    v.Resize(3, mask, 0, GetMeshStreamsLayout(v, mask, false), channels);
+    const StridedChannel c = v.GetChannel(kShaderChannelColor, kVertexFormatFloat, 4);
+    ASSERT_NE(c.pointer, nullptr);
+    const float colour[4] = {0.5f, 1.0f, 0.0f, 2.0f};
+    for (uint32_t i = 0; i < 3; ++i)
+        std::memcpy(c.pointer + i * c.stride, colour, 16);
+    SetStreams({kStreamPosition, kStreamColor});
+    const std::vector<uint8_t> out = Write(*mesh, 0x80FF0137u, 3 * 16, Translation(Vector3f(0, 0, 0)));
+    // Bytes 128, 255, 0, 255 against 0x37, 0x01, 0xFF, 0x80.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(WordAt(out, size_t(i) * 16 + 12), 0x8000011Bu) << i;
 }
 
 TEST(MeshParticleIndices, EveryWidthOffsetsWholeTrianglesAndAdvancesByTheFullCount)
