@@ -235,6 +235,35 @@ void VertexData::InitSingleChannel(uint32_t vertexCount, int channel, VertexChan
     UpdateStreams();
 }
 
+bool VertexData::IsPackedInChannelOrder() const
+{
+    uint32_t next[kMaxVertexStreams] = {};
+    for (const ChannelInfo& info : m_Channels.channels)
+    {
+        if (!info.IsValid())
+            continue;
+        if (info.stream >= kMaxVertexStreams || info.offset != next[info.stream])
+            return false;
+        next[info.stream] += ChannelByteSize(info);
+    }
+    return true;
+}
+
+void VertexData::ClearVertices()
+{
+    // A packed placement is what the resize would rebuild: only the count, the stream offsets and the size change.
+    if (!IsPackedInChannelOrder())
+    {
+        Resize(0, 0, 0, GetStreamsLayout(), GetChannelsLayout());
+        return;
+    }
+    m_VertexCount = 0;
+    for (StreamInfo& stream : m_Streams)
+        stream.offset = 0;
+    m_DataSize = 0;
+    FreeBlock();
+}
+
 VertexStreamsLayout VertexData::GetStreamsLayout() const
 {
     VertexStreamsLayout layout{};

@@ -71,6 +71,8 @@ public:
     // before and after for the vertices that remain.
     void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels, const VertexStreamsLayout& streams,
         const VertexChannelsLayout& formats);
+    // No vertices, the channels kept in place: the same as a resize to 0 vertices in the current placement.
+    void ClearVertices();
     // One channel alone in stream 0; describes a destination, the block is not touched.
     void InitSingleChannel(uint32_t vertexCount, int channel, VertexChannelFormat format);
 
@@ -118,6 +120,9 @@ public:
     int GetStreamCount() const;
 
 private:
+    // Each stream's channels lie in channel order without gaps, as a resize places them.
+    bool IsPackedInChannelOrder() const;
+
     VertexChannelsInfo m_Channels{};
     StreamInfo m_Streams[kMaxVertexStreams];
     uint32_t m_VertexSize = 0;

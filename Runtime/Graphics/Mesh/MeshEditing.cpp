@@ -152,7 +152,7 @@ void Mesh::Clear(bool keepVertexLayout)
     if (data.vertexData.GetVertexCount() != 0)
     {
         if (keepVertexLayout)
-            data.vertexData.Resize(0, 0, 0, data.vertexData.GetStreamsLayout(), data.vertexData.GetChannelsLayout());
+            data.vertexData.ClearVertices();
         else
         {
             VertexData empty(GetMemoryLabel());

@@ -157,6 +157,59 @@ TEST(VertexData, ResizeWithSameLayoutKeepsBytesAndZeroFreesTheBlock)
     EXPECT_EQ(data.GetChannelMask(), kPositionNormalUV);
 }
 
+TEST(VertexData, ClearingVerticesIsAResizeToNoVerticesInThePlacement)
+{
+    struct Case
+    {
+        const char* name;
+        VertexChannelsInfo channels;
+    };
+    VertexChannelsInfo packed{};
+    packed.channels[0] = {0, 0, kVertexFormatFloat, 3};
+    packed.channels[3] = {0, 12, kVertexFormatColor, 4};
+    packed.channels[4] = {0, 16, kVertexFormatFloat, 2};
+    VertexChannelsInfo streams = packed;
+    streams.channels[3] = {1, 0, kVertexFormatColor, 4};
+    streams.channels[4] = {1, 4, kVertexFormatFloat, 2};
+    streams.channels[13] = {2, 0, kVertexFormatUInt32, 4};
+    VertexChannelsInfo gap = packed;
+    gap.channels[4].offset = 20;
+    VertexChannelsInfo reversed{};
+    reversed.channels[0] = {0, 8, kVertexFormatFloat, 3};
+    reversed.channels[4] = {0, 0, kVertexFormatFloat, 2};
+    VertexChannelsInfo highStream = packed;
+    highStream.channels[3] = {5, 0, kVertexFormatColor, 4};
+    VertexChannelsInfo noBytes = packed;
+    noBytes.channels[1] = {0, 12, kVertexFormatFloat, 0};
+    noBytes.channels[3].offset = 12;
+    const Case cases[] = {
+        {"one packed stream", packed},
+        {"three packed streams", streams},
+        {"gap between colour and uv", gap},
+        {"offsets against channel order", reversed},
+        {"stream number past the last stream", highStream},
+        {"a channel of no bytes", noBytes},
+    };
+    for (const Case& c : cases)
+    {
+        VertexData cleared;
+        cleared.SetChannels(c.channels, 3);
+        cleared.AllocateBlock(cleared.GetDataSize());
+        VertexData resized;
+        resized.SetChannels(c.channels, 3);
+        resized.AllocateBlock(resized.GetDataSize());
+        cleared.ClearVertices();
+        resized.Resize(0, 0, 0, resized.GetStreamsLayout(), resized.GetChannelsLayout());
+        EXPECT_TRUE(cleared.LayoutEquals(resized)) << c.name;
+        EXPECT_EQ(cleared.GetVertexCount(), 0u) << c.name;
+        EXPECT_EQ(cleared.GetDataSize(), resized.GetDataSize()) << c.name;
+        EXPECT_EQ(cleared.GetDataPtr(), nullptr) << c.name;
+        EXPECT_EQ(cleared.GetVertexSize(), resized.GetVertexSize()) << c.name;
+        EXPECT_EQ(cleared.GetChannelMask(), resized.GetChannelMask()) << c.name;
+        EXPECT_EQ(cleared.IsStandardLayout(), resized.IsStandardLayout()) << c.name;
+    }
+}
+
 TEST(VertexData, StreamsLayoutReproducesPlacement)
 {
     VertexChannelsInfo channels{};
