@@ -144,6 +144,12 @@ void VertexData::UpdateStreams()
         stream.channelMask |= 1u << c;
         stream.stride += size;
     }
+    PlaceStreams();
+    m_StandardLayout = ComputeStandardLayout(m_Channels);
+}
+
+void VertexData::PlaceStreams()
+{
     size_t offset = 0;
     for (StreamInfo& stream : m_Streams)
     {
@@ -154,7 +160,6 @@ void VertexData::UpdateStreams()
         offset += size_t(stream.stride) * m_VertexCount;
     }
     m_DataSize = offset;
-    m_StandardLayout = ComputeStandardLayout(m_Channels);
 }
 
 void VertexData::SetChannels(const VertexChannelsInfo& channels, uint32_t vertexCount)
@@ -176,6 +181,33 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
 
     const uint32_t newMask = (addChannels | (oldMask & ~removeChannels)) & kVertexAllChannelsMask;
     m_VertexCount = vertexCount;
+    if (newMask == oldMask && KeepsPlacement(streams))
+        // The channel records would be rebuilt as they are: only the streams move with the count.
+        PlaceStreams();
+    else
+        PlaceChannels(newMask, oldMask, oldChannels, streams, formats);
+
+    if (m_VertexCount == 0 || m_DataSize == 0)
+    {
+        FreeBlock();
+        return;
+    }
+    MoveBlockToPlacement(oldChannels, oldStreams, oldMask, oldCount, oldSize);
+}
+
+bool VertexData::KeepsPlacement(const VertexStreamsLayout& streams) const
+{
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (streams.channels[c] != uint8_t(((m_Channels.channels[c].stream & (kMaxVertexStreams - 1)) << 4) | c))
+            return false;
+    }
+    return IsPackedInChannelOrder();
+}
+
+void VertexData::PlaceChannels(uint32_t newMask, uint32_t oldMask, const VertexChannelsInfo& oldChannels, const VertexStreamsLayout& streams,
+    const VertexChannelsLayout& formats)
+{
     VertexChannelsInfo channels{};
     uint32_t runningStride[kMaxVertexStreams] = {};
     for (uint8_t entry : streams.channels)
@@ -201,12 +233,11 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
     }
     m_Channels = channels;
     UpdateStreams();
+}
 
-    if (m_VertexCount == 0 || m_DataSize == 0)
-    {
-        FreeBlock();
-        return;
-    }
+void VertexData::MoveBlockToPlacement(const VertexChannelsInfo& oldChannels, const StreamInfo* oldStreams, uint32_t oldMask, uint32_t oldCount,
+    size_t oldSize)
+{
     if (ChannelsEqual(oldChannels, m_Channels) && StreamsEqual(oldStreams, m_Streams) && m_Data != nullptr)
     {
         // Same placement: grow or shrink in place; new bytes start as zero.
@@ -258,9 +289,7 @@ void VertexData::ClearVertices()
         return;
     }
     m_VertexCount = 0;
-    for (StreamInfo& stream : m_Streams)
-        stream.offset = 0;
-    m_DataSize = 0;
+    PlaceStreams();
     FreeBlock();
 }
 

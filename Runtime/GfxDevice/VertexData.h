@@ -122,6 +122,16 @@ public:
 private:
     // Each stream's channels lie in channel order without gaps, as a resize places them.
     bool IsPackedInChannelOrder() const;
+    // A resize in this streams layout would give every present channel the place it has.
+    bool KeepsPlacement(const VertexStreamsLayout& streams) const;
+    // The stream offsets and the data size for the vertex count (the second half of the layout rule).
+    void PlaceStreams();
+    // The channel records of a resize, in the order the streams layout gives, then the layout rule.
+    void PlaceChannels(uint32_t newMask, uint32_t oldMask, const VertexChannelsInfo& oldChannels, const VertexStreamsLayout& streams,
+        const VertexChannelsLayout& formats);
+    // The block for the new placement: grown in place when nothing moved, else converted into a new one.
+    void MoveBlockToPlacement(const VertexChannelsInfo& oldChannels, const StreamInfo* oldStreams, uint32_t oldMask, uint32_t oldCount,
+        size_t oldSize);
 
     VertexChannelsInfo m_Channels{};
     StreamInfo m_Streams[kMaxVertexStreams];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/SharedMeshData.h"
@@ -207,6 +208,47 @@ TEST(VertexData, ClearingVerticesIsAResizeToNoVerticesInThePlacement)
         EXPECT_EQ(cleared.GetVertexSize(), resized.GetVertexSize()) << c.name;
         EXPECT_EQ(cleared.GetChannelMask(), resized.GetChannelMask()) << c.name;
         EXPECT_EQ(cleared.IsStandardLayout(), resized.IsStandardLayout()) << c.name;
+    }
+}
+
+TEST(VertexData, ResizeInTheSamePlacementMovesEveryStreamWithTheCount)
+{
+    VertexChannelsInfo channels{};
+    channels.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    channels.channels[kShaderChannelColor] = {1, 0, kVertexFormatColor, 4};
+    channels.channels[kShaderChannelTexCoord0] = {1, 4, kVertexFormatFloat, 2};
+    channels.channels[kShaderChannelBlendIndices] = {2, 0, kVertexFormatUInt32, 4};
+    VertexData data;
+    data.SetChannels(channels, 3);
+    data.AllocateBlock(data.GetDataSize());
+    for (size_t i = 0; i < data.GetDataSize(); ++i)
+        data.GetDataPtr()[i] = uint8_t(i + 1);
+    VertexData before;
+    before.SetChannels(channels, 3);
+    before.AllocateBlock(data.GetDataSize());
+    std::memcpy(before.GetDataPtr(), data.GetDataPtr(), data.GetDataSize());
+
+    for (const uint32_t count : {5u, 2u})
+    {
+        const uint32_t kept = std::min(count, before.GetVertexCount());
+        data.Resize(count, 0, 0, data.GetStreamsLayout(), data.GetChannelsLayout());
+        VertexData expected;
+        expected.SetChannels(channels, count);
+        EXPECT_TRUE(data.LayoutEquals(expected)) << count;
+        EXPECT_EQ(data.GetDataSize(), expected.GetDataSize()) << count;
+        ASSERT_NE(data.GetDataPtr(), nullptr);
+        for (int s = 0; s < 3; ++s)
+        {
+            const StreamInfo& now = data.GetStream(s);
+            const StreamInfo& then = before.GetStream(s);
+            EXPECT_EQ(0, std::memcmp(data.GetDataPtr() + now.offset, before.GetDataPtr() + then.offset, size_t(kept) * now.stride))
+                << "stream " << s << " at " << count;
+            for (size_t i = size_t(kept) * now.stride; i < size_t(count) * now.stride; ++i)
+                EXPECT_EQ(data.GetDataPtr()[now.offset + i], 0) << "stream " << s << " byte " << i;
+        }
+        before.SetChannels(channels, count);
+        before.AllocateBlock(data.GetDataSize());
+        std::memcpy(before.GetDataPtr(), data.GetDataPtr(), data.GetDataSize());
     }
 }
 
