@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/VertexData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -269,10 +270,9 @@ void VertexData::InitSingleChannel(uint32_t vertexCount, int channel, VertexChan
 bool VertexData::IsPackedInChannelOrder() const
 {
     uint32_t next[kMaxVertexStreams] = {};
-    for (const ChannelInfo& info : m_Channels.channels)
+    for (uint32_t present = m_CurrentChannels; present != 0; present &= present - 1)
     {
-        if (!info.IsValid())
-            continue;
+        const ChannelInfo& info = m_Channels.channels[std::countr_zero(present)];
         if (info.stream >= kMaxVertexStreams || info.offset != next[info.stream])
             return false;
         next[info.stream] += ChannelByteSize(info);
@@ -280,17 +280,28 @@ bool VertexData::IsPackedInChannelOrder() const
     return true;
 }
 
-void VertexData::ClearVertices()
+void VertexData::ClearVertices() { ResizeInPlacement(0); }
+
+void VertexData::ResizeInPlacement(uint32_t vertexCount)
 {
     // A packed placement is what the resize would rebuild: only the count, the stream offsets and the size change.
     if (!IsPackedInChannelOrder())
     {
-        Resize(0, 0, 0, GetStreamsLayout(), GetChannelsLayout());
+        Resize(vertexCount, 0, 0, GetStreamsLayout(), GetChannelsLayout());
         return;
     }
-    m_VertexCount = 0;
+    StreamInfo oldStreams[kMaxVertexStreams];
+    std::copy(m_Streams, m_Streams + kMaxVertexStreams, oldStreams);
+    const uint32_t oldCount = m_VertexCount;
+    const size_t oldSize = m_DataSize;
+    m_VertexCount = vertexCount;
     PlaceStreams();
-    FreeBlock();
+    if (m_VertexCount == 0 || m_DataSize == 0)
+    {
+        FreeBlock();
+        return;
+    }
+    MoveBlockToPlacement(m_Channels, oldStreams, m_CurrentChannels, oldCount, oldSize);
 }
 
 VertexStreamsLayout VertexData::GetStreamsLayout() const

@@ -71,7 +71,10 @@ public:
     // before and after for the vertices that remain.
     void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels, const VertexStreamsLayout& streams,
         const VertexChannelsLayout& formats);
-    // No vertices, the channels kept in place: the same as a resize to 0 vertices in the current placement.
+    // A resize to this many vertices with the same channels in the current placement (the streams layout and
+    // channel formats the data has now).
+    void ResizeInPlacement(uint32_t vertexCount);
+    // No vertices, the channels kept in place.
     void ClearVertices();
     // One channel alone in stream 0; describes a destination, the block is not touched.
     void InitSingleChannel(uint32_t vertexCount, int channel, VertexChannelFormat format);

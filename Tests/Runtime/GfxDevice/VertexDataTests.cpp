@@ -227,11 +227,19 @@ TEST(VertexData, ResizeInTheSamePlacementMovesEveryStreamWithTheCount)
     before.SetChannels(channels, 3);
     before.AllocateBlock(data.GetDataSize());
     std::memcpy(before.GetDataPtr(), data.GetDataPtr(), data.GetDataSize());
+    VertexData inPlace;
+    inPlace.SetChannels(channels, 3);
+    inPlace.AllocateBlock(data.GetDataSize());
+    std::memcpy(inPlace.GetDataPtr(), data.GetDataPtr(), data.GetDataSize());
 
     for (const uint32_t count : {5u, 2u})
     {
         const uint32_t kept = std::min(count, before.GetVertexCount());
         data.Resize(count, 0, 0, data.GetStreamsLayout(), data.GetChannelsLayout());
+        inPlace.ResizeInPlacement(count);
+        EXPECT_TRUE(inPlace.LayoutEquals(data)) << count;
+        ASSERT_EQ(inPlace.GetDataSize(), data.GetDataSize()) << count;
+        EXPECT_EQ(0, std::memcmp(inPlace.GetDataPtr(), data.GetDataPtr(), data.GetDataSize())) << count;
         VertexData expected;
         expected.SetChannels(channels, count);
         EXPECT_TRUE(data.LayoutEquals(expected)) << count;
