@@ -147,6 +147,7 @@ void VertexData::UpdateStreams()
     }
     PlaceStreams();
     m_StandardLayout = ComputeStandardLayout(m_Channels);
+    m_PackedInChannelOrder = ComputePackedInChannelOrder();
 }
 
 void VertexData::PlaceStreams()
@@ -182,8 +183,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
 
     const uint32_t newMask = (addChannels | (oldMask & ~removeChannels)) & kVertexAllChannelsMask;
     m_VertexCount = vertexCount;
+    // When the channel records would be rebuilt as they are, only the streams move with the count.
     if (newMask == oldMask && KeepsPlacement(streams))
-        // The channel records would be rebuilt as they are: only the streams move with the count.
         PlaceStreams();
     else
         PlaceChannels(newMask, oldMask, oldChannels, streams, formats);
@@ -203,7 +204,7 @@ bool VertexData::KeepsPlacement(const VertexStreamsLayout& streams) const
         if (streams.channels[c] != uint8_t(((m_Channels.channels[c].stream & (kMaxVertexStreams - 1)) << 4) | c))
             return false;
     }
-    return IsPackedInChannelOrder();
+    return m_PackedInChannelOrder;
 }
 
 void VertexData::PlaceChannels(uint32_t newMask, uint32_t oldMask, const VertexChannelsInfo& oldChannels, const VertexStreamsLayout& streams,
@@ -267,7 +268,7 @@ void VertexData::InitSingleChannel(uint32_t vertexCount, int channel, VertexChan
     UpdateStreams();
 }
 
-bool VertexData::IsPackedInChannelOrder() const
+bool VertexData::ComputePackedInChannelOrder() const
 {
     uint32_t next[kMaxVertexStreams] = {};
     for (uint32_t present = m_CurrentChannels; present != 0; present &= present - 1)
@@ -285,7 +286,7 @@ void VertexData::ClearVertices() { ResizeInPlacement(0); }
 void VertexData::ResizeInPlacement(uint32_t vertexCount)
 {
     // A packed placement is what the resize would rebuild: only the count, the stream offsets and the size change.
-    if (!IsPackedInChannelOrder())
+    if (!m_PackedInChannelOrder)
     {
         Resize(vertexCount, 0, 0, GetStreamsLayout(), GetChannelsLayout());
         return;
@@ -398,6 +399,7 @@ void VertexData::CopyLayout(const VertexData& other)
     m_VertexCount = other.m_VertexCount;
     m_DataSize = other.m_DataSize;
     m_StandardLayout = other.m_StandardLayout;
+    m_PackedInChannelOrder = other.m_PackedInChannelOrder;
 }
 
 void VertexData::Swap(VertexData& other)
@@ -409,6 +411,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_VertexCount, other.m_VertexCount);
     std::swap(m_DataSize, other.m_DataSize);
     std::swap(m_StandardLayout, other.m_StandardLayout);
+    std::swap(m_PackedInChannelOrder, other.m_PackedInChannelOrder);
     std::swap(m_OwnerLabel, other.m_OwnerLabel);
     std::swap(m_Data, other.m_Data);
 }

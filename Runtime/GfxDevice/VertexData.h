@@ -1,7 +1,7 @@
 #pragma once
 // The vertices of a mesh or sprite: up to 14 attribute channels spread over up to 4 interleaved
 // streams in one block. The channel records are the source of truth; the stream records, vertex
-// size, channel mask, data size and standard-layout flag are derived from them by UpdateStreams.
+// size, channel mask, data size, standard-layout and packing flags are derived from them by UpdateStreams.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -124,7 +124,7 @@ public:
 
 private:
     // Each stream's channels lie in channel order without gaps, as a resize places them.
-    bool IsPackedInChannelOrder() const;
+    bool ComputePackedInChannelOrder() const;
     // A resize in this streams layout would give every present channel the place it has.
     bool KeepsPlacement(const VertexStreamsLayout& streams) const;
     // The stream offsets and the data size for the vertex count (the second half of the layout rule).
@@ -143,6 +143,8 @@ private:
     uint32_t m_VertexCount = 0;
     size_t m_DataSize = 0;
     bool m_StandardLayout = false;
+    // Derived with the streams: a resize in the current placement keeps every channel record.
+    bool m_PackedInChannelOrder = true;
     MemLabelId m_OwnerLabel;
     uint8_t* m_Data = nullptr;
 };

@@ -193,21 +193,33 @@ TEST(VertexData, ClearingVerticesIsAResizeToNoVerticesInThePlacement)
     };
     for (const Case& c : cases)
     {
-        VertexData cleared;
-        cleared.SetChannels(c.channels, 3);
-        cleared.AllocateBlock(cleared.GetDataSize());
         VertexData resized;
         resized.SetChannels(c.channels, 3);
         resized.AllocateBlock(resized.GetDataSize());
-        cleared.ClearVertices();
         resized.Resize(0, 0, 0, resized.GetStreamsLayout(), resized.GetChannelsLayout());
-        EXPECT_TRUE(cleared.LayoutEquals(resized)) << c.name;
-        EXPECT_EQ(cleared.GetVertexCount(), 0u) << c.name;
-        EXPECT_EQ(cleared.GetDataSize(), resized.GetDataSize()) << c.name;
-        EXPECT_EQ(cleared.GetDataPtr(), nullptr) << c.name;
-        EXPECT_EQ(cleared.GetVertexSize(), resized.GetVertexSize()) << c.name;
-        EXPECT_EQ(cleared.GetChannelMask(), resized.GetChannelMask()) << c.name;
-        EXPECT_EQ(cleared.IsStandardLayout(), resized.IsStandardLayout()) << c.name;
+        // Set directly, copied from another and swapped in from another: the placement travels with the layout.
+        VertexData cleared;
+        cleared.SetChannels(c.channels, 3);
+        cleared.AllocateBlock(cleared.GetDataSize());
+        VertexData copied;
+        copied.CopyLayout(cleared);
+        VertexData swapped;
+        {
+            VertexData source;
+            source.SetChannels(c.channels, 3);
+            swapped.Swap(source);
+        }
+        for (VertexData* data : {&cleared, &copied, &swapped})
+        {
+            data->ClearVertices();
+            EXPECT_TRUE(data->LayoutEquals(resized)) << c.name;
+            EXPECT_EQ(data->GetVertexCount(), 0u) << c.name;
+            EXPECT_EQ(data->GetDataSize(), resized.GetDataSize()) << c.name;
+            EXPECT_EQ(data->GetDataPtr(), nullptr) << c.name;
+            EXPECT_EQ(data->GetVertexSize(), resized.GetVertexSize()) << c.name;
+            EXPECT_EQ(data->GetChannelMask(), resized.GetChannelMask()) << c.name;
+            EXPECT_EQ(data->IsStandardLayout(), resized.IsStandardLayout()) << c.name;
+        }
     }
 }
 
