@@ -245,6 +245,18 @@ static bool ImplementsInterface(const Class* c, const Class* iface) {
     return false;
 }
 
+// Type tests ask the same few interfaces of a class over and over (every component of an object, every frame):
+// the answers are kept in the class, a slot per interface by its address.
+static bool ImplementsInterfaceRemembered(const Class* c, const Class* iface) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(iface);
+    std::atomic<uintptr_t>& slot = c->interfaceAnswers[(key >> 4) % Class::kInterfaceAnswerSlots];
+    const uintptr_t answer = slot.load(std::memory_order_relaxed);
+    if ((answer & ~uintptr_t(1)) == key) return (answer & 1) != 0;
+    const bool implements = ImplementsInterface(c, iface);
+    slot.store(key | (implements ? 1 : 0), std::memory_order_relaxed);
+    return implements;
+}
+
 bool IsSubclassOf(const Class* c, const Class* base, bool withInterfaces) {
     if (!c || !base) return false;
     for (const Class* k = c; k; k = k->parent)
@@ -253,7 +265,7 @@ bool IsSubclassOf(const Class* c, const Class* base, bool withInterfaces) {
     if ((c->traits & kTraitArray) && (base->traits & kTraitArray) && c->rank == base->rank &&
         !(c->element->traits & kTraitValueType))
         return IsSubclassOf(c->element, base->element, withInterfaces);
-    return withInterfaces && (base->traits & kTraitInterface) && ImplementsInterface(c, base);
+    return withInterfaces && (base->traits & kTraitInterface) && ImplementsInterfaceRemembered(c, base);
 }
 
 bool ClassHasAttribute(const Class* c, const Class* attribute) {

@@ -132,6 +132,10 @@ struct Class {
     mutable std::atomic<uint32_t> typeObjectHandle{0};   // strong handle to the cached System.Type
     mutable std::atomic<Object*> typeObject{nullptr};     // its target: the handle is never freed, nor the object moved
     mutable std::atomic<const Method*> defaultCtor{nullptr};   // found on the first construction (Runtime.cpp)
+    // The last interfaces asked of this class (Classes.cpp): the interface's address, bit 0 set when the class
+    // implements it. The answer never changes once the member tables are built, so a stale slot only misses.
+    static constexpr int kInterfaceAnswerSlots = 4;
+    mutable std::atomic<uintptr_t> interfaceAnswers[kInterfaceAnswerSlots]{};
 };
 
 struct Image {

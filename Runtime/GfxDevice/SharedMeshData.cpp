@@ -43,7 +43,7 @@ SharedMeshData* SharedMeshData::CreateClearedCopy(MemLabelId memoryLabel, bool k
     {
         copy->vertexData.CopyLayout(vertexData);
         if (copy->vertexData.GetVertexCount() != 0)
-            copy->vertexData.Resize(0, 0, 0, copy->vertexData.GetStreamsLayout(), copy->vertexData.GetChannelsLayout());
+            copy->vertexData.ClearVertices();
     }
     copy->m_BindPose = m_BindPose;
     copy->indexFormat = indexFormat;

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/VertexData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -144,6 +145,13 @@ void VertexData::UpdateStreams()
         stream.channelMask |= 1u << c;
         stream.stride += size;
     }
+    PlaceStreams();
+    m_StandardLayout = ComputeStandardLayout(m_Channels);
+    m_PackedInChannelOrder = ComputePackedInChannelOrder();
+}
+
+void VertexData::PlaceStreams()
+{
     size_t offset = 0;
     for (StreamInfo& stream : m_Streams)
     {
@@ -154,7 +162,6 @@ void VertexData::UpdateStreams()
         offset += size_t(stream.stride) * m_VertexCount;
     }
     m_DataSize = offset;
-    m_StandardLayout = ComputeStandardLayout(m_Channels);
 }
 
 void VertexData::SetChannels(const VertexChannelsInfo& channels, uint32_t vertexCount)
@@ -176,6 +183,33 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
 
     const uint32_t newMask = (addChannels | (oldMask & ~removeChannels)) & kVertexAllChannelsMask;
     m_VertexCount = vertexCount;
+    // When the channel records would be rebuilt as they are, only the streams move with the count.
+    if (newMask == oldMask && KeepsPlacement(streams))
+        PlaceStreams();
+    else
+        PlaceChannels(newMask, oldMask, oldChannels, streams, formats);
+
+    if (m_VertexCount == 0 || m_DataSize == 0)
+    {
+        FreeBlock();
+        return;
+    }
+    MoveBlockToPlacement(oldChannels, oldStreams, oldMask, oldCount, oldSize);
+}
+
+bool VertexData::KeepsPlacement(const VertexStreamsLayout& streams) const
+{
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (streams.channels[c] != uint8_t(((m_Channels.channels[c].stream & (kMaxVertexStreams - 1)) << 4) | c))
+            return false;
+    }
+    return m_PackedInChannelOrder;
+}
+
+void VertexData::PlaceChannels(uint32_t newMask, uint32_t oldMask, const VertexChannelsInfo& oldChannels, const VertexStreamsLayout& streams,
+    const VertexChannelsLayout& formats)
+{
     VertexChannelsInfo channels{};
     uint32_t runningStride[kMaxVertexStreams] = {};
     for (uint8_t entry : streams.channels)
@@ -201,12 +235,11 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
     }
     m_Channels = channels;
     UpdateStreams();
+}
 
-    if (m_VertexCount == 0 || m_DataSize == 0)
-    {
-        FreeBlock();
-        return;
-    }
+void VertexData::MoveBlockToPlacement(const VertexChannelsInfo& oldChannels, const StreamInfo* oldStreams, uint32_t oldMask, uint32_t oldCount,
+    size_t oldSize)
+{
     if (ChannelsEqual(oldChannels, m_Channels) && StreamsEqual(oldStreams, m_Streams) && m_Data != nullptr)
     {
         // Same placement: grow or shrink in place; new bytes start as zero.
@@ -233,6 +266,43 @@ void VertexData::InitSingleChannel(uint32_t vertexCount, int channel, VertexChan
     m_Channels.channels[channel] = {0, 0, format.format, format.dimension};
     m_VertexCount = vertexCount;
     UpdateStreams();
+}
+
+bool VertexData::ComputePackedInChannelOrder() const
+{
+    uint32_t next[kMaxVertexStreams] = {};
+    for (uint32_t present = m_CurrentChannels; present != 0; present &= present - 1)
+    {
+        const ChannelInfo& info = m_Channels.channels[std::countr_zero(present)];
+        if (info.stream >= kMaxVertexStreams || info.offset != next[info.stream])
+            return false;
+        next[info.stream] += ChannelByteSize(info);
+    }
+    return true;
+}
+
+void VertexData::ClearVertices() { ResizeInPlacement(0); }
+
+void VertexData::ResizeInPlacement(uint32_t vertexCount)
+{
+    // A packed placement is what the resize would rebuild: only the count, the stream offsets and the size change.
+    if (!m_PackedInChannelOrder)
+    {
+        Resize(vertexCount, 0, 0, GetStreamsLayout(), GetChannelsLayout());
+        return;
+    }
+    StreamInfo oldStreams[kMaxVertexStreams];
+    std::copy(m_Streams, m_Streams + kMaxVertexStreams, oldStreams);
+    const uint32_t oldCount = m_VertexCount;
+    const size_t oldSize = m_DataSize;
+    m_VertexCount = vertexCount;
+    PlaceStreams();
+    if (m_VertexCount == 0 || m_DataSize == 0)
+    {
+        FreeBlock();
+        return;
+    }
+    MoveBlockToPlacement(m_Channels, oldStreams, m_CurrentChannels, oldCount, oldSize);
 }
 
 VertexStreamsLayout VertexData::GetStreamsLayout() const
@@ -329,6 +399,7 @@ void VertexData::CopyLayout(const VertexData& other)
     m_VertexCount = other.m_VertexCount;
     m_DataSize = other.m_DataSize;
     m_StandardLayout = other.m_StandardLayout;
+    m_PackedInChannelOrder = other.m_PackedInChannelOrder;
 }
 
 void VertexData::Swap(VertexData& other)
@@ -340,6 +411,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_VertexCount, other.m_VertexCount);
     std::swap(m_DataSize, other.m_DataSize);
     std::swap(m_StandardLayout, other.m_StandardLayout);
+    std::swap(m_PackedInChannelOrder, other.m_PackedInChannelOrder);
     std::swap(m_OwnerLabel, other.m_OwnerLabel);
     std::swap(m_Data, other.m_Data);
 }

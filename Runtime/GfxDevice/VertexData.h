@@ -1,7 +1,7 @@
 #pragma once
 // The vertices of a mesh or sprite: up to 14 attribute channels spread over up to 4 interleaved
 // streams in one block. The channel records are the source of truth; the stream records, vertex
-// size, channel mask, data size and standard-layout flag are derived from them by UpdateStreams.
+// size, channel mask, data size, standard-layout and packing flags are derived from them by UpdateStreams.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -71,6 +71,11 @@ public:
     // before and after for the vertices that remain.
     void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels, const VertexStreamsLayout& streams,
         const VertexChannelsLayout& formats);
+    // A resize to this many vertices with the same channels in the current placement (the streams layout and
+    // channel formats the data has now).
+    void ResizeInPlacement(uint32_t vertexCount);
+    // No vertices, the channels kept in place.
+    void ClearVertices();
     // One channel alone in stream 0; describes a destination, the block is not touched.
     void InitSingleChannel(uint32_t vertexCount, int channel, VertexChannelFormat format);
 
@@ -118,6 +123,19 @@ public:
     int GetStreamCount() const;
 
 private:
+    // Each stream's channels lie in channel order without gaps, as a resize places them.
+    bool ComputePackedInChannelOrder() const;
+    // A resize in this streams layout would give every present channel the place it has.
+    bool KeepsPlacement(const VertexStreamsLayout& streams) const;
+    // The stream offsets and the data size for the vertex count (the second half of the layout rule).
+    void PlaceStreams();
+    // The channel records of a resize, in the order the streams layout gives, then the layout rule.
+    void PlaceChannels(uint32_t newMask, uint32_t oldMask, const VertexChannelsInfo& oldChannels, const VertexStreamsLayout& streams,
+        const VertexChannelsLayout& formats);
+    // The block for the new placement: grown in place when nothing moved, else converted into a new one.
+    void MoveBlockToPlacement(const VertexChannelsInfo& oldChannels, const StreamInfo* oldStreams, uint32_t oldMask, uint32_t oldCount,
+        size_t oldSize);
+
     VertexChannelsInfo m_Channels{};
     StreamInfo m_Streams[kMaxVertexStreams];
     uint32_t m_VertexSize = 0;
@@ -125,6 +143,8 @@ private:
     uint32_t m_VertexCount = 0;
     size_t m_DataSize = 0;
     bool m_StandardLayout = false;
+    // Derived with the streams: a resize in the current placement keeps every channel record.
+    bool m_PackedInChannelOrder = true;
     MemLabelId m_OwnerLabel;
     uint8_t* m_Data = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tests/Zorbel/Fixtures.h"
+#include "Zorbel/Corlib/CommonTypes.h"
 #include "Zorbel/Internal.h"
 
 using namespace TestManaged;
@@ -166,10 +167,20 @@ TEST(ZorbelMetadata, SubclassTestsWithAndWithoutInterfaces)
         {&Component::StaticClass(), &IGreeter::StaticClass(), true, false},
         {&MissingMethodException::StaticClass(), &Exception::StaticClass(), false, true},
         {nullptr, &Object::StaticClass(), true, false},
+        // More interfaces asked of one class than it keeps answers for.
+        {&Collections::ArrayList::StaticClass(), &Collections::IList::StaticClass(), true, true},
+        {&Collections::ArrayList::StaticClass(), &IGreeter::StaticClass(), true, false},
+        {&Collections::ArrayList::StaticClass(), &Collections::IDictionary::StaticClass(), true, false},
+        {&Collections::ArrayList::StaticClass(), &IDisposable::StaticClass(), true, false},
+        {&Collections::ArrayList::StaticClass(), &Collections::IEnumerator::StaticClass(), true, false},
+        {&Greeter::StaticClass(), &Collections::IList::StaticClass(), true, false},
+        {&Greeter::StaticClass(), &IDisposable::StaticClass(), true, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(z::IsSubclassOf(c.c, c.base, c.withInterfaces), c.expected)
-            << (c.c ? c.c->name : "null") << " : " << c.base->name << " " << c.withInterfaces;
+    // Asked again and in turn, the answers stay the same (they are remembered per class).
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(z::IsSubclassOf(c.c, c.base, c.withInterfaces), c.expected)
+                << (c.c ? c.c->name : "null") << " : " << c.base->name << " " << c.withInterfaces << " round " << round;
 }
 
 TEST(ZorbelMetadata, AttributesAreFoundByClass)

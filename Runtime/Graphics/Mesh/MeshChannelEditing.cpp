@@ -14,6 +14,28 @@ uint32_t ElementBytes(VertexChannelFormat format)
 {
     return uint32_t(GetVertexFormatSize(format.format)) * format.dimension;
 }
+
+template<uint32_t kBytes>
+void CopyIntoStride(uint8_t* out, uint32_t stride, const uint8_t* values, uint32_t count)
+{
+    for (uint32_t v = 0; v < count; ++v)
+        std::memcpy(out + size_t(v) * stride, values + size_t(v) * kBytes, kBytes);
+}
+
+// The common element sizes copy with a fixed size (a few moves, not a call per vertex).
+void CopyIntoStride(uint8_t* out, uint32_t stride, const uint8_t* values, uint32_t bytes, uint32_t count)
+{
+    switch (bytes)
+    {
+    case 4: CopyIntoStride<4>(out, stride, values, count); return;
+    case 8: CopyIntoStride<8>(out, stride, values, count); return;
+    case 12: CopyIntoStride<12>(out, stride, values, count); return;
+    case 16: CopyIntoStride<16>(out, stride, values, count); return;
+    default:
+        for (uint32_t v = 0; v < count; ++v)
+            std::memcpy(out + size_t(v) * stride, values + size_t(v) * bytes, bytes);
+    }
+}
 }
 
 bool Mesh::SetChannelValues(int channel, VertexChannelFormat format, const void* values, uint32_t count)
@@ -60,9 +82,7 @@ bool Mesh::SetChannelValues(int channel, VertexChannelFormat format, const void*
         if (base == nullptr)
             return false;
         base += stream.offset + info.offset;
-        const uint32_t bytes = ElementBytes(format);
-        for (uint32_t v = 0; v < count; ++v)
-            std::memcpy(base + size_t(v) * stream.stride, static_cast<const uint8_t*>(values) + size_t(v) * bytes, bytes);
+        CopyIntoStride(base, stream.stride, static_cast<const uint8_t*>(values), ElementBytes(format), count);
     }
     m_UploadFlags |= kMeshVerticesDirty;
     NotifyObjectUsers(kOnDidModifyMesh);

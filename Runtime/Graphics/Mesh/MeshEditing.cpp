@@ -54,8 +54,12 @@ bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     if (count != oldCount || (oldMask & kPositionChannel) == 0)
     {
         const uint32_t newMask = oldMask | kPositionChannel;
-        vertices.Resize(count, kPositionChannel, 0, GetMeshStreamsLayout(vertices, newMask, !m_Shapes.channels.empty()),
-            DefaultVertexChannelsLayout());
+        // With positions present and no skinning placement to choose, the mesh layout is the current one.
+        if ((oldMask & kPositionChannel) != 0 && (newMask & (1u << kShaderChannelBlendIndices)) == 0 && m_Shapes.channels.empty())
+            vertices.ResizeInPlacement(count);
+        else
+            vertices.Resize(count, kPositionChannel, 0, GetMeshStreamsLayout(vertices, newMask, !m_Shapes.channels.empty()),
+                DefaultVertexChannelsLayout());
         if (count > oldCount && oldCount != 0 && (oldMask & ~kPositionChannel) != 0)
             vertices.FillDefaultValues(oldCount, count - oldCount, oldMask & ~kPositionChannel);
     }
@@ -152,7 +156,7 @@ void Mesh::Clear(bool keepVertexLayout)
     if (data.vertexData.GetVertexCount() != 0)
     {
         if (keepVertexLayout)
-            data.vertexData.Resize(0, 0, 0, data.vertexData.GetStreamsLayout(), data.vertexData.GetChannelsLayout());
+            data.vertexData.ClearVertices();
         else
         {
             VertexData empty(GetMemoryLabel());

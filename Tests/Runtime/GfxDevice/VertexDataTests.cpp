@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/SharedMeshData.h"
@@ -155,6 +156,120 @@ TEST(VertexData, ResizeWithSameLayoutKeepsBytesAndZeroFreesTheBlock)
     EXPECT_EQ(data.GetDataPtr(), nullptr);
     EXPECT_EQ(data.GetDataSize(), 0u);
     EXPECT_EQ(data.GetChannelMask(), kPositionNormalUV);
+}
+
+TEST(VertexData, ClearingVerticesIsAResizeToNoVerticesInThePlacement)
+{
+    struct Case
+    {
+        const char* name;
+        VertexChannelsInfo channels;
+    };
+    VertexChannelsInfo packed{};
+    packed.channels[0] = {0, 0, kVertexFormatFloat, 3};
+    packed.channels[3] = {0, 12, kVertexFormatColor, 4};
+    packed.channels[4] = {0, 16, kVertexFormatFloat, 2};
+    VertexChannelsInfo streams = packed;
+    streams.channels[3] = {1, 0, kVertexFormatColor, 4};
+    streams.channels[4] = {1, 4, kVertexFormatFloat, 2};
+    streams.channels[13] = {2, 0, kVertexFormatUInt32, 4};
+    VertexChannelsInfo gap = packed;
+    gap.channels[4].offset = 20;
+    VertexChannelsInfo reversed{};
+    reversed.channels[0] = {0, 8, kVertexFormatFloat, 3};
+    reversed.channels[4] = {0, 0, kVertexFormatFloat, 2};
+    VertexChannelsInfo highStream = packed;
+    highStream.channels[3] = {5, 0, kVertexFormatColor, 4};
+    VertexChannelsInfo noBytes = packed;
+    noBytes.channels[1] = {0, 12, kVertexFormatFloat, 0};
+    noBytes.channels[3].offset = 12;
+    const Case cases[] = {
+        {"one packed stream", packed},
+        {"three packed streams", streams},
+        {"gap between colour and uv", gap},
+        {"offsets against channel order", reversed},
+        {"stream number past the last stream", highStream},
+        {"a channel of no bytes", noBytes},
+    };
+    for (const Case& c : cases)
+    {
+        VertexData resized;
+        resized.SetChannels(c.channels, 3);
+        resized.AllocateBlock(resized.GetDataSize());
+        resized.Resize(0, 0, 0, resized.GetStreamsLayout(), resized.GetChannelsLayout());
+        // Set directly, copied from another and swapped in from another: the placement travels with the layout.
+        VertexData cleared;
+        cleared.SetChannels(c.channels, 3);
+        cleared.AllocateBlock(cleared.GetDataSize());
+        VertexData copied;
+        copied.CopyLayout(cleared);
+        VertexData swapped;
+        {
+            VertexData source;
+            source.SetChannels(c.channels, 3);
+            swapped.Swap(source);
+        }
+        for (VertexData* data : {&cleared, &copied, &swapped})
+        {
+            data->ClearVertices();
+            EXPECT_TRUE(data->LayoutEquals(resized)) << c.name;
+            EXPECT_EQ(data->GetVertexCount(), 0u) << c.name;
+            EXPECT_EQ(data->GetDataSize(), resized.GetDataSize()) << c.name;
+            EXPECT_EQ(data->GetDataPtr(), nullptr) << c.name;
+            EXPECT_EQ(data->GetVertexSize(), resized.GetVertexSize()) << c.name;
+            EXPECT_EQ(data->GetChannelMask(), resized.GetChannelMask()) << c.name;
+            EXPECT_EQ(data->IsStandardLayout(), resized.IsStandardLayout()) << c.name;
+        }
+    }
+}
+
+TEST(VertexData, ResizeInTheSamePlacementMovesEveryStreamWithTheCount)
+{
+    VertexChannelsInfo channels{};
+    channels.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    channels.channels[kShaderChannelColor] = {1, 0, kVertexFormatColor, 4};
+    channels.channels[kShaderChannelTexCoord0] = {1, 4, kVertexFormatFloat, 2};
+    channels.channels[kShaderChannelBlendIndices] = {2, 0, kVertexFormatUInt32, 4};
+    VertexData data;
+    data.SetChannels(channels, 3);
+    data.AllocateBlock(data.GetDataSize());
+    for (size_t i = 0; i < data.GetDataSize(); ++i)
+        data.GetDataPtr()[i] = uint8_t(i + 1);
+    VertexData before;
+    before.SetChannels(channels, 3);
+    before.AllocateBlock(data.GetDataSize());
+    std::memcpy(before.GetDataPtr(), data.GetDataPtr(), data.GetDataSize());
+    VertexData inPlace;
+    inPlace.SetChannels(channels, 3);
+    inPlace.AllocateBlock(data.GetDataSize());
+    std::memcpy(inPlace.GetDataPtr(), data.GetDataPtr(), data.GetDataSize());
+
+    for (const uint32_t count : {5u, 2u})
+    {
+        const uint32_t kept = std::min(count, before.GetVertexCount());
+        data.Resize(count, 0, 0, data.GetStreamsLayout(), data.GetChannelsLayout());
+        inPlace.ResizeInPlacement(count);
+        EXPECT_TRUE(inPlace.LayoutEquals(data)) << count;
+        ASSERT_EQ(inPlace.GetDataSize(), data.GetDataSize()) << count;
+        EXPECT_EQ(0, std::memcmp(inPlace.GetDataPtr(), data.GetDataPtr(), data.GetDataSize())) << count;
+        VertexData expected;
+        expected.SetChannels(channels, count);
+        EXPECT_TRUE(data.LayoutEquals(expected)) << count;
+        EXPECT_EQ(data.GetDataSize(), expected.GetDataSize()) << count;
+        ASSERT_NE(data.GetDataPtr(), nullptr);
+        for (int s = 0; s < 3; ++s)
+        {
+            const StreamInfo& now = data.GetStream(s);
+            const StreamInfo& then = before.GetStream(s);
+            EXPECT_EQ(0, std::memcmp(data.GetDataPtr() + now.offset, before.GetDataPtr() + then.offset, size_t(kept) * now.stride))
+                << "stream " << s << " at " << count;
+            for (size_t i = size_t(kept) * now.stride; i < size_t(count) * now.stride; ++i)
+                EXPECT_EQ(data.GetDataPtr()[now.offset + i], 0) << "stream " << s << " byte " << i;
+        }
+        before.SetChannels(channels, count);
+        before.AllocateBlock(data.GetDataSize());
+        std::memcpy(before.GetDataPtr(), data.GetDataPtr(), data.GetDataSize());
+    }
 }
 
 TEST(VertexData, StreamsLayoutReproducesPlacement)

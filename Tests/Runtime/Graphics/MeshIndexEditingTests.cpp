@@ -167,3 +167,43 @@ TEST_F(MeshIndexEditingTest, ChannelArraysAreCheckedDeclaredAndReadBackConverted
     EXPECT_FALSE(mesh.GetChannelValues(kShaderChannelNormal, {kVertexFormatFloat, 3}, bytes));
     EXPECT_TRUE(mesh.GetSharedMeshData().vertexData.HasChannel(kShaderChannelColor));
 }
+
+TEST_F(MeshIndexEditingTest, ChannelArraysOfEverySizeLandInTheirPlaceOfEachVertex)
+{
+    struct Case
+    {
+        int channel;
+        VertexChannelFormat format;
+        uint32_t bytes;
+    };
+    const Case cases[] = {
+        {kShaderChannelColor, {kVertexFormatColor, 4}, 4},
+        {kShaderChannelTexCoord0, {kVertexFormatFloat, 2}, 8},
+        {kShaderChannelNormal, {kVertexFormatFloat, 3}, 12},
+        {kShaderChannelTangent, {kVertexFormatFloat, 4}, 16},
+        {kShaderChannelTexCoord1, {kVertexFormatFloat16, 3}, 6},
+        {kShaderChannelTexCoord2, {kVertexFormatFloat, 1}, 4},
+    };
+    constexpr uint32_t kVertices = 3;
+    Mesh& mesh = NewMesh(kVertices, 0);
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> values(c.bytes * kVertices);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = uint8_t(c.channel * 16 + i);
+        ASSERT_TRUE(mesh.SetChannelValues(c.channel, c.format, values.data(), kVertices)) << c.channel;
+    }
+    // Each channel reads back its own bytes: none was written over by a neighbour in the interleaved vertex.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(mesh.GetChannelValues(c.channel, c.format, bytes)) << c.channel;
+        ASSERT_EQ(bytes.size(), size_t(c.bytes) * kVertices) << c.channel;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            EXPECT_EQ(bytes[i], uint8_t(c.channel * 16 + i)) << c.channel << " byte " << i;
+    }
+    StrideIterator<const float> p = mesh.GetSharedMeshData().vertexData.MakeStrideIterator<const float>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    ASSERT_FALSE(p.IsEmpty());
+    for (uint32_t v = 0; v < kVertices; ++v)
+        EXPECT_EQ((&p[v])[0], float(v)) << v;
+}
