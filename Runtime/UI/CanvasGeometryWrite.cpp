@@ -139,6 +139,16 @@ struct CanvasItemView
     uint32_t baseVertex;
 };
 
+// The mesh and range a run of items shares.
+struct CanvasItemRange
+{
+    const SharedMeshData* mesh;
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+};
+
 inline ColorRGBA32 ScaledVertexColor(ColorRGBA32 source, const float* rgbTable, const float* unit, const ColorRGBAf& scale)
 {
     return ColorFloatToBytes(
@@ -368,7 +378,8 @@ const uint8_t* CheckedItemIndices(const CanvasItemView& item, const SharedMeshDa
     return source;
 }
 
-// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing.
+// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and view.Draws(i, range)
+// whether item i draws that mesh range.
 template<class ItemView>
 void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, int32_t channelFlags,
     bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
@@ -420,25 +431,26 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
             continue;
         }
         // The common layout from a mesh of positions without colours: this item and the next ones that draw
-        // the same checked range and fit, in one run.
+        // the same checked range and fit, in one run. The range is held in registers: the next item's is
+        // compared where it lies.
         const StridedChannel position = channels.position, uv = channels.uvs[0];
+        const uint32_t firstVertex = item.firstVertex, vertexCount = item.vertexCount, indexCount = item.indexCount;
+        const CanvasItemRange range{&mesh, item.firstIndexByte, indexCount, firstVertex, vertexCount};
         for (uint64_t start = itemVertexStart;;)
         {
             const ColorRGBA32 white = layout.white.Get(*item.color, layout.rgbTable, layout.unit);
             if (uv.pointer != nullptr)
-                WritePlainVertices<true>(item.matrix, position, uv, white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
+                WritePlainVertices<true>(item.matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
             else
-                WritePlainVertices<false>(item.matrix, position, uv, white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
-            WriteShiftedIndices(source, item.indexCount, static_cast<uint16_t>(start - item.firstVertex - item.baseVertex), out);
-            CanvasItemView next;
-            if (i + 1 >= count || !view(i + 1, next) || next.mesh != &mesh || next.firstIndexByte != item.firstIndexByte ||
-                next.indexCount != item.indexCount || next.firstVertex != item.firstVertex || next.vertexCount != item.vertexCount)
+                WritePlainVertices<false>(item.matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
+            WriteShiftedIndices(source, indexCount, static_cast<uint16_t>(start - firstVertex - item.baseVertex), out);
+            if (i + 1 >= count || !view.Draws(i + 1, range))
                 break;
-            const uint64_t nextVertices = runningVertices + next.vertexCount, nextIndices = runningIndices + next.indexCount;
+            const uint64_t nextVertices = runningVertices + vertexCount, nextIndices = runningIndices + indexCount;
             if (!(nextVertices * stride <= vertexBytes && nextIndices * 2 <= indexBytes))
                 break;
             ++i;
-            item = next;
+            view(i, item);
             start = runningVertices;
             itemVertices = vertices + start * stride;
             out = reinterpret_cast<uint16_t*>(indices) + runningIndices;
@@ -527,6 +539,12 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
             out.baseVertex = item.baseVertex;
             return true;
         }
+        bool Draws(size_t i, const CanvasItemRange& range) const
+        {
+            const CanvasRenderItem& item = items[i];
+            return item.drawn && item.meshData == range.mesh && item.firstIndexByte == range.firstIndexByte && item.indexCount == range.indexCount &&
+                item.firstVertex == range.firstVertex && item.vertexCount == range.vertexCount;
+        }
     } view{items};
     WriteCanvasItems(0, count, 0, 0, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
@@ -551,6 +569,13 @@ void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t
             out.color = &item->color;
             out.baseVertex = item->baseVertex;
             return true;
+        }
+        bool Draws(size_t i, const CanvasItemRange& range) const
+        {
+            const CanvasWriteItem* item = items[i];
+            return item != nullptr && item->meshData == range.mesh && item->subMesh.firstByte == range.firstIndexByte &&
+                item->subMesh.indexCount == range.indexCount && item->subMesh.firstVertex == range.firstVertex &&
+                item->subMesh.vertexCount == range.vertexCount;
         }
     } view{items};
     WriteCanvasItems(begin, end, firstVertex, firstIndex, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
