@@ -619,9 +619,12 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.scratch.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);
-    ScheduleJobForEach(set.jobFence, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
-    ScheduleJobDepends(set.jobFence, &SortDrawInstructions, &job, set.jobFence);
-    ScheduleJobDepends(set.jobFence, &BuildBatches, &job, set.jobFence);
+    // A handle of each stage's own: a schedule call first waits for the group its handle holds, so chaining
+    // the stages on one handle would run the gather and the sort here before returning.
+    JobGroupHandle gathered, sorted;
+    ScheduleJobForEach(gathered, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
+    ScheduleJobDepends(sorted, &SortDrawInstructions, &job, gathered);
+    ScheduleJobDepends(set.jobFence, &BuildBatches, &job, sorted);
 
     job.buildFence = set.jobFence;
     set.bufferWriteJobId = CanvasWriteJobIds().fetch_add(1, std::memory_order_acq_rel);

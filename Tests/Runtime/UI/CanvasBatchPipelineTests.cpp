@@ -3,7 +3,9 @@
 // worker threads, and buffers that are kept while they are large enough.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/UI/CanvasBatchRenderer.h"
 #include "Runtime/UI/CanvasDrawing.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
@@ -374,6 +377,64 @@ TEST_F(CanvasBatchPipelineTest, WorkersWriteTheSameBytes)
         EXPECT_TRUE(aloneIndices == parallelIndices) << c.name;
         canvas->GetGameObject().SetActive(false);
     }
+}
+
+// Scheduling a rebuild only schedules: the calling thread runs none of its stages (so the builds of several
+// canvases overlap). The only worker is held busy meanwhile, so a stage run while scheduling could only have
+// run here, and the gather's mesh references would show it.
+TEST_F(CanvasBatchPipelineTest, SchedulingARebuildRunsNoStageOnTheCallingThread)
+{
+    CreateJobQueue("Job", "Worker", 1);
+    InitializeJobSystem();
+    std::atomic<int> hold{0};
+    JobGroupHandle holding = ScheduleJob(
+        [](void* data) {
+            std::atomic<int>& h = *static_cast<std::atomic<int>*>(data);
+            h.store(1);
+            while (h.load() != 2)
+                std::this_thread::yield();
+        },
+        &hold, kJobScheduleStartNow);
+    while (hold.load() != 1)
+        std::this_thread::yield();
+
+    SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
+    std::vector<UI::CanvasRenderElement> elements(2000);
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        UI::CanvasRenderElement& e = elements[i];
+        const float x = float(i % 100) * 20.0f, y = float(i / 100) * 20.0f;
+        e.canvasMatrix.m_Data[12] = x;
+        e.canvasMatrix.m_Data[13] = y;
+        e.canvasBounds = MinMaxBox(Vector3f(x, y, 0), Vector3f(x + 10, y + 10, 0));
+        e.rectLow = Vector4f(x, y, -(x + 10), -(y + 10));
+        e.rectHigh = Vector4f(x + 10, y + 10, -x, -y);
+        e.isFlat = 1;
+        e.drawnSubMeshCount = 1;
+        e.materialIds[0] = materialA->GetInstanceID();
+        e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
+        data->AddRef();
+        e.meshData = data;
+    }
+    const int32_t references = data->refCount.load();
+    {
+        UI::CanvasBatchSet set;
+        const uint32_t count = uint32_t(elements.size());
+        UI::ScheduleCanvasBatchJobs(set, count, elements.data(), count * 4, count * 6, UI::CanvasBatchSettings(), 1.0f);
+        EXPECT_EQ(data->refCount.load(), references) << "a stage ran while scheduling";
+        hold.store(2);
+        UI::WaitCanvasBatches(set);
+        SyncJobGroup(holding);
+        ASSERT_EQ(set.batches.size(), 1u);
+        EXPECT_EQ(set.drawCalls[0].range.indexCount, count * 6);
+        EXPECT_EQ(data->refCount.load(), references) << "the write gives back every reference the gather took";
+        UI::ClearCanvasBatchSet(set);
+    }
+    for (UI::CanvasRenderElement& e : elements)
+        e.ReleaseMeshData();
+    data->Release();
+    ShutdownJobSystem();
+    DestroyJobSystem();
 }
 
 // A canvas of side-by-side quads keeps its order only when every quad, in every block of the gather, has one
