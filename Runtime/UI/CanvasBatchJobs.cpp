@@ -368,12 +368,28 @@ void BuildBatches(void* data)
     const CanvasWriteItem** items = job.items.data();
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
+    // With worker threads a large canvas's write is shared out in parts of about equal item counts, each
+    // starting at the counts of the drawn items before it, noted here as the walk passes its first item.
+    constexpr size_t kItemsPerWritePart = 2048;
+    const int32_t workers = GetJobQueueWorkerThreadCount();
+    const size_t parts = std::min<size_t>({size_t(kMaxBatchJobCount), size_t(std::max(workers, 0)) + 1, sortedCount / kItemsPerWritePart});
+    const size_t partSize = workers > 0 && parts > 1 ? (sortedCount + parts - 1) / parts : sortedCount + 1;
+    job.writePartCount = 0;
+    size_t nextPart = 0;
+    uint64_t partVertices = 0, partIndices = 0;
+    auto notePart = [&](size_t k) {
+        if (k != nextPart)
+            return;
+        job.writeParts[job.writePartCount++] = CanvasBatchJob::WritePart{k, std::min(sortedCount, k + partSize), partVertices, partIndices};
+        nextPart = k + partSize;
+    };
     CanvasBoundsLanes bounds(set.bounds);
     size_t i = 0;
     while (i < sortedCount)
     {
         if (sorted(i).isNestedCanvas)
         {
+            notePart(i);
             set.batches.push_back(CanvasBatch{1, 0, int32_t(set.drawCallsInUse), 0});
             items[i] = nullptr;
             ++i;
@@ -395,10 +411,13 @@ void BuildBatches(void* data)
                 CanvasWriteItem& item = payload[&sorted(k) - records];
                 if (k != i && uint64_t(runningVertices - baseVertex) + item.subMesh.vertexCount >= 65536)
                     break;
+                notePart(k);
                 item.baseVertex = baseVertex;
                 items[k] = &item;
                 runningVertices += item.subMesh.vertexCount;
                 runningIndices += item.subMesh.indexCount;
+                partVertices += item.subMesh.vertexCount;
+                partIndices += item.subMesh.indexCount;
                 bounds.Fold(item.canvasBounds);
                 ++k;
             }
@@ -450,30 +469,6 @@ void WriteCanvasGeometryPart(void* data, uint32_t part)
     giveBack();
 }
 
-// Parts of about equal item counts, each starting at the counts of the drawn items before it.
-void SplitCanvasGeometryWrite(CanvasBatchJob& job, int32_t parts)
-{
-    const size_t size = (job.itemCount + size_t(parts) - 1) / size_t(parts);
-    uint64_t vertices = 0, indices = 0;
-    job.writePartCount = 0;
-    for (size_t begin = 0; begin < job.itemCount; begin += size)
-    {
-        CanvasBatchJob::WritePart& p = job.writeParts[job.writePartCount++];
-        p.begin = begin;
-        p.end = std::min(job.itemCount, begin + size);
-        p.vertices = vertices;
-        p.indices = indices;
-        for (size_t i = p.begin; i < p.end; ++i)
-        {
-            const CanvasWriteItem* item = job.items[i];
-            if (item == nullptr || item->meshData == nullptr)
-                continue;
-            vertices += item->subMesh.vertexCount;
-            indices += item->subMesh.indexCount;
-        }
-    }
-}
-
 // The graphics job: vertices and indices into the mapped buffers, then the mesh references go. With
 // worker threads a large canvas's write is shared out in parts that write disjoint ranges, each giving
 // back its own items' references.
@@ -481,12 +476,8 @@ void WriteCanvasGeometry(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     SyncJobGroup(job.buildFence);
-    constexpr size_t kItemsPerWritePart = 2048;
-    const int32_t workers = GetJobQueueWorkerThreadCount();
-    const int32_t parts = int32_t(std::min<size_t>({size_t(kMaxBatchJobCount), size_t(workers) + 1, job.itemCount / kItemsPerWritePart}));
-    if (workers > 0 && parts > 1)
+    if (job.writePartCount > 1)
     {
-        SplitCanvasGeometryWrite(job, parts);
         JobGroupHandle write;
         ScheduleJobForEach(write, &WriteCanvasGeometryPart, &job, job.writePartCount);
         SyncJobGroup(write);
@@ -497,6 +488,7 @@ void WriteCanvasGeometry(void* data)
         job.writePartCount = 1;
         WriteCanvasGeometryPart(&job, 0);
     }
+    job.writePartCount = 0;
     job.itemCount = 0;
     job.sortedCount = 0;
     job.gatheredCount = 0;
