@@ -38,6 +38,10 @@ struct CanvasBatchJob
         uint64_t vertices = 0;
         uint64_t indices = 0;
         MinMaxBox bounds = MinMaxBox::Empty();
+        // The bounds of the drawn records that are not nested canvases, and whether any of theirs has a NaN
+        // or a negative zero.
+        MinMaxBox drawnBounds = MinMaxBox::Empty();
+        bool boundsOrderMatters = false;
         // Whether every drawn record joins a placed run of the block's first one's key.
         bool joinsRun = true;
     } results[kMaxBatchJobCount];
@@ -49,6 +53,10 @@ struct CanvasBatchJob
     std::vector<const CanvasDrawRecord*> gathered;
     size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
+    // The set's bounds as the blocks folded them, good for any order of the records unless one of them had
+    // a NaN or a negative zero (the fold keeps the later of equal values and drops a NaN for the next value).
+    MinMaxBox drawnBounds = MinMaxBox::Empty();
+    bool boundsOrderMatters = false;
     int32_t sortCell = 1;
     // The reciprocal of the smallest cell side the sort may use, and whether the canvas is surely one placed
     // run of one batch key (then the sort keeps the gathered order).
@@ -58,8 +66,8 @@ struct CanvasBatchJob
     std::vector<uint32_t> order;
     size_t sortedCount = 0;
     CanvasSortScratch* sortScratch = nullptr;
-    // The write's items in sorted order (null for a nested canvas).
-    std::vector<const CanvasWriteItem*> items;
+    // The write's entries in sorted order (a null item for a nested canvas).
+    std::vector<CanvasWriteEntry> items;
     size_t itemCount = 0;
     // The write's parts when workers share it: items [begin, end) after the given vertex and index counts.
     struct WritePart
@@ -118,6 +126,8 @@ bool GatherMaterialIsLive(int32_t instanceID)
         record.materialId = 0;
         record.textureId = 0;
         record.clipRect = Rectf{0, 0, 0, 0};
+        record.vertexCount = 0;
+        record.indexCount = 0;
         record.clipEnabled = 0;
         record.alphaOnlyTexture = 0;
         record.isNestedCanvas = 1;
@@ -152,6 +162,8 @@ bool GatherMaterialIsLive(int32_t instanceID)
     record.materialId = material;
     record.textureId = element.textureId;
     record.clipRect = element.clipRect;
+    record.vertexCount = range.vertexCount;
+    record.indexCount = range.indexCount;
     record.clipEnabled = element.clipEnabled;
     record.alphaOnlyTexture = element.alphaOnlyTexture;
     record.isFlat = element.isFlat;
@@ -188,6 +200,28 @@ struct CanvasBoundsLanes
     }
 };
 
+// The same fold, also noting whether any folded value is a NaN or a negative zero: without those, values that
+// compare equal have the same bits, so the folded box is the same in any order.
+struct CanvasOrderFreeBounds
+{
+    CanvasBoundsLanes lanes;
+    __m128i flagged = _mm_setzero_si128();
+
+    explicit CanvasOrderFreeBounds(const MinMaxBox& box) : lanes(box) {}
+    static __m128i Flags(__m128 v)
+    {
+        return _mm_or_si128(_mm_castps_si128(_mm_cmpunord_ps(v, v)), _mm_cmpeq_epi32(_mm_castps_si128(v), _mm_set1_epi32(int32_t(0x80000000u))));
+    }
+    void Fold(const MinMaxBox& box)
+    {
+        const __m128 low = CanvasBoundsLanes::Load(box.m_Min), high = CanvasBoundsLanes::Load(box.m_Max);
+        flagged = _mm_or_si128(flagged, _mm_or_si128(Flags(low), Flags(high)));
+        lanes.low = _mm_min_ps(lanes.low, low);
+        lanes.high = _mm_max_ps(lanes.high, high);
+    }
+    bool OrderMatters() const { return _mm_movemask_epi8(flagged) != 0; }
+};
+
 void GatherDrawInstructions(void* data, uint32_t block)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
@@ -202,6 +236,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
     int32_t lastLiveMaterial = 0;
     const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
     CanvasBoundsLanes bounds(result.bounds);
+    CanvasOrderFreeBounds drawnBounds(result.drawnBounds);
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
         const CanvasRenderElement& element = job.elements[e];
@@ -212,9 +247,9 @@ void GatherDrawInstructions(void* data, uint32_t block)
                 continue;
             CanvasWriteItem& item = written[n];
             item.canvasMatrix = element.canvasMatrix;
-            item.canvasBounds = element.canvasBounds;
             if (!output[n].isNestedCanvas)
             {
+                drawnBounds.Fold(element.canvasBounds);
                 const CanvasSubMeshRange& subMesh = element.subMeshes[k];
                 result.vertices += subMesh.vertexCount;
                 result.indices += subMesh.indexCount;
@@ -245,6 +280,8 @@ void GatherDrawInstructions(void* data, uint32_t block)
         }
     }
     bounds.StoreTo(result.bounds);
+    drawnBounds.lanes.StoreTo(result.drawnBounds);
+    result.boundsOrderMatters = drawnBounds.OrderMatters();
     // Checked while the block's records are still close at hand.
     result.joinsRun = n == 0 || CanvasRecordsJoinRunAtAnyCell(output, n, output[0], job.smallestCellReciprocal);
     if (runReferences != 0)
@@ -257,6 +294,8 @@ void CombineDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     job.gatheredBounds = MinMaxBox::Empty();
+    job.drawnBounds = MinMaxBox::Empty();
+    job.boundsOrderMatters = false;
     size_t total = 0;
     for (int32_t b = 0; b < job.blockCount; ++b)
         total += job.results[b].drawn;
@@ -274,6 +313,8 @@ void CombineDrawInstructions(void* data)
         at += job.results[b].drawn;
         if (job.results[b].vertices != 0)
             FoldBounds(job.gatheredBounds, job.results[b].bounds);
+        FoldBounds(job.drawnBounds, job.results[b].drawnBounds);
+        job.boundsOrderMatters = job.boundsOrderMatters || job.results[b].boundsOrderMatters;
     }
     job.sortCell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
     // One run when every block is one with its first record, and those records share the first one's key.
@@ -365,7 +406,7 @@ void BuildBatches(void* data)
     if (job.items.size() < sortedCount)
         job.items.resize(sortedCount);
     job.itemCount = sortedCount;
-    const CanvasWriteItem** items = job.items.data();
+    CanvasWriteEntry* items = job.items.data();
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
     // With worker threads a large canvas's write is shared out in parts of about equal item counts, each
@@ -383,7 +424,12 @@ void BuildBatches(void* data)
         job.writeParts[job.writePartCount++] = CanvasBatchJob::WritePart{k, std::min(sortedCount, k + partSize), partVertices, partIndices};
         nextPart = k + partSize;
     };
+    // The blocks' fold stands for the fold in sorted order unless the order may matter; then the bounds are
+    // folded here from the elements (unchanged until the build is done).
     CanvasBoundsLanes bounds(set.bounds);
+    const bool foldHere = job.boundsOrderMatters;
+    if (!foldHere)
+        bounds.Fold(job.drawnBounds);
     size_t i = 0;
     while (i < sortedCount)
     {
@@ -391,7 +437,7 @@ void BuildBatches(void* data)
         {
             notePart(i);
             set.batches.push_back(CanvasBatch{1, 0, int32_t(set.drawCallsInUse), 0});
-            items[i] = nullptr;
+            items[i] = CanvasWriteEntry{nullptr, 0};
             ++i;
             continue;
         }
@@ -408,17 +454,17 @@ void BuildBatches(void* data)
             size_t k = i;
             while (k < sortedCount && (k == i || SameDrawCall(f, sorted(k))))
             {
-                CanvasWriteItem& item = payload[&sorted(k) - records];
-                if (k != i && uint64_t(runningVertices - baseVertex) + item.subMesh.vertexCount >= 65536)
+                const CanvasDrawRecord& record = sorted(k);
+                if (k != i && uint64_t(runningVertices - baseVertex) + record.vertexCount >= 65536)
                     break;
                 notePart(k);
-                item.baseVertex = baseVertex;
-                items[k] = &item;
-                runningVertices += item.subMesh.vertexCount;
-                runningIndices += item.subMesh.indexCount;
-                partVertices += item.subMesh.vertexCount;
-                partIndices += item.subMesh.indexCount;
-                bounds.Fold(item.canvasBounds);
+                items[k] = CanvasWriteEntry{payload + (&record - records), baseVertex};
+                runningVertices += record.vertexCount;
+                runningIndices += record.indexCount;
+                partVertices += record.vertexCount;
+                partIndices += record.indexCount;
+                if (foldHere)
+                    bounds.Fold(job.elements[record.element].canvasBounds);
                 ++k;
             }
             DrawRangeRecord& drawRange = call.range;
@@ -455,7 +501,7 @@ void WriteCanvasGeometryPart(void* data, uint32_t part)
     };
     for (size_t i = p.begin; i < p.end; ++i)
     {
-        SharedMeshData* mesh = job.items[i] != nullptr ? job.items[i]->meshData : nullptr;
+        SharedMeshData* mesh = job.items[i].item != nullptr ? job.items[i].item->meshData : nullptr;
         if (mesh == nullptr)
             continue;
         if (mesh != runMesh)

@@ -549,15 +549,15 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
     WriteCanvasItems(0, count, 0, 0, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+void WriteCanvasGeometryInstructions(const CanvasWriteEntry* entries, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
     struct
     {
-        const CanvasWriteItem* const* items;
+        const CanvasWriteEntry* entries;
         bool operator()(size_t i, CanvasItemView& out) const
         {
-            const CanvasWriteItem* item = items[i];
+            const CanvasWriteItem* item = entries[i].item;
             if (item == nullptr || item->meshData == nullptr)
                 return false;
             out.mesh = item->meshData;
@@ -567,17 +567,17 @@ void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t
             out.indexCount = item->subMesh.indexCount;
             out.matrix = item->canvasMatrix.m_Data;
             out.color = &item->color;
-            out.baseVertex = item->baseVertex;
+            out.baseVertex = entries[i].baseVertex;
             return true;
         }
         bool Draws(size_t i, const CanvasItemRange& range) const
         {
-            const CanvasWriteItem* item = items[i];
+            const CanvasWriteItem* item = entries[i].item;
             return item != nullptr && item->meshData == range.mesh && item->subMesh.firstByte == range.firstIndexByte &&
                 item->subMesh.indexCount == range.indexCount && item->subMesh.firstVertex == range.firstVertex &&
                 item->subMesh.vertexCount == range.vertexCount;
         }
-    } view{items};
+    } view{entries};
     WriteCanvasItems(begin, end, firstVertex, firstIndex, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 }

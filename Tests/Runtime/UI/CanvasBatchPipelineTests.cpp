@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -435,6 +436,67 @@ TEST_F(CanvasBatchPipelineTest, SchedulingARebuildRunsNoStageOnTheCallingThread)
     data->Release();
     ShutdownJobSystem();
     DestroyJobSystem();
+}
+
+// The set's bounds fold the drawn quads' bounds in draw order, where the fold keeps the later of equal values
+// and a NaN gives way to the next value: a negative zero or a NaN makes the order show. The quad drawn last
+// (the higher material) was gathered first.
+TEST_F(CanvasBatchPipelineTest, BoundsFoldInDrawOrderWhenANegativeZeroOrANaNMakesTheOrderShow)
+{
+    Material* low = materialA->GetInstanceID() < materialB->GetInstanceID() ? materialA : materialB;
+    Material* high = low == materialA ? materialB : materialA;
+    const struct
+    {
+        const char* name;
+        float gatheredFirstMinX, drawnFirstMinX;
+        float gatheredFirstMinY, drawnFirstMinY;
+        uint32_t minXBits;
+        bool minYIsNaN;
+    } cases[] = {
+        {"plain", 3.0f, 1.0f, 2.0f, 4.0f, 0x3F800000u, false},
+        {"negative zero drawn first", 0.0f, -0.0f, 2.0f, 4.0f, 0x00000000u, false},
+        {"positive zero drawn first", -0.0f, 0.0f, 2.0f, 4.0f, 0x80000000u, false},
+        {"NaN drawn last", 3.0f, 1.0f, NAN, 4.0f, 0x3F800000u, true},
+    };
+    SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
+    for (const auto& c : cases)
+    {
+        std::vector<UI::CanvasRenderElement> elements(2);
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            UI::CanvasRenderElement& e = elements[i];
+            const float x = float(i) * 20.0f;
+            e.canvasMatrix.m_Data[12] = x;
+            e.canvasBounds = MinMaxBox(Vector3f(i == 0 ? c.gatheredFirstMinX : c.drawnFirstMinX, i == 0 ? c.gatheredFirstMinY : c.drawnFirstMinY, 0),
+                Vector3f(x + 10, 10, 0));
+            e.rectLow = Vector4f(x, 0, -(x + 10), -10);
+            e.rectHigh = Vector4f(x + 10, 10, -x, 0);
+            e.isFlat = 1;
+            e.drawnSubMeshCount = 1;
+            e.materialIds[0] = (i == 0 ? high : low)->GetInstanceID();
+            e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
+            data->AddRef();
+            e.meshData = data;
+        }
+        UI::CanvasBatchSet set;
+        UI::ScheduleCanvasBatchJobs(set, 2, elements.data(), 8, 12, UI::CanvasBatchSettings(), 1.0f);
+        UI::WaitCanvasBatches(set);
+        ASSERT_EQ(set.batches.size(), 2u) << c.name;
+        EXPECT_EQ(set.batches[0].materialId, low->GetInstanceID()) << c.name;
+        uint32_t minXBits;
+        std::memcpy(&minXBits, &set.bounds.m_Min.x, 4);
+        EXPECT_EQ(minXBits, c.minXBits) << c.name;
+        EXPECT_EQ(std::isnan(set.bounds.m_Min.y), c.minYIsNaN) << c.name;
+        if (!c.minYIsNaN)
+        {
+            EXPECT_EQ(set.bounds.m_Min.y, 2.0f) << c.name;
+        }
+        EXPECT_EQ(set.bounds.m_Max.x, 30.0f) << c.name;
+        UI::ClearCanvasBatchSet(set);
+        for (UI::CanvasRenderElement& e : elements)
+            e.ReleaseMeshData();
+    }
+    data->Release();
 }
 
 // A canvas of side-by-side quads keeps its order only when every quad, in every block of the gather, has one
