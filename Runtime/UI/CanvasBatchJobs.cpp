@@ -49,7 +49,7 @@ struct CanvasBatchJob
     // most sub-meshes on (only what is written there is read).
     dynamic_array<CanvasDrawRecord> scratch{kMemDynamicArray};
     dynamic_array<CanvasWriteItem> payload{kMemDynamicArray};
-    // The drawn records in gathered order, where the blocks left them in scratch.
+    // The drawn records in gathered order, where the blocks left them in scratch (listed only for the sort).
     std::vector<const CanvasDrawRecord*> gathered;
     size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
@@ -62,7 +62,7 @@ struct CanvasBatchJob
     // run of one batch key (then the sort keeps the gathered order).
     double smallestCellReciprocal = 1.0;
     bool oneKeyRun = false;
-    // The gathered position of each sorted place.
+    // The gathered position of each sorted place (when the sort ran).
     std::vector<uint32_t> order;
     size_t sortedCount = 0;
     CanvasSortScratch* sortScratch = nullptr;
@@ -290,6 +290,11 @@ void GatherDrawInstructions(void* data, uint32_t block)
     job.results[block] = result;
 }
 
+const CanvasDrawRecord* BlockRecords(const CanvasBatchJob& job, int32_t block)
+{
+    return job.scratch.data() + size_t(job.blocks[block].startIndex) * kMaxCanvasSubMeshes;
+}
+
 void CombineDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
@@ -297,48 +302,50 @@ void CombineDrawInstructions(void* data)
     job.drawnBounds = MinMaxBox::Empty();
     job.boundsOrderMatters = false;
     size_t total = 0;
-    for (int32_t b = 0; b < job.blockCount; ++b)
-        total += job.results[b].drawn;
-    // Sized once and kept: every entry up to the count is overwritten. The instructions stay where their
-    // blocks wrote them; the list names them in order.
-    if (job.gathered.size() < total)
-        job.gathered.resize(total);
-    job.gatheredCount = total;
-    size_t at = 0;
+    const CanvasDrawRecord* keyRecord = nullptr;
     for (int32_t b = 0; b < job.blockCount; ++b)
     {
-        const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
-        for (uint32_t k = 0; k < job.results[b].drawn; ++k)
-            job.gathered[at + k] = first + k;
-        at += job.results[b].drawn;
+        if (keyRecord == nullptr && job.results[b].drawn != 0)
+            keyRecord = BlockRecords(job, b);
+        total += job.results[b].drawn;
         if (job.results[b].vertices != 0)
             FoldBounds(job.gatheredBounds, job.results[b].bounds);
         FoldBounds(job.drawnBounds, job.results[b].drawnBounds);
         job.boundsOrderMatters = job.boundsOrderMatters || job.results[b].boundsOrderMatters;
     }
+    job.gatheredCount = total;
     job.sortCell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
     // One run when every block is one with its first record, and those records share the first one's key.
     job.oneKeyRun = true;
     for (int32_t b = 0; b < job.blockCount && job.oneKeyRun; ++b)
-    {
-        const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
         job.oneKeyRun = job.results[b].drawn == 0 ||
-            (job.results[b].joinsRun && CanvasRecordsJoinRunAtAnyCell(first, 1, *job.gathered[0], job.smallestCellReciprocal));
+            (job.results[b].joinsRun && CanvasRecordsJoinRunAtAnyCell(BlockRecords(job, b), 1, *keyRecord, job.smallestCellReciprocal));
+    // One run keeps the gathered order, which the build walks block by block; otherwise the sort takes the
+    // records through a list in gathered order (sized once and kept: every entry up to the count is
+    // overwritten; the records stay where their blocks wrote them).
+    if (job.oneKeyRun)
+        return;
+    if (job.gathered.size() < total)
+        job.gathered.resize(total);
+    size_t at = 0;
+    for (int32_t b = 0; b < job.blockCount; ++b)
+    {
+        const CanvasDrawRecord* first = BlockRecords(job, b);
+        for (uint32_t k = 0; k < job.results[b].drawn; ++k)
+            job.gathered[at + k] = first + k;
+        at += job.results[b].drawn;
     }
 }
 
 void SortDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    job.sortedCount = job.gatheredCount;
+    // One run is in order as gathered, and the build walks it so.
+    if (job.oneKeyRun)
+        return;
     if (job.order.size() < job.gatheredCount)
         job.order.resize(job.gatheredCount);
-    job.sortedCount = job.gatheredCount;
-    if (job.oneKeyRun)
-    {
-        for (size_t k = 0; k < job.gatheredCount; ++k)
-            job.order[k] = uint32_t(k);
-        return;
-    }
     if (job.sortScratch == nullptr)
         job.sortScratch = CreateCanvasSortScratch();
     SortCanvasDrawRecords(job.gathered.data(), job.gatheredCount, job.sortCell, *job.sortScratch, job.order.data());
@@ -397,12 +404,9 @@ void BuildBatches(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     CanvasBatchSet& set = *job.set;
-    const CanvasDrawRecord* const* gathered = job.gathered.data();
     const CanvasDrawRecord* records = job.scratch.data();
     CanvasWriteItem* payload = job.payload.data();
-    const uint32_t* order = job.order.data();
     const size_t sortedCount = job.sortedCount;
-    auto sorted = [&](size_t k) -> const CanvasDrawRecord& { return *gathered[order[k]]; };
     if (job.items.size() < sortedCount)
         job.items.resize(sortedCount);
     job.itemCount = sortedCount;
@@ -430,6 +434,72 @@ void BuildBatches(void* data)
     const bool foldHere = job.boundsOrderMatters;
     if (!foldHere)
         bounds.Fold(job.drawnBounds);
+    // A draw call from its first record f on, at the running counts.
+    CanvasDrawCall* call = nullptr;
+    uint32_t baseVertex = 0, firstIndex = 0;
+    auto openDrawCall = [&](const CanvasDrawRecord& f) {
+        if (set.drawCallsInUse == set.drawCalls.size())
+            set.drawCalls.push_back(CanvasDrawCall());
+        call = &set.drawCalls[set.drawCallsInUse++];
+        FillDrawCallSheet(TakeDrawCallSheet(*call), f, job.elements[f.element]);
+        baseVertex = runningVertices;
+        firstIndex = runningIndices;
+    };
+    auto closeDrawCall = [&](CanvasBatch& batch) {
+        DrawRangeRecord& drawRange = call->range;
+        drawRange = DrawRangeRecord();
+        drawRange.firstIndexByte = firstIndex * 2;
+        drawRange.indexCount = runningIndices - firstIndex;
+        drawRange.baseVertex = baseVertex;
+        drawRange.vertexCount = runningVertices - baseVertex;
+        ++batch.drawCallCount;
+    };
+    auto take = [&](size_t k, const CanvasDrawRecord& record) {
+        notePart(k);
+        items[k] = CanvasWriteEntry{payload + (&record - records), baseVertex};
+        runningVertices += record.vertexCount;
+        runningIndices += record.indexCount;
+        partVertices += record.vertexCount;
+        partIndices += record.indexCount;
+        if (foldHere)
+            bounds.Fold(job.elements[record.element].canvasBounds);
+    };
+    if (job.oneKeyRun)
+    {
+        // Every record has the first one's draw-call key and none is a nested canvas: one batch whose draw
+        // calls end only at the vertex limit, walked block by block in gathered order (the sorted one).
+        CanvasBatch batch{0, 0, int32_t(set.drawCallsInUse), 0};
+        size_t k = 0;
+        for (int32_t b = 0; b < job.blockCount; ++b)
+        {
+            const CanvasDrawRecord* block = BlockRecords(job, b);
+            for (uint32_t j = 0; j < job.results[b].drawn; ++j, ++k)
+            {
+                const CanvasDrawRecord& record = block[j];
+                if (call == nullptr)
+                {
+                    batch.materialId = record.materialId;
+                    openDrawCall(record);
+                }
+                else if (uint64_t(runningVertices - baseVertex) + record.vertexCount >= 65536)
+                {
+                    closeDrawCall(batch);
+                    openDrawCall(record);
+                }
+                take(k, record);
+            }
+        }
+        if (call != nullptr)
+        {
+            closeDrawCall(batch);
+            set.batches.push_back(batch);
+        }
+        bounds.StoreTo(set.bounds);
+        return;
+    }
+    const CanvasDrawRecord* const* gathered = job.gathered.data();
+    const uint32_t* order = job.order.data();
+    auto sorted = [&](size_t k) -> const CanvasDrawRecord& { return *gathered[order[k]]; };
     size_t i = 0;
     while (i < sortedCount)
     {
@@ -444,36 +514,18 @@ void BuildBatches(void* data)
         CanvasBatch batch{0, sorted(i).materialId, int32_t(set.drawCallsInUse), 0};
         while (i < sortedCount && !sorted(i).isNestedCanvas && sorted(i).materialId == batch.materialId)
         {
-            if (set.drawCallsInUse == set.drawCalls.size())
-                set.drawCalls.push_back(CanvasDrawCall());
-            CanvasDrawCall& call = set.drawCalls[set.drawCallsInUse++];
             const CanvasDrawRecord& f = sorted(i);
-            FillDrawCallSheet(TakeDrawCallSheet(call), f, job.elements[f.element]);
-            const uint32_t baseVertex = runningVertices;
-            const uint32_t firstIndex = runningIndices;
+            openDrawCall(f);
             size_t k = i;
             while (k < sortedCount && (k == i || SameDrawCall(f, sorted(k))))
             {
                 const CanvasDrawRecord& record = sorted(k);
                 if (k != i && uint64_t(runningVertices - baseVertex) + record.vertexCount >= 65536)
                     break;
-                notePart(k);
-                items[k] = CanvasWriteEntry{payload + (&record - records), baseVertex};
-                runningVertices += record.vertexCount;
-                runningIndices += record.indexCount;
-                partVertices += record.vertexCount;
-                partIndices += record.indexCount;
-                if (foldHere)
-                    bounds.Fold(job.elements[record.element].canvasBounds);
+                take(k, record);
                 ++k;
             }
-            DrawRangeRecord& drawRange = call.range;
-            drawRange = DrawRangeRecord();
-            drawRange.firstIndexByte = firstIndex * 2;
-            drawRange.indexCount = runningIndices - firstIndex;
-            drawRange.baseVertex = baseVertex;
-            drawRange.vertexCount = runningVertices - baseVertex;
-            ++batch.drawCallCount;
+            closeDrawCall(batch);
             i = k;
         }
         set.batches.push_back(batch);

@@ -3,6 +3,7 @@
 // worker threads, and buffers that are kept while they are large enough.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -492,6 +493,81 @@ TEST_F(CanvasBatchPipelineTest, BoundsFoldInDrawOrderWhenANegativeZeroOrANaNMake
             EXPECT_EQ(set.bounds.m_Min.y, 2.0f) << c.name;
         }
         EXPECT_EQ(set.bounds.m_Max.x, 30.0f) << c.name;
+        UI::ClearCanvasBatchSet(set);
+        for (UI::CanvasRenderElement& e : elements)
+            e.ReleaseMeshData();
+    }
+    data->Release();
+}
+
+// A draw call holds at most 65535 vertices: the quad that would bring it to 65536 starts the next one in the
+// same batch, whose indices count from its own base vertex. The same whether the canvas is one run of one
+// key (walked as gathered) or sorted (a first quad of the higher material goes last).
+TEST_F(CanvasBatchPipelineTest, AQuadThatWouldReachTheVertexLimitStartsTheNextDrawCall)
+{
+    Material* low = materialA->GetInstanceID() < materialB->GetInstanceID() ? materialA : materialB;
+    Material* high = low == materialA ? materialB : materialA;
+    constexpr uint32_t kQuads = 17000;
+    struct Call
+    {
+        uint32_t baseVertex, vertexCount;
+    };
+    const struct
+    {
+        const char* name;
+        bool firstIsHigh;
+        std::vector<int> callsPerBatch;
+        std::vector<Call> calls;
+    } cases[] = {
+        {"one key", false, {2}, {{0, 65532}, {65532, 2468}}},
+        {"sorted", true, {2, 1}, {{0, 65532}, {65532, 2464}, {67996, 4}}},
+    };
+    SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
+    for (const auto& c : cases)
+    {
+        std::vector<UI::CanvasRenderElement> elements(kQuads);
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            UI::CanvasRenderElement& e = elements[i];
+            const float x = float(i % 100) * 20.0f, y = float(i / 100) * 20.0f;
+            e.canvasMatrix.m_Data[12] = x;
+            e.canvasMatrix.m_Data[13] = y;
+            e.canvasBounds = MinMaxBox(Vector3f(x, y, 0), Vector3f(x + 10, y + 10, 0));
+            e.rectLow = Vector4f(x, y, -(x + 10), -(y + 10));
+            e.rectHigh = Vector4f(x + 10, y + 10, -x, -y);
+            e.isFlat = 1;
+            e.drawnSubMeshCount = 1;
+            e.materialIds[0] = (i == 0 && c.firstIsHigh ? high : low)->GetInstanceID();
+            e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
+            data->AddRef();
+            e.meshData = data;
+        }
+        UI::CanvasBatchSet set;
+        UI::ScheduleCanvasBatchJobs(set, kQuads, elements.data(), kQuads * 4, kQuads * 6, UI::CanvasBatchSettings(), 1.0f);
+        UI::WaitCanvasBatches(set);
+        ASSERT_EQ(set.batches.size(), c.callsPerBatch.size()) << c.name;
+        for (size_t b = 0; b < set.batches.size(); ++b)
+            EXPECT_EQ(set.batches[b].drawCallCount, c.callsPerBatch[b]) << c.name << " batch " << b;
+        ASSERT_EQ(set.drawCallsInUse, c.calls.size()) << c.name;
+        const std::vector<uint16_t> indices = [&] {
+            const std::vector<uint8_t> bytes = BufferBytes(set.geometry->indexBuffer, set.geometry->indexBufferSize);
+            std::vector<uint16_t> out(bytes.size() / 2);
+            std::memcpy(out.data(), bytes.data(), out.size() * 2);
+            return out;
+        }();
+        for (size_t k = 0; k < c.calls.size(); ++k)
+        {
+            const DrawRangeRecord& range = set.drawCalls[k].range;
+            EXPECT_EQ(range.baseVertex, c.calls[k].baseVertex) << c.name << " call " << k;
+            EXPECT_EQ(range.vertexCount, c.calls[k].vertexCount) << c.name << " call " << k;
+            EXPECT_EQ(range.indexCount, c.calls[k].vertexCount / 4 * 6) << c.name << " call " << k;
+            EXPECT_EQ(range.firstIndexByte, c.calls[k].baseVertex / 4 * 6 * 2) << c.name << " call " << k;
+            // Each call's indices name its own vertices, from its base vertex on.
+            const size_t first = range.firstIndexByte / 2;
+            ASSERT_LE(first + range.indexCount, indices.size()) << c.name;
+            EXPECT_EQ(indices[first], 0u) << c.name << " call " << k;
+            EXPECT_EQ(*std::max_element(indices.begin() + first, indices.begin() + first + range.indexCount), range.vertexCount - 1) << c.name << " call " << k;
+        }
         UI::ClearCanvasBatchSet(set);
         for (UI::CanvasRenderElement& e : elements)
             e.ReleaseMeshData();
