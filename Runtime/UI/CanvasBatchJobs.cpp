@@ -540,31 +540,6 @@ void WriteCanvasGeometryPart(void* data, uint32_t part)
     WriteCanvasGeometryInstructions(job.items.data(), p.begin, p.end, p.vertices, p.indices, job.settings.channelFlags, job.linear,
         static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
         static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
-    // The part's mesh references go once it is written. A run of items on one mesh gives back all but one of
-    // them at once (the part still holds that one, so the count stays above 0); the last goes through the
-    // release that frees the record.
-    SharedMeshData* runMesh = nullptr;
-    int32_t runReferences = 0;
-    auto giveBack = [&]() {
-        if (runReferences > 1)
-            runMesh->refCount.fetch_sub(runReferences - 1, std::memory_order_acq_rel);
-        if (runReferences > 0)
-            runMesh->Release();
-    };
-    for (size_t i = p.begin; i < p.end; ++i)
-    {
-        SharedMeshData* mesh = job.items[i].item != nullptr ? job.items[i].item->meshData : nullptr;
-        if (mesh == nullptr)
-            continue;
-        if (mesh != runMesh)
-        {
-            giveBack();
-            runMesh = mesh;
-            runReferences = 0;
-        }
-        ++runReferences;
-    }
-    giveBack();
 }
 
 // The graphics job: vertices and indices into the mapped buffers, then the mesh references go. With

@@ -217,7 +217,8 @@ struct CanvasWriteEntry
     uint32_t baseVertex;
 };
 // The same write for the sorted entries [begin, end), the drawn items before them holding firstVertex
-// vertices and firstIndex indices (so a write can be split into parts that run side by side).
+// vertices and firstIndex indices (so a write can be split into parts that run side by side). Each drawn
+// item's mesh reference is given back once the item is written.
 void WriteCanvasGeometryInstructions(const CanvasWriteEntry* entries, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 

@@ -129,7 +129,7 @@ struct CanvasMeshChannels
 // What the write reads of one item.
 struct CanvasItemView
 {
-    const SharedMeshData* mesh;
+    SharedMeshData* mesh;
     uint32_t firstVertex;
     uint32_t vertexCount;
     uint32_t firstIndexByte;
@@ -379,10 +379,11 @@ const uint8_t* CheckedItemIndices(const CanvasItemView& item, const SharedMeshDa
 }
 
 // The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and view.Draws(i, range)
-// whether item i draws that mesh range.
-template<class ItemView>
-void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, int32_t channelFlags,
-    bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
+// whether item i draws that mesh range. taken(mesh) hears of each drawn item before it is written, and so of
+// the next only once the one before is written.
+template<class ItemView, class Taken>
+void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, Taken& taken,
+    int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
     const uint32_t stride = CanvasVertexStride(channelFlags);
     CanvasMeshChannels channels;
@@ -392,6 +393,7 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         CanvasItemView item;
         if (!view(i, item))
             continue;
+        taken(item.mesh);
         const SharedMeshData& mesh = *item.mesh;
         const uint64_t itemVertexStart = runningVertices;
         runningVertices += item.vertexCount;
@@ -451,6 +453,7 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
                 break;
             ++i;
             view(i, item);
+            taken(item.mesh);
             start = runningVertices;
             itemVertices = vertices + start * stride;
             out = reinterpret_cast<uint16_t*>(indices) + runningIndices;
@@ -546,7 +549,8 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
                 item.firstVertex == range.firstVertex && item.vertexCount == range.vertexCount;
         }
     } view{items};
-    WriteCanvasItems(0, count, 0, 0, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    auto none = [](SharedMeshData*) {};
+    WriteCanvasItems(0, count, 0, 0, view, none, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 
 void WriteCanvasGeometryInstructions(const CanvasWriteEntry* entries, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
@@ -578,6 +582,32 @@ void WriteCanvasGeometryInstructions(const CanvasWriteEntry* entries, size_t beg
                 item->subMesh.vertexCount == range.vertexCount;
         }
     } view{entries};
-    WriteCanvasItems(begin, end, firstVertex, firstIndex, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    // Each drawn item's mesh reference goes once it is written. A run of items on one mesh gives back all but
+    // one of them at once when the run is done (the write still holds that one, so the count stays above 0);
+    // the last goes through the release that frees the record.
+    struct
+    {
+        SharedMeshData* mesh = nullptr;
+        int32_t references = 0;
+        void GiveBack()
+        {
+            if (references > 1)
+                mesh->refCount.fetch_sub(references - 1, std::memory_order_acq_rel);
+            if (references > 0)
+                mesh->Release();
+        }
+        void operator()(SharedMeshData* next)
+        {
+            if (next != mesh)
+            {
+                GiveBack();
+                mesh = next;
+                references = 0;
+            }
+            ++references;
+        }
+    } taken;
+    WriteCanvasItems(begin, end, firstVertex, firstIndex, view, taken, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    taken.GiveBack();
 }
 }
