@@ -38,6 +38,10 @@ struct CanvasBatchJob
         uint64_t vertices = 0;
         uint64_t indices = 0;
         MinMaxBox bounds = MinMaxBox::Empty();
+        // The bounds of the drawn records that are not nested canvases, and whether any of theirs has a NaN
+        // or a negative zero.
+        MinMaxBox drawnBounds = MinMaxBox::Empty();
+        bool boundsOrderMatters = false;
         // Whether every drawn record joins a placed run of the block's first one's key.
         bool joinsRun = true;
     } results[kMaxBatchJobCount];
@@ -45,21 +49,25 @@ struct CanvasBatchJob
     // most sub-meshes on (only what is written there is read).
     dynamic_array<CanvasDrawRecord> scratch{kMemDynamicArray};
     dynamic_array<CanvasWriteItem> payload{kMemDynamicArray};
-    // The drawn records in gathered order, where the blocks left them in scratch.
+    // The drawn records in gathered order, where the blocks left them in scratch (listed only for the sort).
     std::vector<const CanvasDrawRecord*> gathered;
     size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
+    // The set's bounds as the blocks folded them, good for any order of the records unless one of them had
+    // a NaN or a negative zero (the fold keeps the later of equal values and drops a NaN for the next value).
+    MinMaxBox drawnBounds = MinMaxBox::Empty();
+    bool boundsOrderMatters = false;
     int32_t sortCell = 1;
     // The reciprocal of the smallest cell side the sort may use, and whether the canvas is surely one placed
     // run of one batch key (then the sort keeps the gathered order).
     double smallestCellReciprocal = 1.0;
     bool oneKeyRun = false;
-    // The gathered position of each sorted place.
+    // The gathered position of each sorted place (when the sort ran).
     std::vector<uint32_t> order;
     size_t sortedCount = 0;
     CanvasSortScratch* sortScratch = nullptr;
-    // The write's items in sorted order (null for a nested canvas).
-    std::vector<const CanvasWriteItem*> items;
+    // The write's entries in sorted order (a null item for a nested canvas).
+    std::vector<CanvasWriteEntry> items;
     size_t itemCount = 0;
     // The write's parts when workers share it: items [begin, end) after the given vertex and index counts.
     struct WritePart
@@ -118,6 +126,8 @@ bool GatherMaterialIsLive(int32_t instanceID)
         record.materialId = 0;
         record.textureId = 0;
         record.clipRect = Rectf{0, 0, 0, 0};
+        record.vertexCount = 0;
+        record.indexCount = 0;
         record.clipEnabled = 0;
         record.alphaOnlyTexture = 0;
         record.isNestedCanvas = 1;
@@ -152,6 +162,8 @@ bool GatherMaterialIsLive(int32_t instanceID)
     record.materialId = material;
     record.textureId = element.textureId;
     record.clipRect = element.clipRect;
+    record.vertexCount = range.vertexCount;
+    record.indexCount = range.indexCount;
     record.clipEnabled = element.clipEnabled;
     record.alphaOnlyTexture = element.alphaOnlyTexture;
     record.isFlat = element.isFlat;
@@ -188,6 +200,28 @@ struct CanvasBoundsLanes
     }
 };
 
+// The same fold, also noting whether any folded value is a NaN or a negative zero: without those, values that
+// compare equal have the same bits, so the folded box is the same in any order.
+struct CanvasOrderFreeBounds
+{
+    CanvasBoundsLanes lanes;
+    __m128i flagged = _mm_setzero_si128();
+
+    explicit CanvasOrderFreeBounds(const MinMaxBox& box) : lanes(box) {}
+    static __m128i Flags(__m128 v)
+    {
+        return _mm_or_si128(_mm_castps_si128(_mm_cmpunord_ps(v, v)), _mm_cmpeq_epi32(_mm_castps_si128(v), _mm_set1_epi32(int32_t(0x80000000u))));
+    }
+    void Fold(const MinMaxBox& box)
+    {
+        const __m128 low = CanvasBoundsLanes::Load(box.m_Min), high = CanvasBoundsLanes::Load(box.m_Max);
+        flagged = _mm_or_si128(flagged, _mm_or_si128(Flags(low), Flags(high)));
+        lanes.low = _mm_min_ps(lanes.low, low);
+        lanes.high = _mm_max_ps(lanes.high, high);
+    }
+    bool OrderMatters() const { return _mm_movemask_epi8(flagged) != 0; }
+};
+
 void GatherDrawInstructions(void* data, uint32_t block)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
@@ -202,6 +236,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
     int32_t lastLiveMaterial = 0;
     const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
     CanvasBoundsLanes bounds(result.bounds);
+    CanvasOrderFreeBounds drawnBounds(result.drawnBounds);
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
         const CanvasRenderElement& element = job.elements[e];
@@ -212,9 +247,9 @@ void GatherDrawInstructions(void* data, uint32_t block)
                 continue;
             CanvasWriteItem& item = written[n];
             item.canvasMatrix = element.canvasMatrix;
-            item.canvasBounds = element.canvasBounds;
             if (!output[n].isNestedCanvas)
             {
+                drawnBounds.Fold(element.canvasBounds);
                 const CanvasSubMeshRange& subMesh = element.subMeshes[k];
                 result.vertices += subMesh.vertexCount;
                 result.indices += subMesh.indexCount;
@@ -245,6 +280,8 @@ void GatherDrawInstructions(void* data, uint32_t block)
         }
     }
     bounds.StoreTo(result.bounds);
+    drawnBounds.lanes.StoreTo(result.drawnBounds);
+    result.boundsOrderMatters = drawnBounds.OrderMatters();
     // Checked while the block's records are still close at hand.
     result.joinsRun = n == 0 || CanvasRecordsJoinRunAtAnyCell(output, n, output[0], job.smallestCellReciprocal);
     if (runReferences != 0)
@@ -253,51 +290,62 @@ void GatherDrawInstructions(void* data, uint32_t block)
     job.results[block] = result;
 }
 
+const CanvasDrawRecord* BlockRecords(const CanvasBatchJob& job, int32_t block)
+{
+    return job.scratch.data() + size_t(job.blocks[block].startIndex) * kMaxCanvasSubMeshes;
+}
+
 void CombineDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     job.gatheredBounds = MinMaxBox::Empty();
+    job.drawnBounds = MinMaxBox::Empty();
+    job.boundsOrderMatters = false;
     size_t total = 0;
-    for (int32_t b = 0; b < job.blockCount; ++b)
-        total += job.results[b].drawn;
-    // Sized once and kept: every entry up to the count is overwritten. The instructions stay where their
-    // blocks wrote them; the list names them in order.
-    if (job.gathered.size() < total)
-        job.gathered.resize(total);
-    job.gatheredCount = total;
-    size_t at = 0;
+    const CanvasDrawRecord* keyRecord = nullptr;
     for (int32_t b = 0; b < job.blockCount; ++b)
     {
-        const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
-        for (uint32_t k = 0; k < job.results[b].drawn; ++k)
-            job.gathered[at + k] = first + k;
-        at += job.results[b].drawn;
+        if (keyRecord == nullptr && job.results[b].drawn != 0)
+            keyRecord = BlockRecords(job, b);
+        total += job.results[b].drawn;
         if (job.results[b].vertices != 0)
             FoldBounds(job.gatheredBounds, job.results[b].bounds);
+        FoldBounds(job.drawnBounds, job.results[b].drawnBounds);
+        job.boundsOrderMatters = job.boundsOrderMatters || job.results[b].boundsOrderMatters;
     }
+    job.gatheredCount = total;
     job.sortCell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
     // One run when every block is one with its first record, and those records share the first one's key.
     job.oneKeyRun = true;
     for (int32_t b = 0; b < job.blockCount && job.oneKeyRun; ++b)
-    {
-        const CanvasDrawRecord* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
         job.oneKeyRun = job.results[b].drawn == 0 ||
-            (job.results[b].joinsRun && CanvasRecordsJoinRunAtAnyCell(first, 1, *job.gathered[0], job.smallestCellReciprocal));
+            (job.results[b].joinsRun && CanvasRecordsJoinRunAtAnyCell(BlockRecords(job, b), 1, *keyRecord, job.smallestCellReciprocal));
+    // One run keeps the gathered order, which the build walks block by block; otherwise the sort takes the
+    // records through a list in gathered order (sized once and kept: every entry up to the count is
+    // overwritten; the records stay where their blocks wrote them).
+    if (job.oneKeyRun)
+        return;
+    if (job.gathered.size() < total)
+        job.gathered.resize(total);
+    size_t at = 0;
+    for (int32_t b = 0; b < job.blockCount; ++b)
+    {
+        const CanvasDrawRecord* first = BlockRecords(job, b);
+        for (uint32_t k = 0; k < job.results[b].drawn; ++k)
+            job.gathered[at + k] = first + k;
+        at += job.results[b].drawn;
     }
 }
 
 void SortDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    job.sortedCount = job.gatheredCount;
+    // One run is in order as gathered, and the build walks it so.
+    if (job.oneKeyRun)
+        return;
     if (job.order.size() < job.gatheredCount)
         job.order.resize(job.gatheredCount);
-    job.sortedCount = job.gatheredCount;
-    if (job.oneKeyRun)
-    {
-        for (size_t k = 0; k < job.gatheredCount; ++k)
-            job.order[k] = uint32_t(k);
-        return;
-    }
     if (job.sortScratch == nullptr)
         job.sortScratch = CreateCanvasSortScratch();
     SortCanvasDrawRecords(job.gathered.data(), job.gatheredCount, job.sortCell, *job.sortScratch, job.order.data());
@@ -356,59 +404,128 @@ void BuildBatches(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     CanvasBatchSet& set = *job.set;
-    const CanvasDrawRecord* const* gathered = job.gathered.data();
     const CanvasDrawRecord* records = job.scratch.data();
     CanvasWriteItem* payload = job.payload.data();
-    const uint32_t* order = job.order.data();
     const size_t sortedCount = job.sortedCount;
-    auto sorted = [&](size_t k) -> const CanvasDrawRecord& { return *gathered[order[k]]; };
     if (job.items.size() < sortedCount)
         job.items.resize(sortedCount);
     job.itemCount = sortedCount;
-    const CanvasWriteItem** items = job.items.data();
+    CanvasWriteEntry* items = job.items.data();
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
+    // With worker threads a large canvas's write is shared out in parts of about equal item counts, each
+    // starting at the counts of the drawn items before it, noted here as the walk passes its first item.
+    constexpr size_t kItemsPerWritePart = 2048;
+    const int32_t workers = GetJobQueueWorkerThreadCount();
+    const size_t parts = std::min<size_t>({size_t(kMaxBatchJobCount), size_t(std::max(workers, 0)) + 1, sortedCount / kItemsPerWritePart});
+    const size_t partSize = workers > 0 && parts > 1 ? (sortedCount + parts - 1) / parts : sortedCount + 1;
+    job.writePartCount = 0;
+    size_t nextPart = 0;
+    uint64_t partVertices = 0, partIndices = 0;
+    auto notePart = [&](size_t k) {
+        if (k != nextPart)
+            return;
+        job.writeParts[job.writePartCount++] = CanvasBatchJob::WritePart{k, std::min(sortedCount, k + partSize), partVertices, partIndices};
+        nextPart = k + partSize;
+    };
+    // The blocks' fold stands for the fold in sorted order unless the order may matter; then the bounds are
+    // folded here from the elements (unchanged until the build is done).
     CanvasBoundsLanes bounds(set.bounds);
+    const bool foldHere = job.boundsOrderMatters;
+    if (!foldHere)
+        bounds.Fold(job.drawnBounds);
+    // A draw call from its first record f on, at the running counts.
+    CanvasDrawCall* call = nullptr;
+    uint32_t baseVertex = 0, firstIndex = 0;
+    auto openDrawCall = [&](const CanvasDrawRecord& f) {
+        if (set.drawCallsInUse == set.drawCalls.size())
+            set.drawCalls.push_back(CanvasDrawCall());
+        call = &set.drawCalls[set.drawCallsInUse++];
+        FillDrawCallSheet(TakeDrawCallSheet(*call), f, job.elements[f.element]);
+        baseVertex = runningVertices;
+        firstIndex = runningIndices;
+    };
+    auto closeDrawCall = [&](CanvasBatch& batch) {
+        DrawRangeRecord& drawRange = call->range;
+        drawRange = DrawRangeRecord();
+        drawRange.firstIndexByte = firstIndex * 2;
+        drawRange.indexCount = runningIndices - firstIndex;
+        drawRange.baseVertex = baseVertex;
+        drawRange.vertexCount = runningVertices - baseVertex;
+        ++batch.drawCallCount;
+    };
+    auto take = [&](size_t k, const CanvasDrawRecord& record) {
+        notePart(k);
+        items[k] = CanvasWriteEntry{payload + (&record - records), baseVertex};
+        runningVertices += record.vertexCount;
+        runningIndices += record.indexCount;
+        partVertices += record.vertexCount;
+        partIndices += record.indexCount;
+        if (foldHere)
+            bounds.Fold(job.elements[record.element].canvasBounds);
+    };
+    if (job.oneKeyRun)
+    {
+        // Every record has the first one's draw-call key and none is a nested canvas: one batch whose draw
+        // calls end only at the vertex limit, walked block by block in gathered order (the sorted one).
+        CanvasBatch batch{0, 0, int32_t(set.drawCallsInUse), 0};
+        size_t k = 0;
+        for (int32_t b = 0; b < job.blockCount; ++b)
+        {
+            const CanvasDrawRecord* block = BlockRecords(job, b);
+            for (uint32_t j = 0; j < job.results[b].drawn; ++j, ++k)
+            {
+                const CanvasDrawRecord& record = block[j];
+                if (call == nullptr)
+                {
+                    batch.materialId = record.materialId;
+                    openDrawCall(record);
+                }
+                else if (uint64_t(runningVertices - baseVertex) + record.vertexCount >= 65536)
+                {
+                    closeDrawCall(batch);
+                    openDrawCall(record);
+                }
+                take(k, record);
+            }
+        }
+        if (call != nullptr)
+        {
+            closeDrawCall(batch);
+            set.batches.push_back(batch);
+        }
+        bounds.StoreTo(set.bounds);
+        return;
+    }
+    const CanvasDrawRecord* const* gathered = job.gathered.data();
+    const uint32_t* order = job.order.data();
+    auto sorted = [&](size_t k) -> const CanvasDrawRecord& { return *gathered[order[k]]; };
     size_t i = 0;
     while (i < sortedCount)
     {
         if (sorted(i).isNestedCanvas)
         {
+            notePart(i);
             set.batches.push_back(CanvasBatch{1, 0, int32_t(set.drawCallsInUse), 0});
-            items[i] = nullptr;
+            items[i] = CanvasWriteEntry{nullptr, 0};
             ++i;
             continue;
         }
         CanvasBatch batch{0, sorted(i).materialId, int32_t(set.drawCallsInUse), 0};
         while (i < sortedCount && !sorted(i).isNestedCanvas && sorted(i).materialId == batch.materialId)
         {
-            if (set.drawCallsInUse == set.drawCalls.size())
-                set.drawCalls.push_back(CanvasDrawCall());
-            CanvasDrawCall& call = set.drawCalls[set.drawCallsInUse++];
             const CanvasDrawRecord& f = sorted(i);
-            FillDrawCallSheet(TakeDrawCallSheet(call), f, job.elements[f.element]);
-            const uint32_t baseVertex = runningVertices;
-            const uint32_t firstIndex = runningIndices;
+            openDrawCall(f);
             size_t k = i;
             while (k < sortedCount && (k == i || SameDrawCall(f, sorted(k))))
             {
-                CanvasWriteItem& item = payload[&sorted(k) - records];
-                if (k != i && uint64_t(runningVertices - baseVertex) + item.subMesh.vertexCount >= 65536)
+                const CanvasDrawRecord& record = sorted(k);
+                if (k != i && uint64_t(runningVertices - baseVertex) + record.vertexCount >= 65536)
                     break;
-                item.baseVertex = baseVertex;
-                items[k] = &item;
-                runningVertices += item.subMesh.vertexCount;
-                runningIndices += item.subMesh.indexCount;
-                bounds.Fold(item.canvasBounds);
+                take(k, record);
                 ++k;
             }
-            DrawRangeRecord& drawRange = call.range;
-            drawRange = DrawRangeRecord();
-            drawRange.firstIndexByte = firstIndex * 2;
-            drawRange.indexCount = runningIndices - firstIndex;
-            drawRange.baseVertex = baseVertex;
-            drawRange.vertexCount = runningVertices - baseVertex;
-            ++batch.drawCallCount;
+            closeDrawCall(batch);
             i = k;
         }
         set.batches.push_back(batch);
@@ -423,55 +540,6 @@ void WriteCanvasGeometryPart(void* data, uint32_t part)
     WriteCanvasGeometryInstructions(job.items.data(), p.begin, p.end, p.vertices, p.indices, job.settings.channelFlags, job.linear,
         static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
         static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
-    // The part's mesh references go once it is written. A run of items on one mesh gives back all but one of
-    // them at once (the part still holds that one, so the count stays above 0); the last goes through the
-    // release that frees the record.
-    SharedMeshData* runMesh = nullptr;
-    int32_t runReferences = 0;
-    auto giveBack = [&]() {
-        if (runReferences > 1)
-            runMesh->refCount.fetch_sub(runReferences - 1, std::memory_order_acq_rel);
-        if (runReferences > 0)
-            runMesh->Release();
-    };
-    for (size_t i = p.begin; i < p.end; ++i)
-    {
-        SharedMeshData* mesh = job.items[i] != nullptr ? job.items[i]->meshData : nullptr;
-        if (mesh == nullptr)
-            continue;
-        if (mesh != runMesh)
-        {
-            giveBack();
-            runMesh = mesh;
-            runReferences = 0;
-        }
-        ++runReferences;
-    }
-    giveBack();
-}
-
-// Parts of about equal item counts, each starting at the counts of the drawn items before it.
-void SplitCanvasGeometryWrite(CanvasBatchJob& job, int32_t parts)
-{
-    const size_t size = (job.itemCount + size_t(parts) - 1) / size_t(parts);
-    uint64_t vertices = 0, indices = 0;
-    job.writePartCount = 0;
-    for (size_t begin = 0; begin < job.itemCount; begin += size)
-    {
-        CanvasBatchJob::WritePart& p = job.writeParts[job.writePartCount++];
-        p.begin = begin;
-        p.end = std::min(job.itemCount, begin + size);
-        p.vertices = vertices;
-        p.indices = indices;
-        for (size_t i = p.begin; i < p.end; ++i)
-        {
-            const CanvasWriteItem* item = job.items[i];
-            if (item == nullptr || item->meshData == nullptr)
-                continue;
-            vertices += item->subMesh.vertexCount;
-            indices += item->subMesh.indexCount;
-        }
-    }
 }
 
 // The graphics job: vertices and indices into the mapped buffers, then the mesh references go. With
@@ -481,12 +549,8 @@ void WriteCanvasGeometry(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     SyncJobGroup(job.buildFence);
-    constexpr size_t kItemsPerWritePart = 2048;
-    const int32_t workers = GetJobQueueWorkerThreadCount();
-    const int32_t parts = int32_t(std::min<size_t>({size_t(kMaxBatchJobCount), size_t(workers) + 1, job.itemCount / kItemsPerWritePart}));
-    if (workers > 0 && parts > 1)
+    if (job.writePartCount > 1)
     {
-        SplitCanvasGeometryWrite(job, parts);
         JobGroupHandle write;
         ScheduleJobForEach(write, &WriteCanvasGeometryPart, &job, job.writePartCount);
         SyncJobGroup(write);
@@ -497,6 +561,7 @@ void WriteCanvasGeometry(void* data)
         job.writePartCount = 1;
         WriteCanvasGeometryPart(&job, 0);
     }
+    job.writePartCount = 0;
     job.itemCount = 0;
     job.sortedCount = 0;
     job.gatheredCount = 0;
@@ -619,9 +684,12 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.scratch.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);
-    ScheduleJobForEach(set.jobFence, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
-    ScheduleJobDepends(set.jobFence, &SortDrawInstructions, &job, set.jobFence);
-    ScheduleJobDepends(set.jobFence, &BuildBatches, &job, set.jobFence);
+    // A handle of each stage's own: a schedule call first waits for the group its handle holds, so chaining
+    // the stages on one handle would run the gather and the sort here before returning.
+    JobGroupHandle gathered, sorted;
+    ScheduleJobForEach(gathered, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
+    ScheduleJobDepends(sorted, &SortDrawInstructions, &job, gathered);
+    ScheduleJobDepends(set.jobFence, &BuildBatches, &job, sorted);
 
     job.buildFence = set.jobFence;
     set.bufferWriteJobId = CanvasWriteJobIds().fetch_add(1, std::memory_order_acq_rel);

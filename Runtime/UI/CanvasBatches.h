@@ -162,6 +162,9 @@ struct CanvasDrawRecord
     int32_t materialId;
     int32_t textureId;
     Rectf clipRect;
+    // The sub-mesh's counts (0 for a nested canvas), for the batch build's running counts.
+    uint32_t vertexCount;
+    uint32_t indexCount;
     uint32_t element;
     uint8_t slot;
     uint8_t clipEnabled;
@@ -198,21 +201,25 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
     size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
 // What the write reads of one drawn sub-mesh, copied by the gather (the elements may change once the build
-// is done): its mesh (null for a nested canvas), range, matrix, final colour and bounds, and its draw
-// call's base vertex, set by the batch build.
+// is done): its mesh (null for a nested canvas), range, matrix and final colour.
 struct CanvasWriteItem
 {
     Matrix4x4f canvasMatrix;
     ColorRGBAf color;
-    MinMaxBox canvasBounds;
     SharedMeshData* meshData;
     CanvasSubMeshRange subMesh;
+};
+// A sorted place of the write: its item (null for none drawn) and its draw call's base vertex, set by the
+// batch build beside the item rather than in it.
+struct CanvasWriteEntry
+{
+    const CanvasWriteItem* item;
     uint32_t baseVertex;
 };
-// The same write for the sorted items [begin, end) (null for none drawn), the drawn items before them
-// holding firstVertex vertices and firstIndex indices (so a write can be split into parts that run side
-// by side).
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+// The same write for the sorted entries [begin, end), the drawn items before them holding firstVertex
+// vertices and firstIndex indices (so a write can be split into parts that run side by side). Each drawn
+// item's mesh reference is given back once the item is written.
+void WriteCanvasGeometryInstructions(const CanvasWriteEntry* entries, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
 // Main-thread entries.

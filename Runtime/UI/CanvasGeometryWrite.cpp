@@ -129,7 +129,7 @@ struct CanvasMeshChannels
 // What the write reads of one item.
 struct CanvasItemView
 {
-    const SharedMeshData* mesh;
+    SharedMeshData* mesh;
     uint32_t firstVertex;
     uint32_t vertexCount;
     uint32_t firstIndexByte;
@@ -137,6 +137,16 @@ struct CanvasItemView
     const float* matrix;
     const ColorRGBAf* color;
     uint32_t baseVertex;
+};
+
+// The mesh and range a run of items shares.
+struct CanvasItemRange
+{
+    const SharedMeshData* mesh;
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
 };
 
 inline ColorRGBA32 ScaledVertexColor(ColorRGBA32 source, const float* rgbTable, const float* unit, const ColorRGBAf& scale)
@@ -368,10 +378,12 @@ const uint8_t* CheckedItemIndices(const CanvasItemView& item, const SharedMeshDa
     return source;
 }
 
-// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing.
-template<class ItemView>
-void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, int32_t channelFlags,
-    bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
+// The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and view.Draws(i, range)
+// whether item i draws that mesh range. taken(mesh) hears of each drawn item before it is written, and so of
+// the next only once the one before is written.
+template<class ItemView, class Taken>
+void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint64_t runningIndices, const ItemView& view, Taken& taken,
+    int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
     const uint32_t stride = CanvasVertexStride(channelFlags);
     CanvasMeshChannels channels;
@@ -381,6 +393,7 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         CanvasItemView item;
         if (!view(i, item))
             continue;
+        taken(item.mesh);
         const SharedMeshData& mesh = *item.mesh;
         const uint64_t itemVertexStart = runningVertices;
         runningVertices += item.vertexCount;
@@ -420,25 +433,27 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
             continue;
         }
         // The common layout from a mesh of positions without colours: this item and the next ones that draw
-        // the same checked range and fit, in one run.
+        // the same checked range and fit, in one run. The range is held in registers: the next item's is
+        // compared where it lies.
         const StridedChannel position = channels.position, uv = channels.uvs[0];
+        const uint32_t firstVertex = item.firstVertex, vertexCount = item.vertexCount, indexCount = item.indexCount;
+        const CanvasItemRange range{&mesh, item.firstIndexByte, indexCount, firstVertex, vertexCount};
         for (uint64_t start = itemVertexStart;;)
         {
             const ColorRGBA32 white = layout.white.Get(*item.color, layout.rgbTable, layout.unit);
             if (uv.pointer != nullptr)
-                WritePlainVertices<true>(item.matrix, position, uv, white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
+                WritePlainVertices<true>(item.matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
             else
-                WritePlainVertices<false>(item.matrix, position, uv, white, item.firstVertex, item.firstVertex + item.vertexCount, itemVertices);
-            WriteShiftedIndices(source, item.indexCount, static_cast<uint16_t>(start - item.firstVertex - item.baseVertex), out);
-            CanvasItemView next;
-            if (i + 1 >= count || !view(i + 1, next) || next.mesh != &mesh || next.firstIndexByte != item.firstIndexByte ||
-                next.indexCount != item.indexCount || next.firstVertex != item.firstVertex || next.vertexCount != item.vertexCount)
+                WritePlainVertices<false>(item.matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
+            WriteShiftedIndices(source, indexCount, static_cast<uint16_t>(start - firstVertex - item.baseVertex), out);
+            if (i + 1 >= count || !view.Draws(i + 1, range))
                 break;
-            const uint64_t nextVertices = runningVertices + next.vertexCount, nextIndices = runningIndices + next.indexCount;
+            const uint64_t nextVertices = runningVertices + vertexCount, nextIndices = runningIndices + indexCount;
             if (!(nextVertices * stride <= vertexBytes && nextIndices * 2 <= indexBytes))
                 break;
             ++i;
-            item = next;
+            view(i, item);
+            taken(item.mesh);
             start = runningVertices;
             itemVertices = vertices + start * stride;
             out = reinterpret_cast<uint16_t*>(indices) + runningIndices;
@@ -527,19 +542,26 @@ void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32
             out.baseVertex = item.baseVertex;
             return true;
         }
+        bool Draws(size_t i, const CanvasItemRange& range) const
+        {
+            const CanvasRenderItem& item = items[i];
+            return item.drawn && item.meshData == range.mesh && item.firstIndexByte == range.firstIndexByte && item.indexCount == range.indexCount &&
+                item.firstVertex == range.firstVertex && item.vertexCount == range.vertexCount;
+        }
     } view{items};
-    WriteCanvasItems(0, count, 0, 0, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    auto none = [](SharedMeshData*) {};
+    WriteCanvasItems(0, count, 0, 0, view, none, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
 }
 
-void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
+void WriteCanvasGeometryInstructions(const CanvasWriteEntry* entries, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
 {
     struct
     {
-        const CanvasWriteItem* const* items;
+        const CanvasWriteEntry* entries;
         bool operator()(size_t i, CanvasItemView& out) const
         {
-            const CanvasWriteItem* item = items[i];
+            const CanvasWriteItem* item = entries[i].item;
             if (item == nullptr || item->meshData == nullptr)
                 return false;
             out.mesh = item->meshData;
@@ -549,10 +571,43 @@ void WriteCanvasGeometryInstructions(const CanvasWriteItem* const* items, size_t
             out.indexCount = item->subMesh.indexCount;
             out.matrix = item->canvasMatrix.m_Data;
             out.color = &item->color;
-            out.baseVertex = item->baseVertex;
+            out.baseVertex = entries[i].baseVertex;
             return true;
         }
-    } view{items};
-    WriteCanvasItems(begin, end, firstVertex, firstIndex, view, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+        bool Draws(size_t i, const CanvasItemRange& range) const
+        {
+            const CanvasWriteItem* item = entries[i].item;
+            return item != nullptr && item->meshData == range.mesh && item->subMesh.firstByte == range.firstIndexByte &&
+                item->subMesh.indexCount == range.indexCount && item->subMesh.firstVertex == range.firstVertex &&
+                item->subMesh.vertexCount == range.vertexCount;
+        }
+    } view{entries};
+    // Each drawn item's mesh reference goes once it is written. A run of items on one mesh gives back all but
+    // one of them at once when the run is done (the write still holds that one, so the count stays above 0);
+    // the last goes through the release that frees the record.
+    struct
+    {
+        SharedMeshData* mesh = nullptr;
+        int32_t references = 0;
+        void GiveBack()
+        {
+            if (references > 1)
+                mesh->refCount.fetch_sub(references - 1, std::memory_order_acq_rel);
+            if (references > 0)
+                mesh->Release();
+        }
+        void operator()(SharedMeshData* next)
+        {
+            if (next != mesh)
+            {
+                GiveBack();
+                mesh = next;
+                references = 0;
+            }
+            ++references;
+        }
+    } taken;
+    WriteCanvasItems(begin, end, firstVertex, firstIndex, view, taken, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    taken.GiveBack();
 }
 }

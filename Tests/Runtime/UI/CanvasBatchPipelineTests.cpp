@@ -3,7 +3,11 @@
 // worker threads, and buffers that are kept while they are large enough.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -17,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/UI/CanvasBatchRenderer.h"
 #include "Runtime/UI/CanvasDrawing.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
@@ -374,6 +379,200 @@ TEST_F(CanvasBatchPipelineTest, WorkersWriteTheSameBytes)
         EXPECT_TRUE(aloneIndices == parallelIndices) << c.name;
         canvas->GetGameObject().SetActive(false);
     }
+}
+
+// Scheduling a rebuild only schedules: the calling thread runs none of its stages (so the builds of several
+// canvases overlap). The only worker is held busy meanwhile, so a stage run while scheduling could only have
+// run here, and the gather's mesh references would show it.
+TEST_F(CanvasBatchPipelineTest, SchedulingARebuildRunsNoStageOnTheCallingThread)
+{
+    CreateJobQueue("Job", "Worker", 1);
+    InitializeJobSystem();
+    std::atomic<int> hold{0};
+    JobGroupHandle holding = ScheduleJob(
+        [](void* data) {
+            std::atomic<int>& h = *static_cast<std::atomic<int>*>(data);
+            h.store(1);
+            while (h.load() != 2)
+                std::this_thread::yield();
+        },
+        &hold, kJobScheduleStartNow);
+    while (hold.load() != 1)
+        std::this_thread::yield();
+
+    SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
+    std::vector<UI::CanvasRenderElement> elements(2000);
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        UI::CanvasRenderElement& e = elements[i];
+        const float x = float(i % 100) * 20.0f, y = float(i / 100) * 20.0f;
+        e.canvasMatrix.m_Data[12] = x;
+        e.canvasMatrix.m_Data[13] = y;
+        e.canvasBounds = MinMaxBox(Vector3f(x, y, 0), Vector3f(x + 10, y + 10, 0));
+        e.rectLow = Vector4f(x, y, -(x + 10), -(y + 10));
+        e.rectHigh = Vector4f(x + 10, y + 10, -x, -y);
+        e.isFlat = 1;
+        e.drawnSubMeshCount = 1;
+        e.materialIds[0] = materialA->GetInstanceID();
+        e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
+        data->AddRef();
+        e.meshData = data;
+    }
+    const int32_t references = data->refCount.load();
+    {
+        UI::CanvasBatchSet set;
+        const uint32_t count = uint32_t(elements.size());
+        UI::ScheduleCanvasBatchJobs(set, count, elements.data(), count * 4, count * 6, UI::CanvasBatchSettings(), 1.0f);
+        EXPECT_EQ(data->refCount.load(), references) << "a stage ran while scheduling";
+        hold.store(2);
+        UI::WaitCanvasBatches(set);
+        SyncJobGroup(holding);
+        ASSERT_EQ(set.batches.size(), 1u);
+        EXPECT_EQ(set.drawCalls[0].range.indexCount, count * 6);
+        EXPECT_EQ(data->refCount.load(), references) << "the write gives back every reference the gather took";
+        UI::ClearCanvasBatchSet(set);
+    }
+    for (UI::CanvasRenderElement& e : elements)
+        e.ReleaseMeshData();
+    data->Release();
+    ShutdownJobSystem();
+    DestroyJobSystem();
+}
+
+// The set's bounds fold the drawn quads' bounds in draw order, where the fold keeps the later of equal values
+// and a NaN gives way to the next value: a negative zero or a NaN makes the order show. The quad drawn last
+// (the higher material) was gathered first.
+TEST_F(CanvasBatchPipelineTest, BoundsFoldInDrawOrderWhenANegativeZeroOrANaNMakesTheOrderShow)
+{
+    Material* low = materialA->GetInstanceID() < materialB->GetInstanceID() ? materialA : materialB;
+    Material* high = low == materialA ? materialB : materialA;
+    const struct
+    {
+        const char* name;
+        float gatheredFirstMinX, drawnFirstMinX;
+        float gatheredFirstMinY, drawnFirstMinY;
+        uint32_t minXBits;
+        bool minYIsNaN;
+    } cases[] = {
+        {"plain", 3.0f, 1.0f, 2.0f, 4.0f, 0x3F800000u, false},
+        {"negative zero drawn first", 0.0f, -0.0f, 2.0f, 4.0f, 0x00000000u, false},
+        {"positive zero drawn first", -0.0f, 0.0f, 2.0f, 4.0f, 0x80000000u, false},
+        {"NaN drawn last", 3.0f, 1.0f, NAN, 4.0f, 0x3F800000u, true},
+    };
+    SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
+    for (const auto& c : cases)
+    {
+        std::vector<UI::CanvasRenderElement> elements(2);
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            UI::CanvasRenderElement& e = elements[i];
+            const float x = float(i) * 20.0f;
+            e.canvasMatrix.m_Data[12] = x;
+            e.canvasBounds = MinMaxBox(Vector3f(i == 0 ? c.gatheredFirstMinX : c.drawnFirstMinX, i == 0 ? c.gatheredFirstMinY : c.drawnFirstMinY, 0),
+                Vector3f(x + 10, 10, 0));
+            e.rectLow = Vector4f(x, 0, -(x + 10), -10);
+            e.rectHigh = Vector4f(x + 10, 10, -x, 0);
+            e.isFlat = 1;
+            e.drawnSubMeshCount = 1;
+            e.materialIds[0] = (i == 0 ? high : low)->GetInstanceID();
+            e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
+            data->AddRef();
+            e.meshData = data;
+        }
+        UI::CanvasBatchSet set;
+        UI::ScheduleCanvasBatchJobs(set, 2, elements.data(), 8, 12, UI::CanvasBatchSettings(), 1.0f);
+        UI::WaitCanvasBatches(set);
+        ASSERT_EQ(set.batches.size(), 2u) << c.name;
+        EXPECT_EQ(set.batches[0].materialId, low->GetInstanceID()) << c.name;
+        uint32_t minXBits;
+        std::memcpy(&minXBits, &set.bounds.m_Min.x, 4);
+        EXPECT_EQ(minXBits, c.minXBits) << c.name;
+        EXPECT_EQ(std::isnan(set.bounds.m_Min.y), c.minYIsNaN) << c.name;
+        if (!c.minYIsNaN)
+        {
+            EXPECT_EQ(set.bounds.m_Min.y, 2.0f) << c.name;
+        }
+        EXPECT_EQ(set.bounds.m_Max.x, 30.0f) << c.name;
+        UI::ClearCanvasBatchSet(set);
+        for (UI::CanvasRenderElement& e : elements)
+            e.ReleaseMeshData();
+    }
+    data->Release();
+}
+
+// A draw call holds at most 65535 vertices: the quad that would bring it to 65536 starts the next one in the
+// same batch, whose indices count from its own base vertex. The same whether the canvas is one run of one
+// key (walked as gathered) or sorted (a first quad of the higher material goes last).
+TEST_F(CanvasBatchPipelineTest, AQuadThatWouldReachTheVertexLimitStartsTheNextDrawCall)
+{
+    Material* low = materialA->GetInstanceID() < materialB->GetInstanceID() ? materialA : materialB;
+    Material* high = low == materialA ? materialB : materialA;
+    constexpr uint32_t kQuads = 17000;
+    struct Call
+    {
+        uint32_t baseVertex, vertexCount;
+    };
+    const struct
+    {
+        const char* name;
+        bool firstIsHigh;
+        std::vector<int> callsPerBatch;
+        std::vector<Call> calls;
+    } cases[] = {
+        {"one key", false, {2}, {{0, 65532}, {65532, 2468}}},
+        {"sorted", true, {2, 1}, {{0, 65532}, {65532, 2464}, {67996, 4}}},
+    };
+    SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
+    for (const auto& c : cases)
+    {
+        std::vector<UI::CanvasRenderElement> elements(kQuads);
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            UI::CanvasRenderElement& e = elements[i];
+            const float x = float(i % 100) * 20.0f, y = float(i / 100) * 20.0f;
+            e.canvasMatrix.m_Data[12] = x;
+            e.canvasMatrix.m_Data[13] = y;
+            e.canvasBounds = MinMaxBox(Vector3f(x, y, 0), Vector3f(x + 10, y + 10, 0));
+            e.rectLow = Vector4f(x, y, -(x + 10), -(y + 10));
+            e.rectHigh = Vector4f(x + 10, y + 10, -x, -y);
+            e.isFlat = 1;
+            e.drawnSubMeshCount = 1;
+            e.materialIds[0] = (i == 0 && c.firstIsHigh ? high : low)->GetInstanceID();
+            e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
+            data->AddRef();
+            e.meshData = data;
+        }
+        UI::CanvasBatchSet set;
+        UI::ScheduleCanvasBatchJobs(set, kQuads, elements.data(), kQuads * 4, kQuads * 6, UI::CanvasBatchSettings(), 1.0f);
+        UI::WaitCanvasBatches(set);
+        ASSERT_EQ(set.batches.size(), c.callsPerBatch.size()) << c.name;
+        for (size_t b = 0; b < set.batches.size(); ++b)
+            EXPECT_EQ(set.batches[b].drawCallCount, c.callsPerBatch[b]) << c.name << " batch " << b;
+        ASSERT_EQ(set.drawCallsInUse, c.calls.size()) << c.name;
+        const std::vector<uint16_t> indices = [&] {
+            const std::vector<uint8_t> bytes = BufferBytes(set.geometry->indexBuffer, set.geometry->indexBufferSize);
+            std::vector<uint16_t> out(bytes.size() / 2);
+            std::memcpy(out.data(), bytes.data(), out.size() * 2);
+            return out;
+        }();
+        for (size_t k = 0; k < c.calls.size(); ++k)
+        {
+            const DrawRangeRecord& range = set.drawCalls[k].range;
+            EXPECT_EQ(range.baseVertex, c.calls[k].baseVertex) << c.name << " call " << k;
+            EXPECT_EQ(range.vertexCount, c.calls[k].vertexCount) << c.name << " call " << k;
+            EXPECT_EQ(range.indexCount, c.calls[k].vertexCount / 4 * 6) << c.name << " call " << k;
+            EXPECT_EQ(range.firstIndexByte, c.calls[k].baseVertex / 4 * 6 * 2) << c.name << " call " << k;
+            // Each call's indices name its own vertices, from its base vertex on.
+            const size_t first = range.firstIndexByte / 2;
+            ASSERT_LE(first + range.indexCount, indices.size()) << c.name;
+            EXPECT_EQ(indices[first], 0u) << c.name << " call " << k;
+            EXPECT_EQ(*std::max_element(indices.begin() + first, indices.begin() + first + range.indexCount), range.vertexCount - 1) << c.name << " call " << k;
+        }
+        UI::ClearCanvasBatchSet(set);
+        for (UI::CanvasRenderElement& e : elements)
+            e.ReleaseMeshData();
+    }
+    data->Release();
 }
 
 // A canvas of side-by-side quads keeps its order only when every quad, in every block of the gather, has one
