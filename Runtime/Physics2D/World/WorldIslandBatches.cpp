@@ -86,12 +86,15 @@ public:
         , m_AllowSleep(allowSleep)
         , m_Reports(listener != nullptr)
     {
-        for (size_t i = 0; i < gathering.islandStarts.size(); ++i)
-        {
-            const int32_t end = i + 1 < gathering.islandStarts.size() ? gathering.islandStarts[i + 1]
-                : static_cast<int32_t>(gathering.bodies.size());
-            m_Islands.push_back(IslandRange{gathering.islandStarts[i], end, false});
-        }
+        // Only the sleep test reads the islands. The calling thread builds every batch while the workers
+        // wait for them, so a batch of a hundred lone bodies should not grow this list a hundred times.
+        if (m_AllowSleep && m_Islands.reserve(gathering.islandStarts.size()))
+            for (size_t i = 0; i < gathering.islandStarts.size(); ++i)
+            {
+                const int32_t end = i + 1 < gathering.islandStarts.size() ? gathering.islandStarts[i + 1]
+                    : static_cast<int32_t>(gathering.bodies.size());
+                m_Islands.push_back(IslandRange{gathering.islandStarts[i], end, false});
+            }
         // The same order gives each body the index it showed while the batch was gathered.
         for (Body* body : gathering.bodies)
             m_Island.Add(body);
