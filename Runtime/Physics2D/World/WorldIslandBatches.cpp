@@ -123,8 +123,12 @@ public:
         last = Ranged(schedule, last, m_ContactRanges, &InitializeVelocityConstraintsJob);
         if (m_SolverData.step.warmStarting && m_Island.GetContactCount() > 0)
             last = Single(schedule, last, &WarmStartJob);
-        last = Single(schedule, last, &InitializeJointsJob);
-        last = Single(schedule, last, &SolveVelocitiesJob);
+        // Every step of the chain costs a hand-over between threads; one with nothing to walk is left out
+        // (the many batches of lone bodies have neither joints nor contacts).
+        if (m_Island.GetJointCount() > 0)
+            last = Single(schedule, last, &InitializeJointsJob);
+        if (m_Island.GetJointCount() > 0 || m_Island.GetContactCount() > 0)
+            last = Single(schedule, last, &SolveVelocitiesJob);
         last = Ranged(schedule, last, m_ContactRanges, &StoreImpulsesJob);
         if (m_Island.GetBodyCount() > 0)
             last = Single(schedule, last, &IntegratePositionsJob);
