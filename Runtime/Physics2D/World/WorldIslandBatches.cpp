@@ -57,6 +57,15 @@ struct BatchGathering
             static_cast<int32_t>(contacts.size()) * options.m_IslandSolverContactCostScale +
             static_cast<int32_t>(joints.size()) * options.m_IslandSolverJointCostScale;
     }
+    // Room for the largest batch the world can make (a static body is listed once per batch), so the walk
+    // on the calling thread never grows the arrays; a failed reservation leaves them to grow.
+    void Reserve(int32_t bodyCount, int32_t contactCount, int32_t jointCount, size_t seedCount)
+    {
+        bodies.reserve(static_cast<size_t>(bodyCount));
+        contacts.reserve(static_cast<size_t>(contactCount));
+        joints.reserve(static_cast<size_t>(jointCount));
+        islandStarts.reserve(seedCount);
+    }
     // Kept capacity: the next batch fills the same arrays.
     void Clear()
     {
@@ -282,6 +291,7 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
     dynamic_array<DiscreteIslandBatch*> batches(kMemTempJobAlloc);
     JobScheduleBatch schedule;
     BatchGathering gathering;
+    gathering.Reserve(m_BodyCount, m_ContactManager.GetContactCount(), m_JointCount, m_MovingBodies.size());
     const auto startBatch = [&] {
         if (m_BatchAllocators.size() <= batches.size())
             m_BatchAllocators.push_back(std::make_unique<StackAllocator>());
