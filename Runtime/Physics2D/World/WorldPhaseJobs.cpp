@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/World/WorldPhaseJobs.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Runtime/Jobs/BlockRanges.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -16,6 +17,11 @@ namespace orvan::physics2d
 {
 namespace
 {
+// The result type of a phase that only changes its own items: its jobs fill no list, so they reserve none.
+struct NoResult
+{
+};
+
 // One phase over an array of items: at most 16 contiguous ranges (one without workers), each run by
 // `work(first, end, results)` as a job that fills the range's own result list.
 template<class Result, class Work>
@@ -66,7 +72,8 @@ private:
         auto* phase = static_cast<RangedPhase*>(data);
         const BlockRange& range = phase->m_Ranges[index];
         dynamic_array<Result>& results = phase->m_Results[index].items;
-        results.reserve(static_cast<size_t>(range.rangeSize));
+        if constexpr (!std::is_same_v<Result, NoResult>)
+            results.reserve(static_cast<size_t>(range.rangeSize));
         phase->m_Work(range.startIndex, range.startIndex + range.rangeSize, results);
     }
 
@@ -271,18 +278,18 @@ void ClearContinuousMarksInJobs(const dynamic_array<Body*>& movingBodies, const 
     const dynamic_array<Contact*>& continuousContacts, const PhysicsJobOptions2D& options)
 {
     const auto clearBodies = [](const dynamic_array<Body*>& bodies) {
-        return [&bodies](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+        return [&bodies](int64_t first, int64_t end, dynamic_array<NoResult>&) {
             for (int64_t i = first; i < end; ++i)
                 bodies[static_cast<size_t>(i)]->ClearContinuousMarks();
         };
     };
-    const auto clearContacts = [&continuousContacts](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+    const auto clearContacts = [&continuousContacts](int64_t first, int64_t end, dynamic_array<NoResult>&) {
         for (int64_t i = first; i < end; ++i)
             continuousContacts[static_cast<size_t>(i)]->ClearContinuousMarks();
     };
-    auto moving = MakePhase<int32_t>(static_cast<int64_t>(movingBodies.size()), options.m_ClearFlagsPerJob, clearBodies(movingBodies));
-    auto fixed = MakePhase<int32_t>(static_cast<int64_t>(staticBodies.size()), options.m_ClearFlagsPerJob, clearBodies(staticBodies));
-    auto contacts = MakePhase<int32_t>(static_cast<int64_t>(continuousContacts.size()), options.m_ClearFlagsPerJob, clearContacts);
+    auto moving = MakePhase<NoResult>(static_cast<int64_t>(movingBodies.size()), options.m_ClearFlagsPerJob, clearBodies(movingBodies));
+    auto fixed = MakePhase<NoResult>(static_cast<int64_t>(staticBodies.size()), options.m_ClearFlagsPerJob, clearBodies(staticBodies));
+    auto contacts = MakePhase<NoResult>(static_cast<int64_t>(continuousContacts.size()), options.m_ClearFlagsPerJob, clearContacts);
     moving.Schedule();
     fixed.Schedule();
     contacts.Schedule();
@@ -293,22 +300,22 @@ void ClearContinuousMarksInJobs(const dynamic_array<Body*>& movingBodies, const 
 
 void IntegrateIslandPositionsInJobs(Island& island, float h, const PhysicsJobOptions2D& options)
 {
-    const auto integrate = [&island, h](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+    const auto integrate = [&island, h](int64_t first, int64_t end, dynamic_array<NoResult>&) {
         island.IntegratePositions(h, static_cast<int32_t>(first), static_cast<int32_t>(end));
     };
-    MakePhase<int32_t>(island.GetBodyCount(), options.m_IslandSolverBodiesPerJob, integrate).RunAndWait();
+    MakePhase<NoResult>(island.GetBodyCount(), options.m_IslandSolverBodiesPerJob, integrate).RunAndWait();
 }
 
 void ClearForcesInJobs(const dynamic_array<Body*>& movingBodies, const dynamic_array<Body*>& staticBodies, const PhysicsJobOptions2D& options)
 {
     const auto clear = [](const dynamic_array<Body*>& bodies) {
-        return [&bodies](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+        return [&bodies](int64_t first, int64_t end, dynamic_array<NoResult>&) {
             for (int64_t i = first; i < end; ++i)
                 bodies[static_cast<size_t>(i)]->ClearForces();
         };
     };
-    auto moving = MakePhase<int32_t>(static_cast<int64_t>(movingBodies.size()), options.m_ClearBodyForcesPerJob, clear(movingBodies));
-    auto fixed = MakePhase<int32_t>(static_cast<int64_t>(staticBodies.size()), options.m_ClearBodyForcesPerJob, clear(staticBodies));
+    auto moving = MakePhase<NoResult>(static_cast<int64_t>(movingBodies.size()), options.m_ClearBodyForcesPerJob, clear(movingBodies));
+    auto fixed = MakePhase<NoResult>(static_cast<int64_t>(staticBodies.size()), options.m_ClearBodyForcesPerJob, clear(staticBodies));
     moving.Schedule();
     fixed.Schedule();
     moving.Sync();
