@@ -291,7 +291,6 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
     dynamic_array<DiscreteIslandBatch*> batches(kMemTempJobAlloc);
     JobScheduleBatch schedule;
     BatchGathering gathering;
-    gathering.Reserve(m_BodyCount, m_ContactManager.GetContactCount(), m_JointCount, m_MovingBodies.size());
     const auto startBatch = [&] {
         if (m_BatchAllocators.size() <= batches.size())
             m_BatchAllocators.push_back(std::make_unique<StackAllocator>());
@@ -318,6 +317,9 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
     {
         if ((seed->m_Flags & Body::kIslandFlag) != 0 || !seed->IsAwake() || !seed->IsActive())
             continue;
+        // Only once there is something to solve: a world asleep takes no memory here.
+        if (gathering.islandStarts.capacity() == 0)
+            gathering.Reserve(m_BodyCount, m_ContactManager.GetContactCount(), m_JointCount, m_MovingBodies.size());
         gathering.islandStarts.push_back(static_cast<int32_t>(gathering.bodies.size()));
         WalkIsland(seed, stack, gathering);
         // A later island, of this batch or the next, may reach the same static bodies again: also those this
