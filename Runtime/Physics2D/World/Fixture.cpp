@@ -97,19 +97,19 @@ void Fixture::Synchronize(BroadPhase& broadPhase, const b2Transform& xf1, const 
     }
 }
 
-void Fixture::CoverPoses(const BroadPhase& broadPhase, const b2Transform& xf1, const b2Transform& xf2, dynamic_array<ProxyMove>& moves)
+bool Fixture::CoverPoses(int32_t proxyIndex, const BroadPhase& broadPhase, const b2Transform& xf1, const b2Transform& xf2,
+    ProxyMove& move)
 {
-    for (int32_t i = 0; i < m_ProxyCount; ++i)
-    {
-        FixtureProxy& proxy = m_Proxies[i];
-        b2AABB aabb1;
-        b2AABB aabb2;
-        m_Shape->ComputeAABB(&aabb1, xf1, proxy.childIndex);
-        m_Shape->ComputeAABB(&aabb2, xf2, proxy.childIndex);
-        proxy.aabb.Combine(aabb1, aabb2);
-        if (!broadPhase.GetFatAABB(proxy.proxyId).Contains(proxy.aabb))
-            moves.push_back(ProxyMove{proxy.proxyId, proxy.aabb, xf2.p - xf1.p});
-    }
+    FixtureProxy& proxy = m_Proxies[proxyIndex];
+    b2AABB aabb1;
+    b2AABB aabb2;
+    m_Shape->ComputeAABB(&aabb1, xf1, proxy.childIndex);
+    m_Shape->ComputeAABB(&aabb2, xf2, proxy.childIndex);
+    proxy.aabb.Combine(aabb1, aabb2);
+    if (broadPhase.GetFatAABB(proxy.proxyId).Contains(proxy.aabb))
+        return false;
+    move = ProxyMove{proxy.proxyId, proxy.aabb, xf2.p - xf1.p};
+    return true;
 }
 
 void Fixture::TouchProxies(BroadPhase& broadPhase)

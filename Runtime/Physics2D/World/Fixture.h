@@ -94,9 +94,10 @@ public:
     // One proxy per child of the shape while the body is active, none while it is inactive.
     int32_t GetProxyCount() const { return m_ProxyCount; }
     const FixtureProxy& GetProxy(int32_t childIndex) const { return m_Proxies[childIndex]; }
-    // The job half of moving the proxies with the body: each proxy's box covers the child at both poses;
-    // the proxies whose box left its fat box are listed, with the body's displacement, for the merge.
-    void CoverPoses(const BroadPhase& broadPhase, const b2Transform& xf1, const b2Transform& xf2, dynamic_array<ProxyMove>& moves);
+    // The job half of moving a proxy with the body: the proxy's box covers its child at both poses; true when
+    // the box left the fat box, with the move (and the body's displacement) for the merge.
+    bool CoverPoses(int32_t proxyIndex, const BroadPhase& broadPhase, const b2Transform& xf1, const b2Transform& xf2,
+        ProxyMove& move);
 
 private:
     friend class World;

@@ -57,6 +57,15 @@ struct BatchGathering
             static_cast<int32_t>(contacts.size()) * options.m_IslandSolverContactCostScale +
             static_cast<int32_t>(joints.size()) * options.m_IslandSolverJointCostScale;
     }
+    // Room for the largest batch the world can make (a static body is listed once per batch), so the walk
+    // on the calling thread never grows the arrays; a failed reservation leaves them to grow.
+    void Reserve(int32_t bodyCount, int32_t contactCount, int32_t jointCount, size_t seedCount)
+    {
+        bodies.reserve(static_cast<size_t>(bodyCount));
+        contacts.reserve(static_cast<size_t>(contactCount));
+        joints.reserve(static_cast<size_t>(jointCount));
+        islandStarts.reserve(seedCount);
+    }
     // Kept capacity: the next batch fills the same arrays.
     void Clear()
     {
@@ -86,12 +95,15 @@ public:
         , m_AllowSleep(allowSleep)
         , m_Reports(listener != nullptr)
     {
-        for (size_t i = 0; i < gathering.islandStarts.size(); ++i)
-        {
-            const int32_t end = i + 1 < gathering.islandStarts.size() ? gathering.islandStarts[i + 1]
-                : static_cast<int32_t>(gathering.bodies.size());
-            m_Islands.push_back(IslandRange{gathering.islandStarts[i], end, false});
-        }
+        // Only the sleep test reads the islands. The calling thread builds every batch while the workers
+        // wait for them, so a batch of a hundred lone bodies should not grow this list a hundred times.
+        if (m_AllowSleep && m_Islands.reserve(gathering.islandStarts.size()))
+            for (size_t i = 0; i < gathering.islandStarts.size(); ++i)
+            {
+                const int32_t end = i + 1 < gathering.islandStarts.size() ? gathering.islandStarts[i + 1]
+                    : static_cast<int32_t>(gathering.bodies.size());
+                m_Islands.push_back(IslandRange{gathering.islandStarts[i], end, false});
+            }
         // The same order gives each body the index it showed while the batch was gathered.
         for (Body* body : gathering.bodies)
             m_Island.Add(body);
@@ -120,8 +132,12 @@ public:
         last = Ranged(schedule, last, m_ContactRanges, &InitializeVelocityConstraintsJob);
         if (m_SolverData.step.warmStarting && m_Island.GetContactCount() > 0)
             last = Single(schedule, last, &WarmStartJob);
-        last = Single(schedule, last, &InitializeJointsJob);
-        last = Single(schedule, last, &SolveVelocitiesJob);
+        // Every step of the chain costs a hand-over between threads; one with nothing to walk is left out
+        // (the many batches of lone bodies have neither joints nor contacts).
+        if (m_Island.GetJointCount() > 0)
+            last = Single(schedule, last, &InitializeJointsJob);
+        if (m_Island.GetJointCount() > 0 || m_Island.GetContactCount() > 0)
+            last = Single(schedule, last, &SolveVelocitiesJob);
         last = Ranged(schedule, last, m_ContactRanges, &StoreImpulsesJob);
         if (m_Island.GetBodyCount() > 0)
             last = Single(schedule, last, &IntegratePositionsJob);
@@ -301,6 +317,9 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
     {
         if ((seed->m_Flags & Body::kIslandFlag) != 0 || !seed->IsAwake() || !seed->IsActive())
             continue;
+        // Only once there is something to solve: a world asleep takes no memory here.
+        if (gathering.islandStarts.capacity() == 0)
+            gathering.Reserve(m_BodyCount, m_ContactManager.GetContactCount(), m_JointCount, m_MovingBodies.size());
         gathering.islandStarts.push_back(static_cast<int32_t>(gathering.bodies.size()));
         WalkIsland(seed, stack, gathering);
         // A later island, of this batch or the next, may reach the same static bodies again: also those this

@@ -16,6 +16,34 @@ namespace orvan::physics2d
 {
 namespace
 {
+// The result type of a phase that only changes its own items.
+struct NoResult
+{
+};
+
+// A job's result list: it takes room for the job's whole range when the first result comes, so a job that
+// finds nothing (as in a resting scene) allocates nothing.
+template<class Result>
+class JobResults
+{
+public:
+    JobResults(dynamic_array<Result>& items, size_t room)
+        : m_Items(items)
+        , m_Room(room)
+    {
+    }
+    void push_back(const Result& result)
+    {
+        if (m_Items.capacity() == 0)
+            m_Items.reserve(m_Room);
+        m_Items.push_back(result);
+    }
+
+private:
+    dynamic_array<Result>& m_Items;
+    size_t m_Room;
+};
+
 // One phase over an array of items: at most 16 contiguous ranges (one without workers), each run by
 // `work(first, end, results)` as a job that fills the range's own result list.
 template<class Result, class Work>
@@ -65,8 +93,7 @@ private:
     {
         auto* phase = static_cast<RangedPhase*>(data);
         const BlockRange& range = phase->m_Ranges[index];
-        dynamic_array<Result>& results = phase->m_Results[index].items;
-        results.reserve(static_cast<size_t>(range.rangeSize));
+        JobResults<Result> results(phase->m_Results[index].items, static_cast<size_t>(range.rangeSize));
         phase->m_Work(range.startIndex, range.startIndex + range.rangeSize, results);
     }
 
@@ -86,6 +113,17 @@ template<class Result, class Work>
 RangedPhase<Result, Work> MakePhase(int64_t itemCount, int32_t itemsPerJob, Work work)
 {
     return RangedPhase<Result, Work>(itemCount, itemsPerJob, work);
+}
+
+// Each proxy of the body's fixtures covers the body's old and new poses; those that left their fat boxes
+// are listed.
+void CoverFixtures(Body& body, const BroadPhase& broadPhase, const b2Transform& xf1, JobResults<ProxyMove>& moves)
+{
+    ProxyMove move;
+    for (Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        for (int32_t i = 0; i < fixture->GetProxyCount(); ++i)
+            if (fixture->CoverPoses(i, broadPhase, xf1, body.GetTransform(), move))
+                moves.push_back(move);
 }
 
 bool IsMovingBody(const Body& body)
@@ -146,7 +184,7 @@ void MoveCoveredProxies(Phase& phase, BroadPhase& broadPhase, const PhysicsJobOp
 void CollideInJobs(ContactManager& manager, const PhysicsJobOptions2D& options)
 {
     const auto collide = [&manager](const dynamic_array<Contact*>& contacts) {
-        return [&manager, &contacts](int64_t first, int64_t end, dynamic_array<Contact*>& requested) {
+        return [&manager, &contacts](int64_t first, int64_t end, JobResults<Contact*>& requested) {
             for (int64_t i = first; i < end; ++i)
                 if (manager.CollideContact(contacts[static_cast<size_t>(i)]) != 0)
                     requested.push_back(contacts[static_cast<size_t>(i)]);
@@ -173,7 +211,7 @@ void FindNewContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& o
     const dynamic_array<int32_t>& moved = broadPhase.GetMoveBuffer();
     const bool skipBuffered = options.useConsistencySorting;
     const auto query = [&manager, &broadPhase, &moved, skipBuffered](int64_t first, int64_t end,
-                           dynamic_array<ProxyPair>& candidates) {
+                           JobResults<ProxyPair>& candidates) {
         dynamic_array<ProxyPair> pairs(kMemTempJobAlloc);
         for (int64_t i = first; i < end; ++i)
         {
@@ -221,7 +259,7 @@ void FindNewContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& o
 
 void SynchronizeFixturesInJobs(const dynamic_array<Body*>& movingBodies, BroadPhase& broadPhase, const PhysicsJobOptions2D& options)
 {
-    const auto cover = [&movingBodies, &broadPhase](int64_t first, int64_t end, dynamic_array<ProxyMove>& moves) {
+    const auto cover = [&movingBodies, &broadPhase](int64_t first, int64_t end, JobResults<ProxyMove>& moves) {
         for (int64_t i = first; i < end; ++i)
         {
             Body& body = *movingBodies[static_cast<size_t>(i)];
@@ -232,8 +270,7 @@ void SynchronizeFixturesInJobs(const dynamic_array<Body*>& movingBodies, BroadPh
             b2Transform xf1;
             xf1.q.Set(sweep.a0);
             xf1.p = sweep.c0 - b2Mul(xf1.q, sweep.localCenter);
-            for (Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-                fixture->CoverPoses(broadPhase, xf1, body.GetTransform(), moves);
+            CoverFixtures(body, broadPhase, xf1, moves);
         }
     };
     auto phase = MakePhase<ProxyMove>(static_cast<int64_t>(movingBodies.size()), options.m_SyncDiscreteFixturesPerJob, cover);
@@ -244,7 +281,7 @@ void SynchronizeFixturesInJobs(const dynamic_array<Body*>& movingBodies, BroadPh
 void SynchronizeContinuousFixturesInJobs(Body* const* bodies, int32_t bodyCount, BroadPhase& broadPhase,
     const PhysicsJobOptions2D& options)
 {
-    const auto cover = [bodies, &broadPhase](int64_t first, int64_t end, dynamic_array<ProxyMove>& moves) {
+    const auto cover = [bodies, &broadPhase](int64_t first, int64_t end, JobResults<ProxyMove>& moves) {
         for (int64_t i = first; i < end; ++i)
         {
             Body& body = *bodies[i];
@@ -255,8 +292,7 @@ void SynchronizeContinuousFixturesInJobs(Body* const* bodies, int32_t bodyCount,
             b2Transform xf1;
             xf1.q.Set(sweep.a0);
             xf1.p = sweep.c0 - b2Mul(xf1.q, sweep.localCenter);
-            for (Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-                fixture->CoverPoses(broadPhase, xf1, body.GetTransform(), moves);
+            CoverFixtures(body, broadPhase, xf1, moves);
             // A contact between two island bodies in different ranges is cleared by both jobs.
             for (ContactEdge* edge = body.GetContactList(); edge != nullptr; edge = edge->next)
                 edge->contact->ClearImpactMarksAtomically();
@@ -271,18 +307,18 @@ void ClearContinuousMarksInJobs(const dynamic_array<Body*>& movingBodies, const 
     const dynamic_array<Contact*>& continuousContacts, const PhysicsJobOptions2D& options)
 {
     const auto clearBodies = [](const dynamic_array<Body*>& bodies) {
-        return [&bodies](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+        return [&bodies](int64_t first, int64_t end, JobResults<NoResult>&) {
             for (int64_t i = first; i < end; ++i)
                 bodies[static_cast<size_t>(i)]->ClearContinuousMarks();
         };
     };
-    const auto clearContacts = [&continuousContacts](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+    const auto clearContacts = [&continuousContacts](int64_t first, int64_t end, JobResults<NoResult>&) {
         for (int64_t i = first; i < end; ++i)
             continuousContacts[static_cast<size_t>(i)]->ClearContinuousMarks();
     };
-    auto moving = MakePhase<int32_t>(static_cast<int64_t>(movingBodies.size()), options.m_ClearFlagsPerJob, clearBodies(movingBodies));
-    auto fixed = MakePhase<int32_t>(static_cast<int64_t>(staticBodies.size()), options.m_ClearFlagsPerJob, clearBodies(staticBodies));
-    auto contacts = MakePhase<int32_t>(static_cast<int64_t>(continuousContacts.size()), options.m_ClearFlagsPerJob, clearContacts);
+    auto moving = MakePhase<NoResult>(static_cast<int64_t>(movingBodies.size()), options.m_ClearFlagsPerJob, clearBodies(movingBodies));
+    auto fixed = MakePhase<NoResult>(static_cast<int64_t>(staticBodies.size()), options.m_ClearFlagsPerJob, clearBodies(staticBodies));
+    auto contacts = MakePhase<NoResult>(static_cast<int64_t>(continuousContacts.size()), options.m_ClearFlagsPerJob, clearContacts);
     moving.Schedule();
     fixed.Schedule();
     contacts.Schedule();
@@ -293,22 +329,22 @@ void ClearContinuousMarksInJobs(const dynamic_array<Body*>& movingBodies, const 
 
 void IntegrateIslandPositionsInJobs(Island& island, float h, const PhysicsJobOptions2D& options)
 {
-    const auto integrate = [&island, h](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+    const auto integrate = [&island, h](int64_t first, int64_t end, JobResults<NoResult>&) {
         island.IntegratePositions(h, static_cast<int32_t>(first), static_cast<int32_t>(end));
     };
-    MakePhase<int32_t>(island.GetBodyCount(), options.m_IslandSolverBodiesPerJob, integrate).RunAndWait();
+    MakePhase<NoResult>(island.GetBodyCount(), options.m_IslandSolverBodiesPerJob, integrate).RunAndWait();
 }
 
 void ClearForcesInJobs(const dynamic_array<Body*>& movingBodies, const dynamic_array<Body*>& staticBodies, const PhysicsJobOptions2D& options)
 {
     const auto clear = [](const dynamic_array<Body*>& bodies) {
-        return [&bodies](int64_t first, int64_t end, dynamic_array<int32_t>&) {
+        return [&bodies](int64_t first, int64_t end, JobResults<NoResult>&) {
             for (int64_t i = first; i < end; ++i)
                 bodies[static_cast<size_t>(i)]->ClearForces();
         };
     };
-    auto moving = MakePhase<int32_t>(static_cast<int64_t>(movingBodies.size()), options.m_ClearBodyForcesPerJob, clear(movingBodies));
-    auto fixed = MakePhase<int32_t>(static_cast<int64_t>(staticBodies.size()), options.m_ClearBodyForcesPerJob, clear(staticBodies));
+    auto moving = MakePhase<NoResult>(static_cast<int64_t>(movingBodies.size()), options.m_ClearBodyForcesPerJob, clear(movingBodies));
+    auto fixed = MakePhase<NoResult>(static_cast<int64_t>(staticBodies.size()), options.m_ClearBodyForcesPerJob, clear(staticBodies));
     moving.Schedule();
     fixed.Schedule();
     moving.Sync();
@@ -320,7 +356,7 @@ void UpdateTriggerContactsInJobs(ContactManager& manager, const PhysicsJobOption
     if (manager.GetSensorContactCount() == 0)
         return;
     const auto select = [](const dynamic_array<Contact*>& contacts) {
-        return [&contacts](int64_t first, int64_t end, dynamic_array<Contact*>& selected) {
+        return [&contacts](int64_t first, int64_t end, JobResults<Contact*>& selected) {
             for (int64_t i = first; i < end; ++i)
             {
                 Contact* contact = contacts[static_cast<size_t>(i)];

@@ -1,6 +1,7 @@
 // The step in jobs: with consistency sorting a pile makes its contacts in the same order and reaches the same
 // poses, bit for bit, with no, one or three workers; a scene's listener hears what the sequential step tells;
-// islands go into batches by cost, each listing the ground it reaches; bullets stop at a thin wall alike.
+// islands go into batches by cost, each listing the ground it reaches; bullets stop at a thin wall alike; a steady
+// step takes only step memory, and a world asleep none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -413,4 +414,28 @@ TEST(WorldJobStep, ASteadyStepAllocatesOnlyStepMemory)
     EXPECT_EQ(counter.Allocations(),
         counter.Allocations(kMemTempJobAlloc) + counter.Allocations(kMemTempAlloc) + counter.Allocations(kMemThread));
     EXPECT_EQ(counter.Reallocations(), counter.Reallocations(kMemTempJobAlloc) + counter.Reallocations(kMemTempAlloc));
+}
+
+// A world asleep still collides its contacts, covers its bodies and clears their forces and marks in jobs;
+// with nothing found and nothing to solve, none of those jobs takes any step memory.
+TEST(WorldJobStep, AWorldAsleepStepsWithoutStepMemory)
+{
+    Workers workers(3);
+    WorldScene scene;
+    scene.world.SetJobOptions(JobStep(false));
+    scene.AddBox(kStaticBody, b2Vec2(0.0f, -0.5f), 20.0f, 0.5f);
+    std::vector<Body*> boxes;
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 3; ++row)
+            boxes.push_back(scene.AddBox(kDynamicBody, b2Vec2(float(column) * 3.0f, 0.5f + float(row) * 1.02f), 0.5f, 0.5f));
+    scene.world.SetContactListener(nullptr);
+    scene.Step(300);
+    for (const Body* box : boxes)
+        ASSERT_FALSE(box->IsAwake());
+    ASSERT_GT(scene.world.GetContactCount(), 0);
+
+    orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
+    scene.Step(20);
+    EXPECT_EQ(counter.Allocations(kMemTempJobAlloc), 0);
+    EXPECT_EQ(counter.Reallocations(kMemTempJobAlloc), 0);
 }
