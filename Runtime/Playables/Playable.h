@@ -153,20 +153,21 @@ public:
     void SetFieldEvaluator(PlayableFieldEvaluator* evaluator) { m_FieldEvaluator = evaluator; }
     PlayableFieldEvaluator* GetFieldEvaluator() const { return m_FieldEvaluator; }
 
-    int64_t factoryValue = 0;
-    const PlayableCreatorRecord* creatorRecord = nullptr;
-
     HandleNode* GetHandleNode() const { return m_HandleNode; }
 
 private:
     friend PlayableHandle TakePlayableHandle(Playable* node);
     void MarkConnectionsChanged();
 
+    // What every evaluation pass reads of each node it visits comes first, on the node's first cache line with
+    // the list links: the ports, the kind and flags, the delay and the local time.
     PlayableConnections* m_Connections;
-    PlayableFieldEvaluator* m_FieldEvaluator = nullptr;
-    int64_t m_LastVisitedFrame = -1;
+    uint32_t m_Kind;
+    uint32_t m_Flags = kPlayableConnectionsChanged;
     double m_Delay = 0.0;
     double m_Time = 0.0;
+    PlayableFieldEvaluator* m_FieldEvaluator = nullptr;
+    int64_t m_LastVisitedFrame = -1;
     double m_PreviousTime = 0.0;
     double m_Duration = 1.7976931348623157e308;
     double m_Speed = 1.0;
@@ -174,16 +175,18 @@ private:
     int32_t m_PlayState = 1;
     int8_t m_LastEffectivePlayState = -1;
     int8_t m_LastReportedPlayState = -1;
-    uint32_t m_Kind;
-    HandleNode* m_HandleNode = nullptr;
     int16_t m_CallbacksIndex = 0;
+    int32_t m_DurationMode = kDurationNone;
+    HandleNode* m_HandleNode = nullptr;
     // The cache's full clear count when the index was stored: the index's two generation bits alone repeat
     // after four clears.
     uint32_t m_CallbacksGeneration = 0;
     GCHandleRecord m_Behaviour;
     PlayableGraph* m_Graph = nullptr;
-    uint32_t m_Flags = kPlayableConnectionsChanged;
-    int32_t m_DurationMode = kDurationNone;
+
+public:
+    int64_t factoryValue = 0;
+    const PlayableCreatorRecord* creatorRecord = nullptr;
 };
 
 inline constexpr const char* kNegativeInputCountMessage = "Playable Input Count cannot be a negative number.";

@@ -82,16 +82,24 @@ public:
 
 private:
     // Sampling state that lives between AllocateBindings and DeallocateBindings.
+    // What both passes read comes first (after the node's own fields of the same kind), so that a pass over
+    // many Animators fetches few of the node's cache lines.
     struct Memory
     {
         const stridel::ClipMuscleConstant* clipConstant = nullptr;
-        stridel::ClipValueBinding binding;
         stridel::ClipSampleCache* currentCache = nullptr;
+        stridel::ClipSampleBuffer* currentBuffer = nullptr;
+        // The times of the frame's sampling; a root-motion pass that reads no samples leaves the sampling to
+        // the animation pass.
+        ClipPlayableTimes pendingTimes;
+        bool samplePending = false;
+        float cyclePosition = 0.0f;
+        bool sampled = false;
+        stridel::ClipValueBinding binding;
         stridel::ClipSampleCache* previousCache = nullptr;
         // The current time's keys by field, for the sampling straight into the floats (vector steps), made when
         // there are floats; the other samplings read currentCache. Each cache follows its own sample times.
         stridel::ClipSampleCache* straightCache = nullptr;
-        stridel::ClipSampleBuffer* currentBuffer = nullptr;
         stridel::ClipSampleBuffer* previousBuffer = nullptr;
         // Start, stop and reference values of additive and loop-blend clips, made with the bindings so that a
         // pass allocates nothing.
@@ -111,12 +119,6 @@ private:
         uint32_t floatDefaultCount = 0; // the first leftovers, undriven
         uint32_t floatCount = 0;
         bool everyCurveTargeted = false;
-        // The times of the frame's sampling; a root-motion pass that reads no samples leaves the sampling to
-        // the animation pass.
-        ClipPlayableTimes pendingTimes;
-        bool samplePending = false;
-        float cyclePosition = 0.0f;
-        bool sampled = false;
     };
 
     // Inline, defined and used in the node's own source only.
@@ -153,20 +155,21 @@ private:
         bool rootMotionPass) const;
     bool PostProcesses(const AnimationEvalInput& input) const;
 
-    Memory m_Memory;
+    AnimationClip* m_Clip = nullptr;
     float m_PreviousTime = 0.0f;
     float m_EventWeight = 0.0f;
     float m_ClipSpeed = 1.0f;
-    bool m_Mirror = false;
     float m_CycleOffset = 0.0f;
+    bool m_Mirror = false;
     bool m_WriteDefaultValues = true;
-    float m_StateTimePrevious = -1.0f;
-    float m_StateTimeCurrent = -1.0f;
-    AnimationPlayableStateInfo m_StateInfo;
-    AnimationClip* m_Clip = nullptr;
     bool m_FootIK = true;
     bool m_HasMuscleCurves = false;
     bool m_HasRootMotionCurves = false;
     bool m_HasRootTransformCurves = false;
     bool m_PlayableIK = false;
+    Memory m_Memory;
+    // Set by the state machines' step, read by the events.
+    float m_StateTimePrevious = -1.0f;
+    float m_StateTimeCurrent = -1.0f;
+    AnimationPlayableStateInfo m_StateInfo;
 };

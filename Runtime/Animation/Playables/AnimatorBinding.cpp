@@ -1,6 +1,8 @@
 // The Animator's own graph and its binding state: the avatar data it evaluates with, the transforms beneath it
 // that carry the avatar skeleton, the controller's values bound to its hierarchy, and the pass constant every
 // playable reads. Built once and reused every frame; dropped and rebuilt when what it was built from changes.
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -417,8 +419,11 @@ bool Animator::PrepareForPass()
         m_Initialized = m_AvatarBinding != nullptr && m_GenericBindings != nullptr && m_EvalOutput != nullptr &&
             m_AnimationInput.mask != nullptr;
     }
+    // Stored only when it differs (bit for bit, so -0 and NaNs still reach the table): an equal store would
+    // still dirty the table's line every pass of every Animator.
     if (m_ControllerPlayable != nullptr)
-        if (stridel::LayerRequestTable* requests = m_ControllerPlayable->GetLayerRequestTable())
+        if (stridel::LayerRequestTable* requests = m_ControllerPlayable->GetLayerRequestTable();
+            requests != nullptr && std::bit_cast<uint32_t>(requests->m_Speed) != std::bit_cast<uint32_t>(m_Speed))
             requests->m_Speed = m_Speed;
     return m_Initialized;
 }

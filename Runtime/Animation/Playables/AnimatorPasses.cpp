@@ -90,40 +90,45 @@ struct AnimatorPassItem
     bool writesPose = false;
 };
 
+// Only an Animator with several bound outputs can have an item already: itemOfShared finds it. True when the
+// output made a new item (the last one).
+bool CollectPassItem(AnimationPlayableOutput* output, bool forced, std::vector<AnimatorPassItem>& items,
+    std::unordered_map<const Animator*, size_t>& itemOfShared)
+{
+    output->ResolveOutputSource();
+    Animator* animator = output->GetOutputTarget();
+    if (output->GetResolvedSource() == nullptr || animator == nullptr)
+        return false;
+    if (!forced && !animator->GetEnabled())
+        return false;
+    if (!animator->PrepareForPass())
+        return false;
+    if (animator->GetBoundOutputs().size() > 1)
+    {
+        auto [found, added] = itemOfShared.emplace(animator, items.size());
+        if (!added)
+        {
+            const bool own = animator->GetControllerPlayable() != nullptr &&
+                output->GetResolvedSource() == static_cast<AnimationPlayable*>(animator->GetControllerPlayable());
+            items[found->second].outputs.Add(output, own);
+            return false;
+        }
+    }
+    animator->GetStreamBindings().RefreshSceneTransformAccess();
+    // The jobs read the Animator's transform: its hierarchy's pending transform jobs finish first.
+    if (GameObject* go = animator->GetGameObjectPtr())
+        if (Transform* own = go->GetTransformPtr<Transform>())
+            own->GetTransformAccess();
+    items.emplace_back(animator, output);
+    return true;
+}
+
 void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
 {
     items.reserve(static_cast<size_t>(count));
-    // Only an Animator with several bound outputs can have an item already.
     std::unordered_map<const Animator*, size_t> itemOfShared;
     for (int32_t i = 0; i < count; ++i)
-    {
-        AnimationPlayableOutput* output = outputs[i];
-        output->ResolveOutputSource();
-        Animator* animator = output->GetOutputTarget();
-        if (output->GetResolvedSource() == nullptr || animator == nullptr)
-            continue;
-        if (!forced && !animator->GetEnabled())
-            continue;
-        if (!animator->PrepareForPass())
-            continue;
-        if (animator->GetBoundOutputs().size() > 1)
-        {
-            auto [found, added] = itemOfShared.emplace(animator, items.size());
-            if (!added)
-            {
-                const bool own = animator->GetControllerPlayable() != nullptr &&
-                    output->GetResolvedSource() == static_cast<AnimationPlayable*>(animator->GetControllerPlayable());
-                items[found->second].outputs.Add(output, own);
-                continue;
-            }
-        }
-        animator->GetStreamBindings().RefreshSceneTransformAccess();
-        // The jobs read the Animator's transform: its hierarchy's pending transform jobs finish first.
-        if (GameObject* go = animator->GetGameObjectPtr())
-            if (Transform* own = go->GetTransformPtr<Transform>())
-                own->GetTransformAccess();
-        items.emplace_back(animator, output);
-    }
+        CollectPassItem(outputs[i], forced, items, itemOfShared);
 }
 
 // The root-motion pass over one Animator's outputs: one output of weight exactly 1 straight into the Animator's
@@ -206,13 +211,13 @@ struct AnimatorJobBatch
 };
 
 // The units of the items that run, or of every item (before the main thread has decided which run).
-void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatch& batch, bool everyItem = false)
+void BuildAnimatorJobBatch(std::vector<AnimatorPassItem>& items, AnimatorJobBatch& batch, bool everyItem = false, size_t first = 0)
 {
     batch.items = &items;
     std::vector<int32_t> taking;
     std::vector<const PlayableGraph*> graphs;
     std::vector<int32_t> graphStarts{0};
-    for (size_t i = 0; i < items.size(); ++i)
+    for (size_t i = first; i < items.size(); ++i)
     {
         if (!everyItem && !items[i].runs)
             continue;
@@ -257,8 +262,9 @@ void RunAnimatorJobs(std::vector<AnimatorPassItem>& items, void (*work)(Animator
 // one range, run on the main thread unit after unit; then each unit's steps and jobs run in one walk instead: the
 // units are independent of one another and each unit's steps still all come before its jobs, so the results are
 // the same, and each Animator's records are fetched once for both rather than again after all the others.
+// Items before first have had both already (see CollectLoneItemsRunningThem).
 template<void (*step)(AnimatorPassItem& item, float delta), void (*work)(AnimatorPassItem& item)>
-void RunPassStepsAndJobs(std::vector<AnimatorPassItem>& items, float delta)
+void RunPassStepsAndJobs(std::vector<AnimatorPassItem>& items, float delta, size_t first)
 {
     if (GetJobQueueWorkerThreadCount() != 0)
     {
@@ -268,7 +274,7 @@ void RunPassStepsAndJobs(std::vector<AnimatorPassItem>& items, float delta)
         return;
     }
     AnimatorJobBatch batch;
-    BuildAnimatorJobBatch(items, batch, true);
+    BuildAnimatorJobBatch(items, batch, true, first);
     const int32_t unitCount = static_cast<int32_t>(batch.unitStarts.size()) - 1;
     for (int32_t u = 0; u < unitCount; ++u)
     {
@@ -332,10 +338,10 @@ void PrepareItemForRootMotion(AnimatorPassItem& item, float delta)
     PrepareItemSubtrees(item);
 }
 
-void RunPreparePass(std::vector<AnimatorPassItem>& items)
+void RunPreparePass(std::vector<AnimatorPassItem>& items, size_t done)
 {
     const float delta = PassDelta(items);
-    RunPassStepsAndJobs<&PrepareItemForRootMotion, &RunPrepareJobItem>(items, delta);
+    RunPassStepsAndJobs<&PrepareItemForRootMotion, &RunPrepareJobItem>(items, delta, done);
     // Every Animator's events, then its enter, exit and update messages, once all have evaluated.
     for (AnimatorPassItem& item : items)
     {
@@ -505,10 +511,10 @@ void PrepareItemForAnimation(AnimatorPassItem& item, float)
     PrepareItemSubtrees(item);
 }
 
-void RunWritePass(std::vector<AnimatorPassItem>& items)
+void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done)
 {
     const float delta = PassDelta(items);
-    RunPassStepsAndJobs<&PrepareItemForAnimation, &RunWriteJobItem>(items, delta);
+    RunPassStepsAndJobs<&PrepareItemForAnimation, &RunWriteJobItem>(items, delta, done);
     // The human side and its IK callbacks for every Animator, then their poses in jobs, then the rest on the main
     // thread; no script runs between the pose decisions and the jobs.
     for (AnimatorPassItem& item : items)
@@ -539,6 +545,52 @@ void RunWritePass(std::vector<AnimatorPassItem>& items)
             state->m_FirstEvaluation = false;
     }
     SetRestrictedCallbackFlags(restricted);
+}
+
+// Whether an item is a unit of its own whatever the other outputs of the pass: its Animator has this one bound
+// output, and its graph has no other output (so no other item's outputs share it).
+bool IsLoneItem(const AnimatorPassItem& item)
+{
+    if (item.animator->GetBoundOutputs().size() != 1)
+        return false;
+    PlayableGraph* graph = item.outputs[0]->GetGraph();
+    if (graph == nullptr)
+        return false;
+    ListNode<PlayableOutput>* first = graph->outputs.first();
+    return first != nullptr && first->GetNext() == graph->outputs.end();
+}
+
+// Without workers a pass collects its items and then steps and evaluates them unit after unit, each walk over
+// every Animator fetching its records again. Lone items make units of their own, independent of every other
+// item (their step and job touch only their Animator, its transform and their own graph), so from the first item
+// on, as long as each is lone, an item is stepped and evaluated as soon as it is collected: the results are the
+// same. The rest, from the first item that is not lone on, go the usual way. Answers how many items are done.
+// A list that names an output twice goes the usual way throughout: its two items form one unit.
+template<void (*step)(AnimatorPassItem& item, float delta), void (*work)(AnimatorPassItem& item)>
+size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
+{
+    std::vector<const AnimationPlayableOutput*> named(outputs, outputs + count);
+    std::sort(named.begin(), named.end());
+    bool running = std::adjacent_find(named.begin(), named.end()) == named.end();
+    items.reserve(static_cast<size_t>(count));
+    std::unordered_map<const Animator*, size_t> itemOfShared;
+    size_t done = 0;
+    float delta = 0.0f;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!CollectPassItem(outputs[i], forced, items, itemOfShared) || !running)
+            continue;
+        AnimatorPassItem& item = items.back();
+        if (!(running = IsLoneItem(item)))
+            continue;
+        if (done == 0)
+            delta = PassDelta(items);
+        step(item, delta);
+        if (item.runs)
+            work(item);
+        ++done;
+    }
+    return done;
 }
 
 class AnimatorEvaluationPasses final : public AnimatorBatchPasses
@@ -612,11 +664,20 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
         for (int32_t i = 0; i < count; ++i)
             if (Animator* animator = outputs[i]->GetOutputTarget(); animator != nullptr && outputs[i]->GetSource().IsNull())
                 animator->PrepareForPass();
+    // One pass alone, without workers: the lone items run as they are collected.
+    if (prepare != write && GetJobQueueWorkerThreadCount() == 0)
+    {
+        if (prepare)
+            RunPreparePass(items, CollectLoneItemsRunningThem<&PrepareItemForRootMotion, &RunPrepareJobItem>(outputs, count, forced, items));
+        else
+            RunWritePass(items, CollectLoneItemsRunningThem<&PrepareItemForAnimation, &RunWriteJobItem>(outputs, count, forced, items));
+        return;
+    }
     CollectPassItems(outputs, count, forced, items);
     if (prepare)
-        RunPreparePass(items);
+        RunPreparePass(items, 0);
     if (write)
-        RunWritePass(items);
+        RunWritePass(items, 0);
 }
 
 namespace animator_passes_detail

@@ -189,13 +189,16 @@ protected:
 
     // Twelve walkers with graphs of their own (some applying root motion) between two sharing a graph, and one
     // with two outputs in two graphs, one of them also driving another walker: 30 frames; every position's bits per frame.
-    std::vector<uint32_t> RunFrames(int32_t workers)
+    // Optionally more walkers of their own before all of them, and each frame's passes run one call each.
+    std::vector<uint32_t> RunFrames(int32_t workers, bool passByPass = false, int32_t leadingOwn = 0)
     {
         if (workers > 0)
             CreateJobQueue("Job", "Worker", workers);
         EXPECT_EQ(GetJobQueueWorkerThreadCount(), workers);
         outputs.clear();
         leaves.clear();
+        for (int32_t i = 0; i < leadingOwn; ++i)
+            Drive(*CreateGraph("Leading"), MakeWalker(i % 2 == 0), Walk(0.75f + 0.5f * static_cast<float>(i)), 1.0f);
         PlayableGraph& shared = *CreateGraph("Shared");
         sharedFirst = Drive(shared, MakeWalker(false), Walk(2.0f), 1.0f);
         for (int i = 0; i < 12; ++i)
@@ -216,11 +219,17 @@ protected:
         {
             for (AnimationClipPlayable* leaf : leaves)
                 leaf->SetTime(frame / 30.0);
-            RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+            if (passByPass)
+            {
+                RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, false, true);
+                RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), false, true, true);
+            }
+            else
+                RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
             // The second walker of its own graph follows its curve: 0.625 units a second.
             if (frame == 12)
             {
-                EXPECT_NEAR(walkers[2]->GetTransformPtr<Transform>()->GetPosition().x, 0.25f, 1e-4f);
+                EXPECT_NEAR(walkers[static_cast<size_t>(leadingOwn) + 2]->GetTransformPtr<Transform>()->GetPosition().x, 0.25f, 1e-4f);
             }
             for (GameObject* go : walkers)
             {
@@ -269,6 +278,25 @@ TEST_F(AnimatorJobTest, AnyNumberOfWorkersGivesTheSameBits)
         size_t differing = 0;
         for (size_t i = 0; i < alone.size(); ++i)
             differing += alone[i] != jobs[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// One call per pass: without workers the leading Animators alone in their graphs are evaluated as they are
+// collected, the rest (from the first graph two walkers share) the usual way; with workers every item the usual
+// way. Every way gives the bits of both passes in one call.
+TEST_F(AnimatorJobTest, OneCallPerPassGivesTheSameBitsWithLeadingLoneAnimators)
+{
+    const std::vector<uint32_t> together = RunFrames(0, false, 3);
+    ASSERT_EQ(together.size(), 30u * 19u * 3u);
+    for (int32_t workers : {0, 1, 3})
+    {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        const std::vector<uint32_t> separate = RunFrames(workers, true, 3);
+        ASSERT_EQ(separate.size(), together.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < together.size(); ++i)
+            differing += together[i] != separate[i] ? 1 : 0;
         EXPECT_EQ(differing, 0u);
     }
 }

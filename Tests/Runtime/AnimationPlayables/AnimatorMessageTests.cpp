@@ -4,6 +4,8 @@
 // curves, at once; a clip that gains events has them fired from the next pass on.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,29 @@ TEST_F(AnimatorMessageTest, StoppingPlaybackLetsTheRestoredControllerStateAdvanc
     EXPECT_FALSE(playable->GetControllerMemory()->m_StateRestored);
     playable->PrepareFrame(frame);
     EXPECT_TRUE(playable->IsLayerInTransition(0));
+}
+
+// Every prepare leaves the Animator's speed in the controller's request table bit for bit, whatever the table held
+// (the prepare stores only a changed speed): a change, a negative zero after a zero, a table changed behind it.
+TEST_F(AnimatorMessageTest, EachPrepareLeavesTheAnimatorsSpeedInTheRequestTable)
+{
+    Animator& animator = MakeAnimator("Cell", Controller());
+    Passes(OwnOutput(animator));
+    ASSERT_TRUE(animator.IsInitialized());
+    stridel::LayerRequestTable* table = animator.GetControllerPlayable()->GetLayerRequestTable();
+    ASSERT_NE(table, nullptr);
+    const struct
+    {
+        float tableBefore;
+        float speed;
+    } cases[] = {{1.0f, 1.0f}, {1.0f, 2.5f}, {2.5f, 0.0f}, {0.0f, -0.0f}, {-0.0f, 0.0f}, {7.0f, 0.0f}, {0.0f, 3.0f}};
+    for (const auto& c : cases)
+    {
+        table->m_Speed = c.tableBefore;
+        animator.SetSpeed(c.speed);
+        ASSERT_TRUE(animator.PrepareForPass());
+        EXPECT_EQ(std::bit_cast<uint32_t>(table->m_Speed), std::bit_cast<uint32_t>(c.speed)) << c.tableBefore << " -> " << c.speed;
+    }
 }
 
 TEST_F(AnimatorMessageTest, AClipThatGainsEventsHasThemFiredWithoutARebuild)
