@@ -113,8 +113,9 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
     Matrix4x4f viewToWorld;
     view.worldToView.InvertAffine(viewToWorld);
     // Each renderer's arrays are found through its object, a chain of misses the loop would wait on
-    // one after the other: objects are asked for two steps ahead, and one step ahead their array
-    // pointers are read and the lines the loop reads and writes are asked for.
+    // one after the other: objects are asked for 2 x kLineSourceAhead renderers ahead, and
+    // kLineSourceAhead ahead their pointers are read and the lines the loop reads and writes are
+    // asked for.
     LineSourceLookAhead ahead[kLineSourceAhead];
     for (int i = 0; i < count && i < 2 * kLineSourceAhead; ++i)
         PrefetchLineSource(sources[i]);
