@@ -38,6 +38,25 @@ uint32_t AlignUp(uint32_t value, uint32_t alignment)
         return value;
     return (value + alignment - 1) / alignment * alignment;
 }
+
+// A running offset that places items one after another, each at the offset rounded up to its
+// stride. After an item that did not wrap past 32 bits the total is a multiple of its stride, so
+// a run of items with one stride needs no division (the rounding's divide is what the layout of a
+// large batch would wait on, item after item).
+struct GeometryRunningOffset
+{
+    uint32_t total = 0;
+    uint32_t multipleOf = 0; // 0: nothing known of the total
+
+    uint32_t Place(uint32_t count, uint32_t stride)
+    {
+        const uint32_t start = stride == multipleOf ? total : AlignUp(total, stride);
+        const uint64_t end = uint64_t(start) + uint64_t(count) * stride;
+        total = static_cast<uint32_t>(end);
+        multipleOf = end == total ? stride : 0;
+        return start;
+    }
+};
 }
 
 std::atomic<int32_t>& GraphicsJobCounter()
@@ -281,16 +300,14 @@ void ReleaseJobFenceTable()
 void LayoutGeometryJobItems(const GeometryJobItem* items, int count, GeometryItemLayout* outLayouts, uint32_t& outVertexTotal,
     uint32_t& outIndexTotal)
 {
-    uint32_t vertexTotal = 0;
-    uint32_t indexTotal = 0;
+    GeometryRunningOffset vertices;
+    GeometryRunningOffset indices;
     for (int i = 0; i < count; ++i)
     {
-        vertexTotal = AlignUp(vertexTotal, static_cast<uint32_t>(items[i].vertexStride));
-        indexTotal = AlignUp(indexTotal, static_cast<uint32_t>(items[i].indexStride));
-        outLayouts[i] = {vertexTotal, indexTotal};
-        vertexTotal += static_cast<uint32_t>(items[i].vertexCount) * static_cast<uint32_t>(items[i].vertexStride);
-        indexTotal += static_cast<uint32_t>(items[i].indexCount) * static_cast<uint32_t>(items[i].indexStride);
+        const uint32_t vertexOffset = vertices.Place(static_cast<uint32_t>(items[i].vertexCount), static_cast<uint32_t>(items[i].vertexStride));
+        const uint32_t indexOffset = indices.Place(static_cast<uint32_t>(items[i].indexCount), static_cast<uint32_t>(items[i].indexStride));
+        outLayouts[i] = {vertexOffset, indexOffset};
     }
-    outVertexTotal = vertexTotal;
-    outIndexTotal = indexTotal;
+    outVertexTotal = vertices.total;
+    outIndexTotal = indices.total;
 }

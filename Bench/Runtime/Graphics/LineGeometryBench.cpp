@@ -2,7 +2,9 @@
 // (goal: at most 2x), and the strip builder on 1,000 points against a memcpy of its output (goal:
 // at most 20x). Compare the pairs' times in one run. The pass's job queue gets one worker fewer than
 // the processors the run may use, so a run pinned to fewer processors wakes fewer workers: the pass
-// reports its worker count.
+// reports its worker count. Pinned to one processor, the one worker takes that processor as soon as
+// the pass wakes it and runs the batch inside the timed part: there the real time holds the jobs
+// too, and the CPU time is the pass alone.
 #include <cstring>
 #include <memory>
 #include <vector>

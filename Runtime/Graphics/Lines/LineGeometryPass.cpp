@@ -29,6 +29,44 @@ void RunLineGeometryJob(void* data, uint32_t index)
 }
 
 void FreeLineJobBlock(void* data) { ORVAN_FREE(kMemTempJobAlloc, data); }
+
+enum { kLineSourceAhead = 8 };
+
+// What the pass reads first of a renderer, read a few renderers early.
+struct LineSourceLookAhead
+{
+    LineGeometryRecord* record;
+    LineParameters* parameters;
+    SharedLinePositions* positions;
+};
+
+// The renderer's fields the pass reads follow its source interface (two lines of them).
+inline void PrefetchLineSource(const LineGeometrySource* source)
+{
+    const char* at = reinterpret_cast<const char*>(source);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+}
+
+// Reads the renderer's pointers and asks for the lines the pass reads (point count, rounding counts,
+// lighting flag) and the ones it writes (the record and the two reference counts).
+inline LineSourceLookAhead LookAheadAtLineSource(LineGeometrySource& source)
+{
+    LineSourceLookAhead ahead{&source.GetLineGeometryRecord(), source.GetLineParameters(), source.GetLinePositions()};
+    PrefetchLineForWrite(ahead.record);
+    if (ahead.parameters != nullptr)
+    {
+        __builtin_prefetch(&ahead.parameters->numCornerVertices);
+        __builtin_prefetch(&ahead.parameters->generateLightingData);
+        PrefetchLineForWrite(&ahead.parameters->referenceCount);
+    }
+    if (ahead.positions != nullptr)
+    {
+        __builtin_prefetch(&ahead.positions->items);
+        PrefetchLineForWrite(&ahead.positions->referenceCount);
+    }
+    return ahead;
+}
 }
 
 void ComputeLineFrame(const LineGeometrySource& source, const LineParameters& params, const Matrix4x4f& worldToView,
@@ -74,21 +112,33 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
 
     Matrix4x4f viewToWorld;
     view.worldToView.InvertAffine(viewToWorld);
+    // Each renderer's arrays are found through its object, a chain of misses the loop would wait on
+    // one after the other: objects are asked for 2 x kLineSourceAhead renderers ahead, and
+    // kLineSourceAhead ahead their pointers are read and the lines the loop reads and writes are
+    // asked for.
+    LineSourceLookAhead ahead[kLineSourceAhead];
+    for (int i = 0; i < count && i < 2 * kLineSourceAhead; ++i)
+        PrefetchLineSource(sources[i]);
+    for (int i = 0; i < count && i < kLineSourceAhead; ++i)
+        ahead[i] = LookAheadAtLineSource(*sources[i]);
     int filled = 0;
     uint64_t offset = 0;
     for (int i = 0; i < count; ++i)
     {
         if (filled + kLinePrefetchAhead < count)
             PrefetchLineJobSlot(block, filled + kLinePrefetchAhead);
+        if (i + 2 * kLineSourceAhead < count)
+            PrefetchLineSource(sources[i + 2 * kLineSourceAhead]);
+        LineSourceLookAhead& slot = ahead[i % kLineSourceAhead];
+        LineParameters* params = slot.parameters;
+        SharedLinePositions* positions = slot.positions;
+        LineGeometryRecord& record = *slot.record;
+        if (i + kLineSourceAhead < count)
+            slot = LookAheadAtLineSource(*sources[i + kLineSourceAhead]);
         LineGeometrySource& source = *sources[i];
-        LineGeometryRecord& record = source.GetLineGeometryRecord();
         record.vertexCount = 0;
-        LineParameters* params = source.GetLineParameters();
-        SharedLinePositions* positions = source.GetLinePositions();
         if (params == nullptr || positions == nullptr || positions->items.size() < 2)
             continue;
-        PrefetchLineForWrite(&params->referenceCount);
-        PrefetchLineForWrite(&positions->referenceCount);
         const int64_t points = int64_t(positions->items.size());
         const bool loop = source.GetLineLoop();
         const uint64_t vertices = ComputeLineVertexCount(points, params->numCornerVertices, params->numCapVertices, loop);
@@ -137,6 +187,11 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
     // each record's writes; here those have drained and the counts' lines were asked for ahead.
     for (int i = 0; i < filled; ++i)
     {
+        if (i + kLinePrefetchAhead < filled)
+        {
+            PrefetchLineForWrite(&block->jobs[i + kLinePrefetchAhead].parameters->referenceCount);
+            PrefetchLineForWrite(&block->jobs[i + kLinePrefetchAhead].positions->referenceCount);
+        }
         block->jobs[i].parameters->Retain();
         block->jobs[i].positions->Retain();
     }
@@ -145,6 +200,8 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
     device->ScheduleGeometryJob(fence, &RunLineGeometryJob, &FreeLineJobBlock, nullptr, block, block->instructions, filled, chunk, GeometryBufferRef());
     for (int i = 0; i < filled; ++i)
     {
+        if (i + kLinePrefetchAhead < filled)
+            PrefetchLineForWrite(scheduled[i + kLinePrefetchAhead]);
         scheduled[i]->fence = fence;
         scheduled[i]->chunk = chunk;
     }

@@ -259,4 +259,51 @@ TEST(GeometryJobLayoutTest, ItemsStartAlignedToTheirStride)
     EXPECT_EQ(layout[1].indexOffset, 8u);
     EXPECT_EQ(indexTotal, 16u);
 }
+
+// Each item starts at the running total rounded up to its own stride, also right after items of
+// the same stride, after an empty item of another stride, and after a total that wrapped past 32 bits.
+TEST(GeometryJobLayoutTest, EveryItemStartsAtTheTotalRoundedUpToItsStride)
+{
+    struct Item
+    {
+        uint32_t count;
+        uint32_t stride;
+        uint32_t expectedOffset;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Item> items;
+        uint32_t expectedTotal;
+    };
+    const Case cases[] = {
+        {"one stride", {{4, 24, 0}, {6, 24, 96}, {2, 24, 240}}, 288},
+        {"stride changes and back", {{4, 24, 0}, {5, 52, 104}, {3, 52, 364}, {1, 24, 528}}, 552},
+        {"empty item of another stride", {{1, 24, 0}, {0, 52, 52}, {1, 24, 72}}, 96},
+        // 178,956,971 x 24 = 2^32 + 8: the total wraps to 8, which the next 24-byte item must round.
+        {"wrapped total", {{178956971u, 24, 0}, {1, 24, 24}}, 48},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<GeometryJobItem> items(c.items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            items[i].vertexCount = int32_t(c.items[i].count);
+            items[i].vertexStride = int32_t(c.items[i].stride);
+            items[i].indexStride = 2;
+        }
+        std::vector<GeometryItemLayout> layout(items.size());
+        uint32_t vertexTotal = 0;
+        uint32_t indexTotal = 0;
+        LayoutGeometryJobItems(items.data(), int(items.size()), layout.data(), vertexTotal, indexTotal);
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            EXPECT_EQ(layout[i].vertexOffset, c.items[i].expectedOffset) << "item " << i;
+            EXPECT_EQ(layout[i].indexOffset, 0u) << "item " << i;
+        }
+        EXPECT_EQ(vertexTotal, c.expectedTotal);
+        EXPECT_EQ(indexTotal, 0u);
+    }
+}
 }

@@ -116,6 +116,33 @@ TEST_F(LineRendererTest, OnlyAShadowCasterViewPushesTheStripByTheShadowBias)
     EXPECT_FLOAT_EQ(FirstVertexZ(line.GetLineGeometryRecord()) - cameraZ, 0.5f);
 }
 
+// The pass takes the renderer's loop flag and space from the renderer itself: a looped pair of
+// points repeats the first, and local points move with the transform.
+TEST_F(LineRendererTest, ThePassDrawsTheRenderersLoopAndSpace)
+{
+    struct Case
+    {
+        bool loop;
+        bool worldSpace;
+        uint64_t vertices;
+        float firstZ;
+    };
+    const Case cases[] = {{false, true, 4, 0.0f}, {true, true, 6, 0.0f}, {false, false, 4, 3.0f}, {true, false, 6, 3.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << ", world space " << c.worldSpace);
+        LineRenderer& line = NewLine();
+        line.SetLoop(c.loop);
+        line.SetUseWorldSpace(c.worldSpace);
+        Matrix4x4f moved;
+        moved.SetTranslate(Vector3f(0, 0, 3));
+        line.UpdateLineTransformInfo(moved, 0, 1);
+        RunPass({&line});
+        EXPECT_EQ(line.GetLineGeometryRecord().vertexCount, c.vertices);
+        EXPECT_FLOAT_EQ(FirstVertexZ(line.GetLineGeometryRecord()), c.firstZ);
+    }
+}
+
 TEST_F(LineRendererTest, LocalSpaceBoundsScaleWithTheTransform)
 {
     LineRenderer& line = NewLine();
