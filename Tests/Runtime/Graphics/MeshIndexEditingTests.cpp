@@ -204,6 +204,11 @@ TEST_F(MeshIndexEditingTest, ChannelArraysOfEverySizeLandInTheirPlaceOfEachVerte
     }
     StrideIterator<const float> p = mesh.GetSharedMeshData().vertexData.MakeStrideIterator<const float>(kShaderChannelVertex, kVertexFormatFloat, 3);
     ASSERT_FALSE(p.IsEmpty());
+    // The six-byte channel leaves the stride off a four-byte boundary, so positions are read byte-wise.
     for (uint32_t v = 0; v < kVertices; ++v)
-        EXPECT_EQ((&p[v])[0], float(v)) << v;
+    {
+        float x = 0.0f;
+        std::memcpy(&x, reinterpret_cast<const uint8_t*>(p.pointer) + size_t(v) * p.stride, sizeof x);
+        EXPECT_EQ(x, float(v)) << v;
+    }
 }
