@@ -15,6 +15,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/UI/CanvasBatches.h"
+#include "Runtime/UI/CanvasRunCheck.h"
 
 namespace UI
 {
@@ -235,16 +236,24 @@ void GatherDrawInstructions(void* data, uint32_t block)
     uint32_t n = 0;
     int32_t lastLiveMaterial = 0;
     const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
+    // Read once: the records' byte stores could otherwise make each element read the job again.
+    const bool linear = job.linear;
+    const double smallestCellReciprocal = job.smallestCellReciprocal;
+    const CanvasRenderElement* const elements = job.elements;
+    // Whether every drawn record so far joins a placed run of the block's first one's key, checked as each
+    // record is written (the first one against itself).
+    bool joinsRun = true;
     CanvasBoundsLanes bounds(result.bounds);
     CanvasOrderFreeBounds drawnBounds(result.drawnBounds);
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
-        const CanvasRenderElement& element = job.elements[e];
+        const CanvasRenderElement& element = elements[e];
         const int32_t slots = std::min(std::max(1, element.drawnSubMeshCount), kMaxCanvasSubMeshes);
         for (int32_t k = 0; k < slots; ++k)
         {
             if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
+            joinsRun = joinsRun && CanvasRecordJoinsRunAtAnyCell(output[n], output[0], smallestCellReciprocal);
             CanvasWriteItem& item = written[n];
             item.canvasMatrix = element.canvasMatrix;
             if (!output[n].isNestedCanvas)
@@ -254,7 +263,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
                 result.vertices += subMesh.vertexCount;
                 result.indices += subMesh.indexCount;
                 ColorRGBAf color = element.color;
-                if (job.linear)
+                if (linear)
                 {
                     color.r = SrgbToLinear(color.r);
                     color.g = SrgbToLinear(color.g);
@@ -282,8 +291,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
     bounds.StoreTo(result.bounds);
     drawnBounds.lanes.StoreTo(result.drawnBounds);
     result.boundsOrderMatters = drawnBounds.OrderMatters();
-    // Checked while the block's records are still close at hand.
-    result.joinsRun = n == 0 || CanvasRecordsJoinRunAtAnyCell(output, n, output[0], job.smallestCellReciprocal);
+    result.joinsRun = joinsRun;
     if (runReferences != 0)
         runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
     result.drawn = n;

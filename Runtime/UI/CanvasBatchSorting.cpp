@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/UI/CanvasBatches.h"
 #include "Runtime/UI/CanvasHelpers.h"
+#include "Runtime/UI/CanvasRunCheck.h"
 
 namespace UI
 {
@@ -229,18 +230,6 @@ bool KeyBreaks(const SortBreakKey& earlier, const Record& later)
     return !ClipRectsEqual(earlier.clipRect, later.clipRect);
 }
 
-// SameBreakKey (key, later) && !KeyBreaks (key, later) in one test: later may join a run of that key.
-template<class Key, class Record>
-bool JoinsKeyRun(const Key& key, const Record& later)
-{
-    if (!later.isFlat || later.isNestedCanvas)
-        return false;
-    if (key.materialId != later.materialId || key.clipEnabled != later.clipEnabled || key.textureId != later.textureId ||
-        key.alphaOnlyTexture != later.alphaOnlyTexture)
-        return false;
-    return !key.clipEnabled || (std::memcmp(&key.clipRect, &later.clipRect, sizeof(Rectf)) == 0 && ClipRectsEqual(key.clipRect, later.clipRect));
-}
-
 // The cells that give each placed instruction its depth: the highest depth among the placed rectangles it
 // overlaps, one more when one of those at that depth may not share its batch. Any two overlapping
 // rectangles share a cell, so the answer does not depend on how the cells are kept, only on finding every
@@ -269,11 +258,6 @@ public:
             m_Placed[i] = uint8_t(PlacedAt(*instructions[i], m_Cell, reciprocal));
     }
 
-    static bool QuickPlacedWithin(const Record& instruction, double reciprocal, double areaLimit)
-    {
-        return QuickPlaced(instruction, reciprocal, areaLimit) == 1;
-    }
-
     // Whether the instruction goes into a grid of that cell side (finite, flat, not nested, within the cap).
     static bool PlacedAt(const Record& instruction, int32_t cell, double reciprocal)
     {
@@ -289,29 +273,10 @@ public:
 
 private:
     // Whether the instruction goes into the grid when that is plain from its size: 1 or 0, else -1 (its cell
-    // range decides). A finite rectangle well inside the numbered cells whose quotient sides, plus the
-    // cells two partial ends may add, cover well under the cap is placed.
+    // range decides).
     static int QuickPlaced(const Record& instruction, double reciprocal, double areaLimit = 4000.0)
     {
-        if (!PlacedInGrid(instruction))
-            return 0;
-        // xmin, ymin, xmax, ymax in four lanes; a lane minus itself is 0 only when finite.
-        const __m128 sides = _mm_xor_ps(_mm_loadu_ps(&instruction.rectLow.x), _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f));
-        if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(sides, sides), _mm_setzero_ps())) != 0xF)
-            return 0;
-        // The quotients in doubles, each exactly as a scalar product: (x0, y0) and (x1, y1).
-        const __m128d r = _mm_set1_pd(reciprocal);
-        const __m128d low = _mm_mul_pd(_mm_cvtps_pd(sides), r), high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(sides, sides)), r);
-        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-        const __m128d limit = _mm_set1_pd(0x1p30);
-        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(low, magnitude), limit), _mm_cmplt_pd(_mm_and_pd(high, magnitude), limit));
-        if (_mm_movemask_pd(inside) != 3)
-            return -1;
-        const __m128d size = _mm_sub_pd(high, low);
-        if (_mm_movemask_pd(_mm_cmpge_pd(size, _mm_setzero_pd())) != 3)
-            return -1;
-        const __m128d padded = _mm_add_pd(size, _mm_set1_pd(2.5));
-        return _mm_cvtsd_f64(_mm_mul_sd(padded, _mm_unpackhi_pd(padded, padded))) <= areaLimit ? 1 : -1;
+        return QuickPlacedInGrid(instruction, reciprocal, areaLimit);
     }
 
     // The placed instructions' cells and the grid's layout, once the grid is first used.
@@ -663,10 +628,8 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
 
 bool CanvasRecordsJoinRunAtAnyCell(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal)
 {
-    // The size test passes with room to spare at the smallest cell, so it passes at any larger one: the
-    // quotients only shrink, and their rounding moves the padded area by far less than the room left.
     for (size_t i = 0; i < count; ++i)
-        if (!JoinsKeyRun(keyRecord, records[i]) || !CanvasDepthGrid<CanvasDrawRecord>::QuickPlacedWithin(records[i], smallestCellReciprocal, 3999.0))
+        if (!CanvasRecordJoinsRunAtAnyCell(records[i], keyRecord, smallestCellReciprocal))
             return false;
     return true;
 }
