@@ -43,7 +43,7 @@ struct CanvasBatchJob
         // or a negative zero.
         MinMaxBox drawnBounds = MinMaxBox::Empty();
         bool boundsOrderMatters = false;
-        // Whether every drawn record joins a placed run of the block's first one's key.
+        // Whether every drawn record joins a run of the block's first one's key.
         bool joinsRun = true;
     } results[kMaxBatchJobCount];
     // Each block's drawn records and what the write reads of them, from the block's first element times the
@@ -59,9 +59,7 @@ struct CanvasBatchJob
     MinMaxBox drawnBounds = MinMaxBox::Empty();
     bool boundsOrderMatters = false;
     int32_t sortCell = 1;
-    // The reciprocal of the smallest cell side the sort may use, and whether the canvas is surely one placed
-    // run of one batch key (then the sort keeps the gathered order).
-    double smallestCellReciprocal = 1.0;
+    // Whether every record has one batch key (then the sort keeps the gathered order).
     bool oneKeyRun = false;
     // The gathered position of each sorted place (when the sort ran).
     std::vector<uint32_t> order;
@@ -238,10 +236,9 @@ void GatherDrawInstructions(void* data, uint32_t block)
     const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
     // Read once: the records' byte stores could otherwise make each element read the job again.
     const bool linear = job.linear;
-    const double smallestCellReciprocal = job.smallestCellReciprocal;
     const CanvasRenderElement* const elements = job.elements;
-    // Whether every drawn record so far joins a placed run of the block's first one's key, checked as each
-    // record is written (the first one against itself).
+    // Whether every drawn record so far joins a run of the block's first one's key, checked as each record
+    // is written (the first one against itself).
     bool joinsRun = true;
     CanvasBoundsLanes bounds(result.bounds);
     CanvasOrderFreeBounds drawnBounds(result.drawnBounds);
@@ -253,7 +250,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
         {
             if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
-            joinsRun = joinsRun && CanvasRecordJoinsRunAtAnyCell(output[n], output[0], smallestCellReciprocal);
+            joinsRun = joinsRun && JoinsKeyRun(output[0], output[n]);
             CanvasWriteItem& item = written[n];
             item.canvasMatrix = element.canvasMatrix;
             if (!output[n].isNestedCanvas)
@@ -327,7 +324,7 @@ void CombineDrawInstructions(void* data)
     job.oneKeyRun = true;
     for (int32_t b = 0; b < job.blockCount && job.oneKeyRun; ++b)
         job.oneKeyRun = job.results[b].drawn == 0 ||
-            (job.results[b].joinsRun && CanvasRecordsJoinRunAtAnyCell(BlockRecords(job, b), 1, *keyRecord, job.smallestCellReciprocal));
+            (job.results[b].joinsRun && CanvasRecordsJoinKeyRun(BlockRecords(job, b), 1, *keyRecord));
     // One run keeps the gathered order, which the build walks block by block; otherwise the sort takes the
     // records through a list in gathered order (sized once and kept: every entry up to the count is
     // overwritten; the records stay where their blocks wrote them).
@@ -688,7 +685,6 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.settings = settings;
     job.canvasAlpha = canvasAlpha;
     job.linear = GetActiveColorSpace() == kLinearColorSpace;
-    job.smallestCellReciprocal = 1.0 / double(std::max(settings.minCell, 1));
     job.scratch.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);

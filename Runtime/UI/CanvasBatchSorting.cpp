@@ -273,10 +273,29 @@ public:
 
 private:
     // Whether the instruction goes into the grid when that is plain from its size: 1 or 0, else -1 (its cell
-    // range decides).
-    static int QuickPlaced(const Record& instruction, double reciprocal, double areaLimit = 4000.0)
+    // range decides). A finite rectangle well inside the numbered cells whose quotient sides, plus the
+    // cells two partial ends may add, cover well under the cap is placed.
+    static int QuickPlaced(const Record& instruction, double reciprocal)
     {
-        return QuickPlacedInGrid(instruction, reciprocal, areaLimit);
+        if (!PlacedInGrid(instruction))
+            return 0;
+        // xmin, ymin, xmax, ymax in four lanes; a lane minus itself is 0 only when finite.
+        const __m128 sides = _mm_xor_ps(_mm_loadu_ps(&instruction.rectLow.x), _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f));
+        if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(sides, sides), _mm_setzero_ps())) != 0xF)
+            return 0;
+        // The quotients in doubles, each exactly as a scalar product: (x0, y0) and (x1, y1).
+        const __m128d r = _mm_set1_pd(reciprocal);
+        const __m128d low = _mm_mul_pd(_mm_cvtps_pd(sides), r), high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(sides, sides)), r);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        const __m128d limit = _mm_set1_pd(0x1p30);
+        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(low, magnitude), limit), _mm_cmplt_pd(_mm_and_pd(high, magnitude), limit));
+        if (_mm_movemask_pd(inside) != 3)
+            return -1;
+        const __m128d size = _mm_sub_pd(high, low);
+        if (_mm_movemask_pd(_mm_cmpge_pd(size, _mm_setzero_pd())) != 3)
+            return -1;
+        const __m128d padded = _mm_add_pd(size, _mm_set1_pd(2.5));
+        return _mm_cvtsd_f64(_mm_mul_sd(padded, _mm_unpackhi_pd(padded, padded))) <= 4000.0 ? 1 : -1;
     }
 
     // The placed instructions' cells and the grid's layout, once the grid is first used.
@@ -626,10 +645,10 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
 }
 }
 
-bool CanvasRecordsJoinRunAtAnyCell(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal)
+bool CanvasRecordsJoinKeyRun(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord)
 {
     for (size_t i = 0; i < count; ++i)
-        if (!CanvasRecordJoinsRunAtAnyCell(records[i], keyRecord, smallestCellReciprocal))
+        if (!JoinsKeyRun(keyRecord, records[i]))
             return false;
     return true;
 }
