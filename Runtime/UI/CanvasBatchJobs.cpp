@@ -15,6 +15,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/UI/CanvasBatches.h"
+#include "Runtime/UI/CanvasRunCheck.h"
 
 namespace UI
 {
@@ -42,7 +43,7 @@ struct CanvasBatchJob
         // or a negative zero.
         MinMaxBox drawnBounds = MinMaxBox::Empty();
         bool boundsOrderMatters = false;
-        // Whether every drawn record joins a placed run of the block's first one's key.
+        // Whether every drawn record joins a run of the block's first one's key.
         bool joinsRun = true;
     } results[kMaxBatchJobCount];
     // Each block's drawn records and what the write reads of them, from the block's first element times the
@@ -58,9 +59,7 @@ struct CanvasBatchJob
     MinMaxBox drawnBounds = MinMaxBox::Empty();
     bool boundsOrderMatters = false;
     int32_t sortCell = 1;
-    // The reciprocal of the smallest cell side the sort may use, and whether the canvas is surely one placed
-    // run of one batch key (then the sort keeps the gathered order).
-    double smallestCellReciprocal = 1.0;
+    // Whether every record has one batch key (then the sort keeps the gathered order).
     bool oneKeyRun = false;
     // The gathered position of each sorted place (when the sort ran).
     std::vector<uint32_t> order;
@@ -235,16 +234,23 @@ void GatherDrawInstructions(void* data, uint32_t block)
     uint32_t n = 0;
     int32_t lastLiveMaterial = 0;
     const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
+    // Read once: the records' byte stores could otherwise make each element read the job again.
+    const bool linear = job.linear;
+    const CanvasRenderElement* const elements = job.elements;
+    // Whether every drawn record so far joins a run of the block's first one's key, checked as each record
+    // is written (the first one against itself).
+    bool joinsRun = true;
     CanvasBoundsLanes bounds(result.bounds);
     CanvasOrderFreeBounds drawnBounds(result.drawnBounds);
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
-        const CanvasRenderElement& element = job.elements[e];
+        const CanvasRenderElement& element = elements[e];
         const int32_t slots = std::min(std::max(1, element.drawnSubMeshCount), kMaxCanvasSubMeshes);
         for (int32_t k = 0; k < slots; ++k)
         {
             if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
+            joinsRun = joinsRun && JoinsKeyRun(output[0], output[n]);
             CanvasWriteItem& item = written[n];
             item.canvasMatrix = element.canvasMatrix;
             if (!output[n].isNestedCanvas)
@@ -254,7 +260,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
                 result.vertices += subMesh.vertexCount;
                 result.indices += subMesh.indexCount;
                 ColorRGBAf color = element.color;
-                if (job.linear)
+                if (linear)
                 {
                     color.r = SrgbToLinear(color.r);
                     color.g = SrgbToLinear(color.g);
@@ -282,8 +288,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
     bounds.StoreTo(result.bounds);
     drawnBounds.lanes.StoreTo(result.drawnBounds);
     result.boundsOrderMatters = drawnBounds.OrderMatters();
-    // Checked while the block's records are still close at hand.
-    result.joinsRun = n == 0 || CanvasRecordsJoinRunAtAnyCell(output, n, output[0], job.smallestCellReciprocal);
+    result.joinsRun = joinsRun;
     if (runReferences != 0)
         runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
     result.drawn = n;
@@ -319,7 +324,7 @@ void CombineDrawInstructions(void* data)
     job.oneKeyRun = true;
     for (int32_t b = 0; b < job.blockCount && job.oneKeyRun; ++b)
         job.oneKeyRun = job.results[b].drawn == 0 ||
-            (job.results[b].joinsRun && CanvasRecordsJoinRunAtAnyCell(BlockRecords(job, b), 1, *keyRecord, job.smallestCellReciprocal));
+            (job.results[b].joinsRun && CanvasRecordsJoinKeyRun(BlockRecords(job, b), 1, *keyRecord));
     // One run keeps the gathered order, which the build walks block by block; otherwise the sort takes the
     // records through a list in gathered order (sized once and kept: every entry up to the count is
     // overwritten; the records stay where their blocks wrote them).
@@ -680,7 +685,6 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.settings = settings;
     job.canvasAlpha = canvasAlpha;
     job.linear = GetActiveColorSpace() == kLinearColorSpace;
-    job.smallestCellReciprocal = 1.0 / double(std::max(settings.minCell, 1));
     job.scratch.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/UI/CanvasBatches.h"
 #include "Runtime/UI/CanvasHelpers.h"
+#include "Runtime/UI/CanvasRunCheck.h"
 
 namespace UI
 {
@@ -229,18 +230,6 @@ bool KeyBreaks(const SortBreakKey& earlier, const Record& later)
     return !ClipRectsEqual(earlier.clipRect, later.clipRect);
 }
 
-// SameBreakKey (key, later) && !KeyBreaks (key, later) in one test: later may join a run of that key.
-template<class Key, class Record>
-bool JoinsKeyRun(const Key& key, const Record& later)
-{
-    if (!later.isFlat || later.isNestedCanvas)
-        return false;
-    if (key.materialId != later.materialId || key.clipEnabled != later.clipEnabled || key.textureId != later.textureId ||
-        key.alphaOnlyTexture != later.alphaOnlyTexture)
-        return false;
-    return !key.clipEnabled || (std::memcmp(&key.clipRect, &later.clipRect, sizeof(Rectf)) == 0 && ClipRectsEqual(key.clipRect, later.clipRect));
-}
-
 // The cells that give each placed instruction its depth: the highest depth among the placed rectangles it
 // overlaps, one more when one of those at that depth may not share its batch. Any two overlapping
 // rectangles share a cell, so the answer does not depend on how the cells are kept, only on finding every
@@ -269,11 +258,6 @@ public:
             m_Placed[i] = uint8_t(PlacedAt(*instructions[i], m_Cell, reciprocal));
     }
 
-    static bool QuickPlacedWithin(const Record& instruction, double reciprocal, double areaLimit)
-    {
-        return QuickPlaced(instruction, reciprocal, areaLimit) == 1;
-    }
-
     // Whether the instruction goes into a grid of that cell side (finite, flat, not nested, within the cap).
     static bool PlacedAt(const Record& instruction, int32_t cell, double reciprocal)
     {
@@ -291,7 +275,7 @@ private:
     // Whether the instruction goes into the grid when that is plain from its size: 1 or 0, else -1 (its cell
     // range decides). A finite rectangle well inside the numbered cells whose quotient sides, plus the
     // cells two partial ends may add, cover well under the cap is placed.
-    static int QuickPlaced(const Record& instruction, double reciprocal, double areaLimit = 4000.0)
+    static int QuickPlaced(const Record& instruction, double reciprocal)
     {
         if (!PlacedInGrid(instruction))
             return 0;
@@ -311,7 +295,7 @@ private:
         if (_mm_movemask_pd(_mm_cmpge_pd(size, _mm_setzero_pd())) != 3)
             return -1;
         const __m128d padded = _mm_add_pd(size, _mm_set1_pd(2.5));
-        return _mm_cvtsd_f64(_mm_mul_sd(padded, _mm_unpackhi_pd(padded, padded))) <= areaLimit ? 1 : -1;
+        return _mm_cvtsd_f64(_mm_mul_sd(padded, _mm_unpackhi_pd(padded, padded))) <= 4000.0 ? 1 : -1;
     }
 
     // The placed instructions' cells and the grid's layout, once the grid is first used.
@@ -661,12 +645,10 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
 }
 }
 
-bool CanvasRecordsJoinRunAtAnyCell(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord, double smallestCellReciprocal)
+bool CanvasRecordsJoinKeyRun(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord)
 {
-    // The size test passes with room to spare at the smallest cell, so it passes at any larger one: the
-    // quotients only shrink, and their rounding moves the padded area by far less than the room left.
     for (size_t i = 0; i < count; ++i)
-        if (!JoinsKeyRun(keyRecord, records[i]) || !CanvasDepthGrid<CanvasDrawRecord>::QuickPlacedWithin(records[i], smallestCellReciprocal, 3999.0))
+        if (!JoinsKeyRun(keyRecord, records[i]))
             return false;
     return true;
 }

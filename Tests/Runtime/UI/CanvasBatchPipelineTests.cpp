@@ -55,12 +55,12 @@ protected:
         SetGfxDeviceInstance(previous);
         CanvasTest::TearDown();
     }
-    // A quad of 4 vertices and 6 indices over [x, x + 10] x [0, 10].
-    Mesh* Quad(float x)
+    // A quad of 4 vertices and 6 indices over [x, x + width] x [0, 10].
+    Mesh* Quad(float x, float width = 10.0f)
     {
         Mesh* mesh = CreateObject<Mesh>();
         mesh->Reset();
-        const Vector3f corners[4] = {{x, 0, 0}, {x, 10, 0}, {x + 10, 10, 0}, {x + 10, 0, 0}};
+        const Vector3f corners[4] = {{x, 0, 0}, {x, 10, 0}, {x + width, 10, 0}, {x + width, 0, 0}};
         mesh->SetVertices(corners, 4);
         const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
         mesh->SetSubMeshCount(1, false);
@@ -68,10 +68,10 @@ protected:
         made.push_back(mesh);
         return mesh;
     }
-    UI::CanvasRenderer* QuadRenderer(float x, Material* material, const ColorRGBAf& color)
+    UI::CanvasRenderer* QuadRenderer(float x, Material* material, const ColorRGBAf& color, float width = 10.0f)
     {
         UI::CanvasRenderer* renderer = RendererObject("Quad", TransformOf(canvas));
-        renderer->SetMesh(Quad(x));
+        renderer->SetMesh(Quad(x, width));
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(material, 0);
         renderer->SetColor(color);
@@ -577,7 +577,8 @@ TEST_F(CanvasBatchPipelineTest, AQuadThatWouldReachTheVertexLimitStartsTheNextDr
 
 // A canvas of side-by-side quads keeps its order only when every quad, in every block of the gather, has one
 // batch key: a quad of another material over its neighbour in the last block goes above all, and a last
-// block all of a lower-numbered material goes first.
+// block all of a lower-numbered material goes first. A quad of the key that covers many cells, or one the
+// depth grid cannot hold (an infinite side), keeps the order and the one draw call too.
 TEST_F(CanvasBatchPipelineTest, OneKeyKeepsTheOrderAndALaterBlockOfAnotherKeyIsSorted)
 {
     CreateJobQueue("Job", "Worker", 3);
@@ -597,10 +598,13 @@ TEST_F(CanvasBatchPipelineTest, OneKeyKeepsTheOrderAndALaterBlockOfAnotherKeyIsS
         size_t lowFrom;
         size_t firstBatchQuads;
         Material* firstMaterial;
+        float overWidth;
     } cases[] = {
-        {"one key", false, kQuads, kQuads, high},
-        {"a break in the last block", true, kQuads, kQuads - 1, high},
-        {"a last block of a lower key", false, lastBlock, lastQuads, low},
+        {"one key", false, kQuads, kQuads, high, 10.0f},
+        {"a break in the last block", true, kQuads, kQuads - 1, high, 10.0f},
+        {"a last block of a lower key", false, lastBlock, lastQuads, low, 10.0f},
+        {"a wide quad of the key", false, kQuads, kQuads, high, 4000.0f},
+        {"an infinite quad of the key", false, kQuads, kQuads, high, INFINITY},
     };
     for (const auto& c : cases)
     {
@@ -608,7 +612,8 @@ TEST_F(CanvasBatchPipelineTest, OneKeyKeepsTheOrderAndALaterBlockOfAnotherKeyIsS
         for (size_t i = 0; i < kQuads; ++i)
         {
             const bool breaks = c.breakOver && i == over;
-            QuadRenderer(breaks ? float(over - 1) * 20.0f + 5.0f : float(i) * 20.0f, breaks || i >= c.lowFrom ? low : high, ColorRGBAf(1, 1, 1, 1));
+            QuadRenderer(breaks ? float(over - 1) * 20.0f + 5.0f : float(i) * 20.0f, breaks || i >= c.lowFrom ? low : high, ColorRGBAf(1, 1, 1, 1),
+                i == over ? c.overWidth : 10.0f);
         }
         UpdateCanvases();
         UI::CanvasBatchSet& set = canvas->GetBatchSet();
@@ -624,6 +629,19 @@ TEST_F(CanvasBatchPipelineTest, OneKeyKeepsTheOrderAndALaterBlockOfAnotherKeyIsS
             float x = 0;
             std::memcpy(&x, vertices.data() + (kQuads - 1) * 4 * 24, 4);
             EXPECT_FLOAT_EQ(x, float(over - 1) * 20.0f + 5.0f) << c.name;
+        }
+        else if (c.lowFrom == kQuads)
+        {
+            // Every quad of one key in its place, the wide one's far corner included.
+            const std::vector<uint8_t> vertices = VertexBytes();
+            for (size_t i = 0; i < kQuads; ++i)
+            {
+                float x = 0, farX = 0;
+                std::memcpy(&x, vertices.data() + i * 4 * 24, 4);
+                std::memcpy(&farX, vertices.data() + (i * 4 + 2) * 24, 4);
+                ASSERT_EQ(x, float(i) * 20.0f) << c.name << " quad " << i;
+                ASSERT_EQ(farX, float(i) * 20.0f + (i == over ? c.overWidth : 10.0f)) << c.name << " quad " << i;
+            }
         }
         canvas->ClearBatches();
         canvas->GetGameObject().SetActive(false);
