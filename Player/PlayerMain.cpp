@@ -9,6 +9,7 @@
 #include "Host/Player/Launcher.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Player/PlayerWiring.h"
+#include "Runtime/Threads/AsymmetricFence.h"
 
 namespace
 {
@@ -35,6 +36,9 @@ void PrintUsage(FILE* to)
 
 int main(int argc, char** argv)
 {
+    // Set up the system fence while the process still has one thread: once there are more, the
+    // kernel makes the registration wait for every CPU, tens of milliseconds of the start.
+    EnableAsymmetricFences();
     std::vector<std::string> arguments(argv, argv + argc);
     if (arguments.size() <= 1)
     {
