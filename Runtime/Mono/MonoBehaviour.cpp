@@ -121,12 +121,6 @@ bool MonoBehaviour::IsInstanceBound() const
     return StillBound(GetInstance());
 }
 
-ScriptingClassPtr MonoBehaviour::GetClass() const
-{
-    const MonoScriptCache* cache = GetScriptCache();
-    return cache != nullptr ? cache->klass : nullptr;
-}
-
 bool MonoBehaviour::IsStateMachineBehaviour() const
 {
     const MonoScriptCache* cache = GetScriptCache();

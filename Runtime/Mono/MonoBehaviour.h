@@ -67,8 +67,13 @@ public:
     }
     // The instance exists and is still bound to this object (its native pointer not yet cleared).
     bool IsInstanceBound() const;
-    ScriptingClassPtr GetClass() const;
     const MonoScriptCache* GetScriptCache() const { return m_ScriptReference.GetScriptCache(); }
+    // Inline: component searches by script class ask it of every behaviour they pass.
+    ScriptingClassPtr GetClass() const
+    {
+        const MonoScriptCache* cache = GetScriptCache();
+        return cache != nullptr ? cache->klass : nullptr;
+    }
     // The method of a fixed or message slot; null without a method table.
     ScriptingMethodPtr GetMethod(int slot) const
     {

@@ -52,6 +52,9 @@ public:
     // The class-to-type entry found last: component searches ask for the same class over and over. Cleared
     // whenever the maps are rebuilt.
     std::atomic<const std::pair<ScriptingClassPtr, const TypeDescriptor*>*>& LastClassToTypeHit() { return m_LastClassToTypeHit; }
+    // The class looked up last that has no entry (a script class: searches for a behaviour's class repeat as often as
+    // those for engine types). Cleared whenever the maps are rebuilt.
+    std::atomic<ScriptingClassPtr>& LastClassToTypeMiss() { return m_LastClassToTypeMiss; }
 
     // What the stored form hands over; the names and types run in parallel.
     void SetStoredContent(dynamic_array<int32_t> scripts, ScriptingAssemblyNames assemblyNames,
@@ -65,6 +68,7 @@ protected:
     dynamic_array<ScriptingClassPtr> m_ClassesByNativeType;
     dynamic_array<std::pair<ScriptingClassPtr, const TypeDescriptor*>> m_ClassToType;
     std::atomic<const std::pair<ScriptingClassPtr, const TypeDescriptor*>*> m_LastClassToTypeHit{nullptr};
+    std::atomic<ScriptingClassPtr> m_LastClassToTypeMiss{nullptr};
     ScriptingAssemblyNames m_AssemblyNames;
     dynamic_array<int32_t> m_AssemblyTypes;
     dynamic_array<ScriptingImagePtr> m_AssemblyImages;

@@ -120,11 +120,17 @@ const TypeDescriptor* NativeTypeForClass(ScriptingClassPtr klass)
     auto& last = manager->LastClassToTypeHit();
     if (const auto* hit = last.load(std::memory_order_relaxed); hit != nullptr && hit->first == klass)
         return hit->second;
+    auto& miss = manager->LastClassToTypeMiss();
+    if (miss.load(std::memory_order_relaxed) == klass)
+        return nullptr;
     const auto& table = manager->GetClassToType();
     auto it = std::lower_bound(table.begin(), table.end(), klass,
         [](const auto& pair, ScriptingClassPtr key) { return std::less<ScriptingClassPtr>()(pair.first, key); });
     if (it == table.end() || it->first != klass)
+    {
+        miss.store(klass, std::memory_order_relaxed);
         return nullptr;
+    }
     last.store(&*it, std::memory_order_relaxed);
     return it->second;
 }
@@ -161,6 +167,7 @@ void RebuildClassTypeMaps()
     auto& classes = manager->GetClassesByNativeType();
     auto& table = manager->GetClassToType();
     manager->LastClassToTypeHit().store(nullptr, std::memory_order_relaxed);
+    manager->LastClassToTypeMiss().store(nullptr, std::memory_order_relaxed);
     classes.clear();
     classes.resize(registry->GetTypeCount(), nullptr);
     table.clear();
