@@ -83,6 +83,14 @@ void Fixture::DestroyProxies(BroadPhase& broadPhase)
     m_ProxyCount = 0;
 }
 
+void Fixture::CoverChild(FixtureProxy& proxy, const b2Transform& xf1, const b2Transform& xf2, b2AABB& aabb1,
+    b2AABB& aabb2) const
+{
+    m_Shape->ComputeAABB(&aabb1, xf1, proxy.childIndex);
+    m_Shape->ComputeAABB(&aabb2, xf2, proxy.childIndex);
+    proxy.aabb.Combine(aabb1, aabb2);
+}
+
 void Fixture::Synchronize(BroadPhase& broadPhase, const b2Transform& xf1, const b2Transform& xf2)
 {
     for (int32_t i = 0; i < m_ProxyCount; ++i)
@@ -90,9 +98,7 @@ void Fixture::Synchronize(BroadPhase& broadPhase, const b2Transform& xf1, const 
         FixtureProxy& proxy = m_Proxies[i];
         b2AABB aabb1;
         b2AABB aabb2;
-        m_Shape->ComputeAABB(&aabb1, xf1, proxy.childIndex);
-        m_Shape->ComputeAABB(&aabb2, xf2, proxy.childIndex);
-        proxy.aabb.Combine(aabb1, aabb2);
+        CoverChild(proxy, xf1, xf2, aabb1, aabb2);
         broadPhase.MoveProxy(proxy.proxyId, proxy.aabb, aabb2.GetCenter() - aabb1.GetCenter());
     }
 }
@@ -103,9 +109,7 @@ bool Fixture::CoverPoses(int32_t proxyIndex, const BroadPhase& broadPhase, const
     FixtureProxy& proxy = m_Proxies[proxyIndex];
     b2AABB aabb1;
     b2AABB aabb2;
-    m_Shape->ComputeAABB(&aabb1, xf1, proxy.childIndex);
-    m_Shape->ComputeAABB(&aabb2, xf2, proxy.childIndex);
-    proxy.aabb.Combine(aabb1, aabb2);
+    CoverChild(proxy, xf1, xf2, aabb1, aabb2);
     if (broadPhase.GetFatAABB(proxy.proxyId).Contains(proxy.aabb))
         return false;
     move = ProxyMove{proxy.proxyId, proxy.aabb, xf2.p - xf1.p};

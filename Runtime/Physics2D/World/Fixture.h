@@ -111,6 +111,8 @@ private:
     void DestroyProxies(BroadPhase& broadPhase);
     // Moves every proxy to the box covering the child at both poses.
     void Synchronize(BroadPhase& broadPhase, const b2Transform& xf1, const b2Transform& xf2);
+    // The proxy's box covers its child at both poses; the child's box at each pose is handed back.
+    void CoverChild(FixtureProxy& proxy, const b2Transform& xf1, const b2Transform& xf2, b2AABB& aabb1, b2AABB& aabb2) const;
     void TouchProxies(BroadPhase& broadPhase);
 
     float m_Density;

@@ -115,10 +115,14 @@ RangedPhase<Result, Work> MakePhase(int64_t itemCount, int32_t itemsPerJob, Work
     return RangedPhase<Result, Work>(itemCount, itemsPerJob, work);
 }
 
-// Each proxy of the body's fixtures covers the body's old and new poses; those that left their fat boxes
-// are listed.
-void CoverFixtures(Body& body, const BroadPhase& broadPhase, const b2Transform& xf1, JobResults<ProxyMove>& moves)
+// Each proxy of the body's fixtures covers the body's pose at the sweep's start and its pose now; those that
+// left their fat boxes are listed.
+void CoverFixtures(Body& body, const BroadPhase& broadPhase, JobResults<ProxyMove>& moves)
 {
+    const b2Sweep& sweep = body.GetSweep();
+    b2Transform xf1;
+    xf1.q.Set(sweep.a0);
+    xf1.p = sweep.c0 - b2Mul(xf1.q, sweep.localCenter);
     ProxyMove move;
     for (Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         for (int32_t i = 0; i < fixture->GetProxyCount(); ++i)
@@ -266,11 +270,7 @@ void SynchronizeFixturesInJobs(const dynamic_array<Body*>& movingBodies, BroadPh
             // Bodies outside every island did not move.
             if ((body.GetFlags() & Body::kIslandFlag) == 0)
                 continue;
-            const b2Sweep& sweep = body.GetSweep();
-            b2Transform xf1;
-            xf1.q.Set(sweep.a0);
-            xf1.p = sweep.c0 - b2Mul(xf1.q, sweep.localCenter);
-            CoverFixtures(body, broadPhase, xf1, moves);
+            CoverFixtures(body, broadPhase, moves);
         }
     };
     auto phase = MakePhase<ProxyMove>(static_cast<int64_t>(movingBodies.size()), options.m_SyncDiscreteFixturesPerJob, cover);
@@ -288,11 +288,7 @@ void SynchronizeContinuousFixturesInJobs(Body* const* bodies, int32_t bodyCount,
             body.ClearIslandFlag();
             if (body.GetType() != kDynamicBody)
                 continue;
-            const b2Sweep& sweep = body.GetSweep();
-            b2Transform xf1;
-            xf1.q.Set(sweep.a0);
-            xf1.p = sweep.c0 - b2Mul(xf1.q, sweep.localCenter);
-            CoverFixtures(body, broadPhase, xf1, moves);
+            CoverFixtures(body, broadPhase, moves);
             // A contact between two island bodies in different ranges is cleared by both jobs.
             for (ContactEdge* edge = body.GetContactList(); edge != nullptr; edge = edge->next)
                 edge->contact->ClearImpactMarksAtomically();
