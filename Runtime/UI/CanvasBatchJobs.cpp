@@ -321,10 +321,12 @@ void CombineDrawInstructions(void* data)
     job.gatheredCount = total;
     job.sortCell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
     // One run when every block is one with its first record, and those records share the first one's key.
+    // Then the sort keeps the gathered order: each run of records the grid holds lies at the grid's base
+    // depth, and each one it cannot hold stands alone one depth above what came before, with the grid started
+    // afresh above it; the draw calls end only at the vertex limit.
     job.oneKeyRun = true;
     for (int32_t b = 0; b < job.blockCount && job.oneKeyRun; ++b)
-        job.oneKeyRun = job.results[b].drawn == 0 ||
-            (job.results[b].joinsRun && CanvasRecordsJoinKeyRun(BlockRecords(job, b), 1, *keyRecord));
+        job.oneKeyRun = job.results[b].drawn == 0 || (job.results[b].joinsRun && JoinsKeyRun(*keyRecord, *BlockRecords(job, b)));
     // One run keeps the gathered order, which the build walks block by block; otherwise the sort takes the
     // records through a list in gathered order (sized once and kept: every entry up to the count is
     // overwritten; the records stay where their blocks wrote them).

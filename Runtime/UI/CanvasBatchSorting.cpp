@@ -645,14 +645,6 @@ void SortDrawRecordsInOrder(const Record* const* instructions, size_t count, int
 }
 }
 
-bool CanvasRecordsJoinKeyRun(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord)
-{
-    for (size_t i = 0; i < count; ++i)
-        if (!JoinsKeyRun(keyRecord, records[i]))
-            return false;
-    return true;
-}
-
 void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order)
 {
     SortDrawRecordsInOrder(records, count, cell, scratch, order);

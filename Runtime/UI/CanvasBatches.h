@@ -176,11 +176,6 @@ struct CanvasDrawRecord
 // Skips the liveness lookup for the material found live last (0 for none yet); takes no mesh reference.
 bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
     int32_t& lastLiveMaterial);
-// Whether every record may join a run of keyRecord's batch key. When all gathered records do, with the first
-// one's key, the sort keeps their order: each run of them the grid holds lies at the grid's base depth, and
-// each one it cannot hold stands alone one depth above what came before, with the grid started afresh above
-// it. Their draw calls then end only at the vertex limit.
-bool CanvasRecordsJoinKeyRun(const CanvasDrawRecord* records, size_t count, const CanvasDrawRecord& keyRecord);
 // The same sort over the records in gathered order, giving each sorted place's gathered position.
 void SortCanvasDrawRecords(const CanvasDrawRecord* const* records, size_t count, int32_t cell, CanvasSortScratch& scratch, uint32_t* order);
 // The cell side for the gathered bounds: 120 when empty, else the bucket share of the larger
