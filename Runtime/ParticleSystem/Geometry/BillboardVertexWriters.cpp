@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/CpuFeatures.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
@@ -414,7 +415,7 @@ constexpr BillboardBody kBillboardBodiesEight[18] = ORVAN_BILLBOARD_BODIES(Billb
 const BillboardBody* BillboardBodyTable()
 {
     static const BillboardBody* const table =
-        __builtin_cpu_supports("avx2") ? kBillboardBodiesEight : (__builtin_cpu_supports("avx") ? kBillboardBodiesVex : kBillboardBodies);
+        CpuHasAvx2() ? kBillboardBodiesEight : (CpuHasAvx() ? kBillboardBodiesVex : kBillboardBodies);
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/CpuFeatures.h"
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -857,8 +858,7 @@ MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshPartic
 // Whether the processor has the 256-bit lanes the wide batch needs.
 bool MeshWideLanesAvailable()
 {
-    static const bool available = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return available;
+    return CpuHasAvx2();
 }
 }
 

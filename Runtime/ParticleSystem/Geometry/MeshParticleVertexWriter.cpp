@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/CpuFeatures.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleRenderTypes.h"
 #include "Runtime/ParticleSystem/Geometry/ParticleVertexStreams.h"
@@ -439,8 +440,7 @@ constexpr UsualCopyWriter kUsualCopyWriters[16] = {
 // the plain bit; negative when the general writer must write them.
 int8_t UsualCopyWriterFor(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source)
 {
-    static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    if (!wide || ctx.hasTangent || ctx.custom || source.floatColors || ctx.uvStreamCount > 1)
+    if (!CpuHasAvx2() || ctx.hasTangent || ctx.custom || source.floatColors || ctx.uvStreamCount > 1)
         return -1;
     return int8_t((ctx.hasNormal ? 8 : 0) | (ctx.hasColor ? 4 : 0) | (ctx.uvStreamCount == 1 ? 2 : 0));
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "Runtime/Core/CpuFeatures.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Shape/ShapeEmissionMath.h"
@@ -41,8 +42,7 @@ struct ShapeWideTexCoords
 
 bool ShapeWideLanesSupported()
 {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
+    return CpuHasAvx2();
 }
 
 // Pairs of blocks from `block` on as eight lanes, for the processors with 256-bit registers:
