@@ -104,6 +104,31 @@ protected:
         return c;
     }
 
+    // count flat 10 x 10 quads of data's mesh in rows of 100 on a 20-unit pitch, each holding a reference to it;
+    // material(i) names quad i's material.
+    template<class MaterialOf>
+    static std::vector<UI::CanvasRenderElement> FlatQuadGrid(size_t count, SharedMeshData* data, MaterialOf material)
+    {
+        std::vector<UI::CanvasRenderElement> elements(count);
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            UI::CanvasRenderElement& e = elements[i];
+            const float x = float(i % 100) * 20.0f, y = float(i / 100) * 20.0f;
+            e.canvasMatrix.m_Data[12] = x;
+            e.canvasMatrix.m_Data[13] = y;
+            e.canvasBounds = MinMaxBox(Vector3f(x, y, 0), Vector3f(x + 10, y + 10, 0));
+            e.rectLow = Vector4f(x, y, -(x + 10), -(y + 10));
+            e.rectHigh = Vector4f(x + 10, y + 10, -x, -y);
+            e.isFlat = 1;
+            e.drawnSubMeshCount = 1;
+            e.materialIds[0] = material(i)->GetInstanceID();
+            e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
+            data->AddRef();
+            e.meshData = data;
+        }
+        return elements;
+    }
+
     orvan::test::RecordingGfxDevice device;
     GfxDevice* previous = nullptr;
     UI::Canvas* canvas = nullptr;
@@ -401,23 +426,7 @@ TEST_F(CanvasBatchPipelineTest, SchedulingARebuildRunsNoStageOnTheCallingThread)
         std::this_thread::yield();
 
     SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
-    std::vector<UI::CanvasRenderElement> elements(2000);
-    for (size_t i = 0; i < elements.size(); ++i)
-    {
-        UI::CanvasRenderElement& e = elements[i];
-        const float x = float(i % 100) * 20.0f, y = float(i / 100) * 20.0f;
-        e.canvasMatrix.m_Data[12] = x;
-        e.canvasMatrix.m_Data[13] = y;
-        e.canvasBounds = MinMaxBox(Vector3f(x, y, 0), Vector3f(x + 10, y + 10, 0));
-        e.rectLow = Vector4f(x, y, -(x + 10), -(y + 10));
-        e.rectHigh = Vector4f(x + 10, y + 10, -x, -y);
-        e.isFlat = 1;
-        e.drawnSubMeshCount = 1;
-        e.materialIds[0] = materialA->GetInstanceID();
-        e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
-        data->AddRef();
-        e.meshData = data;
-    }
+    std::vector<UI::CanvasRenderElement> elements = FlatQuadGrid(2000, data, [&](size_t) { return materialA; });
     const int32_t references = data->refCount.load();
     {
         UI::CanvasBatchSet set;
@@ -525,23 +534,8 @@ TEST_F(CanvasBatchPipelineTest, AQuadThatWouldReachTheVertexLimitStartsTheNextDr
     SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
     for (const auto& c : cases)
     {
-        std::vector<UI::CanvasRenderElement> elements(kQuads);
-        for (size_t i = 0; i < elements.size(); ++i)
-        {
-            UI::CanvasRenderElement& e = elements[i];
-            const float x = float(i % 100) * 20.0f, y = float(i / 100) * 20.0f;
-            e.canvasMatrix.m_Data[12] = x;
-            e.canvasMatrix.m_Data[13] = y;
-            e.canvasBounds = MinMaxBox(Vector3f(x, y, 0), Vector3f(x + 10, y + 10, 0));
-            e.rectLow = Vector4f(x, y, -(x + 10), -(y + 10));
-            e.rectHigh = Vector4f(x + 10, y + 10, -x, -y);
-            e.isFlat = 1;
-            e.drawnSubMeshCount = 1;
-            e.materialIds[0] = (i == 0 && c.firstIsHigh ? high : low)->GetInstanceID();
-            e.subMeshes[0] = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
-            data->AddRef();
-            e.meshData = data;
-        }
+        std::vector<UI::CanvasRenderElement> elements =
+            FlatQuadGrid(kQuads, data, [&](size_t i) { return i == 0 && c.firstIsHigh ? high : low; });
         UI::CanvasBatchSet set;
         UI::ScheduleCanvasBatchJobs(set, kQuads, elements.data(), kQuads * 4, kQuads * 6, UI::CanvasBatchSettings(), 1.0f);
         UI::WaitCanvasBatches(set);
