@@ -105,44 +105,19 @@ AddressBitmap::SetResult AddressBitmap::Set(const void* ptr, ptrdiff_t* overhead
     if (bank == nullptr)
         return SetResult::kNoBank;
     Path path = PathOf(static_cast<uint32_t>(address));
-
-    // Create what is missing first, so a failure leaves the tree exactly as it was.
+    // Most blocks land where a live neighbour has already made the whole path.
     Level1* l1 = bank->root;
     Level2* l2 = l1 ? l1->children[path.i1] : nullptr;
     Level3* l3 = l2 ? l2->children[path.i2] : nullptr;
     Level4* l4 = l3 ? l3->children[path.i3] : nullptr;
-    Level1* new1 = l1 ? nullptr : static_cast<Level1*>(m_AllocateNode(1, sizeof(Level1)));
-    Level2* new2 = l2 ? nullptr : static_cast<Level2*>(m_AllocateNode(1, sizeof(Level2)));
-    Level3* new3 = l3 ? nullptr : static_cast<Level3*>(m_AllocateNode(1, sizeof(Level3)));
-    Level4* new4 = l4 ? nullptr : static_cast<Level4*>(m_AllocateNode(1, sizeof(Level4)));
-    if ((!l1 && !new1) || (!l2 && !new2) || (!l3 && !new3) || (!l4 && !new4))
+    if (l4 == nullptr)
     {
-        m_FreeNode(new1);
-        m_FreeNode(new2);
-        m_FreeNode(new3);
-        m_FreeNode(new4);
-        return SetResult::kNoMemory;
-    }
-    ptrdiff_t added = 0;
-    if (new1)
-    {
-        bank->root = l1 = new1;
-        added += sizeof(Level1);
-    }
-    if (new2)
-    {
-        l1->children[path.i1] = l2 = new2;
-        added += sizeof(Level2);
-    }
-    if (new3)
-    {
-        l2->children[path.i2] = l3 = new3;
-        added += sizeof(Level3);
-    }
-    if (new4)
-    {
-        l3->children[path.i3] = l4 = new4;
-        added += sizeof(Level4);
+        if (!CreatePath(*bank, path.i1, path.i2, path.i3, overheadDelta))
+            return SetResult::kNoMemory;
+        l1 = bank->root;
+        l2 = l1->children[path.i1];
+        l3 = l2->children[path.i2];
+        l4 = l3->children[path.i3];
     }
     uint32_t mask = 1u << path.bit;
     if ((l4->words[path.word] & mask) == 0)
@@ -153,17 +128,55 @@ AddressBitmap::SetResult AddressBitmap::Set(const void* ptr, ptrdiff_t* overhead
         ++l2->count;
         ++l1->count;
     }
-    if (overheadDelta)
-        *overheadDelta += added;
     return SetResult::kRecorded;
 }
 
-void AddressBitmap::Clear(const void* ptr, ptrdiff_t* overheadDelta)
+bool AddressBitmap::CreatePath(Bank& bank, uint32_t i1, uint32_t i2, uint32_t i3, ptrdiff_t* overheadDelta)
+{
+    // Create what is missing first, so a failure leaves the tree exactly as it was.
+    Level1* l1 = bank.root;
+    Level2* l2 = l1 ? l1->children[i1] : nullptr;
+    Level3* l3 = l2 ? l2->children[i2] : nullptr;
+    Level1* new1 = l1 ? nullptr : static_cast<Level1*>(m_AllocateNode(1, sizeof(Level1)));
+    Level2* new2 = l2 ? nullptr : static_cast<Level2*>(m_AllocateNode(1, sizeof(Level2)));
+    Level3* new3 = l3 ? nullptr : static_cast<Level3*>(m_AllocateNode(1, sizeof(Level3)));
+    Level4* new4 = static_cast<Level4*>(m_AllocateNode(1, sizeof(Level4)));
+    if ((!l1 && !new1) || (!l2 && !new2) || (!l3 && !new3) || !new4)
+    {
+        m_FreeNode(new1);
+        m_FreeNode(new2);
+        m_FreeNode(new3);
+        m_FreeNode(new4);
+        return false;
+    }
+    ptrdiff_t added = sizeof(Level4);
+    if (new1)
+    {
+        bank.root = l1 = new1;
+        added += sizeof(Level1);
+    }
+    if (new2)
+    {
+        l1->children[i1] = l2 = new2;
+        added += sizeof(Level2);
+    }
+    if (new3)
+    {
+        l2->children[i2] = l3 = new3;
+        added += sizeof(Level3);
+    }
+    l3->children[i3] = new4;
+    if (overheadDelta)
+        *overheadDelta += added;
+    return true;
+}
+
+bool AddressBitmap::Clear(const void* ptr, ptrdiff_t* overheadDelta)
 {
     uint64_t address = reinterpret_cast<uintptr_t>(ptr);
     Bank* bank = const_cast<Bank*>(FindBank(static_cast<uint32_t>(address >> 32)));
     if (bank == nullptr)
-        return;
+        return false;
     Path path = PathOf(static_cast<uint32_t>(address));
     Level1* l1 = bank->root;
     Level2* l2 = l1->children[path.i1];
@@ -171,7 +184,7 @@ void AddressBitmap::Clear(const void* ptr, ptrdiff_t* overheadDelta)
     Level4* l4 = l3 ? l3->children[path.i3] : nullptr;
     uint32_t mask = 1u << path.bit;
     if (l4 == nullptr || (l4->words[path.word] & mask) == 0)
-        return;
+        return false;
     l4->words[path.word] &= ~mask;
     ptrdiff_t removed = 0;
     if (--l4->count == 0)
@@ -200,6 +213,7 @@ void AddressBitmap::Clear(const void* ptr, ptrdiff_t* overheadDelta)
     }
     if (overheadDelta)
         *overheadDelta -= removed;
+    return true;
 }
 
 bool AddressBitmap::Test(const void* ptr) const

@@ -29,7 +29,8 @@ public:
 
     // Sets the pointer's bit; node bytes created or freed are added to *overheadDelta.
     SetResult Set(const void* ptr, ptrdiff_t* overheadDelta);
-    void Clear(const void* ptr, ptrdiff_t* overheadDelta);
+    // Clears the pointer's bit; false (and nothing changed) when it was not set.
+    bool Clear(const void* ptr, ptrdiff_t* overheadDelta);
     bool Test(const void* ptr) const;
 
     // Bytes of the nodes of each level, as they count in an allocator's overhead.
@@ -48,6 +49,8 @@ private:
 
     const Bank* FindBank(uint32_t high) const;
     Bank* FindOrTakeBank(uint32_t high);
+    // Makes the missing nodes down to a level-4 node, all or none; their bytes go to *overheadDelta.
+    bool CreatePath(Bank& bank, uint32_t i1, uint32_t i2, uint32_t i3, ptrdiff_t* overheadDelta);
     void FreeAll();
 
     Bank m_Banks[kMaxBanks];

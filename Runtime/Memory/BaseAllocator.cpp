@@ -73,32 +73,26 @@ void BaseAllocator::FrameMaintenance(bool)
 {
 }
 
-void BaseAllocator::RegisterAllocation(size_t size, size_t overhead, bool trackReserved)
+void BaseAllocator::RegisterAllocation(size_t size, size_t overhead, bool trackReserved, ptrdiff_t bookkeepingBytes)
 {
     ReadWriteSpinLock::AutoWriteLock lock(m_StatisticsLock);
     ++m_NumAllocations;
     m_UsedBytes += size;
-    m_OverheadBytes += overhead;
+    m_OverheadBytes += overhead + static_cast<size_t>(bookkeepingBytes);
     if (m_UsedBytes > m_PeakUsedBytes)
         m_PeakUsedBytes = m_UsedBytes;
     if (trackReserved)
         m_ReservedBytes += size + overhead;
 }
 
-void BaseAllocator::RegisterDeallocation(size_t size, size_t overhead, bool trackReserved)
+void BaseAllocator::RegisterDeallocation(size_t size, size_t overhead, bool trackReserved, ptrdiff_t bookkeepingBytes)
 {
     ReadWriteSpinLock::AutoWriteLock lock(m_StatisticsLock);
     --m_NumAllocations;
     m_UsedBytes -= size;
-    m_OverheadBytes -= overhead;
+    m_OverheadBytes = m_OverheadBytes - overhead + static_cast<size_t>(bookkeepingBytes);
     if (trackReserved)
         m_ReservedBytes -= size + overhead;
-}
-
-void BaseAllocator::AddOverhead(ptrdiff_t bytes)
-{
-    ReadWriteSpinLock::AutoWriteLock lock(m_StatisticsLock);
-    m_OverheadBytes += static_cast<size_t>(bytes);
 }
 
 void BaseAllocator::SetReserved(size_t bytes)

@@ -44,9 +44,9 @@ protected:
     void* MoveToNewBlock(void* ptr, size_t size, size_t alignment);
 
     // One statistics step under the statistics lock; reserved follows only where the allocator keeps it.
-    void RegisterAllocation(size_t size, size_t overhead, bool trackReserved);
-    void RegisterDeallocation(size_t size, size_t overhead, bool trackReserved);
-    void AddOverhead(ptrdiff_t bytes);
+    // bookkeepingBytes (the allocator's own records made or freed by this step) count in the overhead only.
+    void RegisterAllocation(size_t size, size_t overhead, bool trackReserved, ptrdiff_t bookkeepingBytes = 0);
+    void RegisterDeallocation(size_t size, size_t overhead, bool trackReserved, ptrdiff_t bookkeepingBytes = 0);
     void SetReserved(size_t bytes);
 
     const char* m_Name;

@@ -43,10 +43,7 @@ public:
             ptrdiff_t nodes = 0;
             result = m_Blocks.Set(user, &nodes);
             if (result == AddressBitmap::SetResult::kRecorded)
-            {
-                RegisterAllocation(size, kBlockOverhead, true);
-                AddOverhead(nodes);
-            }
+                RegisterAllocation(size, kBlockOverhead, true, nodes);
         }
         if (result == AddressBitmap::SetResult::kRecorded)
             return user;
@@ -91,12 +88,11 @@ private:
     {
         {
             Mutex::AutoLock lock(m_Mutex);
-            if (onlyIfOwned && !m_Blocks.Test(ptr))
-                return false;
+            // The ownership test is the clearing walk itself: a pointer without a bit changes nothing.
             ptrdiff_t nodes = 0;
-            m_Blocks.Clear(ptr, &nodes);
-            RegisterDeallocation(GetPtrSize(ptr), kBlockOverhead, true);
-            AddOverhead(nodes);
+            if (!m_Blocks.Clear(ptr, &nodes) && onlyIfOwned)
+                return false;
+            RegisterDeallocation(GetPtrSize(ptr), kBlockOverhead, true, nodes);
         }
         LowLevel::Free(RawStart(ptr));
         return true;
@@ -117,7 +113,12 @@ private:
         uint64_t header = static_cast<uint64_t>(size) * 2;
         if (padding != 0)
         {
-            std::memset(raw, 0xAB, padding - 4);
+            // The usual case (a 16-byte aligned block, 16-byte alignment) fills one word: no call.
+            const uint32_t fill = 0xABABABABu;
+            if (padding == 8)
+                std::memcpy(raw, &fill, sizeof(fill));
+            else
+                std::memset(raw, 0xAB, padding - 4);
             uint32_t word = static_cast<uint32_t>(padding * 2 + 1);
             std::memcpy(reinterpret_cast<char*>(user) - 12, &word, sizeof(word));
             header |= 1;

@@ -42,12 +42,13 @@ protected:
 #endif
 
     // One region in each of `count` distinct 4 GB banks, far above the usual heap.
-    bool MapRegions(int count)
+    bool MapRegions(int count, size_t size = kRegion)
     {
+        m_RegionSize = size < kRegion ? kRegion : size;
         for (int i = 0; i < count; ++i)
         {
             uintptr_t wanted = kRegionBase + (static_cast<uintptr_t>(i + 1) << 32);
-            void* region = mmap(reinterpret_cast<void*>(wanted), kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            void* region = mmap(reinterpret_cast<void*>(wanted), m_RegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
             if (region == MAP_FAILED)
                 return false;
             m_Regions.push_back(static_cast<char*>(region));
@@ -66,41 +67,94 @@ protected:
     void TearDown() override
     {
         for (char* region : m_Regions)
-            munmap(region, kRegion);
+            munmap(region, m_RegionSize);
+        m_Regions.clear();
         PlacedLowLevel::s_Places.clear();
     }
 
     std::vector<char*> m_Regions;
+    size_t m_RegionSize = kRegion;
 };
 
 TEST_F(PlacedBlocks, BlockLayoutHoldsPaddingAndHeader)
 {
-    ASSERT_TRUE(MapRegions(1));
-    OrvanDefaultAllocator<PlacedLowLevel> allocator("PLACED", 5);
-    char* user = static_cast<char*>(allocator.Allocate(200, 64));
-    char* raw = m_Regions[0];
-    ASSERT_EQ(user, raw + 64);
-    for (int i = 0; i < 52; ++i)
-        ASSERT_EQ(static_cast<unsigned char>(raw[i]), 0xABu) << i;
-    uint32_t padding;
-    std::memcpy(&padding, user - 12, 4);
-    EXPECT_EQ(padding, 56u * 2 + 1);
-    uint64_t header;
-    std::memcpy(&header, user - 8, 8);
-    EXPECT_EQ(header, 200u * 2 + 1);
-    EXPECT_EQ(allocator.GetPtrSize(user), 200u);
+    // 16 is the usual alignment (one fill word), 64 fills a longer run.
+    for (size_t alignment : {16u, 64u})
+    {
+        SCOPED_TRACE(alignment);
+        ASSERT_TRUE(MapRegions(1));
+        SetUp();
+        OrvanDefaultAllocator<PlacedLowLevel> allocator("PLACED", 5);
+        char* user = static_cast<char*>(allocator.Allocate(200, alignment));
+        char* raw = m_Regions[0];
+        const size_t padding = alignment - 8;
+        ASSERT_EQ(user, raw + alignment);
+        for (size_t i = 0; i < padding - 4; ++i)
+            ASSERT_EQ(static_cast<unsigned char>(raw[i]), 0xABu) << i;
+        uint32_t word;
+        std::memcpy(&word, user - 12, 4);
+        EXPECT_EQ(word, padding * 2 + 1);
+        uint64_t header;
+        std::memcpy(&header, user - 8, 8);
+        EXPECT_EQ(header, 200u * 2 + 1);
+        EXPECT_EQ(allocator.GetPtrSize(user), 200u);
 
-    // Statistics: 23 bytes per block, plus the four tree nodes the first block needed.
-    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
-    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 200u);
-    EXPECT_EQ(allocator.GetReservedSize(), 223u);
-    EXPECT_EQ(allocator.GetOverheadSize(), 23u + 1032 + 1032 + 264 + 68);
+        // Statistics: 23 bytes per block, plus the four tree nodes the first block needed.
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), 200u);
+        EXPECT_EQ(allocator.GetReservedSize(), 223u);
+        EXPECT_EQ(allocator.GetOverheadSize(), 23u + 1032 + 1032 + 264 + 68);
 
-    allocator.Deallocate(user);
-    EXPECT_EQ(PlacedLowLevel::s_Freed, std::vector<void*>{raw});
-    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
-    EXPECT_EQ(allocator.GetReservedSize(), 0u);
-    EXPECT_EQ(allocator.GetPeakAllocatedSize(), 200u);
+        allocator.Deallocate(user);
+        EXPECT_EQ(PlacedLowLevel::s_Freed, std::vector<void*>{raw});
+        EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+        EXPECT_EQ(allocator.GetReservedSize(), 0u);
+        EXPECT_EQ(allocator.GetPeakAllocatedSize(), 200u);
+        TearDown();
+    }
+}
+
+TEST_F(PlacedBlocks, NeighboursShareTreeNodesUntilTheLastOneGoes)
+{
+    // The second block shares the first one's level-4 node, only its level-3 node, or only its level-2 node.
+    struct Row
+    {
+        size_t offset;
+        size_t ownNodeBytes;
+    };
+    for (Row row : {Row{256, 0}, Row{8192, 68}, Row{262144, 264 + 68}})
+    {
+        SCOPED_TRACE(row.offset);
+        ASSERT_TRUE(MapRegions(1, 2 * row.offset));
+        SetUp();
+        PlacedLowLevel::s_Places.push_back(m_Regions[0] + row.offset);
+        OrvanDefaultAllocator<PlacedLowLevel> allocator("PLACED", 5);
+        constexpr size_t kPath = 1032 + 1032 + 264 + 68;
+        void* first = allocator.Allocate(16, 16);
+        void* second = allocator.Allocate(16, 16);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(allocator.GetOverheadSize(), 2 * 23 + kPath + row.ownNodeBytes);
+
+        EXPECT_TRUE(allocator.TryDeallocate(first));
+        EXPECT_FALSE(allocator.Contains(first));
+        EXPECT_TRUE(allocator.Contains(second));
+        EXPECT_EQ(allocator.GetOverheadSize(), 23 + kPath);
+        EXPECT_FALSE(allocator.TryDeallocate(first));
+
+        // The emptied path is made again for a block at the first one's place.
+        PlacedLowLevel::s_Next = 0;
+        first = allocator.Allocate(16, 16);
+        EXPECT_TRUE(allocator.Contains(first));
+        EXPECT_EQ(allocator.GetOverheadSize(), 2 * 23 + kPath + row.ownNodeBytes);
+
+        EXPECT_TRUE(allocator.TryDeallocate(second));
+        EXPECT_TRUE(allocator.Contains(first));
+        allocator.Deallocate(first);
+        EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+        TearDown();
+    }
 }
 
 TEST_F(PlacedBlocks, FifthHighHalfCannotBeRecordedAndIsGivenBack)
