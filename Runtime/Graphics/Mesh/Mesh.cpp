@@ -52,6 +52,39 @@ uint32_t ReadIndex(const SharedMeshData& data, uint32_t byteOffset)
     return value;
 }
 
+// Takes the positions of the vertices count indices of one width name into [mn, mx]; indices past
+// the vertices are skipped. Answers whether any position was taken.
+template<typename Index>
+bool EncapsulateIndexedPositions(const uint8_t* indices, uint32_t count, uint64_t baseVertex, const StrideIterator<const float>& positions,
+    uint32_t vertexCount, Vector3f& mn, Vector3f& mx)
+{
+    bool any = false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Index index;
+        std::memcpy(&index, indices + size_t(i) * sizeof(Index), sizeof(Index));
+        const uint64_t vertex = baseVertex + index;
+        if (vertex >= vertexCount)
+            continue;
+        const float* p = &positions[size_t(vertex)];
+        Encapsulate(mn, mx, Vector3f(p[0], p[1], p[2]));
+        any = true;
+    }
+    return any;
+}
+
+template<typename Index>
+void IndexRange(const uint8_t* indices, uint32_t count, uint32_t& lowest, uint32_t& highest)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        Index index;
+        std::memcpy(&index, indices + size_t(i) * sizeof(Index), sizeof(Index));
+        lowest = std::min<uint32_t>(lowest, index);
+        highest = std::max<uint32_t>(highest, index);
+    }
+}
+
 // The whole indices of a range that lie inside the index bytes.
 uint32_t UsableIndexCount(const SharedMeshData& data, const SubMesh& subMesh)
 {
@@ -117,7 +150,7 @@ SharedMeshData& Mesh::GetWritableMeshData()
     return *m_SharedData;
 }
 
-void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
+void Mesh::SendToObjectUsers(const MessageIdentifier& message)
 {
     MessageData data;
     data.type = GetClassTypeStatic();
@@ -142,17 +175,12 @@ void Mesh::ComputeSubMeshBounds(SubMesh& subMesh) const
     Vector3f mn(kInfinity, kInfinity, kInfinity);
     Vector3f mx(-kInfinity, -kInfinity, -kInfinity);
     bool any = false;
-    if (!positions.IsEmpty())
+    if (!positions.IsEmpty() && count != 0)
     {
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const uint64_t vertex = uint64_t(subMesh.baseVertex) + ReadIndex(data, subMesh.firstByte + i * data.GetIndexSize());
-            if (vertex >= vertexCount)
-                continue;
-            const float* p = &positions[size_t(vertex)];
-            Encapsulate(mn, mx, Vector3f(p[0], p[1], p[2]));
-            any = true;
-        }
+        const uint8_t* indices = data.m_IndexBuffer.data() + subMesh.firstByte;
+        any = data.indexFormat == kMeshIndexFormat32
+                ? EncapsulateIndexedPositions<uint32_t>(indices, count, subMesh.baseVertex, positions, vertexCount, mn, mx)
+                : EncapsulateIndexedPositions<uint16_t>(indices, count, subMesh.baseVertex, positions, vertexCount, mn, mx);
     }
     subMesh.localAABB = any ? BoundsFromMinMax(mn, mx) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
 }
@@ -215,12 +243,11 @@ void Mesh::RecalculateSubMeshVertexRange(int subMeshIndex)
     }
     uint32_t lowest = std::numeric_limits<uint32_t>::max();
     uint32_t highest = 0;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t index = ReadIndex(data, subMesh.firstByte + i * data.GetIndexSize());
-        lowest = std::min(lowest, index);
-        highest = std::max(highest, index);
-    }
+    const uint8_t* indices = data.m_IndexBuffer.data() + subMesh.firstByte;
+    if (data.indexFormat == kMeshIndexFormat32)
+        IndexRange<uint32_t>(indices, count, lowest, highest);
+    else
+        IndexRange<uint16_t>(indices, count, lowest, highest);
     subMesh.firstVertex = lowest;
     subMesh.vertexCount = highest - lowest + 1;
 }

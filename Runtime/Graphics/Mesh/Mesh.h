@@ -112,7 +112,12 @@ public:
 
     // Users are told "OnDidModifyMesh", "OnDidModifyMeshBounds" and "OnDidModifyMeshDelete".
     void AddObjectUser(ListNode<Object>& node) { m_ObjectUsers.push_back(node); }
-    void NotifyObjectUsers(const MessageIdentifier& message);
+    // Most meshes have no users: the test is inline, the sending is not.
+    void NotifyObjectUsers(const MessageIdentifier& message)
+    {
+        if (!m_ObjectUsers.empty())
+            SendToObjectUsers(message);
+    }
 
     void RecalculateBounds();
     void RecalculateSubMeshBounds(int subMeshIndex);
@@ -221,6 +226,7 @@ public:
     float m_MeshMetrics[2] = {1.0f, 1.0f};
 
 private:
+    void SendToObjectUsers(const MessageIdentifier& message);
     friend struct CompressedMesh;
     // Blend weights and indices from stored bone weights, one record per vertex; none removes them.
     void ApplyStoredSkin(const dynamic_array<BoneWeights4>& skin);

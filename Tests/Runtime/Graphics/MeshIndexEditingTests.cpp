@@ -212,3 +212,26 @@ TEST_F(MeshIndexEditingTest, ChannelArraysOfEverySizeLandInTheirPlaceOfEachVerte
         EXPECT_EQ(x, float(v)) << v;
     }
 }
+
+TEST_F(MeshIndexEditingTest, SubMeshBoundsAndVertexRangeReadTheirOwnIndicesInTheMeshWidth)
+{
+    // Vertex v sits at (v, v % 2, 0). The second range starts after the first, in 2- or 4-byte indices.
+    for (int32_t format : {kMeshIndexFormat16, kMeshIndexFormat32})
+    {
+        SCOPED_TRACE(format);
+        Mesh& mesh = NewMesh(8, 2, format);
+        const uint32_t first[3] = {0, 1, 2};
+        const uint32_t second[3] = {5, 3, 4};
+        ASSERT_TRUE(mesh.SetIndices(first, 3, 0, kMeshTopologyTriangles, true, 0));
+        ASSERT_TRUE(mesh.SetIndices(second, 3, 1, kMeshTopologyTriangles, true, 2));
+        const SharedMeshData& data = mesh.GetSharedMeshData();
+        EXPECT_EQ(data.m_SubMeshes[1].firstByte, 3 * data.GetIndexSize());
+        EXPECT_EQ(data.m_SubMeshes[0].localAABB, AABB(Vector3f(1, 0.5f, 0), Vector3f(1, 0.5f, 0)));
+        // Vertices 7, 5 and 6 once the base vertex is added; the range itself leaves it out.
+        EXPECT_EQ(data.m_SubMeshes[1].localAABB, AABB(Vector3f(6, 0.5f, 0), Vector3f(1, 0.5f, 0)));
+        EXPECT_EQ(data.m_SubMeshes[1].firstVertex, 3u);
+        EXPECT_EQ(data.m_SubMeshes[1].vertexCount, 3u);
+        mesh.RecalculateBounds();
+        EXPECT_EQ(mesh.GetSharedMeshData().m_SubMeshes[1].localAABB, AABB(Vector3f(6, 0.5f, 0), Vector3f(1, 0.5f, 0)));
+    }
+}
