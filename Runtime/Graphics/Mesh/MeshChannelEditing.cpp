@@ -22,6 +22,18 @@ void CopyIntoStride(uint8_t* out, uint32_t stride, const uint8_t* values, uint32
         std::memcpy(out + size_t(v) * stride, values + size_t(v) * kBytes, kBytes);
 }
 
+// Re-declares a channel in the asked format; an existing channel is converted first. Out of line:
+// a refill in the same formats never comes here and need not carry its frame.
+[[gnu::noinline]] void RedeclareChannel(VertexData& vertices, int channel, VertexChannelFormat format, bool hasBlendShapes)
+{
+    VertexChannelsLayout formats = vertices.GetChannelsLayout();
+    formats.channels[channel] = format;
+    const uint32_t mask = vertices.GetChannelMask() | (1u << channel);
+    VertexData converted(vertices.GetMemLabel());
+    CreateConvertedVertexData(converted, vertices, mask, GetMeshStreamsLayout(vertices, mask, hasBlendShapes), formats);
+    vertices.Swap(converted);
+}
+
 // The common element sizes copy with a fixed size (a few moves, not a call per vertex).
 void CopyIntoStride(uint8_t* out, uint32_t stride, const uint8_t* values, uint32_t bytes, uint32_t count)
 {
@@ -67,15 +79,7 @@ bool Mesh::SetChannelValues(int channel, VertexChannelFormat format, const void*
         }
         if (!vertices.HasChannel(channel) || vertices.GetChannel(channel).format != format.format ||
             vertices.GetChannel(channel).GetDimension() != format.dimension)
-        {
-            // Re-declared in the asked format; an existing channel is converted first.
-            VertexChannelsLayout formats = vertices.GetChannelsLayout();
-            formats.channels[channel] = format;
-            const uint32_t mask = vertices.GetChannelMask() | bit;
-            VertexData converted(vertices.GetMemLabel());
-            CreateConvertedVertexData(converted, vertices, mask, GetMeshStreamsLayout(vertices, mask, !m_Shapes.channels.empty()), formats);
-            vertices.Swap(converted);
-        }
+            RedeclareChannel(vertices, channel, format, !m_Shapes.channels.empty());
         const ChannelInfo& info = vertices.GetChannel(channel);
         const StreamInfo& stream = vertices.GetStream(info.stream);
         uint8_t* base = vertices.GetDataPtr();

@@ -94,11 +94,11 @@ bool Mesh::SetIndices(const uint32_t* indices, uint32_t count, int subMeshIndex,
     dynamic_array<uint8_t> after(kMemTempAlloc);
     after.assign(data.m_IndexBuffer.begin() + oldEnd, data.m_IndexBuffer.end());
     data.m_IndexBuffer.resize_uninitialized(newEnd + tail);
-    for (uint32_t i = 0; i < count; ++i)
+    if (size == 4 && count != 0)
+        std::memcpy(data.m_IndexBuffer.data() + first, indices, size_t(count) * 4);
+    else if (size == 2)
     {
-        if (size == 4)
-            std::memcpy(data.m_IndexBuffer.data() + first + size_t(i) * 4, &indices[i], 4);
-        else
+        for (uint32_t i = 0; i < count; ++i)
         {
             const uint16_t narrow = uint16_t(indices[i]);
             std::memcpy(data.m_IndexBuffer.data() + first + size_t(i) * 2, &narrow, 2);
