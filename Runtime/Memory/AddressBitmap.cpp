@@ -111,14 +111,7 @@ AddressBitmap::SetResult AddressBitmap::Set(const void* ptr, ptrdiff_t* overhead
     Level3* l3 = l2 ? l2->children[path.i2] : nullptr;
     Level4* l4 = l3 ? l3->children[path.i3] : nullptr;
     if (l4 == nullptr)
-    {
-        if (!CreatePath(*bank, path.i1, path.i2, path.i3, overheadDelta))
-            return SetResult::kNoMemory;
-        l1 = bank->root;
-        l2 = l1->children[path.i1];
-        l3 = l2->children[path.i2];
-        l4 = l3->children[path.i3];
-    }
+        return SetOnNewPath(*bank, ptr, path.i1, path.i2, path.i3, overheadDelta);
     uint32_t mask = 1u << path.bit;
     if ((l4->words[path.word] & mask) == 0)
     {
@@ -131,7 +124,7 @@ AddressBitmap::SetResult AddressBitmap::Set(const void* ptr, ptrdiff_t* overhead
     return SetResult::kRecorded;
 }
 
-bool AddressBitmap::CreatePath(Bank& bank, uint32_t i1, uint32_t i2, uint32_t i3, ptrdiff_t* overheadDelta)
+AddressBitmap::SetResult AddressBitmap::SetOnNewPath(Bank& bank, const void* ptr, uint32_t i1, uint32_t i2, uint32_t i3, ptrdiff_t* overheadDelta)
 {
     // Create what is missing first, so a failure leaves the tree exactly as it was.
     Level1* l1 = bank.root;
@@ -147,7 +140,7 @@ bool AddressBitmap::CreatePath(Bank& bank, uint32_t i1, uint32_t i2, uint32_t i3
         m_FreeNode(new2);
         m_FreeNode(new3);
         m_FreeNode(new4);
-        return false;
+        return SetResult::kNoMemory;
     }
     ptrdiff_t added = sizeof(Level4);
     if (new1)
@@ -168,7 +161,8 @@ bool AddressBitmap::CreatePath(Bank& bank, uint32_t i1, uint32_t i2, uint32_t i3
     l3->children[i3] = new4;
     if (overheadDelta)
         *overheadDelta += added;
-    return true;
+    // The block now takes the path that exists; its node bytes are counted here.
+    return Set(ptr, nullptr);
 }
 
 bool AddressBitmap::Clear(const void* ptr, ptrdiff_t* overheadDelta)
@@ -186,34 +180,50 @@ bool AddressBitmap::Clear(const void* ptr, ptrdiff_t* overheadDelta)
     if (l4 == nullptr || (l4->words[path.word] & mask) == 0)
         return false;
     l4->words[path.word] &= ~mask;
+    // A node empties only with the last block under it, so while the level-4 node keeps a block
+    // every node above it does too.
+    if (l4->count != 1)
+    {
+        --l4->count;
+        --l3->count;
+        --l2->count;
+        --l1->count;
+        return true;
+    }
+    ReleaseEmptiedPath(*bank, l1, l2, l3, l4, path.i1, path.i2, path.i3, overheadDelta);
+    return true;
+}
+
+void AddressBitmap::ReleaseEmptiedPath(Bank& bank, Level1* l1, Level2* l2, Level3* l3, Level4* l4, uint32_t i1, uint32_t i2, uint32_t i3,
+    ptrdiff_t* overheadDelta)
+{
     ptrdiff_t removed = 0;
     if (--l4->count == 0)
     {
-        l3->children[path.i3] = nullptr;
+        l3->children[i3] = nullptr;
         m_FreeNode(l4);
         removed += sizeof(Level4);
     }
     if (--l3->count == 0)
     {
-        l2->children[path.i2] = nullptr;
+        l2->children[i2] = nullptr;
         m_FreeNode(l3);
         removed += sizeof(Level3);
     }
     if (--l2->count == 0)
     {
-        l1->children[path.i1] = nullptr;
+        l1->children[i1] = nullptr;
         m_FreeNode(l2);
         removed += sizeof(Level2);
     }
     if (--l1->count == 0)
     {
-        bank->root = nullptr;
+        bank.root = nullptr;
         m_FreeNode(l1);
         removed += sizeof(Level1);
     }
     if (overheadDelta)
         *overheadDelta -= removed;
-    return true;
 }
 
 bool AddressBitmap::Test(const void* ptr) const

@@ -49,8 +49,12 @@ private:
 
     const Bank* FindBank(uint32_t high) const;
     Bank* FindOrTakeBank(uint32_t high);
-    // Makes the missing nodes down to a level-4 node, all or none; their bytes go to *overheadDelta.
-    bool CreatePath(Bank& bank, uint32_t i1, uint32_t i2, uint32_t i3, ptrdiff_t* overheadDelta);
+    // Makes the missing nodes down to a level-4 node, all or none (their bytes go to *overheadDelta),
+    // then sets the bit. Out of line, so that setting a bit on an existing path saves no registers.
+    [[gnu::noinline]] SetResult SetOnNewPath(Bank& bank, const void* ptr, uint32_t i1, uint32_t i2, uint32_t i3, ptrdiff_t* overheadDelta);
+    // Clears the last block of a level-4 node: takes it out of every count and frees the nodes it
+    // emptied. Out of line, like SetOnNewPath.
+    [[gnu::noinline]] void ReleaseEmptiedPath(Bank& bank, Level1* l1, Level2* l2, Level3* l3, Level4* l4, uint32_t i1, uint32_t i2, uint32_t i3, ptrdiff_t* overheadDelta);
     void FreeAll();
 
     Bank m_Banks[kMaxBanks];
