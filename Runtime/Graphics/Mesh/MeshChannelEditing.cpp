@@ -12,7 +12,7 @@ namespace
 {
 uint32_t ElementBytes(VertexChannelFormat format)
 {
-    return uint32_t(GetVertexFormatSize(format.format)) * format.dimension;
+    return VertexFormatComponentSize(format.format) * format.dimension;
 }
 
 template<uint32_t kBytes>
