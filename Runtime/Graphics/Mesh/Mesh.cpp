@@ -129,10 +129,8 @@ Mesh::~Mesh()
         GetMeshIDGenerator().Free(m_MeshID);
 }
 
-void Mesh::UnshareMeshData()
+void Mesh::CopySharedMeshData()
 {
-    if (m_SharedData->refCount.load(std::memory_order_acquire) == 1)
-        return;
     SharedMeshData* copy = m_SharedData->CreateCopy(GetMemoryLabel());
     m_SharedData->Release();
     m_SharedData = copy;
@@ -142,12 +140,6 @@ SharedMeshData* Mesh::AcquireSharedMeshData() const
 {
     m_SharedData->AddRef();
     return m_SharedData;
-}
-
-SharedMeshData& Mesh::GetWritableMeshData()
-{
-    UnshareMeshData();
-    return *m_SharedData;
 }
 
 void Mesh::SendToObjectUsers(const MessageIdentifier& message)

@@ -101,13 +101,21 @@ public:
     ~Mesh() override;
 
     // Gives the mesh a geometry record of its own when others hold the current one. Every writer
-    // of the geometry calls it first.
-    void UnshareMeshData();
+    // of the geometry calls it first; the common case, a record of its own already, is inline.
+    void UnshareMeshData()
+    {
+        if (m_SharedData->refCount.load(std::memory_order_acquire) != 1)
+            CopySharedMeshData();
+    }
     // One more reference on the geometry, for holders that outlive edits.
     SharedMeshData* AcquireSharedMeshData() const;
     const SharedMeshData& GetSharedMeshData() const { return *m_SharedData; }
     // The exclusive geometry, for writers.
-    SharedMeshData& GetWritableMeshData();
+    SharedMeshData& GetWritableMeshData()
+    {
+        UnshareMeshData();
+        return *m_SharedData;
+    }
     MeshBuffers* GetMeshBuffers() const { return m_Buffers; }
 
     // Users are told "OnDidModifyMesh", "OnDidModifyMeshBounds" and "OnDidModifyMeshDelete".
@@ -227,6 +235,7 @@ public:
 
 private:
     void SendToObjectUsers(const MessageIdentifier& message);
+    void CopySharedMeshData();
     friend struct CompressedMesh;
     // Blend weights and indices from stored bone weights, one record per vertex; none removes them.
     void ApplyStoredSkin(const dynamic_array<BoneWeights4>& skin);
