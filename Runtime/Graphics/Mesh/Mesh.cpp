@@ -52,8 +52,8 @@ uint32_t ReadIndex(const SharedMeshData& data, uint32_t byteOffset)
     return value;
 }
 
-// Takes the positions of the vertices count indices of one width name into [mn, mx]; indices past
-// the vertices are skipped. Answers whether any position was taken.
+// Takes into [mn, mx] the positions of the vertices named by count indices of one width, each plus
+// the base vertex; a vertex past the last is skipped. Answers whether any position was taken.
 template<typename Index>
 bool EncapsulateIndexedPositions(const uint8_t* indices, uint32_t count, uint64_t baseVertex, const StrideIterator<const float>& positions,
     uint32_t vertexCount, Vector3f& mn, Vector3f& mx)
