@@ -68,7 +68,20 @@ struct CanvasBatchJob
     // The write's entries in sorted order (a null item for a nested canvas).
     std::vector<CanvasWriteEntry> items;
     size_t itemCount = 0;
-    // The write's parts when workers share it: items [begin, end) after the given vertex and index counts.
+    // One run's write instead: items that lie side by side in a block and share a draw call, each run starting
+    // after the given vertex and index counts.
+    struct WriteRun
+    {
+        const CanvasWriteItem* items = nullptr;
+        size_t count = 0;
+        uint32_t baseVertex = 0;
+        uint64_t vertices = 0;
+        uint64_t indices = 0;
+    };
+    std::vector<WriteRun> runs;
+    size_t runCount = 0;
+    bool writesRuns = false;
+    // The write's parts when workers share it: items (or runs) [begin, end) after the given vertex and index counts.
     struct WritePart
     {
         size_t begin = 0;
@@ -300,6 +313,11 @@ const CanvasDrawRecord* BlockRecords(const CanvasBatchJob& job, int32_t block)
     return job.scratch.data() + size_t(job.blocks[block].startIndex) * kMaxCanvasSubMeshes;
 }
 
+const CanvasWriteItem* BlockItems(const CanvasBatchJob& job, int32_t block)
+{
+    return job.payload.data() + size_t(job.blocks[block].startIndex) * kMaxCanvasSubMeshes;
+}
+
 void CombineDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
@@ -417,6 +435,8 @@ void BuildBatches(void* data)
     if (job.items.size() < sortedCount)
         job.items.resize(sortedCount);
     job.itemCount = sortedCount;
+    job.writesRuns = false;
+    job.runCount = 0;
     CanvasWriteEntry* items = job.items.data();
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
@@ -474,27 +494,66 @@ void BuildBatches(void* data)
     if (job.oneKeyRun)
     {
         // Every record has the first one's draw-call key and none is a nested canvas: one batch whose draw
-        // calls end only at the vertex limit, walked block by block in gathered order (the sorted one).
+        // calls end only at the vertex limit, in gathered order (the sorted one). The write takes the items
+        // where the blocks left them, as runs of one block and one draw call; a block that cannot reach the
+        // limit is one run, taken at its sums without reading its records.
+        job.writesRuns = true;
         CanvasBatch batch{0, 0, int32_t(set.drawCallsInUse), 0};
-        size_t k = 0;
+        uint64_t totalVertices = 0, totalIndices = 0;
+        auto addRun = [&](const CanvasWriteItem* first, size_t count, uint64_t vertices, uint64_t indices) {
+            if (count == 0)
+                return;
+            if (job.runs.size() == job.runCount)
+                job.runs.emplace_back();
+            job.runs[job.runCount++] = CanvasBatchJob::WriteRun{first, count, baseVertex, vertices, indices};
+        };
         for (int32_t b = 0; b < job.blockCount; ++b)
         {
+            const CanvasBatchJob::BlockResult& result = job.results[b];
+            if (result.drawn == 0)
+                continue;
             const CanvasDrawRecord* block = BlockRecords(job, b);
-            for (uint32_t j = 0; j < job.results[b].drawn; ++j, ++k)
+            const CanvasWriteItem* blockItems = BlockItems(job, b);
+            if (call == nullptr)
+            {
+                batch.materialId = block[0].materialId;
+                openDrawCall(block[0]);
+            }
+            if (foldHere)
+                for (uint32_t j = 0; j < result.drawn; ++j)
+                    bounds.Fold(job.elements[block[j].element].canvasBounds);
+            if (uint64_t(runningVertices - baseVertex) + result.vertices < 65536)
+            {
+                addRun(blockItems, result.drawn, totalVertices, totalIndices);
+                runningVertices += uint32_t(result.vertices);
+                runningIndices += uint32_t(result.indices);
+                totalVertices += result.vertices;
+                totalIndices += result.indices;
+                continue;
+            }
+            // The block's first record joins the open call unless the call reaches the limit with it (the
+            // canvas's first record always does: it opened the call).
+            uint32_t runStart = 0;
+            uint64_t runVertices = totalVertices, runIndices = totalIndices;
+            const bool opened = totalVertices == 0;
+            for (uint32_t j = 0; j < result.drawn; ++j)
             {
                 const CanvasDrawRecord& record = block[j];
-                if (call == nullptr)
+                if (!(j == 0 && opened) && uint64_t(runningVertices - baseVertex) + record.vertexCount >= 65536)
                 {
-                    batch.materialId = record.materialId;
-                    openDrawCall(record);
-                }
-                else if (uint64_t(runningVertices - baseVertex) + record.vertexCount >= 65536)
-                {
+                    addRun(blockItems + runStart, j - runStart, runVertices, runIndices);
                     closeDrawCall(batch);
                     openDrawCall(record);
+                    runStart = j;
+                    runVertices = totalVertices;
+                    runIndices = totalIndices;
                 }
-                take(k, record);
+                runningVertices += record.vertexCount;
+                runningIndices += record.indexCount;
+                totalVertices += record.vertexCount;
+                totalIndices += record.indexCount;
             }
+            addRun(blockItems + runStart, result.drawn - runStart, runVertices, runIndices);
         }
         if (call != nullptr)
         {
@@ -502,6 +561,20 @@ void BuildBatches(void* data)
             set.batches.push_back(batch);
         }
         bounds.StoreTo(set.bounds);
+        // With workers the runs are shared out in parts of about equal item counts (whole runs each).
+        if (workers > 0 && parts > 1)
+        {
+            size_t run = 0, taken = 0;
+            for (size_t p = 0; p < parts && run < job.runCount; ++p)
+            {
+                const size_t begin = run, until = (sortedCount * (p + 1) + parts - 1) / parts;
+                while (run < job.runCount && (run == begin || taken + job.runs[run].count <= until))
+                    taken += job.runs[run++].count;
+                job.writeParts[job.writePartCount++] = CanvasBatchJob::WritePart{begin, run, 0, 0};
+            }
+            if (job.writePartCount > 0)
+                job.writeParts[job.writePartCount - 1].end = job.runCount;
+        }
         return;
     }
     const CanvasDrawRecord* const* gathered = job.gathered.data();
@@ -544,6 +617,17 @@ void WriteCanvasGeometryPart(void* data, uint32_t part)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     const CanvasBatchJob::WritePart& p = job.writeParts[part];
+    if (job.writesRuns)
+    {
+        for (size_t r = p.begin; r < p.end; ++r)
+        {
+            const CanvasBatchJob::WriteRun& run = job.runs[r];
+            WriteCanvasGeometryRun(run.items, run.count, run.baseVertex, run.vertices, run.indices, job.settings.channelFlags, job.linear,
+                static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
+                static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
+        }
+        return;
+    }
     WriteCanvasGeometryInstructions(job.items.data(), p.begin, p.end, p.vertices, p.indices, job.settings.channelFlags, job.linear,
         static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
         static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
@@ -564,12 +648,14 @@ void WriteCanvasGeometry(void* data)
     }
     else
     {
-        job.writeParts[0] = CanvasBatchJob::WritePart{0, job.itemCount, 0, 0};
+        job.writeParts[0] = CanvasBatchJob::WritePart{0, job.writesRuns ? job.runCount : job.itemCount, 0, 0};
         job.writePartCount = 1;
         WriteCanvasGeometryPart(&job, 0);
     }
     job.writePartCount = 0;
     job.itemCount = 0;
+    job.runCount = 0;
+    job.writesRuns = false;
     job.sortedCount = 0;
     job.gatheredCount = 0;
 }

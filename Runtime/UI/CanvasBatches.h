@@ -217,6 +217,10 @@ struct CanvasWriteEntry
 // item's mesh reference is given back once the item is written.
 void WriteCanvasGeometryInstructions(const CanvasWriteEntry* entries, size_t begin, size_t end, uint64_t firstVertex, uint64_t firstIndex,
     int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes);
+// The same for count items in a row that share one base vertex (a run of one draw call), with the same
+// references given back.
+void WriteCanvasGeometryRun(const CanvasWriteItem* items, size_t count, uint32_t baseVertex, uint64_t firstVertex, uint64_t firstIndex,
+    int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes);
 
 // Main-thread entries.
 void PrepareGeometryBuffers(CanvasBatchSet& set, uint32_t vertexCount, uint32_t indexCount, int32_t channelFlags);

@@ -378,6 +378,32 @@ const uint8_t* CheckedItemIndices(const CanvasItemView& item, const SharedMeshDa
     return source;
 }
 
+// Each drawn item's mesh reference goes once it is written. A run of items on one mesh gives back all but
+// one of them at once when the run is done (the write still holds that one, so the count stays above 0);
+// the last goes through the release that frees the record.
+struct CanvasTakenReferences
+{
+    SharedMeshData* mesh = nullptr;
+    int32_t references = 0;
+    void GiveBack()
+    {
+        if (references > 1)
+            mesh->refCount.fetch_sub(references - 1, std::memory_order_acq_rel);
+        if (references > 0)
+            mesh->Release();
+    }
+    void operator()(SharedMeshData* next)
+    {
+        if (next != mesh)
+        {
+            GiveBack();
+            mesh = next;
+            references = 0;
+        }
+        ++references;
+    }
+};
+
 // The items' vertices and indices; view(i, item) gives item i, false when it draws nothing, and view.Draws(i, range)
 // whether item i draws that mesh range. taken(mesh) hears of each drawn item before it is written, and so of
 // the next only once the one before is written.
@@ -582,32 +608,42 @@ void WriteCanvasGeometryInstructions(const CanvasWriteEntry* entries, size_t beg
                 item->subMesh.vertexCount == range.vertexCount;
         }
     } view{entries};
-    // Each drawn item's mesh reference goes once it is written. A run of items on one mesh gives back all but
-    // one of them at once when the run is done (the write still holds that one, so the count stays above 0);
-    // the last goes through the release that frees the record.
+    CanvasTakenReferences taken;
+    WriteCanvasItems(begin, end, firstVertex, firstIndex, view, taken, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    taken.GiveBack();
+}
+
+void WriteCanvasGeometryRun(const CanvasWriteItem* items, size_t count, uint32_t baseVertex, uint64_t firstVertex, uint64_t firstIndex,
+    int32_t channelFlags, bool linear, uint8_t* vertices, size_t vertexBytes, uint8_t* indices, size_t indexBytes)
+{
     struct
     {
-        SharedMeshData* mesh = nullptr;
-        int32_t references = 0;
-        void GiveBack()
+        const CanvasWriteItem* items;
+        uint32_t baseVertex;
+        bool operator()(size_t i, CanvasItemView& out) const
         {
-            if (references > 1)
-                mesh->refCount.fetch_sub(references - 1, std::memory_order_acq_rel);
-            if (references > 0)
-                mesh->Release();
+            const CanvasWriteItem& item = items[i];
+            if (item.meshData == nullptr)
+                return false;
+            out.mesh = item.meshData;
+            out.firstVertex = item.subMesh.firstVertex;
+            out.vertexCount = item.subMesh.vertexCount;
+            out.firstIndexByte = item.subMesh.firstByte;
+            out.indexCount = item.subMesh.indexCount;
+            out.matrix = item.canvasMatrix.m_Data;
+            out.color = &item.color;
+            out.baseVertex = baseVertex;
+            return true;
         }
-        void operator()(SharedMeshData* next)
+        bool Draws(size_t i, const CanvasItemRange& range) const
         {
-            if (next != mesh)
-            {
-                GiveBack();
-                mesh = next;
-                references = 0;
-            }
-            ++references;
+            const CanvasWriteItem& item = items[i];
+            return item.meshData == range.mesh && item.subMesh.firstByte == range.firstIndexByte && item.subMesh.indexCount == range.indexCount &&
+                item.subMesh.firstVertex == range.firstVertex && item.subMesh.vertexCount == range.vertexCount;
         }
-    } taken;
-    WriteCanvasItems(begin, end, firstVertex, firstIndex, view, taken, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
+    } view{items, baseVertex};
+    CanvasTakenReferences taken;
+    WriteCanvasItems(0, count, firstVertex, firstIndex, view, taken, channelFlags, linear, vertices, vertexBytes, indices, indexBytes);
     taken.GiveBack();
 }
 }

@@ -511,33 +511,51 @@ TEST_F(CanvasBatchPipelineTest, BoundsFoldInDrawOrderWhenANegativeZeroOrANaNMake
 
 // A draw call holds at most 65535 vertices: the quad that would bring it to 65536 starts the next one in the
 // same batch, whose indices count from its own base vertex. The same whether the canvas is one run of one
-// key (walked as gathered) or sorted (a first quad of the higher material goes last).
+// key (walked as gathered; with workers in blocks, most taken whole at their sums) or sorted (a first quad of
+// the higher material goes last).
 TEST_F(CanvasBatchPipelineTest, AQuadThatWouldReachTheVertexLimitStartsTheNextDrawCall)
 {
     Material* low = materialA->GetInstanceID() < materialB->GetInstanceID() ? materialA : materialB;
     Material* high = low == materialA ? materialB : materialA;
-    constexpr uint32_t kQuads = 17000;
     struct Call
     {
         uint32_t baseVertex, vertexCount;
     };
+    // With 3 workers, 43,688 quads gather in 8 blocks of 5,461: the limit falls on the first quads of blocks 3
+    // and 6, and the blocks between are taken whole.
     const struct
     {
         const char* name;
+        uint32_t quads;
+        int workers;
         bool firstIsHigh;
         std::vector<int> callsPerBatch;
         std::vector<Call> calls;
     } cases[] = {
-        {"one key", false, {2}, {{0, 65532}, {65532, 2468}}},
-        {"sorted", true, {2, 1}, {{0, 65532}, {65532, 2464}, {67996, 4}}},
+        {"one key", 17000, 0, false, {2}, {{0, 65532}, {65532, 2468}}},
+        {"sorted", 17000, 0, true, {2, 1}, {{0, 65532}, {65532, 2464}, {67996, 4}}},
+        {"one key in blocks, the limit inside one", 17000, 3, false, {2}, {{0, 65532}, {65532, 2468}}},
+        {"one key in blocks, the limit at their starts", 43688, 3, false, {3}, {{0, 65532}, {65532, 65532}, {131064, 43688}}},
     };
     SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
     for (const auto& c : cases)
     {
+        if (c.workers > 0)
+        {
+            CreateJobQueue("Job", "Worker", c.workers);
+            InitializeJobSystem();
+        }
+        if (c.quads == 43688)
+        {
+            BlockRange blocks[kMaxBatchJobCount];
+            ASSERT_EQ(SplitIntoBlockRanges(blocks, c.quads, 1024), 8) << c.name;
+            ASSERT_EQ(blocks[3].startIndex, 65532 / 4) << c.name;
+            ASSERT_EQ(blocks[6].startIndex, 2 * 65532 / 4) << c.name;
+        }
         std::vector<UI::CanvasRenderElement> elements =
-            FlatQuadGrid(kQuads, data, [&](size_t i) { return i == 0 && c.firstIsHigh ? high : low; });
+            FlatQuadGrid(c.quads, data, [&](size_t i) { return i == 0 && c.firstIsHigh ? high : low; });
         UI::CanvasBatchSet set;
-        UI::ScheduleCanvasBatchJobs(set, kQuads, elements.data(), kQuads * 4, kQuads * 6, UI::CanvasBatchSettings(), 1.0f);
+        UI::ScheduleCanvasBatchJobs(set, c.quads, elements.data(), c.quads * 4, c.quads * 6, UI::CanvasBatchSettings(), 1.0f);
         UI::WaitCanvasBatches(set);
         ASSERT_EQ(set.batches.size(), c.callsPerBatch.size()) << c.name;
         for (size_t b = 0; b < set.batches.size(); ++b)
@@ -562,9 +580,27 @@ TEST_F(CanvasBatchPipelineTest, AQuadThatWouldReachTheVertexLimitStartsTheNextDr
             EXPECT_EQ(indices[first], 0u) << c.name << " call " << k;
             EXPECT_EQ(*std::max_element(indices.begin() + first, indices.begin() + first + range.indexCount), range.vertexCount - 1) << c.name << " call " << k;
         }
+        if (!c.firstIsHigh)
+        {
+            // Every quad's first corner where its element puts it, in gathered order.
+            const std::vector<uint8_t> vertices = BufferBytes(set.geometry->vertexBuffer, set.geometry->vertexBufferSize);
+            ASSERT_GE(vertices.size(), size_t(c.quads) * 4 * 24) << c.name;
+            for (size_t i = 0; i < c.quads; ++i)
+            {
+                float corner[2];
+                std::memcpy(corner, vertices.data() + i * 4 * 24, sizeof(corner));
+                ASSERT_EQ(corner[0], float(i % 100) * 20.0f) << c.name << " quad " << i;
+                ASSERT_EQ(corner[1], float(i / 100) * 20.0f) << c.name << " quad " << i;
+            }
+        }
         UI::ClearCanvasBatchSet(set);
         for (UI::CanvasRenderElement& e : elements)
             e.ReleaseMeshData();
+        if (c.workers > 0)
+        {
+            ShutdownJobSystem();
+            DestroyJobSystem();
+        }
     }
     data->Release();
 }
