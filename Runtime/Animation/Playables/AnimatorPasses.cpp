@@ -90,6 +90,56 @@ struct AnimatorPassItem
     bool writesPose = false;
 };
 
+// Walks over fewer Animators find their records still cached from the last frame (each Animator's take a few dozen
+// lines over about seven pages): asking for them ahead would only cost.
+constexpr size_t kShortestWalkFetchingAhead = 64;
+
+// The lines of the bytes [begin, begin + size) asked for ahead of their use.
+void PrefetchBytes(const void* begin, size_t size)
+{
+    const auto* first = static_cast<const char*>(begin);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + size - 1);
+}
+
+// A walk over many Animators waits on each one's records in turn; fetching the next ones' first records while the
+// current one is stepped overlaps those waits with its work (and their page walks with one another). Three outputs
+// ahead the output itself; two ahead (the output arrived meanwhile) the Animator's pass fields, the output's source
+// and its graph; one ahead the records the Animator's fields point to.
+void PrefetchAheadOfOutput(AnimationPlayableOutput* const* outputs, int32_t i, int32_t count)
+{
+    if (i + 3 < count)
+        PrefetchBytes(outputs[i + 3], sizeof(AnimationPlayableOutput));
+    if (i + 1 < count)
+        if (const Animator* animator = outputs[i + 1]->GetOutputTarget())
+            animator->PrefetchPassRecords();
+    if (i + 2 < count)
+    {
+        const AnimationPlayableOutput& next = *outputs[i + 2];
+        __builtin_prefetch(next.GetSource().node);
+        if (const Animator* animator = next.GetOutputTarget())
+            animator->PrefetchPassFields();
+        if (const AnimationPlayable* source = next.GetResolvedSource())
+            PrefetchBytes(source, 256);
+        if (const PlayableGraph* graph = next.GetGraph())
+            __builtin_prefetch(graph);
+    }
+}
+
+// The same three steps over a pass's items, for the walks after the jobs, whose steps per item are short.
+void PrefetchAheadOfItem(const std::vector<AnimatorPassItem>& items, size_t k)
+{
+    if (items.size() < kShortestWalkFetchingAhead)
+        return;
+    if (k + 3 < items.size())
+        items[k + 3].animator->PrefetchPassFields();
+    if (k + 2 < items.size())
+        items[k + 2].animator->PrefetchPassRecords();
+    if (k + 1 < items.size())
+        items[k + 1].animator->PrefetchRecordsBehind();
+}
+
 // Only an Animator with several bound outputs can have an item already: itemOfShared finds it. True when the
 // output made a new item (the last one).
 bool CollectPassItem(AnimationPlayableOutput* output, bool forced, std::vector<AnimatorPassItem>& items,
@@ -354,8 +404,10 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items, size_t done)
         if (item.hasBehaviours && animator.IsInitialized())
             animator.SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate, -1);
     }
-    for (AnimatorPassItem& item : items)
+    for (size_t k = 0; k < items.size(); ++k)
     {
+        PrefetchAheadOfItem(items, k);
+        AnimatorPassItem& item = items[k];
         Animator& animator = *item.animator;
         if (!item.runs)
             continue;
@@ -463,6 +515,7 @@ void RunPoseJobs(std::vector<AnimatorPassItem>& items)
         byHierarchy.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
+        PrefetchAheadOfItem(items, i);
         AnimatorPassItem& item = items[i];
         Animator& animator = *item.animator;
         item.writesPose = item.runs && item.animation.evaluated && animator.IsInitialized() && animator.BeginPoseWrite(item.pose);
@@ -524,8 +577,10 @@ void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done)
     // Targets hear of their written values (scripts through "OnDidApplyAnimationProperties") while the pass still
     // holds the Animators: no immediate destruction until the last item is written.
     const int restricted = SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoImmediateDestruction);
-    for (AnimatorPassItem& item : items)
+    for (size_t k = 0; k < items.size(); ++k)
     {
+        PrefetchAheadOfItem(items, k);
+        AnimatorPassItem& item = items[k];
         if (!item.runs)
             continue;
         Animator& animator = *item.animator;
@@ -576,8 +631,11 @@ size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int3
     std::unordered_map<const Animator*, size_t> itemOfShared;
     size_t done = 0;
     float delta = 0.0f;
+    const bool fetchAhead = static_cast<size_t>(count) >= kShortestWalkFetchingAhead;
     for (int32_t i = 0; i < count; ++i)
     {
+        if (fetchAhead)
+            PrefetchAheadOfOutput(outputs, i, count);
         if (!CollectPassItem(outputs[i], forced, items, itemOfShared) || !running)
             continue;
         AnimatorPassItem& item = items.back();
