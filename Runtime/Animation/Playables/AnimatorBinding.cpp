@@ -478,7 +478,7 @@ void Animator::PrefetchRecordsBehind() const
 void Animator::EndControllerFrames()
 {
     for (AnimatorControllerParameters* parameters : m_ControllerPlayables)
-        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(parameters))
+        if (AnimatorControllerPlayable* playable = parameters->AsControllerPlayable())
             playable->EndControllerFrame();
 }
 
