@@ -106,7 +106,7 @@ void PrefetchBytes(const void* begin, size_t size)
 // A walk over many Animators waits on each one's records in turn; fetching the next ones' first records while the
 // current one is stepped overlaps those waits with its work (and their page walks with one another). Three outputs
 // ahead the output itself; two ahead (the output arrived meanwhile) the Animator's pass fields, the output's source
-// and its graph; one ahead the records the Animator's fields point to.
+// and its graph's outputs; one ahead the records the Animator's fields point to.
 void PrefetchAheadOfOutput(AnimationPlayableOutput* const* outputs, int32_t i, int32_t count)
 {
     if (i + 3 < count)
@@ -123,7 +123,7 @@ void PrefetchAheadOfOutput(AnimationPlayableOutput* const* outputs, int32_t i, i
         if (const AnimationPlayable* source = next.GetResolvedSource())
             PrefetchBytes(source, 256);
         if (const PlayableGraph* graph = next.GetGraph())
-            __builtin_prefetch(graph);
+            __builtin_prefetch(&graph->outputs);
     }
 }
 
