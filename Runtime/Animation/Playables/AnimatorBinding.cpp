@@ -456,24 +456,6 @@ void Animator::PrefetchPassRecords() const
     __builtin_prefetch(m_AvatarState);
 }
 
-void Animator::PrefetchRecordsBehind() const
-{
-    if (m_ControllerPlayable != nullptr)
-        m_ControllerPlayable->PrefetchControllerMemory();
-    if (const GameObject* go = GetGameObjectPtr())
-        __builtin_prefetch(go->GetComponentContainer().data());
-    if (m_EvalOutput != nullptr)
-    {
-        __builtin_prefetch(m_EvalOutput->m_Values);
-        __builtin_prefetch(m_EvalOutput->m_ValueMask);
-    }
-    if (m_GenericBindings != nullptr)
-    {
-        __builtin_prefetch(m_GenericBindings->transformBindings);
-        __builtin_prefetch(m_GenericBindings->floatCurves);
-    }
-}
-
 // The gathered list holds the controller playables under the outputs, in output order.
 void Animator::EndControllerFrames()
 {

@@ -68,8 +68,6 @@ public:
     uint32_t GetCompactSize() const { return m_Memory.compactSize; }
     stridel::LayerRequestTable* GetLayerRequestTable() const { return m_Memory.requests; }
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
-    // Asks for the line of the controller memory the frame's end reads (see Animator::PrefetchRecordsBehind).
-    void PrefetchControllerMemory() const { __builtin_prefetch(m_Memory.memory); }
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
 
     bool CreateStateMachineBehaviours();

@@ -127,19 +127,6 @@ void PrefetchAheadOfOutput(AnimationPlayableOutput* const* outputs, int32_t i, i
     }
 }
 
-// The same three steps over a pass's items, for the walks after the jobs, whose steps per item are short.
-void PrefetchAheadOfItem(const std::vector<AnimatorPassItem>& items, size_t k)
-{
-    if (items.size() < kShortestWalkFetchingAhead)
-        return;
-    if (k + 3 < items.size())
-        items[k + 3].animator->PrefetchPassFields();
-    if (k + 2 < items.size())
-        items[k + 2].animator->PrefetchPassRecords();
-    if (k + 1 < items.size())
-        items[k + 1].animator->PrefetchRecordsBehind();
-}
-
 // Only an Animator with several bound outputs can have an item already: itemOfShared finds it. True when the
 // output made a new item (the last one).
 bool CollectPassItem(AnimationPlayableOutput* output, bool forced, std::vector<AnimatorPassItem>& items,
@@ -404,10 +391,8 @@ void RunPreparePass(std::vector<AnimatorPassItem>& items, size_t done)
         if (item.hasBehaviours && animator.IsInitialized())
             animator.SendBehaviourMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate, -1);
     }
-    for (size_t k = 0; k < items.size(); ++k)
+    for (AnimatorPassItem& item : items)
     {
-        PrefetchAheadOfItem(items, k);
-        AnimatorPassItem& item = items[k];
         Animator& animator = *item.animator;
         if (!item.runs)
             continue;
@@ -515,7 +500,6 @@ void RunPoseJobs(std::vector<AnimatorPassItem>& items)
         byHierarchy.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
-        PrefetchAheadOfItem(items, i);
         AnimatorPassItem& item = items[i];
         Animator& animator = *item.animator;
         item.writesPose = item.runs && item.animation.evaluated && animator.IsInitialized() && animator.BeginPoseWrite(item.pose);
@@ -577,10 +561,8 @@ void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done)
     // Targets hear of their written values (scripts through "OnDidApplyAnimationProperties") while the pass still
     // holds the Animators: no immediate destruction until the last item is written.
     const int restricted = SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoImmediateDestruction);
-    for (size_t k = 0; k < items.size(); ++k)
+    for (AnimatorPassItem& item : items)
     {
-        PrefetchAheadOfItem(items, k);
-        AnimatorPassItem& item = items[k];
         if (!item.runs)
             continue;
         Animator& animator = *item.animator;

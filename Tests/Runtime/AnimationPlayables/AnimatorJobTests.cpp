@@ -284,8 +284,8 @@ TEST_F(AnimatorJobTest, AnyNumberOfWorkersGivesTheSameBits)
 
 // One call per pass: without workers the leading Animators alone in their graphs are evaluated as they are
 // collected, the rest (from the first graph two walkers share) the usual way; with workers every item the usual
-// way. Every way gives the bits of both passes in one call. With 70 leading walkers the passes are long enough to
-// fetch records ahead, up to the last item of every walk.
+// way. Every way gives the bits of both passes in one call. With 70 leading walkers the list is long enough for the
+// collecting walk to fetch records ahead, to its last output.
 TEST_F(AnimatorJobTest, OneCallPerPassGivesTheSameBitsWithLeadingLoneAnimators)
 {
     for (int32_t leading : {3, 70})
