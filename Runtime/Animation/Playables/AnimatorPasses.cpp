@@ -103,9 +103,9 @@ void PrefetchBytes(const void* begin, size_t size)
     __builtin_prefetch(first + size - 1);
 }
 
-// A walk over many Animators waits on each one's records in turn; fetching the next ones' first records while the
-// current one is stepped overlaps those waits with its work (and their page walks with one another). Three outputs
-// ahead the output itself; two ahead (the output arrived meanwhile) the Animator's pass fields, the output's source
+// A walk over many Animators waits on each one's first records one miss after another (the output, its source's
+// handle, the source, the Animator); asking for the next ones' while the current one is stepped leaves about one
+// wait a page (the asks still wait for their page walks). Three outputs ahead the output itself; two ahead (the output arrived meanwhile) the Animator's pass fields, the output's source
 // and its graph's outputs; one ahead the records the Animator's fields point to.
 void PrefetchAheadOfOutput(AnimationPlayableOutput* const* outputs, int32_t i, int32_t count)
 {
