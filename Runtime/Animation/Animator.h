@@ -129,6 +129,11 @@ public:
     stridel::AnimationEvalOutput* GetEvalOutput() const { return m_EvalOutput; }
     const AnimationEvalInput& GetRootMotionInput() const { return m_RootMotionInput; }
     const AnimationEvalInput& GetAnimationInput() const { return m_AnimationInput; }
+    // A walk over many Animators asks for the next ones' lines ahead, in two steps an Animator apart, the second
+    // reading only what the first brought in: the fields the passes read (they come first and together), then the
+    // records those point to.
+    void PrefetchPassFields() const;
+    void PrefetchPassRecords() const;
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetOwnGraph() const;
     const dynamic_array<AnimatorBoundOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }

@@ -17,6 +17,8 @@ enum AnimatorParameterStatus : int32_t
     kAnimatorNoBoundOutput = 64,
 };
 
+class AnimatorControllerPlayable;
+
 // A controller playable's parameter access: set bool writes the value, set trigger true, reset trigger false;
 // each accepts bool and trigger parameters.
 class AnimatorControllerParameters
@@ -26,6 +28,9 @@ public:
     virtual int32_t SetBool(uint32_t id, bool value) = 0;
     virtual int32_t SetTrigger(uint32_t id) = 0;
     virtual int32_t ResetTrigger(uint32_t id) = 0;
+    // The controller playable these parameters belong to, when they belong to one (the frame's steps ask this of
+    // every gathered entry: a virtual call, not a cast through the class tree).
+    virtual AnimatorControllerPlayable* AsControllerPlayable() { return nullptr; }
 };
 
 class Animator;

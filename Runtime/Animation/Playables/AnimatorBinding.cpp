@@ -428,11 +428,39 @@ bool Animator::PrepareForPass()
     return m_Initialized;
 }
 
+namespace
+{
+void PrefetchBytes(const void* begin, size_t size)
+{
+    const auto* first = static_cast<const char*>(begin);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(first + offset);
+}
+}
+
+void Animator::PrefetchPassFields() const
+{
+    // From the object's start (the component's own fields) to the last of the pass fields.
+    PrefetchBytes(this, static_cast<size_t>(reinterpret_cast<const char*>(&m_RootMotionResults + 1) - reinterpret_cast<const char*>(this)));
+}
+
+void Animator::PrefetchPassRecords() const
+{
+    __builtin_prefetch(m_ControllerPlayables.data());
+    if (m_ControllerPlayable != nullptr)
+        PrefetchBytes(m_ControllerPlayable, 256);
+    if (const GameObject* go = GetGameObjectPtr())
+        PrefetchBytes(go, 128);
+    __builtin_prefetch(m_EvalOutput);
+    __builtin_prefetch(m_GenericBindings);
+    __builtin_prefetch(m_AvatarState);
+}
+
 // The gathered list holds the controller playables under the outputs, in output order.
 void Animator::EndControllerFrames()
 {
     for (AnimatorControllerParameters* parameters : m_ControllerPlayables)
-        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(parameters))
+        if (AnimatorControllerPlayable* playable = parameters->AsControllerPlayable())
             playable->EndControllerFrame();
 }
 

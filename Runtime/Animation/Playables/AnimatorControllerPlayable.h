@@ -91,6 +91,7 @@ public:
     }
     int32_t ResetTrigger(uint32_t id) override;
     int32_t SetTrigger(uint32_t id) override;
+    AnimatorControllerPlayable* AsControllerPlayable() override { return this; }
 
     // The behaviour sender.
     bool IsSenderValid() const override { return IsValid(); }

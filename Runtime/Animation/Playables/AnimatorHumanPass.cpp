@@ -117,7 +117,7 @@ bool Animator::SendScriptAnimatorMove()
 bool Animator::HasStateMachineBehaviours() const
 {
     for (AnimatorControllerParameters* parameters : m_ControllerPlayables)
-        if (auto* playable = dynamic_cast<AnimatorControllerPlayable*>(parameters); playable != nullptr && playable->HasStateMachineBehaviours())
+        if (AnimatorControllerPlayable* playable = parameters->AsControllerPlayable(); playable != nullptr && playable->HasStateMachineBehaviours())
             return true;
     return false;
 }

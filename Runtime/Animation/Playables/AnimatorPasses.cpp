@@ -90,6 +90,43 @@ struct AnimatorPassItem
     bool writesPose = false;
 };
 
+// Walks over fewer Animators find their records still cached from the last frame (each Animator's take a few dozen
+// lines over about seven pages): asking for them ahead would only cost.
+constexpr size_t kShortestWalkFetchingAhead = 64;
+
+// The lines of the bytes [begin, begin + size) asked for ahead of their use.
+void PrefetchBytes(const void* begin, size_t size)
+{
+    const auto* first = static_cast<const char*>(begin);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + size - 1);
+}
+
+// A walk over many Animators waits on each one's first records one miss after another (the output, its source's
+// handle, the source, the Animator); asking for the next ones' while the current one is stepped leaves about one
+// wait a page (the asks still wait for their page walks). Three outputs ahead the output itself; two ahead (the output arrived meanwhile) the Animator's pass fields, the output's source
+// and its graph's outputs; one ahead the records the Animator's fields point to.
+void PrefetchAheadOfOutput(AnimationPlayableOutput* const* outputs, int32_t i, int32_t count)
+{
+    if (i + 3 < count)
+        PrefetchBytes(outputs[i + 3], sizeof(AnimationPlayableOutput));
+    if (i + 1 < count)
+        if (const Animator* animator = outputs[i + 1]->GetOutputTarget())
+            animator->PrefetchPassRecords();
+    if (i + 2 < count)
+    {
+        const AnimationPlayableOutput& next = *outputs[i + 2];
+        __builtin_prefetch(next.GetSource().node);
+        if (const Animator* animator = next.GetOutputTarget())
+            animator->PrefetchPassFields();
+        if (const AnimationPlayable* source = next.GetResolvedSource())
+            PrefetchBytes(source, 256);
+        if (const PlayableGraph* graph = next.GetGraph())
+            __builtin_prefetch(&graph->outputs);
+    }
+}
+
 // Only an Animator with several bound outputs can have an item already: itemOfShared finds it. True when the
 // output made a new item (the last one).
 bool CollectPassItem(AnimationPlayableOutput* output, bool forced, std::vector<AnimatorPassItem>& items,
@@ -576,8 +613,11 @@ size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int3
     std::unordered_map<const Animator*, size_t> itemOfShared;
     size_t done = 0;
     float delta = 0.0f;
+    const bool fetchAhead = static_cast<size_t>(count) >= kShortestWalkFetchingAhead;
     for (int32_t i = 0; i < count; ++i)
     {
+        if (fetchAhead)
+            PrefetchAheadOfOutput(outputs, i, count);
         if (!CollectPassItem(outputs[i], forced, items, itemOfShared) || !running)
             continue;
         AnimatorPassItem& item = items.back();

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Animation/Stridel/MotionArithmetic.h"
@@ -22,15 +23,31 @@ HumanPose* CreateHumanPoseRecord(RuntimeBaseAllocator& alloc)
 void ResetRootMotionOutput(RootMotionOutput& output)
 {
     // A copy of one made record: every pass resets several of these. Copied as 16-byte blocks: the plain
-    // assignment became a string move, which starts slowly for a record this small.
+    // assignment became a string move, which starts slowly for a record this small. Most are reset again before
+    // anything wrote them, so a stretch of 64 bytes that already holds the reset bytes is left alone: storing the
+    // same bytes would only mark its cache lines written.
     static const RootMotionOutput kReset{};
     constexpr size_t kBlock = 16;
-    static_assert(sizeof(RootMotionOutput) % kBlock == 0);
+    constexpr size_t kStretch = 64;
+    static_assert(sizeof(RootMotionOutput) % kStretch == 0);
     const auto* from = reinterpret_cast<const unsigned char*>(&kReset);
     auto* to = reinterpret_cast<unsigned char*>(&output);
-#pragma GCC unroll 32
-    for (size_t b = 0; b < sizeof(RootMotionOutput); b += kBlock)
-        std::memcpy(to + b, from + b, kBlock);
+    for (size_t s = 0; s < sizeof(RootMotionOutput); s += kStretch)
+    {
+        uint64_t differs = 0;
+        for (size_t w = 0; w < kStretch; w += sizeof(uint64_t))
+        {
+            uint64_t a, b;
+            std::memcpy(&a, to + s + w, sizeof a);
+            std::memcpy(&b, from + s + w, sizeof b);
+            differs |= a ^ b;
+        }
+        if (differs == 0)
+            continue;
+#pragma GCC unroll 4
+        for (size_t b = 0; b < kStretch; b += kBlock)
+            std::memcpy(to + s + b, from + s + b, kBlock);
+    }
 }
 
 void CopyRootMotionOutputMasked(RootMotionOutput& destination, const RootMotionOutput& source, bool human, const HumanPoseMask& mask)

@@ -356,9 +356,23 @@ void SetValueArrayMask(ValueArrayMask* mask, bool value)
 void ClearValueArrayMask(ValueArrayMask* mask)
 {
     // Every pass clears its output mask; most layouts have one or two groups, so the empty ones cost a test only.
+    // A group is mostly a few flags, for which a library call costs more than two overlapping stores.
     auto clear = [](const OffsetPtr<uint8_t>& flags, uint32_t count) {
-        if (count != 0)
-            std::memset(flags.Get(), 0, count);
+        uint8_t* p = flags.Get();
+        const auto zero = [p, count](auto width) {
+            std::memcpy(p, &width, sizeof width);
+            std::memcpy(p + count - sizeof width, &width, sizeof width);
+        };
+        if (count >= 16)
+            std::memset(p, 0, count);
+        else if (count >= 8)
+            zero(uint64_t{0});
+        else if (count >= 4)
+            zero(uint32_t{0});
+        else if (count >= 2)
+            zero(uint16_t{0});
+        else if (count == 1)
+            *p = 0;
     };
     clear(mask->m_PositionValues, mask->m_PositionCount);
     clear(mask->m_QuaternionValues, mask->m_QuaternionCount);

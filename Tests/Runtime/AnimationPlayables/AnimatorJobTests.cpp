@@ -284,20 +284,25 @@ TEST_F(AnimatorJobTest, AnyNumberOfWorkersGivesTheSameBits)
 
 // One call per pass: without workers the leading Animators alone in their graphs are evaluated as they are
 // collected, the rest (from the first graph two walkers share) the usual way; with workers every item the usual
-// way. Every way gives the bits of both passes in one call.
+// way. Every way gives the bits of both passes in one call. With 70 leading walkers the list is long enough for the
+// collecting walk to fetch records ahead, to its last output.
 TEST_F(AnimatorJobTest, OneCallPerPassGivesTheSameBitsWithLeadingLoneAnimators)
 {
-    const std::vector<uint32_t> together = RunFrames(0, false, 3);
-    ASSERT_EQ(together.size(), 30u * 19u * 3u);
-    for (int32_t workers : {0, 1, 3})
+    for (int32_t leading : {3, 70})
     {
-        SCOPED_TRACE(testing::Message() << workers << " workers");
-        const std::vector<uint32_t> separate = RunFrames(workers, true, 3);
-        ASSERT_EQ(separate.size(), together.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < together.size(); ++i)
-            differing += together[i] != separate[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u);
+        SCOPED_TRACE(testing::Message() << leading << " leading walkers");
+        const std::vector<uint32_t> together = RunFrames(0, false, leading);
+        ASSERT_EQ(together.size(), 30u * (16u + static_cast<size_t>(leading)) * 3u);
+        for (int32_t workers : {0, 1, 3})
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers");
+            const std::vector<uint32_t> separate = RunFrames(workers, true, leading);
+            ASSERT_EQ(separate.size(), together.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < together.size(); ++i)
+                differing += together[i] != separate[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0u);
+        }
     }
 }
 

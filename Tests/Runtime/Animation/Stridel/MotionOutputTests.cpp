@@ -325,3 +325,22 @@ TEST(ClipTime, ALoopSplitsTheTimeExactlyAsModfDoes)
         EXPECT_EQ(ClipTimeTestBits(clipTime), ClipTimeTestBits(0.0f + 1.0f * fraction)) << time;
     }
 }
+
+// A reset leaves the record holding exactly the reset bytes whichever one byte differed before it: the reset skips
+// the stretches that already hold them, so a stretch whose check missed a byte would keep it.
+TEST(RootMotionRecord, AResetRestoresEveryByteWhereverTheRecordDiffered)
+{
+    RootMotionOutput reset;
+    std::memset(static_cast<void*>(&reset), 0xAB, sizeof reset);
+    ResetRootMotionOutput(reset);
+    EXPECT_EQ(reset.m_DeltaQ.w, 1.0f);
+    auto* resetBytes = reinterpret_cast<const unsigned char*>(&reset);
+    for (size_t k = 0; k < sizeof(RootMotionOutput); ++k)
+    {
+        RootMotionOutput record;
+        std::memcpy(static_cast<void*>(&record), &reset, sizeof record);
+        reinterpret_cast<unsigned char*>(&record)[k] ^= 0x5A;
+        ResetRootMotionOutput(record);
+        EXPECT_EQ(std::memcmp(&record, resetBytes, sizeof record), 0) << "byte " << k;
+    }
+}

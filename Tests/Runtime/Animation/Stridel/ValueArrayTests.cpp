@@ -2,6 +2,7 @@
 // and remapping, and the stored forms checked against hand-computed bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,6 +164,43 @@ TEST_F(ValueArrayTest, MaskAlgebraOverEveryGroup)
     DestroyValueArrayWeight(weights, heap);
     DestroyValueArrayMask(b, heap);
     DestroyValueArrayMask(a, heap);
+}
+
+// Clearing a mask zeroes each group's flags and nothing around them, whatever a group's length (the short ones are
+// cleared by overlapping stores).
+TEST_F(ValueArrayTest, ClearingAMaskZeroesExactlyEachGroupsFlags)
+{
+    constexpr size_t kGuard = 16;
+    for (uint32_t count : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 33u})
+    {
+        SCOPED_TRACE(testing::Message() << count << " flags a group");
+        // The five groups one after another, each of its own length, with guard bytes before, between and after.
+        const uint32_t counts[5] = {count, count + 1, count == 0 ? 0u : count - 1, 2 * count, count + 3};
+        std::vector<uint8_t> block(kGuard);
+        size_t starts[5];
+        for (int g = 0; g < 5; ++g)
+        {
+            starts[g] = block.size();
+            block.resize(block.size() + counts[g] + kGuard, 0xAA);
+        }
+        std::fill(block.begin(), block.end(), uint8_t{0xAA});
+        ValueArrayMask mask;
+        mask.m_PositionCount = counts[0];
+        mask.m_PositionValues = block.data() + starts[0];
+        mask.m_QuaternionCount = counts[1];
+        mask.m_QuaternionValues = block.data() + starts[1];
+        mask.m_ScaleCount = counts[2];
+        mask.m_ScaleValues = block.data() + starts[2];
+        mask.m_FloatCount = counts[3];
+        mask.m_FloatValues = block.data() + starts[3];
+        mask.m_IntCount = counts[4];
+        mask.m_IntValues = block.data() + starts[4];
+        ClearValueArrayMask(&mask);
+        std::vector<uint8_t> expected(block.size(), 0xAA);
+        for (int g = 0; g < 5; ++g)
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(starts[g]), counts[g], uint8_t{0});
+        EXPECT_EQ(block, expected);
+    }
 }
 
 TEST_F(ValueArrayTest, LookUpAndRemappingSkipWhatDoesNotMatch)
