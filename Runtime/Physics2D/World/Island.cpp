@@ -63,11 +63,12 @@ void Island::Add(Body* body)
 
 void Island::CaptureIndices()
 {
+    // The contact's edges name its bodies (the edge on body A's list points at B), so no fixture is read.
     for (int32_t i = 0; i < m_ContactCount; ++i)
     {
         Contact* contact = m_Contacts[i];
-        contact->m_IslandIndexA = contact->GetFixtureA()->GetBody()->m_IslandIndex;
-        contact->m_IslandIndexB = contact->GetFixtureB()->GetBody()->m_IslandIndex;
+        contact->m_IslandIndexA = contact->m_NodeB.other->m_IslandIndex;
+        contact->m_IslandIndexB = contact->m_NodeA.other->m_IslandIndex;
     }
     for (int32_t i = 0; i < m_JointCount; ++i)
     {
