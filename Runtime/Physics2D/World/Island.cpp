@@ -9,7 +9,6 @@
 #include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/Contact.h"
 #include "Runtime/Physics2D/World/ContactSolver.h"
-#include "Runtime/Physics2D/World/Fixture.h"
 #include "Runtime/Physics2D/World/Joint.h"
 #include "Runtime/Physics2D/World/StackAllocator.h"
 #include "Runtime/Physics2D/World/WorldCallbacks.h"
@@ -63,12 +62,11 @@ void Island::Add(Body* body)
 
 void Island::CaptureIndices()
 {
-    // The contact's edges name its bodies (the edge on body A's list points at B), so no fixture is read.
     for (int32_t i = 0; i < m_ContactCount; ++i)
     {
         Contact* contact = m_Contacts[i];
-        contact->m_IslandIndexA = contact->m_NodeB.other->m_IslandIndex;
-        contact->m_IslandIndexB = contact->m_NodeA.other->m_IslandIndex;
+        contact->m_IslandIndexA = contact->GetBodyA()->m_IslandIndex;
+        contact->m_IslandIndexB = contact->GetBodyB()->m_IslandIndex;
     }
     for (int32_t i = 0; i < m_JointCount; ++i)
     {

@@ -3,7 +3,6 @@
 // joints to active bodies, flagging each body, contact and joint once.
 #include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/Contact.h"
-#include "Runtime/Physics2D/World/Fixture.h"
 #include "Runtime/Physics2D/World/Joint.h"
 #include "Runtime/Physics2D/World/World.h"
 
