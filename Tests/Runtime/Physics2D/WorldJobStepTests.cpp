@@ -439,3 +439,29 @@ TEST(WorldJobStep, AWorldAsleepStepsWithoutStepMemory)
     EXPECT_EQ(counter.Allocations(kMemTempJobAlloc), 0);
     EXPECT_EQ(counter.Reallocations(kMemTempJobAlloc), 0);
 }
+
+// A crowd of boxes drifting together leaves its fat boxes every few steps: each moved box finds its eight
+// neighbours again, and the sorted merges gather every job's moves and pairs. A job's pair search takes its
+// list once for its whole range, so step memory grows at most at the two merges of a step, not once per
+// doubling of each job's list.
+TEST(WorldJobStep, ACrowdDriftingTogetherFindsItsPairsWithoutGrowingStepMemory)
+{
+    Workers workers(3);
+    WorldScene scene;
+    scene.world.SetJobOptions(JobStep(true));
+    scene.world.SetAllowSleeping(false);
+    scene.world.SetGravity(b2Vec2(0.0f, 0.0f));
+    for (int column = 0; column < 6; ++column)
+        for (int row = 0; row < 6; ++row)
+        {
+            Body* box = scene.AddBox(kDynamicBody, b2Vec2(float(column) * 1.02f, float(row) * 1.02f), 0.5f, 0.5f);
+            box->SetLinearVelocity(b2Vec2(3.0f, 1.0f));
+        }
+    scene.world.SetContactListener(nullptr);
+    scene.Step(10);
+
+    orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
+    scene.Step(20);
+    EXPECT_GT(counter.Allocations(kMemTempJobAlloc), 0);
+    EXPECT_LE(counter.Reallocations(kMemTempJobAlloc), 2 * 20);
+}
