@@ -74,6 +74,10 @@ public:
     Contact* GetNext() const { return m_Next; }
     Fixture* GetFixtureA() const { return m_FixtureA; }
     Fixture* GetFixtureB() const { return m_FixtureB; }
+    // The fixtures' bodies, read from the contact's own edges (the edge on body A's list points at B), so
+    // that the solver's walks over contacts do not load the fixtures.
+    Body* GetBodyA() const { return m_NodeB.other; }
+    Body* GetBodyB() const { return m_NodeA.other; }
     int32_t GetChildIndexA() const { return m_ChildIndexA; }
     int32_t GetChildIndexB() const { return m_ChildIndexB; }
     bool IsSensor() const { return (m_Flags & kSensorFlag) != 0; }

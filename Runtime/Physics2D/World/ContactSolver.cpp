@@ -7,7 +7,6 @@
 #include "Runtime/Physics2D/Physics2DTuning.h"
 #include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/Contact.h"
-#include "Runtime/Physics2D/World/Fixture.h"
 #include "Runtime/Physics2D/World/StackAllocator.h"
 
 namespace orvan::physics2d
@@ -94,8 +93,8 @@ void ContactSolver::InitializeConstraints(int32_t first, int32_t end)
     for (int32_t i = first; i < end; ++i)
     {
         Contact* contact = contacts[i];
-        const Body* bodyA = contact->GetFixtureA()->GetBody();
-        const Body* bodyB = contact->GetFixtureB()->GetBody();
+        const Body* bodyA = contact->GetBodyA();
+        const Body* bodyB = contact->GetBodyB();
         const b2Manifold* manifold = contact->GetManifold();
         const int32_t pointCount = manifold->pointCount;
 

@@ -9,7 +9,6 @@
 #include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/Contact.h"
 #include "Runtime/Physics2D/World/ContactSolver.h"
-#include "Runtime/Physics2D/World/Fixture.h"
 #include "Runtime/Physics2D/World/Joint.h"
 #include "Runtime/Physics2D/World/StackAllocator.h"
 #include "Runtime/Physics2D/World/WorldCallbacks.h"
@@ -66,8 +65,8 @@ void Island::CaptureIndices()
     for (int32_t i = 0; i < m_ContactCount; ++i)
     {
         Contact* contact = m_Contacts[i];
-        contact->m_IslandIndexA = contact->GetFixtureA()->GetBody()->m_IslandIndex;
-        contact->m_IslandIndexB = contact->GetFixtureB()->GetBody()->m_IslandIndex;
+        contact->m_IslandIndexA = contact->GetBodyA()->m_IslandIndex;
+        contact->m_IslandIndexB = contact->GetBodyB()->m_IslandIndex;
     }
     for (int32_t i = 0; i < m_JointCount; ++i)
     {

@@ -3,7 +3,6 @@
 // joints to active bodies, flagging each body, contact and joint once.
 #include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/Contact.h"
-#include "Runtime/Physics2D/World/Fixture.h"
 #include "Runtime/Physics2D/World/Joint.h"
 #include "Runtime/Physics2D/World/World.h"
 
@@ -29,13 +28,13 @@ void World::WalkIsland(Body* seed, Body** stack, Sink& sink)
             if ((contact->m_Flags & Contact::kIslandFlag) != 0 || !contact->IsEnabled() || !contact->IsTouching() ||
                 contact->IsSensor())
                 continue;
-            // A contact without a dynamic body is never solved.
-            if (contact->GetFixtureA()->m_Body->m_Type != kDynamicBody &&
-                contact->GetFixtureB()->m_Body->m_Type != kDynamicBody)
+            // A contact without a dynamic body is never solved. Its two bodies are this one and the edge's
+            // other, so the check reads no fixture.
+            Body* other = edge->other;
+            if (body->m_Type != kDynamicBody && other->m_Type != kDynamicBody)
                 continue;
             sink.Add(contact);
             contact->m_Flags |= Contact::kIslandFlag;
-            Body* other = edge->other;
             if ((other->m_Flags & Body::kIslandFlag) != 0)
                 continue;
             stack[stackCount++] = other;

@@ -319,7 +319,12 @@ void World::SolveDiscreteInBatches(const b2TimeStep& step)
             continue;
         // Only once there is something to solve: a world asleep takes no memory here.
         if (gathering.islandStarts.capacity() == 0)
+        {
             gathering.Reserve(m_BodyCount, m_ContactManager.GetContactCount(), m_JointCount, m_MovingBodies.size());
+            // A batch holds at least one island, and an island at least one moving body: the list of batches
+            // is never grown while the walk hands out work.
+            batches.reserve(m_MovingBodies.size());
+        }
         gathering.islandStarts.push_back(static_cast<int32_t>(gathering.bodies.size()));
         WalkIsland(seed, stack, gathering);
         // A later island, of this batch or the next, may reach the same static bodies again: also those this

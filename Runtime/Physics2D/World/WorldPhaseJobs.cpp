@@ -78,10 +78,15 @@ public:
                 visit(result);
     }
 
-    // All results in the first list, in job order.
+    // All results in the first list, in job order. The room for all of them is taken at once, so the first
+    // list is not grown step by step.
     dynamic_array<Result>& Concatenate()
     {
         dynamic_array<Result>& all = m_Results[0].items;
+        size_t total = 0;
+        for (int32_t job = 0; job < m_JobCount; ++job)
+            total += m_Results[job].items.size();
+        all.reserve(total);
         for (int32_t job = 1; job < m_JobCount; ++job)
             for (const Result& result : m_Results[job].items)
                 all.push_back(result);
@@ -135,6 +140,9 @@ bool IsMovingBody(const Body& body)
     return body.IsAwake() && body.GetType() != kStaticBody;
 }
 
+// A box among boxes overlaps about eight fat boxes around it.
+constexpr size_t kPairsPerMovedProxy = 8;
+
 // The tree's query callback of one moved proxy: every other overlapping proxy gives the ordered pair.
 // When the merge sorts, a pair of two moved proxies is left to the larger id's search, as the
 // sequential search does; else each side keeps it, so the job-order merge sees it where it did.
@@ -144,11 +152,16 @@ struct PairQuery
     {
         if (proxyId == self || (skipBuffered && proxyId > self && broadPhase->IsBufferedMove(proxyId)))
             return true;
+        // The first pair takes room for the whole range, so a crowded range does not grow the list from
+        // empty through several copies, and a range in open space allocates nothing.
+        if (pairs->capacity() == 0)
+            pairs->reserve(room);
         pairs->push_back(ProxyPair{std::min(proxyId, self), std::max(proxyId, self)});
         return true;
     }
     int32_t self;
     dynamic_array<ProxyPair>* pairs;
+    size_t room;
     const BroadPhase* broadPhase;
     bool skipBuffered;
 };
@@ -217,12 +230,13 @@ void FindNewContactsInJobs(ContactManager& manager, const PhysicsJobOptions2D& o
     const auto query = [&manager, &broadPhase, &moved, skipBuffered](int64_t first, int64_t end,
                            JobResults<ProxyPair>& candidates) {
         dynamic_array<ProxyPair> pairs(kMemTempJobAlloc);
+        const size_t room = static_cast<size_t>(end - first) * kPairsPerMovedProxy;
         for (int64_t i = first; i < end; ++i)
         {
             const int32_t proxyId = moved[static_cast<size_t>(i)];
             if (proxyId == BroadPhase::kNullProxy)
                 continue;
-            PairQuery callback{proxyId, &pairs, &broadPhase, skipBuffered};
+            PairQuery callback{proxyId, &pairs, room, &broadPhase, skipBuffered};
             broadPhase.GetTree().Query(&callback, broadPhase.GetFatAABB(proxyId));
         }
         std::sort(pairs.begin(), pairs.end(), PairLess);

@@ -439,3 +439,62 @@ TEST(WorldJobStep, AWorldAsleepStepsWithoutStepMemory)
     EXPECT_EQ(counter.Allocations(kMemTempJobAlloc), 0);
     EXPECT_EQ(counter.Reallocations(kMemTempJobAlloc), 0);
 }
+
+// Step memory is taken in whole pieces, not grown list by list: resting columns in several batches beside
+// bodies flying apart (the list of batches is sized for the step before the walk), and a crowd of boxes
+// drifting together that leaves its fat boxes every few steps, each moved box finding its eight neighbours
+// again (a job's pair search takes its list once for its whole range; only the two sorted merges of a step
+// may grow theirs once each).
+TEST(WorldJobStep, StepMemoryIsTakenInWholePiecesNotGrownListByList)
+{
+    struct Case
+    {
+        const char* name;
+        bool crowd;
+        int maxReallocations;
+    };
+    const Case cases[] = {
+        {"columns in several batches", false, 0},
+        {"a crowd drifting together", true, 2 * 20},
+    };
+    Workers workers(3);
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        WorldScene scene;
+        scene.world.SetJobOptions(JobStep(true));
+        scene.world.SetAllowSleeping(false);
+        if (each.crowd)
+        {
+            scene.world.SetGravity(b2Vec2(0.0f, 0.0f));
+            for (int column = 0; column < 6; ++column)
+                for (int row = 0; row < 6; ++row)
+                    scene.AddBox(kDynamicBody, b2Vec2(float(column) * 1.02f, float(row) * 1.02f), 0.5f, 0.5f)
+                        ->SetLinearVelocity(b2Vec2(3.0f, 1.0f));
+        }
+        else
+        {
+            scene.AddBox(kStaticBody, b2Vec2(0.0f, -0.5f), 20.0f, 0.5f);
+            for (int column = 0; column < 5; ++column)
+                for (int row = 0; row < 5; ++row)
+                    scene.AddBox(kDynamicBody, b2Vec2(float(column) * 3.0f, 0.5f + float(row) * 1.02f), 0.5f, 0.5f);
+            for (int i = 0; i < 20; ++i)
+            {
+                Body* body = scene.AddCircle(kDynamicBody, b2Vec2(float(i) * 2.0f, 50.0f), 0.25f);
+                body->SetGravityScale(0.0f);
+                body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
+            }
+        }
+        scene.world.SetContactListener(nullptr);
+        scene.Step(10);
+
+        orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
+        scene.Step(20);
+        if (!each.crowd)
+        {
+            ASSERT_GT(scene.world.GetDiscreteIslandBatchCount(), 2);
+        }
+        EXPECT_GT(counter.Allocations(kMemTempJobAlloc), 0);
+        EXPECT_LE(counter.Reallocations(kMemTempJobAlloc), each.maxReallocations);
+    }
+}
