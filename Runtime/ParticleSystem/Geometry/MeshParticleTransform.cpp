@@ -3,7 +3,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "Runtime/Core/CpuFeatures.h"
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
@@ -64,6 +63,15 @@ MeshParticlePassValues MakeMeshParticlePassValues(const ParticleRenderData& data
     const bool rolls = alignment != kAlignWorld && alignment != kAlignLocal && alignment != kAlignVelocity;
     pass.roll = rolls && settings.m_AllowRoll == 0 ? ComputeCameraRoll(data.cameraRotation) : 0.0f;
     return pass;
+}
+
+void StoreMeshParticleMatrices(MeshParticleMatrixBlock* blocks, uint32_t j, const MeshParticleMatrices& m)
+{
+    float* lane = &blocks[j / MeshParticleMatrixBlock::kLanes].field[0][j % MeshParticleMatrixBlock::kLanes];
+    const Vector3f* columns[7] = {&m.c0, &m.c1, &m.c2, &m.t, &m.n0, &m.n1, &m.n2};
+    for (uint32_t c = 0; c < 7; ++c)
+        for (uint32_t r = 0; r < 3; ++r)
+            lane[(3 * c + r) * MeshParticleMatrixBlock::kLanes] = (*columns[c])[r];
 }
 
 void MeshParticleTransformFor(MeshParticleAlignmentBody body, uint32_t i, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices& out)
@@ -269,7 +277,7 @@ struct MeshSlotLoader
 };
 
 template<MeshParticleAlignmentBody Body, class Load>
-void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const MeshLanePass& lanes, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const MeshLanePass& lanes, const ParticleBuffer& buffer, float* out)
 {
     const __m128* M = lanes.M;
     const MeshLanes3 p{load(buffer.position.x), load(buffer.position.y), load(buffer.position.z)};
@@ -349,24 +357,11 @@ void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const 
     }
     const MeshLanes3 t = MeshAdd3(MeshAdd3(MeshAdd3(worldPosition, MeshMul3(L[0], lanes.pivot.x)), MeshMul3(L[1], lanes.pivot.y)), MeshMul3(L[2], lanes.pivot.z));
 
-    // The 21 floats of each particle's record, in the record's order, four lanes at a time.
-    __m128 fields[21] = {L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y, L[2].z, t.x, t.y, t.z, N[0].x, N[0].y, N[0].z, N[1].x, N[1].y, N[1].z,
-        N[2].x, N[2].y, N[2].z};
-    static_assert(sizeof(MeshParticleMatrices) == 21 * sizeof(float));
-    uint8_t* bytes[4] = {reinterpret_cast<uint8_t*>(out), reinterpret_cast<uint8_t*>(out + 1), reinterpret_cast<uint8_t*>(out + 2), reinterpret_cast<uint8_t*>(out + 3)};
-    for (int g = 0; g < 5; ++g)
-    {
-        __m128 a = fields[4 * g], b = fields[4 * g + 1], c = fields[4 * g + 2], d = fields[4 * g + 3];
-        _MM_TRANSPOSE4_PS(a, b, c, d);
-        std::memcpy(bytes[0] + 16 * g, &a, 16);
-        std::memcpy(bytes[1] + 16 * g, &b, 16);
-        std::memcpy(bytes[2] + 16 * g, &c, 16);
-        std::memcpy(bytes[3] + 16 * g, &d, 16);
-    }
-    alignas(16) float last[4];
-    _mm_store_ps(last, fields[20]);
-    for (int j = 0; j < 4; ++j)
-        std::memcpy(bytes[j] + 80, &last[j], 4);
+    // The 21 fields of the four lanes, each with one store.
+    const __m128 fields[MeshParticleMatrixBlock::kFields] = {L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y, L[2].z, t.x, t.y, t.z, N[0].x, N[0].y,
+        N[0].z, N[1].x, N[1].y, N[1].z, N[2].x, N[2].y, N[2].z};
+    for (uint32_t k = 0; k < MeshParticleMatrixBlock::kFields; ++k)
+        _mm_store_ps(out + k * MeshParticleMatrixBlock::kLanes, fields[k]);
 }
 }
 
@@ -624,28 +619,6 @@ struct MeshWideSlotLoader
             int32_t(d[slots[6]]), int32_t(d[slots[7]]));
     }
 };
-// Eight rows of eight lanes to eight columns: run[j] holds lane j of every row, in row order.
-MESH_WIDE_INLINE void MeshWideTranspose8(const __m256 (&row)[8], __m256 (&run)[8])
-{
-    const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpackhi_ps(row[0], row[1]);
-    const __m256 t2 = _mm256_unpacklo_ps(row[2], row[3]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
-    const __m256 t4 = _mm256_unpacklo_ps(row[4], row[5]), t5 = _mm256_unpackhi_ps(row[4], row[5]);
-    const __m256 t6 = _mm256_unpacklo_ps(row[6], row[7]), t7 = _mm256_unpackhi_ps(row[6], row[7]);
-    // Within each 128-bit half: u0..u3 are lanes 0..3 (4..7) of rows 0-3, u4..u7 of rows 4-7.
-    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
-    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
-    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
-    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
-    run[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
-    run[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
-    run[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
-    run[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
-    run[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
-    run[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
-    run[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
-    run[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
-}
-
 // What a batch of eight carries from one step to the next. The steps run batch after batch, several
 // batches per step, so that each batch's long chains through roots and divisions overlap the next
 // batch's.
@@ -766,7 +739,7 @@ MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& 
 // Last step: positions, sizes, the matrices and the records.
 template<MeshParticleAlignmentBody Body, class Load>
 MESH_WIDE_INLINE void MeshWideFinish8(
-    const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrices* out)
+    const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrixBlock& out)
 {
     __m256 sign[3];
     MeshWideMirrorSigns(load.Seeds(in), lanes.mirror, sign);
@@ -805,26 +778,12 @@ MESH_WIDE_INLINE void MeshWideFinish8(
     }
     const MeshWideLanes3 t = MeshWideAdd3(MeshWideAdd3(MeshWideAdd3(worldPosition, MeshWideMul3(L[0], lanes.pivot.x)), MeshWideMul3(L[1], lanes.pivot.y)), MeshWideMul3(L[2], lanes.pivot.z));
 
-    // Each particle's 21 floats in three runs of eight (the last run's three spare lanes land in the
-    // next record, whose own stores come later; the batch's last record takes its five alone).
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
-    constexpr size_t kRecord = sizeof(MeshParticleMatrices);
-    static_assert(kRecord == 21 * sizeof(float));
-    __m256 run[8];
-    MeshWideTranspose8({N[1].y, N[1].z, N[2].x, N[2].y, N[2].z, N[2].z, N[2].z, N[2].z}, run);
-#pragma GCC unroll 7
-    for (int j = 0; j < 7; ++j)
-        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord + 64), run[j]);
-    _mm_storeu_ps(reinterpret_cast<float*>(bytes + 7 * kRecord + 64), _mm256_castps256_ps128(run[7]));
-    _mm_store_ss(reinterpret_cast<float*>(bytes + 7 * kRecord + 80), _mm256_extractf128_ps(run[7], 1));
-    MeshWideTranspose8({L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y}, run);
-#pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j)
-        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord), run[j]);
-    MeshWideTranspose8({L[2].z, t.x, t.y, t.z, N[0].x, N[0].y, N[0].z, N[1].x}, run);
-#pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j)
-        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord + 32), run[j]);
+    // Each field of the eight lanes with one store, as soon as it is known.
+    const __m256 fields[MeshParticleMatrixBlock::kFields] = {L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y, L[2].z, t.x, t.y, t.z, N[0].x, N[0].y,
+        N[0].z, N[1].x, N[1].y, N[1].z, N[2].x, N[2].y, N[2].z};
+#pragma GCC unroll 21
+    for (uint32_t k = 0; k < MeshParticleMatrixBlock::kFields; ++k)
+        _mm256_store_ps(out.field[k], fields[k]);
 }
 
 // Batches of eight whose first halves run together.
@@ -832,7 +791,7 @@ constexpr uint32_t kMeshWideStaged = 4;
 
 // The whole groups of eight from the loader's first particle on; returns how many particles they covered.
 template<MeshParticleAlignmentBody Body, class Loader>
-MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     const MeshWideLanePass lanes(pass);
     const MeshWideSource source(pass, buffer);
@@ -846,7 +805,7 @@ MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshPartic
         for (uint32_t b = 0; b < batches; ++b)
             MeshWideRotate8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out + j + 8 * b);
+            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
         j += 8 * batches;
     }
     return j;
@@ -863,34 +822,42 @@ bool MeshWideLanesAvailable()
 }
 
 template<MeshParticleAlignmentBody Body>
-void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     uint32_t j = 0;
     if (MeshWideLanesAvailable() && count >= 8)
         j = MeshWideGroups<Body>(MeshWideRangeLoader{first}, count, pass, buffer, out);
     const MeshLanePass lanes(pass);
     for (; j + 4 <= count; j += 4)
-        MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, lanes, buffer, out + j);
+        MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, lanes, buffer, &out[j / 8].field[0][j % 8]);
     for (; j < count; ++j)
-        MeshParticleTransform<Body>(first + j, pass, buffer, out[j]);
+    {
+        MeshParticleMatrices m;
+        MeshParticleTransform<Body>(first + j, pass, buffer, m);
+        StoreMeshParticleMatrices(out, j, m);
+    }
 }
 
 template<MeshParticleAlignmentBody Body>
-void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     uint32_t j = 0;
     if (MeshWideLanesAvailable() && count >= 8)
         j = MeshWideGroups<Body>(MeshWideSlotLoader{slots}, count, pass, buffer, out);
     const MeshLanePass lanes(pass);
     for (; j + 4 <= count; j += 4)
-        MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, lanes, buffer, out + j);
+        MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, lanes, buffer, &out[j / 8].field[0][j % 8]);
     for (; j < count; ++j)
-        MeshParticleTransform<Body>(slots[j], pass, buffer, out[j]);
+    {
+        MeshParticleMatrices m;
+        MeshParticleTransform<Body>(slots[j], pass, buffer, m);
+        StoreMeshParticleMatrices(out, j, m);
+    }
 }
 
-template void MeshParticleTransformRange<kMeshAlignShared>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformRange<kMeshAlignFacing>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformRange<kMeshAlignVelocity>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformSlots<kMeshAlignShared>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformSlots<kMeshAlignFacing>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformSlots<kMeshAlignVelocity>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
+template void MeshParticleTransformRange<kMeshAlignShared>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformRange<kMeshAlignFacing>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformRange<kMeshAlignVelocity>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformSlots<kMeshAlignShared>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformSlots<kMeshAlignFacing>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformSlots<kMeshAlignVelocity>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
