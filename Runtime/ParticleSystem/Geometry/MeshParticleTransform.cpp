@@ -767,23 +767,26 @@ MESH_WIDE_INLINE void MeshWideFinish8(
     }
     const MeshWideLanes3 worldPosition = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, in);
 
-    MeshWideLanes3 N[3], L[3];
+    // Each field of the eight lanes goes out with one store as soon as it is known; t takes the
+    // columns' pivot terms in the single form's order as they come.
     const MeshWideLanes3& KL = lanes.scale;
+    MeshWideLanes3 t = worldPosition;
+    auto store = [&](uint32_t field, const MeshWideLanes3& v) MESH_WIDE {
+        _mm256_store_ps(out.field[field], v.x);
+        _mm256_store_ps(out.field[field + 1], v.y);
+        _mm256_store_ps(out.field[field + 2], v.z);
+    };
 #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k)
+    for (uint32_t k = 0; k < 3; ++k)
     {
-        N[k] = MeshWideApply3(B, R[k]);
-        const MeshWideLanes3 scaled = lanes.unitScale ? N[k] : MeshWideApply3(B, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
-        L[k] = MeshWideMul3(scaled, s[k]);
+        const MeshWideLanes3 N = MeshWideApply3(B, R[k]);
+        store(12 + 3 * k, N);
+        const MeshWideLanes3 scaled = lanes.unitScale ? N : MeshWideApply3(B, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
+        const MeshWideLanes3 L = MeshWideMul3(scaled, s[k]);
+        store(3 * k, L);
+        t = MeshWideAdd3(t, MeshWideMul3(L, k == 0 ? lanes.pivot.x : k == 1 ? lanes.pivot.y : lanes.pivot.z));
     }
-    const MeshWideLanes3 t = MeshWideAdd3(MeshWideAdd3(MeshWideAdd3(worldPosition, MeshWideMul3(L[0], lanes.pivot.x)), MeshWideMul3(L[1], lanes.pivot.y)), MeshWideMul3(L[2], lanes.pivot.z));
-
-    // Each field of the eight lanes with one store, as soon as it is known.
-    const __m256 fields[MeshParticleMatrixBlock::kFields] = {L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y, L[2].z, t.x, t.y, t.z, N[0].x, N[0].y,
-        N[0].z, N[1].x, N[1].y, N[1].z, N[2].x, N[2].y, N[2].z};
-#pragma GCC unroll 21
-    for (uint32_t k = 0; k < MeshParticleMatrixBlock::kFields; ++k)
-        _mm256_store_ps(out.field[k], fields[k]);
+    store(9, t);
 }
 
 // Batches of eight whose first halves run together.
