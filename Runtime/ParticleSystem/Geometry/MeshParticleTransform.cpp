@@ -630,6 +630,8 @@ struct MeshWideStage
     __m256 worldPosition[3];
     // The rotation x, y, z, w, or (axis form, first step) its unit axis.
     __m256 q[4];
+    // Axis form, first step: the sine and cosine of half the angle.
+    __m256 halfTurn[2];
     // Per particle for Facing and Velocity only, column after column; after the first step
     // B[6..8] is the unit forward.
     __m256 B[9];
@@ -680,10 +682,15 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshWideLanePass&
         stage.q[2] = q.z;
         stage.q[3] = q.w;
     }
-    else if (in.usesRotationAxis)
+    else
     {
-        const MeshWideLanes3 axis = MeshWideNormalizedOr(MeshWideLanes3{load(in.rotationAxis.x), load(in.rotationAxis.y), load(in.rotationAxis.z)}, Vector3f(0.0f, 1.0f, 0.0f));
-        MeshWideKeep(axis, stage.q);
+        // The half angle's sine and cosine do not wait for the axis.
+        MeshWideSinCos(_mm256_mul_ps(load(in.rotation.z), _mm256_set1_ps(0.5f)), stage.halfTurn[0], stage.halfTurn[1]);
+        if (in.usesRotationAxis)
+        {
+            const MeshWideLanes3 axis = MeshWideNormalizedOr(MeshWideLanes3{load(in.rotationAxis.x), load(in.rotationAxis.y), load(in.rotationAxis.z)}, Vector3f(0.0f, 1.0f, 0.0f));
+            MeshWideKeep(axis, stage.q);
+        }
     }
 
     if constexpr (Body != kMeshAlignShared)
@@ -718,7 +725,8 @@ MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& 
         const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
         // Without an axis channel the axis is z, whose length is exactly 1.
         const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
-        MeshWideQuat4 q = MeshWideAxisQuat(axis, load(in.rotation.z));
+        const __m256 sine = stage.halfTurn[0];
+        MeshWideQuat4 q{_mm256_mul_ps(axis.x, sine), _mm256_mul_ps(axis.y, sine), _mm256_mul_ps(axis.z, sine), stage.halfTurn[1]};
         if (in.roll != 0.0f)
             q = MeshWideQuatMultiply(q, lanes.rollTurn);
         stage.q[0] = q.x;
