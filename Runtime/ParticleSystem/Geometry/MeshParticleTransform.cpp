@@ -716,25 +716,31 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshWideLanePass&
 
 }
 
-// Second step: the axis-angle rotation and the rest of the basis.
-template<MeshParticleAlignmentBody Body, class Load>
-MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, MeshWideStage& stage)
+// The particle's rotation from the first step's values.
+MESH_WIDE_INLINE MeshWideQuat4 MeshWideTurn(const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage)
 {
-    if (!in.uses3DRotation)
-    {
-        const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
-        // Without an axis channel the axis is z, whose length is exactly 1.
-        const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
-        const __m256 sine = stage.halfTurn[0];
-        MeshWideQuat4 q{_mm256_mul_ps(axis.x, sine), _mm256_mul_ps(axis.y, sine), _mm256_mul_ps(axis.z, sine), stage.halfTurn[1]};
-        if (in.roll != 0.0f)
-            q = MeshWideQuatMultiply(q, lanes.rollTurn);
-        stage.q[0] = q.x;
-        stage.q[1] = q.y;
-        stage.q[2] = q.z;
-        stage.q[3] = q.w;
-    }
-    if constexpr (Body != kMeshAlignShared)
+    if (in.uses3DRotation)
+        return {stage.q[0], stage.q[1], stage.q[2], stage.q[3]};
+    const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
+    // Without an axis channel the axis is z, whose length is exactly 1.
+    const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
+    const __m256 sine = stage.halfTurn[0];
+    MeshWideQuat4 q{_mm256_mul_ps(axis.x, sine), _mm256_mul_ps(axis.y, sine), _mm256_mul_ps(axis.z, sine), stage.halfTurn[1]};
+    if (in.roll != 0.0f)
+        q = MeshWideQuatMultiply(q, lanes.rollTurn);
+    return q;
+}
+
+// Second step, for Facing and Velocity: the rotation and the rest of the basis (the shared body
+// takes its rotation in the last step).
+template<MeshParticleAlignmentBody Body>
+MESH_WIDE_INLINE void MeshWideRotate8(const MeshWideLanePass& lanes, const MeshWideSource& in, MeshWideStage& stage)
+{
+    const MeshWideQuat4 q = MeshWideTurn(lanes, in, stage);
+    stage.q[0] = q.x;
+    stage.q[1] = q.y;
+    stage.q[2] = q.z;
+    stage.q[3] = q.w;
     {
         const MeshWideLanes3 up = Body == kMeshAlignFacing ? lanes.cameraUp : MeshWideLanes3{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
         const MeshWideLanes3 f = MeshWideTake(stage.B + 6);
@@ -759,7 +765,7 @@ MESH_WIDE_INLINE void MeshWideFinish8(
     const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
 
     MeshWideLanes3 R[3];
-    MeshWideQuatToMatrix(MeshWideQuat4{stage.q[0], stage.q[1], stage.q[2], stage.q[3]}, R);
+    MeshWideQuatToMatrix(Body == kMeshAlignShared ? MeshWideTurn(lanes, in, stage) : MeshWideQuat4{stage.q[0], stage.q[1], stage.q[2], stage.q[3]}, R);
     MeshWideLanes3 B[3];
     if constexpr (Body == kMeshAlignShared)
     {
@@ -813,8 +819,9 @@ MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshPartic
         MeshWideStage stages[kMeshWideStaged];
         for (uint32_t b = 0; b < batches; ++b)
             MeshWidePrepare8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
-        for (uint32_t b = 0; b < batches; ++b)
-            MeshWideRotate8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
+        if constexpr (Body != kMeshAlignShared)
+            for (uint32_t b = 0; b < batches; ++b)
+                MeshWideRotate8<Body>(lanes, source, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
             MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
         j += 8 * batches;
