@@ -628,7 +628,7 @@ struct MeshWideStage
 {
     // Facing only.
     __m256 worldPosition[3];
-    // The rotation x, y, z, w, or (axis form, first step) its unit axis.
+    // The rotation x, y, z, w (Euler form) or its unit axis (axis form).
     __m256 q[4];
     // Axis form, first step: the sine and cosine of half the angle.
     __m256 halfTurn[2];
@@ -731,23 +731,15 @@ MESH_WIDE_INLINE MeshWideQuat4 MeshWideTurn(const MeshWideLanePass& lanes, const
     return q;
 }
 
-// Second step, for Facing and Velocity: the rotation and the rest of the basis (the shared body
-// takes its rotation in the last step).
+// Second step, for Facing and Velocity: the rest of the basis.
 template<MeshParticleAlignmentBody Body>
-MESH_WIDE_INLINE void MeshWideRotate8(const MeshWideLanePass& lanes, const MeshWideSource& in, MeshWideStage& stage)
+MESH_WIDE_INLINE void MeshWideRotate8(const MeshWideLanePass& lanes, MeshWideStage& stage)
 {
-    const MeshWideQuat4 q = MeshWideTurn(lanes, in, stage);
-    stage.q[0] = q.x;
-    stage.q[1] = q.y;
-    stage.q[2] = q.z;
-    stage.q[3] = q.w;
-    {
-        const MeshWideLanes3 up = Body == kMeshAlignFacing ? lanes.cameraUp : MeshWideLanes3{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
-        const MeshWideLanes3 f = MeshWideTake(stage.B + 6);
-        const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
-        MeshWideKeep(r, stage.B);
-        MeshWideKeep(MeshWideCross3(f, r), stage.B + 3);
-    }
+    const MeshWideLanes3 up = Body == kMeshAlignFacing ? lanes.cameraUp : MeshWideLanes3{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
+    const MeshWideLanes3 f = MeshWideTake(stage.B + 6);
+    const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
+    MeshWideKeep(r, stage.B);
+    MeshWideKeep(MeshWideCross3(f, r), stage.B + 3);
 }
 
 // Last step: positions, sizes, the matrices and the records.
@@ -765,7 +757,7 @@ MESH_WIDE_INLINE void MeshWideFinish8(
     const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
 
     MeshWideLanes3 R[3];
-    MeshWideQuatToMatrix(Body == kMeshAlignShared ? MeshWideTurn(lanes, in, stage) : MeshWideQuat4{stage.q[0], stage.q[1], stage.q[2], stage.q[3]}, R);
+    MeshWideQuatToMatrix(MeshWideTurn(lanes, in, stage), R);
     MeshWideLanes3 B[3];
     if constexpr (Body == kMeshAlignShared)
     {
@@ -821,7 +813,7 @@ MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshPartic
             MeshWidePrepare8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         if constexpr (Body != kMeshAlignShared)
             for (uint32_t b = 0; b < batches; ++b)
-                MeshWideRotate8<Body>(lanes, source, stages[b]);
+                MeshWideRotate8<Body>(lanes, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
             MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
         j += 8 * batches;
