@@ -771,12 +771,9 @@ MESH_WIDE_INLINE void MeshWideFinish8(
         B[1] = MeshWideTake(stage.B + 3);
         B[2] = MeshWideTake(stage.B + 6);
     }
-    const MeshWideLanes3 worldPosition = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, in);
 
-    // Each field of the eight lanes goes out with one store as soon as it is known; t takes the
-    // columns' pivot terms in the single form's order as they come.
+    // Each field of the eight lanes goes out with one store as soon as it is known.
     const MeshWideLanes3& KL = lanes.scale;
-    MeshWideLanes3 t = worldPosition;
     auto store = [&](uint32_t field, const MeshWideLanes3& v) MESH_WIDE {
         _mm256_store_ps(out.field[field], v.x);
         _mm256_store_ps(out.field[field + 1], v.y);
@@ -790,7 +787,15 @@ MESH_WIDE_INLINE void MeshWideFinish8(
         const MeshWideLanes3 scaled = lanes.unitScale ? N : MeshWideApply3(B, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
         const MeshWideLanes3 L = MeshWideMul3(scaled, s[k]);
         store(3 * k, L);
-        t = MeshWideAdd3(t, MeshWideMul3(L, k == 0 ? lanes.pivot.x : k == 1 ? lanes.pivot.y : lanes.pivot.z));
+    }
+    // t = M·(p, 1) + L·pivot in the single form's order, with L read back from the block: its
+    // columns and the position need not stay in registers through the columns' work.
+    MeshWideLanes3 t = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, in);
+#pragma GCC unroll 3
+    for (uint32_t k = 0; k < 3; ++k)
+    {
+        const __m256 pivot = k == 0 ? lanes.pivot.x : k == 1 ? lanes.pivot.y : lanes.pivot.z;
+        t = MeshWideAdd3(t, MeshWideMul3(MeshWideLanes3{_mm256_load_ps(out.field[3 * k]), _mm256_load_ps(out.field[3 * k + 1]), _mm256_load_ps(out.field[3 * k + 2])}, pivot));
     }
     store(9, t);
 }
