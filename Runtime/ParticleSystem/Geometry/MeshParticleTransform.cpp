@@ -632,6 +632,8 @@ struct MeshWideStage
     __m256 q[4];
     // Axis form, first step: the sine and cosine of half the angle.
     __m256 halfTurn[2];
+    // Facing and Velocity, after the second step: the mirrored sizes.
+    __m256 sizes[3];
     // Per particle for Facing and Velocity only, column after column; after the first step
     // B[6..8] is the unit forward.
     __m256 B[9];
@@ -731,10 +733,28 @@ MESH_WIDE_INLINE MeshWideQuat4 MeshWideTurn(const MeshWideLanePass& lanes, const
     return q;
 }
 
-// Second step, for Facing and Velocity: the rest of the basis.
-template<MeshParticleAlignmentBody Body>
-MESH_WIDE_INLINE void MeshWideRotate8(const MeshWideLanePass& lanes, MeshWideStage& stage)
+// The mirrored sizes, collapsed for dead particles.
+template<class Load>
+MESH_WIDE_INLINE void MeshWideSizes(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, __m256 (&s)[3])
 {
+    __m256 sign[3];
+    MeshWideMirrorSigns(load.Seeds(in), lanes.mirror, sign);
+    const MeshWideChannels3& sizes = in.sizes;
+    const __m256 sx = load(sizes.x);
+    const __m256 sy = in.uses3DSize ? load(sizes.y) : sx;
+    const __m256 sz = in.uses3DSize ? load(sizes.z) : sx;
+    const __m256 dead = MeshWideGreaterEqual(load(in.lifePercent), _mm256_set1_ps(100.0f));
+    s[0] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx));
+    s[1] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy));
+    s[2] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz));
+}
+
+// Second step, for Facing and Velocity: the rest of the basis, and the sizes beside the right
+// axis's normalisation.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, MeshWideStage& stage)
+{
+    MeshWideSizes(load, lanes, in, stage.sizes);
     const MeshWideLanes3 up = Body == kMeshAlignFacing ? lanes.cameraUp : MeshWideLanes3{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
     const MeshWideLanes3 f = MeshWideTake(stage.B + 6);
     const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
@@ -747,14 +767,15 @@ template<MeshParticleAlignmentBody Body, class Load>
 MESH_WIDE_INLINE void MeshWideFinish8(
     const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrixBlock& out)
 {
-    __m256 sign[3];
-    MeshWideMirrorSigns(load.Seeds(in), lanes.mirror, sign);
-    const MeshWideChannels3& sizes = in.sizes;
-    const __m256 sx = load(sizes.x);
-    const __m256 sy = in.uses3DSize ? load(sizes.y) : sx;
-    const __m256 sz = in.uses3DSize ? load(sizes.z) : sx;
-    const __m256 dead = MeshWideGreaterEqual(load(in.lifePercent), _mm256_set1_ps(100.0f));
-    const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
+    __m256 s[3];
+    if constexpr (Body == kMeshAlignShared)
+        MeshWideSizes(load, lanes, in, s);
+    else
+    {
+        s[0] = stage.sizes[0];
+        s[1] = stage.sizes[1];
+        s[2] = stage.sizes[2];
+    }
 
     MeshWideLanes3 R[3];
     MeshWideQuatToMatrix(MeshWideTurn(lanes, in, stage), R);
@@ -818,7 +839,7 @@ MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshPartic
             MeshWidePrepare8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         if constexpr (Body != kMeshAlignShared)
             for (uint32_t b = 0; b < batches; ++b)
-                MeshWideRotate8<Body>(lanes, stages[b]);
+                MeshWideRotate8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
             MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
         j += 8 * batches;
