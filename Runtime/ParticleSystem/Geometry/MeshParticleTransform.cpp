@@ -863,9 +863,13 @@ void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshPartic
     uint32_t j = 0;
     if (MeshWideLanesAvailable() && count >= 8)
         j = MeshWideGroups<Body>(MeshWideRangeLoader{first}, count, pass, buffer, out);
-    const MeshLanePass lanes(pass);
-    for (; j + 4 <= count; j += 4)
-        MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, lanes, buffer, &out[j / 8].field[0][j % 8]);
+    // The four-lane values are spread only when there is a group of four left.
+    if (j + 4 <= count)
+    {
+        const MeshLanePass lanes(pass);
+        for (; j + 4 <= count; j += 4)
+            MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, lanes, buffer, &out[j / 8].field[0][j % 8]);
+    }
     for (; j < count; ++j)
     {
         MeshParticleMatrices m;
@@ -880,9 +884,13 @@ void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const Mes
     uint32_t j = 0;
     if (MeshWideLanesAvailable() && count >= 8)
         j = MeshWideGroups<Body>(MeshWideSlotLoader{slots}, count, pass, buffer, out);
-    const MeshLanePass lanes(pass);
-    for (; j + 4 <= count; j += 4)
-        MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, lanes, buffer, &out[j / 8].field[0][j % 8]);
+    // The four-lane values are spread only when there is a group of four left.
+    if (j + 4 <= count)
+    {
+        const MeshLanePass lanes(pass);
+        for (; j + 4 <= count; j += 4)
+            MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, lanes, buffer, &out[j / 8].field[0][j % 8]);
+    }
     for (; j < count; ++j)
     {
         MeshParticleMatrices m;
