@@ -72,7 +72,7 @@ void BM_MeshTransformBody(benchmark::State& state)
     MeshParticlePassValues pass;
     pass.flip = Vector3f(0.5f, 0.0f, 0.0f);
     pass.cameraPosition = Vector3f(0.0f, 0.0f, -10.0f);
-    std::vector<MeshParticleMatrices> out(kBenchParticles);
+    std::vector<MeshParticleMatrixBlock> out(kBenchParticles / MeshParticleMatrixBlock::kLanes);
     for (auto _ : state)
     {
         MeshParticleTransformRange<Body>(0, kBenchParticles, pass, *buffer, out.data());

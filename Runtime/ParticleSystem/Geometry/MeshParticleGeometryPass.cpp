@@ -54,19 +54,19 @@ void WriteInstances(const MeshPassInputs& in, uint8_t* out)
     for (int k = 1; k < std::min(meshes.meshCount, ParticleMeshData::kMaxMeshes); ++k)
         next[k] = next[k - 1] + meshes.instanceCounts[k - 1];
     const float frameCount = record.renderData.sheetFrameCount;
-    MeshParticleMatrices batch[kMeshTransformBatch];
+    MeshParticleMatrixBlock batch[kMeshTransformBatch / MeshParticleMatrixBlock::kLanes];
     for (uint32_t i = 0; i < n; ++i)
     {
         if (i % kMeshTransformBatch == 0)
             MeshParticleTransformRange<Body>(i, std::min(n - i, kMeshTransformBatch), in.pass, buffer, batch);
-        const MeshParticleMatrices& m = batch[i % kMeshTransformBatch];
+        const MeshParticleMatricesAt m(batch, i % kMeshTransformBatch);
         uint32_t slot = i;
         if constexpr (SeveralMeshes)
             slot = next[PickParticleMesh(meshes.meshCount, buffer.randomSeed[i])]++;
         if (slot >= n)
             continue;
         uint8_t* p = out + size_t(slot) * stride;
-        const float matrix[12] = {m.c0.x, m.c0.y, m.c0.z, m.c1.x, m.c1.y, m.c1.z, m.c2.x, m.c2.y, m.c2.z, m.t.x, m.t.y, m.t.z};
+        const float matrix[12] = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11]};
         std::memcpy(p, matrix, sizeof(matrix));
         p += sizeof(matrix);
         const uint32_t colour = ParticleColor(in, i);
@@ -87,7 +87,7 @@ void WriteInstances(const MeshPassInputs& in, uint8_t* out)
         const Vector3f v = Vector3f(buffer.velocity.x[i] + buffer.moduleVelocity.x[i], buffer.velocity.y[i] + buffer.moduleVelocity.y[i],
                                buffer.velocity.z[i] + buffer.moduleVelocity.z[i]) *
             modifier;
-        const Vector3f w = m.n0 * v.x + m.n1 * v.y + m.n2 * v.z;
+        const Vector3f w = m.Column(4) * v.x + m.Column(5) * v.y + m.Column(6) * v.z;
         if (in.slots[kStreamVelocity] >= 0)
             std::memcpy(row + in.slots[kStreamVelocity], w.GetPtr(), 12);
         if (in.slots[kStreamSpeed] >= 0)
@@ -96,7 +96,7 @@ void WriteInstances(const MeshPassInputs& in, uint8_t* out)
             std::memcpy(row + in.slots[kStreamSpeed], &speed, 4);
         }
         if (in.slots[kStreamCenter] >= 0)
-            std::memcpy(row + in.slots[kStreamCenter], m.t.GetPtr(), 12);
+            std::memcpy(row + in.slots[kStreamCenter], matrix + 9, 12);
         std::memcpy(p, row, in.rowStride / 4 * 4);
     }
 }
@@ -130,7 +130,7 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
             sources[k] = MakeMeshParticleCopySource(*meshes.references[k], in.writer);
     // The draw order's particles a batch at a time (slots past the buffer are skipped).
     uint32_t batchSlots[kMeshTransformBatch];
-    MeshParticleMatrices batch[kMeshTransformBatch];
+    MeshParticleMatrixBlock batch[kMeshTransformBatch / MeshParticleMatrixBlock::kLanes];
     uint32_t batchCount = 0, batchNext = 0, i = 0;
     for (;;)
     {
@@ -151,7 +151,7 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
                 MeshParticleTransformRange<Body>(batchSlots[0], batchCount, in.pass, buffer, batch);
         }
         const uint32_t slot = batchSlots[batchNext];
-        const MeshParticleMatrices& m = batch[batchNext++];
+        const MeshParticleMatricesAt m(batch, batchNext++);
         uint32_t k = 0;
         if constexpr (SeveralMeshes)
             k = PickParticleMesh(meshes.meshCount, buffer.randomSeed[slot]);

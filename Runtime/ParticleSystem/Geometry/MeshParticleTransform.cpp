@@ -3,7 +3,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "Runtime/Core/CpuFeatures.h"
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
@@ -64,6 +63,15 @@ MeshParticlePassValues MakeMeshParticlePassValues(const ParticleRenderData& data
     const bool rolls = alignment != kAlignWorld && alignment != kAlignLocal && alignment != kAlignVelocity;
     pass.roll = rolls && settings.m_AllowRoll == 0 ? ComputeCameraRoll(data.cameraRotation) : 0.0f;
     return pass;
+}
+
+void StoreMeshParticleMatrices(MeshParticleMatrixBlock* blocks, uint32_t j, const MeshParticleMatrices& m)
+{
+    float* lane = &blocks[j / MeshParticleMatrixBlock::kLanes].field[0][j % MeshParticleMatrixBlock::kLanes];
+    const Vector3f* columns[7] = {&m.c0, &m.c1, &m.c2, &m.t, &m.n0, &m.n1, &m.n2};
+    for (uint32_t c = 0; c < 7; ++c)
+        for (uint32_t r = 0; r < 3; ++r)
+            lane[(3 * c + r) * MeshParticleMatrixBlock::kLanes] = (*columns[c])[r];
 }
 
 void MeshParticleTransformFor(MeshParticleAlignmentBody body, uint32_t i, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices& out)
@@ -269,7 +277,7 @@ struct MeshSlotLoader
 };
 
 template<MeshParticleAlignmentBody Body, class Load>
-void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const MeshLanePass& lanes, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const MeshLanePass& lanes, const ParticleBuffer& buffer, float* out)
 {
     const __m128* M = lanes.M;
     const MeshLanes3 p{load(buffer.position.x), load(buffer.position.y), load(buffer.position.z)};
@@ -349,24 +357,11 @@ void MeshTransform4(const Load& load, const MeshParticlePassValues& pass, const 
     }
     const MeshLanes3 t = MeshAdd3(MeshAdd3(MeshAdd3(worldPosition, MeshMul3(L[0], lanes.pivot.x)), MeshMul3(L[1], lanes.pivot.y)), MeshMul3(L[2], lanes.pivot.z));
 
-    // The 21 floats of each particle's record, in the record's order, four lanes at a time.
-    __m128 fields[21] = {L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y, L[2].z, t.x, t.y, t.z, N[0].x, N[0].y, N[0].z, N[1].x, N[1].y, N[1].z,
-        N[2].x, N[2].y, N[2].z};
-    static_assert(sizeof(MeshParticleMatrices) == 21 * sizeof(float));
-    uint8_t* bytes[4] = {reinterpret_cast<uint8_t*>(out), reinterpret_cast<uint8_t*>(out + 1), reinterpret_cast<uint8_t*>(out + 2), reinterpret_cast<uint8_t*>(out + 3)};
-    for (int g = 0; g < 5; ++g)
-    {
-        __m128 a = fields[4 * g], b = fields[4 * g + 1], c = fields[4 * g + 2], d = fields[4 * g + 3];
-        _MM_TRANSPOSE4_PS(a, b, c, d);
-        std::memcpy(bytes[0] + 16 * g, &a, 16);
-        std::memcpy(bytes[1] + 16 * g, &b, 16);
-        std::memcpy(bytes[2] + 16 * g, &c, 16);
-        std::memcpy(bytes[3] + 16 * g, &d, 16);
-    }
-    alignas(16) float last[4];
-    _mm_store_ps(last, fields[20]);
-    for (int j = 0; j < 4; ++j)
-        std::memcpy(bytes[j] + 80, &last[j], 4);
+    // The 21 fields of the four lanes, each with one store.
+    const __m128 fields[MeshParticleMatrixBlock::kFields] = {L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y, L[2].z, t.x, t.y, t.z, N[0].x, N[0].y,
+        N[0].z, N[1].x, N[1].y, N[1].z, N[2].x, N[2].y, N[2].z};
+    for (uint32_t k = 0; k < MeshParticleMatrixBlock::kFields; ++k)
+        _mm_store_ps(out + k * MeshParticleMatrixBlock::kLanes, fields[k]);
 }
 }
 
@@ -624,28 +619,6 @@ struct MeshWideSlotLoader
             int32_t(d[slots[6]]), int32_t(d[slots[7]]));
     }
 };
-// Eight rows of eight lanes to eight columns: run[j] holds lane j of every row, in row order.
-MESH_WIDE_INLINE void MeshWideTranspose8(const __m256 (&row)[8], __m256 (&run)[8])
-{
-    const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpackhi_ps(row[0], row[1]);
-    const __m256 t2 = _mm256_unpacklo_ps(row[2], row[3]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
-    const __m256 t4 = _mm256_unpacklo_ps(row[4], row[5]), t5 = _mm256_unpackhi_ps(row[4], row[5]);
-    const __m256 t6 = _mm256_unpacklo_ps(row[6], row[7]), t7 = _mm256_unpackhi_ps(row[6], row[7]);
-    // Within each 128-bit half: u0..u3 are lanes 0..3 (4..7) of rows 0-3, u4..u7 of rows 4-7.
-    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
-    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
-    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
-    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
-    run[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
-    run[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
-    run[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
-    run[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
-    run[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
-    run[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
-    run[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
-    run[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
-}
-
 // What a batch of eight carries from one step to the next. The steps run batch after batch, several
 // batches per step, so that each batch's long chains through roots and divisions overlap the next
 // batch's.
@@ -655,8 +628,12 @@ struct MeshWideStage
 {
     // Facing only.
     __m256 worldPosition[3];
-    // The rotation x, y, z, w, or (axis form, first step) its unit axis.
+    // The rotation x, y, z, w (Euler form) or its unit axis (axis form).
     __m256 q[4];
+    // Axis form, first step: the sine and cosine of half the angle.
+    __m256 halfTurn[2];
+    // Facing and Velocity, after the second step: the mirrored sizes.
+    __m256 sizes[3];
     // Per particle for Facing and Velocity only, column after column; after the first step
     // B[6..8] is the unit forward.
     __m256 B[9];
@@ -707,10 +684,15 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshWideLanePass&
         stage.q[2] = q.z;
         stage.q[3] = q.w;
     }
-    else if (in.usesRotationAxis)
+    else
     {
-        const MeshWideLanes3 axis = MeshWideNormalizedOr(MeshWideLanes3{load(in.rotationAxis.x), load(in.rotationAxis.y), load(in.rotationAxis.z)}, Vector3f(0.0f, 1.0f, 0.0f));
-        MeshWideKeep(axis, stage.q);
+        // The half angle's sine and cosine do not wait for the axis.
+        MeshWideSinCos(_mm256_mul_ps(load(in.rotation.z), _mm256_set1_ps(0.5f)), stage.halfTurn[0], stage.halfTurn[1]);
+        if (in.usesRotationAxis)
+        {
+            const MeshWideLanes3 axis = MeshWideNormalizedOr(MeshWideLanes3{load(in.rotationAxis.x), load(in.rotationAxis.y), load(in.rotationAxis.z)}, Vector3f(0.0f, 1.0f, 0.0f));
+            MeshWideKeep(axis, stage.q);
+        }
     }
 
     if constexpr (Body != kMeshAlignShared)
@@ -736,37 +718,24 @@ MESH_WIDE_INLINE void MeshWidePrepare8(const Load& load, const MeshWideLanePass&
 
 }
 
-// Second step: the axis-angle rotation and the rest of the basis.
-template<MeshParticleAlignmentBody Body, class Load>
-MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, MeshWideStage& stage)
+// The particle's rotation from the first step's values.
+MESH_WIDE_INLINE MeshWideQuat4 MeshWideTurn(const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage)
 {
-    if (!in.uses3DRotation)
-    {
-        const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
-        // Without an axis channel the axis is z, whose length is exactly 1.
-        const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
-        MeshWideQuat4 q = MeshWideAxisQuat(axis, load(in.rotation.z));
-        if (in.roll != 0.0f)
-            q = MeshWideQuatMultiply(q, lanes.rollTurn);
-        stage.q[0] = q.x;
-        stage.q[1] = q.y;
-        stage.q[2] = q.z;
-        stage.q[3] = q.w;
-    }
-    if constexpr (Body != kMeshAlignShared)
-    {
-        const MeshWideLanes3 up = Body == kMeshAlignFacing ? lanes.cameraUp : MeshWideLanes3{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
-        const MeshWideLanes3 f = MeshWideTake(stage.B + 6);
-        const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
-        MeshWideKeep(r, stage.B);
-        MeshWideKeep(MeshWideCross3(f, r), stage.B + 3);
-    }
+    if (in.uses3DRotation)
+        return {stage.q[0], stage.q[1], stage.q[2], stage.q[3]};
+    const MeshWideLanes3 axisZ{MeshWideSplat(0.0f), MeshWideSplat(0.0f), MeshWideSplat(1.0f)};
+    // Without an axis channel the axis is z, whose length is exactly 1.
+    const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
+    const __m256 sine = stage.halfTurn[0];
+    MeshWideQuat4 q{_mm256_mul_ps(axis.x, sine), _mm256_mul_ps(axis.y, sine), _mm256_mul_ps(axis.z, sine), stage.halfTurn[1]};
+    if (in.roll != 0.0f)
+        q = MeshWideQuatMultiply(q, lanes.rollTurn);
+    return q;
 }
 
-// Last step: positions, sizes, the matrices and the records.
-template<MeshParticleAlignmentBody Body, class Load>
-MESH_WIDE_INLINE void MeshWideFinish8(
-    const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrices* out)
+// The mirrored sizes, collapsed for dead particles.
+template<class Load>
+MESH_WIDE_INLINE void MeshWideSizes(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, __m256 (&s)[3])
 {
     __m256 sign[3];
     MeshWideMirrorSigns(load.Seeds(in), lanes.mirror, sign);
@@ -775,10 +744,41 @@ MESH_WIDE_INLINE void MeshWideFinish8(
     const __m256 sy = in.uses3DSize ? load(sizes.y) : sx;
     const __m256 sz = in.uses3DSize ? load(sizes.z) : sx;
     const __m256 dead = MeshWideGreaterEqual(load(in.lifePercent), _mm256_set1_ps(100.0f));
-    const __m256 s[3] = {_mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy)), _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz))};
+    s[0] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[0], sx));
+    s[1] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[1], sy));
+    s[2] = _mm256_andnot_ps(dead, _mm256_mul_ps(sign[2], sz));
+}
+
+// Second step, for Facing and Velocity: the rest of the basis, and the sizes beside the right
+// axis's normalisation.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, MeshWideStage& stage)
+{
+    MeshWideSizes(load, lanes, in, stage.sizes);
+    const MeshWideLanes3 up = Body == kMeshAlignFacing ? lanes.cameraUp : MeshWideLanes3{MeshWideSplat(0.0f), MeshWideSplat(1.0f), MeshWideSplat(0.0f)};
+    const MeshWideLanes3 f = MeshWideTake(stage.B + 6);
+    const MeshWideLanes3 r = MeshWideNormalizedOr(MeshWideCross3(up, f), Vector3f(1.0f, 0.0f, 0.0f));
+    MeshWideKeep(r, stage.B);
+    MeshWideKeep(MeshWideCross3(f, r), stage.B + 3);
+}
+
+// Last step: positions, sizes, the matrices and the records.
+template<MeshParticleAlignmentBody Body, class Load>
+MESH_WIDE_INLINE void MeshWideFinish8(
+    const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrixBlock& out)
+{
+    __m256 s[3];
+    if constexpr (Body == kMeshAlignShared)
+        MeshWideSizes(load, lanes, in, s);
+    else
+    {
+        s[0] = stage.sizes[0];
+        s[1] = stage.sizes[1];
+        s[2] = stage.sizes[2];
+    }
 
     MeshWideLanes3 R[3];
-    MeshWideQuatToMatrix(MeshWideQuat4{stage.q[0], stage.q[1], stage.q[2], stage.q[3]}, R);
+    MeshWideQuatToMatrix(MeshWideTurn(lanes, in, stage), R);
     MeshWideLanes3 B[3];
     if constexpr (Body == kMeshAlignShared)
     {
@@ -792,39 +792,33 @@ MESH_WIDE_INLINE void MeshWideFinish8(
         B[1] = MeshWideTake(stage.B + 3);
         B[2] = MeshWideTake(stage.B + 6);
     }
-    const MeshWideLanes3 worldPosition = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, in);
 
-    MeshWideLanes3 N[3], L[3];
+    // Each field of the eight lanes goes out with one store as soon as it is known.
     const MeshWideLanes3& KL = lanes.scale;
+    auto store = [&](uint32_t field, const MeshWideLanes3& v) MESH_WIDE {
+        _mm256_store_ps(out.field[field], v.x);
+        _mm256_store_ps(out.field[field + 1], v.y);
+        _mm256_store_ps(out.field[field + 2], v.z);
+    };
 #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k)
+    for (uint32_t k = 0; k < 3; ++k)
     {
-        N[k] = MeshWideApply3(B, R[k]);
-        const MeshWideLanes3 scaled = lanes.unitScale ? N[k] : MeshWideApply3(B, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
-        L[k] = MeshWideMul3(scaled, s[k]);
+        const MeshWideLanes3 N = MeshWideApply3(B, R[k]);
+        store(12 + 3 * k, N);
+        const MeshWideLanes3 scaled = lanes.unitScale ? N : MeshWideApply3(B, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
+        const MeshWideLanes3 L = MeshWideMul3(scaled, s[k]);
+        store(3 * k, L);
     }
-    const MeshWideLanes3 t = MeshWideAdd3(MeshWideAdd3(MeshWideAdd3(worldPosition, MeshWideMul3(L[0], lanes.pivot.x)), MeshWideMul3(L[1], lanes.pivot.y)), MeshWideMul3(L[2], lanes.pivot.z));
-
-    // Each particle's 21 floats in three runs of eight (the last run's three spare lanes land in the
-    // next record, whose own stores come later; the batch's last record takes its five alone).
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
-    constexpr size_t kRecord = sizeof(MeshParticleMatrices);
-    static_assert(kRecord == 21 * sizeof(float));
-    __m256 run[8];
-    MeshWideTranspose8({N[1].y, N[1].z, N[2].x, N[2].y, N[2].z, N[2].z, N[2].z, N[2].z}, run);
-#pragma GCC unroll 7
-    for (int j = 0; j < 7; ++j)
-        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord + 64), run[j]);
-    _mm_storeu_ps(reinterpret_cast<float*>(bytes + 7 * kRecord + 64), _mm256_castps256_ps128(run[7]));
-    _mm_store_ss(reinterpret_cast<float*>(bytes + 7 * kRecord + 80), _mm256_extractf128_ps(run[7], 1));
-    MeshWideTranspose8({L[0].x, L[0].y, L[0].z, L[1].x, L[1].y, L[1].z, L[2].x, L[2].y}, run);
-#pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j)
-        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord), run[j]);
-    MeshWideTranspose8({L[2].z, t.x, t.y, t.z, N[0].x, N[0].y, N[0].z, N[1].x}, run);
-#pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j)
-        _mm256_storeu_ps(reinterpret_cast<float*>(bytes + j * kRecord + 32), run[j]);
+    // t = M·(p, 1) + L·pivot in the single form's order, with L read back from the block: its
+    // columns and the position need not stay in registers through the columns' work.
+    MeshWideLanes3 t = Body == kMeshAlignFacing ? MeshWideTake(stage.worldPosition) : MeshWideWorldPosition(load, lanes, in);
+#pragma GCC unroll 3
+    for (uint32_t k = 0; k < 3; ++k)
+    {
+        const __m256 pivot = k == 0 ? lanes.pivot.x : k == 1 ? lanes.pivot.y : lanes.pivot.z;
+        t = MeshWideAdd3(t, MeshWideMul3(MeshWideLanes3{_mm256_load_ps(out.field[3 * k]), _mm256_load_ps(out.field[3 * k + 1]), _mm256_load_ps(out.field[3 * k + 2])}, pivot));
+    }
+    store(9, t);
 }
 
 // Batches of eight whose first halves run together.
@@ -832,7 +826,7 @@ constexpr uint32_t kMeshWideStaged = 4;
 
 // The whole groups of eight from the loader's first particle on; returns how many particles they covered.
 template<MeshParticleAlignmentBody Body, class Loader>
-MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     const MeshWideLanePass lanes(pass);
     const MeshWideSource source(pass, buffer);
@@ -843,10 +837,11 @@ MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshPartic
         MeshWideStage stages[kMeshWideStaged];
         for (uint32_t b = 0; b < batches; ++b)
             MeshWidePrepare8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
+        if constexpr (Body != kMeshAlignShared)
+            for (uint32_t b = 0; b < batches; ++b)
+                MeshWideRotate8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideRotate8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
-        for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out + j + 8 * b);
+            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
         j += 8 * batches;
     }
     return j;
@@ -863,34 +858,50 @@ bool MeshWideLanesAvailable()
 }
 
 template<MeshParticleAlignmentBody Body>
-void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     uint32_t j = 0;
     if (MeshWideLanesAvailable() && count >= 8)
         j = MeshWideGroups<Body>(MeshWideRangeLoader{first}, count, pass, buffer, out);
-    const MeshLanePass lanes(pass);
-    for (; j + 4 <= count; j += 4)
-        MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, lanes, buffer, out + j);
+    // The four-lane values are spread only when there is a group of four left.
+    if (j + 4 <= count)
+    {
+        const MeshLanePass lanes(pass);
+        for (; j + 4 <= count; j += 4)
+            MeshTransform4<Body>(MeshRangeLoader{first + j}, pass, lanes, buffer, &out[j / 8].field[0][j % 8]);
+    }
     for (; j < count; ++j)
-        MeshParticleTransform<Body>(first + j, pass, buffer, out[j]);
+    {
+        MeshParticleMatrices m;
+        MeshParticleTransform<Body>(first + j, pass, buffer, m);
+        StoreMeshParticleMatrices(out, j, m);
+    }
 }
 
 template<MeshParticleAlignmentBody Body>
-void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out)
+void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     uint32_t j = 0;
     if (MeshWideLanesAvailable() && count >= 8)
         j = MeshWideGroups<Body>(MeshWideSlotLoader{slots}, count, pass, buffer, out);
-    const MeshLanePass lanes(pass);
-    for (; j + 4 <= count; j += 4)
-        MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, lanes, buffer, out + j);
+    // The four-lane values are spread only when there is a group of four left.
+    if (j + 4 <= count)
+    {
+        const MeshLanePass lanes(pass);
+        for (; j + 4 <= count; j += 4)
+            MeshTransform4<Body>(MeshSlotLoader{slots + j}, pass, lanes, buffer, &out[j / 8].field[0][j % 8]);
+    }
     for (; j < count; ++j)
-        MeshParticleTransform<Body>(slots[j], pass, buffer, out[j]);
+    {
+        MeshParticleMatrices m;
+        MeshParticleTransform<Body>(slots[j], pass, buffer, m);
+        StoreMeshParticleMatrices(out, j, m);
+    }
 }
 
-template void MeshParticleTransformRange<kMeshAlignShared>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformRange<kMeshAlignFacing>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformRange<kMeshAlignVelocity>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformSlots<kMeshAlignShared>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformSlots<kMeshAlignFacing>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
-template void MeshParticleTransformSlots<kMeshAlignVelocity>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrices*);
+template void MeshParticleTransformRange<kMeshAlignShared>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformRange<kMeshAlignFacing>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformRange<kMeshAlignVelocity>(uint32_t, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformSlots<kMeshAlignShared>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformSlots<kMeshAlignFacing>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);
+template void MeshParticleTransformSlots<kMeshAlignVelocity>(const uint32_t*, uint32_t, const MeshParticlePassValues&, const ParticleBuffer&, MeshParticleMatrixBlock*);

@@ -7,6 +7,8 @@
 //     MeshParticlePassValues pass = MakeMeshParticlePassValues(data, settings, modules, kAlignWorld);
 //     MeshParticleMatrices m;
 //     MeshParticleTransform<kMeshAlignShared>(i, pass, buffer, m);   // a vertex q lands at L·q + t
+//     MeshParticleMatrixBlock blocks[4];                              // or 32 particles at once
+//     MeshParticleTransformRange<kMeshAlignShared>(first, 32, pass, buffer, blocks);
 #include <cmath>
 #include <cstdint>
 
@@ -59,6 +61,33 @@ struct MeshParticleMatrices
     Vector3f c0, c1, c2, t;
     Vector3f n0, n1, n2;
 };
+
+// Eight particles' matrices field by field: field[k][j] is float k of particle j's
+// MeshParticleMatrices (c0, c1, c2, t, n0, n1, n2, x y z each). The batches fill each field of
+// eight particles with one store; the writers read a particle's lane where it lies.
+struct alignas(32) MeshParticleMatrixBlock
+{
+    static constexpr uint32_t kLanes = 8;
+    static constexpr uint32_t kFields = 21;
+    float field[kFields][kLanes];
+};
+
+// One particle's lane of a block.
+struct MeshParticleMatricesAt
+{
+    const float* lane;
+    MeshParticleMatricesAt(const MeshParticleMatrixBlock* blocks, uint32_t j)
+        : lane(&blocks[j / MeshParticleMatrixBlock::kLanes].field[0][j % MeshParticleMatrixBlock::kLanes])
+    {
+    }
+    float operator[](uint32_t k) const { return lane[k * MeshParticleMatrixBlock::kLanes]; }
+    // Column c of the seven (c0, c1, c2, t, n0, n1, n2).
+    Vector3f Column(uint32_t c) const { return Vector3f((*this)[3 * c], (*this)[3 * c + 1], (*this)[3 * c + 2]); }
+    MeshParticleMatrices Get() const { return {Column(0), Column(1), Column(2), Column(3), Column(4), Column(5), Column(6)}; }
+};
+
+// Particle j's matrices into its lane.
+void StoreMeshParticleMatrices(MeshParticleMatrixBlock* blocks, uint32_t j, const MeshParticleMatrices& m);
 
 // The per-pass values for an alignment value as the job sees it (kAlignView for unknown values;
 // kAlignFacing in a shadow-map view is drawn as View).
@@ -230,10 +259,10 @@ inline void MeshParticleTransform(uint32_t i, const MeshParticlePassValues& pass
 // What every alignment body computes for particle i (the body chosen at run time: for tests).
 void MeshParticleTransformFor(MeshParticleAlignmentBody body, uint32_t i, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices& out);
 
-// The same for many particles at once, four at a time (results bit for bit those of the single
-// form): particles first .. first + count - 1, or the listed slots (each below the particle
-// count), into out[0 .. count - 1].
+// The same for many particles at once, eight or four at a time (results bit for bit those of the
+// single form): particles first .. first + count - 1, or the listed slots (each below the particle
+// count), into lanes 0 .. count - 1 of out (lanes past count are left as they are).
 template<MeshParticleAlignmentBody Body>
-void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out);
+void MeshParticleTransformRange(uint32_t first, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out);
 template<MeshParticleAlignmentBody Body>
-void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrices* out);
+void MeshParticleTransformSlots(const uint32_t* slots, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out);

@@ -67,7 +67,8 @@ struct MeshColumns3
     }
 };
 
-inline __m128 MeshVector(const Vector3f& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+// Column c (c0, c1, c2, t, n0, n1, n2) of a particle's lane.
+inline __m128 MeshVector(const MeshParticleMatricesAt& m, uint32_t c) { return _mm_setr_ps(m[3 * c], m[3 * c + 1], m[3 * c + 2], 0.0f); }
 
 // u' = u·su + ou, v' = (v·sv + ov) − ov2; the plain writer's (1, 0, 1, 0, 0) leaves UVs as they are.
 struct UVMap
@@ -130,7 +131,7 @@ void SheetUVMaps(const MeshParticleWriteContext& ctx, float normalisedFrame, Par
 }
 
 template<bool Normal, bool Tangent, bool Color, bool Custom>
-uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour, const MeshParticleMatrices& m,
+uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour, const MeshParticleMatricesAt& m,
     const ParticleUVMaps& maps, uint8_t* out)
 {
     const uint32_t count = source.vertexCount;
@@ -161,7 +162,7 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const MeshParticleCopySo
         const Vector3f v = Vector3f(b.velocity.x[slot] + b.moduleVelocity.x[slot], b.velocity.y[slot] + b.moduleVelocity.y[slot],
                                b.velocity.z[slot] + b.moduleVelocity.z[slot]) *
             modifier;
-        const Vector3f w = m.n0 * v.x + m.n1 * v.y + m.n2 * v.z;
+        const Vector3f w = m.Column(4) * v.x + m.Column(5) * v.y + m.Column(6) * v.z;
         if (slots[kStreamVelocity] >= 0)
             std::memcpy(record + slots[kStreamVelocity], w.GetPtr(), 12);
         if (slots[kStreamSpeed] >= 0)
@@ -170,12 +171,15 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const MeshParticleCopySo
             std::memcpy(record + slots[kStreamSpeed], &speed, 4);
         }
         if (slots[kStreamCenter] >= 0)
-            std::memcpy(record + slots[kStreamCenter], m.t.GetPtr(), 12);
+        {
+            const Vector3f t = m.Column(3);
+            std::memcpy(record + slots[kStreamCenter], t.GetPtr(), 12);
+        }
     }
     const uint32_t recordWords = ctx.rowStride / 4;
-    const MeshColumns3 placement{MeshVector(m.c0), MeshVector(m.c1), MeshVector(m.c2)};
-    const MeshColumns3 turn{MeshVector(m.n0), MeshVector(m.n1), MeshVector(m.n2)};
-    const __m128 translation = MeshVector(m.t);
+    const MeshColumns3 placement{MeshVector(m, 0), MeshVector(m, 1), MeshVector(m, 2)};
+    const MeshColumns3 turn{MeshVector(m, 4), MeshVector(m, 5), MeshVector(m, 6)};
+    const __m128 translation = MeshVector(m, 3);
     // (p·(m + 1)) >> 8 per byte, in 16-bit lanes: 255·256 still fits.
     const __m128i zero = _mm_setzero_si128();
     const __m128i particleBytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(colour)), zero);
@@ -295,7 +299,7 @@ uint8_t* WriteCopy(const MeshParticleWriteContext& ctx, const MeshParticleCopySo
     return out;
 }
 
-using CopyWriter = uint8_t* (*)(const MeshParticleWriteContext&, const MeshParticleCopySource&, uint32_t, uint32_t, const MeshParticleMatrices&, const ParticleUVMaps&,
+using CopyWriter = uint8_t* (*)(const MeshParticleWriteContext&, const MeshParticleCopySource&, uint32_t, uint32_t, const MeshParticleMatricesAt&, const ParticleUVMaps&,
     uint8_t*);
 
 // By normal, tangent, colour and custom streams (bit 3, 2, 1, 0).
@@ -336,7 +340,7 @@ CopyWriter ChooseCopyWriter(const MeshParticleWriteContext& ctx)
 template<bool Normal, bool Color, bool UV, bool Plain>
 struct UsualCopyWide
 {
-    [[gnu::always_inline, gnu::target("avx2")]] UsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatrices& m, const UVMap& map,
+    [[gnu::always_inline, gnu::target("avx2")]] UsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatricesAt& m, const UVMap& map,
         uint8_t* to)
         : positionAt(source.position.pointer)
         , normalAt(source.normal.pointer)
@@ -347,13 +351,13 @@ struct UsualCopyWide
         , colorStride(source.color.stride)
         , uvStride(source.uv[0].stride)
         , out(to)
-        , c0(MeshVector(m.c0))
-        , c1(MeshVector(m.c1))
-        , c2(MeshVector(m.c2))
-        , t(MeshVector(m.t))
-        , n0(MeshVector(m.n0))
-        , n1(MeshVector(m.n1))
-        , n2(MeshVector(m.n2))
+        , c0(MeshVector(m, 0))
+        , c1(MeshVector(m, 1))
+        , c2(MeshVector(m, 2))
+        , t(MeshVector(m, 3))
+        , n0(MeshVector(m, 4))
+        , n1(MeshVector(m, 5))
+        , n2(MeshVector(m, 6))
         // The particle's bytes as words, twice: one set for each of two vertices.
         , particleWords(_mm_cvtepu8_epi16(_mm_set1_epi32(int(colour))))
         , uvScale(_mm_setr_ps(map.su, map.sv, 0.0f, 0.0f))
@@ -408,7 +412,7 @@ struct UsualCopyWide
 };
 
 template<bool Normal, bool Color, bool UV, bool Plain>
-[[gnu::target("avx2")]] uint8_t* WriteUsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatrices& m, const UVMap& map, uint8_t* out)
+[[gnu::target("avx2")]] uint8_t* WriteUsualCopyWide(const MeshParticleCopySource& source, uint32_t colour, const MeshParticleMatricesAt& m, const UVMap& map, uint8_t* out)
 {
     UsualCopyWide<Normal, Color, UV, Plain> copy(source, colour, m, map, out);
     const uint32_t count = source.vertexCount;
@@ -424,7 +428,7 @@ template<bool Normal, bool Color, bool UV, bool Plain>
     return copy.out;
 }
 
-using UsualCopyWriter = uint8_t* (*)(const MeshParticleCopySource&, uint32_t, const MeshParticleMatrices&, const UVMap&, uint8_t*);
+using UsualCopyWriter = uint8_t* (*)(const MeshParticleCopySource&, uint32_t, const MeshParticleMatricesAt&, const UVMap&, uint8_t*);
 
 // By normal, colour, UV set and plain maps (bit 3, 2, 1, 0).
 constexpr UsualCopyWriter kUsualCopyWriters[16] = {
@@ -525,7 +529,7 @@ MeshParticleCopySource MakeMeshParticleCopySource(const SharedMeshData& mesh, co
 }
 
 uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
-    const MeshParticleMatrices& m, uint8_t* out)
+    const MeshParticleMatricesAt& m, uint8_t* out)
 {
     static const ParticleUVMaps kPlain;
     if (source.writer >= 0)
@@ -534,7 +538,7 @@ uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const Me
 }
 
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
-    const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
+    const MeshParticleMatricesAt& m, float normalisedFrame, uint8_t* out)
 {
     if (ctx.data == nullptr)
         return WriteMeshParticleVertices(ctx, source, slot, colour, m, out);
@@ -548,13 +552,17 @@ uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, con
 uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, uint8_t* out)
 {
-    return WriteMeshParticleVertices(ctx, MakeMeshParticleCopySource(mesh, ctx), slot, colour, m, out);
+    MeshParticleMatrixBlock block;
+    StoreMeshParticleMatrices(&block, 0, m);
+    return WriteMeshParticleVertices(ctx, MakeMeshParticleCopySource(mesh, ctx), slot, colour, MeshParticleMatricesAt(&block, 0), out);
 }
 
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out)
 {
-    return WriteMeshParticleVerticesSheet(ctx, MakeMeshParticleCopySource(mesh, ctx), slot, colour, m, normalisedFrame, out);
+    MeshParticleMatrixBlock block;
+    StoreMeshParticleMatrices(&block, 0, m);
+    return WriteMeshParticleVerticesSheet(ctx, MakeMeshParticleCopySource(mesh, ctx), slot, colour, MeshParticleMatricesAt(&block, 0), normalisedFrame, out);
 }
 
 uint32_t* AppendMeshTriangleIndices(uint32_t* out, const uint32_t* indices, uint32_t count, uint32_t base) { return AppendIndices(out, indices, count, base); }

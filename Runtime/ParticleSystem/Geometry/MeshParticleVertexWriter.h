@@ -69,11 +69,12 @@ uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const Sh
 // The same with the UV sets of the sheet's UV mask on the frame's tile (normalisedFrame in 0..1).
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const SharedMeshData& mesh, uint32_t slot, uint32_t colour,
     const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out);
-// Both from channels looked up beforehand for the same context.
+// Both from channels looked up beforehand for the same context, with the matrices in a lane of a
+// block as the batched transforms leave them.
 uint8_t* WriteMeshParticleVertices(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
-    const MeshParticleMatrices& m, uint8_t* out);
+    const MeshParticleMatricesAt& m, uint8_t* out);
 uint8_t* WriteMeshParticleVerticesSheet(const MeshParticleWriteContext& ctx, const MeshParticleCopySource& source, uint32_t slot, uint32_t colour,
-    const MeshParticleMatrices& m, float normalisedFrame, uint8_t* out);
+    const MeshParticleMatricesAt& m, float normalisedFrame, uint8_t* out);
 
 // Writes the whole triangles of the list plus `base` and returns out + count: a trailing partial
 // triangle (a count that is not a multiple of 3) is filled with `base`, degenerate.

@@ -261,7 +261,7 @@ TEST(MeshParticleTransform, BatchesGiveEveryParticleTheSingleFormsBitsInEveryLan
         {"euler, every flip", true, true, false, false, 0.0f, {0.3f, 0.6f, 0.9f}, {1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
     };
     // 23 reaches every lane width's tail; 41 fills a whole run of wide batches and ends a range
-    // exactly on a batch, with a guard record after it.
+    // exactly on a batch, with guard lanes after it.
     for (const uint32_t kParticles : {23u, 41u})
     for (const auto& c : cases)
     {
@@ -290,9 +290,11 @@ TEST(MeshParticleTransform, BatchesGiveEveryParticleTheSingleFormsBitsInEveryLan
         order[4] = order[1];
         for (const MeshParticleAlignmentBody body : {kMeshAlignShared, kMeshAlignFacing, kMeshAlignVelocity})
         {
-            std::vector<MeshParticleMatrices> single(kParticles), range(kParticles), slots(kParticles);
-            std::memset(&range.back(), 0x5A, sizeof(MeshParticleMatrices));
-            const MeshParticleMatrices guard = range.back();
+            const size_t blocks = kParticles / MeshParticleMatrixBlock::kLanes + 1;
+            std::vector<MeshParticleMatrices> single(kParticles);
+            std::vector<MeshParticleMatrixBlock> range(blocks), slots(blocks);
+            std::memset(range.data(), 0x5A, blocks * sizeof(MeshParticleMatrixBlock));
+            const std::vector<MeshParticleMatrixBlock> guard = range;
             for (uint32_t j = 0; j < kParticles; ++j)
                 MeshParticleTransformFor(body, j, pass, *particles, single[j]);
             switch (body)
@@ -314,11 +316,17 @@ TEST(MeshParticleTransform, BatchesGiveEveryParticleTheSingleFormsBitsInEveryLan
             {
                 if (j + 1 < kParticles)
                 {
-                    EXPECT_EQ(std::memcmp(&range[j], &single[j + 1], sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ", range " << j;
+                    const MeshParticleMatrices m = MeshParticleMatricesAt(range.data(), j).Get();
+                    EXPECT_EQ(std::memcmp(&m, &single[j + 1], sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ", range " << j;
                 }
-                EXPECT_EQ(std::memcmp(&slots[j], &single[order[j]], sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ", slot " << j;
+                const MeshParticleMatrices m = MeshParticleMatricesAt(slots.data(), j).Get();
+                EXPECT_EQ(std::memcmp(&m, &single[order[j]], sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ", slot " << j;
             }
-            EXPECT_EQ(std::memcmp(&range.back(), &guard, sizeof(MeshParticleMatrices)), 0) << c.name << ", body " << int(body) << ": the range wrote past its end";
+            // Every lane from the range's count on keeps its bytes.
+            for (uint32_t j = kParticles - 1; j < blocks * MeshParticleMatrixBlock::kLanes; ++j)
+                for (uint32_t k = 0; k < MeshParticleMatrixBlock::kFields; ++k)
+                    EXPECT_EQ(std::memcmp(&range[j / 8].field[k][j % 8], &guard[j / 8].field[k][j % 8], 4), 0)
+                        << c.name << ", body " << int(body) << ": the range wrote lane " << j << " past its end";
         }
     }
 }
