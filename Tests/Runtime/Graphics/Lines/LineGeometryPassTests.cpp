@@ -23,18 +23,15 @@ public:
     LinePassTestSource()
     {
         localToWorld.SetIdentity();
-        parameters->alignment = 1;
+        m_Parameters = LineParameters::Create(kMemRenderer);
+        m_Positions = SharedLinePositions::Create(kMemRenderer);
+        m_Parameters->alignment = 1;
     }
     ~LinePassTestSource() override
     {
-        LineParameters::Release(parameters);
-        SharedLinePositions::Release(positions);
+        LineParameters::Release(m_Parameters);
+        SharedLinePositions::Release(m_Positions);
     }
-    LineGeometryRecord& GetLineGeometryRecord() override { return record; }
-    LineParameters* GetLineParameters() override { return parameters; }
-    SharedLinePositions* GetLinePositions() override { return positions; }
-    bool GetLineLoop() const override { return loop; }
-    bool GetLineUseWorldSpace() const override { return worldSpace; }
     Matrix4x4f GetLineLocalToWorld() const override { return localToWorld; }
     float GetLineLargestWorldExtent() const override { return 0.0f; }
     int32_t GetLineInstanceID() const override { return instanceID; }
@@ -46,12 +43,13 @@ public:
             positions->items[i] = Vector3f(float(i), 0.0f, 0.0f);
     }
 
-    LineGeometryRecord record;
-    LineParameters* parameters = LineParameters::Create(kMemRenderer);
-    SharedLinePositions* positions = SharedLinePositions::Create(kMemRenderer);
+    // The members the pass reads, under the names the tests use.
+    LineGeometryRecord& record = m_Geometry;
+    LineParameters*& parameters = m_Parameters;
+    SharedLinePositions*& positions = m_Positions;
+    uint8_t& loop = m_Loop;
+    uint8_t& worldSpace = m_UseWorldSpace;
     Matrix4x4f localToWorld;
-    bool loop = false;
-    bool worldSpace = true;
     int32_t instanceID = 12;
 };
 
