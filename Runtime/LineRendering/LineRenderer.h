@@ -52,12 +52,8 @@ public:
     // The transform step of the type's job: the bounds of the positions and the matrices.
     void UpdateLineTransformInfo(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame);
 
-    // What the geometry pass reads.
-    LineGeometryRecord& GetLineGeometryRecord() override { return m_Geometry; }
-    LineParameters* GetLineParameters() override { return m_Parameters; }
-    SharedLinePositions* GetLinePositions() override { return m_Positions; }
-    bool GetLineLoop() const override { return m_Loop != 0; }
-    bool GetLineUseWorldSpace() const override { return m_UseWorldSpace != 0; }
+    // What the geometry pass asks for beyond the members it reads (positions, parameters, flags
+    // and the geometry record live in LineGeometrySource).
     Matrix4x4f GetLineLocalToWorld() const override { return GetTransformInfo().worldMatrix; }
     float GetLineLargestWorldExtent() const override;
     int32_t GetLineInstanceID() const override { return GetInstanceID(); }
@@ -76,12 +72,6 @@ public:
 private:
     friend struct LineRendererTransferAccess;
     void ReleaseSharedData();
-
-    uint8_t m_UseWorldSpace = 1;
-    uint8_t m_Loop = 0;
-    LineParameters* m_Parameters = nullptr;
-    SharedLinePositions* m_Positions = nullptr;
-    LineGeometryRecord m_Geometry;
 };
 
 void UpdateLineRendererTransforms(const TransformAccess* transforms, uint32_t count, int32_t frame);

@@ -44,26 +44,20 @@ public:
     BenchLineSource()
     {
         localToWorld.SetIdentity();
+        m_Parameters = LineParameters::Create(kMemRenderer);
+        m_Positions = SharedLinePositions::Create(kMemRenderer);
         for (int i = 0; i < 8; ++i)
-            positions->items.push_back(Vector3f(float(i), float(i & 1), 0.0f));
+            m_Positions->items.push_back(Vector3f(float(i), float(i & 1), 0.0f));
     }
     ~BenchLineSource() override
     {
-        LineParameters::Release(parameters);
-        SharedLinePositions::Release(positions);
+        LineParameters::Release(m_Parameters);
+        SharedLinePositions::Release(m_Positions);
     }
-    LineGeometryRecord& GetLineGeometryRecord() override { return record; }
-    LineParameters* GetLineParameters() override { return parameters; }
-    SharedLinePositions* GetLinePositions() override { return positions; }
-    bool GetLineLoop() const override { return false; }
-    bool GetLineUseWorldSpace() const override { return true; }
     Matrix4x4f GetLineLocalToWorld() const override { return localToWorld; }
     float GetLineLargestWorldExtent() const override { return 4.0f; }
     int32_t GetLineInstanceID() const override { return 1; }
 
-    LineGeometryRecord record;
-    LineParameters* parameters = LineParameters::Create(kMemRenderer);
-    SharedLinePositions* positions = SharedLinePositions::Create(kMemRenderer);
     Matrix4x4f localToWorld;
 };
 
@@ -117,16 +111,18 @@ void BM_LineJobRecordsPlainLoop(benchmark::State& state)
         {
             BenchLineSource& s = *lines[size_t(i)];
             LineParameters& p = *s.GetLineParameters();
-            const uint64_t vertices = ComputeLineVertexCount(int64_t(s.positions->items.size()), p.numCornerVertices, p.numCapVertices, false);
+            SharedLinePositions* positions = s.GetLinePositions();
+            const uint64_t vertices = ComputeLineVertexCount(int64_t(positions->items.size()), p.numCornerVertices, p.numCapVertices, false);
             LineGeometryJob& job = jobs[size_t(i)];
             job.parameters = &p;
-            job.positions = s.positions;
+            job.positions = positions;
             ComputeLineFrame(s, p, view, viewToWorld, job.worldToFrame, job.frameToWorld);
-            job.pointCount = int32_t(s.positions->items.size());
+            job.pointCount = int32_t(positions->items.size());
             items[size_t(i)].vertexCount = int32_t(vertices);
             items[size_t(i)].vertexStride = 24;
-            s.record.byteOffset = uint32_t(offset);
-            s.record.vertexCount = vertices;
+            LineGeometryRecord& record = s.GetLineGeometryRecord();
+            record.byteOffset = uint32_t(offset);
+            record.vertexCount = vertices;
             offset += vertices * 24;
         }
         benchmark::DoNotOptimize(jobs.data());

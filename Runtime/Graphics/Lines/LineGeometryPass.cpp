@@ -32,15 +32,7 @@ void FreeLineJobBlock(void* data) { ORVAN_FREE(kMemTempJobAlloc, data); }
 
 enum { kLineSourceAhead = 8 };
 
-// What the pass reads first of a renderer, read a few renderers early.
-struct LineSourceLookAhead
-{
-    LineGeometryRecord* record;
-    LineParameters* parameters;
-    SharedLinePositions* positions;
-};
-
-// The renderer's fields the pass reads follow its source interface (two lines of them).
+// The renderer's members the pass reads and its record (two lines from the source's start).
 inline void PrefetchLineSource(const LineGeometrySource* source)
 {
     const char* at = reinterpret_cast<const char*>(source);
@@ -48,24 +40,21 @@ inline void PrefetchLineSource(const LineGeometrySource* source)
     __builtin_prefetch(at + 64);
 }
 
-// Reads the renderer's pointers and asks for the lines the pass reads (point count, rounding counts,
-// lighting flag) and the ones it writes (the record and the two reference counts).
-inline LineSourceLookAhead LookAheadAtLineSource(LineGeometrySource& source)
+// Asks for the lines the pass reads of the renderer's arrays (point count, rounding counts,
+// lighting flag) and the ones it writes (the two reference counts).
+inline void PrefetchLineSourceArrays(const LineGeometrySource& source)
 {
-    LineSourceLookAhead ahead{&source.GetLineGeometryRecord(), source.GetLineParameters(), source.GetLinePositions()};
-    PrefetchLineForWrite(ahead.record);
-    if (ahead.parameters != nullptr)
+    if (const LineParameters* params = source.GetLineParameters())
     {
-        __builtin_prefetch(&ahead.parameters->numCornerVertices);
-        __builtin_prefetch(&ahead.parameters->generateLightingData);
-        PrefetchLineForWrite(&ahead.parameters->referenceCount);
+        __builtin_prefetch(&params->numCornerVertices);
+        __builtin_prefetch(&params->generateLightingData);
+        PrefetchLineForWrite(&params->referenceCount);
     }
-    if (ahead.positions != nullptr)
+    if (const SharedLinePositions* positions = source.GetLinePositions())
     {
-        __builtin_prefetch(&ahead.positions->items);
-        PrefetchLineForWrite(&ahead.positions->referenceCount);
+        __builtin_prefetch(&positions->items);
+        PrefetchLineForWrite(&positions->referenceCount);
     }
-    return ahead;
 }
 }
 
@@ -114,13 +103,11 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
     view.worldToView.InvertAffine(viewToWorld);
     // Each renderer's arrays are found through its object, a chain of misses the loop would wait on
     // one after the other: objects are asked for 2 x kLineSourceAhead renderers ahead, and
-    // kLineSourceAhead ahead their pointers are read and the lines the loop reads and writes are
-    // asked for.
-    LineSourceLookAhead ahead[kLineSourceAhead];
+    // kLineSourceAhead ahead the lines the loop reads and writes of their arrays.
     for (int i = 0; i < count && i < 2 * kLineSourceAhead; ++i)
         PrefetchLineSource(sources[i]);
     for (int i = 0; i < count && i < kLineSourceAhead; ++i)
-        ahead[i] = LookAheadAtLineSource(*sources[i]);
+        PrefetchLineSourceArrays(*sources[i]);
     int filled = 0;
     uint64_t offset = 0;
     for (int i = 0; i < count; ++i)
@@ -129,13 +116,12 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
             PrefetchLineJobSlot(block, filled + kLinePrefetchAhead);
         if (i + 2 * kLineSourceAhead < count)
             PrefetchLineSource(sources[i + 2 * kLineSourceAhead]);
-        LineSourceLookAhead& slot = ahead[i % kLineSourceAhead];
-        LineParameters* params = slot.parameters;
-        SharedLinePositions* positions = slot.positions;
-        LineGeometryRecord& record = *slot.record;
         if (i + kLineSourceAhead < count)
-            slot = LookAheadAtLineSource(*sources[i + kLineSourceAhead]);
+            PrefetchLineSourceArrays(*sources[i + kLineSourceAhead]);
         LineGeometrySource& source = *sources[i];
+        LineParameters* params = source.GetLineParameters();
+        SharedLinePositions* positions = source.GetLinePositions();
+        LineGeometryRecord& record = source.GetLineGeometryRecord();
         record.vertexCount = 0;
         if (params == nullptr || positions == nullptr || positions->items.size() < 2)
             continue;
@@ -158,7 +144,14 @@ void PrepareLineGeometryJobs(LineGeometrySource* const* sources, int count, cons
         LineGeometryJob& job = block->jobs[filled];
         job.parameters = params;
         job.positions = positions;
-        ComputeLineFrame(source, *params, view.worldToView, viewToWorld, job.worldToFrame, job.frameToWorld);
+        // Most lines face the view in world space: their frame is the view's.
+        if (params->alignment == 0 && source.GetLineUseWorldSpace())
+        {
+            job.worldToFrame = view.worldToView;
+            job.frameToWorld = viewToWorld;
+        }
+        else
+            ComputeLineFrame(source, *params, view.worldToView, viewToWorld, job.worldToFrame, job.frameToWorld);
         job.pointCount = int32_t(points);
         job.shadowBiasFactor = view.shadowCaster ? params->shadowBias : 0.0f;
         job.loop = loop ? 1 : 0;

@@ -38,20 +38,30 @@ struct LineGeometryView
     LineGeometryView() { worldToView.SetIdentity(); }
 };
 
-// What the pass reads of a line renderer.
+// What the pass reads of a line renderer. The fields it reads of every renderer are plain members
+// here, read without a call; the rest, needed only by lines that face their transform, lie in
+// local space or are refused, are asked for through the virtual functions.
 class LineGeometrySource
 {
 public:
     virtual ~LineGeometrySource() = default;
-    virtual LineGeometryRecord& GetLineGeometryRecord() = 0;
-    virtual LineParameters* GetLineParameters() = 0;
-    virtual SharedLinePositions* GetLinePositions() = 0;
-    virtual bool GetLineLoop() const = 0;
-    virtual bool GetLineUseWorldSpace() const = 0;
+    LineGeometryRecord& GetLineGeometryRecord() { return m_Geometry; }
+    LineParameters* GetLineParameters() const { return m_Parameters; }
+    SharedLinePositions* GetLinePositions() const { return m_Positions; }
+    bool GetLineLoop() const { return m_Loop != 0; }
+    bool GetLineUseWorldSpace() const { return m_UseWorldSpace != 0; }
     virtual Matrix4x4f GetLineLocalToWorld() const = 0;
     // The largest half-extent of the renderer's world bounds.
     virtual float GetLineLargestWorldExtent() const = 0;
     virtual int32_t GetLineInstanceID() const = 0;
+
+protected:
+    // The pointers and flags first: with the vtable they share the object's first cache line.
+    LineParameters* m_Parameters = nullptr;
+    SharedLinePositions* m_Positions = nullptr;
+    uint8_t m_UseWorldSpace = 1;
+    uint8_t m_Loop = 0;
+    LineGeometryRecord m_Geometry;
 };
 
 inline constexpr const char* kTooManyLineVerticesWarning =

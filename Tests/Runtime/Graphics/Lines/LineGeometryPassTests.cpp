@@ -23,18 +23,15 @@ public:
     LinePassTestSource()
     {
         localToWorld.SetIdentity();
-        parameters->alignment = 1;
+        m_Parameters = LineParameters::Create(kMemRenderer);
+        m_Positions = SharedLinePositions::Create(kMemRenderer);
+        m_Parameters->alignment = 1;
     }
     ~LinePassTestSource() override
     {
-        LineParameters::Release(parameters);
-        SharedLinePositions::Release(positions);
+        LineParameters::Release(m_Parameters);
+        SharedLinePositions::Release(m_Positions);
     }
-    LineGeometryRecord& GetLineGeometryRecord() override { return record; }
-    LineParameters* GetLineParameters() override { return parameters; }
-    SharedLinePositions* GetLinePositions() override { return positions; }
-    bool GetLineLoop() const override { return loop; }
-    bool GetLineUseWorldSpace() const override { return worldSpace; }
     Matrix4x4f GetLineLocalToWorld() const override { return localToWorld; }
     float GetLineLargestWorldExtent() const override { return 0.0f; }
     int32_t GetLineInstanceID() const override { return instanceID; }
@@ -46,12 +43,13 @@ public:
             positions->items[i] = Vector3f(float(i), 0.0f, 0.0f);
     }
 
-    LineGeometryRecord record;
-    LineParameters* parameters = LineParameters::Create(kMemRenderer);
-    SharedLinePositions* positions = SharedLinePositions::Create(kMemRenderer);
+    // The members the pass reads, under the names the tests use.
+    LineGeometryRecord& record = m_Geometry;
+    LineParameters*& parameters = m_Parameters;
+    SharedLinePositions*& positions = m_Positions;
+    uint8_t& loop = m_Loop;
+    uint8_t& worldSpace = m_UseWorldSpace;
     Matrix4x4f localToWorld;
-    bool loop = false;
-    bool worldSpace = true;
     int32_t instanceID = 12;
 };
 
@@ -69,11 +67,15 @@ public:
         const auto* block = static_cast<const LineJobBlock<LineGeometryJob>*>(jobData);
         for (int i = 0; i < count; ++i)
             countsAtHandOver.push_back({block->jobs[i].parameters->referenceCount.load(), block->jobs[i].positions->referenceCount.load()});
+        firstWorldToFrame = block->jobs[0].worldToFrame;
+        firstFrameToWorld = block->jobs[0].frameToWorld;
         return GfxDevice::ScheduleGeometryJob(fence, itemJob, combine, hook, jobData, items, count, vertices, indices);
     }
     int batches = 0;
     int jobsInLastBatch = 0;
     std::vector<std::pair<int32_t, int32_t>> countsAtHandOver; // (parameters, positions) per job
+    Matrix4x4f firstWorldToFrame;
+    Matrix4x4f firstFrameToWorld;
 };
 
 class LineGeometryPassTest : public testing::Test
@@ -254,6 +256,37 @@ TEST_F(LineGeometryPassTest, LocalSpaceLinesAreDrawnThroughTheirTransform)
     const uint8_t* v = Vertices(line.record);
     // The second point (1, 0, 0) is at x = 3 in the world.
     EXPECT_NEAR(FloatAt(v, 2 * 24), 3.0f, 1e-4f);
+}
+
+// A view-facing world-space line takes its frame from the view without the frame function: every
+// mix of alignment and space must get the matrices that function gives, under a turned and moved view.
+TEST_F(LineGeometryPassTest, EachLineGetsTheFrameOfItsAlignmentAndSpace)
+{
+    view.worldToView.SetTRInverse(Vector3f(1.0f, -2.0f, 5.0f), Quaternionf(0.18f, 0.36f, 0.0f, 0.915f));
+    Matrix4x4f viewToWorld;
+    view.worldToView.InvertAffine(viewToWorld);
+    struct Case
+    {
+        int32_t alignment;
+        bool worldSpace;
+    };
+    for (const Case c : {Case{0, true}, Case{0, false}, Case{1, true}, Case{1, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "alignment " << c.alignment << ", world space " << c.worldSpace);
+        LinePassTestSource line;
+        line.SetPoints(2);
+        line.parameters->alignment = c.alignment;
+        line.worldSpace = c.worldSpace ? 1 : 0;
+        line.localToWorld.SetTRS(Vector3f(0.0f, 4.0f, -1.0f), Quaternionf(0.0f, 0.6f, 0.0f, 0.8f), Vector3f(2.0f, 2.0f, 2.0f));
+        Run({&line});
+        Matrix4x4f worldToFrame, frameToWorld;
+        ComputeLineFrame(line, *line.parameters, view.worldToView, viewToWorld, worldToFrame, frameToWorld);
+        for (int e = 0; e < 16; ++e)
+        {
+            EXPECT_EQ(device.firstWorldToFrame.m_Data[e], worldToFrame.m_Data[e]) << "world to frame " << e;
+            EXPECT_EQ(device.firstFrameToWorld.m_Data[e], frameToWorld.m_Data[e]) << "frame to world " << e;
+        }
+    }
 }
 
 TEST_F(LineGeometryPassTest, DrawingARecordDrawsItsStripFromItsFirstVertex)
