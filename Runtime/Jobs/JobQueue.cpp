@@ -592,14 +592,17 @@ void JobQueue::WaitForJobGroup(JobGroupHandle handle)
         // nobody else would start it.
         if (ExecuteOneJob())
             continue;
+        // Look a little before giving the processor up: the group's last jobs are often microseconds
+        // from done, and a thread that yields on a busy machine may not get its processor back for a
+        // whole time slice, holding up whoever waits for the job it runs.
+        const uint64_t runningVersion = state.version;
+        if (PollForWork(kIdlePollNanoseconds, [&] { return jobstate::LoadVersion(&group->state) != runningVersion; }))
+            continue;
         if (!IsMainThread())
         {
             YieldProcessor();
             continue;
         }
-        const uint64_t runningVersion = state.version;
-        if (PollForWork(kIdlePollNanoseconds, [&] { return jobstate::LoadVersion(&group->state) != runningVersion; }))
-            continue;
         JobNode* wakeUp = TakeJobNode();
         if (wakeUp == nullptr)
         {

@@ -28,7 +28,7 @@ public:
     // The boot option that bounds how often an idle worker yields before it sleeps.
     static constexpr const char* kSpinLimitOption = "max-num-loops-no-job-before-going-idle";
     static constexpr int kDefaultSpinLimit = 10;
-    // How long a worker that has just run jobs, or the main thread before it sleeps in a wait,
+    // How long a worker that has just run jobs, or a waiting thread before it yields or sleeps,
     // keeps looking for work. Chained jobs arrive microseconds apart; sleeping between them costs
     // the thread that releases them a system call to wake the sleeper, and the sleeper its wake-up
     // latency. A worker that woke without finding work does not look again before sleeping.
