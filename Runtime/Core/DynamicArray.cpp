@@ -1,7 +1,6 @@
 #include "Runtime/Core/DynamicArray.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -11,9 +10,12 @@ namespace
 // storage exists, so a failed request loses nothing.
 bool Reallocate(DynamicArrayData& array, size_t c, size_t elementSize, size_t alignment)
 {
-    if (c > std::numeric_limits<size_t>::max() / elementSize / 2)
+    // The capacity word holds c shifted left by one, so c × element size × 2 must fit. Checked by multiplying:
+    // a division by the element size stalled every growth.
+    size_t bytes = 0;
+    size_t doubled = 0;
+    if (__builtin_mul_overflow(c, elementSize, &bytes) || __builtin_mul_overflow(bytes, size_t{2}, &doubled))
         return false;
-    const size_t bytes = c * elementSize;
 
     if (array.OwnsData())
     {

@@ -73,7 +73,9 @@ public:
     ~dynamic_array()
     {
         DestroyElements();
-        DynamicArrayDestroy(*this);
+        // Most arrays die empty (a mesh record's unused caches): the call is made only for storage.
+        if (m_ptr != nullptr)
+            DynamicArrayDestroy(*this);
     }
 
     size_t size() const { return m_size; }
@@ -187,7 +189,8 @@ public:
     void clear_dealloc()
     {
         DestroyElements();
-        DynamicArrayDestroy(*this);
+        if (m_ptr != nullptr)
+            DynamicArrayDestroy(*this);
         m_size = 0;
         m_capacity = 0;
     }

@@ -26,6 +26,18 @@ ScriptingArrayPtr AsArray(ScriptingObjectRef object)
     return reinterpret_cast<ScriptingArrayPtr>(object);
 }
 
+// The elements of a managed array lent for its first count entries: null for none, a raise for a negative count or
+// an array that holds fewer. The address is worked out here rather than through calls: every mesh write of a rebuilt
+// UI graphic passes through this.
+const void* LentElements(ScriptingObjectRef values, int32_t count, const char* fewerMessage)
+{
+    if (count == 0)
+        return nullptr;
+    if (count < 0 || zorbel::ArrayLength(AsArray(values)) < size_t(count))
+        RaiseManagedException(CreateArgumentException(fewerMessage, count));
+    return reinterpret_cast<const uint8_t*>(values) + kScriptingArrayElementsOffset;
+}
+
 ScriptingObjectRef NewArrayOf(const char* assembly, const char* ns, const char* name, size_t length)
 {
     ScriptingClassPtr klass = FindClassInAssembly(assembly, ns, name);
@@ -74,14 +86,12 @@ bool Mesh_SetIndicesImpl(ScriptingObjectRef self, int32_t subMesh, int32_t topol
     int32_t baseVertex)
 {
     Mesh& mesh = Self(self);
-    if (count < 0 || (count > 0 && !ManagedArrayHolds(AsArray(indices), size_t(count))))
-        RaiseManagedException(CreateArgumentException("The index array holds fewer than %d indices", count));
+    const auto* values = static_cast<const uint32_t*>(LentElements(indices, count, "The index array holds fewer than %d indices"));
     if (subMesh == -1)
     {
         mesh.SetSubMeshCount(1, calculateBounds);
         subMesh = 0;
     }
-    const uint32_t* values = count > 0 ? static_cast<const uint32_t*>(ScriptingArrayElementAddress(AsArray(indices), 0, 4)) : nullptr;
     return mesh.SetIndices(values, uint32_t(count), subMesh, topology, calculateBounds, baseVertex);
 }
 
@@ -95,12 +105,10 @@ bool Mesh_HasChannel(ScriptingObjectRef self, int32_t channel)
 void Mesh_SetArrayForChannelImpl(ScriptingObjectRef self, int32_t channel, int32_t type, int32_t dimension, ScriptingObjectRef values, int32_t count)
 {
     Mesh& mesh = Self(self);
-    if (count < 0 || (count > 0 && !ManagedArrayHolds(AsArray(values), size_t(count))))
-        RaiseManagedException(CreateArgumentException("The array holds fewer than %d elements", count));
+    const void* data = LentElements(values, count, "The array holds fewer than %d elements");
     VertexChannelFormat format{};
     if (channel == kShaderChannelVertex)
     {
-        const void* data = count > 0 ? ScriptingArrayElementAddress(AsArray(values), 0, sizeof(Vector3f)) : nullptr;
         mesh.SetVertices(static_cast<const Vector3f*>(data), uint32_t(count));
         return;
     }
@@ -111,8 +119,6 @@ void Mesh_SetArrayForChannelImpl(ScriptingObjectRef self, int32_t channel, int32
             mesh.SetChannelValues(channel, VertexChannelFormat{kVertexFormatFloat, 1}, nullptr, 0);
         return;
     }
-    const size_t elementBytes = channel == kShaderChannelColor && type != kChannelTypeFloat ? 4 : size_t(format.dimension) * 4;
-    const void* data = count > 0 ? ScriptingArrayElementAddress(AsArray(values), 0, elementBytes) : nullptr;
     mesh.SetChannelValues(channel, format, data, uint32_t(count));
 }
 

@@ -18,11 +18,13 @@
 
 namespace
 {
-// An optional object argument: null for a null, destroyed or other-typed wrapper.
+// An optional object argument: null for a null, destroyed or other-typed wrapper. The type is asked of the object's
+// own type index: a language cast walked the class hierarchy on every mesh hand-over of a rebuilt graphic.
 template<class T>
 T* ObjectArgOrNull(ScriptingObjectRef wrapper)
 {
-    return wrapper != nullptr ? dynamic_cast<T*>(GetCachedPtr(wrapper)) : nullptr;
+    Object* object = wrapper != nullptr ? GetCachedPtr(wrapper) : nullptr;
+    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
 }
 
 UI::Canvas& CanvasSelf(ScriptingObjectRef self) { return *RequireEngineObject<UI::Canvas>(self); }

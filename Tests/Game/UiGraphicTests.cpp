@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "Managed/Engine/CoreModule/Mesh.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/UIModule/UIModule.h"
 #include "Managed/UI/MeshEffects.h"
@@ -18,6 +19,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Tests/Game/GameTestFixture.h"
+#include "Zorbel/InternalCall.h"
 
 namespace GameTests {
 namespace {
@@ -164,6 +166,41 @@ TEST_F(UiGraphicRebuildTest, GraphicsSharingTheWorkerMeshKeepTheirOwnGeometry)
     EXPECT_EQ(DrawnBy(plain)->GetIndexCount(), 6u);
     EXPECT_EQ(DrawnBy(shadowed)->vertexData.GetVertexCount(), 12u);
     EXPECT_EQ(DrawnBy(shadowed)->GetIndexCount(), 12u);
+}
+
+// The renderer's mesh call takes a mesh only from a live mesh wrapper: any other object, or none, leaves it with no
+// mesh at all, so the previous one is let go either way.
+TEST_F(UiGraphicRebuildTest, TheRendererTakesAMeshOnlyFromAMeshWrapper)
+{
+    using SetMeshCall = void (*)(zorbel::Object*, zorbel::Object*);
+    const auto setMesh = reinterpret_cast<SetMeshCall>(const_cast<void*>(zorbel::LookupInternalCall("OrvanEngine.CanvasRenderer::SetMesh", nullptr)));
+    ASSERT_NE(setMesh, nullptr);
+    Ref<Ui::UiGraphic> graphic = Graphic("Graphic");
+    Ref<Managed::OrvanEngine::Mesh> mesh = zorbel::New<Managed::OrvanEngine::Mesh>();
+    struct Case
+    {
+        const char* name;
+        zorbel::Object* argument;
+        bool takesIt;
+    };
+    const Case cases[] = {
+        {"a mesh", mesh.Object(), true},
+        {"a canvas component", canvas.Object(), false},
+        {"a game object", root.Object(), false},
+        {"the renderer itself", graphic->GetCanvasRenderer().Object(), false},
+        {"nothing", nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        Canvas::SendWillRenderCanvases();
+        ASSERT_NE(DrawnBy(graphic), nullptr) << c.name;
+        setMesh(graphic->GetCanvasRenderer().Object(), c.argument);
+        EXPECT_EQ(DrawnBy(graphic) != nullptr, c.takesIt) << c.name;
+        if (c.takesIt)
+            EXPECT_EQ(DrawnBy(graphic)->vertexData.GetVertexCount(), 0u) << c.name << ": the new mesh's own data";
+        graphic->MarkVerticesDirty();
+    }
+    Managed::OrvanEngine::Object::DestroyImmediate(mesh);
 }
 
 TEST_F(UiGraphicRebuildTest, ACulledGraphicKeepsItsDirtyFlagsUntilItIsShownAgain)

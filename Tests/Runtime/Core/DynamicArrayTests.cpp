@@ -142,6 +142,41 @@ TEST(DynamicArray, FailedReallocationKeepsTheData)
     EXPECT_EQ(Contents(array), (std::vector<int64_t>{1, 2, 3, 4, 5}));
 }
 
+// The largest count whose capacity word (count shifted left by one) still holds count × element size is passed to
+// the allocator, which refuses it and reports; one more is refused before the allocator is asked, silently. A
+// 12-byte element shows the bound is rounded down, not taken from a power of two.
+template<typename T>
+void ExpectCountBoundAt(size_t largest)
+{
+    dynamic_array<T> array;
+    array.push_back(T{});
+    {
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(array.reserve(largest)) << sizeof(T);
+        EXPECT_EQ(log.FirstLines(), std::vector<std::string>{"Could not allocate memory: System out of memory!"}) << sizeof(T);
+    }
+    {
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(array.reserve(largest + 1)) << sizeof(T);
+        EXPECT_FALSE(array.reserve(largest * 2)) << sizeof(T);
+        EXPECT_EQ(log.Count(), 0u) << sizeof(T);
+    }
+    EXPECT_EQ(array.size(), 1u);
+    EXPECT_EQ(array.capacity(), 1u);
+}
+
+TEST(DynamicArray, CountsBeyondWhatACapacityCanExpressAreRefusedBeforeTheAllocator)
+{
+    struct Twelve
+    {
+        int32_t a, b, c;
+    };
+    constexpr size_t kMax = static_cast<size_t>(-1);
+    ExpectCountBoundAt<uint8_t>(kMax / 2);
+    ExpectCountBoundAt<int64_t>(kMax / 16);
+    ExpectCountBoundAt<Twelve>(kMax / 24);
+}
+
 TEST(DynamicArray, FailedGrowthOfBorrowedStorageKeepsTheBuffer)
 {
     int buffer[2] = {5, 6};

@@ -216,6 +216,57 @@ TEST_F(MeshApiTest, AMeshTheCpuCannotReadGivesEmptyReadsAndIgnoresWrites)
     EXPECT_EQ(int(Native(mesh).GetSharedMeshData().vertexData.GetVertexCount()), 4);
 }
 
+// The engine reads the first count elements of the array it is lent: a negative count or an array shorter than the
+// count raises before the mesh changes; a count of 0 needs no array.
+TEST_F(MeshApiTest, ALentArrayShorterThanItsCountRaisesAndLeavesTheMeshAlone)
+{
+    constexpr int32_t kFloat = 0;
+    using Write = std::function<void(Ref<engine::Mesh>, Ref<System::Object>, int32_t)>;
+    struct Case
+    {
+        const char* name;
+        Write write;
+        Ref<System::Object> full;  // exactly the elements the quad takes
+        int32_t count;             // how many
+        std::string fewer;         // the message before the count
+        const char* noun;
+    };
+    const std::vector<Case> cases{
+        {"positions", [](Ref<engine::Mesh> m, Ref<System::Object> a, int32_t n) { m->SetArrayForChannelImpl(0, kFloat, 3, a, n); },
+            Ref<System::Object>(Array<Vector3>({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 1, 0}}).Object()), 4, "The array holds fewer than ", " elements"},
+        {"uv0", [](Ref<engine::Mesh> m, Ref<System::Object> a, int32_t n) { m->SetArrayForChannelImpl(4, kFloat, 2, a, n); },
+            Ref<System::Object>(Array<Vector2>({{1, 0}, {0, 1}, {1, 1}, {0, 0}}).Object()), 4, "The array holds fewer than ", " elements"},
+        {"indices", [](Ref<engine::Mesh> m, Ref<System::Object> a, int32_t n) { m->SetIndicesImpl(0, 0, a, n, true, 0); },
+            Ref<System::Object>(Array<int32_t>({3, 2, 1, 0, 1, 2}).Object()), 6, "The index array holds fewer than ", " indices"},
+    };
+    const std::vector<Vector3> quad{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (const Case& c : cases)
+    {
+        for (int32_t count : {c.count + 1, -1})
+        {
+            Ref<engine::Mesh> mesh = NewQuad();
+            EXPECT_EQ(Raised([&] { c.write(mesh, c.full, count); }), "ArgumentException: " + c.fewer + std::to_string(count) + c.noun)
+                << c.name << " " << count;
+            EXPECT_EQ(Bytes(Values(mesh->get_vertices())), Bytes(quad)) << c.name << " " << count;
+            EXPECT_EQ(Values(mesh->GetIndices(0)), (std::vector<int32_t>{0, 1, 2, 0, 2, 3})) << c.name << " " << count;
+            EXPECT_FALSE(Native(mesh).GetSharedMeshData().vertexData.HasChannel(kShaderChannelTexCoord0)) << c.name << " " << count;
+        }
+        Ref<engine::Mesh> mesh = NewQuad();
+        EXPECT_EQ(Raised([&] { c.write(mesh, c.full, c.count); }), "nothing") << c.name;
+        orvan::test::LogCapture log;
+        EXPECT_EQ(Raised([&] { c.write(mesh, Ref<System::Object>(), 0); }), "nothing") << c.name << ": no array for no elements";
+        // No positions under the quad's triangles is refused by the mesh, not by the call.
+        EXPECT_EQ(log.Count(), std::string(c.name) == "positions" ? 1u : 0u) << c.name;
+    }
+    Ref<engine::Mesh> mesh = NewQuad();
+    cases[0].write(mesh, cases[0].full, 4);
+    EXPECT_EQ(Bytes(Values(mesh->get_vertices())), Bytes(std::vector<Vector3>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 1, 0}}));
+    cases[1].write(mesh, cases[1].full, 4);
+    EXPECT_EQ(Bytes(Values(mesh->get_uv())), Bytes(std::vector<Vector2>{{1, 0}, {0, 1}, {1, 1}, {0, 0}}));
+    cases[2].write(mesh, cases[2].full, 3);
+    EXPECT_EQ(Values(mesh->GetIndices(0)), (std::vector<int32_t>{3, 2, 1})) << "only the first count indices";
+}
+
 TEST_F(MeshApiTest, ClearKeepsNoVerticesAndNoIndices)
 {
     Ref<engine::Mesh> mesh = NewQuad();
