@@ -69,17 +69,18 @@ uint32_t LayoutBatchStreamChannels(uint32_t channelMask, const VertexChannelsInf
 }
 
 // What one mesh of a batch record copies: the node's matrix and the mesh's CPU data for a sub-mesh.
+// Left unset until appended (every field is written then): a block holds thousands of them.
 struct DynamicBatchMeshEntry
 {
     Matrix4x4f matrix;
-    const uint16_t* indices = nullptr;
-    const uint8_t* vertices = nullptr;
-    const VertexChannelsInfo* layout = nullptr;
-    uint32_t stride = 0;
-    uint32_t firstVertex = 0;
-    uint32_t indexCount = 0;
-    uint32_t vertexCount = 0;
-    uint32_t transformFlags = 0;
+    const uint16_t* indices;
+    const uint8_t* vertices;
+    const VertexChannelsInfo* layout;
+    uint32_t stride;
+    uint32_t firstVertex;
+    uint32_t indexCount;
+    uint32_t vertexCount;
+    uint32_t transformFlags;
 };
 
 struct DynamicBatchRecord
@@ -99,6 +100,10 @@ struct DynamicBatchRecord
 // One group: a draw entry per record (filled with output pointers when scheduled) and the records.
 struct DynamicBatchJobBlock
 {
+    // Not zeroed as a whole (some 640 KB, for a group that mostly uses a few records): only the
+    // first recordCount records and items are read, each mesh entry once appended.
+    DynamicBatchJobBlock() {}
+
     VertexChannelsInfo layout{};
     uint32_t recordCount = 0;
     GeometryJobItem items[kDynamicBatchRecordsPerBlock];

@@ -452,6 +452,11 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
     LightPassState lightState{passContext, batcher.GetBuiltins()};
     ReflectionProbeBlendCache probeBlend;
     InitReflectionProbeBlend(probeBlend, batcher, nullptr);
+    // Most nodes have probes off: their blend, the same bytes for each, is written once here.
+    ReflectionProbeBlend defaultBlend;
+    ReflectionProbeBlend own;
+    if (loop.hasProbes)
+        GetDefaultReflectionProbes(loop.probes, defaultBlend);
 
     const TextureBindingRecord* spotCookie = BindingOrNull(loop.spotCookie);
     const TextureBindingRecord* attenuation = BindingOrNull(loop.attenuationTexture);
@@ -509,12 +514,16 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
 
         if (loop.hasProbes)
         {
-            ReflectionProbeBlend blend;
-            NodeReflectionProbeBlend(loop, object.nodeIndex, node, blend);
-            if (!blend.SameAs(probeBlend.blend))
+            const ReflectionProbeBlend* blend = &defaultBlend;
+            if (UsesReflectionProbes(node))
             {
-                ApplyReflectionProbeBlend(batcher, blend);
-                probeBlend.blend = blend;
+                NodeReflectionProbeBlend(loop, object.nodeIndex, node, own);
+                blend = &own;
+            }
+            if (!blend->SameAs(probeBlend.blend))
+            {
+                ApplyReflectionProbeBlend(batcher, *blend);
+                probeBlend.blend = *blend;
             }
         }
 

@@ -52,7 +52,8 @@ StaticBatchOrder CompareStaticBatches(const RenderObject& ra, const RenderObject
 template <typename Item, bool (*Less)(const RenderItemSortContext&, const Item&, const Item&)>
 void SortWithContext(Item* items, size_t count, const RenderItemSortContext& context)
 {
-    IntroSort(items, count, [&context](const Item& a, const Item& b) { return Less(context, a, b); });
+    // Inlined where the introsort compares, with the order's body when that is inline too.
+    IntroSort(items, count, [&context](const Item& a, const Item& b) __attribute__((always_inline)) { return Less(context, a, b); });
 }
 
 template <typename Item, void (*Sort)(Item*, size_t, const RenderItemSortContext&)>
@@ -90,7 +91,11 @@ uint32_t SortDistanceBucket(float sortDistance)
     return bits >> 24;
 }
 
-bool ForwardOpaqueItemLess(const RenderItemSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
+namespace
+{
+// The forward orders' bodies, inlined into their sorts: the introsort calls them for every
+// comparison, and an out-of-line call there is a large part of the sort.
+[[gnu::always_inline]] inline bool OpaqueLess(const RenderItemSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
     const RenderObject& ra = context.objects[a.objectIndex];
     const RenderObject& rb = context.objects[b.objectIndex];
@@ -125,7 +130,7 @@ bool ForwardOpaqueItemLess(const RenderItemSortContext& context, const ForwardPa
     return a.objectIndex < b.objectIndex;
 }
 
-bool ForwardTransparentItemLess(const RenderItemSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
+[[gnu::always_inline]] inline bool TransparentLess(const RenderItemSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
 {
     const RenderObject& ra = context.objects[a.objectIndex];
     const RenderObject& rb = context.objects[b.objectIndex];
@@ -163,6 +168,18 @@ bool ForwardTransparentItemLess(const RenderItemSortContext& context, const Forw
     return a.objectIndex < b.objectIndex;
 }
 
+}
+
+bool ForwardOpaqueItemLess(const RenderItemSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    return OpaqueLess(context, a, b);
+}
+
+bool ForwardTransparentItemLess(const RenderItemSortContext& context, const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    return TransparentLess(context, a, b);
+}
+
 bool MotionVectorItemLess(const RenderItemSortContext& context, const MotionVectorItem& a, const MotionVectorItem& b)
 {
     const RenderObject& ra = context.objects[a.materialPass.objectIndex];
@@ -191,12 +208,12 @@ bool ReplacementPassItemLess(const ReplacementPassItem& a, const ReplacementPass
 
 void SortForwardOpaqueItems(ForwardPassEntry* items, size_t count, const RenderItemSortContext& context)
 {
-    SortWithContext<ForwardPassEntry, &ForwardOpaqueItemLess>(items, count, context);
+    SortWithContext<ForwardPassEntry, &OpaqueLess>(items, count, context);
 }
 
 void SortForwardTransparentItems(ForwardPassEntry* items, size_t count, const RenderItemSortContext& context)
 {
-    SortWithContext<ForwardPassEntry, &ForwardTransparentItemLess>(items, count, context);
+    SortWithContext<ForwardPassEntry, &TransparentLess>(items, count, context);
 }
 
 void SortMotionVectorItems(MotionVectorItem* items, size_t count, const RenderItemSortContext& context)

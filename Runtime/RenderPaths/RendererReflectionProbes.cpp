@@ -208,7 +208,7 @@ void GetRendererReflectionProbes(const ReflectionProbeSnapshot& probes, const Re
 void GetRenderNodeReflectionProbes(const ReflectionProbeSnapshot& probes, const dynamic_array<VisibleReflectionProbe>* visible,
     const PerObjectLightingLists& lists, const RenderNode& node, uint32_t nodeSlot, ReflectionProbeBlend& out)
 {
-    if ((node.flags & kRendererReflectionProbeUsageMask) == 0)
+    if (!UsesReflectionProbes(node))
     {
         WriteDefaults(probes, out);
         return;
@@ -227,3 +227,7 @@ void GetRenderNodeReflectionProbes(const ReflectionProbeSnapshot& probes, const 
     }
     SelectReflectionProbes(probes, node, candidates, out);
 }
+
+bool UsesReflectionProbes(const RenderNode& node) { return (node.flags & kRendererReflectionProbeUsageMask) != 0; }
+
+void GetDefaultReflectionProbes(const ReflectionProbeSnapshot& probes, ReflectionProbeBlend& out) { WriteDefaults(probes, out); }

@@ -42,3 +42,7 @@ void GetRendererReflectionProbes(const ReflectionProbeSnapshot& probes, const Re
 // list, a slot past the lists or a broken slice gives no candidates.
 void GetRenderNodeReflectionProbes(const ReflectionProbeSnapshot& probes, const dynamic_array<VisibleReflectionProbe>* visible,
     const PerObjectLightingLists& lists, const RenderNode& node, uint32_t nodeSlot, ReflectionProbeBlend& out);
+// Whether the node's blend comes from probes at all; without, it is the default blend below.
+bool UsesReflectionProbes(const RenderNode& node);
+// Both slots the default reflection, as every node with reflection-probe usage off gets.
+void GetDefaultReflectionProbes(const ReflectionProbeSnapshot& probes, ReflectionProbeBlend& out);

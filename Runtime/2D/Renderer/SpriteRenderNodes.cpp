@@ -176,6 +176,31 @@ void DrawNodeAlone(GfxDevice& device, const RenderNode* nodes, const RenderNodeD
         node.prepareDraw(nodes, record.nodeIndex, passId, int32_t(record.subMesh));
 }
 
+// A sprite's layout depends only on its mesh's channels and the used ones: sprites of one mesh
+// format in a row take the layout worked out for the one before.
+class SpriteLayoutMemo
+{
+public:
+    bool Layout(const VertexData& vertices, uint32_t usedChannels, SpriteVertexLayout& out)
+    {
+        const VertexChannelsInfo& channels = vertices.GetChannels();
+        if (m_Channels == nullptr || m_Used != usedChannels || std::memcmp(m_Channels, &channels, sizeof(channels)) != 0)
+        {
+            m_Valid = LayoutSpriteVertices(vertices, usedChannels, m_Layout);
+            m_Channels = &channels;
+            m_Used = usedChannels;
+        }
+        out = m_Layout;
+        return m_Valid;
+    }
+
+private:
+    const VertexChannelsInfo* m_Channels = nullptr;
+    uint32_t m_Used = 0;
+    bool m_Valid = false;
+    SpriteVertexLayout m_Layout;
+};
+
 void DrawRun(GfxDevice& device, const RenderNode* nodes, const RenderNodeBatch& batch, uint32_t first, uint32_t end, uint32_t requested,
     uint32_t available, uint32_t used, const SpriteVertexLayout& layout, uint32_t totalVertices, uint32_t totalIndices)
 {
@@ -184,12 +209,13 @@ void DrawRun(GfxDevice& device, const RenderNode* nodes, const RenderNodeBatch& 
         return;
     VertexDeclaration* declaration = device.LookupVertexLayout(layout.output);
     device.OpenDynamicBatch(requested, available, int(layout.outputStride), declaration, int(totalVertices), int(totalIndices), PrimTriangleList);
+    SpriteLayoutMemo layouts;
     for (uint32_t i = first; i < end; ++i)
     {
         const RenderNode& node = nodes[batch.records[i].nodeIndex];
         const SpriteRenderNodeData& record = *GetSpriteNodeData(node);
         SpriteVertexLayout nodeLayout;
-        LayoutSpriteVertices(record.mesh->vertexData, used, nodeLayout);
+        layouts.Layout(record.mesh->vertexData, used, nodeLayout);
         DynamicBatchMesh mesh;
         mesh.transform = node.worldMatrix;
         FillBatchMesh(*record.mesh, *DrawableSubMesh(*record.mesh), nodeLayout, mesh);
@@ -429,6 +455,7 @@ void DrawSpriteBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int3
         }
         uint32_t totalVertices = firstMesh->vertexData.GetVertexCount();
         uint32_t totalIndices = DrawableSubMesh(*firstMesh)->indexCount;
+        SpriteLayoutMemo layouts;
         uint32_t end = i + 1;
         for (; end < batch.count; ++end)
         {
@@ -447,7 +474,7 @@ void DrawSpriteBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int3
                 break;
             // Equal formats can still sit at other offsets; the merged stream needs one layout.
             SpriteVertexLayout nodeLayout;
-            if (!LayoutSpriteVertices(mesh->vertexData, used, nodeLayout) || nodeLayout.outputStride != layout.outputStride ||
+            if (!layouts.Layout(mesh->vertexData, used, nodeLayout) || nodeLayout.outputStride != layout.outputStride ||
                 std::memcmp(&nodeLayout.output, &layout.output, sizeof(VertexChannelsInfo)) != 0)
                 break;
             totalVertices = vertices;

@@ -335,6 +335,34 @@ TEST_F(SpriteRenderNodesTest, RunsSplitByTheirLimits)
     }
 }
 
+TEST_F(SpriteRenderNodesTest, ASpriteWithItsUVsInAnotherStreamJoinsTheRunAndReadsThemFromThere)
+{
+    // Both forms lay out to the same batch vertex, so they share a run; each must still copy its
+    // UVs from where its own mesh keeps them.
+    SpriteRenderData& together = NewSprite();
+    SpriteRenderData& apart = NewSprite();
+    SharedMeshData* apartMesh = apart.AcquireMesh();
+    VertexStreamsLayout streams = DefaultVertexStreamsLayout();
+    streams.channels[kShaderChannelTexCoord0] = uint8_t((1 << 4) | kShaderChannelTexCoord0);
+    apartMesh->vertexData.Resize(4, 0, 0, streams, DefaultVertexChannelsLayout());
+    ASSERT_EQ(apartMesh->vertexData.GetChannels().channels[kShaderChannelTexCoord0].stream, 1);
+    for (SpriteRenderData* sprite : {&together, &apart, &together, &together, &apart})
+        AddNode(*sprite);
+    DrawSpriteBatch(queue.GetNodes(), Batch(), kNodesPassId);
+
+    EXPECT_EQ(device.Count("open"), 1u);
+    ASSERT_EQ(device.appended.size(), 5u);
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        const VertexData& own = GetSpriteNodeData(queue.GetNode(i))->mesh->vertexData;
+        const ChannelInfo& uv = own.GetChannels().channels[kShaderChannelTexCoord0];
+        EXPECT_EQ(uv.stream, i == 1 || i == 4 ? 1 : 0);
+        EXPECT_EQ(device.appended[i].extraVertices, own.GetDataPtr() + own.GetStream(uv.stream).offset + uv.offset);
+        EXPECT_EQ(device.appended[i].extraStride, own.GetStream(uv.stream).stride);
+    }
+}
+
 TEST_F(SpriteRenderNodesTest, IndexTotalsCloseARun)
 {
     // 894 indices each: 35 fit under 32000, the 36th starts the next run.
