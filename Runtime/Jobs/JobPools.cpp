@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/JobPools.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -123,6 +124,59 @@ JobNode* TakeJobNode()
     JobNode* node = new (memory) JobNode();
     LinkAllocated(g_AllNodes, node);
     return node;
+}
+
+void ReturnJobNodes(JobNode* first)
+{
+    while (first != nullptr)
+    {
+        JobNode* next = first->Next();
+        ReturnJobNode(first);
+        first = next;
+    }
+}
+
+bool TakeJobNodes(uint32_t count, JobNode*& first, JobNode*& last)
+{
+    // A long walk between the head's read and its swap loses the swap to every push meanwhile.
+    constexpr uint32_t kNodesPerSwap = 32;
+    LockFreeStack* pool = g_FreeNodes.load(std::memory_order_acquire);
+    first = nullptr;
+    last = nullptr;
+    uint32_t taken = 0;
+    while (taken < count)
+    {
+        LockFreeNode* chainLast = nullptr;
+        uint32_t chainCount = 0;
+        LockFreeNode* chain = pool->PopChain(std::min(count - taken, kNodesPerSwap), chainLast, chainCount);
+        if (chain == nullptr)
+        {
+            JobNode* node = TakeJobNode();
+            if (node == nullptr)
+            {
+                if (first != nullptr)
+                {
+                    last->SetNext(nullptr);
+                    ReturnJobNodes(first);
+                }
+                first = nullptr;
+                last = nullptr;
+                return false;
+            }
+            chain = &node->link;
+            chainLast = chain;
+            chainCount = 1;
+        }
+        if (last != nullptr)
+            last->SetNext(JobNode::FromLink(chain));
+        else
+            first = JobNode::FromLink(chain);
+        last = JobNode::FromLink(chainLast);
+        taken += chainCount;
+    }
+    if (last != nullptr)
+        last->SetNext(nullptr);
+    return true;
 }
 
 void ReturnJobNode(JobNode* node)

@@ -18,4 +18,9 @@ JobGroup* TakeJobGroup();
 void ReleaseJobGroup(JobGroup* group);
 
 JobNode* TakeJobNode();
+// count nodes linked in order, the last one's next null; the pool gives them a few swaps at a
+// time instead of one each. False (nothing taken) when memory is exhausted.
+bool TakeJobNodes(uint32_t count, JobNode*& first, JobNode*& last);
 void ReturnJobNode(JobNode* node);
+// Returns a null-terminated chain node by node.
+void ReturnJobNodes(JobNode* first);

@@ -150,23 +150,14 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, JobGroupHandle dependency)
         return nullptr;
     JobNode* first = nullptr;
     JobNode* last = nullptr;
-    for (uint32_t i = 0; i < jobCount; ++i)
+    if (!TakeJobNodes(jobCount, first, last))
     {
-        JobNode* node = TakeJobNode();
-        if (node == nullptr)
-        {
-            ReturnJobChain(first);
-            ReleaseJobGroup(group);
-            return nullptr;
-        }
-        node->Set(nullptr, nullptr, group, i);
-        node->SetNext(nullptr);
-        if (last != nullptr)
-            last->SetNext(node);
-        else
-            first = node;
-        last = node;
+        ReleaseJobGroup(group);
+        return nullptr;
     }
+    uint32_t index = 0;
+    for (JobNode* node = first; node != nullptr; node = node->Next())
+        node->Set(nullptr, nullptr, group, index++);
     group->remaining.store(jobCount, std::memory_order_relaxed);
     group->last = last;
     group->completionFunction = nullptr;
@@ -187,12 +178,7 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, JobGroupHandle dependency)
 
 void JobQueue::ReturnJobChain(JobNode* first)
 {
-    while (first != nullptr)
-    {
-        JobNode* next = first->Next();
-        ReturnJobNode(first);
-        first = next;
-    }
+    ReturnJobNodes(first);
 }
 
 void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunction function, void* userData, JobFunction completion)

@@ -29,6 +29,37 @@ LockFreeNode* LockFreeStack::Pop()
     }
 }
 
+LockFreeNode* LockFreeStack::PopChain(uint32_t maxCount, LockFreeNode*& last, uint32_t& count)
+{
+    for (;;)
+    {
+        TaggedNodePointer head = lockfree::Load(&m_Head);
+        if (head.pointer == nullptr || maxCount == 0)
+        {
+            count = 0;
+            last = nullptr;
+            return nullptr;
+        }
+        // The walk may read nodes another thread pops and relinks meanwhile; they stay allocated,
+        // and any such pop moves the head, so the swap below then fails and the walk starts again.
+        LockFreeNode* end = head.pointer;
+        LockFreeNode* rest = lockfree::LoadNext(end);
+        uint32_t taken = 1;
+        while (taken < maxCount && rest != nullptr)
+        {
+            end = rest;
+            rest = lockfree::LoadNext(end);
+            ++taken;
+        }
+        if (lockfree::CompareAndSwap(&m_Head, head, TaggedNodePointer{rest, head.tag + 1}))
+        {
+            count = taken;
+            last = end;
+            return head.pointer;
+        }
+    }
+}
+
 LockFreeNode* LockFreeStack::PopAll()
 {
     for (;;)

@@ -1,6 +1,8 @@
 #pragma once
 // Last-in first-out stack of pooled nodes; any number of threads may push and pop at once.
 // Nodes must stay allocated while any thread may still read them (they live in pools).
+#include <cstdint>
+
 #include "Runtime/Threads/LockFreeNode.h"
 
 class alignas(64) LockFreeStack
@@ -17,6 +19,9 @@ public:
     LockFreeNode* Pop();
     // Takes the whole chain at once; null when empty.
     LockFreeNode* PopAll();
+    // Takes up to maxCount nodes from the top in one swap, still linked through next in stack
+    // order; null when empty. last is the final node taken, whose next still points into the stack.
+    LockFreeNode* PopChain(uint32_t maxCount, LockFreeNode*& last, uint32_t& count);
     bool IsEmpty() const { return lockfree::Load(&m_Head).pointer == nullptr; }
 
 private:

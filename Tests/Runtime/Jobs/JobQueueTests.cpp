@@ -2,6 +2,7 @@
 // so every claim, start and completion happens in an order the test decides.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,42 @@ TEST_F(ManualJobQueueTest, GroupWithoutJobsGivesTheNullHandle)
     JobGroupHandle handle = m_Queue->StartGroup(Build(none), 1);
     EXPECT_TRUE(handle.IsNull());
     EXPECT_TRUE(m_Queue->IsCompleted(handle));
+}
+
+// A large group takes its nodes from the pool a chain at a time, and makes what the pool lacks:
+// every node once, in one chain that ends at the group's last node.
+TEST_F(ManualJobQueueTest, ALargeGroupTakesPooledNodesFirstAndMakesTheRestInOneChain)
+{
+    JobNode* pooled[3] = {TakeJobNode(), TakeJobNode(), TakeJobNode()};
+    for (JobNode* node : pooled)
+        ReturnJobNode(node);
+
+    constexpr uint32_t kJobs = 70;
+    JobGroup* group = m_Queue->CreateGroup(kJobs, JobGroupHandle{});
+    ASSERT_NE(group, nullptr);
+    std::set<JobNode*> seen;
+    uint32_t index = 0;
+    JobNode* node = JobQueue::GetFirstJob(group);
+    for (; node != nullptr && index <= kJobs; node = node->Next(), ++index)
+    {
+        EXPECT_TRUE(seen.insert(node).second);
+        EXPECT_EQ(node->Group(), group);
+        EXPECT_EQ(node->indexAndFlags, index);
+        if (index < 3)
+            EXPECT_EQ(node, pooled[2 - index]);
+        if (index + 1 == kJobs)
+            EXPECT_EQ(node, group->last);
+    }
+    EXPECT_EQ(index, kJobs);
+
+    std::vector<Job> jobs(kJobs, Job{&m_Log, "job"});
+    node = JobQueue::GetFirstJob(group);
+    for (uint32_t i = 0; i < kJobs; ++i, node = node->Next())
+        node->Set(reinterpret_cast<void*>(&RecordJob), &jobs[i], group, i | kJobOfMultiJobGroup);
+    JobGroupHandle handle = m_Queue->StartGroup(group, 1);
+    RunAll();
+    EXPECT_TRUE(m_Queue->IsCompleted(handle));
+    EXPECT_EQ(m_Log.size(), kJobs);
 }
 
 TEST_F(ManualJobQueueTest, WaitingOnANeverStartedGroupRunsItsFirstJobHereAndPushesTheRest)

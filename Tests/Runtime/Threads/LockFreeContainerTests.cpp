@@ -132,6 +132,108 @@ TEST(LockFreeStack, ManyThreadsRecyclingFewNodesLoseAndDuplicateNothing)
     EXPECT_EQ(seen.size(), static_cast<size_t>(kNodes));
 }
 
+TEST(LockFreeStack, PopChainTakesUpToItsCountFromTheTop)
+{
+    struct Case
+    {
+        int pushed;
+        uint32_t maxCount;
+        uint32_t expectedCount;
+    };
+    const Case cases[] = {{0, 3, 0}, {4, 0, 0}, {4, 1, 1}, {4, 3, 3}, {4, 4, 4}, {4, 9, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pushed << " pushed, up to " << c.maxCount);
+        StackPtr stack(CreateLockFreeStack());
+        LockFreeNode nodes[4] = {};
+        for (int i = 0; i < c.pushed; ++i)
+            stack->Push(&nodes[i]);
+        LockFreeNode* last = &nodes[0];
+        uint32_t count = 99;
+        LockFreeNode* first = stack->PopChain(c.maxCount, last, count);
+        ASSERT_EQ(count, c.expectedCount);
+        if (count == 0)
+        {
+            EXPECT_EQ(first, nullptr);
+            EXPECT_EQ(last, nullptr);
+            EXPECT_EQ(stack->IsEmpty(), c.pushed == 0);
+            continue;
+        }
+        // Stack order: the last pushed first, then down the stack.
+        LockFreeNode* node = first;
+        for (uint32_t i = 0; i < count; ++i, node = node->next)
+            EXPECT_EQ(node, &nodes[c.pushed - 1 - static_cast<int>(i)]);
+        EXPECT_EQ(last, &nodes[c.pushed - static_cast<int>(count)]);
+        // What is left is exactly the rest, in order.
+        int left = 0;
+        while (LockFreeNode* rest = stack->Pop())
+            EXPECT_EQ(rest, &nodes[c.pushed - static_cast<int>(count) - 1 - left++]);
+        EXPECT_EQ(left, c.pushed - static_cast<int>(count));
+    }
+}
+
+// Chains of one to three nodes taken and pushed back by many threads: a chain walked while
+// another thread pops part of it must never be handed out, or a node would be held twice.
+TEST(LockFreeStack, ManyThreadsTakingChainsLoseAndDuplicateNothing)
+{
+    constexpr int kNodes = 6;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 50000;
+    StackPtr stack(CreateLockFreeStack());
+    LockFreeNode nodes[kNodes] = {};
+    std::atomic<int> holders[kNodes] = {};
+    for (int i = 0; i < kNodes; ++i)
+    {
+        nodes[i].data[0] = Word(i);
+        stack->Push(&nodes[i]);
+    }
+
+    std::atomic<int> doubleHeld{0};
+    std::atomic<int> wrongCounts{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                LockFreeNode* last = nullptr;
+                uint32_t count = 0;
+                LockFreeNode* first = stack->PopChain(static_cast<uint32_t>((round + t) % 3 + 1), last, count);
+                if (first == nullptr)
+                    continue;
+                uint32_t walked = 0;
+                for (LockFreeNode* node = first;; node = node->next)
+                {
+                    if (holders[Value(node->data[0])].fetch_add(1) != 0)
+                        doubleHeld.fetch_add(1);
+                    ++walked;
+                    if (node == last || walked > 3)
+                        break;
+                }
+                if (walked != count)
+                    wrongCounts.fetch_add(1);
+                walked = 0;
+                for (LockFreeNode* node = first;; node = node->next)
+                {
+                    holders[Value(node->data[0])].fetch_sub(1);
+                    if (node == last || ++walked > 3)
+                        break;
+                }
+                stack->PushAll(first, last);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(doubleHeld.load(), 0);
+    EXPECT_EQ(wrongCounts.load(), 0);
+    std::set<LockFreeNode*> seen;
+    int count = 0;
+    for (LockFreeNode* node = stack->PopAll(); node != nullptr && count <= kNodes; node = node->next, ++count)
+        seen.insert(node);
+    EXPECT_EQ(count, kNodes);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kNodes));
+}
+
 TEST(LockFreeQueue, DequeuesDataWordsInEnqueueOrder)
 {
     LockFreeQueue* queue = CreateLockFreeQueue(kMemThread);
