@@ -1,5 +1,6 @@
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -464,27 +465,39 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         const StridedChannel position = channels.position, uv = channels.uvs[0];
         const uint32_t firstVertex = item.firstVertex, vertexCount = item.vertexCount, indexCount = item.indexCount;
         const CanvasItemRange range{&mesh, item.firstIndexByte, indexCount, firstVertex, vertexCount};
+        // How many more items of the range fit in the buffers, found once: the running counts after k more are
+        // within the sizes exactly when k is at most this (the counts are not 0: such an item is not drawn).
+        const uint64_t vertexRoom = vertexBytes / stride, indexRoom = indexBytes / 2;
+        uint64_t more = vertexCount != 0 && indexCount != 0 && runningVertices <= vertexRoom && runningIndices <= indexRoom
+            ? std::min((vertexRoom - runningVertices) / vertexCount, (indexRoom - runningIndices) / indexCount)
+            : 0;
+        // The run's items read apart from the first's view (kept in registers, not written back each time).
+        const float* matrix = item.matrix;
+        const ColorRGBAf* color = item.color;
+        uint32_t baseVertex = item.baseVertex;
         for (uint64_t start = itemVertexStart;;)
         {
-            const ColorRGBA32 white = layout.white.Get(*item.color, layout.rgbTable, layout.unit);
+            const ColorRGBA32 white = layout.white.Get(*color, layout.rgbTable, layout.unit);
             if (uv.pointer != nullptr)
-                WritePlainVertices<true>(item.matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
+                WritePlainVertices<true>(matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
             else
-                WritePlainVertices<false>(item.matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
-            WriteShiftedIndices(source, indexCount, static_cast<uint16_t>(start - firstVertex - item.baseVertex), out);
-            if (i + 1 >= count || !view.Draws(i + 1, range))
+                WritePlainVertices<false>(matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
+            WriteShiftedIndices(source, indexCount, static_cast<uint16_t>(start - firstVertex - baseVertex), out);
+            if (more == 0 || i + 1 >= count || !view.Draws(i + 1, range))
                 break;
-            const uint64_t nextVertices = runningVertices + vertexCount, nextIndices = runningIndices + indexCount;
-            if (!(nextVertices * stride <= vertexBytes && nextIndices * 2 <= indexBytes))
-                break;
+            --more;
             ++i;
-            view(i, item);
-            taken(item.mesh);
+            CanvasItemView next;
+            view(i, next);
+            taken(next.mesh);
+            matrix = next.matrix;
+            color = next.color;
+            baseVertex = next.baseVertex;
             start = runningVertices;
             itemVertices = vertices + start * stride;
             out = reinterpret_cast<uint16_t*>(indices) + runningIndices;
-            runningVertices = nextVertices;
-            runningIndices = nextIndices;
+            runningVertices += vertexCount;
+            runningIndices += indexCount;
         }
     }
 }
