@@ -466,11 +466,15 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         const uint32_t firstVertex = item.firstVertex, vertexCount = item.vertexCount, indexCount = item.indexCount;
         const CanvasItemRange range{&mesh, item.firstIndexByte, indexCount, firstVertex, vertexCount};
         // How many more items of the range fit in the buffers, found once: the running counts after k more are
-        // within the sizes exactly when k is at most this (the counts are not 0: such an item is not drawn).
+        // within the sizes exactly when k is at most this (a range of no vertices or indices takes none).
         const uint64_t vertexRoom = vertexBytes / stride, indexRoom = indexBytes / 2;
         uint64_t more = vertexCount != 0 && indexCount != 0 && runningVertices <= vertexRoom && runningIndices <= indexRoom
             ? std::min((vertexRoom - runningVertices) / vertexCount, (indexRoom - runningIndices) / indexCount)
             : 0;
+        // A quad's six indices (the common range) are read once for the run and moved in one register.
+        __m128i quadIndices = _mm_setzero_si128();
+        if (indexCount == 6)
+            std::memcpy(&quadIndices, source, 12);
         // The run's items read apart from the first's view (kept in registers, not written back each time).
         const float* matrix = item.matrix;
         const ColorRGBAf* color = item.color;
@@ -482,7 +486,17 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
                 WritePlainVertices<true>(matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
             else
                 WritePlainVertices<false>(matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
-            WriteShiftedIndices(source, indexCount, static_cast<uint16_t>(start - firstVertex - baseVertex), out);
+            const uint16_t shift = static_cast<uint16_t>(start - firstVertex - baseVertex);
+            if (indexCount == 6)
+            {
+                // 16-bit lanes wrap as the scalar sum does.
+                const __m128i moved = _mm_add_epi16(quadIndices, _mm_set1_epi16(int16_t(shift)));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), moved);
+                const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(moved, 8));
+                std::memcpy(out + 4, &last, 4);
+            }
+            else
+                WriteShiftedIndices(source, indexCount, shift, out);
             if (more == 0 || i + 1 >= count || !view.Draws(i + 1, range))
                 break;
             --more;
