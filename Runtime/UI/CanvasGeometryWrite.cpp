@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/VertexData.h"
@@ -260,6 +261,64 @@ template<bool HasUv>
     }
 }
 
+// A quad's four positions by coordinate (x, y and z of the four corners in one register each) and their first
+// texture coordinates, read once for a run of items that draw the same quad.
+struct CanvasHeldQuad
+{
+    __m128 x = _mm_setzero_ps(), y = _mm_setzero_ps(), z = _mm_setzero_ps();
+    uint64_t st[4] = {0, 0, 0, 0};
+
+    template<bool HasUv>
+    static CanvasHeldQuad Make(StridedChannel position, StridedChannel uv, uint32_t first)
+    {
+        CanvasHeldQuad q;
+        q.Read<HasUv>(position, uv, first);
+        return q;
+    }
+    template<bool HasUv>
+    void Read(StridedChannel position, StridedChannel uv, uint32_t first)
+    {
+        float p[4][3];
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            std::memcpy(p[v], position.pointer + size_t(first + v) * position.stride, sizeof(p[v]));
+            if (HasUv)
+                std::memcpy(&st[v], uv.pointer + size_t(first + v) * uv.stride, sizeof(st[v]));
+        }
+        x = _mm_setr_ps(p[0][0], p[1][0], p[2][0], p[3][0]);
+        y = _mm_setr_ps(p[0][1], p[1][1], p[2][1], p[3][1]);
+        z = _mm_setr_ps(p[0][2], p[1][2], p[2][2], p[3][2]);
+    }
+};
+
+// The four vertices of a held quad as WritePlainVertices writes them: each output coordinate of the four corners
+// in one register, every lane with the same products summed in the same order (matrix element first), then
+// turned into one 16-byte position-and-colour store per corner.
+[[gnu::always_inline]] inline void WritePlainQuad(const float* matrix, const CanvasHeldQuad& quad, ColorRGBA32 color, uint8_t* out)
+{
+    const __m128 c0 = _mm_loadu_ps(matrix), c1 = _mm_loadu_ps(matrix + 4), c2 = _mm_loadu_ps(matrix + 8), c3 = _mm_loadu_ps(matrix + 12);
+    auto coordinate = [&](auto lane) {
+        constexpr int k = decltype(lane)::value;
+        const __m128 a = _mm_shuffle_ps(c0, c0, _MM_SHUFFLE(k, k, k, k)), b = _mm_shuffle_ps(c1, c1, _MM_SHUFFLE(k, k, k, k)),
+                     c = _mm_shuffle_ps(c2, c2, _MM_SHUFFLE(k, k, k, k)), d = _mm_shuffle_ps(c3, c3, _MM_SHUFFLE(k, k, k, k));
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, quad.x), _mm_mul_ps(b, quad.y)), _mm_mul_ps(c, quad.z)), d);
+    };
+    const __m128 ox = coordinate(std::integral_constant<int, 0>{}), oy = coordinate(std::integral_constant<int, 1>{}),
+                 oz = coordinate(std::integral_constant<int, 2>{});
+    uint32_t colorBits;
+    std::memcpy(&colorBits, &color, 4);
+    const __m128 oc = _mm_castsi128_ps(_mm_set1_epi32(int32_t(colorBits)));
+    const __m128 xy01 = _mm_unpacklo_ps(ox, oy), xy23 = _mm_unpackhi_ps(ox, oy), zc01 = _mm_unpacklo_ps(oz, oc), zc23 = _mm_unpackhi_ps(oz, oc);
+    auto corner = [&](int v, __m128 lanes) {
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 24 * v), lanes);
+        std::memcpy(out + 24 * v + 16, &quad.st[v], 8);
+    };
+    corner(0, _mm_movelh_ps(xy01, zc01));
+    corner(1, _mm_movehl_ps(zc01, xy01));
+    corner(2, _mm_movelh_ps(xy23, zc23));
+    corner(3, _mm_movehl_ps(zc23, xy23));
+}
+
 // Indices [0, count) of source moved by shift, four at a time (16-bit lanes wrap as the scalar sum does).
 [[gnu::always_inline]] inline void WriteShiftedIndices(const uint8_t* source, uint32_t count, uint16_t shift, uint16_t* out)
 {
@@ -475,6 +534,11 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         __m128i quadIndices = _mm_setzero_si128();
         if (indexCount == 6)
             std::memcpy(&quadIndices, source, 12);
+        // A quad's corners are read once for the run too.
+        const bool isQuad = vertexCount == 4;
+        const CanvasHeldQuad quad = !isQuad                 ? CanvasHeldQuad{}
+                                    : uv.pointer != nullptr ? CanvasHeldQuad::Make<true>(position, uv, firstVertex)
+                                                            : CanvasHeldQuad::Make<false>(position, uv, firstVertex);
         // The run's items read apart from the first's view (kept in registers, not written back each time).
         const float* matrix = item.matrix;
         const ColorRGBAf* color = item.color;
@@ -482,7 +546,9 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         for (uint64_t start = itemVertexStart;;)
         {
             const ColorRGBA32 white = layout.white.Get(*color, layout.rgbTable, layout.unit);
-            if (uv.pointer != nullptr)
+            if (isQuad)
+                WritePlainQuad(matrix, quad, white, itemVertices);
+            else if (uv.pointer != nullptr)
                 WritePlainVertices<true>(matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
             else
                 WritePlainVertices<false>(matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);

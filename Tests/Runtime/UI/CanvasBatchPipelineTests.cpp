@@ -361,6 +361,74 @@ TEST_F(CanvasBatchPipelineTest, ARunOfOneRangeStopsWhereTheBuffersEnd)
     data->Release();
 }
 
+// The items of a run on one range each put the range's corners through their own matrix (each coordinate
+// summed as m[j]*x + m[4+j]*y + m[8+j]*z + m[12+j], in that order) beside the corner's own texture coordinates,
+// for a quad with and without them and for a range of another size.
+TEST_F(CanvasBatchPipelineTest, EachItemOfARunTransformsTheRangesCornersWithItsOwnMatrix)
+{
+    const Vector3f corners[4] = {{1, 2, 3}, {-4, 5, 0.5f}, {7, -8, -9}, {2.5f, -1, 4}};
+    const float st[8] = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1.0f};
+    // A mesh of the first count corners, fanned into triangles from the first.
+    auto cornerMesh = [&](uint32_t count, bool textured) {
+        Mesh* mesh = CreateObject<Mesh>();
+        made.push_back(mesh);
+        mesh->Reset();
+        mesh->SetVertices(corners, count);
+        if (textured)
+            mesh->SetChannelValues(kShaderChannelTexCoord0, {kVertexFormatFloat, 2}, st, count);
+        mesh->SetSubMeshCount(1, false);
+        const uint32_t fan[6] = {0, 1, 2, 2, 3, 0};
+        mesh->SetIndices(fan, count == 4 ? 6 : 3, 0, kMeshTopologyTriangles, true, 0);
+        return mesh;
+    };
+    const struct
+    {
+        const char* name;
+        uint32_t vertexCount, indexCount;
+        bool textured;
+    } cases[] = {
+        {"plain quad", 4, 6, false},
+        {"textured quad", 4, 6, true},
+        {"textured triangle", 3, 3, true},
+    };
+    const uint32_t runLength = 3;
+    for (const auto& c : cases)
+    {
+        SharedMeshData* data = cornerMesh(c.vertexCount, c.textured)->AcquireSharedMeshData();
+        std::vector<UI::CanvasWriteItem> items(runLength);
+        for (uint32_t k = 0; k < runLength; ++k)
+        {
+            float* m = items[k].canvasMatrix.m_Data;
+            for (int j = 0; j < 16; ++j)
+                m[j] = 0.1f * float((j * 7 + int(k) * 5) % 11) - 0.45f;
+            items[k].color = ColorRGBAf(1, 1, 1, 1);
+            items[k].meshData = data;
+            items[k].subMesh = UI::CanvasSubMeshRange{0, c.indexCount, 0, 0, c.vertexCount};
+            data->AddRef();
+        }
+        std::vector<uint8_t> vertices(size_t(runLength * c.vertexCount) * 24, 0xAB);
+        std::vector<uint16_t> indices(runLength * c.indexCount, 0xABCD);
+        UI::WriteCanvasGeometryRun(items.data(), runLength, 0, 0, 0, 0, false, vertices.data(), vertices.size(),
+            reinterpret_cast<uint8_t*>(indices.data()), indices.size() * 2);
+        for (uint32_t k = 0; k < runLength; ++k)
+        {
+            const float* m = items[k].canvasMatrix.m_Data;
+            for (uint32_t v = 0; v < c.vertexCount; ++v)
+            {
+                const Vector3f p = corners[v];
+                float expected[6];
+                for (int j = 0; j < 3; ++j)
+                    expected[j] = m[j] * p.x + m[4 + j] * p.y + m[8 + j] * p.z + m[12 + j];
+                std::memcpy(&expected[3], "\xff\xff\xff\xff", 4);
+                expected[4] = c.textured ? st[2 * v] : 0.0f;
+                expected[5] = c.textured ? st[2 * v + 1] : 0.0f;
+                EXPECT_EQ(std::memcmp(vertices.data() + size_t(k * c.vertexCount + v) * 24, expected, 24), 0) << c.name << " item " << k << " corner " << v;
+            }
+        }
+        data->Release();
+    }
+}
+
 TEST_F(CanvasBatchPipelineTest, SteadyFramesReuseTheBuffersAndOverlaysClearOnce)
 {
     UI::CanvasRenderer* renderer = QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
