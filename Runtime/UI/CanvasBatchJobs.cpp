@@ -200,10 +200,11 @@ struct CanvasBoundsLanes
         _mm_store_ss(&v.z, _mm_movehl_ps(lanes, lanes));
     }
     explicit CanvasBoundsLanes(const MinMaxBox& box) : low(Load(box.m_Min)), high(Load(box.m_Max)) {}
-    void Fold(const MinMaxBox& box)
+    void Fold(const MinMaxBox& box) { Fold(Load(box.m_Min), Load(box.m_Max)); }
+    void Fold(__m128 boxLow, __m128 boxHigh)
     {
-        low = _mm_min_ps(low, Load(box.m_Min));
-        high = _mm_max_ps(high, Load(box.m_Max));
+        low = _mm_min_ps(low, boxLow);
+        high = _mm_max_ps(high, boxHigh);
     }
     void StoreTo(MinMaxBox& box) const
     {
@@ -224,12 +225,10 @@ struct CanvasOrderFreeBounds
     {
         return _mm_or_si128(_mm_castps_si128(_mm_cmpunord_ps(v, v)), _mm_cmpeq_epi32(_mm_castps_si128(v), _mm_set1_epi32(int32_t(0x80000000u))));
     }
-    void Fold(const MinMaxBox& box)
+    void Fold(__m128 low, __m128 high)
     {
-        const __m128 low = CanvasBoundsLanes::Load(box.m_Min), high = CanvasBoundsLanes::Load(box.m_Max);
         flagged = _mm_or_si128(flagged, _mm_or_si128(Flags(low), Flags(high)));
-        lanes.low = _mm_min_ps(lanes.low, low);
-        lanes.high = _mm_max_ps(lanes.high, high);
+        lanes.Fold(low, high);
     }
     bool OrderMatters() const { return _mm_movemask_epi8(flagged) != 0; }
 };
@@ -244,7 +243,6 @@ void GatherDrawInstructions(void* data, uint32_t block)
     SharedMeshData* runMesh = nullptr;
     int32_t runReferences = 0;
     CanvasBatchJob::BlockResult result;
-    uint32_t n = 0;
     int32_t lastLiveMaterial = 0;
     const bool cullDegenerate = job.settings.cullDegenerateRects != 0;
     // Read once: the records' byte stores could otherwise make each element read the job again.
@@ -255,23 +253,29 @@ void GatherDrawInstructions(void* data, uint32_t block)
     bool joinsRun = true;
     CanvasBoundsLanes bounds(result.bounds);
     CanvasOrderFreeBounds drawnBounds(result.drawnBounds);
-    for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
+    // Sums and ends held in locals: the record stores could otherwise make each element read them again.
+    uint64_t vertices = 0, indices = 0;
+    const int64_t end = range.startIndex + range.rangeSize;
+    CanvasDrawRecord* record = output;
+    CanvasWriteItem* item = written;
+    for (int64_t e = range.startIndex; e < end; ++e)
     {
         const CanvasRenderElement& element = elements[e];
         const int32_t slots = std::min(std::max(1, element.drawnSubMeshCount), kMaxCanvasSubMeshes);
         for (int32_t k = 0; k < slots; ++k)
         {
-            if (!GatherDrawRecord(output[n], element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
+            if (!GatherDrawRecord(*record, element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
                 continue;
-            joinsRun = joinsRun && JoinsKeyRun(output[0], output[n]);
-            CanvasWriteItem& item = written[n];
-            item.canvasMatrix = element.canvasMatrix;
-            if (!output[n].isNestedCanvas)
+            joinsRun = joinsRun && JoinsKeyRun(*output, *record);
+            item->canvasMatrix = element.canvasMatrix;
+            // The element's box is read once for both folds.
+            const __m128 boxLow = CanvasBoundsLanes::Load(element.canvasBounds.m_Min), boxHigh = CanvasBoundsLanes::Load(element.canvasBounds.m_Max);
+            if (!record->isNestedCanvas)
             {
-                drawnBounds.Fold(element.canvasBounds);
+                drawnBounds.Fold(boxLow, boxHigh);
                 const CanvasSubMeshRange& subMesh = element.subMeshes[k];
-                result.vertices += subMesh.vertexCount;
-                result.indices += subMesh.indexCount;
+                vertices += subMesh.vertexCount;
+                indices += subMesh.indexCount;
                 ColorRGBAf color = element.color;
                 if (linear)
                 {
@@ -280,9 +284,9 @@ void GatherDrawInstructions(void* data, uint32_t block)
                     color.b = SrgbToLinear(color.b);
                 }
                 color.a = element.color.a * element.inheritedAlpha;
-                item.color = color;
-                item.meshData = element.meshData;
-                item.subMesh = subMesh;
+                item->color = color;
+                item->meshData = element.meshData;
+                item->subMesh = subMesh;
                 if (element.meshData != runMesh)
                 {
                     if (runReferences != 0)
@@ -293,11 +297,15 @@ void GatherDrawInstructions(void* data, uint32_t block)
                 ++runReferences;
             }
             else
-                item.meshData = nullptr;
-            ++n;
-            bounds.Fold(element.canvasBounds);
+                item->meshData = nullptr;
+            ++record;
+            ++item;
+            bounds.Fold(boxLow, boxHigh);
         }
     }
+    const uint32_t n = uint32_t(record - output);
+    result.vertices = vertices;
+    result.indices = indices;
     bounds.StoreTo(result.bounds);
     drawnBounds.lanes.StoreTo(result.drawnBounds);
     result.boundsOrderMatters = drawnBounds.OrderMatters();

@@ -1,7 +1,9 @@
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/VertexData.h"
@@ -259,6 +261,64 @@ template<bool HasUv>
     }
 }
 
+// A quad's four positions by coordinate (x, y and z of the four corners in one register each) and their first
+// texture coordinates, read once for a run of items that draw the same quad.
+struct CanvasHeldQuad
+{
+    __m128 x = _mm_setzero_ps(), y = _mm_setzero_ps(), z = _mm_setzero_ps();
+    uint64_t st[4] = {0, 0, 0, 0};
+
+    template<bool HasUv>
+    static CanvasHeldQuad Make(StridedChannel position, StridedChannel uv, uint32_t first)
+    {
+        CanvasHeldQuad q;
+        q.Read<HasUv>(position, uv, first);
+        return q;
+    }
+    template<bool HasUv>
+    void Read(StridedChannel position, StridedChannel uv, uint32_t first)
+    {
+        float p[4][3];
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            std::memcpy(p[v], position.pointer + size_t(first + v) * position.stride, sizeof(p[v]));
+            if (HasUv)
+                std::memcpy(&st[v], uv.pointer + size_t(first + v) * uv.stride, sizeof(st[v]));
+        }
+        x = _mm_setr_ps(p[0][0], p[1][0], p[2][0], p[3][0]);
+        y = _mm_setr_ps(p[0][1], p[1][1], p[2][1], p[3][1]);
+        z = _mm_setr_ps(p[0][2], p[1][2], p[2][2], p[3][2]);
+    }
+};
+
+// The four vertices of a held quad as WritePlainVertices writes them: each output coordinate of the four corners
+// in one register, every lane with the same products summed in the same order (matrix element first), then
+// turned into one 16-byte position-and-colour store per corner.
+[[gnu::always_inline]] inline void WritePlainQuad(const float* matrix, const CanvasHeldQuad& quad, ColorRGBA32 color, uint8_t* out)
+{
+    const __m128 c0 = _mm_loadu_ps(matrix), c1 = _mm_loadu_ps(matrix + 4), c2 = _mm_loadu_ps(matrix + 8), c3 = _mm_loadu_ps(matrix + 12);
+    auto coordinate = [&](auto lane) {
+        constexpr int k = decltype(lane)::value;
+        const __m128 a = _mm_shuffle_ps(c0, c0, _MM_SHUFFLE(k, k, k, k)), b = _mm_shuffle_ps(c1, c1, _MM_SHUFFLE(k, k, k, k)),
+                     c = _mm_shuffle_ps(c2, c2, _MM_SHUFFLE(k, k, k, k)), d = _mm_shuffle_ps(c3, c3, _MM_SHUFFLE(k, k, k, k));
+        return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, quad.x), _mm_mul_ps(b, quad.y)), _mm_mul_ps(c, quad.z)), d);
+    };
+    const __m128 ox = coordinate(std::integral_constant<int, 0>{}), oy = coordinate(std::integral_constant<int, 1>{}),
+                 oz = coordinate(std::integral_constant<int, 2>{});
+    uint32_t colorBits;
+    std::memcpy(&colorBits, &color, 4);
+    const __m128 oc = _mm_castsi128_ps(_mm_set1_epi32(int32_t(colorBits)));
+    const __m128 xy01 = _mm_unpacklo_ps(ox, oy), xy23 = _mm_unpackhi_ps(ox, oy), zc01 = _mm_unpacklo_ps(oz, oc), zc23 = _mm_unpackhi_ps(oz, oc);
+    auto corner = [&](int v, __m128 lanes) {
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 24 * v), lanes);
+        std::memcpy(out + 24 * v + 16, &quad.st[v], 8);
+    };
+    corner(0, _mm_movelh_ps(xy01, zc01));
+    corner(1, _mm_movehl_ps(zc01, xy01));
+    corner(2, _mm_movelh_ps(xy23, zc23));
+    corner(3, _mm_movehl_ps(zc23, xy23));
+}
+
 // Indices [0, count) of source moved by shift, four at a time (16-bit lanes wrap as the scalar sum does).
 [[gnu::always_inline]] inline void WriteShiftedIndices(const uint8_t* source, uint32_t count, uint16_t shift, uint16_t* out)
 {
@@ -464,27 +524,60 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
         const StridedChannel position = channels.position, uv = channels.uvs[0];
         const uint32_t firstVertex = item.firstVertex, vertexCount = item.vertexCount, indexCount = item.indexCount;
         const CanvasItemRange range{&mesh, item.firstIndexByte, indexCount, firstVertex, vertexCount};
+        // How many more items of the range fit in the buffers, found once: the running counts after k more are
+        // within the sizes exactly when k is at most this (a range of no vertices or indices takes none).
+        const uint64_t vertexRoom = vertexBytes / stride, indexRoom = indexBytes / 2;
+        uint64_t more = vertexCount != 0 && indexCount != 0 && runningVertices <= vertexRoom && runningIndices <= indexRoom
+            ? std::min((vertexRoom - runningVertices) / vertexCount, (indexRoom - runningIndices) / indexCount)
+            : 0;
+        // A quad's six indices (the common range) are read once for the run and moved in one register.
+        __m128i quadIndices = _mm_setzero_si128();
+        if (indexCount == 6)
+            std::memcpy(&quadIndices, source, 12);
+        // A quad's corners are read once for the run too.
+        const bool isQuad = vertexCount == 4;
+        const CanvasHeldQuad quad = !isQuad                 ? CanvasHeldQuad{}
+                                    : uv.pointer != nullptr ? CanvasHeldQuad::Make<true>(position, uv, firstVertex)
+                                                            : CanvasHeldQuad::Make<false>(position, uv, firstVertex);
+        // The run's items read apart from the first's view (kept in registers, not written back each time).
+        const float* matrix = item.matrix;
+        const ColorRGBAf* color = item.color;
+        uint32_t baseVertex = item.baseVertex;
         for (uint64_t start = itemVertexStart;;)
         {
-            const ColorRGBA32 white = layout.white.Get(*item.color, layout.rgbTable, layout.unit);
-            if (uv.pointer != nullptr)
-                WritePlainVertices<true>(item.matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
+            const ColorRGBA32 white = layout.white.Get(*color, layout.rgbTable, layout.unit);
+            if (isQuad)
+                WritePlainQuad(matrix, quad, white, itemVertices);
+            else if (uv.pointer != nullptr)
+                WritePlainVertices<true>(matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
             else
-                WritePlainVertices<false>(item.matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
-            WriteShiftedIndices(source, indexCount, static_cast<uint16_t>(start - firstVertex - item.baseVertex), out);
-            if (i + 1 >= count || !view.Draws(i + 1, range))
+                WritePlainVertices<false>(matrix, position, uv, white, firstVertex, firstVertex + vertexCount, itemVertices);
+            const uint16_t shift = static_cast<uint16_t>(start - firstVertex - baseVertex);
+            if (indexCount == 6)
+            {
+                // 16-bit lanes wrap as the scalar sum does.
+                const __m128i moved = _mm_add_epi16(quadIndices, _mm_set1_epi16(int16_t(shift)));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), moved);
+                const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(moved, 8));
+                std::memcpy(out + 4, &last, 4);
+            }
+            else
+                WriteShiftedIndices(source, indexCount, shift, out);
+            if (more == 0 || i + 1 >= count || !view.Draws(i + 1, range))
                 break;
-            const uint64_t nextVertices = runningVertices + vertexCount, nextIndices = runningIndices + indexCount;
-            if (!(nextVertices * stride <= vertexBytes && nextIndices * 2 <= indexBytes))
-                break;
+            --more;
             ++i;
-            view(i, item);
-            taken(item.mesh);
+            CanvasItemView next;
+            view(i, next);
+            taken(next.mesh);
+            matrix = next.matrix;
+            color = next.color;
+            baseVertex = next.baseVertex;
             start = runningVertices;
             itemVertices = vertices + start * stride;
             out = reinterpret_cast<uint16_t*>(indices) + runningIndices;
-            runningVertices = nextVertices;
-            runningIndices = nextIndices;
+            runningVertices += vertexCount;
+            runningIndices += indexCount;
         }
     }
 }

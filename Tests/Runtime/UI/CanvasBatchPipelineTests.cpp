@@ -305,6 +305,130 @@ TEST_F(CanvasBatchPipelineTest, EachItemIsWrittenFromItsOwnMeshAndRange)
     colouredData->Release();
 }
 
+// A run of quads on one range stops at the first quad the buffers cannot hold, whichever of them runs out
+// first and after whatever came before the run: nothing is written past either size.
+TEST_F(CanvasBatchPipelineTest, ARunOfOneRangeStopsWhereTheBuffersEnd)
+{
+    SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
+    const struct
+    {
+        const char* name;
+        uint32_t firstVertex, firstIndex;
+        uint32_t vertexRoom, indexRoom;
+        uint32_t written;
+    } cases[] = {
+        {"both fit", 0, 0, 24, 36, 6},
+        {"vertices run out", 0, 0, 4 * 4 + 3, 36, 4},
+        {"indices run out", 0, 0, 24, 3 * 6 + 5, 3},
+        {"after earlier items", 8, 12, 8 + 2 * 4 + 1, 12 + 36, 2},
+        {"nothing fits", 8, 12, 8 + 3, 12 + 36, 0},
+    };
+    const uint32_t quads = 6;
+    for (const auto& c : cases)
+    {
+        // Each item holds a reference, given back whether it is written or left out.
+        const int32_t references = data->refCount.load();
+        std::vector<UI::CanvasWriteItem> items(quads);
+        for (uint32_t k = 0; k < quads; ++k)
+        {
+            items[k].canvasMatrix.SetIdentity();
+            items[k].canvasMatrix.m_Data[12] = 100.0f * float(k + 1);
+            items[k].color = ColorRGBAf(1, 1, 1, 1);
+            items[k].meshData = data;
+            items[k].subMesh = UI::CanvasSubMeshRange{0, 6, 0, 0, 4};
+            data->AddRef();
+        }
+        // Larger than the sizes given, so a write past them shows.
+        std::vector<uint8_t> vertices(size_t(c.firstVertex + quads * 4 + 8) * 24, 0xAB);
+        std::vector<uint16_t> indices(c.firstIndex + quads * 6 + 8, 0xABCD);
+        UI::WriteCanvasGeometryRun(items.data(), quads, 0, c.firstVertex, c.firstIndex, 0, false, vertices.data(), size_t(c.vertexRoom) * 24,
+            reinterpret_cast<uint8_t*>(indices.data()), size_t(c.indexRoom) * 2);
+        EXPECT_EQ(data->refCount.load(), references) << c.name;
+        const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+        for (uint32_t k = 0; k < c.written; ++k)
+        {
+            float x = 0;
+            std::memcpy(&x, vertices.data() + size_t(c.firstVertex + k * 4 + 2) * 24, 4);
+            EXPECT_EQ(x, 100.0f * float(k + 1) + 10.0f) << c.name << " quad " << k;
+            for (int j = 0; j < 6; ++j)
+                EXPECT_EQ(indices[c.firstIndex + k * 6 + uint32_t(j)], uint16_t(c.firstVertex + k * 4 + quad[j])) << c.name << " quad " << k;
+        }
+        const size_t vertexEnd = size_t(c.firstVertex + c.written * 4) * 24;
+        EXPECT_EQ(size_t(std::count(vertices.begin() + vertexEnd, vertices.end(), uint8_t(0xAB))), vertices.size() - vertexEnd) << c.name;
+        const size_t indexEnd = c.firstIndex + c.written * 6;
+        EXPECT_EQ(size_t(std::count(indices.begin() + indexEnd, indices.end(), uint16_t(0xABCD))), indices.size() - indexEnd) << c.name;
+    }
+    data->Release();
+}
+
+// The items of a run on one range each put the range's corners through their own matrix (each coordinate
+// summed as m[j]*x + m[4+j]*y + m[8+j]*z + m[12+j], in that order) beside the corner's own texture coordinates,
+// for a quad with and without them and for a range of another size.
+TEST_F(CanvasBatchPipelineTest, EachItemOfARunTransformsTheRangesCornersWithItsOwnMatrix)
+{
+    const Vector3f corners[4] = {{1, 2, 3}, {-4, 5, 0.5f}, {7, -8, -9}, {2.5f, -1, 4}};
+    const float st[8] = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1.0f};
+    // A mesh of the first count corners, fanned into triangles from the first.
+    auto cornerMesh = [&](uint32_t count, bool textured) {
+        Mesh* mesh = CreateObject<Mesh>();
+        made.push_back(mesh);
+        mesh->Reset();
+        mesh->SetVertices(corners, count);
+        if (textured)
+            mesh->SetChannelValues(kShaderChannelTexCoord0, {kVertexFormatFloat, 2}, st, count);
+        mesh->SetSubMeshCount(1, false);
+        const uint32_t fan[6] = {0, 1, 2, 2, 3, 0};
+        mesh->SetIndices(fan, count == 4 ? 6 : 3, 0, kMeshTopologyTriangles, true, 0);
+        return mesh;
+    };
+    const struct
+    {
+        const char* name;
+        uint32_t vertexCount, indexCount;
+        bool textured;
+    } cases[] = {
+        {"plain quad", 4, 6, false},
+        {"textured quad", 4, 6, true},
+        {"textured triangle", 3, 3, true},
+    };
+    const uint32_t runLength = 3;
+    for (const auto& c : cases)
+    {
+        SharedMeshData* data = cornerMesh(c.vertexCount, c.textured)->AcquireSharedMeshData();
+        std::vector<UI::CanvasWriteItem> items(runLength);
+        for (uint32_t k = 0; k < runLength; ++k)
+        {
+            float* m = items[k].canvasMatrix.m_Data;
+            for (int j = 0; j < 16; ++j)
+                m[j] = 0.1f * float((j * 7 + int(k) * 5) % 11) - 0.45f;
+            items[k].color = ColorRGBAf(1, 1, 1, 1);
+            items[k].meshData = data;
+            items[k].subMesh = UI::CanvasSubMeshRange{0, c.indexCount, 0, 0, c.vertexCount};
+            data->AddRef();
+        }
+        std::vector<uint8_t> vertices(size_t(runLength * c.vertexCount) * 24, 0xAB);
+        std::vector<uint16_t> indices(runLength * c.indexCount, 0xABCD);
+        UI::WriteCanvasGeometryRun(items.data(), runLength, 0, 0, 0, 0, false, vertices.data(), vertices.size(),
+            reinterpret_cast<uint8_t*>(indices.data()), indices.size() * 2);
+        for (uint32_t k = 0; k < runLength; ++k)
+        {
+            const float* m = items[k].canvasMatrix.m_Data;
+            for (uint32_t v = 0; v < c.vertexCount; ++v)
+            {
+                const Vector3f p = corners[v];
+                float expected[6];
+                for (int j = 0; j < 3; ++j)
+                    expected[j] = m[j] * p.x + m[4 + j] * p.y + m[8 + j] * p.z + m[12 + j];
+                std::memcpy(&expected[3], "\xff\xff\xff\xff", 4);
+                expected[4] = c.textured ? st[2 * v] : 0.0f;
+                expected[5] = c.textured ? st[2 * v + 1] : 0.0f;
+                EXPECT_EQ(std::memcmp(vertices.data() + size_t(k * c.vertexCount + v) * 24, expected, 24), 0) << c.name << " item " << k << " corner " << v;
+            }
+        }
+        data->Release();
+    }
+}
+
 TEST_F(CanvasBatchPipelineTest, SteadyFramesReuseTheBuffersAndOverlaysClearOnce)
 {
     UI::CanvasRenderer* renderer = QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
