@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "Kits/AudioKit/KitObjects.h"
+#include "Kits/AudioKit/SampleLoops.h"
 
 namespace audiokit::detail
 {
@@ -334,8 +335,7 @@ void SystemState::MixGroupChannels(GroupData* group, float* into)
                 std::copy(processed, processed + samples, unit->buffer.begin());
             processed = unit->buffer.data();
         }
-        for (size_t k = 0; k < samples; ++k)
-            into[k] += processed[k];
+        AddSamples(into, processed, samples);
     }
 }
 
@@ -357,9 +357,7 @@ float* SystemState::PullUnit(UnitData* unit)
         if (!connection->input->active)
             continue;
         const float mix = connection->mix;
-        const float* source = PullUnit(connection->input);
-        for (size_t i = 0; i < samples; ++i)
-            input[i] += source[i] * mix;
+        AddScaledSamples(input, PullUnit(connection->input), mix, samples);
     }
     switch (unit->kind)
     {
@@ -368,8 +366,7 @@ float* SystemState::PullUnit(UnitData* unit)
     {
         const float gain = unit->group->mute ? 0.0f : unit->group->volume;
         if (gain != 1.0f)
-            for (size_t i = 0; i < samples; ++i)
-                input[i] *= gain;
+            ScaleSamples(input, gain, samples);
         break;
     }
     case UnitKind::Custom:
