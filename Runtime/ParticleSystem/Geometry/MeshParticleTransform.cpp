@@ -639,6 +639,10 @@ struct MeshWideStage
     __m256 B[9];
 };
 
+// Hides where p points from the optimiser, so that reads through it are made where they are
+// written (as memory operands) instead of being merged with earlier reads and held in registers.
+MESH_WIDE_INLINE void MeshWideOpaque(const __m256*& p) { asm("" : "+r"(p)); }
+
 MESH_WIDE_INLINE void MeshWideKeep(const MeshWideLanes3& v, __m256* to)
 {
     to[0] = v.x;
@@ -767,31 +771,12 @@ template<MeshParticleAlignmentBody Body, class Load>
 MESH_WIDE_INLINE void MeshWideFinish8(
     const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrixBlock& out)
 {
-    __m256 s[3];
+    __m256 shared[3];
     if constexpr (Body == kMeshAlignShared)
-        MeshWideSizes(load, lanes, in, s);
-    else
-    {
-        s[0] = stage.sizes[0];
-        s[1] = stage.sizes[1];
-        s[2] = stage.sizes[2];
-    }
+        MeshWideSizes(load, lanes, in, shared);
 
     MeshWideLanes3 R[3];
     MeshWideQuatToMatrix(MeshWideTurn(lanes, in, stage), R);
-    MeshWideLanes3 B[3];
-    if constexpr (Body == kMeshAlignShared)
-    {
-        B[0] = lanes.basis[0];
-        B[1] = lanes.basis[1];
-        B[2] = lanes.basis[2];
-    }
-    else
-    {
-        B[0] = MeshWideTake(stage.B);
-        B[1] = MeshWideTake(stage.B + 3);
-        B[2] = MeshWideTake(stage.B + 6);
-    }
 
     // Each field of the eight lanes goes out with one store as soon as it is known.
     const MeshWideLanes3& KL = lanes.scale;
@@ -800,13 +785,38 @@ MESH_WIDE_INLINE void MeshWideFinish8(
         _mm256_store_ps(out.field[field + 1], v.y);
         _mm256_store_ps(out.field[field + 2], v.z);
     };
+    // A per-particle basis and the sizes are read from the stage at each use, as memory operands:
+    // kept in registers beside R they would only be spilled to other stack slots.
+    auto basis = [&](MeshWideLanes3 (&B)[3]) MESH_WIDE {
+        if constexpr (Body != kMeshAlignShared)
+        {
+            const __m256* b = stage.B;
+            MeshWideOpaque(b);
+            B[0] = MeshWideTake(b);
+            B[1] = MeshWideTake(b + 3);
+            B[2] = MeshWideTake(b + 6);
+        }
+        else
+        {
+            B[0] = lanes.basis[0];
+            B[1] = lanes.basis[1];
+            B[2] = lanes.basis[2];
+        }
+    };
 #pragma GCC unroll 3
     for (uint32_t k = 0; k < 3; ++k)
     {
+        MeshWideLanes3 B[3], again[3];
+        basis(B);
         const MeshWideLanes3 N = MeshWideApply3(B, R[k]);
         store(12 + 3 * k, N);
-        const MeshWideLanes3 scaled = lanes.unitScale ? N : MeshWideApply3(B, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
-        const MeshWideLanes3 L = MeshWideMul3(scaled, s[k]);
+        if (!lanes.unitScale)
+            basis(again);
+        const MeshWideLanes3 scaled = lanes.unitScale ? N : MeshWideApply3(again, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
+        const __m256* sizes = Body == kMeshAlignShared ? shared : stage.sizes;
+        if constexpr (Body != kMeshAlignShared)
+            MeshWideOpaque(sizes);
+        const MeshWideLanes3 L = MeshWideMul3(scaled, sizes[k]);
         store(3 * k, L);
     }
     // t = M·(p, 1) + L·pivot in the single form's order, with L read back from the block: its
