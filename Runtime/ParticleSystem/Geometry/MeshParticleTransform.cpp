@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Core/CpuFeatures.h"
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
@@ -408,8 +409,11 @@ MESH_WIDE_INLINE MeshWideLanes3 MeshWideNormalizedOr(const MeshWideLanes3& v, co
     const __m256 sq = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(v.x, v.x), _mm256_mul_ps(v.y, v.y)), _mm256_mul_ps(v.z, v.z));
     const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_sqrt_ps(sq));
     const __m256 use = MeshWideGreater(sq, _mm256_set1_ps(mesh_particle_math::kDegenerate));
-    return {MeshWideSelect(use, _mm256_mul_ps(v.x, inverse), _mm256_set1_ps(fallback.x)), MeshWideSelect(use, _mm256_mul_ps(v.y, inverse), _mm256_set1_ps(fallback.y)),
-        MeshWideSelect(use, _mm256_mul_ps(v.z, inverse), _mm256_set1_ps(fallback.z))};
+    // A +0 fallback is a mask: a blend would first have to turn the compare into a sign mask.
+    auto pick = [&](__m256 unit, float f) MESH_WIDE {
+        return f == 0.0f && !std::signbit(f) ? _mm256_and_ps(use, unit) : MeshWideSelect(use, unit, _mm256_set1_ps(f));
+    };
+    return {pick(_mm256_mul_ps(v.x, inverse), fallback.x), pick(_mm256_mul_ps(v.y, inverse), fallback.y), pick(_mm256_mul_ps(v.z, inverse), fallback.z)};
 }
 
 MESH_WIDE_INLINE __m256 MeshWidePolynomial(__m256 t)
