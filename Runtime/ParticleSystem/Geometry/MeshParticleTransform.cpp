@@ -545,8 +545,6 @@ struct MeshWideLanePass
         basis[1] = MeshWideSplat3(pass.basis.b1);
         basis[2] = MeshWideSplat3(pass.basis.b2);
         scale = MeshWideSplat3(pass.emitterScale);
-        const Vector3f& K = pass.emitterScale;
-        unitScale = K.x == 1.0f && K.y == 1.0f && K.z == 1.0f;
         pivot = MeshWideSplat3(pass.pivotOffset);
         roll = _mm256_set1_ps(pass.roll);
         cameraPosition = MeshWideSplat3(pass.cameraPosition);
@@ -563,8 +561,6 @@ struct MeshWideLanePass
     __m256 roll;
     MeshWideQuat4 rollTurn;
     MeshWideMirror mirror;
-    // A unit scale multiplies by exactly 1: L is then N times the size.
-    bool unitScale;
 };
 
 // The channels and switches the steps read, copied once per call into a local the record stores
@@ -770,8 +766,9 @@ MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& 
     MeshWideKeep(MeshWideCross3(f, r), stage.B + 3);
 }
 
-// Last step: positions, sizes, the matrices and the records.
-template<MeshParticleAlignmentBody Body, class Load>
+// Last step: positions, sizes, the matrices and the records. A unit scale multiplies by exactly 1:
+// L is then N times the size.
+template<MeshParticleAlignmentBody Body, bool UnitScale, class Load>
 MESH_WIDE_INLINE void MeshWideFinish8(
     const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrixBlock& out)
 {
@@ -814,9 +811,9 @@ MESH_WIDE_INLINE void MeshWideFinish8(
         basis(B);
         const MeshWideLanes3 N = MeshWideApply3(B, R[k]);
         store(12 + 3 * k, N);
-        if (!lanes.unitScale)
+        if constexpr (!UnitScale)
             basis(again);
-        const MeshWideLanes3 scaled = lanes.unitScale ? N : MeshWideApply3(again, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
+        const MeshWideLanes3 scaled = UnitScale ? N : MeshWideApply3(again, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
         const __m256* sizes = Body == kMeshAlignShared ? shared : stage.sizes;
         if constexpr (Body != kMeshAlignShared)
             MeshWideOpaque(sizes);
@@ -839,8 +836,8 @@ MESH_WIDE_INLINE void MeshWideFinish8(
 constexpr uint32_t kMeshWideStaged = 4;
 
 // The whole groups of eight from the loader's first particle on; returns how many particles they covered.
-template<MeshParticleAlignmentBody Body, class Loader>
-MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
+template<MeshParticleAlignmentBody Body, bool UnitScale, class Loader>
+MESH_WIDE uint32_t MeshWideGroupsScaled(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     const MeshWideLanePass lanes(pass);
     const MeshWideSource source(pass, buffer);
@@ -855,10 +852,21 @@ MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshPartic
             for (uint32_t b = 0; b < batches; ++b)
                 MeshWideRotate8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
+            MeshWideFinish8<Body, UnitScale>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
         j += 8 * batches;
     }
     return j;
+}
+
+// The emitter's scale is picked once per call: most systems have none, and their batches then skip
+// the scaled columns' work and its tests.
+template<MeshParticleAlignmentBody Body, class Loader>
+uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
+{
+    const Vector3f& K = pass.emitterScale;
+    if (K.x == 1.0f && K.y == 1.0f && K.z == 1.0f)
+        return MeshWideGroupsScaled<Body, true>(start, count, pass, buffer, out);
+    return MeshWideGroupsScaled<Body, false>(start, count, pass, buffer, out);
 }
 
 #undef MESH_WIDE_INLINE
