@@ -587,13 +587,14 @@ struct MeshWideSource
         usesRotationAxis = buffer.usesRotationAxis;
         uses3DSize = buffer.uses3DSize;
         negateEuler = pass.negateEuler;
-        roll = pass.roll;
+        rolls = pass.roll != 0.0f;
     }
     MeshWideChannels3 position, velocity, moduleVelocity, rotation, rotationAxis, sizes;
     const float* lifePercent;
     const uint32_t* randomSeed;
     bool uses3DRotation, usesRotationAxis, uses3DSize, negateEuler;
-    float roll;
+    // Whether the axis form turns by the roll as well.
+    bool rolls;
 };
 
 struct MeshWideRangeLoader
@@ -732,7 +733,7 @@ MESH_WIDE_INLINE MeshWideQuat4 MeshWideTurn(const MeshWideLanePass& lanes, const
     const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
     const __m256 sine = stage.halfTurn[0];
     MeshWideQuat4 q{_mm256_mul_ps(axis.x, sine), _mm256_mul_ps(axis.y, sine), _mm256_mul_ps(axis.z, sine), stage.halfTurn[1]};
-    if (in.roll != 0.0f)
+    if (in.rolls)
         q = MeshWideQuatMultiply(q, lanes.rollTurn);
     return q;
 }
@@ -840,7 +841,11 @@ template<MeshParticleAlignmentBody Body, bool UnitScale, class Loader>
 MESH_WIDE uint32_t MeshWideGroupsScaled(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     const MeshWideLanePass lanes(pass);
-    const MeshWideSource source(pass, buffer);
+    MeshWideSource source(pass, buffer);
+    // The shared body keeps the roll's switch as a byte the optimiser cannot trace back to the float
+    // (it would compare the float again in every batch); the other bodies need that register more.
+    if constexpr (Body == kMeshAlignShared)
+        asm("" : "+r"(source.rolls));
     uint32_t j = 0;
     while (j + 8 <= count)
     {
