@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Core/CpuFeatures.h"
 #include "Runtime/ParticleSystem/Geometry/BillboardVertexWriters.h"
@@ -408,8 +409,11 @@ MESH_WIDE_INLINE MeshWideLanes3 MeshWideNormalizedOr(const MeshWideLanes3& v, co
     const __m256 sq = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(v.x, v.x), _mm256_mul_ps(v.y, v.y)), _mm256_mul_ps(v.z, v.z));
     const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_sqrt_ps(sq));
     const __m256 use = MeshWideGreater(sq, _mm256_set1_ps(mesh_particle_math::kDegenerate));
-    return {MeshWideSelect(use, _mm256_mul_ps(v.x, inverse), _mm256_set1_ps(fallback.x)), MeshWideSelect(use, _mm256_mul_ps(v.y, inverse), _mm256_set1_ps(fallback.y)),
-        MeshWideSelect(use, _mm256_mul_ps(v.z, inverse), _mm256_set1_ps(fallback.z))};
+    // A +0 fallback is a mask: a blend would first have to turn the compare into a sign mask.
+    auto pick = [&](__m256 unit, float f) MESH_WIDE {
+        return f == 0.0f && !std::signbit(f) ? _mm256_and_ps(use, unit) : MeshWideSelect(use, unit, _mm256_set1_ps(f));
+    };
+    return {pick(_mm256_mul_ps(v.x, inverse), fallback.x), pick(_mm256_mul_ps(v.y, inverse), fallback.y), pick(_mm256_mul_ps(v.z, inverse), fallback.z)};
 }
 
 MESH_WIDE_INLINE __m256 MeshWidePolynomial(__m256 t)
@@ -541,8 +545,6 @@ struct MeshWideLanePass
         basis[1] = MeshWideSplat3(pass.basis.b1);
         basis[2] = MeshWideSplat3(pass.basis.b2);
         scale = MeshWideSplat3(pass.emitterScale);
-        const Vector3f& K = pass.emitterScale;
-        unitScale = K.x == 1.0f && K.y == 1.0f && K.z == 1.0f;
         pivot = MeshWideSplat3(pass.pivotOffset);
         roll = _mm256_set1_ps(pass.roll);
         cameraPosition = MeshWideSplat3(pass.cameraPosition);
@@ -559,8 +561,6 @@ struct MeshWideLanePass
     __m256 roll;
     MeshWideQuat4 rollTurn;
     MeshWideMirror mirror;
-    // A unit scale multiplies by exactly 1: L is then N times the size.
-    bool unitScale;
 };
 
 // The channels and switches the steps read, copied once per call into a local the record stores
@@ -587,13 +587,14 @@ struct MeshWideSource
         usesRotationAxis = buffer.usesRotationAxis;
         uses3DSize = buffer.uses3DSize;
         negateEuler = pass.negateEuler;
-        roll = pass.roll;
+        rolls = pass.roll != 0.0f;
     }
     MeshWideChannels3 position, velocity, moduleVelocity, rotation, rotationAxis, sizes;
     const float* lifePercent;
     const uint32_t* randomSeed;
     bool uses3DRotation, usesRotationAxis, uses3DSize, negateEuler;
-    float roll;
+    // Whether the axis form turns by the roll as well.
+    bool rolls;
 };
 
 struct MeshWideRangeLoader
@@ -638,6 +639,10 @@ struct MeshWideStage
     // B[6..8] is the unit forward.
     __m256 B[9];
 };
+
+// Hides where p points from the optimiser, so that reads through it are made where they are
+// written (as memory operands) instead of being merged with earlier reads and held in registers.
+MESH_WIDE_INLINE void MeshWideOpaque(const __m256*& p) { asm("" : "+r"(p)); }
 
 MESH_WIDE_INLINE void MeshWideKeep(const MeshWideLanes3& v, __m256* to)
 {
@@ -728,7 +733,7 @@ MESH_WIDE_INLINE MeshWideQuat4 MeshWideTurn(const MeshWideLanePass& lanes, const
     const MeshWideLanes3 axis = in.usesRotationAxis ? MeshWideTake(stage.q) : axisZ;
     const __m256 sine = stage.halfTurn[0];
     MeshWideQuat4 q{_mm256_mul_ps(axis.x, sine), _mm256_mul_ps(axis.y, sine), _mm256_mul_ps(axis.z, sine), stage.halfTurn[1]};
-    if (in.roll != 0.0f)
+    if (in.rolls)
         q = MeshWideQuatMultiply(q, lanes.rollTurn);
     return q;
 }
@@ -762,36 +767,18 @@ MESH_WIDE_INLINE void MeshWideRotate8(const Load& load, const MeshWideLanePass& 
     MeshWideKeep(MeshWideCross3(f, r), stage.B + 3);
 }
 
-// Last step: positions, sizes, the matrices and the records.
-template<MeshParticleAlignmentBody Body, class Load>
+// Last step: positions, sizes, the matrices and the records. A unit scale multiplies by exactly 1:
+// L is then N times the size.
+template<MeshParticleAlignmentBody Body, bool UnitScale, class Load>
 MESH_WIDE_INLINE void MeshWideFinish8(
     const Load& load, const MeshWideLanePass& lanes, const MeshWideSource& in, const MeshWideStage& stage, MeshParticleMatrixBlock& out)
 {
-    __m256 s[3];
+    __m256 shared[3];
     if constexpr (Body == kMeshAlignShared)
-        MeshWideSizes(load, lanes, in, s);
-    else
-    {
-        s[0] = stage.sizes[0];
-        s[1] = stage.sizes[1];
-        s[2] = stage.sizes[2];
-    }
+        MeshWideSizes(load, lanes, in, shared);
 
     MeshWideLanes3 R[3];
     MeshWideQuatToMatrix(MeshWideTurn(lanes, in, stage), R);
-    MeshWideLanes3 B[3];
-    if constexpr (Body == kMeshAlignShared)
-    {
-        B[0] = lanes.basis[0];
-        B[1] = lanes.basis[1];
-        B[2] = lanes.basis[2];
-    }
-    else
-    {
-        B[0] = MeshWideTake(stage.B);
-        B[1] = MeshWideTake(stage.B + 3);
-        B[2] = MeshWideTake(stage.B + 6);
-    }
 
     // Each field of the eight lanes goes out with one store as soon as it is known.
     const MeshWideLanes3& KL = lanes.scale;
@@ -800,13 +787,38 @@ MESH_WIDE_INLINE void MeshWideFinish8(
         _mm256_store_ps(out.field[field + 1], v.y);
         _mm256_store_ps(out.field[field + 2], v.z);
     };
+    // A per-particle basis and the sizes are read from the stage at each use, as memory operands:
+    // kept in registers beside R they would only be spilled to other stack slots.
+    auto basis = [&](MeshWideLanes3 (&B)[3]) MESH_WIDE {
+        if constexpr (Body != kMeshAlignShared)
+        {
+            const __m256* b = stage.B;
+            MeshWideOpaque(b);
+            B[0] = MeshWideTake(b);
+            B[1] = MeshWideTake(b + 3);
+            B[2] = MeshWideTake(b + 6);
+        }
+        else
+        {
+            B[0] = lanes.basis[0];
+            B[1] = lanes.basis[1];
+            B[2] = lanes.basis[2];
+        }
+    };
 #pragma GCC unroll 3
     for (uint32_t k = 0; k < 3; ++k)
     {
+        MeshWideLanes3 B[3], again[3];
+        basis(B);
         const MeshWideLanes3 N = MeshWideApply3(B, R[k]);
         store(12 + 3 * k, N);
-        const MeshWideLanes3 scaled = lanes.unitScale ? N : MeshWideApply3(B, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
-        const MeshWideLanes3 L = MeshWideMul3(scaled, s[k]);
+        if constexpr (!UnitScale)
+            basis(again);
+        const MeshWideLanes3 scaled = UnitScale ? N : MeshWideApply3(again, MeshWideLanes3{_mm256_mul_ps(KL.x, R[k].x), _mm256_mul_ps(KL.y, R[k].y), _mm256_mul_ps(KL.z, R[k].z)});
+        const __m256* sizes = Body == kMeshAlignShared ? shared : stage.sizes;
+        if constexpr (Body != kMeshAlignShared)
+            MeshWideOpaque(sizes);
+        const MeshWideLanes3 L = MeshWideMul3(scaled, sizes[k]);
         store(3 * k, L);
     }
     // t = M·(p, 1) + L·pivot in the single form's order, with L read back from the block: its
@@ -825,11 +837,15 @@ MESH_WIDE_INLINE void MeshWideFinish8(
 constexpr uint32_t kMeshWideStaged = 4;
 
 // The whole groups of eight from the loader's first particle on; returns how many particles they covered.
-template<MeshParticleAlignmentBody Body, class Loader>
-MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
+template<MeshParticleAlignmentBody Body, bool UnitScale, class Loader>
+MESH_WIDE uint32_t MeshWideGroupsScaled(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
 {
     const MeshWideLanePass lanes(pass);
-    const MeshWideSource source(pass, buffer);
+    MeshWideSource source(pass, buffer);
+    // The shared body keeps the roll's switch as a byte the optimiser cannot trace back to the float
+    // (it would compare the float again in every batch); the other bodies need that register more.
+    if constexpr (Body == kMeshAlignShared)
+        asm("" : "+r"(source.rolls));
     uint32_t j = 0;
     while (j + 8 <= count)
     {
@@ -841,10 +857,21 @@ MESH_WIDE uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshPartic
             for (uint32_t b = 0; b < batches; ++b)
                 MeshWideRotate8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b]);
         for (uint32_t b = 0; b < batches; ++b)
-            MeshWideFinish8<Body>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
+            MeshWideFinish8<Body, UnitScale>(start.Advanced(j + 8 * b), lanes, source, stages[b], out[j / 8 + b]);
         j += 8 * batches;
     }
     return j;
+}
+
+// The emitter's scale is picked once per call: most systems have none, and their batches then skip
+// the scaled columns' work and its tests.
+template<MeshParticleAlignmentBody Body, class Loader>
+uint32_t MeshWideGroups(Loader start, uint32_t count, const MeshParticlePassValues& pass, const ParticleBuffer& buffer, MeshParticleMatrixBlock* out)
+{
+    const Vector3f& K = pass.emitterScale;
+    if (K.x == 1.0f && K.y == 1.0f && K.z == 1.0f)
+        return MeshWideGroupsScaled<Body, true>(start, count, pass, buffer, out);
+    return MeshWideGroupsScaled<Body, false>(start, count, pass, buffer, out);
 }
 
 #undef MESH_WIDE_INLINE
