@@ -16,6 +16,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/PrefetchBytes.h"
 #include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
@@ -426,16 +427,6 @@ bool Animator::PrepareForPass()
             requests != nullptr && std::bit_cast<uint32_t>(requests->m_Speed) != std::bit_cast<uint32_t>(m_Speed))
             requests->m_Speed = m_Speed;
     return m_Initialized;
-}
-
-namespace
-{
-void PrefetchBytes(const void* begin, size_t size)
-{
-    const auto* first = static_cast<const char*>(begin);
-    for (size_t offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(first + offset);
-}
 }
 
 void Animator::PrefetchPassFields() const

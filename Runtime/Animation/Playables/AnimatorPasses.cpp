@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/ClipPropertyEvaluators.h"
+#include "Runtime/Animation/Playables/PrefetchBytes.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
@@ -93,15 +94,6 @@ struct AnimatorPassItem
 // Walks over fewer Animators find their records still cached from the last frame (each Animator's take a few dozen
 // lines over about seven pages): asking for them ahead would only cost.
 constexpr size_t kShortestWalkFetchingAhead = 64;
-
-// The lines of the bytes [begin, begin + size) asked for ahead of their use.
-void PrefetchBytes(const void* begin, size_t size)
-{
-    const auto* first = static_cast<const char*>(begin);
-    for (size_t offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(first + offset);
-    __builtin_prefetch(first + size - 1);
-}
 
 // A walk over many Animators waits on each one's first records one miss after another (the output, its source's
 // handle, the source, the Animator); asking for the next ones' while the current one is stepped leaves about one
