@@ -345,7 +345,9 @@ TEST_F(SpriteRenderNodesTest, ASpriteWithItsUVsInAnotherStreamJoinsTheRunAndRead
     VertexStreamsLayout streams = DefaultVertexStreamsLayout();
     streams.channels[kShaderChannelTexCoord0] = uint8_t((1 << 4) | kShaderChannelTexCoord0);
     apartMesh->vertexData.Resize(4, 0, 0, streams, DefaultVertexChannelsLayout());
-    ASSERT_EQ(apartMesh->vertexData.GetChannels().channels[kShaderChannelTexCoord0].stream, 1);
+    const uint8_t apartUvStream = apartMesh->vertexData.GetChannels().channels[kShaderChannelTexCoord0].stream;
+    apartMesh->Release();
+    ASSERT_EQ(apartUvStream, 1);
     for (SpriteRenderData* sprite : {&together, &apart, &together, &together, &apart})
         AddNode(*sprite);
     DrawSpriteBatch(queue.GetNodes(), Batch(), kNodesPassId);
