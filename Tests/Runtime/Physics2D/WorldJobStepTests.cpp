@@ -107,6 +107,22 @@ PileRun StepPile(const PhysicsJobOptions2D* jobs)
     return run;
 }
 
+// Five columns of five boxes on a ground (several batches once they rest) and twenty balls rising
+// slowly far above them, each an island of its own.
+void AddRestingColumnsAndRisingBalls(WorldScene& scene)
+{
+    scene.AddBox(kStaticBody, b2Vec2(0.0f, -0.5f), 20.0f, 0.5f);
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 5; ++row)
+            scene.AddBox(kDynamicBody, b2Vec2(float(column) * 3.0f, 0.5f + float(row) * 1.02f), 0.5f, 0.5f);
+    for (int i = 0; i < 20; ++i)
+    {
+        Body* body = scene.AddCircle(kDynamicBody, b2Vec2(float(i) * 2.0f, 50.0f), 0.25f);
+        body->SetGravityScale(0.0f);
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
+    }
+}
+
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
@@ -395,16 +411,7 @@ TEST(WorldJobStep, ASteadyStepAllocatesOnlyStepMemory)
     WorldScene scene;
     scene.world.SetJobOptions(JobStep(false));
     scene.world.SetAllowSleeping(false);
-    scene.AddBox(kStaticBody, b2Vec2(0.0f, -0.5f), 20.0f, 0.5f);
-    for (int column = 0; column < 5; ++column)
-        for (int row = 0; row < 5; ++row)
-            scene.AddBox(kDynamicBody, b2Vec2(float(column) * 3.0f, 0.5f + float(row) * 1.02f), 0.5f, 0.5f);
-    for (int i = 0; i < 20; ++i)
-    {
-        Body* body = scene.AddCircle(kDynamicBody, b2Vec2(float(i) * 2.0f, 50.0f), 0.25f);
-        body->SetGravityScale(0.0f);
-        body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
-    }
+    AddRestingColumnsAndRisingBalls(scene);
     scene.world.SetContactListener(nullptr);
     scene.Step(50);
 
@@ -474,16 +481,7 @@ TEST(WorldJobStep, StepMemoryIsTakenInWholePiecesNotGrownListByList)
         }
         else
         {
-            scene.AddBox(kStaticBody, b2Vec2(0.0f, -0.5f), 20.0f, 0.5f);
-            for (int column = 0; column < 5; ++column)
-                for (int row = 0; row < 5; ++row)
-                    scene.AddBox(kDynamicBody, b2Vec2(float(column) * 3.0f, 0.5f + float(row) * 1.02f), 0.5f, 0.5f);
-            for (int i = 0; i < 20; ++i)
-            {
-                Body* body = scene.AddCircle(kDynamicBody, b2Vec2(float(i) * 2.0f, 50.0f), 0.25f);
-                body->SetGravityScale(0.0f);
-                body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
-            }
+            AddRestingColumnsAndRisingBalls(scene);
         }
         scene.world.SetContactListener(nullptr);
         scene.Step(10);
