@@ -176,11 +176,6 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, JobGroupHandle dependency)
     return group;
 }
 
-void JobQueue::ReturnJobChain(JobNode* first)
-{
-    ReturnJobNodes(first);
-}
-
 void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunction function, void* userData, JobFunction completion)
 {
     uint32_t index = 0;
@@ -233,7 +228,7 @@ JobGroupHandle JobQueue::StartCombinedDependencies(const JobGroupHandle* handles
         // Without the array every job would run unguarded; wait here instead and hand back nothing.
         for (int32_t i = 0; i < count; ++i)
             WaitForJobGroup(handles[i]);
-        ReturnJobChain(GetFirstJob(group));
+        ReturnJobNodes(GetFirstJob(group));
         jobstate::Exchange(&group->state, JobGroupState{nullptr, jobstate::LoadVersion(&group->state)});
         ReleaseJobGroup(group);
         return JobGroupHandle{};

@@ -95,7 +95,6 @@ private:
     void ProcessWaitingList(JobNode* head);
     void PushJobs(JobNode* first, JobNode* last);
     void ResolveDependency(JobGroupHandle dependency);
-    static void ReturnJobChain(JobNode* first);
     bool RunOneJobFromStack(JobGroup* waitedGroup, bool* completedWaitedGroup);
     void ClearGroupQueueReference(JobGroup* group);
     void WakeWorkers(uint32_t jobCount);

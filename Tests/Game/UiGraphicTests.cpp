@@ -197,7 +197,9 @@ TEST_F(UiGraphicRebuildTest, TheRendererTakesAMeshOnlyFromAMeshWrapper)
         setMesh(graphic->GetCanvasRenderer().Object(), c.argument);
         EXPECT_EQ(DrawnBy(graphic) != nullptr, c.takesIt) << c.name;
         if (c.takesIt)
+        {
             EXPECT_EQ(DrawnBy(graphic)->vertexData.GetVertexCount(), 0u) << c.name << ": the new mesh's own data";
+        }
         graphic->MarkVerticesDirty();
     }
     Managed::OrvanEngine::Object::DestroyImmediate(mesh);

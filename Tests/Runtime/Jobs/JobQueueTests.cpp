@@ -118,9 +118,13 @@ TEST_F(ManualJobQueueTest, ALargeGroupTakesPooledNodesFirstAndMakesTheRestInOneC
         EXPECT_EQ(node->Group(), group);
         EXPECT_EQ(node->indexAndFlags, index);
         if (index < 3)
+        {
             EXPECT_EQ(node, pooled[2 - index]);
+        }
         if (index + 1 == kJobs)
+        {
             EXPECT_EQ(node, group->last);
+        }
     }
     EXPECT_EQ(index, kJobs);
 
