@@ -567,7 +567,9 @@ void WriteCanvasItems(size_t begin, size_t count, uint64_t runningVertices, uint
                 break;
             --more;
             ++i;
-            CanvasItemView next;
+            // Draws(i + 1, range) said the item draws, so the view fills every field; cleared first all the same,
+            // so no path reads a field the view left.
+            CanvasItemView next{};
             view(i, next);
             taken(next.mesh);
             matrix = next.matrix;
