@@ -39,6 +39,27 @@ void FreeChain(LockFreeNode* node)
     }
 }
 
+// Each node carries its number in its first data word.
+void PushNumberedNodes(LockFreeStack& stack, LockFreeNode* nodes, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        nodes[i].data[0] = Word(uintptr_t(i));
+        stack.Push(&nodes[i]);
+    }
+}
+
+// The stack holds exactly count distinct nodes (a lost node, a duplicate or a cycle fails).
+void ExpectEveryNodeBackOnce(LockFreeStack& stack, int count)
+{
+    std::set<LockFreeNode*> seen;
+    int held = 0;
+    for (LockFreeNode* node = stack.PopAll(); node != nullptr && held <= count; node = node->next, ++held)
+        seen.insert(node);
+    EXPECT_EQ(held, count);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(count));
+}
+
 struct StackDeleter
 {
     void operator()(LockFreeStack* stack) const { DestroyLockFreeStack(stack); }
@@ -98,11 +119,7 @@ TEST(LockFreeStack, ManyThreadsRecyclingFewNodesLoseAndDuplicateNothing)
     StackPtr stack(CreateLockFreeStack());
     LockFreeNode nodes[kNodes] = {};
     std::atomic<int> holders[kNodes] = {};
-    for (int i = 0; i < kNodes; ++i)
-    {
-        nodes[i].data[0] = Word(i);
-        stack->Push(&nodes[i]);
-    }
+    PushNumberedNodes(*stack, nodes, kNodes);
 
     std::atomic<int> doubleHeld{0};
     std::vector<std::thread> threads;
@@ -124,12 +141,7 @@ TEST(LockFreeStack, ManyThreadsRecyclingFewNodesLoseAndDuplicateNothing)
         thread.join();
 
     EXPECT_EQ(doubleHeld.load(), 0);
-    std::set<LockFreeNode*> seen;
-    int count = 0;
-    for (LockFreeNode* node = stack->PopAll(); node != nullptr && count <= kNodes; node = node->next, ++count)
-        seen.insert(node);
-    EXPECT_EQ(count, kNodes);
-    EXPECT_EQ(seen.size(), static_cast<size_t>(kNodes));
+    ExpectEveryNodeBackOnce(*stack, kNodes);
 }
 
 TEST(LockFreeStack, PopChainTakesUpToItsCountFromTheTop)
@@ -182,11 +194,7 @@ TEST(LockFreeStack, ManyThreadsTakingChainsLoseAndDuplicateNothing)
     StackPtr stack(CreateLockFreeStack());
     LockFreeNode nodes[kNodes] = {};
     std::atomic<int> holders[kNodes] = {};
-    for (int i = 0; i < kNodes; ++i)
-    {
-        nodes[i].data[0] = Word(i);
-        stack->Push(&nodes[i]);
-    }
+    PushNumberedNodes(*stack, nodes, kNodes);
 
     std::atomic<int> doubleHeld{0};
     std::atomic<int> wrongCounts{0};
@@ -226,12 +234,7 @@ TEST(LockFreeStack, ManyThreadsTakingChainsLoseAndDuplicateNothing)
 
     EXPECT_EQ(doubleHeld.load(), 0);
     EXPECT_EQ(wrongCounts.load(), 0);
-    std::set<LockFreeNode*> seen;
-    int count = 0;
-    for (LockFreeNode* node = stack->PopAll(); node != nullptr && count <= kNodes; node = node->next, ++count)
-        seen.insert(node);
-    EXPECT_EQ(count, kNodes);
-    EXPECT_EQ(seen.size(), static_cast<size_t>(kNodes));
+    ExpectEveryNodeBackOnce(*stack, kNodes);
 }
 
 TEST(LockFreeQueue, DequeuesDataWordsInEnqueueOrder)
