@@ -91,7 +91,8 @@ uint32_t UsableIndexCount(const SharedMeshData& data, const SubMesh& subMesh)
     const uint64_t size = data.m_IndexBuffer.size();
     if (subMesh.firstByte >= size)
         return 0;
-    const uint64_t fit = (size - subMesh.firstByte) / data.GetIndexSize();
+    // Index sizes are 2 or 4: a shift, not the 64-bit division a variable divisor compiles to.
+    const uint64_t fit = (size - subMesh.firstByte) >> (data.indexFormat == kMeshIndexFormat32 ? 2 : 1);
     return uint32_t(std::min<uint64_t>(subMesh.indexCount, fit));
 }
 

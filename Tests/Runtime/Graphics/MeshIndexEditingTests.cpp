@@ -235,3 +235,25 @@ TEST_F(MeshIndexEditingTest, SubMeshBoundsAndVertexRangeReadTheirOwnIndicesInThe
         EXPECT_EQ(mesh.GetSharedMeshData().m_SubMeshes[1].localAABB, AABB(Vector3f(6, 0.5f, 0), Vector3f(1, 0.5f, 0)));
     }
 }
+
+TEST_F(MeshIndexEditingTest, ARangeRunningPastTheIndexBytesReadsOnlyTheIndicesStillThere)
+{
+    // Six indices set, then the index bytes cut to four: bounds and vertex range take 0..3 and leave out the cut 7 and 6,
+    // whose bytes stay behind in the storage.
+    for (int32_t format : {kMeshIndexFormat16, kMeshIndexFormat32})
+    {
+        SCOPED_TRACE(format);
+        Mesh& mesh = NewMesh(8, 1, format);
+        const uint32_t indices[6] = {0, 1, 2, 3, 7, 6};
+        ASSERT_TRUE(mesh.SetIndices(indices, 6, 0, kMeshTopologyTriangles, true, 0));
+        ASSERT_EQ(mesh.GetSharedMeshData().m_SubMeshes[0].localAABB, AABB(Vector3f(3.5f, 0.5f, 0), Vector3f(3.5f, 0.5f, 0)));
+        mesh.SetIndexCount(4);
+        mesh.RecalculateBounds();
+        mesh.RecalculateSubMeshVertexRange(0);
+        const SubMesh& subMesh = mesh.GetSharedMeshData().m_SubMeshes[0];
+        EXPECT_EQ(subMesh.indexCount, 6u);
+        EXPECT_EQ(subMesh.localAABB, AABB(Vector3f(1.5f, 0.5f, 0), Vector3f(1.5f, 0.5f, 0)));
+        EXPECT_EQ(subMesh.firstVertex, 0u);
+        EXPECT_EQ(subMesh.vertexCount, 4u);
+    }
+}
