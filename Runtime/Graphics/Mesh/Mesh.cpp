@@ -159,11 +159,13 @@ void Mesh::SendToObjectUsers(const MessageIdentifier& message)
     }
 }
 
-void Mesh::ComputeSubMeshBounds(SubMesh& subMesh) const
+namespace
 {
-    const SharedMeshData& data = *m_SharedData;
+// One sub-mesh's bounds from positions the caller has found: a whole-mesh recalculation looks the
+// position channel up once for the mesh and all its sub-meshes.
+void SubMeshBoundsFromPositions(const SharedMeshData& data, SubMesh& subMesh, const StrideIterator<const float>& positions)
+{
     const uint32_t count = UsableIndexCount(data, subMesh);
-    StrideIterator<const float> positions = data.vertexData.MakeStrideIterator<const float>(kShaderChannelVertex, kVertexFormatFloat, 3);
     const uint32_t vertexCount = data.vertexData.GetVertexCount();
     Vector3f mn(kInfinity, kInfinity, kInfinity);
     Vector3f mx(-kInfinity, -kInfinity, -kInfinity);
@@ -176,6 +178,13 @@ void Mesh::ComputeSubMeshBounds(SubMesh& subMesh) const
                 : EncapsulateIndexedPositions<uint16_t>(indices, count, subMesh.baseVertex, positions, vertexCount, mn, mx);
     }
     subMesh.localAABB = any ? BoundsFromMinMax(mn, mx) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+}
+}
+
+void Mesh::ComputeSubMeshBounds(SubMesh& subMesh) const
+{
+    const SharedMeshData& data = *m_SharedData;
+    SubMeshBoundsFromPositions(data, subMesh, data.vertexData.MakeStrideIterator<const float>(kShaderChannelVertex, kVertexFormatFloat, 3));
 }
 
 void Mesh::RecalculateBounds()
@@ -206,7 +215,7 @@ void Mesh::RecalculateBounds()
     }
     m_LocalAABB = any ? BoundsFromMinMax(mn, mx) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     for (SubMesh& subMesh : data.m_SubMeshes)
-        ComputeSubMeshBounds(subMesh);
+        SubMeshBoundsFromPositions(data, subMesh, positions);
     NotifyObjectUsers(kOnDidModifyMeshBounds);
 }
 
