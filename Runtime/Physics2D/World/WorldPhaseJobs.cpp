@@ -135,6 +135,37 @@ void CoverFixtures(Body& body, const BroadPhase& broadPhase, JobResults<ProxyMov
                 moves.push_back(move);
 }
 
+// A collide job reads each contact of its range, the contact's fixtures and its bodies' poses, most of them
+// last written by other threads (the solve's jobs) and so not in this core's cache. Asking for the contact a
+// few places ahead, and for the fixtures and bodies of a nearer one (whose edges are loaded by then), lets
+// those misses overlap the current contact's manifold. Only this job's own range is read.
+constexpr int64_t kCollideContactLookAhead = 4;
+constexpr int64_t kCollideBodyLookAhead = 2;
+// The part of a contact a collide update reads and writes: flags, links, edges, fixtures, both manifolds.
+constexpr int kCollideContactLines = 4;
+
+void PrefetchCollideInputs(const dynamic_array<Contact*>& contacts, int64_t index, int64_t end)
+{
+    if (index + kCollideContactLookAhead < end)
+    {
+        const char* contact = reinterpret_cast<const char*>(contacts[static_cast<size_t>(index + kCollideContactLookAhead)]);
+        for (int line = 0; line < kCollideContactLines; ++line)
+            __builtin_prefetch(contact + line * 64);
+    }
+    if (index + kCollideBodyLookAhead < end)
+    {
+        const Contact* contact = contacts[static_cast<size_t>(index + kCollideBodyLookAhead)];
+        __builtin_prefetch(contact->GetFixtureA());
+        __builtin_prefetch(contact->GetFixtureB());
+        const Body* bodyA = contact->GetBodyA();
+        const Body* bodyB = contact->GetBodyB();
+        __builtin_prefetch(bodyA);
+        __builtin_prefetch(bodyB);
+        __builtin_prefetch(&bodyA->GetTransform());
+        __builtin_prefetch(&bodyB->GetTransform());
+    }
+}
+
 bool IsMovingBody(const Body& body)
 {
     return body.IsAwake() && body.GetType() != kStaticBody;
@@ -203,8 +234,11 @@ void CollideInJobs(ContactManager& manager, const PhysicsJobOptions2D& options)
     const auto collide = [&manager](const dynamic_array<Contact*>& contacts) {
         return [&manager, &contacts](int64_t first, int64_t end, JobResults<Contact*>& requested) {
             for (int64_t i = first; i < end; ++i)
+            {
+                PrefetchCollideInputs(contacts, i, end);
                 if (manager.CollideContact(contacts[static_cast<size_t>(i)]) != 0)
                     requested.push_back(contacts[static_cast<size_t>(i)]);
+            }
         };
     };
     const dynamic_array<Contact*>& discrete = manager.GetDiscreteContacts();
