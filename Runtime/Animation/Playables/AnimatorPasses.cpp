@@ -15,6 +15,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/ClipPropertyEvaluators.h"
 #include "Runtime/Animation/Playables/PrefetchBytes.h"
+#include "Runtime/Animation/Playables/RepeatedOutputCheck.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"
 #include "Runtime/Animation/Stridel/ValueArrayBlend.h"
@@ -598,9 +599,7 @@ bool IsLoneItem(const AnimatorPassItem& item)
 template<void (*step)(AnimatorPassItem& item, float delta), void (*work)(AnimatorPassItem& item)>
 size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
 {
-    std::vector<const AnimationPlayableOutput*> named(outputs, outputs + count);
-    std::sort(named.begin(), named.end());
-    bool running = std::adjacent_find(named.begin(), named.end()) == named.end();
+    bool running = !NamesAnOutputTwice(outputs, count);
     items.reserve(static_cast<size_t>(count));
     std::unordered_map<const Animator*, size_t> itemOfShared;
     size_t done = 0;

@@ -112,10 +112,16 @@ TEST(AnimatorJobRanges, AnimatorsSharingAGraphFormOneUnitInPassOrder)
 
 std::atomic<int32_t> gJobTestSequence{0};
 
-// Passes its input through and notes the thread and the order of each animation pass it takes part in.
+// Passes its input through and notes the thread and the order of each animation pass it takes part in, and the
+// order of each root-motion pass.
 class PassNotingPlayable final : public AnimationPlayable
 {
 public:
+    void ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override
+    {
+        rootMotionSequence.push_back(gJobTestSequence.fetch_add(1));
+        AnimationPlayable::ProcessRootMotion(constant, input, output);
+    }
     void ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override
     {
         threads.push_back(std::this_thread::get_id());
@@ -124,6 +130,7 @@ public:
     }
     std::vector<std::thread::id> threads;
     std::vector<int32_t> sequence;
+    std::vector<int32_t> rootMotionSequence;
 };
 
 class AnimatorJobTest : public AnimatorSceneTest
@@ -303,6 +310,77 @@ TEST_F(AnimatorJobTest, OneCallPerPassGivesTheSameBitsWithLeadingLoneAnimators)
                 differing += together[i] != separate[i] ? 1 : 0;
             EXPECT_EQ(differing, 0u);
         }
+    }
+}
+
+// A list may name an output twice: its two items drive one Animator from one graph, so they form one unit, both
+// evaluated before the unit of the next output, in each pass run on its own without workers (where lone Animators
+// are otherwise evaluated as they are collected), in short lists and in lists long enough to be checked another way.
+// Walkers of their own graphs, numbered in the order made; each case's list and the order of their evaluations.
+TEST_F(AnimatorJobTest, AListNamingAnOutputTwiceEvaluatesBothItsItemsAsOneUnit)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> list;
+        std::vector<int32_t> evaluated;
+    };
+    std::vector<int32_t> seventy(70);
+    for (int32_t k = 0; k < 70; ++k)
+        seventy[static_cast<size_t>(k)] = k;
+    auto joined = [](std::vector<int32_t> a, const std::vector<int32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"no output twice", {0, 1, 2}, {0, 1, 2}},
+        {"the first again last", {0, 1, 0}, {0, 0, 1}},
+        {"the second again after a third", {0, 1, 2, 1}, {0, 1, 1, 2}},
+        {"two outputs twice each", {1, 0, 1, 0}, {1, 1, 0, 0}},
+        {"seventy, the first again last", joined(seventy, {0}), joined({0, 0}, std::vector<int32_t>(seventy.begin() + 1, seventy.end()))},
+        {"seventy, the last but one again last", joined(seventy, {68}),
+            joined(std::vector<int32_t>(seventy.begin(), seventy.end() - 1), {68, 69})},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        outputs.clear();
+        std::vector<PassNotingPlayable*> noting;
+        const int32_t walkerCount = *std::max_element(c.list.begin(), c.list.end()) + 1;
+        for (int32_t k = 0; k < walkerCount; ++k)
+            noting.push_back(Drive(*CreateGraph("Own"), MakeWalker(k % 2 == 0), Walk(0.5f + 0.25f * static_cast<float>(k)), 1.0f));
+        std::vector<AnimationPlayableOutput*> list;
+        for (int32_t k : c.list)
+            list.push_back(outputs[static_cast<size_t>(k)]);
+        // The first frame binds; the second is the one looked at.
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            for (PassNotingPlayable* node : noting)
+            {
+                node->sequence.clear();
+                node->rootMotionSequence.clear();
+            }
+            for (AnimationClipPlayable* leaf : leaves)
+                leaf->SetTime(frame / 30.0);
+            RunAnimatorPasses(list.data(), static_cast<int32_t>(list.size()), true, false, true);
+            RunAnimatorPasses(list.data(), static_cast<int32_t>(list.size()), false, true, true);
+        }
+        // Each pass's evaluations by walker, in the order they ran.
+        for (bool rootMotion : {true, false})
+        {
+            SCOPED_TRACE(rootMotion ? "prepare pass" : "write pass");
+            std::vector<std::pair<int32_t, int32_t>> runs;
+            for (int32_t k = 0; k < walkerCount; ++k)
+                for (int32_t at : rootMotion ? noting[static_cast<size_t>(k)]->rootMotionSequence : noting[static_cast<size_t>(k)]->sequence)
+                    runs.emplace_back(at, k);
+            std::sort(runs.begin(), runs.end());
+            std::vector<int32_t> evaluated;
+            for (const auto& run : runs)
+                evaluated.push_back(run.second);
+            EXPECT_EQ(evaluated, c.evaluated);
+        }
+        DestroyWalkers();
+        leaves.clear();
     }
 }
 
