@@ -731,8 +731,8 @@ TEST_F(CanvasBatchPipelineTest, AQuadThatWouldReachTheVertexLimitStartsTheNextDr
 
 // With workers the gather leaves the records and items the last rebuild wrote where they already hold the same
 // values, so a rebuild after a change must draw just what a set that never gathered before draws. Each change
-// touches one thing the gather copies; half the rows start from a sorted canvas (its first quad of another
-// material), where the rectangles and flatness set the order.
+// touches one thing the gather copies; the rows marked sorted start from a canvas whose first quad is of another
+// material, where the rectangles and flatness set the order.
 TEST_F(CanvasBatchPipelineTest, ARebuildWithWorkersDrawsWhatChangedSinceTheLastOne)
 {
     Material* low = materialA->GetInstanceID() < materialB->GetInstanceID() ? materialA : materialB;
