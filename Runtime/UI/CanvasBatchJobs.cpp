@@ -30,9 +30,13 @@ struct CanvasBatchJob
     JobGroupHandle buildFence;
     CanvasBatchSettings settings;
     bool linear = false;
+    // Whether the gather leaves records and items that already hold their values unwritten (with workers).
+    bool keepUnchanged = false;
     float canvasAlpha = 1.0f;
     BlockRange blocks[kMaxBatchJobCount]{};
     int32_t blockCount = 0;
+    // How many records and items at each block's start the last rebuild left there (0 after a change of blocks).
+    uint32_t held[kMaxBatchJobCount]{};
     struct BlockResult
     {
         uint32_t drawn = 0;
@@ -125,13 +129,61 @@ bool GatherMaterialIsLive(int32_t instanceID)
     return instanceID != 0 && FindLiveObject(instanceID) != nullptr;
 }
 
-[[gnu::always_inline]] inline bool GatherDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot,
-    bool cullDegenerateRects, int32_t& lastLiveMaterial)
+// Whether the 16 bytes at a and b are the same.
+[[gnu::always_inline]] inline bool SameBytes16(const void* a, const void* b)
 {
-    record.element = elementIndex;
-    record.slot = uint8_t(slot);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(static_cast<const __m128i*>(a)), _mm_loadu_si128(static_cast<const __m128i*>(b)))) == 0xFFFF;
+}
+
+template<class T>
+[[gnu::always_inline]] inline bool SameBits(const T& a, const T& b)
+{
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+    if constexpr (sizeof(T) == 4)
+    {
+        uint32_t x, y;
+        std::memcpy(&x, &a, 4);
+        std::memcpy(&y, &b, 4);
+        return x == y;
+    }
+    else
+    {
+        uint64_t x, y;
+        std::memcpy(&x, &a, 8);
+        std::memcpy(&y, &b, 8);
+        return x == y;
+    }
+}
+
+// Whether record holds what the gather writes for the drawn slot of a flat or non-flat element that is not a
+// nested canvas, bit for bit.
+[[gnu::always_inline]] inline bool RecordHolds(const CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot,
+    int32_t material, const CanvasSubMeshRange& range)
+{
+    const bool vectors = SameBytes16(&record.rectLow, &element.rectLow) & SameBytes16(&record.clipRect, &element.clipRect);
+    const bool words = SameBits(record.rectHigh.x, element.rectHigh.x) & SameBits(record.rectHigh.y, element.rectHigh.y) &
+        (record.materialId == material) & (record.textureId == element.textureId) & (record.vertexCount == range.vertexCount) &
+        (record.indexCount == range.indexCount) & (record.element == elementIndex);
+    const bool bytes = (record.slot == uint8_t(slot)) & (record.clipEnabled == element.clipEnabled) & (record.alphaOnlyTexture == element.alphaOnlyTexture) &
+        (record.isFlat == element.isFlat) & (record.isNestedCanvas == 0);
+    return vectors & words & bytes;
+}
+
+// Keep leaves a record that already holds the slot's values unwritten (its line stays where it is); mayHold says
+// whether the record was written before.
+template<bool Keep>
+[[gnu::always_inline]] inline bool GatherDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot,
+    bool cullDegenerateRects, int32_t& lastLiveMaterial, bool mayHold = false)
+{
+    if constexpr (!Keep)
+    {
+        record.element = elementIndex;
+        record.slot = uint8_t(slot);
+    }
     if (element.isNestedCanvas)
     {
+        record.element = elementIndex;
+        record.slot = uint8_t(slot);
         // Nothing compares a nested canvas's key or rectangle, but the record has no stale bytes either.
         record.rectLow = Vector4f(0, 0, 0, 0);
         record.rectHigh = Vector2f(0, 0);
@@ -169,6 +221,13 @@ bool GatherMaterialIsLive(int32_t instanceID)
     }
     if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
         return false;
+    if constexpr (Keep)
+    {
+        if (mayHold && RecordHolds(record, element, elementIndex, slot, material, range))
+            return true;
+        record.element = elementIndex;
+        record.slot = uint8_t(slot);
+    }
     record.rectLow = element.rectLow;
     record.rectHigh = Vector2f(element.rectHigh.x, element.rectHigh.y);
     record.materialId = material;
@@ -233,9 +292,26 @@ struct CanvasOrderFreeBounds
     bool OrderMatters() const { return _mm_movemask_epi8(flagged) != 0; }
 };
 
-void GatherDrawInstructions(void* data, uint32_t block)
+// Whether item holds the matrix, colour, mesh and range the gather writes, bit for bit.
+[[gnu::always_inline]] inline bool ItemHolds(const CanvasWriteItem& item, const Matrix4x4f& matrix, const ColorRGBAf& color, const SharedMeshData* mesh,
+    const CanvasSubMeshRange& subMesh)
 {
-    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    const float* m = matrix.m_Data;
+    const float* held = item.canvasMatrix.m_Data;
+    const bool matrixHeld = SameBytes16(held, m) & SameBytes16(held + 4, m + 4) & SameBytes16(held + 8, m + 8) & SameBytes16(held + 12, m + 12);
+    const bool colorHeld = SameBits(item.color.r, color.r) & SameBits(item.color.g, color.g) & SameBits(item.color.b, color.b) & SameBits(item.color.a, color.a);
+    static_assert(sizeof(CanvasSubMeshRange) == 20);
+    const bool rangeHeld = SameBytes16(&item.subMesh, &subMesh) & (item.subMesh.vertexCount == subMesh.vertexCount);
+    return matrixHeld & colorHeld & rangeHeld & (item.meshData == mesh);
+}
+
+// One block's records and write items. With Keep (worker threads, where the last rebuild's records and items
+// may sit in other cores' caches) a record or item that already holds its values is left unwritten: taking
+// each line back from another core cost the gather more than twice its own work. Each loop is a function of its
+// own: inlined side by side into one, the loop without workers ran some 4 % slower.
+template<bool Keep>
+[[gnu::noinline]] void GatherBlock(CanvasBatchJob& job, uint32_t block)
+{
     const BlockRange& range = job.blocks[block];
     CanvasDrawRecord* output = job.scratch.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
     CanvasWriteItem* written = job.payload.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
@@ -258,16 +334,19 @@ void GatherDrawInstructions(void* data, uint32_t block)
     const int64_t end = range.startIndex + range.rangeSize;
     CanvasDrawRecord* record = output;
     CanvasWriteItem* item = written;
+    const uint32_t held = Keep ? job.held[block] : 0;
     for (int64_t e = range.startIndex; e < end; ++e)
     {
         const CanvasRenderElement& element = elements[e];
         const int32_t slots = std::min(std::max(1, element.drawnSubMeshCount), kMaxCanvasSubMeshes);
         for (int32_t k = 0; k < slots; ++k)
         {
-            if (!GatherDrawRecord(*record, element, uint32_t(e), k, cullDegenerate, lastLiveMaterial))
+            const bool mayHold = Keep && uint32_t(record - output) < held;
+            if (!GatherDrawRecord<Keep>(*record, element, uint32_t(e), k, cullDegenerate, lastLiveMaterial, mayHold))
                 continue;
             joinsRun = joinsRun && JoinsKeyRun(*output, *record);
-            item->canvasMatrix = element.canvasMatrix;
+            if constexpr (!Keep)
+                item->canvasMatrix = element.canvasMatrix;
             // The element's box is read once for both folds.
             const __m128 boxLow = CanvasBoundsLanes::Load(element.canvasBounds.m_Min), boxHigh = CanvasBoundsLanes::Load(element.canvasBounds.m_Max);
             if (!record->isNestedCanvas)
@@ -284,9 +363,14 @@ void GatherDrawInstructions(void* data, uint32_t block)
                     color.b = SrgbToLinear(color.b);
                 }
                 color.a = element.color.a * element.inheritedAlpha;
-                item->color = color;
-                item->meshData = element.meshData;
-                item->subMesh = subMesh;
+                if (!mayHold || !ItemHolds(*item, element.canvasMatrix, color, element.meshData, subMesh))
+                {
+                    if constexpr (Keep)
+                        item->canvasMatrix = element.canvasMatrix;
+                    item->color = color;
+                    item->meshData = element.meshData;
+                    item->subMesh = subMesh;
+                }
                 if (element.meshData != runMesh)
                 {
                     if (runReferences != 0)
@@ -297,7 +381,11 @@ void GatherDrawInstructions(void* data, uint32_t block)
                 ++runReferences;
             }
             else
+            {
+                if constexpr (Keep)
+                    item->canvasMatrix = element.canvasMatrix;
                 item->meshData = nullptr;
+            }
             ++record;
             ++item;
             bounds.Fold(boxLow, boxHigh);
@@ -314,6 +402,15 @@ void GatherDrawInstructions(void* data, uint32_t block)
         runMesh->refCount.fetch_add(runReferences, std::memory_order_relaxed);
     result.drawn = n;
     job.results[block] = result;
+}
+
+void GatherDrawInstructions(void* data, uint32_t block)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    if (job.keepUnchanged)
+        GatherBlock<true>(job, block);
+    else
+        GatherBlock<false>(job, block);
 }
 
 const CanvasDrawRecord* BlockRecords(const CanvasBatchJob& job, int32_t block)
@@ -695,7 +792,7 @@ void WaitGeometryWrite(CanvasBatchSet& set)
 bool FillDrawRecord(CanvasDrawRecord& record, const CanvasRenderElement& element, uint32_t elementIndex, int32_t slot, bool cullDegenerateRects,
     int32_t& lastLiveMaterial)
 {
-    return GatherDrawRecord(record, element, elementIndex, slot, cullDegenerateRects, lastLiveMaterial);
+    return GatherDrawRecord<false>(record, element, elementIndex, slot, cullDegenerateRects, lastLiveMaterial);
 }
 
 void CanvasGeometry::Release()
@@ -781,9 +878,17 @@ void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const C
     job.settings = settings;
     job.canvasAlpha = canvasAlpha;
     job.linear = GetActiveColorSpace() == kLinearColorSpace;
+    job.keepUnchanged = GetJobQueueWorkerThreadCount() > 0;
     job.scratch.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
     job.payload.resize_uninitialized(size_t(elementCount) * kMaxCanvasSubMeshes, true);
+    // What the last rebuild left at each block's start, for a block that starts where it did then (the rest
+    // of the arrays may never have been written, so the gather does not compare with it).
+    BlockRange previous[kMaxBatchJobCount];
+    const int32_t previousCount = job.blockCount;
+    std::copy(job.blocks, job.blocks + previousCount, previous);
     job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);
+    for (int32_t b = 0; b < job.blockCount; ++b)
+        job.held[b] = b < previousCount && previous[b].startIndex == job.blocks[b].startIndex ? job.results[b].drawn : 0;
     // A handle of each stage's own: a schedule call first waits for the group its handle holds, so chaining
     // the stages on one handle would run the gather and the sort here before returning.
     JobGroupHandle gathered, sorted;

@@ -1,6 +1,8 @@
 // A canvas's batch rebuild of flat, non-overlapping quads (schedule, sync and the geometry write
-// into the canvas buffers) against a memcpy of the same vertex bytes, at 1000 and 10000 quads and
-// without and with worker threads (goal: ratio at most 4 at 10000).
+// into the canvas buffers) against a memcpy of the same vertex bytes, at 1000 and 10000 quads, at 1
+// and 3 worker threads and with no job system at all (0: every stage runs inline on the calling
+// thread, which a player never does: it always starts at least one worker) (goal: ratio at most 4
+// at 10000).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -104,5 +106,11 @@ void BM_CanvasBatchRebuildAgainstVertexCopy(benchmark::State& state)
         DestroyJobSystem();
     }
 }
-BENCHMARK(BM_CanvasBatchRebuildAgainstVertexCopy)->Args({1000, 0})->Args({10000, 0})->Args({1000, 3})->Args({10000, 3});
+BENCHMARK(BM_CanvasBatchRebuildAgainstVertexCopy)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({1000, 3})
+    ->Args({10000, 3});
 }

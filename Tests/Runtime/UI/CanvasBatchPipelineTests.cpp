@@ -729,6 +729,163 @@ TEST_F(CanvasBatchPipelineTest, AQuadThatWouldReachTheVertexLimitStartsTheNextDr
     data->Release();
 }
 
+// With workers the gather leaves the records and items the last rebuild wrote where they already hold the same
+// values, so a rebuild after a change must draw just what a set that never gathered before draws. Each change
+// touches one thing the gather copies; the rows marked sorted start from a canvas whose first quad is of another
+// material, where the rectangles and flatness set the order.
+TEST_F(CanvasBatchPipelineTest, ARebuildWithWorkersDrawsWhatChangedSinceTheLastOne)
+{
+    Material* low = materialA->GetInstanceID() < materialB->GetInstanceID() ? materialA : materialB;
+    Material* high = low == materialA ? materialB : materialA;
+    SharedMeshData* data = Quad(0)->AcquireSharedMeshData();
+    SharedMeshData* otherMesh = Quad(0, 30.0f)->AcquireSharedMeshData();
+    // 2,100 quads gather in 3 blocks at 1 worker and in 3 at 3; the changes fall in the first and the last.
+    constexpr size_t kQuads = 2100;
+    using Elements = std::vector<UI::CanvasRenderElement>;
+    struct Other
+    {
+        SharedMeshData* mesh;
+        int32_t material;
+    };
+    const Other other{otherMesh, high->GetInstanceID()};
+    const struct
+    {
+        const char* name;
+        bool sorted;
+        void (*change)(Elements&, const Other&);
+        // Made before the first rebuild too.
+        void (*also)(Elements&) = nullptr;
+    } cases[] = {
+        {"a colour", false, [](Elements& e, const Other&) { e[5].color = ColorRGBAf(0.5f, 0.25f, 1, 1); }},
+        {"an inherited alpha", false, [](Elements& e, const Other&) { e[2050].inheritedAlpha = 0.5f; }},
+        {"a matrix", false, [](Elements& e, const Other&) { e[7].canvasMatrix.m_Data[0] = 2.0f; }},
+        {"a mesh", false,
+            [](Elements& e, const Other& o) {
+                o.mesh->AddRef();
+                e[9].meshData->Release();
+                e[9].meshData = o.mesh;
+            }},
+        {"a sub-mesh range", false, [](Elements& e, const Other&) { e[11].subMeshes[0] = UI::CanvasSubMeshRange{0, 3, 0, 0, 3}; }},
+        {"a sub-mesh's vertex count", true, [](Elements& e, const Other&) { e[12].subMeshes[0].vertexCount = 3; }},
+        {"a sub-mesh's index count", true, [](Elements& e, const Other&) { e[13].subMeshes[0].indexCount = 3; }},
+        {"a material", false, [](Elements& e, const Other& o) { e[2060].materialIds[0] = o.material; }},
+        {"a texture", false, [](Elements& e, const Other&) { e[4].textureId = 77; }},
+        {"clipping", false,
+            [](Elements& e, const Other&) {
+                for (UI::CanvasRenderElement& element : e)
+                    element.clipRect = Rectf{1, 0, 5000, 5000};
+            }},
+        {"clipping off", false, [](Elements& e, const Other&) { e[6].clipEnabled = 0; }},
+        {"an alpha-only texture", false, [](Elements& e, const Other&) { e[8].alphaOnlyTexture = 1; }},
+        {"a texel size", false, [](Elements& e, const Other&) { e[0].texelSize = Vector4f(1, 2, 3, 4); }},
+        {"a rectangle over the first quad", true,
+            [](Elements& e, const Other&) {
+                e[1].rectLow = e[0].rectLow;
+                e[1].rectHigh = e[0].rectHigh;
+            }},
+        {"a quad out of the plane", true, [](Elements& e, const Other&) { e[10].isFlat = 0; }},
+        {"a rectangle's left edge over the first quad", true,
+            [](Elements& e, const Other&) {
+                e[1].rectLow.x = 5.0f;
+                e[1].rectHigh.z = -5.0f;
+            }},
+        {"a rectangle's right edge alone over the next quad", true, [](Elements& e, const Other&) { e[0].rectHigh.x = 25.0f; }},
+        {"the first quad culled", true, [](Elements& e, const Other&) { e[0].cull = 1; }},
+        // The second quad then opens the draw call, its texel size on the sheet.
+        {"the first of two like quads culled", false, [](Elements& e, const Other&) { e[0].cull = 1; },
+            [](Elements& e) {
+                e[1].rectLow = e[0].rectLow;
+                e[1].rectHigh = e[0].rectHigh;
+                e[1].texelSize = Vector4f(1, 2, 3, 4);
+            }},
+    };
+    struct Drawn
+    {
+        std::vector<uint8_t> vertices;
+        std::vector<uint8_t> indices;
+        std::vector<int32_t> batches;
+        std::vector<uint32_t> ranges;
+        std::vector<uint8_t> sheets;
+        bool operator==(const Drawn& o) const
+        {
+            return vertices == o.vertices && indices == o.indices && batches == o.batches && ranges == o.ranges && sheets == o.sheets;
+        }
+    };
+    auto rebuild = [&](UI::CanvasBatchSet& set, const Elements& elements) {
+        uint32_t vertexCount = 0, indexCount = 0;
+        for (const UI::CanvasRenderElement& e : elements)
+        {
+            vertexCount += e.subMeshes[0].vertexCount;
+            indexCount += e.subMeshes[0].indexCount;
+        }
+        UI::ScheduleCanvasBatchJobs(set, uint32_t(elements.size()), elements.data(), vertexCount, indexCount, UI::CanvasBatchSettings(), 1.0f);
+        UI::WaitCanvasBatches(set);
+        Drawn d;
+        const std::vector<uint8_t> vertices = BufferBytes(set.geometry->vertexBuffer, set.geometry->vertexBufferSize);
+        const std::vector<uint8_t> indices = BufferBytes(set.geometry->indexBuffer, set.geometry->indexBufferSize);
+        // Only what the draw calls draw: past that the buffers hold whatever was there.
+        size_t drawnVertices = 0, drawnIndices = 0;
+        for (uint32_t k = 0; k < set.drawCallsInUse; ++k)
+        {
+            drawnVertices += set.drawCalls[k].range.vertexCount;
+            drawnIndices += set.drawCalls[k].range.indexCount;
+        }
+        d.vertices.assign(vertices.begin(), vertices.begin() + std::min(vertices.size(), drawnVertices * 24));
+        d.indices.assign(indices.begin(), indices.begin() + std::min(indices.size(), drawnIndices * 2));
+        for (const UI::CanvasBatch& b : set.batches)
+            d.batches.insert(d.batches.end(), {b.isNestedCanvas, b.materialId, b.firstDrawCall, b.drawCallCount});
+        for (uint32_t k = 0; k < set.drawCallsInUse; ++k)
+        {
+            const UI::CanvasDrawCall& call = set.drawCalls[k];
+            d.ranges.insert(d.ranges.end(), {call.range.firstIndexByte, call.range.indexCount, call.range.baseVertex, call.range.vertexCount});
+            const uint8_t* values = call.propertySheet->GetValueData();
+            d.sheets.insert(d.sheets.end(), values, values + call.propertySheet->GetValueSize());
+        }
+        return d;
+    };
+    for (int workers : {1, 3})
+    {
+        CreateJobQueue("Job", "Worker", workers);
+        InitializeJobSystem();
+        BlockRange blocks[kMaxBatchJobCount];
+        ASSERT_EQ(SplitIntoBlockRanges(blocks, kQuads, 1024), 3);
+        for (const auto& c : cases)
+        {
+            Elements before = FlatQuadGrid(kQuads, data, [&](size_t i) { return i == 0 && c.sorted ? high : low; });
+            for (UI::CanvasRenderElement& e : before)
+            {
+                e.clipEnabled = 1;
+                e.clipRect = Rectf{0, 0, 5000, 5000};
+            }
+            if (c.also != nullptr)
+                c.also(before);
+            Elements after = before;
+            for (UI::CanvasRenderElement& e : after)
+                e.meshData->AddRef();
+            c.change(after, other);
+            UI::CanvasBatchSet kept, fresh;
+            const Drawn first = rebuild(kept, before);
+            const Drawn again = rebuild(kept, after);
+            const Drawn expected = rebuild(fresh, after);
+            EXPECT_FALSE(first == expected) << c.name << " at " << workers << " workers: the change shows";
+            EXPECT_TRUE(again.vertices == expected.vertices) << c.name << " at " << workers << " workers";
+            EXPECT_TRUE(again.indices == expected.indices) << c.name << " at " << workers << " workers";
+            EXPECT_EQ(again.batches, expected.batches) << c.name << " at " << workers << " workers";
+            EXPECT_EQ(again.ranges, expected.ranges) << c.name << " at " << workers << " workers";
+            EXPECT_TRUE(again.sheets == expected.sheets) << c.name << " at " << workers << " workers";
+            UI::ClearCanvasBatchSet(kept);
+            UI::ClearCanvasBatchSet(fresh);
+            for (Elements* elements : {&before, &after})
+                for (UI::CanvasRenderElement& e : *elements)
+                    e.ReleaseMeshData();
+        }
+        ShutdownJobSystem();
+        DestroyJobSystem();
+    }
+    data->Release();
+    otherMesh->Release();
+}
+
 // A canvas of side-by-side quads keeps its order only when every quad, in every block of the gather, has one
 // batch key: a quad of another material over its neighbour in the last block goes above all, and a last
 // block all of a lower-numbered material goes first. A quad of the key that covers many cells, or one the
