@@ -40,21 +40,15 @@ inline void PrefetchLineSource(const LineGeometrySource* source)
     __builtin_prefetch(at + 64);
 }
 
-// Asks for the lines the pass reads of the renderer's arrays (point count, rounding counts,
-// lighting flag) and the ones it writes (the two reference counts).
+// Asks, for writing, for the one line of each of the renderer's records the pass touches: the
+// reference count it takes shares that line with what it reads (point count, rounding counts,
+// lighting flag).
 inline void PrefetchLineSourceArrays(const LineGeometrySource& source)
 {
     if (const LineParameters* params = source.GetLineParameters())
-    {
-        __builtin_prefetch(&params->numCornerVertices);
-        __builtin_prefetch(&params->generateLightingData);
         PrefetchLineForWrite(&params->referenceCount);
-    }
     if (const SharedLinePositions* positions = source.GetLinePositions())
-    {
-        __builtin_prefetch(&positions->items);
         PrefetchLineForWrite(&positions->referenceCount);
-    }
 }
 }
 

@@ -10,6 +10,7 @@
 //     params->widthMultiplier = 2.0f;
 //     LineParameters::Release(params);            // the last owner frees it
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Math/AnimationCurve.h"
@@ -22,24 +23,26 @@ class TypeTreeBuilderTransfer;
 class ConvertingReadTransfer;
 class ReferenceRemapTransfer;
 
-struct LineParameters
+// The count and the fields the geometry pass reads of every renderer share the record's first
+// cache line: the pass takes a reference on that line anyway, so its reads cost no other line.
+struct alignas(64) LineParameters
 {
     MemLabelId label;
     std::atomic<int32_t> referenceCount{1};
 
-    float widthMultiplier = 1.0f;
-    AnimationCurve widthCurve;
-    Gradient colorGradient;
     int32_t numCornerVertices = 0;
     int32_t numCapVertices = 0;
     int32_t alignment = 0;   // 0 faces the view, anything else the transform's Z axis
     int32_t textureMode = 0; // 0 stretch by length, 1 tile by length, 2 stretch by index, 3 tile by index
     float shadowBias = 0.5f;
     bool generateLightingData = false;
+    float widthMultiplier = 1.0f;
+    AnimationCurve widthCurve;
+    Gradient colorGradient;
 
     enum { kVersion = 3, kMaxRoundingVertices = 90 };
 
-    // Count 1 with the defaults, allocated under label (8-byte aligned).
+    // Count 1 with the defaults, allocated under label (aligned to a cache line).
     explicit LineParameters(MemLabelId memLabel);
     static LineParameters* Create(MemLabelId memLabel);
 
@@ -71,3 +74,6 @@ struct LineParameters
 private:
     void CopyValuesFrom(const LineParameters& other);
 };
+
+static_assert(offsetof(LineParameters, generateLightingData) < 64 && alignof(LineParameters) == 64,
+    "the count and the fields the pass reads must share the record's first cache line");

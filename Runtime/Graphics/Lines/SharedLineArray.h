@@ -14,14 +14,15 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/MemoryManager.h"
 
-// The count has a cache line of its own: the jobs drop their references on worker threads, and
-// the pass that reads the array's size on the main thread must not miss on the line they wrote.
+// The whole record is one cache line: the pass reads the array's size and takes a reference, so
+// the count beside the array costs it no other line (a worker's release makes the pass fetch the
+// line once, for the reference it must take anyway).
 template<class T>
 struct alignas(64) SharedLineArray
 {
     MemLabelId label;
     dynamic_array<T> items;
-    alignas(64) std::atomic<int32_t> referenceCount{1};
+    std::atomic<int32_t> referenceCount{1};
 
     explicit SharedLineArray(MemLabelId memLabel) : label(memLabel), items(memLabel) {}
 
@@ -69,3 +70,5 @@ struct TrailPoint
 };
 
 using SharedTrailPoints = SharedLineArray<TrailPoint>;
+
+static_assert(sizeof(SharedLinePositions) == 64 && sizeof(SharedTrailPoints) == 64, "a shared line array is one cache line");
