@@ -259,6 +259,8 @@ static bool ImplementsInterfaceRemembered(const Class* c, const Class* iface) {
 
 bool IsSubclassOf(const Class* c, const Class* base, bool withInterfaces) {
     if (!c || !base) return false;
+    // Parent chains hold classes only, so an interface is found by its own answer slot, not by the walk.
+    if (withInterfaces && (base->traits & kTraitInterface)) return c == base || ImplementsInterfaceRemembered(c, base);
     for (const Class* k = c; k; k = k->parent)
         if (k == base) return true;
     // An array is an instance of arrays of its element's bases (reference elements only).

@@ -51,12 +51,15 @@ struct GfxDeviceAsyncCommandArgScratch : GfxDeviceAsyncCommandArg
     GfxDevice* device = nullptr;
 };
 
-// True for the caller that dropped the last reference (after a full barrier).
+// True for the caller that dropped the last reference (after a full barrier). On x86-64 the locked decrement
+// itself is that barrier; a separate fence would only add a second locked instruction per release.
 inline bool DropSharedReference(std::atomic<int32_t>& refCount)
 {
-    if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (refCount.fetch_sub(1, std::memory_order_seq_cst) != 1)
         return false;
+#if !defined(__x86_64__)
     std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
     return true;
 }
 

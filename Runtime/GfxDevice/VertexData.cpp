@@ -357,17 +357,6 @@ VertexChannelsLayout VertexData::GetChannelsLayout() const
     return layout;
 }
 
-StridedChannel VertexData::GetChannel(int channel, uint32_t format, uint32_t minDimension) const
-{
-    if (channel < 0 || channel >= kShaderChannelCount || m_Data == nullptr)
-        return {nullptr, 0};
-    const ChannelInfo& info = m_Channels.channels[channel];
-    if (!info.IsValid() || info.format != format || info.GetDimension() < minDimension)
-        return {nullptr, 0};
-    const StreamInfo& stream = m_Streams[info.stream & (kMaxVertexStreams - 1)];
-    return {m_Data + stream.offset + info.offset, stream.stride};
-}
-
 void VertexData::FillDefaultValues(uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask)
 {
     if (m_Data == nullptr)

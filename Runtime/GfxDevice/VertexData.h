@@ -149,6 +149,18 @@ private:
     uint8_t* m_Data = nullptr;
 };
 
+// Inline: the mesh setters and bounds passes look a channel up several times per edit.
+inline StridedChannel VertexData::GetChannel(int channel, uint32_t format, uint32_t minDimension) const
+{
+    if (channel < 0 || channel >= kShaderChannelCount || m_Data == nullptr)
+        return {nullptr, 0};
+    const ChannelInfo& info = m_Channels.channels[channel];
+    if (!info.IsValid() || info.format != format || info.GetDimension() < minDimension)
+        return {nullptr, 0};
+    const StreamInfo& stream = m_Streams[info.stream & (kMaxVertexStreams - 1)];
+    return {m_Data + stream.offset + info.offset, stream.stride};
+}
+
 // {pointer to the channel of vertex i, stream stride}; null (and stride 1) when there is no block,
 // the channel is -1 or the channel has no dimension.
 StridedChannel VertexDataGetChannelStrided(const VertexChannelsInfo& channels, const StreamInfo* streams, uint8_t* data,

@@ -147,18 +147,23 @@ ScriptingObjectRef GetComponentsFromScripting(const ComponentSearchRequest& requ
         GameObject& gameObject = *request.gameObject;
         const uint32_t first = search.nativeType->typeIndex;
         const uint32_t span = search.nativeType->descendantCount;
-        const int componentCount = gameObject.GetComponentCount();
-        size_t matches = 0;
-        for (int i = 0; i < componentCount; ++i)
-            matches += static_cast<uint32_t>(gameObject.GetComponentTypeIndexAt(i)) - first < span ? 1 : 0;
+        const size_t componentCount = static_cast<size_t>(gameObject.GetComponentCount());
         auto* list = reinterpret_cast<ManagedListLayout*>(request.resultList);
-        if (GetScriptingArrayLength(list->items) < matches)
-            list->items = NewScriptingArray(request.typedResult ? klass : GetCoreScriptingClasses().component, matches);
+        // Items with room for every component take the matches in one pass; only a shorter array needs the count
+        // first, to be replaced by one exactly that long when the matches do not fit.
+        if (GetScriptingArrayLength(list->items) < componentCount)
+        {
+            size_t matches = 0;
+            for (size_t i = 0; i < componentCount; ++i)
+                matches += static_cast<uint32_t>(gameObject.GetComponentTypeIndexAt(i)) - first < span ? 1 : 0;
+            if (GetScriptingArrayLength(list->items) < matches)
+                list->items = NewScriptingArray(request.typedResult ? klass : GetCoreScriptingClasses().component, matches);
+        }
         size_t written = 0;
-        for (int i = 0; i < componentCount; ++i)
+        for (size_t i = 0; i < componentCount; ++i)
             if (static_cast<uint32_t>(gameObject.GetComponentTypeIndexAt(i)) - first < span)
                 SetScriptingArrayElementRef(list->items, written++, WrapperOrNull(&gameObject.GetComponentAt(i)));
-        list->size = static_cast<int32_t>(matches);
+        list->size = static_cast<int32_t>(written);
         ++list->version;
         return nullptr;
     }

@@ -165,6 +165,9 @@ TEST(ZorbelMetadata, SubclassTestsWithAndWithoutInterfaces)
         {&Greeter::StaticClass(), &IGreeter::StaticClass(), true, true},
         {&Greeter::StaticClass(), &IGreeter::StaticClass(), false, false},
         {&Component::StaticClass(), &IGreeter::StaticClass(), true, false},
+        // An interface is its own subclass, with or without the interface lists.
+        {&IGreeter::StaticClass(), &IGreeter::StaticClass(), true, true},
+        {&IGreeter::StaticClass(), &IGreeter::StaticClass(), false, true},
         {&MissingMethodException::StaticClass(), &Exception::StaticClass(), false, true},
         {nullptr, &Object::StaticClass(), true, false},
         // More interfaces asked of one class than it keeps answers for.

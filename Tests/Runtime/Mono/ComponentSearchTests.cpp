@@ -241,6 +241,10 @@ TEST_F(ComponentSearchTest, OneObjectsEngineTypeComponentsFillAListInComponentOr
         {"every component, long list", many, &Managed::OrvanEngine::Component::StaticClass(), 8, {own, moving, quiet, fast}},
         {"every component, short list", many, &Managed::OrvanEngine::Component::StaticClass(), 2, {own, moving, quiet, fast}},
         {"scripts only", many, &Managed::OrvanEngine::MonoBehaviour::StaticClass(), 8, {moving, quiet, fast}},
+        {"scripts only, a list as long as the matches", many, &Managed::OrvanEngine::MonoBehaviour::StaticClass(), 3,
+            {moving, quiet, fast}},
+        {"scripts only, one short of the matches", many, &Managed::OrvanEngine::MonoBehaviour::StaticClass(), 2,
+            {moving, quiet, fast}},
         {"an inactive object searched by itself", first, &Managed::OrvanEngine::Component::StaticClass(), 8,
             {static_cast<Object*>(first->GetTransformPtr()), mover}},
         {"an empty list", many, &Managed::OrvanEngine::MonoBehaviour::StaticClass(), 0, {moving, quiet, fast}},
@@ -261,6 +265,8 @@ TEST_F(ComponentSearchTest, OneObjectsEngineTypeComponentsFillAListInComponentOr
         ASSERT_EQ(list->_size, static_cast<int32_t>(c.expected.size())) << c.what;
         EXPECT_EQ(list->_version, version + 1) << c.what;
         EXPECT_EQ(list->_items.Object() == before, c.capacity >= static_cast<int32_t>(c.expected.size())) << c.what;
+        if (c.capacity < static_cast<int32_t>(c.expected.size()))
+            EXPECT_EQ(list->_items->Length(), static_cast<int32_t>(c.expected.size())) << c.what;
         EXPECT_EQ(zorbel::ObjectClass(list->_items.Object())->element, &Managed::OrvanEngine::Component::StaticClass()) << c.what;
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(GetCachedPtr(list->_items->Data()[i].Object()), c.expected[i]) << c.what << " #" << i;
