@@ -266,7 +266,9 @@ TEST_F(ComponentSearchTest, OneObjectsEngineTypeComponentsFillAListInComponentOr
         EXPECT_EQ(list->_version, version + 1) << c.what;
         EXPECT_EQ(list->_items.Object() == before, c.capacity >= static_cast<int32_t>(c.expected.size())) << c.what;
         if (c.capacity < static_cast<int32_t>(c.expected.size()))
+        {
             EXPECT_EQ(list->_items->Length(), static_cast<int32_t>(c.expected.size())) << c.what;
+        }
         EXPECT_EQ(zorbel::ObjectClass(list->_items.Object())->element, &Managed::OrvanEngine::Component::StaticClass()) << c.what;
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(GetCachedPtr(list->_items->Data()[i].Object()), c.expected[i]) << c.what << " #" << i;
