@@ -16,7 +16,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
-#include "Runtime/Animation/Playables/PrefetchBytes.h"
+#include "Runtime/Core/PrefetchBytes.h"
 #include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"

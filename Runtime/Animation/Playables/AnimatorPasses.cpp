@@ -14,7 +14,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/ClipPropertyEvaluators.h"
-#include "Runtime/Animation/Playables/PrefetchBytes.h"
+#include "Runtime/Core/PrefetchBytes.h"
 #include "Runtime/Animation/Playables/RepeatedOutputCheck.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Animation/Stridel/HumanPoseOperations.h"

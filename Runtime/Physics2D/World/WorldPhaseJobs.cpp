@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/PrefetchBytes.h"
 #include "Runtime/Jobs/BlockRanges.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -142,15 +143,13 @@ void CoverFixtures(Body& body, const BroadPhase& broadPhase, JobResults<ProxyMov
 constexpr int64_t kCollideContactLookAhead = 4;
 constexpr int64_t kCollideBodyLookAhead = 2;
 // The part of a contact a collide update reads and writes: flags, links, edges, fixtures, both manifolds.
-constexpr int kCollideContactLines = 4;
+constexpr size_t kCollideContactBytes = 4 * 64;
 
 void PrefetchCollideInputs(const dynamic_array<Contact*>& contacts, int64_t index, int64_t end)
 {
     if (index + kCollideContactLookAhead < end)
     {
-        const char* contact = reinterpret_cast<const char*>(contacts[static_cast<size_t>(index + kCollideContactLookAhead)]);
-        for (int line = 0; line < kCollideContactLines; ++line)
-            __builtin_prefetch(contact + line * 64);
+        PrefetchBytes(contacts[static_cast<size_t>(index + kCollideContactLookAhead)], kCollideContactBytes);
     }
     if (index + kCollideBodyLookAhead < end)
     {
