@@ -32,6 +32,15 @@ namespace
 {
 using animgraph_test::AnimatorSceneTest;
 
+// How many of two equally long runs' recorded words differ (0 when the runs gave the same bits).
+size_t CountDiffering(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+}
+
 TEST(AnimatorJobRanges, RangesGrowWithTheSquareRootAndASquareTakesOneMore)
 {
     struct Case
@@ -282,10 +291,7 @@ TEST_F(AnimatorJobTest, AnyNumberOfWorkersGivesTheSameBits)
         SCOPED_TRACE(testing::Message() << workers << " workers");
         const std::vector<uint32_t> jobs = RunFrames(workers);
         ASSERT_EQ(jobs.size(), alone.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < alone.size(); ++i)
-            differing += alone[i] != jobs[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(CountDiffering(alone, jobs), 0u);
     }
 }
 
@@ -305,10 +311,7 @@ TEST_F(AnimatorJobTest, OneCallPerPassGivesTheSameBitsWithLeadingLoneAnimators)
             SCOPED_TRACE(testing::Message() << workers << " workers");
             const std::vector<uint32_t> separate = RunFrames(workers, true, leading);
             ASSERT_EQ(separate.size(), together.size());
-            size_t differing = 0;
-            for (size_t i = 0; i < together.size(); ++i)
-                differing += together[i] != separate[i] ? 1 : 0;
-            EXPECT_EQ(differing, 0u);
+            EXPECT_EQ(CountDiffering(together, separate), 0u);
         }
     }
 }
@@ -564,10 +567,7 @@ TEST_F(AnimatorPoseJobTest, PosesWrittenPerHierarchyGiveTheSameTransformsAndChan
         SCOPED_TRACE(testing::Message() << workers << " workers");
         const PoseFrames jobs = RunFrames(workers);
         ASSERT_EQ(jobs.bits.size(), alone.bits.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < alone.bits.size(); ++i)
-            differing += alone.bits[i] != jobs.bits[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(CountDiffering(alone.bits, jobs.bits), 0u);
         EXPECT_EQ(jobs.changed, alone.changed);
     }
 }
