@@ -152,7 +152,7 @@ public:
     void ComputeRootMotionResults();
     const AnimatorRootMotionResults& GetRootMotionResults() const { return m_RootMotionResults; }
     // The write pass's pose, each value written only where it changed. On the main thread, first: whether the
-    // Animator writes one this frame (it takes the pose-dirty flag) and how.
+    // Animator writes one now (only a pose marked dirty since its last write; the flag is taken) and how.
     bool BeginPoseWrite(AnimatorPoseWrite& write);
     // Then, in the job of the Animator's hierarchy (see PoseWriteScope) or on the main thread without a scope:
     // the optimized hierarchy's exposed transforms, the human bones, the bound transforms.
@@ -199,10 +199,22 @@ public:
     bool SendBehaviourMessages(uint32_t mask, int32_t layer);
     // Some gathered controller playable has state-machine behaviours.
     bool HasStateMachineBehaviours() const;
-    // The human side of the write pass: the evaluated human pose retargeted to the avatar (the feet planted on
-    // their goals when the nodes asked for foot IK), IK and the skeleton pose, then "OnAnimatorIK" for every layer
-    // that asks for an IK pass (layer 0 too when a node asked for one), each followed by IK again.
-    void RunHumanPass(bool footIK, bool playableIK);
+    // The human side of the write pass, in steps the pass runs over all human Animators in turn (the two solving
+    // steps in jobs, the callbacks on the main thread, the poses written between them). First, on the main thread:
+    // whether this Animator has a human side this frame; if so it takes what the animation pass asked for (foot IK,
+    // an IK pass) and asks for hints and IK.
+    bool BeginHumanSide(bool footIK, bool playableIK);
+    // The number of IK layer passes this Animator asks for: its controllers' largest layer count, or, without
+    // layers, one when a node asked for an IK pass.
+    uint32_t GetIKLayerPassCount(bool playableIK) const;
+    // In a job: the evaluated human pose retargeted to the avatar (the feet planted on their goals with foot IK).
+    void RetargetHumanPose();
+    // In a job: the avatar root from the transform, then, when IK is asked for, the IK solve and the skeleton pose.
+    void SolveHumanPose();
+    // On the main thread, for IK layer pass i: when a layer of index i (or, for 0, a node) asks for it,
+    // "OnAnimatorIK" with i and the behaviours' IK message for layer i; then the next solve runs IK only where it
+    // was asked for, and only those poses are written again.
+    void RunIKCallbacks(uint32_t layer);
     int32_t GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
     // Culling: in modes 1 and 2 the first renderer of the Animator's GameObject and of each one beneath it decide
@@ -248,6 +260,8 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
     void GatherControllerPlayables();
+    // Initialized with a human constant and avatar and every avatar record the human side needs.
+    bool HasHumanSide() const;
     void ClearCullingRenderers();
     bool AnyCullingRendererVisible() const;
     void SetVisibility(bool visible);

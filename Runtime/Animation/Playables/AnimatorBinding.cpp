@@ -571,13 +571,13 @@ void WriteOptimizedPose(const stridel::AvatarConstant& avatar, const GenericBind
 
 bool Animator::BeginPoseWrite(AnimatorPoseWrite& write)
 {
-    if (!m_Initialized || m_EvalOutput == nullptr || !GetGameObject().IsActiveInHierarchy())
+    // Only a pose the pass changed since it last wrote one goes out.
+    if (!m_Initialized || m_EvalOutput == nullptr || m_AvatarResult == nullptr || !m_AvatarResult->m_PoseDirty || !GetGameObject().IsActiveInHierarchy())
         return false;
+    m_AvatarResult->m_PoseDirty = false;
     write.skip = m_ApplyRootMotion || m_RootMotionOwnedElsewhere ? GetGameObject().GetTransformPtr<Transform>() : nullptr;
     write.extraMask = GetTransformChangeExtraMask();
-    write.humanPosed = m_AvatarResult != nullptr && m_AvatarResult->m_PoseDirty && m_EvalConstant.isHuman && m_AvatarBuffers != nullptr;
-    if (m_AvatarResult != nullptr)
-        m_AvatarResult->m_PoseDirty = false;
+    write.humanPosed = HasHumanSide();
     return true;
 }
 

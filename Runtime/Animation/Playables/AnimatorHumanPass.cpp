@@ -1,6 +1,7 @@
 // The human side of an Animator's write pass and its script callbacks: the blended human pose is retargeted to
 // the avatar, solved for its goals and turned into the avatar's skeleton pose; then every layer that asks for an
-// IK pass hears "OnAnimatorIK" and the solve runs again over what the scripts set.
+// IK pass hears "OnAnimatorIK" (the bones already showing the solved pose) and the solve runs again over what the
+// scripts set.
 #include <algorithm>
 
 #include "Runtime/Animation/Animator.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorWorldPose.h"
 #include "Runtime/Animation/Stridel/AvatarSteps.h"
 #include "Runtime/Animation/Stridel/ControllerConstant.h"
 #include "Runtime/Objects/GameObject.h"
@@ -82,19 +84,6 @@ uint32_t LargestLayerCount(const dynamic_array<AnimatorControllerPlayable*>& pla
             count = std::max(count, constant->m_LayerArray.m_Count);
     return count;
 }
-
-stridel::xform WorldPoseOf(Transform& transform)
-{
-    Vector3f position;
-    Quaternionf rotation;
-    transform.GetPositionAndRotation(position, rotation);
-    const Vector3f scale = transform.GetLossyScale();
-    stridel::xform x;
-    x.t = stridel::float4{position.x, position.y, position.z, 0.0f};
-    x.q = stridel::float4{rotation.x, rotation.y, rotation.z, rotation.w};
-    x.s = stridel::float4{scale.x, scale.y, scale.z, 1.0f};
-    return x;
-}
 }
 
 void Animator::PrepareRootMotionInput()
@@ -143,64 +132,86 @@ bool Animator::SendBehaviourMessages(uint32_t mask, int32_t layer)
     return anyRan;
 }
 
-void Animator::RunHumanPass(bool footIK, bool playableIK)
+bool Animator::HasHumanSide() const
+{
+    // The constant's flag first: it is at hand, the avatar's human description is not.
+    return m_Initialized && m_EvalConstant.isHuman && IsHumanAvatar() && m_EvalOutput != nullptr && m_AvatarBuffers != nullptr &&
+           m_AvatarResult != nullptr && m_AvatarState != nullptr && m_AvatarInput != nullptr && m_AvatarBuffers->m_BlendedPose != nullptr &&
+           GetGameObject().GetTransformPtr<Transform>() != nullptr;
+}
+
+bool Animator::BeginHumanSide(bool footIK, bool playableIK)
+{
+    if (!HasHumanSide())
+        return false;
+    m_AvatarInput->m_FootIK = footIK;
+    m_AvatarInput->m_IKPass = playableIK;
+    m_AvatarResult->m_UpdateHints = true;
+    m_AvatarResult->m_IK = true;
+    return true;
+}
+
+uint32_t Animator::GetIKLayerPassCount(bool playableIK) const
 {
     using namespace animator_human_pass_detail;
-    // The constant's flag first: it is at hand, the avatar's human description is not.
-    if (!m_Initialized || !m_EvalConstant.isHuman || !IsHumanAvatar() || m_EvalOutput == nullptr || m_AvatarBuffers == nullptr || m_AvatarResult == nullptr ||
-        m_AvatarState == nullptr || m_AvatarInput == nullptr || m_AvatarBuffers->m_BlendedPose == nullptr)
-        return;
-    Transform* own = GetGameObject().GetTransformPtr<Transform>();
-    if (own == nullptr)
+    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
+    CollectControllerPlayables(*this, playables);
+    const uint32_t layers = LargestLayerCount(playables);
+    return layers != 0 ? layers : (playableIK ? 1 : 0);
+}
+
+void Animator::RetargetHumanPose()
+{
+    if (!HasHumanSide())
         return;
     // The frame's blended human pose, or the rest pose when nothing wrote one.
     if (m_EvalOutput->hasHumanPose && m_EvalOutput->m_HumanPose != nullptr)
         stridel::HumanPoseCopy(*m_AvatarBuffers->m_BlendedPose, *m_EvalOutput->m_HumanPose, false);
     else
         stridel::HumanPoseInit(*m_AvatarBuffers->m_BlendedPose);
-
-    m_AvatarInput->m_FootIK = footIK;
-    m_AvatarInput->m_IKPass = playableIK;
+    m_AvatarState->m_AvatarX = AnimatorTransformWorldPose(*GetGameObject().GetTransformPtr<Transform>());
+    // The evaluation record holds the one blended pose and no base pose apart from it: the retarget starts from
+    // the blended pose afresh each frame.
     const stridel::AvatarStepRecords records{*m_AvatarConstant, *m_AvatarInput, *m_AvatarBuffers, *m_AvatarState, *m_AvatarResult};
-    m_AvatarResult->m_UpdateHints = true;
-    m_AvatarResult->m_IK = true;
-    m_AvatarResult->m_PoseDirty = true;
-    m_AvatarState->m_AvatarX = WorldPoseOf(*own);
-    // One pose blended: the retarget starts from it afresh each frame.
     stridel::AvatarRetargetStep(records, true);
-    const auto solve = [&]() {
-        m_AvatarState->m_AvatarX = WorldPoseOf(*own);
-        if (m_AvatarResult->m_IK)
-        {
-            stridel::AvatarIKStep(records, m_AvatarResult->m_UpdateHints);
-            stridel::AvatarHumanToSkeletonStep(records);
-        }
-    };
-    solve();
+}
 
+void Animator::SolveHumanPose()
+{
+    if (!HasHumanSide())
+        return;
+    m_AvatarState->m_AvatarX = AnimatorTransformWorldPose(*GetGameObject().GetTransformPtr<Transform>());
+    if (!m_AvatarResult->m_IK)
+        return;
+    const stridel::AvatarStepRecords records{*m_AvatarConstant, *m_AvatarInput, *m_AvatarBuffers, *m_AvatarState, *m_AvatarResult};
+    stridel::AvatarIKStep(records, m_AvatarResult->m_UpdateHints);
+    stridel::AvatarHumanToSkeletonStep(records);
+}
+
+void Animator::RunIKCallbacks(uint32_t layer)
+{
+    using namespace animator_human_pass_detail;
+    if (!HasHumanSide())
+        return;
     dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
     CollectControllerPlayables(*this, playables);
-    uint32_t passes = LargestLayerCount(playables);
-    if (passes == 0)
-        passes = m_AvatarInput->m_IKPass ? 1 : 0;
-    for (uint32_t layer = 0; layer < passes; ++layer)
+    const bool wanted = WantsLayerPass(playables, layer, *m_AvatarInput);
+    if (wanted && HasScriptReceiver(GetGameObject(), kOnAnimatorIK))
     {
-        const bool wanted = WantsLayerPass(playables, layer, *m_AvatarInput);
-        if (wanted && HasScriptReceiver(GetGameObject(), kOnAnimatorIK))
-        {
-            NoImmediateDestructionScope restricted;
-            MessageData data;
-            data.type = kOnAnimatorIK.parameterType;
-            data.data = static_cast<int64_t>(layer);
-            SendMessage(kOnAnimatorIK, data);
-        }
-        if (wanted)
-            SendBehaviourMessages(kOnStateIK, static_cast<int32_t>(layer));
-        if (!m_Initialized || m_AvatarResult == nullptr)
-            return;
-        m_AvatarResult->m_UpdateHints = false;
-        m_AvatarResult->m_IK = wanted;
-        m_AvatarResult->m_PoseDirty = m_AvatarResult->m_PoseDirty || wanted;
-        solve();
+        NoImmediateDestructionScope restricted;
+        MessageData data;
+        data.type = kOnAnimatorIK.parameterType;
+        data.data = static_cast<int64_t>(layer);
+        SendMessage(kOnAnimatorIK, data);
     }
+    if (wanted)
+        SendBehaviourMessages(kOnStateIK, static_cast<int32_t>(layer));
+    if (!m_Initialized || m_AvatarResult == nullptr)
+        return;
+    m_AvatarResult->m_UpdateHints = false;
+    m_AvatarResult->m_IK = wanted;
+    m_AvatarResult->m_PoseDirty = wanted;
+    // The next solve reads the transform on a job: whatever the scripts started on its hierarchy finishes first.
+    if (Transform* own = GetGameObject().GetTransformPtr<Transform>())
+        own->GetTransformAccess();
 }

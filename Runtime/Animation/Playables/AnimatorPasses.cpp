@@ -87,7 +87,7 @@ struct AnimatorPassItem
     bool hasBehaviours = false;
     AnimationPassResult animation;
     // Write pass: whether the Animator evaluated with a human constant (only those have a human side to run),
-    // whether the pose is written and how, and what its job left for the main thread.
+    // whether a pose write of the pass took it and how, and what its job left for the main thread.
     bool human = false;
     bool writesPose = false;
 };
@@ -273,11 +273,8 @@ void RunAnimatorJobRange(void* userData, uint32_t index)
 }
 
 // The main thread waits for the jobs; a single range runs on it directly.
-void RunAnimatorJobs(std::vector<AnimatorPassItem>& items, void (*work)(AnimatorPassItem& item))
+void RunAnimatorJobBatch(AnimatorJobBatch& batch)
 {
-    AnimatorJobBatch batch;
-    batch.work = work;
-    BuildAnimatorJobBatch(items, batch);
     if (batch.rangeCount == 1)
         RunAnimatorJobRange(&batch, 0);
     else if (batch.rangeCount > 1)
@@ -286,6 +283,28 @@ void RunAnimatorJobs(std::vector<AnimatorPassItem>& items, void (*work)(Animator
         ScheduleJobForEach(handle, &RunAnimatorJobRange, &batch, batch.rangeCount);
         SyncJobGroup(handle);
     }
+}
+
+void RunAnimatorJobs(std::vector<AnimatorPassItem>& items, void (*work)(AnimatorPassItem& item))
+{
+    AnimatorJobBatch batch;
+    batch.work = work;
+    BuildAnimatorJobBatch(items, batch);
+    RunAnimatorJobBatch(batch);
+}
+
+// Jobs over the items named, each a unit of its own (the human side touches only its Animator's records).
+void RunAnimatorJobsOver(std::vector<AnimatorPassItem>& items, const std::vector<int32_t>& which, void (*work)(AnimatorPassItem& item))
+{
+    AnimatorJobBatch batch;
+    batch.items = &items;
+    batch.work = work;
+    batch.order = which;
+    batch.unitStarts.resize(which.size() + 1);
+    for (size_t k = 0; k <= which.size(); ++k)
+        batch.unitStarts[k] = static_cast<int32_t>(k);
+    batch.rangeCount = SplitAnimatorJobRanges(batch.ranges, static_cast<int64_t>(which.size()), GetJobQueueWorkerThreadCount());
+    RunAnimatorJobBatch(batch);
 }
 
 // Each item's main-thread step (which decides whether its job runs), then the jobs. Without workers the jobs make
@@ -479,25 +498,29 @@ void WriteGroupedPoses(void* userData, uint32_t group)
     }
 }
 
-// Decides each item's pose (no script runs from here to the end of the jobs) and gives its scope the hierarchy of
-// its Animator's transform, whose pending transform jobs finish here on the main thread (waiting from a job would
-// clear the fence from several threads). Without workers each pose is written right after its decision, in pass
-// order: the groups write disjoint hierarchies, so the order between them changes nothing.
-void RunPoseJobs(std::vector<AnimatorPassItem>& items)
+// Decides the pose of each item named (every item without a list; no script runs from here to the end of the
+// jobs) and gives its scope the hierarchy of its Animator's transform, whose pending transform jobs finish here on
+// the main thread (waiting from a job would clear the fence from several threads). Without workers each pose is
+// written right after its decision, in pass order: the groups write disjoint hierarchies, so the order between
+// them changes nothing. Grouped at each write: a script between two writes may have moved a transform to another
+// hierarchy.
+void RunPoseJobs(std::vector<AnimatorPassItem>& items, const std::vector<int32_t>* which = nullptr)
 {
     const bool onThisThread = GetJobQueueWorkerThreadCount() == 0;
     AnimatorPoseGroups groups;
     groups.items = &items;
     std::vector<std::pair<TransformHierarchy*, int32_t>> byHierarchy;
+    const size_t count = which != nullptr ? which->size() : items.size();
     if (!onThisThread)
-        byHierarchy.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
+        byHierarchy.reserve(count);
+    for (size_t k = 0; k < count; ++k)
     {
+        const size_t i = which != nullptr ? static_cast<size_t>((*which)[k]) : k;
         AnimatorPassItem& item = items[i];
         Animator& animator = *item.animator;
-        item.writesPose = item.runs && item.animation.evaluated && animator.IsInitialized() && animator.BeginPoseWrite(item.pose);
-        if (!item.writesPose)
+        if (!(item.runs && item.animation.evaluated && animator.IsInitialized() && animator.BeginPoseWrite(item.pose)))
             continue;
+        item.writesPose = true;
         Transform* own = animator.GetGameObject().GetTransformPtr<Transform>();
         TransformHierarchy* h = own != nullptr ? own->GetHierarchyUnsynced() : nullptr;
         if (h != nullptr)
@@ -527,6 +550,53 @@ void RunPoseJobs(std::vector<AnimatorPassItem>& items)
     SyncJobGroup(handle);
 }
 
+// On the main thread after an item's pose write: the hierarchy the job changed is queued, then what it left out
+// is written.
+void FinishPoseWrite(AnimatorPassItem& item)
+{
+    Animator& animator = *item.animator;
+    if (item.poseScope.changed && item.poseScope.hierarchy != nullptr)
+        if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+            dispatch->QueueHierarchy(*item.poseScope.hierarchy);
+    if (item.poseScope.leftOut && animator.IsInitialized() && animator.GetEvalOutput() != nullptr)
+        animator.WritePose(item.pose, nullptr);
+    item.poseScope.changed = false;
+    item.poseScope.leftOut = false;
+}
+
+// The human side, for the Animators of human avatars that evaluated: their poses retargeted, then solved, in
+// jobs, and written; then each IK layer pass runs the callbacks of every human Animator that wants it on the main
+// thread, solves again in jobs and writes what changed, so that each callback sees the pose solved before it.
+void RunHumanSide(std::vector<AnimatorPassItem>& items)
+{
+    std::vector<int32_t> human;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (AnimatorPassItem& item = items[i]; item.human && item.runs && item.animation.evaluated &&
+                                               item.animator->BeginHumanSide(item.animation.footIK, item.animation.playableIK))
+            human.push_back(static_cast<int32_t>(i));
+    if (human.empty())
+        return;
+    // Every Animator of the pass counts, human or not: the human ones run as many layer passes as any asks for.
+    uint32_t layerPasses = 0;
+    for (AnimatorPassItem& item : items)
+        if (item.runs && item.animation.evaluated && item.animator->IsInitialized())
+            layerPasses = std::max(layerPasses, item.animator->GetIKLayerPassCount(item.animation.playableIK));
+    RunAnimatorJobsOver(items, human, [](AnimatorPassItem& item) { item.animator->RetargetHumanPose(); });
+    const auto solveAndWrite = [&]() {
+        RunAnimatorJobsOver(items, human, [](AnimatorPassItem& item) { item.animator->SolveHumanPose(); });
+        RunPoseJobs(items, &human);
+        for (int32_t i : human)
+            FinishPoseWrite(items[static_cast<size_t>(i)]);
+    };
+    solveAndWrite();
+    for (uint32_t layer = 0; layer < layerPasses; ++layer)
+    {
+        for (int32_t i : human)
+            items[static_cast<size_t>(i)].animator->RunIKCallbacks(layer);
+        solveAndWrite();
+    }
+}
+
 // The outputs of one Animator give its values: its own controller first, later outputs blended over it.
 // The write pass's main-thread step for one Animator, before its job.
 void PrepareItemForAnimation(AnimatorPassItem& item, float)
@@ -537,6 +607,9 @@ void PrepareItemForAnimation(AnimatorPassItem& item, float)
     item.human = false;
     if (!item.runs)
         return;
+    // This pass's pose is to be written.
+    if (stridel::AvatarResult* result = item.animator->GetAvatarResult())
+        result->m_PoseDirty = true;
     item.animator->GetStreamBindings().ReadScenePropertyValues();
     PrepareItemSubtrees(item);
 }
@@ -545,11 +618,9 @@ void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done)
 {
     const float delta = PassDelta(items);
     RunPassStepsAndJobs<&PrepareItemForAnimation, &RunWriteJobItem>(items, delta, done);
-    // The human side and its IK callbacks for every Animator, then their poses in jobs, then the rest on the main
-    // thread; no script runs between the pose decisions and the jobs.
-    for (AnimatorPassItem& item : items)
-        if (item.human && item.runs && item.animation.evaluated && item.animator->IsInitialized())
-            item.animator->RunHumanPass(item.animation.footIK, item.animation.playableIK);
+    // The human side with its IK callbacks, then the poses not yet written in jobs, then the rest on the main
+    // thread.
+    RunHumanSide(items);
     RunPoseJobs(items);
     // Targets hear of their written values (scripts through "OnDidApplyAnimationProperties") while the pass still
     // holds the Animators: no immediate destruction until the last item is written.
@@ -561,12 +632,8 @@ void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done)
         Animator& animator = *item.animator;
         if (item.writesPose)
         {
-            // In pass order, as the writes were: the hierarchy the job changed, then what it left out.
-            if (item.poseScope.changed && item.poseScope.hierarchy != nullptr)
-                if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
-                    dispatch->QueueHierarchy(*item.poseScope.hierarchy);
-            if (item.poseScope.leftOut && animator.IsInitialized() && animator.GetEvalOutput() != nullptr)
-                animator.WritePose(item.pose, nullptr);
+            // In pass order, as the writes were.
+            FinishPoseWrite(item);
             animator.WriteBoundValues();
         }
         animator.GetStreamBindings().WriteSceneValues();

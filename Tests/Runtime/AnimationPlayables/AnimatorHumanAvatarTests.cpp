@@ -119,13 +119,22 @@ protected:
             RunAnimatorPasses(outputs, 1, true, true, true);
     }
     // A component of the figure's root that hears "OnAnimatorIK" as a script would.
-    void ListenForIK()
+    TestComponent& ListenForIK()
     {
         TestComponent* receiver = CreateObject<TestComponent>();
         receiver->label = "figure";
         receiver->handledMask = 1u << kOnAnimatorIK.messageIndex;
         root->AppendComponent(*receiver);
         root->UpdateHandledMessageMask();
+        return *receiver;
+    }
+    // What a script's IK callback does: the left foot's goal raised by the given height at full weight.
+    static void RaiseLeftFootGoal(Animator& animator, float height)
+    {
+        stridel::HumanGoal& goal = animator.GetAvatarEvalBuffers()->m_ResultPose->m_GoalArray[stridel::kLeftFootGoal];
+        goal.m_X.t.y += height;
+        goal.m_WeightT = 1.0f;
+        goal.m_WeightR = 1.0f;
     }
 
     TestHumanFigure figure;
@@ -165,8 +174,8 @@ TEST_F(AnimatorHumanAvatarTest, TheBonesCarryTheClipsMuscleValues)
         EXPECT_EQ(entry.message.find("not supported"), std::string::npos) << entry.message;
 }
 
-// Human figures have their bones written in jobs, one per figure: the bones come out bit for bit the same with 3
-// workers as without.
+// Human figures are retargeted, solved and written in jobs, one per figure, with foot IK, IK passes and a callback
+// that moves a goal: the bones come out bit for bit the same with 1 and 3 workers as without.
 TEST_F(AnimatorHumanAvatarTest, BonesWrittenInJobsMatchThoseWrittenWithoutWorkers)
 {
     const auto run = [&](int32_t workers) {
@@ -175,22 +184,28 @@ TEST_F(AnimatorHumanAvatarTest, BonesWrittenInJobsMatchThoseWrittenWithoutWorker
         std::vector<GameObject*> figures;
         std::vector<std::vector<Transform*>> figureBones;
         std::vector<AnimationPlayableOutput*> outputs;
-        for (int f = 0; f < 4; ++f)
+        for (int f = 0; f < 6; ++f)
         {
             Animator& animator = MakeFigure();
+            if (f % 3 == 2)
+                ListenForIK().onMessage = [&animator](TestComponent&, int) { RaiseLeftFootGoal(animator, 0.05f); };
             figures.push_back(root);
             figureBones.push_back(bones);
             root = nullptr;
             AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
-            EXPECT_TRUE(output->SetSourcePlayable(ClipNode(MuscleClip("Spine Front-Back", 0.25f * static_cast<float>(f + 1)), 0.5)));
+            AnimationClipPlayable* leaf = ClipNode(MuscleClip("Spine Front-Back", 0.25f * static_cast<float>(f % 4 + 1)), 0.5);
+            leaf->SetFootIK(f % 2 == 1);
+            leaf->SetPlayableIK(f % 3 == 2);
+            EXPECT_TRUE(output->SetSourcePlayable(leaf));
             outputs.push_back(output);
         }
-        RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+        for (int pass = 0; pass < 2; ++pass)
+            RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
         std::vector<uint32_t> bits;
         for (size_t f = 0; f < figureBones.size(); ++f)
         {
             const Quaternionf spine = figureBones[f][kSpineBone]->GetLocalRotation();
-            EXPECT_NEAR(MuscleOfRotation(figure.AxesOfBone(kSpineBone), kSpineBone, "Spine Front-Back", spine), 0.25f * static_cast<float>(f + 1), 1e-3f);
+            EXPECT_NEAR(MuscleOfRotation(figure.AxesOfBone(kSpineBone), kSpineBone, "Spine Front-Back", spine), 0.25f * static_cast<float>(f % 4 + 1), 1e-3f);
             for (Transform* bone : figureBones[f])
             {
                 const Quaternionf q = bone->GetLocalRotation();
@@ -213,8 +228,39 @@ TEST_F(AnimatorHumanAvatarTest, BonesWrittenInJobsMatchThoseWrittenWithoutWorker
         return bits;
     };
     const std::vector<uint32_t> alone = run(0);
-    ASSERT_EQ(alone.size(), 4u * static_cast<size_t>(stridel::kHumanBodyBoneCount) * 7u);
-    EXPECT_EQ(run(3), alone);
+    ASSERT_EQ(alone.size(), 6u * static_cast<size_t>(stridel::kHumanBodyBoneCount) * 7u);
+    for (int32_t workers : {1, 3})
+    {
+        SCOPED_TRACE(workers);
+        EXPECT_EQ(run(workers), alone);
+    }
+}
+
+// "OnAnimatorIK" comes once this frame's solved pose is on the bones, and the goal a callback sets is solved and
+// on the bones when the pass ends.
+TEST_F(AnimatorHumanAvatarTest, OnAnimatorIKSeesThisFramesPoseAndWhatItSetsIsSolved)
+{
+    constexpr int kLeftFootBone = 5;
+    Animator& animator = MakeFigure();
+    std::vector<float> spineSeen;
+    Vector3f footSeen;
+    Vector3f goal;
+    ListenForIK().onMessage = [&](TestComponent&, int) {
+        spineSeen.push_back(MuscleOfRotation(figure.AxesOfBone(kSpineBone), kSpineBone, "Spine Front-Back", bones[kSpineBone]->GetLocalRotation()));
+        footSeen = bones[kLeftFootBone]->GetPosition();
+        RaiseLeftFootGoal(animator, 0.05f);
+        const stridel::float4 t = animator.GetAvatarEvalBuffers()->m_ResultPose->m_GoalArray[stridel::kLeftFootGoal].m_X.t;
+        goal = Vector3f(t.x, t.y, t.z);
+    };
+    Play(animator, MuscleClip("Spine Front-Back", 0.5f), false, true);
+    ASSERT_EQ(spineSeen.size(), 1u);
+    EXPECT_NEAR(spineSeen[0], 0.5f, 1e-3f);
+    const Vector3f foot = bones[kLeftFootBone]->GetPosition();
+    // The second solve moved the foot from where the callback saw it onto the goal.
+    EXPECT_GT(Magnitude(foot - footSeen), 0.01f);
+    EXPECT_NEAR(foot.x, goal.x, 1e-3f);
+    EXPECT_NEAR(foot.y, goal.y, 1e-3f);
+    EXPECT_NEAR(foot.z, goal.z, 1e-3f);
 }
 
 // Without a controller, layer 0 gets its IK pass when a node asks for one, once per write pass.

@@ -52,6 +52,8 @@ void JournalLayerMessage(Object* receiver, int messageIndex, MessageData& data)
 {
     TestComponent& component = *static_cast<TestComponent*>(receiver);
     TestJournal().push_back(std::string(GetMessageIdentifier(messageIndex)->name) + " " + component.label + " " + std::to_string(data.data));
+    if (component.onMessage)
+        component.onMessage(component, messageIndex);
 }
 }
 
