@@ -1,5 +1,6 @@
 #include "Runtime/Mono/StateMachineBehaviourMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Runtime/Animation/AnimationEvent.h"
@@ -7,7 +8,9 @@
 #include "Runtime/Animation/StateMachineBehaviourMessenger.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
 #include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -107,16 +110,38 @@ bool Dispatch(const StateMachineBehaviourMessenger& messenger, const StateMachin
 
 namespace
 {
-ScriptingMethodPtr KeepStateMessage(ScriptingMethodPtr method, ScriptingClassPtr, MonoScript*, ScriptingManager&)
+bool ParameterIs(ScriptingMethodPtr method, int32_t index, ScriptingClassPtr klass)
 {
-    const int32_t count = zorbel::MethodParamCount(method);
-    return count == 3 || count == 4 ? method : nullptr;
+    const zorbel::Type* type = zorbel::MethodParamType(method, index);
+    return klass != nullptr && type != nullptr && !zorbel::IsByRef(type) && zorbel::TypeClass(type) == klass;
 }
 
-ScriptingMethodPtr KeepStateMachineMessage(ScriptingMethodPtr method, ScriptingClassPtr, MonoScript*, ScriptingManager&)
+// A method taking all of a message's arguments (the controller playable last) must have their types; one taking
+// another count gets the leading arguments only (the rest of its parameters zeros and nulls), and those must have
+// their types too, else the call would hand a parameter an object of another type.
+ScriptingMethodPtr KeepIfArgumentsFit(ScriptingMethodPtr method, const ScriptingClassPtr* types, int32_t fullCount)
 {
     const int32_t count = zorbel::MethodParamCount(method);
-    return count == 2 || count == 3 ? method : nullptr;
+    const int32_t passed = count == fullCount ? fullCount : std::min(count, fullCount - 1);
+    for (int32_t i = 0; i < passed; ++i)
+        if (!ParameterIs(method, i, types[i]))
+            return nullptr;
+    return method;
+}
+
+ScriptingMethodPtr KeepStateMessage(ScriptingMethodPtr method, ScriptingClassPtr, MonoScript*, ScriptingManager& manager)
+{
+    const AnimationScriptingClasses& animation = GetAnimationScriptingClasses();
+    const ScriptingClassPtr types[] = {animation.animator, animation.animatorStateInfo, manager.GetCommonClasses().int32,
+        animation.animatorControllerPlayable};
+    return KeepIfArgumentsFit(method, types, 4);
+}
+
+ScriptingMethodPtr KeepStateMachineMessage(ScriptingMethodPtr method, ScriptingClassPtr, MonoScript*, ScriptingManager& manager)
+{
+    const AnimationScriptingClasses& animation = GetAnimationScriptingClasses();
+    const ScriptingClassPtr types[] = {animation.animator, manager.GetCommonClasses().int32, animation.animatorControllerPlayable};
+    return KeepIfArgumentsFit(method, types, 3);
 }
 }
 

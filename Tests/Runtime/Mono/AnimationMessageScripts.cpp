@@ -24,6 +24,35 @@ void SharedStateProbe::OnStateEnter(Ref<Animator>, AnimatorStateInfo info, int32
     LifeCycleScripts::Record(this, ("SharedEnter " + std::to_string(info.m_FullPath) + " " + std::to_string(layer)).c_str());
 }
 
+void SignatureProbe::OnStateEnter(Ref<Animator>, AnimatorStateInfo info) {
+    LifeCycleScripts::Record(this, ("Enter " + std::to_string(info.m_FullPath)).c_str());
+}
+
+void SignatureProbe::OnStateExit(Ref<zorbel::String>, int32_t, int32_t) {
+    LifeCycleScripts::Record(this, "Exit");
+}
+
+void SignatureProbe::OnStateUpdate(int32_t, int32_t) {
+    LifeCycleScripts::Record(this, "Update");
+}
+
+void SignatureProbe::OnStateMove() {
+    LifeCycleScripts::Record(this, "Move");
+}
+
+void SignatureProbe::OnStateIK(Ref<Animator>, AnimatorStateInfo info, int32_t layer, AnimatorControllerPlayable playable, int32_t extra) {
+    LifeCycleScripts::Record(this, ("IK " + std::to_string(info.m_FullPath) + " " + std::to_string(layer) + " version " +
+                                    std::to_string(playable.m_Handle.m_Version) + " extra " + std::to_string(extra)).c_str());
+}
+
+void SignatureProbe::OnStateMachineEnter(Ref<Animator>, Ref<zorbel::String>) {
+    LifeCycleScripts::Record(this, "MachineEnter");
+}
+
+void SignatureProbe::OnStateMachineExit(Ref<Animator>) {
+    LifeCycleScripts::Record(this, "MachineExit");
+}
+
 void EventProbe::TakeSuit(SerializationFixtures::Suit suit) {
     LifeCycleScripts::Record(this, ("Suit " + std::to_string(static_cast<int32_t>(suit))).c_str());
 }
@@ -58,6 +87,16 @@ ZORBEL_CLASS_BEGIN(StateProbe, "Tests", "StateProbe", ScriptsImage)
     ZORBEL_METHOD(OnStateMachineEnter, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(SignatureProbe, "Tests", "SignatureProbe", ScriptsImage)
+    ZORBEL_METHOD(OnStateEnter, zorbel::kPublic)
+    ZORBEL_METHOD(OnStateExit, zorbel::kPublic)
+    ZORBEL_METHOD(OnStateUpdate, zorbel::kPublic)
+    ZORBEL_METHOD(OnStateMove, zorbel::kPublic)
+    ZORBEL_METHOD(OnStateIK, zorbel::kPublic)
+    ZORBEL_METHOD(OnStateMachineEnter, zorbel::kPublic)
+    ZORBEL_METHOD(OnStateMachineExit, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(SharedStateProbe, "Tests", "SharedStateProbe", ScriptsImage)
     ZORBEL_CLASS_ATTRIBUTE(Managed::OrvanEngine::SharedBetweenAnimatorsAttribute)
     ZORBEL_METHOD(OnStateEnter, zorbel::kPublic)
@@ -66,6 +105,7 @@ ZORBEL_CLASS_END()
 void FillAnimationMessageScripts(zorbel::ImageBuilder& b) {
     b.Add<StateProbe>();
     b.Add<SharedStateProbe>();
+    b.Add<SignatureProbe>();
     b.Add<EventProbe>();
 }
 

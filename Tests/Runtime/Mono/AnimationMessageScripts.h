@@ -27,6 +27,18 @@ class StateProbe final : public Managed::OrvanEngine::StateMachineBehaviour {
     void OnStateMachineEnter(Ref<Animator> animator, int32_t pathHash);
 };
 
+// Behaviour methods of other parameter lists: the messages fill only those whose parameters take their arguments.
+class SignatureProbe final : public Managed::OrvanEngine::StateMachineBehaviour {
+    ZORBEL_CLASS(SignatureProbe, Managed::OrvanEngine::StateMachineBehaviour)
+    void OnStateEnter(Ref<Animator> animator, AnimatorStateInfo info);
+    void OnStateExit(Ref<zorbel::String> name, int32_t a, int32_t b);
+    void OnStateUpdate(int32_t a, int32_t b);
+    void OnStateMove();
+    void OnStateIK(Ref<Animator> animator, AnimatorStateInfo info, int32_t layer, AnimatorControllerPlayable playable, int32_t extra);
+    void OnStateMachineEnter(Ref<Animator> animator, Ref<zorbel::String> name);
+    void OnStateMachineExit(Ref<Animator> animator);
+};
+
 // A behaviour every Animator shares instead of copying.
 class SharedStateProbe final : public Managed::OrvanEngine::StateMachineBehaviour {
     ZORBEL_CLASS(SharedStateProbe, Managed::OrvanEngine::StateMachineBehaviour)

@@ -2,6 +2,7 @@
 // passed only to methods that take it, the sender stopping a dispatch, and unknown message IDs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ protected:
     {
         InstallStateMachineBehaviourSlots();
         ScriptLoopTest::SetUp();
+        // The slots check parameter types against the animation module's classes.
+        animationModule = std::make_unique<ScopedMonoManager>(std::vector<AssemblyEntry>{{"OrvanEngine.dll", 0},
+            {"OrvanEngine.CoreModule.dll", 2}, {"OrvanEngine.AnimationModule.dll", 2}, {"TestScripts.dll", 0}});
         a = MakeScriptable("A", AnimationMessageScripts::StateProbe::StaticClass());
         b = MakeScriptable("B", AnimationMessageScripts::StateProbe::StaticClass());
         sender.ids.push_back(a->GetInstanceID());
@@ -56,10 +60,12 @@ protected:
     }
     void TearDown() override
     {
+        animationModule.reset();
         ScriptLoopTest::TearDown();
         RemoveStateMachineBehaviourSlots();
     }
 
+    std::unique_ptr<ScopedMonoManager> animationModule;
     ::MonoBehaviour* a = nullptr;
     ::MonoBehaviour* b = nullptr;
     FakeSender sender;
@@ -83,6 +89,39 @@ TEST_F(StateMachineBehaviourMessageTest, TheStatesBehavioursHearTheMessageInOrde
     a->SetEnabled(false);
     EXPECT_TRUE(SendStateMessage(messenger, state, 0, kOnStateEnter));
     EXPECT_EQ(TakeJournal(), (Strings{"B.Enter 77 0"}));
+}
+
+// A method of a message's full parameter count must have its types; one of another count is kept when the
+// parameters that get arguments have their types, and called with those (the rest zeros).
+TEST_F(StateMachineBehaviourMessageTest, MethodsAreKeptWhenTheirParametersTakeTheArguments)
+{
+    ::MonoBehaviour* probe = MakeScriptable("P", AnimationMessageScripts::SignatureProbe::StaticClass());
+    const struct
+    {
+        int slot;
+        bool kept;
+    } rows[] = {
+        {kSlotOnStateEnter, true},          // (Animator, AnimatorStateInfo): fewer, in order
+        {kSlotOnStateExit, false},          // three parameters of other types
+        {kSlotOnStateUpdate, false},        // fewer, of other types
+        {kSlotOnStateMove, true},           // none
+        {kSlotOnStateIK, true},             // the four and one more
+        {kSlotOnStateMachineEnter, false},  // two, the second of another type
+        {kSlotOnStateMachineExit, true},    // (Animator)
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.slot);
+        EXPECT_EQ(probe->GetMethod(row.slot) != nullptr, row.kept);
+    }
+    // The probe hears what it takes, last in the list of state 77.
+    sender.ids.push_back(probe->GetInstanceID());
+    sender.description.indices[2] = 2;
+    TakeJournal();
+    EXPECT_TRUE(SendStateMessage(messenger, state, 0, kOnStateEnter));
+    EXPECT_TRUE(SendStateMessage(messenger, state, 0, kOnStateIK));
+    EXPECT_FALSE(SendStateMessage(messenger, state, 0, kOnStateUpdate));
+    EXPECT_EQ(TakeJournal(), (Strings{"A.Enter 77 0", "B.Enter 77 0", "P.Enter 77", "P.IK 77 0 version 0 extra 0"}));
 }
 
 TEST_F(StateMachineBehaviourMessageTest, TheSenderStopsADispatchAndUnknownIdsAreReported)
