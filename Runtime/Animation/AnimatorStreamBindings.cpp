@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/GenericBindingsApply.h"
 #include "Runtime/Animation/MuscleClipBuilder.h"
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
@@ -20,6 +21,12 @@ constexpr uint32_t kPositionKind = 1;
 constexpr uint32_t kRotationKind = 2;
 constexpr uint32_t kScaleKind = 3;
 constexpr uint32_t kEulerKind = 4;
+
+// A handle that does not resolve is reported as a warning on the Animator it belongs to.
+void WarnUnresolved(const AnimationEvalConstant& constant, const core::string& message)
+{
+    DebugStringToFile(message.c_str(), __FILE__, __LINE__, kScriptingWarning, constant.animator != nullptr ? constant.animator->GetInstanceID() : 0);
+}
 // Hidden and not saved.
 constexpr uint32_t kBindingClipHideFlags = 61;
 
@@ -152,14 +159,14 @@ void AnimatorStreamBindings::ResolveStreamHandles(const AnimationEvalConstant& c
         {
             if (skeleton == nullptr)
             {
-                WarningString(("Could not resolve '" + handle.path +
-                               "' because the avatar is invalid. Please assign a valid Avatar or create one with AvatarBuilder.").c_str());
+                WarnUnresolved(constant, "Could not resolve '" + handle.path +
+                                             "' because the avatar is invalid. Please assign a valid Avatar or create one with AvatarBuilder.");
                 continue;
             }
             const int32_t node = FindSkeletonNode(*skeleton, handle.binding.path);
             if (node < 0)
             {
-                WarningString(("Could not resolve '" + handle.path + "' because it is not a child Transform in the Animator hierarchy.").c_str());
+                WarnUnresolved(constant, "Could not resolve '" + handle.path + "' because it is not a child Transform in the Animator hierarchy.");
                 continue;
             }
             handle.skeletonNodeIndex = node;
@@ -173,7 +180,7 @@ void AnimatorStreamBindings::ResolveStreamHandles(const AnimationEvalConstant& c
                 channel = 2;
             if (channel < 0)
             {
-                WarningString(("Could not resolve '" + handle.path + "' for property " + handle.propertyName).c_str());
+                WarnUnresolved(constant, "Could not resolve '" + handle.path + "' for property " + handle.propertyName);
                 continue;
             }
             if (constant.nodeToValue != nullptr)

@@ -8,12 +8,14 @@
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorStreamBindings.h"
 #include "Runtime/Animation/Playables/AnimationEvalRecords.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
@@ -102,15 +104,23 @@ TEST_F(AnimatorStreamBindingsTest, TransformHandlesResolveThroughTheSkeletonOrWa
     streams.AddPropertyStreamHandle(TransformHandle("Leg", 12345u, 1));
     streams.AddPropertyStreamHandle(TransformHandle("Arm", armHash, 7));
 
+    Animator* animator = CreateObject<Animator>();
     AnimationEvalConstant constant;
     constant.avatar = &withSkeleton;
     constant.nodeToValue = nodeToValue;
+    constant.animator = animator;
     {
         orvan::test::LogCapture log;
         streams.ResolveStreamBindings(constant);
         EXPECT_EQ(Warnings(log), (std::vector<std::string>{
                                      "Could not resolve 'Leg' because it is not a child Transform in the Animator hierarchy.",
                                      "Could not resolve 'Arm' for property m_LocalPosition"}));
+        // Scripting warnings on the Animator they concern.
+        for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        {
+            EXPECT_EQ(entry.mode, kScriptingWarning);
+            EXPECT_EQ(entry.instanceID, animator->GetInstanceID());
+        }
     }
     std::vector<PropertyStreamHandle>& handles = streams.GetPropertyStreamHandles();
     EXPECT_EQ(handles[0].valueIndex, 4);
@@ -126,6 +136,7 @@ TEST_F(AnimatorStreamBindingsTest, TransformHandlesResolveThroughTheSkeletonOrWa
     EXPECT_EQ(Warnings(log)[0],
         "Could not resolve 'Arm' because the avatar is invalid. Please assign a valid Avatar or create one with AvatarBuilder.");
     EXPECT_EQ(handles[0].valueIndex, -1);
+    DestroyObjectImmediately(animator);
 }
 
 TEST_F(AnimatorStreamBindingsTest, OtherHandlesTakeTheIndexOfTheirBindingAndTheClipBindsThemAll)
