@@ -319,6 +319,9 @@ void Animator::RefreshEvalConstant()
         c.rootRotationIndex = m_GenericBindings->rootRotationIndex;
         c.rootScaleIndex = m_GenericBindings->rootScaleIndex;
         c.hasRootValues = c.rootPositionIndex != -1 || c.rootRotationIndex != -1 || c.rootScaleIndex != -1;
+        // With every constant transform trimmed away no value reads the curves past a clip's curves to sample,
+        // so the clips may stop sampling there.
+        c.sampleOnlyCurvesToSample = m_GenericBindings->allConstantsDropped != 0;
         c.isHuman = m_AvatarConstant != nullptr && m_AvatarConstant->IsHuman();
         c.rootMotionBoneIndex = m_AvatarConstant != nullptr && !c.isHuman ? m_AvatarConstant->m_MotionBoneIndex : -1;
         c.animator = this;
