@@ -5,15 +5,27 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Playables/PlayableEvaluation.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
+#include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
 
 namespace animator_rebind_test
 {
 using animgraph_test::AnimatorSceneTest;
+using namespace orvan::test;
+
+struct Move
+{
+    const char* path;
+    Vector3f to;
+};
 
 class AnimatorRebindTest : public AnimatorSceneTest
 {
@@ -25,8 +37,9 @@ protected:
         AnimatorSceneTest::TearDown();
     }
 
-    // An active Animator on "Walker" with two children, "child" and "other", both at the origin.
-    Animator& MakeAnimator()
+    // An active Animator on "Walker" with two children, "child" and "other", both at the origin; with a controller
+    // it plays it in its own graph.
+    Animator& MakeAnimator(AnimatorController* controller = nullptr)
     {
         GameObject* go = animgraph_test::MakeSceneObject("Walker");
         Transform* root = go->GetTransformPtr<Transform>();
@@ -34,6 +47,8 @@ protected:
         other = animgraph_test::MakeSceneObject("other", root)->GetTransformPtr<Transform>();
         auto* animator = CreateObject<Animator>();
         animator->Reset();
+        if (controller != nullptr)
+            animator->SetController(controller->GetInstanceID());
         go->AppendComponent(*animator);
         go->Activate();
         objects.push_back(go);
@@ -63,10 +78,40 @@ protected:
         return clip;
     }
 
+    // One second: each path moves from the origin to its target.
+    AnimationClip* MovesClip(std::vector<Move> moves)
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        clip->Reset();
+        clip->SetName("Moves");
+        for (const Move& move : moves)
+            clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), move.to), move.path);
+        clip->GetSettings().stopTime = 1.0f;
+        clip->BuildRuntimeClip();
+        return clip;
+    }
+
+    AnimatorController* Controller()
+    {
+        auto* controller = CreateObject<AnimatorController>(kMemAnimation);
+        controller->SetName("CellHighlight");
+        others.push_back(controller);
+        stridel::ControllerConstant* constant = BuildHighlightControllerConstant(controller->GetAllocator(), {});
+        controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+        controller->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return controller;
+    }
+
     static void Passes(AnimationPlayableOutput* output)
     {
         AnimationPlayableOutput* outputs[] = {output};
         RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+    static void Passes(AnimationPlayableOutput* first, AnimationPlayableOutput* second)
+    {
+        AnimationPlayableOutput* outputs[] = {first, second};
+        RunAnimatorPasses(outputs, 2, true, true, true);
     }
 
     std::vector<GameObject*> objects;
@@ -103,6 +148,125 @@ TEST_F(AnimatorRebindTest, ClipsSampleOnlyTheCurvesTheirValuesNeedOnceEveryConst
         EXPECT_EQ(animator.GetEvalConstant().sampleOnlyCurvesToSample, c.sampleOnlyCurvesToSample);
         EXPECT_EQ(child->GetLocalPosition(), Vector3f(0.5f, 0.0f, 0.0f));
         EXPECT_EQ(other->GetLocalPosition(), c.constantCurve ? constant : c.otherInScene);
+    }
+}
+
+// A script that changes what a mixer under an output plays has the Animator bind the new clips at once, keeping
+// its avatar side; what only the old clip animated goes back to the value it had when bound instead of keeping
+// its last animated one. A connection the engine makes itself asks for no rebind and leaves the scene alone.
+TEST_F(AnimatorRebindTest, AScriptsChangeUnderAnOutputRebindsAtOnceAndPutsWhatTheOldClipsAnimatedBack)
+{
+    const struct
+    {
+        const char* name;
+        bool scriptConnection;
+    } cases[] = {{"a script's connection", true}, {"an engine connection", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeAnimator();
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationMixerPlayable* mixer = Mixer(1);
+        ASSERT_TRUE(output->SetSourcePlayable(mixer));
+        ASSERT_TRUE(ConnectPlayables(ClipNode(MovesClip({{"child", Vector3f(1.0f, 0.0f, 0.0f)}, {"other", Vector3f(0.0f, 1.0f, 0.0f)}}), 0.5), mixer, 0, 0));
+        mixer->SetInputWeight(0, 1.0f);
+        Passes(output);
+        ASSERT_TRUE(animator.IsInitialized());
+        ASSERT_EQ(other->GetLocalPosition(), Vector3f(0.0f, 0.5f, 0.0f));
+        const int32_t generation = animator.GetBindingGeneration();
+        const AvatarTransformBinding* avatarSide = animator.GetAvatarTransformBinding();
+
+        DisconnectPlayableInput(mixer, 0);
+        AnimationClipPlayable* next = ClipNode(MovesClip({{"child", Vector3f(-1.0f, 0.0f, 0.0f)}}), 0.5);
+        ASSERT_TRUE(c.scriptConnection ? ConnectPlayables(next, mixer, 0, 0) : ConnectInternal(next, mixer, 0, 0));
+        NotifyGraphTopologyChanges(*graph);
+        EXPECT_TRUE(animator.IsInitialized()) << "rebound at once, not on the next pass";
+        EXPECT_EQ(animator.GetAvatarTransformBinding(), avatarSide) << "the avatar side is kept";
+        if (c.scriptConnection)
+        {
+            EXPECT_EQ(animator.GetBindingGeneration(), generation + 1);
+            EXPECT_FALSE(mixer->NeedsRebind());
+            EXPECT_EQ(other->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f)) << "back to its default";
+            EXPECT_EQ(child->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+            Passes(output);
+            EXPECT_EQ(child->GetLocalPosition(), Vector3f(-0.5f, 0.0f, 0.0f));
+            EXPECT_EQ(other->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+        }
+        else
+        {
+            EXPECT_EQ(animator.GetBindingGeneration(), generation);
+            EXPECT_EQ(other->GetLocalPosition(), Vector3f(0.0f, 0.5f, 0.0f));
+        }
+    }
+}
+
+// Such a rebind puts the own controller's parameters back to the controller's defaults, each by its ID.
+TEST_F(AnimatorRebindTest, AScriptsRebindPutsTheControllersParametersBackToTheirDefaults)
+{
+    Animator& animator = MakeAnimator(Controller());
+    ASSERT_FALSE(animator.GetBoundOutputs().empty());
+    auto* own = dynamic_cast<AnimationPlayableOutput*>(animator.GetBoundOutputs()[0]);
+    AnimationPlayableOutput* script = CreateAnimationPlayableOutput(*graph, "Script", &animator);
+    AnimationMixerPlayable* mixer = Mixer(1);
+    ASSERT_TRUE(script->SetSourcePlayable(mixer));
+    Passes(own, script);
+    ASSERT_TRUE(animator.IsInitialized());
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    bool defaultFlag = true;
+    float defaultNumber = -1.0f;
+    int32_t defaultCount = -1;
+    ASSERT_EQ(playable->GetBool(kHighlightBoolID, defaultFlag), kAnimatorParameterSet);
+    ASSERT_EQ(playable->GetFloat(kHighlightFloatID, defaultNumber), kAnimatorParameterSet);
+    ASSERT_EQ(playable->GetInteger(kHighlightIntID, defaultCount), kAnimatorParameterSet);
+    ASSERT_EQ(playable->SetBool(kHighlightBoolID, !defaultFlag), kAnimatorParameterSet);
+    ASSERT_EQ(playable->SetFloat(kHighlightFloatID, defaultNumber + 2.5f), kAnimatorParameterSet);
+    ASSERT_EQ(playable->SetInteger(kHighlightIntID, defaultCount + 7), kAnimatorParameterSet);
+
+    ASSERT_TRUE(ConnectPlayables(ClipNode(MovesClip({{"child", Vector3f(1.0f, 0.0f, 0.0f)}})), mixer, 0, 0));
+    NotifyGraphTopologyChanges(*graph);
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_EQ(animator.GetControllerPlayable(), playable);
+    bool flag = true;
+    float number = -1.0f;
+    int32_t count = -1;
+    EXPECT_EQ(playable->GetBool(kHighlightBoolID, flag), kAnimatorParameterSet);
+    EXPECT_EQ(playable->GetFloat(kHighlightFloatID, number), kAnimatorParameterSet);
+    EXPECT_EQ(playable->GetInteger(kHighlightIntID, count), kAnimatorParameterSet);
+    EXPECT_EQ(flag, defaultFlag);
+    EXPECT_EQ(number, defaultNumber);
+    EXPECT_EQ(count, defaultCount);
+}
+
+// The defaults leave the Animator's own transform to root motion when it is applied; else it goes back too.
+TEST_F(AnimatorRebindTest, AScriptsRebindLeavesTheOwnTransformToAppliedRootMotion)
+{
+    const struct
+    {
+        const char* name;
+        bool applyRootMotion;
+        Vector3f ownAfter;
+    } cases[] = {{"root motion applied", true, Vector3f(3.0f, 0.0f, 0.0f)}, {"no root motion", false, Vector3f(0.0f, 0.0f, 0.0f)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeAnimator();
+        animator.SetApplyRootMotion(c.applyRootMotion);
+        Transform* own = animator.GetGameObject().GetTransformPtr<Transform>();
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationMixerPlayable* mixer = Mixer(1);
+        ASSERT_TRUE(output->SetSourcePlayable(mixer));
+        ASSERT_TRUE(ConnectPlayables(ClipNode(MovesClip({{"", Vector3f(1.0f, 0.0f, 0.0f)}, {"child", Vector3f(1.0f, 0.0f, 0.0f)}}), 0.5), mixer, 0, 0));
+        mixer->SetInputWeight(0, 1.0f);
+        Passes(output);
+        ASSERT_TRUE(animator.IsInitialized());
+        own->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+
+        DisconnectPlayableInput(mixer, 0);
+        ASSERT_TRUE(ConnectPlayables(ClipNode(MovesClip({{"child", Vector3f(-1.0f, 0.0f, 0.0f)}}), 0.5), mixer, 0, 0));
+        NotifyGraphTopologyChanges(*graph);
+        EXPECT_EQ(child->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(own->GetLocalPosition(), c.ownAfter);
     }
 }
 }
