@@ -119,19 +119,30 @@ PlayableGraph* Animator::GetOwnGraph() const
 void Animator::BuildOwnGraph()
 {
     using namespace animator_binding_detail;
-    if (GetOwnGraph() != nullptr || ResolveController(m_Controller) == nullptr)
-        return;
-    char name[256];
-    std::snprintf(name, sizeof(name), kOwnGraphNameFormat, GetName());
-    PlayableGraph* graph = CreateGraph(name);
-    if (graph == nullptr)
-        return;
-    m_Graph = GetGraphHandle(graph);
-    SetGraphTimeSource(*graph, m_UpdateMode == 2 ? kTimeSourceUnscaled : kTimeSourceGameTime);
-    SetGraphUpdatePhase(*graph, m_UpdateMode == 1 ? kAnimationFixedFirstPassPhase : kAnimationFirstPassPhase);
-    m_Output = CreateAnimationPlayableOutput(*graph, kOwnOutputName, this);
-    if (m_Output != nullptr && m_ControllerPlayable != nullptr)
-        m_Output->SetSourcePlayable(m_ControllerPlayable);
+    RuntimeAnimatorController* controller = ResolveController(m_Controller);
+    if (GetOwnGraph() == nullptr && controller != nullptr)
+    {
+        char name[256];
+        std::snprintf(name, sizeof(name), kOwnGraphNameFormat, GetName());
+        if (PlayableGraph* graph = CreateGraph(name))
+        {
+            m_Graph = GetGraphHandle(graph);
+            SetGraphTimeSource(*graph, m_UpdateMode == 2 ? kTimeSourceUnscaled : kTimeSourceGameTime);
+            SetGraphUpdatePhase(*graph, m_UpdateMode == 1 ? kAnimationFixedFirstPassPhase : kAnimationFirstPassPhase);
+            m_Output = CreateAnimationPlayableOutput(*graph, kOwnOutputName, this);
+            if (m_Output != nullptr && m_ControllerPlayable != nullptr)
+                m_Output->SetSourcePlayable(m_ControllerPlayable);
+        }
+    }
+    // A script's controller playable that lost its memory (a reset during a behaviour's Awake) gets it back here;
+    // one playing the Animator's own controller is left to the Animator's own rebuild. Walked on a copy: the
+    // behaviours a rebuild makes may change what the Animator has gathered.
+    dynamic_array<AnimatorControllerParameters*> gathered(kMemTempAlloc);
+    gathered.assign(m_ControllerPlayables.begin(), m_ControllerPlayables.end());
+    for (AnimatorControllerParameters* parameters : gathered)
+        if (AnimatorControllerPlayable* playable = parameters->AsControllerPlayable())
+            if (playable->GetAnimatorController() != nullptr && playable->GetAnimatorController() != controller && !playable->IsValid())
+                playable->RebuildController();
 }
 
 void Animator::BuildControllerPlayable()

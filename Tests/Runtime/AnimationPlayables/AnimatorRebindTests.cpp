@@ -92,15 +92,20 @@ protected:
         return clip;
     }
 
-    AnimatorController* Controller()
+    AnimatorController* Controller(bool withConstant = true)
     {
         auto* controller = CreateObject<AnimatorController>(kMemAnimation);
         controller->SetName("CellHighlight");
         others.push_back(controller);
-        stridel::ControllerConstant* constant = BuildHighlightControllerConstant(controller->GetAllocator(), {});
-        controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
-        controller->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        if (withConstant)
+            GiveConstant(*controller);
         return controller;
+    }
+    static void GiveConstant(AnimatorController& controller)
+    {
+        stridel::ControllerConstant* constant = BuildHighlightControllerConstant(controller.GetAllocator(), {});
+        controller.SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+        controller.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     }
 
     static void Passes(AnimationPlayableOutput* output)
@@ -267,6 +272,43 @@ TEST_F(AnimatorRebindTest, AScriptsRebindLeavesTheOwnTransformToAppliedRootMotio
         NotifyGraphTopologyChanges(*graph);
         EXPECT_EQ(child->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
         EXPECT_EQ(own->GetLocalPosition(), c.ownAfter);
+    }
+}
+
+// A script's controller playable without controller memory (its controller was not valid when it was set) gets
+// its memory once the Animator it drives binds, unless it plays the Animator's own controller.
+TEST_F(AnimatorRebindTest, TheAnimatorRebuildsAScriptsControllerPlayableThatHasNoMemory)
+{
+    const struct
+    {
+        const char* name;
+        int ownController; // 0 none, 1 another, 2 the script playable's
+        bool rebuilt;
+    } cases[] = {{"an Animator without a controller", 0, true}, {"an Animator with another controller", 1, true},
+        {"an Animator with the same controller", 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorController* scripted = Controller(false);
+        auto* playable = CreateAnimationPlayable<AnimatorControllerPlayable>(*graph);
+        playable->SetAnimatorController(scripted);
+        ASSERT_FALSE(playable->IsValid());
+        GiveConstant(*scripted);
+        AnimatorController* own = c.ownController == 0 ? nullptr : (c.ownController == 1 ? Controller() : scripted);
+        Animator& animator = MakeAnimator(own);
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Script", &animator);
+        ASSERT_TRUE(output->SetSourcePlayable(playable));
+        if (own != nullptr)
+            Passes(dynamic_cast<AnimationPlayableOutput*>(animator.GetBoundOutputs()[0]), output);
+        else
+            Passes(output);
+        EXPECT_EQ(playable->IsValid(), c.rebuilt);
+        EXPECT_EQ(playable->GetAnimatorController(), scripted);
+        if (c.rebuilt)
+        {
+            EXPECT_EQ(playable->SetBool(kHighlightBoolID, true), kAnimatorParameterSet);
+            EXPECT_NE(playable->GetLayerMixer(), nullptr);
+        }
     }
 }
 }
