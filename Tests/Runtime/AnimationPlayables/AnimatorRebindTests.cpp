@@ -13,6 +13,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
 
@@ -310,5 +312,39 @@ TEST_F(AnimatorRebindTest, TheAnimatorRebuildsAScriptsControllerPlayableThatHasN
             EXPECT_NE(playable->GetLayerMixer(), nullptr);
         }
     }
+}
+
+// In update mode 1 the defaults' transform writes also tell the systems that follow animated transforms (change
+// kind 6), as the write pass's do; in mode 0 they hear nothing.
+TEST_F(AnimatorRebindTest, InTheFixedUpdateModeTheDefaultsRaiseTheAnimatedKindsBits)
+{
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    int follower = dispatch.RegisterSystem("AnimatedFollower", 1u << kTransformChangeAnimation);
+    ASSERT_GE(follower, 0);
+    for (int32_t mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        Animator& animator = MakeAnimator();
+        animator.SetUpdateMode(mode);
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        AnimationMixerPlayable* mixer = Mixer(1);
+        ASSERT_TRUE(output->SetSourcePlayable(mixer));
+        ASSERT_TRUE(ConnectPlayables(ClipNode(MovesClip({{"child", Vector3f(1.0f, 0.0f, 0.0f)}}), 0.5), mixer, 0, 0));
+        mixer->SetInputWeight(0, 1.0f);
+        Passes(output);
+        ASSERT_TRUE(animator.IsInitialized());
+        const TransformAccess access = child->GetTransformAccess();
+        ASSERT_NE(access.hierarchy, nullptr);
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, follower, true);
+        access.hierarchy->systemChanged[access.index] &= ~(1ull << follower);
+
+        DisconnectPlayableInput(mixer, 0);
+        ASSERT_TRUE(ConnectPlayables(ClipNode(MovesClip({{"other", Vector3f(1.0f, 0.0f, 0.0f)}}), 0.5), mixer, 0, 0));
+        NotifyGraphTopologyChanges(*graph);
+        ASSERT_EQ(child->GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+        const TransformAccess after = child->GetTransformAccess();
+        EXPECT_EQ((after.hierarchy->systemChanged[after.index] >> follower) & 1u, mode == 1 ? 1u : 0u);
+    }
+    dispatch.UnregisterSystem(follower);
 }
 }
