@@ -248,6 +248,12 @@ public:
     void DestroyControllerPlayable();
     // The states take their clips again, then the bound curves are rebuilt and the playables refreshed.
     void RefreshStateClips();
+    // An output's subtree changed. A subtree a script changed first puts the scene back to the defaults and then
+    // has the bound curves rebuilt at once (the avatar side stays); the controller playables are gathered again.
+    void OutputTopologyChanged(AnimatorBoundOutput& output);
+    // The controller's default parameters into the own controller playable, and the bound values' defaults into
+    // the scene: what only the old clips animated does not keep its last animated value.
+    void WriteDefaultValues();
     // Linked to every bound clip and to the controllers under the outputs; to the own controller playable's
     // controller; and to what follows this Animator, which hears the clip messages it hears.
     ControllerUserList& GetClipUsers() { return m_ClipUsers; }

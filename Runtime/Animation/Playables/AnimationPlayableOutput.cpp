@@ -147,11 +147,7 @@ void AnimationPlayableOutput::OnTopologyChanged()
     // The Animator gathers the controllers below anew; it binds again only when the subtree asks for it (the
     // engine's own connections, such as a controller's transitions, do not).
     if (m_Target != nullptr)
-    {
-        if (m_ResolvedSource != nullptr && m_ResolvedSource->NeedsRebind())
-            m_Target->DropBoundCurves();
-        m_Target->RefreshControllerPlayables();
-    }
+        m_Target->OutputTopologyChanged(*this);
 }
 
 void AnimationPlayableOutput::CollectControllerPlayables(dynamic_array<AnimatorControllerParameters*>& into)

@@ -20,6 +20,7 @@
 #include "Runtime/Animation/RootMotionData.h"
 #include "Runtime/Animation/Stridel/AvatarConstant.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
+#include "Runtime/Animation/Stridel/ControllerConstant.h"
 #include "Runtime/Animation/Stridel/ValueArray.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/ClassTable.h"
@@ -60,6 +61,40 @@ AnimationPlayable* OutputSource(AnimatorBoundOutput* bound)
     return output->GetResolvedSource();
 }
 
+// The controller's default parameter values into the playable's parameters, matched by parameter ID (the
+// playable may play another controller than the one the defaults come from).
+void ResetControllerParameters(RuntimeAnimatorController& controller, AnimatorControllerPlayable& playable)
+{
+    const stridel::ControllerConstant* source = controller.GetControllerConstant(true);
+    RuntimeAnimatorController* played = playable.GetAnimatorController();
+    const stridel::ControllerConstant* target = played != nullptr ? played->GetControllerConstant(true) : nullptr;
+    const stridel::ControllerMemory* memory = playable.GetControllerMemory();
+    if (source == nullptr || target == nullptr || memory == nullptr || source->m_Values.IsNull() || source->m_DefaultValues.IsNull() ||
+        target->m_Values.IsNull() || memory->m_Values.IsNull())
+        return;
+    const stridel::ValueArrayConstant& from = *source->m_Values;
+    // Per controller value, the playable's value of the same ID (-1 none); small maps stay on the stack.
+    constexpr uint32_t kStackMapValues = 500;
+    int32_t stackMap[kStackMapValues];
+    dynamic_array<int32_t> heapMap(kMemTempAlloc);
+    int32_t* map = stackMap;
+    if (from.m_Count >= kStackMapValues)
+    {
+        heapMap.resize_uninitialized(from.m_Count);
+        map = heapMap.data();
+    }
+    for (uint32_t i = 0; i < from.m_Count; ++i)
+        map[i] = stridel::FindValueIndex(target->m_Values.Get(), from.m_ValueArray[i].m_ID);
+    stridel::CopyValuesBySourceMap(&from, source->m_DefaultValues.Get(), target->m_Values.Get(), memory->m_Values.Get(), map);
+}
+
+// The human skeleton's pose is written from its first node on, never to the avatar root (node 0).
+uint32_t FirstHumanNode(const stridel::AvatarConstant& avatar)
+{
+    const int32_t first = avatar.m_HumanToAvatarCount > 0 ? avatar.m_HumanToAvatarIndex[0] : 1;
+    return first > 1 ? static_cast<uint32_t>(first) : 1u;
+}
+
 // Every controller playable under the Animator's bound outputs, in output order.
 template<class Visit>
 void ForEachControllerPlayable(const dynamic_array<AnimatorBoundOutput*>& outputs, Visit visit)
@@ -84,19 +119,30 @@ PlayableGraph* Animator::GetOwnGraph() const
 void Animator::BuildOwnGraph()
 {
     using namespace animator_binding_detail;
-    if (GetOwnGraph() != nullptr || ResolveController(m_Controller) == nullptr)
-        return;
-    char name[256];
-    std::snprintf(name, sizeof(name), kOwnGraphNameFormat, GetName());
-    PlayableGraph* graph = CreateGraph(name);
-    if (graph == nullptr)
-        return;
-    m_Graph = GetGraphHandle(graph);
-    SetGraphTimeSource(*graph, m_UpdateMode == 2 ? kTimeSourceUnscaled : kTimeSourceGameTime);
-    SetGraphUpdatePhase(*graph, m_UpdateMode == 1 ? kAnimationFixedFirstPassPhase : kAnimationFirstPassPhase);
-    m_Output = CreateAnimationPlayableOutput(*graph, kOwnOutputName, this);
-    if (m_Output != nullptr && m_ControllerPlayable != nullptr)
-        m_Output->SetSourcePlayable(m_ControllerPlayable);
+    RuntimeAnimatorController* controller = ResolveController(m_Controller);
+    if (GetOwnGraph() == nullptr && controller != nullptr)
+    {
+        char name[256];
+        std::snprintf(name, sizeof(name), kOwnGraphNameFormat, GetName());
+        if (PlayableGraph* graph = CreateGraph(name))
+        {
+            m_Graph = GetGraphHandle(graph);
+            SetGraphTimeSource(*graph, m_UpdateMode == 2 ? kTimeSourceUnscaled : kTimeSourceGameTime);
+            SetGraphUpdatePhase(*graph, m_UpdateMode == 1 ? kAnimationFixedFirstPassPhase : kAnimationFirstPassPhase);
+            m_Output = CreateAnimationPlayableOutput(*graph, kOwnOutputName, this);
+            if (m_Output != nullptr && m_ControllerPlayable != nullptr)
+                m_Output->SetSourcePlayable(m_ControllerPlayable);
+        }
+    }
+    // A script's controller playable that lost its memory (a reset during a behaviour's Awake) gets it back here;
+    // one playing the Animator's own controller is left to the Animator's own rebuild. Walked on a copy: the
+    // behaviours a rebuild makes may change what the Animator has gathered.
+    dynamic_array<AnimatorControllerParameters*> gathered(kMemTempAlloc);
+    gathered.assign(m_ControllerPlayables.begin(), m_ControllerPlayables.end());
+    for (AnimatorControllerParameters* parameters : gathered)
+        if (AnimatorControllerPlayable* playable = parameters->AsControllerPlayable())
+            if (playable->GetAnimatorController() != nullptr && playable->GetAnimatorController() != controller && !playable->IsValid())
+                playable->RebuildController();
 }
 
 void Animator::BuildControllerPlayable()
@@ -165,6 +211,49 @@ void Animator::RefreshStateClips()
     BuildBoundCurves();
     RefreshPlayables();
     m_Initialized = m_GenericBindings != nullptr && m_EvalOutput != nullptr && m_AnimationInput.mask != nullptr;
+}
+
+void Animator::OutputTopologyChanged(AnimatorBoundOutput& output)
+{
+    using namespace animator_binding_detail;
+    AnimationPlayable* source = GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy() ? OutputSource(&output) : nullptr;
+    // Nothing is rebuilt under a write that still reads the bound curves.
+    if (source != nullptr && !m_Writing)
+    {
+        if (m_Initialized && source->NeedsRebind())
+        {
+            WriteDefaultValues();
+            DropBoundCurves();
+            BuildBoundCurves();
+            RefreshPlayables();
+            m_Initialized = m_AvatarBinding != nullptr && m_GenericBindings != nullptr && m_EvalOutput != nullptr && m_AnimationInput.mask != nullptr;
+        }
+        if (m_Initialized)
+            RefreshEvalConstant();
+    }
+    // Even for an inactive Animator: the parameter setters must not reach a controller playable that left.
+    GatherControllerPlayables();
+}
+
+void Animator::WriteDefaultValues()
+{
+    using namespace animator_binding_detail;
+    if (m_GenericBindings == nullptr || m_Writing || GetGameObjectPtr() == nullptr)
+        return;
+    if (RuntimeAnimatorController* controller = ResolveController(m_Controller); controller != nullptr && m_ControllerPlayable != nullptr)
+        ResetControllerParameters(*controller, *m_ControllerPlayable);
+    const stridel::ValueArray& defaults = *m_GenericBindings->valueSet->valueArray;
+    const uint64_t extraMask = GetTransformChangeExtraMask();
+    // The targets hear of the writes; what they do meanwhile must not drop the bindings being written.
+    m_Writing = true;
+    GenericBindingsApplyFloats(*m_GenericBindings, defaults);
+    GenericBindingsApplyObjectReferences(*m_GenericBindings, defaults);
+    GenericBindingsApplyInts(*m_GenericBindings, defaults);
+    if (IsHumanAvatar() && m_AvatarBinding != nullptr && m_AvatarBinding->defaultPose != nullptr)
+        AvatarTransformBindingApplyPose(*m_AvatarBinding, *m_AvatarBinding->defaultPose, FirstHumanNode(*m_AvatarConstant), extraMask);
+    const Transform* skip = m_ApplyRootMotion ? GetGameObject().GetTransformPtr<Transform>() : nullptr;
+    GenericBindingsApplyTransforms(*m_GenericBindings, defaults, skip, extraMask);
+    m_Writing = false;
 }
 
 Transform* Animator::GetAvatarRoot()
@@ -288,12 +377,15 @@ void Animator::BuildBoundCurves()
 
 void Animator::RefreshEvalConstant()
 {
+    bool changed = true;
     if (m_GenericBindings == nullptr)
     {
         m_EvalConstant = AnimationEvalConstant{};
         m_EvalConstant.bindingsGeneration = 1;
     }
-    else if (m_EvalConstant.bindingsGeneration != m_Generation)
+    else if (m_EvalConstant.bindingsGeneration == m_Generation)
+        changed = false;
+    else
     {
         const ControllerValueSet& valueSet = *m_GenericBindings->valueSet;
         const ClipSetBindings& set = *valueSet.source;
@@ -319,13 +411,18 @@ void Animator::RefreshEvalConstant()
         c.rootRotationIndex = m_GenericBindings->rootRotationIndex;
         c.rootScaleIndex = m_GenericBindings->rootScaleIndex;
         c.hasRootValues = c.rootPositionIndex != -1 || c.rootRotationIndex != -1 || c.rootScaleIndex != -1;
+        // With every constant transform trimmed away no value reads the curves past a clip's curves to sample,
+        // so the clips may stop sampling there.
+        c.sampleOnlyCurvesToSample = m_GenericBindings->allConstantsDropped != 0;
         c.isHuman = m_AvatarConstant != nullptr && m_AvatarConstant->IsHuman();
         c.rootMotionBoneIndex = m_AvatarConstant != nullptr && !c.isHuman ? m_AvatarConstant->m_MotionBoneIndex : -1;
         c.animator = this;
         c.streamHandles = &m_StreamBindings;
         m_StreamBindings.ResolveStreamBindings(c);
     }
-    // The pass inputs follow the constant's generation.
+    // The pass inputs follow the constant's generation: made again only for another one, or when missing.
+    if (!changed && m_InputBuffers.mask != nullptr)
+        return;
     DestroyEvalInputBuffers(m_InputBuffers, m_Heap);
     m_RootMotionInput = AnimationEvalInput{};
     m_AnimationInput = AnimationEvalInput{};

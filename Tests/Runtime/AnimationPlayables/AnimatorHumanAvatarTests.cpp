@@ -20,6 +20,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Playables/PlayableEvaluation.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Animation/TestFigureAvatar.h"
@@ -369,5 +370,28 @@ TEST_F(AnimatorHumanAvatarTest, ChangingTheAvatarRebindsTheAnimator)
     EXPECT_FALSE(animator.IsInitialized());
     EXPECT_EQ(animator.GetAvatarConstant(), nullptr);
     EXPECT_FALSE(AvatarIsHuman(avatar));
+}
+
+// A script that swaps the clip under an output has the bones put back to the pose they had when bound, before the
+// new clip binds: a muscle only the old clip moved does not keep its last value.
+TEST_F(AnimatorHumanAvatarTest, AScriptsRebindPutsTheBonesBackToTheirBoundPose)
+{
+    Animator& animator = MakeFigure();
+    const Quaternionf boundSpine = bones[kSpineBone]->GetLocalRotation();
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+    AnimationMixerPlayable* mixer = Mixer(1);
+    ASSERT_TRUE(output->SetSourcePlayable(mixer));
+    ASSERT_TRUE(ConnectPlayables(ClipNode(MuscleClip("Spine Front-Back", 0.5f), 0.5), mixer, 0, 0));
+    mixer->SetInputWeight(0, 1.0f);
+    AnimationPlayableOutput* outputs[] = {output};
+    RunAnimatorPasses(outputs, 1, true, true, true);
+    ASSERT_TRUE(animator.IsInitialized());
+    ASSERT_NEAR(MuscleOfRotation(figure.AxesOfBone(kSpineBone), kSpineBone, "Spine Front-Back", bones[kSpineBone]->GetLocalRotation()), 0.5f, 1e-3f);
+
+    DisconnectPlayableInput(mixer, 0);
+    ASSERT_TRUE(ConnectPlayables(ClipNode(MuscleClip("Left Lower Leg Stretch", 0.5f), 0.5), mixer, 0, 0));
+    NotifyGraphTopologyChanges(*graph);
+    EXPECT_TRUE(animator.IsInitialized());
+    EXPECT_EQ(bones[kSpineBone]->GetLocalRotation(), boundSpine);
 }
 }
