@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LODGroup.h"
+#include "Runtime/Cameras/RendererAnimationBindings.h"
 #include "Runtime/Cameras/RendererIdentityTransform.h"
 #include "Runtime/Cameras/RendererParentHierarchy.h"
 #include "Runtime/Cameras/RendererRegistrationServices.h"
@@ -33,6 +34,7 @@ void InitializeRendererClass()
 {
     GetMessageHandlers().RegisterMessageHandler(Renderer::GetClassTypeStatic(), kOnLayersChanged, &HandleLayersChanged, nullptr);
     GetGlobalCallbacks().gameObjectMovedToScene.Register(&OnGameObjectMovedToSceneForRenderers);
+    RegisterRendererAnimationBindings();
 }
 
 void CleanupRendererClass()
@@ -40,6 +42,7 @@ void CleanupRendererClass()
     ForgetRendererIdentityTransform();
     UnregisterRendererParentHierarchySystem();
     GetGlobalCallbacks().gameObjectMovedToScene.Unregister(&OnGameObjectMovedToSceneForRenderers);
+    UnregisterRendererAnimationBindings();
 }
 }
 
