@@ -143,6 +143,11 @@ void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
         SetupCulling();
 }
 
+void Animator::NotifyBindingStateDropped()
+{
+    InvokeObjectEvent(*this, kBindingStateDroppedEvent);
+}
+
 void Animator::SetupCulling()
 {
     ClearCullingRenderers();

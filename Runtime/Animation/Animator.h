@@ -89,6 +89,9 @@ class Animator : public Behaviour
     ORVAN_DECLARE_OBJECT_CLASS(Animator)
 public:
     static constexpr int kTransferVersion = 3;
+    // Fired on the Animator's own object-event listeners when its binding state goes: what they cached from the
+    // old bindings (such as a skinned mesh's bone indices) is stale.
+    static constexpr int kBindingStateDroppedEvent = 3;
 
     Animator(MemLabelId label, ObjectCreationMode mode);
 
@@ -118,6 +121,10 @@ public:
     // Answers whether the Animator is initialized (bound and ready to evaluate).
     bool PrepareForPass();
     bool IsInitialized() const { return m_Initialized; }
+    // The final write step runs: the binding state must stay as it is.
+    bool IsWritingBoundValues() const { return m_Writing; }
+    // Fires the binding-state-dropped event on the Animator's own listeners.
+    void NotifyBindingStateDropped();
     // Drops the bindings and the bound curves; the next pass rebuilds them.
     void DropBindingState();
     int32_t GetBindingGeneration() const { return m_Generation; }

@@ -717,7 +717,12 @@ const AnimatorGraphHooks kGraphHooks{
         if (PlayableGraph* graph = animator.GetOwnGraph())
             StopGraph(*graph);
     },
-    [](Animator& animator) { animator.DropBindingState(); },
+    [](Animator& animator) {
+        if (animator.IsWritingBoundValues())
+            return;
+        animator.NotifyBindingStateDropped();
+        animator.DropBindingState();
+    },
     [](Animator& animator) { animator.DropBoundCurves(); },
     [](Animator& animator) { animator.DestroyOwnGraph(); },
     [](Animator& animator, bool prepare) {
