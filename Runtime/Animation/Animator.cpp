@@ -270,17 +270,14 @@ void Animator::LeaveUpdateLists()
         hooks->leaveUpdateLists(*this);
 }
 
-// A disabled Animator binds again when it comes back; its controller state goes unless it is to be kept.
+// A disabled Animator binds again when it comes back; dropping the binding state out of the update lists also
+// stops its graph and lets its controller state go unless it is to be kept.
 void Animator::Deactivate(DeactivateReason reason)
 {
     Behaviour::Deactivate(reason);
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+        hooks->dropBindingState(*this);
     ClearCullingRenderers();
-    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
-    if (hooks == nullptr)
-        return;
-    hooks->dropBindingState(*this);
-    if (!m_KeepAnimatorControllerStateOnDisable && reason == kNormalDeactivate)
-        hooks->destroyGraph(*this);
 }
 
 template<class TTransfer>

@@ -722,6 +722,14 @@ const AnimatorGraphHooks kGraphHooks{
             return;
         animator.NotifyBindingStateDropped();
         animator.DropBindingState();
+        // Out of the update lists it is being disabled: its graph stops, and its controller state goes unless it
+        // is to be kept (the graph stays while the controller resolves).
+        if (PlayableGraph* graph = animator.GetOwnGraph(); graph != nullptr && !animator.IsInUpdateLists())
+        {
+            StopGraph(*graph);
+            if (!animator.GetKeepAnimatorControllerStateOnDisable())
+                animator.DestroyControllerPlayable();
+        }
     },
     [](Animator& animator) { animator.DropBoundCurves(); },
     [](Animator& animator) { animator.DestroyOwnGraph(); },

@@ -1,0 +1,125 @@
+// An Animator's own graph and controller playable over its life: being disabled stops the graph, and the controller
+// state goes unless it is to be kept.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Playables/DirectorManager.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
+#include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
+
+namespace animator_lifecycle_test
+{
+using animgraph_test::AnimatorSceneTest;
+using namespace orvan::test;
+
+class AnimatorLifecycleTest : public AnimatorSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        for (GameObject* object : objects)
+            DestroyObjectImmediately(object);
+        AnimatorSceneTest::TearDown();
+    }
+
+    AnimatorController* Controller()
+    {
+        auto* controller = CreateObject<AnimatorController>(kMemAnimation);
+        controller->SetName("CellHighlight");
+        others.push_back(controller);
+        stridel::ControllerConstant* constant = BuildHighlightControllerConstant(controller->GetAllocator(), {});
+        controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+        controller->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return controller;
+    }
+
+    // An active Animator playing a controller in its own graph, bound by one pass; the graph's play state applied.
+    Animator& MakeAnimator(const char* name, bool keepStateOnDisable)
+    {
+        GameObject* go = animgraph_test::MakeSceneObject(name);
+        auto* animator = CreateObject<Animator>();
+        animator->Reset();
+        animator->SetController(Controller()->GetInstanceID());
+        animator->SetKeepAnimatorControllerStateOnDisable(keepStateOnDisable);
+        go->AppendComponent(*animator);
+        go->Activate();
+        objects.push_back(go);
+        Passes(*animator);
+        ProcessGraphCommands();
+        return *animator;
+    }
+
+    static void Passes(Animator& animator)
+    {
+        AnimationPlayableOutput* outputs[] = {dynamic_cast<AnimationPlayableOutput*>(animator.GetBoundOutputs()[0])};
+        RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+
+    std::vector<GameObject*> objects;
+};
+
+// Deactivating the GameObject, or a change dropping the binding state of an Animator whose component is disabled,
+// stops its graph but keeps that graph (the controller still resolves); the controller playable and its state go
+// with it unless they are to be kept. Coming back plays the same graph, from the kept state or the defaults.
+TEST_F(AnimatorLifecycleTest, BeingDisabledStopsTheGraphAndKeepsTheControllerStateOnlyWhenAskedTo)
+{
+    const struct
+    {
+        const char* name;
+        bool deactivateObject;
+        bool keep;
+    } cases[] = {{"object deactivated", true, false}, {"object deactivated, state kept", true, true},
+        {"component disabled, clip changed", false, false}, {"component disabled, clip changed, state kept", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeAnimator("Cell", c.keep);
+        PlayableGraph* graph = animator.GetOwnGraph();
+        ASSERT_NE(graph, nullptr);
+        const PlayableGraphHandle handle = GetGraphHandle(graph);
+        ASSERT_TRUE(graph->IsPlaying());
+        AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+        ASSERT_NE(playable, nullptr);
+        ASSERT_EQ(animator.SetBool(kHighlightBoolID, true), kAnimatorParameterSet);
+
+        if (c.deactivateObject)
+            animator.GetGameObject().Deactivate(kNormalDeactivate);
+        else
+        {
+            animator.SetEnabled(false);
+            EXPECT_EQ(animator.GetControllerPlayable(), playable) << "leaving the update lists alone keeps it";
+            MessageData data;
+            SendMessageToObject(animator, kOnDidModifyMotion, data);
+        }
+        ProcessGraphCommands();
+        EXPECT_EQ(ResolveGraph(handle), graph) << "the graph stays";
+        EXPECT_FALSE(graph->IsPlaying());
+        EXPECT_EQ(animator.GetControllerPlayable() == playable, c.keep);
+        if (!c.keep)
+            EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+
+        if (c.deactivateObject)
+            animator.GetGameObject().Activate();
+        else
+            animator.SetEnabled(true);
+        ProcessGraphCommands();
+        EXPECT_EQ(animator.GetOwnGraph(), graph);
+        EXPECT_TRUE(graph->IsPlaying());
+        ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+        Passes(animator);
+        bool highlighted = !c.keep;
+        ASSERT_EQ(animator.GetControllerPlayable()->GetBool(kHighlightBoolID, highlighted), kAnimatorParameterSet);
+        EXPECT_EQ(highlighted, c.keep) << "kept, or the controller's default";
+    }
+}
+}
