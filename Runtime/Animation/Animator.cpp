@@ -223,7 +223,12 @@ void Animator::SetVisibility(bool visible)
     const bool awaitedFirst = m_AvatarState != nullptr && m_AvatarState->m_FirstEvaluation;
     if (cameIntoView && hooks->runPassesNow != nullptr && time != nullptr && time->GetDeltaTime() != 0.0f)
         hooks->runPassesNow(*this, m_CullingMode == 2 || awaitedFirst);
-    if (IsGamePlaying() && hooks->setSourcesPlaying != nullptr)
+    RefreshSourcePlayStates();
+}
+
+void Animator::RefreshSourcePlayStates()
+{
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->setSourcesPlaying != nullptr && IsGamePlaying())
         hooks->setSourcesPlaying(*this, !(m_CullingMode == 2 && !m_Visible));
 }
 
@@ -345,10 +350,19 @@ void Animator::AddBoundOutput(AnimatorBoundOutput& output)
 {
     if (std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), &output) != m_BoundOutputs.end())
         return;
+    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
+    if (hooks != nullptr && hooks->outputHasSource != nullptr && !hooks->outputHasSource(output))
+    {
+        m_BoundOutputs.push_back(&output);
+        return;
+    }
     m_BoundOutputs.push_back(&output);
+    if (m_ControllerPlayable != nullptr && output.IsSourcedBy(m_ControllerPlayable))
+        std::rotate(m_BoundOutputs.begin(), m_BoundOutputs.end() - 1, m_BoundOutputs.end());
     // The bound curves follow the outputs: the next pass binds again.
-    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+    if (hooks != nullptr)
         hooks->dropBoundCurves(*this);
+    RefreshSourcePlayStates();
     GatherControllerPlayables();
 }
 
@@ -366,9 +380,10 @@ void Animator::RemoveBoundOutput(AnimatorBoundOutput& output)
         m_ControllerPlayable = nullptr;
         m_ControllerUsers.Clear();
     }
-    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && !m_Writing)
-        hooks->dropBoundCurves(*this);
-    GatherControllerPlayables();
+    // The bound curves still cover what the other outputs play.
+    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
+    if (hooks == nullptr || hooks->outputHasSource == nullptr || hooks->outputHasSource(output))
+        GatherControllerPlayables();
 }
 
 // Every controller playable answers, in list order; each one applies the change only where it answers 1.

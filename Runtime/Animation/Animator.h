@@ -79,6 +79,8 @@ struct AnimatorGraphHooks
     void (*overrideClipModified)(Animator& animator);
     // Playback stopped: the controller playable's restored state no longer holds its state machines.
     void (*playbackStopped)(Animator& animator);
+    // Whether the output has a source playable (an output this layer does not know counts as having one).
+    bool (*outputHasSource)(const AnimatorBoundOutput& output);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -170,7 +172,8 @@ public:
     // those of the systems that follow animated transforms (change kind 6), else none.
     uint64_t GetTransformChangeExtraMask() const;
 
-    // An output that targets this Animator joins once; its controller playables are gathered again.
+    // An output that targets this Animator joins once. One with a source (the own one first) makes the next pass
+    // bind again, gets its source's play state from culling and has its controller playables gathered.
     void AddBoundOutput(AnimatorBoundOutput& output);
     // An output's subtree changed: the controller playables under the outputs are gathered again.
     void RefreshControllerPlayables() { GatherControllerPlayables(); }
@@ -273,6 +276,8 @@ private:
     void ClearCullingRenderers();
     bool AnyCullingRendererVisible() const;
     void SetVisibility(bool visible);
+    // While the game plays, the outputs' sources pause out of view in culling mode 2 and play otherwise.
+    void RefreshSourcePlayStates();
     static void OnCullingRendererEvent(void* userData, Object* object, int kind);
     template<class TSet>
     int32_t SetParameter(TSet set);

@@ -763,6 +763,10 @@ const AnimatorGraphHooks kGraphHooks{
         if (AnimatorControllerPlayable* playable = animator.GetControllerPlayable())
             playable->ClearStateRestored();
     },
+    [](const AnimatorBoundOutput& bound) {
+        const auto* output = dynamic_cast<const AnimationPlayableOutput*>(&bound);
+        return output == nullptr || GetOutputSourcePlayable(*output) != nullptr;
+    },
 };
 }
 

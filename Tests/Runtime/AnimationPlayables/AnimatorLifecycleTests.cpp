@@ -1,11 +1,12 @@
 // An Animator's own graph and controller playable over its life: being disabled stops the graph, and the controller
-// state goes unless it is to be kept.
+// state goes unless it is to be kept; outputs joining and leaving it.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
@@ -121,5 +122,43 @@ TEST_F(AnimatorLifecycleTest, BeingDisabledStopsTheGraphAndKeepsTheControllerSta
         ASSERT_EQ(animator.GetControllerPlayable()->GetBool(kHighlightBoolID, highlighted), kAnimatorParameterSet);
         EXPECT_EQ(highlighted, c.keep) << "kept, or the controller's default";
     }
+}
+
+// An output joining without a source changes nothing; one with a source makes the next pass bind again and has its
+// source played (culling mode 0: always in view), and the own output goes first. An output leaving keeps the
+// bindings, which still cover what the others play.
+TEST_F(AnimatorLifecycleTest, OutputsJoiningAndLeavingRebindOnlyForWhatTheyPlay)
+{
+    Animator& animator = MakeAnimator("Cell", false);
+    AnimationPlayableOutput* own = dynamic_cast<AnimationPlayableOutput*>(animator.GetBoundOutputs()[0]);
+    ASSERT_TRUE(animator.IsInitialized());
+    const int32_t generation = animator.GetBindingGeneration();
+
+    AnimationPlayableOutput* other = CreateAnimationPlayableOutput(*graph, "Other", &animator);
+    EXPECT_TRUE(animator.IsInitialized()) << "joined without a source";
+    ASSERT_EQ(animator.GetBoundOutputs().size(), 2u);
+
+    AnimationClipPlayable* leaf = ClipNode(RampClip({{"m_Color.r", 0.0f, 1.0f}}));
+    leaf->SetPlayState(0);
+    ASSERT_TRUE(other->SetSourcePlayable(leaf));
+    EXPECT_FALSE(animator.IsInitialized()) << "joined again with a source";
+    EXPECT_EQ(leaf->GetPlayState(), 1);
+    Passes(animator);
+    ASSERT_TRUE(animator.IsInitialized());
+    EXPECT_GT(animator.GetBindingGeneration(), generation);
+
+    // The controller changes: the own output loses its source, then gets the new playable and goes first again.
+    SendMessageToControllerUsers(*static_cast<AnimatorController*>(InstanceIdToObject(animator.GetController())), kOnDidModifyAnimatorController);
+    EXPECT_EQ(animator.GetBoundOutputs().back(), own);
+    Passes(animator);
+    ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+    EXPECT_EQ(animator.GetBoundOutputs().front(), own);
+    ASSERT_TRUE(animator.IsInitialized());
+
+    const int32_t bound = animator.GetBindingGeneration();
+    other->SetOutputTarget(nullptr);
+    EXPECT_TRUE(animator.IsInitialized()) << "left: nothing to bind again";
+    EXPECT_EQ(animator.GetBindingGeneration(), bound);
+    EXPECT_EQ(animator.GetBoundOutputs().size(), 1u);
 }
 }
