@@ -139,6 +139,15 @@ void Animator::Reset()
 void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Behaviour::AwakeAfterLoad(mode);
+    Refresh();
+}
+
+void Animator::Refresh()
+{
+    if (m_Writing)
+        return;
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->rebuild != nullptr)
+        hooks->rebuild(*this);
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy())
         SetupCulling();
 }

@@ -81,6 +81,8 @@ struct AnimatorGraphHooks
     void (*playbackStopped)(Animator& animator);
     // Whether the output has a source playable (an output this layer does not know counts as having one).
     bool (*outputHasSource)(const AnimatorBoundOutput& output);
+    // The full initialisation now, bound or not (nothing while the final write step runs).
+    void (*rebuild)(Animator& animator);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -278,6 +280,8 @@ private:
     void SetVisibility(bool visible);
     // While the game plays, the outputs' sources pause out of view in culling mode 2 and play otherwise.
     void RefreshSourcePlayStates();
+    // Binds anew and sets culling up again (nothing while the final write step runs).
+    void Refresh();
     static void OnCullingRendererEvent(void* userData, Object* object, int kind);
     template<class TSet>
     int32_t SetParameter(TSet set);

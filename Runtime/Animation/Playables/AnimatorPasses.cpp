@@ -767,6 +767,15 @@ const AnimatorGraphHooks kGraphHooks{
         const auto* output = dynamic_cast<const AnimationPlayableOutput*>(&bound);
         return output == nullptr || GetOutputSourcePlayable(*output) != nullptr;
     },
+    [](Animator& animator) {
+        if (animator.IsWritingBoundValues())
+            return;
+        animator.NotifyBindingStateDropped();
+        SyncJobGroup(animator.GetPoseReadersFence());
+        // Unbound, the prepare builds the binding state whole (when the GameObject is active).
+        animator.DropBoundCurves();
+        animator.PrepareForPass();
+    },
 };
 }
 

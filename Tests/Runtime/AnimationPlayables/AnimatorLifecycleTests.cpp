@@ -1,5 +1,5 @@
 // An Animator's own graph and controller playable over its life: being disabled stops the graph, and the controller
-// state goes unless it is to be kept; outputs joining and leaving it.
+// state goes unless it is to be kept; outputs joining and leaving it; waking after a load binds at once.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -160,5 +160,24 @@ TEST_F(AnimatorLifecycleTest, OutputsJoiningAndLeavingRebindOnlyForWhatTheyPlay)
     EXPECT_TRUE(animator.IsInitialized()) << "left: nothing to bind again";
     EXPECT_EQ(animator.GetBindingGeneration(), bound);
     EXPECT_EQ(animator.GetBoundOutputs().size(), 1u);
+}
+
+// Waking after a load binds an active Animator at once, before any pass; an inactive one waits.
+TEST_F(AnimatorLifecycleTest, WakingAfterALoadBindsAnActiveAnimatorAtOnce)
+{
+    for (const bool active : {true, false})
+    {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        GameObject* go = animgraph_test::MakeSceneObject("Cell");
+        objects.push_back(go);
+        go->SetActive(active);
+        auto* animator = CreateObject<Animator>();
+        animator->Reset();
+        animator->SetController(Controller()->GetInstanceID());
+        go->AppendComponentNoAwake(*animator);
+        animator->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_EQ(animator->IsInitialized(), active);
+        EXPECT_EQ(animator->GetControllerPlayable() != nullptr, active);
+    }
 }
 }
