@@ -10,6 +10,7 @@
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -77,8 +78,20 @@ void HandleComponentAdded(Object* receiver, int, MessageData& data)
         static_cast<Animator&>(*receiver).SetupCulling();
 }
 
+// The scripts were loaded anew: every live Animator binds again.
+void ReinitializeAllAnimators()
+{
+    dynamic_array<int32_t> animators(kMemTempAlloc);
+    CollectLiveInstanceIDsOfType(Animator::GetClassTypeStatic(), animators, true);
+    for (int32_t id : animators)
+        if (auto* animator = dynamic_object_cast<Animator>(InstanceIdToObject(id)))
+            animator->Reinitialize();
+}
+
 void InitializeAnimatorClass()
 {
+    GetGlobalCallbacks().scriptingManagerLoaded.Unregister(&ReinitializeAllAnimators);
+    GetGlobalCallbacks().scriptingManagerLoaded.Register(&ReinitializeAllAnimators);
     HumanoidCurveTableInit();
     InitializeHumanTraitTables();
     GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidModifyAvatar, &HandleAvatarModified, nullptr);
@@ -96,6 +109,7 @@ void CleanupAnimatorClass()
 {
     ReleaseHumanTraitTables();
     HumanoidCurveTableCleanup();
+    GetGlobalCallbacks().scriptingManagerLoaded.Unregister(&ReinitializeAllAnimators);
 }
 
 // The stored switches carry this meta flag.
@@ -140,6 +154,13 @@ void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Behaviour::AwakeAfterLoad(mode);
     Refresh();
+}
+
+void Animator::Reinitialize()
+{
+    m_Reinitializing = true;
+    Refresh();
+    m_Reinitializing = false;
 }
 
 void Animator::Refresh()

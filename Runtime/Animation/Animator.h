@@ -129,6 +129,9 @@ public:
     bool IsWritingBoundValues() const { return m_Writing; }
     // Fires the binding-state-dropped event on the Animator's own listeners.
     void NotifyBindingStateDropped();
+    // Binds anew and sets culling up again, marked as a global re-initialisation meanwhile.
+    void Reinitialize();
+    bool IsReinitializing() const { return m_Reinitializing; }
     // Drops the bindings and the bound curves; the next pass rebuilds them.
     void DropBindingState();
     int32_t GetBindingGeneration() const { return m_Generation; }
@@ -295,6 +298,7 @@ private:
     // Some bound clip has animation events (set when the bound curves are built).
     bool m_HasEvents = false;
     bool m_FiringEvents = false;
+    bool m_Reinitializing = false;
     bool m_ApplyRootMotion = false;
     // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
     bool m_RootMotionOwnedElsewhere = false;

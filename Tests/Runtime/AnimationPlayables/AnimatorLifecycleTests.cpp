@@ -1,5 +1,6 @@
 // An Animator's own graph and controller playable over its life: being disabled stops the graph, and the controller
-// state goes unless it is to be kept; outputs joining and leaving it; waking after a load binds at once.
+// state goes unless it is to be kept; outputs joining and leaving it; waking after a load, or the scripts loading
+// anew, binds at once.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,10 +11,12 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Playables/DirectorManager.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
@@ -179,5 +182,34 @@ TEST_F(AnimatorLifecycleTest, WakingAfterALoadBindsAnActiveAnimatorAtOnce)
         EXPECT_EQ(animator->IsInitialized(), active);
         EXPECT_EQ(animator->GetControllerPlayable() != nullptr, active);
     }
+}
+
+// Records, for each time an Animator's binding state goes, whether a global re-initialisation was visiting it.
+void RecordReinitializing(void* userData, Object* object, int kind)
+{
+    if (kind == Animator::kBindingStateDroppedEvent)
+        static_cast<std::vector<bool>*>(userData)->push_back(static_cast<Animator*>(object)->IsReinitializing());
+}
+
+// The scripts loading anew re-initialise every live Animator, bound or not, and mark each one while it is visited.
+TEST_F(AnimatorLifecycleTest, LoadingTheScriptsAnewBindsEveryAnimatorAgain)
+{
+    Animator& bound = MakeAnimator("Bound", false);
+    Animator& unbound = MakeAnimator("Unbound", false);
+    unbound.DropBoundCurves();
+    ASSERT_TRUE(bound.IsInitialized());
+    ASSERT_FALSE(unbound.IsInitialized());
+    const int32_t generation = bound.GetBindingGeneration();
+    std::vector<bool> seen;
+    AddObjectEventCallback(bound, &RecordReinitializing, &seen);
+    AddObjectEventCallback(unbound, &RecordReinitializing, &seen);
+
+    GetGlobalCallbacks().scriptingManagerLoaded.Invoke();
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(bound.IsInitialized() && unbound.IsInitialized());
+    EXPECT_NE(bound.GetBindingGeneration(), generation) << "bound anew";
+    EXPECT_FALSE(bound.IsReinitializing() || unbound.IsReinitializing());
+    RemoveObjectEventCallback(bound, &RecordReinitializing, &seen);
+    RemoveObjectEventCallback(unbound, &RecordReinitializing, &seen);
 }
 }
