@@ -173,6 +173,15 @@ void Animator::Refresh()
         SetupCulling();
 }
 
+void Animator::SetUpdateMode(int32_t mode)
+{
+    if (mode == m_UpdateMode)
+        return;
+    m_UpdateMode = mode;
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->updateModeChanged != nullptr)
+        hooks->updateModeChanged(*this);
+}
+
 void Animator::NotifyBindingStateDropped()
 {
     InvokeObjectEvent(*this, kBindingStateDroppedEvent);

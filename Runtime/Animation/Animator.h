@@ -83,6 +83,8 @@ struct AnimatorGraphHooks
     bool (*outputHasSource)(const AnimatorBoundOutput& output);
     // The full initialisation now, bound or not (nothing while the final write step runs).
     void (*rebuild)(Animator& animator);
+    // The update mode changed: the own graph takes its time source and evaluation phase from it.
+    void (*updateModeChanged)(Animator& animator);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -237,7 +239,8 @@ public:
     void SetupCulling();
     bool IsVisible() const { return m_Visible; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
-    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    // The own graph follows: its time source, and its phase while it is stopped.
+    void SetUpdateMode(int32_t mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }

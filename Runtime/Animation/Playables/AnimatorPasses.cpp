@@ -776,6 +776,13 @@ const AnimatorGraphHooks kGraphHooks{
         animator.DropBoundCurves();
         animator.PrepareForPass();
     },
+    [](Animator& animator) {
+        if (PlayableGraph* graph = animator.GetOwnGraph())
+        {
+            SetGraphTimeSource(*graph, animator.GetUpdateMode() == 2 ? kTimeSourceUnscaled : kTimeSourceGameTime);
+            SetGraphUpdatePhase(*graph, animator.GetUpdateMode() == 1 ? kAnimationFixedFirstPassPhase : kAnimationFirstPassPhase);
+        }
+    },
 };
 }
 

@@ -212,4 +212,29 @@ TEST_F(AnimatorLifecycleTest, LoadingTheScriptsAnewBindsEveryAnimatorAgain)
     RemoveObjectEventCallback(bound, &RecordReinitializing, &seen);
     RemoveObjectEventCallback(unbound, &RecordReinitializing, &seen);
 }
+
+// The own graph follows the update mode: unscaled time in mode 2, game time otherwise (an unknown mode too); the
+// fixed-step phase in mode 1, the animation phase otherwise. A playing graph keeps its phase until it stops.
+TEST_F(AnimatorLifecycleTest, TheOwnGraphFollowsTheUpdateMode)
+{
+    const struct
+    {
+        int32_t mode;
+        int32_t timeSource;
+        int32_t phase;
+    } cases[] = {{1, kTimeSourceGameTime, 0}, {2, kTimeSourceUnscaled, 3}, {0, kTimeSourceGameTime, 3}, {7, kTimeSourceGameTime, 3}};
+    Animator& animator = MakeAnimator("Cell", true);
+    PlayableGraph* graph = animator.GetOwnGraph();
+    ASSERT_NE(graph, nullptr);
+    animator.SetEnabled(false);
+    ProcessGraphCommands();
+    ASSERT_FALSE(graph->IsPlaying());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        animator.SetUpdateMode(c.mode);
+        EXPECT_EQ(graph->timeSource, c.timeSource);
+        EXPECT_EQ(graph->updatePhase, c.phase);
+    }
+}
 }
