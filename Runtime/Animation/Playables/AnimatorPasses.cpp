@@ -710,7 +710,7 @@ const AnimatorGraphHooks kGraphHooks{
     [](Animator& animator) {
         animator.BuildOwnGraph();
         animator.BuildControllerPlayable();
-        if (PlayableGraph* graph = animator.GetOwnGraph())
+        if (PlayableGraph* graph = animator.GetOwnGraph(); graph != nullptr && IsGamePlaying())
             PlayGraph(*graph);
     },
     [](Animator& animator) {
