@@ -31,8 +31,11 @@ namespace
 // The avatar changed: the cached root and everything bound through the old constant go; the next pass binds anew.
 void HandleAvatarModified(Object* receiver, int, MessageData&)
 {
+    auto& animator = static_cast<Animator&>(*receiver);
+    // Even while a write keeps the binding state, the root is searched again next time.
+    animator.ClearCachedAvatarRoot();
     if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
-        hooks->dropBindingState(static_cast<Animator&>(*receiver));
+        hooks->dropBindingState(animator);
 }
 
 // The controller changed: what was bound from it goes, and so does the controller playable that plays it.
@@ -70,12 +73,14 @@ void HandleMotionEventsChanged(Object* receiver, int, MessageData& data)
 }
 
 // The humanoid vocabularies live as long as the class: the curve names and the bone and muscle tables.
-// A renderer added to the Animator's GameObject joins the renderers culling watches.
+// A renderer added to the Animator's GameObject while that is active joins the renderers culling watches.
 void HandleComponentAdded(Object* receiver, int, MessageData& data)
 {
+    auto& animator = static_cast<Animator&>(*receiver);
     auto* added = reinterpret_cast<Object*>(static_cast<intptr_t>(data.data));
-    if (added != nullptr && added->IsDerivedFrom(GetClassType(kClassRow_Renderer)))
-        static_cast<Animator&>(*receiver).SetupCulling();
+    if (added != nullptr && added->IsDerivedFrom(GetClassType(kClassRow_Renderer)) && animator.GetGameObjectPtr() != nullptr &&
+        animator.GetGameObject().IsActiveInHierarchy())
+        animator.SetupCulling();
 }
 
 // The scripts were loaded anew: every live Animator binds again.

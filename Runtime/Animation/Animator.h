@@ -258,6 +258,7 @@ public:
     bool BuildAvatarBindings();
     // The own transform, or with an avatar skeleton the transform beneath it the skeleton matches best; cached.
     Transform* GetAvatarRoot();
+    void ClearCachedAvatarRoot() { m_CachedAvatarRoot = 0; }
     void BuildBoundCurves();
     void DropBoundCurves();
     void RefreshEvalConstant();

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectEvents.h"
@@ -297,6 +298,35 @@ TEST_F(AnimatorRootMotionTest, AStandingOutputAtHalfWeightOverTheWalkHalvesIt)
         RunAnimatorPasses(outputs, 2, true, true, true);
         EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetPosition().x, 0.5f * frame / 30.0f, 1e-4f) << frame;
     }
+}
+
+// A renderer added to the Animator's GameObject joins culling while that is active; an inactive one watches nothing.
+TEST_F(AnimatorRootMotionTest, ARendererAddedToTheAnimatorsObjectJoinsCullingOnlyWhileItIsActive)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    visibility.visible = true;
+    for (const bool active : {true, false})
+    {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        Animator& animator = MakeWalker(false);
+        animator.SetCullingMode(1);
+        animator.SetupCulling();
+        ASSERT_FALSE(animator.IsVisible()) << "no renderer to see it";
+        if (!active)
+            walker->Deactivate(kNormalDeactivate);
+        auto* renderer = CreateObject<TestCullingRenderer>();
+        walker->AppendComponentNoAwake(*renderer);
+        MessageData data;
+        data.type = GetClassType(kClassRow_Component);
+        data.data = reinterpret_cast<intptr_t>(static_cast<Object*>(renderer));
+        SendMessageToObject(animator, kOnDidAddComponent, data);
+        EXPECT_EQ(animator.IsVisible(), active);
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+    SetLegacyRendererAccess(previous);
 }
 
 // Culling mode 1 out of view: the first pass still runs (root motion moves the walker), nothing is written; in
