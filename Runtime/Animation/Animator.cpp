@@ -263,10 +263,9 @@ void Animator::SetVisibility(bool visible)
     if (hooks == nullptr)
         return;
     const TimeManager* time = GetTimeManagerPtr();
-    // The first pass runs too in mode 2, or when the avatar was still waiting for its first evaluation.
-    const bool awaitedFirst = m_AvatarState != nullptr && m_AvatarState->m_FirstEvaluation;
+    // The first pass runs too in mode 2 (or when the avatar still awaits its first evaluation once bound).
     if (cameIntoView && hooks->runPassesNow != nullptr && time != nullptr && time->GetDeltaTime() != 0.0f)
-        hooks->runPassesNow(*this, m_CullingMode == 2 || awaitedFirst);
+        hooks->runPassesNow(*this, m_CullingMode == 2);
     RefreshSourcePlayStates();
 }
 

@@ -69,7 +69,8 @@ struct AnimatorGraphHooks
     void (*dropBindingState)(Animator& animator);
     void (*dropBoundCurves)(Animator& animator);
     void (*destroyGraph)(Animator& animator);
-    // The Animator came into view: both passes at once for its outputs (the first only when asked).
+    // The Animator came into view: bound first, then both passes at once for its outputs (the first only when
+    // asked or when its avatar state still awaited its first evaluation).
     void (*runPassesNow)(Animator& animator, bool prepare);
     // Plays or pauses the sources of the Animator's outputs.
     void (*setSourcesPlaying)(Animator& animator, bool playing);

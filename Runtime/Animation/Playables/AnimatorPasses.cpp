@@ -734,8 +734,11 @@ const AnimatorGraphHooks kGraphHooks{
     [](Animator& animator) { animator.DropBoundCurves(); },
     [](Animator& animator) { animator.DestroyOwnGraph(); },
     [](Animator& animator, bool prepare) {
+        if (!animator.PrepareForPass())
+            return;
         if (stridel::AvatarState* state = animator.GetAvatarState())
         {
+            prepare = prepare || state->m_FirstEvaluation;
             state->m_FirstEvaluation = true;
             state->m_SkeletonPoseReady = false;
         }

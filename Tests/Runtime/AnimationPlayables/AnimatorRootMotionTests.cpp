@@ -498,6 +498,39 @@ TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode2NothingRunsAndComingIntoVi
     SetLegacyRendererAccess(previous);
 }
 
+// An unbound Animator (its binding state dropped) coming into view in mode 1 binds first; its new avatar state awaits its first
+// evaluation, so its first pass runs as well (root motion moves it) and it is posed at once.
+TEST_F(AnimatorRootMotionTest, AnUnboundAnimatorComingIntoViewBindsAndRunsBothPasses)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    TimeManager& time = UseTimeManager(1.0f);
+    ASSERT_NE(time.GetDeltaTime(), 0.0f);
+
+    visibility.visible = false;
+    const CulledWalker culled = MakeCulledWalker(1);
+    ASSERT_NE(culled.leaf, nullptr);
+    // Its avatar changed: nothing of the binding state is left.
+    MessageData data;
+    SendMessageToObject(*culled.animator, kOnDidModifyAvatar, data);
+    ASSERT_FALSE(culled.animator->IsInitialized());
+    ASSERT_EQ(culled.animator->GetAvatarState(), nullptr);
+    graph->lastDelta = 1.0 / 30.0;
+    culled.leaf->SetTime(0.5);
+    visibility.visible = true;
+    InvokeObjectEvent(*culled.renderer, 0);
+    EXPECT_TRUE(culled.animator->IsInitialized());
+    EXPECT_EQ(culled.childTransform->GetLocalPosition().y, 1.0f) << "posed as it came into view";
+    EXPECT_GT(walker->GetTransformPtr<Transform>()->GetPosition().x, 0.0f) << "its first pass ran too";
+
+    DestroyObjectImmediately(culled.child);
+    DestroyObjectImmediately(walker);
+    walker = nullptr;
+    DropTimeManager();
+    SetLegacyRendererAccess(previous);
+}
+
 // In update mode 1 the Animator's transform writes also tell the systems that follow animated transforms (change
 // kind 6): the root curve's write and the built-in root motion alike; in mode 0 they hear nothing.
 TEST_F(AnimatorRootMotionTest, InTheFixedUpdateModeTransformWritesRaiseTheAnimatedKindsBits)
