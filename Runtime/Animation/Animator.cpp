@@ -275,7 +275,8 @@ void Animator::RefreshSourcePlayStates()
         hooks->setSourcesPlaying(*this, !(m_CullingMode == 2 && !m_Visible));
 }
 
-// Each bound output hears that its target is gone, from a copy of the list, as an output may unbind itself.
+// What follows the Animator lets go of it at once; each bound output hears that its target is gone, from a copy of
+// the list, as an output may unbind itself.
 void Animator::CleanupBeforeDestroy()
 {
     ClearCullingRenderers();
@@ -284,6 +285,7 @@ void Animator::CleanupBeforeDestroy()
         hooks->dropBindingState(*this);
         hooks->destroyGraph(*this);
     }
+    m_OwnUsers.Clear();
     dynamic_array<AnimatorBoundOutput*> outputs(m_BoundOutputs);
     m_ControllerPlayables.clear();
     m_BoundOutputs.clear();

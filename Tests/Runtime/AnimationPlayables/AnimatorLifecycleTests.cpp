@@ -237,4 +237,15 @@ TEST_F(AnimatorLifecycleTest, TheOwnGraphFollowsTheUpdateMode)
         EXPECT_EQ(graph->updatePhase, c.phase);
     }
 }
+
+// Cleaning up before destruction lets go of what follows the Animator at once, not only when it is deleted.
+TEST_F(AnimatorLifecycleTest, CleaningUpBeforeDestructionLetsGoOfTheFollowers)
+{
+    Animator& animator = MakeAnimator("Cell", false);
+    Animator& follower = MakeAnimator("Follower", false);
+    animator.GetOwnUsers().AddUser(follower.GetClipUsers());
+    ASSERT_TRUE(animator.GetOwnUsers().IsLinkedWith(follower.GetClipUsers()));
+    animator.CleanupBeforeDestroy();
+    EXPECT_FALSE(animator.GetOwnUsers().IsLinkedWith(follower.GetClipUsers()));
+}
 }
