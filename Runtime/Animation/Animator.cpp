@@ -187,6 +187,14 @@ void Animator::SetUpdateMode(int32_t mode)
         hooks->updateModeChanged(*this);
 }
 
+const dynamic_array<int32_t>* Animator::GetStateMachineBehaviourIDs() const
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy() || m_Controller == 0 || m_ControllerPlayable == nullptr)
+        return nullptr;
+    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
+    return hooks != nullptr && hooks->stateMachineBehaviours != nullptr ? hooks->stateMachineBehaviours(*this) : nullptr;
+}
+
 void Animator::NotifyBindingStateDropped()
 {
     InvokeObjectEvent(*this, kBindingStateDroppedEvent);

@@ -86,6 +86,8 @@ struct AnimatorGraphHooks
     void (*rebuild)(Animator& animator);
     // The update mode changed: the own graph takes its time source and evaluation phase from it.
     void (*updateModeChanged)(Animator& animator);
+    // The state-machine behaviours of the own controller playable (null without one).
+    const dynamic_array<int32_t>* (*stateMachineBehaviours)(const Animator& animator);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -217,6 +219,9 @@ public:
     bool SendBehaviourMessages(uint32_t mask, int32_t layer);
     // Some gathered controller playable has state-machine behaviours.
     bool HasStateMachineBehaviours() const;
+    // The instance IDs of the own controller playable's state-machine behaviours; null unless the GameObject is
+    // active, a controller is assigned and its playable exists.
+    const dynamic_array<int32_t>* GetStateMachineBehaviourIDs() const;
     // The human side of the write pass, in steps the pass runs over all human Animators in turn (the two solving
     // steps in jobs, the callbacks on the main thread, the poses written between them). First, on the main thread:
     // whether this Animator has a human side this frame; if so it takes what the animation pass asked for (foot IK,

@@ -786,6 +786,10 @@ const AnimatorGraphHooks kGraphHooks{
             SetGraphUpdatePhase(*graph, animator.GetUpdateMode() == 1 ? kAnimationFixedFirstPassPhase : kAnimationFirstPassPhase);
         }
     },
+    [](const Animator& animator) -> const dynamic_array<int32_t>* {
+        const AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+        return playable != nullptr ? &playable->GetStateMachineBehaviourIDs() : nullptr;
+    },
 };
 }
 

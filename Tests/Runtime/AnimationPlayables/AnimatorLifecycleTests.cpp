@@ -248,4 +248,20 @@ TEST_F(AnimatorLifecycleTest, CleaningUpBeforeDestructionLetsGoOfTheFollowers)
     animator.CleanupBeforeDestroy();
     EXPECT_FALSE(animator.GetOwnUsers().IsLinkedWith(follower.GetClipUsers()));
 }
+
+// The own controller playable's behaviours are answered only while the GameObject is active and a controller is
+// assigned.
+TEST_F(AnimatorLifecycleTest, TheStateMachineBehavioursAreTheOwnControllerPlayablesWhileActive)
+{
+    Animator& animator = MakeAnimator("Cell", true);
+    const AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    EXPECT_EQ(animator.GetStateMachineBehaviourIDs(), &playable->GetStateMachineBehaviourIDs());
+    animator.GetGameObject().Deactivate(kNormalDeactivate);
+    ASSERT_EQ(animator.GetControllerPlayable(), playable) << "kept while inactive";
+    EXPECT_EQ(animator.GetStateMachineBehaviourIDs(), nullptr);
+    animator.GetGameObject().Activate();
+    animator.SetController(0);
+    EXPECT_EQ(animator.GetStateMachineBehaviourIDs(), nullptr) << "no controller assigned";
+}
 }
