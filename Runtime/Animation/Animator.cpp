@@ -10,6 +10,7 @@
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -30,8 +31,11 @@ namespace
 // The avatar changed: the cached root and everything bound through the old constant go; the next pass binds anew.
 void HandleAvatarModified(Object* receiver, int, MessageData&)
 {
+    auto& animator = static_cast<Animator&>(*receiver);
+    // Even while a write keeps the binding state, the root is searched again next time.
+    animator.ClearCachedAvatarRoot();
     if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
-        hooks->dropBindingState(static_cast<Animator&>(*receiver));
+        hooks->dropBindingState(animator);
 }
 
 // The controller changed: what was bound from it goes, and so does the controller playable that plays it.
@@ -69,16 +73,30 @@ void HandleMotionEventsChanged(Object* receiver, int, MessageData& data)
 }
 
 // The humanoid vocabularies live as long as the class: the curve names and the bone and muscle tables.
-// A renderer added to the Animator's GameObject joins the renderers culling watches.
+// A renderer added to the Animator's GameObject while that is active joins the renderers culling watches.
 void HandleComponentAdded(Object* receiver, int, MessageData& data)
 {
+    auto& animator = static_cast<Animator&>(*receiver);
     auto* added = reinterpret_cast<Object*>(static_cast<intptr_t>(data.data));
-    if (added != nullptr && added->IsDerivedFrom(GetClassType(kClassRow_Renderer)))
-        static_cast<Animator&>(*receiver).SetupCulling();
+    if (added != nullptr && added->IsDerivedFrom(GetClassType(kClassRow_Renderer)) && animator.GetGameObjectPtr() != nullptr &&
+        animator.GetGameObject().IsActiveInHierarchy())
+        animator.SetupCulling();
+}
+
+// The scripts were loaded anew: every live Animator binds again.
+void ReinitializeAllAnimators()
+{
+    dynamic_array<int32_t> animators(kMemTempAlloc);
+    CollectLiveInstanceIDsOfType(Animator::GetClassTypeStatic(), animators, true);
+    for (int32_t id : animators)
+        if (auto* animator = dynamic_object_cast<Animator>(InstanceIdToObject(id)))
+            animator->Reinitialize();
 }
 
 void InitializeAnimatorClass()
 {
+    GetGlobalCallbacks().scriptingManagerLoaded.Unregister(&ReinitializeAllAnimators);
+    GetGlobalCallbacks().scriptingManagerLoaded.Register(&ReinitializeAllAnimators);
     HumanoidCurveTableInit();
     InitializeHumanTraitTables();
     GetMessageHandlers().RegisterMessageHandler(Animator::GetClassTypeStatic(), kOnDidModifyAvatar, &HandleAvatarModified, nullptr);
@@ -96,6 +114,7 @@ void CleanupAnimatorClass()
 {
     ReleaseHumanTraitTables();
     HumanoidCurveTableCleanup();
+    GetGlobalCallbacks().scriptingManagerLoaded.Unregister(&ReinitializeAllAnimators);
 }
 
 // The stored switches carry this meta flag.
@@ -139,8 +158,46 @@ void Animator::Reset()
 void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Behaviour::AwakeAfterLoad(mode);
+    Refresh();
+}
+
+void Animator::Reinitialize()
+{
+    m_Reinitializing = true;
+    Refresh();
+    m_Reinitializing = false;
+}
+
+void Animator::Refresh()
+{
+    if (m_Writing)
+        return;
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->rebuild != nullptr)
+        hooks->rebuild(*this);
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy())
         SetupCulling();
+}
+
+void Animator::SetUpdateMode(int32_t mode)
+{
+    if (mode == m_UpdateMode)
+        return;
+    m_UpdateMode = mode;
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->updateModeChanged != nullptr)
+        hooks->updateModeChanged(*this);
+}
+
+const dynamic_array<int32_t>* Animator::GetStateMachineBehaviourIDs() const
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy() || m_Controller == 0 || m_ControllerPlayable == nullptr)
+        return nullptr;
+    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
+    return hooks != nullptr && hooks->stateMachineBehaviours != nullptr ? hooks->stateMachineBehaviours(*this) : nullptr;
+}
+
+void Animator::NotifyBindingStateDropped()
+{
+    InvokeObjectEvent(*this, kBindingStateDroppedEvent);
 }
 
 void Animator::SetupCulling()
@@ -214,15 +271,20 @@ void Animator::SetVisibility(bool visible)
     if (hooks == nullptr)
         return;
     const TimeManager* time = GetTimeManagerPtr();
-    // The first pass runs too in mode 2, or when the avatar was still waiting for its first evaluation.
-    const bool awaitedFirst = m_AvatarState != nullptr && m_AvatarState->m_FirstEvaluation;
+    // The first pass runs too in mode 2 (or when the avatar still awaits its first evaluation once bound).
     if (cameIntoView && hooks->runPassesNow != nullptr && time != nullptr && time->GetDeltaTime() != 0.0f)
-        hooks->runPassesNow(*this, m_CullingMode == 2 || awaitedFirst);
-    if (IsGamePlaying() && hooks->setSourcesPlaying != nullptr)
+        hooks->runPassesNow(*this, m_CullingMode == 2);
+    RefreshSourcePlayStates();
+}
+
+void Animator::RefreshSourcePlayStates()
+{
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && hooks->setSourcesPlaying != nullptr && IsGamePlaying())
         hooks->setSourcesPlaying(*this, !(m_CullingMode == 2 && !m_Visible));
 }
 
-// Each bound output hears that its target is gone, from a copy of the list, as an output may unbind itself.
+// What follows the Animator lets go of it at once; each bound output hears that its target is gone, from a copy of
+// the list, as an output may unbind itself.
 void Animator::CleanupBeforeDestroy()
 {
     ClearCullingRenderers();
@@ -231,6 +293,7 @@ void Animator::CleanupBeforeDestroy()
         hooks->dropBindingState(*this);
         hooks->destroyGraph(*this);
     }
+    m_OwnUsers.Clear();
     dynamic_array<AnimatorBoundOutput*> outputs(m_BoundOutputs);
     m_ControllerPlayables.clear();
     m_BoundOutputs.clear();
@@ -265,17 +328,14 @@ void Animator::LeaveUpdateLists()
         hooks->leaveUpdateLists(*this);
 }
 
-// A disabled Animator binds again when it comes back; its controller state goes unless it is to be kept.
+// A disabled Animator binds again when it comes back; dropping the binding state out of the update lists also
+// stops its graph and lets its controller state go unless it is to be kept.
 void Animator::Deactivate(DeactivateReason reason)
 {
     Behaviour::Deactivate(reason);
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+        hooks->dropBindingState(*this);
     ClearCullingRenderers();
-    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
-    if (hooks == nullptr)
-        return;
-    hooks->dropBindingState(*this);
-    if (!m_KeepAnimatorControllerStateOnDisable && reason == kNormalDeactivate)
-        hooks->destroyGraph(*this);
 }
 
 template<class TTransfer>
@@ -343,10 +403,19 @@ void Animator::AddBoundOutput(AnimatorBoundOutput& output)
 {
     if (std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), &output) != m_BoundOutputs.end())
         return;
+    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
+    if (hooks != nullptr && hooks->outputHasSource != nullptr && !hooks->outputHasSource(output))
+    {
+        m_BoundOutputs.push_back(&output);
+        return;
+    }
     m_BoundOutputs.push_back(&output);
+    if (m_ControllerPlayable != nullptr && output.IsSourcedBy(m_ControllerPlayable))
+        std::rotate(m_BoundOutputs.begin(), m_BoundOutputs.end() - 1, m_BoundOutputs.end());
     // The bound curves follow the outputs: the next pass binds again.
-    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
+    if (hooks != nullptr)
         hooks->dropBoundCurves(*this);
+    RefreshSourcePlayStates();
     GatherControllerPlayables();
 }
 
@@ -364,9 +433,10 @@ void Animator::RemoveBoundOutput(AnimatorBoundOutput& output)
         m_ControllerPlayable = nullptr;
         m_ControllerUsers.Clear();
     }
-    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks(); hooks != nullptr && !m_Writing)
-        hooks->dropBoundCurves(*this);
-    GatherControllerPlayables();
+    // The bound curves still cover what the other outputs play.
+    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
+    if (hooks == nullptr || hooks->outputHasSource == nullptr || hooks->outputHasSource(output))
+        GatherControllerPlayables();
 }
 
 // Every controller playable answers, in list order; each one applies the change only where it answers 1.

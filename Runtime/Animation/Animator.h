@@ -69,7 +69,8 @@ struct AnimatorGraphHooks
     void (*dropBindingState)(Animator& animator);
     void (*dropBoundCurves)(Animator& animator);
     void (*destroyGraph)(Animator& animator);
-    // The Animator came into view: both passes at once for its outputs (the first only when asked).
+    // The Animator came into view: bound first, then both passes at once for its outputs (the first only when
+    // asked or when its avatar state still awaited its first evaluation).
     void (*runPassesNow)(Animator& animator, bool prepare);
     // Plays or pauses the sources of the Animator's outputs.
     void (*setSourcesPlaying)(Animator& animator, bool playing);
@@ -79,6 +80,14 @@ struct AnimatorGraphHooks
     void (*overrideClipModified)(Animator& animator);
     // Playback stopped: the controller playable's restored state no longer holds its state machines.
     void (*playbackStopped)(Animator& animator);
+    // Whether the output has a source playable (an output this layer does not know counts as having one).
+    bool (*outputHasSource)(const AnimatorBoundOutput& output);
+    // The full initialisation now, bound or not (nothing while the final write step runs).
+    void (*rebuild)(Animator& animator);
+    // The update mode changed: the own graph takes its time source and evaluation phase from it.
+    void (*updateModeChanged)(Animator& animator);
+    // The state-machine behaviours of the own controller playable (null without one).
+    const dynamic_array<int32_t>* (*stateMachineBehaviours)(const Animator& animator);
 };
 // Null removes them.
 void SetAnimatorGraphHooks(const AnimatorGraphHooks* hooks);
@@ -89,6 +98,9 @@ class Animator : public Behaviour
     ORVAN_DECLARE_OBJECT_CLASS(Animator)
 public:
     static constexpr int kTransferVersion = 3;
+    // Fired on the Animator's own object-event listeners when its binding state goes: what they cached from the
+    // old bindings (such as a skinned mesh's bone indices) is stale.
+    static constexpr int kBindingStateDroppedEvent = 3;
 
     Animator(MemLabelId label, ObjectCreationMode mode);
 
@@ -118,6 +130,13 @@ public:
     // Answers whether the Animator is initialized (bound and ready to evaluate).
     bool PrepareForPass();
     bool IsInitialized() const { return m_Initialized; }
+    // The final write step runs: the binding state must stay as it is.
+    bool IsWritingBoundValues() const { return m_Writing; }
+    // Fires the binding-state-dropped event on the Animator's own listeners.
+    void NotifyBindingStateDropped();
+    // Binds anew and sets culling up again, marked as a global re-initialisation meanwhile.
+    void Reinitialize();
+    bool IsReinitializing() const { return m_Reinitializing; }
     // Drops the bindings and the bound curves; the next pass rebuilds them.
     void DropBindingState();
     int32_t GetBindingGeneration() const { return m_Generation; }
@@ -163,7 +182,8 @@ public:
     // those of the systems that follow animated transforms (change kind 6), else none.
     uint64_t GetTransformChangeExtraMask() const;
 
-    // An output that targets this Animator joins once; its controller playables are gathered again.
+    // An output that targets this Animator joins once. One with a source (the own one first) makes the next pass
+    // bind again, gets its source's play state from culling and has its controller playables gathered.
     void AddBoundOutput(AnimatorBoundOutput& output);
     // An output's subtree changed: the controller playables under the outputs are gathered again.
     void RefreshControllerPlayables() { GatherControllerPlayables(); }
@@ -199,6 +219,9 @@ public:
     bool SendBehaviourMessages(uint32_t mask, int32_t layer);
     // Some gathered controller playable has state-machine behaviours.
     bool HasStateMachineBehaviours() const;
+    // The instance IDs of the own controller playable's state-machine behaviours; null unless the GameObject is
+    // active, a controller is assigned and its playable exists.
+    const dynamic_array<int32_t>* GetStateMachineBehaviourIDs() const;
     // The human side of the write pass, in steps the pass runs over all human Animators in turn (the two solving
     // steps in jobs, the callbacks on the main thread, the poses written between them). First, on the main thread:
     // whether this Animator has a human side this frame; if so it takes what the animation pass asked for (foot IK,
@@ -222,7 +245,8 @@ public:
     void SetupCulling();
     bool IsVisible() const { return m_Visible; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
-    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    // The own graph follows: its time source, and its phase while it is stopped.
+    void SetUpdateMode(int32_t mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
@@ -230,6 +254,7 @@ public:
     void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }
+    void SetKeepAnimatorControllerStateOnDisable(bool keep) { m_KeepAnimatorControllerStateOnDisable = keep; }
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
 
@@ -239,6 +264,7 @@ public:
     bool BuildAvatarBindings();
     // The own transform, or with an avatar skeleton the transform beneath it the skeleton matches best; cached.
     Transform* GetAvatarRoot();
+    void ClearCachedAvatarRoot() { m_CachedAvatarRoot = 0; }
     void BuildBoundCurves();
     void DropBoundCurves();
     void RefreshEvalConstant();
@@ -271,6 +297,10 @@ private:
     void ClearCullingRenderers();
     bool AnyCullingRendererVisible() const;
     void SetVisibility(bool visible);
+    // While the game plays, the outputs' sources pause out of view in culling mode 2 and play otherwise.
+    void RefreshSourcePlayStates();
+    // Binds anew and sets culling up again (nothing while the final write step runs).
+    void Refresh();
     static void OnCullingRendererEvent(void* userData, Object* object, int kind);
     template<class TSet>
     int32_t SetParameter(TSet set);
@@ -284,6 +314,7 @@ private:
     // Some bound clip has animation events (set when the bound curves are built).
     bool m_HasEvents = false;
     bool m_FiringEvents = false;
+    bool m_Reinitializing = false;
     bool m_ApplyRootMotion = false;
     // Scripts or behaviours took this frame's root motion: the root curves leave the transform alone too.
     bool m_RootMotionOwnedElsewhere = false;

@@ -710,19 +710,35 @@ const AnimatorGraphHooks kGraphHooks{
     [](Animator& animator) {
         animator.BuildOwnGraph();
         animator.BuildControllerPlayable();
-        if (PlayableGraph* graph = animator.GetOwnGraph())
+        if (PlayableGraph* graph = animator.GetOwnGraph(); graph != nullptr && IsGamePlaying())
             PlayGraph(*graph);
     },
     [](Animator& animator) {
         if (PlayableGraph* graph = animator.GetOwnGraph())
             StopGraph(*graph);
     },
-    [](Animator& animator) { animator.DropBindingState(); },
+    [](Animator& animator) {
+        if (animator.IsWritingBoundValues())
+            return;
+        animator.NotifyBindingStateDropped();
+        animator.DropBindingState();
+        // Out of the update lists it is being disabled: its graph stops, and its controller state goes unless it
+        // is to be kept (the graph stays while the controller resolves).
+        if (PlayableGraph* graph = animator.GetOwnGraph(); graph != nullptr && !animator.IsInUpdateLists())
+        {
+            StopGraph(*graph);
+            if (!animator.GetKeepAnimatorControllerStateOnDisable())
+                animator.DestroyControllerPlayable();
+        }
+    },
     [](Animator& animator) { animator.DropBoundCurves(); },
     [](Animator& animator) { animator.DestroyOwnGraph(); },
     [](Animator& animator, bool prepare) {
+        if (!animator.PrepareForPass())
+            return;
         if (stridel::AvatarState* state = animator.GetAvatarState())
         {
+            prepare = prepare || state->m_FirstEvaluation;
             state->m_FirstEvaluation = true;
             state->m_SkeletonPoseReady = false;
         }
@@ -749,6 +765,30 @@ const AnimatorGraphHooks kGraphHooks{
     [](Animator& animator) {
         if (AnimatorControllerPlayable* playable = animator.GetControllerPlayable())
             playable->ClearStateRestored();
+    },
+    [](const AnimatorBoundOutput& bound) {
+        const auto* output = dynamic_cast<const AnimationPlayableOutput*>(&bound);
+        return output == nullptr || GetOutputSourcePlayable(*output) != nullptr;
+    },
+    [](Animator& animator) {
+        if (animator.IsWritingBoundValues())
+            return;
+        animator.NotifyBindingStateDropped();
+        SyncJobGroup(animator.GetPoseReadersFence());
+        // Unbound, the prepare builds the binding state whole (when the GameObject is active).
+        animator.DropBoundCurves();
+        animator.PrepareForPass();
+    },
+    [](Animator& animator) {
+        if (PlayableGraph* graph = animator.GetOwnGraph())
+        {
+            SetGraphTimeSource(*graph, animator.GetUpdateMode() == 2 ? kTimeSourceUnscaled : kTimeSourceGameTime);
+            SetGraphUpdatePhase(*graph, animator.GetUpdateMode() == 1 ? kAnimationFixedFirstPassPhase : kAnimationFirstPassPhase);
+        }
+    },
+    [](const Animator& animator) -> const dynamic_array<int32_t>* {
+        const AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+        return playable != nullptr ? &playable->GetStateMachineBehaviourIDs() : nullptr;
     },
 };
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -67,10 +68,24 @@ size_t PoseBlockRoundUp(size_t value, size_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;
 }
+
+// The animator's bindings went: the bone indices taken from them are stale, so the renderer binds again.
+void OnBoundAnimatorEvent(void* userData, Object*, int kind)
+{
+    if (kind == Animator::kBindingStateDroppedEvent)
+        UnbindSkinnedRendererBones(*static_cast<SkinnedRendererState*>(userData));
+}
+}
+
+SkinnedRendererState::~SkinnedRendererState()
+{
+    UnbindSkinnedRendererBones(*this);
 }
 
 void UnbindSkinnedRendererBones(SkinnedRendererState& state)
 {
+    if (Animator* animator = BoundAnimator(state))
+        RemoveObjectEventCallback(*animator, &OnBoundAnimatorEvent, &state);
     state.animator = 0;
     state.skeletonRootIndex = 0;
     state.boneTransformIndices.clear_dealloc();
@@ -111,6 +126,7 @@ void BindSkinnedRendererBones(SkinnedRendererState& state, GameObject& owner)
         state.boneTransformIndices.clear_dealloc();
     state.animator = animator->GetInstanceID();
     state.skeletonRootIndex = rootIndex;
+    AddObjectEventCallback(*animator, &OnBoundAnimatorEvent, &state);
 }
 
 SkinningPoseBlock* CreateSkinningPoseBlock(SkinnedRendererState& state, GameObject& owner, const Matrix4x4f& base)

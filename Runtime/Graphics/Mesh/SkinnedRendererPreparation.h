@@ -18,6 +18,12 @@ struct SkinnedPoseRequest;
 // A skinned renderer's own state, as the preparation reads and changes it.
 struct SkinnedRendererState
 {
+    SkinnedRendererState() = default;
+    // The bound animator calls back into the state by address: it unbinds on the way out and is not copied.
+    SkinnedRendererState(const SkinnedRendererState&) = delete;
+    SkinnedRendererState& operator=(const SkinnedRendererState&) = delete;
+    ~SkinnedRendererState();
+
     int32_t mesh = 0;
     // Instance IDs of the bone Transforms, in the mesh's bone order; may be empty.
     dynamic_array<int32_t> bones{kMemGeometry};
@@ -25,7 +31,8 @@ struct SkinnedRendererState
     int32_t quality = 0;
     dynamic_array<float> blendShapeWeights{kMemGeometry};
 
-    // The binding to an animator's skeleton: one transform index per bone name hash.
+    // The binding to an animator's skeleton: one transform index per bone name hash. Undone when the animator
+    // drops its binding state.
     int32_t animator = 0;
     dynamic_array<int32_t> boneTransformIndices{kMemGeometry};
     int32_t skeletonRootIndex = 0;

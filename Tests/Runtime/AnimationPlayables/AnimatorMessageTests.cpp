@@ -21,6 +21,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Runtime/Transform/Transform.h"
@@ -314,5 +315,52 @@ TEST_F(AnimatorMessageTest, AClipThatGainsEventsHasThemFiredWithoutARebuild)
     Passes(output);
     EXPECT_EQ(fired, (std::vector<std::string>{"Quarter"}));
     EXPECT_EQ(animator.GetBindingGeneration(), generation);
+}
+
+void CountBindingDrops(void* userData, Object*, int kind)
+{
+    if (kind == Animator::kBindingStateDroppedEvent)
+        ++*static_cast<int*>(userData);
+}
+
+// What listens to an Animator hears when its binding state goes, however it goes; an output joining drops only
+// the bound curves and tells nobody.
+TEST_F(AnimatorMessageTest, DroppingTheBindingStateTellsTheAnimatorsListeners)
+{
+    enum Drop
+    {
+        kAvatarModified,
+        kMotionModified,
+        kDeactivated,
+        kOutputJoined,
+    };
+    const struct
+    {
+        const char* name;
+        Drop drop;
+        int events;
+    } cases[] = {{"avatar modified", kAvatarModified, 1}, {"motion modified", kMotionModified, 1}, {"deactivated", kDeactivated, 1},
+        {"output joined", kOutputJoined, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeAnimator("Cell", Controller());
+        Passes(OwnOutput(animator));
+        ASSERT_TRUE(animator.IsInitialized());
+        int drops = 0;
+        AddObjectEventCallback(animator, &CountBindingDrops, &drops);
+        MessageData data;
+        if (c.drop == kAvatarModified)
+            SendMessageToObject(animator, kOnDidModifyAvatar, data);
+        else if (c.drop == kMotionModified)
+            SendMessageToObject(animator, kOnDidModifyMotion, data);
+        else if (c.drop == kDeactivated)
+            animator.GetGameObject().Deactivate(kNormalDeactivate);
+        else
+            ASSERT_TRUE(CreateAnimationPlayableOutput(*graph, "Other", &animator)->SetSourcePlayable(ClipNode(StillClip(false))));
+        EXPECT_FALSE(animator.IsInitialized());
+        EXPECT_EQ(drops, c.events);
+        RemoveObjectEventCallback(animator, &CountBindingDrops, &drops);
+    }
 }
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectEvents.h"
@@ -299,6 +300,35 @@ TEST_F(AnimatorRootMotionTest, AStandingOutputAtHalfWeightOverTheWalkHalvesIt)
     }
 }
 
+// A renderer added to the Animator's GameObject joins culling while that is active; an inactive one watches nothing.
+TEST_F(AnimatorRootMotionTest, ARendererAddedToTheAnimatorsObjectJoinsCullingOnlyWhileItIsActive)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    visibility.visible = true;
+    for (const bool active : {true, false})
+    {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        Animator& animator = MakeWalker(false);
+        animator.SetCullingMode(1);
+        animator.SetupCulling();
+        ASSERT_FALSE(animator.IsVisible()) << "no renderer to see it";
+        if (!active)
+            walker->Deactivate(kNormalDeactivate);
+        auto* renderer = CreateObject<TestCullingRenderer>();
+        walker->AppendComponentNoAwake(*renderer);
+        MessageData data;
+        data.type = GetClassType(kClassRow_Component);
+        data.data = reinterpret_cast<intptr_t>(static_cast<Object*>(renderer));
+        SendMessageToObject(animator, kOnDidAddComponent, data);
+        EXPECT_EQ(animator.IsVisible(), active);
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+    SetLegacyRendererAccess(previous);
+}
+
 // Culling mode 1 out of view: the first pass still runs (root motion moves the walker), nothing is written; in
 // view again, the values are written. Mode 0 writes whatever the renderer says.
 TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode1RootMotionRunsAndNothingIsWritten)
@@ -460,6 +490,39 @@ TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode2NothingRunsAndComingIntoVi
     EXPECT_TRUE(culled.animator->IsVisible());
     EXPECT_EQ(culled.childTransform->GetLocalPosition().y, 1.0f) << "posed as it came into view";
     EXPECT_GT(walker->GetTransformPtr<Transform>()->GetPosition().x, xs.back()) << "its first pass ran too";
+
+    DestroyObjectImmediately(culled.child);
+    DestroyObjectImmediately(walker);
+    walker = nullptr;
+    DropTimeManager();
+    SetLegacyRendererAccess(previous);
+}
+
+// An unbound Animator (its binding state dropped) coming into view in mode 1 binds first; its new avatar state awaits its first
+// evaluation, so its first pass runs as well (root motion moves it) and it is posed at once.
+TEST_F(AnimatorRootMotionTest, AnUnboundAnimatorComingIntoViewBindsAndRunsBothPasses)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    TimeManager& time = UseTimeManager(1.0f);
+    ASSERT_NE(time.GetDeltaTime(), 0.0f);
+
+    visibility.visible = false;
+    const CulledWalker culled = MakeCulledWalker(1);
+    ASSERT_NE(culled.leaf, nullptr);
+    // Its avatar changed: nothing of the binding state is left.
+    MessageData data;
+    SendMessageToObject(*culled.animator, kOnDidModifyAvatar, data);
+    ASSERT_FALSE(culled.animator->IsInitialized());
+    ASSERT_EQ(culled.animator->GetAvatarState(), nullptr);
+    graph->lastDelta = 1.0 / 30.0;
+    culled.leaf->SetTime(0.5);
+    visibility.visible = true;
+    InvokeObjectEvent(*culled.renderer, 0);
+    EXPECT_TRUE(culled.animator->IsInitialized());
+    EXPECT_EQ(culled.childTransform->GetLocalPosition().y, 1.0f) << "posed as it came into view";
+    EXPECT_GT(walker->GetTransformPtr<Transform>()->GetPosition().x, 0.0f) << "its first pass ran too";
 
     DestroyObjectImmediately(culled.child);
     DestroyObjectImmediately(walker);

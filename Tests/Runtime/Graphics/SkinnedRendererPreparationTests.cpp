@@ -12,6 +12,7 @@
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/Graphics/MeshDeviceTest.h"
@@ -184,6 +185,43 @@ TEST_F(SkinnedRendererPreparationTest, ARendererWithoutBoneTransformsTakesTheAni
     gLastRequest = SkinnedPoseRequest{};
     EXPECT_TRUE(GetSkinnedRendererBoneMatrices(state, Owner(), out, 2));
     EXPECT_EQ(gLastRequest.animator, nullptr);
+}
+
+// The bone indices come from the animator's bindings: when it drops them (its event 3) the binding is undone and
+// the next pose request binds again; its other events leave the binding alone, and an undone binding hears nothing.
+TEST_F(SkinnedRendererPreparationTest, TheAnimatorDroppingItsBindingsUndoesTheBoneBinding)
+{
+    SetAnimationInterface(&animation);
+    SetSkinningPoseCallback(&WriteTranslatedPose);
+    struct Case
+    {
+        int kind;
+        bool unbinds;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {Animator::kBindingStateDroppedEvent, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        BindSkinnedRendererBones(state, Owner());
+        ASSERT_EQ(state.animator, animator->GetInstanceID());
+        InvokeObjectEvent(*animator, c.kind);
+        EXPECT_EQ(state.animator == 0, c.unbinds);
+        EXPECT_EQ(state.boneTransformIndices.empty(), c.unbinds);
+    }
+
+    animation.calls.clear();
+    alignas(16) Matrix4x4f out[2];
+    ASSERT_TRUE(GetSkinnedRendererBoneMatrices(state, Owner(), out, 2));
+    EXPECT_EQ(animation.calls.size(), 2u) << "bound again: the root path and the bones";
+    EXPECT_EQ(state.animator, animator->GetInstanceID());
+
+    UnbindSkinnedRendererBones(state);
+    state.animator = animator->GetInstanceID();
+    state.boneTransformIndices.push_back(4);
+    InvokeObjectEvent(*animator, Animator::kBindingStateDroppedEvent);
+    EXPECT_EQ(state.boneTransformIndices.size(), 1u) << "the unbound state stopped listening";
+    state.animator = 0;
+    state.boneTransformIndices.clear_dealloc();
 }
 
 TEST_F(SkinnedRendererPreparationTest, ThePoseBlockIsAlignedAndHoldsInfluencesMatricesAndTheActiveWeights)
