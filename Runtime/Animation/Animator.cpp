@@ -195,11 +195,6 @@ const dynamic_array<int32_t>* Animator::GetStateMachineBehaviourIDs() const
     return hooks != nullptr && hooks->stateMachineBehaviours != nullptr ? hooks->stateMachineBehaviours(*this) : nullptr;
 }
 
-void Animator::NotifyBindingStateDropped()
-{
-    InvokeObjectEvent(*this, kBindingStateDroppedEvent);
-}
-
 void Animator::SetupCulling()
 {
     ClearCullingRenderers();

@@ -132,8 +132,6 @@ public:
     bool IsInitialized() const { return m_Initialized; }
     // The final write step runs: the binding state must stay as it is.
     bool IsWritingBoundValues() const { return m_Writing; }
-    // Fires the binding-state-dropped event on the Animator's own listeners.
-    void NotifyBindingStateDropped();
     // Binds anew and sets culling up again, marked as a global re-initialisation meanwhile.
     void Reinitialize();
     bool IsReinitializing() const { return m_Reinitializing; }

@@ -25,6 +25,7 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -162,7 +163,7 @@ void Animator::BuildControllerPlayable()
             m_Output->SetSourcePlayable(m_ControllerPlayable);
         controller->GetUsers().AddUser(m_ControllerUsers);
     }
-    if (IsInUpdateLists())
+    if (IsInUpdateLists() && IsGamePlaying())
         PlayGraph(*graph);
 }
 
@@ -481,6 +482,8 @@ void Animator::DropBindingState()
 {
     if (m_Writing)
         return;
+    // Listeners such as skinned renderers forget what they cached of the bindings.
+    InvokeObjectEvent(*this, kBindingStateDroppedEvent);
     SyncJobGroup(m_PoseReadersFence);
     DropBoundCurves();
     m_CachedAvatarRoot = 0;

@@ -720,7 +720,6 @@ const AnimatorGraphHooks kGraphHooks{
     [](Animator& animator) {
         if (animator.IsWritingBoundValues())
             return;
-        animator.NotifyBindingStateDropped();
         animator.DropBindingState();
         // Out of the update lists it is being disabled: its graph stops, and its controller state goes unless it
         // is to be kept (the graph stays while the controller resolves).
@@ -773,7 +772,6 @@ const AnimatorGraphHooks kGraphHooks{
     [](Animator& animator) {
         if (animator.IsWritingBoundValues())
             return;
-        animator.NotifyBindingStateDropped();
         SyncJobGroup(animator.GetPoseReadersFence());
         // Unbound, the prepare builds the binding state whole (when the GameObject is active).
         animator.DropBoundCurves();

@@ -248,6 +248,10 @@ const AnimatorGraphHooks kCountingHooks{
     nullptr,
     nullptr,
     nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // The avatar-changed message drops what the Animator bound, so that its next pass binds against the new avatar.

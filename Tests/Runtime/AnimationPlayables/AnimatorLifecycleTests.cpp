@@ -110,7 +110,9 @@ TEST_F(AnimatorLifecycleTest, BeingDisabledStopsTheGraphAndKeepsTheControllerSta
         EXPECT_FALSE(graph->IsPlaying());
         EXPECT_EQ(animator.GetControllerPlayable() == playable, c.keep);
         if (!c.keep)
+        {
             EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+        }
 
         if (c.deactivateObject)
             animator.GetGameObject().Activate();
