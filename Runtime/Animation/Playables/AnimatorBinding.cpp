@@ -331,10 +331,12 @@ void Animator::RefreshEvalConstant()
     m_AnimationInput = AnimationEvalInput{};
     if (m_EvalConstant.valueConstant != nullptr && CreateEvalInputBuffers(m_EvalConstant.valueConstant, m_InputBuffers, m_Heap))
     {
-        stridel::SetValueArrayMask(m_InputBuffers.mask, true);
+        // The root-motion pass asks for the root's values and the gravity weight only, the animation pass for the rest.
+        m_AnimationInput.maskedFloats = FillPassMask(m_EvalConstant, false, *m_InputBuffers.mask);
         m_AnimationInput.mask = m_InputBuffers.mask;
         m_AnimationInput.bodyMask = m_InputBuffers.bodyMask;
-        m_RootMotionInput.mask = m_NothingRequested;
+        m_RootMotionInput.maskedFloats = FillPassMask(m_EvalConstant, true, *m_InputBuffers.rootMotionMask);
+        m_RootMotionInput.mask = m_InputBuffers.rootMotionMask;
         m_RootMotionInput.bodyMask = m_InputBuffers.bodyMask;
         m_RootMotionInput.computeRootMotion = true;
     }

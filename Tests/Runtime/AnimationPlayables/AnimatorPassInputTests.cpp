@@ -1,0 +1,194 @@
+// What each of an Animator's two passes asks its graph for, seen through real passes over a walker: the root-motion
+// pass samples the root's values and the gravity weight, the animation pass everything else.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/AvatarRecords.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
+
+namespace
+{
+using animgraph_test::AnimatorSceneTest;
+using animgraph_test::MakeSceneObject;
+
+// What one pass asked this node for.
+struct PassSeen
+{
+    bool rootMotionPass = false;
+    bool maskedFloats = false;
+    bool rootPosition = false;
+    bool otherPosition = false;
+    bool gravityWeight = false;
+};
+
+// Passes its input through and notes the input of each pass it takes part in.
+class InputNotingPlayable final : public AnimationPlayable
+{
+public:
+    void ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override
+    {
+        seen.push_back(Note(constant, input, true));
+        AnimationPlayable::ProcessRootMotion(constant, input, output);
+    }
+    void ProcessAnimation(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override
+    {
+        seen.push_back(Note(constant, input, false));
+        AnimationPlayable::ProcessAnimation(constant, input, output);
+    }
+    static PassSeen Note(const AnimationEvalConstant& constant, const AnimationEvalInput& input, bool rootMotionPass)
+    {
+        PassSeen pass;
+        pass.rootMotionPass = rootMotionPass;
+        pass.maskedFloats = input.maskedFloats;
+        if (const stridel::ValueArrayMask* mask = input.mask)
+        {
+            for (uint32_t i = 0; i < mask->m_PositionCount; ++i)
+                (static_cast<int32_t>(i) == constant.rootPositionIndex ? pass.rootPosition : pass.otherPosition) |= mask->m_PositionValues[i] != 0;
+            if (constant.gravityWeightIndex >= 0)
+                pass.gravityWeight = mask->m_FloatValues[constant.gravityWeightIndex] != 0;
+        }
+        return pass;
+    }
+    std::vector<PassSeen> seen;
+};
+
+class AnimatorPassInputTest : public AnimatorSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        if (walker != nullptr)
+            DestroyObjectImmediately(walker);
+        AnimatorSceneTest::TearDown();
+    }
+
+    static AnimationCurveVector3 Line(Vector3f from, Vector3f to)
+    {
+        AnimationCurveVector3 curve;
+        KeyframeVector3 first(0.0f, from), last(1.0f, to);
+        first.inSlope = first.outSlope = last.inSlope = last.outSlope = to - from;
+        curve.AddKey(first);
+        curve.AddKey(last);
+        return curve;
+    }
+    static AnimationCurve Flat(float value)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, value));
+        curve.AddKey(Keyframe(1.0f, value));
+        return curve;
+    }
+    AnimationClip* NewClip(const char* name)
+    {
+        AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+        clips.push_back(clip);
+        clip->Reset();
+        clip->SetName(name);
+        clip->GetSettings().stopTime = 1.0f;
+        return clip;
+    }
+    // "Walk": the root from x 0 to 1 in a second; with a gravity weight curve held at the value given (< 0: none).
+    AnimationClip* Walk(float gravityWeight)
+    {
+        AnimationClip* clip = NewClip("Walk");
+        clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)), "");
+        if (gravityWeight >= 0.0f)
+            clip->AddFloatCurve(Flat(gravityWeight), "", Animator::GetClassTypeStatic(), "GravityWeight", 0);
+        clip->BuildRuntimeClip();
+        return clip;
+    }
+    Animator& MakeWalker(bool applyRootMotion)
+    {
+        walker = MakeSceneObject("Walker");
+        Animator* animator = CreateObject<Animator>();
+        animator->Reset();
+        animator->SetApplyRootMotion(applyRootMotion);
+        walker->AppendComponent(*animator);
+        walker->Activate();
+        return *animator;
+    }
+    AnimationPlayableOutput* Play(Animator& animator, AnimationClip* clip)
+    {
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        leaf = ClipNode(clip, 0.0);
+        EXPECT_TRUE(output->SetSourcePlayable(leaf));
+        return output;
+    }
+    Transform& Own() { return *walker->GetTransformPtr<Transform>(); }
+
+    GameObject* walker = nullptr;
+    AnimationClipPlayable* leaf = nullptr;
+};
+
+// The root-motion record takes the clip's gravity weight; without the curve a generic walker falls back to 1.
+TEST_F(AnimatorPassInputTest, TheRootMotionRecordTakesTheClipsGravityWeight)
+{
+    struct Case
+    {
+        const char* name;
+        float curve;
+        float expected;
+    };
+    const Case cases[] = {
+        {"curve at a quarter", 0.25f, 0.25f},
+        {"curve at zero", 0.0f, 0.0f},
+        {"no curve", -1.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeWalker(true);
+        AnimationPlayableOutput* output = Play(animator, Walk(c.curve));
+        leaf->SetTime(0.5);
+        AnimationPlayableOutput* outputs[] = {output};
+        RunAnimatorPasses(outputs, 1, true, true, true);
+        ASSERT_NE(animator.GetEvalOutput(), nullptr);
+        ASSERT_NE(animator.GetEvalOutput()->m_RootMotion, nullptr);
+        EXPECT_FLOAT_EQ(animator.GetEvalOutput()->m_RootMotion->m_GravityWeight, c.expected);
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+}
+
+// The root-motion pass asks for exactly the root's values and the gravity weight (a masked float), the animation
+// pass for everything else.
+TEST_F(AnimatorPassInputTest, EachPassAsksForItsOwnValues)
+{
+    Animator& animator = MakeWalker(false);
+    GameObject* child = MakeSceneObject("Child", &Own());
+    child->Activate();
+    AnimationClip* clip = NewClip("WalkAndLift");
+    clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)), "");
+    clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)), "Child");
+    clip->AddFloatCurve(Flat(0.5f), "", Animator::GetClassTypeStatic(), "GravityWeight", 0);
+    clip->BuildRuntimeClip();
+    auto* noting = CreateAnimationPlayable<InputNotingPlayable>(*graph);
+    noting->SetInputCount(1);
+    ASSERT_TRUE(ConnectInternal(ClipNode(clip, 0.25), noting, 0, 0));
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+    ASSERT_TRUE(output->SetSourcePlayable(noting));
+    AnimationPlayableOutput* outputs[] = {output};
+    RunAnimatorPasses(outputs, 1, true, true, true);
+    ASSERT_GE(animator.GetEvalConstant().gravityWeightIndex, 0);
+    const std::vector<PassSeen> expected = {
+        {.rootMotionPass = true, .maskedFloats = true, .rootPosition = true, .otherPosition = false, .gravityWeight = true},
+        {.rootMotionPass = false, .maskedFloats = false, .rootPosition = false, .otherPosition = true, .gravityWeight = false},
+    };
+    ASSERT_EQ(noting->seen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(noting->seen[i].maskedFloats, expected[i].maskedFloats);
+        EXPECT_EQ(noting->seen[i].rootPosition, expected[i].rootPosition);
+        EXPECT_EQ(noting->seen[i].otherPosition, expected[i].otherPosition);
+        EXPECT_EQ(noting->seen[i].gravityWeight, expected[i].gravityWeight);
+        EXPECT_EQ(noting->seen[i].rootMotionPass, expected[i].rootMotionPass);
+    }
+}
+}
