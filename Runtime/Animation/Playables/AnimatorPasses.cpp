@@ -442,6 +442,8 @@ AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const Animat
             break;
         AnimationPlayableOutput& output = *outputs[i];
         AnimationEvalInput input = animator.GetAnimationInput();
+        // The frame's choice from the prepare pass: a motion bone is re-rooted under the motion that moves the root.
+        input.computeRootMotion = animator.GetRootMotionInput().computeRootMotion;
         if (!direct && i > 0)
             input.overrideDefaults = record.m_Values;
         AnimationEvalOutputRef destination{direct ? &record : scratch, 0, 0};

@@ -2,6 +2,7 @@
 // pass samples the root's values and the gravity weight, the animation pass everything else.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
@@ -21,6 +22,7 @@ using animgraph_test::MakeSceneObject;
 struct PassSeen
 {
     bool rootMotionPass = false;
+    bool computeRootMotion = false;
     bool maskedFloats = false;
     bool rootPosition = false;
     bool otherPosition = false;
@@ -45,6 +47,7 @@ public:
     {
         PassSeen pass;
         pass.rootMotionPass = rootMotionPass;
+        pass.computeRootMotion = input.computeRootMotion;
         pass.maskedFloats = input.maskedFloats;
         if (const stridel::ValueArrayMask* mask = input.mask)
         {
@@ -157,38 +160,48 @@ TEST_F(AnimatorPassInputTest, TheRootMotionRecordTakesTheClipsGravityWeight)
 }
 
 // The root-motion pass asks for exactly the root's values and the gravity weight (a masked float), the animation
-// pass for everything else.
+// pass for everything else; both compute root motion when it is applied.
 TEST_F(AnimatorPassInputTest, EachPassAsksForItsOwnValues)
 {
-    Animator& animator = MakeWalker(false);
-    GameObject* child = MakeSceneObject("Child", &Own());
-    child->Activate();
-    AnimationClip* clip = NewClip("WalkAndLift");
-    clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)), "");
-    clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)), "Child");
-    clip->AddFloatCurve(Flat(0.5f), "", Animator::GetClassTypeStatic(), "GravityWeight", 0);
-    clip->BuildRuntimeClip();
-    auto* noting = CreateAnimationPlayable<InputNotingPlayable>(*graph);
-    noting->SetInputCount(1);
-    ASSERT_TRUE(ConnectInternal(ClipNode(clip, 0.25), noting, 0, 0));
-    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
-    ASSERT_TRUE(output->SetSourcePlayable(noting));
-    AnimationPlayableOutput* outputs[] = {output};
-    RunAnimatorPasses(outputs, 1, true, true, true);
-    ASSERT_GE(animator.GetEvalConstant().gravityWeightIndex, 0);
-    const std::vector<PassSeen> expected = {
-        {.rootMotionPass = true, .maskedFloats = true, .rootPosition = true, .otherPosition = false, .gravityWeight = true},
-        {.rootMotionPass = false, .maskedFloats = false, .rootPosition = false, .otherPosition = true, .gravityWeight = false},
-    };
-    ASSERT_EQ(noting->seen.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
+    for (const bool apply : {false, true})
     {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(noting->seen[i].maskedFloats, expected[i].maskedFloats);
-        EXPECT_EQ(noting->seen[i].rootPosition, expected[i].rootPosition);
-        EXPECT_EQ(noting->seen[i].otherPosition, expected[i].otherPosition);
-        EXPECT_EQ(noting->seen[i].gravityWeight, expected[i].gravityWeight);
-        EXPECT_EQ(noting->seen[i].rootMotionPass, expected[i].rootMotionPass);
+        SCOPED_TRACE(apply ? "root motion applied" : "root motion not applied");
+        Animator& animator = MakeWalker(apply);
+        GameObject* child = MakeSceneObject("Child", &Own());
+        child->Activate();
+        AnimationClip* clip = NewClip("WalkAndLift");
+        clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)), "");
+        clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)), "Child");
+        clip->AddFloatCurve(Flat(0.5f), "", Animator::GetClassTypeStatic(), "GravityWeight", 0);
+        clip->BuildRuntimeClip();
+        auto* noting = CreateAnimationPlayable<InputNotingPlayable>(*graph);
+        noting->SetInputCount(1);
+        ASSERT_TRUE(ConnectInternal(ClipNode(clip, 0.25), noting, 0, 0));
+        AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+        ASSERT_TRUE(output->SetSourcePlayable(noting));
+        AnimationPlayableOutput* outputs[] = {output};
+        RunAnimatorPasses(outputs, 1, true, true, true);
+        ASSERT_GE(animator.GetEvalConstant().gravityWeightIndex, 0);
+        const PassSeen expected[] = {
+            {.rootMotionPass = true, .computeRootMotion = apply, .maskedFloats = true, .rootPosition = true, .otherPosition = false,
+                .gravityWeight = true},
+            {.rootMotionPass = false, .computeRootMotion = apply, .maskedFloats = false, .rootPosition = false, .otherPosition = true,
+                .gravityWeight = false},
+        };
+        ASSERT_EQ(noting->seen.size(), std::size(expected));
+        for (size_t i = 0; i < std::size(expected); ++i)
+        {
+            SCOPED_TRACE(expected[i].rootMotionPass ? "root-motion pass" : "animation pass");
+            const PassSeen& seen = noting->seen[i];
+            EXPECT_EQ(seen.rootMotionPass, expected[i].rootMotionPass);
+            EXPECT_EQ(seen.computeRootMotion, expected[i].computeRootMotion);
+            EXPECT_EQ(seen.maskedFloats, expected[i].maskedFloats);
+            EXPECT_EQ(seen.rootPosition, expected[i].rootPosition);
+            EXPECT_EQ(seen.otherPosition, expected[i].otherPosition);
+            EXPECT_EQ(seen.gravityWeight, expected[i].gravityWeight);
+        }
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
     }
 }
 }
