@@ -81,7 +81,7 @@ inline const stridel::ValueArray* GetPassDefaults(const AnimationEvalConstant& c
 }
 
 // The Animator's per-pass input buffers: the animation pass's and the root-motion pass's masks for the value constant
-// and a zeroed body mask, made and freed together.
+// and the full body mask, made and freed together.
 struct AnimationEvalInputBuffers
 {
     stridel::ValueArrayMask* mask = nullptr;

@@ -236,7 +236,7 @@ bool CreateEvalInputBuffers(const stridel::ValueArrayConstant* constant, Animati
     buffers.mask = stridel::CreateValueArrayMask(constant, alloc);
     buffers.rootMotionMask = stridel::CreateValueArrayMask(constant, alloc);
     void* body = alloc.Allocate(sizeof(stridel::HumanPoseMask), alignof(stridel::HumanPoseMask));
-    buffers.bodyMask = body != nullptr ? new (body) stridel::HumanPoseMask() : nullptr;
+    buffers.bodyMask = body != nullptr ? new (body) stridel::HumanPoseMask(stridel::HumanPoseFullMask()) : nullptr;
     if (buffers.mask == nullptr || buffers.rootMotionMask == nullptr || buffers.bodyMask == nullptr)
     {
         DestroyEvalInputBuffers(buffers, alloc);

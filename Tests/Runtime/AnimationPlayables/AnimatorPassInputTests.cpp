@@ -27,6 +27,7 @@ struct PassSeen
     bool rootPosition = false;
     bool otherPosition = false;
     bool gravityWeight = false;
+    bool fullBody = false;
 };
 
 // Passes its input through and notes the input of each pass it takes part in.
@@ -49,6 +50,7 @@ public:
         pass.rootMotionPass = rootMotionPass;
         pass.computeRootMotion = input.computeRootMotion;
         pass.maskedFloats = input.maskedFloats;
+        pass.fullBody = input.bodyMask != nullptr && input.bodyMask->IsFull();
         if (const stridel::ValueArrayMask* mask = input.mask)
         {
             for (uint32_t i = 0; i < mask->m_PositionCount; ++i)
@@ -160,7 +162,7 @@ TEST_F(AnimatorPassInputTest, TheRootMotionRecordTakesTheClipsGravityWeight)
 }
 
 // The root-motion pass asks for exactly the root's values and the gravity weight (a masked float), the animation
-// pass for everything else; both compute root motion when it is applied.
+// pass for everything else; both compute root motion when it is applied, over the whole body.
 TEST_F(AnimatorPassInputTest, EachPassAsksForItsOwnValues)
 {
     for (const bool apply : {false, true})
@@ -184,9 +186,9 @@ TEST_F(AnimatorPassInputTest, EachPassAsksForItsOwnValues)
         ASSERT_GE(animator.GetEvalConstant().gravityWeightIndex, 0);
         const PassSeen expected[] = {
             {.rootMotionPass = true, .computeRootMotion = apply, .maskedFloats = true, .rootPosition = true, .otherPosition = false,
-                .gravityWeight = true},
+                .gravityWeight = true, .fullBody = true},
             {.rootMotionPass = false, .computeRootMotion = apply, .maskedFloats = false, .rootPosition = false, .otherPosition = true,
-                .gravityWeight = false},
+                .gravityWeight = false, .fullBody = true},
         };
         ASSERT_EQ(noting->seen.size(), std::size(expected));
         for (size_t i = 0; i < std::size(expected); ++i)
@@ -199,6 +201,7 @@ TEST_F(AnimatorPassInputTest, EachPassAsksForItsOwnValues)
             EXPECT_EQ(seen.rootPosition, expected[i].rootPosition);
             EXPECT_EQ(seen.otherPosition, expected[i].otherPosition);
             EXPECT_EQ(seen.gravityWeight, expected[i].gravityWeight);
+            EXPECT_EQ(seen.fullBody, expected[i].fullBody);
         }
         DestroyObjectImmediately(walker);
         walker = nullptr;
