@@ -162,30 +162,34 @@ void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bo
 }
 
 // The root-motion pass over one Animator's outputs: one output of weight exactly 1 straight into the Animator's
-// record, otherwise each output into a scratch record whose root motion and root values blend in with its weight.
+// record, otherwise each output into a scratch record, its unwritten values falling back to what the earlier outputs
+// gave, whose root motion, root values and masked floats blend in with its weight, in order.
 void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs& outputs)
 {
     const AnimationEvalConstant& constant = animator.GetEvalConstant();
+    if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
+        return;
+    // Last frame's motion must not stay behind when no output evaluates this frame.
+    stridel::AnimationEvalOutput& record = *animator.GetEvalOutput();
+    stridel::ResetAnimationEvalOutputRootMotion(record);
+    record.hasRootMotion = false;
+    stridel::ClearValueArrayMask(record.m_ValueMask);
     const bool direct = outputs.size() == 1 && GetOutputWeight(*outputs[0]) == 1.0f;
     stridel::memory::HeapAllocator scratchHeap(kMemTempJobAlloc);
-    stridel::AnimationEvalOutput* scratch = nullptr;
+    stridel::AnimationEvalOutput* scratch =
+        direct ? nullptr : stridel::CreateAnimationEvalOutput(constant.valueConstant, constant.isHuman, constant.singleHumanPose, scratchHeap);
+    if (!direct && scratch == nullptr)
+        return;
     for (size_t i = 0; i < outputs.size(); ++i)
     {
         AnimationPlayableOutput& output = *outputs[i];
         if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
             break;
-        stridel::AnimationEvalOutput& record = *animator.GetEvalOutput();
-        if (!direct && scratch == nullptr)
-        {
-            scratch = stridel::CreateAnimationEvalOutput(constant.valueConstant, constant.isHuman, constant.singleHumanPose, scratchHeap);
-            if (scratch == nullptr)
-                break;
-            stridel::ResetAnimationEvalOutputRootMotion(record);
-            record.hasRootMotion = false;
-            stridel::ClearValueArrayMask(record.m_ValueMask);
-        }
+        AnimationEvalInput input = animator.GetRootMotionInput();
+        if (!direct && i > 0)
+            input.overrideDefaults = record.m_Values;
         AnimationEvalOutputRef destination{direct ? &record : scratch, 0, 0};
-        if (!EvaluateOutputPass(output, constant, animator.GetRootMotionInput(), destination, true) || direct)
+        if (!EvaluateOutputPass(output, constant, input, destination, true) || direct)
             continue;
         const float w = GetOutputWeight(output);
         if (scratch->hasRootMotion && record.m_RootMotion != nullptr && scratch->m_RootMotion != nullptr)
@@ -194,6 +198,9 @@ void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs&
         if (constant.hasRootValues)
             stridel::TransformBlendLayer(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, constant.defaultValues,
                 scratch->m_Values, scratch->m_ValueMask, false, record.m_Values, w, record.m_ValueMask);
+        if (input.maskedFloats)
+            stridel::FloatValuesBlendLayer(constant.defaultValues, scratch->m_Values, scratch->m_ValueMask, false, record.m_Values,
+                record.m_ValueMask, w);
     }
     stridel::DestroyAnimationEvalOutput(scratch, scratchHeap);
 }

@@ -207,4 +207,57 @@ TEST_F(AnimatorPassInputTest, EachPassAsksForItsOwnValues)
         walker = nullptr;
     }
 }
+
+// Several outputs in the root-motion pass: an output that leaves the root alone falls back to what the earlier outputs
+// gave, not to the root's rest value, and the gravity weight (a masked float) blends by weight in order.
+TEST_F(AnimatorPassInputTest, InTheRootMotionPassLaterOutputsFallBackToEarlierOnesAndMaskedFloatsBlend)
+{
+    struct Output
+    {
+        float rootX; // < 0: no root curve, a child's curve instead
+        float gravity;
+        float weight;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Output> outputs;
+        float rootX;
+        float gravity;
+    };
+    const Case cases[] = {
+        {"a lift over a walk", {{1.0f, 0.2f, 0.3f}, {-1.0f, 0.6f, 0.7f}}, 0.3f, 0.3f * 0.2f * 0.3f + 0.7f * 0.6f},
+        {"a walk over a lift", {{-1.0f, 0.6f, 0.5f}, {2.0f, 0.2f, 0.5f}}, 1.0f, 0.5f * 0.6f * 0.5f + 0.5f * 0.2f},
+        {"one output at half weight", {{1.0f, 0.4f, 0.5f}}, 0.5f, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeWalker(false);
+        MakeSceneObject("Child", &Own())->Activate();
+        std::vector<AnimationPlayableOutput*> outputs;
+        for (const Output& o : c.outputs)
+        {
+            AnimationClip* clip = NewClip("Part");
+            if (o.rootX >= 0.0f)
+                clip->AddPositionCurve(Line(Vector3f(o.rootX, 0.0f, 0.0f), Vector3f(o.rootX, 0.0f, 0.0f)), "");
+            else
+                clip->AddPositionCurve(Line(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)), "Child");
+            clip->AddFloatCurve(Flat(o.gravity), "", Animator::GetClassTypeStatic(), "GravityWeight", 0);
+            clip->BuildRuntimeClip();
+            AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+            ASSERT_TRUE(output->SetSourcePlayable(ClipNode(clip, 0.5)));
+            output->SetWeight(o.weight);
+            outputs.push_back(output);
+        }
+        RunAnimatorPasses(outputs.data(), static_cast<int32_t>(outputs.size()), true, true, true);
+        const int32_t g = animator.GetEvalConstant().gravityWeightIndex;
+        ASSERT_GE(g, 0);
+        ASSERT_EQ(animator.GetEvalConstant().defaultValues->m_FloatValues[g], 0.0f);
+        EXPECT_NEAR(Own().GetLocalPosition().x, c.rootX, 1e-5f);
+        EXPECT_NEAR(animator.GetEvalOutput()->m_Values->m_FloatValues[g], c.gravity, 1e-5f);
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+}
 }
