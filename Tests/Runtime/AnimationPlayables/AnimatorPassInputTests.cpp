@@ -10,8 +10,10 @@
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
+#include "Tests/Support/Objects/TestComponents.h"
 
 namespace
 {
@@ -256,6 +258,55 @@ TEST_F(AnimatorPassInputTest, InTheRootMotionPassLaterOutputsFallBackToEarlierOn
         ASSERT_EQ(animator.GetEvalConstant().defaultValues->m_FloatValues[g], 0.0f);
         EXPECT_NEAR(Own().GetLocalPosition().x, c.rootX, 1e-5f);
         EXPECT_NEAR(animator.GetEvalOutput()->m_Values->m_FloatValues[g], c.gravity, 1e-5f);
+        DestroyObjectImmediately(walker);
+        walker = nullptr;
+    }
+}
+
+// After the root-motion pass the root takes its curves' position and rotation unless the Animator applies root motion
+// or a script owns it; its scale curve it takes in every case. The walker starts at x 10, walks half a unit and swells
+// from 1 to 1.5.
+TEST_F(AnimatorPassInputTest, TheRootTakesItsCurvesUnlessRootMotionIsOwnedAndItsScaleAlways)
+{
+    struct Case
+    {
+        const char* name;
+        bool applyRootMotion;
+        bool script;
+        float x;
+    };
+    const Case cases[] = {
+        {"nothing owns the root motion", false, false, 0.5f},
+        // Each thirtieth's step scaled by the root's scale as the frame starts, 1 + (f - 1) / 30 at frame f.
+        {"root motion applied", true, false, 10.5f + 105.0f / 900.0f},
+        {"a script owns the root motion", false, true, 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator& animator = MakeWalker(c.applyRootMotion);
+        Own().SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        if (c.script)
+        {
+            TestComponent* receiver = CreateObject<TestComponent>();
+            receiver->label = "walker";
+            receiver->handledMask = 1u << kOnAnimatorMove.messageIndex;
+            walker->AppendComponent(*receiver);
+            walker->UpdateHandledMessageMask();
+        }
+        AnimationClip* clip = NewClip("WalkAndSwell");
+        clip->AddPositionCurve(Line(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)), "");
+        clip->AddScaleCurve(Line(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(2.0f, 2.0f, 2.0f)), "");
+        clip->BuildRuntimeClip();
+        AnimationPlayableOutput* output = Play(animator, clip);
+        AnimationPlayableOutput* outputs[] = {output};
+        for (int frame = 0; frame <= 15; ++frame)
+        {
+            leaf->SetTime(frame / 30.0);
+            RunAnimatorPasses(outputs, 1, true, true, true);
+        }
+        EXPECT_NEAR(Own().GetLocalPosition().x, c.x, 1e-4f);
+        EXPECT_NEAR(Own().GetLocalScale().x, 1.5f, 1e-4f);
         DestroyObjectImmediately(walker);
         walker = nullptr;
     }
