@@ -383,6 +383,8 @@ void PrepareItemForRootMotion(AnimatorPassItem& item, float delta)
         input->m_DeltaTime = ItemDelta(animator, delta);
         input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
     }
+    // The frame's jobs read the scene's properties as they are now.
+    animator.GetStreamBindings().ReadScenePropertyValues();
     if (stridel::AvatarState* state = animator.GetAvatarState())
         state->m_SkeletonPoseReady = false;
     animator.PrepareRootMotionInput();
@@ -619,7 +621,6 @@ void PrepareItemForAnimation(AnimatorPassItem& item, float)
     // This pass's pose is to be written.
     if (stridel::AvatarResult* result = item.animator->GetAvatarResult())
         result->m_PoseDirty = true;
-    item.animator->GetStreamBindings().ReadScenePropertyValues();
     PrepareItemSubtrees(item);
 }
 

@@ -5,15 +5,31 @@
 #include <iterator>
 #include <vector>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorStreamBindings.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
 #include "Tests/Support/Objects/TestComponents.h"
+
+// A component with a float that scene property handles read.
+class ScenePropertySource : public Orvan::Component
+{
+    ORVAN_DECLARE_OBJECT_CLASS(ScenePropertySource)
+public:
+    ScenePropertySource(MemLabelId label, ObjectCreationMode mode) : Orvan::Component(label, mode) {}
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override { transfer.Transfer(m_Level, "m_Level"); }
+    float m_Level = 0.0f;
+};
+ORVAN_IMPLEMENT_EXTRA_CLASS(ScenePropertySource, "ScenePropertySource", 901742, GetClassType(kClassRow_Component), false)
 
 namespace
 {
@@ -63,6 +79,19 @@ public:
         return pass;
     }
     std::vector<PassSeen> seen;
+};
+
+// Passes its input through and notes, in each root-motion pass, the Animator's first scene property as last read.
+class ScenePropertyNotingPlayable final : public AnimationPlayable
+{
+public:
+    void ProcessRootMotion(const AnimationEvalConstant& constant, const AnimationEvalInput& input, AnimationEvalOutputRef& output) override
+    {
+        if (constant.animator != nullptr && !constant.animator->GetStreamBindings().GetScenePropertyHandles().empty())
+            seen.push_back(constant.animator->GetStreamBindings().GetScenePropertyHandles()[0].cachedValue);
+        AnimationPlayable::ProcessRootMotion(constant, input, output);
+    }
+    std::vector<float> seen;
 };
 
 class AnimatorPassInputTest : public AnimatorSceneTest
@@ -310,5 +339,36 @@ TEST_F(AnimatorPassInputTest, TheRootTakesItsCurvesUnlessRootMotionIsOwnedAndIts
         DestroyObjectImmediately(walker);
         walker = nullptr;
     }
+}
+
+// The root-motion pass sees the scene's properties as they are when its frame starts, not as the last write pass
+// left them.
+TEST_F(AnimatorPassInputTest, TheRootMotionPassSeesThisFramesSceneProperties)
+{
+    const bool ownsRegistry = GetAnimationBindingRegistry() == nullptr;
+    CreateAnimationBindingRegistry();
+    Animator& animator = MakeWalker(false);
+    auto* source = CreateObject<ScenePropertySource>();
+    walker->AppendComponent(*source);
+    GenericBinding binding;
+    GetAnimationBindingRegistry()->CreateGenericBinding(core::string(""), ScenePropertySource::GetClassTypeStatic(), 0, core::string("m_Level"),
+        false, binding);
+    animator.GetStreamBindings().AddScenePropertyHandle(binding, Own());
+    auto* noting = CreateAnimationPlayable<ScenePropertyNotingPlayable>(*graph);
+    noting->SetInputCount(1);
+    ASSERT_TRUE(ConnectInternal(ClipNode(Walk(-1.0f), 0.25), noting, 0, 0));
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+    ASSERT_TRUE(output->SetSourcePlayable(noting));
+    AnimationPlayableOutput* outputs[] = {output};
+    for (const float level : {0.25f, 0.5f, 0.75f})
+    {
+        source->m_Level = level;
+        RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+    EXPECT_EQ(noting->seen, (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    DestroyObjectImmediately(walker);
+    walker = nullptr;
+    if (ownsRegistry)
+        DestroyAnimationBindingRegistry();
 }
 }
