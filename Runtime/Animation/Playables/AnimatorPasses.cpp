@@ -205,12 +205,12 @@ void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs&
     stridel::DestroyAnimationEvalOutput(scratch, scratchHeap);
 }
 
-// The frame's step: the last delta of the first output's graph (0 for none).
-float PassDelta(const std::vector<AnimatorPassItem>& items)
+// The frame's step: the last delta of the first output's graph (0 for none), whether or not that output is evaluated.
+float PassDelta(AnimationPlayableOutput* const* outputs, int32_t count)
 {
-    if (items.empty() || items[0].outputs[0]->GetGraph() == nullptr)
+    if (count <= 0 || outputs[0] == nullptr || outputs[0]->GetGraph() == nullptr)
         return 0.0f;
-    return static_cast<float>(items[0].outputs[0]->GetGraph()->lastDelta);
+    return static_cast<float>(outputs[0]->GetGraph()->lastDelta);
 }
 
 // Out of view, culling mode 2 skips the first pass unless the avatar still waits for its first evaluation.
@@ -396,9 +396,8 @@ void PrepareItemForRootMotion(AnimatorPassItem& item, float delta)
     PrepareItemSubtrees(item);
 }
 
-void RunPreparePass(std::vector<AnimatorPassItem>& items, size_t done)
+void RunPreparePass(std::vector<AnimatorPassItem>& items, size_t done, float delta)
 {
-    const float delta = PassDelta(items);
     RunPassStepsAndJobs<&PrepareItemForRootMotion, &RunPrepareJobItem>(items, delta, done);
     // Every Animator's events, then its enter, exit and update messages, once all have evaluated.
     for (AnimatorPassItem& item : items)
@@ -624,9 +623,8 @@ void PrepareItemForAnimation(AnimatorPassItem& item, float)
     PrepareItemSubtrees(item);
 }
 
-void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done)
+void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done, float delta)
 {
-    const float delta = PassDelta(items);
     RunPassStepsAndJobs<&PrepareItemForAnimation, &RunWriteJobItem>(items, delta, done);
     // The human side with its IK callbacks, then the poses not yet written in jobs, then the rest on the main
     // thread.
@@ -674,13 +672,13 @@ bool IsLoneItem(const AnimatorPassItem& item)
 // same. The rest, from the first item that is not lone on, go the usual way. Answers how many items are done.
 // A list that names an output twice goes the usual way throughout: its two items form one unit.
 template<void (*step)(AnimatorPassItem& item, float delta), void (*work)(AnimatorPassItem& item)>
-size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
+size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, float delta,
+    std::vector<AnimatorPassItem>& items)
 {
     bool running = !NamesAnOutputTwice(outputs, count);
     items.reserve(static_cast<size_t>(count));
     std::unordered_map<const Animator*, size_t> itemOfShared;
     size_t done = 0;
-    float delta = 0.0f;
     const bool fetchAhead = static_cast<size_t>(count) >= kShortestWalkFetchingAhead;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -691,8 +689,6 @@ size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int3
         AnimatorPassItem& item = items.back();
         if (!(running = IsLoneItem(item)))
             continue;
-        if (done == 0)
-            delta = PassDelta(items);
         step(item, delta);
         if (item.runs)
             work(item);
@@ -772,20 +768,23 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
         for (int32_t i = 0; i < count; ++i)
             if (Animator* animator = outputs[i]->GetOutputTarget(); animator != nullptr && outputs[i]->GetSource().IsNull())
                 animator->PrepareForPass();
+    const float delta = PassDelta(outputs, count);
     // One pass alone, without workers: the lone items run as they are collected.
     if (prepare != write && GetJobQueueWorkerThreadCount() == 0)
     {
         if (prepare)
-            RunPreparePass(items, CollectLoneItemsRunningThem<&PrepareItemForRootMotion, &RunPrepareJobItem>(outputs, count, forced, items));
+            RunPreparePass(items, CollectLoneItemsRunningThem<&PrepareItemForRootMotion, &RunPrepareJobItem>(outputs, count, forced, delta, items),
+                delta);
         else
-            RunWritePass(items, CollectLoneItemsRunningThem<&PrepareItemForAnimation, &RunWriteJobItem>(outputs, count, forced, items));
+            RunWritePass(items, CollectLoneItemsRunningThem<&PrepareItemForAnimation, &RunWriteJobItem>(outputs, count, forced, delta, items),
+                delta);
         return;
     }
     CollectPassItems(outputs, count, forced, items);
     if (prepare)
-        RunPreparePass(items, 0);
+        RunPreparePass(items, 0, delta);
     if (write)
-        RunWritePass(items, 0);
+        RunWritePass(items, 0, delta);
 }
 
 namespace animator_passes_detail

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Playables/PlayableGraph.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimatorSceneFixture.h"
@@ -370,5 +371,20 @@ TEST_F(AnimatorPassInputTest, TheRootMotionPassSeesThisFramesSceneProperties)
     walker = nullptr;
     if (ownsRegistry)
         DestroyAnimationBindingRegistry();
+}
+
+// The pass's step is the last delta of the first output's graph, even when that output has nothing to evaluate.
+TEST_F(AnimatorPassInputTest, ThePassStepsByTheFirstOutputsGraph)
+{
+    Animator& animator = MakeWalker(false);
+    PlayableGraph& first = *CreateGraph("First");
+    first.lastDelta = 0.1;
+    graph->lastDelta = 0.02;
+    AnimationPlayableOutput* empty = CreateAnimationPlayableOutput(first, "Empty", nullptr);
+    AnimationPlayableOutput* walk = Play(animator, Walk(-1.0f));
+    AnimationPlayableOutput* outputs[] = {empty, walk};
+    RunAnimatorPasses(outputs, 2, true, false, true);
+    ASSERT_NE(animator.GetAvatarEvalInput(), nullptr);
+    EXPECT_FLOAT_EQ(animator.GetAvatarEvalInput()->m_DeltaTime, 0.1f);
 }
 }
