@@ -82,6 +82,18 @@ public:
     std::vector<PassSeen> seen;
 };
 
+// Passes its input through; once told to refuse, its bindings are never allocated again, so it cannot be evaluated.
+class RefusingPlayable final : public AnimationPlayable
+{
+public:
+    void AllocateBindings(const AnimationEvalConstant& constant) override
+    {
+        if (!refuse)
+            AnimationPlayable::AllocateBindings(constant);
+    }
+    bool refuse = false;
+};
+
 // Passes its input through and notes, in each root-motion pass, the Animator's first scene property as last read.
 class ScenePropertyNotingPlayable final : public AnimationPlayable
 {
@@ -386,5 +398,35 @@ TEST_F(AnimatorPassInputTest, ThePassStepsByTheFirstOutputsGraph)
     RunAnimatorPasses(outputs, 2, true, false, true);
     ASSERT_NE(animator.GetAvatarEvalInput(), nullptr);
     EXPECT_FLOAT_EQ(animator.GetAvatarEvalInput()->m_DeltaTime, 0.1f);
+}
+
+// A frame whose only output cannot be evaluated moves the walker by nothing: last frame's root motion is not applied
+// again.
+TEST_F(AnimatorPassInputTest, AFrameWithoutAnEvaluatedOutputHasNoRootMotion)
+{
+    Animator& animator = MakeWalker(true);
+    auto* refusing = CreateAnimationPlayable<RefusingPlayable>(*graph);
+    refusing->SetInputCount(1);
+    ASSERT_TRUE(ConnectInternal(ClipNode(Walk(-1.0f), 0.0), refusing, 0, 0));
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+    ASSERT_TRUE(output->SetSourcePlayable(refusing));
+    AnimationPlayableOutput* outputs[] = {output};
+    AnimationPlayable* leaf = ResolveAnimationInput(*refusing, 0);
+    ASSERT_NE(leaf, nullptr);
+    for (int frame = 0; frame <= 3; ++frame)
+    {
+        leaf->SetTime(frame / 10.0);
+        RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+    EXPECT_NEAR(Own().GetPosition().x, 0.3f, 1e-4f);
+    refusing->refuse = true;
+    refusing->DeallocateBindings();
+    for (int frame = 4; frame <= 6; ++frame)
+    {
+        leaf->SetTime(frame / 10.0);
+        RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+    EXPECT_NEAR(Own().GetPosition().x, 0.3f, 1e-4f);
+    EXPECT_EQ(animator.GetRootMotionResults().deltaPosition.x, 0.0f);
 }
 }
