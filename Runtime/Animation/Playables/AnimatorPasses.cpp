@@ -638,12 +638,15 @@ void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done, float delta
         if (!item.runs)
             continue;
         Animator& animator = *item.animator;
+        // In pass order, as the writes were.
         if (item.writesPose)
-        {
-            // In pass order, as the writes were.
             FinishPoseWrite(item);
-            animator.WriteBoundValues();
-        }
+        // The values go out whether or not an output evaluated this frame, while the GameObject is active.
+        if (animator.GetGameObjectPtr() == nullptr || !animator.GetGameObject().IsActiveInHierarchy())
+            continue;
+        animator.WriteBoundValues();
+        if (!animator.IsInitialized())
+            continue;
         animator.GetStreamBindings().WriteSceneValues();
         // A frame that took time was the avatar's first evaluation, if it was still waiting for one.
         if (stridel::AvatarState* state = animator.GetAvatarState(); state != nullptr && delta != 0.0f)

@@ -429,4 +429,35 @@ TEST_F(AnimatorPassInputTest, AFrameWithoutAnEvaluatedOutputHasNoRootMotion)
     EXPECT_NEAR(Own().GetPosition().x, 0.3f, 1e-4f);
     EXPECT_EQ(animator.GetRootMotionResults().deltaPosition.x, 0.0f);
 }
+
+// The final write puts the bound floats out while the GameObject is active, whether or not an output evaluated this
+// frame: a value set by hand since goes back to the animated one.
+TEST_F(AnimatorPassInputTest, TheBoundFloatsAreWrittenEvenWhenNoOutputEvaluated)
+{
+    const bool ownsRegistry = GetAnimationBindingRegistry() == nullptr;
+    CreateAnimationBindingRegistry();
+    Animator& animator = MakeWalker(false);
+    auto* source = CreateObject<ScenePropertySource>();
+    walker->AppendComponent(*source);
+    AnimationClip* clip = NewClip("Level");
+    clip->AddFloatCurve(Flat(0.5f), "", ScenePropertySource::GetClassTypeStatic(), "m_Level", 0);
+    clip->BuildRuntimeClip();
+    auto* refusing = CreateAnimationPlayable<RefusingPlayable>(*graph);
+    refusing->SetInputCount(1);
+    ASSERT_TRUE(ConnectInternal(ClipNode(clip, 0.0), refusing, 0, 0));
+    AnimationPlayableOutput* output = CreateAnimationPlayableOutput(*graph, "Out", &animator);
+    ASSERT_TRUE(output->SetSourcePlayable(refusing));
+    AnimationPlayableOutput* outputs[] = {output};
+    RunAnimatorPasses(outputs, 1, true, true, true);
+    EXPECT_EQ(source->m_Level, 0.5f);
+    refusing->refuse = true;
+    refusing->DeallocateBindings();
+    source->m_Level = 0.9f;
+    RunAnimatorPasses(outputs, 1, true, true, true);
+    EXPECT_EQ(source->m_Level, 0.5f);
+    DestroyObjectImmediately(walker);
+    walker = nullptr;
+    if (ownsRegistry)
+        DestroyAnimationBindingRegistry();
+}
 }
