@@ -518,10 +518,14 @@ void Animator::ApplyBuiltinRootMotion()
         }
     // The root's curves, this frame's root-motion pass values: its position and rotation only while nothing else
     // drives the root, its scale always.
-    if (m_GenericBindings != nullptr && m_EvalOutput != nullptr)
-        if (Transform* root = GetAvatarRoot())
-            GenericBindingsApplyRoot(*m_GenericBindings, *m_EvalOutput->m_Values, root->GetTransformAccess(),
-                m_RootMotionOwnedElsewhere || m_ApplyRootMotion, GetTransformChangeExtraMask());
+    if (m_GenericBindings == nullptr || m_EvalOutput == nullptr || !m_EvalConstant.hasRootValues)
+        return;
+    // Without a skeleton the root is the Animator's own transform: no look-up for the common case.
+    const stridel::Skeleton* skeleton = m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    Transform* root = skeleton != nullptr && skeleton->nodeCount > 0 ? GetAvatarRoot() : GetGameObject().GetTransformPtr<Transform>();
+    if (root != nullptr)
+        GenericBindingsApplyRoot(*m_GenericBindings, *m_EvalOutput->m_Values, root->GetTransformAccess(), m_RootMotionOwnedElsewhere || m_ApplyRootMotion,
+            GetTransformChangeExtraMask());
 }
 
 namespace animator_binding_detail

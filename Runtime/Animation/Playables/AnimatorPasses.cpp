@@ -169,12 +169,17 @@ void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs&
     const AnimationEvalConstant& constant = animator.GetEvalConstant();
     if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
         return;
-    // Last frame's motion must not stay behind when no output evaluates this frame.
     stridel::AnimationEvalOutput& record = *animator.GetEvalOutput();
-    stridel::ResetAnimationEvalOutputRootMotion(record);
-    record.hasRootMotion = false;
-    stridel::ClearValueArrayMask(record.m_ValueMask);
     const bool direct = outputs.size() == 1 && GetOutputWeight(*outputs[0]) == 1.0f;
+    // Last frame's motion must not stay behind when no output evaluates this frame (an evaluated direct output
+    // starts from an empty record itself).
+    auto startEmpty = [&record] {
+        stridel::ResetAnimationEvalOutputRootMotion(record);
+        record.hasRootMotion = false;
+        stridel::ClearValueArrayMask(record.m_ValueMask);
+    };
+    if (!direct)
+        startEmpty();
     stridel::memory::HeapAllocator scratchHeap(kMemTempJobAlloc);
     stridel::AnimationEvalOutput* scratch =
         direct ? nullptr : stridel::CreateAnimationEvalOutput(constant.valueConstant, constant.isHuman, constant.singleHumanPose, scratchHeap);
@@ -189,7 +194,13 @@ void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs&
         if (!direct && i > 0)
             input.overrideDefaults = record.m_Values;
         AnimationEvalOutputRef destination{direct ? &record : scratch, 0, 0};
-        if (!EvaluateOutputPass(output, constant, input, destination, true) || direct)
+        if (!EvaluateOutputPass(output, constant, input, destination, true))
+        {
+            if (direct)
+                startEmpty();
+            continue;
+        }
+        if (direct)
             continue;
         const float w = GetOutputWeight(output);
         if (scratch->hasRootMotion && record.m_RootMotion != nullptr && scratch->m_RootMotion != nullptr)
