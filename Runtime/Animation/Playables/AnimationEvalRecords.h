@@ -80,11 +80,16 @@ inline const stridel::ValueArray* GetPassDefaults(const AnimationEvalConstant& c
     return input.overrideDefaults != nullptr ? input.overrideDefaults : constant.defaultValues;
 }
 
-// The Animator's per-pass input buffers: a mask for the value constant and a zeroed body mask, made and freed together.
+// The Animator's per-pass input buffers: the animation pass's and the root-motion pass's masks for the value constant
+// and the full body mask, made and freed together.
 struct AnimationEvalInputBuffers
 {
     stridel::ValueArrayMask* mask = nullptr;
+    stridel::ValueArrayMask* rootMotionMask = nullptr;
     stridel::HumanPoseMask* bodyMask = nullptr;
 };
 bool CreateEvalInputBuffers(const stridel::ValueArrayConstant* constant, AnimationEvalInputBuffers& buffers, RuntimeBaseAllocator& alloc);
 void DestroyEvalInputBuffers(AnimationEvalInputBuffers& buffers, RuntimeBaseAllocator& alloc);
+// What a pass asks for: the root-motion pass exactly the root's values and the gravity weight, the animation pass
+// everything else. Returns the input's maskedFloats (the gravity weight is a float asked for alone).
+bool FillPassMask(const AnimationEvalConstant& constant, bool rootMotionPass, stridel::ValueArrayMask& mask);

@@ -234,9 +234,10 @@ bool CreateEvalInputBuffers(const stridel::ValueArrayConstant* constant, Animati
 {
     DestroyEvalInputBuffers(buffers, alloc);
     buffers.mask = stridel::CreateValueArrayMask(constant, alloc);
+    buffers.rootMotionMask = stridel::CreateValueArrayMask(constant, alloc);
     void* body = alloc.Allocate(sizeof(stridel::HumanPoseMask), alignof(stridel::HumanPoseMask));
-    buffers.bodyMask = body != nullptr ? new (body) stridel::HumanPoseMask() : nullptr;
-    if (buffers.mask == nullptr || buffers.bodyMask == nullptr)
+    buffers.bodyMask = body != nullptr ? new (body) stridel::HumanPoseMask(stridel::HumanPoseFullMask()) : nullptr;
+    if (buffers.mask == nullptr || buffers.rootMotionMask == nullptr || buffers.bodyMask == nullptr)
     {
         DestroyEvalInputBuffers(buffers, alloc);
         return false;
@@ -247,7 +248,19 @@ bool CreateEvalInputBuffers(const stridel::ValueArrayConstant* constant, Animati
 void DestroyEvalInputBuffers(AnimationEvalInputBuffers& buffers, RuntimeBaseAllocator& alloc)
 {
     stridel::DestroyValueArrayMask(buffers.mask, alloc);
+    stridel::DestroyValueArrayMask(buffers.rootMotionMask, alloc);
     alloc.Deallocate(buffers.bodyMask);
     buffers = {};
+}
+
+bool FillPassMask(const AnimationEvalConstant& constant, bool rootMotionPass, stridel::ValueArrayMask& mask)
+{
+    stridel::SetValueArrayMask(&mask, !rootMotionPass);
+    stridel::SetTransformMask(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, &mask, rootMotionPass);
+    const int32_t g = constant.gravityWeightIndex;
+    if (g < 0 || static_cast<uint32_t>(g) >= mask.m_FloatCount)
+        return false;
+    mask.m_FloatValues[g] = rootMotionPass ? 1 : 0;
+    return rootMotionPass;
 }
 

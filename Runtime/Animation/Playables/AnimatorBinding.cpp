@@ -429,10 +429,12 @@ void Animator::RefreshEvalConstant()
     m_AnimationInput = AnimationEvalInput{};
     if (m_EvalConstant.valueConstant != nullptr && CreateEvalInputBuffers(m_EvalConstant.valueConstant, m_InputBuffers, m_Heap))
     {
-        stridel::SetValueArrayMask(m_InputBuffers.mask, true);
+        // The root-motion pass asks for the root's values and the gravity weight only, the animation pass for the rest.
+        m_AnimationInput.maskedFloats = FillPassMask(m_EvalConstant, false, *m_InputBuffers.mask);
         m_AnimationInput.mask = m_InputBuffers.mask;
         m_AnimationInput.bodyMask = m_InputBuffers.bodyMask;
-        m_RootMotionInput.mask = m_NothingRequested;
+        m_RootMotionInput.maskedFloats = FillPassMask(m_EvalConstant, true, *m_InputBuffers.rootMotionMask);
+        m_RootMotionInput.mask = m_InputBuffers.rootMotionMask;
         m_RootMotionInput.bodyMask = m_InputBuffers.bodyMask;
         m_RootMotionInput.computeRootMotion = true;
     }
@@ -572,43 +574,58 @@ void Animator::ApplyBuiltinRootMotion()
     // curves stay off the transform.
     const bool scripts = SendScriptAnimatorMove();
     const bool behaviours = SendBehaviourMessages(kOnStateMove, -1);
-    if (scripts || behaviours || !m_Initialized)
-    {
-        m_RootMotionOwnedElsewhere = scripts || behaviours;
+    m_RootMotionOwnedElsewhere = scripts || behaviours;
+    if (!m_Initialized || GetGameObjectPtr() == nullptr)
         return;
-    }
-    if (!m_ApplyRootMotion || !m_Initialized || m_AvatarState == nullptr || GetGameObjectPtr() == nullptr)
+    if (!m_RootMotionOwnedElsewhere && m_ApplyRootMotion && m_AvatarState != nullptr)
+        if (Transform* own = GetGameObject().GetTransformPtr<Transform>())
+        {
+            // The avatar root the first pass moved by the frame's root motion.
+            const stridel::xform& root = m_AvatarState->m_AvatarX;
+            const float lengthSquared = root.q.x * root.q.x + root.q.y * root.q.y + root.q.z * root.q.z + root.q.w * root.q.w;
+            const stridel::float4 q =
+                lengthSquared > stridel::kNormalizeEpsilon ? stridel::QuatNormalize(root.q) : stridel::float4{0.0f, 0.0f, 0.0f, 1.0f};
+            RootMotionData record;
+            record.deltaPosition = m_RootMotionResults.deltaPosition;
+            record.targetRotation = Quaternionf(q.x, q.y, q.z, q.w);
+            record.gravityWeight =
+                m_EvalOutput != nullptr && m_EvalOutput->m_RootMotion != nullptr ? m_EvalOutput->m_RootMotion->m_GravityWeight : 0.0f;
+            MessageData data;
+            data.type = kOnAnimatorMoveBuiltin.parameterType;
+            data.data = reinterpret_cast<intptr_t>(&record);
+            SendMessage(kOnAnimatorMoveBuiltin, data);
+            if (!m_Initialized || GetGameObjectPtr() == nullptr)
+                return;
+            if (!record.didApply)
+            {
+                Vector3f position;
+                Quaternionf rotation;
+                own->GetPositionAndRotation(position, rotation);
+                const Vector3f targetPosition(root.t.x, root.t.y, root.t.z);
+                const bool moved = !(position == targetPosition);
+                const bool turned = !(rotation == record.targetRotation);
+                if (moved || turned)
+                {
+                    own->SetPositionAndRotation(targetPosition, record.targetRotation);
+                    // In the fixed update the systems that follow animated transforms hear of the move too.
+                    if (const uint64_t extra = GetTransformChangeExtraMask(); extra != 0)
+                        if (const TransformAccess access = own->GetTransformAccess(); access.hierarchy != nullptr)
+                            MarkAnimatedTransformChanged(*access.hierarchy, access.index, moved, turned, false, extra);
+                }
+                if (!m_Initialized || GetGameObjectPtr() == nullptr)
+                    return;
+            }
+        }
+    // The root's curves, this frame's root-motion pass values: its position and rotation only while nothing else
+    // drives the root, its scale always.
+    if (m_GenericBindings == nullptr || m_EvalOutput == nullptr || !m_EvalConstant.hasRootValues)
         return;
-    Transform* own = GetGameObject().GetTransformPtr<Transform>();
-    if (own == nullptr)
-        return;
-    // The avatar root the first pass moved by the frame's root motion.
-    const stridel::xform& root = m_AvatarState->m_AvatarX;
-    const float lengthSquared = root.q.x * root.q.x + root.q.y * root.q.y + root.q.z * root.q.z + root.q.w * root.q.w;
-    const stridel::float4 q = lengthSquared > stridel::kNormalizeEpsilon ? stridel::QuatNormalize(root.q) : stridel::float4{0.0f, 0.0f, 0.0f, 1.0f};
-    RootMotionData record;
-    record.deltaPosition = m_RootMotionResults.deltaPosition;
-    record.targetRotation = Quaternionf(q.x, q.y, q.z, q.w);
-    record.gravityWeight = m_EvalOutput != nullptr && m_EvalOutput->m_RootMotion != nullptr ? m_EvalOutput->m_RootMotion->m_GravityWeight : 0.0f;
-    MessageData data;
-    data.type = kOnAnimatorMoveBuiltin.parameterType;
-    data.data = reinterpret_cast<intptr_t>(&record);
-    SendMessage(kOnAnimatorMoveBuiltin, data);
-    if (record.didApply || !m_Initialized)
-        return;
-    Vector3f position;
-    Quaternionf rotation;
-    own->GetPositionAndRotation(position, rotation);
-    const Vector3f targetPosition(root.t.x, root.t.y, root.t.z);
-    const bool moved = !(position == targetPosition);
-    const bool turned = !(rotation == record.targetRotation);
-    if (!moved && !turned)
-        return;
-    own->SetPositionAndRotation(targetPosition, record.targetRotation);
-    // In the fixed update the systems that follow animated transforms hear of the move too.
-    if (const uint64_t extra = GetTransformChangeExtraMask(); extra != 0)
-        if (const TransformAccess access = own->GetTransformAccess(); access.hierarchy != nullptr)
-            MarkAnimatedTransformChanged(*access.hierarchy, access.index, moved, turned, false, extra);
+    // Without a skeleton the root is the Animator's own transform: no look-up for the common case.
+    const stridel::Skeleton* skeleton = m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton.Get() : nullptr;
+    Transform* root = skeleton != nullptr && skeleton->nodeCount > 0 ? GetAvatarRoot() : GetGameObject().GetTransformPtr<Transform>();
+    if (root != nullptr)
+        GenericBindingsApplyRoot(*m_GenericBindings, *m_EvalOutput->m_Values, root->GetTransformAccess(), m_RootMotionOwnedElsewhere || m_ApplyRootMotion,
+            GetTransformChangeExtraMask());
 }
 
 namespace animator_binding_detail

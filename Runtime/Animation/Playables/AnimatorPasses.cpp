@@ -162,30 +162,45 @@ void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bo
 }
 
 // The root-motion pass over one Animator's outputs: one output of weight exactly 1 straight into the Animator's
-// record, otherwise each output into a scratch record whose root motion and root values blend in with its weight.
+// record, otherwise each output into a scratch record, its unwritten values falling back to what the earlier outputs
+// gave, whose root motion, root values and masked floats blend in with its weight, in order.
 void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs& outputs)
 {
     const AnimationEvalConstant& constant = animator.GetEvalConstant();
+    if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
+        return;
+    stridel::AnimationEvalOutput& record = *animator.GetEvalOutput();
     const bool direct = outputs.size() == 1 && GetOutputWeight(*outputs[0]) == 1.0f;
+    // Last frame's motion must not stay behind when no output evaluates this frame (an evaluated direct output
+    // starts from an empty record itself).
+    auto startEmpty = [&record] {
+        stridel::ResetAnimationEvalOutputRootMotion(record);
+        record.hasRootMotion = false;
+        stridel::ClearValueArrayMask(record.m_ValueMask);
+    };
+    if (!direct)
+        startEmpty();
     stridel::memory::HeapAllocator scratchHeap(kMemTempJobAlloc);
-    stridel::AnimationEvalOutput* scratch = nullptr;
+    stridel::AnimationEvalOutput* scratch =
+        direct ? nullptr : stridel::CreateAnimationEvalOutput(constant.valueConstant, constant.isHuman, constant.singleHumanPose, scratchHeap);
+    if (!direct && scratch == nullptr)
+        return;
     for (size_t i = 0; i < outputs.size(); ++i)
     {
         AnimationPlayableOutput& output = *outputs[i];
         if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
             break;
-        stridel::AnimationEvalOutput& record = *animator.GetEvalOutput();
-        if (!direct && scratch == nullptr)
-        {
-            scratch = stridel::CreateAnimationEvalOutput(constant.valueConstant, constant.isHuman, constant.singleHumanPose, scratchHeap);
-            if (scratch == nullptr)
-                break;
-            stridel::ResetAnimationEvalOutputRootMotion(record);
-            record.hasRootMotion = false;
-            stridel::ClearValueArrayMask(record.m_ValueMask);
-        }
+        AnimationEvalInput input = animator.GetRootMotionInput();
+        if (!direct && i > 0)
+            input.overrideDefaults = record.m_Values;
         AnimationEvalOutputRef destination{direct ? &record : scratch, 0, 0};
-        if (!EvaluateOutputPass(output, constant, animator.GetRootMotionInput(), destination, true) || direct)
+        if (!EvaluateOutputPass(output, constant, input, destination, true))
+        {
+            if (direct)
+                startEmpty();
+            continue;
+        }
+        if (direct)
             continue;
         const float w = GetOutputWeight(output);
         if (scratch->hasRootMotion && record.m_RootMotion != nullptr && scratch->m_RootMotion != nullptr)
@@ -194,16 +209,19 @@ void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs&
         if (constant.hasRootValues)
             stridel::TransformBlendLayer(constant.rootPositionIndex, constant.rootRotationIndex, constant.rootScaleIndex, constant.defaultValues,
                 scratch->m_Values, scratch->m_ValueMask, false, record.m_Values, w, record.m_ValueMask);
+        if (input.maskedFloats)
+            stridel::FloatValuesBlendLayer(constant.defaultValues, scratch->m_Values, scratch->m_ValueMask, false, record.m_Values,
+                record.m_ValueMask, w);
     }
     stridel::DestroyAnimationEvalOutput(scratch, scratchHeap);
 }
 
-// The frame's step: the last delta of the first output's graph (0 for none).
-float PassDelta(const std::vector<AnimatorPassItem>& items)
+// The frame's step: the last delta of the first output's graph (0 for none), whether or not that output is evaluated.
+float PassDelta(AnimationPlayableOutput* const* outputs, int32_t count)
 {
-    if (items.empty() || items[0].outputs[0]->GetGraph() == nullptr)
+    if (count <= 0 || outputs[0] == nullptr || outputs[0]->GetGraph() == nullptr)
         return 0.0f;
-    return static_cast<float>(items[0].outputs[0]->GetGraph()->lastDelta);
+    return static_cast<float>(outputs[0]->GetGraph()->lastDelta);
 }
 
 // Out of view, culling mode 2 skips the first pass unless the avatar still waits for its first evaluation.
@@ -376,6 +394,8 @@ void PrepareItemForRootMotion(AnimatorPassItem& item, float delta)
         input->m_DeltaTime = ItemDelta(animator, delta);
         input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
     }
+    // The frame's jobs read the scene's properties as they are now.
+    animator.GetStreamBindings().ReadScenePropertyValues();
     if (stridel::AvatarState* state = animator.GetAvatarState())
         state->m_SkeletonPoseReady = false;
     animator.PrepareRootMotionInput();
@@ -387,9 +407,8 @@ void PrepareItemForRootMotion(AnimatorPassItem& item, float delta)
     PrepareItemSubtrees(item);
 }
 
-void RunPreparePass(std::vector<AnimatorPassItem>& items, size_t done)
+void RunPreparePass(std::vector<AnimatorPassItem>& items, size_t done, float delta)
 {
-    const float delta = PassDelta(items);
     RunPassStepsAndJobs<&PrepareItemForRootMotion, &RunPrepareJobItem>(items, delta, done);
     // Every Animator's events, then its enter, exit and update messages, once all have evaluated.
     for (AnimatorPassItem& item : items)
@@ -442,6 +461,8 @@ AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const Animat
             break;
         AnimationPlayableOutput& output = *outputs[i];
         AnimationEvalInput input = animator.GetAnimationInput();
+        // The frame's choice from the prepare pass: a motion bone is re-rooted under the motion that moves the root.
+        input.computeRootMotion = animator.GetRootMotionInput().computeRootMotion;
         if (!direct && i > 0)
             input.overrideDefaults = record.m_Values;
         AnimationEvalOutputRef destination{direct ? &record : scratch, 0, 0};
@@ -610,13 +631,11 @@ void PrepareItemForAnimation(AnimatorPassItem& item, float)
     // This pass's pose is to be written.
     if (stridel::AvatarResult* result = item.animator->GetAvatarResult())
         result->m_PoseDirty = true;
-    item.animator->GetStreamBindings().ReadScenePropertyValues();
     PrepareItemSubtrees(item);
 }
 
-void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done)
+void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done, float delta)
 {
-    const float delta = PassDelta(items);
     RunPassStepsAndJobs<&PrepareItemForAnimation, &RunWriteJobItem>(items, delta, done);
     // The human side with its IK callbacks, then the poses not yet written in jobs, then the rest on the main
     // thread.
@@ -630,12 +649,15 @@ void RunWritePass(std::vector<AnimatorPassItem>& items, size_t done)
         if (!item.runs)
             continue;
         Animator& animator = *item.animator;
+        // In pass order, as the writes were.
         if (item.writesPose)
-        {
-            // In pass order, as the writes were.
             FinishPoseWrite(item);
-            animator.WriteBoundValues();
-        }
+        // The values go out whether or not an output evaluated this frame, while the GameObject is active.
+        if (animator.GetGameObjectPtr() == nullptr || !animator.GetGameObject().IsActiveInHierarchy())
+            continue;
+        animator.WriteBoundValues();
+        if (!animator.IsInitialized())
+            continue;
         animator.GetStreamBindings().WriteSceneValues();
         // A frame that took time was the avatar's first evaluation, if it was still waiting for one.
         if (stridel::AvatarState* state = animator.GetAvatarState(); state != nullptr && delta != 0.0f)
@@ -664,13 +686,13 @@ bool IsLoneItem(const AnimatorPassItem& item)
 // same. The rest, from the first item that is not lone on, go the usual way. Answers how many items are done.
 // A list that names an output twice goes the usual way throughout: its two items form one unit.
 template<void (*step)(AnimatorPassItem& item, float delta), void (*work)(AnimatorPassItem& item)>
-size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, std::vector<AnimatorPassItem>& items)
+size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int32_t count, bool forced, float delta,
+    std::vector<AnimatorPassItem>& items)
 {
     bool running = !NamesAnOutputTwice(outputs, count);
     items.reserve(static_cast<size_t>(count));
     std::unordered_map<const Animator*, size_t> itemOfShared;
     size_t done = 0;
-    float delta = 0.0f;
     const bool fetchAhead = static_cast<size_t>(count) >= kShortestWalkFetchingAhead;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -681,8 +703,6 @@ size_t CollectLoneItemsRunningThem(AnimationPlayableOutput* const* outputs, int3
         AnimatorPassItem& item = items.back();
         if (!(running = IsLoneItem(item)))
             continue;
-        if (done == 0)
-            delta = PassDelta(items);
         step(item, delta);
         if (item.runs)
             work(item);
@@ -800,20 +820,23 @@ void RunAnimatorPasses(AnimationPlayableOutput* const* outputs, int32_t count, b
         for (int32_t i = 0; i < count; ++i)
             if (Animator* animator = outputs[i]->GetOutputTarget(); animator != nullptr && outputs[i]->GetSource().IsNull())
                 animator->PrepareForPass();
+    const float delta = PassDelta(outputs, count);
     // One pass alone, without workers: the lone items run as they are collected.
     if (prepare != write && GetJobQueueWorkerThreadCount() == 0)
     {
         if (prepare)
-            RunPreparePass(items, CollectLoneItemsRunningThem<&PrepareItemForRootMotion, &RunPrepareJobItem>(outputs, count, forced, items));
+            RunPreparePass(items, CollectLoneItemsRunningThem<&PrepareItemForRootMotion, &RunPrepareJobItem>(outputs, count, forced, delta, items),
+                delta);
         else
-            RunWritePass(items, CollectLoneItemsRunningThem<&PrepareItemForAnimation, &RunWriteJobItem>(outputs, count, forced, items));
+            RunWritePass(items, CollectLoneItemsRunningThem<&PrepareItemForAnimation, &RunWriteJobItem>(outputs, count, forced, delta, items),
+                delta);
         return;
     }
     CollectPassItems(outputs, count, forced, items);
     if (prepare)
-        RunPreparePass(items, 0);
+        RunPreparePass(items, 0, delta);
     if (write)
-        RunWritePass(items, 0);
+        RunWritePass(items, 0, delta);
 }
 
 namespace animator_passes_detail

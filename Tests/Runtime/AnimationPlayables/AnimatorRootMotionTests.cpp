@@ -153,10 +153,10 @@ protected:
         AnimationPlayableOutput* output = nullptr;
         AnimationClipPlayable* leaf = nullptr;
     };
-    CulledWalker MakeCulledWalker(int32_t mode)
+    CulledWalker MakeCulledWalker(int32_t mode, bool applyRootMotion = true)
     {
         CulledWalker culled;
-        Animator& animator = MakeWalker(true);
+        Animator& animator = MakeWalker(applyRootMotion);
         culled.animator = &animator;
         culled.child = CreateObject<GameObject>();
         culled.child->Reset();
@@ -372,6 +372,31 @@ TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode1RootMotionRunsAndNothingIs
         DestroyObjectImmediately(walker);
         walker = nullptr;
     }
+    SetLegacyRendererAccess(previous);
+}
+
+// Out of view in culling mode 1 the root still follows its curve when root motion is not applied: the root's curves
+// go out after the first pass, which runs; the child's lift, a write-pass value, does not.
+TEST_F(AnimatorRootMotionTest, OutOfViewInCullingMode1TheRootStillFollowsItsCurve)
+{
+    TestRendererVisibility visibility;
+    ILegacyRendererAccess* previous = GetLegacyRendererAccess();
+    SetLegacyRendererAccess(&visibility);
+    visibility.visible = false;
+    const CulledWalker culled = MakeCulledWalker(1, false);
+    ASSERT_NE(culled.leaf, nullptr);
+    EXPECT_FALSE(culled.animator->IsVisible());
+    AnimationPlayableOutput* outputs[] = {culled.output};
+    for (int frame = 0; frame <= 15; ++frame)
+    {
+        culled.leaf->SetTime(frame / 30.0);
+        RunAnimatorPasses(outputs, 1, true, true, true);
+    }
+    EXPECT_NEAR(walker->GetTransformPtr<Transform>()->GetLocalPosition().x, 0.5f, 1e-4f);
+    EXPECT_EQ(culled.childTransform->GetLocalPosition().y, 0.0f);
+    visibility.visible = true;
+    DestroyObjectImmediately(walker);
+    walker = nullptr;
     SetLegacyRendererAccess(previous);
 }
 
