@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Animation/Stridel/ClipMuscleConstantTransfer.h"
 #include "Runtime/Animation/Stridel/ClipSampling.h"
@@ -80,6 +81,12 @@ const AnimationCurveTpl<T>& UnweightedForBuild(const AnimationCurveTpl<T>& curve
 GenericBinding BindingOfCurve(const core::string& path, const TypeDescriptor* type, int32_t script, const core::string& attribute, bool pptr)
 {
     GenericBinding binding;
+    // With the registry, the modules' own bindings claim what they animate (materials, lights, enabled flags...).
+    if (const AnimationBindingRegistry* registry = GetAnimationBindingRegistry(); registry != nullptr && type != nullptr)
+    {
+        registry->CreateGenericBinding(path, type, script, attribute, pptr, binding);
+        return binding;
+    }
     binding.path = CRC32End(CRC32Feed(CRC32Begin(), path.c_str(), path.size()));
     binding.attribute = CRC32End(CRC32Feed(CRC32Begin(), attribute.c_str(), attribute.size()));
     binding.script = script;

@@ -3,16 +3,22 @@
 // reads and writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/GenericPropertyBinding.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
@@ -193,6 +199,33 @@ TEST_F(AnimationBindingRegistryTest, AnimatorMusclesThenCustomRegistrationsInOrd
     EXPECT_EQ(registry.ResolveFloatBinding(Make("", GetClassType(kClassRow_Animator), "Left Foot Up-Down"), *grandchild, untouched), nullptr);
     EXPECT_EQ(registry.ResolveFloatBinding(extra, *grandchild, untouched), nullptr);
     EXPECT_EQ(untouched.kind, kUnbound);
+}
+
+// A clip built while the process's registry exists binds its curves through it: a module's binding claims the
+// attribute, and the Animator's muscle names still come first.
+TEST_F(AnimationBindingRegistryTest, AClipsCurvesTakeTheirBindingsFromTheRegistry)
+{
+    CreateAnimationBindingRegistry();
+    ExtraBinding extra;
+    GetAnimationBindingRegistry()->RegisterCustomBinding(BindingTargetComponent::GetClassTypeStatic(), 32, &extra);
+    AnimationClip* clip = CreateObject<AnimationClip>(kMemAnimation);
+    clip->Reset();
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 1.0f));
+    curve.AddKey(Keyframe(1.0f, 2.0f));
+    clip->AddFloatCurve(curve, "Child", DerivedBindingTargetComponent::GetClassTypeStatic(), "m_Extra", 0);
+    clip->AddFloatCurve(curve, "", GetClassType(kClassRow_Animator), "Left Foot Up-Down", 0);
+    clip->AddFloatCurve(curve, "Child", DerivedBindingTargetComponent::GetClassTypeStatic(), "m_Speed", 0);
+    clip->BuildRuntimeClip();
+    std::vector<std::pair<uint32_t, int>> kinds;
+    for (const GenericBinding& binding : clip->GetBindingConstant().genericBindings)
+        kinds.emplace_back(binding.attribute, binding.customType);
+    DestroyObjectImmediately(clip);
+    DestroyAnimationBindingRegistry();
+    std::sort(kinds.begin(), kinds.end());
+    std::vector<std::pair<uint32_t, int>> expected{{Crc("m_Extra"), 32}, {68u, kBindMuscle}, {Crc("m_Speed"), 0}};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kinds, expected);
 }
 
 TEST_F(AnimationBindingRegistryTest, TheActiveFlagBindsOnAChildPathButNeverOnTheRoot)
