@@ -9,6 +9,7 @@
 #include "Runtime/Animation/HumanTraitTables.h"
 #include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Animation/LegacyRendererAccess.h"
+#include "Runtime/Animation/RendererSheetRelease.h"
 #include "Runtime/Animation/Stridel/AvatarRecords.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -325,9 +326,19 @@ void Animator::LeaveUpdateLists()
 
 // A disabled Animator binds again when it comes back; dropping the binding state out of the update lists also
 // stops its graph and lets its controller state go unless it is to be kept.
+void Animator::ReleasePropertySheets()
+{
+    if (RendererSheetRelease release = GetRendererSheetRelease())
+        for (int32_t id : m_PropertySheetRenderers)
+            if (Object* renderer = InstanceIdToObject(id))
+                release(*renderer);
+    m_PropertySheetRenderers.clear();
+}
+
 void Animator::Deactivate(DeactivateReason reason)
 {
     Behaviour::Deactivate(reason);
+    ReleasePropertySheets();
     if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
         hooks->dropBindingState(*this);
     ClearCullingRenderers();

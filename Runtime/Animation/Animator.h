@@ -101,6 +101,8 @@ public:
     // Fired on the Animator's own object-event listeners when its binding state goes: what they cached from the
     // old bindings (such as a skinned mesh's bone indices) is stale.
     static constexpr int kBindingStateDroppedEvent = 3;
+    // The custom binding type of renderer material properties, written into the renderer's own property sheet.
+    static constexpr int kMaterialPropertyBindingType = 22;
 
     Animator(MemLabelId label, ObjectCreationMode mode);
 
@@ -292,6 +294,8 @@ private:
     void GatherControllerPlayables();
     // Initialized with a human constant and avatar and every avatar record the human side needs.
     bool HasHumanSide() const;
+    void CollectPropertySheetRenderers();
+    void ReleasePropertySheets();
     void ClearCullingRenderers();
     bool AnyCullingRendererVisible() const;
     void SetVisibility(bool visible);
@@ -351,6 +355,8 @@ private:
     int32_t m_Generation = 1;
     // Instance IDs of the renderers culling watches.
     dynamic_array<int32_t> m_CullingRenderers{kMemDynamicArray};
+    // The renderers whose own property sheets the bound material curves write.
+    dynamic_array<int32_t> m_PropertySheetRenderers{kMemDynamicArray};
     stridel::memory::HeapAllocator m_Heap{kMemAnimation};
     // Links the Animator into its avatar's users while it evaluates with the avatar's constant.
     ControllerUserList m_AvatarLink{this};

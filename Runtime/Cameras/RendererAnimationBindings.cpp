@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Runtime/Animation/AnimationInterface.h"
+#include "Runtime/Animation/RendererSheetRelease.h"
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Core/StringToNumber.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -309,11 +310,17 @@ void RegisterRendererAnimationBindings()
     s_PropertyBinding = ORVAN_NEW(RendererPropertyBinding, kMemAnimation);
     if (s_PropertyBinding != nullptr)
         animation->RegisterAnimationBinding(rendererType, kRendererPropertyBindingType, s_PropertyBinding);
+    // An Animator that stops lets go of the sheets its material curves wrote.
+    SetRendererSheetRelease([](Object& object) {
+        if (Renderer* renderer = dynamic_object_cast<Renderer>(&object))
+            renderer->ClearCustomProperties();
+    });
 }
 
 void UnregisterRendererAnimationBindings()
 {
     using namespace renderer_binding_detail;
+    SetRendererSheetRelease(nullptr);
     RendererAnimationBinding* slots = s_MaterialSlotBinding;
     RendererMaterialAnimationBinding* properties = s_MaterialPropertyBinding;
     RendererPropertyBinding* fields = s_PropertyBinding;

@@ -506,6 +506,24 @@ void Animator::DropBindingState()
     m_AvatarLink.Clear();
 }
 
+void Animator::CollectPropertySheetRenderers()
+{
+    m_PropertySheetRenderers.clear();
+    if (m_GenericBindings == nullptr)
+        return;
+    const Object* previous = nullptr;
+    for (uint64_t i = 0; i < m_GenericBindings->floatCount; ++i)
+    {
+        const ResolvedBinding& bound = m_GenericBindings->floatCurves[i];
+        if (bound.kind != kMaterialPropertyBindingType || bound.targetObject == nullptr)
+            continue;
+        // Curves of one renderer come together: it is listed once.
+        if (bound.targetObject != previous)
+            m_PropertySheetRenderers.push_back(bound.targetObject->GetInstanceID());
+        previous = bound.targetObject;
+    }
+}
+
 // The full initialisation: avatar side, graph and controller playable, bound curves, then the playables.
 bool Animator::PrepareForPass()
 {
@@ -518,6 +536,7 @@ bool Animator::PrepareForPass()
             BuildControllerPlayable();
             BuildBoundCurves();
             RefreshPlayables();
+            CollectPropertySheetRenderers();
         }
         m_Initialized = m_AvatarBinding != nullptr && m_GenericBindings != nullptr && m_EvalOutput != nullptr &&
             m_AnimationInput.mask != nullptr;

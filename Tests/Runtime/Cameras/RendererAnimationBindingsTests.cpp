@@ -10,6 +10,7 @@
 #include <map>
 
 #include "Runtime/Animation/AnimationInterface.h"
+#include "Runtime/Animation/RendererSheetRelease.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -272,6 +273,14 @@ TEST_F(RendererAnimationBindingsTest, PropertyWritesGoToTheRenderersSheetAndLeav
     EXPECT_EQ(SheetVector("_Color"), Vector4f(0.0f, 0.75f, 0.0f, 0.25f));
     ShaderPropertySheet after(kMemShader, *renderer->GetCustomProperties());
     EXPECT_EQ(renderer->GetCustomProperties()->GetHash(), after.ComputeHash());
+
+    // An Animator that stops lets go of the sheet through the release the bindings install.
+    RendererSheetRelease release = GetRendererSheetRelease();
+    ASSERT_NE(release, nullptr);
+    release(*renderer);
+    EXPECT_EQ(renderer->GetCustomProperties(), nullptr);
+    UnregisterRendererAnimationBindings();
+    EXPECT_EQ(GetRendererSheetRelease(), nullptr);
 }
 
 TEST_F(RendererAnimationBindingsTest, ReadsTakeTheSheetThenTheFirstMaterialWithThePropertyElseZero)
