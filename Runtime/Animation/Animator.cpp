@@ -285,10 +285,10 @@ void Animator::CleanupBeforeDestroy()
 {
     ClearCullingRenderers();
     if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
-    {
         hooks->dropBindingState(*this);
+    m_StreamBindings.DestroyStreamBindings();
+    if (const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks())
         hooks->destroyGraph(*this);
-    }
     m_OwnUsers.Clear();
     dynamic_array<AnimatorBoundOutput*> outputs(m_BoundOutputs);
     m_ControllerPlayables.clear();

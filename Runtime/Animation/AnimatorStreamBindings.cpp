@@ -61,18 +61,30 @@ AnimatorStreamBindings::AnimatorStreamBindings() = default;
 
 AnimatorStreamBindings::~AnimatorStreamBindings()
 {
+    DestroyStreamBindings();
+}
+
+void AnimatorStreamBindings::DestroyStreamBindings()
+{
     if (m_BindingClip != nullptr)
         DeleteObject(m_BindingClip);
     m_BindingClip = nullptr;
+    m_BindingClipDirty = !m_PropertyStreams.empty();
+    // Unwatched objects are forgotten too: nothing tells this record when they go.
     for (SceneTransformHandle& handle : m_SceneTransforms)
         if (handle.transform != nullptr)
+        {
             Unwatch(*handle.transform, false);
+            handle.transform = nullptr;
+        }
     for (ScenePropertyHandle& handle : m_SceneProperties)
     {
         if (handle.resolved.targetObject != nullptr)
             Unwatch(*handle.resolved.targetObject, true);
         if (handle.root != nullptr)
             Unwatch(*handle.root, false);
+        handle.resolved = ResolvedBinding{};
+        handle.root = nullptr;
     }
 }
 

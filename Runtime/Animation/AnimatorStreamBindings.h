@@ -53,6 +53,10 @@ public:
     void AddSceneTransformHandle(Transform& transform);
     void AddScenePropertyHandle(const GenericBinding& binding, Transform& root);
 
+    // The binding clip goes and no scene object reports to this record any more (the Animator's clean-up; the
+    // destructor does it too).
+    void DestroyStreamBindings();
+
     // Built when there are stream handles and a rebuild is due; null when never built.
     AnimationClip* GetBindingClip();
     void ResolveStreamBindings(const AnimationEvalConstant& constant);

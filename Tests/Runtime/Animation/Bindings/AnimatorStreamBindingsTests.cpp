@@ -3,6 +3,7 @@
 // changed), a destroyed target forgotten, and the hidden clip that binds every handled property.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,36 @@ TEST_F(AnimatorStreamBindingsTest, OtherHandlesTakeTheIndexOfTheirBindingAndTheC
     EXPECT_EQ(clip->GetHideFlags(), 61u);
     // Built once; asked again it is the same clip.
     EXPECT_EQ(streams.GetBindingClip(), clip);
+}
+
+// The Animator's clean-up: the binding clip goes and the record lets go of the scene objects it watched, so
+// they may go after the record (a watch left behind would report into freed memory).
+TEST_F(AnimatorStreamBindingsTest, DestroyingTheStreamBindingsDropsTheClipAndTheirWatch)
+{
+    auto streams = std::make_unique<AnimatorStreamBindings>();
+    PropertyStreamHandle handle;
+    handle.binding = LevelBinding("Arm");
+    handle.path = "Arm";
+    handle.propertyName = "m_Level";
+    handle.valueType = kBindFloat;
+    streams->AddPropertyStreamHandle(handle);
+    streams->AddScenePropertyHandle(LevelBinding(""), *arm);
+    streams->AddSceneTransformHandle(*arm);
+    AnimationEvalConstant constant;
+    streams->ResolveStreamBindings(constant);
+    AnimationClip* clip = streams->GetBindingClip();
+    ASSERT_NE(clip, nullptr);
+    const int32_t clipID = clip->GetInstanceID();
+    ASSERT_EQ(streams->GetScenePropertyHandles()[0].resolved.targetObject, target);
+
+    streams->DestroyStreamBindings();
+    EXPECT_EQ(InstanceIdToObject(clipID), nullptr);
+    EXPECT_EQ(streams->GetScenePropertyHandles()[0].resolved.targetObject, nullptr);
+    EXPECT_EQ(streams->GetSceneTransformHandles()[0].transform, nullptr);
+    streams.reset();
+    arm->GetGameObject().GetComponentContainerInternal().pop_back();
+    ComponentAccess::SetGameObjectInternal(*target, nullptr);
+    DestroyObjectImmediately(target);
 }
 
 TEST_F(AnimatorStreamBindingsTest, ScenePropertiesAreReadAndWrittenOnlyWhenChangedUntilTheirTargetGoes)
