@@ -34,7 +34,7 @@ constexpr uint16_t kFirstInvalidRealtimeLightmapIndex = 0xFFFE;
 constexpr const char* kRealtimeGIUnsupported =
     "Realtime GI is not supported in this build: an animated emission colour does not update the renderer's realtime lightmap.";
 
-Renderer& AsRenderer(Object& target)
+Renderer& BoundRenderer(Object& target)
 {
     return static_cast<Renderer&>(target);
 }
@@ -102,16 +102,16 @@ void ReportEmissionForRealtimeGI(const Renderer& renderer, const ShaderPropertyS
 
 float GetReceiveShadows(Object& target)
 {
-    return (AsRenderer(target).GetRendererData().flags & kRendererReceiveShadowsBit) != 0 ? 1.0f : 0.0f;
+    return (BoundRenderer(target).GetRendererData().flags & kRendererReceiveShadowsBit) != 0 ? 1.0f : 0.0f;
 }
 void SetReceiveShadows(Object& target, float value)
 {
-    AsRenderer(target).SetReceiveShadows(value > kRendererBoolThreshold || value < -kRendererBoolThreshold);
+    BoundRenderer(target).SetReceiveShadows(value > kRendererBoolThreshold || value < -kRendererBoolThreshold);
 }
 
 float GetSortingOrder(Object& target)
 {
-    return static_cast<float>(AsRenderer(target).GetSortingOrder());
+    return static_cast<float>(BoundRenderer(target).GetSortingOrder());
 }
 // The nearest integer with halves rounding up (2.5 -> 3, -2.5 -> -2), narrowed to the 16 bits the
 // order keeps. NaN gives 0 and values past the int range clamp to it first, so no conversion is
@@ -133,7 +133,7 @@ int16_t SortingOrderOfValue(float value)
 void SetSortingOrder(Object& target, float value)
 {
     // The renderer refreshes its sorting key only when the order changed.
-    AsRenderer(target).SetSortingOrder(SortingOrderOfValue(value));
+    BoundRenderer(target).SetSortingOrder(SortingOrderOfValue(value));
 }
 }
 
