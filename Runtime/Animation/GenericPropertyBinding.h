@@ -84,3 +84,34 @@ private:
     Setter m_Setters[N] = {};
     bool m_IsInt[N] = {};
 };
+
+// An animation binding served wholly by its property table: float properties only, so object-reference curves
+// never bind. Derived bindings register their properties when they are made.
+template<size_t N>
+class TablePropertyBinding : public IAnimationBinding
+{
+public:
+    using Properties = GenericPropertyBindingT<N>;
+
+    size_t GetPropertyCount() const { return m_Properties.GetPropertyCount(); }
+
+    float GetFloatValue(const ResolvedBinding& bound) const override { return m_Properties.GetFloatValue(bound); }
+    void SetFloatValue(const ResolvedBinding& bound, float value) const override { m_Properties.SetFloatValue(bound, value); }
+    void SetPPtrValue(const ResolvedBinding&, int32_t) const override {}
+    int32_t GetPPtrValue(const ResolvedBinding&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override
+    {
+        return m_Properties.GenerateBinding(attribute, isPPtrCurve, binding);
+    }
+    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, ResolvedBinding& bound) const override
+    {
+        if (binding.isPPtrCurve != 0)
+            return nullptr;
+        return m_Properties.BindValue(target, binding, bound);
+    }
+    core::string BindingToString(Object&, const GenericBinding&) const override { return core::string(); }
+    core::string BindingToPathString(Object&, const GenericBinding&) const override { return core::string(); }
+
+protected:
+    Properties m_Properties;
+};

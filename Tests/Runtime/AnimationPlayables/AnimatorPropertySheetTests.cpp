@@ -33,7 +33,7 @@ ORVAN_IMPLEMENT_EXTRA_CLASS(SheetHolder, "SheetHolder", 901761, GetClassType(kCl
 namespace
 {
 // Serves "material._Tint" and "material._Glow" under the material-property binding's type number.
-class SheetPropertyBinding : public IAnimationBinding
+class SheetPropertyBinding : public TablePropertyBinding<16>
 {
 public:
     SheetPropertyBinding()
@@ -44,23 +44,6 @@ public:
         m_Properties.Register("material._Glow", floatType, [](Object& o) { return static_cast<SheetHolder&>(o).glow; },
             [](Object& o, float v) { static_cast<SheetHolder&>(o).glow = v; });
     }
-    float GetFloatValue(const ResolvedBinding& bound) const override { return m_Properties.GetFloatValue(bound); }
-    void SetFloatValue(const ResolvedBinding& bound, float value) const override { m_Properties.SetFloatValue(bound, value); }
-    void SetPPtrValue(const ResolvedBinding&, int32_t) const override {}
-    int32_t GetPPtrValue(const ResolvedBinding&) const override { return 0; }
-    bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override
-    {
-        return m_Properties.GenerateBinding(attribute, isPPtrCurve, binding);
-    }
-    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, ResolvedBinding& bound) const override
-    {
-        return m_Properties.BindValue(target, binding, bound);
-    }
-    core::string BindingToString(Object&, const GenericBinding&) const override { return core::string(); }
-    core::string BindingToPathString(Object&, const GenericBinding&) const override { return core::string(); }
-
-private:
-    GenericPropertyBindingT<16> m_Properties;
 };
 
 std::vector<int32_t>& Released()
