@@ -439,10 +439,9 @@ void Animator::RemoveBoundOutput(AnimatorBoundOutput& output)
         m_ControllerPlayable = nullptr;
         m_ControllerUsers.Clear();
     }
-    // The bound curves still cover what the other outputs play.
-    const AnimatorGraphHooks* hooks = GetAnimatorGraphHooks();
-    if (hooks == nullptr || hooks->outputHasSource == nullptr || hooks->outputHasSource(output))
-        GatherControllerPlayables();
+    // The bound curves still cover what the other outputs play. The controller playables are gathered again even
+    // when the output has no source left: its graph may be going, and the list may still hold its playables.
+    GatherControllerPlayables();
 }
 
 // Every controller playable answers, in list order; each one applies the change only where it answers 1.
