@@ -161,6 +161,18 @@ void CollectPassItems(AnimationPlayableOutput* const* outputs, int32_t count, bo
         CollectPassItem(outputs[i], forced, items, itemOfShared);
 }
 
+// A pass's input names the work item's transform: the hierarchy and index of the Animator's own.
+void TakeItemTransform(const Animator& animator, AnimationEvalInput& input)
+{
+    if (const GameObject* go = animator.GetGameObjectPtr())
+        if (const Transform* own = go->GetTransformPtr<Transform>())
+        {
+            const TransformAccess access = own->GetTransformAccessUnsynced();
+            input.hierarchy = access.hierarchy;
+            input.transformIndex = static_cast<int32_t>(access.index);
+        }
+}
+
 // The root-motion pass over one Animator's outputs: one output of weight exactly 1 straight into the Animator's
 // record, otherwise each output into a scratch record, its unwritten values falling back to what the earlier outputs
 // gave, whose root motion, root values and masked floats blend in with its weight, in order.
@@ -191,6 +203,7 @@ void RunRootMotionPassOverOutputs(Animator& animator, const AnimatorPassOutputs&
         if (!animator.IsInitialized() || animator.GetEvalOutput() == nullptr)
             break;
         AnimationEvalInput input = animator.GetRootMotionInput();
+        TakeItemTransform(animator, input);
         if (!direct && i > 0)
             input.overrideDefaults = record.m_Values;
         AnimationEvalOutputRef destination{direct ? &record : scratch, 0, 0};
@@ -461,6 +474,7 @@ AnimationPassResult RunAnimationPassOverOutputs(Animator& animator, const Animat
             break;
         AnimationPlayableOutput& output = *outputs[i];
         AnimationEvalInput input = animator.GetAnimationInput();
+        TakeItemTransform(animator, input);
         // The frame's choice from the prepare pass: a motion bone is re-rooted under the motion that moves the root.
         input.computeRootMotion = animator.GetRootMotionInput().computeRootMotion;
         if (!direct && i > 0)

@@ -47,6 +47,8 @@ struct PassSeen
     bool otherPosition = false;
     bool gravityWeight = false;
     bool fullBody = false;
+    // The input names the Animator's own transform.
+    bool ownTransform = false;
 };
 
 // Passes its input through and notes the input of each pass it takes part in.
@@ -70,6 +72,11 @@ public:
         pass.computeRootMotion = input.computeRootMotion;
         pass.maskedFloats = input.maskedFloats;
         pass.fullBody = input.bodyMask != nullptr && input.bodyMask->IsFull();
+        if (constant.animator != nullptr && input.hierarchy != nullptr)
+        {
+            const TransformAccess own = constant.animator->GetGameObject().GetTransformPtr<Transform>()->GetTransformAccessUnsynced();
+            pass.ownTransform = own.hierarchy == input.hierarchy && static_cast<int32_t>(own.index) == input.transformIndex;
+        }
         if (const stridel::ValueArrayMask* mask = input.mask)
         {
             for (uint32_t i = 0; i < mask->m_PositionCount; ++i)
@@ -246,6 +253,7 @@ TEST_F(AnimatorPassInputTest, EachPassAsksForItsOwnValues)
             EXPECT_EQ(seen.otherPosition, expected[i].otherPosition);
             EXPECT_EQ(seen.gravityWeight, expected[i].gravityWeight);
             EXPECT_EQ(seen.fullBody, expected[i].fullBody);
+            EXPECT_TRUE(seen.ownTransform);
         }
         DestroyObjectImmediately(walker);
         walker = nullptr;
