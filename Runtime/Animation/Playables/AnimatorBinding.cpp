@@ -504,6 +504,14 @@ void Animator::DropBindingState()
     m_AvatarConstant = nullptr;
     m_OwnsAvatarConstant = false;
     m_AvatarLink.Clear();
+    // Out of the update lists it is being disabled: its graph stops, and its controller state goes unless it is to
+    // be kept (the graph stays while the controller resolves).
+    if (PlayableGraph* graph = GetOwnGraph(); graph != nullptr && !IsInUpdateLists())
+    {
+        StopGraph(*graph);
+        if (!m_KeepAnimatorControllerStateOnDisable)
+            DestroyControllerPlayable();
+    }
 }
 
 void Animator::CollectPropertySheetRenderers()

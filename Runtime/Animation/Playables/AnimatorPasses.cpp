@@ -751,19 +751,7 @@ const AnimatorGraphHooks kGraphHooks{
         if (PlayableGraph* graph = animator.GetOwnGraph())
             StopGraph(*graph);
     },
-    [](Animator& animator) {
-        if (animator.IsWritingBoundValues())
-            return;
-        animator.DropBindingState();
-        // Out of the update lists it is being disabled: its graph stops, and its controller state goes unless it
-        // is to be kept (the graph stays while the controller resolves).
-        if (PlayableGraph* graph = animator.GetOwnGraph(); graph != nullptr && !animator.IsInUpdateLists())
-        {
-            StopGraph(*graph);
-            if (!animator.GetKeepAnimatorControllerStateOnDisable())
-                animator.DestroyControllerPlayable();
-        }
-    },
+    [](Animator& animator) { animator.DropBindingState(); },
     [](Animator& animator) { animator.DropBoundCurves(); },
     [](Animator& animator) { animator.DestroyOwnGraph(); },
     [](Animator& animator, bool prepare) {
