@@ -185,8 +185,6 @@ public:
     // An output that targets this Animator joins once. One with a source (the own one first) makes the next pass
     // bind again, gets its source's play state from culling and has its controller playables gathered.
     void AddBoundOutput(AnimatorBoundOutput& output);
-    // An output's subtree changed: the controller playables under the outputs are gathered again.
-    void RefreshControllerPlayables() { GatherControllerPlayables(); }
     void RemoveBoundOutput(AnimatorBoundOutput& output);
 
     int32_t GetController() const { return m_Controller; }
@@ -366,7 +364,6 @@ private:
     // Built from the bound outputs' clips when the controller's own set cannot serve (null when it does).
     ClipSetBindings* m_OwnClipSet = nullptr;
     AnimationEvalInputBuffers m_InputBuffers;
-    stridel::ValueArrayMask* m_NothingRequested = nullptr;
     // The Animator's own graph and its output.
     PlayableGraphHandle m_Graph{};
     AnimationPlayableOutput* m_Output = nullptr;
