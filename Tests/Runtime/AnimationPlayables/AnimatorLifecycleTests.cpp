@@ -36,24 +36,13 @@ protected:
         AnimatorSceneTest::TearDown();
     }
 
-    AnimatorController* Controller()
-    {
-        auto* controller = CreateObject<AnimatorController>(kMemAnimation);
-        controller->SetName("CellHighlight");
-        others.push_back(controller);
-        stridel::ControllerConstant* constant = BuildHighlightControllerConstant(controller->GetAllocator(), {});
-        controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
-        controller->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        return controller;
-    }
-
     // An active Animator playing a controller in its own graph, bound by one pass; the graph's play state applied.
     Animator& MakeAnimator(const char* name, bool keepStateOnDisable)
     {
         GameObject* go = animgraph_test::MakeSceneObject(name);
         auto* animator = CreateObject<Animator>();
         animator->Reset();
-        animator->SetController(Controller()->GetInstanceID());
+        animator->SetController(HighlightController()->GetInstanceID());
         animator->SetKeepAnimatorControllerStateOnDisable(keepStateOnDisable);
         go->AppendComponent(*animator);
         go->Activate();
@@ -178,7 +167,7 @@ TEST_F(AnimatorLifecycleTest, WakingAfterALoadBindsAnActiveAnimatorAtOnce)
         go->SetActive(active);
         auto* animator = CreateObject<Animator>();
         animator->Reset();
-        animator->SetController(Controller()->GetInstanceID());
+        animator->SetController(HighlightController()->GetInstanceID());
         go->AppendComponentNoAwake(*animator);
         animator->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         EXPECT_EQ(animator->IsInitialized(), active);

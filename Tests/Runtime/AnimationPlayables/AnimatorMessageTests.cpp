@@ -60,18 +60,6 @@ protected:
         AnimatorSceneTest::TearDown();
     }
 
-    AnimatorController* Controller()
-    {
-        auto* controller = CreateObject<AnimatorController>(kMemAnimation);
-        controller->SetName("CellHighlight");
-        others.push_back(controller);
-        stridel::ControllerConstant* constant = BuildHighlightControllerConstant(controller->GetAllocator(), {});
-        controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
-        // As loaded: its clip set is built.
-        controller->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        return controller;
-    }
-
     // An active Animator on an object of its own; with a controller it plays it in its own graph.
     Animator& MakeAnimator(const char* name, AnimatorController* controller = nullptr)
     {
@@ -127,7 +115,7 @@ protected:
 
 TEST_F(AnimatorMessageTest, AModifiedControllerIsPlayedAnewFromTheNextPass)
 {
-    AnimatorController* controller = Controller();
+    AnimatorController* controller = HighlightController();
     Animator& animator = MakeAnimator("Cell", controller);
     AnimationPlayableOutput* own = OwnOutput(animator);
     ASSERT_NE(own, nullptr);
@@ -159,7 +147,7 @@ TEST_F(AnimatorMessageTest, AModifiedControllerIsPlayedAnewFromTheNextPass)
 // Only the output that plays the controller playable takes it along when it leaves; the playable itself stays.
 TEST_F(AnimatorMessageTest, TheOwnOutputLeavingLetsGoOfTheControllerPlayableWithoutDestroyingIt)
 {
-    AnimatorController* controller = Controller();
+    AnimatorController* controller = HighlightController();
     Animator& animator = MakeAnimator("Cell", controller);
     AnimationPlayableOutput* own = OwnOutput(animator);
     ASSERT_NE(own, nullptr);
@@ -225,7 +213,7 @@ TEST_F(AnimatorMessageTest, AChangedOrDeletedClipDropsTheBindingStateAndIsPassed
 
 TEST_F(AnimatorMessageTest, AnOverrideClipChangeRebuildsOnlyTheBoundCurvesAtOnce)
 {
-    AnimatorController* controller = Controller();
+    AnimatorController* controller = HighlightController();
     Animator& animator = MakeAnimator("Cell", controller);
     Passes(OwnOutput(animator));
     ASSERT_TRUE(animator.IsInitialized());
@@ -244,7 +232,7 @@ TEST_F(AnimatorMessageTest, AnOverrideClipChangeRebuildsOnlyTheBoundCurvesAtOnce
 // again from it. Speed alone stays as it was unless negative.
 TEST_F(AnimatorMessageTest, StoppingPlaybackLetsTheRestoredControllerStateAdvance)
 {
-    AnimatorController* controller = Controller();
+    AnimatorController* controller = HighlightController();
     Animator& animator = MakeAnimator("Cell", controller);
     Passes(OwnOutput(animator));
     ASSERT_TRUE(animator.IsInitialized());
@@ -275,7 +263,7 @@ TEST_F(AnimatorMessageTest, StoppingPlaybackLetsTheRestoredControllerStateAdvanc
 // (the prepare stores only a changed speed): a change, a negative zero after a zero, a table changed behind it.
 TEST_F(AnimatorMessageTest, EachPrepareLeavesTheAnimatorsSpeedInTheRequestTable)
 {
-    Animator& animator = MakeAnimator("Cell", Controller());
+    Animator& animator = MakeAnimator("Cell", HighlightController());
     Passes(OwnOutput(animator));
     ASSERT_TRUE(animator.IsInitialized());
     stridel::LayerRequestTable* table = animator.GetControllerPlayable()->GetLayerRequestTable();
@@ -344,7 +332,7 @@ TEST_F(AnimatorMessageTest, DroppingTheBindingStateTellsTheAnimatorsListeners)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Animator& animator = MakeAnimator("Cell", Controller());
+        Animator& animator = MakeAnimator("Cell", HighlightController());
         Passes(OwnOutput(animator));
         ASSERT_TRUE(animator.IsInitialized());
         int drops = 0;

@@ -1,11 +1,14 @@
 #pragma once
 // Animator tests over real game objects: the game-object system, the real transform walk and the Animator's evaluation
 // are installed for each test and the previous walk put back after, with the plain objects the tests build on.
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Playables/AnimatorPasses.h"
+#include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/AnimationPlayables/AnimationGraphFixture.h"
+#include "Tests/Support/AnimationPlayables/HighlightControllerConstant.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 namespace animgraph_test
@@ -29,6 +32,18 @@ inline GameObject* MakeSceneObject(const char* name, Transform* parent = nullptr
 class AnimatorSceneTest : public AnimationGraphTest
 {
 protected:
+    // The cells' highlight controller, as loaded (its clip set built); destroyed with the test's other objects.
+    AnimatorController* HighlightController()
+    {
+        auto* controller = CreateObject<AnimatorController>(kMemAnimation);
+        controller->SetName("CellHighlight");
+        others.push_back(controller);
+        stridel::ControllerConstant* constant = orvan::test::BuildHighlightControllerConstant(controller->GetAllocator(), {});
+        controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+        controller->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return controller;
+    }
+
     void SetUp() override
     {
         AnimationGraphTest::SetUp();
