@@ -364,6 +364,7 @@ private:
     // Built from the bound outputs' clips when the controller's own set cannot serve (null when it does).
     ClipSetBindings* m_OwnClipSet = nullptr;
     AnimationEvalInputBuffers m_InputBuffers;
+    stridel::ValueArrayMask* m_NothingRequested = nullptr;
     // The Animator's own graph and its output.
     PlayableGraphHandle m_Graph{};
     AnimationPlayableOutput* m_Output = nullptr;

@@ -365,11 +365,14 @@ void Animator::BuildBoundCurves()
         return;
     const stridel::ValueArrayConstant* values = m_GenericBindings->valueSet->values;
     m_EvalOutput = stridel::CreateAnimationEvalOutput(values, IsHumanAvatar(), true, m_Heap);
+    m_NothingRequested = stridel::CreateValueArrayMask(values, m_Heap);
     if (m_EvalOutput != nullptr)
         stridel::ValueArrayCopy(m_GenericBindings->valueSet->valueArray, m_EvalOutput->m_Values);
     // The avatar steps read the frame's root motion where the passes write it (a view; the output owns it).
     if (m_EvalOutput != nullptr && m_AvatarBuffers != nullptr)
         m_AvatarBuffers->m_RootMotion = m_EvalOutput->m_RootMotion;
+    if (m_NothingRequested != nullptr)
+        stridel::ClearValueArrayMask(m_NothingRequested);
     m_Generation = (m_Generation == 0 || m_Generation == -1) ? 2 : m_Generation + 1;
 }
 
@@ -466,6 +469,9 @@ void Animator::DropBoundCurves()
     if (m_EvalOutput != nullptr)
         stridel::DestroyAnimationEvalOutput(m_EvalOutput, m_Heap);
     m_EvalOutput = nullptr;
+    if (m_NothingRequested != nullptr)
+        stridel::DestroyValueArrayMask(m_NothingRequested, m_Heap);
+    m_NothingRequested = nullptr;
     GenericBindingsDestroy(m_GenericBindings, m_Heap);
     m_GenericBindings = nullptr;
     DestroyClipSetBindings(m_OwnClipSet, m_Heap);
