@@ -101,8 +101,6 @@ public:
     // Fired on the Animator's own object-event listeners when its binding state goes: what they cached from the
     // old bindings (such as a skinned mesh's bone indices) is stale.
     static constexpr int kBindingStateDroppedEvent = 3;
-    // The custom binding type of renderer material properties, written into the renderer's own property sheet.
-    static constexpr int kMaterialPropertyBindingType = 22;
 
     Animator(MemLabelId label, ObjectCreationMode mode);
 

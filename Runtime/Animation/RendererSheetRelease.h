@@ -4,6 +4,9 @@
 // bindings register.
 class Object;
 
+// The custom binding type of renderer material properties, which write into the renderer's own property sheet.
+inline constexpr int kRendererMaterialPropertyBindingType = 22;
+
 using RendererSheetRelease = void (*)(Object& renderer);
 
 void SetRendererSheetRelease(RendererSheetRelease release);

@@ -8,9 +8,9 @@
 
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/GenericPropertyBinding.h"
+#include "Runtime/Animation/RendererSheetRelease.h"
 
 inline constexpr int kRendererMaterialSlotBindingType = 21;
-inline constexpr int kRendererMaterialPropertyBindingType = 22;
 inline constexpr int kRendererPropertyBindingType = 26;
 
 // The attribute word of a material-property curve: bits 0-27 the low 28 bits of the CRC-32 of the

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/GenericBindings.h"
 #include "Runtime/Animation/GenericBindingsApply.h"
+#include "Runtime/Animation/RendererSheetRelease.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -523,7 +524,7 @@ void Animator::CollectPropertySheetRenderers()
     for (uint64_t i = 0; i < m_GenericBindings->floatCount; ++i)
     {
         const ResolvedBinding& bound = m_GenericBindings->floatCurves[i];
-        if (bound.kind != kMaterialPropertyBindingType || bound.targetObject == nullptr)
+        if (bound.kind != kRendererMaterialPropertyBindingType || bound.targetObject == nullptr)
             continue;
         // Curves of one renderer come together: it is listed once.
         if (bound.targetObject != previous)

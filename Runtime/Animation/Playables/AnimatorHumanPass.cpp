@@ -76,14 +76,6 @@ bool WantsLayerPass(const dynamic_array<AnimatorControllerPlayable*>& playables,
     return layer == 0 && input.m_IKPass;
 }
 
-uint32_t LargestLayerCount(const dynamic_array<AnimatorControllerPlayable*>& playables)
-{
-    uint32_t count = 0;
-    for (AnimatorControllerPlayable* playable : playables)
-        if (const stridel::ControllerConstant* constant = ConstantOf(*playable))
-            count = std::max(count, constant->m_LayerArray.m_Count);
-    return count;
-}
 }
 
 void Animator::PrepareRootMotionInput()
@@ -154,9 +146,12 @@ bool Animator::BeginHumanSide(bool footIK, bool playableIK)
 uint32_t Animator::GetIKLayerPassCount(bool playableIK) const
 {
     using namespace animator_human_pass_detail;
-    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
-    CollectControllerPlayables(*this, playables);
-    const uint32_t layers = LargestLayerCount(playables);
+    // Asked of every Animator of a pass with human ones: the gathered list, nothing allocated.
+    uint32_t layers = 0;
+    for (AnimatorControllerParameters* parameters : m_ControllerPlayables)
+        if (AnimatorControllerPlayable* playable = parameters->AsControllerPlayable())
+            if (const stridel::ControllerConstant* constant = ConstantOf(*playable))
+                layers = std::max(layers, constant->m_LayerArray.m_Count);
     return layers != 0 ? layers : (playableIK ? 1 : 0);
 }
 

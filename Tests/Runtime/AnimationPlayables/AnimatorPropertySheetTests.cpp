@@ -60,7 +60,7 @@ protected:
         AnimatorSceneTest::SetUp();
         ownsRegistry = GetAnimationBindingRegistry() == nullptr;
         CreateAnimationBindingRegistry();
-        GetAnimationBindingRegistry()->RegisterCustomBinding(SheetHolder::GetClassTypeStatic(), Animator::kMaterialPropertyBindingType, &binding);
+        GetAnimationBindingRegistry()->RegisterCustomBinding(SheetHolder::GetClassTypeStatic(), kRendererMaterialPropertyBindingType, &binding);
         SetRendererSheetRelease([](Object& renderer) { Released().push_back(renderer.GetInstanceID()); });
         Released().clear();
     }
