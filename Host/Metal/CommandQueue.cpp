@@ -76,7 +76,15 @@ void CommandBuffer::Commit()
         std::lock_guard lock(m_Mutex);
         m_Status = CommandBufferStatus::Committed;
     }
-    device->Timeline().Submit([self = shared_from_this()] { self->Execute(); });
+    device->Schedule(shared_from_this());
+}
+
+void CommandBuffer::RetainUntilCompleted(std::shared_ptr<const void> object)
+{
+    if (!object || !CheckOpen("retain"))
+        return;
+    std::lock_guard lock(m_Mutex);
+    m_Retained.push_back(std::move(object));
 }
 
 void CommandBuffer::WaitUntilCompleted()
@@ -92,10 +100,12 @@ void CommandBuffer::Execute()
 {
     std::vector<std::shared_ptr<Drawable>> drawables;
     std::vector<Handler> handlers;
+    std::vector<std::shared_ptr<const void>> retained;
     {
         std::lock_guard lock(m_Mutex);
         drawables.swap(m_Drawables);
         handlers.swap(m_Handlers);
+        retained.swap(m_Retained);
     }
     for (const std::shared_ptr<Drawable>& drawable : drawables)
         drawable->Show();
@@ -105,6 +115,7 @@ void CommandBuffer::Execute()
         std::lock_guard lock(m_Mutex);
         m_Status = CommandBufferStatus::Completed;
     }
+    retained.clear();
     for (Handler& handler : handlers)
         handler(*this);
     m_Completed.notify_all();

@@ -1,7 +1,8 @@
 #pragma once
 // Command queues and command buffers. A buffer carries drawables to present; once committed it
 // runs on the device's GPU timeline: the drawables are shown, then the completion handlers run
-// there too. Misuse (a second commit, work added after commit) is a validation error.
+// there too. Misuse (a second commit, work added after commit) is a validation error. Whatever the
+// recorded work names stays alive until the buffer has completed.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -49,10 +50,15 @@ public:
     void PresentDrawable(std::shared_ptr<Drawable> drawable);
     void Enqueue();
     void Commit();
+    // The layer schedules at commit, so this returns once the buffer is committed.
+    void WaitUntilScheduled() const {}
     void WaitUntilCompleted();
+    // Keeps `object` alive until the buffer has completed (what its recorded commands use).
+    void RetainUntilCompleted(std::shared_ptr<const void> object);
 
 private:
     friend class CommandQueue;
+    friend class Device;
     CommandBuffer(std::weak_ptr<Device> device, uint32_t id) : m_Device(std::move(device)), m_Id(id) {}
     // Reports misuse after commit; true when the buffer still takes work.
     bool CheckOpen(const char* operation);
@@ -66,5 +72,6 @@ private:
     CommandBufferStatus m_Status = CommandBufferStatus::NotEnqueued;
     std::vector<Handler> m_Handlers;
     std::vector<std::shared_ptr<Drawable>> m_Drawables;
+    std::vector<std::shared_ptr<const void>> m_Retained;
 };
 }

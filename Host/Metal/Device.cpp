@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <cstring>
+
 #include "Host/Foundation/Log.h"
+#include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Texture.h"
 
@@ -34,7 +37,110 @@ std::shared_ptr<Device> Device::Create(DeviceProfile profile)
 
 Device::~Device()
 {
+    // Buffers still held for manual completion run now, so nobody waits on them for ever.
+    std::vector<std::shared_ptr<CommandBuffer>> waiting;
+    {
+        std::lock_guard lock(m_Mutex);
+        waiting.swap(m_Waiting);
+    }
+    for (std::shared_ptr<CommandBuffer>& buffer : waiting)
+        m_Timeline.Submit([buffer] { buffer->Execute(); });
     m_Timeline.WaitUntilIdle();
+}
+
+bool Device::SupportsFeatureSet(FeatureSet set) const
+{
+    return std::ranges::find(m_Profile.featureSets, set) != m_Profile.featureSets.end();
+}
+
+std::shared_ptr<Buffer> Device::NewBuffer(size_t length, uint32_t options, const void* bytes)
+{
+    if (length == 0)
+    {
+        ReportValidationError("buffer of length 0");
+        return nullptr;
+    }
+    auto buffer = std::make_shared<Buffer>(NextObjectId(), length, options, nullptr);
+    if (bytes)
+        std::memcpy(buffer->Contents(), bytes, length);
+    Record("buffer B" + std::to_string(buffer->Id()) + " length " + std::to_string(length) + " options " +
+           std::to_string(options));
+    return buffer;
+}
+
+std::shared_ptr<Heap> Device::NewHeap(const HeapDescriptor& descriptor)
+{
+    if (descriptor.size == 0)
+    {
+        ReportValidationError("heap of size 0");
+        return nullptr;
+    }
+    auto heap = std::make_shared<Heap>(weak_from_this(), NextObjectId(), descriptor);
+    Record("heap H" + std::to_string(heap->Id()) + " size " + std::to_string(descriptor.size) + " storage " +
+           std::to_string(descriptor.storageMode));
+    return heap;
+}
+
+std::shared_ptr<Fence> Device::NewFence()
+{
+    auto fence = std::make_shared<Fence>(NextObjectId());
+    Record("fence F" + std::to_string(fence->Id()));
+    return fence;
+}
+
+void Device::RecordLabel(const std::string& object, const std::string& label)
+{
+    Record("label " + object + " \"" + label + "\"");
+}
+
+void Device::SetManualCompletion(bool manual)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_ManualCompletion = manual;
+    }
+    if (!manual)
+        CompleteCommandBuffers(WaitingCommandBufferCount());
+}
+
+bool Device::ManualCompletion() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_ManualCompletion;
+}
+
+int Device::WaitingCommandBufferCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    return static_cast<int>(m_Waiting.size());
+}
+
+void Device::Schedule(std::shared_ptr<CommandBuffer> buffer)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_ManualCompletion)
+        {
+            m_Waiting.push_back(std::move(buffer));
+            return;
+        }
+    }
+    m_Timeline.Submit([buffer = std::move(buffer)] { buffer->Execute(); });
+}
+
+int Device::CompleteCommandBuffers(int count)
+{
+    std::vector<std::shared_ptr<CommandBuffer>> released;
+    {
+        std::lock_guard lock(m_Mutex);
+        const size_t n = std::min<size_t>(m_Waiting.size(), static_cast<size_t>(std::max(count, 0)));
+        released.assign(m_Waiting.begin(), m_Waiting.begin() + static_cast<std::ptrdiff_t>(n));
+        m_Waiting.erase(m_Waiting.begin(), m_Waiting.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    for (std::shared_ptr<CommandBuffer>& buffer : released)
+        m_Timeline.Submit([buffer] { buffer->Execute(); });
+    m_Timeline.WaitUntilIdle();
+    return static_cast<int>(released.size());
 }
 
 bool Device::SupportsTextureSampleCount(uint32_t count) const

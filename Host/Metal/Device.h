@@ -13,13 +13,40 @@
 
 namespace host::metal
 {
+class Buffer;
+class CommandBuffer;
 class CommandQueue;
+class Fence;
+class Heap;
 class Texture;
+struct HeapDescriptor;
+
+// The feature sets a device may support, as the engine asks for them.
+enum FeatureSet : uint32_t
+{
+    kFeatureSetGpuFamily1V3 = 1,
+    kFeatureSetGpuFamily2V1 = 2,
+    kFeatureSetGpuFamily3V1 = 3,
+    kFeatureSetGpuFamily3V2 = 4,
+};
+
+// Optional methods a caller may ask the protocols about before calling them.
+enum OptionalMethod : uint32_t
+{
+    kMethodSetVertexBufferOffset = 1,
+    kMethodNewTextureView = 2,
+    kMethodSetLabel = 4,
+};
 
 struct DeviceProfile
 {
     std::string name = "Host Metal Device";
     std::vector<uint32_t> textureSampleCounts{1, 2, 4};
+    std::vector<FeatureSet> featureSets{kFeatureSetGpuFamily1V3, kFeatureSetGpuFamily2V1, kFeatureSetGpuFamily3V1,
+                                        kFeatureSetGpuFamily3V2};
+    uint32_t optionalMethods = kMethodSetVertexBufferOffset | kMethodNewTextureView | kMethodSetLabel;
+    // Descriptor classes the framework lacks (looked up by name).
+    std::vector<std::string> missingClasses;
 };
 
 class Device : public std::enable_shared_from_this<Device>
@@ -33,6 +60,24 @@ public:
 
     const std::string& Name() const { return m_Profile.name; }
     bool SupportsTextureSampleCount(uint32_t count) const;
+    bool SupportsFeatureSet(FeatureSet set) const;
+    bool HasOptionalMethod(OptionalMethod method) const { return (m_Profile.optionalMethods & method) != 0; }
+    const DeviceProfile& Profile() const { return m_Profile; }
+
+    // Null for a zero length. `bytes`, when given, fills the new buffer.
+    std::shared_ptr<Buffer> NewBuffer(size_t length, uint32_t options, const void* bytes = nullptr);
+    std::shared_ptr<Heap> NewHeap(const HeapDescriptor& descriptor);
+    std::shared_ptr<Fence> NewFence();
+    // Logs the label of a buffer or heap, as a labelled capture would show it.
+    void RecordLabel(const std::string& object, const std::string& label);
+
+    // With manual completion committed command buffers wait until the caller completes them.
+    void SetManualCompletion(bool manual);
+    bool ManualCompletion() const;
+    // Lets the oldest `count` waiting command buffers run (fewer when fewer wait); returns how
+    // many were released. Waits until they have completed.
+    int CompleteCommandBuffers(int count);
+    int WaitingCommandBufferCount() const;
 
     std::shared_ptr<CommandQueue> NewCommandQueue();
     // Null, with a validation error, for a descriptor the device cannot make.
@@ -56,7 +101,10 @@ public:
     void WaitUntilIdle() { m_Timeline.WaitUntilIdle(); }
 
 private:
+    friend class CommandBuffer;
     explicit Device(DeviceProfile profile) : m_Profile(std::move(profile)) {}
+    // Runs the buffer on the timeline now, or holds it under manual completion.
+    void Schedule(std::shared_ptr<CommandBuffer> buffer);
     std::string CheckDescriptor(const TextureDescriptor& descriptor) const;
 
     DeviceProfile m_Profile;
@@ -64,6 +112,8 @@ private:
     std::vector<std::string> m_Log;
     std::vector<std::string> m_ValidationErrors;
     uint32_t m_NextId = 1;
+    bool m_ManualCompletion = false;
+    std::vector<std::shared_ptr<CommandBuffer>> m_Waiting;
     GpuTimeline m_Timeline;
 };
 

@@ -19,6 +19,21 @@ void* CreateSystemDefaultDevice()
 }
 }
 
+const std::vector<DescriptorClass>& DescriptorClasses()
+{
+    static const std::vector<DescriptorClass> classes{
+        {"MTLDepthStencilDescriptor"}, {"MTLStencilDescriptor"}, {"MTLRenderPipelineDescriptor"},
+        {"MTLComputePipelineDescriptor"}, {"MTLRenderPipelineColorAttachmentDescriptor"},
+        {"MTLRenderPassDescriptor"}, {"MTLRenderPassAttachmentDescriptor"},
+        {"MTLRenderPassColorAttachmentDescriptor"}, {"MTLRenderPassDepthAttachmentDescriptor"},
+        {"MTLRenderPassStencilAttachmentDescriptor"}, {"MTLSamplerDescriptor"}, {"MTLVertexDescriptor"},
+        {"MTLVertexAttributeDescriptor"}, {"MTLVertexBufferLayoutDescriptor"}, {"MTLTextureDescriptor"},
+        {"MTLCompileOptions"}, {"MTLStageInputOutputDescriptor"}, {"MTLBufferLayoutDescriptor"},
+        {"MTLAttributeDescriptor"},
+    };
+    return classes;
+}
+
 bool HeapDescriptorClass::RespondsTo(const std::string& selector) const
 {
     if (selector == "setStorageMode:" && hasStorageModeProperty)
@@ -42,6 +57,7 @@ HeapDescriptorClass& SharedHeapDescriptorClass()
 
 void EnableMetal(bool enabled, DeviceProfile profile)
 {
+    const std::vector<std::string> missing = profile.missingClasses;
     {
         std::lock_guard lock(gMutex);
         gDefaultDevice = enabled ? Device::Create(std::move(profile)) : nullptr;
@@ -53,7 +69,11 @@ void EnableMetal(bool enabled, DeviceProfile profile)
     }
     darwin::FrameworkTable table;
     table.symbols[kCreateSystemDefaultDeviceSymbol] = reinterpret_cast<void*>(&CreateSystemDefaultDevice);
-    table.classes[kHeapDescriptorClassName] = &SharedHeapDescriptorClass();
+    for (const DescriptorClass& descriptorClass : DescriptorClasses())
+        if (std::ranges::find(missing, descriptorClass.name) == missing.end())
+            table.classes[descriptorClass.name] = &descriptorClass;
+    if (std::ranges::find(missing, kHeapDescriptorClassName) == missing.end())
+        table.classes[kHeapDescriptorClassName] = &SharedHeapDescriptorClass();
     darwin::HostFrameworks().Enable(kMetalFrameworkPath, std::move(table));
 }
 

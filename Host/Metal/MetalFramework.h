@@ -26,6 +26,15 @@ struct HeapDescriptorClass
     void AddMethod(const std::string& selector, const std::string& typeEncoding);
 };
 
+// A descriptor class of the framework, found by name; callers make descriptors from it.
+struct DescriptorClass
+{
+    const char* name;
+};
+
+// The descriptor classes the framework offers (a profile may leave some out).
+const std::vector<DescriptorClass>& DescriptorClasses();
+
 // Makes the framework present with a new system default device of `profile`, or absent.
 void EnableMetal(bool enabled, DeviceProfile profile = {});
 // Null while the framework is absent.

@@ -1,21 +1,40 @@
 #pragma once
 // A cache from a fixed-size key to an object pointer that any thread may read without a lock.
-// Readers probe the current table; a miss takes the writer mutex, which either adds the key to
-// the same table (the value is published after the key, with a release store) or builds a larger
-// copy, publishes it and retires the old table. Retired tables are freed at the end of the frame
-// after their replacement, so readers must not keep a table across a frame end.
+// A published table is never written again: a miss takes the writer mutex, builds a copy with
+// the new entry (larger when the copy would be more than half full), publishes it with a release
+// store and retires the old table. Readers that loaded the old pointer may keep probing it until
+// the retired table is freed at the second frame end after its replacement, so readers must not
+// keep a table across two frame ends.
 //
-// Keys are compared and hashed by their bytes. The empty-bucket key (all 0xFE) and the
-// deleted-bucket key (all 0xFF) cannot be stored; Get returns null for them.
+// A creation that fails is cached as null: later requests for the key return null without
+// trying again. Keys are compared and hashed by their bytes. The empty-bucket key (all 0xFE) and
+// the deleted-bucket key (all 0xFF) cannot be stored; Get returns null for them.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <vector>
 
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/Mutex.h"
+
+// A table taken out of service, with what frees it.
+struct GfxRetiredTable
+{
+    void* table = nullptr;
+    void (*destroy)(void* table) = nullptr;
+    void Free() const
+    {
+        if (table != nullptr)
+            destroy(table);
+    }
+};
+
+// Where a cache hands its retired tables; null keeps them in the cache until OnFrameEnd has run
+// twice. A device installs one that frees them from the end-of-frame callbacks.
+using GfxRetireTableFunction = void (*)(const GfxRetiredTable& retired);
 
 template<typename Key, typename Value, typename Hash>
 class GfxDoubleCache
@@ -26,10 +45,10 @@ public:
     static constexpr uint32_t kInitialBucketCount = 32;
     static constexpr uint8_t kEmptyKeyByte = 0xFE;
     static constexpr uint8_t kDeletedKeyByte = 0xFF;
-    // A retired table survives this many frame ends.
+    // A retired table kept by the cache survives this many frame ends.
     static constexpr int kRetiredFrameEnds = 2;
 
-    GfxDoubleCache() : m_Table(MakeTable(kInitialBucketCount)) {}
+    explicit GfxDoubleCache(GfxRetireTableFunction retire = nullptr) : m_Retire(retire), m_Table(MakeTable(kInitialBucketCount)) {}
     ~GfxDoubleCache()
     {
         FreeTable(m_Table.load(std::memory_order_acquire));
@@ -39,28 +58,16 @@ public:
     GfxDoubleCache(const GfxDoubleCache&) = delete;
     GfxDoubleCache& operator=(const GfxDoubleCache&) = delete;
 
-    // Lock-free: the value stored for the key, or null.
+    // Lock-free: the value stored for the key, or null (absent, or a creation that failed).
     Value* Find(const Key& key) const
     {
         const Table* table = m_Table.load(std::memory_order_acquire);
-        const uint32_t hash = Hash()(key);
-        uint32_t index = hash & table->mask;
-        for (uint32_t probe = 1; probe <= table->mask + 1; ++probe)
-        {
-            const Bucket& bucket = table->buckets[index];
-            // A null value means an empty bucket or a key still being added: the caller locks.
-            Value* value = bucket.value.load(std::memory_order_acquire);
-            if (value == nullptr)
-                return nullptr;
-            if (std::memcmp(&bucket.key, &key, sizeof(Key)) == 0)
-                return value;
-            index = (index + probe) & table->mask;
-        }
-        return nullptr;
+        const Bucket* bucket = Probe(*table, key);
+        return bucket != nullptr ? bucket->value : nullptr;
     }
 
     // The value for the key, made with create(key) under the writer mutex on the first request.
-    // Null only for the two reserved keys or when create fails.
+    // Null for the two reserved keys and, for good, for a key whose creation returned null.
     template<typename Create>
     Value* Get(const Key& key, Create&& create)
     {
@@ -70,30 +77,43 @@ public:
             return nullptr;
         Mutex::AutoLock lock(m_Mutex);
         Table* table = m_Table.load(std::memory_order_acquire);
-        Bucket* bucket = FindOrClaim(*table, key, false);
-        if (bucket == nullptr)
-        {
-            table = Grow(*table);
-            bucket = FindOrClaim(*table, key, true);
-        }
-        Value* value = bucket->value.load(std::memory_order_acquire);
-        if (value == nullptr)
-        {
-            value = create(key);
-            bucket->value.store(value, std::memory_order_release);
-        }
+        if (const Bucket* bucket = Probe(*table, key))
+            return bucket->value;
+        Value* value = create(key);
+        Publish(CopyWith(*table, &key, value, nullptr));
         return value;
     }
 
-    // Empties the cache at once; only when no other thread uses it.
+    // Adds the pair unless the key is present; returns the stored value either way.
+    Value* Insert(const Key& key, Value* value)
+    {
+        if (IsReservedKey(key))
+            return nullptr;
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_acquire);
+        if (const Bucket* bucket = Probe(*table, key))
+            return bucket->value;
+        Publish(CopyWith(*table, &key, value, nullptr));
+        return value;
+    }
+
+    // Drops the key (the value stays its owner's); the table may shrink.
+    void Erase(const Key& key)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_acquire);
+        if (Probe(*table, key) != nullptr)
+            Publish(CopyWith(*table, nullptr, nullptr, &key));
+    }
+
+    // Empties the cache; readers still in the old table may finish there.
     void Clear()
     {
         Mutex::AutoLock lock(m_Mutex);
-        Table* fresh = MakeTable(kInitialBucketCount);
-        FreeTable(m_Table.exchange(fresh, std::memory_order_acq_rel));
+        Publish(MakeTable(kInitialBucketCount));
     }
 
-    // Frees the tables retired before the previous frame end.
+    // Frees the tables this cache keeps once they have seen two frame ends.
     void OnFrameEnd()
     {
         Mutex::AutoLock lock(m_Mutex);
@@ -108,21 +128,19 @@ public:
         m_Retired.resize(kept);
     }
 
-    // Calls f(key, value) for every stored entry; only while no other thread adds.
+    // Calls f(key, value) for every entry with a value; only while no other thread adds.
     template<typename F>
     void ForEach(F&& f) const
     {
         const Table* table = m_Table.load(std::memory_order_acquire);
         for (uint32_t i = 0; i <= table->mask; ++i)
-        {
-            Value* value = table->buckets[i].value.load(std::memory_order_acquire);
-            if (value != nullptr)
-                f(table->buckets[i].key, value);
-        }
+            if (IsLive(table->buckets[i]) && table->buckets[i].value != nullptr)
+                f(table->buckets[i].key, table->buckets[i].value);
     }
 
     uint32_t GetBucketCount() const { return m_Table.load(std::memory_order_acquire)->mask + 1; }
     uint32_t GetEntryCount() const { return m_Table.load(std::memory_order_acquire)->live; }
+    // Tables retired and still kept by this cache.
     size_t GetRetiredTableCount()
     {
         Mutex::AutoLock lock(m_Mutex);
@@ -133,7 +151,7 @@ private:
     struct Bucket
     {
         Key key;
-        std::atomic<Value*> value;
+        Value* value;
     };
     struct Table
     {
@@ -147,17 +165,49 @@ private:
         int frameEndsLeft;
     };
 
-    static bool IsReservedKey(const Key& key)
+    static bool KeyIsAll(const Key& key, uint8_t byte)
     {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&key);
-        bool empty = true;
-        bool deleted = true;
         for (size_t i = 0; i < sizeof(Key); ++i)
+            if (bytes[i] != byte)
+                return false;
+        return true;
+    }
+    static bool IsReservedKey(const Key& key) { return KeyIsAll(key, kEmptyKeyByte) || KeyIsAll(key, kDeletedKeyByte); }
+    static bool IsEmpty(const Bucket& bucket) { return KeyIsAll(bucket.key, kEmptyKeyByte); }
+    static bool IsLive(const Bucket& bucket) { return !IsReservedKey(bucket.key); }
+
+    // The key's bucket, or null. Probes by 1, 2, 3... buckets.
+    static const Bucket* Probe(const Table& table, const Key& key)
+    {
+        uint32_t index = Hash()(key) & table.mask;
+        for (uint32_t probe = 1; probe <= table.mask + 1; ++probe)
         {
-            empty = empty && bytes[i] == kEmptyKeyByte;
-            deleted = deleted && bytes[i] == kDeletedKeyByte;
+            const Bucket& bucket = table.buckets[index];
+            if (IsEmpty(bucket))
+                return nullptr;
+            if (std::memcmp(&bucket.key, &key, sizeof(Key)) == 0)
+                return &bucket;
+            index = (index + probe) & table.mask;
         }
-        return empty || deleted;
+        return nullptr;
+    }
+
+    static void Place(Table& table, const Key& key, Value* value)
+    {
+        uint32_t index = Hash()(key) & table.mask;
+        for (uint32_t probe = 1;; ++probe)
+        {
+            Bucket& bucket = table.buckets[index];
+            if (IsEmpty(bucket))
+            {
+                std::memcpy(static_cast<void*>(&bucket.key), &key, sizeof(Key));
+                bucket.value = value;
+                ++table.live;
+                return;
+            }
+            index = (index + probe) & table.mask;
+        }
     }
 
     static Table* MakeTable(uint32_t bucketCount)
@@ -170,7 +220,7 @@ private:
         {
             Bucket* bucket = new (&table->buckets[i]) Bucket;
             std::memset(static_cast<void*>(&bucket->key), kEmptyKeyByte, sizeof(Key));
-            bucket->value.store(nullptr, std::memory_order_relaxed);
+            bucket->value = nullptr;
         }
         return table;
     }
@@ -183,58 +233,37 @@ private:
         ORVAN_FREE(kMemGfxDevice, table);
     }
 
-    static bool IsEmptyBucket(const Bucket& bucket)
+    // A copy of `old` with `added` (and its value) in it and `removed` left out, sized so that it
+    // is at most half full.
+    static Table* CopyWith(const Table& old, const Key* added, Value* value, const Key* removed)
     {
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&bucket.key);
-        for (size_t i = 0; i < sizeof(Key); ++i)
-            if (bytes[i] != kEmptyKeyByte)
-                return false;
-        return true;
-    }
-
-    // Under the writer mutex: the key's bucket, or a newly claimed one when the table can take
-    // one more key without growing (or growth is not allowed); null when it must grow first.
-    static Bucket* FindOrClaim(Table& table, const Key& key, bool mayFill)
-    {
-        uint32_t index = Hash()(key) & table.mask;
-        for (uint32_t probe = 1; probe <= table.mask + 1; ++probe)
-        {
-            Bucket& bucket = table.buckets[index];
-            if (std::memcmp(&bucket.key, &key, sizeof(Key)) == 0)
-                return &bucket;
-            if (IsEmptyBucket(bucket))
-            {
-                // Grow when more than half the buckets would be used.
-                if (!mayFill && (table.live + 1) * 2 > table.mask + 1)
-                    return nullptr;
-                std::memcpy(static_cast<void*>(&bucket.key), &key, sizeof(Key));
-                ++table.live;
-                return &bucket;
-            }
-            index = (index + probe) & table.mask;
-        }
-        return nullptr;
-    }
-
-    Table* Grow(Table& old)
-    {
+        const uint32_t live = old.live + (added != nullptr ? 1 : 0) - (removed != nullptr ? 1 : 0);
         uint32_t bucketCount = kInitialBucketCount;
-        while (bucketCount / 2 <= old.live + 1)
+        while (bucketCount < live * 2)
             bucketCount *= 2;
-        Table* grown = MakeTable(bucketCount);
+        Table* copy = MakeTable(bucketCount);
         for (uint32_t i = 0; i <= old.mask; ++i)
         {
-            Value* value = old.buckets[i].value.load(std::memory_order_acquire);
-            if (value == nullptr)
-                continue;
-            Bucket* bucket = FindOrClaim(*grown, old.buckets[i].key, true);
-            bucket->value.store(value, std::memory_order_relaxed);
+            const Bucket& bucket = old.buckets[i];
+            if (IsLive(bucket) && (removed == nullptr || std::memcmp(&bucket.key, removed, sizeof(Key)) != 0))
+                Place(*copy, bucket.key, bucket.value);
         }
-        m_Table.store(grown, std::memory_order_release);
-        m_Retired.push_back({&old, kRetiredFrameEnds});
-        return grown;
+        if (added != nullptr)
+            Place(*copy, *added, value);
+        return copy;
     }
 
+    // Under the mutex: makes `table` current and retires the previous one.
+    void Publish(Table* table)
+    {
+        Table* old = m_Table.exchange(table, std::memory_order_acq_rel);
+        if (m_Retire != nullptr)
+            m_Retire({old, [](void* retired) { FreeTable(static_cast<Table*>(retired)); }});
+        else
+            m_Retired.push_back({old, kRetiredFrameEnds});
+    }
+
+    GfxRetireTableFunction m_Retire;
     std::atomic<Table*> m_Table;
     Mutex m_Mutex;
     std::vector<Retired> m_Retired;

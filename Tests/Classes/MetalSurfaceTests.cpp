@@ -52,7 +52,10 @@ class MetalSurfaceTest : public ShellTest
 protected:
     void SetUp() override
     {
-        host::metal::EnableMetal(true, {"Test GPU", {1, 2, 4}});
+        host::metal::DeviceProfile profile;
+        profile.name = "Test GPU";
+        profile.textureSampleCounts = {1, 2, 4};
+        host::metal::EnableMetal(true, profile);
         device = host::metal::SystemDefaultDevice();
         ShellResetRenderingSelection();
         SetDeviceFactsSource(GamutFacts(false));

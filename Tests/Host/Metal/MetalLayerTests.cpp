@@ -121,7 +121,10 @@ TEST_F(MetalLayerTest, WideColourDrawablesAreConvertedFromExtendedRange)
 
 TEST(MetalDeviceTest, RefusedTexturesAndMisusedBuffersAreValidationErrors)
 {
-    auto device = Device::Create({"Test GPU", {1, 2, 4}});
+    DeviceProfile profile;
+    profile.name = "Test GPU";
+    profile.textureSampleCounts = {1, 2, 4};
+    auto device = Device::Create(profile);
     foundation::LogCaptureScope log;
     struct Case
     {

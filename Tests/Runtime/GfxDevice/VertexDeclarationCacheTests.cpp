@@ -132,10 +132,12 @@ TEST(VertexDeclarationCacheTest, GrowthKeepsTheOldTableUntilTheFollowingFrameEnd
     for (int i = 0; i < 16; ++i)
         cache.Get(Layout(i), make);
     EXPECT_EQ(cache.GetBucketCount(), 32u);
-    EXPECT_EQ(cache.GetRetiredTableCount(), 0u);
+    // Readers never see a table change under them: every insertion publishes a copy.
+    EXPECT_EQ(cache.GetRetiredTableCount(), 16u);
+    cache.OnFrameEnd();
     cache.Get(Layout(16), make);
     EXPECT_EQ(cache.GetBucketCount(), 64u);
-    EXPECT_EQ(cache.GetRetiredTableCount(), 1u);
+    EXPECT_EQ(cache.GetRetiredTableCount(), 17u);
     for (int i = 0; i <= 16; ++i)
         EXPECT_EQ(cache.Find(Layout(i)), &storage[i]) << i;
     cache.OnFrameEnd();

@@ -1,0 +1,7 @@
+#include "Runtime/GfxDevice/metal/MetalFrameClock.h"
+
+MetalFrameClock& GetMetalFrameClock()
+{
+    static MetalFrameClock clock;
+    return clock;
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDoubleCache.h"
+#include "Runtime/GfxDevice/metal/DelayedDeletor.h"
+#include "Runtime/GfxDevice/metal/GfxBytesHash.h"
+#include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
+#include "Runtime/Player/EndOfFrameCallbacks.h"
+
+namespace
+{
+// Shaped like a pipeline key: pointers and small numbers, zero-filled.
+struct Key
+{
+    uint64_t words[6];
+};
+static_assert(sizeof(Key) == 48);
+
+Key MakeKey(int i)
+{
+    Key key;
+    std::memset(&key, 0, sizeof(key));
+    key.words[0] = static_cast<uint64_t>(i);
+    key.words[5] = 0x1234;
+    return key;
+}
+
+using Cache = GfxDoubleCache<Key, int, GfxBytesHash<Key>>;
+
+TEST(GfxDoubleCacheTest, AFailedCreationIsCachedAsNull)
+{
+    Cache cache(RetireTableAfterNextFrame);
+    int creations = 0;
+    auto fail = [&](const Key&) -> int* {
+        ++creations;
+        return nullptr;
+    };
+    EXPECT_EQ(cache.Get(MakeKey(1), fail), nullptr);
+    EXPECT_EQ(cache.Get(MakeKey(1), fail), nullptr);
+    EXPECT_EQ(cache.Find(MakeKey(1)), nullptr);
+    EXPECT_EQ(creations, 1);
+    EXPECT_EQ(cache.GetEntryCount(), 1u);
+    // Insert keeps what is there, even a null.
+    int value = 7;
+    EXPECT_EQ(cache.Insert(MakeKey(1), &value), nullptr);
+    EXPECT_EQ(cache.Insert(MakeKey(2), &value), &value);
+    cache.Erase(MakeKey(1));
+    EXPECT_EQ(cache.Get(MakeKey(1), [&](const Key&) { return &value; }), &value);
+    EXPECT_EQ(cache.GetEntryCount(), 2u);
+    TriggerEndOfFrameCallbacks();
+    TriggerEndOfFrameCallbacks();
+}
+
+TEST(GfxDoubleCacheTest, ARetiredTableIsFreedAtTheSecondEndOfFrame)
+{
+    static int freed = 0;
+    freed = 0;
+    // Whatever was queued before runs first.
+    TriggerEndOfFrameCallbacks();
+    TriggerEndOfFrameCallbacks();
+    RetireTableAfterNextFrame({&freed, [](void*) { ++freed; }});
+    TriggerEndOfFrameCallbacks();
+    EXPECT_EQ(freed, 0);
+    TriggerEndOfFrameCallbacks();
+    EXPECT_EQ(freed, 1);
+    TriggerEndOfFrameCallbacks();
+    EXPECT_EQ(freed, 1);
+}
+
+TEST(GfxDoubleCacheTest, ReadersFindEveryEarlierKeyWhileAWriterAddsAndErases)
+{
+    Cache cache(RetireTableAfterNextFrame);
+    std::vector<int> values(2000);
+    for (int i = 0; i < 100; ++i)
+        cache.Get(MakeKey(i), [&](const Key&) { return &values[i]; });
+    std::atomic<bool> done{false};
+    std::atomic<int> misses{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 2; ++t)
+        readers.emplace_back([&] {
+            while (!done.load(std::memory_order_acquire))
+                for (int i = 0; i < 100; ++i)
+                    if (cache.Find(MakeKey(i)) != &values[i])
+                        misses.fetch_add(1);
+        });
+    for (int i = 100; i < 2000; ++i)
+    {
+        cache.Get(MakeKey(i), [&](const Key&) { return &values[i]; });
+        if (i % 3 == 0 && i >= 150)
+            cache.Erase(MakeKey(i - 50));
+        // The frame ends come from the main thread in the engine; readers keep no table across them.
+        if (i % 400 == 0)
+            TriggerEndOfFrameCallbacks();
+    }
+    done.store(true, std::memory_order_release);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(misses.load(), 0);
+    EXPECT_EQ(cache.Find(MakeKey(1999)), &values[1999]);
+    EXPECT_EQ(cache.Find(MakeKey(1998 - 50)), nullptr);
+    TriggerEndOfFrameCallbacks();
+    TriggerEndOfFrameCallbacks();
+}
+
+TEST(StateObjectCacheTest, EqualDescriptionsShareOneObjectAndAnyByteMakesAnother)
+{
+    MetalStateObjectCaches caches;
+    GfxBlendState blend{};
+    const DeviceBlendState* first = caches.blend.Get(blend);
+    EXPECT_EQ(caches.blend.Get(GfxBlendState{}), first);
+    std::vector<const DeviceBlendState*> seen{first};
+    for (size_t byte = 0; byte < sizeof(GfxBlendState); ++byte)
+    {
+        GfxBlendState changed{};
+        reinterpret_cast<uint8_t*>(&changed)[byte] ^= 1;
+        const DeviceBlendState* object = caches.blend.Get(changed);
+        EXPECT_EQ(std::memcmp(&object->sourceState, &changed, sizeof(changed)), 0);
+        for (const DeviceBlendState* other : seen)
+            EXPECT_NE(object, other) << byte;
+        seen.push_back(object);
+    }
+    // Interned objects keep their addresses while the table grows.
+    EXPECT_EQ(caches.blend.Get(GfxBlendState{}), first);
+    EXPECT_EQ(caches.blend.Count(), sizeof(GfxBlendState) + 1);
+
+    GfxStencilState stencil{};
+    stencil.stencilEnable = 1;
+    EXPECT_EQ(caches.stencil.Get(stencil), caches.stencil.Get(stencil));
+    EXPECT_NE(caches.stencil.Get(stencil), caches.stencil.Get(GfxStencilState{}));
+    EXPECT_EQ(caches.depth.Get(GfxDepthState{}), caches.depth.Get(GfxDepthState{}));
+    EXPECT_EQ(caches.raster.Get(GfxRasterState{}), caches.raster.Get(GfxRasterState{}));
+}
+
+TEST(StateObjectCacheTest, ThreadsInterningTheSameDescriptionsGetTheSameObjects)
+{
+    StateObjectCache<GfxRasterState, DeviceRasterState> cache;
+    std::vector<const DeviceRasterState*> results[3];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i)
+            {
+                GfxRasterState state{};
+                state.depthBias = i;
+                results[t].push_back(cache.Get(state));
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(cache.Count(), 300u);
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0], results[2]);
+}
+}
