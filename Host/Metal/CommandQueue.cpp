@@ -1,9 +1,11 @@
 #include "Host/Metal/CommandQueue.h"
 
+#include <cstdio>
 #include <string>
 
 #include "Host/Metal/Device.h"
 #include "Host/Metal/MetalLayer.h"
+#include "Host/Metal/Texture.h"
 
 namespace host::metal
 {
@@ -64,10 +66,86 @@ void CommandBuffer::Enqueue()
     m_Status = CommandBufferStatus::Enqueued;
 }
 
+std::shared_ptr<CommandEncoder> CommandBuffer::NewRenderEncoder(const RenderPassDescriptor& pass)
+{
+    return NewEncoder(CommandEncoder::Kind::Render, pass);
+}
+
+std::shared_ptr<CommandEncoder> CommandBuffer::NewComputeEncoder()
+{
+    return NewEncoder(CommandEncoder::Kind::Compute, {});
+}
+
+std::shared_ptr<CommandEncoder> CommandBuffer::NewBlitEncoder()
+{
+    return NewEncoder(CommandEncoder::Kind::Blit, {});
+}
+
+std::shared_ptr<CommandEncoder> CommandBuffer::NewEncoder(CommandEncoder::Kind kind, const RenderPassDescriptor& pass)
+{
+    static constexpr const char* kNames[] = {"render", "compute", "blit"};
+    const char* name = kNames[static_cast<int>(kind)];
+    if (!CheckOpen(name))
+        return nullptr;
+    std::shared_ptr<Device> device = m_Device.lock();
+    if (!device)
+        return nullptr;
+    {
+        std::lock_guard lock(m_Mutex);
+        if (std::shared_ptr<CommandEncoder> open = m_OpenEncoder.lock(); open && !open->IsEnded())
+        {
+            device->ReportValidationError(std::string(name) + " encoder while E" + std::to_string(open->Id()) +
+                                          " is open on B" + std::to_string(m_Id));
+            return nullptr;
+        }
+    }
+    auto encoder = std::shared_ptr<CommandEncoder>(new CommandEncoder(weak_from_this(), device->NextObjectId(), kind, pass));
+    std::string line = std::string(name) + " encoder E" + std::to_string(encoder->Id()) + " on B" + std::to_string(m_Id);
+    if (kind == CommandEncoder::Kind::Render)
+        for (int i = 0; i < RenderPassDescriptor::kColorAttachmentCount; ++i)
+        {
+            const ColorAttachment& color = pass.colorAttachments[i];
+            if (!color.texture)
+                continue;
+            line += " color" + std::to_string(i) + " T" + std::to_string(color.texture->Id()) + " load " +
+                    std::to_string(color.loadAction) + " store " + std::to_string(color.storeAction);
+            if (color.loadAction == kLoadActionClear)
+            {
+                char clear[96];
+                std::snprintf(clear, sizeof(clear), " clear %g %g %g %g", color.clearColor[0], color.clearColor[1],
+                              color.clearColor[2], color.clearColor[3]);
+                line += clear;
+            }
+        }
+    device->Record(line);
+    std::lock_guard lock(m_Mutex);
+    m_OpenEncoder = encoder;
+    return encoder;
+}
+
+void CommandBuffer::EncoderEnded(const CommandEncoder& encoder, const RenderPassDescriptor& pass)
+{
+    Record("end E" + std::to_string(encoder.Id()));
+    if (encoder.GetKind() != CommandEncoder::Kind::Render)
+        return;
+    std::lock_guard lock(m_Mutex);
+    m_Passes.push_back(pass);
+}
+
 void CommandBuffer::Commit()
 {
     if (!CheckOpen("commit"))
         return;
+    {
+        std::unique_lock lock(m_Mutex);
+        if (std::shared_ptr<CommandEncoder> open = m_OpenEncoder.lock(); open && !open->IsEnded())
+        {
+            lock.unlock();
+            if (std::shared_ptr<Device> device = m_Device.lock())
+                device->ReportValidationError("commit of B" + std::to_string(m_Id) + " with E" +
+                                              std::to_string(open->Id()) + " open");
+        }
+    }
     std::shared_ptr<Device> device = m_Device.lock();
     if (!device)
         return;
@@ -101,12 +179,17 @@ void CommandBuffer::Execute()
     std::vector<std::shared_ptr<Drawable>> drawables;
     std::vector<Handler> handlers;
     std::vector<std::shared_ptr<const void>> retained;
+    std::vector<RenderPassDescriptor> passes;
     {
         std::lock_guard lock(m_Mutex);
         drawables.swap(m_Drawables);
         handlers.swap(m_Handlers);
         retained.swap(m_Retained);
+        passes.swap(m_Passes);
     }
+    for (const RenderPassDescriptor& pass : passes)
+        ExecuteRenderPass(pass);
+    passes.clear();
     for (const std::shared_ptr<Drawable>& drawable : drawables)
         drawable->Show();
     // Shown drawables go back to their layer's pool before anyone hears of the completion.

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Host/Metal/Encoders.h"
+
 namespace host::metal
 {
 class CommandBuffer;
@@ -55,10 +57,17 @@ public:
     void WaitUntilCompleted();
     // Keeps `object` alive until the buffer has completed (what its recorded commands use).
     void RetainUntilCompleted(std::shared_ptr<const void> object);
+    // Null, with a validation error, while another encoder is open or after commit.
+    std::shared_ptr<CommandEncoder> NewRenderEncoder(const RenderPassDescriptor& pass);
+    std::shared_ptr<CommandEncoder> NewComputeEncoder();
+    std::shared_ptr<CommandEncoder> NewBlitEncoder();
 
 private:
     friend class CommandQueue;
+    friend class CommandEncoder;
     friend class Device;
+    std::shared_ptr<CommandEncoder> NewEncoder(CommandEncoder::Kind kind, const RenderPassDescriptor& pass);
+    void EncoderEnded(const CommandEncoder& encoder, const RenderPassDescriptor& pass);
     CommandBuffer(std::weak_ptr<Device> device, uint32_t id) : m_Device(std::move(device)), m_Id(id) {}
     // Reports misuse after commit; true when the buffer still takes work.
     bool CheckOpen(const char* operation);
@@ -73,5 +82,7 @@ private:
     std::vector<Handler> m_Handlers;
     std::vector<std::shared_ptr<Drawable>> m_Drawables;
     std::vector<std::shared_ptr<const void>> m_Retained;
+    std::vector<RenderPassDescriptor> m_Passes;
+    std::weak_ptr<CommandEncoder> m_OpenEncoder;
 };
 }

@@ -108,6 +108,33 @@ struct GraphicsCapsGLES
 struct GraphicsCapsMetal
 {
     bool metalAllowsDeferred;
+    bool gpuFamily1v3;
+    bool gpuFamily2v1;
+    bool gpuFamily3v1;
+    bool gpuFamily3v2;
+    bool isAMD;
+    bool isApple;
+    bool isIntel;
+    bool isNVIDIA;
+    int32_t max3DTextureSize;
+    // major x 10000 + minor x 100 + patch.
+    int32_t osVersion;
+    bool osAtLeast10;
+    bool hasAdvancedRenderTargets;
+    bool hasDeferredStoreActions;
+    bool cleansResolveRequestsOnTargetChange;
+    bool hasDepthResolve;
+    bool hasGpuIndirectArguments;
+    bool hasComputePipelineDescriptor;
+    bool hasTessellation;
+    bool swapsStencilFacesWithWinding;
+    bool hasSetVertexBufferOffset;
+    bool hasTextureViews;
+    bool hasResourceLabels;
+    bool hasHeaps;
+    bool hasMemorylessTextures;
+    bool hasDynamicResolution;
+    bool splitsCommandBuffers;
 };
 
 // Slots of GraphicsCaps::defaultFormats that the back ends fill.

@@ -1,0 +1,89 @@
+#include "Host/Metal/Encoders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/Device.h"
+#include "Host/Metal/Texture.h"
+
+namespace host::metal
+{
+namespace
+{
+constexpr uint8_t kDontCarePattern = 0xCD;
+
+uint8_t UnitToByte(double value)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+}
+
+// The clear colour as one pixel of the format; false for a format the layer cannot fill.
+bool ClearPixel(PixelFormat format, const std::array<double, 4>& color, std::vector<uint8_t>& pixel)
+{
+    switch (format)
+    {
+    case kPixelFormatBGRA8Unorm:
+    case kPixelFormatBGRA8Unorm_sRGB:
+        pixel = {UnitToByte(color[2]), UnitToByte(color[1]), UnitToByte(color[0]), UnitToByte(color[3])};
+        return true;
+    case kPixelFormatBGR10_XR:
+    case kPixelFormatBGR10_XR_sRGB:
+    {
+        // Extended-range 10-bit: 384 is 0.0 and 894 is 1.0.
+        auto channel = [](double v) { return static_cast<uint32_t>(std::lround(384.0 + std::clamp(v, 0.0, 1.0) * 510.0)); };
+        const uint32_t packed = channel(color[0]) << 20 | channel(color[1]) << 10 | channel(color[2]);
+        pixel = {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
+                 static_cast<uint8_t>(packed >> 24)};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Fill(Texture& texture, const std::vector<uint8_t>& pixel)
+{
+    const uint32_t width = texture.Width();
+    std::vector<uint8_t> row(size_t{width} * pixel.size());
+    for (uint32_t x = 0; x < width; ++x)
+        std::memcpy(row.data() + size_t{x} * pixel.size(), pixel.data(), pixel.size());
+    for (uint32_t y = 0; y < texture.Height(); ++y)
+        texture.ReplaceRegion(0, y, width, 1, row.data(), row.size());
+}
+}
+
+void CommandEncoder::SetColorStoreAction(StoreAction action, int index)
+{
+    if (m_Kind != Kind::Render || index < 0 || index >= RenderPassDescriptor::kColorAttachmentCount)
+        return;
+    m_Pass.colorAttachments[index].storeAction = action;
+}
+
+void CommandEncoder::EndEncoding()
+{
+    if (m_Ended)
+        return;
+    m_Ended = true;
+    if (std::shared_ptr<CommandBuffer> buffer = m_Buffer.lock())
+        buffer->EncoderEnded(*this, m_Pass);
+}
+
+void ExecuteRenderPass(const RenderPassDescriptor& pass)
+{
+    for (const ColorAttachment& color : pass.colorAttachments)
+    {
+        if (!color.texture || !color.texture->HasMemory() || color.texture->SampleCount() != 1)
+            continue;
+        std::vector<uint8_t> pixel;
+        const bool lost = color.storeAction == kStoreActionDontCare || color.loadAction == kLoadActionDontCare;
+        if (color.storeAction != kStoreActionDontCare && color.loadAction == kLoadActionClear &&
+            ClearPixel(color.texture->Format(), color.clearColor, pixel))
+            Fill(*color.texture, pixel);
+        else if (lost)
+            Fill(*color.texture, std::vector<uint8_t>(BytesPerPixel(color.texture->Format()), kDontCarePattern));
+    }
+}
+}

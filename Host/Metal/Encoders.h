@@ -1,0 +1,88 @@
+#pragma once
+// Encoders of a command buffer. A render pass's load and store actions run for real when the
+// buffer executes: a clear fills the attachment, "don't care" leaves a fixed pattern so nothing
+// relies on lost contents. Compute and blit encoders only bracket their work in the log for now.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace host::metal
+{
+class CommandBuffer;
+class Texture;
+
+enum LoadAction : uint32_t
+{
+    kLoadActionDontCare = 0,
+    kLoadActionLoad = 1,
+    kLoadActionClear = 2,
+};
+
+enum StoreAction : uint32_t
+{
+    kStoreActionDontCare = 0,
+    kStoreActionStore = 1,
+    kStoreActionMultisampleResolve = 2,
+    kStoreActionStoreAndMultisampleResolve = 3,
+    kStoreActionUnknown = 4,
+};
+
+struct ColorAttachment
+{
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Texture> resolveTexture;
+    LoadAction loadAction = kLoadActionDontCare;
+    StoreAction storeAction = kStoreActionStore;
+    std::array<double, 4> clearColor{0, 0, 0, 1};
+};
+
+struct DepthAttachment
+{
+    std::shared_ptr<Texture> texture;
+    LoadAction loadAction = kLoadActionDontCare;
+    StoreAction storeAction = kStoreActionDontCare;
+    double clearDepth = 1.0;
+};
+
+struct RenderPassDescriptor
+{
+    static constexpr int kColorAttachmentCount = 8;
+    std::array<ColorAttachment, kColorAttachmentCount> colorAttachments;
+    DepthAttachment depthAttachment;
+};
+
+// One encoder kind for the three: what each records differs only in its log lines.
+class CommandEncoder
+{
+public:
+    enum class Kind
+    {
+        Render,
+        Compute,
+        Blit,
+    };
+
+    uint32_t Id() const { return m_Id; }
+    Kind GetKind() const { return m_Kind; }
+    bool IsEnded() const { return m_Ended; }
+    // Render encoders only: resolves a store action left unknown at creation.
+    void SetColorStoreAction(StoreAction action, int index);
+    void EndEncoding();
+
+private:
+    friend class CommandBuffer;
+    CommandEncoder(std::weak_ptr<CommandBuffer> buffer, uint32_t id, Kind kind, RenderPassDescriptor pass)
+        : m_Buffer(std::move(buffer)), m_Id(id), m_Kind(kind), m_Pass(std::move(pass))
+    {
+    }
+
+    std::weak_ptr<CommandBuffer> m_Buffer;
+    uint32_t m_Id;
+    Kind m_Kind;
+    RenderPassDescriptor m_Pass;
+    bool m_Ended = false;
+};
+
+// Runs a pass's load actions on its attachments (the pass draws nothing the layer can execute).
+void ExecuteRenderPass(const RenderPassDescriptor& pass);
+}

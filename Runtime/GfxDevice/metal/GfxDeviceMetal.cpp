@@ -1,0 +1,342 @@
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include <atomic>
+#include <new>
+
+#include "Host/Darwin/Frameworks.h"
+#include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/Device.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
+#include "Runtime/GfxDevice/metal/MetalPlatform.h"
+#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/PhysicalMemory.h"
+#include "Runtime/Player/TimeSinceStartup.h"
+
+namespace
+{
+constexpr size_t kDeviceAlignment = 64;
+constexpr uint32_t kTessellationHeapSize = 67108864;
+
+std::atomic<GfxDeviceMetal*> gDevice{nullptr};
+
+MetalScratchEnvironment ScratchEnvironment(const std::shared_ptr<host::metal::Device>& device, RetiredScratchChunks& retired)
+{
+    MetalScratchEnvironment environment;
+    environment.device = device;
+    environment.heapsAvailable = GetGraphicsCaps().metal.hasHeaps;
+    environment.clock = &GetMetalFrameClock();
+    environment.timeSinceStartup = GetTimeSinceStartup;
+    environment.retired = &retired;
+    return environment;
+}
+
+void InitBackBufferRecord(RenderSurfaceBase& surface, bool color)
+{
+    surface = RenderSurfaceBase{};
+    surface.samples = 1;
+    surface.dim = 2;
+    surface.backBuffer = 1;
+    surface.colorSurface = color ? 1 : 0;
+}
+}
+
+GfxDeviceMetal* GetGfxDeviceMetal()
+{
+    return gDevice.load(std::memory_order_acquire);
+}
+
+GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
+    : GfxThreadableDevice(kMemGfxDevice), m_Device(std::move(device)), m_Clock(GetMetalFrameClock()),
+      m_FrameSemaphore(0, kMaxBufferedFrames)
+{
+    m_Renderer = ApiKindMetal;
+    m_MaxBufferedFrames = kMaxBufferedFrames;
+    InvalidateState();
+    gDevice.store(this, std::memory_order_release);
+    m_FrameSemaphore.Signal(kMaxBufferedFrames);
+
+    InitBackBufferRecord(m_OwnBackBufferColor, true);
+    InitBackBufferRecord(m_OwnBackBufferDepth, false);
+    AdoptBackBufferSurfaces(&m_OwnBackBufferColor, &m_OwnBackBufferDepth);
+
+    m_Scratch = std::make_unique<MetalScratchBuffer>(0, MetalScratchBuffer::kDefaultChunkSize, 16, 4,
+                                                     ScratchEnvironment(m_Device, m_RetiredChunks));
+    m_TessellationScratch = std::make_unique<MetalScratchBuffer>(
+        MetalScratchBuffer::kHeapKind, MetalScratchBuffer::kDefaultChunkSize, 1, 4, ScratchEnvironment(m_Device, m_RetiredChunks));
+    m_TessellationScratch->SetHeapSize(kTessellationHeapSize);
+
+    void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManager), alignof(FrameTimingManager));
+    m_FrameTimingManager = new (timing) FrameTimingManager();
+    SendGfxDeviceEvent(nullptr, ApiKindMetal, kGfxDeviceEventInitialize);
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    SendGfxDeviceEvent(nullptr, ApiKindMetal, kGfxDeviceEventShutdown);
+    // Work still recorded goes to the GPU, and the device waits for it: the scratch memory and
+    // everything it names must outlive it.
+    if (m_State.renderEncoder)
+        EndRenderEncoder();
+    CommitCommandBuffer(kCommitWaitCompleted);
+    m_StateObjects.blend.Clear();
+    m_StateObjects.depth.Clear();
+    m_StateObjects.stencil.Clear();
+    m_StateObjects.raster.Clear();
+    m_Scratch.reset();
+    m_TessellationScratch.reset();
+    SweepRetiredScratchChunks(m_RetiredChunks, true, m_Clock);
+    gDevice.store(nullptr, std::memory_order_release);
+    if (m_FrameTimingManager != nullptr)
+    {
+        m_FrameTimingManager->~FrameTimingManager();
+        ORVAN_FREE(kMemGfxDevice, m_FrameTimingManager);
+        m_FrameTimingManager = nullptr;
+    }
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    m_RasterDirty = true;
+    m_DepthStencilDirty = true;
+    m_State.stencilRef = -1;
+}
+
+void GfxDeviceMetal::ForgetCachedState()
+{
+    GfxThreadableDevice::ForgetCachedState();
+    InvalidateState();
+}
+
+// --- Render states: interned descriptions; the encoder gets them at the next draw ---
+
+DeviceBlendState* GfxDeviceMetal::MakeBlendStateObject(const GfxBlendState& state)
+{
+    return const_cast<DeviceBlendState*>(m_StateObjects.blend.Get(state));
+}
+
+DeviceDepthState* GfxDeviceMetal::MakeDepthStateObject(const GfxDepthState& state)
+{
+    return const_cast<DeviceDepthState*>(m_StateObjects.depth.Get(state));
+}
+
+DeviceStencilState* GfxDeviceMetal::MakeStencilStateObject(const GfxStencilState& state)
+{
+    return const_cast<DeviceStencilState*>(m_StateObjects.stencil.Get(state));
+}
+
+DeviceRasterState* GfxDeviceMetal::MakeRasterStateObject(const GfxRasterState& state)
+{
+    return const_cast<DeviceRasterState*>(m_StateObjects.raster.Get(state));
+}
+
+void GfxDeviceMetal::ApplyBlendState(const DeviceBlendState* state)
+{
+    m_State.blendState = state;
+}
+
+void GfxDeviceMetal::ApplyRasterState(const DeviceRasterState* state)
+{
+    if (state != m_State.rasterState)
+        m_RasterDirty = true;
+    m_State.rasterState = state;
+}
+
+void GfxDeviceMetal::ApplyDepthState(const DeviceDepthState* state)
+{
+    if (state != m_State.depthState)
+        m_DepthStencilDirty = true;
+    m_State.depthState = state;
+}
+
+void GfxDeviceMetal::ApplyStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state != m_State.stencilState)
+        m_DepthStencilDirty = true;
+    m_State.stencilState = state;
+    m_State.stencilRef = stencilRef;
+}
+
+void GfxDeviceMetal::EnableSRGBOutput(bool enable) { m_SRGBWrite = enable; }
+bool GfxDeviceMetal::IsSRGBOutputEnabled() { return m_SRGBWrite; }
+
+void GfxDeviceMetal::SetInvertCulling(bool invert)
+{
+    if (m_InvertCulling == invert)
+        return;
+    m_InvertCulling = invert;
+    m_RasterDirty = true;
+    m_StateChanged = true;
+}
+
+void GfxDeviceMetal::OverrideCullMode(int cullMode)
+{
+    if (m_ForcedCullMode == cullMode)
+        return;
+    m_ForcedCullMode = cullMode;
+    m_RasterDirty = true;
+    m_StateChanged = true;
+}
+
+void GfxDeviceMetal::EnableWireframe(bool enable) { m_Wireframe = enable; }
+bool GfxDeviceMetal::IsWireframeEnabled() { return m_Wireframe; }
+
+void GfxDeviceMetal::SetMirroredTransform(bool mirrored)
+{
+    if (m_Mirrored != mirrored)
+        m_RasterDirty = true;
+    m_Mirrored = mirrored;
+}
+
+void GfxDeviceMetal::SetViewportRect(const RectInt& rect) { m_State.viewport = rect; }
+RectInt GfxDeviceMetal::QueryViewportRect() { return m_State.viewport; }
+
+void GfxDeviceMetal::EnableScissorRect(const RectInt& rect)
+{
+    m_State.scissor = rect;
+    m_State.scissorEnabled = true;
+}
+
+void GfxDeviceMetal::DisableScissorTest() { m_State.scissorEnabled = false; }
+bool GfxDeviceMetal::IsScissorTestOn() { return m_State.scissorEnabled; }
+RectInt GfxDeviceMetal::QueryScissorRect() { return m_State.scissor; }
+
+// --- Targets: recorded; passes on them open once Metal draws ---
+
+void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    m_State.targets = setup;
+    SplitCommandBuffer();
+}
+
+RenderSurfaceBase* GfxDeviceMetal::QueryActiveColorSurface(int index)
+{
+    if (index < 0 || index >= m_State.targets.colorCount || index >= kMaxSupportedRenderTargets)
+        return nullptr;
+    return m_State.targets.color[index];
+}
+
+RenderSurfaceBase* GfxDeviceMetal::QueryActiveDepthSurface() { return m_State.targets.depth; }
+int GfxDeviceMetal::QueryActiveColorCount() { return m_State.targets.colorCount; }
+size_t GfxDeviceMetal::QuerySurfaceRecordSize(bool) { return sizeof(RenderSurfaceBase); }
+
+// --- Slots Metal cannot serve yet ---
+
+void GfxDeviceMetal::ClearTargets(uint32_t, const ColorRGBAf&, float, uint32_t) { ReportMetalUnsupported(kMetalSlotClear); }
+void GfxDeviceMetal::BindStageTextures(int, int, const GfxTextureBinding*) { ReportMetalUnsupported(kMetalSlotTextureBinding); }
+void GfxDeviceMetal::ApplySamplerSettings(TextureID, const GfxSamplerDesc&) { ReportMetalUnsupported(kMetalSlotSamplers); }
+void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }
+bool GfxDeviceMetal::IsProgramStageBound(int) { return false; }
+void GfxDeviceMetal::DisposeProgramParameters(ProgramParameterSet* params)
+{
+    if (params != nullptr)
+        ReportMetalUnsupported(kMetalSlotPrograms);
+}
+void GfxDeviceMetal::DisposeGpuProgram(GpuProgram* program)
+{
+    if (program != nullptr)
+        ReportMetalUnsupported(kMetalSlotPrograms);
+}
+
+GfxBuffer* GfxDeviceMetal::AllocateGpuBuffer(const GfxBufferDesc&)
+{
+    ReportMetalUnsupported(kMetalSlotBuffers);
+    return nullptr;
+}
+
+void GfxDeviceMetal::FillNewGpuBuffer(GfxBuffer*, const void*, uint32_t) { ReportMetalUnsupported(kMetalSlotBuffers); }
+void GfxDeviceMetal::ReplaceGpuBufferData(GfxBuffer*, const void*, uint32_t) { ReportMetalUnsupported(kMetalSlotBuffers); }
+
+void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer*, uint64_t, uint64_t)
+{
+    ReportMetalUnsupported(kMetalSlotBuffers);
+    return nullptr;
+}
+
+void GfxDeviceMetal::FinishBufferWrite(GfxBuffer*, uint64_t) { ReportMetalUnsupported(kMetalSlotBuffers); }
+void GfxDeviceMetal::ReleaseGpuBuffer(GfxBuffer* buffer)
+{
+    if (buffer != nullptr)
+        ReportMetalUnsupported(kMetalSlotBuffers);
+}
+void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
+void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }
+
+bool GfxDeviceMetal::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat)
+{
+    ReportMetalUnsupported(kMetalSlotSurfaces);
+    if (surface != nullptr)
+        MarkSurfaceStorageFailed(*surface);
+    return false;
+}
+
+bool GfxDeviceMetal::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat)
+{
+    ReportMetalUnsupported(kMetalSlotSurfaces);
+    if (surface != nullptr)
+        MarkSurfaceStorageFailed(*surface);
+    return false;
+}
+
+void GfxDeviceMetal::DestroySurfaceStorage(RenderSurfaceBase*) {}
+void GfxDeviceMetal::LoadTexture2D(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
+void GfxDeviceMetal::LoadTexture2DRegion(TextureID, const TextureRegionUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
+void GfxDeviceMetal::LoadTextureCube(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
+void GfxDeviceMetal::LoadTexture3D(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
+void GfxDeviceMetal::ReleaseTexture(TextureID) {}
+
+bool GfxDeviceMetal::CaptureRectToRGBA(int, int, int, int, uint32_t*)
+{
+    ReportMetalUnsupported(kMetalSlotReadback);
+    return false;
+}
+
+bool GfxDeviceMetal::ReadPixelsIntoImage(ImageReference&, int, int, int, int, int, int)
+{
+    ReportMetalUnsupported(kMetalSlotReadback);
+    return false;
+}
+
+void GfxDeviceMetal::CopyFramebufferToSurface(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int)
+{
+    ReportMetalUnsupported(kMetalSlotReadback);
+}
+
+void GfxDeviceMetal::PrepareDraw() { ReportMetalUnsupported(kMetalSlotDraws); }
+
+// --- Creation ---
+
+GfxDevice* CreateMetalDevice()
+{
+    MetalPlatformHooks& hooks = GetMetalPlatformHooks();
+    const std::shared_ptr<host::darwin::Framework> bundle = hooks.metalBundle != nullptr ? hooks.metalBundle() : nullptr;
+    if (!ResolveMetalDescriptorClasses(bundle.get()))
+        return nullptr;
+    if (hooks.initMainDisplayRendering != nullptr)
+        hooks.initMainDisplayRendering();
+    std::shared_ptr<host::metal::Device> device = hooks.platformDevice != nullptr ? hooks.platformDevice() : nullptr;
+    if (!device)
+        return nullptr;
+    if (hooks.installShims != nullptr)
+        hooks.installShims();
+
+    MetalCapsInputs inputs;
+    inputs.osVersion = hooks.osVersion != nullptr ? hooks.osVersion() : MetalOSVersion{};
+    inputs.physicalMemoryMB = GetPhysicalMemoryMB();
+    inputs.firstSupportedColorGamut = hooks.firstSupportedColorGamut != nullptr ? hooks.firstSupportedColorGamut() : 0;
+    inputs.splittingValue = ReadCommandBufferSplittingVariable();
+    InitMetalGraphicsCaps(GetGraphicsCaps(), *device, inputs);
+
+    void* memory = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(GfxDeviceMetal), kDeviceAlignment);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) GfxDeviceMetal(std::move(device));
+}
+
+void InstallGfxDeviceMetalFactory()
+{
+    GetGfxDeviceCreationHooks().createGfxDeviceMetal = &CreateMetalDevice;
+}

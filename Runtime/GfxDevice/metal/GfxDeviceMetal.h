@@ -1,0 +1,172 @@
+#pragma once
+// The graphics device on Metal: capabilities, the command buffers and encoders of each frame with
+// at most four frames in flight, per-frame scratch memory and the interned render states.
+// Textures, buffers, programs, render passes and draws are not done on Metal yet: those slots log
+// once that Metal cannot do them and leave the device as it was.
+#include <memory>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalFrameClock.h"
+#include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
+#include "Runtime/Threads/LightweightSemaphore.h"
+
+namespace host::metal
+{
+class CommandBuffer;
+class CommandEncoder;
+class CommandQueue;
+class Device;
+struct RenderPassDescriptor;
+}
+
+// How a commit waits for the GPU.
+enum CommitWait
+{
+    kCommitNoWait = 0,
+    kCommitWaitScheduled = 1,
+    kCommitWaitCompleted = 2,
+};
+
+// The command buffers and encoders the device has open.
+struct MetalCommandState
+{
+    std::shared_ptr<host::metal::CommandQueue> queue;
+    std::shared_ptr<host::metal::CommandBuffer> renderCommandBuffer;
+    std::shared_ptr<host::metal::CommandBuffer> computeCommandBuffer;
+    std::shared_ptr<host::metal::CommandEncoder> renderEncoder;
+    std::shared_ptr<host::metal::CommandEncoder> computeEncoder;
+    bool commitPendingAtPassEnd = false;
+    bool encoderOpen = false;
+    RenderTargetSetup targets;
+    const DeviceBlendState* blendState = nullptr;
+    const DeviceRasterState* rasterState = nullptr;
+    const DeviceDepthState* depthState = nullptr;
+    const DeviceStencilState* stencilState = nullptr;
+    int32_t stencilRef = -1;
+    RectInt viewport{};
+    RectInt scissor{};
+    bool scissorEnabled = false;
+};
+
+class GfxDeviceMetal final : public GfxThreadableDevice
+{
+public:
+    static constexpr int kMaxBufferedFrames = 4;
+
+    explicit GfxDeviceMetal(std::shared_ptr<host::metal::Device> device);
+    ~GfxDeviceMetal() override;
+
+    void ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    DeviceBlendState* MakeBlendStateObject(const GfxBlendState& state) override;
+    DeviceDepthState* MakeDepthStateObject(const GfxDepthState& state) override;
+    DeviceStencilState* MakeStencilStateObject(const GfxStencilState& state) override;
+    DeviceRasterState* MakeRasterStateObject(const GfxRasterState& state) override;
+    void ApplyBlendState(const DeviceBlendState* state) override;
+    void ApplyRasterState(const DeviceRasterState* state) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
+    void ApplyStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void EnableSRGBOutput(bool enable) override;
+    bool IsSRGBOutputEnabled() override;
+    void SetInvertCulling(bool invert) override;
+    void OverrideCullMode(int cullMode) override;
+    void EnableWireframe(bool enable) override;
+    bool IsWireframeEnabled() override;
+    void SetMirroredTransform(bool mirrored) override;
+    void SetViewportRect(const RectInt& rect) override;
+    RectInt QueryViewportRect() override;
+    void EnableScissorRect(const RectInt& rect) override;
+    void DisableScissorTest() override;
+    bool IsScissorTestOn() override;
+    RectInt QueryScissorRect() override;
+    void BindStageTextures(int stage, int count, const GfxTextureBinding* bindings) override;
+    void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
+    void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
+    bool IsProgramStageBound(int stage) override;
+    void DisposeProgramParameters(ProgramParameterSet* params) override;
+    void DisposeGpuProgram(GpuProgram* program) override;
+    GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) override;
+    void FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten) override;
+    void ReleaseGpuBuffer(GfxBuffer* buffer) override;
+    void ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
+    RenderSurfaceBase* QueryActiveColorSurface(int index) override;
+    RenderSurfaceBase* QueryActiveDepthSurface() override;
+    int QueryActiveColorCount() override;
+    size_t QuerySurfaceRecordSize(bool color) override;
+    bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
+    bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
+    void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
+    void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
+    void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) override;
+    void ReleaseTexture(TextureID texture) override;
+    bool IsReadyToBeginFrame() override { return true; }
+    void StartFrame() override;
+    void FinishFrame() override;
+    void PresentBackBuffer() override;
+    void SubmitPendingWork() override;
+    void DrainGpuWork() override;
+    bool CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination) override;
+    bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
+    void PrepareDraw() override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void ForgetCachedState() override;
+
+    // Command buffers and encoders (every Metal area uses them).
+    void EnsureCommandBuffer();
+    void CommitCommandBuffer(CommitWait wait);
+    host::metal::CommandEncoder* GetComputeEncoder();
+    void EndComputeEncoder();
+    host::metal::CommandEncoder* BeginRenderEncoder(const host::metal::RenderPassDescriptor& pass);
+    void EndRenderEncoder();
+    // A new blit encoder on the render command buffer; the caller ends it.
+    std::shared_ptr<host::metal::CommandEncoder> GetBlitEncoder();
+    // With splitting on: commits now outside a pass, or when the open pass ends.
+    void SplitCommandBuffer();
+
+    const std::shared_ptr<host::metal::Device>& GetNativeDevice() const { return m_Device; }
+    const MetalCommandState& GetCommandState() const { return m_State; }
+    MetalScratchBuffer& GetScratchBuffer() { return *m_Scratch; }
+    MetalScratchBuffer& GetTessellationScratchBuffer() { return *m_TessellationScratch; }
+    RetiredScratchChunks& GetRetiredScratchChunks() { return m_RetiredChunks; }
+    MetalStateObjectCaches& GetStateObjectCaches() { return m_StateObjects; }
+    // Permits free for new frames in flight.
+    int32_t FreeFramePermits() const { return m_FrameSemaphore.GetCount(); }
+
+private:
+    void CommitFrame();
+    void BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    void ResetFrameScratch();
+    void InvalidateState();
+    void EndPass();
+
+    std::shared_ptr<host::metal::Device> m_Device;
+    MetalFrameClock& m_Clock;
+    MetalCommandState m_State;
+    MetalStateObjectCaches m_StateObjects;
+    RetiredScratchChunks m_RetiredChunks;
+    std::unique_ptr<MetalScratchBuffer> m_Scratch;
+    std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
+    LightweightSemaphore m_FrameSemaphore;
+    RenderSurfaceBase m_OwnBackBufferColor{};
+    RenderSurfaceBase m_OwnBackBufferDepth{};
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_Mirrored = false;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+};
+
+// The Metal device, or null when the platform offers no Metal device or the framework lacks a
+// descriptor class. Installs nothing; see InstallGfxDeviceMetalFactory.
+GfxDevice* CreateMetalDevice();
+// Makes device creation use CreateMetalDevice for renderer type 16.
+void InstallGfxDeviceMetalFactory();
+// The one Metal device, null while none exists.
+GfxDeviceMetal* GetGfxDeviceMetal();

@@ -1,0 +1,216 @@
+// The frame loop of the Metal device and its command buffers and encoders: one render command
+// buffer always open between frames, a compute command buffer enqueued ahead of it when compute
+// work comes up, at most four frames in flight.
+#include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/Device.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPlatform.h"
+
+namespace
+{
+void WaitFor(host::metal::CommandBuffer& buffer, CommitWait wait)
+{
+    if (wait == kCommitWaitScheduled)
+        buffer.WaitUntilScheduled();
+    else if (wait == kCommitWaitCompleted)
+        buffer.WaitUntilCompleted();
+}
+}
+
+void GfxDeviceMetal::EnsureCommandBuffer()
+{
+    const MetalPlatformHooks& hooks = GetMetalPlatformHooks();
+    std::shared_ptr<host::metal::CommandQueue> queue =
+        hooks.mainDisplayCommandQueue != nullptr ? hooks.mainDisplayCommandQueue() : nullptr;
+    if (!queue)
+    {
+        // Without a display the device keeps a queue of its own.
+        if (!m_State.queue)
+            m_State.queue = m_Device->NewCommandQueue();
+        queue = m_State.queue;
+    }
+    if (m_State.renderCommandBuffer && queue != m_State.queue)
+    {
+        // The display's queue was replaced: the open work goes out on the old one first.
+        InvalidateState();
+        CommitCommandBuffer(kCommitNoWait);
+    }
+    m_State.queue = queue;
+    if (!m_State.renderCommandBuffer)
+        m_State.renderCommandBuffer = m_State.queue->NewCommandBuffer();
+}
+
+void GfxDeviceMetal::CommitCommandBuffer(CommitWait wait)
+{
+    if (!m_State.renderCommandBuffer)
+        return;
+    EndComputeEncoder();
+    if (m_State.computeCommandBuffer)
+    {
+        m_State.computeCommandBuffer->Commit();
+        WaitFor(*m_State.computeCommandBuffer, wait);
+    }
+    m_State.renderCommandBuffer->Enqueue();
+    m_State.renderCommandBuffer->Commit();
+    WaitFor(*m_State.renderCommandBuffer, wait);
+    m_State.computeCommandBuffer.reset();
+    m_State.renderCommandBuffer.reset();
+}
+
+host::metal::CommandEncoder* GfxDeviceMetal::GetComputeEncoder()
+{
+    if (!m_State.computeEncoder)
+    {
+        if (!m_State.computeCommandBuffer)
+        {
+            EnsureCommandBuffer();
+            // Enqueued now, while the render buffer is enqueued only at commit: the queue runs
+            // this compute work ahead of the render work committed with it.
+            m_State.computeCommandBuffer = m_State.queue->NewCommandBuffer();
+            m_State.computeCommandBuffer->Enqueue();
+        }
+        m_State.computeEncoder = m_State.computeCommandBuffer->NewComputeEncoder();
+    }
+    return m_State.computeEncoder.get();
+}
+
+void GfxDeviceMetal::EndComputeEncoder()
+{
+    if (!m_State.computeEncoder)
+        return;
+    m_State.computeEncoder->EndEncoding();
+    m_State.computeEncoder.reset();
+}
+
+host::metal::CommandEncoder* GfxDeviceMetal::BeginRenderEncoder(const host::metal::RenderPassDescriptor& pass)
+{
+    EnsureCommandBuffer();
+    m_State.renderEncoder = m_State.renderCommandBuffer->NewRenderEncoder(pass);
+    m_State.encoderOpen = m_State.renderEncoder != nullptr;
+    return m_State.renderEncoder.get();
+}
+
+void GfxDeviceMetal::EndRenderEncoder()
+{
+    if (!m_State.renderEncoder)
+        return;
+    m_State.renderEncoder->EndEncoding();
+    m_State.renderEncoder.reset();
+    if (m_State.commitPendingAtPassEnd)
+    {
+        CommitCommandBuffer(kCommitNoWait);
+        EnsureCommandBuffer();
+        m_State.commitPendingAtPassEnd = false;
+    }
+    m_State.encoderOpen = false;
+}
+
+std::shared_ptr<host::metal::CommandEncoder> GfxDeviceMetal::GetBlitEncoder()
+{
+    EnsureCommandBuffer();
+    return m_State.renderCommandBuffer->NewBlitEncoder();
+}
+
+void GfxDeviceMetal::SplitCommandBuffer()
+{
+    if (!GetGraphicsCaps().metal.splitsCommandBuffers)
+        return;
+    if (!m_State.renderEncoder)
+        CommitCommandBuffer(kCommitNoWait);
+    else
+        m_State.commitPendingAtPassEnd = true;
+}
+
+void GfxDeviceMetal::EndPass()
+{
+    if (m_State.renderEncoder)
+        EndRenderEncoder();
+}
+
+void GfxDeviceMetal::StartFrame()
+{
+    m_InsideFrame = true;
+    m_StateChanged = true;
+}
+
+void GfxDeviceMetal::FinishFrame()
+{
+    m_InsideFrame = false;
+    m_StateChanged = true;
+}
+
+void GfxDeviceMetal::PresentBackBuffer()
+{
+    EndPass();
+    const MetalPlatformHooks& hooks = GetMetalPlatformHooks();
+    // The shell presents the main display (its drawable goes on the open command buffer), then
+    // the others.
+    const GfxDeviceStats statistics = m_Stats;
+    if (hooks.presentFrame != nullptr)
+        hooks.presentFrame(&statistics);
+    CommitFrame();
+    if (hooks.endFrameRendering != nullptr)
+        hooks.endFrameRendering();
+    if (hooks.startFrameRendering != nullptr)
+        hooks.startFrameRendering();
+    BeginNextFrame(hooks.mainDisplayColorSurface != nullptr ? hooks.mainDisplayColorSurface() : nullptr,
+                   hooks.mainDisplayDepthSurface != nullptr ? hooks.mainDisplayDepthSurface() : nullptr);
+}
+
+void GfxDeviceMetal::CommitFrame()
+{
+    m_FrameSemaphore.Wait();
+    if (m_State.renderCommandBuffer)
+    {
+        const int32_t frame = m_Clock.FrameCounter();
+        MetalFrameClock* clock = &m_Clock;
+        LightweightSemaphore* semaphore = &m_FrameSemaphore;
+        m_State.renderCommandBuffer->AddCompletedHandler([clock, semaphore, frame](host::metal::CommandBuffer&) {
+            clock->PublishCompleted(frame);
+            semaphore->Signal();
+        });
+    }
+    else
+        m_FrameSemaphore.Signal();
+    CommitCommandBuffer(kCommitNoWait);
+}
+
+void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    m_Clock.BeginFrame();
+    EnsureCommandBuffer();
+    if (color == nullptr || depth == nullptr)
+    {
+        color = &m_OwnBackBufferColor;
+        depth = &m_OwnBackBufferDepth;
+    }
+    AdoptBackBufferSurfaces(color, depth);
+    RenderTargetSetup backBuffer;
+    backBuffer.color[0] = color;
+    backBuffer.depth = depth;
+    backBuffer.colorCount = 1;
+    backBuffer.mipLevel = 0;
+    backBuffer.cubeFace = -1;
+    SetRenderTargets(backBuffer);
+    ResetFrameScratch();
+}
+
+void GfxDeviceMetal::ResetFrameScratch()
+{
+    m_Scratch->UpdateFrame();
+    m_TessellationScratch->UpdateFrame();
+    SweepRetiredScratchChunks(m_RetiredChunks, false, m_Clock);
+}
+
+void GfxDeviceMetal::SubmitPendingWork()
+{
+    EndPass();
+    CommitCommandBuffer(kCommitNoWait);
+}
+
+void GfxDeviceMetal::DrainGpuWork()
+{
+    SubmitPendingWork();
+    EnsureCommandBuffer();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Device slots Metal does not serve yet: each area says so once per process, the first time a
+// slot of it is used.
+enum MetalSlotArea
+{
+    kMetalSlotClear,
+    kMetalSlotTextureBinding,
+    kMetalSlotSamplers,
+    kMetalSlotShaderProperties,
+    kMetalSlotPrograms,
+    kMetalSlotBuffers,
+    kMetalSlotPasses,
+    kMetalSlotSurfaces,
+    kMetalSlotTextures,
+    kMetalSlotReadback,
+    kMetalSlotDraws,
+    kMetalSlotAreaCount,
+};
+
+// Prints "Metal cannot do <what> yet" the first time for the area.
+void ReportMetalUnsupported(MetalSlotArea area);
+// The text printed for the area.
+const char* MetalUnsupportedText(MetalSlotArea area);
