@@ -131,6 +131,9 @@ void OrvanAppController::showGameUI()
     gSuppressPresent = true;
     if (!BridgeIsPaused())
         ShellRunEngineFrame();
+    // A threaded Metal device presents on its own thread: the hidden frame must be done first.
+    if (ShellSelectedRenderingAPI() == apiMetal)
+        BridgeFinishGraphicsCommands();
     gSuppressPresent = false;
     repaint();
     View::SetAnimationsEnabled(true);

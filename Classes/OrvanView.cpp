@@ -214,6 +214,9 @@ void OrvanView::recreateRenderingSurface()
             ShellRunEngineFrame();
             if (_viewIsRotating)
                 ShellRunEngineFrame();
+            // A threaded Metal device presents on its own thread: the hidden frames must be done first.
+            if (ShellSelectedRenderingAPI() == apiMetal)
+                BridgeFinishGraphicsCommands();
         }
         gSuppressPresent = false;
     }

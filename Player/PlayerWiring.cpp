@@ -1,8 +1,11 @@
 #include "Player/PlayerWiring.h"
 
+#include <cstdio>
+
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurface.h"
 #include "Classes/GlesDisplaySurfaceServices.h"
+#include "Classes/MetalHelper.h"
 #include "Classes/ShellBlockingAlert.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellScriptHooks.h"
@@ -13,6 +16,8 @@
 #include "Game/GameImage.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/Input/ScriptedInput.h"
+#include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/MetalFramework.h"
 #include "Host/Player/Launcher.h"
 #include "Host/QuartzCore/GlesLayer.h"
 #include "Host/UIKit/Application.h"
@@ -27,7 +32,11 @@
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
+#include "Runtime/GfxDevice/metal/MetalPlatform.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -47,6 +56,100 @@ protected:
         return std::make_shared<host::quartzcore::GlesLayer>();
     }
 };
+
+// The display services of the shell, which on Metal also answer the device's open command buffer
+// (the main display's drawable is presented on it).
+class PlayerDisplayServices : public GlesDisplaySurfaceServices
+{
+public:
+    PlayerDisplayServices() : GlesDisplaySurfaceServices(&BackendDeviceGLES) {}
+
+    std::shared_ptr<host::metal::CommandBuffer> CurrentMetalCommandBuffer() override
+    {
+        GfxDeviceMetal* device = GetGfxDeviceMetal();
+        return device != nullptr ? device->GetCommandState().renderCommandBuffer : nullptr;
+    }
+
+    RenderSurfaceBase* MakeEngineColorSurfaceMTL(RenderSurfaceBase* existing, const std::shared_ptr<host::metal::Texture>& texture,
+                                                 const std::shared_ptr<host::metal::Texture>& resolveTexture,
+                                                 const DisplaySurfaceDescription& description,
+                                                 OrvanDisplaySurfaceMTL* drawableProvider) override
+    {
+        MetalDisplaySurface* surface = Reuse(existing, description, true);
+        surface->texture = texture;
+        surface->resolveTexture = resolveTexture;
+        surface->provider = drawableProvider;
+        surface->acquireDrawable = drawableProvider != nullptr ? &AcquireDrawable : nullptr;
+        return surface;
+    }
+
+    RenderSurfaceBase* MakeEngineDepthSurfaceMTL(RenderSurfaceBase* existing, const std::shared_ptr<host::metal::Texture>& depthTexture,
+                                                 const std::shared_ptr<host::metal::Texture>&,
+                                                 const DisplaySurfaceDescription& description) override
+    {
+        MetalDisplaySurface* surface = Reuse(existing, description, false);
+        surface->texture = depthTexture;
+        return surface;
+    }
+
+    void DestroyEngineSurface(RenderSurfaceBase* surface) override
+    {
+        if (AsMetalDisplaySurface(surface) != nullptr)
+            DeleteMetalDisplaySurface(surface);
+        else
+            GlesDisplaySurfaceServices::DestroyEngineSurface(surface);
+    }
+
+private:
+    static std::shared_ptr<host::metal::Texture> AcquireDrawable(void* provider)
+    {
+        return MetalAcquireDrawable(static_cast<OrvanDisplaySurfaceMTL*>(provider));
+    }
+
+    static MetalDisplaySurface* Reuse(RenderSurfaceBase* existing, const DisplaySurfaceDescription& description, bool color)
+    {
+        MetalDisplaySurface* surface = AsMetalDisplaySurface(existing);
+        if (surface == nullptr)
+            surface = NewMetalDisplaySurface();
+        surface->width = surface->scaledWidth = static_cast<uint16_t>(description.width);
+        surface->height = surface->scaledHeight = static_cast<uint16_t>(description.height);
+        surface->depth = static_cast<uint16_t>(description.depth);
+        surface->samples = static_cast<uint8_t>(description.sampleCount);
+        surface->dim = 2;
+        surface->colorSurface = color ? 1 : 0;
+        surface->backBuffer = static_cast<uint8_t>(description.backBuffer);
+        return surface;
+    }
+};
+
+MetalOSVersion ShellOSVersion()
+{
+    MetalOSVersion version;
+    if (host::uikit::Application* application = host::uikit::Application::Shared())
+        std::sscanf(application->CurrentDevice().SystemVersion().c_str(), "%d.%d.%d", &version.major, &version.minor,
+                    &version.patch);
+    return version;
+}
+
+// The Metal device's view of the shell: the framework it selected, the main display and its present.
+void InstallMetalPlatform()
+{
+    MetalPlatformHooks& hooks = GetMetalPlatformHooks();
+    hooks.metalBundle = ShellMetalBundle;
+    hooks.platformDevice = ShellMetalDevice;
+    hooks.initMainDisplayRendering = ShellInitMainDisplayRendering;
+    hooks.installShims = [] { MetalPatchHeapDescriptor(&host::metal::SharedHeapDescriptorClass()); };
+    hooks.osVersion = ShellOSVersion;
+    hooks.mainDisplayCommandQueue = ShellMainDisplayCommandQueue;
+    hooks.mainDisplayColorSurface = ShellMainDisplayColorSurface;
+    hooks.mainDisplayDepthSurface = ShellMainDisplayDepthSurface;
+    hooks.presentFrame = ShellPresentFrame;
+    hooks.endFrameRendering = ShellEndMainDisplayFrame;
+    hooks.startFrameRendering = ShellStartFrameRendering;
+    static PlayerDisplayServices services;
+    SetDisplaySurfaceServices(&services);
+    InstallGfxDeviceMetalFactory();
+}
 
 void BindMainDisplayTargets()
 {
@@ -88,6 +191,9 @@ void DrainGpuWork()
 {
     if (GfxDeviceGLES* device = BackendDeviceGLES())
         device->DrainGpuWork();
+    // Through the engine's device, so a threaded Metal device's worker has finished too.
+    else if (GetGfxDeviceMetal() != nullptr && IsGfxDeviceCreated())
+        GetGfxDeviceInstance().DrainGpuWork();
 }
 }
 
@@ -97,6 +203,7 @@ int PlayerEntry(int argc, char** argv)
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     InstallGlesDisplayServices();
+    InstallMetalPlatform();
     // Client threading modes put the threaded device in front of a threadable back end.
     InstallGfxDeviceClientFactory();
     // Render nodes draw with the materials' shared data.
@@ -135,6 +242,8 @@ int PlayerEntry(int argc, char** argv)
     backEnd.setGlesBackBuffer = GlesSetBackBufferSurfaces;
     backEnd.glesHasExtension = GlesDeviceHasExtension;
     backEnd.forgetGlTexture = GlesForgetTexture;
+    // The bridge has adopted and bound the new surfaces; the device opens its next pass on them.
+    backEnd.metalSetBackBuffer = [] {};
     InstallPlayerBridgeEngine(backEnd, ShellFrameRateChanged);
     SetDisplayPixelSizeQuery(DisplayPixelSize);
     // The scripts' displays are the shell's screens.

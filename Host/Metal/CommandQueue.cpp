@@ -53,6 +53,7 @@ void CommandBuffer::PresentDrawable(std::shared_ptr<Drawable> drawable)
     if (!drawable || !CheckOpen("presentDrawable"))
         return;
     Record("present D" + std::to_string(drawable->Id()) + " on B" + std::to_string(m_Id));
+    drawable->MarkPresenting();
     std::lock_guard lock(m_Mutex);
     m_Drawables.push_back(std::move(drawable));
 }
@@ -198,6 +199,8 @@ void CommandBuffer::Execute()
         std::lock_guard lock(m_Mutex);
         m_Status = CommandBufferStatus::Completed;
     }
+    if (std::shared_ptr<Device> device = m_Device.lock(); device && device->LogsCompletions())
+        device->Record("complete B" + std::to_string(m_Id));
     retained.clear();
     for (Handler& handler : handlers)
         handler(*this);

@@ -115,13 +115,39 @@ int Device::WaitingCommandBufferCount() const
     return static_cast<int>(m_Waiting.size());
 }
 
+void Device::SetLogCompletions(bool log)
+{
+    std::lock_guard lock(m_Mutex);
+    m_LogCompletions = log;
+}
+
+bool Device::LogsCompletions() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_LogCompletions;
+}
+
+void Device::SetInlineExecution(bool inlineExecution)
+{
+    std::lock_guard lock(m_Mutex);
+    m_InlineExecution = inlineExecution;
+}
+
 void Device::Schedule(std::shared_ptr<CommandBuffer> buffer)
 {
     {
-        std::lock_guard lock(m_Mutex);
+        std::unique_lock lock(m_Mutex);
         if (m_ManualCompletion)
         {
             m_Waiting.push_back(std::move(buffer));
+            return;
+        }
+        if (m_InlineExecution)
+        {
+            lock.unlock();
+            // Work committed earlier to the timeline runs first.
+            m_Timeline.WaitUntilIdle();
+            buffer->Execute();
             return;
         }
     }

@@ -71,6 +71,9 @@ public:
     // Logs the label of a buffer or heap, as a labelled capture would show it.
     void RecordLabel(const std::string& object, const std::string& label);
 
+    // Inline, committed command buffers run at once on the committing thread (their completion
+    // handlers too), so a run gives the same sequence every time; otherwise on the GPU timeline.
+    void SetInlineExecution(bool inlineExecution);
     // With manual completion committed command buffers wait until the caller completes them.
     void SetManualCompletion(bool manual);
     bool ManualCompletion() const;
@@ -89,6 +92,10 @@ public:
     std::shared_ptr<Texture> NewUnloggedTexture(const TextureDescriptor& descriptor);
 
     std::vector<std::string> CommandLog() const;
+    // Also log "complete B<n>" when a command buffer has run (off by default: completions come
+    // from the GPU timeline, so only inline or waited-for runs place them exactly).
+    void SetLogCompletions(bool log);
+    bool LogsCompletions() const;
     void ClearCommandLog();
     std::vector<std::string> ValidationErrors() const;
     void Record(std::string line);
@@ -113,6 +120,8 @@ private:
     std::vector<std::string> m_ValidationErrors;
     uint32_t m_NextId = 1;
     bool m_ManualCompletion = false;
+    bool m_InlineExecution = false;
+    bool m_LogCompletions = false;
     std::vector<std::shared_ptr<CommandBuffer>> m_Waiting;
     GpuTimeline m_Timeline;
 };

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "Host/Darwin/Frameworks.h"
+#include "Host/Metal/MetalLayer.h"
+#include "Host/QuartzCore/Layer.h"
 
 namespace host::metal
 {
@@ -11,6 +13,12 @@ namespace
 {
 std::mutex gMutex;
 std::shared_ptr<Device> gDefaultDevice;
+
+std::shared_ptr<quartzcore::Layer> MakeMetalLayer()
+{
+    return std::make_shared<MetalLayer>();
+}
+const quartzcore::LayerClass kMetalLayerClass{&MakeMetalLayer};
 
 // The symbol's body: the device the caller receives as an opaque pointer.
 void* CreateSystemDefaultDevice()
@@ -65,8 +73,12 @@ void EnableMetal(bool enabled, DeviceProfile profile)
     if (!enabled)
     {
         darwin::HostFrameworks().Disable(kMetalFrameworkPath);
+        darwin::HostFrameworks().Disable(kQuartzCoreFrameworkPath);
         return;
     }
+    darwin::FrameworkTable quartzCore;
+    quartzCore.classes[kMetalLayerClassName] = &kMetalLayerClass;
+    darwin::HostFrameworks().Enable(kQuartzCoreFrameworkPath, std::move(quartzCore));
     darwin::FrameworkTable table;
     table.symbols[kCreateSystemDefaultDeviceSymbol] = reinterpret_cast<void*>(&CreateSystemDefaultDevice);
     for (const DescriptorClass& descriptorClass : DescriptorClasses())
@@ -75,6 +87,18 @@ void EnableMetal(bool enabled, DeviceProfile profile)
     if (std::ranges::find(missing, kHeapDescriptorClassName) == missing.end())
         table.classes[kHeapDescriptorClassName] = &SharedHeapDescriptorClass();
     darwin::HostFrameworks().Enable(kMetalFrameworkPath, std::move(table));
+}
+
+void SetMetalInlineExecution(bool inlineExecution)
+{
+    if (std::shared_ptr<Device> device = SystemDefaultDevice())
+        device->SetInlineExecution(inlineExecution);
+}
+
+void SetMetalLogCompletions(bool log)
+{
+    if (std::shared_ptr<Device> device = SystemDefaultDevice())
+        device->SetLogCompletions(log);
 }
 
 std::shared_ptr<Device> SystemDefaultDevice()

@@ -13,6 +13,9 @@ namespace host::metal
 inline constexpr const char* kMetalFrameworkPath = "/System/Library/Frameworks/Metal.framework";
 inline constexpr const char* kCreateSystemDefaultDeviceSymbol = "MTLCreateSystemDefaultDevice";
 inline constexpr const char* kHeapDescriptorClassName = "MTLHeapDescriptor";
+// The Metal layer's class lives in QuartzCore, which is present with it.
+inline constexpr const char* kQuartzCoreFrameworkPath = "/System/Library/Frameworks/QuartzCore.framework";
+inline constexpr const char* kMetalLayerClassName = "CAMetalLayer";
 
 // What the heap-descriptor class answers about its properties, and the methods added to it.
 struct HeapDescriptorClass
@@ -35,8 +38,13 @@ struct DescriptorClass
 // The descriptor classes the framework offers (a profile may leave some out).
 const std::vector<DescriptorClass>& DescriptorClasses();
 
-// Makes the framework present with a new system default device of `profile`, or absent.
+// Makes the framework present with a new system default device of `profile`, or absent; QuartzCore
+// (with the Metal layer's class) comes and goes with it.
 void EnableMetal(bool enabled, DeviceProfile profile = {});
+// Whether the system default device runs committed work inline (see Device::SetInlineExecution).
+void SetMetalInlineExecution(bool inlineExecution);
+// Whether the system default device logs command-buffer completions.
+void SetMetalLogCompletions(bool log);
 // Null while the framework is absent.
 std::shared_ptr<Device> SystemDefaultDevice();
 HeapDescriptorClass& SharedHeapDescriptorClass();

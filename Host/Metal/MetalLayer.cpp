@@ -1,6 +1,8 @@
 #include "Host/Metal/MetalLayer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,13 +16,18 @@ namespace host::metal
 struct DrawablePool
 {
     std::mutex mutex;
+    std::condition_variable released;
     std::shared_ptr<Texture> textures[MetalLayer::kDrawableCount];
     bool inUse[MetalLayer::kDrawableCount] = {};
+    // Handed to a command buffer to be shown: comes back once the buffer has run.
+    bool presenting[MetalLayer::kDrawableCount] = {};
     int withheld = 0;
 };
 
 namespace
 {
+constexpr std::chrono::seconds kDrawableWait{1};
+
 uint32_t ScaledSide(double points, double scale)
 {
     const double pixels = std::round(points * scale);
@@ -45,8 +52,21 @@ Drawable::~Drawable()
 {
     if (std::shared_ptr<DrawablePool> pool = m_Pool.lock())
     {
+        {
+            std::lock_guard lock(pool->mutex);
+            pool->inUse[m_Slot] = false;
+            pool->presenting[m_Slot] = false;
+        }
+        pool->released.notify_all();
+    }
+}
+
+void Drawable::MarkPresenting()
+{
+    if (std::shared_ptr<DrawablePool> pool = m_Pool.lock())
+    {
         std::lock_guard lock(pool->mutex);
-        pool->inUse[m_Slot] = false;
+        pool->presenting[m_Slot] = true;
     }
 }
 
@@ -127,12 +147,18 @@ std::shared_ptr<Drawable> MetalLayer::NextDrawable()
     const uint32_t height = DrawableHeight();
     std::unique_lock lock(m_Pool->mutex);
     int slot = -1;
-    if (m_Pool->withheld > 0)
-        --m_Pool->withheld;
-    else if (m_Device && width > 0 && height > 0)
+    auto findFree = [&] {
         for (int i = 0; i < kDrawableCount && slot < 0; ++i)
             if (!m_Pool->inUse[i])
                 slot = i;
+        return slot >= 0;
+    };
+    auto presenting = [&] { return std::find(std::begin(m_Pool->presenting), std::end(m_Pool->presenting), true) != std::end(m_Pool->presenting); };
+    if (m_Pool->withheld > 0)
+        --m_Pool->withheld;
+    else if (m_Device && width > 0 && height > 0 && !findFree() && presenting())
+        // As the system does, wait a while for a drawable still on its way to the display.
+        m_Pool->released.wait_for(lock, kDrawableWait, [&] { return findFree() || !presenting(); });
     if (slot < 0)
     {
         lock.unlock();

@@ -30,6 +30,8 @@ public:
     // Puts the texture on the display: counts a presented frame there and hands the pixels to
     // the frame sink when someone wants them. Runs on the GPU timeline.
     void Show();
+    // A command buffer will show it: a layer out of drawables waits for it to come back.
+    void MarkPresenting();
 
 private:
     friend class MetalLayer;
@@ -69,7 +71,8 @@ public:
     // What callers synchronise on when they change state shared with the renderer.
     std::mutex& LockObject() { return m_Lock; }
 
-    // Null without a device or size, or when all three drawables are in use.
+    // Null without a device or size, or when all three drawables are in use; while one of them is
+    // on its way to the display, waits up to a second for it first.
     std::shared_ptr<Drawable> NextDrawable();
     // The next `count` requests give null, as when the system has no drawable to give.
     void WithholdDrawables(int count);

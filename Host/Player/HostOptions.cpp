@@ -161,6 +161,7 @@ const std::map<std::string, Option>& Options()
               return {};
           }}},
         {"--host-gamekit", {true, PathSetter("--host-gamekit", "a file", &HostOptions::gamekit)}},
+        {"--host-metal-log", {true, PathSetter("--host-metal-log", "a file", &HostOptions::metalLog)}},
         {"--host-audio",
          {true,
           [](HostOptions& o, const std::string& v) -> std::string {
@@ -257,6 +258,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-gpu", {"auto|gles3|gles2|metal|none", "the graphics the device offers"}},
         {"--host-home", {"FOLDER", "the app's home folder (Documents, Library, tmp)"}},
         {"--host-input", {"FILE", "plays touches, keys, text and app events from a JSON-lines script"}},
+        {"--host-metal-log", {"FILE", "writes the Metal layer's command log, one line per operation, to FILE at exit"}},
         {"--host-net", {"offline|canned:FILE|live", "the network: every request fails (default), answers come from FILE, or requests go out"}},
         {"--host-net-idle-timeout", {"SECONDS", "a transfer that moves no byte for SECONDS fails as timed out (default 60)"}},
         {"--host-pace", {"fixed|realtime", "frames run back to back (fixed, default) or at the display's pace"}},

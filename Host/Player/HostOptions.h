@@ -61,6 +61,7 @@ struct HostOptions
     foundation::AssertionMode assertions = foundation::AssertionMode::Report;
     gles::ExtensionSet glExtensions = gles::ExtensionSet::Mesa;
     bool glCheckThread = false;
+    std::optional<std::filesystem::path> metalLog;    // where the Metal layer's command log goes at exit
     std::optional<std::filesystem::path> audioWaveFile;    // absent: the silent output
     bool audioDevice = false;                              // the desktop's sound device
     // A desktop window shows the frames and takes the input. Unless given, a windowed run plays

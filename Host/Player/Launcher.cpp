@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 #include "Host/CoreMotion/MotionManager.h"
@@ -17,6 +18,7 @@
 #include "Host/Input/InputRecorder.h"
 #include "Host/Input/InputScript.h"
 #include "Host/Input/ScriptedInput.h"
+#include "Host/Metal/Device.h"
 #include "Host/Metal/MetalFramework.h"
 #include "Host/Network/CannedFile.h"
 #include "Host/Network/UrlConnection.h"
@@ -30,6 +32,26 @@ namespace host::player
 namespace
 {
 HostOptions gOptions;
+
+// The Metal layer's command log, once every committed command buffer has run; without a Metal
+// device the file is empty. False (with a message) when it cannot be written.
+bool WriteMetalLog(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    if (std::shared_ptr<metal::Device> device = metal::SystemDefaultDevice())
+    {
+        device->WaitUntilIdle();
+        lines = device->CommandLog();
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines)
+        file << line << '\n';
+    file.flush();
+    if (file)
+        return true;
+    foundation::Log("Cannot write the Metal command log to %s", path.string().c_str());
+    return false;
+}
 
 int Refuse(const std::string& message)
 {
@@ -205,6 +227,9 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     gles::ConfigureHostGpu(options.gpu);
     // Only "--host-gpu metal" offers the Metal framework, so selection falls through to ES otherwise.
     metal::EnableMetal(options.gpu == gles::HostGpu::Metal);
+    // On the virtual clock frames must come out the same every run, so the GPU runs in step.
+    metal::SetMetalInlineExecution(options.clock == darwin::ClockMode::Virtual);
+    metal::SetMetalLogCompletions(options.metalLog.has_value());
     gles::ConfigureExtensionSet(options.glExtensions);
     gles::ConfigureThreadCheck(options.glCheckThread);
     darwin::HostClock().Reset(options.clock);
@@ -264,6 +289,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
         hostWindow.reset();
     }
     framesink::HostFrameSink().Finish();
+    if (options.metalLog && !WriteMetalLog(*options.metalLog) && status == 0)
+        status = 1;
     if (capture)
     {
         framesink::HostFrameSink().RemoveConsumer(capture.get());

@@ -452,8 +452,10 @@ uint32_t PlayerBridgeEngine::GetSurfacePackedSize(RenderSurfaceBase* surface)
 
 void PlayerBridgeEngine::MetalSetBackBuffer()
 {
-    // Only reached with a Metal device, which this player's device creation never makes.
-    PrintConsole("This player has no Metal back end to take the back buffer\n");
+    if (m_BackEnd.metalSetBackBuffer != nullptr)
+        m_BackEnd.metalSetBackBuffer();
+    else
+        PrintConsole("This player has no Metal back end to take the back buffer\n");
 }
 
 bool PlayerBridgeEngine::GLESHasExtension(const char* name)

@@ -30,6 +30,8 @@ struct PlayerBridgeBackEndCalls
     bool (*glesHasExtension)(const char* name) = nullptr;
     // Unbinds a texture name from every texture unit of the back end's state cache.
     void (*forgetGlTexture)(uint32_t texture) = nullptr;
+    // Tells the Metal device that the main display's back-buffer surfaces changed.
+    void (*metalSetBackBuffer)() = nullptr;
 };
 
 class PlayerBridgeEngine final : public BridgeEngine

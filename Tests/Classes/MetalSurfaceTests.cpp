@@ -52,10 +52,10 @@ class MetalSurfaceTest : public ShellTest
 protected:
     void SetUp() override
     {
-        host::metal::DeviceProfile profile;
-        profile.name = "Test GPU";
-        profile.textureSampleCounts = {1, 2, 4};
-        host::metal::EnableMetal(true, profile);
+        host::metal::DeviceProfile metalProfile;
+        metalProfile.name = "Test GPU";
+        metalProfile.textureSampleCounts = {1, 2, 4};
+        host::metal::EnableMetal(true, metalProfile);
         device = host::metal::SystemDefaultDevice();
         ShellResetRenderingSelection();
         SetDeviceFactsSource(GamutFacts(false));

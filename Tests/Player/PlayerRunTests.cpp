@@ -904,6 +904,86 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
     }
 }
 
+// Stage camera-sprite on the Metal layer. The device reports its capabilities; each of the five frames is one
+// command buffer whose pass clears the drawable to the camera's colour, presents it and completes, and each
+// frame's PNG shows that colour. A second run writes the same command log, and behind the threaded client
+// the frames come out as they do directly (the threaded run goes one frame further before the host sees the
+// fifth present).
+TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
+{
+    const std::filesystem::path app = folder / "metal";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", app.string()}, folder / "metal-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    auto play = [&](const std::string& name, const std::vector<std::string>& extra, ProgramRun& run) {
+        const std::filesystem::path log = folder / (name + "-metal.log");
+        std::vector<std::string> arguments{app.string(), "--host-gpu", "metal", "--host-frames", "5", "--host-metal-log", log.string(),
+            "--host-capture", (folder / (name + "-frames")).string(), "--host-capture-frames", "all"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        run = RunProgram(ORVAN_PLAYER_PATH, arguments, folder / (name + "-run.log"));
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(log));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    // The command log up to the completion of the fifth presented command buffer.
+    auto fiveFrames = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> presentedBuffers;
+        const std::regex present(R"(^present D\d+ on (B\d+)$)");
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            std::smatch match;
+            if (std::regex_match(lines[i], match, present))
+                presentedBuffers.push_back(match[1]);
+            if (presentedBuffers.size() == 5 && lines[i] == "complete " + presentedBuffers[4])
+                return std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        }
+        return std::vector<std::string>{};
+    };
+
+    ProgramRun direct;
+    const std::vector<std::string> directLog = play("direct", {"-force-gfx-direct"}, direct);
+    ASSERT_EQ(direct.status, 0) << direct.output;
+    EXPECT_NE(direct.output.find("Initializing Metal device caps: Host Metal Device\n"), std::string::npos) << direct.output;
+    EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do clears|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
+        << direct.output;
+    EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex("^present ")).size(), 5u);
+    const std::vector<std::string> frames = fiveFrames(directLog);
+    ASSERT_FALSE(frames.empty()) << ReadFile(folder / "direct-metal.log");
+    // Every presented buffer has a pass that clears the drawable it presents, and completes.
+    for (const std::string& line : frames)
+    {
+        std::smatch match;
+        if (!std::regex_match(line, match, std::regex(R"(^present (D\d+) on (B\d+)$)")))
+            continue;
+        const std::string drawable = match[1].str();
+        const std::string buffer = match[2].str();
+        const auto acquired = std::find_if(frames.begin(), frames.end(), [&](const std::string& l) { return l.rfind("drawable " + drawable + " ", 0) == 0; });
+        ASSERT_NE(acquired, frames.end()) << line;
+        const std::string texture = acquired->substr(acquired->rfind(' ') + 1);
+        EXPECT_NE(std::find_if(frames.begin(), frames.end(), [&](const std::string& l) {
+            return l.rfind("render encoder ", 0) == 0 && l.find(" on " + buffer + " color0 " + texture + " load 2 store 1 clear ") != std::string::npos;
+        }), frames.end()) << line;
+        EXPECT_NE(std::find(frames.begin(), frames.end(), "complete " + buffer), frames.end()) << line;
+    }
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        const RgbaImage image = ReadPng(folder / "direct-frames" / ("frame-00000" + std::to_string(frame) + ".png"));
+        ASSERT_FALSE(image.pixels.empty()) << frame;
+        EXPECT_EQ(image.At(image.width / 2, image.height / 2), (std::vector<int>{64, 128, 191, 255})) << frame;
+    }
+
+    ProgramRun again;
+    EXPECT_EQ(play("again", {"-force-gfx-direct"}, again), directLog);
+    EXPECT_EQ(again.status, 0) << again.output;
+
+    ProgramRun threaded;
+    const std::vector<std::string> threadedLog = play("threaded", {}, threaded);
+    ASSERT_EQ(threaded.status, 0) << threaded.output;
+    EXPECT_NE(threaded.output.find("GfxDevice: creating device client; threaded=1\n"), std::string::npos) << threaded.output;
+    EXPECT_EQ(fiveFrames(threadedLog), frames);
+}
+
 // Stage effects: a grid of cells, each a sprite drawn through one sprite effect and that effect's own shader. One
 // run on GLES 3 captures frames 10 and 40, a short one on GLES 2 its last frame. Every fixed cell draws a flat
 // sprite, so all of its inside holds the one colour its shader computes from the effect's writes (within 2 of

@@ -30,10 +30,11 @@ const int kBootManagerSlots[11] = {kPlayerSettingsIndex, kInputManagerIndex, kTa
 
 namespace
 {
-// Deliberately Linux-friendly: the build lists OpenGL ES 3 first and OpenGL ES 2 for devices
-// without ES 3.
+// The build lists Metal, then OpenGL ES 3, then OpenGL ES 2 for devices without ES 3; the host
+// offers Metal only when asked, so a default run takes OpenGL ES 3.
 constexpr int32_t kGraphicsAPIOpenGLES3 = 11;
 constexpr int32_t kGraphicsAPIOpenGLES2 = 8;
+constexpr int32_t kGraphicsAPIMetal = 16;
 
 std::vector<uint8_t> BytesOf(const char* text)
 {
@@ -118,6 +119,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             build->SetScenes(scenes);
             build->SetVersion(variation.buildSettingsVersion.c_str());
             dynamic_array<int32_t> apis(kMemDynamicArray);
+            apis.push_back(kGraphicsAPIMetal);
             apis.push_back(kGraphicsAPIOpenGLES3);
             apis.push_back(kGraphicsAPIOpenGLES2);
             build->SetGraphicsAPIs(apis);

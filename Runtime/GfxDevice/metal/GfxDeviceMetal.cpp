@@ -6,10 +6,12 @@
 #include "Host/Darwin/Frameworks.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Device.h"
+#include "Host/Metal/Encoders.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
+#include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
 #include "Runtime/GfxDevice/metal/MetalUnsupported.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -20,6 +22,7 @@ namespace
 {
 constexpr size_t kDeviceAlignment = 64;
 constexpr uint32_t kTessellationHeapSize = 67108864;
+constexpr uint32_t kClearColor = 1;
 
 std::atomic<GfxDeviceMetal*> gDevice{nullptr};
 
@@ -223,9 +226,30 @@ RenderSurfaceBase* GfxDeviceMetal::QueryActiveDepthSurface() { return m_State.ta
 int GfxDeviceMetal::QueryActiveColorCount() { return m_State.targets.colorCount; }
 size_t GfxDeviceMetal::QuerySurfaceRecordSize(bool) { return sizeof(RenderSurfaceBase); }
 
+// A colour clear of a display's back buffer before anything was drawn becomes the load action of
+// the frame's pass on it; other clears are not done on Metal yet.
+void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float, uint32_t)
+{
+    MetalDisplaySurface* target = m_State.targets.colorCount > 0 ? AsMetalDisplaySurface(m_State.targets.color[0]) : nullptr;
+    if (target == nullptr || m_State.renderEncoder || (clearFlags & kClearColor) == 0)
+    {
+        ReportMetalUnsupported(kMetalSlotClear);
+        return;
+    }
+    host::metal::RenderPassDescriptor pass;
+    host::metal::ColorAttachment& attachment = pass.colorAttachments[0];
+    attachment.texture = target->RenderTexture();
+    // Without a drawable this frame has nothing to show.
+    if (!attachment.texture)
+        return;
+    attachment.loadAction = host::metal::kLoadActionClear;
+    attachment.storeAction = host::metal::kStoreActionStore;
+    attachment.clearColor = {color.r, color.g, color.b, color.a};
+    BeginRenderEncoder(pass);
+}
+
 // --- Slots Metal cannot serve yet ---
 
-void GfxDeviceMetal::ClearTargets(uint32_t, const ColorRGBAf&, float, uint32_t) { ReportMetalUnsupported(kMetalSlotClear); }
 void GfxDeviceMetal::BindStageTextures(int, int, const GfxTextureBinding*) { ReportMetalUnsupported(kMetalSlotTextureBinding); }
 void GfxDeviceMetal::ApplySamplerSettings(TextureID, const GfxSamplerDesc&) { ReportMetalUnsupported(kMetalSlotSamplers); }
 void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }

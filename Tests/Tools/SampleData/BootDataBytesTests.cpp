@@ -119,7 +119,8 @@ TEST_F(BootDataBytesTest, TheBuildSettingsListOneSceneAndTheEngineVersion)
     PutWord(expected, 0); // authentication token
     PutWord(expected, 0); // runtime class hashes
     PutWord(expected, 0); // script hashes
-    PutWord(expected, 2); // graphics APIs: OpenGL ES 3, then OpenGL ES 2
+    PutWord(expected, 3); // graphics APIs: Metal, OpenGL ES 3, then OpenGL ES 2
+    PutWord(expected, 16);
     PutWord(expected, 11);
     PutWord(expected, 8);
     EXPECT_EQ(ObjectBytes("globalgamemanagers", kBuildSettingsIndex + 1), expected);

@@ -131,9 +131,10 @@ TEST_F(BootDataReadTest, EveryManagerAndTheEmptyPreloadListLoadAsTheStartUpLoads
     EXPECT_STREQ(build.GetScenes()[0].c_str(), "Assets/Scenes/Boot.scene");
     EXPECT_STREQ(build.GetVersion().c_str(), kEngineVersionText);
     EXPECT_TRUE(build.IsCompatible());
-    ASSERT_EQ(build.GetGraphicsAPIs().size(), 2u);
-    EXPECT_EQ(build.GetGraphicsAPIs()[0], 11);
-    EXPECT_EQ(build.GetGraphicsAPIs()[1], 8);
+    ASSERT_EQ(build.GetGraphicsAPIs().size(), 3u);
+    EXPECT_EQ(build.GetGraphicsAPIs()[0], 16);
+    EXPECT_EQ(build.GetGraphicsAPIs()[1], 11);
+    EXPECT_EQ(build.GetGraphicsAPIs()[2], 8);
     EXPECT_FALSE(static_cast<PlayerSettings*>(GetGlobalManager(kPlayerSettingsIndex))->GetSplashSettings().showOrvanSplashScreen);
     const TimeManager& time = *static_cast<TimeManager*>(GetGlobalManager(kTimeManagerIndex));
     EXPECT_EQ(time.GetFixedDeltaTime(), 0.02f);
