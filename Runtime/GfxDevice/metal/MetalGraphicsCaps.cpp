@@ -103,24 +103,20 @@ void RebuildFormatUsage(GraphicsCaps& caps, uint32_t baseUsage, const bool (&tex
 {
     for (uint32_t& usage : caps.formatUsage)
         usage = baseUsage | 0x112;
-    for (int format = 0; format < 66; ++format)
-    {
-        if (!textureFormats[format])
-            continue;
-        OrInto(caps, GetGraphicsFormatForTextureFormat(format, false), kUsageSampleBit);
-        const GraphicsFormat srgb = GetGraphicsFormatForTextureFormat(format, true);
-        if (srgb != GetGraphicsFormatForTextureFormat(format, false))
-            OrInto(caps, srgb, kUsageSampleBit);
-    }
-    for (int format = 0; format < 29; ++format)
-    {
-        if (!renderTextureFormats[format])
-            continue;
-        OrInto(caps, GetGraphicsFormatForRenderTextureFormat(format, false), kUsageRenderBit);
-        const GraphicsFormat srgb = GetGraphicsFormatForRenderTextureFormat(format, true);
-        if (srgb != GetGraphicsFormatForRenderTextureFormat(format, false))
-            OrInto(caps, srgb, kUsageRenderBit);
-    }
+    // Both the linear format and, where there is one, the sRGB format of each listed number.
+    auto addListed = [&](const bool* listed, int count, GraphicsFormat (*formatOf)(int32_t, bool), uint32_t bit) {
+        for (int number = 0; number < count; ++number)
+        {
+            if (!listed[number])
+                continue;
+            const GraphicsFormat linear = formatOf(number, false);
+            OrInto(caps, linear, bit);
+            if (const GraphicsFormat srgb = formatOf(number, true); srgb != linear)
+                OrInto(caps, srgb, bit);
+        }
+    };
+    addListed(textureFormats, 66, &GetGraphicsFormatForTextureFormat, kUsageSampleBit);
+    addListed(renderTextureFormats, 29, &GetGraphicsFormatForRenderTextureFormat, kUsageRenderBit);
 }
 
 void InitMetalGraphicsCaps(GraphicsCaps& caps, const host::metal::Device& device, const MetalCapsInputs& inputs)
