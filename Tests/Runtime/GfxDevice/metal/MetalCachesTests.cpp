@@ -77,28 +77,31 @@ TEST(GfxDoubleCacheTest, ReadersFindEveryEarlierKeyWhileAWriterAddsAndErases)
     std::vector<int> values(2000);
     for (int i = 0; i < 100; ++i)
         cache.Get(MakeKey(i), [&](const Key&) { return &values[i]; });
-    std::atomic<bool> done{false};
     std::atomic<int> misses{0};
-    std::vector<std::thread> readers;
-    for (int t = 0; t < 2; ++t)
-        readers.emplace_back([&] {
-            while (!done.load(std::memory_order_acquire))
-                for (int i = 0; i < 100; ++i)
-                    if (cache.Find(MakeKey(i)) != &values[i])
-                        misses.fetch_add(1);
-        });
-    for (int i = 100; i < 2000; ++i)
+    // Each round is one frame: readers probe while the writer adds and erases, and the frame ends
+    // once no reader is inside a table any more, as the engine's frame end comes after its jobs.
+    for (int round = 0; round < 5; ++round)
     {
-        cache.Get(MakeKey(i), [&](const Key&) { return &values[i]; });
-        if (i % 3 == 0 && i >= 150)
-            cache.Erase(MakeKey(i - 50));
-        // The frame ends come from the main thread in the engine; readers keep no table across them.
-        if (i % 400 == 0)
-            TriggerEndOfFrameCallbacks();
+        std::atomic<bool> done{false};
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 2; ++t)
+            readers.emplace_back([&] {
+                while (!done.load(std::memory_order_acquire))
+                    for (int i = 0; i < 100; ++i)
+                        if (cache.Find(MakeKey(i)) != &values[i])
+                            misses.fetch_add(1);
+            });
+        for (int i = 100 + round * 380; i < 100 + (round + 1) * 380; ++i)
+        {
+            cache.Get(MakeKey(i), [&](const Key&) { return &values[i]; });
+            if (i % 3 == 0 && i >= 150)
+                cache.Erase(MakeKey(i - 50));
+        }
+        done.store(true, std::memory_order_release);
+        for (std::thread& reader : readers)
+            reader.join();
+        TriggerEndOfFrameCallbacks();
     }
-    done.store(true, std::memory_order_release);
-    for (std::thread& reader : readers)
-        reader.join();
     EXPECT_EQ(misses.load(), 0);
     EXPECT_EQ(cache.Find(MakeKey(1999)), &values[1999]);
     EXPECT_EQ(cache.Find(MakeKey(1998 - 50)), nullptr);
