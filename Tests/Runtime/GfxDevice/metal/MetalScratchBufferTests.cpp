@@ -128,6 +128,29 @@ TEST_F(MetalScratchBufferTest, AFullPoolGivesItsOldestChunkANewBuffer)
     EXPECT_EQ(scratch.PoolSize(), 1u);
 }
 
+TEST_F(MetalScratchBufferTest, BelowItsTargetSizeThePoolGrowsInsteadOfReusing)
+{
+    MetalScratchBuffer scratch(0, 1024, 16, 4, environment);
+    // Two chunk switches a frame: the target pool size becomes 3 x 2 = 6.
+    NextFrame(scratch);
+    scratch.Allocate(600, nullptr, 16);
+    scratch.Allocate(600, nullptr, 16);
+    NextFrame(scratch);
+    ASSERT_EQ(scratch.TargetPoolSize(), 6);
+    clock.PublishCompleted(1000);
+    std::vector<std::shared_ptr<host::metal::Buffer>> seen;
+    ScratchAllocation allocation;
+    for (int i = 0; i < 3; ++i)
+    {
+        scratch.Allocate(600, &allocation, 16);
+        seen.push_back(allocation.buffer);
+    }
+    // Every chunk is done, but with at most 4 pooled the pool grows: three new buffers.
+    EXPECT_EQ(Labels().size(), 5u);
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+}
+
 TEST_F(MetalScratchBufferTest, HeapScratchTakesChunksFromAVolatileHeapAndMakesThemAliasable)
 {
     struct Case
