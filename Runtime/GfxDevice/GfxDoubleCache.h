@@ -73,28 +73,13 @@ public:
     {
         if (Value* found = Find(key))
             return found;
-        if (IsReservedKey(key))
-            return nullptr;
-        Mutex::AutoLock lock(m_Mutex);
-        Table* table = m_Table.load(std::memory_order_acquire);
-        if (const Bucket* bucket = Probe(*table, key))
-            return bucket->value;
-        Value* value = create(key);
-        Publish(CopyWith(*table, &key, value, nullptr));
-        return value;
+        return FindOrAdd(key, create);
     }
 
     // Adds the pair unless the key is present; returns the stored value either way.
     Value* Insert(const Key& key, Value* value)
     {
-        if (IsReservedKey(key))
-            return nullptr;
-        Mutex::AutoLock lock(m_Mutex);
-        Table* table = m_Table.load(std::memory_order_acquire);
-        if (const Bucket* bucket = Probe(*table, key))
-            return bucket->value;
-        Publish(CopyWith(*table, &key, value, nullptr));
-        return value;
+        return FindOrAdd(key, [value](const Key&) { return value; });
     }
 
     // Drops the key (the value stays its owner's); the table may shrink.
@@ -251,6 +236,21 @@ private:
         if (added != nullptr)
             Place(*copy, *added, value);
         return copy;
+    }
+
+    // Under the mutex: the key's value, or make(key) stored in a new table.
+    template<typename Make>
+    Value* FindOrAdd(const Key& key, Make&& make)
+    {
+        if (IsReservedKey(key))
+            return nullptr;
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_acquire);
+        if (const Bucket* bucket = Probe(*table, key))
+            return bucket->value;
+        Value* value = make(key);
+        Publish(CopyWith(*table, &key, value, nullptr));
+        return value;
     }
 
     // Under the mutex: makes `table` current and retires the previous one.
