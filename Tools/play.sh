@@ -9,13 +9,35 @@
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
 # With a display (DISPLAY or WAYLAND_DISPLAY set) and without --headless, the player opens its window
 # (--host-window) and runs until it is closed; stage level then waits for a person to play it, with no script.
+# --help lists these options and the player's. It ends by saying how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source Tools/build-env.sh
+started=$SECONDS
 
-bash Tools/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target orvan-player orvan-sample-data
+# ORVAN_PLAYER names a player already built (the README check's): then nothing is installed or built.
+player=${ORVAN_PLAYER:-build/dev/Player/orvan-player}
+if [ -z "${ORVAN_PLAYER:-}" ]; then
+  bash Tools/install-deps.sh
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target orvan-player orvan-sample-data
+fi
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  cat <<'USAGE'
+usage: bash Tools/play.sh [--stage NAME] [stage options] [--headless] [player options]
+
+stage options (for the sample-data tool):
+  --count N     sprites or boxes of stages sprites and physics (1 to 100000, default 1000)
+  --moving      stage sprites moves every sprite each frame
+  --jobs        stages physics and level step their worlds in jobs
+  --plain       stage effects draws its cells as plain sprites, without their effects
+  --headless    no window, even with a display
+
+the player's options:
+USAGE
+  "$player" --help | sed -n '/^engine options:/,$p'
+  exit 0
+fi
 
 stage=camera-sprite
 if [ "${1:-}" = "--stage" ]; then
@@ -38,7 +60,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 rm -rf "$app"
-build/dev/Tools/SampleData/orvan-sample-data "$stage" "$app" "${stage_options[@]}"
+"$(dirname "$player")/../Tools/SampleData/orvan-sample-data" "$stage" "$app" "${stage_options[@]}"
 if [ "$window" -eq 1 ]; then
   case " ${options[*]:-} " in *" --host-window "*) ;; *) options+=(--host-window) ;; esac
   if [ "$stage" = level ]; then
@@ -62,7 +84,7 @@ elif [ ${#options[@]} -eq 0 ]; then
   options=(--host-frames 120 --host-capture out/frames --host-capture-frames every:30)
 fi
 status=0
-build/dev/Player/orvan-player "$app" "${options[@]}" || status=$?
+"$player" "$app" "${options[@]}" || status=$?
 
 echo "== the player ended with status $status"
 capture=""
@@ -77,4 +99,5 @@ if [ -n "$capture" ] && [ -d "$capture" ]; then
 else
   echo "== no frames were captured (add --host-capture DIR)"
 fi
+echo "== took $((SECONDS - started)) s"
 exit "$status"

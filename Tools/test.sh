@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source Tools/build-env.sh
+started=$SECONDS
+trap 'echo "== took $((SECONDS - started)) s"' EXIT
 
 bash Tools/install-deps.sh
 
