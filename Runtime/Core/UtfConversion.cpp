@@ -1,5 +1,7 @@
 #include "Runtime/Core/UtfConversion.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr uint16_t kReplacement = 0xFFFD;
@@ -61,6 +63,25 @@ int Utf8ToUtf16Range(const uint8_t** source, const uint8_t* sourceEnd, uint16_t*
     int result = kUtfConversionOk;
     while (in < sourceEnd)
     {
+        // Runs of ASCII, the common case, go across eight bytes at a time.
+        while (sourceEnd - in >= 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, in, sizeof(word));
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            for (int i = 0; i < 8; ++i)
+                out[i] = in[i];
+            in += 8;
+            out += 8;
+        }
+        if (in == sourceEnd)
+            break;
+        if (*in < 0x80)
+        {
+            *out++ = *in++;
+            continue;
+        }
         const int length = 1 + TrailingBytes(*in);
         // The length test comes before the legality test: a cut-off sequence is incomplete, not illegal.
         if (sourceEnd - in <= length - 1)
