@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Core/UnicodeConversion.h"
+#include "Runtime/Core/UtfConversion.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 UTF16String::UTF16String(MemLabelId label)
@@ -57,7 +57,9 @@ void UTF16String::Assign(const char* utf8, size_t byteCount)
         return;
     m_Data = buffer;
     m_Owns = true;
-    m_Length = static_cast<int32_t>(ConvertUTF8toUTF16(utf8, byteCount, buffer));
+    // Illegal UTF-8 leaves the buffer empty.
+    if (!Utf8ToUtf16(utf8, static_cast<int32_t>(byteCount), buffer, &m_Length))
+        m_Length = 0;
 }
 
 void UTF16String::AssignView(const uint16_t* units, int32_t length)

@@ -1,5 +1,7 @@
 #include "Runtime/Core/UnicodeConversion.h"
 
+#include "Runtime/Core/UtfConversion.h"
+
 namespace
 {
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
@@ -53,39 +55,6 @@ uint32_t DecodeUTF8(const uint8_t* text, size_t count, size_t* index)
         return kReplacementCharacter;
     return codePoint;
 }
-
-void AppendUTF8(uint32_t codePoint, core::string& out)
-{
-    char bytes[4];
-    size_t length;
-    if (codePoint < 0x80)
-    {
-        bytes[0] = static_cast<char>(codePoint);
-        length = 1;
-    }
-    else if (codePoint < 0x800)
-    {
-        bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-        bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        length = 2;
-    }
-    else if (codePoint < 0x10000)
-    {
-        bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        length = 3;
-    }
-    else
-    {
-        bytes[0] = static_cast<char>(0xF0 | (codePoint >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        length = 4;
-    }
-    out.append(bytes, length);
-}
 }
 
 size_t ConvertUTF8toUTF16(const char* utf8, size_t byteCount, uint16_t* out)
@@ -113,18 +82,18 @@ size_t ConvertUTF8toUTF16(const char* utf8, size_t byteCount, uint16_t* out)
 
 void ConvertUTF16toUTF8(const uint16_t* units, size_t count, core::string& out)
 {
-    for (size_t i = 0; i < count; ++i)
+    // Four bytes per unit always suffice; converted in slices so the scratch stays on the stack.
+    constexpr size_t kSlice = 256;
+    char bytes[kSlice * 4];
+    for (size_t done = 0; done < count;)
     {
-        uint32_t codePoint = units[i];
-        if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-        {
-            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            ++i;
-        }
-        else if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
-        {
-            codePoint = kReplacementCharacter;
-        }
-        AppendUTF8(codePoint, out);
+        size_t take = count - done < kSlice ? count - done : kSlice;
+        // A surrogate pair is never split between two slices.
+        if (done + take < count && units[done + take - 1] >= 0xD800 && units[done + take - 1] <= 0xDBFF)
+            --take;
+        int32_t written = 0;
+        Utf16ToUtf8(units + done, static_cast<int32_t>(take), bytes, &written);
+        out.append(bytes, static_cast<size_t>(written));
+        done += take;
     }
 }

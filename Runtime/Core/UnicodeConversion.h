@@ -1,6 +1,8 @@
 #pragma once
-// Conversion between UTF-8 and UTF-16. Malformed input (bad or truncated sequences, lone
-// surrogates, overlong forms) becomes U+FFFD rather than being dropped or misread.
+// Conversion between UTF-8 and UTF-16 for the platform's and the layout's text, which keeps code points
+// from U+10000 as surrogate pairs (UtfConversion.h does not): malformed UTF-8 (bad or truncated
+// sequences, overlong forms) becomes U+FFFD rather than being dropped or misread. UTF-16 goes to UTF-8
+// through Utf16ToUtf8, so a lone surrogate keeps its own three-byte form.
 #include <cstddef>
 #include <cstdint>
 

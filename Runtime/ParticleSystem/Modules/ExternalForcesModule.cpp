@@ -20,7 +20,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
-#include "Runtime/ParticleSystem/ParticleWindZones.h"
+#include "Runtime/Wind/WindManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
@@ -167,7 +167,7 @@ void ExternalForcesModule::GatherForces(ParticleUpdateContext& context) const
         ErrorString("The external forces module gathers force fields on the main thread only; this update has none.");
         return;
     }
-    const WindManager* wind = GetWindManagerPtr();
+    const IWind* wind = GetWindManager();
     const TimeManager* time = GetTimeManagerPtr();
     // Seconds since the scene finished loading: the frame time and the load offset summed as doubles.
     context.gatheringTime = time != nullptr ? float(time->GetTimeSinceSceneLoad()) : 0.0f;
@@ -189,10 +189,10 @@ void ExternalForcesModule::GatherForces(ParticleUpdateContext& context) const
     if (mask == 0)
         return;
     if (wind != nullptr)
-        for (size_t i = 0; i < wind->GetWindZoneCount(); ++i)
+        for (const WindZoneNode* node = wind->GetZoneList().next; node != &wind->GetZoneList(); node = node->next)
         {
-            const IWind* zone = wind->GetWindZone(i);
-            if (zone == nullptr || (zone->GetLayerBits() & mask) == 0)
+            const WindZone* zone = node->zone;
+            if ((zone->GetLayerBits() & mask) == 0)
                 continue;
             GatheredForce entry{};
             const Matrix4x4f matrix = zone->GetLocalToWorldMatrix();
@@ -200,7 +200,7 @@ void ExternalForcesModule::GatherForces(ParticleUpdateContext& context) const
             entry.kind = kGatheredWindZone;
             entry.windMode = uint16_t(zone->GetMode());
             entry.windRadius = zone->GetRadius();
-            entry.windStrength = ComputeGatheredWindStrength(zone->GetMainStrength(), zone->GetPulseMagnitude(), zone->GetPulseFrequency(),
+            entry.windStrength = ComputeGatheredWindStrength(zone->GetWindMain(), zone->GetWindPulseMagnitude(), zone->GetWindPulseFrequency(),
                 context.gatheringTime);
             entry.parameters = nullptr;
             AppendGathered(context, entry);

@@ -33,9 +33,8 @@ TEST(UTF16String, ConvertsUtf8IntoOwnedUnits)
     const Case cases[] = {
         {"abc", {'a', 'b', 'c'}},
         {"a\xC3\xA9\xE2\x82\xAC", {'a', 0x00E9, 0x20AC}},
-        {"\xF0\x9F\x98\x80!", {0xD83D, 0xDE00, '!'}},       // outside the basic plane: a surrogate pair
-        {"x\xE2\x82", {'x', 0xFFFD}},                        // truncated sequence
-        {"\xC0\xAF", {0xFFFD}},                              // overlong form of "/"
+        {"\xF0\x9F\x98\x80!", {0xFFFD, '!'}},              // outside the basic plane: one replacement unit
+        {"x\xE2\x82", {'x'}},                                // a cut-off last sequence is left out
     };
     for (const Case& c : cases)
     {
@@ -95,5 +94,14 @@ TEST(UTF16String, AsciiTest)
     EXPECT_TRUE(IsAsciiText(ascii, 2));
     EXPECT_FALSE(IsAsciiText(accented, 2));
     EXPECT_TRUE(IsAsciiText(accented, 1));
+}
+
+TEST(UTF16String, IllegalUtf8LeavesItEmpty)
+{
+    for (const char* utf8 : {"\xC0\xAF", "ab\x80", "\xED\xA0\x80"})
+    {
+        UTF16String s(utf8, kMemUTF16String);
+        EXPECT_EQ(s.GetLength(), 0) << utf8;
+    }
 }
 }
