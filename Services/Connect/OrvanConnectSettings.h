@@ -4,63 +4,99 @@
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
 
-struct CrashReportingSettings
+class OrvanConnectSettings;
+
+// What every service's settings share: the settings object they belong to and their switch.
+struct BaseConnectSettings
+{
+    virtual ~BaseConnectSettings() = default;
+    virtual void SetOwner(OrvanConnectSettings* settings) { owner = settings; }
+    virtual void Reset() {}
+    virtual void Cleanup() {}
+    // Services with rules between them override this.
+    virtual void SetEnabled(bool enabled) { SetEnabledOnly(enabled); }
+    virtual void SetEnabledOnly(bool enabled)
+    {
+        if (m_Enabled != enabled)
+            m_Enabled = enabled;
+    }
+    virtual void StoreEnabled(bool enabled) { m_Enabled = enabled; }
+
+    OrvanConnectSettings* owner = nullptr;
+    bool m_Enabled = false;
+};
+
+struct CrashReportingSettings : BaseConnectSettings
 {
     core::string m_EventUrl;
-    bool m_Enabled = false;
     uint32_t m_LogBufferSize = 10;
 
     static const char* GetTypeString() { return "CrashReportingSettings"; }
     // The event URL is kept.
-    void Reset();
+    void Reset() override;
     template<class TTransfer>
     void Transfer(TTransfer& transfer);
 };
 
-struct OrvanPurchasingSettings
+struct OrvanPurchasingSettings : BaseConnectSettings
 {
-    bool m_Enabled = false;
     bool m_TestMode = false;
 
     static const char* GetTypeString() { return "OrvanPurchasingSettings"; }
-    void Reset() { *this = OrvanPurchasingSettings(); }
+    void Reset() override
+    {
+        m_Enabled = false;
+        m_TestMode = false;
+    }
+    // Purchasing needs analytics: enabling it turns analytics on.
+    void SetEnabled(bool enabled) override;
     template<class TTransfer>
     void Transfer(TTransfer& transfer);
 };
 
-struct OrvanAnalyticsSettings
+struct OrvanAnalyticsSettings : BaseConnectSettings
 {
-    bool m_Enabled = false;
     bool m_TestMode = false;
     bool m_InitializeOnStartup = true;
 
     static const char* GetTypeString() { return "OrvanAnalyticsSettings"; }
-    void Reset() { *this = OrvanAnalyticsSettings(); }
+    void Reset() override
+    {
+        m_Enabled = false;
+        m_TestMode = false;
+        m_InitializeOnStartup = true;
+    }
+    // Disabling analytics turns purchasing off with it.
+    void SetEnabled(bool enabled) override;
     template<class TTransfer>
     void Transfer(TTransfer& transfer);
 };
 
-struct OrvanAdsSettings
+struct OrvanAdsSettings : BaseConnectSettings
 {
-    bool m_Enabled = false;
     bool m_InitializeOnStartup = true;
     bool m_TestMode = false;
     core::string m_GameId;
 
     static const char* GetTypeString() { return "OrvanAdsSettings"; }
-    void Reset();
+    void Reset() override;
+    // One game ID serves every platform.
+    const core::string& GetGameId(int32_t platform) const
+    {
+        (void)platform;
+        return m_GameId;
+    }
     template<class TTransfer>
     void Transfer(TTransfer& transfer);
 };
 
-struct PerformanceReportingSettings
+struct PerformanceReportingSettings : BaseConnectSettings
 {
-    bool m_Enabled = false;
-
     static const char* GetTypeString() { return "PerformanceReportingSettings"; }
-    void Reset() { m_Enabled = false; }
+    void Reset() override { m_Enabled = false; }
     template<class TTransfer>
     void Transfer(TTransfer& transfer);
 };
@@ -70,6 +106,7 @@ class OrvanConnectSettings : public GlobalGameManager
     ORVAN_DECLARE_OBJECT_CLASS(OrvanConnectSettings)
 public:
     OrvanConnectSettings(MemLabelId label, ObjectCreationMode mode);
+    ~OrvanConnectSettings() override;
 
     // Services off, test mode off, then each service's own reset; the endpoints are kept.
     void Reset() override;
@@ -89,6 +126,13 @@ public:
     const OrvanAnalyticsSettings& GetAnalyticsSettings() const { return m_Analytics; }
     const OrvanAdsSettings& GetAdsSettings() const { return m_Ads; }
     const PerformanceReportingSettings& GetPerformanceReportingSettings() const { return m_PerformanceReporting; }
+    CrashReportingSettings& GetCrashReportingSettings() { return m_CrashReporting; }
+    OrvanPurchasingSettings& GetPurchasingSettings() { return m_Purchasing; }
+    OrvanAnalyticsSettings& GetAnalyticsSettings() { return m_Analytics; }
+    OrvanAdsSettings& GetAdsSettings() { return m_Ads; }
+    PerformanceReportingSettings& GetPerformanceReportingSettings() { return m_PerformanceReporting; }
+    // Crash reporting, purchasing, analytics, ads, performance reporting.
+    const dynamic_array<BaseConnectSettings*>& GetServices() const { return m_Services; }
 
 private:
     template<class TTransfer>
@@ -99,6 +143,7 @@ private:
     OrvanAnalyticsSettings m_Analytics;
     OrvanAdsSettings m_Ads;
     PerformanceReportingSettings m_PerformanceReporting;
+    dynamic_array<BaseConnectSettings*> m_Services{kMemDynamicArray};
     bool m_Enabled = false;
     bool m_TestMode = false;
     core::string m_EventOldUrl;
@@ -108,3 +153,9 @@ private:
 };
 
 OrvanConnectSettings* GetOrvanConnectSettingsPtr();
+
+// The user ID an older analytics kept in its "values" file under the persistent data folder
+// ("Orvan/PROJECT/Analytics", then "Orvan/PROJECT/Cloud/Analytics"); "" when neither has one.
+core::string GetLegacyAnalyticsUserId();
+// The same lookup from a given persistent data folder and project identifier.
+core::string GetLegacyAnalyticsUserId(const core::string& persistentDataPath, const core::string& projectId);

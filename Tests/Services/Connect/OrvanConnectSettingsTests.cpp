@@ -9,6 +9,7 @@
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
+#include "Tests/Runtime/Files/FilesFixture.h"
 
 namespace
 {
@@ -82,5 +83,45 @@ TEST_F(OrvanConnectSettingsTest, StoredFormReadsInOrderAndResetKeepsTheEndpoints
     EXPECT_EQ(settings->GetCrashReportingSettings().m_LogBufferSize, 10u);
     EXPECT_TRUE(settings->GetAdsSettings().m_GameId.empty());
     EXPECT_FALSE(settings->GetPerformanceReportingSettings().m_Enabled);
+}
+}
+
+namespace
+{
+TEST_F(OrvanConnectSettingsTest, PurchasingNeedsAnalytics)
+{
+    OrvanAnalyticsSettings& analytics = settings->GetAnalyticsSettings();
+    OrvanPurchasingSettings& purchasing = settings->GetPurchasingSettings();
+    purchasing.SetEnabled(true);
+    EXPECT_TRUE(analytics.m_Enabled);    // enabling purchasing turned analytics on
+    analytics.SetEnabled(false);
+    EXPECT_FALSE(purchasing.m_Enabled);    // and disabling analytics turns purchasing off
+    settings->GetAdsSettings().SetEnabled(true);
+    EXPECT_FALSE(analytics.m_Enabled);
+    settings->GetAdsSettings().m_GameId = core::string("1234");
+    EXPECT_STREQ(settings->GetAdsSettings().GetGameId(8).c_str(), "1234");
+    EXPECT_STREQ(settings->GetAdsSettings().GetGameId(-1).c_str(), "1234");
+    ASSERT_EQ(settings->GetServices().size(), 5u);
+    EXPECT_EQ(settings->GetServices()[2], &analytics);
+    for (BaseConnectSettings* service : settings->GetServices())
+        EXPECT_EQ(service->owner, settings);
+}
+
+class LegacyAnalyticsUserId : public orvan::test::FilesFixture
+{
+};
+
+TEST_F(LegacyAnalyticsUserId, ReadFromTheFirstValuesFileThatExists)
+{
+    const core::string root(temp.Path().string().c_str());
+    EXPECT_TRUE(GetLegacyAnalyticsUserId(root, core::string("proj")).empty());
+    temp.WriteFile("Orvan/proj/Cloud/Analytics/values", "{\"appid\":\"x\",\"userid\":\"second\"}");
+    EXPECT_STREQ(GetLegacyAnalyticsUserId(root, core::string("proj")).c_str(), "second");
+    temp.WriteFile("Orvan/proj/Analytics/values", "{\"userid\":\"abc\",\"sessionid\":\"7\"}");
+    EXPECT_STREQ(GetLegacyAnalyticsUserId(root, core::string("proj")).c_str(), "abc");
+    temp.WriteFile("Orvan/proj/Analytics/values", "{\"sessionid\":\"7\"}");
+    EXPECT_TRUE(GetLegacyAnalyticsUserId(root, core::string("proj")).empty());
+    temp.WriteFile("Orvan/proj/Analytics/values", "{\"userid\":\"unterminated");
+    EXPECT_STREQ(GetLegacyAnalyticsUserId(root, core::string("proj")).c_str(), "unterminated");
 }
 }

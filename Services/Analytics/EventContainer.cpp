@@ -1,0 +1,285 @@
+#include "Services/Analytics/EventContainer.h"
+
+#include <atomic>
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <xxhash.h>
+
+#include "Runtime/Core/TimeUtility.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+
+namespace OrvanEngine::Analytics
+{
+namespace
+{
+constexpr uint32_t kSessionHashSeed = 0x8F37154B;
+// Flags 2 and 8: kept out of the device's backups.
+constexpr uint32_t kNoBackupFlags = 2 | kFileFlagDontBackup;
+
+std::atomic<uint16_t> s_Sequence{0};
+
+// Writes the whole content from the start of the file, creating it (empty, kept out of backups) first.
+bool WriteContainerFile(const core::string& folder, const char* file, const char* bytes, size_t size)
+{
+    const core::string path = AppendPathName(folder, file);
+    FileSystemEntry entry(path.c_str());
+    if (!entry.Exists())
+    {
+        if (!entry.CreateAsFile())
+            return false;
+    }
+    entry.SetFileFlags(kNoBackupFlags, kNoBackupFlags);
+    File out;
+    if (!out.Open(path, kFileOpenReadWrite))
+        return false;
+    const bool written = size == 0 || out.Write(bytes, size) == size;
+    out.Close();
+    return written;
+}
+
+bool WriteContainerFile(const core::string& folder, const char* file, const core::string& text)
+{
+    return WriteContainerFile(folder, file, text.c_str(), text.size());
+}
+
+// The whole file, or false when it is missing or empty.
+bool ReadWholeFile(const core::string& path, core::string& out)
+{
+    out = core::string();
+    if (!IsFileCreated(path))
+        return false;
+    const uint64_t length = GetFileLength(path);
+    if (length == 0)
+        return false;
+    core::string text(kMemString);
+    File in;
+    if (!in.Open(path, kFileOpenRead))
+        return false;
+    char piece[1024];
+    for (uint64_t position = 0; position < length;)
+    {
+        const uint64_t want = length - position < sizeof(piece) ? length - position : sizeof(piece);
+        const uint64_t got = in.Read(position, piece, want);
+        if (got == 0)
+            break;
+        text.append(piece, static_cast<size_t>(got));
+        position += got;
+    }
+    in.Close();
+    out = text;
+    return !out.empty();
+}
+
+core::string FormatUnsigned(uint64_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%" PRIu64, value);
+    return core::string(text);
+}
+
+// One line of the events file: "(flags)text", or the text alone with flags 0.
+void ParseEventLine(const char* line, size_t length, core::string& text, uint32_t& flags)
+{
+    flags = 0;
+    const char* close = length > 0 && line[0] == '(' ? static_cast<const char*>(std::memchr(line, ')', length)) : nullptr;
+    unsigned parsed = 0;
+    if (close == nullptr || std::sscanf(core::string(line, static_cast<size_t>(close - line + 1)).c_str(), "(%u)", &parsed) != 1)
+    {
+        text.assign(line, length);
+        return;
+    }
+    flags = parsed;
+    text.assign(close + 1, length - static_cast<size_t>(close + 1 - line));
+}
+}
+
+uint64_t AnalyticsWallClockMilliseconds()
+{
+    const int64_t ticks = GetCurrentCalendarTicks() - kUnixEpochCalendarTicks;
+    return ticks > 0 ? static_cast<uint64_t>(ticks) / (kCalendarTicksPerSecond / 1000) : 0;
+}
+
+void EventContainer::AssignId()
+{
+    creationSeconds = static_cast<uint32_t>(AnalyticsWallClockMilliseconds() / 1000);
+    sequence = s_Sequence.fetch_add(1, std::memory_order_relaxed);
+    id = static_cast<uint64_t>(creationSeconds) * 100000 + sequence;
+}
+
+bool EventContainer::AddEvent(const core::string& text, uint32_t flags)
+{
+    eventTexts.push_back(text);
+    eventFlags.push_back(flags);
+    if (id == 0)
+        AssignId();
+    dirty = 1;
+    return true;
+}
+
+bool EventContainer::Save()
+{
+    if (name.empty())
+    {
+        if (id == 0)
+            AssignId();
+        char text[48];
+        std::snprintf(text, sizeof(text), "%" PRIu64 ".%08x", id,
+            XXH32(sessionHeader.c_str(), sessionHeader.size(), kSessionHashSeed));
+        name = text;
+    }
+    const core::string path = AppendPathName(folder, name);
+    if (!IsDirectoryCreated(path))
+    {
+        // The archive folder itself must already be there.
+        if (!IsDirectoryCreated(folder) || !CreateDirectory(path))
+            return false;
+    }
+    bool headerWritten = true;
+    if (headerDirty)
+    {
+        headerWritten = WriteContainerFile(path, "s", sessionHeader);
+        if (!groupText.empty())
+            WriteContainerFile(path, "g", groupText);
+    }
+    if (consumed != 0)
+        WriteContainerFile(path, "p", FormatUnsigned(consumed));
+    WriteContainerFile(path, "c", FormatUnsigned(eventTexts.size()));
+    core::string lines(kMemString);
+    for (size_t i = 0; i < eventTexts.size(); ++i)
+    {
+        if (eventFlags[i] != 0)
+        {
+            char prefix[16];
+            std::snprintf(prefix, sizeof(prefix), "(%u)", eventFlags[i]);
+            lines.append(prefix, std::strlen(prefix));
+        }
+        lines.append(eventTexts[i].c_str(), eventTexts[i].size());
+        lines.append("\n", 1);
+    }
+    const bool eventsWritten = WriteContainerFile(path, "e", lines) && !eventTexts.empty();
+    if (!headerWritten && !eventsWritten)
+        return false;
+    dirty = 0;
+    headerDirty = 0;
+    return true;
+}
+
+bool EventContainer::Load(const core::string& containerName, char* buffer, size_t bufferSize)
+{
+    ParseId(containerName, creationSeconds, sequence);
+    id = static_cast<uint64_t>(creationSeconds) * 100000 + sequence;
+    name = containerName;
+    eventTexts.clear_dealloc();
+    eventFlags.clear_dealloc();
+    const core::string path = AppendPathName(folder, name);
+    const core::string eventsPath = AppendPathName(path, "e");
+
+    bool eventsRead = false;
+    if (bufferSize > 0 && IsFileCreated(eventsPath))
+    {
+        const uint64_t length = GetFileLength(eventsPath);
+        File in;
+        if (length > 0 && in.Open(eventsPath, kFileOpenRead))
+        {
+            eventsRead = true;
+            core::string carried(kMemString);
+            for (uint64_t position = 0; position < length;)
+            {
+                const uint64_t want = length - position < bufferSize ? length - position : bufferSize;
+                const uint64_t got = in.Read(position, buffer, want);
+                if (got == 0)
+                {
+                    eventsRead = false;
+                    break;
+                }
+                position += got;
+                size_t start = 0;
+                for (size_t i = 0; i < got; ++i)
+                {
+                    if (buffer[i] != '\n')
+                        continue;
+                    carried.append(buffer + start, i - start);
+                    if (!carried.empty())
+                    {
+                        core::string text(kMemString);
+                        uint32_t flags = 0;
+                        ParseEventLine(carried.c_str(), carried.size(), text, flags);
+                        eventTexts.push_back(text);
+                        eventFlags.push_back(flags);
+                    }
+                    carried = core::string();
+                    start = i + 1;
+                }
+                carried.append(buffer + start, static_cast<size_t>(got) - start);
+            }
+            // A last line without its line feed was not written whole: it is dropped.
+            in.Close();
+        }
+    }
+    const bool headerRead = ReadWholeFile(AppendPathName(path, "s"), sessionHeader);
+    ReadWholeFile(AppendPathName(path, "g"), groupText);
+    core::string progress;
+    consumed = ReadWholeFile(AppendPathName(path, "p"), progress) ? std::strtoull(progress.c_str(), nullptr, 10) : 0;
+    if (!headerRead && !eventsRead)
+        return false;
+    dirty = 0;
+    headerDirty = 0;
+    return true;
+}
+
+void EventContainer::WriteProgress()
+{
+    WriteContainerFile(AppendPathName(folder, name), "p", FormatUnsigned(consumed));
+}
+
+void EventContainer::Reset()
+{
+    name = core::string();
+    sessionHeader = core::string();
+    groupText = core::string();
+    eventTexts.clear_dealloc();
+    eventFlags.clear_dealloc();
+    id = 0;
+    creationSeconds = 0;
+    sequence = 0;
+    inUse = dirty = headerDirty = partiallyDispatched = 0;
+    consumed = 0;
+}
+
+bool EventContainer::IsDispatched(const core::string& folder, const core::string& name)
+{
+    return IsFileCreated(AppendPathName(AppendPathName(folder, name), "d"));
+}
+
+void EventContainer::MarkDispatched(const core::string& folder, const core::string& name)
+{
+    const core::string path = AppendPathName(folder, name);
+    if (IsDirectoryCreated(path))
+        CreateEmptyFile(AppendPathName(path, "d"));
+}
+
+void EventContainer::ParseId(const core::string& name, uint32_t& seconds, uint16_t& containerSequence)
+{
+    const char* text = name.c_str();
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    uint64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<uint64_t>(*text - '0');
+    seconds = static_cast<uint32_t>(value / 100000);
+    containerSequence = static_cast<uint16_t>(value % 100000);
+}
+
+uint32_t EventContainer::SessionKey(const core::string& name)
+{
+    const char* point = std::strchr(name.c_str(), '.');
+    return point != nullptr ? static_cast<uint32_t>(std::strtoul(point + 1, nullptr, 16)) : 0;
+}
+}
