@@ -116,7 +116,7 @@ void SheetUVs(const ParticleRenderData& data, const SheetSprites& sprites, float
     const float tilesY = static_cast<float>(std::max<uint32_t>((flags >> kParticleFlagTilesYShift) & 1023u, 1u));
     const uint32_t mask = (flags >> kParticleFlagUVMaskShift) & 63u;
     const float f = frameValue * data.sheetFrameCount;
-    const float fi = std::floor(f);
+    const float fi = SheetFrameFloor(f);
     if (sprites.count != 0)
     {
         if ((mask & 1u) != 0)
