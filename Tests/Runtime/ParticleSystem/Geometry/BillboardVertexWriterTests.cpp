@@ -473,6 +473,38 @@ TEST(BillboardWriterSheetTest, CustomStreamsCarryTheFrameAndTheNextFrameInTheTwo
         }
 }
 
+TEST(BillboardWriterCustomTest, AKindListedTwiceFillsBothPlaces)
+{
+    // Per-vertex kinds (first UV set, corner, speed) and a per-particle one (age fraction), each
+    // listed twice: 12 + 2 x (8 + 4 + 4 + 4) bytes.
+    ParticleRenderData data;
+    ParticleRenderSettings settings;
+    settings.m_UseCustomVertexStreams = 1;
+    const uint8_t list[] = {kStreamPosition, kStreamTexCoord0, kStreamCorner, kStreamSpeed, kStreamAgeFraction,
+        kStreamTexCoord0, kStreamCorner, kStreamSpeed, kStreamAgeFraction, kStreamEnd};
+    std::memcpy(settings.streams, list, sizeof(list));
+    ComputeParticleStreamLayout(settings.streams, settings.vertexStride, settings.rowSize);
+    ASSERT_EQ(settings.vertexStride, 52u);
+    ParticleBuffer buffer(kMemParticles);
+    FillVariedParticles(buffer, {1, 2});
+    ParticleRenderScratch scratch;
+    std::vector<uint8_t> out(52 * 4 * 4, 0xCD);
+    BillboardVertexWriter(out.data(), data, settings, nullptr, buffer, scratch);
+    const float plainU[4] = {0.0f, 1.0f, 1.0f, 0.0f}, plainV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    for (int vertex = 0; vertex < 8; ++vertex)
+    {
+        SCOPED_TRACE("vertex " + std::to_string(vertex));
+        float values[13];
+        std::memcpy(values, out.data() + 52 * vertex, sizeof(values));
+        EXPECT_EQ(values[3], plainU[vertex % 4]);
+        EXPECT_EQ(values[4], plainV[vertex % 4]);
+        EXPECT_EQ(values[5], float(vertex % 4)) << "the corner";
+        EXPECT_GT(values[6], 0.0f) << "the speed";
+        for (int f = 3; f < 8; ++f)
+            EXPECT_EQ(std::memcmp(&values[f], &values[f + 5], 4), 0) << "float " << f << " and its repeat";
+    }
+}
+
 TEST(BillboardWriterSheetTest, ASingleRowStartsOnItsRowsFirstFrame)
 {
     // The row start the texture-sheet pass computes in single precision falls just short of the
