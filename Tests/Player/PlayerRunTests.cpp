@@ -1411,19 +1411,21 @@ TEST_F(LevelPlayRunTest, TheTiltBallsFlipbookShowsItsLooksInOrderAndItsLoggerHea
 TEST_F(LevelPlayRunTest, TheDistanceLabelShowsThePiecesFallingDistanceToTheStartObject)
 {
     const std::string& log = Played(runs.first);
-    const std::regex line(R"re(Level: DistanceLabel frame ([0-9]+) pose \((-?[0-9.]+), (-?[0-9.]+)\).* text "([0-9]*)")re");
+    const std::regex line(R"re(Level: DistanceLabel frame ([0-9]+) pose \((-?[0-9.]+), (-?[0-9.]+)\).* scale ([0-9.]+) text "([0-9]*)")re");
     std::vector<std::pair<int, int>> shown;
+    std::vector<std::pair<int, float>> scales;
     for (const std::string& text : LinesMatching(log, line))
     {
         std::smatch match;
         ASSERT_TRUE(std::regex_search(text, match, line)) << text;
         const int frame = std::stoi(match[1].str());
         const float x = std::stof(match[2].str()), y = std::stof(match[3].str());
+        scales.emplace_back(frame, std::stof(match[4].str()));
         SCOPED_TRACE(text);
         const float distance = std::hypot(x - orvan::sample::kLevelStartPointX, y - orvan::sample::kLevelStartPointY);
-        ASSERT_FALSE(match[4].str().empty()) << "the label is shown";
-        EXPECT_EQ(std::stoi(match[4].str()), int(std::nearbyint(distance)));
-        shown.emplace_back(frame, std::stoi(match[4].str()));
+        ASSERT_FALSE(match[5].str().empty()) << "the label is shown";
+        EXPECT_EQ(std::stoi(match[5].str()), int(std::nearbyint(distance)));
+        shown.emplace_back(frame, std::stoi(match[5].str()));
         if (frame < 180)
             continue;   // higher up, the sky's white message is too near to tell the digits apart
         const LoggedPose camera = PoseAt(log, "Main Camera", frame);
@@ -1448,6 +1450,14 @@ TEST_F(LevelPlayRunTest, TheDistanceLabelShowsThePiecesFallingDistanceToTheStart
         EXPECT_LE(shown[i].second, shown[i - 1].second) << "frame " << shown[i].first;
     EXPECT_GT(shown.front().second, shown.back().second);
     EXPECT_EQ(runs.first.run.output.find("No object carries the start tag."), std::string::npos);
+    // The label's legacy clips pulse its scale: on frame 150 "LabelIn" (down to 0.8 and back within 0.4 s) is
+    // under way, and once it ends the label stands at its full size.
+    ASSERT_FALSE(scales.empty());
+    EXPECT_EQ(scales.front().first, 150);
+    EXPECT_GT(scales.front().second, 0.8f);
+    EXPECT_LT(scales.front().second, 0.99f);
+    for (size_t i = 1; i < scales.size(); ++i)
+        EXPECT_FLOAT_EQ(scales[i].second, 1.0f) << "frame " << scales[i].first;
 }
 
 // The seeded spawner pushes a body to the left every two seconds of game time; each falls into the pit, whose logger
