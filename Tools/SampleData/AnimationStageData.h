@@ -13,6 +13,10 @@ inline constexpr float kAnimationStageCameraX = 1.5f;
 inline constexpr float kAnimationStageCameraHalfHeight = 4.0f;
 // The walker's root moves this far each second of its looping clip.
 inline constexpr float kWalkRightSpeed = 1.0f;
+// "SlowWalker", the same sprite two units below, plays the same controller through the override controller
+// "WalkLoopSlow", which puts the clip "WalkSlow" (this fast) where the controller plays "WalkRight".
+inline constexpr float kSlowWalkerY = -2.0f;
+inline constexpr float kWalkSlowSpeed = 0.5f;
 
 DataFiles MakeAnimationStageData(SampleDataSession& session);
 }
