@@ -1,7 +1,8 @@
 // Stage animation in the real player: the walker's Animator plays its looping controller and applies the clip's
 // root motion, so each captured frame shows the walker where the clip's time puts it, x = t, on past each loop
-// point, and the slow walker below, through an override controller, at x = t / 2; two runs capture the same
-// frames, and nothing says that root motion or the controller is not applied.
+// point; the slow walker below, through an override controller, at x = t / 2, and the blend walker above, by a 1D
+// blend tree of both clips, at x = 3t / 4; two runs capture the same frames, and nothing says that root motion or the
+// controller is not applied.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -136,13 +137,23 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
             // ...centred where the clip's time puts the walker: frame n is n thirtieths of a second in.
             const double x = s::kAnimationStageCameraX + (0.5 * (first + last + 1) - image.width / 2.0) / unit;
             EXPECT_NEAR(x, s::kWalkRightSpeed * frame / 30.0, 1.5 / unit);
-            // The slow walker below plays the same controller through its override controller: its clip in
-            // place of the controller's, so it walks at that clip's speed.
-            const auto [slowFirst, slowLast] = WalkerColumns(image, int(std::lround(image.height / 2.0 - s::kSlowWalkerY * unit)));
-            ASSERT_GE(slowFirst, 0);
-            EXPECT_NEAR(slowLast + 1 - slowFirst, unit, 2.0);
-            const double slowX = s::kAnimationStageCameraX + (0.5 * (slowFirst + slowLast + 1) - image.width / 2.0) / unit;
-            EXPECT_NEAR(slowX, s::kWalkSlowSpeed * frame / 30.0, 1.5 / unit);
+            // The slow walker below plays the same controller through its override controller (its clip in place
+            // of the controller's, so it walks at that clip's speed); the blend walker above mixes both clips by
+            // its parameter's default in a 1D blend tree, and walks at the mix of their speeds.
+            const struct
+            {
+                const char* name;
+                float y, speed;
+            } others[] = {{"slow walker", s::kSlowWalkerY, s::kWalkSlowSpeed}, {"blend walker", s::kBlendWalkerY, s::kBlendWalkSpeed}};
+            for (const auto& other : others)
+            {
+                SCOPED_TRACE(other.name);
+                const auto [otherFirst, otherLast] = WalkerColumns(image, int(std::lround(image.height / 2.0 - other.y * unit)));
+                ASSERT_GE(otherFirst, 0);
+                EXPECT_NEAR(otherLast + 1 - otherFirst, unit, 2.0);
+                const double otherX = s::kAnimationStageCameraX + (0.5 * (otherFirst + otherLast + 1) - image.width / 2.0) / unit;
+                EXPECT_NEAR(otherX, other.speed * frame / 30.0, 1.5 / unit);
+            }
         }
     }
     ASSERT_EQ(captured[0].size(), captured[1].size());

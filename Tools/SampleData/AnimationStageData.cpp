@@ -16,6 +16,8 @@
 #include "Tools/SampleData/SampleControllerConstants.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
+#include <cstring>
+
 namespace orvan::sample
 {
 namespace animation_stage_detail
@@ -28,9 +30,12 @@ constexpr int64_t kWalkLoopLocalID = 102;
 constexpr int64_t kWalkSlowLocalID = 103;
 constexpr int64_t kWalkLoopSlowLocalID = 104;
 constexpr int64_t kSlowWalkerLocalID = 110;
-constexpr int64_t kSlowWalkerTransformLocalID = 111;
-constexpr int64_t kSlowWalkerRendererLocalID = 112;
-constexpr int64_t kSlowWalkerAnimatorLocalID = 113;
+// The blend walker: its controller and its object.
+constexpr int64_t kBlendWalkLocalID = 105;
+constexpr int64_t kBlendWalkerLocalID = 120;
+constexpr const char* kBlendStateName = "Blend";
+constexpr const char* kBlendStatePath = "Base Layer.Blend";
+constexpr const char* kPaceParameterName = "Pace";
 constexpr const char* kWalkLayerName = "Base Layer";
 constexpr const char* kWalkStateName = "Walk";
 constexpr const char* kWalkStatePath = "Base Layer.Walk";
@@ -77,32 +82,105 @@ bool AddWalkAssets(SampleFileBuilder& scene)
     return true;
 }
 
+// A walker made of the sample sprite, at y, with an Animator that applies root motion and plays the controller;
+// its objects take the local IDs from `localID` on.
+bool AddSpriteWalker(SampleFileBuilder& scene, int64_t localID, const char* name, float y, int64_t controllerLocalID)
+{
+    GameObject* walker = scene.Create<GameObject>(localID);
+    Transform* transform = scene.Create<Transform>(localID + 1);
+    SpriteRenderer* renderer = scene.Create<SpriteRenderer>(localID + 2);
+    Animator* animator = scene.Create<Animator>(localID + 3);
+    if (scene.Failed() || walker == nullptr || transform == nullptr || renderer == nullptr || animator == nullptr)
+        return false;
+    walker->SetName(name);
+    walker->SetIsActiveInternal(true);
+    transform->SetSerializedLocalValues(Vector3f(0.0f, y, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    walker->InsertTransformFirst(*transform);
+    FillSampleSpriteRenderer(scene, *walker, *renderer);
+    animator->Reset();
+    animator->SetController(scene.InstanceIDOf(controllerLocalID));
+    animator->SetApplyRootMotion(true);
+    walker->AppendComponentNoAwake(*animator);
+    return true;
+}
+
+// The blend walker's controller: one looping state whose blend tree mixes "WalkRight" (at 0) and "WalkSlow" (at 1)
+// by the float parameter "Pace", whose default puts it between them.
+bool AddBlendWalkController(SampleFileBuilder& scene)
+{
+    AnimatorController* controller = scene.Create<AnimatorController>(kBlendWalkLocalID);
+    if (controller == nullptr)
+        return false;
+    controller->SetName("WalkBlend");
+    RuntimeBaseAllocator& alloc = controller->GetAllocator();
+    stridel::ControllerConstant* constant = BuildOneStateLoopConstant(alloc, kWalkLayerName, kBlendStateName, kBlendStatePath);
+    if (constant == nullptr)
+        return false;
+    stridel::BlendTreeConstant& tree = *constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0];
+    auto* nodes = static_cast<stridel::OffsetPtr<stridel::BlendTreeNodeConstant>*>(alloc.Allocate(sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>) * 3, 8));
+    auto* children = static_cast<uint32_t*>(alloc.Allocate(sizeof(uint32_t) * 2, 4));
+    auto* thresholds = static_cast<float*>(alloc.Allocate(sizeof(float) * 2, 4));
+    auto* blend = stridel::NewStridelRecord<stridel::Blend1dDataConstant>(alloc);
+    auto* values = static_cast<stridel::ValueConstant*>(alloc.Allocate(sizeof(stridel::ValueConstant), 4));
+    auto* pace = static_cast<float*>(alloc.Allocate(sizeof(float), 4));
+    if (nodes == nullptr || children == nullptr || thresholds == nullptr || blend == nullptr || values == nullptr || pace == nullptr)
+        return false;
+    std::memset(static_cast<void*>(nodes), 0, sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>) * 3);
+    for (int n = 0; n < 3; ++n)
+    {
+        auto* node = stridel::NewStridelRecord<stridel::BlendTreeNodeConstant>(alloc);
+        if (node == nullptr)
+            return false;
+        nodes[n].Set(node);
+    }
+    tree.m_NodeArray.Set(nodes);
+    tree.m_NodeCount = 3;
+    const uint32_t paceID = SampleControllerNameID(kPaceParameterName);
+    stridel::BlendTreeNodeConstant& root = *nodes[0];
+    root.m_BlendType = stridel::kBlend1D;
+    root.m_BlendEventID = paceID;
+    children[0] = 1;
+    children[1] = 2;
+    root.m_ChildIndices.Set(children);
+    root.m_ChildCount = 2;
+    thresholds[0] = 0.0f;
+    thresholds[1] = 1.0f;
+    blend->m_ChildThresholdArray.Set(thresholds);
+    blend->m_ChildCount = 2;
+    root.m_Blend1dData.Set(blend);
+    for (uint32_t leaf = 0; leaf < 2; ++leaf)
+    {
+        nodes[1 + leaf]->m_ClipID = leaf;
+        nodes[1 + leaf]->m_Duration = 1.0f;
+    }
+    *values = stridel::ValueConstant{paceID, stridel::kFloatType, 0};
+    constant->m_Values->m_ValueArray.Set(values);
+    constant->m_Values->m_Count = 1;
+    *pace = kBlendWalkerPace;
+    constant->m_DefaultValues->m_FloatValues.Set(pace);
+    constant->m_DefaultValues->m_FloatCount = 1;
+    controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+    dynamic_array<int32_t> clips(kMemTempAlloc);
+    clips.push_back(scene.InstanceIDOf(kWalkRightLocalID));
+    clips.push_back(scene.InstanceIDOf(kWalkSlowLocalID));
+    controller->SetAnimationClipIDs(clips);
+    for (const char* name : {kWalkLayerName, kBlendStateName, kBlendStatePath, kPaceParameterName})
+        controller->SetStringForID(SampleControllerNameID(name), name);
+    return true;
+}
+
 // The slow walker below the first: the same sprite and controller, through an override that plays "WalkSlow" where
 // the controller plays "WalkRight".
 bool AddSlowWalker(SampleFileBuilder& scene)
 {
     AnimationClip* slow = AddWalkClip(scene, kWalkSlowLocalID, "WalkSlow", kWalkSlowSpeed);
     auto* overrideController = scene.Create<AnimatorOverrideController>(kWalkLoopSlowLocalID);
-    GameObject* walker = scene.Create<GameObject>(kSlowWalkerLocalID);
-    Transform* transform = scene.Create<Transform>(kSlowWalkerTransformLocalID);
-    SpriteRenderer* renderer = scene.Create<SpriteRenderer>(kSlowWalkerRendererLocalID);
-    Animator* animator = scene.Create<Animator>(kSlowWalkerAnimatorLocalID);
-    if (scene.Failed() || slow == nullptr || overrideController == nullptr || walker == nullptr || transform == nullptr || renderer == nullptr ||
-        animator == nullptr)
+    if (scene.Failed() || slow == nullptr || overrideController == nullptr)
         return false;
     overrideController->SetName("WalkLoopSlow");
     overrideController->SetController(scene.InstanceIDOf(kWalkLoopLocalID));
     overrideController->GetClips().push_back(AnimationClipOverride{scene.InstanceIDOf(kWalkRightLocalID), scene.InstanceIDOf(kWalkSlowLocalID)});
-    walker->SetName("SlowWalker");
-    walker->SetIsActiveInternal(true);
-    transform->SetSerializedLocalValues(Vector3f(0.0f, kSlowWalkerY, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
-    walker->InsertTransformFirst(*transform);
-    FillSampleSpriteRenderer(scene, *walker, *renderer);
-    animator->Reset();
-    animator->SetController(scene.InstanceIDOf(kWalkLoopSlowLocalID));
-    animator->SetApplyRootMotion(true);
-    walker->AppendComponentNoAwake(*animator);
-    return true;
+    return AddSpriteWalker(scene, kSlowWalkerLocalID, "SlowWalker", kSlowWalkerY, kWalkLoopSlowLocalID);
 }
 
 // The camera-sprite stage's camera sees x from about -0.75 to 3.75; its sprite becomes the walker.
@@ -122,7 +200,9 @@ bool AddWalker(SampleFileBuilder& scene)
     animator->SetController(scene.InstanceIDOf(kWalkLoopLocalID));
     animator->SetApplyRootMotion(true);
     walker->AppendComponentNoAwake(*animator);
-    return AddSlowWalker(scene);
+    // The blend walker's tree mixes the slow walker's clip in.
+    return AddSlowWalker(scene) && AddBlendWalkController(scene) &&
+        AddSpriteWalker(scene, kBlendWalkerLocalID, "BlendWalker", kBlendWalkerY, kBlendWalkLocalID);
 }
 }
 

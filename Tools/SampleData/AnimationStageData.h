@@ -17,6 +17,11 @@ inline constexpr float kWalkRightSpeed = 1.0f;
 // "WalkLoopSlow", which puts the clip "WalkSlow" (this fast) where the controller plays "WalkRight".
 inline constexpr float kSlowWalkerY = -2.0f;
 inline constexpr float kWalkSlowSpeed = 0.5f;
+// "BlendWalker", two units above, plays "WalkBlend": a 1D blend tree of "WalkRight" (threshold 0) and "WalkSlow"
+// (threshold 1) by the float parameter "Pace", whose default is this, so it walks at the mix of their speeds.
+inline constexpr float kBlendWalkerY = 2.0f;
+inline constexpr float kBlendWalkerPace = 0.5f;
+inline constexpr float kBlendWalkSpeed = (1.0f - kBlendWalkerPace) * kWalkRightSpeed + kBlendWalkerPace * kWalkSlowSpeed;
 
 DataFiles MakeAnimationStageData(SampleDataSession& session);
 }
