@@ -148,28 +148,34 @@ void StopHierarchy(ParticleSystem& system, bool withChildren, int stopBehavior)
     WalkFrom(system, withChildren, actions);
 }
 
-void PauseHierarchy(ParticleSystem& system, bool withChildren)
+namespace
+{
+// The same operation on the sub-emitters and on the systems the walk drives itself.
+template<void (ParticleSystem::*Operation)()>
+void WalkWithOneOperation(ParticleSystem& system, bool withChildren)
 {
     WalkActions actions;
-    actions.onSubEmitter = [](ParticleSystem& s, void*) { s.Pause(); return true; };
+    actions.onSubEmitter = [](ParticleSystem& s, void*) {
+        (s.*Operation)();
+        return true;
+    };
     actions.onSystem = [](ParticleSystem& s, bool visited, void*) {
         if (!visited)
-            s.Pause();
+            (s.*Operation)();
         return true;
     };
     WalkFrom(system, withChildren, actions);
 }
+}
+
+void PauseHierarchy(ParticleSystem& system, bool withChildren)
+{
+    WalkWithOneOperation<&ParticleSystem::Pause>(system, withChildren);
+}
 
 void ClearHierarchy(ParticleSystem& system, bool withChildren)
 {
-    WalkActions actions;
-    actions.onSubEmitter = [](ParticleSystem& s, void*) { s.Clear(); return true; };
-    actions.onSystem = [](ParticleSystem& s, bool visited, void*) {
-        if (!visited)
-            s.Clear();
-        return true;
-    };
-    WalkFrom(system, withChildren, actions);
+    WalkWithOneOperation<&ParticleSystem::Clear>(system, withChildren);
 }
 
 void SimulateHierarchy(ParticleSystem& system, bool withChildren, float t, unsigned flags)
