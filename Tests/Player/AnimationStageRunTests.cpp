@@ -1,7 +1,8 @@
 // Stage animation in the real player: the walker's Animator plays its looping controller and applies the clip's
 // root motion, so each captured frame shows the walker where the clip's time puts it, x = t, on past each loop
 // point; the slow walker below, through an override controller, at x = t / 2, and the blend walker above, by a 1D
-// blend tree of both clips, at x = 3t / 4; two runs capture the same frames, and nothing says that root motion or the
+// blend tree of both clips, at x = 3t / 4, and the trigger walker, led from standing to walking by an any-state
+// transition on a trigger, at x = t; two runs capture the same frames, and nothing says that root motion or the
 // controller is not applied.
 #include <gtest/gtest.h>
 
@@ -140,11 +141,15 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
             // The slow walker below plays the same controller through its override controller (its clip in place
             // of the controller's, so it walks at that clip's speed); the blend walker above mixes both clips by
             // its parameter's default in a 1D blend tree, and walks at the mix of their speeds.
+            // The trigger walker's any-state transition on its default trigger leads it from standing to walking in
+            // its first evaluation: it walks as the first walker, at most a frame behind.
             const struct
             {
                 const char* name;
                 float y, speed;
-            } others[] = {{"slow walker", s::kSlowWalkerY, s::kWalkSlowSpeed}, {"blend walker", s::kBlendWalkerY, s::kBlendWalkSpeed}};
+                double lag;
+            } others[] = {{"slow walker", s::kSlowWalkerY, s::kWalkSlowSpeed, 0.0}, {"blend walker", s::kBlendWalkerY, s::kBlendWalkSpeed, 0.0},
+                {"trigger walker", s::kTriggerWalkerY, s::kWalkRightSpeed, s::kWalkRightSpeed / 30.0}};
             for (const auto& other : others)
             {
                 SCOPED_TRACE(other.name);
@@ -152,7 +157,9 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
                 ASSERT_GE(otherFirst, 0);
                 EXPECT_NEAR(otherLast + 1 - otherFirst, unit, 2.0);
                 const double otherX = s::kAnimationStageCameraX + (0.5 * (otherFirst + otherLast + 1) - image.width / 2.0) / unit;
-                EXPECT_NEAR(otherX, other.speed * frame / 30.0, 1.5 / unit);
+                const double expected = other.speed * frame / 30.0;
+                EXPECT_GE(otherX, expected - other.lag - 1.5 / unit);
+                EXPECT_LE(otherX, expected + 1.5 / unit);
             }
         }
     }

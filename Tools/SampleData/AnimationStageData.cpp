@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/Animation/Playables/StateMachineEvaluation.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
 #include "Runtime/Cameras/Camera.h"
@@ -36,9 +37,16 @@ constexpr int64_t kBlendWalkerLocalID = 120;
 constexpr const char* kBlendStateName = "Blend";
 constexpr const char* kBlendStatePath = "Base Layer.Blend";
 constexpr const char* kPaceParameterName = "Pace";
+// The trigger walker: its standing clip, its controller and its object.
+constexpr int64_t kStandLocalID = 106;
+constexpr int64_t kTriggerWalkLocalID = 107;
+constexpr int64_t kTriggerWalkerLocalID = 130;
+constexpr const char* kGoTriggerName = "Go";
 constexpr const char* kWalkLayerName = "Base Layer";
 constexpr const char* kWalkStateName = "Walk";
 constexpr const char* kWalkStatePath = "Base Layer.Walk";
+constexpr const char* kStandStateName = "Stand";
+constexpr const char* kStandStatePath = "Base Layer.Stand";
 
 // A looping one-second clip whose root goes right at the speed.
 AnimationClip* AddWalkClip(SampleFileBuilder& scene, int64_t localID, const char* name, float speed)
@@ -169,6 +177,53 @@ bool AddBlendWalkController(SampleFileBuilder& scene)
     return true;
 }
 
+// The trigger walker's controller: it starts in "Stand" (a clip without motion), and an any-state transition on the
+// trigger "Go", set by default, takes it to "Walk" ("WalkRight") at once; the transition uses the trigger up.
+bool AddTriggerWalkController(SampleFileBuilder& scene)
+{
+    AnimationClip* stand = AddWalkClip(scene, kStandLocalID, "Stand", 0.0f);
+    AnimatorController* controller = scene.Create<AnimatorController>(kTriggerWalkLocalID);
+    if (stand == nullptr || controller == nullptr)
+        return false;
+    controller->SetName("WalkOnTrigger");
+    RuntimeBaseAllocator& alloc = controller->GetAllocator();
+    stridel::ControllerConstant* constant = BuildLoopStatesConstant(alloc, kWalkLayerName,
+        {LoopStateName{kStandStateName, kStandStatePath}, LoopStateName{kWalkStateName, kWalkStatePath}});
+    if (constant == nullptr)
+        return false;
+    stridel::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
+    if (!NewSampleRecordArray(machine.m_AnyStateTransitionConstantArray, 1, alloc))
+        return false;
+    stridel::TransitionConstant& go = *machine.m_AnyStateTransitionConstantArray[0];
+    if (!NewSampleRecordArray(go.m_ConditionConstantArray, 1, alloc))
+        return false;
+    const uint32_t goID = SampleControllerNameID(kGoTriggerName);
+    go.m_ConditionConstantArray[0]->m_ConditionMode = stridel::kConditionIf;
+    go.m_ConditionConstantArray[0]->m_EventID = goID;
+    go.m_DestinationState = 1;
+    go.m_TransitionDuration = 0.0f;
+    go.m_HasFixedDuration = true;
+    auto* values = static_cast<stridel::ValueConstant*>(alloc.Allocate(sizeof(stridel::ValueConstant), 4));
+    auto* set = static_cast<uint8_t*>(alloc.Allocate(4, 4));
+    if (values == nullptr || set == nullptr)
+        return false;
+    *values = stridel::ValueConstant{goID, stridel::kTriggerType, 0};
+    constant->m_Values->m_ValueArray.Set(values);
+    constant->m_Values->m_Count = 1;
+    std::memset(set, 0, 4);
+    set[0] = 1;
+    constant->m_DefaultValues->m_BoolValues.Set(set);
+    constant->m_DefaultValues->m_BoolCount = 1;
+    controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+    dynamic_array<int32_t> clips(kMemTempAlloc);
+    clips.push_back(scene.InstanceIDOf(kStandLocalID));
+    clips.push_back(scene.InstanceIDOf(kWalkRightLocalID));
+    controller->SetAnimationClipIDs(clips);
+    for (const char* name : {kWalkLayerName, kStandStateName, kStandStatePath, kWalkStateName, kWalkStatePath, kGoTriggerName})
+        controller->SetStringForID(SampleControllerNameID(name), name);
+    return true;
+}
+
 // The slow walker below the first: the same sprite and controller, through an override that plays "WalkSlow" where
 // the controller plays "WalkRight".
 bool AddSlowWalker(SampleFileBuilder& scene)
@@ -202,7 +257,8 @@ bool AddWalker(SampleFileBuilder& scene)
     walker->AppendComponentNoAwake(*animator);
     // The blend walker's tree mixes the slow walker's clip in.
     return AddSlowWalker(scene) && AddBlendWalkController(scene) &&
-        AddSpriteWalker(scene, kBlendWalkerLocalID, "BlendWalker", kBlendWalkerY, kBlendWalkLocalID);
+        AddSpriteWalker(scene, kBlendWalkerLocalID, "BlendWalker", kBlendWalkerY, kBlendWalkLocalID) && AddTriggerWalkController(scene) &&
+        AddSpriteWalker(scene, kTriggerWalkerLocalID, "TriggerWalker", kTriggerWalkerY, kTriggerWalkLocalID);
 }
 }
 

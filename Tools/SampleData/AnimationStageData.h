@@ -22,6 +22,9 @@ inline constexpr float kWalkSlowSpeed = 0.5f;
 inline constexpr float kBlendWalkerY = 2.0f;
 inline constexpr float kBlendWalkerPace = 0.5f;
 inline constexpr float kBlendWalkSpeed = (1.0f - kBlendWalkerPace) * kWalkRightSpeed + kBlendWalkerPace * kWalkSlowSpeed;
+// "TriggerWalker", near the bottom, plays "WalkOnTrigger": from the motionless state "Stand" an any-state
+// transition on the trigger "Go" (set by default) leads at once to "Walk", so it walks as the first walker does.
+inline constexpr float kTriggerWalkerY = -3.3f;
 
 DataFiles MakeAnimationStageData(SampleDataSession& session);
 }
