@@ -201,7 +201,10 @@ TEST(NoiseModule, AnUpdateInsideAJobWaitsForItsJobs)
         module->enabled = true;
         MinMaxCurveReset(module->scrollSpeed, kMinMaxStateConstant, 1.0f);
     }
-    MotionParticles nested(kCount), direct(kCount);
+    // Every lane of the last group has room and values, as in a system's buffer.
+    MotionParticles nested(2048), direct(2048);
+    for (MotionParticles* p : {&nested, &direct})
+        p->buffer.Resize(kCount);
     for (MotionParticles* p : {&nested, &direct})
         for (size_t i = 0; i < kCount; ++i)
         {
