@@ -22,9 +22,9 @@
 namespace
 {
 // What a walk does at each system it reaches. onSubEmitter runs on each sub-emitter of a system
-// with its module on; onSystem on the system itself, which, when an earlier system emits into it
-// (visited), is left to that system unless the walk visits every system. Either returns false to
-// end the walk.
+// with its module on; onSystem on the system itself, told whether a system met earlier emits into
+// it (visited), in which case most walks leave it to that system. Either returns false to end the
+// walk.
 struct WalkActions
 {
     bool (*onSubEmitter)(ParticleSystem& subEmitter, void* context) = nullptr;
