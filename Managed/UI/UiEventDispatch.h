@@ -85,6 +85,8 @@ struct ReceiverCache {
     }
     static inline ReceiverCacheSlot<R> slots[kSlots];
     static inline uint32_t filled = 0;
+    // Where a fill gathers before the slot takes the list (UiEventDispatch::FillReceiverSlot).
+    static inline Ref<UiList<Ref<UiEventReceiver>>> fillList;
     static inline bool s_Registered = false;
     static inline ReceiverCaches::Kind s_Kind{&Release, nullptr};
     static inline const zorbel::Class& (*s_RecordLookup)() = nullptr;
@@ -173,27 +175,37 @@ class UiEventDispatch final : public System::Object {
     static inline const std::atomic<uint32_t>* s_EpochAddress = nullptr;
 
     // The object's eligible receivers into the slot, through a pooled component list as the search gives them.
+    // The search gathers into lists of its own and writes the slot only at its end: making a missing wrapper on
+    // the way moves the count, which empties every slot (this one too) while the loop still runs.
     template<class R>
     static void FillReceiverSlot(Ref<GameObject> target, ReceiverCacheSlot<R>& slot) {
         if (zorbel::IsNull(slot.receivers)) slot.receivers = zorbel::New<UiList<Ref<UiEventReceiver>>>();
-        slot.receivers->Clear();
+        Ref<UiList<Ref<UiEventReceiver>>>& found = ReceiverCache<R>::fillList;
+        if (zorbel::IsNull(found)) found = zorbel::New<UiList<Ref<UiEventReceiver>>>();
+        found->Clear();
         slot.owner = nullptr;
-        slot.typedCount = 0;
+        int32_t typedCount = 0;
+        R* typed[ReceiverCacheSlot<R>::kTypedReceivers] = {};
         Ref<UiList<Ref<Component>>> components = ListPool<Ref<Component>>::Get();
         target->GetComponents<Component>(Ref<System::Object>(components));
         for (int32_t i = 0; i < components->get_Count(); ++i) {
             Ref<Component> component = components->get_Item(i);
             if (!IsEligibleReceiver<R>(component)) continue;
-            slot.receivers->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
-            if (slot.typedCount < 0) continue;
-            if (slot.typedCount == ReceiverCacheSlot<R>::kTypedReceivers) {
-                slot.typedCount = -1;
+            found->Add(Ref<UiEventReceiver>::FromObject(component.Object()));
+            if (typedCount < 0) continue;
+            if (typedCount == ReceiverCacheSlot<R>::kTypedReceivers) {
+                typedCount = -1;
                 continue;
             }
-            slot.typed[slot.typedCount++] = ReceiverOf<R>(component.Object());
+            typed[typedCount++] = ReceiverOf<R>(component.Object());
         }
         ListPool<Ref<Component>>::Release(components);
-        // Read after the search: making a missing wrapper moves the count (and empties every slot, this one too).
+        // The gathered list becomes the slot's; the slot's old one is the next search's.
+        std::swap(found, slot.receivers);
+        found->Clear();
+        slot.typedCount = typedCount;
+        std::copy(std::begin(typed), std::end(typed), std::begin(slot.typed));
+        // Read after the search, so a count the search moved is the one the slot holds for.
         slot.epoch = ComponentStateEpochNow();
         slot.owner = target;
         ReceiverCache<R>::NoteFilled(slot);

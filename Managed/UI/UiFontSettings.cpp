@@ -90,9 +90,9 @@ ZORBEL_CLASS_BEGIN(UiFontSettings, "OrvanEngine.UI", "UiFontSettings", UiPackage
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_FIELD(bestFitMaxSize, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
-    // Stored under its older name, so data written with it still loads.
-    b.template AddField<decltype(Self::anchor)>("alignment", offsetof(Self, anchor), zorbel::kPrivate);
+    ZORBEL_FIELD(anchor, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
+    FORMERLY_SERIALIZED_AS("alignment")
     ZORBEL_FIELD(alignToGlyphs, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_FIELD(richText, zorbel::kPrivate)

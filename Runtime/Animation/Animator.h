@@ -132,6 +132,10 @@ public:
     bool IsInitialized() const { return m_Initialized; }
     // The final write step runs: the binding state must stay as it is.
     bool IsWritingBoundValues() const { return m_Writing; }
+    // Root motion is being applied ("OnAnimatorMove", the behaviours' move, the built-in move).
+    bool IsApplyingRootMotion() const { return m_ApplyingRootMotion; }
+    // The IK callbacks of a layer run ("OnAnimatorIK", the behaviours' IK).
+    bool IsRunningIKCallbacks() const { return m_RunningIKCallbacks; }
     // Binds anew and sets culling up again, marked as a global re-initialisation meanwhile.
     void Reinitialize();
     bool IsReinitializing() const { return m_Reinitializing; }
@@ -347,6 +351,10 @@ private:
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_ReportedController = false;
     bool m_OwnsAvatarConstant = false;
+    // Status while the main-thread steps of the passes run scripts; kept apart from the fields the passes read
+    // every frame.
+    bool m_ApplyingRootMotion = false;
+    bool m_RunningIKCallbacks = false;
     int32_t m_CachedAvatarRoot = 0;
     int32_t m_Generation = 1;
     // Instance IDs of the renderers culling watches.

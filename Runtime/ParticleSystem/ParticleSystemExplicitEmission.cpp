@@ -191,7 +191,8 @@ void EnsureParticleChannels(ParticleSystem& system)
     }
     if (m.lights.enabled && !buffer.usesLightSelection)
         buffer.EnableLightSelection();
-    if (!m.trail.enabled)
+    // Ribbons join the particles themselves; only per-particle trails keep a history.
+    if (!m.trail.enabled || m.trail.mode != kTrailParticles)
         buffer.usesTrailHistory = false;
     else if (!buffer.usesTrailHistory)
         buffer.EnableTrailHistory();

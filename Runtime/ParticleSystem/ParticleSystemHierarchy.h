@@ -1,7 +1,8 @@
 #pragma once
 // Playback operations over a system's Transform hierarchy: the system at the Transform, then,
-// with the children flag, every particle system below it in child order; and the explicit
-// emission and particle access of scripts.
+// with the children flag, every particle system below it in child order; at each, the systems its
+// sub-emitter module emits into get the operation's sub-emitter form and are then not driven
+// again where the walk meets them. Also the explicit emission and particle access of scripts.
 #include <cstdint>
 
 class ParticleSystem;

@@ -214,7 +214,9 @@ void ParticleSystemPostModulePass(ParticleSystem& system, size_t first, size_t e
         m.trail.Update(*system.readOnlyState, *system.state, buffer, first, end, dt);
     else if (buffer.trailHistory.GetRingLength() != 0)
         EmptyParticleTrails(buffer);
-    ParticleSystemSizePass(system, first, end);
+    // Otherwise the update sizes every particle once after its last step, the new ones included.
+    if (SizeNeededDuringSimulation(system))
+        ParticleSystemSizePass(system, first, end);
     if (m.sub.enabled)
         SubModuleEmitBirthSubEmitters(m.sub, system, buffer, first, end, dt);
 }

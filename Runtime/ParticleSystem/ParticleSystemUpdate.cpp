@@ -291,7 +291,14 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         }
         s.accumulatedTime -= stepLen;
         ++steps;
+        // Force fields are chosen by the bounds, so the next sub-step sees where the particles went.
+        if (!procedural && s.accumulatedTime >= stepLen && modules.externalForces.enabled)
+            UpdateBounds(system);
     }
+    // Sized once after the steps, so the particles born in the last one are drawn at their size too;
+    // the fast-forward sizes what it places.
+    if (!procedural && steps > 0 && !SizeNeededDuringSimulation(system))
+        ParticleSystemSizePass(system, 0, system.GetParticleCount());
     if (procedural)
         FastForwardPendingEmissions(system);
     UpdateBounds(system);

@@ -39,6 +39,7 @@ constexpr float kViewportTextScale = 0.05f;
 struct DefaultFontRecord
 {
     int32_t font = 0;
+    // A fetch was tried.
     bool fetched = false;
 };
 
@@ -93,7 +94,9 @@ void GUIText::GetFontAndMaterial(Font*& font, Material*& material)
     Font* defaultFont = state.font != 0 ? dynamic_object_cast<Font>(InstanceIdToObject(state.font)) : nullptr;
     if (defaultFont == nullptr)
     {
-        bool firstFetch = !state.fetched;
+        // Only the first fetch reports a failure; later draws try again quietly.
+        const bool firstFetch = !state.fetched;
+        state.fetched = true;
         defaultFont = TextRendering::GetDefaultFont();
         if (defaultFont == nullptr)
         {
@@ -103,7 +106,6 @@ void GUIText::GetFontAndMaterial(Font*& font, Material*& material)
             material = nullptr;
             return;
         }
-        state.fetched = true;
         state.font = defaultFont->GetInstanceID();
         if (InstanceIdToObject(defaultFont->m_DefaultMaterial) == nullptr)
         {

@@ -134,11 +134,19 @@ uint32_t CanvasBatchIntermediateRenderer::BuildRenderNode(RenderNode* nodes, con
 {
     if (drawCalls.empty() || geometry == nullptr || context.buffer == nullptr)
         return kNoRenderNode;
+    const Camera* current = GetCameraRegistry().GetCurrentCamera();
     // A camera-space canvas shows only in its own camera.
-    if (cameraInstanceID != 0)
+    if (cameraInstanceID != 0 && (current == nullptr || current->GetInstanceID() != cameraInstanceID))
+        return kNoRenderNode;
+    // A render outside the frame loop draws what was emitted for it; every other render draws the
+    // loop's emission. A render of camera kind 4 emits nothing and keeps the loop's.
+    const bool scriptRender = current != nullptr && current->m_IsInScriptRender && current->GetCameraType() != 4;
+    if (!scriptRender && outOfLoopEmission != 0)
+        return kNoRenderNode;
+    if (scriptRender)
     {
-        const Camera* current = GetCameraRegistry().GetCurrentCamera();
-        if (current == nullptr || current->GetInstanceID() != cameraInstanceID)
+        const CanvasManager* manager = GetCanvasManagerPtr();
+        if (manager == nullptr || outOfLoopEmission != manager->LastOutOfLoopEmission())
             return kNoRenderNode;
     }
     Material* material = dynamic_cast<Material*>(InstanceIdToObject(m_Material));
@@ -189,6 +197,8 @@ CanvasBatchIntermediateRenderer* CreateCanvasBatchRenderer(Canvas& canvas, Canva
     renderer->channelMask = channelMask;
     renderer->channelFlags = channelFlags;
     renderer->cameraInstanceID = camera != nullptr ? camera->GetInstanceID() : 0;
+    if (const CanvasManager* manager = GetCanvasManagerPtr())
+        renderer->outOfLoopEmission = manager->Emitting();
     renderer->Initialize(canvasWorldMatrix, localBounds, materialId, layer, 0, false);
     AABB worldBounds;
     TransformAABB(localBounds, canvasWorldMatrix, worldBounds);
@@ -268,6 +278,7 @@ void EmitCanvasesForCamera(Camera& camera)
     UpdateCanvases();
     SetGlobalCanvasZTestMode(kCanvasZTestLessEqual);
     int32_t counter = 0;
+    manager->BeginOutOfLoopEmission();
     dynamic_array<Canvas*> canvases(manager->GetCanvases());
     for (Canvas* canvas : canvases)
     {
@@ -276,6 +287,7 @@ void EmitCanvasesForCamera(Camera& camera)
         if (own || mode == kCanvasWorldSpace)
             EmitCanvasBatches(*canvas, &camera, counter, true);
     }
+    manager->EndOutOfLoopEmission();
 }
 
 void EmitCanvasesForOnscreenCameras()

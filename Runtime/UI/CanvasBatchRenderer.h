@@ -44,6 +44,9 @@ public:
     uint8_t usesClipRect = 0;
     // The one camera that draws it (a camera-space canvas's), or 0 for every camera.
     int32_t cameraInstanceID = 0;
+    // The out-of-loop emission it belongs to (CanvasManager), 0 for the frame loop's: a canvas
+    // emitted both for a script's render and by the loop in one frame draws once in each render.
+    uint32_t outOfLoopEmission = 0;
     dynamic_array<DrawCall> drawCalls{kMemDynamicArray};
 };
 

@@ -41,6 +41,14 @@ public:
     bool IsOverlayVrWarningShown() const { return m_OverlayVrWarningShown; }
     void SetOverlayVrWarningShown(bool shown) { m_OverlayVrWarningShown = shown; }
 
+    // Emissions for cameras rendered outside the frame loop are numbered from 1, so each such
+    // render draws the batches emitted for it and no earlier ones. Emitting() is the number of
+    // the emission running now, 0 outside one (the frame loop's emission).
+    uint32_t BeginOutOfLoopEmission() { return m_Emitting = ++m_LastOutOfLoopEmission; }
+    void EndOutOfLoopEmission() { m_Emitting = 0; }
+    uint32_t Emitting() const { return m_Emitting; }
+    uint32_t LastOutOfLoopEmission() const { return m_LastOutOfLoopEmission; }
+
 private:
     // Each canvas's dirty renderers, unique (a renderer knows whether a list holds it): marking
     // costs one append, not a tree insertion.
@@ -59,6 +67,8 @@ private:
     Canvas* m_LastCanvas = nullptr;
     DirtyList* m_LastList = nullptr;
     bool m_OverlayVrWarningShown = false;
+    uint32_t m_LastOutOfLoopEmission = 0;
+    uint32_t m_Emitting = 0;
 };
 
 // The draw order: render mode (overlay, camera, world); camera canvases by plane distance, the

@@ -223,6 +223,31 @@ TEST_F(UiFormerNamesTest, AnInputFieldAndAnImageStoredUnderTheirOlderNamesLoad)
     EXPECT_EQ(loadedImage->GetSprite().Get(), sprite.Get());
 }
 
+TEST_F(UiFormerNamesTest, ATextsAnchorIsStoredUnderItsOwnNameAndLoadsFromItsOlderOne)
+{
+    Ref<FormerUi::UiText> source = Control<FormerUi::UiText>("OldText");
+    source->SetAnchor(7);
+    const TypeTree tree = orvan::test::DescribedTypeTree(FormerUi::UiText::StaticClass().name, [&source](TypeTreeBuilderTransfer& builder) {
+        TransferManagedObject(builder, source.Get(), &FormerUi::UiText::StaticClass(), nullptr);
+    });
+    bool storedAsAnchor = false, storedAsAlignment = false;
+    for (size_t i = 1; i < tree.m_Nodes.size(); ++i)
+    {
+        storedAsAnchor |= std::string(tree.GetFieldName(tree.m_Nodes[i])) == "anchor";
+        storedAsAlignment |= std::string(tree.GetFieldName(tree.m_Nodes[i])) == "alignment";
+    }
+    EXPECT_TRUE(storedAsAnchor);
+    EXPECT_FALSE(storedAsAlignment);
+    for (const char* older : {"anchor", "alignment"})
+    {
+        SCOPED_TRACE(older);
+        orvan::test::StoredObject stored = StoreUnderOlderNames(source, {{"fontSettings/anchor", older}});
+        Ref<FormerUi::UiText> loaded = Control<FormerUi::UiText>("NewText");
+        LoadStored(stored, loaded);
+        EXPECT_EQ(loaded->Anchor(), 7);
+    }
+}
+
 TEST_F(UiFormerNamesTest, TheEventSystemItsModulesAndATriggerStoredUnderTheirOlderNamesLoad)
 {
     Ref<Managed::OrvanEngine::GameObject> selectable = Make("FirstButton");

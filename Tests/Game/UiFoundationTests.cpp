@@ -393,6 +393,36 @@ TEST_F(UiFoundationTest, ShadowAndOutlineExpandAQuadIntoOffsetTintedCopiesBehind
     EXPECT_EQ(shadow->get_effectDistance().y, -600.0f);
 }
 
+TEST_F(UiFoundationTest, UvFromPositionWritesEachVertexsPositionIntoItsSecondUvSetEvenWhileDisabled)
+{
+    Ref<GameObject> object = Make("Effects");
+    Ref<Ui::UvFromPositionEffect> effect = object->AddComponent<Ui::UvFromPositionEffect>();
+    auto builder = zorbel::New<Ui::MeshBuilder>();
+    const Vector2 corners[4] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    for (bool enabled : {true, false})
+    {
+        SCOPED_TRACE(enabled);
+        effect->set_enabled(enabled);
+        FillQuad(builder, 200);
+        effect->ModifyBuilder(builder);
+        ASSERT_EQ(builder->get_currentVertCount(), 4);
+        EXPECT_EQ(builder->get_currentIndexCount(), 6);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            Managed::OrvanEngine::UIVertex v{};
+            builder->ReadVertex(v, i);
+            EXPECT_EQ(v.uv1.x, corners[i].x) << i;
+            EXPECT_EQ(v.uv1.y, corners[i].y) << i;
+            // Everything else as the graphic wrote it.
+            EXPECT_EQ(v.position.x, corners[i].x) << i;
+            EXPECT_EQ(v.position.y, corners[i].y) << i;
+            EXPECT_EQ(v.uv0.x, corners[i].x / 10.0f) << i;
+            EXPECT_EQ(v.uv0.y, corners[i].y / 10.0f) << i;
+            EXPECT_EQ(v.color.a, 200) << i;
+        }
+    }
+}
+
 TEST_F(UiFoundationTest, EffectsAllocateNothingOnceTheirListsHaveGrown)
 {
     Ref<GameObject> object = Make("Effects");

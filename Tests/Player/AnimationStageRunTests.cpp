@@ -1,6 +1,9 @@
 // Stage animation in the real player: the walker's Animator plays its looping controller and applies the clip's
 // root motion, so each captured frame shows the walker where the clip's time puts it, x = t, on past each loop
-// point; two runs capture the same frames, and nothing says that root motion or the controller is not applied.
+// point; the slow walker below, through an override controller, at x = t / 2, and the blend walker above, by a 1D
+// blend tree of both clips, at x = 3t / 4, and the trigger walker, led from standing to walking by an any-state
+// transition on a trigger, at x = t; two runs capture the same frames, and nothing says that root motion or the
+// controller is not applied.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -65,15 +68,15 @@ WalkFrame ReadWalkFrame(const std::filesystem::path& path)
     return frame;
 }
 
-// Where the walker's sprite is across the frame's middle row: its first and last columns other than the clear
-// colour, or -1 and -1 when the row is clear.
-std::pair<int, int> WalkerColumns(const WalkFrame& frame)
+// Where a walker's sprite is across a row of the frame (the middle row unless given): its first and last columns
+// other than the clear colour, or -1 and -1 when the row is clear.
+std::pair<int, int> WalkerColumns(const WalkFrame& frame, int rowIndex = -1)
 {
     long background[3];
     for (int c = 0; c < 3; ++c)
         background[c] = std::lround(orvan::sample::kMainCameraBackground[c] * 255.0f);
     int first = -1, last = -1;
-    const size_t row = size_t(frame.height / 2) * frame.width;
+    const size_t row = size_t(rowIndex < 0 ? int(frame.height / 2) : rowIndex) * frame.width;
     for (uint32_t x = 0; x < frame.width; ++x)
     {
         const uint8_t* p = frame.rgba.data() + (row + x) * 4;
@@ -135,6 +138,29 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
             // ...centred where the clip's time puts the walker: frame n is n thirtieths of a second in.
             const double x = s::kAnimationStageCameraX + (0.5 * (first + last + 1) - image.width / 2.0) / unit;
             EXPECT_NEAR(x, s::kWalkRightSpeed * frame / 30.0, 1.5 / unit);
+            // The slow walker below plays the same controller through its override controller (its clip in place
+            // of the controller's, so it walks at that clip's speed); the blend walker above mixes both clips by
+            // its parameter's default in a 1D blend tree, and walks at the mix of their speeds.
+            // The trigger walker's any-state transition on its default trigger leads it from standing to walking in
+            // its first evaluation: it walks as the first walker, at most a frame behind.
+            const struct
+            {
+                const char* name;
+                float y, speed;
+                double lag;
+            } others[] = {{"slow walker", s::kSlowWalkerY, s::kWalkSlowSpeed, 0.0}, {"blend walker", s::kBlendWalkerY, s::kBlendWalkSpeed, 0.0},
+                {"trigger walker", s::kTriggerWalkerY, s::kWalkRightSpeed, s::kWalkRightSpeed / 30.0}};
+            for (const auto& other : others)
+            {
+                SCOPED_TRACE(other.name);
+                const auto [otherFirst, otherLast] = WalkerColumns(image, int(std::lround(image.height / 2.0 - other.y * unit)));
+                ASSERT_GE(otherFirst, 0);
+                EXPECT_NEAR(otherLast + 1 - otherFirst, unit, 2.0);
+                const double otherX = s::kAnimationStageCameraX + (0.5 * (otherFirst + otherLast + 1) - image.width / 2.0) / unit;
+                const double expected = other.speed * frame / 30.0;
+                EXPECT_GE(otherX, expected - other.lag - 1.5 / unit);
+                EXPECT_LE(otherX, expected + 1.5 / unit);
+            }
         }
     }
     ASSERT_EQ(captured[0].size(), captured[1].size());

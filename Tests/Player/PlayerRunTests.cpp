@@ -878,6 +878,50 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
         for (const auto& [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
             EXPECT_LT(placed * 1.5, meanDifference(labelGlyphs[g], dx, dy, nullptr)) << "label glyph " << g << " moved " << dx << ", " << dy;
     }
+
+    // The raw image beside the label: the sample checker over its 64 canvas units (one per pixel), texel row 0 at
+    // the bottom, the clear colour just outside it.
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    const double imageLeft = frame.width / 2.0 + orvan::sample::kHudCheckerImageX - orvan::sample::kHudCheckerImageSize / 2.0;
+    const double imageBottom = frame.height / 2.0 - orvan::sample::kHudScoreLabelY + orvan::sample::kHudCheckerImageSize / 2.0;
+    const double texel = orvan::sample::kHudCheckerImageSize / 4.0;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            const std::vector<int> seen = frame.At(uint32_t(imageLeft + (column + 0.5) * texel), uint32_t(imageBottom - (row + 0.5) * texel));
+            const size_t t = size_t(row * 4 + column) * 4;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(seen[size_t(c)], texels[t + size_t(c)], 3) << "raw image texel " << column << ", " << row << " channel " << c;
+        }
+    const std::vector<int> clear = frame.At(uint32_t(frame.width / 2.0), uint32_t(frame.height - 2));
+    for (const auto& [x, y] : {std::pair{imageLeft - 3, imageBottom - 32}, {imageLeft + 67, imageBottom - 32}, {imageLeft + 32, imageBottom + 3},
+             {imageLeft + 32, imageBottom - 67}})
+        EXPECT_EQ(frame.At(uint32_t(x), uint32_t(y)), clear) << "beside the raw image at " << x << ", " << y;
+
+    // The screen text "Ready" in its yellow, centred on (0.5, 0.2) of the view: the box of its ink in the band
+    // around that row, and its strongest pixel in the text's colour.
+    const double readyX = frame.width * 0.5, readyY = frame.height * 0.8;
+    int minX = int(frame.width), maxX = -1, minY = int(frame.height), maxY = -1, inked = 0;
+    std::vector<int> strongest = {0, 0, 0, 0};
+    for (int y = int(readyY) - 40; y <= int(readyY) + 40; ++y)
+        for (int x = 0; x < int(frame.width); ++x)
+        {
+            const std::vector<int> p = frame.At(uint32_t(x), uint32_t(y));
+            if (!(p[0] > 150 && p[1] > 140 && p[0] - p[2] > 90))
+                continue;
+            ++inked;
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            if (p[0] + p[1] > strongest[0] + strongest[1])
+                strongest = p;
+        }
+    ASSERT_GT(inked, 40) << "no ink of \"" << orvan::sample::kReadyText << "\" near row " << readyY;
+    EXPECT_NEAR((minX + maxX + 1) / 2.0, readyX, 3.0);
+    EXPECT_NEAR((minY + maxY + 1) / 2.0, readyY, 6.0);
+    EXPECT_GT(maxX - minX, 40);
+    EXPECT_LT(maxX - minX, 120);
+    EXPECT_NEAR(strongest[0], 255, 12);
+    EXPECT_NEAR(strongest[1], 230, 12);
+    EXPECT_NEAR(strongest[2], 64, 24);
 }
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
@@ -1447,19 +1491,21 @@ TEST_F(LevelPlayRunTest, TheTiltBallsFlipbookShowsItsLooksInOrderAndItsLoggerHea
 TEST_F(LevelPlayRunTest, TheDistanceLabelShowsThePiecesFallingDistanceToTheStartObject)
 {
     const std::string& log = Played(runs.first);
-    const std::regex line(R"re(Level: DistanceLabel frame ([0-9]+) pose \((-?[0-9.]+), (-?[0-9.]+)\).* text "([0-9]*)")re");
+    const std::regex line(R"re(Level: DistanceLabel frame ([0-9]+) pose \((-?[0-9.]+), (-?[0-9.]+)\).* scale ([0-9.]+) text "([0-9]*)")re");
     std::vector<std::pair<int, int>> shown;
+    std::vector<std::pair<int, float>> scales;
     for (const std::string& text : LinesMatching(log, line))
     {
         std::smatch match;
         ASSERT_TRUE(std::regex_search(text, match, line)) << text;
         const int frame = std::stoi(match[1].str());
         const float x = std::stof(match[2].str()), y = std::stof(match[3].str());
+        scales.emplace_back(frame, std::stof(match[4].str()));
         SCOPED_TRACE(text);
         const float distance = std::hypot(x - orvan::sample::kLevelStartPointX, y - orvan::sample::kLevelStartPointY);
-        ASSERT_FALSE(match[4].str().empty()) << "the label is shown";
-        EXPECT_EQ(std::stoi(match[4].str()), int(std::nearbyint(distance)));
-        shown.emplace_back(frame, std::stoi(match[4].str()));
+        ASSERT_FALSE(match[5].str().empty()) << "the label is shown";
+        EXPECT_EQ(std::stoi(match[5].str()), int(std::nearbyint(distance)));
+        shown.emplace_back(frame, std::stoi(match[5].str()));
         if (frame < 180)
             continue;   // higher up, the sky's white message is too near to tell the digits apart
         const LoggedPose camera = PoseAt(log, "Main Camera", frame);
@@ -1484,6 +1530,14 @@ TEST_F(LevelPlayRunTest, TheDistanceLabelShowsThePiecesFallingDistanceToTheStart
         EXPECT_LE(shown[i].second, shown[i - 1].second) << "frame " << shown[i].first;
     EXPECT_GT(shown.front().second, shown.back().second);
     EXPECT_EQ(runs.first.run.output.find("No object carries the start tag."), std::string::npos);
+    // The label's legacy clips pulse its scale: on frame 150 "LabelIn" (down to 0.8 and back within 0.4 s) is
+    // under way, and once it ends the label stands at its full size.
+    ASSERT_FALSE(scales.empty());
+    EXPECT_EQ(scales.front().first, 150);
+    EXPECT_GT(scales.front().second, 0.8f);
+    EXPECT_LT(scales.front().second, 0.99f);
+    for (size_t i = 1; i < scales.size(); ++i)
+        EXPECT_FLOAT_EQ(scales[i].second, 1.0f) << "frame " << scales[i].first;
 }
 
 // The seeded spawner pushes a body to the left every two seconds of game time; each falls into the pit, whose logger

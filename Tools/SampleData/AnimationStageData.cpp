@@ -4,6 +4,9 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/Animation/Playables/StateMachineEvaluation.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
 #include "Runtime/Cameras/Camera.h"
@@ -14,6 +17,8 @@
 #include "Tools/SampleData/SampleControllerConstants.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
+#include <cstring>
+
 namespace orvan::sample
 {
 namespace animation_stage_detail
@@ -22,29 +27,55 @@ namespace animation_stage_detail
 constexpr int64_t kWalkerAnimatorLocalID = 100;
 constexpr int64_t kWalkRightLocalID = 101;
 constexpr int64_t kWalkLoopLocalID = 102;
+// The slow walker: its clip, its override controller over "WalkLoop" and its object.
+constexpr int64_t kWalkSlowLocalID = 103;
+constexpr int64_t kWalkLoopSlowLocalID = 104;
+constexpr int64_t kSlowWalkerLocalID = 110;
+// The blend walker: its controller and its object.
+constexpr int64_t kBlendWalkLocalID = 105;
+constexpr int64_t kBlendWalkerLocalID = 120;
+constexpr const char* kBlendStateName = "Blend";
+constexpr const char* kBlendStatePath = "Base Layer.Blend";
+constexpr const char* kPaceParameterName = "Pace";
+// The trigger walker: its standing clip, its controller and its object.
+constexpr int64_t kStandLocalID = 106;
+constexpr int64_t kTriggerWalkLocalID = 107;
+constexpr int64_t kTriggerWalkerLocalID = 130;
+constexpr const char* kGoTriggerName = "Go";
 constexpr const char* kWalkLayerName = "Base Layer";
 constexpr const char* kWalkStateName = "Walk";
 constexpr const char* kWalkStatePath = "Base Layer.Walk";
+constexpr const char* kStandStateName = "Stand";
+constexpr const char* kStandStatePath = "Base Layer.Stand";
 
-bool AddWalkAssets(SampleFileBuilder& scene)
+// A looping one-second clip whose root goes right at the speed.
+AnimationClip* AddWalkClip(SampleFileBuilder& scene, int64_t localID, const char* name, float speed)
 {
-    AnimationClip* clip = scene.Create<AnimationClip>(kWalkRightLocalID);
-    AnimatorController* controller = scene.Create<AnimatorController>(kWalkLoopLocalID);
-    if (clip == nullptr || controller == nullptr)
-        return false;
+    AnimationClip* clip = scene.Create<AnimationClip>(localID);
+    if (clip == nullptr)
+        return nullptr;
     clip->Reset();
-    clip->SetName("WalkRight");
+    clip->SetName(name);
     AnimationCurveVector3 curve;
     for (float t : {0.0f, 1.0f})
     {
-        KeyframeVector3 key(t, Vector3f(kWalkRightSpeed * t, 0.0f, 0.0f));
-        key.inSlope = key.outSlope = Vector3f(kWalkRightSpeed, 0.0f, 0.0f);
+        KeyframeVector3 key(t, Vector3f(speed * t, 0.0f, 0.0f));
+        key.inSlope = key.outSlope = Vector3f(speed, 0.0f, 0.0f);
         curve.AddKey(key);
     }
     clip->AddPositionCurve(curve, "");
     clip->GetSettings().loopTime = true;
     clip->GetSettings().stopTime = 1.0f;
     clip->BuildRuntimeClip();
+    return clip;
+}
+
+bool AddWalkAssets(SampleFileBuilder& scene)
+{
+    AnimationClip* clip = AddWalkClip(scene, kWalkRightLocalID, "WalkRight", kWalkRightSpeed);
+    AnimatorController* controller = scene.Create<AnimatorController>(kWalkLoopLocalID);
+    if (clip == nullptr || controller == nullptr)
+        return false;
 
     controller->SetName("WalkLoop");
     stridel::ControllerConstant* constant = BuildOneStateLoopConstant(controller->GetAllocator(), kWalkLayerName, kWalkStateName, kWalkStatePath);
@@ -57,6 +88,154 @@ bool AddWalkAssets(SampleFileBuilder& scene)
     for (const char* name : {kWalkLayerName, kWalkStateName, kWalkStatePath})
         controller->SetStringForID(SampleControllerNameID(name), name);
     return true;
+}
+
+// A walker made of the sample sprite, at y, with an Animator that applies root motion and plays the controller;
+// its objects take the local IDs from `localID` on.
+bool AddSpriteWalker(SampleFileBuilder& scene, int64_t localID, const char* name, float y, int64_t controllerLocalID)
+{
+    GameObject* walker = scene.Create<GameObject>(localID);
+    Transform* transform = scene.Create<Transform>(localID + 1);
+    SpriteRenderer* renderer = scene.Create<SpriteRenderer>(localID + 2);
+    Animator* animator = scene.Create<Animator>(localID + 3);
+    if (scene.Failed() || walker == nullptr || transform == nullptr || renderer == nullptr || animator == nullptr)
+        return false;
+    walker->SetName(name);
+    walker->SetIsActiveInternal(true);
+    transform->SetSerializedLocalValues(Vector3f(0.0f, y, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    walker->InsertTransformFirst(*transform);
+    FillSampleSpriteRenderer(scene, *walker, *renderer);
+    animator->Reset();
+    animator->SetController(scene.InstanceIDOf(controllerLocalID));
+    animator->SetApplyRootMotion(true);
+    walker->AppendComponentNoAwake(*animator);
+    return true;
+}
+
+// The blend walker's controller: one looping state whose blend tree mixes "WalkRight" (at 0) and "WalkSlow" (at 1)
+// by the float parameter "Pace", whose default puts it between them.
+bool AddBlendWalkController(SampleFileBuilder& scene)
+{
+    AnimatorController* controller = scene.Create<AnimatorController>(kBlendWalkLocalID);
+    if (controller == nullptr)
+        return false;
+    controller->SetName("WalkBlend");
+    RuntimeBaseAllocator& alloc = controller->GetAllocator();
+    stridel::ControllerConstant* constant = BuildOneStateLoopConstant(alloc, kWalkLayerName, kBlendStateName, kBlendStatePath);
+    if (constant == nullptr)
+        return false;
+    stridel::BlendTreeConstant& tree = *constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantArray[0];
+    auto* nodes = static_cast<stridel::OffsetPtr<stridel::BlendTreeNodeConstant>*>(alloc.Allocate(sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>) * 3, 8));
+    auto* children = static_cast<uint32_t*>(alloc.Allocate(sizeof(uint32_t) * 2, 4));
+    auto* thresholds = static_cast<float*>(alloc.Allocate(sizeof(float) * 2, 4));
+    auto* blend = stridel::NewStridelRecord<stridel::Blend1dDataConstant>(alloc);
+    auto* values = static_cast<stridel::ValueConstant*>(alloc.Allocate(sizeof(stridel::ValueConstant), 4));
+    auto* pace = static_cast<float*>(alloc.Allocate(sizeof(float), 4));
+    if (nodes == nullptr || children == nullptr || thresholds == nullptr || blend == nullptr || values == nullptr || pace == nullptr)
+        return false;
+    std::memset(static_cast<void*>(nodes), 0, sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>) * 3);
+    for (int n = 0; n < 3; ++n)
+    {
+        auto* node = stridel::NewStridelRecord<stridel::BlendTreeNodeConstant>(alloc);
+        if (node == nullptr)
+            return false;
+        nodes[n].Set(node);
+    }
+    tree.m_NodeArray.Set(nodes);
+    tree.m_NodeCount = 3;
+    const uint32_t paceID = SampleControllerNameID(kPaceParameterName);
+    stridel::BlendTreeNodeConstant& root = *nodes[0];
+    root.m_BlendType = stridel::kBlend1D;
+    root.m_BlendEventID = paceID;
+    children[0] = 1;
+    children[1] = 2;
+    root.m_ChildIndices.Set(children);
+    root.m_ChildCount = 2;
+    thresholds[0] = 0.0f;
+    thresholds[1] = 1.0f;
+    blend->m_ChildThresholdArray.Set(thresholds);
+    blend->m_ChildCount = 2;
+    root.m_Blend1dData.Set(blend);
+    for (uint32_t leaf = 0; leaf < 2; ++leaf)
+    {
+        nodes[1 + leaf]->m_ClipID = leaf;
+        nodes[1 + leaf]->m_Duration = 1.0f;
+    }
+    *values = stridel::ValueConstant{paceID, stridel::kFloatType, 0};
+    constant->m_Values->m_ValueArray.Set(values);
+    constant->m_Values->m_Count = 1;
+    *pace = kBlendWalkerPace;
+    constant->m_DefaultValues->m_FloatValues.Set(pace);
+    constant->m_DefaultValues->m_FloatCount = 1;
+    controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+    dynamic_array<int32_t> clips(kMemTempAlloc);
+    clips.push_back(scene.InstanceIDOf(kWalkRightLocalID));
+    clips.push_back(scene.InstanceIDOf(kWalkSlowLocalID));
+    controller->SetAnimationClipIDs(clips);
+    for (const char* name : {kWalkLayerName, kBlendStateName, kBlendStatePath, kPaceParameterName})
+        controller->SetStringForID(SampleControllerNameID(name), name);
+    return true;
+}
+
+// The trigger walker's controller: it starts in "Stand" (a clip without motion), and an any-state transition on the
+// trigger "Go", set by default, takes it to "Walk" ("WalkRight") at once; the transition uses the trigger up.
+bool AddTriggerWalkController(SampleFileBuilder& scene)
+{
+    AnimationClip* stand = AddWalkClip(scene, kStandLocalID, "Stand", 0.0f);
+    AnimatorController* controller = scene.Create<AnimatorController>(kTriggerWalkLocalID);
+    if (stand == nullptr || controller == nullptr)
+        return false;
+    controller->SetName("WalkOnTrigger");
+    RuntimeBaseAllocator& alloc = controller->GetAllocator();
+    stridel::ControllerConstant* constant = BuildLoopStatesConstant(alloc, kWalkLayerName,
+        {LoopStateName{kStandStateName, kStandStatePath}, LoopStateName{kWalkStateName, kWalkStatePath}});
+    if (constant == nullptr)
+        return false;
+    stridel::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
+    if (!NewSampleRecordArray(machine.m_AnyStateTransitionConstantArray, 1, alloc))
+        return false;
+    stridel::TransitionConstant& go = *machine.m_AnyStateTransitionConstantArray[0];
+    if (!NewSampleRecordArray(go.m_ConditionConstantArray, 1, alloc))
+        return false;
+    const uint32_t goID = SampleControllerNameID(kGoTriggerName);
+    go.m_ConditionConstantArray[0]->m_ConditionMode = stridel::kConditionIf;
+    go.m_ConditionConstantArray[0]->m_EventID = goID;
+    go.m_DestinationState = 1;
+    go.m_TransitionDuration = 0.0f;
+    go.m_HasFixedDuration = true;
+    auto* values = static_cast<stridel::ValueConstant*>(alloc.Allocate(sizeof(stridel::ValueConstant), 4));
+    auto* set = static_cast<uint8_t*>(alloc.Allocate(4, 4));
+    if (values == nullptr || set == nullptr)
+        return false;
+    *values = stridel::ValueConstant{goID, stridel::kTriggerType, 0};
+    constant->m_Values->m_ValueArray.Set(values);
+    constant->m_Values->m_Count = 1;
+    std::memset(set, 0, 4);
+    set[0] = 1;
+    constant->m_DefaultValues->m_BoolValues.Set(set);
+    constant->m_DefaultValues->m_BoolCount = 1;
+    controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+    dynamic_array<int32_t> clips(kMemTempAlloc);
+    clips.push_back(scene.InstanceIDOf(kStandLocalID));
+    clips.push_back(scene.InstanceIDOf(kWalkRightLocalID));
+    controller->SetAnimationClipIDs(clips);
+    for (const char* name : {kWalkLayerName, kStandStateName, kStandStatePath, kWalkStateName, kWalkStatePath, kGoTriggerName})
+        controller->SetStringForID(SampleControllerNameID(name), name);
+    return true;
+}
+
+// The slow walker below the first: the same sprite and controller, through an override that plays "WalkSlow" where
+// the controller plays "WalkRight".
+bool AddSlowWalker(SampleFileBuilder& scene)
+{
+    AnimationClip* slow = AddWalkClip(scene, kWalkSlowLocalID, "WalkSlow", kWalkSlowSpeed);
+    auto* overrideController = scene.Create<AnimatorOverrideController>(kWalkLoopSlowLocalID);
+    if (scene.Failed() || slow == nullptr || overrideController == nullptr)
+        return false;
+    overrideController->SetName("WalkLoopSlow");
+    overrideController->SetController(scene.InstanceIDOf(kWalkLoopLocalID));
+    overrideController->GetClips().push_back(AnimationClipOverride{scene.InstanceIDOf(kWalkRightLocalID), scene.InstanceIDOf(kWalkSlowLocalID)});
+    return AddSpriteWalker(scene, kSlowWalkerLocalID, "SlowWalker", kSlowWalkerY, kWalkLoopSlowLocalID);
 }
 
 // The camera-sprite stage's camera sees x from about -0.75 to 3.75; its sprite becomes the walker.
@@ -76,7 +255,10 @@ bool AddWalker(SampleFileBuilder& scene)
     animator->SetController(scene.InstanceIDOf(kWalkLoopLocalID));
     animator->SetApplyRootMotion(true);
     walker->AppendComponentNoAwake(*animator);
-    return true;
+    // The blend walker's tree mixes the slow walker's clip in.
+    return AddSlowWalker(scene) && AddBlendWalkController(scene) &&
+        AddSpriteWalker(scene, kBlendWalkerLocalID, "BlendWalker", kBlendWalkerY, kBlendWalkLocalID) && AddTriggerWalkController(scene) &&
+        AddSpriteWalker(scene, kTriggerWalkerLocalID, "TriggerWalker", kTriggerWalkerY, kTriggerWalkLocalID);
 }
 }
 

@@ -13,6 +13,18 @@ inline constexpr float kAnimationStageCameraX = 1.5f;
 inline constexpr float kAnimationStageCameraHalfHeight = 4.0f;
 // The walker's root moves this far each second of its looping clip.
 inline constexpr float kWalkRightSpeed = 1.0f;
+// "SlowWalker", the same sprite two units below, plays the same controller through the override controller
+// "WalkLoopSlow", which puts the clip "WalkSlow" (this fast) where the controller plays "WalkRight".
+inline constexpr float kSlowWalkerY = -2.0f;
+inline constexpr float kWalkSlowSpeed = 0.5f;
+// "BlendWalker", two units above, plays "WalkBlend": a 1D blend tree of "WalkRight" (threshold 0) and "WalkSlow"
+// (threshold 1) by the float parameter "Pace", whose default is this, so it walks at the mix of their speeds.
+inline constexpr float kBlendWalkerY = 2.0f;
+inline constexpr float kBlendWalkerPace = 0.5f;
+inline constexpr float kBlendWalkSpeed = (1.0f - kBlendWalkerPace) * kWalkRightSpeed + kBlendWalkerPace * kWalkSlowSpeed;
+// "TriggerWalker", near the bottom, plays "WalkOnTrigger": from the motionless state "Stand" an any-state
+// transition on the trigger "Go" (set by default) leads at once to "Walk", so it walks as the first walker does.
+inline constexpr float kTriggerWalkerY = -3.3f;
 
 DataFiles MakeAnimationStageData(SampleDataSession& session);
 }

@@ -10,8 +10,37 @@ uint32_t SampleControllerNameID(const char* name)
     return CRC32End(CRC32Feed(CRC32Begin(), name, std::strlen(name)));
 }
 
-stridel::ControllerConstant* BuildOneStateLoopConstant(RuntimeBaseAllocator& alloc, const char* layerName,
-    const char* stateName, const char* statePath)
+namespace
+{
+bool FillLoopState(stridel::StateConstant& state, RuntimeBaseAllocator& alloc, const char* stateName, const char* statePath, uint32_t clip)
+{
+    state.m_NameID = SampleControllerNameID(stateName);
+    state.m_PathID = SampleControllerNameID(statePath);
+    state.m_FullPathID = SampleControllerNameID(statePath);
+    state.m_Loop = true;
+    auto* index = static_cast<int32_t*>(alloc.Allocate(sizeof(int32_t), 4));
+    if (index == nullptr || !NewSampleRecordArray(state.m_BlendTreeConstantArray, 1, alloc))
+        return false;
+    *index = 0;
+    state.m_BlendTreeConstantIndexArray.Set(index);
+    state.m_BlendTreeConstantIndexCount = 1;
+    stridel::BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[0];
+    void* nodes = alloc.Allocate(sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>), 8);
+    auto* node = stridel::NewStridelRecord<stridel::BlendTreeNodeConstant>(alloc);
+    if (nodes == nullptr || node == nullptr)
+        return false;
+    std::memset(nodes, 0, sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>));
+    tree.m_NodeArray.Set(static_cast<stridel::OffsetPtr<stridel::BlendTreeNodeConstant>*>(nodes));
+    tree.m_NodeCount = 1;
+    tree.m_NodeArray[0].Set(node);
+    node->m_ClipID = clip;
+    // The clip at its own pace.
+    node->m_Duration = 1.0f;
+    return true;
+}
+}
+
+stridel::ControllerConstant* BuildLoopStatesConstant(RuntimeBaseAllocator& alloc, const char* layerName, std::initializer_list<LoopStateName> states)
 {
     auto* root = stridel::NewStridelRecord<stridel::ControllerConstant>(alloc);
     if (root == nullptr || !NewSampleRecordArray(root->m_LayerArray, 1, alloc) || !NewSampleRecordArray(root->m_StateMachineArray, 1, alloc))
@@ -22,35 +51,25 @@ stridel::ControllerConstant* BuildOneStateLoopConstant(RuntimeBaseAllocator& all
     layer.m_BodyMask = stridel::HumanPoseFullMask();
     stridel::StateMachineConstant& machine = *root->m_StateMachineArray[0];
     machine.m_SynchronizedLayerCount = 1;
-    if (!NewSampleRecordArray(machine.m_StateConstantArray, 1, alloc))
+    if (!NewSampleRecordArray(machine.m_StateConstantArray, static_cast<uint32_t>(states.size()), alloc))
         return nullptr;
-    stridel::StateConstant& state = *machine.m_StateConstantArray[0];
-    state.m_NameID = SampleControllerNameID(stateName);
-    state.m_PathID = SampleControllerNameID(statePath);
-    state.m_FullPathID = SampleControllerNameID(statePath);
-    state.m_Loop = true;
-    auto* index = static_cast<int32_t*>(alloc.Allocate(sizeof(int32_t), 4));
-    if (index == nullptr || !NewSampleRecordArray(state.m_BlendTreeConstantArray, 1, alloc))
-        return nullptr;
-    *index = 0;
-    state.m_BlendTreeConstantIndexArray.Set(index);
-    state.m_BlendTreeConstantIndexCount = 1;
-    stridel::BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[0];
-    void* nodes = alloc.Allocate(sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>), 8);
-    auto* node = stridel::NewStridelRecord<stridel::BlendTreeNodeConstant>(alloc);
-    if (nodes == nullptr || node == nullptr)
-        return nullptr;
-    std::memset(nodes, 0, sizeof(stridel::OffsetPtr<stridel::BlendTreeNodeConstant>));
-    tree.m_NodeArray.Set(static_cast<stridel::OffsetPtr<stridel::BlendTreeNodeConstant>*>(nodes));
-    tree.m_NodeCount = 1;
-    tree.m_NodeArray[0].Set(node);
-    node->m_ClipID = 0;
-    // The clip at its own pace.
-    node->m_Duration = 1.0f;
+    uint32_t clip = 0;
+    for (const LoopStateName& state : states)
+    {
+        if (!FillLoopState(*machine.m_StateConstantArray[clip], alloc, state.name, state.path, clip))
+            return nullptr;
+        ++clip;
+    }
     root->m_Values.Set(stridel::NewStridelRecord<stridel::ValueArrayConstant>(alloc));
     root->m_DefaultValues.Set(stridel::NewStridelRecord<stridel::ValueArray>(alloc));
     if (root->m_Values.IsNull() || root->m_DefaultValues.IsNull())
         return nullptr;
     return root;
+}
+
+stridel::ControllerConstant* BuildOneStateLoopConstant(RuntimeBaseAllocator& alloc, const char* layerName,
+    const char* stateName, const char* statePath)
+{
+    return BuildLoopStatesConstant(alloc, layerName, {LoopStateName{stateName, statePath}});
 }
 }

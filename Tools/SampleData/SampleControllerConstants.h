@@ -2,6 +2,7 @@
 // Controller constants the sample data builds by hand, record by record, from the controller's allocator.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 #include "Runtime/Animation/Stridel/ControllerConstant.h"
@@ -36,4 +37,11 @@ bool NewSampleRecordArray(stridel::ConstantArray<T>& array, uint32_t count, Runt
 // no parameters.
 stridel::ControllerConstant* BuildOneStateLoopConstant(RuntimeBaseAllocator& alloc, const char* layerName,
     const char* stateName, const char* statePath);
+// The same with several looping states, state i playing clip i; state 0 is the one the machine starts in.
+struct LoopStateName
+{
+    const char* name;
+    const char* path;
+};
+stridel::ControllerConstant* BuildLoopStatesConstant(RuntimeBaseAllocator& alloc, const char* layerName, std::initializer_list<LoopStateName> states);
 }

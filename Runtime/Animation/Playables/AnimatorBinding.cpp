@@ -595,6 +595,13 @@ uint64_t Animator::GetTransformChangeExtraMask() const
 
 void Animator::ApplyBuiltinRootMotion()
 {
+    // Set for the whole step, whatever returns early.
+    struct Applying
+    {
+        bool& flag;
+        explicit Applying(bool& f) : flag(f) { flag = true; }
+        ~Applying() { flag = false; }
+    } applying(m_ApplyingRootMotion);
     m_RootMotionOwnedElsewhere = false;
     if (!m_Initialized || GetGameObjectPtr() == nullptr)
         return;
@@ -605,7 +612,7 @@ void Animator::ApplyBuiltinRootMotion()
     m_RootMotionOwnedElsewhere = scripts || behaviours;
     if (!m_Initialized || GetGameObjectPtr() == nullptr)
         return;
-    if (!m_RootMotionOwnedElsewhere && m_ApplyRootMotion && m_AvatarState != nullptr)
+    if (!m_RootMotionOwnedElsewhere && m_ApplyRootMotion && m_ApplyingRootMotion && m_AvatarState != nullptr)
         if (Transform* own = GetGameObject().GetTransformPtr<Transform>())
         {
             // The avatar root the first pass moved by the frame's root motion.

@@ -32,13 +32,13 @@ const StateMachineBehaviourVectorDescription& NoBehaviourRanges()
     return empty;
 }
 
-void ReportBehavioursUnsupported()
+void ReportBehavioursWithoutScripting()
 {
     static bool reported = false;
     if (!reported)
     {
         reported = true;
-        WarningString("State-machine behaviours are not supported yet: the controller's behaviours are not created");
+        WarningString("State-machine behaviours need the scripting runtime, which is not running: the controller's behaviours are not created");
     }
 }
 
@@ -531,7 +531,7 @@ bool AnimatorControllerPlayable::CreateStateMachineBehaviours()
     const StateMachineBehaviourServices* services = GetStateMachineBehaviourServices();
     if (services == nullptr)
     {
-        ctrlplayable_detail::ReportBehavioursUnsupported();
+        ctrlplayable_detail::ReportBehavioursWithoutScripting();
         return false;
     }
     const dynamic_array<int32_t>& source = m_Controller->GetStateMachineBehaviours();

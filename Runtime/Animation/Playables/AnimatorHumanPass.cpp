@@ -191,6 +191,7 @@ void Animator::RunIKCallbacks(uint32_t layer)
     dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
     CollectControllerPlayables(*this, playables);
     const bool wanted = WantsLayerPass(playables, layer, *m_AvatarInput);
+    m_RunningIKCallbacks = wanted;
     if (wanted && HasScriptReceiver(GetGameObject(), kOnAnimatorIK))
     {
         NoImmediateDestructionScope restricted;
@@ -201,6 +202,7 @@ void Animator::RunIKCallbacks(uint32_t layer)
     }
     if (wanted)
         SendBehaviourMessages(kOnStateIK, static_cast<int32_t>(layer));
+    m_RunningIKCallbacks = false;
     if (!m_Initialized || m_AvatarResult == nullptr)
         return;
     m_AvatarResult->m_UpdateHints = false;

@@ -553,7 +553,9 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         return;
 
     const TransitionConstant* running = wasInTransition ? smeval_detail::GetCurrentTransition(constant, memory) : nullptr;
-    const uint32_t passes = wasInTransition && running == nullptr ? 0 : smeval_detail::PassCountFor(running);
+    // A running transition that no list holds (a cross-fade started by a script) restricts nothing: both
+    // passes run, as when nothing runs.
+    const uint32_t passes = smeval_detail::PassCountFor(running);
     int32_t priority = -1;
     int32_t origin = 0;
     if (wasInTransition && running != nullptr && running->m_OrderedInterruption)

@@ -116,7 +116,7 @@ void SheetUVs(const ParticleRenderData& data, const SheetSprites& sprites, float
     const float tilesY = static_cast<float>(std::max<uint32_t>((flags >> kParticleFlagTilesYShift) & 1023u, 1u));
     const uint32_t mask = (flags >> kParticleFlagUVMaskShift) & 63u;
     const float f = frameValue * data.sheetFrameCount;
-    const float fi = std::floor(f);
+    const float fi = SheetFrameFloor(f);
     if (sprites.count != 0)
     {
         if ((mask & 1u) != 0)
@@ -193,7 +193,8 @@ struct WriterContext
 
 // Where every value of a custom vertex comes from: position, the listed normal, tangent and
 // colour, then the stream row with its per-vertex entries taken from the corner's values.
-void BuildBillboardCustomLayout(const uint8_t* streams, uint32_t rowSize, const int32_t* slots, BillboardCustomLayout& layout)
+void BuildBillboardCustomLayout(const uint8_t* streams, uint32_t rowSize, const int32_t* slots, const ParticleStreamRepeats& repeats,
+    BillboardCustomLayout& layout)
 {
     bool hasColor = false;
     for (int s = 0; s < kMaxParticleVertexStreams && streams[s] != kStreamEnd; ++s)
@@ -237,6 +238,10 @@ void BuildBillboardCustomLayout(const uint8_t* streams, uint32_t rowSize, const 
         patch(slotCorner, uint16_t(kBillboardSourceCornerIndex + k), 1);
         patch(slotVelocity, kBillboardSourceVelocity, 3);
         patch(slotSpeed, kBillboardSourceSpeed, 1);
+        // A kind listed again takes the same values in its later places.
+        for (uint32_t r = 0; r < repeats.count; ++r)
+            for (uint32_t c = 0; c < repeats.entries[r].bytes / 4u; ++c)
+                at[repeats.entries[r].to / 4u + c] = at[repeats.entries[r].from / 4u + c];
     }
 }
 
@@ -562,8 +567,9 @@ void BillboardVertexWriter(void* destination, const ParticleRenderData& data, co
         if (bytes > kStackRowBytes)
             rows = heapRows = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
         int32_t slots[kParticleStreamKindCount];
-        BuildParticleStreamRow(settings.streams, rows, ctx.rowSize, choice.rotation3D, data, buffer, scratch, slots, false);
-        BuildBillboardCustomLayout(settings.streams, ctx.rowSize, slots, layout);
+        ParticleStreamRepeats repeats;
+        BuildParticleStreamRow(settings.streams, rows, ctx.rowSize, choice.rotation3D, data, buffer, scratch, slots, false, &repeats);
+        BuildBillboardCustomLayout(settings.streams, ctx.rowSize, slots, repeats, layout);
         ctx.rows = rows;
         ctx.layout = &layout;
     }

@@ -417,7 +417,7 @@ template<BillboardWriterFamily Family, bool Rotation3D, bool Pivot>
             for (uint32_t lane = 0; lane < kBillboardLanes; ++lane)
             {
                 const float frame = scratch.frames != nullptr ? scratch.frames[index[lane]] : 0.0f;
-                const UVSpriteRect& sprite = SpriteAt(ctx.sprites, std::floor(frame * data.sheetFrameCount));
+                const UVSpriteRect& sprite = SpriteAt(ctx.sprites, SheetFrameFloor(frame * data.sheetFrameCount));
                 width[lane] = sprite.relativeWidth;
                 height[lane] = sprite.relativeHeight;
                 spritePivotX[lane] = sprite.pivotOffsetX;

@@ -29,6 +29,7 @@ struct MeshPassInputs
     uint8_t* rows = nullptr;
     uint32_t rowStride = 0;
     int32_t slots[kParticleStreamKindCount];
+    ParticleStreamRepeats repeats;
     bool custom = false;
     bool colorListed = false;
 };
@@ -97,6 +98,7 @@ void WriteInstances(const MeshPassInputs& in, uint8_t* out)
         }
         if (in.slots[kStreamCenter] >= 0)
             std::memcpy(row + in.slots[kStreamCenter], matrix + 9, 12);
+        CopyRepeatedParticleStreams(row, 1, 0, 0, in.repeats);
         std::memcpy(p, row, in.rowStride / 4 * 4);
     }
 }
@@ -179,6 +181,11 @@ void WriteCopies(const MeshPassInputs& in, uint8_t* vertices, void* indices)
         }
         written += count;
         indexTotal += entry.indexCount;
+    }
+    if (written != 0 && in.custom)
+    {
+        const uint32_t vertexStride = uint32_t(size_t(out - vertices) / written);
+        CopyRepeatedParticleStreams(vertices, size_t(written), vertexStride, vertexStride - in.rowStride, in.repeats);
     }
     // The draw covers the sized totals: indices a shorter walk left over become degenerate.
     if (indexOut != nullptr && indexTotal < meshes.indexCount)
@@ -313,7 +320,7 @@ void MeshParticleGeometryPass(const ParticleGeometryJobRecord& record, const Par
         // A listed stream the rows keep room for but no step of a mesh particle fills goes out as zeros, not as
         // whatever the scratch held.
         std::memset(rows, 0, bytes);
-        BuildParticleStreamRow(settings.streams, rows, stride, buffer.uses3DRotation, record.renderData, buffer, scratch, in.slots, instanced);
+        BuildParticleStreamRow(settings.streams, rows, stride, buffer.uses3DRotation, record.renderData, buffer, scratch, in.slots, instanced, &in.repeats);
     }
     in.writer = MakeMeshParticleWriteContext(settings, buffer, rows, stride, in.custom ? in.slots : nullptr);
     in.writer.data = &record.renderData;

@@ -90,7 +90,8 @@ void SheetUVMaps(const MeshParticleWriteContext& ctx, float normalisedFrame, Par
     const int32_t tilesY = int32_t(std::max<uint32_t>((data.flags >> kParticleFlagTilesYShift) & 1023u, 1u));
     const float f = data.sheetFrameCount * normalisedFrame;
     // Truncation; negative (and NaN) frames give 0, huge ones stay in range.
-    const uint32_t i = f > 0.0f ? (f < 4294967040.0f ? uint32_t(f) : 4294967040u) : 0u;
+    const float whole = SheetFrameFloor(f);
+    const uint32_t i = whole > 0.0f ? (whole < 4294967040.0f ? uint32_t(whole) : 4294967040u) : 0u;
     const bool sprites = ctx.modules != nullptr && ctx.modules->uv.mode == kAnimationSprites;
     for (int k = 0; k < kMeshUVSets; ++k)
     {
@@ -124,7 +125,7 @@ void SheetUVMaps(const MeshParticleWriteContext& ctx, float normalisedFrame, Par
         }
         if (k == 1)
         {
-            map.extra[0] = f - float(i);
+            map.extra[0] = std::max(f - float(i), 0.0f);
             map.extra[1] = f;
         }
     }

@@ -2,6 +2,7 @@
 // What the particle renderer hands to the geometry stage: its settings with the derived vertex
 // layout, the per-camera render data, the per-job scratch (colours, sheet frames, draw order),
 // the mesh summary and the draw record the stage writes back.
+#include <cmath>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GeometryBuffers.h"
@@ -194,3 +195,13 @@ struct ParticleDrawRecord
     uint32_t instanceDataSize = 0;
     JobGroupHandle instanceJob;
 };
+
+// The sheet frame shown at frame position f (normalised frame x frame count). A row's first frame
+// computed in single precision can land a few units in the last place below its whole number (the
+// second row of a 5-wide grid starts at 4.9999995), which would show the row before's last frame;
+// a relative bias of about ten such units lifts it, far below anything a frame could show.
+inline constexpr float kSheetFrameBias = 1.0e-6f;
+inline float SheetFrameFloor(float f)
+{
+    return std::floor(f + std::fabs(f) * kSheetFrameBias);
+}

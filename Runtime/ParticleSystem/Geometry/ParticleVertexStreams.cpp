@@ -241,10 +241,12 @@ void ComputeParticleStreamLayout(const uint8_t* streams, uint32_t& outStride, ui
 }
 
 void BuildParticleStreamRow(const uint8_t* streams, uint8_t* rows, uint32_t rowStride, bool rotation3D, const ParticleRenderData& data,
-    const ParticleBuffer& buffer, const ParticleRenderScratch& scratch, int32_t* slots, bool perVertexUV)
+    const ParticleBuffer& buffer, const ParticleRenderScratch& scratch, int32_t* slots, bool perVertexUV, ParticleStreamRepeats* repeats)
 {
     for (int k = 0; k < kParticleStreamKindCount; ++k)
         slots[k] = kParticleStreamAbsent;
+    if (repeats != nullptr)
+        repeats->count = 0;
     const size_t count = buffer.GetParticleCount();
     uint32_t offset = 0;
     for (int s = 0; s < kMaxParticleVertexStreams && streams[s] != kStreamEnd; ++s)
@@ -268,9 +270,28 @@ void BuildParticleStreamRow(const uint8_t* streams, uint8_t* rows, uint32_t rowS
         }
         const bool perVertex = (uvKind && kind <= kStreamTexCoord1) || kind == kStreamCenter || kind == kStreamCorner || kind == kStreamVelocity ||
             kind == kStreamSpeed;
-        slots[kind] = static_cast<int32_t>(offset);
+        if (perVertex && slots[kind] >= 0)
+        {
+            // Listed before: the writers fill the first place only.
+            if (repeats != nullptr && repeats->count < kParticleStreamKindCount)
+                repeats->entries[repeats->count++] = {uint16_t(slots[kind]), uint16_t(offset), uint16_t(kStreamSizes[kind])};
+        }
+        else
+            slots[kind] = static_cast<int32_t>(offset);
         if (!perVertex)
             FillParticleStreamRows(kind, rows + offset, rowStride, count, rotation3D, buffer, scratch, data);
         offset += kStreamSizes[kind];
+    }
+}
+
+void CopyRepeatedParticleStreams(uint8_t* vertices, size_t count, uint32_t stride, uint32_t rowStart, const ParticleStreamRepeats& repeats)
+{
+    if (repeats.count == 0)
+        return;
+    for (size_t v = 0; v < count; ++v)
+    {
+        uint8_t* row = vertices + v * stride + rowStart;
+        for (uint32_t r = 0; r < repeats.count; ++r)
+            std::memcpy(row + repeats.entries[r].to, row + repeats.entries[r].from, repeats.entries[r].bytes);
     }
 }

@@ -5,6 +5,7 @@
 //     uint32_t stride = 0, row = 0;
 //     ComputeParticleStreamLayout(settings.streams, stride, row);   // custom layout sizes
 //     BuildParticleStreamRow(settings.streams, rows, row, false, data, buffer, scratch, slots, false);
+#include <cstddef>
 #include <cstdint>
 
 struct ParticleRenderData;
@@ -74,7 +75,25 @@ inline float ParticleRandomValue(uint32_t seed)
 // Custom layout: position, then normal, tangent and colour when listed, then the row.
 void ComputeParticleStreamLayout(const uint8_t* streams, uint32_t& outStride, uint32_t& outRowSize);
 
+// A kind the writers fill per vertex (UV sets 0 and 1, centre, corner, velocity, speed) listed
+// more than once: the slot table names its first place in the row, and each later place is a
+// copy of it, made once the vertex is complete.
+struct ParticleStreamRepeats
+{
+    struct Entry
+    {
+        uint16_t from, to, bytes;
+    };
+    uint32_t count = 0;
+    Entry entries[kParticleStreamKindCount];
+};
+
 // Fills row p (at rows + p × rowStride) of every particle with the per-particle values and
-// records in slots (one entry per kind) where each per-vertex value lies in a row.
+// records in slots (one entry per kind) where each per-vertex value first lies in a row, and in
+// repeats (when given) its later places.
 void BuildParticleStreamRow(const uint8_t* streams, uint8_t* rows, uint32_t rowStride, bool rotation3D, const ParticleRenderData& data,
-    const ParticleBuffer& buffer, const ParticleRenderScratch& scratch, int32_t* slots, bool perVertexUV);
+    const ParticleBuffer& buffer, const ParticleRenderScratch& scratch, int32_t* slots, bool perVertexUV,
+    ParticleStreamRepeats* repeats = nullptr);
+// Copies each repeated per-vertex value into its later places in count vertices of the stride
+// whose rows start rowStart bytes in.
+void CopyRepeatedParticleStreams(uint8_t* vertices, size_t count, uint32_t stride, uint32_t rowStart, const ParticleStreamRepeats& repeats);

@@ -99,5 +99,8 @@ void ForceModuleGetDisplacementBounds(const ForceModule& module, MinMaxBox& box,
         box = scaled;
         return;
     }
-    TransformAABBCorners(scaled, worldToLocal, box);
+    // A displacement is a direction and a length: the emitter's place must not move it.
+    Matrix4x4f turn = worldToLocal;
+    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
+    TransformAABBCorners(scaled, turn, box);
 }

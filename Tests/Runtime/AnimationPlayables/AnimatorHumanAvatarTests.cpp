@@ -246,7 +246,9 @@ TEST_F(AnimatorHumanAvatarTest, OnAnimatorIKSeesThisFramesPoseAndWhatItSetsIsSol
     std::vector<float> spineSeen;
     Vector3f footSeen;
     Vector3f goal;
+    bool runningSeen = false;
     ListenForIK().onMessage = [&](TestComponent&, int) {
+        runningSeen = animator.IsRunningIKCallbacks();
         spineSeen.push_back(MuscleOfRotation(figure.AxesOfBone(kSpineBone), kSpineBone, "Spine Front-Back", bones[kSpineBone]->GetLocalRotation()));
         footSeen = bones[kLeftFootBone]->GetPosition();
         RaiseLeftFootGoal(animator, 0.05f);
@@ -255,6 +257,9 @@ TEST_F(AnimatorHumanAvatarTest, OnAnimatorIKSeesThisFramesPoseAndWhatItSetsIsSol
     };
     Play(animator, MuscleClip("Spine Front-Back", 0.5f), false, true);
     ASSERT_EQ(spineSeen.size(), 1u);
+    // The Animator says its IK callbacks run while the script's does, and only then.
+    EXPECT_TRUE(runningSeen);
+    EXPECT_FALSE(animator.IsRunningIKCallbacks());
     EXPECT_NEAR(spineSeen[0], 0.5f, 1e-3f);
     const Vector3f foot = bones[kLeftFootBone]->GetPosition();
     // The second solve moved the foot from where the callback saw it onto the goal.

@@ -122,8 +122,9 @@ protected:
             receiver->label = "walker";
             receiver->handledMask = 1u << kOnAnimatorMove.messageIndex;
             // The handler may not destroy objects at once while the pass holds the Animator's records.
-            receiver->onMessage = [this](TestComponent&, int) {
+            receiver->onMessage = [this, &animator](TestComponent&, int) {
                 restrictedMoves += (GetRestrictedCallbackFlags() & kNoImmediateDestruction) != 0 ? 1 : 0;
+                movesWhileApplying += animator.IsApplyingRootMotion() ? 1 : 0;
             };
             walker->AppendComponent(*receiver);
             walker->UpdateHandledMessageMask();
@@ -213,6 +214,7 @@ protected:
 
     GameObject* walker = nullptr;
     int restrictedMoves = 0;
+    int movesWhileApplying = 0;
     TimeManager* time = nullptr;
     static inline double clock = 0.0;
 };
@@ -239,7 +241,11 @@ TEST_F(AnimatorRootMotionTest, AScriptsOnAnimatorMoveTakesTheRootMotionOverFromT
             EXPECT_EQ(xs[frame], 0.0f) << frame;
         EXPECT_EQ(std::count(TestJournal().begin(), TestJournal().end(), "OnAnimatorMove walker"), static_cast<std::ptrdiff_t>(xs.size()));
         EXPECT_EQ(restrictedMoves, static_cast<int>(xs.size()));
+        // The Animator says it applies root motion while the handler runs, and only then.
+        EXPECT_EQ(movesWhileApplying, static_cast<int>(xs.size()));
+        EXPECT_FALSE(walker->QueryComponent<Animator>()->IsApplyingRootMotion());
         restrictedMoves = 0;
+        movesWhileApplying = 0;
         DestroyObjectImmediately(walker);
         walker = nullptr;
     }

@@ -478,4 +478,30 @@ TEST_F(InterruptionTest, WhatMayCutOffARunningTransitionFollowsItsSource)
         }
     }
 }
+
+TEST_F(InterruptionTest, ATransitionNoListHoldsIsCutOffByAnyStateAndTheCurrentList)
+{
+    struct Case
+    {
+        const char* name;
+        float anyState;  // below 0 passes the any-state transition
+        int32_t current; // above 0 passes Off's later transition
+    };
+    const Case cases[] = {{"any state", -1.0f, 0}, {"the current state's list", 1.0f, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StateMachineMemory memory;
+        output.m_Interrupted = false;
+        Build(memory, kInterruptionNone, false);
+        // As a script's cross-fade leaves it: running, but from no transition of a list.
+        memory.m_TransitionIndex = -1;
+        memory.m_TransitionSourceStateIndex = -1;
+        SetFloat(c.anyState);
+        SetInt(c.current);
+        Evaluate(machine, memory);
+        EXPECT_TRUE(output.m_Interrupted);
+        EXPECT_EQ(memory.m_NextStateIndex, 2u);
+    }
+}
 }

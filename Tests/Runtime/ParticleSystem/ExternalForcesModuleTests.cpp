@@ -9,9 +9,12 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/ParticleSystem/ForceFieldParams.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemForceField.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
@@ -418,6 +421,29 @@ TEST_F(ExternalForcesTest, UpdateAllocatesNothing)
     module.Update(context, *particles, 0, 30, kUnitStep);
     EXPECT_EQ(counter.Allocations(), 0);
     ForceFieldParamsRelease(params);
+}
+
+TEST_F(ExternalForcesTest, SubStepsSeeTheFieldsTheParticlesReachOnTheWay)
+{
+    // The particle starts inside the settings box, far from the field, and reaches it after the
+    // first of three sub-steps.
+    AddField("Field", Vector3f(3.0f, 0.0f, 0.0f));
+    ParticleSystem* system = AddWorldSystem();
+    system->modules->externalForces.enabled = true;
+    system->modules->emission.enabled = false;
+    system->modules->initial.startSpeed.scalar = 0.0f;
+    system->Play(true);
+    ASSERT_EQ(EmitParticles(*system, 0, 1, 0.0f, 0.0f, 0.0f), 1u);
+    system->particles->velocity.x[0] = 25.0f;
+    ParticleTestCallContext call(*system, 0.3f);
+    PrepareExternalForces(call.context, *system);
+    ASSERT_EQ(call.context.gatheredForces.size(), 1u);
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = 0.3f;
+    times.maximumParticleTimestep = 0.1f;
+    ASSERT_EQ(UpdateSystem(*system, 0.3f, 0, times), 3);
+    // Pulled on toward the field's centre, ahead of it, in the second sub-step.
+    EXPECT_GT(system->particles->velocity.x[0], 25.0f);
 }
 
 TEST_F(ExternalForcesTest, AnUpdatedSystemIsPulledTowardItsField)

@@ -229,6 +229,15 @@ TEST(ForceModule, DisplacementBoxIsTheCurveRangeTimesTSquared)
     EXPECT_NEAR(box.m_Max.x, 0.0f, 1e-5f);
     EXPECT_NEAR(box.m_Min.y, -9.0f, 1e-5f);
     EXPECT_NEAR(box.m_Max.y, 18.0f, 1e-5f);
+    // Wherever the emitter stands.
+    const MinMaxBox atOrigin = box;
+    turn.SetTRS(Vector3f(40.0f, -7.0f, 3.0f), Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)), Vector3f(1.0f, 1.0f, 1.0f));
+    ForceModuleGetDisplacementBounds(module, box, turn, 3.0f);
+    for (int a = 0; a < 3; ++a)
+    {
+        EXPECT_NEAR(box.m_Min[a], atOrigin.m_Min[a], 1e-4f) << a;
+        EXPECT_NEAR(box.m_Max[a], atOrigin.m_Max[a], 1e-4f) << a;
+    }
 }
 
 TEST(ForceModule, ResetKeepsTheGeneratorAndTransfersRoundTrip)

@@ -1,4 +1,6 @@
 // The noise module's settings, scrolling, job split, dimension check and size step.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Jobs/JobScheduling.h"
@@ -186,23 +188,53 @@ void RunNestedUpdate(void* data)
 }
 
 // The system's update job waits on its own noise jobs; the waiting thread runs them, so this
-// finishes with one worker as well.
+// finishes with one worker as well, and its jobs push every particle as an update on the main
+// thread does.
 TEST(NoiseModule, AnUpdateInsideAJobWaitsForItsJobs)
 {
+    constexpr size_t kCount = 2003; // five jobs, the last one short
     orvan::test::JobSystemScope jobs;
     ParticleSystemReadOnlyState ro(kMemParticles);
-    NoiseModule module(kMemParticles);
-    module.enabled = true;
-    MinMaxCurveReset(module.scrollSpeed, kMinMaxStateConstant, 1.0f);
-    ParticleBuffer buffer(kMemParticles);
-    buffer.Reserve(2048);
-    buffer.Resize(2003);
+    NoiseModule nestedModule(kMemParticles), directModule(kMemParticles);
+    for (NoiseModule* module : {&nestedModule, &directModule})
+    {
+        module->enabled = true;
+        MinMaxCurveReset(module->scrollSpeed, kMinMaxStateConstant, 1.0f);
+    }
+    // Every lane of the last group has room and values, as in a system's buffer.
+    MotionParticles nested(2048), direct(2048);
+    for (MotionParticles* p : {&nested, &direct})
+        p->buffer.Resize(kCount);
+    for (MotionParticles* p : {&nested, &direct})
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            p->buffer.position.x[i] = 0.37f * float(i % 41);
+            p->buffer.position.y[i] = 0.11f * float(i % 97);
+            p->buffer.position.z[i] = 0.05f * float(i);
+        }
     orvan::test::LogCapture log;
-    noise_module_test::NestedUpdate update{&module, &ro, &buffer, false};
+    noise_module_test::NestedUpdate update{&nestedModule, &ro, &nested.buffer, false};
     JobGroupHandle handle = ScheduleJob(&noise_module_test::RunNestedUpdate, &update);
     SyncJobGroup(handle);
     EXPECT_TRUE(update.done);
-    EXPECT_FLOAT_EQ(module.scrollOffset, 0.1f);
+    EXPECT_FLOAT_EQ(nestedModule.scrollOffset, 0.1f);
+    noise_module_test::NestedUpdate onMain{&directModule, &ro, &direct.buffer, false};
+    noise_module_test::RunNestedUpdate(&onMain);
+
+    size_t pushed = 0;
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        const ParticleVectorChannel& a = nested.buffer.moduleVelocity;
+        const ParticleVectorChannel& b = direct.buffer.moduleVelocity;
+        ASSERT_EQ(a.x[i], b.x[i]) << i;
+        ASSERT_EQ(a.y[i], b.y[i]) << i;
+        ASSERT_EQ(a.z[i], b.z[i]) << i;
+        ASSERT_TRUE(std::isfinite(a.x[i]) && std::isfinite(a.y[i]) && std::isfinite(a.z[i])) << i;
+        pushed += a.x[i] != 0.0f || a.y[i] != 0.0f || a.z[i] != 0.0f;
+    }
+    // The field is not flat: nearly every particle moved, the last job's included.
+    EXPECT_GT(pushed, kCount * 9 / 10);
+    EXPECT_NE(nested.buffer.moduleVelocity.x[kCount - 1], nested.buffer.moduleVelocity.x[kCount - 2]);
 }
 
 TEST(NoiseModule, SampleOffsetsFollowTheSystemSeed)

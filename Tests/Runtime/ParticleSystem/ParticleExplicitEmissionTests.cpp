@@ -212,6 +212,32 @@ TEST_F(ParticleSystemTest, PerAxisSizeModulesAndDirectionAlignedShapesGetTheirCh
     }
 }
 
+TEST_F(ParticleSystemTest, OnlyPerParticleTrailsKeepAHistory)
+{
+    struct Case
+    {
+        const char* what;
+        bool enabled;
+        int32_t mode;
+        bool history;
+    };
+    const Case cases[] = {
+        {"trail off", false, kTrailParticles, false},
+        {"per-particle trails", true, kTrailParticles, true},
+        {"ribbons", true, kTrailRibbon, false},
+    };
+    ParticleSystem* s = AddSystem("S");
+    // Each case follows the one before on the same system, so a history once kept is let go.
+    for (const Case& c : {cases[0], cases[1], cases[2], cases[1]})
+    {
+        SCOPED_TRACE(c.what);
+        s->modules->trail.enabled = c.enabled;
+        s->modules->trail.mode = c.mode;
+        EnsureParticleChannels(*s);
+        EXPECT_EQ(s->particles->usesTrailHistory, c.history);
+    }
+}
+
 TEST_F(ParticleSystemTest, TheRenderersModeAndStreamsAndSplitRibbonsGetTheirChannels)
 {
     struct Channels

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -485,6 +486,117 @@ TEST_F(ParticleSystemTest, ChildrenWalksReachTheSystemsBelow)
     StopHierarchy(*parent, true, 0);
     EXPECT_EQ(child->GetParticleCount(), 0u);
     EXPECT_FALSE(IsAliveHierarchy(*parent, true));
+}
+
+// A parent emitting into two sub-emitters, one below it and one on a root of its own, beside a
+// plain child system: [0] parent, [1] child, [2] sub-emitter below, [3] sub-emitter outside.
+class ParticleSystemFamilyTest : public ParticleSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        ParticleSystemTest::SetUp();
+        systems[0] = AddSystem("Parent");
+        systems[1] = AddSystem("Child", &TransformOf(*systems[0]));
+        systems[2] = AddSystem("SubBelow", &TransformOf(*systems[0]));
+        systems[3] = AddSystem("SubOutside");
+        for (int i : {2, 3})
+            AddStoredSubEmitter(*systems[0], SubEmitterData{systems[i]->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    }
+    // Each system playing and holding one particle.
+    void PlayAllWithAParticle()
+    {
+        for (ParticleSystem* s : systems)
+        {
+            s->Play(true);
+            AddParticles(*s, 1);
+        }
+    }
+    // One letter per system: P playing with its particle, K playing with emission stopped and its
+    // particle kept, C playing without particles, S stopped and cleared, Z paused with its particle.
+    std::string Describe() const
+    {
+        std::string out;
+        for (const ParticleSystem* s : systems)
+        {
+            const bool any = s->GetParticleCount() != 0;
+            switch (s->state->playState)
+            {
+            case kParticleSystemStopped: out += any ? '?' : 'S'; break;
+            case kParticleSystemPaused: out += any ? 'Z' : '?'; break;
+            default: out += !any ? 'C' : s->state->emissionStopped ? 'K' : 'P'; break;
+            }
+        }
+        return out;
+    }
+
+    ParticleSystem* systems[4] = {};
+};
+
+TEST_F(ParticleSystemFamilyTest, ChildrenWalksDriveSubEmittersOnceThroughTheirEmitter)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ParticleSystem&, bool)> operation;
+        bool withChildren;
+        const char* expected;
+    };
+    const auto stopKeeping = [](ParticleSystem& s, bool children) { StopHierarchy(s, children, 1); };
+    const auto stopAndClear = [](ParticleSystem& s, bool children) { StopHierarchy(s, children, 0); };
+    const Case cases[] = {
+        // Kept particles still feed the sub-emitters, so they are spared, also where the walk
+        // meets the one below.
+        {"stop keeping, with children", stopKeeping, true, "KKPP"},
+        {"stop keeping, alone", stopKeeping, false, "KPPP"},
+        {"stop and clear, with children", stopAndClear, true, "SSSS"},
+        {"stop and clear, alone", stopAndClear, false, "SPSS"},
+        {"pause, with children", PauseHierarchy, true, "ZZZZ"},
+        {"pause, alone", PauseHierarchy, false, "ZPZZ"},
+        {"clear, with children", ClearHierarchy, true, "CCCC"},
+        {"clear, alone", ClearHierarchy, false, "CPCC"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayAllWithAParticle();
+        c.operation(*systems[0], c.withChildren);
+        EXPECT_EQ(Describe(), c.expected);
+        for (ParticleSystem* s : systems)
+            s->Stop(false);
+    }
+
+    // Play leaves the sub-emitters to their emitter: the one below only follows its Transform.
+    PlayHierarchy(*systems[0], true);
+    EXPECT_EQ(Describe(), "CCSS");
+}
+
+TEST_F(ParticleSystemFamilyTest, IsAliveSeesSubEmittersWithoutTheChildrenFlag)
+{
+    struct Case
+    {
+        const char* name;
+        int holder;
+        bool aliveAlone;
+        bool aliveWithChildren;
+    };
+    const Case cases[] = {
+        {"nobody", -1, false, false},
+        {"the parent", 0, true, true},
+        {"the plain child", 1, false, true},
+        {"the sub-emitter below", 2, true, true},
+        {"the sub-emitter outside", 3, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (ParticleSystem* s : systems)
+            s->Stop(false);
+        if (c.holder >= 0)
+            AddParticles(*systems[c.holder], 1);
+        EXPECT_EQ(IsAliveHierarchy(*systems[0], false), c.aliveAlone);
+        EXPECT_EQ(IsAliveHierarchy(*systems[0], true), c.aliveWithChildren);
+    }
 }
 
 TEST_F(ParticleSystemTest, PlayOnAwakePassesDownUntilABranchHasNoSystem)

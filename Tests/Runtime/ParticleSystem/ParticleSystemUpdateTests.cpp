@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
@@ -239,6 +240,43 @@ TEST_F(ParticleSystemTest, NewParticlesHaveLivedTheirPartOfTheStep)
     s->state->emissionState.remainder = 1.0f;
     EXPECT_EQ(EmitParticles(*s, 1, 1, 0.2f, 0.1f, 0.0f), 0u);
     EXPECT_EQ(s->GetParticleCount(), 2u);
+}
+
+TEST_F(ParticleSystemTest, ABurstIsSizedInTheUpdateThatEmitsIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool sizeOverLifetime, sizeBySpeed;
+        float expected;
+    };
+    const Case cases[] = {
+        {"over lifetime", true, false, 0.5f},
+        {"by speed", false, true, 0.25f},
+        {"both", true, true, 0.125f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* s = AddSystem("S");
+        ParticleSystemModules& m = *s->modules;
+        m.emission.emissionData.rateOverTime.scalar = 0.0f;
+        m.emission.emissionData.burstCount = 1;
+        m.emission.emissionData.bursts[0].Reset();
+        m.size.enabled = c.sizeOverLifetime;
+        MinMaxCurveReset(m.size.x, kMinMaxStateConstant, 0.5f);
+        m.sizeBySpeed.enabled = c.sizeBySpeed;
+        MinMaxCurveReset(m.sizeBySpeed.x, kMinMaxStateConstant, 0.25f);
+        s->Play(true);
+        EnsureParticleChannels(*s);
+        // One step: the burst is born after the step's passes ran.
+        ASSERT_EQ(UpdateSystem(*s, 0.02f, 0, Times(0.02f)), 1);
+        const ParticleBuffer& b = *s->particles;
+        ASSERT_EQ(s->GetParticleCount(), 30u);
+        ASSERT_TRUE(b.usesCurrentSize);
+        for (size_t i : {size_t(0), size_t(29)})
+            EXPECT_FLOAT_EQ(b.currentSize.x[i], c.expected) << i;
+    }
 }
 
 TEST_F(ParticleSystemTest, EmitterCorrectionStaysFiniteWithoutStepOrSpeed)

@@ -21,6 +21,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/RenderNode.h"
+#include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/UI/CanvasBatchRenderer.h"
 #include "Runtime/UI/CanvasDrawing.h"
@@ -1007,5 +1009,50 @@ TEST_F(CanvasBatchPipelineTest, WorldAndCameraCanvasesBecomeOneRendererPerBatchW
     EXPECT_EQ(static_cast<UI::CanvasBatchIntermediateRenderer*>(scene.GetIntermediateNodes()[0].renderer)->cameraInstanceID, camera->GetInstanceID());
     scene.ClearIntermediateRenderers();
     EXPECT_TRUE(canvas->GetBatchUsers().IsEmpty());
+}
+
+TEST_F(CanvasBatchPipelineTest, ACanvasEmittedForAScriptRenderAndByTheLoopDrawsOnceInEachRender)
+{
+    CullingSceneTestScope scope;
+    CullingScene& scene = scope.Scene();
+    Camera* camera = MakeCamera("Main Camera");
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
+    UpdateCanvases();
+    ASSERT_EQ(canvas->GetBatchSet().batches.size(), 1u);
+    // A script renders the camera during the frame (twice), then the loop emits.
+    camera->m_IsInScriptRender = true;
+    UI::EmitCanvasesForCamera(*camera);
+    UI::EmitCanvasesForCamera(*camera);
+    camera->m_IsInScriptRender = false;
+    UI::EmitCanvasesForCameras(0);
+    ASSERT_EQ(scene.GetIntermediateCount(), 3);
+
+    // The batch nodes the intermediate renderers give the camera in one render.
+    RenderNodeQueue queue;
+    const auto nodesBuilt = [&]() {
+        int built = 0;
+        for (int32_t i = 0; i < scene.GetIntermediateCount(); ++i)
+        {
+            RenderNodePrepareContext context;
+            context.buffer = &queue.GetBuffer();
+            context.nodeIndex = queue.GetNodeCount();
+            RenderNode* nodes = queue.AppendNodes(1);
+            auto* renderer = static_cast<UI::CanvasBatchIntermediateRenderer*>(scene.GetIntermediateNodes()[i].renderer);
+            const uint32_t index = renderer->BuildRenderNode(nodes - context.nodeIndex, context);
+            if (index == kNoRenderNode)
+                continue;
+            ++built;
+        }
+        return built;
+    };
+    GetCameraRegistry().SetCurrentCamera(camera);
+    EXPECT_EQ(nodesBuilt(), 1) << "the frame's render";
+    camera->m_IsInScriptRender = true;
+    EXPECT_EQ(nodesBuilt(), 1) << "the script's render";
+    camera->m_IsInScriptRender = false;
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+    queue.Clear();
+    scene.ClearIntermediateRenderers();
 }
 }

@@ -1,7 +1,9 @@
 // Billboard corners, UVs, normals and custom rows, read back from the vertices the jobs wrote.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -469,6 +471,80 @@ TEST(BillboardWriterSheetTest, CustomStreamsCarryTheFrameAndTheNextFrameInTheTwo
             EXPECT_EQ(values[2], particles[p].first[k][0]);
             EXPECT_EQ(values[3], particles[p].first[k][1]);
         }
+}
+
+TEST(BillboardWriterCustomTest, AKindListedTwiceFillsBothPlaces)
+{
+    // Per-vertex kinds (first UV set, corner, speed) and a per-particle one (age fraction), each
+    // listed twice: 12 + 2 x (8 + 4 + 4 + 4) bytes.
+    ParticleRenderData data;
+    ParticleRenderSettings settings;
+    settings.m_UseCustomVertexStreams = 1;
+    const uint8_t list[] = {kStreamPosition, kStreamTexCoord0, kStreamCorner, kStreamSpeed, kStreamAgeFraction,
+        kStreamTexCoord0, kStreamCorner, kStreamSpeed, kStreamAgeFraction, kStreamEnd};
+    std::memcpy(settings.streams, list, sizeof(list));
+    ComputeParticleStreamLayout(settings.streams, settings.vertexStride, settings.rowSize);
+    ASSERT_EQ(settings.vertexStride, 52u);
+    ParticleBuffer buffer(kMemParticles);
+    FillVariedParticles(buffer, {1, 2});
+    ParticleRenderScratch scratch;
+    std::vector<uint8_t> out(52 * 4 * 4, 0xCD);
+    BillboardVertexWriter(out.data(), data, settings, nullptr, buffer, scratch);
+    const float plainU[4] = {0.0f, 1.0f, 1.0f, 0.0f}, plainV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    for (int vertex = 0; vertex < 8; ++vertex)
+    {
+        SCOPED_TRACE("vertex " + std::to_string(vertex));
+        float values[13];
+        std::memcpy(values, out.data() + 52 * vertex, sizeof(values));
+        EXPECT_EQ(values[3], plainU[vertex % 4]);
+        EXPECT_EQ(values[4], plainV[vertex % 4]);
+        EXPECT_EQ(values[5], float(vertex % 4)) << "the corner";
+        EXPECT_GT(values[6], 0.0f) << "the speed";
+        for (int f = 3; f < 8; ++f)
+            EXPECT_EQ(std::memcmp(&values[f], &values[f + 5], 4), 0) << "float " << f << " and its repeat";
+    }
+}
+
+TEST(BillboardWriterSheetTest, ASingleRowStartsOnItsRowsFirstFrame)
+{
+    // The row start the texture-sheet pass computes in single precision falls just short of the
+    // row's first frame on these grids (the second row of a 5 x 5 grid at 4.9999995).
+    struct Case
+    {
+        int tilesX, tilesY, row;
+    };
+    const Case cases[] = {{5, 5, 1}, {5, 5, 4}, {5, 10, 3}, {10, 5, 2}, {4, 4, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.tilesX) + " x " + std::to_string(c.tilesY) + ", row " + std::to_string(c.row));
+        UVModule module(kMemParticles);
+        module.Reset();
+        module.enabled = true;
+        module.animationType = kAnimationSingleRow;
+        module.tilesX = c.tilesX;
+        module.tilesY = c.tilesY;
+        module.randomRow = false;
+        module.rowIndex = c.row;
+        MinMaxCurveReset(module.frameOverTime, kMinMaxStateConstant, 0.0f);
+        ParticleBuffer buffer(kMemParticles);
+        FillVariedParticles(buffer, {0});
+        std::vector<float> frames(4, -1.0f);
+        UVModuleUpdate(module, buffer, frames.data());
+        ParticleRenderData data;
+        data.sheetFrameCount = float(c.tilesX * c.tilesY);
+        data.flags = kParticleFlagSheet | uint32_t(c.tilesX) << kParticleFlagTilesXShift | uint32_t(c.tilesY) << kParticleFlagTilesYShift |
+            1u << kParticleFlagUVMaskShift;
+        ParticleRenderSettings settings;
+        ParticleRenderScratch scratch;
+        scratch.frames = frames.data();
+        std::vector<uint8_t> out(36 * 4 * 4);
+        BillboardVertexWriter(out.data(), data, settings, nullptr, buffer, scratch);
+        // Corner 0 is the tile's top left: column 0 of the row.
+        float uv[2];
+        std::memcpy(uv, out.data() + 28, sizeof(uv));
+        EXPECT_NEAR(uv[0], 0.0f, 1e-6f);
+        EXPECT_NEAR(uv[1], 1.0f - float(c.row) / float(c.tilesY), 1e-6f);
+    }
 }
 
 TEST(BillboardWriterAllocationTest, TheDefaultLayoutWriterAllocatesNothing)

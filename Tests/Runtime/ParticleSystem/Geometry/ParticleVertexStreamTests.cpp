@@ -107,6 +107,44 @@ TEST_F(ParticleStreamRowTest, PerParticleValuesAndPerVertexSlots)
     EXPECT_EQ(slots[kStreamPosition], kParticleStreamAbsent);
 }
 
+TEST_F(ParticleStreamRowTest, APerVertexKindListedAgainIsARepeatOfItsFirstPlace)
+{
+    int32_t slots[kParticleStreamKindCount];
+    ParticleStreamRepeats repeats;
+    const std::vector<uint8_t> list = {kStreamVelocity, kStreamAgeFraction, kStreamVelocity, kStreamAgeFraction, kStreamTexCoord1,
+        kStreamVelocity, kStreamTexCoord1, kStreamEnd};
+    uint32_t stride = 0, row = 0;
+    ComputeParticleStreamLayout(list.data(), stride, row);
+    ASSERT_EQ(row, 12u + 4 + 12 + 4 + 8 + 12 + 8);
+    std::vector<uint8_t> bytes(row, 0xCD);
+    BuildParticleStreamRow(list.data(), bytes.data(), row, false, data, buffer, scratch, slots, false, &repeats);
+    EXPECT_EQ(slots[kStreamVelocity], 0);
+    EXPECT_EQ(slots[kStreamTexCoord1], 32);
+    // Per-particle kinds are written in every place.
+    EXPECT_FLOAT_EQ(At(bytes, 12), 0.4f);
+    EXPECT_FLOAT_EQ(At(bytes, 28), 0.4f);
+    ASSERT_EQ(repeats.count, 3u);
+    const uint16_t expected[3][3] = {{0, 16, 12}, {0, 40, 12}, {32, 52, 8}};
+    for (int r = 0; r < 3; ++r)
+    {
+        EXPECT_EQ(repeats.entries[r].from, expected[r][0]) << r;
+        EXPECT_EQ(repeats.entries[r].to, expected[r][1]) << r;
+        EXPECT_EQ(repeats.entries[r].bytes, expected[r][2]) << r;
+    }
+    // Two vertices of 8 leading bytes and the row: each copy lands in its own vertex.
+    std::vector<uint8_t> vertices(2 * (8 + row), 0);
+    for (size_t v = 0; v < 2; ++v)
+        for (int b = 0; b < 12; ++b)
+            vertices[v * (8 + row) + 8 + b] = uint8_t(10 * v + b + 1);
+    CopyRepeatedParticleStreams(vertices.data(), 2, 8 + row, 8, repeats);
+    for (size_t v = 0; v < 2; ++v)
+    {
+        const uint8_t* r = vertices.data() + v * (8 + row) + 8;
+        EXPECT_EQ(std::memcmp(r, r + 16, 12), 0) << v;
+        EXPECT_EQ(std::memcmp(r, r + 40, 12), 0) << v;
+    }
+}
+
 TEST_F(ParticleStreamRowTest, AgeRandomMovesWithAgeFixedRandomDoesNot)
 {
     int32_t slots[kParticleStreamKindCount];
