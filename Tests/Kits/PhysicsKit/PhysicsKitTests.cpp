@@ -7,39 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Kits/PhysicsKit/KitTestHosts.h"
+
 namespace
 {
 using physkit::ForceMode;
 using physkit::Quat;
 using physkit::Vec3;
 
-class CountingAllocator final : public physkit::AllocatorCallback
-{
-public:
-    void* allocate(size_t size, const char*, const char*, int) override
-    {
-        ++live;
-        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
-    }
-    void deallocate(void* ptr) override
-    {
-        --live;
-        std::free(ptr);
-    }
-    int live = 0;
-};
-
-class RecordingErrors final : public physkit::ErrorCallback
-{
-public:
-    void reportError(physkit::ErrorCode code, const char* message, const char*, int) override
-    {
-        codes.push_back(code);
-        messages.push_back(message);
-    }
-    std::vector<physkit::ErrorCode> codes;
-    std::vector<std::string> messages;
-};
+using physkit::test::CountingAllocator;
+using physkit::test::RecordingErrors;
 
 constexpr float kStep = 0.02f;
 
@@ -54,6 +31,7 @@ protected:
         ASSERT_NE(physics, nullptr);
         physkit::SceneDesc desc(physics->getTolerancesScale());
         desc.gravity = Vec3(0.0f, -10.0f, 0.0f);
+        desc.cpuDispatcher = &dispatcher;
         scene = physics->createScene(desc);
         ASSERT_NE(scene, nullptr);
     }
@@ -87,6 +65,7 @@ protected:
 
     CountingAllocator allocator;
     RecordingErrors errors;
+    physkit::test::InlineDispatcher dispatcher;
     physkit::Foundation* foundation = nullptr;
     physkit::Physics* physics = nullptr;
     physkit::Scene* scene = nullptr;
