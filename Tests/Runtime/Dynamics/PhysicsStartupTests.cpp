@@ -49,8 +49,10 @@ TEST_F(PhysicsStartupTest, StartupMakesTheKitObjectsTheDefaultSceneAndItsHooks)
     EXPECT_TRUE(IsPhysicsStarted());
     EXPECT_NE(dynamic_cast<PhysXRaycast*>(GetRaycastInterface()), nullptr);
 
-    // The default scene, made before any settings load: the values without settings.
-    ASSERT_EQ(GetDefaultPhysicsSceneHandle(), 0);
+    // The default scene, made before any settings load: the values without settings. Handles
+    // count on through the process (0 for the first start only), so it is the latest one.
+    ASSERT_GE(GetDefaultPhysicsSceneHandle(), 0);
+    EXPECT_EQ(GetDefaultPhysicsSceneHandle(), GetPhysicsGlobals().nextHandle - 1);
     PhysicsScene& scene = DefaultScene();
     EXPECT_EQ(scene.scene->getGravity().y, -9.81f);
     EXPECT_EQ(scene.scene->getFlags(), 0x10000u | 0x4u | 0x200u);
