@@ -30,6 +30,9 @@ constexpr uint32_t kUpAxisY = 1;
 struct SceneSettings
 {
     Vector3f gravity{0.0f, -9.81f, 0.0f};
+    // Without settings the descriptor keeps its own (0.2 x the speed scale).
+    bool hasBounceThreshold = false;
+    float bounceThreshold = 0.0f;
     int32_t contactsGeneration = 1;
     bool adaptiveForce = false;
     int32_t contactPairsMode = 0;
@@ -49,6 +52,8 @@ SceneSettings ReadSceneSettings()
     if (manager == nullptr)
         return settings;
     settings.gravity = manager->GetGravity();
+    settings.hasBounceThreshold = true;
+    settings.bounceThreshold = manager->GetBounceThreshold();
     settings.contactsGeneration = manager->GetContactsGeneration();
     settings.adaptiveForce = manager->GetEnableAdaptiveForce();
     settings.contactPairsMode = manager->GetContactPairsMode();
@@ -123,6 +128,10 @@ bool CreateKitScene(PhysicsScene& record)
 
     physkit::SceneDesc desc(physics.getTolerancesScale());
     desc.gravity = physkit::Vec3(settings.gravity.x, settings.gravity.y, settings.gravity.z);
+    // The project's threshold, not the descriptor's 2: an empty scene made again after every level
+    // unload would otherwise lose it for good.
+    if (settings.hasBounceThreshold)
+        desc.bounceThresholdVelocity = settings.bounceThreshold;
     desc.cpuDispatcher = &sdk.dispatcher;
     desc.flags = SceneFlags(settings);
     desc.broadPhaseType = settings.broadphaseType == kMultiBoxPruning ? physkit::BroadPhaseType::eMBP : physkit::BroadPhaseType::eSAP;

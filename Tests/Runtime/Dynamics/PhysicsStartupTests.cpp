@@ -181,8 +181,8 @@ TEST_F(PhysicsStartupTest, ScenesMadeAfterSettingsLoadFollowThem)
     const int32_t handle = CreatePhysicsScene();
     const PhysicsScene& scene = *GetPhysicsScene(handle);
     EXPECT_EQ(scene.scene->getGravity().y, -4.9f);
-    // The descriptor's own threshold: only AwakeAfterLoad pushes the setting's.
-    EXPECT_EQ(scene.scene->getBounceThresholdVelocity(), 2.0f);
+    // The settings' threshold, also for a scene made after they loaded.
+    EXPECT_EQ(scene.scene->getBounceThresholdVelocity(), 3.0f);
     EXPECT_EQ(scene.scene->getFrictionType(), physkit::FrictionType::eTWO_DIRECTIONAL);
     EXPECT_EQ(scene.scene->getBroadPhaseType(), physkit::BroadPhaseType::eMBP);
     // Centre 0, extent 250, 8 subdivisions.
