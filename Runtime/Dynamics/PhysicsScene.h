@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class GameObject;
+class IRaycast;
 class Rigidbody;
 struct PhysicsScene;
 
@@ -66,6 +67,8 @@ struct PhysicsGlobals
     int32_t defaultSceneHandle = -1;
     int32_t nextHandle = 0;
     bool initialized = false;
+    // The module's raycast interface object, published from start-up to shutdown.
+    IRaycast* raycast = nullptr;
     // The transform-change systems of colliders and bodies (-1 when not registered).
     int32_t colliderScaleSystem = -1;
     int32_t colliderPoseSystem = -1;

@@ -176,8 +176,9 @@ void PhysicsStartup()
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
 
-    if (GetRaycastInterface() == nullptr)
-        SetRaycastInterface(ORVAN_NEW(PhysXRaycast, kMemPhysics));
+    if (globals.raycast == nullptr)
+        globals.raycast = ORVAN_NEW(PhysXRaycast, kMemPhysics);
+    SetRaycastInterface(globals.raycast);
 
     PhysXSDK& sdk = GetPhysXSDK();
     sdk.foundation = physkit::CreateFoundation(physkit::kFoundationVersion, sdk.allocator, sdk.errorStream);
@@ -232,12 +233,11 @@ void PhysicsShutdown()
     PhysicsGlobals& globals = GetPhysicsGlobals();
     globals.initialized = false;
     ReleaseCachedCollisionObjects();
-    IRaycast* raycast = GetRaycastInterface();
-    if (auto* own = dynamic_cast<PhysXRaycast*>(raycast))
-    {
+    // Cleared only while it is still the one published (a test may have put its own in its place).
+    if (globals.raycast != nullptr && GetRaycastInterface() == globals.raycast)
         SetRaycastInterface(nullptr);
-        ORVAN_DELETE(own, kMemPhysics);
-    }
+    ORVAN_DELETE(static_cast<PhysXRaycast*>(globals.raycast), kMemPhysics);
+    globals.raycast = nullptr;
     InstallLoopFunctions(false);
     PhysXSDK& sdk = GetPhysXSDK();
     if (sdk.physics != nullptr)

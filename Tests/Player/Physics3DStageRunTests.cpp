@@ -2,37 +2,19 @@
 // nothing says physics could not load and nothing logs an error, and two runs log the same.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace physics3d_stage_run
 {
-std::string ReadLog(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-int RunLogged(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
-{
-    std::string command = std::string("'") + program + "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    command += " >'" + output.string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+using orvan::test::ReadWholeFile;
+using orvan::test::RunWithLog;
 
 // What differs between two processes by nature: ids, addresses and measured times.
 std::string WithoutRunFacts(std::string log)
@@ -52,15 +34,15 @@ TEST(Physics3DStageRun, TheSecondSceneLoadsOnFrameThirtyWithoutAPhysicsErrorAndT
 {
     orvan::test::TempFolder folder;
     const std::filesystem::path app = folder.Path() / "physics3d";
-    ASSERT_EQ(RunLogged(ORVAN_SAMPLE_DATA_TOOL, {"physics3d", app.string()}, folder.Path() / "data.log"), 0)
-        << ReadLog(folder.Path() / "data.log");
+    ASSERT_EQ(RunWithLog(ORVAN_SAMPLE_DATA_TOOL, {"physics3d", app.string()}, folder.Path() / "data.log"), 0)
+        << ReadWholeFile(folder.Path() / "data.log");
     std::string logs[2];
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
         const std::filesystem::path log = folder.Path() / ("run-" + std::to_string(run) + ".log");
-        ASSERT_EQ(RunLogged(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "45"}, log), 0) << ReadLog(log);
-        logs[run] = ReadLog(log);
+        ASSERT_EQ(RunWithLog(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "45"}, log), 0) << ReadWholeFile(log);
+        logs[run] = ReadWholeFile(log);
         std::istringstream lines(logs[run]);
         const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|Couldn't load physics|PxInitExtensions failed|PVD)");
         int loads = 0;

@@ -18,30 +18,15 @@ using physkit::CombineMode;
 using physkit::ErrorCode;
 using physkit::Material;
 using physkit::Vec3;
-using physkit::test::CountingAllocator;
 using physkit::test::HeldDispatcher;
 using physkit::test::InlineDispatcher;
-using physkit::test::RecordingErrors;
 
 constexpr uint32_t kStatics = static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_STATIC);
 constexpr uint32_t kDynamics = static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_DYNAMIC);
 
-class KitObjectsTest : public testing::Test
+class KitObjectsTest : public physkit::test::KitTest
 {
 protected:
-    void SetUp() override
-    {
-        foundation = physkit::CreateFoundation(physkit::kFoundationVersion, allocator, errors);
-        ASSERT_NE(foundation, nullptr);
-        physics = physkit::CreateBasePhysics(physkit::kPhysicsVersion, *foundation, physkit::TolerancesScale());
-        ASSERT_NE(physics, nullptr);
-    }
-    void TearDown() override
-    {
-        physics->release();
-        foundation->release();
-        EXPECT_EQ(allocator.live, 0);
-    }
     physkit::Scene* MakeScene(physkit::CpuDispatcher& dispatcher, physkit::BroadPhaseType broadPhase = physkit::BroadPhaseType::eSAP)
     {
         physkit::SceneDesc desc(physics->getTolerancesScale());
@@ -56,11 +41,7 @@ protected:
         return physics->getMaterials(&material, 1, index) == 1 ? material : nullptr;
     }
 
-    CountingAllocator allocator;
-    RecordingErrors errors;
     InlineDispatcher inlineDispatcher;
-    physkit::Foundation* foundation = nullptr;
-    physkit::Physics* physics = nullptr;
 };
 
 TEST_F(KitObjectsTest, MaterialZeroBelongsToThePhysicsObjectAndStaysFirst)

@@ -1,6 +1,8 @@
 #pragma once
 // What the kit's tests give it as a host: an allocator that counts live blocks, an error callback
 // that records reports, and dispatchers that run each task at once or when the test says.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -70,5 +72,30 @@ public:
     }
     std::vector<BaseTask*> held;
     std::vector<std::string> ran;
+};
+
+// A foundation and a physics object over the counting allocator and the recording error callback;
+// at the end of the test both are released and every block must be back.
+class KitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        foundation = CreateFoundation(kFoundationVersion, allocator, errors);
+        ASSERT_NE(foundation, nullptr);
+        physics = CreateBasePhysics(kPhysicsVersion, *foundation, TolerancesScale());
+        ASSERT_NE(physics, nullptr);
+    }
+    void TearDown() override
+    {
+        physics->release();
+        foundation->release();
+        EXPECT_EQ(allocator.live, 0);
+    }
+
+    CountingAllocator allocator;
+    RecordingErrors errors;
+    Foundation* foundation = nullptr;
+    Physics* physics = nullptr;
 };
 }

@@ -20,15 +20,14 @@ using physkit::test::RecordingErrors;
 
 constexpr float kStep = 0.02f;
 
-class PhysicsKitTest : public testing::Test
+class PhysicsKitTest : public physkit::test::KitTest
 {
 protected:
     void SetUp() override
     {
-        foundation = physkit::CreateFoundation(physkit::kFoundationVersion, allocator, errors);
-        ASSERT_NE(foundation, nullptr);
-        physics = physkit::CreateBasePhysics(physkit::kPhysicsVersion, *foundation, physkit::TolerancesScale());
-        ASSERT_NE(physics, nullptr);
+        KitTest::SetUp();
+        if (HasFatalFailure())
+            return;
         physkit::SceneDesc desc(physics->getTolerancesScale());
         desc.gravity = Vec3(0.0f, -10.0f, 0.0f);
         desc.cpuDispatcher = &dispatcher;
@@ -40,9 +39,7 @@ protected:
         for (physkit::RigidDynamic* body : bodies)
             body->release();
         scene->release();
-        physics->release();
-        foundation->release();
-        EXPECT_EQ(allocator.live, 0);
+        KitTest::TearDown();
     }
     // A body in the scene without gravity or damping, so only what a test pushes moves it.
     physkit::RigidDynamic& Body(const Quat& rotation = Quat())
@@ -63,11 +60,7 @@ protected:
         }
     }
 
-    CountingAllocator allocator;
-    RecordingErrors errors;
     physkit::test::InlineDispatcher dispatcher;
-    physkit::Foundation* foundation = nullptr;
-    physkit::Physics* physics = nullptr;
     physkit::Scene* scene = nullptr;
     std::vector<physkit::RigidDynamic*> bodies;
 };

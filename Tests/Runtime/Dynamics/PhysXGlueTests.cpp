@@ -7,38 +7,15 @@
 #include <vector>
 
 #include "Runtime/Dynamics/PhysXSDK.h"
-#include "Runtime/Jobs/JobScheduling.h"
-#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/AllocationCounter.h"
+#include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace
 {
-// The job queue for one case: none for 0 workers, so every job runs on the thread that schedules it.
-class Workers
-{
-public:
-    explicit Workers(int32_t count)
-        : m_Started(count > 0)
-    {
-        if (!m_Started)
-            return;
-        CreateJobQueue("Job", "Worker", count);
-        InitializeJobSystem();
-    }
-    ~Workers()
-    {
-        if (!m_Started)
-            return;
-        ShutdownJobSystem();
-        DestroyJobSystem();
-    }
-
-private:
-    bool m_Started;
-};
+using Workers = orvan::test::JobWorkersScope;
 
 TEST(PhysXGlueTest, TheAllocatorGivesAlignedBlocksUnderThePhysicsLabel)
 {

@@ -266,11 +266,20 @@ TEST_F(PhysicsStartupTest, AfterALevelUnloadOnlyEmptyScenesAreMadeAgain)
     ground->release();
 }
 
+// Real scene records, whose physics handle the lookup reads, under the test manager's roots.
+class RealSceneRecords final : public FakeRuntimeSceneManager
+{
+public:
+    int GetSceneHandle(const RuntimeScene& scene) override { return scene.GetHandle(); }
+    List<Transform>& GetSceneRoots(RuntimeScene& scene) override { return scene.GetRoots(); }
+};
+
 TEST_F(PhysicsStartupTest, AnObjectIsInItsLoadedScenesPhysicsSceneElseTheDefaultOne)
 {
     orvan::test::EnsureTransformSystemStarted();
-    FakeRuntimeSceneManager scenes;
-    RuntimeScene& loaded = scenes.CreateScene();
+    RealSceneRecords scenes;
+    RuntimeScene* record = RuntimeScene::Create(kMemTempAlloc, "Assets/Scenes/Test.scene", "", 0);
+    RuntimeScene& loaded = *record;
     Transform* transform = orvan::test::MakeTransformObject("Body");
     GameObject* object = &transform->GetGameObject();
     EXPECT_EQ(GetPhysicsSceneForGameObject(*object), &DefaultScene());
@@ -293,6 +302,7 @@ TEST_F(PhysicsStartupTest, AnObjectIsInItsLoadedScenesPhysicsSceneElseTheDefault
     EXPECT_EQ(GetPhysicsSceneForGameObject(*object), &DefaultScene());
     RemoveRootFromScene(*transform);
     orvan::test::DestroyTransformTree(transform);
+    record->Release();
 }
 }
 
