@@ -2,16 +2,22 @@
 // tasks, and the completion task a step is waited for with.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Dynamics/PhysXSDK.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 
 namespace
 {
@@ -107,6 +113,35 @@ TEST(PhysXGlueTest, AStepRunsAsEngineJobsAndItsCompletionTaskEndsTheWait)
         scene->release();
         physics->release();
         foundation->release();
+    }
+}
+
+void SlowJob(void* done)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    static_cast<std::atomic<int>*>(done)->fetch_add(1, std::memory_order_release);
+}
+
+// Waiting for the pending jobs returns once every group has run, and gives their list's storage back.
+TEST(PhysXGlueTest, WaitingForPendingPhysicsJobsWaitsForEachGroupAndEmptiesTheList)
+{
+    EnsureObjectSystemStarted();
+    for (int32_t workers : {0, 1})
+    {
+        SCOPED_TRACE(workers);
+        Workers queue(workers);
+        orvan::test::CreatedObjects<PhysicsManager> objects;
+        PhysicsManager& settings = *objects.Create();
+        orvan::test::AllocationCounter counter;
+        std::atomic<int> done{0};
+        for (int i = 0; i < 2; ++i)
+            settings.AddPendingPhysicsJob(ScheduleJob(&SlowJob, &done));
+        settings.AddPendingPhysicsJob(JobGroupHandle{});
+        EXPECT_EQ(settings.GetPendingPhysicsJobCount(), 3u);
+        settings.WaitForPendingPhysicsJobs();
+        EXPECT_EQ(done.load(std::memory_order_acquire), 2);
+        EXPECT_EQ(settings.GetPendingPhysicsJobCount(), 0u);
+        EXPECT_EQ(counter.LiveBlocks(kMemPhysics), 0);
     }
 }
 }

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Dynamics/PhysXRaycast.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/RuntimeScene.h"
@@ -300,6 +301,39 @@ TEST_F(PhysicsStartupTest, AnObjectIsInItsLoadedScenesPhysicsSceneElseTheDefault
     loaded.SetPhysicsSceneHandle(own);
     DestroyPhysicsScene(own);
     EXPECT_EQ(GetPhysicsSceneForGameObject(*object), &DefaultScene());
+    RemoveRootFromScene(*transform);
+    orvan::test::DestroyTransformTree(transform);
+    record->Release();
+}
+
+// A body keeps its scene's handle: once that scene is released the body has no scene and its
+// calls find nothing to act on, rather than a freed record.
+TEST_F(PhysicsStartupTest, ABodyLetsGoOfItsLoadedScenesPhysicsSceneWhenThatSceneIsReleased)
+{
+    orvan::test::EnsureTransformSystemStarted();
+    RealSceneRecords scenes;
+    RuntimeScene* record = RuntimeScene::Create(kMemTempAlloc, "Assets/Scenes/Test.scene", "", 0);
+    const int32_t own = CreatePhysicsScene();
+    record->SetPhysicsSceneHandle(own);
+    Transform* transform = orvan::test::MakeTransformObject("Ball", nullptr, false);
+    AddRootToScene(*record, *transform);
+    GameObject& ball = transform->GetGameObject();
+    Rigidbody* body = CreateObject<Rigidbody>();
+    body->Reset();
+    ball.AppendComponent(*body);
+    ball.Activate();
+    ASSERT_NE(body->GetScene(), nullptr);
+    EXPECT_EQ(body->GetScene()->handle, own);
+    EXPECT_EQ(GetPhysicsScene(own)->scene->getNbActors(kAllActors), 1u);
+    EXPECT_EQ(DefaultScene().scene->getNbActors(kAllActors), 0u);
+
+    DestroyPhysicsScene(own);
+    EXPECT_EQ(body->GetScene(), nullptr);
+    body->AddForce(Vector3f(0.0f, 10.0f, 0.0f), 0);
+    body->SetMass(2.0f);
+    body->WakeUp();
+    EXPECT_EQ(body->GetMass(), 2.0f);
+    ball.Deactivate(kNormalDeactivate);
     RemoveRootFromScene(*transform);
     orvan::test::DestroyTransformTree(transform);
     record->Release();
