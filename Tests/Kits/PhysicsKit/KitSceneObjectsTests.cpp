@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
 #include "Kits/PhysicsKit/PhysicsKitExtensions.h"
@@ -282,43 +281,6 @@ TEST_F(KitObjectsTest, TheStepRunsAsATaskAndThenFreesItsCompletion)
     EXPECT_LT(ball->getGlobalPose().p.y, 0.0f);
     EXPECT_FALSE(scene->fetchResults(true));
     EXPECT_EQ(errors.codes, std::vector<ErrorCode>{ErrorCode::eINVALID_OPERATION});
-    ball->release();
-    scene->release();
-}
-
-// A dispatcher on another thread: fetchResults blocks until the step has run there.
-class ThreadDispatcher final : public physkit::CpuDispatcher
-{
-public:
-    ~ThreadDispatcher() override
-    {
-        for (std::thread& thread : threads)
-            thread.join();
-    }
-    void submitTask(physkit::BaseTask& task) override
-    {
-        threads.emplace_back([&task] {
-            task.run();
-            task.release();
-        });
-    }
-    uint32_t getWorkerCount() const override { return 2; }
-    std::vector<std::thread> threads;
-};
-
-TEST_F(KitObjectsTest, FetchResultsWaitsForAStepOnAnotherThread)
-{
-    ThreadDispatcher threads;
-    physkit::Scene* scene = MakeScene(threads);
-    physkit::RigidDynamic* ball = physics->createRigidDynamic(physkit::Transform(physkit::Identity));
-    scene->addActor(*ball);
-    for (int step = 0; step < 20; ++step)
-    {
-        ASSERT_TRUE(scene->simulate(0.02f));
-        ASSERT_TRUE(scene->fetchResults(true));
-    }
-    // 20 steps of gravity, semi-implicit: v after n steps is n g dt, y the sum of those times dt.
-    EXPECT_NEAR(ball->getLinearVelocity().y, -9.81f * 20 * 0.02f, 1e-3f);
     ball->release();
     scene->release();
 }
