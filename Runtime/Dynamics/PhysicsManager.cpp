@@ -182,6 +182,31 @@ void PhysicsManager::ResizeLayerMatrixAfterRead()
     m_LayerCollisionMatrix.resize(kLayerCount, kAllLayers);
 }
 
+bool PhysicsManager::GetInterpolationEnabled() const
+{
+    return m_InterpolationEnabled && SdkLoaded();
+}
+
+int32_t PhysicsManager::CreatePhysicsSceneHandle()
+{
+    return CreatePhysicsScene();
+}
+
+void PhysicsManager::DestroyPhysicsSceneHandle(int32_t handle)
+{
+    DestroyPhysicsScene(handle);
+}
+
+bool PhysicsManager::IsDefaultPhysicsSceneHandle(int32_t handle) const
+{
+    return IsDefaultPhysicsScene(handle);
+}
+
+int32_t PhysicsManager::GetDefaultPhysicsSceneHandleValue() const
+{
+    return GetDefaultPhysicsSceneHandle();
+}
+
 void WaitForPendingPhysicsJobs()
 {
     if (PhysicsManager* settings = GetPhysicsManagerPtr())

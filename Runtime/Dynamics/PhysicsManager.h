@@ -147,8 +147,14 @@ public:
     size_t GetDeferredMessageCount() const { return m_DeferredMessages.size(); }
 
     // On whenever the kit loaded.
-    bool GetInterpolationEnabled() const { return m_InterpolationEnabled; }
+    bool GetInterpolationEnabled() const;
     void SetInterpolationEnabled(bool on) { m_InterpolationEnabled = on; }
+
+    // The scene table's operations, as the settings offer them (the module's functions do the work).
+    virtual int32_t CreatePhysicsSceneHandle();
+    virtual void DestroyPhysicsSceneHandle(int32_t handle);
+    virtual bool IsDefaultPhysicsSceneHandle(int32_t handle) const;
+    virtual int32_t GetDefaultPhysicsSceneHandleValue() const;
     float GetBounceThreshold() const { return m_BounceThreshold; }
     int32_t GetDefaultSolverIterations() const { return m_DefaultSolverIterations; }
     int32_t GetDefaultSolverVelocityIterations() const { return m_DefaultSolverVelocityIterations; }
@@ -196,7 +202,7 @@ private:
     // Raw byte moves would break the texts, so a standard vector.
     std::vector<DeferredPhysicsMessage> m_DeferredMessages;
     dynamic_array<JobGroupHandle> m_PendingJobs;
-    bool m_InterpolationEnabled = false;
+    bool m_InterpolationEnabled = true;
 };
 
 PhysicsManager* GetPhysicsManagerPtr();

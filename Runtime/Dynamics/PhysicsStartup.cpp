@@ -223,8 +223,6 @@ void PhysicsStartup()
     RegisterTransformSystems(globals);
     InstallLoopFunctions(true);
     RegisterGlobalCallbacks();
-    if (PhysicsManager* settings = GetPhysicsManagerPtr())
-        settings->SetInterpolationEnabled(true);
     globals.initialized = true;
 }
 

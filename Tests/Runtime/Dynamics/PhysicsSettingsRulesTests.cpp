@@ -183,7 +183,9 @@ TEST_F(PhysicsSettingsRulesTest, SettersTakeValuesOnlyWhileTheKitRuns)
     EXPECT_EQ(settings.GetClothInterCollisionStiffness(), 0.5f);
     settings.SetDefaultSolverIterations(300);
     EXPECT_EQ(settings.GetDefaultSolverIterations(), 255);
+    EXPECT_TRUE(settings.GetInterpolationEnabled());
     PhysicsShutdown();
+    EXPECT_FALSE(settings.GetInterpolationEnabled());
     settings.SetDefaultContactOffset(0.2f);
     settings.SetSleepThreshold(0.3f);
     settings.SetClothInterCollisionDistance(4.0f);

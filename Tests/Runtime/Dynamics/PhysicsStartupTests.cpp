@@ -145,6 +145,14 @@ TEST_F(PhysicsStartupTest, HandlesAreNeverReused)
     EXPECT_EQ(CreatePhysicsScene(), second + 1);
     EXPECT_EQ(GetPhysicsScene(-1), nullptr);
     EXPECT_EQ(GetPhysicsScene(1000), nullptr);
+    // The settings offer the same table.
+    PhysicsManager& settings = InstallSettings();
+    EXPECT_TRUE(settings.IsDefaultPhysicsSceneHandle(first));
+    EXPECT_EQ(settings.GetDefaultPhysicsSceneHandleValue(), first);
+    const int32_t fourth = settings.CreatePhysicsSceneHandle();
+    EXPECT_EQ(fourth, second + 2);
+    settings.DestroyPhysicsSceneHandle(fourth);
+    EXPECT_EQ(GetPhysicsScene(fourth), nullptr);
 }
 
 TEST_F(PhysicsStartupTest, ScenesMadeAfterSettingsLoadFollowThem)
