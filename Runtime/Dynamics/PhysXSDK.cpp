@@ -35,16 +35,24 @@ void CompletionTask::run()
     m_Done.store(1, std::memory_order_release);
 }
 
+void CompletionTask::release()
+{
+    if (getContinuation() != nullptr)
+        LightCpuTask::release();
+    m_Released.store(1, std::memory_order_release);
+}
+
 void CompletionTask::Prepare(physkit::Scene& kitScene, PhysicsScene* scene)
 {
     m_Done.store(0, std::memory_order_relaxed);
+    m_Released.store(0, std::memory_order_relaxed);
     m_Scene = scene;
     setContinuation(*kitScene.getTaskManager(), nullptr);
 }
 
 void CompletionTask::Wait()
 {
-    while (m_Done.load(std::memory_order_acquire) == 0)
+    while (m_Done.load(std::memory_order_acquire) == 0 || m_Released.load(std::memory_order_acquire) == 0)
         if (!ExecuteOneJobQueueJob())
             std::this_thread::yield();
 }

@@ -42,18 +42,23 @@ class CompletionTask final : public physkit::LightCpuTask
 public:
     void run() override;
     const char* getName() const override { return "Completion Task"; }
+    // Hands the continuation, when there is one, its reference, then lets the task go.
+    void release() override;
 
     // The scene's task manager, no continuation, one reference (the caller's), not done.
     void Prepare(physkit::Scene& kitScene, PhysicsScene* scene);
-    // Runs pending engine jobs on this thread (yielding when there are none) until the task ran.
+    // Runs pending engine jobs on this thread (yielding when there are none) until the task ran
+    // and its job let go of it: one task serves every step, so the next Prepare must not meet
+    // the last step's job still inside release.
     void Wait();
     bool IsDone() const { return m_Done.load(std::memory_order_acquire) != 0; }
     PhysicsScene* GetScene() const { return m_Scene; }
 
 private:
-    // Written by the job that runs the task, read by the waiting thread: the release store
-    // publishes the step's results with it.
+    // Written by the job that runs the task, read by the waiting thread: the release stores
+    // publish the step's results, and the task's own fields, with them.
     std::atomic<uint8_t> m_Done{0};
+    std::atomic<uint8_t> m_Released{1};
     PhysicsScene* m_Scene = nullptr;
 };
 
