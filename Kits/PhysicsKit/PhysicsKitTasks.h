@@ -1,5 +1,5 @@
 #pragma once
-// The kit's tasks: every piece of a scene's step runs as a light task that the scene's task manager
+// The kit's tasks: a scene's step work runs as light tasks that the scene's task manager
 // hands to the host's dispatcher once nothing holds a reference to it. The kit starts no thread.
 //
 //     task.setContinuation(*scene->getTaskManager(), nullptr);   // one reference held by the caller
