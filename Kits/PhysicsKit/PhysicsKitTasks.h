@@ -1,6 +1,6 @@
 #pragma once
 // The kit's tasks: a scene's step work runs as light tasks that the scene's task manager
-// hands to the host's dispatcher once nothing holds a reference to it. The kit starts no thread.
+// hands each to the host's dispatcher once nothing holds a reference to it. The kit starts no thread.
 //
 //     task.setContinuation(*scene->getTaskManager(), nullptr);   // one reference held by the caller
 //     scene->simulate(dt, &task);                                // the step's last task adds one
