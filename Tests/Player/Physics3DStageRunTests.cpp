@@ -16,10 +16,12 @@ namespace physics3d_stage_run
 using orvan::test::ReadWholeFile;
 using orvan::test::RunWithLog;
 
-// What differs between two processes by nature: ids, addresses and measured times.
+// What differs between two processes by nature: ids, addresses, measured times, and the clock's time on lines
+// that a loading thread writes whenever it gets there.
 std::string WithoutRunFacts(std::string log)
 {
     static const std::pair<std::regex, const char*> facts[] = {
+        {std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )"), "TIME "},
         {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
         {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
         {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
