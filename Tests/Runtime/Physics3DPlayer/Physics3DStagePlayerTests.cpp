@@ -120,9 +120,6 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     SetTimeManagerRawClock(nullptr);
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
     {
-        // The harness starts no graphics device, which the second scene's asset unload asks for.
-        if (entry.message == "Cannot wait for an asynchronous upload: there is no graphics device to upload to.")
-            continue;
         EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception) << entry.message;
         EXPECT_EQ(entry.message.find("Couldn't load physics"), std::string::npos);
     }
