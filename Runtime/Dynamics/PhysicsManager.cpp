@@ -220,10 +220,10 @@ void PhysicsManager::InitializeClass()
         PhysicsStartup();
 }
 
+// Also after a start-up that stopped half way: the shutdown releases whatever was made.
 void PhysicsManager::CleanupClass()
 {
-    if (IsPhysicsStarted())
-        PhysicsShutdown();
+    PhysicsShutdown();
 }
 
 void PhysicsManager::AwakeAfterLoad(AwakeFromLoadMode mode)
