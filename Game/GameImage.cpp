@@ -60,6 +60,7 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
+#include "Game/Stages/FrameSceneLoader.h"
 #include "Game/Stages/EffectStageLoggers.h"
 #include "Game/Stages/LevelEffectCues.h"
 #include "Game/Stages/LevelFieldPieceStarter.h"
@@ -265,6 +266,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterScriptRenderingProbe(b);
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
+    RegisterFrameSceneLoader(b);
     RegisterEffectStageLoggers(b);
     RegisterLevelEffectCues(b);
     RegisterLevelFieldPieceStarter(b);

@@ -14,6 +14,14 @@ Vec3 Cross(const Vec3& a, const Vec3& b)
 {
     return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
+
+bool FinitePose(const Transform& t)
+{
+    return std::isfinite(t.p.x) && std::isfinite(t.p.y) && std::isfinite(t.p.z) && std::isfinite(t.q.x) && std::isfinite(t.q.y)
+        && std::isfinite(t.q.z) && std::isfinite(t.q.w);
+}
+
+constexpr float kMaterialZeroFriction = 0.6f;
 }
 
 Vec3 Quat::rotate(const Vec3& v) const
@@ -101,7 +109,15 @@ Physics* CreateBasePhysics(uint32_t version, Foundation& foundation, const Toler
         return nullptr;
     }
     void* block = foundation.allocate(sizeof(Physics), "Physics", __FILE__, __LINE__);
-    return block != nullptr ? new (block) Physics(foundation, scale) : nullptr;
+    if (block == nullptr)
+        return nullptr;
+    auto* physics = new (block) Physics(foundation, scale);
+    if (physics->createMaterial(kMaterialZeroFriction, kMaterialZeroFriction, 0.0f) == nullptr)
+    {
+        physics->release();
+        return nullptr;
+    }
+    return physics;
 }
 
 void Physics::release()
@@ -109,12 +125,24 @@ void Physics::release()
     Foundation& foundation = m_Foundation;
     if (m_SceneCount != 0)
         foundation.error(ErrorCode::eINVALID_OPERATION, __FILE__, __LINE__, "the physics object is released with scenes left");
+    // Materials nobody released, material 0 among them, go with the physics object.
+    for (uint32_t i = 0; i < m_MaterialCount; ++i)
+    {
+        m_Materials[i]->~Material();
+        foundation.deallocate(m_Materials[i]);
+    }
+    foundation.deallocate(m_Materials);
     this->~Physics();
     foundation.deallocate(this);
 }
 
 Scene* Physics::createScene(const SceneDesc& desc)
 {
+    if (desc.cpuDispatcher == nullptr)
+    {
+        m_Foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "a scene needs a CPU dispatcher");
+        return nullptr;
+    }
     if (!std::isfinite(desc.gravity.x) || !std::isfinite(desc.gravity.y) || !std::isfinite(desc.gravity.z))
     {
         m_Foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "the scene's gravity must be finite");
@@ -129,11 +157,40 @@ Scene* Physics::createScene(const SceneDesc& desc)
 
 RigidDynamic* Physics::createRigidDynamic(const Transform& pose)
 {
+    if (!FinitePose(pose))
+    {
+        m_Foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "createRigidDynamic: the pose must be finite");
+        return nullptr;
+    }
     void* block = m_Foundation.allocate(sizeof(RigidDynamic), "RigidDynamic", __FILE__, __LINE__);
     if (block == nullptr)
         return nullptr;
     auto* actor = new (block) RigidDynamic(*this);
     actor->m_GlobalPose = pose;
     return actor;
+}
+
+RigidStatic* Physics::createRigidStatic(const Transform& pose)
+{
+    if (!FinitePose(pose))
+    {
+        m_Foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "createRigidStatic: the pose must be finite");
+        return nullptr;
+    }
+    void* block = m_Foundation.allocate(sizeof(RigidStatic), "RigidStatic", __FILE__, __LINE__);
+    if (block == nullptr)
+        return nullptr;
+    auto* actor = new (block) RigidStatic(*this);
+    actor->m_GlobalPose = pose;
+    return actor;
+}
+
+void RigidStatic::release()
+{
+    if (m_Scene != nullptr)
+        m_Scene->removeActor(*this);
+    Foundation& foundation = m_Physics.getFoundation();
+    this->~RigidStatic();
+    foundation.deallocate(this);
 }
 }

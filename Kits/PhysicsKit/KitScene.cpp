@@ -1,6 +1,7 @@
-// Scenes: their actor lists and the step.
+// Scenes: their actor lists and the step, which runs as one task on the host's dispatcher.
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
 
@@ -11,6 +12,10 @@ Scene::Scene(Physics& physics, const SceneDesc& desc)
     , m_Gravity(desc.gravity)
     , m_BounceThresholdVelocity(desc.bounceThresholdVelocity)
     , m_Flags(desc.flags)
+    , m_FrictionType(desc.frictionType)
+    , m_BroadPhaseType(desc.broadPhaseType)
+    , m_EventCallback(desc.simulationEventCallback)
+    , m_TaskManager(*desc.cpuDispatcher)
 {
 }
 
@@ -19,10 +24,14 @@ Scene::~Scene()
     for (uint32_t i = 0; i < m_ActorCount; ++i)
         m_Actors[i]->m_Scene = nullptr;
     m_Physics.getFoundation().deallocate(m_Actors);
+    m_Physics.getFoundation().deallocate(m_Regions);
 }
 
 void Scene::release()
 {
+    // A step still running would touch the freed scene.
+    if (m_Stepping)
+        fetchResults(true);
     Physics& physics = m_Physics;
     this->~Scene();
     physics.getFoundation().deallocate(this);
@@ -97,7 +106,7 @@ void Scene::getSimulationStatistics(SimulationStatistics& stats) const
     }
 }
 
-bool Scene::simulate(float elapsedTime)
+bool Scene::simulate(float elapsedTime, BaseTask* completionTask)
 {
     const Foundation& foundation = m_Physics.getFoundation();
     if (m_Stepping)
@@ -111,16 +120,46 @@ bool Scene::simulate(float elapsedTime)
         return false;
     }
     m_Stepping = true;
-    for (uint32_t i = 0; i < m_ActorCount; ++i)
-        if (m_Actors[i]->getConcreteType() == ActorType::eRIGID_DYNAMIC)
-            static_cast<RigidDynamic*>(m_Actors[i])->integrate(elapsedTime, m_Gravity);
+    m_StepLength = elapsedTime;
+    m_StepDone.store(false, std::memory_order_release);
+    m_StepTask.setContinuation(m_TaskManager, completionTask);
+    m_StepTask.removeReference();
     return true;
 }
 
-bool Scene::fetchResults(bool)
+void Scene::runStep()
+{
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+        if (m_Actors[i]->getConcreteType() == ActorType::eRIGID_DYNAMIC)
+            static_cast<RigidDynamic*>(m_Actors[i])->integrate(m_StepLength, m_Gravity);
+}
+
+void Scene::StepTask::run()
+{
+    m_Scene.runStep();
+}
+
+void Scene::StepTask::release()
+{
+    // The scene may be fetched, stepped again or released once the flag is up, so the
+    // continuation is taken before it.
+    BaseTask* continuation = m_Continuation;
+    m_Continuation = nullptr;
+    m_Scene.m_StepDone.store(true, std::memory_order_release);
+    if (continuation != nullptr)
+        continuation->removeReference();
+}
+
+bool Scene::fetchResults(bool block)
 {
     if (!m_Stepping)
         return false;
+    while (!m_StepDone.load(std::memory_order_acquire))
+    {
+        if (!block)
+            return false;
+        std::this_thread::yield();
+    }
     m_Stepping = false;
     return true;
 }

@@ -1,14 +1,17 @@
 #pragma once
-// The 3D physics kit: scenes of dynamic rigid actors, stepped by a small solver of our own.
+// The 3D physics kit: scenes of rigid actors, stepped by a small solver of our own through the
+// host's dispatcher.
 //
 //     physkit::Foundation* foundation = physkit::CreateFoundation(physkit::kFoundationVersion, allocator, errors);
 //     physkit::Physics* physics = physkit::CreateBasePhysics(physkit::kPhysicsVersion, *foundation, physkit::TolerancesScale());
-//     physkit::Scene* scene = physics->createScene(physkit::SceneDesc(physics->getTolerancesScale()));
+//     physkit::SceneDesc desc(physics->getTolerancesScale());
+//     desc.cpuDispatcher = &dispatcher;                      // the host's workers (PhysicsKitTasks.h)
+//     physkit::Scene* scene = physics->createScene(desc);
 //     physkit::RigidDynamic* body = physics->createRigidDynamic(physkit::Transform(physkit::Identity));
 //     scene->addActor(*body);
 //     body->addTorque(physkit::Vec3(0, 0, 1), physkit::ForceMode::eACCELERATION, true);
 //     scene->simulate(1.0f / 50.0f);
-//     scene->fetchResults(true);
+//     scene->fetchResults(true);                             // blocks until the step has run
 //     body->release(); scene->release(); physics->release(); foundation->release();
 //
 // Every object is allocated through the foundation's allocator callback and freed by its release.
@@ -16,9 +19,13 @@
 // reported through the error callback with eINVALID_PARAMETER and leave the object unchanged.
 // A step integrates each awake dynamic actor of the scene in the order the actors were added:
 // accumulated forces and impulses first, then damping, then the angular velocity limit, then the pose.
-// All calls are for one thread at a time.
+// The step itself runs as one task on the dispatcher; between simulate and fetchResults the scene
+// and its actors must not be touched. Otherwise all calls are for one thread at a time.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+#include "Kits/PhysicsKit/PhysicsKitTasks.h"
 
 namespace physkit
 {
@@ -259,6 +266,110 @@ private:
     Transform m_KinematicTarget;
 };
 
+// An actor that never moves by itself; it may be moved by setGlobalPose.
+class RigidStatic final : public RigidActor
+{
+public:
+    ActorType getConcreteType() const override { return ActorType::eRIGID_STATIC; }
+    // Leaves its scene first.
+    void release() override;
+
+private:
+    friend class Physics;
+    explicit RigidStatic(Physics& physics) : RigidActor(physics) {}
+};
+
+// How two touching materials' values meet: the pair uses the higher of the two modes.
+enum class CombineMode : uint8_t
+{
+    eAVERAGE = 0,
+    eMIN = 1,
+    eMULTIPLY = 2,
+    eMAX = 3,
+};
+
+// Surface values of shapes. Frictions are non-negative and finite, restitution lies in 0..1;
+// other values are refused with a report.
+class Material
+{
+public:
+    // Material 0 belongs to the physics object and is refused here.
+    void release();
+    void setStaticFriction(float friction);
+    float getStaticFriction() const { return m_StaticFriction; }
+    void setDynamicFriction(float friction);
+    float getDynamicFriction() const { return m_DynamicFriction; }
+    void setRestitution(float restitution);
+    float getRestitution() const { return m_Restitution; }
+    void setFrictionCombineMode(CombineMode mode) { m_FrictionCombine = mode; }
+    CombineMode getFrictionCombineMode() const { return m_FrictionCombine; }
+    void setRestitutionCombineMode(CombineMode mode) { m_RestitutionCombine = mode; }
+    CombineMode getRestitutionCombineMode() const { return m_RestitutionCombine; }
+
+    // The value a pair of materials uses, by the higher of their two modes.
+    static float combine(CombineMode modeA, float a, CombineMode modeB, float b);
+
+    void* userData = nullptr;
+
+private:
+    friend class Physics;
+    Material(Physics& physics, float staticFriction, float dynamicFriction, float restitution)
+        : m_Physics(physics), m_StaticFriction(staticFriction), m_DynamicFriction(dynamicFriction), m_Restitution(restitution)
+    {
+    }
+
+    Physics& m_Physics;
+    float m_StaticFriction;
+    float m_DynamicFriction;
+    float m_Restitution;
+    CombineMode m_FrictionCombine = CombineMode::eAVERAGE;
+    CombineMode m_RestitutionCombine = CombineMode::eAVERAGE;
+};
+
+struct Bounds3
+{
+    Vec3 minimum;
+    Vec3 maximum;
+};
+
+struct BroadPhaseRegion
+{
+    Bounds3 bounds;
+    void* userData = nullptr;
+};
+
+enum class BroadPhaseType : int
+{
+    eSAP = 0,
+    eMBP = 1,
+};
+
+namespace BroadPhaseExt
+{
+// Up to this many cells a side: 256 regions in all, the most a scene takes.
+inline constexpr uint32_t kMaxSubdivisions = 16;
+// Cuts the bounds into subdivisions x subdivisions cells across the two axes other than the up
+// axis (each cell spans the whole up axis) and writes them, row by row; their count, or 0 for
+// 0 or more than kMaxSubdivisions subdivisions, an up axis above 2 or bounds that are not
+// finite and ordered.
+uint32_t createRegionsFromWorldBounds(Bounds3* regions, const Bounds3& globalBounds, uint32_t subdivisions, uint32_t upAxis = 1);
+}
+
+// Stored for the contact model; the kit has one friction model.
+enum class FrictionType : int
+{
+    ePATCH = 0,
+    eONE_DIRECTIONAL = 1,
+    eTWO_DIRECTIONAL = 2,
+};
+
+// Where a scene's step reports go; the reports themselves come with the contact step.
+class SimulationEventCallback
+{
+public:
+    virtual ~SimulationEventCallback() = default;
+};
+
 struct SimulationStatistics
 {
     uint32_t nbStaticBodies = 0;
@@ -272,17 +383,23 @@ enum class ActorTypeFlag : uint32_t
     eRIGID_DYNAMIC = 1 << 1,
 };
 
+// A scene's settings at creation; a scene needs a dispatcher and finite gravity.
 struct SceneDesc
 {
     explicit SceneDesc(const TolerancesScale& scale) : bounceThresholdVelocity(0.2f * scale.speed) {}
     Vec3 gravity;
     float bounceThresholdVelocity;
     uint32_t flags = 0;
+    CpuDispatcher* cpuDispatcher = nullptr;
+    SimulationEventCallback* simulationEventCallback = nullptr;
+    BroadPhaseType broadPhaseType = BroadPhaseType::eSAP;
+    FrictionType frictionType = FrictionType::ePATCH;
 };
 
 class Scene
 {
 public:
+    // Actors still in the scene are detached, never freed: they belong to whoever made them.
     void release();
     Physics& getPhysics() const { return m_Physics; }
     void setGravity(const Vec3& gravity) { m_Gravity = gravity; }
@@ -290,6 +407,21 @@ public:
     void setBounceThresholdVelocity(float v) { m_BounceThresholdVelocity = v; }
     float getBounceThresholdVelocity() const { return m_BounceThresholdVelocity; }
     uint32_t getFlags() const { return m_Flags; }
+    void setFrictionType(FrictionType type) { m_FrictionType = type; }
+    FrictionType getFrictionType() const { return m_FrictionType; }
+    void setSimulationEventCallback(SimulationEventCallback* callback) { m_EventCallback = callback; }
+    SimulationEventCallback* getSimulationEventCallback() const { return m_EventCallback; }
+    BroadPhaseType getBroadPhaseType() const { return m_BroadPhaseType; }
+    TaskManager* getTaskManager() { return &m_TaskManager; }
+
+    // Multi-box-pruning scenes only, finite ordered bounds, at most 256 regions; the region's id,
+    // or kInvalidRegion (reported). Regions change no result: the kit's pair search is exact.
+    static constexpr uint32_t kInvalidRegion = 0xFFFFFFFFu;
+    static constexpr uint32_t kMaxRegions = 256;
+    uint32_t addBroadPhaseRegion(const BroadPhaseRegion& region, bool populateRegion = false);
+    uint32_t getNbBroadPhaseRegions() const { return m_RegionCount; }
+    // Null for an id the scene did not give out.
+    const BroadPhaseRegion* getBroadPhaseRegion(uint32_t id) const;
 
     // An actor belongs to at most one scene; adding it to a second is refused.
     void addActor(Actor& actor);
@@ -297,25 +429,53 @@ public:
     uint32_t getNbActors(uint32_t typeFlags) const;
     void getSimulationStatistics(SimulationStatistics& stats) const;
 
-    // Runs the whole step at once; fetchResults then ends it. A second simulate before
+    // Submits the step as one task and returns; the completion task (when given) gains a
+    // reference that the step gives back once it has run. A second simulate before
     // fetchResults, or a step that is not positive and finite, is refused.
-    bool simulate(float elapsedTime);
+    bool simulate(float elapsedTime, BaseTask* completionTask = nullptr);
+    // Ends the step: false when no step runs, or when it has not run yet and block is false;
+    // otherwise waits for it (yielding the thread) and returns true.
     bool fetchResults(bool block = true);
     bool isStepping() const { return m_Stepping; }
+    // Whether a simulated step has run, so fetchResults would not wait.
+    bool checkResults() const { return m_StepDone.load(std::memory_order_acquire); }
 
 private:
     friend class Physics;
     Scene(Physics& physics, const SceneDesc& desc);
     ~Scene();
 
+    // The step's one task: integrates the scene's actors, then frees its continuation.
+    class StepTask final : public LightCpuTask
+    {
+    public:
+        explicit StepTask(Scene& scene) : m_Scene(scene) {}
+        void run() override;
+        const char* getName() const override { return "Scene step"; }
+        void release() override;
+
+    private:
+        Scene& m_Scene;
+    };
+    void runStep();
+
     Physics& m_Physics;
     Vec3 m_Gravity;
     float m_BounceThresholdVelocity;
     uint32_t m_Flags;
+    FrictionType m_FrictionType;
+    BroadPhaseType m_BroadPhaseType;
+    SimulationEventCallback* m_EventCallback;
+    TaskManager m_TaskManager;
+    StepTask m_StepTask{*this};
     Actor** m_Actors = nullptr;
     uint32_t m_ActorCount = 0;
     uint32_t m_ActorCapacity = 0;
+    BroadPhaseRegion* m_Regions = nullptr;
+    uint32_t m_RegionCount = 0;
+    float m_StepLength = 0.0f;
     bool m_Stepping = false;
+    std::atomic<bool> m_StepDone{false};
 };
 
 class Physics
@@ -324,19 +484,36 @@ public:
     void release();
     Foundation& getFoundation() const { return m_Foundation; }
     const TolerancesScale& getTolerancesScale() const { return m_Scale; }
+    // Null, reported, without a dispatcher or with gravity that is not finite.
     Scene* createScene(const SceneDesc& desc);
+    // Null, reported, for a pose that is not finite.
     RigidDynamic* createRigidDynamic(const Transform& pose);
+    RigidStatic* createRigidStatic(const Transform& pose);
     uint32_t getNbScenes() const { return m_SceneCount; }
+
+    // Material 0 exists from the physics object's creation to its release (static and dynamic
+    // friction 0.6, restitution 0): shapes without a material of their own use it, and no
+    // release of another material moves it. Null, reported, for values a material refuses.
+    Material* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+    uint32_t getNbMaterials() const { return m_MaterialCount; }
+    // Copies up to size materials from index start on in creation order; the number copied.
+    uint32_t getMaterials(Material** buffer, uint32_t size, uint32_t start = 0) const;
 
 private:
     friend Physics* CreateBasePhysics(uint32_t, Foundation&, const TolerancesScale&);
     friend class Scene;
+    friend class Material;
     Physics(Foundation& foundation, const TolerancesScale& scale) : m_Foundation(foundation), m_Scale(scale) {}
     ~Physics() = default;
+    bool addMaterial(Material& material);
+    void removeMaterial(Material& material);
 
     Foundation& m_Foundation;
     TolerancesScale m_Scale;
     uint32_t m_SceneCount = 0;
+    Material** m_Materials = nullptr;
+    uint32_t m_MaterialCount = 0;
+    uint32_t m_MaterialCapacity = 0;
 };
 
 class Foundation
@@ -366,6 +543,7 @@ private:
 // Null (and nothing reported) on a version other than kFoundationVersion, or when a foundation
 // already exists.
 Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, ErrorCallback& errors);
-// Null on another version than kPhysicsVersion (reported through the foundation).
+// Null on another version than kPhysicsVersion (reported through the foundation), for a scale
+// that is not positive, or without memory for material 0.
 Physics* CreateBasePhysics(uint32_t version, Foundation& foundation, const TolerancesScale& scale);
 }

@@ -1,19 +1,30 @@
 #pragma once
-// Physics scenes: one kit scene each, reached through integer handles that are never reused, with
+// Physics scenes: one kit scene each with its controller manager, its own material and the
+// receiver of its step's reports, reached through integer handles that are never reused, with
 // the scene's bodies in 64 buckets by hierarchy depth (parents before children) and the time of its
 // last step. The default scene exists from the module's start-up to its shutdown.
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
-namespace physkit
-{
-class Scene;
-}
 class GameObject;
+class IRaycast;
 class Rigidbody;
+struct PhysicsScene;
+
+// Where a scene's step reports arrive; one per scene, for its record.
+class SimulationCallbackReceiver final : public physkit::SimulationEventCallback
+{
+public:
+    explicit SimulationCallbackReceiver(PhysicsScene& scene) : m_Scene(scene) {}
+    PhysicsScene& GetScene() const { return m_Scene; }
+
+private:
+    PhysicsScene& m_Scene;
+};
 
 // One per body whose interpolation mode is not none, while the body is in a scene; the last step's
 // starting pose of an interpolating body, and whether the next step follows a teleport.
@@ -33,6 +44,12 @@ struct PhysicsScene
 
     int32_t handle = -1;
     physkit::Scene* scene = nullptr;
+    physkit::ControllerManager* controllerManager = nullptr;
+    // Static and dynamic friction 1, restitution 0.01.
+    physkit::Material* material = nullptr;
+    SimulationCallbackReceiver* callbackReceiver = nullptr;
+    // The broad-phase regions added when the kit scene was made.
+    dynamic_array<int32_t> regionIDs{kMemPhysics};
     Rigidbody* depthBuckets[kDepthBucketCount] = {};
     RigidbodyInterpolation* interpolationHead = nullptr;
     RigidbodyInterpolation* interpolationTail = nullptr;
@@ -43,16 +60,27 @@ struct PhysicsScene
 
 struct PhysicsGlobals
 {
-    dynamic_array<PhysicsScene*> scenes;
+    // Shared by every scene's step: one step runs at a time.
+    CompletionTask completion;
+    // In creation order; made at start-up and freed at shutdown (null meanwhile).
+    dynamic_array<PhysicsScene*>* scenes = nullptr;
     int32_t defaultSceneHandle = -1;
     int32_t nextHandle = 0;
     bool initialized = false;
-    // The transform-change systems of the bodies (-1 when not registered).
+    // The module's raycast interface object, published from start-up to shutdown.
+    IRaycast* raycast = nullptr;
+    // The transform-change systems of colliders and bodies (-1 when not registered).
+    int32_t colliderScaleSystem = -1;
+    int32_t colliderPoseSystem = -1;
     int32_t bodyPositionSystem = -1;
     int32_t bodyRotationSystem = -1;
     int32_t bodyAnimationSystem = -1;
+    int32_t colliderHierarchySystem = -1;
     int32_t bodyHierarchySystem = -1;
 };
+
+// The scenes in creation order; empty while the module is down.
+const dynamic_array<PhysicsScene*>& GetPhysicsSceneList();
 
 PhysicsGlobals& GetPhysicsGlobals();
 
@@ -62,14 +90,18 @@ void PhysicsStartup();
 void PhysicsShutdown();
 bool IsPhysicsStarted();
 
-// -1 when the kit is not running.
+// -1 when the kit is not running or its scene could not be made (logged).
 int32_t CreatePhysicsScene();
 void DestroyPhysicsScene(int32_t handle);
 bool IsDefaultPhysicsScene(int32_t handle);
 int32_t GetDefaultPhysicsSceneHandle();
 PhysicsScene* GetPhysicsScene(int32_t handle);
-// Loaded scenes carry no physics scene of their own yet, so every object is in the default scene.
+// The physics scene of the loaded scene that holds the object's root; the default scene when the
+// object is in no loaded scene or its handle (-1, or one already released) names no scene.
 PhysicsScene* GetPhysicsSceneForGameObject(const GameObject& gameObject);
+// After a level unload: each scene whose kit scene holds no actor is made again, so settings
+// loaded since reach it.
+void RecreateEmptyPhysicsScenes();
 
 // The world step of the scene of the handle, with warnings for a bad handle, a step that is not
 // positive and a call from inside a step.

@@ -1,5 +1,8 @@
-// Start-up and shutdown of the 3D physics module and the table of physics scenes.
+// The table of physics scenes: each record's kit scene made from the physics settings and
+// released again, handles, lookups and the re-creation of empty scenes after a level unload.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -8,26 +11,11 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialize/RenamedFieldRegistry.h"
+#include "Runtime/Player/RuntimeScene.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 namespace
 {
-constexpr const char* kCouldNotLoadPhysics = "Couldn't load physics";
-// Every code but the debug and performance warnings.
-constexpr uint32_t kReportedErrorCodes = 0xFFFFFF7Du;
-constexpr uint32_t kPositionChange = 1;
-constexpr uint32_t kRotationChange = 2;
-constexpr uint32_t kAnimationChange = 64;
-constexpr uint32_t kParentChange = 4;
-
 constexpr uint32_t kTriggerTriggerReports = 0x10000;
 constexpr uint32_t kEnableCCD = 0x4;
 constexpr uint32_t kEnablePCM = 0x200;
@@ -35,80 +23,163 @@ constexpr uint32_t kAdaptiveForce = 0x10;
 constexpr uint32_t kKinematicPairs = 0x40;
 constexpr uint32_t kKinematicStaticPairs = 0x20;
 constexpr uint32_t kEnhancedDeterminism = 0x100000;
+constexpr int32_t kMultiBoxPruning = 1;
+constexpr uint32_t kUpAxisY = 1;
 
-// Only in a frame that runs a fixed step.
-void PhysicsResetInterpolatedTransformPosition()
+// What a scene is made from: the physics settings, or these values when there are none.
+struct SceneSettings
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    if (time == nullptr || !IsWorldPlayingThisFrame())
-        return;
-    if (time->GetFixedTime() + time->GetFixedDeltaTime() > time->GetFrameTime() && !time->GetFirstFrameAfterReset())
-        return;
-    if (PhysicsScene* scene = GetPhysicsScene(GetDefaultPhysicsSceneHandle()))
-        ResetInterpolatedTransforms(*scene);
+    Vector3f gravity{0.0f, -9.81f, 0.0f};
+    // Without settings the descriptor keeps its own (0.2 x the speed scale).
+    bool hasBounceThreshold = false;
+    float bounceThreshold = 0.0f;
+    int32_t contactsGeneration = 1;
+    bool adaptiveForce = false;
+    int32_t contactPairsMode = 0;
+    int32_t broadphaseType = 0;
+    int32_t frictionType = 0;
+    bool enhancedDeterminism = false;
+    bool unifiedHeightmaps = true;
+    Vector3f worldCenter{0.0f, 0.0f, 0.0f};
+    Vector3f worldExtent{0.0f, 0.0f, 0.0f};
+    int32_t subdivisions = 1;
+};
+
+SceneSettings ReadSceneSettings()
+{
+    SceneSettings settings;
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        return settings;
+    settings.gravity = manager->GetGravity();
+    settings.hasBounceThreshold = true;
+    settings.bounceThreshold = manager->GetBounceThreshold();
+    settings.contactsGeneration = manager->GetContactsGeneration();
+    settings.adaptiveForce = manager->GetEnableAdaptiveForce();
+    settings.contactPairsMode = manager->GetContactPairsMode();
+    settings.broadphaseType = manager->GetBroadphaseType();
+    settings.frictionType = manager->GetFrictionType();
+    settings.enhancedDeterminism = manager->GetEnableEnhancedDeterminism();
+    settings.unifiedHeightmaps = manager->GetEnableUnifiedHeightmaps();
+    settings.worldCenter = manager->GetWorldBounds().m_Center.value;
+    settings.worldExtent = manager->GetWorldBounds().m_Extent.value;
+    settings.subdivisions = manager->GetWorldSubdivisions();
+    return settings;
 }
 
-void PhysicsUpdate()
-{
-    if (!IsWorldPlayingThisFrame())
-        return;
-    if (PhysicsScene* scene = GetPhysicsScene(GetDefaultPhysicsSceneHandle()))
-        InterpolateBodies(*scene);
-}
-
-void PhysicsFixedUpdate()
-{
-    if (!IsWorldPlayingThisFrame())
-    {
-        SyncTransforms();
-        return;
-    }
-    const PhysicsManager* settings = GetPhysicsManagerPtr();
-    if (settings != nullptr && !settings->GetAutoSimulation())
-        return;
-    Simulate(GetDefaultPhysicsSceneHandle(), ReadLoadedTimeManager(&TimeManager::GetFixedDeltaTime));
-}
-
-// A re-parented body looks for its nearest ancestor body again and moves to its new depth's bucket.
-void RigidbodyParentsChanged(const TransformAccess* transforms, uint32_t count)
-{
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
-            if (auto* body = dynamic_object_cast<Rigidbody>(&gameObject->GetComponentAt(c)))
-            {
-                body->FindParentBody(nullptr);
-                body->AddToSceneDepthList();
-            }
-    }
-}
-
-uint32_t SceneFlags(const PhysicsManager* settings)
+uint32_t SceneFlags(const SceneSettings& settings)
 {
     uint32_t flags = kTriggerTriggerReports | kEnableCCD;
-    if (settings == nullptr)
-        return flags | kEnablePCM;
-    if (settings->GetContactsGeneration() == 1)
+    if (settings.contactsGeneration == 1)
         flags |= kEnablePCM;
-    if (settings->GetEnableAdaptiveForce())
+    if (settings.adaptiveForce)
         flags |= kAdaptiveForce;
-    if ((settings->GetContactPairsMode() & 1) != 0)
+    if ((settings.contactPairsMode & 1) != 0)
         flags |= kKinematicPairs;
-    if ((settings->GetContactPairsMode() & 2) != 0)
+    if ((settings.contactPairsMode & 2) != 0)
         flags |= kKinematicStaticPairs;
-    if (settings->GetEnableEnhancedDeterminism())
+    if (settings.enhancedDeterminism)
         flags |= kEnhancedDeterminism;
     return flags;
 }
 
-Vector3f DefaultGravity()
+// The world bounds cut into subdivisions x subdivisions regions across the ground. The count
+// comes from data, so it is held to what a scene takes.
+void AddBroadPhaseRegions(PhysicsScene& record, const SceneSettings& settings)
 {
-    const PhysicsManager* settings = GetPhysicsManagerPtr();
-    return settings != nullptr ? settings->GetGravity() : Vector3f(0.0f, -9.81f, 0.0f);
+    int32_t subdivisions = settings.subdivisions;
+    const int32_t limit = static_cast<int32_t>(physkit::BroadPhaseExt::kMaxSubdivisions);
+    if (subdivisions < 1 || subdivisions > limit)
+    {
+        char text[160];
+        std::snprintf(text, sizeof(text), "The physics world subdivisions (%d) must lie between 1 and %d; %d are used", subdivisions, limit,
+            std::clamp(subdivisions, 1, limit));
+        DebugStringToFile(text, __FILE__, __LINE__, kScriptingWarning);
+        subdivisions = std::clamp(subdivisions, 1, limit);
+    }
+    const Vector3f& c = settings.worldCenter;
+    const Vector3f& e = settings.worldExtent;
+    const physkit::Bounds3 world{physkit::Vec3(c.x - e.x, c.y - e.y, c.z - e.z), physkit::Vec3(c.x + e.x, c.y + e.y, c.z + e.z)};
+    physkit::Bounds3 cells[physkit::BroadPhaseExt::kMaxSubdivisions * physkit::BroadPhaseExt::kMaxSubdivisions];
+    const uint32_t count = physkit::BroadPhaseExt::createRegionsFromWorldBounds(cells, world, static_cast<uint32_t>(subdivisions), kUpAxisY);
+    if (count == 0)
+    {
+        ErrorString("The physics world bounds must be finite with no negative extent; the scene has no broadphase regions");
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t id = record.scene->addBroadPhaseRegion(physkit::BroadPhaseRegion{cells[i], nullptr}, false);
+        if (id != physkit::Scene::kInvalidRegion)
+            record.regionIDs.push_back(static_cast<int32_t>(id));
+    }
+}
+
+// Makes the record's kit scene and what belongs to it; false (logged) when the kit refuses.
+bool CreateKitScene(PhysicsScene& record)
+{
+    PhysXSDK& sdk = GetPhysXSDK();
+    physkit::Physics& physics = *sdk.physics;
+    const SceneSettings settings = ReadSceneSettings();
+    if (settings.unifiedHeightmaps)
+        physkit::RegisterUnifiedHeightFields(physics);
+    else
+        physkit::RegisterHeightFields(physics);
+
+    physkit::SceneDesc desc(physics.getTolerancesScale());
+    desc.gravity = physkit::Vec3(settings.gravity.x, settings.gravity.y, settings.gravity.z);
+    // The project's threshold, not the descriptor's 2: an empty scene made again after every level
+    // unload would otherwise lose it for good.
+    if (settings.hasBounceThreshold)
+        desc.bounceThresholdVelocity = settings.bounceThreshold;
+    desc.cpuDispatcher = &sdk.dispatcher;
+    desc.flags = SceneFlags(settings);
+    desc.broadPhaseType = settings.broadphaseType == kMultiBoxPruning ? physkit::BroadPhaseType::eMBP : physkit::BroadPhaseType::eSAP;
+    record.scene = physics.createScene(desc);
+    if (record.scene == nullptr)
+    {
+        ErrorString("The physics scene could not be created");
+        return false;
+    }
+    if (settings.broadphaseType == kMultiBoxPruning)
+        AddBroadPhaseRegions(record, settings);
+    record.scene->setFrictionType(static_cast<physkit::FrictionType>(settings.frictionType));
+    record.callbackReceiver = ORVAN_NEW(SimulationCallbackReceiver, kMemPhysics, record);
+    record.scene->setSimulationEventCallback(record.callbackReceiver);
+    record.controllerManager = physkit::CreateControllerManager(*record.scene, false);
+    record.material = physics.createMaterial(1.0f, 1.0f, 0.01f);
+    return true;
+}
+
+void ReleaseKitScene(PhysicsScene& record)
+{
+    if (record.material != nullptr)
+        record.material->release();
+    record.material = nullptr;
+    if (record.controllerManager != nullptr)
+        record.controllerManager->release();
+    record.controllerManager = nullptr;
+    if (record.scene != nullptr)
+        record.scene->setSimulationEventCallback(nullptr);
+    ORVAN_DELETE(record.callbackReceiver, kMemPhysics);
+    record.callbackReceiver = nullptr;
+    record.regionIDs.clear_dealloc();
+    if (record.scene != nullptr)
+        record.scene->release();
+    record.scene = nullptr;
+    while (record.interpolationHead != nullptr)
+        UnlinkInterpolationRecord(record, *record.interpolationHead);
+}
+
+PhysicsScene* FindRecord(int32_t handle)
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    if (globals.scenes == nullptr)
+        return nullptr;
+    for (PhysicsScene* scene : *globals.scenes)
+        if (scene->handle == handle)
+            return scene;
+    return nullptr;
 }
 }
 
@@ -118,134 +189,50 @@ PhysicsGlobals& GetPhysicsGlobals()
     return globals;
 }
 
-bool IsPhysicsStarted()
+const dynamic_array<PhysicsScene*>& GetPhysicsSceneList()
 {
-    return GetPhysicsGlobals().initialized;
-}
-
-void PhysicsStartup()
-{
-    PhysicsGlobals& globals = GetPhysicsGlobals();
-    if (globals.initialized)
-        return;
-    RegisterRenamedField("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
-    RegisterRenamedField("PhysicsManager", "m_SolverIterationCount", "m_DefaultSolverIterations");
-    RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
-    RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
-
-    PhysXSDK& sdk = GetPhysXSDK();
-    sdk.foundation = physkit::CreateFoundation(physkit::kFoundationVersion, sdk.allocator, sdk.errorStream);
-    if (sdk.foundation == nullptr)
-    {
-        ErrorString(kCouldNotLoadPhysics);
-        return;
-    }
-    sdk.foundation->setErrorLevel(kReportedErrorCodes);
-    physkit::TolerancesScale scale;
-    scale.length = 1.0f;
-    scale.mass = 1000.0f;
-    scale.speed = 10.0f;
-    sdk.physics = physkit::CreateBasePhysics(physkit::kPhysicsVersion, *sdk.foundation, scale);
-    if (sdk.physics == nullptr)
-    {
-        // Without the physics object nothing else can start; the module stays without scenes.
-        ErrorString(kCouldNotLoadPhysics);
-        return;
-    }
-    globals.defaultSceneHandle = CreatePhysicsScene();
-
-    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
-    {
-        globals.bodyPositionSystem = dispatch->RegisterSystem("gBodyChangeHandleT", kPositionChange);
-        globals.bodyRotationSystem = dispatch->RegisterSystem("gBodyChangeHandleR", kRotationChange);
-        globals.bodyAnimationSystem = dispatch->RegisterSystem("gBodyPhysisAnimationHandle", kAnimationChange);
-    }
-    if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch())
-        globals.bodyHierarchySystem = hierarchy->RegisterSystem("gRigidbodyHierarchyChangeHandle", kParentChange, &RigidbodyParentsChanged);
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    loop.updates[kPlayerLoop_EarlyUpdate_PhysicsResetInterpolatedTransformPosition] = &PhysicsResetInterpolatedTransformPosition;
-    loop.updates[kPlayerLoop_FixedUpdate_PhysicsFixedUpdate] = &PhysicsFixedUpdate;
-    loop.updates[kPlayerLoop_PreUpdate_PhysicsUpdate] = &PhysicsUpdate;
-    globals.initialized = true;
-}
-
-void PhysicsShutdown()
-{
-    PhysicsGlobals& globals = GetPhysicsGlobals();
-    globals.initialized = false;
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    if (loop.updates[kPlayerLoop_EarlyUpdate_PhysicsResetInterpolatedTransformPosition] == &PhysicsResetInterpolatedTransformPosition)
-        loop.updates[kPlayerLoop_EarlyUpdate_PhysicsResetInterpolatedTransformPosition] = nullptr;
-    if (loop.updates[kPlayerLoop_FixedUpdate_PhysicsFixedUpdate] == &PhysicsFixedUpdate)
-        loop.updates[kPlayerLoop_FixedUpdate_PhysicsFixedUpdate] = nullptr;
-    if (loop.updates[kPlayerLoop_PreUpdate_PhysicsUpdate] == &PhysicsUpdate)
-        loop.updates[kPlayerLoop_PreUpdate_PhysicsUpdate] = nullptr;
-    PhysXSDK& sdk = GetPhysXSDK();
-    if (sdk.physics != nullptr)
-    {
-        if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
-        {
-            dispatch->UnregisterSystem(globals.bodyPositionSystem);
-            dispatch->UnregisterSystem(globals.bodyRotationSystem);
-            dispatch->UnregisterSystem(globals.bodyAnimationSystem);
-        }
-        if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch())
-            hierarchy->UnregisterSystem(globals.bodyHierarchySystem);
-        // Bodies that outlive the module give their actors back while the kit still runs.
-        dynamic_array<Object*> bodies(kMemTempAlloc);
-        CollectLiveObjectsOfType(Rigidbody::GetClassTypeStatic(), bodies, false);
-        for (Object* body : bodies)
-            static_cast<Rigidbody*>(body)->ReleaseActor();
-        while (!globals.scenes.empty())
-            DestroyPhysicsScene(globals.scenes.back()->handle);
-        globals.defaultSceneHandle = -1;
-        sdk.physics->release();
-        sdk.physics = nullptr;
-    }
-    if (sdk.foundation != nullptr)
-    {
-        sdk.foundation->release();
-        sdk.foundation = nullptr;
-    }
+    static const dynamic_array<PhysicsScene*> none(kMemPhysics);
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    return globals.scenes != nullptr ? *globals.scenes : none;
 }
 
 int32_t CreatePhysicsScene()
 {
-    physkit::Physics* physics = GetPxPhysics();
-    if (physics == nullptr)
-        return -1;
-    const PhysicsManager* settings = GetPhysicsManagerPtr();
-    physkit::SceneDesc desc(physics->getTolerancesScale());
-    const Vector3f gravity = DefaultGravity();
-    desc.gravity = physkit::Vec3(gravity.x, gravity.y, gravity.z);
-    desc.flags = SceneFlags(settings);
-    physkit::Scene* kitScene = physics->createScene(desc);
-    if (kitScene == nullptr)
-        return -1;
     PhysicsGlobals& globals = GetPhysicsGlobals();
+    if (GetPxPhysics() == nullptr || globals.scenes == nullptr)
+        return -1;
+    WaitForPendingPhysicsJobs();
     PhysicsScene* scene = ORVAN_NEW(PhysicsScene, kMemPhysics);
     scene->handle = globals.nextHandle++;
-    scene->scene = kitScene;
-    globals.scenes.push_back(scene);
+    if (!CreateKitScene(*scene))
+    {
+        ReleaseKitScene(*scene);
+        ORVAN_DELETE(scene, kMemPhysics);
+        return -1;
+    }
+    globals.scenes->push_back(scene);
     return scene->handle;
 }
 
 void DestroyPhysicsScene(int32_t handle)
 {
     PhysicsGlobals& globals = GetPhysicsGlobals();
-    auto found = std::find_if(globals.scenes.begin(), globals.scenes.end(), [handle](PhysicsScene* s) { return s->handle == handle; });
-    if (found == globals.scenes.end())
+    PhysicsScene* scene = FindRecord(handle);
+    if (scene == nullptr)
         return;
-    PhysicsScene* scene = *found;
-    std::copy(found + 1, globals.scenes.end(), found);
-    globals.scenes.resize(globals.scenes.size() - 1);
-    // Bodies still in the scene give their actors back first.
+    WaitForPendingPhysicsJobs();
+    // Bodies still in the scene give their actors back while their handle still finds the
+    // record, leaving no link into it.
     for (Rigidbody*& head : scene->depthBuckets)
         while (head != nullptr)
             head->ReleaseActor();
     while (scene->interpolationHead != nullptr)
         scene->interpolationHead->body->ReleaseActor();
-    scene->scene->release();
+    dynamic_array<PhysicsScene*>& table = *globals.scenes;
+    auto found = std::find(table.begin(), table.end(), scene);
+    std::copy(found + 1, table.end(), found);
+    table.resize(table.size() - 1);
+    ReleaseKitScene(*scene);
     ORVAN_DELETE(scene, kMemPhysics);
 }
 
@@ -261,13 +248,33 @@ int32_t GetDefaultPhysicsSceneHandle()
 
 PhysicsScene* GetPhysicsScene(int32_t handle)
 {
-    for (PhysicsScene* scene : GetPhysicsGlobals().scenes)
-        if (scene->handle == handle)
-            return scene;
-    return nullptr;
+    PhysicsScene* scene = FindRecord(handle);
+    // A record whose re-creation failed has no kit scene to work with.
+    return scene != nullptr && scene->scene != nullptr ? scene : nullptr;
 }
 
-PhysicsScene* GetPhysicsSceneForGameObject(const GameObject&)
+PhysicsScene* GetPhysicsSceneForGameObject(const GameObject& gameObject)
 {
+    Transform* transform = gameObject.GetTransformPtr<Transform>();
+    const RuntimeScene* loaded = transform != nullptr ? transform->GetRuntimeScene() : nullptr;
+    if (loaded != nullptr)
+        if (PhysicsScene* scene = GetPhysicsScene(loaded->GetPhysicsSceneHandle()))
+            return scene;
     return GetPhysicsScene(GetDefaultPhysicsSceneHandle());
+}
+
+void RecreateEmptyPhysicsScenes()
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    if (GetPxPhysics() == nullptr || globals.scenes == nullptr)
+        return;
+    WaitForPendingPhysicsJobs();
+    constexpr uint32_t kAllActors = static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_STATIC) | static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_DYNAMIC);
+    for (PhysicsScene* scene : *globals.scenes)
+    {
+        if (scene->scene != nullptr && scene->scene->getNbActors(kAllActors) != 0)
+            continue;
+        ReleaseKitScene(*scene);
+        CreateKitScene(*scene);
+    }
 }

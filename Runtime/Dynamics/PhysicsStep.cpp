@@ -100,6 +100,9 @@ void Simulate(int32_t handle, float step)
     }
     if (GetPxPhysics() == nullptr)
         return;
+    WaitForPendingPhysicsJobs();
+    if (PhysicsManager* settings = GetPhysicsManagerPtr())
+        settings->PostDeferredMessages();
     SyncTransforms();
     physkit::SimulationStatistics stats;
     scene->scene->getSimulationStatistics(stats);
@@ -110,7 +113,12 @@ void Simulate(int32_t handle, float step)
     scene->stepping = true;
     scene->lastStepTime = ReadLoadedTimeManager(&TimeManager::GetFixedTime);
     scene->lastStepLength = step;
-    scene->scene->simulate(step);
+    // The step runs as engine jobs; this thread helps with them until the completion task ran.
+    CompletionTask& completion = GetPhysicsGlobals().completion;
+    completion.Prepare(*scene->scene, scene);
+    scene->scene->simulate(step, &completion);
+    completion.removeReference();
+    completion.Wait();
     scene->scene->fetchResults(true);
     for (Rigidbody* head : scene->depthBuckets)
         for (Rigidbody* body = head; body != nullptr;)

@@ -210,13 +210,14 @@ void Rigidbody::SetInterpolation(uint8_t mode)
 
 void Rigidbody::UpdateInterpolationRecord()
 {
-    if (m_Interpolate != 0 && m_InScene && m_Scene != nullptr)
+    PhysicsScene* scene = GetScene();
+    if (m_Interpolate != 0 && m_InScene && scene != nullptr)
     {
         if (m_Interpolation == nullptr)
         {
             m_Interpolation = ORVAN_NEW(RigidbodyInterpolation, kMemPhysics);
             m_Interpolation->body = this;
-            AppendInterpolationRecord(*m_Scene, *m_Interpolation);
+            AppendInterpolationRecord(*scene, *m_Interpolation);
         }
         return;
     }
@@ -227,8 +228,8 @@ void Rigidbody::FreeInterpolationRecord()
 {
     if (m_Interpolation == nullptr)
         return;
-    if (m_Scene != nullptr)
-        UnlinkInterpolationRecord(*m_Scene, *m_Interpolation);
+    if (PhysicsScene* scene = GetScene())
+        UnlinkInterpolationRecord(*scene, *m_Interpolation);
     ORVAN_DELETE(m_Interpolation, kMemPhysics);
     m_Interpolation = nullptr;
 }
@@ -318,11 +319,17 @@ void Rigidbody::CreateActor(bool addToScene)
     }
     if (addToScene && GetGameObjectPtr() != nullptr)
     {
-        m_Scene = GetPhysicsSceneForGameObject(GetGameObject());
-        if (m_Scene != nullptr)
-            m_Scene->scene->addActor(*m_Actor);
+        PhysicsScene* scene = GetPhysicsSceneForGameObject(GetGameObject());
+        m_SceneHandle = scene != nullptr ? scene->handle : -1;
+        if (scene != nullptr)
+            scene->scene->addActor(*m_Actor);
     }
     UpdateInterpolationRecord();
+}
+
+PhysicsScene* Rigidbody::GetScene() const
+{
+    return m_SceneHandle >= 0 ? GetPhysicsScene(m_SceneHandle) : nullptr;
 }
 
 void Rigidbody::ReleaseActor()
@@ -338,7 +345,7 @@ void Rigidbody::ReleaseActor()
         m_AppliedCollisionDetection = m_CollisionDetection;
         m_AppliedDetectCollisions = m_DetectCollisions;
     }
-    m_Scene = nullptr;
+    m_SceneHandle = -1;
     m_InScene = false;
 }
 
@@ -699,8 +706,9 @@ void Rigidbody::RefreshChildBodies(const Rigidbody* ignored)
 void Rigidbody::AddToSceneDepthList()
 {
     UnlinkBodyDepthBucket(*this);
-    if (m_Scene != nullptr && m_InScene)
-        SetBodyDepthBucket(*m_Scene, *this);
+    PhysicsScene* scene = GetScene();
+    if (scene != nullptr && m_InScene)
+        SetBodyDepthBucket(*scene, *this);
 }
 
 void Rigidbody::RegisterTransformInterest(bool on)

@@ -127,7 +127,8 @@ public:
     static bool PoseMatchesTransform(Transform& transform, const Quaternionf& rotation, const Vector3f& position);
 
     physkit::RigidDynamic* GetActor() const { return m_Actor; }
-    PhysicsScene* GetScene() const { return m_Scene; }
+    // Null once the body's scene is released.
+    PhysicsScene* GetScene() const;
     bool IsInScene() const { return m_InScene; }
     bool IsKinematicTargetFromTransform() const { return m_KinematicTargetFromTransform; }
     Rigidbody* GetParentBody() const { return m_ParentBody; }
@@ -154,7 +155,8 @@ private:
 
     DepthListNode m_DepthListNode;
     physkit::RigidDynamic* m_Actor = nullptr;
-    PhysicsScene* m_Scene = nullptr;
+    // The handle, not the record: a released scene's handle names nothing (handles are never reused).
+    int32_t m_SceneHandle = -1;
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;

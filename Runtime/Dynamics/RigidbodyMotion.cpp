@@ -59,7 +59,7 @@ float SquaredDistance(const Quaternionf& a, const Quaternionf& b)
 
 void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
-    if (m_Actor == nullptr || m_Scene == nullptr || !m_InScene || IsZero(force) || m_IsKinematic)
+    if (m_Actor == nullptr || GetScene() == nullptr || !m_InScene || IsZero(force) || m_IsKinematic)
         return;
     Vector3f converted = force;
     const physkit::ForceMode kitMode = ConvertForceMode(converted, mode, m_Mass);
@@ -68,7 +68,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int32_t mode)
 {
-    if (m_Actor == nullptr || m_Scene == nullptr || !m_InScene || IsZero(torque))
+    if (m_Actor == nullptr || GetScene() == nullptr || !m_InScene || IsZero(torque))
         return;
     SyncTransformsIfAutoSync();
     if (m_IsKinematic)

@@ -20,30 +20,15 @@
 
 #include <png.h>
 
+#include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/AnimationStageData.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 
 namespace animation_stage_run
 {
-std::string ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs a program with its output into a file; the status, or -1 when it did not exit.
-int RunWithLog(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
-{
-    std::string command = std::string("'") + program + "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    command += " >'" + output.string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+using orvan::test::ReadWholeFile;
+using orvan::test::RunWithLog;
 
 struct WalkFrame
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Tests/Support/ArchiveWriter.h"
 #include "Tools/SampleData/AnimationStageData.h"
+#include "Tools/SampleData/Physics3DStageData.h"
 #include "Tools/SampleData/AppInfoPlist.h"
 #include "Tools/SampleData/BootNegativeCases.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -133,6 +134,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeUiTextData(session));
     if (stage == "animation")
         return WriteDataFolder(appFolder, MakeAnimationStageData(session));
+    if (stage == "physics3d")
+        return WriteDataFolder(appFolder, MakePhysics3DStageData(session));
     if (stage == "particles")
         return WriteDataFolder(appFolder, MakeParticlesData(session));
     if (stage == "particle-kernels")
@@ -170,7 +173,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "level", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "animation", "physics3d", "level", "particles", "particle-kernels", "renderers", "effects", "sprites", "physics", "script-rendering", "image-effects", "command-buffers", "all"};
     return names;
 }
 

@@ -7,53 +7,30 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Kits/PhysicsKit/KitTestHosts.h"
+
 namespace
 {
 using physkit::ForceMode;
 using physkit::Quat;
 using physkit::Vec3;
 
-class CountingAllocator final : public physkit::AllocatorCallback
-{
-public:
-    void* allocate(size_t size, const char*, const char*, int) override
-    {
-        ++live;
-        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
-    }
-    void deallocate(void* ptr) override
-    {
-        --live;
-        std::free(ptr);
-    }
-    int live = 0;
-};
-
-class RecordingErrors final : public physkit::ErrorCallback
-{
-public:
-    void reportError(physkit::ErrorCode code, const char* message, const char*, int) override
-    {
-        codes.push_back(code);
-        messages.push_back(message);
-    }
-    std::vector<physkit::ErrorCode> codes;
-    std::vector<std::string> messages;
-};
+using physkit::test::CountingAllocator;
+using physkit::test::RecordingErrors;
 
 constexpr float kStep = 0.02f;
 
-class PhysicsKitTest : public testing::Test
+class PhysicsKitTest : public physkit::test::KitTest
 {
 protected:
     void SetUp() override
     {
-        foundation = physkit::CreateFoundation(physkit::kFoundationVersion, allocator, errors);
-        ASSERT_NE(foundation, nullptr);
-        physics = physkit::CreateBasePhysics(physkit::kPhysicsVersion, *foundation, physkit::TolerancesScale());
-        ASSERT_NE(physics, nullptr);
+        KitTest::SetUp();
+        if (HasFatalFailure())
+            return;
         physkit::SceneDesc desc(physics->getTolerancesScale());
         desc.gravity = Vec3(0.0f, -10.0f, 0.0f);
+        desc.cpuDispatcher = &dispatcher;
         scene = physics->createScene(desc);
         ASSERT_NE(scene, nullptr);
     }
@@ -62,9 +39,7 @@ protected:
         for (physkit::RigidDynamic* body : bodies)
             body->release();
         scene->release();
-        physics->release();
-        foundation->release();
-        EXPECT_EQ(allocator.live, 0);
+        KitTest::TearDown();
     }
     // A body in the scene without gravity or damping, so only what a test pushes moves it.
     physkit::RigidDynamic& Body(const Quat& rotation = Quat())
@@ -85,10 +60,7 @@ protected:
         }
     }
 
-    CountingAllocator allocator;
-    RecordingErrors errors;
-    physkit::Foundation* foundation = nullptr;
-    physkit::Physics* physics = nullptr;
+    physkit::test::InlineDispatcher dispatcher;
     physkit::Scene* scene = nullptr;
     std::vector<physkit::RigidDynamic*> bodies;
 };

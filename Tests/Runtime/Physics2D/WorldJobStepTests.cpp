@@ -15,6 +15,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Physics2D/World/DistanceJoint.h"
 #include "Tests/Support/AllocationCounter.h"
+#include "Tests/Support/JobSystemScope.h"
 #include "Tests/Runtime/Physics2D/WorldScene.h"
 
 namespace
@@ -26,29 +27,7 @@ using orvan::physics2d::kStaticBody;
 using orvan::physics2d::test::ShapeOptions;
 using orvan::physics2d::test::WorldScene;
 
-// The job queue for one case: none for 0 workers, so every phase runs as one job on the caller.
-class Workers
-{
-public:
-    explicit Workers(int32_t count)
-        : m_Started(count > 0)
-    {
-        if (!m_Started)
-            return;
-        CreateJobQueue("Job", "Worker", count);
-        InitializeJobSystem();
-    }
-    ~Workers()
-    {
-        if (!m_Started)
-            return;
-        ShutdownJobSystem();
-        DestroyJobSystem();
-    }
-
-private:
-    bool m_Started;
-};
+using Workers = orvan::test::JobWorkersScope;
 
 PhysicsJobOptions2D JobStep(bool sorted)
 {

@@ -1,0 +1,109 @@
+#pragma once
+// What comes beside the kit's core: the extensions' start and stop, the cooking object with its
+// parameters, height-field registration, the character-controller manager of a scene, and the
+// visual debugger, which this kit does not have.
+#include "Kits/PhysicsKit/PhysicsKit.h"
+
+namespace physkit
+{
+// The visual debugger; CreatePvd never makes one.
+class Pvd;
+Pvd* CreatePvd(Foundation& foundation);
+
+// The extensions hold no state of their own: InitExtensions succeeds, CloseExtensions does nothing.
+bool InitExtensions(Physics& physics, Pvd* pvd);
+void CloseExtensions();
+
+// No shape takes a height field here, so which kind is registered changes nothing.
+void RegisterHeightFields(Physics& physics);
+void RegisterUnifiedHeightFields(Physics& physics);
+
+enum class CookingPlatform : int
+{
+    ePC = 0,
+    eXENON = 1,
+    ePLAYSTATION3 = 2,
+    eARM = 3,
+};
+
+enum class ConvexMeshCookingType : int
+{
+    eINFLATION_INCREMENTAL_HULL = 0,
+    eQUICKHULL = 1,
+};
+
+enum class MeshCookingHint : int
+{
+    eSIM_PERFORMANCE = 0,
+    eCOOKING_PERFORMANCE = 1,
+};
+
+enum class MeshMidPhase : int
+{
+    eBVH33 = 0,
+    eBVH34 = 1,
+};
+
+// The cooking settings; the constructor gives the defaults for a scale. They are stored and read
+// back; only mesh cooking (which comes later) looks at them.
+struct CookingParams
+{
+    explicit CookingParams(const TolerancesScale& scale)
+        : skinWidth(0.025f * scale.length)
+        , areaTestEpsilon(0.06f * scale.length * scale.length)
+    {
+    }
+    CookingPlatform targetPlatform = CookingPlatform::eARM;
+    float skinWidth;
+    float areaTestEpsilon;
+    float planeTolerance = 0.0007f;
+    ConvexMeshCookingType convexMeshCookingType = ConvexMeshCookingType::eQUICKHULL;
+    bool suppressTriangleMeshRemapTable = false;
+    bool buildTriangleAdjacencies = false;
+    bool buildGPUData = false;
+    uint32_t meshPreprocessParams = 0;
+    float meshWeldTolerance = 0.0f;
+    float meshSizePerformanceTradeOff = 0.55f;
+    MeshCookingHint meshCookingHint = MeshCookingHint::eSIM_PERFORMANCE;
+    MeshMidPhase midphase = MeshMidPhase::eBVH33;
+    uint32_t gaussMapLimit = 32;
+};
+
+class Cooking
+{
+public:
+    void release();
+    const CookingParams& getParams() const { return m_Params; }
+    void setParams(const CookingParams& params) { m_Params = params; }
+
+private:
+    friend Cooking* CreateCooking(uint32_t, Foundation&, const CookingParams&);
+    Cooking(Foundation& foundation, const CookingParams& params) : m_Foundation(foundation), m_Params(params) {}
+    ~Cooking() = default;
+
+    Foundation& m_Foundation;
+    CookingParams m_Params;
+};
+
+// Null on another version than kPhysicsVersion (reported through the foundation).
+Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingParams& params);
+
+// A scene's character-controller manager; no controller is ever made through it.
+class ControllerManager
+{
+public:
+    void release();
+    Scene& getScene() const { return m_Scene; }
+    uint32_t getNbControllers() const { return 0; }
+
+private:
+    friend ControllerManager* CreateControllerManager(Scene&, bool);
+    explicit ControllerManager(Scene& scene) : m_Scene(scene) {}
+    ~ControllerManager() = default;
+
+    Scene& m_Scene;
+};
+
+// The manager must be released before its scene.
+ControllerManager* CreateControllerManager(Scene& scene, bool lockingEnabled = false);
+}

@@ -1,0 +1,127 @@
+// The 3D physics module in a whole player run on the physics3d stage: the stage's settings reach the default
+// scene, and when the stage's script loads the second scene the empty default scene is made again, under the
+// same handle, from the settings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Dynamics/PhysXSDK.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsScene.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/Physics3DStageData.h"
+#include "Tools/SampleData/ScriptingAssemblies.h"
+
+namespace
+{
+double gClock = 0.0;
+double FrameClock()
+{
+    return gClock;
+}
+
+constexpr uint32_t kAllActors =
+    static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_STATIC) | static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_DYNAMIC);
+
+struct DefaultSceneState
+{
+    int32_t handle = -1;
+    const physkit::Scene* kitScene = nullptr;
+    float gravityY = 0.0f;
+    float bounceThreshold = 0.0f;
+    size_t regions = 0;
+    uint32_t actors = 0;
+};
+
+DefaultSceneState ReadDefaultScene()
+{
+    DefaultSceneState state;
+    state.handle = GetDefaultPhysicsSceneHandle();
+    const PhysicsScene* scene = GetPhysicsScene(state.handle);
+    if (scene == nullptr)
+        return state;
+    state.kitScene = scene->scene;
+    state.gravityY = scene->scene->getGravity().y;
+    state.bounceThreshold = scene->scene->getBounceThresholdVelocity();
+    state.regions = scene->regionIDs.size();
+    state.actors = scene->scene->getNbActors(kAllActors);
+    return state;
+}
+
+void RunFrames(int count)
+{
+    for (int frame = 0; frame < count; ++frame)
+    {
+        gClock += 1.0 / 30.0;
+        PlayerLoop();
+    }
+}
+
+TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUnderHandleZeroAfterTheLoad)
+{
+    namespace s = orvan::sample;
+    orvan::test::TempFolder folder;
+    const std::string app = orvan::test::WriteSampleApp(folder, "physics3d");
+    ASSERT_FALSE(app.empty());
+
+    orvan::test::LogCapture log;
+    SetTimeManagerRawClock(&FrameClock);
+    RegisterPhysicsModule();
+    PlayerInitializeRuntime();
+    s::RegisterBuildImages();
+    orvan::test::OfferCameraCallsAndScreen();
+    ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
+    EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+
+    // Made at start-up, before the settings loaded, and made again from them when the first scene's load
+    // unloaded the player's empty start scene.
+    const DefaultSceneState first = ReadDefaultScene();
+    EXPECT_EQ(first.handle, 0);
+    ASSERT_NE(first.kitScene, nullptr);
+    EXPECT_EQ(first.gravityY, s::kPhysics3DStageGravityY);
+    EXPECT_EQ(first.bounceThreshold, s::kPhysics3DStageBounceThreshold);
+    physkit::Material* zero = nullptr;
+    ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
+    EXPECT_EQ(zero->getStaticFriction(), 0.6f);
+    EXPECT_EQ(zero->getDynamicFriction(), 0.6f);
+    EXPECT_EQ(zero->getRestitution(), 0.0f);
+
+    EXPECT_EQ(first.regions, 64u);
+    EXPECT_EQ(first.actors, 0u);
+
+    // A mark that only a scene made again loses.
+    const_cast<physkit::Scene*>(first.kitScene)->setBounceThresholdVelocity(5.0f);
+    RunFrames(s::kPhysics3DStageLoadFrame - 1);
+    EXPECT_EQ(ReadDefaultScene().bounceThreshold, 5.0f);
+    EXPECT_FALSE(log.HasMessage("FrameSceneLoader: frame 30 loads scene 1"));
+    RunFrames(5);
+    EXPECT_TRUE(log.HasMessage("FrameSceneLoader: frame 30 loads scene 1"));
+
+    // The unload of the first scene found the default scene empty and made it again from the settings: the
+    // same handle, the regions of 8 subdivisions, the settings' gravity and threshold.
+    const DefaultSceneState after = ReadDefaultScene();
+    EXPECT_EQ(after.handle, 0);
+    ASSERT_NE(after.kitScene, nullptr);
+    EXPECT_EQ(after.bounceThreshold, s::kPhysics3DStageBounceThreshold);
+    EXPECT_EQ(after.regions, 64u);
+    EXPECT_EQ(after.gravityY, s::kPhysics3DStageGravityY);
+    EXPECT_EQ(after.actors, 0u);
+    ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
+    EXPECT_EQ(zero->getStaticFriction(), 0.6f);
+
+    ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(GetPxPhysics(), nullptr);
+    PlayerCleanupRuntime();
+    SetTimeManagerRawClock(nullptr);
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+    {
+        EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception) << entry.message;
+        EXPECT_EQ(entry.message.find("Couldn't load physics"), std::string::npos);
+    }
+}
+}

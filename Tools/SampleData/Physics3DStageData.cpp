@@ -1,0 +1,110 @@
+#include "Tools/SampleData/Physics3DStageData.h"
+
+#include <optional>
+
+#include "Game/Stages/FrameSceneLoader.h"
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// Below every component of the first scene.
+constexpr int64_t kLoaderScriptAssetLocalID = 51;
+
+void FillManagers(SampleFileBuilder& managers)
+{
+    if (PhysicsManager* settings = managers.Create<PhysicsManager>(kPhysicsManagerIndex + 1))
+        FillPhysics3DStageSettings(*settings);
+    auto* build = dynamic_cast<BuildSettings*>(InstanceIdToObject(managers.InstanceIDOf(kBuildSettingsIndex + 1)));
+    if (build == nullptr)
+        return;
+    SceneList scenes = build->GetScenes();
+    scenes.push_back(core::string(kPhysics3DStageSecondScenePath));
+    build->SetScenes(scenes);
+}
+
+bool AddCamera(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = MakeLevelObject(scene, kPhysics3DCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
+    Camera* camera = scene.Create<Camera>(kPhysics3DCameraLocalID + 2);
+    RenderSettings* environment = scene.Create<RenderSettings>(kPhysics3DRenderSettingsLocalID);
+    LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kPhysics3DLightmapSettingsLocalID);
+    if (gameObject == nullptr || camera == nullptr || environment == nullptr || lightmaps == nullptr)
+        return false;
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    gameObject->AppendComponentNoAwake(*camera);
+    FillMainCamera(*camera);
+    environment->m_Fog = false;
+    environment->m_SkyboxMaterial = 0;
+    return true;
+}
+
+bool AddLoader(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = MakeLevelObject(scene, kPhysics3DLoaderLocalID, "SceneLoader", kUntagged, nullptr);
+    if (gameObject == nullptr)
+        return false;
+    LevelScripts scripts(scene, kLoaderScriptAssetLocalID);
+    ScriptingObjectRef instance = scripts.Add(*gameObject, kPhysics3DLoaderLocalID + 2, Game::FrameSceneLoader::StaticClass());
+    auto* loader = dynamic_cast<Game::FrameSceneLoader*>(static_cast<Managed::System::Object*>(instance));
+    if (loader == nullptr)
+        return false;
+    loader->loadFrame = kPhysics3DStageLoadFrame;
+    loader->sceneIndex = kPhysics3DStageSecondScene;
+    return true;
+}
+}
+
+void FillPhysics3DStageSettings(PhysicsManager& settings)
+{
+    settings.SetGravity(Vector3f(0.0f, kPhysics3DStageGravityY, 0.0f));
+    settings.SetBounceThreshold(kPhysics3DStageBounceThreshold);
+    settings.SetBroadphaseType(kPhysics3DStageBroadphase);
+    settings.SetWorldSubdivisions(kPhysics3DStageSubdivisions);
+}
+
+DataFiles MakePhysics3DStageData(SampleDataSession& session)
+{
+    // The loader is stored with its fields, which only the managed runtime knows; it starts after the global
+    // managers' file, whose own stored scripting manager would take its place, and lasts until the scene is written.
+    std::optional<LevelScripting> scripting;
+    bool made = false;
+    BootDataVariation variation;
+    variation.fillManagers = FillManagers;
+    variation.fillFirstScene = [&scripting, &made](SampleFileBuilder& scene) {
+        scripting.emplace();
+        if (!scripting->Ready())
+        {
+            ErrorString("The physics3d stage's scene loader needs the managed runtime, which did not start.");
+            return;
+        }
+        made = AddCamera(scene) && AddLoader(scene);
+        if (!made)
+            ErrorString("The physics3d stage's first scene could not be made.");
+    };
+    DataFiles files = MakeBootData(session, variation);
+    scripting.reset();
+    if (files.empty() || !made)
+        return {};
+    SampleFileBuilder second(session, "level1");
+    FillFirstScene(second);
+    if (second.Failed())
+        return {};
+    files["level1"] = second.Write();
+    return files;
+}
+}
