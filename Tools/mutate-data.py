@@ -2,7 +2,7 @@
 """Makes damaged copies of a player app folder, for runs that check the player ends every one of them
 with a clear status instead of a crash.
 
-Usage: Tools/mutate-data.py APP_FOLDER OUT_FOLDER [--seed N] [--flips N] [--flipped-bytes N] [--damage SPEC ...]
+Usage: Tools/mutate-data.py APP_FOLDER OUT_FOLDER [--seed N] [--flips N] [--flipped-bytes N] [--damage WHAT ...]
 
 For every file under APP_FOLDER/Data (in name order) it writes one copy of the app in which that file is
 deleted, copies in which it is cut short (empty, after its first bytes, at half its size, one byte short)
@@ -11,7 +11,7 @@ arguments always give the same copies. Files a copy leaves alone are hard links 
 copy costs little more than its damaged file. OUT_FOLDER/manifest.tsv lists the copies: folder name, then
 what was done.
 
-With --damage, only the named copies are written, one per SPEC, in the order given: FILE:cut=N (cut to N bytes),
+With --damage, only the named copies are written, one per --damage, in the order given: FILE:cut=N (cut to N bytes),
 FILE:set=OFFSET=BYTE (the byte at OFFSET set to BYTE, both decimal) or FILE:bom (a UTF-8 byte-order mark put
 before the text), FILE relative to APP_FOLDER.
 """
@@ -77,7 +77,7 @@ def main(argv):
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--flips", type=int, default=4, help="flipped copies per file")
     parser.add_argument("--flipped-bytes", type=int, default=3, help="bytes changed in each flipped copy")
-    parser.add_argument("--damage", action="append", default=[], metavar="SPEC",
+    parser.add_argument("--damage", action="append", default=[], metavar="WHAT",
                         help="one named copy instead of the seeded set: FILE:cut=N, FILE:set=OFFSET=BYTE or FILE:bom")
     options = parser.parse_args(argv)
 
@@ -105,10 +105,10 @@ def main(argv):
                 out.write(content)
         manifest.append(f"{name}\t{relative}: {description}")
 
-    for spec in options.damage:
-        relative, _, what = spec.rpartition(":")
+    for wanted in options.damage:
+        relative, _, what = wanted.rpartition(":")
         if relative not in files:
-            print(f"mutate-data: {spec}: {relative} is not a file of {options.app}/Data", file=sys.stderr)
+            print(f"mutate-data: {wanted}: {relative} is not a file of {options.app}/Data", file=sys.stderr)
             return 1
         with open(os.path.join(options.app, relative), "rb") as source:
             data = source.read()
@@ -118,7 +118,7 @@ def main(argv):
         elif op == "set" and argument.count("=") == 1:
             at, value = (int(part) for part in argument.split("="))
             if not (0 <= at < len(data) and 0 <= value < 256):
-                print(f"mutate-data: {spec}: offset or byte out of range", file=sys.stderr)
+                print(f"mutate-data: {wanted}: offset or byte out of range", file=sys.stderr)
                 return 1
             changed = bytearray(data)
             changed[at] = value
@@ -126,7 +126,7 @@ def main(argv):
         elif op == "bom" and not argument:
             make(relative, "bom", "a UTF-8 byte-order mark put before it", b"\xef\xbb\xbf" + data)
         else:
-            print(f"mutate-data: {spec}: not FILE:cut=N, FILE:set=OFFSET=BYTE or FILE:bom", file=sys.stderr)
+            print(f"mutate-data: {wanted}: not FILE:cut=N, FILE:set=OFFSET=BYTE or FILE:bom", file=sys.stderr)
             return 1
 
     for relative in files if not options.damage else []:
