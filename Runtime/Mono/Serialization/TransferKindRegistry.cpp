@@ -186,13 +186,16 @@ void RunNestedCommands(const TransferCommand* first, int32_t count, TransferComm
 
 void RestoreDefaultFields(ScriptingObjectRef instance, ScriptingClassPtr klass)
 {
+    const SerializationClasses& classes = GetSerializationClasses();
+    // A scriptable object's constructor makes a native object of its own when it has none: none is made here.
+    if (classes.scriptableObject != nullptr && zorbel::IsSubclassOf(klass, classes.scriptableObject, false))
+        return;
     ScriptingObjectRef defaults = NewScriptingObjectAndConstruct(klass);
     if (defaults == nullptr)
         return;
     // The script's own fields and its script bases' (the fields a transfer moves); the engine base keeps its own.
     // Both objects are collected memory, scanned as a whole, so references move as plain bytes.
     constexpr uint32_t kStaticOrLiteral = 0x50;
-    const SerializationClasses& classes = GetSerializationClasses();
     for (ScriptingClassPtr walk = klass; walk != nullptr && walk != classes.monoBehaviour && walk != classes.scriptableObject
          && walk != classes.engineObject; walk = zorbel::ClassParent(walk))
     {
