@@ -31,8 +31,13 @@ std::string JsonSyntaxError(const std::string& path, const std::string& text) {
     rapidjson::Reader reader;
     rapidjson::StringStream stream(text.c_str());
     rapidjson::BaseReaderHandler<> ignore;
-    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseNanAndInfFlag>(stream, ignore);
-    if (!result.IsError()) return std::string();
+    rapidjson::ParseResult result = reader.Parse<rapidjson::kParseNanAndInfFlag>(stream, ignore);
+    if (!result.IsError()) {
+        // The reader stops at a zero byte; whatever follows it is content after the root value.
+        const size_t end = text.find_first_not_of(" \t\r\n", stream.Tell());
+        if (end == std::string::npos) return std::string();
+        result.Set(rapidjson::kParseErrorDocumentRootNotSingular, end);
+    }
     const size_t offset = std::min(result.Offset(), text.size());
     size_t line = 1;
     size_t column = 1;

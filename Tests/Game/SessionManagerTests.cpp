@@ -133,17 +133,19 @@ TEST_F(SessionManagerTest, TheListFileIsReadPastItsByteOrderMarkAndNamedWhereItI
     const std::string file = (folder / Game::GameConstants::LevelListFile).string();
     const struct
     {
-        const char* text;
+        std::string text;
         std::string line;
     } cases[] = {
         {"{", "The level list file '" + file + "' is not valid JSON at line 1, column 2 (Missing a name for object member.)."},
         {"{\n\"entries\": [{\"name\": \"\xC3\xA9\" x}]}",
             "The level list file '" + file + "' is not valid JSON at line 2, column 26 (Missing a comma or '}' after an object member.)."},
         {"[]", "The level list file '" + file + "' does not hold a JSON object."},
+        {std::string("{\"entries\":[]}\0x", 16),
+            "The level list file '" + file + "' is not valid JSON at line 1, column 15 (The document root must not be followed by other values.)."},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.line);
         WriteList(c.text);
         orvan::test::LogCapture log;
         EXPECT_THROW(Load(), zorbel::ManagedException);
