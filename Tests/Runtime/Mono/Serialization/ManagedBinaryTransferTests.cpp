@@ -248,6 +248,18 @@ TEST_F(ManagedBinaryTransferTests, AReadThatRunsOutOfTheStreamLeavesTheClassDefa
     }
 }
 
+// A scriptable object keeps what was read: a new one to take the defaults from would make a native object of its
+// own, and say so.
+TEST_F(ManagedBinaryTransferTests, AScriptableObjectWhoseReadRunsOutMakesNoObjectOfItsOwn)
+{
+    auto* settings = static_cast<StoredSettings*>(NewScriptingObject(&StoredSettings::StaticClass()));
+    orvan::test::LogCapture log;
+    Read(settings, Bytes().Raw({1, 2}).data);
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages, std::vector<std::string>(messages.size(), orvan::test::CorruptedFileMessage("MemoryStream")));
+}
+
 TEST_F(ManagedBinaryTransferTests, FixedBufferTakesAtMostItsCapacity)
 {
     const struct

@@ -142,6 +142,10 @@ ZORBEL_CLASS_BEGIN(BoolHost, "Tests", "BoolHost", ScriptsImage)
     ZORBEL_FIELD(buffer, kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(StoredSettings, "Tests", "StoredSettings", ScriptsImage)
+    ZORBEL_FIELD(level, kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(BufferHost, "Tests", "BufferHost", ScriptsImage)
     ZORBEL_FIELD(buffer, kPublic)
 ZORBEL_CLASS_END()
@@ -208,6 +212,7 @@ void FillSerializationFixtures(zorbel::ImageBuilder& b) {
     b.Add<FourBools>();
     b.Add<BoolBuffered>();
     b.Add<BoolHost>();
+    b.Add<StoredSettings>();
     b.Add<Holder>();
     b.Add<NumbersOnly>();
     b.Add<Records>();

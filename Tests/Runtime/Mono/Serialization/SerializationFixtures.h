@@ -163,6 +163,12 @@ class BoolHost final : public MonoBehaviour {
     BoolBuffered buffer;
 };
 
+// A scriptable object with a stored field.
+class StoredSettings final : public E::ScriptableObject {
+    ZORBEL_CLASS(StoredSettings, E::ScriptableObject)
+    int32_t level;
+};
+
 // References only: what a remapping list keeps.
 class Holder final : public Managed::System::Object {
     ZORBEL_CLASS(Holder, Managed::System::Object)
