@@ -1742,9 +1742,13 @@ TEST_F(LevelPlayRunTest, DamagedDataFilesAreNamedByTheLineThatEndsOrRefusesThem)
             at = found == std::string::npos ? at : found + text.size();
         }
         if (c.status == 0)
+        {
             EXPECT_EQ(LinesMatching(run.output, std::regex("Exception")), std::vector<std::string>{}) << run.output;
+        }
         if (c.played)
+        {
             EXPECT_EQ(run.output.find("Loaded level Second"), std::string::npos) << run.output;
+        }
     }
 }
 
