@@ -2,7 +2,7 @@
 """Makes damaged copies of a player app folder, for runs that check the player ends every one of them
 with a clear status instead of a crash.
 
-Usage: Tools/mutate-data.py APP_FOLDER OUT_FOLDER [--seed N] [--flips N] [--flipped-bytes N]
+Usage: Tools/mutate-data.py APP_FOLDER OUT_FOLDER [--seed N] [--flips N] [--flipped-bytes N] [--damage WHAT ...]
 
 For every file under APP_FOLDER/Data (in name order) it writes one copy of the app in which that file is
 deleted, copies in which it is cut short (empty, after its first bytes, at half its size, one byte short)
@@ -10,6 +10,10 @@ and --flips copies in which --flipped-bytes of its bytes are changed at seeded p
 arguments always give the same copies. Files a copy leaves alone are hard links to the originals, so a
 copy costs little more than its damaged file. OUT_FOLDER/manifest.tsv lists the copies: folder name, then
 what was done.
+
+With --damage, only the named copies are written, one per --damage, in the order given: FILE:cut=N (cut to N bytes),
+FILE:set=OFFSET=BYTE (the byte at OFFSET set to BYTE, both decimal) or FILE:bom (a UTF-8 byte-order mark put
+before the text), FILE relative to APP_FOLDER.
 """
 import argparse
 import os
@@ -73,6 +77,8 @@ def main(argv):
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--flips", type=int, default=4, help="flipped copies per file")
     parser.add_argument("--flipped-bytes", type=int, default=3, help="bytes changed in each flipped copy")
+    parser.add_argument("--damage", action="append", default=[], metavar="WHAT",
+                        help="one named copy instead of the seeded set: FILE:cut=N, FILE:set=OFFSET=BYTE or FILE:bom")
     options = parser.parse_args(argv)
 
     files = data_files(options.app)
@@ -99,7 +105,31 @@ def main(argv):
                 out.write(content)
         manifest.append(f"{name}\t{relative}: {description}")
 
-    for relative in files:
+    for wanted in options.damage:
+        relative, _, what = wanted.rpartition(":")
+        if relative not in files:
+            print(f"mutate-data: {wanted}: {relative} is not a file of {options.app}/Data", file=sys.stderr)
+            return 1
+        with open(os.path.join(options.app, relative), "rb") as source:
+            data = source.read()
+        op, _, argument = what.partition("=")
+        if op == "cut" and argument.isdigit() and int(argument) <= len(data):
+            make(relative, f"cut{argument}", f"cut to {argument} of {len(data)} bytes", data[:int(argument)])
+        elif op == "set" and argument.count("=") == 1:
+            at, value = (int(part) for part in argument.split("="))
+            if not (0 <= at < len(data) and 0 <= value < 256):
+                print(f"mutate-data: {wanted}: offset or byte out of range", file=sys.stderr)
+                return 1
+            changed = bytearray(data)
+            changed[at] = value
+            make(relative, f"set{at}", f"byte {at} set to {value}", bytes(changed))
+        elif op == "bom" and not argument:
+            make(relative, "bom", "a UTF-8 byte-order mark put before it", b"\xef\xbb\xbf" + data)
+        else:
+            print(f"mutate-data: {wanted}: not FILE:cut=N, FILE:set=OFFSET=BYTE or FILE:bom", file=sys.stderr)
+            return 1
+
+    for relative in files if not options.damage else []:
         with open(os.path.join(options.app, relative), "rb") as source:
             data = source.read()
         make(relative, "deleted", "deleted", None)

@@ -268,9 +268,13 @@ for mutant in "${mutants[@]}"; do
     fail "$mutant ($what) ended with a sanitizer report"
     grep -m3 -E '^(==[0-9]+==ERROR|SUMMARY: [A-Za-z]+Sanitizer)|runtime error:' "$app.log" >&2
   fi
-  # The unhandled-exception end names the exception on its last line.
+  # The unhandled-exception end names the exception on its last line, and an earlier line names the damaged file
+  # under the copy's data folder that it came from.
   if [ "$status" = 3 ] && ! tail -n1 "$app.log" | grep -q '^Unhandled managed exception: '; then
     fail "$mutant ($what) ended with status 3 without naming the exception"
+  fi
+  if [ "$status" = 3 ] && ! grep -qF -- "$app/Data/" "$app.log"; then
+    fail "$mutant ($what) ended with status 3 without naming the data file"
   fi
 done
 mutant_summary=$(for status in "${!mutant_statuses[@]}"; do echo "${mutant_statuses[$status]} with status $status"; done | sort -t' ' -k4 | paste -sd';' - | sed 's/;/, /g')

@@ -101,6 +101,13 @@ inline constexpr const char* IntroTargetC = "IntroTargetC";
 inline constexpr const char* MapNoticeMessage = "The level map is ready.";
 inline constexpr const char* MissingRegisteredMessage = "A registered level has no marker: ";
 inline constexpr const char* EmptyLevelFileMessage = "The level list file is empty.";
+inline constexpr const char* ListFileLinePrefix = "The level list file ";
+inline constexpr const char* NotAnObjectSuffix = "' does not hold a JSON object.";
+// A level setup file that is refused: the map stays as it was.
+inline constexpr const char* SetupFileLinePrefix = "The level file ";
+inline constexpr const char* EmptySetupFileSuffix = " is empty.";
+inline constexpr const char* DamagedFieldMiddle = " is refused: its field '";
+inline constexpr const char* DamagedFieldSuffix = "' is missing or damaged.";
 inline constexpr const char* UnknownLevelMessage = "Unknown level: ";
 inline constexpr const char* EmptyLevelNameMessage = "No level name given.";
 inline constexpr const char* LevelLookupPrefix = "Level ";

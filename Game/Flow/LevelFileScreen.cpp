@@ -1,9 +1,15 @@
 #include "Game/Flow/LevelFileScreen.h"
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelFileText.h"
+#include "Game/Flow/LevelKinds.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Framework/EnumNames.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
@@ -12,9 +18,60 @@
 #include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Zorbel/Exception.h"
 
 namespace Game {
+
+namespace {
+
+using Managed::OrvanEngine::JsonUtility;
+
+void RefuseSetup(const std::string& line) {
+    Managed::OrvanEngine::Debug::LogError(Ref<Managed::System::Object>(String::FromUtf8(FlowText::SetupFileLinePrefix + line)));
+}
+
+bool Raises(const std::function<void()>& check) {
+    try {
+        check();
+        return false;
+    } catch (const zorbel::ManagedException&) {
+        return true;
+    }
+}
+
+// The setup of a file's text, or null when the file is empty, not JSON, or holds a field the level cannot start
+// from: each of those is one logged line naming the file (and the field).
+Ref<LevelSetup> CheckedSetup(const std::string& path, const std::string& bytes) {
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+        RefuseSetup("'" + path + "'" + FlowText::EmptySetupFileSuffix);
+        return nullptr;
+    }
+    const std::string syntax = JsonSyntaxError(path, bytes);
+    if (!syntax.empty()) {
+        RefuseSetup(syntax);
+        return nullptr;
+    }
+    Ref<String> text = String::FromUtf8(bytes);
+    Ref<LevelSetup> stored;
+    if (Raises([&] { stored = JsonUtility::FromJson<LevelSetup>(text); }) || zorbel::IsNull(stored)) {
+        RefuseSetup("'" + path + FlowText::NotAnObjectSuffix);
+        return nullptr;
+    }
+    const char* damaged = nullptr;
+    if (!String::IsNullOrEmpty(stored->board.kind) && Raises([&] { EnumNames<LevelKind>::Parse(stored->board.kind); }))
+        damaged = "board.kind";
+    else if (zorbel::IsNull(stored->cellListText) || Raises([&] { GridBoard::ParseCellList(stored->cellListText); }))
+        damaged = "cellListText";
+    else if (Raises([&] { EnumNames<LevelCategory>::Parse(stored->category); }))
+        damaged = "category";
+    if (damaged == nullptr) return JsonExportHelper::ParseSetup(text);
+    RefuseSetup("'" + path + "'" + FlowText::DamagedFieldMiddle + damaged + FlowText::DamagedFieldSuffix);
+    return nullptr;
+}
+
+}  // namespace
 
 void LevelFileScreen::ctor() {
     textEvent = zorbel::New<TextEvent>();
@@ -48,9 +105,11 @@ void LevelFileScreen::LoadFromFolder(Ref<String> folder, Ref<String> name) {
             Ref<Managed::System::Object>(String::Concat(Lit(MissingFileMessage), path)));
         return;
     }
-    Ref<String> text = String::FromUtf8(bytes);
+    SkipByteOrderMark(bytes);
+    // A damaged setup is refused with one line that names the file, before the map is hidden: the map stays usable.
+    Ref<LevelSetup> setup = CheckedSetup(path->ToUtf8(), bytes);
+    if (zorbel::IsNull(setup)) return;
     AnimatedPanelGroup::Find()->Hide();
-    Ref<LevelSetup> setup = JsonExportHelper::ParseSetup(text);
     setup->levelName = name;
     GameDirector::ChooseLevelStatic(setup);
     TimestampLogger::Log(

@@ -24,7 +24,8 @@ class LevelFileScreen final : public ScreenBase {
     // The first level file screen under the game root; null when there is none or the root is gone.
     static Ref<LevelFileScreen> Find();
     // Reads the setup of that name, names it after the level and lets the director start it. A file that cannot be
-    // read, or a name with "/", "\\" or "..", is logged as an error and nothing starts.
+    // read, is empty, is not JSON or holds a field the level cannot start from, or a name with "/", "\\" or "..", is
+    // one logged error and nothing starts: the map stays as it was.
     void Load(Ref<String> name);
     // Load with the setup files of that folder.
     void LoadFromFolder(Ref<String> folder, Ref<String> name);

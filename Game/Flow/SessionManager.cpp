@@ -1,12 +1,12 @@
 #include "Game/Flow/SessionManager.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/LevelBoardAccess.h"
+#include "Game/Flow/LevelFileText.h"
 #include "Game/Flow/SaveData.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameSettings.h"
@@ -28,15 +28,6 @@ using Managed::OrvanEngine::Debug;
 using Managed::System::Collections::Generic::List;
 
 void LogMapError(Ref<String> line) { Debug::LogError(Ref<Managed::System::Object>(line)); }
-
-// The whole file as UTF-8 text; null when it cannot be read.
-Ref<String> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return String::FromUtf8(text.str());
-}
 
 }  // namespace
 
@@ -72,14 +63,24 @@ Ref<LevelEntry> SessionManager::MakeEntry(Ref<String> name, Ref<String> kind) {
 }
 
 void SessionManager::LoadFromFile(Ref<String> path) {
-    levelFileText = ReadWholeFile(path->ToUtf8());
+    const std::optional<std::string> bytes = ReadLevelFileBytes(path->ToUtf8());
+    levelFileText = bytes ? String::FromUtf8(*bytes) : Ref<String>();
     if (String::IsNullOrEmpty(levelFileText)) {
         LogMapError(Lit(FlowText::EmptyLevelFileMessage));
         loaded = true;
         return;
     }
-    // Every entry is checked before the first marker is made, so a bad list never leaves half a map behind.
-    Ref<LevelDataStore> store = LevelDataStore::FromJson(levelFileText);
+    // Every entry is checked before the first marker is made, so a bad list never leaves half a map behind. The
+    // serializer's exception does not say which file failed, nor where: the line before it does.
+    Ref<LevelDataStore> store;
+    try {
+        store = LevelDataStore::FromJson(levelFileText);
+    } catch (const zorbel::ManagedException&) {
+        std::string where = JsonSyntaxError(path->ToUtf8(), *bytes);
+        if (where.empty()) where = "'" + path->ToUtf8() + FlowText::NotAnObjectSuffix;
+        LogMapError(String::FromUtf8(FlowText::ListFileLinePrefix + where));
+        throw;
+    }
     loaded = true;
     Ref<List<Ref<LevelEntry>>> entries = store->ValidEntries();
     for (int32_t i = 0; i < entries->get_Count(); ++i) RegisterEntry(entries->get_Item(i));

@@ -83,11 +83,11 @@ void ClearCamera(Camera& camera, bool colourOnly, GfxDevice& device)
         if (stereoMode == 1)
         {
             const int half = int(float(width) / 2.0f + 0.5f);
-            device.SetStereoEyeRects(RectInt(0, 0, half, height), RectInt(half, 0, half, height));
+            device.SetStereoEyeRects(RectInt{0, 0, half, height}, RectInt{half, 0, half, height});
         }
         else
         {
-            device.SetStereoEyeRects(RectInt(0, 0, width, height), RectInt(0, 0, width, height));
+            device.SetStereoEyeRects(RectInt{0, 0, width, height}, RectInt{0, 0, width, height});
         }
     }
 

@@ -46,6 +46,7 @@ struct StreamNameSpace
     int32_t loadError = 0;                                  // what opening the file returned
     int32_t referrer = -1;                                  // the first opened file that names this one, or -1
     bool absenceReported = false;                           // a missing file it names is reported once
+    bool damageReported = false;                            // an object asked of it when it failed to open, once
 };
 
 // An object read (or being read) outside the main thread, waiting to be integrated.
@@ -111,6 +112,8 @@ public:
     void MakeObjectUnpersistent(int32_t instanceID, UnpersistMode mode) override;
 
     // Threaded loading and integration.
+    // Says once per file which object a load asked of a file that exists but failed to open.
+    void ReportObjectOfDamagedFile(const SerializedObjectIdentifier& identifier, int locksHeld);
     Object* ReadObjectThreaded(int32_t instanceID, const SerializedObjectIdentifier& identifier, SerializedFile* stream, bool persistent, int locksHeld);
     // The queued object of the ID, produced and queued when there is none; null when it cannot be.
     Object* ProduceOrQueue(SerializedFile& stream, const SerializedObjectIdentifier& identifier, int32_t instanceID, bool readRequested, int locksHeld);

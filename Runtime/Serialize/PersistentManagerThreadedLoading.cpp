@@ -30,6 +30,24 @@ void SortByFileOrder(dynamic_array<LoadRecord>& records)
 }
 }
 
+void PersistentManager::ReportObjectOfDamagedFile(const SerializedObjectIdentifier& identifier, int locksHeld)
+{
+    LockScope lock(*this, kMutexLock, locksHeld);
+    if (identifier.serializedFileIndex < 0 || static_cast<size_t>(identifier.serializedFileIndex) >= m_Streams.size())
+        return;
+    StreamNameSpace& file = GetStream(identifier.serializedFileIndex);
+    // The file's own error has said why it did not open; this says what the load lost by it, which the object's
+    // user (a null reference far from here) cannot.
+    if (file.stream != nullptr || file.loadError == 0 || file.damageReported)
+        return;
+    file.damageReported = true;
+    const core::string name = PathIDToPathName(identifier.serializedFileIndex);
+    const core::string referrer = file.referrer >= 0 ? " that '" + PathIDToPathName(file.referrer) + "' refers to" : core::string();
+    ErrorString(FormatString("The object %lld of the data file '%s'%s can't be read: the file is damaged.",
+        static_cast<long long>(identifier.localIdentifierInFile), name.c_str(), referrer.c_str())
+                    .c_str());
+}
+
 Object* PersistentManager::ReadObjectThreaded(int32_t instanceID, const SerializedObjectIdentifier& identifier, SerializedFile* stream,
     bool persistent, int locksHeld)
 {
@@ -39,7 +57,10 @@ Object* PersistentManager::ReadObjectThreaded(int32_t instanceID, const Serializ
     {
         stream = GetStreamIfObjectExists(identifier.serializedFileIndex, identifier.localIdentifierInFile, held);
         if (stream == nullptr)
+        {
+            ReportObjectOfDamagedFile(identifier, held);
             return nullptr;
+        }
     }
     else if (identifier.serializedFileIndex >= 0 && static_cast<size_t>(identifier.serializedFileIndex) < m_Streams.size() &&
              IsDestroyed(m_Streams[static_cast<size_t>(identifier.serializedFileIndex)], identifier.localIdentifierInFile))

@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tests/Support/FakePlatformFileServices.h"
@@ -35,6 +39,17 @@ Environment& GetEnvironment()
     static Environment* environment = new Environment();
     return *environment;
 }
+
+std::vector<int32_t> LoadedIDs(const TypeDescriptor* type)
+{
+    std::vector<Object*> live;
+    CollectLiveObjectsOfType(type, live, true);
+    std::vector<int32_t> ids;
+    for (Object* object : live)
+        if (object->GetInstanceID() > 0)
+            ids.push_back(object->GetInstanceID());
+    return ids;
+}
 }
 
 void StartEngineOnce()
@@ -56,5 +71,15 @@ const std::string& WriteScratchFile(const uint8_t* data, size_t size)
         std::abort();
     std::fclose(file);
     return path;
+}
+
+void DestroyLoadedObjects()
+{
+    for (int32_t id : LoadedIDs(GameObject::GetClassTypeStatic()))
+        if (Object* object = FindLiveObject(id))
+            DestroyObjectChecked(object, true);
+    for (int32_t id : LoadedIDs(Object::GetClassTypeStatic()))
+        if (Object* object = FindLiveObject(id))
+            DeleteObject(object);
 }
 }

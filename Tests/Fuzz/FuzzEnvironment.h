@@ -15,6 +15,9 @@ void StartEngineOnce();
 void StartObjectModelOnce();
 // Replaces the scratch file's contents with the input; returns its absolute path.
 const std::string& WriteScratchFile(const uint8_t* data, size_t size);
+// As the player's shutdown destroys a scene: game objects first, each with its components and its children, then
+// whatever else was read from a file (objects read from files have positive instance IDs).
+void DestroyLoadedObjects();
 
 // Hostile input is expected to log errors: this capture keeps them off the console and counts
 // them as seen, so the capture's unchecked-entry report stays for tests.

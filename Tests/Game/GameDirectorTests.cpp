@@ -264,6 +264,70 @@ TEST_F(GameDirectorTest, ALevelFileIsReadBackAndStartsOnTheFixedLevel)
         DestroyFileSystem();
 }
 
+// A setup file the level cannot start from is refused with one error line that names the file (and the field), and
+// nothing starts: the map stays as it was. A byte-order mark before the text is skipped.
+TEST_F(GameDirectorTest, ADamagedLevelFileIsRefusedWithOneLineNamingTheFileAndTheField)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvan-damaged-level-files";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (std::string(Game::FlowText::LevelFilePrefix) + "Damaged" + Game::FlowText::LevelFileSuffix);
+    Ref<LevelSetup> written = zorbel::New<LevelSetup>();
+    written->cellListText = Name("7,8");
+    written->category = Name("Basics");
+    written->board = Game::BoardRecord{Name("Stone"), Name("a"), Name("b"), {0.0f, 0.0f}};
+    const std::string good = Game::JsonExportHelper::ToJson(written)->ToUtf8();
+    const auto with = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string named = "The level file '" + file.string() + "'";
+    const std::string refused = named + " is refused: its field '";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"empty", "", named + " is empty."},
+        {"a mark and blanks", "\xEF\xBB\xBF \r\n", named + " is empty."},
+        {"a trailing comma", "{\n\"cameraSize\": 3,\n}", named + " is not valid JSON at line 3, column 1 (Missing a name for object member.)."},
+        {"no object", "[1]", named + " does not hold a JSON object."},
+        {"a renamed key", with("\"cellListText\"", "\"cellListTaxt\""), refused + "cellListText' is missing or damaged."},
+        {"a letter in the cells", with("\"7,8\"", "\"7,x\""), refused + "cellListText' is missing or damaged."},
+        {"a cell off the board", with("\"7,8\"", "\"7,999\""), refused + "cellListText' is missing or damaged."},
+        {"an unknown category", with("\"Basics\"", "\"Bas\xC3\xAF" "cs\""), refused + "category' is missing or damaged."},
+        {"no category", with("\"category\"", "\"kategory\""), refused + "category' is missing or damaged."},
+        {"an unknown board kind", with("\"Stone\"", "\"Stome\""), refused + "board.kind' is missing or damaged."},
+    };
+    Ref<Game::LevelFileScreen> screen = Make("Files", nullptr, root)->AddComponent<Game::LevelFileScreen>();
+    const bool ownFileSystem = GetFileSystem() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        orvan::test::LogCapture log;
+        screen->LoadFromFolder(Name(folder.string().c_str()), Name("Damaged"));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{c.line});
+        EXPECT_FALSE(settings->setupChosen);
+    }
+    Make(Game::FlowText::BoardChildName, nullptr, director->fixedLevel);
+    Ref<GameObject> owner = Make("Owner");
+    owner->AddComponent<FakeBoard>()->parsedCells = Array<int32_t>::New(0);
+    director->fixedLevel->GetComponent<LevelProgressController>()->boardOwner = owner;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "\xEF\xBB\xBF" << good;
+    orvan::test::LogCapture log;   // the level, started off the map, says it has no marker there
+    screen->LoadFromFolder(Name(folder.string().c_str()), Name("Damaged"));
+    EXPECT_TRUE(settings->setupChosen);
+    log.Messages();
+    std::filesystem::remove_all(folder);
+    if (ownFileSystem)
+        DestroyFileSystem();
+}
+
 TEST_F(GameDirectorTest, TheCurrentLevelFollowsTheSettingsAtEachCall)
 {
     EXPECT_TRUE(zorbel::IsNull(director->GetCurrentLevel()));

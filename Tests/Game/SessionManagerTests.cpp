@@ -17,6 +17,7 @@
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/MemoryPreferences.h"
 #include "Tests/Support/LogCapture.h"
+#include "Zorbel/Exception.h"
 
 namespace GameTests {
 namespace {
@@ -119,6 +120,37 @@ TEST_F(SessionManagerTest, AMissingOrEmptyListLeavesTheMapEmpty)
     EXPECT_TRUE(map->IsLoaded());
     EXPECT_EQ(map->markers->get_Count(), 0);
     EXPECT_TRUE(log.HasMessage(Game::FlowText::EmptyLevelFileMessage));
+}
+
+// A list saved with a byte-order mark reads as without it; a list that is not JSON still raises the serializer's
+// exception, after one error line that names the file and where the text stops being JSON.
+TEST_F(SessionManagerTest, TheListFileIsReadPastItsByteOrderMarkAndNamedWhereItIsNotJson)
+{
+    WriteList("\xEF\xBB\xBF{\"entries\":[{\"name\":\"First\"}]}");
+    Load();
+    EXPECT_EQ(map->markers->get_Count(), 1);
+
+    const std::string file = (folder / Game::GameConstants::LevelListFile).string();
+    const struct
+    {
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"{", "The level list file '" + file + "' is not valid JSON at line 1, column 2 (Missing a name for object member.)."},
+        {"{\n\"entries\": [{\"name\": \"\xC3\xA9\" x}]}",
+            "The level list file '" + file + "' is not valid JSON at line 2, column 26 (Missing a comma or '}' after an object member.)."},
+        {"[]", "The level list file '" + file + "' does not hold a JSON object."},
+        {std::string("{\"entries\":[]}\0x", 16),
+            "The level list file '" + file + "' is not valid JSON at line 1, column 15 (The document root must not be followed by other values.)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        WriteList(c.text);
+        orvan::test::LogCapture log;
+        EXPECT_THROW(Load(), zorbel::ManagedException);
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{Game::FlowText::LoadingListMessage, c.line}));
+    }
 }
 
 TEST_F(SessionManagerTest, SelectingALevelMakesItCurrentAndTheLastLevel)

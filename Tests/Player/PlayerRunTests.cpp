@@ -1809,6 +1809,83 @@ TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
     }
 }
 
+// Copies of the level's data damaged by the project's mutator, as a user might damage them: each run ends with the
+// line that names the damaged file (and what in it), in log order before the run's end, and without a sanitizer
+// report. A level list saved with a byte-order mark is read as without it.
+TEST_F(LevelPlayRunTest, DamagedDataFilesAreNamedByTheLineThatEndsOrRefusesThem)
+{
+    namespace fs = std::filesystem;
+    const std::string setup = ReadFile(runs.App() / "Data" / "Raw" / "level_Second.json");
+    const size_t cells = setup.find("\"cellListText\":\"");
+    const size_t category = setup.find("\"category\"");
+    ASSERT_NE(cells, std::string::npos) << setup;
+    ASSERT_NE(category, std::string::npos) << setup;
+    struct Case
+    {
+        std::string damage;   // the mutator's spec
+        bool played;          // run from the input script, which reaches the second level's file
+        int status;
+        std::vector<std::string> texts;   // in log order; {DATA} stands for the copy's data folder
+    };
+    const std::string setupFile = "The level file '{DATA}/Raw/level_Second.json'";
+    const Case cases[] = {
+        {"Data/Raw/levels.json:cut=1", false, 3,
+            {"The level list file '{DATA}/Raw/levels.json' is not valid JSON at line 1, column 2 (Missing a name for object member.).",
+                "Unhandled managed exception: ArgumentException: JSON parse error: Missing a name for object member.\n"}},
+        {"Data/Raw/levels.json:bom", false, 0, {"Loading the level list.", "Level: Box trigger enter"}},
+        {"Data/sharedassets0.assets:cut=0", false, 3,
+            {" of the data file 'sharedassets0.assets' that '{DATA}/globalgamemanagers' refers to can't be read: the file is damaged.",
+                "Unhandled managed exception: ArgumentException: The Object you want to instantiate is null.\n"}},
+        // The first level ends, the second one's file is refused, and nothing is thrown.
+        {"Data/Raw/level_Second.json:cut=0", true, 0, {"Flow: level end", setupFile + " is empty."}},
+        {"Data/Raw/level_Second.json:set=" + std::to_string(cells + 16) + "=120", true, 0,
+            {"Flow: level end", setupFile + " is refused: its field 'cellListText' is missing or damaged."}},
+        {"Data/Raw/level_Second.json:set=" + std::to_string(category + 1) + "=107", true, 0,
+            {"Flow: level end", setupFile + " is refused: its field 'category' is missing or damaged."}},
+    };
+    std::vector<std::string> arguments = {ORVAN_MUTATE_DATA_TOOL, runs.App().string(), (folder / "mutants").string()};
+    for (const Case& c : cases)
+        arguments.insert(arguments.end(), {"--damage", c.damage});
+    const ProgramRun made = RunProgram("python3", arguments, folder / "mutate.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    std::vector<std::string> copies;
+    std::istringstream manifest(ReadFile(folder / "mutants" / "manifest.tsv"));
+    for (std::string line; std::getline(manifest, line);)
+        if (!line.empty() && line[0] != '#')
+            copies.push_back(line.substr(0, line.find('\t')));
+    ASSERT_EQ(copies.size(), std::size(cases));
+    for (size_t i = 0; i < copies.size(); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.damage);
+        const fs::path app = folder / "mutants" / copies[i];
+        std::vector<std::string> options = {app.string(), "--host-frames", c.played ? "330" : "30", "--host-seed", "1",
+            "--host-home", (folder / (copies[i] + ".home")).string()};
+        if (c.played)
+            options.insert(options.end(), {"--host-input", runs.Input().string()});
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, options, folder / (copies[i] + ".log"));
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(^(==[0-9]+==ERROR|SUMMARY: [A-Za-z]+Sanitizer)|runtime error:)")),
+            std::vector<std::string>{});
+        size_t at = 0;
+        for (std::string text : c.texts)
+        {
+            text = std::regex_replace(text, std::regex("\\{DATA\\}"), (app / "Data").string());
+            const size_t found = run.output.find(text, at);
+            EXPECT_NE(found, std::string::npos) << "no \"" << text << "\" after the earlier texts\n" << run.output;
+            at = found == std::string::npos ? at : found + text.size();
+        }
+        if (c.status == 0)
+        {
+            EXPECT_EQ(LinesMatching(run.output, std::regex("Exception")), std::vector<std::string>{}) << run.output;
+        }
+        if (c.played)
+        {
+            EXPECT_EQ(run.output.find("Loaded level Second"), std::string::npos) << run.output;
+        }
+    }
+}
+
 // A cue of the game's sound controller the run must hold: its clip (1 to 9), its volume scale and the frame of the
 // event that plays it, either the input script's (presented) frame or, when logged, the frame count the game's log
 // gave the event.

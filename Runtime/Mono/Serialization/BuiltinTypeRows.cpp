@@ -64,7 +64,7 @@ constexpr ValueForm kGradient = {"Gradient", 0, 2, false, false, nullptr, 0, -1}
 using enum RowStorage;
 constexpr BuiltinTypeRow kRows[kBuiltinTypeRowCount] = {
     {"System", "Int32", 0, true, 0, kPlain, 4, &kInt},
-    {"System", "Boolean", kManagedBoolByteFlag, true, 0, kPlain, 1, &kUInt8},
+    {"System", "Boolean", kManagedBoolByteFlag, true, 0, kBool, 1, &kUInt8},
     {"System", "Single", 0, true, 0, kPlain, 4, &kFloat},
     {"System", "String", 0, false, 0, kString, 8, &kStringForm},
     {"OrvanEngine", "Vector3", 0, false, 0, kPlain, 12, &kVector3f},

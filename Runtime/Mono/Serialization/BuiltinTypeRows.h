@@ -29,6 +29,7 @@ struct ValueForm
 enum class RowStorage : uint8_t
 {
     kPlain,        // the bytes of the value, in place
+    kBool,         // one byte, held as 0 or 1 whatever byte was stored
     kMatrix,       // sixteen floats, transposed on the way
     kString,
     kNativeRecord, // a managed class over a native record (curve, gradient, offsets, style)
@@ -63,6 +64,7 @@ constexpr RowStorage BuiltinRowStorage(int row)
 {
     switch (row)
     {
+        case kRowBoolean: return RowStorage::kBool;
         case kRowString: return RowStorage::kString;
         case kRowMatrix4x4: return RowStorage::kMatrix;
         case kRowAnimationCurve:

@@ -403,5 +403,8 @@ void InitConvertingReadKindTable(TransferKindTable& table)
 void TransferManagedObject(ConvertingReadTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
     MonoScriptCache* scriptCache)
 {
+    const bool damagedBefore = transfer.GetReader().HadError();
     TransferManagedObjectWithKind(&transfer, {kTransferKindConvertingRead, 0}, instance, klass, scriptCache);
+    if (!damagedBefore && transfer.GetReader().HadError())
+        RestoreDefaultFields(instance, klass);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Moving built-in values between the stream's order and memory. Only the matrix differs: stored row by row,
-// held column by column.
+// Moving built-in values between the stream's order and memory. The matrix is stored row by row and held
+// column by column; a bool is any byte stored and 0 or 1 held, since a managed bool of another value is undefined.
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +16,14 @@ inline void TransposeMatrix(float* destination, const float* source)
 // Copies count values between stream order and memory order (the transpose is its own inverse).
 inline void CopyRowValues(const BuiltinTypeRow& row, void* destination, const void* source, size_t count)
 {
+    if (row.storage == RowStorage::kBool)
+    {
+        const auto* in = static_cast<const unsigned char*>(source);
+        auto* out = static_cast<unsigned char*>(destination);
+        for (size_t i = 0; i < count; ++i)
+            out[i] = in[i] != 0 ? 1 : 0;
+        return;
+    }
     if (row.storage != RowStorage::kMatrix)
     {
         if (count != 0)

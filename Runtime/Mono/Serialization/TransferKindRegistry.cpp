@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferCommandListBuilder.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
@@ -183,10 +184,43 @@ void RunNestedCommands(const TransferCommand* first, int32_t count, TransferComm
     RunTransferCommandRange(cursor, context);
 }
 
+void RestoreDefaultFields(ScriptingObjectRef instance, ScriptingClassPtr klass)
+{
+    const SerializationClasses& classes = GetSerializationClasses();
+    // A scriptable object's constructor makes a native object of its own when it has none: none is made here.
+    if (classes.scriptableObject != nullptr && zorbel::IsSubclassOf(klass, classes.scriptableObject, false))
+        return;
+    ScriptingObjectRef defaults = NewScriptingObjectAndConstruct(klass);
+    if (defaults == nullptr)
+        return;
+    // The script's own fields and its script bases' (the fields a transfer moves); the engine base keeps its own.
+    // Both objects are collected memory, scanned as a whole, so references move as plain bytes.
+    constexpr uint32_t kStaticOrLiteral = 0x50;
+    for (ScriptingClassPtr walk = klass; walk != nullptr && walk != classes.monoBehaviour && walk != classes.scriptableObject
+         && walk != classes.engineObject; walk = zorbel::ClassParent(walk))
+    {
+        zorbel::Iter iter = nullptr;
+        while (ScriptingFieldPtr field = zorbel::NextField(walk, &iter))
+        {
+            if ((zorbel::FieldFlags(field) & kStaticOrLiteral) != 0)
+                continue;
+            const zorbel::Class* type = zorbel::TypeClass(zorbel::FieldType(field));
+            const size_t size = type != nullptr && zorbel::ClassIsValueType(type)
+                ? static_cast<size_t>(zorbel::ClassInstanceSize(type) - kScriptingObjectHeaderSize)
+                : sizeof(void*);
+            const int32_t offset = zorbel::FieldOffset(field);
+            std::memcpy(reinterpret_cast<char*>(instance) + offset, reinterpret_cast<const char*>(defaults) + offset, size);
+        }
+    }
+}
+
 void TransferManagedObject(StreamReadTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
     MonoScriptCache* scriptCache)
 {
+    const bool damagedBefore = transfer.HadError();
     TransferManagedObjectWithKind(&transfer, {kTransferKindStreamRead, 0}, instance, klass, scriptCache);
+    if (!damagedBefore && transfer.HadError())
+        RestoreDefaultFields(instance, klass);
 }
 
 void TransferManagedObject(StreamWriteTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,

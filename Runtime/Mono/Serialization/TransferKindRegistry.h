@@ -35,6 +35,10 @@ void TransferManagedObject(TypeTreeBuilderTransfer& transfer, ScriptingObjectRef
     MonoScriptCache* scriptCache);
 void TransferManagedObject(ConvertingReadTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
     MonoScriptCache* scriptCache);
+// Puts the script's fields back to what a new instance of its class holds. A read that ran out of its stream has
+// read the fields before the fault from shifted bytes, and the object must not wake with them. Scriptable objects
+// keep what was read: a new one would make a native object of its own.
+void RestoreDefaultFields(ScriptingObjectRef instance, ScriptingClassPtr klass);
 // Runs the references-only list.
 void TransferManagedObject(ReferenceRemapTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
     MonoScriptCache* scriptCache);

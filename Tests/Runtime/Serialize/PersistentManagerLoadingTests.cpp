@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/ScriptingInterface.h"
@@ -145,6 +148,22 @@ TEST_F(PersistentManagerLoadingTest, DereferencingDuringAReadIsRefused)
     // The referenced object was not loaded behind the reader's back.
     EXPECT_EQ(FindLiveObject(object->reference), nullptr);
     EXPECT_EQ(StoredTestObject::s_Events, (std::vector<std::string>{"read 11", "awake 11"}));
+}
+
+// A file that is there but does not open says why each time it is tried; the first object a load asks of it is
+// named once, so the null reference the load ends with can be traced to the file.
+TEST_F(PersistentManagerLoadingTest, TheFirstObjectAskedOfAFileThatDoesNotOpenIsNamedOnce)
+{
+    const std::string path = WriteFile("a.assets", StoredObjectFile({{1, 11}, {2, 12}}));
+    std::filesystem::resize_file(path, 40);
+    LogCapture log;
+    for (const int64_t localID : {2, 2, 1})
+        EXPECT_EQ(manager->LoadObject(InstanceIDOf(path, localID)), nullptr);
+    const std::vector<std::string> messages = log.Messages();
+    const std::string named = "The object 2 of the data file '" + path + "' can't be read: the file is damaged.";
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), named), 1) << ::testing::PrintToString(messages);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.front(), named) << "the file's own error comes first";
 }
 
 TEST_F(PersistentManagerLoadingTest, ObjectsThatCannotBeProducedAreReported)

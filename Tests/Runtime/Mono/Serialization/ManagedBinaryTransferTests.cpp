@@ -229,6 +229,37 @@ TEST_F(ManagedBinaryTransferTests, HostileCountFailsTheReadBeforeAllocating)
     EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
 }
 
+// A stream that ends inside the object leaves fields read from the wrong bytes before the end was found: the
+// object takes its class's defaults instead, and the file is reported.
+TEST_F(ManagedBinaryTransferTests, AReadThatRunsOutOfTheStreamLeavesTheClassDefaults)
+{
+    const std::vector<uint8_t> whole = EverythingBytes();
+    const std::vector<uint8_t> defaults = Write(New<Everything>());
+    for (const size_t cut : {size_t{8}, whole.size() / 2, whole.size() - 1})
+    {
+        SCOPED_TRACE(cut);
+        Everything* e = MakeEverything();
+        orvan::test::LogCapture log;
+        Read(e, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+        const std::vector<std::string> messages = log.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.front(), orvan::test::CorruptedFileMessage("MemoryStream"));
+        EXPECT_EQ(Write(e), defaults);
+    }
+}
+
+// A scriptable object keeps what was read: a new one to take the defaults from would make a native object of its
+// own, and say so.
+TEST_F(ManagedBinaryTransferTests, AScriptableObjectWhoseReadRunsOutMakesNoObjectOfItsOwn)
+{
+    auto* settings = static_cast<StoredSettings*>(NewScriptingObject(&StoredSettings::StaticClass()));
+    orvan::test::LogCapture log;
+    Read(settings, Bytes().Raw({1, 2}).data);
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages, std::vector<std::string>(messages.size(), orvan::test::CorruptedFileMessage("MemoryStream")));
+}
+
 TEST_F(ManagedBinaryTransferTests, FixedBufferTakesAtMostItsCapacity)
 {
     const struct

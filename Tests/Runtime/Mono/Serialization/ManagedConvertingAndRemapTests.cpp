@@ -108,6 +108,27 @@ TEST_F(ManagedConvertingAndRemapTests, ConvertingReadOfTheCurrentLayoutRestoresE
     ASSERT_TRUE(read->entry);   // created before the data is looked at
 }
 
+// Stored data that ends inside the object: the object takes its class's defaults, not the fields read so far.
+TEST_F(ManagedConvertingAndRemapTests, ConvertingReadThatRunsOutOfTheDataLeavesTheClassDefaults)
+{
+    Everything* source = NewManaged<Everything>();
+    source->count = 7;
+    source->name = String::FromUtf8("named");
+    source->names = Array<Ref<String>>::New(1);
+    StoredObject whole = StoreCurrentLayout(source);
+    std::vector<uint8_t> cut = whole.bytes;
+    cut.resize(cut.size() / 2);
+    StoredObject stored(std::move(whole.tree), cut);
+
+    Everything* read = NewManaged<Everything>();
+    orvan::test::LogCapture log;
+    ReadStored(stored, read);
+    EXPECT_FALSE(log.Messages().empty());
+    EXPECT_EQ(read->count, 0);
+    EXPECT_FALSE(read->name);
+    EXPECT_FALSE(read->names);
+}
+
 TEST_F(ManagedConvertingAndRemapTests, ConvertingReadFollowsAnOlderLayout)
 {
     // count stored as SInt16, name stored as an int, position without z, a field the class no longer has.

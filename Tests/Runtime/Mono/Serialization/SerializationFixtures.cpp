@@ -125,6 +125,27 @@ ZORBEL_STRUCT_BEGIN(Buffered, "Tests", "Buffered", ScriptsImage)
     ZORBEL_FIELD_ATTRIBUTE(Managed::System::Runtime::CompilerServices::FixedBufferAttribute)
 ZORBEL_CLASS_END()
 
+ZORBEL_STRUCT_BEGIN(FourBools, "Tests", "FourBools", ScriptsImage)
+    ZORBEL_FIELD(FixedElementField, kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(BoolBuffered, "Tests", "BoolBuffered", ScriptsImage)
+    b.Flags(zorbel::kTypeSerializable);
+    ZORBEL_FIELD(values, kPublic)
+    ZORBEL_FIELD_ATTRIBUTE(Managed::System::Runtime::CompilerServices::FixedBufferAttribute)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(BoolHost, "Tests", "BoolHost", ScriptsImage)
+    ZORBEL_FIELD(single, kPublic)
+    ZORBEL_FIELD(many, kPublic)
+    ZORBEL_FIELD(list, kPublic)
+    ZORBEL_FIELD(buffer, kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(StoredSettings, "Tests", "StoredSettings", ScriptsImage)
+    ZORBEL_FIELD(level, kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(BufferHost, "Tests", "BufferHost", ScriptsImage)
     ZORBEL_FIELD(buffer, kPublic)
 ZORBEL_CLASS_END()
@@ -188,6 +209,10 @@ void FillSerializationFixtures(zorbel::ImageBuilder& b) {
     b.Add<FourInts>();
     b.Add<Buffered>();
     b.Add<BufferHost>();
+    b.Add<FourBools>();
+    b.Add<BoolBuffered>();
+    b.Add<BoolHost>();
+    b.Add<StoredSettings>();
     b.Add<Holder>();
     b.Add<NumbersOnly>();
     b.Add<Records>();

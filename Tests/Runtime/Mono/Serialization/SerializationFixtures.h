@@ -145,6 +145,30 @@ class BufferHost final : public MonoBehaviour {
     Buffered buffer;
 };
 
+// Bools through every path: a single value, an array, a list and a fixed buffer of four.
+struct FourBools {
+    ZORBEL_STRUCT(FourBools)
+    bool FixedElementField;
+    bool rest[3];
+};
+struct BoolBuffered {
+    ZORBEL_STRUCT(BoolBuffered)
+    FourBools values;
+};
+class BoolHost final : public MonoBehaviour {
+    ZORBEL_CLASS(BoolHost, MonoBehaviour)
+    bool single;
+    Ref<Array<bool>> many;
+    Ref<List<bool>> list;
+    BoolBuffered buffer;
+};
+
+// A scriptable object with a stored field.
+class StoredSettings final : public E::ScriptableObject {
+    ZORBEL_CLASS(StoredSettings, E::ScriptableObject)
+    int32_t level;
+};
+
 // References only: what a remapping list keeps.
 class Holder final : public Managed::System::Object {
     ZORBEL_CLASS(Holder, Managed::System::Object)

@@ -1,0 +1,74 @@
+#pragma once
+// A serialized file as a build writes a scene's script component: object 1 is the script asset, object 2 the
+// component (no game object, enabled, its script asset, its name, then the script's fields); the asset comes first,
+// so a load of the whole file reads it before the component asks for its class. The host
+// answers the persistent manager's question for a loaded script asset with the asset's resolved class. Users link
+// the scripting layer and the object model's test doubles.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/FakeScriptingHost.h"
+#include "Tests/Support/SerializedFileWriter.h"
+
+namespace orvan::test
+{
+class ScriptAssetHost : public FakeScriptingHost
+{
+public:
+    ScriptingClass* GetScriptClass(MonoScript& script) override
+    {
+        return reinterpret_cast<ScriptingClass*>(const_cast<zorbel::Class*>(GetMonoScriptClass(&script)));
+    }
+};
+
+inline std::vector<uint8_t> WriteScriptComponentFile(const zorbel::Class& klass, ScriptingObjectRef fields, const std::string& name)
+{
+    constexpr int32_t kScriptComponentClassID = 114;
+    constexpr int32_t kScriptAssetClassID = 115;
+    std::vector<uint8_t> scriptData;
+    {
+        MonoScript* runtimeScript = CreateMonoScriptForClass(&klass);
+        MemoryWriteTransfer writer;
+        runtimeScript->TransferWrite(writer);
+        scriptData = writer.Bytes();
+    }
+    MemoryWriteTransfer host;
+    host.WriteInt32(0);
+    host.GetCachedWriter().Write(int64_t{0});
+    host.GetCachedWriter().Write(uint8_t{1});
+    host.Align();
+    host.WriteInt32(0);
+    host.GetCachedWriter().Write(int64_t{1});
+    host.WriteInt32(static_cast<int32_t>(name.size()));
+    for (char c : name)
+        host.GetCachedWriter().Write(static_cast<uint8_t>(c));
+    host.Align();
+    TransferManagedObject(host, fields, &klass, nullptr);
+
+    SerializedFileContents contents;
+    contents.typeTreesPresent = false;
+    contents.engineVersion = kEngineVersionText;
+    WrittenType componentType;
+    componentType.classID = kScriptComponentClassID;
+    componentType.scriptTypeIndex = 0;
+    WrittenType scriptType;
+    scriptType.classID = kScriptAssetClassID;
+    contents.types = {componentType, scriptType};
+    WrittenObject script;
+    script.localID = 1;
+    script.typeIndex = 1;
+    script.data = scriptData;
+    WrittenObject component;
+    component.localID = 2;
+    component.typeIndex = 0;
+    component.data = host.Bytes();
+    contents.objects = {script, component};
+    contents.scriptTypes.push_back({0, 1});
+    return WriteSerializedFile(contents);
+}
+}
