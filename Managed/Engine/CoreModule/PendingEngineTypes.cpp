@@ -1,26 +1,8 @@
 #include "Managed/Engine/CoreModule/PendingEngineTypes.h"
 
-#include <mutex>
-#include <set>
-#include <string>
-
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/LocalNotifications.h"
 #include "Managed/Engine/EngineImages.h"
-
-namespace Managed::OrvanEngine {
-
-void ReportUnsupportedEntryPoint(const char* name) {
-    static std::mutex lock;
-    static std::set<std::string> reported;
-    {
-        std::lock_guard g(lock);
-        if (!reported.insert(name).second) return;
-    }
-    Debug::LogWarning(System::String::FromUtf8((std::string(name) + " is not supported yet").c_str()));
-}
-
-}  // namespace Managed::OrvanEngine
 
 namespace Managed::OrvanEngine {
 
