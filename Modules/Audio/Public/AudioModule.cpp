@@ -25,15 +25,6 @@ constexpr const char* kAudioModuleSourcePath = "Modules/Audio/Public/AudioModule
 
 bool gAudioModuleCreated = false;
 
-// What this player cannot do is said once, the first time it is asked.
-void WarnUnsupportedOnce(bool& said, const char* message)
-{
-    if (said)
-        return;
-    said = true;
-    ::DebugStringToFile(message, __FILE__, __LINE__, kScriptingWarning);
-}
-
 AudioManager* ManagerWithSystem()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -124,13 +115,6 @@ void AudioModule::UpdateVideoTextures() {}
 void AudioModule::VideoTexturesAfterSceneLoad() {}
 void AudioModule::VideoTexturesHookA() {}
 void AudioModule::VideoTexturesHookB() {}
-
-AudioClip* AudioModule::CreateAudioClipFromStream(void*, const char*, bool, bool, int)
-{
-    static bool said = false;
-    WarnUnsupportedOnce(said, "Audio clips cannot be made from a download stream in this player.");
-    return nullptr;
-}
 
 int AudioTypeOfExtension(const char* extension)
 {
