@@ -144,6 +144,7 @@ audiokit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter* filter
 {
     if (filter == nullptr)
         return nullptr;
+    filter->RefreshOwnerEnabled();
     if (filter->GetDSP() == nullptr)
         filter->Init();
     return filter->GetDSP();
