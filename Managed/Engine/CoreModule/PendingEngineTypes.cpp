@@ -74,9 +74,6 @@ namespace Managed::OrvanEngine::Playables {
 ZORBEL_INTERFACE_BEGIN(INotificationReceiver, "OrvanEngine.Playables", "INotificationReceiver", CoreModuleImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(PlayableBehaviour, "OrvanEngine.Playables", "PlayableBehaviour", CoreModuleImage)
-ZORBEL_CLASS_END()
-
 ZORBEL_STRUCT_BEGIN(ScriptPlayableOutput, "OrvanEngine.Playables", "ScriptPlayableOutput", CoreModuleImage)
 ZORBEL_CLASS_END()
 
@@ -124,7 +121,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Networking::PlayerConnection::ConnectionEvents>();
     b.Add<Networking::PlayerConnection::PlayerConnection>();
     b.Add<Playables::INotificationReceiver>();
-    b.Add<Playables::PlayableBehaviour>();
     b.Add<Playables::ScriptPlayableOutput>();
     b.Add<Profiling::Memory::Experimental::SnapshotMetadata>();
     b.Add<Profiling::Memory::Experimental::MemoryProfiler>();

@@ -101,10 +101,6 @@ class INotificationReceiver {
     ZORBEL_INTERFACE(INotificationReceiver)
 };
 
-class PlayableBehaviour : public System::Object {
-    ZORBEL_CLASS(PlayableBehaviour, System::Object)
-};
-
 struct ScriptPlayableOutput { ZORBEL_STRUCT(ScriptPlayableOutput) };
 
 }  // namespace Managed::OrvanEngine::Playables
