@@ -325,6 +325,25 @@ TEST_F(TapBehaviourTest, ThePanelGroupPlaysItsPanelInAndOutAndOnlyAnActiveGroupI
     EXPECT_TRUE(group->panel->get_activeSelf());
 }
 
+// A popup group opens and plays in its panel only while the first-run intro is not shown.
+TEST_F(TapBehaviourTest, ThePopupGroupStaysClosedWhileTheIntroIsShown)
+{
+    Ref<Game::GameSettings> settings = root->AddComponent<Game::GameSettings>();
+    Ref<Game::AnimatedPopupGroup> group = Make("Popup", nullptr, root)->AddComponent<Game::AnimatedPopupGroup>();
+    group->panel = Make("PopupPanel", nullptr, group->get_gameObject());
+    group->panel->SetActive(false);
+    ASSERT_TRUE(settings->showIntro);
+    group->Show();
+    EXPECT_FALSE(group->panel->get_activeSelf());
+    EXPECT_FALSE(group->IsInvoking(Text(Game::AnimatedGroupBase::GroupFollowUpMethod)));
+
+    settings->showIntro = false;
+    group->Show();
+    EXPECT_TRUE(group->panel->get_activeSelf());
+    EXPECT_TRUE(group->IsInvoking(Text(Game::AnimatedGroupBase::GroupFollowUpMethod)));
+    group->CancelInvoke();
+}
+
 TEST_F(TapBehaviourTest, TheBackControlFiresOnceOnlyAfterItIsArmed)
 {
     Ref<Game::GameSettings> settings = root->AddComponent<Game::GameSettings>();
