@@ -134,6 +134,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<GameSettings>();
     b.Add<ColorFader>();
     b.Add<ColorFadeA>();
+    b.Add<ColorFadeB>();
     b.Add<ColorFadeC>();
     b.Add<ColorFadeTarget>();
     b.Add<SpriteColorFade>();
@@ -223,6 +224,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TapBehaviourG>();
     b.Add<AnimatedGroupBase>();
     b.Add<AnimatedPanelGroup>();
+    b.Add<AnimatedPopupGroup>();
     b.Add<PanelActivatorSingleton>();
     b.Add<CanvasCameraBinder>();
     b.Add<TapBehaviourH>();

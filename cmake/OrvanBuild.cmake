@@ -285,7 +285,9 @@ function(orvan_bench name)
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
   endif()
   add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.001)
-  set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 600)
+  # A benchmark that stops with an error (SkipWithError, a failed self-check) still exits 0: the
+  # console line the library prints for it fails the run instead.
+  set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 600 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
 endfunction()
 
 # orvan_fuzz(NAME SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])

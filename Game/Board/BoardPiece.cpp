@@ -22,13 +22,11 @@
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 namespace Game {
 
 using Managed::OrvanEngine::RaiseOrvanException;
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Vector2;
 

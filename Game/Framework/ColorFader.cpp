@@ -157,6 +157,11 @@ void ColorFadeA::InitHidden() {
     ApplyRest();
 }
 
+void ColorFadeB::ctor() {
+    ColorFader::ctor();
+    startTransparent = true;
+}
+
 void ColorFadeC::ctor() {
     hideOnEnable = true;
     ColorFader::ctor();
@@ -262,6 +267,13 @@ ZORBEL_CLASS_BEGIN(ColorFadeA, "", "ColorFadeA", GameImage)
     ZORBEL_METHOD(InitHidden, zorbel::kPublic)
     ZORBEL_METHOD(Show, zorbel::kPublic)
     ZORBEL_METHOD(Hide, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ColorFadeB, "", "ColorFadeB", GameImage)
+    ZORBEL_METHOD(FadeIn, zorbel::kPublic)
+    ZORBEL_METHOD(ApplyStoredColour, zorbel::kPublic)
+    ZORBEL_METHOD(ApplyStoredColourOnShow, zorbel::kPublic)
+    ZORBEL_METHOD(ApplyStoredColourOnHide, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ColorFadeC, "", "ColorFadeC", GameImage)

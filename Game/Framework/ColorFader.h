@@ -83,6 +83,17 @@ class ColorFadeA final : public ColorFader {
     void Hide() { Stop(); }
 };
 
+// Starts transparent; its fade-in starts again from the rest colour, and three receivers put back the colour the
+// fader found on its target.
+class ColorFadeB final : public ColorFader {
+    ZORBEL_CLASS(ColorFadeB, ColorFader)
+    void ctor();
+    void FadeIn() { StartFromFirstColour(); }
+    void ApplyStoredColour() { ApplyOriginal(); }
+    void ApplyStoredColourOnShow() { ApplyOriginal(); }
+    void ApplyStoredColourOnHide() { ApplyOriginal(); }
+};
+
 class ColorFadeC final : public ColorFader {
     ZORBEL_CLASS(ColorFadeC, ColorFader)
     bool hideOnEnable;

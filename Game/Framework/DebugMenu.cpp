@@ -20,6 +20,14 @@ Ref<T> MenuSingleton() {
     if (zorbel::IsNull(found)) zorbel::RaiseNullReference();
     return found;
 }
+
+// True once the session has loaded its levels; otherwise the message panel says so.
+bool LevelsReadyOrNotice() {
+    Ref<SessionManager> session = SessionManager::get_Instance();
+    if (!zorbel::IsNull(session) && session->IsLoaded()) return true;
+    MenuSingleton<MenuEventBinder>()->ShowMessage(MenuText(DebugMenu::NotReadyText), DebugMenu::NotReadyFontSize);
+    return false;
+}
 }  // namespace
 
 void DebugMenu::OpenIntro() {
@@ -35,15 +43,10 @@ void DebugMenu::ResetView() {
     MenuSingleton<TagRegistry>()->AllowAll();
 }
 
-bool DebugMenu::CanProceed() {
-    Ref<SessionManager> session = SessionManager::get_Instance();
-    if (!zorbel::IsNull(session) && session->IsLoaded()) return true;
-    MenuSingleton<MenuEventBinder>()->ShowMessage(MenuText(NotReadyText), NotReadyFontSize);
-    return false;
-}
+bool DebugMenu::CanProceed() { return LevelsReadyOrNotice(); }
 
-void DebugMenu::Proceed() {
-    if (CanProceed()) EventBroadcaster::Send(MenuText(GameText::MenuProceedEvent));
+void DebugMenu::TriggerStatic() {
+    if (LevelsReadyOrNotice()) EventBroadcaster::Send(MenuText(GameText::MenuProceedEvent));
 }
 
 void DebugMenu::ProceedAlternate() {
@@ -80,6 +83,7 @@ ZORBEL_CLASS_BEGIN(DebugMenu, "", "DebugMenu", GameImage)
     ZORBEL_METHOD(CanProceed, zorbel::kPublic)
     ZORBEL_METHOD(Proceed, zorbel::kPublic)
     ZORBEL_METHOD(ProceedAlternate, zorbel::kPublic)
+    ZORBEL_METHOD(TriggerStatic, zorbel::kPublic)
     ZORBEL_METHOD(ToggleNotice, zorbel::kPublic)
     ZORBEL_METHOD(ViewA, zorbel::kPublic)
     ZORBEL_METHOD(ViewB, zorbel::kPublic)

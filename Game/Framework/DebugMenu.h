@@ -25,7 +25,9 @@ class DebugMenu final : public Managed::OrvanEngine::MonoBehaviour {
     void ResetView();
     // True once the session has loaded its levels; otherwise the message panel says so.
     bool CanProceed();
-    void Proceed();
+    void Proceed() { TriggerStatic(); }
+    // Proceed without a menu at hand: the same check and broadcast.
+    static void TriggerStatic();
     // Proceeds and marks the next notice toggle as the alternate one.
     void ProceedAlternate();
     void ToggleNotice();

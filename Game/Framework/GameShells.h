@@ -1,5 +1,5 @@
-// Game classes other parts of the game reach before their own behaviour is built: their names, singleton bases and
-// the members callers use. A member whose behaviour is still to come logs, once, that it is not supported yet.
+// The framework classes the rest of the game reaches, in one include: the singleton bases, the fader, the listener
+// registry, the tap behaviours, the menu binder and the sound controller.
 #pragma once
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/ColorFader.h"

@@ -46,6 +46,14 @@ void AnimatedPanelGroup::Show() {
     ShowAll();
 }
 
+Ref<TargetArray> AnimatedPopupGroup::GetTargets() { return panel->GetComponentsInChildren<TwoStateAnimation>(); }
+
+void AnimatedPopupGroup::Show() {
+    if (GameSettings::IsShowIntro()) return;
+    panel->SetActive(true);
+    ShowAll();
+}
+
 void AnimatedPanelGroup::Hide() {
     HideAll();
     panel->SetActive(false);
@@ -112,6 +120,12 @@ ZORBEL_CLASS_BEGIN(AnimatedPanelGroup, "", "AnimatedPanelGroup", GameImage)
     ZORBEL_METHOD(Hide, zorbel::kPublic)
     ZORBEL_METHOD(Close, zorbel::kPublic)
     ZORBEL_METHOD(HideNow, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AnimatedPopupGroup, "", "AnimatedPopupGroup", GameImage)
+    ZORBEL_FIELD(panel, zorbel::kPublic)
+    ZORBEL_METHOD(GetTargets, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Show, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(PanelActivatorSingleton, "", "PanelActivatorSingleton", GameImage)

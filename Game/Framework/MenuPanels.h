@@ -39,6 +39,15 @@ class AnimatedPanelGroup final : public AnimatedGroupBase {
     void HideNow() { Hide(); }
 };
 
+// A popup's panel group: showing it opens the panel and plays it in, except while the first-run intro is shown.
+class AnimatedPopupGroup final : public AnimatedGroupBase {
+    ZORBEL_CLASS(AnimatedPopupGroup, AnimatedGroupBase)
+    Ref<GameObject> panel;
+
+    Ref<Managed::System::Array<Ref<TwoStateAnimation>>> GetTargets() override;
+    void Show();
+};
+
 class PanelActivatorSingleton final : public SingletonBehaviour<PanelActivatorSingleton> {
     ZORBEL_CLASS(PanelActivatorSingleton, SingletonBehaviour<PanelActivatorSingleton>)
     Ref<GameObject> panel;

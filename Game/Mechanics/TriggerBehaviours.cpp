@@ -5,6 +5,7 @@
 #include "Game/Board/BoardPiece.h"
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/IntroOverlay.h"
+#include "Game/Framework/DebugMenu.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameStrings.h"
@@ -13,6 +14,7 @@
 #include "Game/GameImage.h"
 #include "Game/Mechanics/CameraHelpers.h"
 #include "Managed/Engine/CoreModule/Curves.h"
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
@@ -127,6 +129,16 @@ void LevelEntryButton::StartLevel() { LevelLoader::get_Instance()->Play(); }
 
 void LevelEntryButton::ClearTagFlag() { TagRegistry::get_Instance()->DenyAll(); }
 
+void DebugTapBehaviour::OnTap() {
+    if (!Managed::OrvanEngine::Debug::get_isDebugBuild()) {
+        DebugMenu::TriggerStatic();
+        return;
+    }
+    Ref<DebugMenu> menu = Managed::OrvanEngine::Object::FindObjectOfType<DebugMenu>();
+    if (zorbel::IsNull(menu)) zorbel::RaiseNullReference();
+    menu->ProceedAlternate();
+}
+
 ZORBEL_CLASS_BEGIN(DelayedBroadcastTrigger, "", "DelayedBroadcastTrigger", GameImage)
     ZORBEL_FIELD(target, zorbel::kPublic)
     ZORBEL_METHOD(SendDeactivate, zorbel::kPublic)
@@ -176,6 +188,10 @@ ZORBEL_CLASS_BEGIN(TaggedDistanceLabel, "", "TaggedDistanceLabel", GameImage)
     ZORBEL_METHOD(SetDistance, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(DebugTapBehaviour, "", "DebugTapBehaviour", GameImage)
+    ZORBEL_METHOD(OnTap, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(LevelEntryButton, "", "LevelEntryButton", GameImage)
     ZORBEL_METHOD(StartLevel, zorbel::kPublic)
     ZORBEL_METHOD(ClearTagFlag, zorbel::kPublic)
@@ -192,6 +208,7 @@ void RegisterTriggerBehaviours(zorbel::ImageBuilder& b) {
     b.Add<PositionReporter>();
     b.Add<TaggedDistanceLabel>();
     b.Add<LevelEntryButton>();
+    b.Add<DebugTapBehaviour>();
     b.Add<EmptyBehaviourE>();
 }
 

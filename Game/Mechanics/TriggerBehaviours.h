@@ -2,6 +2,7 @@
 // reporters, destroyers of tagged objects, the distance label with its approach clips and the level buttons.
 #pragma once
 #include "Game/Framework/AnimationPlayers.h"
+#include "Game/Framework/TapBehaviours.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Managed/Engine/TextRenderingModule/TextComponents.h"
@@ -96,6 +97,13 @@ class LevelEntryButton final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(LevelEntryButton, Managed::OrvanEngine::MonoBehaviour)
     static void StartLevel();
     static void ClearTagFlag();
+};
+
+// A tap proceeds past the level list: in a debug build through the scene's debug menu, which also marks its next
+// notice as the alternate one; otherwise through the menu's static form.
+class DebugTapBehaviour final : public TapBehaviourBase {
+    ZORBEL_CLASS(DebugTapBehaviour, TapBehaviourBase)
+    void OnTap() override;
 };
 
 // A marker component without behaviour.

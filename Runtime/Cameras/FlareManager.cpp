@@ -26,7 +26,6 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialCreation.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeKinds.h"
@@ -38,7 +37,7 @@ namespace
 constexpr float kDirectionalRayLength = 10000.0f;
 // The render flags of single-pass stereo drawing.
 constexpr int kFlareSinglePassStereoFlags = 0x2 | 0x100 | 0x200;
-constexpr uint32_t kFlareMaterialHideFlags = 61;
+constexpr int32_t kFlareMinimumPassCount = 1;
 
 FlareManager* s_FlareManager = nullptr;
 FlareOcclusionServices s_OcclusionServices;
@@ -381,17 +380,10 @@ void FlareManager::UpdateVisibility(Camera& camera, float deltaTime)
 
 void FlareManager::RenderFlares(const Matrix4x4f& view, ShaderPassContext& passContext, GfxDevice& device)
 {
+    // The material follows the lens-flare shader of the graphics settings, as every built-in shader's does.
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        UpdateBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare), m_Material, kFlareMinimumPassCount);
     Material* material = dynamic_object_cast<Material>(FindLiveObject(m_Material));
-    if (material == nullptr)
-    {
-        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-        Shader* shader = settings != nullptr
-                             ? dynamic_object_cast<Shader>(FindLiveObject(settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader))
-                             : nullptr;
-        if (shader != nullptr)
-            material = CreateMaterialForShader(shader, kFlareMaterialHideFlags);
-        m_Material = material != nullptr ? material->GetInstanceID() : 0;
-    }
     Camera* camera = GetCameraRegistry().GetCurrentCamera();
     if (material == nullptr || material->GetShader() == nullptr || camera == nullptr)
         return;

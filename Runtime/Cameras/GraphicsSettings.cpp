@@ -9,6 +9,7 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -280,17 +281,29 @@ void UpdateAllLightsIntensityMode(bool linear)
         GetGraphicsSettingsServices().updateAllLightsIntensityMode(linear);
 }
 
+namespace
+{
+// The passes of the shader's active subshader: from the stored form while it waits to be parsed, from the
+// runtime form once parsing consumed it; -1 without subshaders.
+int32_t ActiveSubShaderPassCount(const Shader& shader)
+{
+    const int32_t active = std::max(shader.GetActiveSubShaderIndex(), 0);
+    if (const SerializedShader* parsed = shader.GetParsedForm())
+        return size_t(active) < parsed->subShaders.size() ? static_cast<int32_t>(parsed->subShaders[size_t(active)].passes.size()) : -1;
+    const KestrandShader* runtime = shader.GetKestrandShader();
+    if (runtime == nullptr || size_t(active) >= runtime->subShaders.size())
+        return -1;
+    return runtime->subShaders[size_t(active)]->passCount;
+}
+}
+
 void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& settings, int32_t& cachedMaterial, int32_t minimumPassCount)
 {
     Object* object = settings.m_Shader != 0 ? InstanceIdToObject(settings.m_Shader) : nullptr;
     if (object == nullptr || !object->GetTypeDescriptor()->IsDerivedFrom(Shader::GetClassTypeStatic()))
         return;
     Shader& shader = *static_cast<Shader*>(object);
-    const SerializedShader* parsed = shader.GetParsedForm();
-    const int32_t subShaderCount = parsed != nullptr ? static_cast<int32_t>(parsed->subShaders.size()) : 0;
-    const int32_t active = std::max(shader.GetActiveSubShaderIndex(), 0);
-    const bool enoughPasses = subShaderCount > 0 && active >= 0 && active < subShaderCount &&
-        static_cast<int32_t>(parsed->subShaders[static_cast<size_t>(active)].passes.size()) >= minimumPassCount;
+    const bool enoughPasses = ActiveSubShaderPassCount(shader) >= minimumPassCount;
     if (!enoughPasses)
     {
         ErrorStringObject(FormatString("This custom render path shader needs to have at least %i passes.", minimumPassCount).c_str(),

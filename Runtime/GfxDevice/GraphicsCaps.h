@@ -226,6 +226,8 @@ struct GraphicsCaps
     bool vendorGroupAdrenoPowerVR;
     bool hasHighPrecisionFragment;
     bool hasMipStreaming;
+    // Render surfaces may be scaled by the dynamic-resolution factors.
+    bool hasDynamicResolution;
     bool hasSparseTextures;
     bool hasWideColorOutput;
     bool needsLinearToSRGBBlit;

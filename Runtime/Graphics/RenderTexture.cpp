@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -511,6 +512,21 @@ bool RenderTexture::IsSRGB() const
         && GetGraphicsFormatForRenderTextureFormat(m_Desc.colorFormat, false) != GetGraphicsCaps().defaultFormats[kDefaultFormatHDRRenderTexture];
 }
 
+bool RenderTexture::IsDynamicallyScaled() const
+{
+    return (m_Desc.flags & kRTFlagDynamicScale) != 0 && GetGraphicsCaps().hasDynamicResolution;
+}
+
+int32_t RenderTexture::GetScaledWidth() const
+{
+    return IsDynamicallyScaled() ? static_cast<int32_t>(std::ceil(float(m_Desc.width) * GetSurfaceWidthScale())) : m_Desc.width;
+}
+
+int32_t RenderTexture::GetScaledHeight() const
+{
+    return IsDynamicallyScaled() ? static_cast<int32_t>(std::ceil(float(m_Desc.height) * GetSurfaceHeightScale())) : m_Desc.height;
+}
+
 uint64_t RenderTexture::ComputeMemorySize() const
 {
     const uint64_t pixels = uint64_t(std::max(m_Desc.width, 0)) * uint64_t(std::max(m_Desc.height, 0));
@@ -605,6 +621,9 @@ bool RenderTexture::Create(bool skipValidation, const RenderSurfaceBase* colorTe
         colorFlags |= kSurfaceCreateTopDown;
     if (((d.memoryless & kRTMemorylessColor) != 0 && d.antiAliasing == 1) || ((d.memoryless & kRTMemorylessMSAA) != 0 && d.antiAliasing >= 2))
         colorFlags |= kSurfaceCreateMemoryless;
+    const bool dynamicScale = IsDynamicallyScaled();
+    if (dynamicScale)
+        colorFlags |= kSurfaceCreateDynamicScale;
     if (depthTexture || (colorID == 0 && !multisampled))
         colorFlags |= kSurfaceCreateFailed;
     if (d.vrUsage != 0)
@@ -629,6 +648,8 @@ bool RenderTexture::Create(bool skipValidation, const RenderSurfaceBase* colorTe
         depthFlags |= kSurfaceCreateTopDown;
     if (d.memoryless & kRTMemorylessDepth)
         depthFlags |= kSurfaceCreateMemoryless;
+    if (dynamicScale)
+        depthFlags |= kSurfaceCreateDynamicScale;
     if (d.depthFormat == 0)
     {
         depthFlags |= kSurfaceCreateNoDynamicScale;

@@ -131,6 +131,11 @@ public:
     int32_t GetActualFormat() const { return m_ActualFormat; }
 
     bool IsSRGB() const;
+    // Asked for dynamic scaling on a device that scales surfaces.
+    bool IsDynamicallyScaled() const;
+    // The size of the device textures: when dynamically scaled, the size times the resolution scale, rounded up.
+    int32_t GetScaledWidth() const;
+    int32_t GetScaledHeight() const;
     uint64_t ComputeMemorySize() const;
     uint64_t ReportHeldMemory() const { return ComputeMemorySize() * uint64_t(std::max(m_Desc.antiAliasing, 1)); }
     TextureID GetDepthTextureID() const { return m_DepthTextureID; }

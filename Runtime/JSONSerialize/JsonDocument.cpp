@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <rapidjson/error/en.h>
@@ -122,6 +123,54 @@ bool StartsRootWithStrayPunctuation(const char* text, size_t offset)
     return c == ']' || c == '}' || c == ':' || c == ',';
 }
 
+// The UTF-16 unit of the `\uXXXX` escape at `at`, or -1 when no such escape starts there.
+int32_t UnicodeEscapeAt(const char* text, size_t at, size_t end)
+{
+    if (at + 6 > end || text[at] != '\\' || text[at + 1] != 'u')
+        return -1;
+    int32_t unit = 0;
+    for (size_t i = at + 2; i < at + 6; ++i)
+    {
+        const char c = text[i];
+        const int32_t digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool IsLowSurrogate(int32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The reader refuses a high surrogate escape that no low one follows, but decodes a low one that no high one
+// precedes. Both are the same fault: this finds the second kind, giving the offset of its backslash (where the
+// reader reports the first kind), or `end` when there is none. Every backslash before the reader's first error
+// starts an escape inside a string, so the escapes are followed exactly that far.
+size_t FindLoneLowSurrogateEscape(const char* text, size_t end)
+{
+    size_t i = 0;
+    while (i < end && text[i] != '\0')
+    {
+        if (text[i] != '\\')
+        {
+            ++i;
+            continue;
+        }
+        const int32_t unit = UnicodeEscapeAt(text, i, end);
+        if (IsLowSurrogate(unit))
+            return i;
+        if (unit >= 0xD800 && unit <= 0xDBFF && IsLowSurrogate(UnicodeEscapeAt(text, i + 6, end)))
+            i += 12;
+        else if (unit >= 0)
+            i += 6;
+        else if (i + 1 < end && text[i + 1] != '\0')
+            i += 2;
+        else
+            break;
+    }
+    return end;
+}
+
 template<class TWriter>
 void WriteWith(const JsonValue& value, JsonOutputBuffer& buffer)
 {
@@ -238,6 +287,7 @@ rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlac
 {
     // Measured before parsing: an in-place parse writes zero bytes into the text.
     const size_t zeroAt = length == kJsonTextEndsAtZero ? length : strnlen(text, length);
+    const size_t loneLowSurrogate = FindLoneLowSurrogateEscape(text, zeroAt);
     rapidjson::ParseResult result;
     if (inPlace)
     {
@@ -251,6 +301,8 @@ rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlac
         ParseGenerator<kParseFlags, decltype(stream)> generator{stream, result};
         document.Populate(generator);
     }
+    if (loneLowSurrogate < zeroAt && (!result.IsError() || loneLowSurrogate < result.Offset()))
+        result.Set(rapidjson::kParseErrorStringUnicodeSurrogateInvalid, loneLowSurrogate);
     // A stray closing bracket, colon or comma where the root should start is reported as an empty document; the
     // recursive reader alone would call it an invalid value. Nothing before the root was decoded, so the byte
     // is still the text's own.

@@ -4,7 +4,6 @@
 // order; the last four need no audio manager, the others run once the manager is loaded.
 #include <cstdint>
 
-class AudioClip;
 class AudioCustomFilter;
 class MonoBehaviour;
 namespace audiokit
@@ -27,8 +26,6 @@ public:
     virtual void VideoTexturesAfterSceneLoad() = 0;
     virtual void VideoTexturesHookA() = 0;
     virtual void VideoTexturesHookB() = 0;
-    virtual AudioClip* CreateAudioClipFromStream(void* downloadSource, const char* url, bool stream, bool secondFlag,
-                                                 int audioType) = 0;
     // A file extension without the dot.
     virtual bool IsFormatSupported(const char* extension) = 0;
     virtual audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) = 0;

@@ -3,6 +3,7 @@
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Physics2D/SpriteColliderSource2D.h"
+#include "Runtime/Physics2D/TiledColliderOutline2D.h"
 
 void ColliderTilingExtension::OnSpriteTilingPropertyChange(const SpriteTilingProperty& property)
 {
@@ -18,7 +19,7 @@ void ColliderTilingExtension::ReportTiledOutlineUnsupported(int32_t instanceID)
     if (m_ReportedUnsupported)
         return;
     m_ReportedUnsupported = true;
-    WarningStringObject("Tiled collider outlines need the sprite module, which is not installed; the plain outline is used.", instanceID);
+    WarningStringObject(kTiledOutlineUnsupportedText, instanceID);
 }
 
 bool ColliderTilingExtension::FetchSpriteTilingProperty(GameObject& gameObject)

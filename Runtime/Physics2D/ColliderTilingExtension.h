@@ -35,8 +35,8 @@ protected:
         transfer.Transfer(m_AutoTiling, "m_AutoTiling");
         transfer.Align();
     }
-    // Tiled outlines come from the module that draws sprites; without its generator this says so
-    // once per collider, and the collider falls back to its plain outline.
+    // Without a generator of tiled outlines this says so once per collider, and the collider falls
+    // back to its plain outline.
     void ReportTiledOutlineUnsupported(int32_t instanceID);
 
 private:

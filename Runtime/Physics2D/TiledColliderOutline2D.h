@@ -1,7 +1,6 @@
 #pragma once
-// Where colliders get the outline of a sprite drawn sliced or tiled: the module that draws sprites
-// installs the generators; until one does, colliders with tiling in effect keep their plain
-// outline and say so.
+// Where colliders get the outline of a sprite drawn sliced or tiled. This build installs no
+// generators, so colliders with tiling in effect keep their plain outline and say so.
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Physics2D/SpriteTilingProperty.h"
 
@@ -15,6 +14,9 @@ struct TiledColliderOutlineHooks
 
 void SetTiledColliderOutlineHooks(const TiledColliderOutlineHooks& hooks);
 const TiledColliderOutlineHooks& GetTiledColliderOutlineHooks();
+
+inline constexpr const char* kTiledOutlineUnsupportedText =
+    "Sliced and tiled collider outlines are not generated in this build; the plain outline is used.";
 
 // The outline tolerance of tiled colliders.
 inline constexpr float kTiledColliderOutlineTolerance = 0.0025f;

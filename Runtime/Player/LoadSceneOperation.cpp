@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/TimeUtility.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -278,6 +279,8 @@ void LoadSceneOperation::IntegrateMainThread()
     }
     m_AwakeQueue.Clear();
     FreeIntegrationQueues();
+    // Each completed load lets the once-lines show again for the new scene.
+    ClearLogMessageOnceRecord();
     SetProgress(1.0f);
 }
 

@@ -499,7 +499,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
         SetLightmapST(lightmapST, node);
         UpdateLODFade(lodFade, node.lodFade);
         if (node.GetLightProbeUsage() == kProbeUsageThroughProxyVolume)
-            ReportOnce(s_ProxyVolumesReported, "Light-probe proxy volumes are not supported in this build: the renderer is lit by its interpolated light probes.");
+            ReportOnce(s_ProxyVolumesReported, "Light-probe proxy volumes are not supported in this build: the renderer is lit by the ambient light and its own lights only.");
         if (lightMode == kForwardLightModeForwardBase && block != nullptr)
         {
             SetAmbientSHRecorded(batcher, passContext, block->sh, true);

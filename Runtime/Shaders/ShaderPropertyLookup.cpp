@@ -6,7 +6,6 @@
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/LogMessageOnce.h"
 
 static_assert(offsetof(TexturePropertyValue, textureID) == offsetof(TextureValueFields, textureID));
 static_assert(offsetof(TexturePropertyValue, multisampled) == offsetof(TextureValueFields, multisampled));
@@ -30,11 +29,6 @@ const Matrix4x4f& IdentityMatrix()
 }
 
 const uint32_t kZeroHandle = 0;
-
-bool AcceptsDimension(int requested, int32_t actual)
-{
-    return requested == kTexDimAny || requested == actual;
-}
 
 PropertyValueRef Ref(const void* value, int32_t position, int32_t arraySize, int32_t source)
 {
@@ -99,31 +93,6 @@ PropertyValueRef FindValue(const ShaderPropertySheet* first, const ShaderPropert
     return Ref(defaultValue, -1, 1, kPropertySourceNotFound);
 }
 
-// A sheet's texture entry when it holds a fitting texture, else the built-in its default name gives.
-bool FindTextureInSheet(const ShaderPropertySheet* sheet, FastPropertyName name, int dimension, int32_t source,
-    const BuiltinShaderParams* builtins, PropertyValueRef& out)
-{
-    if (sheet == nullptr)
-        return false;
-    const int position = sheet->FindProperty(name, kShaderPropTexture);
-    if (position < 0)
-        return false;
-    const TextureValueFields& entry = *static_cast<const TextureValueFields*>(sheet->GetValuePointer(position));
-    if (entry.textureID != 0 && AcceptsDimension(dimension, entry.dimension))
-    {
-        out = Ref(&entry, static_cast<int32_t>(GetShaderPropertyOffset(sheet->GetDescriptor(position))), 1, source);
-        return true;
-    }
-    if (entry.defaultTextureName.IsBuiltinTexture())
-    {
-        if (const TextureValueFields* builtin = FindBuiltinTexture(entry.defaultTextureName, dimension, builtins))
-        {
-            out = Ref(builtin, entry.defaultTextureName.BuiltinPosition(), 1, kPropertySourceBuiltin);
-            return true;
-        }
-    }
-    return false;
-}
 }
 
 void SetDefaultTextureQuery(DefaultTextureQuery query)
@@ -181,65 +150,4 @@ PropertyValueRef FindBufferProperty(const ShaderPropertySheet* first, const Shad
     return Ref(&kZeroHandle, -1, 1, kPropertySourceNotFound);
 }
 
-PropertyValueRef FindTextureProperty(const ShaderPropertySheet* first, const ShaderPropertySheet* second, FastPropertyName name,
-    int dimension, const BuiltinShaderParams* builtins)
-{
-    PropertyValueRef found;
-    if (name.IsBuiltin())
-    {
-        if (const TextureValueFields* builtin = FindBuiltinTexture(name, dimension, builtins))
-            return Ref(builtin, name.BuiltinPosition(), 1, kPropertySourceBuiltin);
-    }
-    if (FindTextureInSheet(first, name, dimension, kPropertySourceFirstSheet, builtins, found)
-        || FindTextureInSheet(second, name, dimension, kPropertySourceSecondSheet, builtins, found))
-        return found;
-    return Ref(&GetDefaultTextureValue(dimension), -1, 1, kPropertySourceNotFound);
-}
 
-const TextureValueFields* FindSheetTextureProperty(const ShaderPropertySheet& sheet, FastPropertyName name, int dimension,
-    const BuiltinShaderParams* builtins)
-{
-    PropertyValueRef found;
-    if (!FindTextureInSheet(&sheet, name, dimension, kPropertySourceFirstSheet, builtins, found))
-        return nullptr;
-    return static_cast<const TextureValueFields*>(found.value);
-}
-
-const TextureValueFields* FindBuiltinTexture(FastPropertyName name, int dimension, const BuiltinShaderParams* builtins)
-{
-    if (builtins == nullptr || !name.IsBuiltinTexture() || name.BuiltinPosition() >= BuiltinShaderParams::kTexEnvCount)
-        return nullptr;
-    const TextureValueFields* entry = reinterpret_cast<const TextureValueFields*>(builtins->texEnvs[name.BuiltinPosition()]);
-    if (entry->textureID == 0 || !AcceptsDimension(dimension, entry->dimension))
-        return nullptr;
-    return entry;
-}
-
-int FindTexturePropertyIndex(const ShaderPropertySheet& sheet, FastPropertyName name)
-{
-    const int position = sheet.FindProperty(name, kShaderPropTexture);
-    return position < 0 ? -1 : position - sheet.GetSectionStart(kShaderPropTexture);
-}
-
-void ResolveTextureBinding(const TextureValueFields& record, int bindingIndex, int samplerIndex, bool samplerMultisampled,
-    ResolvedTextureBinding& out)
-{
-    out.bindingIndex = bindingIndex;
-    out.samplerIndex = samplerIndex;
-    const bool textureMultisampled = record.multisampled != 0;
-    if (textureMultisampled != samplerMultisampled)
-    {
-        // Once per text: the mismatch repeats on every draw of the pass.
-        LogMessageOnce(textureMultisampled
-                ? core::string("A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined "
-                               "behavior. Please use Texture2DMS in the shader.")
-                : core::string("A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid undefined "
-                               "behavior. Please enable the bindMS flag on the texture."),
-            kError, 0);
-        out.multisampled = textureMultisampled;
-        out.textureID = GetDefaultTextureValue(record.dimension).textureID;
-        return;
-    }
-    out.multisampled = samplerMultisampled;
-    out.textureID = record.textureID != 0 ? record.textureID : GetDefaultTextureValue(record.dimension).textureID;
-}

@@ -55,23 +55,4 @@ PropertyValueRef FindMatrixProperty(const ShaderPropertySheet* first, const Shad
     const BuiltinShaderParams* builtins = GetCurrentBuiltinParams());
 // A buffer entry holding handle 0 does not count.
 PropertyValueRef FindBufferProperty(const ShaderPropertySheet* first, const ShaderPropertySheet* second, FastPropertyName name);
-// Dimension 1 accepts any dimension. The value is a TextureValueFields.
-PropertyValueRef FindTextureProperty(const ShaderPropertySheet* first, const ShaderPropertySheet* second, FastPropertyName name,
-    int dimension, const BuiltinShaderParams* builtins = GetCurrentBuiltinParams());
-const TextureValueFields* FindSheetTextureProperty(const ShaderPropertySheet& sheet, FastPropertyName name, int dimension,
-    const BuiltinShaderParams* builtins = GetCurrentBuiltinParams());
-const TextureValueFields* FindBuiltinTexture(FastPropertyName name, int dimension, const BuiltinShaderParams* builtins = GetCurrentBuiltinParams());
-// The position in the sheet's texture section, or -1.
-int FindTexturePropertyIndex(const ShaderPropertySheet& sheet, FastPropertyName name);
 
-struct ResolvedTextureBinding
-{
-    int32_t bindingIndex;
-    int32_t samplerIndex;
-    bool multisampled;
-    int32_t textureID;
-};
-// A texture whose multisampling differs from its sampler's is refused (logged once per text) and
-// the default texture of its dimension is bound instead.
-void ResolveTextureBinding(const TextureValueFields& record, int bindingIndex, int samplerIndex, bool samplerMultisampled,
-    ResolvedTextureBinding& out);

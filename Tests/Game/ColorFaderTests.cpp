@@ -142,6 +142,36 @@ TEST_F(ColorFaderTest, PresetsStartHiddenAndFadeInFromTheirFirstColour)
     EXPECT_FALSE(fadeC->hideOnInit);
 }
 
+// The fade-in preset starts transparent and keeps the colour it found as the one to show and to put back.
+TEST_F(ColorFaderTest, TheFadeInPresetStartsTransparentFadesInAgainAndPutsItsColourBack)
+{
+    Ref<GameObject> object = Make("PresetB");
+    graphic = object->AddComponent<UiGraphic>();
+    graphic->set_color({0.5f, 0.25f, 1.0f, 0.8f});
+    Ref<Game::ColorFadeB> fade = object->AddComponent<Game::ColorFadeB>();
+    EXPECT_TRUE(fade->startTransparent);
+    Frame(0.1);   // Start: InitRunning, from transparent
+    EXPECT_EQ(graphic->get_color().a, 0.0f);
+    EXPECT_EQ(fade->shownColour.a, 0.8f);
+    EXPECT_FALSE(fade->fadingIn);
+
+    fade->FadeIn();
+    EXPECT_TRUE(fade->fadingIn);
+    Frame(0.1);
+    EXPECT_NEAR(graphic->get_color().a, 0.8f * 0.005f, 1e-6f);
+    for (void (Game::ColorFadeB::*receiver)() : {&Game::ColorFadeB::ApplyStoredColour, &Game::ColorFadeB::ApplyStoredColourOnShow,
+             &Game::ColorFadeB::ApplyStoredColourOnHide})
+    {
+        graphic->set_color({0.0f, 0.0f, 0.0f, 0.0f});
+        ((*fade).*receiver)();
+        const Color colour = graphic->get_color();
+        EXPECT_EQ(colour.r, 0.5f);
+        EXPECT_EQ(colour.g, 0.25f);
+        EXPECT_EQ(colour.b, 1.0f);
+        EXPECT_EQ(colour.a, 0.8f);
+    }
+}
+
 TEST_F(ColorFaderTest, TheSpriteRendererColourCrossesByAddress)
 {
     // A wrapper over a live native component, as the engine would hand one out.

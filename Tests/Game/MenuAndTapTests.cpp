@@ -19,6 +19,8 @@
 #include "Game/Framework/SendMessageRelay.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Framework/TapBehaviours.h"
+#include "Game/Mechanics/TriggerBehaviours.h"
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
@@ -323,6 +325,25 @@ TEST_F(TapBehaviourTest, ThePanelGroupPlaysItsPanelInAndOutAndOnlyAnActiveGroupI
     EXPECT_TRUE(group->panel->get_activeSelf());
 }
 
+// A popup group opens and plays in its panel only while the first-run intro is not shown.
+TEST_F(TapBehaviourTest, ThePopupGroupStaysClosedWhileTheIntroIsShown)
+{
+    Ref<Game::GameSettings> settings = root->AddComponent<Game::GameSettings>();
+    Ref<Game::AnimatedPopupGroup> group = Make("Popup", nullptr, root)->AddComponent<Game::AnimatedPopupGroup>();
+    group->panel = Make("PopupPanel", nullptr, group->get_gameObject());
+    group->panel->SetActive(false);
+    ASSERT_TRUE(settings->showIntro);
+    group->Show();
+    EXPECT_FALSE(group->panel->get_activeSelf());
+    EXPECT_FALSE(group->IsInvoking(Text(Game::AnimatedGroupBase::GroupFollowUpMethod)));
+
+    settings->showIntro = false;
+    group->Show();
+    EXPECT_TRUE(group->panel->get_activeSelf());
+    EXPECT_TRUE(group->IsInvoking(Text(Game::AnimatedGroupBase::GroupFollowUpMethod)));
+    group->CancelInvoke();
+}
+
 TEST_F(TapBehaviourTest, TheBackControlFiresOnceOnlyAfterItIsArmed)
 {
     Ref<Game::GameSettings> settings = root->AddComponent<Game::GameSettings>();
@@ -511,6 +532,29 @@ TEST_F(MenuPanelTest, TheDebugMenuGoesOnOnceTheLevelsAreLoadedAndTogglesItsNotic
     }
     EXPECT_EQ(log.CountOfType(LogType_Exception), 2u);
     EXPECT_EQ(Raised([&] { menu->ResetView(); }), "NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+// Outside a debug build the debug tap goes on through the menu's static form: not before the levels are loaded, and
+// then without marking any menu's next notice as the alternate one.
+TEST_F(MenuPanelTest, TheDebugTapGoesOnOnlyOnceTheLevelsAreLoaded)
+{
+    ASSERT_FALSE(Managed::OrvanEngine::Debug::get_isDebugBuild());
+    root->AddComponent<Game::GameSettings>();
+    Ref<Game::SessionManager> session = Make("Map", nullptr, root)->AddComponent<Game::SessionManager>();
+    session->set_enabled(false);
+    Ref<Game::DebugMenu> menu = Make("DebugMenu", nullptr, root)->AddComponent<Game::DebugMenu>();
+    Ref<Game::DebugTapBehaviour> tap = Make("DebugTap", nullptr, root)->AddComponent<Game::DebugTapBehaviour>();
+    Frame();
+    Journal().clear();
+    tap->OnTap();
+    EXPECT_TRUE(binder->IsOpen());
+    EXPECT_EQ(binder->messageText->get_text()->ToUtf8(), Game::DebugMenu::NotReadyText);
+    EXPECT_EQ(Journal(), std::vector<std::string>{});
+
+    session->loaded = true;
+    tap->OnTap();
+    EXPECT_EQ(Journal(), std::vector<std::string>{"Root proceed"});
+    EXPECT_FALSE(menu->alternate);
 }
 
 // A random enumeration value comes boxed as its enumeration, and over many draws every value comes up; an

@@ -1,10 +1,21 @@
 #include "Tests/Support/AllocationCounter.h"
 
+#include <utility>
+
 namespace orvan::test
 {
 AllocationCounter::AllocationCounter(CountedThreads threads)
     : m_Threads(threads)
     , m_Thread(pthread_self())
+    , m_Previous(memory_detail::CurrentAllocationObserver())
+{
+    SetAllocationObserver(this);
+}
+
+AllocationCounter::AllocationCounter(std::vector<pthread_t> alsoCounted)
+    : m_Threads(CountedThreads::CallingThread)
+    , m_Thread(pthread_self())
+    , m_AlsoCounted(std::move(alsoCounted))
     , m_Previous(memory_detail::CurrentAllocationObserver())
 {
     SetAllocationObserver(this);
@@ -22,7 +33,15 @@ int AllocationCounter::BucketOf(MemLabelId label)
 
 bool AllocationCounter::Counts() const
 {
-    return m_Threads == CountedThreads::AllThreads || pthread_equal(pthread_self(), m_Thread);
+    if (m_Threads == CountedThreads::AllThreads)
+        return true;
+    const pthread_t self = pthread_self();
+    if (pthread_equal(self, m_Thread))
+        return true;
+    for (const pthread_t thread : m_AlsoCounted)
+        if (pthread_equal(self, thread))
+            return true;
+    return false;
 }
 
 int AllocationCounter::Sum(std::atomic<int> Bucket::*field) const

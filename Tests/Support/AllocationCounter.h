@@ -10,10 +10,15 @@
 //   EXPECT_EQ(counter.LiveBlocks(kMemDynamicArray), 0);  // everything it made is freed again
 //
 // Counters nest: an inner counter passes every event on to the one it replaced.
+//
+// Work spread over threads the test knows (a job queue's workers) counts on the calling thread
+// and those threads alone, never on whatever else the process runs at the time:
+//   orvan::test::AllocationCounter counter(std::vector<pthread_t>{worker.GetThreadID()});
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <pthread.h>
+#include <vector>
 
 #include "Runtime/Memory/AllocationObserver.h"
 
@@ -29,6 +34,8 @@ class AllocationCounter : public AllocationObserver
 {
 public:
     explicit AllocationCounter(CountedThreads threads = CountedThreads::CallingThread);
+    // The calling thread and these.
+    explicit AllocationCounter(std::vector<pthread_t> alsoCounted);
     ~AllocationCounter() override;
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
@@ -69,6 +76,8 @@ private:
     Bucket m_Buckets[kBuckets];
     CountedThreads m_Threads;
     pthread_t m_Thread;
+    // Fixed before the counter starts observing.
+    std::vector<pthread_t> m_AlsoCounted;
     AllocationObserver* m_Previous;
 };
 }

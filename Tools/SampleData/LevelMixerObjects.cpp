@@ -7,27 +7,14 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Tests/Support/Audio/MixerConstantBytes.h"
-#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
+#include "Tools/SampleData/LevelMixerConstant.h"
 #include "Tools/SampleData/LevelSoundCues.h"
 
 namespace orvan::sample
 {
 namespace
 {
-// Values 0 and 1: the master's volume and pitch; 2 and 3: the taps group's.
-orvan::test::mixer::TestMixer LevelMixerDescription()
-{
-    orvan::test::mixer::TestMixer mixer;
-    mixer.groups = {{-1, 0, 1}, {0, 2, 3}};
-    mixer.groupNames = {"Master", "Taps"};
-    mixer.snapshots = {{"Open", {0.0f, 1.0f, 0.0f, 1.0f}, {}, {}},
-        {"Muffled", {0.0f, 1.0f, kLevelMixerMuffledTapsDecibels, 1.0f}, {}, {}},
-        {"Title", {0.0f, 1.0f, 0.0f, 1.0f}, {}, {}}, {"Bright", {0.0f, 1.0f, 0.0f, 1.0f}, {}, {}}};
-    return mixer;
-}
-
 zorbel::Ref<Managed::OrvanEngine::Audio::AudioMixerSnapshot> WrappedSnapshot(AudioMixerSnapshot& snapshot)
 {
     return zorbel::As<Managed::OrvanEngine::Audio::AudioMixerSnapshot>(
@@ -49,10 +36,7 @@ void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& 
         return;
     mixer->Reset();
     mixer->SetName("LevelMixer");
-    AudioMixerConstant* constant = CreateEmptyAudioMixerConstant(mixer->GetAllocator());
-    orvan::test::MemoryReadTransfer reader(orvan::test::mixer::StoredConstant(LevelMixerDescription()));
-    TransferAudioMixerConstant(reader, *constant, mixer->GetAllocator());
-    mixer->SetConstant(constant);
+    mixer->SetConstant(MakeLevelMixerConstant(mixer->GetAllocator()));
 
     const struct
     {
@@ -64,7 +48,7 @@ void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& 
     {
         g.group->SetName(g.name);
         g.group->SetAudioMixer(mixer->GetInstanceID());
-        g.group->SetGroupID(orvan::test::mixer::GroupGUID(g.index));
+        g.group->SetGroupID(LevelMixerGroupGUID(g.index));
     }
     master->GetChildren().push_back(taps->GetInstanceID());
     uint32_t snapshotWord = 1;

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "Managed/Engine/CoreModule/Debug.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Delegate.h"
 #include "Zorbel/Corlib/List.h"
 #include "Zorbel/Corlib/String.h"

@@ -3,7 +3,6 @@
 #pragma once
 #include "Zorbel/Corlib/Delegate.h"
 #include "Zorbel/Corlib/Enumerator.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Runtime.h"
 
 namespace Managed::OrvanEngine {

@@ -5,7 +5,6 @@
 #include "Zorbel/Corlib/String.h"
 #include "Zorbel/Corlib/Type.h"
 #include "Managed/Engine/CoreModule/Input.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Runtime.h"
 
 namespace Managed::OrvanEngine {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Managed/Engine/CoreModule/CompositeFormat.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 
@@ -99,10 +100,19 @@ int32_t Display::RelativeMouseAtImpl(int32_t x, int32_t y, int32_t& rx, int32_t&
     return ZORBEL_ICALL(int32_t(int32_t, int32_t, int32_t*, int32_t*), "OrvanEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)")(x, y, &rx, &ry);
 }
 
+Ref<System::String> Resolution::ToString() const {
+    auto args = System::Array<Ref<System::Object>>::New(3);
+    (*args)[0] = Ref<System::Object>(zorbel::Box(m_Width));
+    (*args)[1] = Ref<System::Object>(zorbel::Box(m_Height));
+    (*args)[2] = Ref<System::Object>(zorbel::Box(m_RefreshRate));
+    return FormatComposite(System::String::FromUtf8(kFormat), args);
+}
+
 ZORBEL_STRUCT_BEGIN(Resolution, "OrvanEngine", "Resolution", CoreModuleImage)
     ZORBEL_FIELD(m_Width, zorbel::kPrivate)
     ZORBEL_FIELD(m_Height, zorbel::kPrivate)
     ZORBEL_FIELD(m_RefreshRate, zorbel::kPrivate)
+    ZORBEL_METHOD(ToString, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Screen, "OrvanEngine", "Screen", CoreModuleImage)

@@ -15,6 +15,8 @@ struct Resolution {
     int32_t m_Width;
     int32_t m_Height;
     int32_t m_RefreshRate;
+    Ref<System::String> ToString() const;
+    static constexpr const char* kFormat = "{0} x {1} @ {2}Hz";
 };
 static_assert(sizeof(Resolution) == 12, "width, height and refresh rate");
 

@@ -1,26 +1,8 @@
 #include "Managed/Engine/CoreModule/PendingEngineTypes.h"
 
-#include <mutex>
-#include <set>
-#include <string>
-
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/LocalNotifications.h"
 #include "Managed/Engine/EngineImages.h"
-
-namespace Managed::OrvanEngine {
-
-void ReportUnsupportedEntryPoint(const char* name) {
-    static std::mutex lock;
-    static std::set<std::string> reported;
-    {
-        std::lock_guard g(lock);
-        if (!reported.insert(name).second) return;
-    }
-    Debug::LogWarning(System::String::FromUtf8((std::string(name) + " is not supported yet").c_str()));
-}
-
-}  // namespace Managed::OrvanEngine
 
 namespace Managed::OrvanEngine {
 
@@ -92,9 +74,6 @@ namespace Managed::OrvanEngine::Playables {
 ZORBEL_INTERFACE_BEGIN(INotificationReceiver, "OrvanEngine.Playables", "INotificationReceiver", CoreModuleImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(PlayableBehaviour, "OrvanEngine.Playables", "PlayableBehaviour", CoreModuleImage)
-ZORBEL_CLASS_END()
-
 ZORBEL_STRUCT_BEGIN(ScriptPlayableOutput, "OrvanEngine.Playables", "ScriptPlayableOutput", CoreModuleImage)
 ZORBEL_CLASS_END()
 
@@ -142,7 +121,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Networking::PlayerConnection::ConnectionEvents>();
     b.Add<Networking::PlayerConnection::PlayerConnection>();
     b.Add<Playables::INotificationReceiver>();
-    b.Add<Playables::PlayableBehaviour>();
     b.Add<Playables::ScriptPlayableOutput>();
     b.Add<Profiling::Memory::Experimental::SnapshotMetadata>();
     b.Add<Profiling::Memory::Experimental::MemoryProfiler>();

@@ -1,6 +1,5 @@
-// Engine types and by-name entry points that the native side resolves when the scripting domain loads, ahead of
-// the classes' own managed API. An entry point whose behaviour has not landed yet logs, once, that it is not
-// supported; the keep-alive methods do nothing by design.
+// Engine types and by-name entry points that the native side resolves when the scripting domain loads and that
+// have no managed API of their own beyond their names; the keep-alive methods do nothing by design.
 #pragma once
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/ComputeShader.h"
@@ -20,7 +19,6 @@
 #include "Managed/Engine/CoreModule/RuntimeReflectionSystems.h"
 #include "Managed/Engine/CoreModule/SendMouseEvents.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Attribute.h"
 #include "Zorbel/Corlib/List.h"
 #include "Zorbel/Runtime.h"
@@ -101,10 +99,6 @@ namespace Managed::OrvanEngine::Playables {
 
 class INotificationReceiver {
     ZORBEL_INTERFACE(INotificationReceiver)
-};
-
-class PlayableBehaviour : public System::Object {
-    ZORBEL_CLASS(PlayableBehaviour, System::Object)
 };
 
 struct ScriptPlayableOutput { ZORBEL_STRUCT(ScriptPlayableOutput) };

@@ -57,6 +57,17 @@ bool PlayableOutputHandle::Equals(Ref<System::Object> other) const {
 
 int32_t PlayableOutputHandle::GetHashCode() const { return HandleHash(m_Handle.value, m_Version); }
 
+Ref<System::Object> PlayableBehaviour::Clone() {
+    const zorbel::Class* klass = klass_;
+    zorbel::Object* copy = klass->alloc != nullptr ? klass->alloc(klass) : nullptr;
+    if (copy == nullptr) zorbel::RaiseOutOfMemory();
+    // Past the header (the C++ vtable and the class), every field as it is.
+    constexpr size_t kHeader = 16;
+    std::memcpy(reinterpret_cast<char*>(copy) + kHeader, reinterpret_cast<const char*>(this) + kHeader,
+        klass->instanceSize - kHeader);
+    return Ref<System::Object>::FromObject(copy);
+}
+
 Ref<System::Array<Ref<PlayableBinding>>> PlayableBinding::get_None() {
     if (zorbel::IsNull(None)) None = System::Array<Ref<PlayableBinding>>::New(0);
     return None;
@@ -129,6 +140,14 @@ ZORBEL_CLASS_BEGIN(PlayableBinding, "OrvanEngine.Playables", "PlayableBinding", 
     ZORBEL_FIELD(m_SourceBindingType, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(DefaultDuration, zorbel::kPublic)
     ZORBEL_STATIC_FIELD(None, zorbel::kPublic)
+    ZORBEL_NESTED(CreateOutputMethod)
+ZORBEL_CLASS_END()
+ZORBEL_NESTED_CLASS_BEGIN(PlayableBinding::CreateOutputMethod, PlayableBinding, "CreateOutputMethod", CoreModuleImage)
+    ZORBEL_METHOD(Invoke, zorbel::kPublic)
+ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(PlayableBehaviour, "OrvanEngine.Playables", "PlayableBehaviour", CoreModuleImage)
+    ZORBEL_METHOD(ctor, zorbel::kPublic)
+    ZORBEL_METHOD(Clone, zorbel::kPublic)
 ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(PlayableAsset, "OrvanEngine.Playables", "PlayableAsset", CoreModuleImage)
     ZORBEL_METHOD(CreatePlayable, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
@@ -149,6 +168,7 @@ void RegisterPlayableClasses(zorbel::ImageBuilder& b) {
     b.Add<PlayableOutput>();
     b.Add<PlayableGraph>();
     b.Add<PlayableBinding>();
+    b.Add<PlayableBehaviour>();
     b.Add<PlayableAsset>();
     b.Add<TrackedReference>();
 }

@@ -7,6 +7,7 @@
 
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/StrictCast.h"
+#include "Zorbel/Corlib/Delegate.h"
 
 namespace Managed::OrvanEngine {
 
@@ -99,11 +100,24 @@ struct PlayableGraph {
 
 class PlayableBinding final : public System::Object {
     ZORBEL_CLASS(PlayableBinding, System::Object)
+    // Makes the graph output, of the given name, that a binding stands for.
+    class CreateOutputMethod final
+        : public System::TypedDelegate<CreateOutputMethod, PlayableOutput, PlayableGraph, Ref<System::String>> {
+        ZORBEL_CLASS(CreateOutputMethod, System::MulticastDelegate)
+    };
     Ref<System::Type> m_SourceBindingType;
     static inline double DefaultDuration = std::numeric_limits<double>::infinity();
     static inline Ref<System::Array<Ref<PlayableBinding>>> None;
     // An empty array, made on first use.
     static Ref<System::Array<Ref<PlayableBinding>>> get_None();
+};
+
+// The base of script-defined playable behaviours.
+class PlayableBehaviour : public System::Object {
+    ZORBEL_CLASS(PlayableBehaviour, System::Object)
+    void ctor() { System::Object::ctor(); }
+    // A member-wise copy: an object of the same class whose fields hold the same values (references are shared).
+    Ref<System::Object> Clone();
 };
 
 class PlayableAsset : public ScriptableObject {

@@ -41,6 +41,12 @@ void PassFilterBlockThrough(const float* in, float* out, unsigned int length, in
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour* owner)
     : m_Owner(owner)
 {
+    RefreshOwnerEnabled();
+}
+
+void AudioCustomFilter::RefreshOwnerEnabled()
+{
+    m_OwnerEnabled.store(m_Owner != nullptr && m_Owner->GetEnabled(), std::memory_order_release);
 }
 
 AudioCustomFilter::~AudioCustomFilter()
@@ -115,7 +121,7 @@ audiokit::Result AudioCustomFilter::ReadCallback(audiokit::DSPState* state, floa
         return audiokit::OK;
     std::lock_guard recordLock(record->mutex);
     AudioCustomFilter* filter = record->filter;
-    if (filter == nullptr || !filter->m_Owner->GetEnabled())
+    if (filter == nullptr || !filter->m_OwnerEnabled.load(std::memory_order_acquire))
         return audiokit::OK;
     AudioManager* manager = GetAudioManagerPtr();
     ScriptSampleBuffers* buffers = manager != nullptr ? manager->GetScriptSampleBuffers() : nullptr;

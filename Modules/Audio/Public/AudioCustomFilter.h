@@ -2,6 +2,7 @@
 // A script component's audio filter: the kit unit whose read calls the script's "OnAudioFilterRead" on the
 // mixer thread with the block flowing through it. The component keeps the filter; sources and listeners
 // only move its unit into and out of their chains.
+#include <atomic>
 #include <mutex>
 
 #include "Kits/AudioKit/AudioKit.h"
@@ -35,6 +36,9 @@ public:
     void Release();
     audiokit::DSP* GetDSP() const { return m_DSP; }
     MonoBehaviour* GetOwner() const { return m_Owner; }
+    // Hands the owner's enabled state to the mixer thread, whose reads must not touch the component's own field.
+    // Main thread; done whenever the owner's unit is asked for, which its enabling and disabling always do.
+    void RefreshOwnerEnabled();
 
     // The kit's callbacks, public for tests that run a block by hand.
     static audiokit::Result ReadCallback(audiokit::DSPState* state, float* in, float* out, unsigned int length,
@@ -52,4 +56,5 @@ private:
     audiokit::DSP* m_DSP = nullptr;
     ScriptingDomainPtr m_Domain = nullptr;
     MonoBehaviour* m_Owner = nullptr;
+    std::atomic<bool> m_OwnerEnabled{false};
 };

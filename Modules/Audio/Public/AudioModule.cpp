@@ -25,15 +25,6 @@ constexpr const char* kAudioModuleSourcePath = "Modules/Audio/Public/AudioModule
 
 bool gAudioModuleCreated = false;
 
-// What this player cannot do is said once, the first time it is asked.
-void WarnUnsupportedOnce(bool& said, const char* message)
-{
-    if (said)
-        return;
-    said = true;
-    ::DebugStringToFile(message, __FILE__, __LINE__, kScriptingWarning);
-}
-
 AudioManager* ManagerWithSystem()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -125,13 +116,6 @@ void AudioModule::VideoTexturesAfterSceneLoad() {}
 void AudioModule::VideoTexturesHookA() {}
 void AudioModule::VideoTexturesHookB() {}
 
-AudioClip* AudioModule::CreateAudioClipFromStream(void*, const char*, bool, bool, int)
-{
-    static bool said = false;
-    WarnUnsupportedOnce(said, "Audio clips cannot be made from a download stream in this player.");
-    return nullptr;
-}
-
 int AudioTypeOfExtension(const char* extension)
 {
     std::string text = extension != nullptr ? extension : "";
@@ -160,6 +144,7 @@ audiokit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter* filter
 {
     if (filter == nullptr)
         return nullptr;
+    filter->RefreshOwnerEnabled();
     if (filter->GetDSP() == nullptr)
         filter->Init();
     return filter->GetDSP();

@@ -18,8 +18,6 @@ public:
     void VideoTexturesAfterSceneLoad() override;
     void VideoTexturesHookA() override;
     void VideoTexturesHookB() override;
-    AudioClip* CreateAudioClipFromStream(void* downloadSource, const char* url, bool stream, bool secondFlag,
-                                         int audioType) override;
     bool IsFormatSupported(const char* extension) override;
     audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override;
     AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) override;

@@ -781,8 +781,8 @@ void AudioSource::ReleaseKitObjects()
 void AudioSource::LeaveUpdateLists()
 {
     ReleaseKitObjects();
-    m_ScheduledNode.RemoveFromList();
-    m_SourceNode.RemoveFromList();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveSource(*this);
 }
 
 void AudioSource::CleanupBeforeDestroy()

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/VertexDataConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Runtime/Graphics/TriangleStripConversion.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -73,20 +74,16 @@ uint32_t AppendStripTriangles(const uint8_t* indices, uint32_t indexSize, uint32
 {
     if (count < 3)
         return 0;
-    uint32_t written = 0;
-    for (uint32_t j = 0; j + 2 < count; ++j)
-    {
-        uint32_t a = ReadIndexAt(indices, indexSize, j), b = ReadIndexAt(indices, indexSize, j + 1);
-        const uint32_t c = ReadIndexAt(indices, indexSize, j + 2);
-        // Odd triangles of a strip wind the other way.
-        if ((j & 1) != 0)
-            std::swap(a, b);
-        if (a == b || b == c || a == c)
-            continue;
-        AppendTriangle(out, indexSize, a, b, c);
-        written += 3;
-    }
-    return written;
+    // The strip's indices may lie unaligned in the byte buffer: read them out, convert, write them back at their size.
+    dynamic_array<uint32_t> strip(kMemTempAlloc);
+    strip.resize_uninitialized(count);
+    for (uint32_t j = 0; j < count; ++j)
+        strip[j] = ReadIndexAt(indices, indexSize, j);
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    AppendStripAsTriangles32(strip.data(), count, triangles);
+    for (const uint32_t index : triangles)
+        AppendIndex(out, indexSize, index);
+    return uint32_t(triangles.size());
 }
 
 bool Mesh::BuildTriangleCopies(dynamic_array<uint8_t>& indices)

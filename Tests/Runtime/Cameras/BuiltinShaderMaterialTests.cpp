@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Cameras/PassCountShader.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -17,28 +18,6 @@
 
 namespace
 {
-// A stored shader with one subshader of the given pass count (none when negative), read as the
-// persistent manager reads it: its parsed form is there before the first use.
-Shader* LoadShader(const std::string& name, int passCount)
-{
-    ShaderStoredForm form;
-    form.parsedForm.name = name.c_str();
-    if (passCount >= 0)
-    {
-        SerializedSubShader subShader;
-        for (int i = 0; i < passCount; ++i)
-            subShader.passes.push_back(SerializedPass());
-        form.parsedForm.subShaders.push_back(subShader);
-    }
-    ShaderPackedPlatforms packed = orvan::test::PackShaderPlatforms({});
-    const std::vector<uint8_t> bytes = orvan::test::WriteStoredShader(name, form, packed);
-    Shader* shader = CreateObject<Shader>(kMemResource);
-    orvan::test::MemoryReadTransfer reader(bytes);
-    shader->TransferRead(reader);
-    EXPECT_FALSE(reader.HadError());
-    return shader;
-}
-
 // The materials module's part: materials are numbers, each with the shader it was given.
 struct MaterialTable
 {
@@ -75,7 +54,7 @@ protected:
     }
     Shader* Make(const std::string& name, int passCount)
     {
-        shaders.push_back(LoadShader(name, passCount));
+        shaders.push_back(orvan::test::LoadShaderWithPasses(name, passCount));
         return shaders.back();
     }
     // Read passes name their properties; without a running registry those names would wait, pointing

@@ -14,11 +14,14 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Runtime/Cameras/PassCountShader.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/TestComponents.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 
 namespace
 {
@@ -176,12 +179,16 @@ TEST_F(CameraRenderTest, TheCullingSceneIsLockedWhileThePreRenderCallbacksRun)
 
 TEST_F(CameraRenderTest, AFlareLayerDrawsFlaresAfterTheImageUnlessAReplacementShaderIsSet)
 {
+    PropertyNameRegistryScope propertyNames;
+    const GraphicsSettingsServices savedServices = GetGraphicsSettingsServices();
+    InstallGraphicsSettingsMaterials();
     Camera* camera = MakeCamera("Flared");
     ASSERT_NE(AddComponent<FlareLayer>(camera->GetGameObject()), nullptr);
     GraphicsSettings* savedSettings = GetGraphicsSettingsPtr();
     GraphicsSettings* settings = CreateObject<GraphicsSettings>();
-    Shader* shader = CreateObject<Shader>();
-    settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader = shader->GetInstanceID();
+    Shader* passless = orvan::test::LoadShaderWithPasses("Test/FlarePassless", 0);
+    Shader* shader = orvan::test::LoadShaderWithPasses("Test/Flare", 1);
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader = passless->GetInstanceID();
     SetGlobalManager(kGraphicsSettingsIndex, settings);
     const FlareOcclusionServices savedOcclusion = GetFlareOcclusionServices();
     GetFlareOcclusionServices() = FlareOcclusionServices{};
@@ -190,6 +197,15 @@ TEST_F(CameraRenderTest, AFlareLayerDrawsFlaresAfterTheImageUnlessAReplacementSh
     manager.UpdateFlare(handle, 0, nullptr, false, ColorRGBAf(1, 1, 1, 1), 1, 0, 1.0f, 3.0f);
     manager.GetEntry(handle)->position = Vector3f(0, 0, 0);
     GetCameraRegistry().SetCurrentCamera(camera);
+
+    // A lens-flare shader without a pass makes no material, and nothing is drawn.
+    {
+        orvan::test::LogCapture log;
+        Render(*camera, kCameraRenderFromFrameLoop);
+        EXPECT_TRUE(log.HasMessage("This custom render path shader needs to have at least 1 passes.")) << log.ConsoleText();
+        EXPECT_EQ(manager.GetCameraBrightness(*camera, handle), 0.0f);
+    }
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader = shader->GetInstanceID();
 
     // The flares' visibility is brought up to date only when they are drawn.
     results.replacementShader = shader;
@@ -205,4 +221,6 @@ TEST_F(CameraRenderTest, AFlareLayerDrawsFlaresAfterTheImageUnlessAReplacementSh
     SetGlobalManager(kGraphicsSettingsIndex, savedSettings);
     DeleteObject(settings);
     DeleteObject(shader);
+    DeleteObject(passless);
+    GetGraphicsSettingsServices() = savedServices;
 }

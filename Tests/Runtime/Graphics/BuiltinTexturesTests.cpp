@@ -161,22 +161,18 @@ TEST_F(BuiltinTexturesTest, EmptyTexturePropertiesFindTheBuiltinsTheirDefaultsNa
         {"gray", GetGreyTexture()},
         {"bump", BuiltinNamed("OrvanNormalMap")},
     };
+    // A default texture name reads the device's built-in entry of that name, where the parameter packing finds it.
     for (const auto& c : cases)
     {
-        ShaderPropertySheet material(kMemShader);
-        TexturePropertyDeclaration declaration;
-        declaration.dimension = kTexDim2D;
-        InitFastPropertyName(declaration.defaultTextureName, c.defaultName);
-        material.GetOrAddTextureProperty(TexturePropertyNames(MakePropertyName("_MainTex")), &declaration);
-        const PropertyValueRef found = FindTextureProperty(&material, nullptr, MakePropertyName("_MainTex"), kTexDim2D, builtins);
         ASSERT_NE(c.expected, nullptr) << c.defaultName;
-        EXPECT_EQ(found.source, kPropertySourceBuiltin) << c.defaultName;
-        EXPECT_EQ(static_cast<const TextureValueFields*>(found.value)->textureID, int32_t(c.expected->GetTextureID())) << c.defaultName;
+        const FastPropertyName name = MakePropertyName(c.defaultName);
+        ASSERT_TRUE(name.IsBuiltinTexture()) << c.defaultName;
+        const auto* entry = reinterpret_cast<const TextureValueFields*>(builtins->texEnvs[name.BuiltinPosition()]);
+        EXPECT_EQ(entry->textureID, int32_t(c.expected->GetTextureID())) << c.defaultName;
+        EXPECT_EQ(entry->dimension, kTexDim2D) << c.defaultName;
     }
     // No property at all: the dimension's default, for the property lookups and the pass application alike.
-    const PropertyValueRef none = FindTextureProperty(nullptr, nullptr, MakePropertyName("_Nowhere"), kTexDimCUBE, builtins);
-    EXPECT_EQ(none.source, kPropertySourceNotFound);
-    EXPECT_EQ(static_cast<const TextureValueFields*>(none.value)->textureID, int32_t(BuiltinNamed("OrvanDefaultCube")->GetTextureID()));
+    EXPECT_EQ(GetDefaultTextureValue(kTexDimCUBE).textureID, int32_t(BuiltinNamed("OrvanDefaultCube")->GetTextureID()));
     for (int dimension : {kTexDimAny, kTexDim2D})
         EXPECT_EQ(GetDefaultTextureIdForDimension(dimension), BuiltinNamed("OrvanDefault2D")->GetTextureID()) << dimension;
     EXPECT_EQ(GetDefaultTextureIdForDimension(kTexDimCUBE), BuiltinNamed("OrvanDefaultCube")->GetTextureID());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/RenderSurfaceBase.h"
+#include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -241,6 +244,38 @@ TEST_F(RenderTextureTest, MultisampledTexturesGetAResolvedSurfaceUnlessBoundAsMu
     EXPECT_EQ(texture->GetColorSurface()->textureID, texture->GetTextureID());
     EXPECT_NE(texture->GetDepthSurface()->flags & 0x4000u, 0u);
     EXPECT_TRUE(texture->IsDepthMultisampleBindable());
+}
+
+// Only a texture that asks for dynamic scaling on a device that scales surfaces is scaled, and its colour and depth
+// surfaces are made scalable; its scaled size is its size times the resolution scale.
+TEST_F(RenderTextureTest, OnlyATextureAskingForDynamicScaleOnAScalingDeviceIsDynamicallyScaled)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedDynamic = caps.hasDynamicResolution;
+    const struct
+    {
+        bool deviceScales;
+        bool useDynamicScale;
+        bool scaled;
+    } cases[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "device " << c.deviceScales << ", asked " << c.useDynamicScale);
+        caps.hasDynamicResolution = c.deviceScales;
+        texture->SetWidth(100);
+        texture->SetHeight(30);
+        texture->SetUseDynamicScale(c.useDynamicScale);
+        ASSERT_TRUE(texture->Create());
+        EXPECT_EQ(texture->IsDynamicallyScaled(), c.scaled);
+        EXPECT_EQ((texture->GetColorSurface()->flags & kSurfaceCreateDynamicScale) != 0, c.scaled);
+        EXPECT_EQ((texture->GetDepthSurface()->flags & kSurfaceCreateDynamicScale) != 0, c.scaled);
+        const float widthScale = c.scaled ? GetSurfaceWidthScale() : 1.0f;
+        const float heightScale = c.scaled ? GetSurfaceHeightScale() : 1.0f;
+        EXPECT_EQ(texture->GetScaledWidth(), int32_t(std::ceil(100.0f * widthScale)));
+        EXPECT_EQ(texture->GetScaledHeight(), int32_t(std::ceil(30.0f * heightScale)));
+        texture->ReleaseSurfaces();
+    }
+    caps.hasDynamicResolution = savedDynamic;
 }
 
 TEST_F(RenderTextureTest, TheDevicesRestoreRequestReleasesEveryRenderTextureUntilItIsUsedAgain)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -381,7 +382,7 @@ TEST_F(Collider2DTest, CollidersOfADestroyedChildBodyMoveToTheNextBodyUp)
 
 namespace
 {
-// The sprite module's generators as a test stands them in: the rectangle in two halves, and any
+// Generators of tiled outlines as a test stands them in: the rectangle in two halves, and any
 // outline as two overlapping unit squares.
 bool HalvesOfRectangle(const SpriteTilingProperty&, const Vector2f& min, const Vector2f& max, float, Polygon2D& quads)
 {
@@ -423,13 +424,14 @@ TEST_F(Collider2DTest, WithTilingInEffectTheBoxAndPolygonFollowTheTiledOutline)
     sliced.drawMode = 1;
 
     {
-        // Without the sprite module the plain rectangle stays, with one warning.
+        // Without generators the plain rectangle stays, with one warning that says so.
         orvan::test::LogCapture log;
         SendTiling(go, sliced);
         EXPECT_EQ(box.GetFixtures().size(), 1u);
         SendTiling(go, SpriteTilingProperty());
         SendTiling(go, sliced);
-        EXPECT_EQ(log.CountOfType(LogType_Warning), 1u);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Sliced and tiled collider outlines are not generated in this build; the plain "
+                                                           "outline is used."});
     }
 
     ScopedTiledOutlineHooks hooks(TiledColliderOutlineHooks{&HalvesOfRectangle, &OverlappingSquares});

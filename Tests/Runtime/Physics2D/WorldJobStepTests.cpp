@@ -9,11 +9,14 @@
 #include <set>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Physics2D/World/DistanceJoint.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Runtime/Physics2D/WorldScene.h"
@@ -382,8 +385,9 @@ TEST(WorldJobStep, AJointOnlyBatchIsPositionCorrectedAndFallsAsleep)
 }
 
 // A steady job step (columns resting, free bodies flying, sleep off) takes its memory only from the step's job
-// memory and the temporary memory behind the stack allocators, on every thread; the job system's own pools
-// (under Thread) may still grow whenever more jobs than ever before are in flight at once.
+// memory and the temporary memory behind the stack allocators, on the stepping thread and the workers that run
+// its jobs; the job system's own pools (under Thread) may still grow whenever more jobs than ever before are in
+// flight at once. What other threads of the process do meanwhile is not the step's.
 TEST(WorldJobStep, ASteadyStepAllocatesOnlyStepMemory)
 {
     Workers workers(3);
@@ -394,7 +398,11 @@ TEST(WorldJobStep, ASteadyStepAllocatesOnlyStepMemory)
     scene.world.SetContactListener(nullptr);
     scene.Step(50);
 
-    orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
+    std::vector<pthread_t> jobWorkers;
+    for (int32_t index = 0; index < GetJobQueue()->GetWorkerCount(); ++index)
+        jobWorkers.push_back(GetJobQueue()->GetWorker(index)->GetThreadID());
+    ASSERT_EQ(jobWorkers.size(), 3u);
+    orvan::test::AllocationCounter counter(std::move(jobWorkers));
     scene.Step(20);
     EXPECT_GT(counter.Allocations(kMemTempJobAlloc), 0);
     EXPECT_EQ(counter.Allocations(),

@@ -41,6 +41,49 @@ TEST_F(CallbackTest, CallbacksAreResolvedOncePerClassThroughTheBases)
     EXPECT_EQ(cache.RecordCount(), records);
 }
 
+TEST_F(CallbackTest, ABehavioursCloneIsAnotherObjectOfItsClassHoldingTheSameValues)
+{
+    zorbel::Ref<FieldsBehaviour> source = zorbel::New<FieldsBehaviour>();
+    source->f = 1.5f;
+    source->d = -2.25;
+    source->flag = true;
+    source->count = 7;
+    source->a = Offsets{3, 4.0f};
+    zorbel::Ref<Managed::System::Object> copy = source->Clone();
+    ASSERT_TRUE(zorbel::Is<FieldsBehaviour>(copy.Get()));
+    auto* fields = static_cast<FieldsBehaviour*>(copy.Get());
+    EXPECT_NE(fields, source.Get());
+    EXPECT_EQ(fields->klass_, &FieldsBehaviour::StaticClass());
+    EXPECT_EQ(fields->f, 1.5f);
+    EXPECT_EQ(fields->d, -2.25);
+    EXPECT_TRUE(fields->flag);
+    EXPECT_EQ(fields->count, 7);
+    EXPECT_EQ(fields->a.pad, 3);
+    EXPECT_EQ(fields->a.b, 4.0f);
+    // The copy is its own: changing it leaves the source as it was.
+    fields->count = 8;
+    EXPECT_EQ(source->count, 7);
+}
+
+TEST_F(CallbackTest, AnOutputMakerIsCalledWithTheGraphAndTheName)
+{
+    using Managed::OrvanEngine::Playables::PlayableBinding;
+    using Managed::OrvanEngine::Playables::PlayableGraph;
+    using Managed::OrvanEngine::Playables::PlayableOutput;
+    auto make = PlayableBinding::CreateOutputMethod::FromLambda([](PlayableGraph graph, zorbel::Ref<Managed::System::String> name) {
+        PlayableOutput output = PlayableOutput::get_Null();
+        output.m_Handle.m_Handle.value = graph.m_Handle.value + static_cast<intptr_t>(name->ToUtf8().size());
+        output.m_Handle.m_Version = graph.m_Version;
+        return output;
+    });
+    PlayableGraph graph{};
+    graph.m_Handle.value = 40;
+    graph.m_Version = 3;
+    const PlayableOutput output = make->Invoke(graph, Managed::System::String::FromUtf8("Audio"));
+    EXPECT_EQ(output.m_Handle.m_Handle.value, 45);
+    EXPECT_EQ(output.m_Handle.m_Version, 3u);
+}
+
 TEST_F(CallbackTest, AfterAClearOldNodesGetNothingAndNewNodesResolveAgain)
 {
     PlayableGraph* graph = CreateGraph("clear");

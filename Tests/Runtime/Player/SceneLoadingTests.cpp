@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -188,6 +190,30 @@ TEST_F(SceneLoadingTest, WithoutSceneActivationTheLoadHoldsAtNineTenthsUntilForc
     EXPECT_EQ(Scenes().GetActiveScene(), &operation->GetScene());
     operation->Release();
     log.Messages();
+}
+
+TEST_F(SceneLoadingTest, EachCompletedSceneLoadLetsAOnceLineShowAgain)
+{
+    const core::string line("Shown once per scene");
+    LogCapture log;
+    LogMessageOnce(line, kLog, 0);
+    LogMessageOnce(line, kLog, 0);
+    ASSERT_EQ(log.Messages().size(), 1u);
+
+    for (const char* scene : {"Boot", "Level"})
+    {
+        LoadSceneOperation* operation = Scenes().LoadSceneByNameOrIndex(scene, -1, 0, 0, false);
+        ASSERT_NE(operation, nullptr) << scene;
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        ASSERT_TRUE(operation->IsDone()) << scene;
+        operation->Release();
+        const auto before = log.Messages().size();
+        LogMessageOnce(line, kLog, 0);
+        LogMessageOnce(line, kLog, 0);
+        EXPECT_EQ(log.Messages().size(), before + 1) << "after loading " << scene;
+    }
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), std::string(line.c_str())), 3);
 }
 
 // Records what scenes with local 2D physics ask of the 2D physics module.

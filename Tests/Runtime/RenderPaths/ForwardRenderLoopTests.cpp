@@ -649,6 +649,9 @@ TEST_F(ForwardLitLoopTest, AShadowedLightAProxyVolumeNodeAndProjectorNodesAreDra
     EXPECT_EQ(std::count(gJournal.begin(), gJournal.end(), "draw 0"), 2);
     EXPECT_EQ(CountMessages(log, "Shadow maps are not supported"), 1u) << log.ConsoleText();
     EXPECT_EQ(CountMessages(log, "proxy volumes are not supported"), 1u) << log.ConsoleText();
+    EXPECT_TRUE(log.HasMessage("Light-probe proxy volumes are not supported in this build: the renderer is lit by the ambient light and "
+                               "its own lights only."))
+        << log.ConsoleText();
     EXPECT_EQ(CountMessages(log, "Projectors are not supported"), 1u) << log.ConsoleText();
 }
 } // namespace forward_loop_tests

@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Shaders/ShaderClock.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
-#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/PropertySheetTesting.h"
 
@@ -22,15 +19,6 @@ class PropertyLookupTest : public testing::Test
 protected:
     static FastPropertyName Name(const char* text) { return MakePropertyName(text); }
     static float FloatOf(const PropertyValueRef& ref) { return *static_cast<const float*>(ref.value); }
-    static const TextureValueFields& TextureOf(const PropertyValueRef& ref) { return *static_cast<const TextureValueFields*>(ref.value); }
-
-    // Puts a texture into the built-in entry of a built-in texture name.
-    void SetBuiltinTexture(const char* name, int32_t id, int32_t dimension)
-    {
-        uint32_t* entry = builtins.texEnvs[Name(name).BuiltinPosition()];
-        entry[0] = static_cast<uint32_t>(id);
-        entry[1] = static_cast<uint32_t>(dimension);
-    }
 
     PropertyNameRegistryScope registry;
     BuiltinShaderParams builtins;
@@ -90,77 +78,6 @@ TEST_F(PropertyLookupTest, ABufferHoldingZeroFallsThroughToTheSecondSheet)
     const PropertyValueRef none = FindBufferProperty(&material, &globals, Name("_Data"));
     EXPECT_EQ(none.source, kPropertySourceNotFound);
     EXPECT_EQ(*static_cast<const uint32_t*>(none.value), 0u);
-}
-
-TEST_F(PropertyLookupTest, TexturesCheckTheDimensionAndFallBackThroughTheDefaultTextureName)
-{
-    SetBuiltinTexture("white", 77, kTexDim2D);
-    TexturePropertyDeclaration declaration;
-    declaration.defaultTextureName = Name("white");
-    material.GetOrAddTextureProperty(TexturePropertyNames(Name("_MainTex")), &declaration);
-
-    // No texture in the entry: its default name's built-in texture.
-    const PropertyValueRef white = FindTextureProperty(&material, &globals, Name("_MainTex"), kTexDim2D, &builtins);
-    EXPECT_EQ(white.source, kPropertySourceBuiltin);
-    EXPECT_EQ(TextureOf(white).textureID, 77);
-
-    material.SetTextureId(Name("_MainTex"), 12, kTexDim2D, 0);
-    for (int dimension : {kTexDimAny, kTexDim2D})
-    {
-        const PropertyValueRef own = FindTextureProperty(&material, &globals, Name("_MainTex"), dimension, &builtins);
-        EXPECT_EQ(own.source, kPropertySourceFirstSheet) << dimension;
-        EXPECT_EQ(TextureOf(own).textureID, 12) << dimension;
-    }
-    // A cubemap request skips the 2D texture and the 2D white; the globals have a cubemap.
-    globals.SetTextureId(Name("_MainTex"), 30, kTexDimCUBE, 0);
-    const PropertyValueRef cube = FindTextureProperty(&material, &globals, Name("_MainTex"), kTexDimCUBE, &builtins);
-    EXPECT_EQ(cube.source, kPropertySourceSecondSheet);
-    EXPECT_EQ(TextureOf(cube).textureID, 30);
-    const PropertyValueRef none = FindTextureProperty(&material, nullptr, Name("_MainTex"), kTexDim3D, &builtins);
-    EXPECT_EQ(none.source, kPropertySourceNotFound);
-    EXPECT_EQ(TextureOf(none).dimension, kTexDim3D);
-
-    EXPECT_EQ(FindSheetTextureProperty(material, Name("_MainTex"), kTexDim3D, &builtins), nullptr);
-    EXPECT_EQ(FindTexturePropertyIndex(material, Name("_MainTex")), 0);
-    EXPECT_EQ(FindTexturePropertyIndex(material, Name("_Other")), -1);
-    EXPECT_EQ(FindBuiltinTexture(Name("black"), kTexDim2D, &builtins), nullptr);
-}
-
-TEST(ResolveTextureBindingTest, MultisampleMismatchesBindTheDefaultTextureAndAreLoggedOnce)
-{
-    static const TextureValueFields kDefault2D{5, kTexDim2D, kTexDim2D, 0, 0, {}};
-    SetDefaultTextureQuery([](int dimension) { return dimension == kTexDim2D ? &kDefault2D : nullptr; });
-    // The once-only record exists between runtime start-up and clean-up.
-    RunRuntimeInitCallbacks();
-    const TextureValueFields plain{40, kTexDim2D, kTexDim2D, 0, 0, {}};
-    const TextureValueFields multisampled{41, kTexDim2D, kTexDim2D, 0, 1, {}};
-    orvan::test::LogCapture log;
-    ResolvedTextureBinding out{};
-    for (int draw = 0; draw < 2; ++draw)
-    {
-        ResolveTextureBinding(plain, 3, 4, true, out);
-        EXPECT_EQ(out.textureID, 5);
-        EXPECT_FALSE(out.multisampled);
-        EXPECT_EQ(out.bindingIndex, 3);
-        EXPECT_EQ(out.samplerIndex, 4);
-        ResolveTextureBinding(multisampled, 3, 4, false, out);
-        EXPECT_EQ(out.textureID, 5);
-        EXPECT_TRUE(out.multisampled);
-    }
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
-        "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid undefined behavior. Please enable "
-        "the bindMS flag on the texture.",
-        "A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined behavior. Please use "
-        "Texture2DMS in the shader."}));
-
-    ResolveTextureBinding(multisampled, 0, 0, true, out);
-    EXPECT_EQ(out.textureID, 41);
-    EXPECT_TRUE(out.multisampled);
-    const TextureValueFields empty{0, kTexDim2D, kTexDim2D, 0, 0, {}};
-    ResolveTextureBinding(empty, 0, 0, false, out);
-    EXPECT_EQ(out.textureID, 5);
-    SetDefaultTextureQuery(nullptr);
-    RunRuntimeCleanupCallbacks();
 }
 
 class TimeParamsTest : public testing::Test

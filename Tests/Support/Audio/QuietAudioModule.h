@@ -20,7 +20,6 @@ public:
     void VideoTexturesAfterSceneLoad() override {}
     void VideoTexturesHookA() override {}
     void VideoTexturesHookB() override {}
-    AudioClip* CreateAudioClipFromStream(void*, const char*, bool, bool, int) override { return nullptr; }
     bool IsFormatSupported(const char*) override { return false; }
     audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
     AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }

@@ -12,6 +12,7 @@
 #include "Runtime/Cameras/FlareLayer.h"
 #include "Runtime/Cameras/FlareManager.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -103,6 +104,8 @@ TEST_F(GlesDeviceOnMesa, ACameraWithAFlareLayerDrawsTheLightsFlareElementsAndWit
     GraphicsSettings* settings = CreateObject<GraphicsSettings>();
     settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader = flareShader->GetInstanceID();
     SetGlobalManager(kGraphicsSettingsIndex, settings);
+    const GraphicsSettingsServices savedServices = GetGraphicsSettingsServices();
+    InstallGraphicsSettingsMaterials();
     Texture2D* texture = MakeWhiteTexture();
     const LightHaloFlareServices savedLightServices = GetLightHaloFlareServices();
     InstallLightFlareServices();
@@ -171,6 +174,7 @@ TEST_F(GlesDeviceOnMesa, ACameraWithAFlareLayerDrawsTheLightsFlareElementsAndWit
     GetFlareManager().RemoveFlareAsset(kFlareAssetID);
     GetLightHaloFlareServices() = savedLightServices;
     SetGlobalManager(kGraphicsSettingsIndex, savedSettings);
+    GetGraphicsSettingsServices() = savedServices;
     DeleteObject(settings);
     DeleteObject(texture);
     DeleteObject(flareShader);

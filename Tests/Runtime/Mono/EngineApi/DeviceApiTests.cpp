@@ -64,6 +64,22 @@ TEST_F(DeviceApiTest, ANegativeTimeScaleIsRefusedWithAnErrorAndTheScaleKept)
     Time::set_timeScale(1.0f);
 }
 
+TEST_F(DeviceApiTest, AResolutionReadsWidthHeightAndRefreshRateInThatOrder)
+{
+    const struct
+    {
+        Managed::OrvanEngine::Resolution resolution;
+        const char* text;
+    } cases[] = {
+        {{1920, 1080, 60}, "1920 x 1080 @ 60Hz"},
+        {{768, 1024, 120}, "768 x 1024 @ 120Hz"},
+        {{0, 0, 0}, "0 x 0 @ 0Hz"},
+        {{-1, 2, -3}, "-1 x 2 @ -3Hz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.resolution.ToString()->ToUtf8(), c.text);
+}
+
 TEST_F(DeviceApiTest, TheDisplayListStartsWithHandleZeroAndIsReplacedOnlyByANonEmptyList)
 {
     EXPECT_EQ(Handles(), std::vector<intptr_t>{0});

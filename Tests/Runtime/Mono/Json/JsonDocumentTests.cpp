@@ -61,6 +61,34 @@ TEST(JsonDocument, RefusedTextGivesTheParserMessage)
         EXPECT_EQ(ParseError(c.text), c.error) << c.text.substr(0, 40);
 }
 
+// A surrogate escape without its partner is refused the same way whichever half it is and wherever it stands.
+TEST(JsonDocument, AnUnpairedSurrogateEscapeIsRefusedInKeysAndValues)
+{
+    const std::string kInvalid = "JSON parse error: The surrogate pair in string is invalid.";
+    const struct
+    {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {R"({"\ud800":1})", kInvalid},
+        {R"({"\udc00":1})", kInvalid},
+        {R"({"a":"\uDFFF"})", kInvalid},
+        {R"({"a":["x\uDC00y"]})", kInvalid},
+        {R"({"\uDC00\uD800":1})", kInvalid},
+        {R"({"a":"\ud83d\ude00","\ud83d\ude00":1})", ""},
+        {R"({"a":"\uDBFF\uDFFF\u00e9"})", ""},
+        // An escaped backslash is not the start of an escape.
+        {R"({"\\uDC00":"\\udfff"})", ""},
+        {R"({"a":"\"\uDC00"})", kInvalid},
+        // The first fault in the text is the one reported.
+        {R"({"a":"\uDC00",})", kInvalid},
+        {R"({"a":1,}"\uDC00")", "JSON parse error: Missing a name for object member."},
+        {std::string("{\"a\":\"\t\\uDC00\"}"), "JSON parse error: Invalid escape character in string."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseError(c.text), c.error) << c.text;
+}
+
 // A text of known length ends there: a zero byte inside it is content after the root, which a text that
 // ends at its first zero byte never has.
 TEST(JsonDocument, ZeroByteInsideATextOfKnownLengthIsRefused)
