@@ -2151,6 +2151,63 @@ TEST_F(LevelPlayRunTest, TheShakersKeyShakesTheCameraRigAndTheViewAndItSettles)
     EXPECT_NEAR(float(shaken - rest), during.y * pixelsPerUnit, 1.5f) << rest << " " << shaken;
 }
 
+// A shaken camera rig leaves the camera-mode menu canvas as it was: long after either shake (the shaker's position
+// key F, its rotation key G) has settled, the menu button and the settings panel's toggles show the pixels of a run
+// without the shake (within what the rotation's last trace moves the label's edges). (A canvas the last tiny offsets left a hair behind the level's plane was drawn under the
+// board's cells and showed only through the gaps between them.)
+TEST_F(LevelPlayRunTest, AShakenCameraLeavesTheMenuCanvasControlsDrawnAsWithoutTheShake)
+{
+    using namespace orvan::sample;
+    const std::string script = ReadFile(runs.Input());
+    const auto play = [&](const std::string& name, const std::string& extra) {
+        const std::filesystem::path input = folder.WriteFile(name + ".jsonl", script + extra);
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+            {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1", "--host-home",
+                (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(), "--host-capture-frames", "450,600"},
+            folder / (name + ".log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        return folder / name;
+    };
+    const std::filesystem::path still = play("still", "");
+    struct Control
+    {
+        const char* name;
+        float x, y, width, height;
+    };
+    const Control controls[] = {
+        {"MenuButton", kLevelMenuButtonX, kLevelMenuButtonY, kLevelMenuButtonWidth, kLevelMenuButtonHeight},
+        {"SoundToggle", kLevelSettingsPanelX - kLevelToggleOffsetX, kLevelSettingsPanelY, kLevelToggleSize, kLevelToggleSize},
+        {"MusicToggle", kLevelSettingsPanelX + kLevelToggleOffsetX, kLevelSettingsPanelY, kLevelToggleSize, kLevelToggleSize},
+    };
+    const std::string shakeKeyLine = "{\"frame\":" + std::to_string(kLevelShakeKeyFrame) + ",\"type\":\"key\",\"input\":\"";
+    for (const char* key : {"f", "g"})
+    {
+        const std::filesystem::path shaken = play(std::string("shaken-") + key, shakeKeyLine + key + "\"}\n");
+        for (const char* file : {"frame-000450.png", "frame-000600.png"})
+        {
+            const RgbaImage expected = ReadPng(still / file), seen = ReadPng(shaken / file);
+            ASSERT_EQ(expected.width, 750u) << file;
+            ASSERT_EQ(seen.width, 750u) << file;
+            for (const Control& control : controls)
+            {
+                // Canvas pixels from the screen's centre; frame rows count from the top.
+                int same = 0, all = 0;
+                for (int dy = int(-control.height / 2) + 2; dy <= int(control.height / 2) - 2; ++dy)
+                    for (int dx = int(-control.width / 2) + 2; dx <= int(control.width / 2) - 2; ++dx, ++all)
+                    {
+                        const uint32_t x = uint32_t(375 + int(control.x) + dx), y = uint32_t(667 - int(control.y) - dy);
+                        const std::vector<int> a = seen.At(x, y), b = expected.At(x, y);
+                        bool close = true;
+                        for (size_t c = 0; c < 3; ++c)
+                            close = close && std::abs(a[c] - b[c]) <= 32;
+                        same += close ? 1 : 0;
+                    }
+                EXPECT_GE(double(same) / all, 0.99) << "key " << key << ", " << file << ", " << control.name;
+            }
+        }
+    }
+}
+
 // The circle's looping velocity sound follows the body from its first frame: every logged pitch is its speed x 0.08
 // within [0.1, 4]. The sparkle under the pause zone keeps making particles while the level's time stands.
 TEST_F(LevelPlayRunTest, TheCirclesLoopFollowsItsSpeedAndTheSparkleMovesWhilePaused)
