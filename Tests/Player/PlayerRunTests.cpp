@@ -1858,14 +1858,49 @@ uint64_t LoggedEventFrame(const std::string& log, const std::string& line)
     return frame;
 }
 
+// The script without the touches of one finger.
+std::string WithoutFinger(const std::string& script, int finger)
+{
+    std::string kept;
+    std::istringstream lines(script);
+    const std::string marker = "\"id\":" + std::to_string(finger) + ",";
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(marker) == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+// The level's script with its sound left on: without the tap on the settings panel's sound toggle.
+std::string LevelScriptWithSoundOn(const std::filesystem::path& input)
+{
+    std::set<std::string> tap;
+    std::istringstream tapLines(orvan::sample::LevelSettingsInputLines());
+    for (std::string line; std::getline(tapLines, line);)
+        if (!line.empty() && line[0] != '#')
+            tap.insert(line);
+    std::string kept;
+    std::istringstream lines(ReadFile(input));
+    for (std::string line; std::getline(lines, line);)
+        if (tap.count(line) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
 // The tap on the pulse target plays the level's tone cue through the target's audio source into the level mixer's
 // "Taps" group, and the camera hears the tone looping one unit to its right from the first frame on. The intro's
 // close on frame 106 has moved the mix back to the play's "Open" snapshot over 5 s of game time, long before the
 // tap on frame 244, so the cue passes the mixer unchanged. The goal, once reached, plays the controller's object cue,
-// and the menu button's click (as the tap lifts) its press cue, each at its event's frame.
+// and the menu button's click (as the tap lifts) its press cue, each at its event's frame. (The script's sound toggle
+// tap is left out: it would silence the game from its frame on.)
 TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput)
 {
-    const LevelRuns::Play& run = runs.first;
+    LevelRuns::Play run;
+    run.wave = folder / "sound-on.wav";
+    run.run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "330", "--host-input", folder.WriteFile("sound-on.jsonl", LevelScriptWithSoundOn(runs.Input())).string(),
+            "--host-seed", "1", "--host-home", (folder / "sound-on-home").string(), "--host-audio", "wave:" + run.wave.string()},
+        folder / "sound-on.log");
+    run.log = WithoutProcessFacts(run.run.output);
     ASSERT_EQ(run.run.status, 0) << run.run.output;
     EXPECT_NE(run.run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.run.output;
     EXPECT_EQ(LinesMatching(run.run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
@@ -1924,7 +1959,7 @@ std::array<int, 3> Rgb(const uint8_t (&colour)[3])
 TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAndADisabledCellDeniesATap)
 {
     namespace sample = orvan::sample;
-    const std::filesystem::path input = folder.WriteFile("field.jsonl", ReadFile(runs.Input()) + sample::LevelDeniedCellTapLines());
+    const std::filesystem::path input = folder.WriteFile("field.jsonl", LevelScriptWithSoundOn(runs.Input()) + sample::LevelDeniedCellTapLines());
     const auto play = [&](const std::string& name) {
         return RunProgram(ORVAN_PLAYER_PATH,
             {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
@@ -2309,6 +2344,59 @@ TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
     EXPECT_NEAR(faded, musicGreen * 245 / 255, 1);
     for (size_t i = start + kFadeFrames; i < green.size(); ++i)
         EXPECT_EQ(green[i], faded) << "frame " << first + i;
+}
+
+// The sound toggle switched off silences the game: in the script's run the menu button's press cue after it is not
+// heard, nor anything else, to the run's end (while the cues before it are). The setting is kept: the next run on
+// the same home starts with the sound off, the toggle's check hidden as the music toggle's is, and the tap on the
+// pulse target silent.
+TEST_F(LevelPlayRunTest, TheSoundToggleSilencesTheGameAndTheNextRunStartsSilent)
+{
+    const LevelRuns::Play& run = runs.first;
+    const std::string& log = Played(run);
+    EXPECT_EQ(LinesMatching(log, std::regex("Level: sound on at frame 1$")).size(), 1u) << log;
+    const uint64_t off = LoggedEventFrame(log, "Level: sound off"), press = LoggedEventFrame(log, "Level: MenuButton press cue");
+    ASSERT_GE(off, orvan::sample::kLevelSoundToggleTapFrame) << log;
+    ASSERT_GT(press, off) << log;
+    const auto samples = [](const std::filesystem::path& wave) {
+        const std::string bytes = ReadFile(wave);
+        std::vector<float> mix(bytes.size() > 44 ? (bytes.size() - 44) / 4 : 0);
+        std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
+        return mix;
+    };
+    const auto loudest = [](const std::vector<float>& mix, size_t from, size_t to) {
+        float peak = 0.0f;
+        for (size_t i = from; i < std::min(to, mix.size()); ++i)
+            peak = std::max(peak, std::fabs(mix[i]));
+        return peak;
+    };
+    // Two channels, 1600 sample frames a game frame; a frame of slack for the block that carries the change.
+    const std::vector<float> played = samples(run.wave);
+    ASSERT_GT(played.size(), 330u * 3200u);
+    EXPECT_GT(loudest(played, 0, (off - 1) * 3200), 0.05f);
+    EXPECT_EQ(loudest(played, (off + 1) * 3200, played.size()), 0.0f) << "heard after the sound was switched off";
+
+    const std::filesystem::path home = folder / "home";
+    std::filesystem::copy(run.home, home, std::filesystem::copy_options::recursive);
+    const std::filesystem::path tap = folder.WriteFile("tap.jsonl",
+        "{\"frame\":5,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"x\":271,\"y\":167}]}\n"
+        "{\"frame\":7,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"ended\",\"x\":271,\"y\":167}]}\n");
+    const ProgramRun next = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "60", "--host-input", tap.string(), "--host-seed", "1", "--host-home", home.string(),
+            "--host-capture", (folder / "next").string(), "--host-capture-frames", "60", "--host-audio", "wave:" + (folder / "next.wav").string()},
+        folder / "next.log");
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(LinesMatching(next.output, std::regex("Level: sound off at frame 1$")).size(), 1u) << next.output;
+    EXPECT_EQ(LinesMatching(next.output, std::regex("Level: sound on")).size(), 0u) << next.output;
+    EXPECT_NE(next.output.find("Level: PulseTarget tap heard"), std::string::npos) << next.output;
+    const std::vector<float> quiet = samples(folder / "next.wav");
+    ASSERT_GT(quiet.size(), 50u * 3200u);
+    EXPECT_EQ(loudest(quiet, 0, quiet.size()), 0.0f);
+    const RgbaImage frame = ReadPng(folder / "next" / "frame-000060.png");
+    ASSERT_EQ(frame.width, 750u);
+    const uint32_t y = static_cast<uint32_t>(1334 / 2 - orvan::sample::kLevelSettingsPanelY);
+    EXPECT_EQ(frame.At(static_cast<uint32_t>(750 / 2 + orvan::sample::kLevelSettingsPanelX - orvan::sample::kLevelToggleOffsetX), y),
+        frame.At(static_cast<uint32_t>(750 / 2 + orvan::sample::kLevelSettingsPanelX + orvan::sample::kLevelToggleOffsetX), y));
 }
 
 // The music toggle shows its states by its background's sprite: captured every frame around a press appended to the
@@ -2929,13 +3017,8 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
     const std::filesystem::path app = folder / "app";
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "data.log");
     ASSERT_EQ(made.status, 0) << made.output;
-    std::string input;
-    std::istringstream lines(ReadFile(app / "input.jsonl"));
-    const std::string closeFinger = "\"id\":" + std::to_string(orvan::sample::kLevelIntroCloseFinger) + ",";
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(closeFinger) == std::string::npos)
-            input += line + "\n";
-    const std::filesystem::path script = folder.WriteFile("without-close.jsonl", input);
+    const std::filesystem::path script =
+        folder.WriteFile("without-close.jsonl", WithoutFinger(LevelScriptWithSoundOn(app / "input.jsonl"), orvan::sample::kLevelIntroCloseFinger));
     const std::filesystem::path wave = folder / "muffled.wav";
     const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
         {app.string(), "--host-frames", "330", "--host-input", script.string(), "--host-seed", "1", "--host-home",
@@ -3063,7 +3146,15 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
     ASSERT_NE(size, second.end());
     EXPECT_EQ(*size, "Flow: camera size 400");
     EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: level end"), 0);
-    EXPECT_EQ(Preferences(home), saved);
+    // The progress stays as it was; the script's tap on the sound toggle, which the first run switched off, switches
+    // it on again.
+    const std::string soundOff = "\t<key>SoundOn</key>\n\t<integer>0</integer>\n", soundOn = "\t<key>SoundOn</key>\n\t<integer>1</integer>\n";
+    std::string progress = saved, readBack = Preferences(home);
+    ASSERT_NE(progress.find(soundOff), std::string::npos) << progress;
+    ASSERT_NE(readBack.find(soundOn), std::string::npos) << readBack;
+    progress.erase(progress.find(soundOff), soundOff.size());
+    readBack.erase(readBack.find(soundOn), soundOn.size());
+    EXPECT_EQ(readBack, progress);
 }
 
 // After the first level's end, the script's tap on the next level's button begins the level that follows on the
