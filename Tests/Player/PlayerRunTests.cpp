@@ -1871,6 +1871,20 @@ std::string WithoutFinger(const std::string& script, int finger)
 }
 
 // The level's script with its sound left on: without the tap on the settings panel's sound toggle.
+std::string LevelScriptWithSoundOn(const std::filesystem::path& input);
+
+// The level's script for the checks of the whole mix against its cues: the sound left on and the app kept active (the
+// trip to the background pauses every voice, the loops too, which then go on out of step with their start).
+std::string LevelScriptForTheMix(const std::filesystem::path& input)
+{
+    std::string kept;
+    std::istringstream lines(LevelScriptWithSoundOn(input));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\"type\":\"app\"") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
 std::string LevelScriptWithSoundOn(const std::filesystem::path& input)
 {
     std::set<std::string> tap;
@@ -1897,7 +1911,7 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     LevelRuns::Play run;
     run.wave = folder / "sound-on.wav";
     run.run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", "330", "--host-input", folder.WriteFile("sound-on.jsonl", LevelScriptWithSoundOn(runs.Input())).string(),
+        {runs.App().string(), "--host-frames", "330", "--host-input", folder.WriteFile("sound-on.jsonl", LevelScriptForTheMix(runs.Input())).string(),
             "--host-seed", "1", "--host-home", (folder / "sound-on-home").string(), "--host-audio", "wave:" + run.wave.string()},
         folder / "sound-on.log");
     run.log = WithoutProcessFacts(run.run.output);
@@ -1917,12 +1931,70 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     EXPECT_EQ(LinesMatching(run.log, std::regex(R"(Level: TapSwitch tap press cue)")).size(), 1u) << run.log;
     ASSERT_GT(tapPress, orvan::sample::kLevelTapSwitchTapFrame) << run.log;
     namespace sample = orvan::sample;
-    // The intro's close plays the controller's close cue (clip 6 at 0.5) with the play's mix; the tap switch's press
+    // The intro's close (as its tap lifts, two frames after it went down) plays the controller's close cue (clip 6 at
+    // 0.5) with the play's mix; the tap switch's press
     // its tap cue (clip 2 at 0.3).
     ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; },
-        {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
+        {{6, 0.5f, sample::kLevelIntroCloseFrame + 2}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
             {2, 0.3f, tapPress, true}, {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
         tap);
+}
+
+// The game's cues are in the wave output at their game time: with the sound left on and the tap switch tapped once
+// more after the script's trip to the background and back, each logged cue (the goal's, the pulse target's tap, the
+// tap switch's press before the trip and after it) starts in the wave within a frame of its line's time on the host
+// clock, which starts with the run's first line and with the wave's first sample.
+TEST_F(LevelPlayRunTest, EachCueStartsInTheWaveAtItsGameTimeAlsoAfterTheAppWasInactive)
+{
+    namespace sample = orvan::sample;
+    ASSERT_LT(sample::kLevelBackgroundTime, 350.0 / 30.0);
+    const std::string again = "{\"frame\":350,\"type\":\"touch\",\"touches\":[{\"id\":31,\"phase\":\"began\",\"x\":352.166,\"y\":208.438}]}\n"
+                              "{\"frame\":352,\"type\":\"touch\",\"touches\":[{\"id\":31,\"phase\":\"ended\",\"x\":352.166,\"y\":208.438}]}\n";
+    const std::string script = LevelScriptWithSoundOn(runs.Input());
+    ASSERT_NE(script.find("\"x\":352.166,\"y\":208.438"), std::string::npos) << "the tap switch's tap moved";
+    const std::filesystem::path wave = folder / "cues.wav";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "400", "--host-input", folder.WriteFile("cues.jsonl", script + again).string(),
+            "--host-seed", "1", "--host-home", (folder / "cues-home").string(), "--host-audio", "wave:" + wave.string()},
+        folder / "cues.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("-> applicationDidBecomeActive()\n"), run.output.rfind("-> applicationDidBecomeActive()\n")) << run.output;
+
+    // Seconds of a line's time stamp ("... HH:MM:SS.mmm orvan-player[...] text") since the run's first line.
+    const auto seconds = [](const std::string& line) {
+        std::smatch match;
+        if (!std::regex_search(line, match, std::regex(R"((\d\d):(\d\d):(\d\d\.\d\d\d) orvan-player)")))
+            return -1.0;
+        return std::stoi(match[1].str()) * 3600.0 + std::stoi(match[2].str()) * 60.0 + std::stod(match[3].str());
+    };
+    const std::vector<std::string> first = LinesMatching(run.output, std::regex("Built from '"));
+    ASSERT_EQ(first.size(), 1u) << run.output;
+    const double start = seconds(first[0]);
+    std::vector<std::pair<std::string, double>> cues;
+    for (const char* cue : {"Level: Goal goal burst and cue at frame", "Level: PulseTarget tap effect spawned at frame",
+             "Level: TapSwitch tap press cue at frame"})
+        for (const std::string& line : LinesMatching(run.output, std::regex(cue)))
+            cues.emplace_back(line.substr(line.find("Level: ")), seconds(line) - start);
+    ASSERT_EQ(cues.size(), 4u) << run.output;
+    EXPECT_GT(cues.back().second, sample::kLevelBackgroundTime) << "the second press came before the trip";
+
+    const std::string bytes = ReadFile(wave);
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<float> mix((bytes.size() - 44) / 4);
+    std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
+    // A cue's start on the left channel: the first sample, from six frames before its line, that differs from the
+    // one a hundred samples before (the looping fixtures repeat every hundred samples; the cues are half a second
+    // apart or more).
+    constexpr double kRate = 48000.0;
+    for (const auto& [cue, time] : cues)
+    {
+        SCOPED_TRACE(cue);
+        size_t i = size_t(std::max(100.0, (time - 0.2) * kRate));
+        while (i < mix.size() / 2 && std::fabs(mix[i * 2] - mix[(i - 100) * 2]) <= 1e-4f)
+            ++i;
+        ASSERT_LT(i, mix.size() / 2) << "not heard";
+        EXPECT_NEAR(double(i) / kRate, time, 1.0 / 30.0);
+    }
 }
 
 // How many pixels of a captured level frame within a world rectangle (centre x, y, half sizes) are the colour,
@@ -1959,7 +2031,7 @@ std::array<int, 3> Rgb(const uint8_t (&colour)[3])
 TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAndADisabledCellDeniesATap)
 {
     namespace sample = orvan::sample;
-    const std::filesystem::path input = folder.WriteFile("field.jsonl", LevelScriptWithSoundOn(runs.Input()) + sample::LevelDeniedCellTapLines());
+    const std::filesystem::path input = folder.WriteFile("field.jsonl", LevelScriptForTheMix(runs.Input()) + sample::LevelDeniedCellTapLines());
     const auto play = [&](const std::string& name) {
         return RunProgram(ORVAN_PLAYER_PATH,
             {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
@@ -2018,7 +2090,7 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
     ASSERT_GT(tap, 0u);
     ASSERT_GT(denied, sample::kLevelDeniedCellTapFrame) << run.output;
     ExpectTheTapAndTheLoop(runs.App(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
-        {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
+        {{6, 0.5f, sample::kLevelIntroCloseFrame + 2}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
             {2, 0.3f, LoggedEventFrame(run.output, "Level: TapSwitch tap press cue"), true},
             {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}, {9, 0.8f, denied, true}},
         tap, {startFrame, stopFrame});
@@ -3018,7 +3090,7 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "data.log");
     ASSERT_EQ(made.status, 0) << made.output;
     const std::filesystem::path script =
-        folder.WriteFile("without-close.jsonl", WithoutFinger(LevelScriptWithSoundOn(app / "input.jsonl"), orvan::sample::kLevelIntroCloseFinger));
+        folder.WriteFile("without-close.jsonl", WithoutFinger(LevelScriptForTheMix(app / "input.jsonl"), orvan::sample::kLevelIntroCloseFinger));
     const std::filesystem::path wave = folder / "muffled.wav";
     const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
         {app.string(), "--host-frames", "330", "--host-input", script.string(), "--host-seed", "1", "--host-home",
