@@ -2871,6 +2871,52 @@ TEST_F(LevelPlayRunTest, TheMessagePanelShowsThePauseAndTheGoalAndItsPrimaryButt
         int(kLevelMessagePanelTint[2] * 255.0f));
 }
 
+// The pause's panel names the button that goes on, and its Back does not leave the game frozen without a panel: with
+// the script's resume tap moved onto Back, the panel stays up with the time standing, and the tap on OK a few frames
+// later goes on (the hazard the resume attaches says when).
+TEST_F(LevelPlayRunTest, ThePausePanelStaysUpOnBackAndItsOkGoesOn)
+{
+    using namespace orvan::sample;
+    EXPECT_NE(std::string(Game::FlowText::PauseMessageText).find(std::string(" ") + kLevelMessageButtonLabels[0] + " "), std::string::npos);
+    std::string script = ReadFile(runs.Input());
+    constexpr uint64_t okFrame = kLevelResumeTapFrame + 5;
+    for (uint64_t frame : {kLevelResumeTapFrame, kLevelResumeTapFrame + 2})
+    {
+        const std::string ok = "{\"frame\":" + std::to_string(frame) + ",\"type\":\"touch\",\"touches\":[{\"id\":41,";
+        const size_t at = script.find(ok);
+        ASSERT_NE(at, std::string::npos) << "the script's resume tap moved";
+        const size_t x = script.find("\"x\":220.000", at);
+        ASSERT_LT(x, script.find('\n', at));
+        script.replace(x, 11, "\"x\":267.500");
+    }
+    // The tap on OK goes in before the script's first line of a later frame (the lines keep their frames' order).
+    std::string okTap;
+    for (const auto& [frame, phase] : {std::pair{okFrame, "began"}, std::pair{okFrame + 2, "ended"}})
+        okTap += "{\"frame\":" + std::to_string(frame) + ",\"type\":\"touch\",\"touches\":[{\"id\":42,\"phase\":\"" + phase +
+            "\",\"x\":220.000,\"y\":295.000}]}\n";
+    std::smatch later;
+    ASSERT_TRUE(std::regex_search(script, later, std::regex(R"((^|\n)\{"frame":(19[3-9]|[2-9][0-9][0-9]),)")));
+    script.insert(size_t(later.position(0)) + later[1].length(), okTap);
+    const std::filesystem::path frames = folder / "back";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "200", "--host-input", folder.WriteFile("back.jsonl", script).string(), "--host-seed", "1",
+            "--host-home", (folder / "back-home").string(), "--host-capture", frames.string(), "--host-capture-frames", std::to_string(okFrame - 1)},
+        folder / "back.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t paused = run.output.find("Flow: time scale 0.00");
+    ASSERT_NE(paused, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Flow: time scale 1.00", paused), std::string::npos) << run.output;
+    std::smatch attached;
+    ASSERT_TRUE(std::regex_search(run.output, attached, std::regex(R"(Hazard: frame ([0-9]+), attached)"))) << run.output;
+    EXPECT_GE(std::stoull(attached[1].str()), okFrame) << run.output;
+    const RgbaImage frame = ReadPng(frames / ("frame-000" + std::to_string(okFrame - 1) + ".png"));
+    ASSERT_EQ(frame.width, 750u);
+    const std::vector<int> corner = frame.At(uint32_t(750 / 2 + kLevelMessagePanelX - kLevelMessagePanelWidth / 2 + 3),
+        uint32_t(1334 / 2 - (kLevelMessagePanelY - kLevelMessagePanelHeight / 2 + 3)));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(corner[c], kLevelMessagePanelTint[c] * 255.0f, 12.0f) << "the panel is not up; channel " << c;
+}
+
 // The intro's panel carries its text: at rest (frame 90) the text's dark ink shows in the band under the panel's
 // centre, across the panel and not beyond it; once the intro is closed (frame 150) it is gone with the panel.
 TEST_F(LevelPlayRunTest, TheIntroPanelShowsItsTextUnderItsCentre)
