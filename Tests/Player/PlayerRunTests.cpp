@@ -2527,12 +2527,18 @@ TEST_F(LevelPlayRunTest, TheMusicToggleSwapsInItsPressedSpriteWhileHeld)
 // track's top; after the finger lifts the list coasts on (the thumb keeps moving down by shrinking steps), passes its
 // end so that the viewport's own dark colour shows under the content while the thumb shrinks, then springs back and
 // settles with the content's bottom on the viewport's and the thumb at the track's bottom at its resting length. The
-// speed slider's knob, dragged from its low end past its high end, tells each change of its whole value once
-// (1, 2, 3, 4 with 4.5 rounding to even, then 6) and rests at the high end.
+// speed slider's knob, dragged from its low end to its high end one step a frame, tells each step's value once (1 to
+// 6) and rests at the high end.
 TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSliderTellsEachStep)
 {
     using namespace orvan::sample;
-    EXPECT_EQ(LinesMatching(Played(runs.first), std::regex("Level: SpeedSlider tap heard")).size(), 5u) << runs.first.log;
+    // Each step the knob is dragged through, with its value.
+    std::vector<std::string> steps;
+    for (const std::string& line : LinesMatching(Played(runs.first), std::regex("Level: SpeedSlider ")))
+        steps.push_back(std::regex_replace(line.substr(line.find("Level: ")), std::regex(" at frame [0-9]+$"), ""));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Level: SpeedSlider value 1", "Level: SpeedSlider value 2", "Level: SpeedSlider value 3",
+                         "Level: SpeedSlider value 4", "Level: SpeedSlider value 5", "Level: SpeedSlider value 6"}))
+        << runs.first.log;
     const std::filesystem::path frames = folder / "list-frames";
     const uint64_t first = kLevelFlickFrame - 1, last = kLevelKnobDragFrame + kLevelKnobMoves + 12;
     std::string list;
@@ -2543,7 +2549,7 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
             "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
         folder / "list.log");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(LinesMatching(run.output, std::regex("SpeedSlider tap heard")).size(), 5u) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("SpeedSlider value [1-6] at frame")).size(), 6u) << run.output;
 
     // Frame pixels of a point in the panel's space (rows count from the top).
     const auto column = [](float x) { return uint32_t(750 / 2 + kLevelSettingsPanelX + x); };
@@ -3301,8 +3307,14 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
     EXPECT_TRUE(PoseAt(log, "PlayerPiece", 300).found) << log;
     EXPECT_FALSE(PoseAt(log, "PlayerPiece", 330).found) << log;
 
-    // The HUD's goal label: "Roll to the goal" at frame 300, "TextA" (under a wider "Second") at 330.
+    // The HUD's goal label: "Roll to the goal" at frame 300, the wider "Slide into the goal" (under a wider "Second")
+    // at 330; the last level's setup file holds its own goal too.
     using namespace orvan::sample;
+    EXPECT_EQ(std::string(kLevelGoalTexts[0]), "Roll to the goal");
+    EXPECT_EQ(std::string(kLevelGoalTexts[1]), "Slide into the goal");
+    const std::string third = ReadFile(runs.App() / "Data" / "Raw" / "level_Third.json");
+    EXPECT_NE(third.find(kLevelGoalTexts[2]), std::string::npos) << third;
+    EXPECT_EQ(third.find(Game::FlowText::ExportDefaultTextA), std::string::npos) << third;
     HudInk name[2], goal[2];
     for (int i = 0; i < 2; ++i)
     {
@@ -3317,7 +3329,7 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
         ASSERT_GT(name[i].pixels, 80u) << number;
     }
     EXPECT_GT(name[1].right - name[1].left, name[0].right - name[0].left);
-    EXPECT_LT(goal[1].right - goal[1].left, 0.5f * (goal[0].right - goal[0].left));
+    EXPECT_GT(goal[1].right - goal[1].left, 1.1f * (goal[0].right - goal[0].left));
 }
 
 // Every begun level asks the advertising stand-in for its placement: ready from frame 60 on, a tap on the next

@@ -229,7 +229,7 @@ GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, 
         progress->levelNumber = 1;
         progress->cameraSize = 300;
         progress->firstCell = 40;
-        progress->textA = Managed::System::String::FromUtf8("Roll to the goal");
+        progress->textA = Managed::System::String::FromUtf8(kLevelGoalTexts[0]);
         progress->textACopy = progress->textA;
     }
     scripts.Add(*level, ids.Next(), Game::LevelElementRules::StaticClass());
@@ -488,7 +488,7 @@ void AddLevelRawFiles(DataFiles& files)
         setup->cameraSize = 300 + 100 * static_cast<int32_t>(i);
         setup->cameraPosition = {0.0f, 2.0f * static_cast<float>(i)};
         setup->board.kind = Managed::System::String::FromUtf8(kinds[i]);
-        setup->board.textA = Managed::System::String::FromUtf8(Game::FlowText::ExportDefaultTextA);
+        setup->board.textA = Managed::System::String::FromUtf8(kLevelGoalTexts[i]);
         setup->board.textB = Managed::System::String::FromUtf8(Game::FlowText::ExportDefaultTextB);
         setup->board.position = {193.0f, -105.0f};
         setup->cellListText = Managed::System::String::FromUtf8(i == 1 ? "40,41,42" : "10,20");
