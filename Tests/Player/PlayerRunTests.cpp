@@ -1054,6 +1054,14 @@ public:
     std::filesystem::path App() const { return folder / "app"; }
     std::filesystem::path Input() const { return App() / "input.jsonl"; }
     std::filesystem::path JobsApp() const { return folder / "app-jobs"; }
+    // The variant with the audio fixtures the audio checks read, made on first use.
+    std::filesystem::path FixturesApp() const
+    {
+        static const ProgramRun made =
+            RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", (folder / "app-fixtures").string(), "--audio-fixtures"}, folder / "data-fixtures.log");
+        EXPECT_EQ(made.status, 0) << made.output;
+        return folder / "app-fixtures";
+    }
 
     orvan::test::TempFolder folder;
     ProgramRun made;
@@ -1911,7 +1919,7 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     LevelRuns::Play run;
     run.wave = folder / "sound-on.wav";
     run.run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", "330", "--host-input", folder.WriteFile("sound-on.jsonl", LevelScriptForTheMix(runs.Input())).string(),
+        {runs.FixturesApp().string(), "--host-frames", "330", "--host-input", folder.WriteFile("sound-on.jsonl", LevelScriptForTheMix(runs.Input())).string(),
             "--host-seed", "1", "--host-home", (folder / "sound-on-home").string(), "--host-audio", "wave:" + run.wave.string()},
         folder / "sound-on.log");
     run.log = WithoutProcessFacts(run.run.output);
@@ -1934,7 +1942,7 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     // The intro's close (as its tap lifts, two frames after it went down) plays the controller's close cue (clip 6 at
     // 0.5) with the play's mix; the tap switch's press
     // its tap cue (clip 2 at 0.3).
-    ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; },
+    ExpectTheTapAndTheLoop(runs.FixturesApp(), run.wave, [](size_t, size_t) { return 1.0f; },
         {{6, 0.5f, sample::kLevelIntroCloseFrame + 2}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
             {2, 0.3f, tapPress, true}, {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
         tap);
@@ -1983,8 +1991,7 @@ TEST_F(LevelPlayRunTest, EachCueStartsInTheWaveAtItsGameTimeAlsoAfterTheAppWasIn
     std::vector<float> mix((bytes.size() - 44) / 4);
     std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
     // A cue's start on the left channel: the first sample, from six frames before its line, that differs from the
-    // one a hundred samples before (the looping fixtures repeat every hundred samples; the cues are half a second
-    // apart or more).
+    // one a hundred samples before (nothing sounds between the cues, which are half a second apart or more).
     constexpr double kRate = 48000.0;
     for (const auto& [cue, time] : cues)
     {
@@ -1995,6 +2002,42 @@ TEST_F(LevelPlayRunTest, EachCueStartsInTheWaveAtItsGameTimeAlsoAfterTheAppWasIn
         ASSERT_LT(i, mix.size() / 2) << "not heard";
         EXPECT_NEAR(double(i) / kRate, time, 1.0 / 30.0);
     }
+}
+
+// The default run's wave holds only the game's own sounds: its cues, a tenth of a second each, with silence between
+// them, and no constant offset anywhere (the audio fixtures, an endless tone and a filter's constant, are the
+// variant's).
+TEST_F(LevelPlayRunTest, TheDefaultRunsWaveHoldsOnlyTheGamesCues)
+{
+    const LevelRuns::Play& run = runs.first;
+    ASSERT_EQ(run.run.status, 0) << run.run.output;
+    const std::string bytes = ReadFile(run.wave);
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<float> mix((bytes.size() - 44) / 4);
+    std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
+    const size_t frames = mix.size() / 2;
+    ASSERT_GT(frames, 300u * 1600u);
+    // The sounding stretches, a cue's own zero crossings (a few samples) not splitting one.
+    std::vector<std::pair<size_t, size_t>> sounding;
+    for (size_t i = 0; i < frames; ++i)
+        if (mix[i * 2] != 0.0f || mix[i * 2 + 1] != 0.0f)
+        {
+            if (!sounding.empty() && i - sounding.back().second < 200)
+                sounding.back().second = i + 1;
+            else
+                sounding.emplace_back(i, i + 1);
+        }
+    ASSERT_GE(sounding.size(), 3u);
+    for (const auto& [from, to] : sounding)
+        EXPECT_LE(to - from, 4800u) << "a sound of " << (to - from) << " samples from sample " << from;
+    for (size_t from = 0; from + 4800 <= frames; from += 4800)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            double sum = 0.0;
+            for (size_t i = from; i < from + 4800; ++i)
+                sum += mix[i * 2 + size_t(channel)];
+            EXPECT_LE(std::fabs(sum / 4800.0), 0.001) << "an offset at sample " << from << ", channel " << channel;
+        }
 }
 
 // How many pixels of a captured level frame within a world rectangle (centre x, y, half sizes) are the colour,
@@ -2034,7 +2077,7 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
     const std::filesystem::path input = folder.WriteFile("field.jsonl", LevelScriptForTheMix(runs.Input()) + sample::LevelDeniedCellTapLines());
     const auto play = [&](const std::string& name) {
         return RunProgram(ORVAN_PLAYER_PATH,
-            {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
+            {runs.FixturesApp().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
                 "--host-home", (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(),
                 "--host-capture-frames", "478,490,510,600", "--host-audio", "wave:" + (folder / (name + ".wav")).string()},
             folder / (name + ".log"));
@@ -2089,7 +2132,7 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
     const uint64_t denied = LoggedEventFrame(run.output, "Level: cell " + std::to_string(sample::kLevelDeniedCell) + " denied");
     ASSERT_GT(tap, 0u);
     ASSERT_GT(denied, sample::kLevelDeniedCellTapFrame) << run.output;
-    ExpectTheTapAndTheLoop(runs.App(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
+    ExpectTheTapAndTheLoop(runs.FixturesApp(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
         {{6, 0.5f, sample::kLevelIntroCloseFrame + 2}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
             {2, 0.3f, LoggedEventFrame(run.output, "Level: TapSwitch tap press cue"), true},
             {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}, {9, 0.8f, denied, true}},
@@ -3139,7 +3182,7 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
 {
     orvan::test::TempFolder folder;
     const std::filesystem::path app = folder / "app";
-    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "data.log");
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string(), "--audio-fixtures"}, folder / "data.log");
     ASSERT_EQ(made.status, 0) << made.output;
     const std::filesystem::path script =
         folder.WriteFile("without-close.jsonl", WithoutFinger(LevelScriptForTheMix(app / "input.jsonl"), orvan::sample::kLevelIntroCloseFinger));
