@@ -2670,6 +2670,45 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
     EXPECT_FALSE(seen.back().knobLow);
 }
 
+// A click on the speed dropdown at the start (the camera at its first size, as the windowed player keeps it) acts on
+// the dropdown alone: its list opens, and the run's flow and taps are those of a run without the click (a world
+// button under the dropdown would close the intro or change the speed).
+TEST_F(LevelPlayRunTest, AClickOnTheSpeedDropdownAtTheStartActsOnItAlone)
+{
+    namespace s = orvan::sample;
+    const auto play = [&](const std::string& name, const std::string& script) {
+        return RunProgram(ORVAN_PLAYER_PATH,
+            {runs.App().string(), "--host-frames", "30", "--host-input", folder.WriteFile(name + ".jsonl", script).string(), "--host-seed", "1",
+                "--host-home", (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(), "--host-capture-frames", "30"},
+            folder / (name + ".log"));
+    };
+    char tap[400];
+    const double x = 375.0 / 2.0 + s::kLevelSpeedChoiceX / 2.0, y = 667.0 / 2.0 - s::kLevelSpeedChoiceY / 2.0;
+    std::snprintf(tap, sizeof tap,
+        "{\"frame\":10,\"type\":\"touch\",\"touches\":[{\"id\":42,\"phase\":\"began\",\"x\":%.3f,\"y\":%.3f}]}\n"
+        "{\"frame\":12,\"type\":\"touch\",\"touches\":[{\"id\":42,\"phase\":\"ended\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        x, y, x, y);
+    const ProgramRun still = play("still", ""), clicked = play("clicked", tap);
+    ASSERT_EQ(still.status, 0) << still.output;
+    ASSERT_EQ(clicked.status, 0) << clicked.output;
+    const auto acts = [](const std::string& log) {
+        std::vector<std::string> lines;
+        for (const std::string& line : LinesMatching(log, std::regex(R"(\] (Flow: |Level: .*tap heard|Board: ))")))
+            lines.push_back(line.substr(line.find("] ") + 2));
+        return lines;
+    };
+    EXPECT_EQ(acts(clicked.output), acts(still.output));
+    // The open list's last item shows over the scene where the run without the click shows the scene.
+    const auto at = [&](const char* name) {
+        const RgbaImage frame = ReadPng(folder / name / "frame-000030.png");
+        return frame.width == 750u ? frame.At(uint32_t(375 + s::kLevelSpeedChoiceX + s::kLevelSpeedChoiceWidth / 2 - 10),
+                                         uint32_t(667 - s::LevelSpeedItemY(2)))
+                                   : std::vector<int>{};
+    };
+    ASSERT_FALSE(at("still").empty());
+    EXPECT_NE(at("clicked"), at("still"));
+}
+
 // The text controls after the level's play, captured every frame: the speed dropdown's list fades in over 0.15 s
 // (about four frames at 30 a second) over the scene, the pick of "2x" fades it out again and changes the caption;
 // the level-name field, typed into on the on-screen keyboard, draws its one-pixel caret while it is being edited
@@ -2702,7 +2741,7 @@ TEST_F(LevelPlayRunTest, TheSpeedListFadesInAndOutAndTheNameFieldShowsItsCaretWh
     auto screenY = [](float y) { return static_cast<uint32_t>(1334.0f / 2.0f - y); };
     // The right part of the list's last item, where no label is drawn.
     const uint32_t listX = screenX(s::kLevelSpeedChoiceX + s::kLevelSpeedChoiceWidth / 2.0f - 10.0f);
-    const uint32_t listY = screenY(s::kLevelSpeedChoiceY - s::kLevelSpeedChoiceHeight / 2.0f - s::kLevelSpeedItemHeight * 2.5f);
+    const uint32_t listY = screenY(s::LevelSpeedItemY(2));
     std::vector<int> red;
     for (uint64_t f = first; f <= last; ++f)
         red.push_back(frame(f).At(listX, listY)[2]);
@@ -2722,7 +2761,10 @@ TEST_F(LevelPlayRunTest, TheSpeedListFadesInAndOutAndTheNameFieldShowsItsCaretWh
     ASSERT_GT(scene, steady + 40);
     EXPECT_EQ(red.back(), scene);
     const size_t opened = std::find_if(red.begin(), red.end(), [&](int r) { return r != scene; }) - red.begin();
-    const size_t full = std::find(red.begin(), red.end(), steady) - red.begin();
+    // Full once it holds the steady colour two frames running (over the board's cells the blend can pass it once).
+    size_t full = opened;
+    while (full + 1 < red.size() && !(red[full] == steady && red[full + 1] == steady))
+        ++full;
     const size_t lastFull = red.rend() - std::find(red.rbegin(), red.rend(), steady) - 1;
     const size_t gone = std::find(red.begin() + static_cast<std::ptrdiff_t>(lastFull), red.end(), scene) - red.begin();
     EXPECT_GE(full - opened, 3u);

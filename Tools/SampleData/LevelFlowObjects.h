@@ -50,6 +50,8 @@ inline constexpr double kLevelBackgroundTime = 10.2;
 inline constexpr float kLevelButtonY = 7.3f;
 inline constexpr float kLevelButtonFirstX = -4.0f;
 inline constexpr float kLevelButtonStep = 1.15f;
+// The next level's button, under the row's first.
+inline constexpr float kLevelNextButtonY = 6.15f;
 // The level list's names: the built-in level first, then two levels read from their setup files.
 inline constexpr const char* kLevelListNames[] = {"First", "Second", "Third"};
 // Their goals, which the HUD shows under their names.
