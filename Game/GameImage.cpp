@@ -65,6 +65,7 @@
 #include "Game/Stages/LevelEffectCues.h"
 #include "Game/Stages/LevelFieldPieceStarter.h"
 #include "Game/Stages/LevelNumberFeed.h"
+#include "Game/Stages/LevelSoundSetting.h"
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
@@ -273,6 +274,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterLevelEffectCues(b);
     RegisterLevelFieldPieceStarter(b);
     RegisterLevelNumberFeed(b);
+    RegisterLevelSoundSetting(b);
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);

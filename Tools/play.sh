@@ -2,7 +2,7 @@
 # Runs the player on the project's own sample data: installs what is missing, builds orvan-player
 # and orvan-sample-data (dev preset), writes a sample-data stage (--stage NAME first, else camera-sprite) to
 # out/app and runs the player on it. --count N, --moving and --jobs shape the stages sprites and physics (--jobs also
-# level), --plain draws stage effects' cells without their effects. Player options are passed on; without any, it runs 120 frames
+# level), --plain draws stage effects' cells without their effects, --audio-fixtures adds stage level's audio fixtures. Player options are passed on; without any, it runs 120 frames
 # and captures every 30th frame to out/frames. Stage level comes with its input script: without
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1, capturing every 30th frame,
 # frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
@@ -31,6 +31,7 @@ stage options (for the sample-data tool):
   --moving      stage sprites moves every sprite each frame
   --jobs        stages physics and level step their worlds in jobs
   --plain       stage effects draws its cells as plain sprites, without their effects
+  --audio-fixtures  stage level adds its audio fixtures (two looping tones, a constant filter)
   --headless    no window, even with a display
 
 the player's options:
@@ -45,7 +46,7 @@ if [ "${1:-}" = "--stage" ]; then
   shift 2
 fi
 app=out/app
-# The stages' own options (--count N, --moving, --jobs, --plain) go to the sample-data tool, the rest to the player.
+# The stages' own options (--count N, --moving, --jobs, --plain, --audio-fixtures) go to the sample-data tool, the rest to the player.
 stage_options=()
 options=()
 window=0
@@ -53,7 +54,7 @@ window=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) window=0 ;;
-    --moving|--jobs|--plain|--count=*) stage_options+=("$1") ;;
+    --moving|--jobs|--plain|--audio-fixtures|--count=*) stage_options+=("$1") ;;
     --count) stage_options+=("$1" "${2:?--count needs a number}"); shift ;;
     *) options+=("$1") ;;
   esac

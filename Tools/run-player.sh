@@ -184,9 +184,9 @@ menu_taps=$(grep -cF -- "Level: MenuButton tap heard" "$work/level-1.log" || tru
 sound_taps=$(grep -cF -- "Level: SoundToggle tap heard" "$work/level-1.log" || true)
 [ "$sound_taps" -eq 1 ] || fail "the level run's sound toggle heard $sound_taps taps, expected 1"
 ! grep -qF -- "Level: MusicToggle" "$work/level-1.log" || fail "the level run's music toggle heard a tap"
-# The speed slider's knob, dragged across its whole steps, tells each of its five value changes once.
-slider_steps=$(grep -cF -- "Level: SpeedSlider tap heard" "$work/level-1.log" || true)
-[ "$slider_steps" -eq 5 ] || fail "the level run's speed slider told $slider_steps value changes, expected 5"
+# The speed slider's knob, dragged across its whole steps, tells each of its six steps once, with its value.
+slider_steps=$(grep -cE -- "Level: SpeedSlider value [1-6] at frame" "$work/level-1.log" || true)
+[ "$slider_steps" -eq 6 ] || fail "the level run's speed slider told $slider_steps value changes, expected 6"
 if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log"; then
   fail "the level run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log")"
 fi

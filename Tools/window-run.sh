@@ -7,7 +7,8 @@
 # same end with the same log and the same frames. On the real clock (the default
 # of a run that records nothing) the click is heard too; a window whose display goes away, and a
 # run with no display, each end with one line and a non-zero status. The sound device plays the
-# level's tap cue (SDL's disk driver standing in for a sound card).
+# level's tap cue (SDL's disk driver standing in for a sound card), and at a phone-like scale the window keeps every
+# stroke of the intro's text.
 # usage: window-run.sh [BUILD_DIR]   (exits 77, skipped, when Xvfb, xdotool or xwd is missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -157,6 +158,22 @@ if start_window_run --host-home "$work/home-lost" &&
   finish_run
   [ "$run_status" -ne 0 ] || fail "losing the display ended the run with status 0"
   grep -qF "the window's display connection was lost" "$log" || fail "losing the display was not reported"
+fi
+
+echo "== the intro's text at the window's scale"
+# At the scale of a phone's screen fitted to a display (0.55 fits this one's 768 rows) the frame is scaled down into
+# the window: filtered, every stroke of the intro's small text still shows (nearest sampling dropped whole ones,
+# "ap the rec X to play").
+status=0
+"$player" "$work/level" --host-frames 240 --host-seed 1 --host-home "$work/home-text" --host-capture "$work/text-frames" \
+  --host-capture-frames 240 >"$work/text-headless.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the headless run for the intro's text ended with status $status"
+if start_window_run --host-window-scale 0.55 --host-home "$work/home-text-window" &&
+  { wait_for 120 grep -qF "Level: Main Camera frame 240 pose" "$log" || { fail "the windowed level did not reach frame 240"; false; }; }; then
+  xwd -silent -id "$window" -out "$work/text.xwd"
+  python3 Tools/check-window-text.py "$work/text-frames/frame-000240.png" "$work/text.xwd" || fail "the window lost strokes of the intro's text"
+  python3 Tools/close-window.py "$window"
+  finish_run
 fi
 
 echo "== the sound device"

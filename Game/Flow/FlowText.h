@@ -65,7 +65,7 @@ inline constexpr const char* TitleMessageText = "Welcome back!";
 inline constexpr int32_t EditorHelpFontSize = 34;
 inline constexpr int32_t TitleMessageFontSize = 61;
 
-inline constexpr const char* PauseMessageText = "Paused. Tap to go on.";
+inline constexpr const char* PauseMessageText = "Paused. Tap OK to go on.";
 
 inline constexpr const char* GoalMessageText = "Well done! You finished your first level.";
 inline constexpr int32_t GoalMessageFontSize = 48;

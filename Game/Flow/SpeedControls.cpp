@@ -67,8 +67,11 @@ void TimeScaleTrigger::ContactBegan(Ref<Component> other) {
     savedScale = Time::get_timeScale();
     Time::set_timeScale(0.0f);
     if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->RemoveAttached();
-    MenuEventBinder::get_Instance()->ShowConfirm(
-        message, fontSize, Managed::OrvanEngine::Events::EventAction<>::Bind<&TimeScaleTrigger::Resume>(this));
+    Ref<MenuEventBinder> binder = MenuEventBinder::get_Instance();
+    binder->ShowConfirm(message, fontSize, Managed::OrvanEngine::Events::EventAction<>::Bind<&TimeScaleTrigger::Resume>(this));
+    // Back would only close the panel and leave the time standing with nothing on the screen to resume it: the pause's
+    // panel stays until its primary button goes on.
+    binder->secondaryEnabled = false;
     fired = true;
 }
 

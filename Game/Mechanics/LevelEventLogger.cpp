@@ -17,6 +17,13 @@ void LevelEventLogger::Write(const std::string& text) {
     Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(Prefix + get_name()->ToUtf8() + " " + text));
 }
 
+void LevelEventLogger::OnLevelValue(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "value %g at frame %d", static_cast<double>(value),
+                  Managed::OrvanEngine::Time::get_frameCount());
+    Write(text);
+}
+
 void LevelEventLogger::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
     if (poseFrame > 0 && frame == poseFrame) LogPose();
@@ -84,6 +91,7 @@ ZORBEL_CLASS_BEGIN(LevelEventLogger, "", "LevelEventLogger", GameImage)
     ZORBEL_METHOD(OnJointBreak2D, zorbel::kPrivate)
     ZORBEL_METHOD(OnParticleSystemStopped, zorbel::kPrivate)
     ZORBEL_METHOD(OnLevelTap, zorbel::kPublic)
+    ZORBEL_METHOD(OnLevelValue, zorbel::kPublic)
     ZORBEL_METHOD(OnFramesFinished, zorbel::kPublic)
     ZORBEL_METHOD(OnClipEvent, zorbel::kPublic)
     ZORBEL_METHOD(LogPose, zorbel::kPublic)

@@ -26,6 +26,7 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
 
     static constexpr const char* Prefix = "Level: ";
     static constexpr const char* TapEvent = "OnLevelTap";
+    static constexpr const char* ValueEvent = "OnLevelValue";
 
     void Update();
     // Trigger lines name the other collider's object, the joint-break line the joint's connected body.
@@ -37,6 +38,8 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     void OnParticleSystemStopped();
     // The level's tap event, broadcast from the game root down.
     void OnLevelTap() { Write("tap heard"); }
+    // A control's new value (a slider's step): "value V at frame N".
+    void OnLevelValue(float value);
     // The flipbook's end, told to the object's hierarchy.
     void OnFramesFinished() { Write("frames finished"); }
     // An animation event of a clip the object's Animator plays: "clip event TEXT at frame N".

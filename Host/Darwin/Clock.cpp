@@ -54,10 +54,33 @@ bool Clock::AdvanceTo(double uptime)
     if (m_Mode != ClockMode::Virtual)
         return false;
     double current = m_VirtualUptime.load();
-    while (uptime > current && !m_VirtualUptime.compare_exchange_weak(current, uptime))
+    bool moved = false;
+    while (uptime > current && !(moved = m_VirtualUptime.compare_exchange_weak(current, uptime)))
     {
     }
+    if (moved)
+    {
+        std::vector<std::pair<AdvanceObserver, void*>> observers;
+        {
+            std::lock_guard held(m_ObserverLock);
+            observers = m_Observers;
+        }
+        for (const auto& [observer, context] : observers)
+            observer(context, uptime);
+    }
     return true;
+}
+
+void Clock::AddAdvanceObserver(AdvanceObserver observer, void* context)
+{
+    std::lock_guard held(m_ObserverLock);
+    m_Observers.emplace_back(observer, context);
+}
+
+void Clock::RemoveAdvanceObserver(AdvanceObserver observer, void* context)
+{
+    std::lock_guard held(m_ObserverLock);
+    std::erase(m_Observers, std::pair{observer, context});
 }
 
 Clock& HostClock()

@@ -4,6 +4,9 @@
 // in virtual mode time stands still until the run loop moves it to the next due item, so a run
 // gives the same timestamps every time.
 #include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace host::darwin
 {
@@ -43,8 +46,18 @@ public:
     // back). Returns false in real mode, where only the system moves time.
     bool AdvanceTo(double uptime);
 
+    // Virtual mode: told on the advancing thread, after each move forward, the new uptime. What keeps
+    // pace with game time (the audio kit's lock-step mix) catches up there, before the run loop runs
+    // what is due at the new time.
+    using AdvanceObserver = void (*)(void* context, double uptime);
+    void AddAdvanceObserver(AdvanceObserver observer, void* context);
+    void RemoveAdvanceObserver(AdvanceObserver observer, void* context);
+
 private:
     static double RealUptime();
+
+    std::mutex m_ObserverLock;
+    std::vector<std::pair<AdvanceObserver, void*>> m_Observers;
 
     ClockMode m_Mode;
     std::atomic<double> m_VirtualUptime;

@@ -147,6 +147,9 @@ std::shared_ptr<HostWindow> HostWindow::Open(const WindowSettings& settings, std
     Sdl().SetHint(SDL_HINT_RENDER_DRIVER, "software");
     Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The frame is scaled into the window by blending its texels: nearest sampling drops the one-pixel strokes of
+    // small text (and thin lines) at a scale below 1.
+    Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Touches and mouse stay apart: each comes as itself only.
     Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     Sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -75,6 +75,11 @@ void MixDueBlocks(SystemState& s, uint64_t upTo)
 }
 
 // The real-clock pacing: every half block, mixes the blocks the clock says are due.
+void CatchUpWithClock(void* context, double)
+{
+    static_cast<SystemState*>(context)->PaceLockStep();
+}
+
 void* MixerMain(void* argument)
 {
     auto& s = *static_cast<SystemState*>(argument);
@@ -143,6 +148,11 @@ Result SystemState::OpenOutput()
     if (lockStep)
     {
         pacedInline = true;
+        // On the host's virtual clock the mix catches up as the clock moves, before the frame of the new
+        // time changes what plays: the samples up to a time are what the game played until then. (Mixed at
+        // the update, the frame's own changes would reach back into the samples since the last frame.)
+        if (!clockOverridden)
+            host::darwin::HostClock().AddAdvanceObserver(&CatchUpWithClock, this);
         return OK;
     }
     if (pthread_create(&mixerThread, nullptr, MixerMain, this) != 0)
@@ -164,7 +174,8 @@ void SystemState::PaceLockStep()
         return;
     const double blockSeconds = double(blockLength) / double(sampleRate);
     const double elapsed = ClockNow() - clockStart;
-    const uint64_t due = elapsed > 0.0 ? static_cast<uint64_t>(std::floor(elapsed / blockSeconds)) : 0;
+    // A block that ends at the clock's time is due although the subtraction's rounding leaves it a hair short.
+    const uint64_t due = elapsed > 0.0 ? static_cast<uint64_t>(std::floor(elapsed / blockSeconds + 1e-6)) : 0;
     uint64_t wanted = 0;
     {
         std::lock_guard pacing(pacingLock);
@@ -194,6 +205,8 @@ void SystemState::CloseOutput()
         pthread_join(mixerThread, nullptr);
         mixerRunning = false;
     }
+    if (pacedInline && !clockOverridden)
+        host::darwin::HostClock().RemoveAdvanceObserver(&CatchUpWithClock, this);
     pacedInline = false;
     std::lock_guard held(lock);
     if (waveFile)

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -791,6 +792,19 @@ ChannelData* NewVoice(SystemState& s, bool paused, float frequency, Channel** ch
     created->paused = paused;
     created->frequency = frequency;
     created->startOrder = s.nextStartOrder++;
+    // On the host's virtual clock the mix stands at a block's start, up to a block before the game's time:
+    // the voice starts at the sample of the time it was asked for.
+    if (s.pacedInline && !s.clockOverridden)
+    {
+        const double elapsed = s.ClockNow() - s.clockStart;
+        const uint64_t now = elapsed > 0.0 ? static_cast<uint64_t>(std::llround(elapsed * s.sampleRate)) : 0;
+        if (now > s.clock)
+        {
+            created->delaySet[DELAYTYPE_DSPCLOCK_START] = true;
+            created->delayHi[DELAYTYPE_DSPCLOCK_START] = static_cast<unsigned int>(now >> 32);
+            created->delayLo[DELAYTYPE_DSPCLOCK_START] = static_cast<unsigned int>(now);
+        }
+    }
     s.channelHandles.push_back(handle);
     s.channels.push_back(created);
     s.MoveChannel(created, s.master);

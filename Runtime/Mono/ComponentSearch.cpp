@@ -95,10 +95,12 @@ bool MatchChildren(const Search& search, GameObject& gameObject, bool includeIna
         return false;
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
     {
-        GameObject& child = transform->GetChild(i)->GetGameObject();
-        if (!includeInactive && !child.IsActive())
+        // A damaged scene can leave a child transform without its game object: there is nothing to search there.
+        Transform* childTransform = transform->GetChild(i);
+        GameObject* child = childTransform != nullptr ? childTransform->GetGameObjectPtr() : nullptr;
+        if (child == nullptr || (!includeInactive && !child->IsActive()))
             continue;
-        if (MatchChildren(search, child, includeInactive, found))
+        if (MatchChildren(search, *child, includeInactive, found))
             return true;
     }
     return false;

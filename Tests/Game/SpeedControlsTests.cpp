@@ -107,6 +107,10 @@ TEST_F(SpeedControlsTest, ThePauseTriggerPausesOnceAndResumesToTheEarlierScale)
     // The pause shows its message on the panel; the panel's primary button resumes.
     ASSERT_TRUE(binder->IsOpen());
     EXPECT_EQ(binder->messageText->GetText()->ToUtf8(), Game::FlowText::PauseMessageText);
+    // Back leaves the panel up and the time standing: only the primary button goes on.
+    binder->OnSecondaryButton();
+    EXPECT_TRUE(binder->IsOpen());
+    EXPECT_EQ(Time::get_timeScale(), 0.0f);
     Time::set_timeScale(4.0f);
     trigger->ContactBegan(other);
     EXPECT_EQ(Time::get_timeScale(), 4.0f);

@@ -1178,6 +1178,14 @@ public:
     std::filesystem::path App() const { return folder / "app"; }
     std::filesystem::path Input() const { return App() / "input.jsonl"; }
     std::filesystem::path JobsApp() const { return folder / "app-jobs"; }
+    // The variant with the audio fixtures the audio checks read, made on first use.
+    std::filesystem::path FixturesApp() const
+    {
+        static const ProgramRun made =
+            RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", (folder / "app-fixtures").string(), "--audio-fixtures"}, folder / "data-fixtures.log");
+        EXPECT_EQ(made.status, 0) << made.output;
+        return folder / "app-fixtures";
+    }
 
     orvan::test::TempFolder folder;
     ProgramRun made;
@@ -2069,14 +2077,63 @@ uint64_t LoggedEventFrame(const std::string& log, const std::string& line)
     return frame;
 }
 
+// The script without the touches of one finger.
+std::string WithoutFinger(const std::string& script, int finger)
+{
+    std::string kept;
+    std::istringstream lines(script);
+    const std::string marker = "\"id\":" + std::to_string(finger) + ",";
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(marker) == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+// The level's script with its sound left on: without the tap on the settings panel's sound toggle.
+std::string LevelScriptWithSoundOn(const std::filesystem::path& input);
+
+// The level's script for the checks of the whole mix against its cues: the sound left on and the app kept active (the
+// trip to the background pauses every voice, the loops too, which then go on out of step with their start).
+std::string LevelScriptForTheMix(const std::filesystem::path& input)
+{
+    std::string kept;
+    std::istringstream lines(LevelScriptWithSoundOn(input));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\"type\":\"app\"") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+std::string LevelScriptWithSoundOn(const std::filesystem::path& input)
+{
+    std::set<std::string> tap;
+    std::istringstream tapLines(orvan::sample::LevelSettingsInputLines());
+    for (std::string line; std::getline(tapLines, line);)
+        if (!line.empty() && line[0] != '#')
+            tap.insert(line);
+    std::string kept;
+    std::istringstream lines(ReadFile(input));
+    for (std::string line; std::getline(lines, line);)
+        if (tap.count(line) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
 // The tap on the pulse target plays the level's tone cue through the target's audio source into the level mixer's
 // "Taps" group, and the camera hears the tone looping one unit to its right from the first frame on. The intro's
 // close on frame 106 has moved the mix back to the play's "Open" snapshot over 5 s of game time, long before the
 // tap on frame 244, so the cue passes the mixer unchanged. The goal, once reached, plays the controller's object cue,
-// and the menu button's click (as the tap lifts) its press cue, each at its event's frame.
+// and the menu button's click (as the tap lifts) its press cue, each at its event's frame. (The script's sound toggle
+// tap is left out: it would silence the game from its frame on.)
 TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput)
 {
-    const LevelRuns::Play& run = runs.first;
+    LevelRuns::Play run;
+    run.wave = folder / "sound-on.wav";
+    run.run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.FixturesApp().string(), "--host-frames", "330", "--host-input", folder.WriteFile("sound-on.jsonl", LevelScriptForTheMix(runs.Input())).string(),
+            "--host-seed", "1", "--host-home", (folder / "sound-on-home").string(), "--host-audio", "wave:" + run.wave.string()},
+        folder / "sound-on.log");
+    run.log = WithoutProcessFacts(run.run.output);
     ASSERT_EQ(run.run.status, 0) << run.run.output;
     EXPECT_NE(run.run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.run.output;
     EXPECT_EQ(LinesMatching(run.run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
@@ -2093,12 +2150,105 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     EXPECT_EQ(LinesMatching(run.log, std::regex(R"(Level: TapSwitch tap press cue)")).size(), 1u) << run.log;
     ASSERT_GT(tapPress, orvan::sample::kLevelTapSwitchTapFrame) << run.log;
     namespace sample = orvan::sample;
-    // The intro's close plays the controller's close cue (clip 6 at 0.5) with the play's mix; the tap switch's press
+    // The intro's close (as its tap lifts, two frames after it went down) plays the controller's close cue (clip 6 at
+    // 0.5) with the play's mix; the tap switch's press
     // its tap cue (clip 2 at 0.3).
-    ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; },
-        {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
+    ExpectTheTapAndTheLoop(runs.FixturesApp(), run.wave, [](size_t, size_t) { return 1.0f; },
+        {{6, 0.5f, sample::kLevelIntroCloseFrame + 2}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
             {2, 0.3f, tapPress, true}, {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}},
         tap);
+}
+
+// The game's cues are in the wave output at their game time: with the sound left on and the tap switch tapped once
+// more after the script's trip to the background and back, each logged cue (the goal's, the pulse target's tap, the
+// tap switch's press before the trip and after it) starts in the wave within a frame of its line's time on the host
+// clock, which starts with the run's first line and with the wave's first sample.
+TEST_F(LevelPlayRunTest, EachCueStartsInTheWaveAtItsGameTimeAlsoAfterTheAppWasInactive)
+{
+    namespace sample = orvan::sample;
+    ASSERT_LT(sample::kLevelBackgroundTime, 350.0 / 30.0);
+    const std::string again = "{\"frame\":350,\"type\":\"touch\",\"touches\":[{\"id\":31,\"phase\":\"began\",\"x\":352.166,\"y\":208.438}]}\n"
+                              "{\"frame\":352,\"type\":\"touch\",\"touches\":[{\"id\":31,\"phase\":\"ended\",\"x\":352.166,\"y\":208.438}]}\n";
+    const std::string script = LevelScriptWithSoundOn(runs.Input());
+    ASSERT_NE(script.find("\"x\":352.166,\"y\":208.438"), std::string::npos) << "the tap switch's tap moved";
+    const std::filesystem::path wave = folder / "cues.wav";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "400", "--host-input", folder.WriteFile("cues.jsonl", script + again).string(),
+            "--host-seed", "1", "--host-home", (folder / "cues-home").string(), "--host-audio", "wave:" + wave.string()},
+        folder / "cues.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("-> applicationDidBecomeActive()\n"), run.output.rfind("-> applicationDidBecomeActive()\n")) << run.output;
+
+    // Seconds of a line's time stamp ("... HH:MM:SS.mmm orvan-player[...] text") since the run's first line.
+    const auto seconds = [](const std::string& line) {
+        std::smatch match;
+        if (!std::regex_search(line, match, std::regex(R"((\d\d):(\d\d):(\d\d\.\d\d\d) orvan-player)")))
+            return -1.0;
+        return std::stoi(match[1].str()) * 3600.0 + std::stoi(match[2].str()) * 60.0 + std::stod(match[3].str());
+    };
+    const std::vector<std::string> first = LinesMatching(run.output, std::regex("Built from '"));
+    ASSERT_EQ(first.size(), 1u) << run.output;
+    const double start = seconds(first[0]);
+    std::vector<std::pair<std::string, double>> cues;
+    for (const char* cue : {"Level: Goal goal burst and cue at frame", "Level: PulseTarget tap effect spawned at frame",
+             "Level: TapSwitch tap press cue at frame"})
+        for (const std::string& line : LinesMatching(run.output, std::regex(cue)))
+            cues.emplace_back(line.substr(line.find("Level: ")), seconds(line) - start);
+    ASSERT_EQ(cues.size(), 4u) << run.output;
+    EXPECT_GT(cues.back().second, sample::kLevelBackgroundTime) << "the second press came before the trip";
+
+    const std::string bytes = ReadFile(wave);
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<float> mix((bytes.size() - 44) / 4);
+    std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
+    // A cue's start on the left channel: the first sample, from six frames before its line, that differs from the
+    // one a hundred samples before (nothing sounds between the cues, which are half a second apart or more).
+    constexpr double kRate = 48000.0;
+    for (const auto& [cue, time] : cues)
+    {
+        SCOPED_TRACE(cue);
+        size_t i = size_t(std::max(100.0, (time - 0.2) * kRate));
+        while (i < mix.size() / 2 && std::fabs(mix[i * 2] - mix[(i - 100) * 2]) <= 1e-4f)
+            ++i;
+        ASSERT_LT(i, mix.size() / 2) << "not heard";
+        EXPECT_NEAR(double(i) / kRate, time, 1.0 / 30.0);
+    }
+}
+
+// The default run's wave holds only the game's own sounds: its cues, a tenth of a second each, with silence between
+// them, and no constant offset anywhere (the audio fixtures, an endless tone and a filter's constant, are the
+// variant's).
+TEST_F(LevelPlayRunTest, TheDefaultRunsWaveHoldsOnlyTheGamesCues)
+{
+    const LevelRuns::Play& run = runs.first;
+    ASSERT_EQ(run.run.status, 0) << run.run.output;
+    const std::string bytes = ReadFile(run.wave);
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<float> mix((bytes.size() - 44) / 4);
+    std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
+    const size_t frames = mix.size() / 2;
+    ASSERT_GT(frames, 300u * 1600u);
+    // The sounding stretches, a cue's own zero crossings (a few samples) not splitting one.
+    std::vector<std::pair<size_t, size_t>> sounding;
+    for (size_t i = 0; i < frames; ++i)
+        if (mix[i * 2] != 0.0f || mix[i * 2 + 1] != 0.0f)
+        {
+            if (!sounding.empty() && i - sounding.back().second < 200)
+                sounding.back().second = i + 1;
+            else
+                sounding.emplace_back(i, i + 1);
+        }
+    ASSERT_GE(sounding.size(), 3u);
+    for (const auto& [from, to] : sounding)
+        EXPECT_LE(to - from, 4800u) << "a sound of " << (to - from) << " samples from sample " << from;
+    for (size_t from = 0; from + 4800 <= frames; from += 4800)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            double sum = 0.0;
+            for (size_t i = from; i < from + 4800; ++i)
+                sum += mix[i * 2 + size_t(channel)];
+            EXPECT_LE(std::fabs(sum / 4800.0), 0.001) << "an offset at sample " << from << ", channel " << channel;
+        }
 }
 
 // How many pixels of a captured level frame within a world rectangle (centre x, y, half sizes) are the colour,
@@ -2135,10 +2285,10 @@ std::array<int, 3> Rgb(const uint8_t (&colour)[3])
 TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAndADisabledCellDeniesATap)
 {
     namespace sample = orvan::sample;
-    const std::filesystem::path input = folder.WriteFile("field.jsonl", ReadFile(runs.Input()) + sample::LevelDeniedCellTapLines());
+    const std::filesystem::path input = folder.WriteFile("field.jsonl", LevelScriptForTheMix(runs.Input()) + sample::LevelDeniedCellTapLines());
     const auto play = [&](const std::string& name) {
         return RunProgram(ORVAN_PLAYER_PATH,
-            {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
+            {runs.FixturesApp().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1",
                 "--host-home", (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(),
                 "--host-capture-frames", "478,490,510,600", "--host-audio", "wave:" + (folder / (name + ".wav")).string()},
             folder / (name + ".log"));
@@ -2193,8 +2343,8 @@ TEST_F(LevelPlayRunTest, TheFieldPieceEmitsAndSoundsWhileOnAndFallsSilentAfterAn
     const uint64_t denied = LoggedEventFrame(run.output, "Level: cell " + std::to_string(sample::kLevelDeniedCell) + " denied");
     ASSERT_GT(tap, 0u);
     ASSERT_GT(denied, sample::kLevelDeniedCellTapFrame) << run.output;
-    ExpectTheTapAndTheLoop(runs.App(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
-        {{6, 0.5f, sample::kLevelIntroCloseFrame}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
+    ExpectTheTapAndTheLoop(runs.FixturesApp(), folder / "field.wav", [](size_t, size_t) { return 1.0f; },
+        {{6, 0.5f, sample::kLevelIntroCloseFrame + 2}, {sample::kLevelGoalCueClip, sample::kLevelGoalCueScale, goal, true},
             {2, 0.3f, LoggedEventFrame(run.output, "Level: TapSwitch tap press cue"), true},
             {sample::kLevelPressCueClip, sample::kLevelPressCueScale, press, true}, {9, 0.8f, denied, true}},
         tap, {startFrame, stopFrame});
@@ -2362,6 +2512,63 @@ TEST_F(LevelPlayRunTest, TheShakersKeyShakesTheCameraRigAndTheViewAndItSettles)
     EXPECT_NEAR(float(shaken - rest), during.y * pixelsPerUnit, 1.5f) << rest << " " << shaken;
 }
 
+// A shaken camera rig leaves the camera-mode menu canvas as it was: long after either shake (the shaker's position
+// key F, its rotation key G) has settled, the menu button and the settings panel's toggles show the pixels of a run
+// without the shake (within what the rotation's last trace moves the label's edges). (A canvas the last tiny offsets left a hair behind the level's plane was drawn under the
+// board's cells and showed only through the gaps between them.)
+TEST_F(LevelPlayRunTest, AShakenCameraLeavesTheMenuCanvasControlsDrawnAsWithoutTheShake)
+{
+    using namespace orvan::sample;
+    const std::string script = ReadFile(runs.Input());
+    const auto play = [&](const std::string& name, const std::string& extra) {
+        const std::filesystem::path input = folder.WriteFile(name + ".jsonl", script + extra);
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+            {runs.App().string(), "--host-frames", "600", "--host-input", input.string(), "--host-seed", "1", "--host-home",
+                (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(), "--host-capture-frames", "450,600"},
+            folder / (name + ".log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        return folder / name;
+    };
+    const std::filesystem::path still = play("still", "");
+    struct Control
+    {
+        const char* name;
+        float x, y, width, height;
+    };
+    const Control controls[] = {
+        {"MenuButton", kLevelMenuButtonX, kLevelMenuButtonY, kLevelMenuButtonWidth, kLevelMenuButtonHeight},
+        {"SoundToggle", kLevelSettingsPanelX - kLevelToggleOffsetX, kLevelSettingsPanelY, kLevelToggleSize, kLevelToggleSize},
+        {"MusicToggle", kLevelSettingsPanelX + kLevelToggleOffsetX, kLevelSettingsPanelY, kLevelToggleSize, kLevelToggleSize},
+    };
+    const std::string shakeKeyLine = "{\"frame\":" + std::to_string(kLevelShakeKeyFrame) + ",\"type\":\"key\",\"input\":\"";
+    for (const char* key : {"f", "g"})
+    {
+        const std::filesystem::path shaken = play(std::string("shaken-") + key, shakeKeyLine + key + "\"}\n");
+        for (const char* file : {"frame-000450.png", "frame-000600.png"})
+        {
+            const RgbaImage expected = ReadPng(still / file), seen = ReadPng(shaken / file);
+            ASSERT_EQ(expected.width, 750u) << file;
+            ASSERT_EQ(seen.width, 750u) << file;
+            for (const Control& control : controls)
+            {
+                // Canvas pixels from the screen's centre; frame rows count from the top.
+                int same = 0, all = 0;
+                for (int dy = int(-control.height / 2) + 2; dy <= int(control.height / 2) - 2; ++dy)
+                    for (int dx = int(-control.width / 2) + 2; dx <= int(control.width / 2) - 2; ++dx, ++all)
+                    {
+                        const uint32_t x = uint32_t(375 + int(control.x) + dx), y = uint32_t(667 - int(control.y) - dy);
+                        const std::vector<int> a = seen.At(x, y), b = expected.At(x, y);
+                        bool close = true;
+                        for (size_t c = 0; c < 3; ++c)
+                            close = close && std::abs(a[c] - b[c]) <= 32;
+                        same += close ? 1 : 0;
+                    }
+                EXPECT_GE(double(same) / all, 0.99) << "key " << key << ", " << file << ", " << control.name;
+            }
+        }
+    }
+}
+
 // The circle's looping velocity sound follows the body from its first frame: every logged pitch is its speed x 0.08
 // within [0.1, 4]. The sparkle under the pause zone keeps making particles while the level's time stands.
 TEST_F(LevelPlayRunTest, TheCirclesLoopFollowsItsSpeedAndTheSparkleMovesWhilePaused)
@@ -2465,6 +2672,59 @@ TEST_F(LevelPlayRunTest, TheSoundToggleTapFadesItsCheckOutInATenthOfASecond)
         EXPECT_EQ(green[i], faded) << "frame " << first + i;
 }
 
+// The sound toggle switched off silences the game: in the script's run the menu button's press cue after it is not
+// heard, nor anything else, to the run's end (while the cues before it are). The setting is kept: the next run on
+// the same home starts with the sound off, the toggle's check hidden as the music toggle's is, and the tap on the
+// pulse target silent.
+TEST_F(LevelPlayRunTest, TheSoundToggleSilencesTheGameAndTheNextRunStartsSilent)
+{
+    const LevelRuns::Play& run = runs.first;
+    const std::string& log = Played(run);
+    EXPECT_EQ(LinesMatching(log, std::regex("Level: sound on at frame 1$")).size(), 1u) << log;
+    const uint64_t off = LoggedEventFrame(log, "Level: sound off"), press = LoggedEventFrame(log, "Level: MenuButton press cue");
+    ASSERT_GE(off, orvan::sample::kLevelSoundToggleTapFrame) << log;
+    ASSERT_GT(press, off) << log;
+    const auto samples = [](const std::filesystem::path& wave) {
+        const std::string bytes = ReadFile(wave);
+        std::vector<float> mix(bytes.size() > 44 ? (bytes.size() - 44) / 4 : 0);
+        std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
+        return mix;
+    };
+    const auto loudest = [](const std::vector<float>& mix, size_t from, size_t to) {
+        float peak = 0.0f;
+        for (size_t i = from; i < std::min(to, mix.size()); ++i)
+            peak = std::max(peak, std::fabs(mix[i]));
+        return peak;
+    };
+    // Two channels, 1600 sample frames a game frame; a frame of slack for the block that carries the change.
+    const std::vector<float> played = samples(run.wave);
+    ASSERT_GT(played.size(), 330u * 3200u);
+    EXPECT_GT(loudest(played, 0, (off - 1) * 3200), 0.05f);
+    EXPECT_EQ(loudest(played, (off + 1) * 3200, played.size()), 0.0f) << "heard after the sound was switched off";
+
+    const std::filesystem::path home = folder / "home";
+    std::filesystem::copy(run.home, home, std::filesystem::copy_options::recursive);
+    const std::filesystem::path tap = folder.WriteFile("tap.jsonl",
+        "{\"frame\":5,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"x\":271,\"y\":167}]}\n"
+        "{\"frame\":7,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"ended\",\"x\":271,\"y\":167}]}\n");
+    const ProgramRun next = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "60", "--host-input", tap.string(), "--host-seed", "1", "--host-home", home.string(),
+            "--host-capture", (folder / "next").string(), "--host-capture-frames", "60", "--host-audio", "wave:" + (folder / "next.wav").string()},
+        folder / "next.log");
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(LinesMatching(next.output, std::regex("Level: sound off at frame 1$")).size(), 1u) << next.output;
+    EXPECT_EQ(LinesMatching(next.output, std::regex("Level: sound on")).size(), 0u) << next.output;
+    EXPECT_NE(next.output.find("Level: PulseTarget tap heard"), std::string::npos) << next.output;
+    const std::vector<float> quiet = samples(folder / "next.wav");
+    ASSERT_GT(quiet.size(), 50u * 3200u);
+    EXPECT_EQ(loudest(quiet, 0, quiet.size()), 0.0f);
+    const RgbaImage frame = ReadPng(folder / "next" / "frame-000060.png");
+    ASSERT_EQ(frame.width, 750u);
+    const uint32_t y = static_cast<uint32_t>(1334 / 2 - orvan::sample::kLevelSettingsPanelY);
+    EXPECT_EQ(frame.At(static_cast<uint32_t>(750 / 2 + orvan::sample::kLevelSettingsPanelX - orvan::sample::kLevelToggleOffsetX), y),
+        frame.At(static_cast<uint32_t>(750 / 2 + orvan::sample::kLevelSettingsPanelX + orvan::sample::kLevelToggleOffsetX), y));
+}
+
 // The music toggle shows its states by its background's sprite: captured every frame around a press appended to the
 // script, the background beside the check shows the white box (times the background's tint) until the finger goes
 // down, the grey-inside pressed box while it is held, and the white box again once it lifts (the toggle, selected
@@ -2521,12 +2781,18 @@ TEST_F(LevelPlayRunTest, TheMusicToggleSwapsInItsPressedSpriteWhileHeld)
 // track's top; after the finger lifts the list coasts on (the thumb keeps moving down by shrinking steps), passes its
 // end so that the viewport's own dark colour shows under the content while the thumb shrinks, then springs back and
 // settles with the content's bottom on the viewport's and the thumb at the track's bottom at its resting length. The
-// speed slider's knob, dragged from its low end past its high end, tells each change of its whole value once
-// (1, 2, 3, 4 with 4.5 rounding to even, then 6) and rests at the high end.
+// speed slider's knob, dragged from its low end to its high end one step a frame, tells each step's value once (1 to
+// 6) and rests at the high end.
 TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSliderTellsEachStep)
 {
     using namespace orvan::sample;
-    EXPECT_EQ(LinesMatching(Played(runs.first), std::regex("Level: SpeedSlider tap heard")).size(), 5u) << runs.first.log;
+    // Each step the knob is dragged through, with its value.
+    std::vector<std::string> steps;
+    for (const std::string& line : LinesMatching(Played(runs.first), std::regex("Level: SpeedSlider ")))
+        steps.push_back(std::regex_replace(line.substr(line.find("Level: ")), std::regex(" at frame [0-9]+$"), ""));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Level: SpeedSlider value 1", "Level: SpeedSlider value 2", "Level: SpeedSlider value 3",
+                         "Level: SpeedSlider value 4", "Level: SpeedSlider value 5", "Level: SpeedSlider value 6"}))
+        << runs.first.log;
     const std::filesystem::path frames = folder / "list-frames";
     const uint64_t first = kLevelFlickFrame - 1, last = kLevelKnobDragFrame + kLevelKnobMoves + 12;
     std::string list;
@@ -2537,7 +2803,7 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
             "--host-capture", frames.string(), "--host-capture-frames", list, "--host-home", (folder / "home").string()},
         folder / "list.log");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(LinesMatching(run.output, std::regex("SpeedSlider tap heard")).size(), 5u) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex("SpeedSlider value [1-6] at frame")).size(), 6u) << run.output;
 
     // Frame pixels of a point in the panel's space (rows count from the top).
     const auto column = [](float x) { return uint32_t(750 / 2 + kLevelSettingsPanelX + x); };
@@ -2615,6 +2881,45 @@ TEST_F(LevelPlayRunTest, TheLevelListCoastsOvershootsAndSettlesAndTheSpeedSlider
     EXPECT_FALSE(seen.back().knobLow);
 }
 
+// A click on the speed dropdown at the start (the camera at its first size, as the windowed player keeps it) acts on
+// the dropdown alone: its list opens, and the run's flow and taps are those of a run without the click (a world
+// button under the dropdown would close the intro or change the speed).
+TEST_F(LevelPlayRunTest, AClickOnTheSpeedDropdownAtTheStartActsOnItAlone)
+{
+    namespace s = orvan::sample;
+    const auto play = [&](const std::string& name, const std::string& script) {
+        return RunProgram(ORVAN_PLAYER_PATH,
+            {runs.App().string(), "--host-frames", "30", "--host-input", folder.WriteFile(name + ".jsonl", script).string(), "--host-seed", "1",
+                "--host-home", (folder / (name + "-home")).string(), "--host-capture", (folder / name).string(), "--host-capture-frames", "30"},
+            folder / (name + ".log"));
+    };
+    char tap[400];
+    const double x = 375.0 / 2.0 + s::kLevelSpeedChoiceX / 2.0, y = 667.0 / 2.0 - s::kLevelSpeedChoiceY / 2.0;
+    std::snprintf(tap, sizeof tap,
+        "{\"frame\":10,\"type\":\"touch\",\"touches\":[{\"id\":42,\"phase\":\"began\",\"x\":%.3f,\"y\":%.3f}]}\n"
+        "{\"frame\":12,\"type\":\"touch\",\"touches\":[{\"id\":42,\"phase\":\"ended\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        x, y, x, y);
+    const ProgramRun still = play("still", ""), clicked = play("clicked", tap);
+    ASSERT_EQ(still.status, 0) << still.output;
+    ASSERT_EQ(clicked.status, 0) << clicked.output;
+    const auto acts = [](const std::string& log) {
+        std::vector<std::string> lines;
+        for (const std::string& line : LinesMatching(log, std::regex(R"(\] (Flow: |Level: .*tap heard|Board: ))")))
+            lines.push_back(line.substr(line.find("] ") + 2));
+        return lines;
+    };
+    EXPECT_EQ(acts(clicked.output), acts(still.output));
+    // The open list's last item shows over the scene where the run without the click shows the scene.
+    const auto at = [&](const char* name) {
+        const RgbaImage frame = ReadPng(folder / name / "frame-000030.png");
+        return frame.width == 750u ? frame.At(uint32_t(375 + s::kLevelSpeedChoiceX + s::kLevelSpeedChoiceWidth / 2 - 10),
+                                         uint32_t(667 - s::LevelSpeedItemY(2)))
+                                   : std::vector<int>{};
+    };
+    ASSERT_FALSE(at("still").empty());
+    EXPECT_NE(at("clicked"), at("still"));
+}
+
 // The text controls after the level's play, captured every frame: the speed dropdown's list fades in over 0.15 s
 // (about four frames at 30 a second) over the scene, the pick of "2x" fades it out again and changes the caption;
 // the level-name field, typed into on the on-screen keyboard, draws its one-pixel caret while it is being edited
@@ -2647,7 +2952,7 @@ TEST_F(LevelPlayRunTest, TheSpeedListFadesInAndOutAndTheNameFieldShowsItsCaretWh
     auto screenY = [](float y) { return static_cast<uint32_t>(1334.0f / 2.0f - y); };
     // The right part of the list's last item, where no label is drawn.
     const uint32_t listX = screenX(s::kLevelSpeedChoiceX + s::kLevelSpeedChoiceWidth / 2.0f - 10.0f);
-    const uint32_t listY = screenY(s::kLevelSpeedChoiceY - s::kLevelSpeedChoiceHeight / 2.0f - s::kLevelSpeedItemHeight * 2.5f);
+    const uint32_t listY = screenY(s::LevelSpeedItemY(2));
     std::vector<int> red;
     for (uint64_t f = first; f <= last; ++f)
         red.push_back(frame(f).At(listX, listY)[2]);
@@ -2667,7 +2972,10 @@ TEST_F(LevelPlayRunTest, TheSpeedListFadesInAndOutAndTheNameFieldShowsItsCaretWh
     ASSERT_GT(scene, steady + 40);
     EXPECT_EQ(red.back(), scene);
     const size_t opened = std::find_if(red.begin(), red.end(), [&](int r) { return r != scene; }) - red.begin();
-    const size_t full = std::find(red.begin(), red.end(), steady) - red.begin();
+    // Full once it holds the steady colour two frames running (over the board's cells the blend can pass it once).
+    size_t full = opened;
+    while (full + 1 < red.size() && !(red[full] == steady && red[full + 1] == steady))
+        ++full;
     const size_t lastFull = red.rend() - std::find(red.rbegin(), red.rend(), steady) - 1;
     const size_t gone = std::find(red.begin() + static_cast<std::ptrdiff_t>(lastFull), red.end(), scene) - red.begin();
     EXPECT_GE(full - opened, 3u);
@@ -2863,6 +3171,52 @@ TEST_F(LevelPlayRunTest, TheMessagePanelShowsThePauseAndTheGoalAndItsPrimaryButt
     EXPECT_NE(after.At(uint32_t(750 / 2 + kLevelMessagePanelX - kLevelMessagePanelWidth / 2 + 3),
                   uint32_t(1334 / 2 - (kLevelMessagePanelY - kLevelMessagePanelHeight / 2 + 3)))[2],
         int(kLevelMessagePanelTint[2] * 255.0f));
+}
+
+// The pause's panel names the button that goes on, and its Back does not leave the game frozen without a panel: with
+// the script's resume tap moved onto Back, the panel stays up with the time standing, and the tap on OK a few frames
+// later goes on (the hazard the resume attaches says when).
+TEST_F(LevelPlayRunTest, ThePausePanelStaysUpOnBackAndItsOkGoesOn)
+{
+    using namespace orvan::sample;
+    EXPECT_NE(std::string(Game::FlowText::PauseMessageText).find(std::string(" ") + kLevelMessageButtonLabels[0] + " "), std::string::npos);
+    std::string script = ReadFile(runs.Input());
+    constexpr uint64_t okFrame = kLevelResumeTapFrame + 5;
+    for (uint64_t frame : {kLevelResumeTapFrame, kLevelResumeTapFrame + 2})
+    {
+        const std::string ok = "{\"frame\":" + std::to_string(frame) + ",\"type\":\"touch\",\"touches\":[{\"id\":41,";
+        const size_t at = script.find(ok);
+        ASSERT_NE(at, std::string::npos) << "the script's resume tap moved";
+        const size_t x = script.find("\"x\":220.000", at);
+        ASSERT_LT(x, script.find('\n', at));
+        script.replace(x, 11, "\"x\":267.500");
+    }
+    // The tap on OK goes in before the script's first line of a later frame (the lines keep their frames' order).
+    std::string okTap;
+    for (const auto& [frame, phase] : {std::pair{okFrame, "began"}, std::pair{okFrame + 2, "ended"}})
+        okTap += "{\"frame\":" + std::to_string(frame) + ",\"type\":\"touch\",\"touches\":[{\"id\":42,\"phase\":\"" + phase +
+            "\",\"x\":220.000,\"y\":295.000}]}\n";
+    std::smatch later;
+    ASSERT_TRUE(std::regex_search(script, later, std::regex(R"((^|\n)\{"frame":(19[3-9]|[2-9][0-9][0-9]),)")));
+    script.insert(size_t(later.position(0)) + later[1].length(), okTap);
+    const std::filesystem::path frames = folder / "back";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "200", "--host-input", folder.WriteFile("back.jsonl", script).string(), "--host-seed", "1",
+            "--host-home", (folder / "back-home").string(), "--host-capture", frames.string(), "--host-capture-frames", std::to_string(okFrame - 1)},
+        folder / "back.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t paused = run.output.find("Flow: time scale 0.00");
+    ASSERT_NE(paused, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Flow: time scale 1.00", paused), std::string::npos) << run.output;
+    std::smatch attached;
+    ASSERT_TRUE(std::regex_search(run.output, attached, std::regex(R"(Hazard: frame ([0-9]+), attached)"))) << run.output;
+    EXPECT_GE(std::stoull(attached[1].str()), okFrame) << run.output;
+    const RgbaImage frame = ReadPng(frames / ("frame-000" + std::to_string(okFrame - 1) + ".png"));
+    ASSERT_EQ(frame.width, 750u);
+    const std::vector<int> corner = frame.At(uint32_t(750 / 2 + kLevelMessagePanelX - kLevelMessagePanelWidth / 2 + 3),
+        uint32_t(1334 / 2 - (kLevelMessagePanelY - kLevelMessagePanelHeight / 2 + 3)));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(corner[c], kLevelMessagePanelTint[c] * 255.0f, 12.0f) << "the panel is not up; channel " << c;
 }
 
 // The intro's panel carries its text: at rest (frame 90) the text's dark ink shows in the band under the panel's
@@ -3081,15 +3435,10 @@ TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
 {
     orvan::test::TempFolder folder;
     const std::filesystem::path app = folder / "app";
-    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "data.log");
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string(), "--audio-fixtures"}, folder / "data.log");
     ASSERT_EQ(made.status, 0) << made.output;
-    std::string input;
-    std::istringstream lines(ReadFile(app / "input.jsonl"));
-    const std::string closeFinger = "\"id\":" + std::to_string(orvan::sample::kLevelIntroCloseFinger) + ",";
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(closeFinger) == std::string::npos)
-            input += line + "\n";
-    const std::filesystem::path script = folder.WriteFile("without-close.jsonl", input);
+    const std::filesystem::path script =
+        folder.WriteFile("without-close.jsonl", WithoutFinger(LevelScriptForTheMix(app / "input.jsonl"), orvan::sample::kLevelIntroCloseFinger));
     const std::filesystem::path wave = folder / "muffled.wav";
     const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
         {app.string(), "--host-frames", "330", "--host-input", script.string(), "--host-seed", "1", "--host-home",
@@ -3217,7 +3566,15 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
     ASSERT_NE(size, second.end());
     EXPECT_EQ(*size, "Flow: camera size 400");
     EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: level end"), 0);
-    EXPECT_EQ(Preferences(home), saved);
+    // The progress stays as it was; the script's tap on the sound toggle, which the first run switched off, switches
+    // it on again.
+    const std::string soundOff = "\t<key>SoundOn</key>\n\t<integer>0</integer>\n", soundOn = "\t<key>SoundOn</key>\n\t<integer>1</integer>\n";
+    std::string progress = saved, readBack = Preferences(home);
+    ASSERT_NE(progress.find(soundOff), std::string::npos) << progress;
+    ASSERT_NE(readBack.find(soundOn), std::string::npos) << readBack;
+    progress.erase(progress.find(soundOff), soundOff.size());
+    readBack.erase(readBack.find(soundOn), soundOn.size());
+    EXPECT_EQ(readBack, progress);
 }
 
 // After the first level's end, the script's tap on the next level's button begins the level that follows on the
@@ -3246,8 +3603,14 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
     EXPECT_TRUE(PoseAt(log, "PlayerPiece", 300).found) << log;
     EXPECT_FALSE(PoseAt(log, "PlayerPiece", 330).found) << log;
 
-    // The HUD's goal label: "Roll to the goal" at frame 300, "TextA" (under a wider "Second") at 330.
+    // The HUD's goal label: "Roll to the goal" at frame 300, the wider "Slide into the goal" (under a wider "Second")
+    // at 330; the last level's setup file holds its own goal too.
     using namespace orvan::sample;
+    EXPECT_EQ(std::string(kLevelGoalTexts[0]), "Roll to the goal");
+    EXPECT_EQ(std::string(kLevelGoalTexts[1]), "Slide into the goal");
+    const std::string third = ReadFile(runs.App() / "Data" / "Raw" / "level_Third.json");
+    EXPECT_NE(third.find(kLevelGoalTexts[2]), std::string::npos) << third;
+    EXPECT_EQ(third.find(Game::FlowText::ExportDefaultTextA), std::string::npos) << third;
     HudInk name[2], goal[2];
     for (int i = 0; i < 2; ++i)
     {
@@ -3262,7 +3625,7 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
         ASSERT_GT(name[i].pixels, 80u) << number;
     }
     EXPECT_GT(name[1].right - name[1].left, name[0].right - name[0].left);
-    EXPECT_LT(goal[1].right - goal[1].left, 0.5f * (goal[0].right - goal[0].left));
+    EXPECT_GT(goal[1].right - goal[1].left, 1.1f * (goal[0].right - goal[0].left));
 }
 
 // Every begun level asks the advertising stand-in for its placement: ready from frame 60 on, a tap on the next

@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Game/Mechanics/SampleAudioFilters.h"
@@ -88,14 +89,19 @@ AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target)
     return source;
 }
 
-void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera)
+void AddLevelListener(SampleFileBuilder& file, GameObject& camera)
 {
     if (AudioListener* listener = file.Create<AudioListener>(kLevelListenerLocalID))
     {
         listener->Reset();
         camera.AppendComponentNoAwake(*listener);
     }
-    AudioClip* clip = MakeCueClip(file, kLevelLoopClipLocalID, "LoopCue", kLevelLoopCue, ToneWav(kLevelTapCue).size());
+    MakeCueClip(file, kLevelLoopClipLocalID, "LoopCue", kLevelLoopCue, ToneWav(kLevelTapCue).size());
+}
+
+void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera)
+{
+    auto* clip = dynamic_cast<AudioClip*>(InstanceIdToObject(file.InstanceIDOf(kLevelLoopClipLocalID)));
     if (clip == nullptr)
         return;
     // At its minimum distance, the one unit to the ears, nothing is rolled off.

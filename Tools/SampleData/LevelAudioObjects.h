@@ -1,7 +1,8 @@
 #pragma once
 // The level's sound: two tone cues in the resource file next to the scene, their AudioClips, the AudioSource on
-// the tap target that the target's pulse plays on every tap, and the camera's ears with a looping tone one unit to
-// their right.
+// the tap target that the target's pulse plays on every tap, and the camera's ears; in the variant with the audio
+// fixtures (the audio player tests' own) also a looping tone one unit to their right, another ahead, and the clip-less
+// filter source's constant.
 #include <cstdint>
 #include <vector>
 
@@ -41,8 +42,8 @@ inline constexpr float kLevelAheadVolume = 0.5f;
 
 // The tap target's filter script, which halves the tap cue.
 inline constexpr int64_t kLevelTapFilterLocalID = 1138;
-// A 2D source without a clip beside the camera, playing on awake its object's filter script alone: a constant
-// 0.25 on both channels.
+// An audio fixture: a 2D source without a clip beside the camera, playing on awake its object's filter script alone,
+// a constant 0.25 on both channels.
 inline constexpr int64_t kLevelToneObjectLocalID = 970;
 inline constexpr int64_t kLevelToneScriptLocalID = 972;
 inline constexpr int64_t kLevelToneSourceLocalID = 973;
@@ -53,8 +54,10 @@ std::vector<uint8_t> LevelResourceBytes();
 // The clip and a 2D source that plays it when asked (not on awake), on the given object; null when either
 // could not be made.
 AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target);
-// An AudioListener on the camera and, as the camera's children, two fully 3D sources that loop the loop cue from
-// the start: one unit to its right and four units ahead.
+// The camera's ears, an AudioListener on it, and the loop cue's clip (the circle's velocity sound plays it too).
+void AddLevelListener(SampleFileBuilder& file, GameObject& camera);
+// An audio fixture: as the camera's children, two fully 3D sources that loop the loop cue from the start, one unit
+// to its right and four units ahead.
 void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera);
 // The clip-less source that plays its filter script alone.
 void AddLevelFilterTone(SampleFileBuilder& file, LevelScripts& scripts, GameObject& camera);

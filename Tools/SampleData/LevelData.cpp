@@ -173,7 +173,7 @@ LevelScripting::~LevelScripting()
     RunManagedFinalizers(true);
 }
 
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures)
 {
     if (GetMonoManagerPtr() == nullptr)
     {
@@ -205,8 +205,13 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
             view->SetOrthographicSize(kLevelCameraSize);
             camera->AppendComponentNoAwake(*view);
         }
-        AddLevelListenerTone(file, *camera);
-        AddLevelFilterTone(file, scripts, *camera);
+        AddLevelListener(file, *camera);
+        // The fixtures a player would hear as faults (an endless tone, a constant offset) only where asked for.
+        if (audioFixtures)
+        {
+            AddLevelListenerTone(file, *camera);
+            AddLevelFilterTone(file, scripts, *camera);
+        }
     }
     GameObject* steps = MakeLevelObject(file, kLevelSequenceLocalID, "Sequence", kUntagged, root);
     if (steps == nullptr)
@@ -248,7 +253,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelSkins(file, scripts, *root, prefabs);
 }
 
-DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
+DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures)
 {
     BootDataVariation variation;
     variation.physicsJobs = physicsJobs;
@@ -264,12 +269,12 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs)
     // The menu labels' font lives in the built-in resources, made after the scene: a stand-in under that file's name
     // and the font's local ID makes their references external ones. It lives until the scene is written.
     std::optional<SampleFileBuilder> resources;
-    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session](SampleFileBuilder& file) {
+    variation.fillFirstScene = [&scripting, &prefabs, &resources, &session, audioFixtures](SampleFileBuilder& file) {
         // Made after the global managers' file, whose own stored scripting manager would take its place.
         scripting.emplace();
         resources.emplace(session, kDefaultResourcesPathName);
         if (scripting->Ready())
-            FillLevelScene(file, prefabs, *resources);
+            FillLevelScene(file, prefabs, *resources, audioFixtures);
         else
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };

@@ -70,9 +70,10 @@ private:
 };
 
 // With physicsJobs the 2D world steps in jobs (multithreading and consistency sorting on).
-DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs = false);
+// audioFixtures: with the looping tones and the filter's constant the audio player tests read.
+DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs = false, bool audioFixtures = false);
 // The level scene's objects, and the prefabs they use in their own file; other level contents add theirs from
 // local ID 1000 up. A scripting manager must be there while they are made and written; resources stands in for the
 // built-in resources file, whose font the menu labels use.
-void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources);
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleFileBuilder& resources, bool audioFixtures = false);
 }

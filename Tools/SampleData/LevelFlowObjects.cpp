@@ -81,7 +81,6 @@ constexpr int64_t kStartPointID = kLevelFlowLocalID + 290;
 constexpr int64_t kButtonsID = kLevelFlowLocalID + 300;
 // Below the row, left: the next level's button, tapped only by the player test that plays on to the next level.
 constexpr int64_t kNextButtonID = kButtonsID + 90;
-constexpr float kNextButtonY = 6.15f;
 static_assert(kLevelMarkerSkinLocalID == kMarkerPartsID + 20 && kLevelFlowFirstButtonLocalID == kButtonsID + 10);
 
 // The buttons in their row, left to right: the engine message each one's tap sends from the game root down.
@@ -229,7 +228,7 @@ GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, 
         progress->levelNumber = 1;
         progress->cameraSize = 300;
         progress->firstCell = 40;
-        progress->textA = Managed::System::String::FromUtf8("Roll to the goal");
+        progress->textA = Managed::System::String::FromUtf8(kLevelGoalTexts[0]);
         progress->textACopy = progress->textA;
     }
     scripts.Add(*level, ids.Next(), Game::LevelElementRules::StaticClass());
@@ -326,7 +325,7 @@ void AddFlowButtons(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptID
         x += kLevelButtonStep;
         ++index;
     }
-    if (GameObject* go = FlowObject(file, kNextButtonID, "NextButton", row, kLevelButtonFirstX, kNextButtonY))
+    if (GameObject* go = FlowObject(file, kNextButtonID, "NextButton", row, kLevelButtonFirstX, kLevelNextButtonY))
     {
         AddFlowCollider<BoxCollider2D>(file, *go, kNextButtonID + 2, false);
         sprites.Draw(file, *go, kNextButtonID + kLevelSpriteSlot, "NextButton", LevelButtonLook(index), kLevelBodyOrder);
@@ -464,7 +463,7 @@ std::string NextLevelTapLines(uint64_t frame, double cameraSize)
 {
     const double pointsPerUnit = 667.0 / (2.0 * cameraSize);
     return "# The next level's button.\n" +
-           PointTapLines(frame, 30, 375.0 / 2.0 + kLevelButtonFirstX * pointsPerUnit, 667.0 / 2.0 - kNextButtonY * pointsPerUnit);
+           PointTapLines(frame, 30, 375.0 / 2.0 + kLevelButtonFirstX * pointsPerUnit, 667.0 / 2.0 - kLevelNextButtonY * pointsPerUnit);
 }
 
 std::string LevelSpeedSixTapLines(uint64_t frame, int finger)
@@ -488,7 +487,7 @@ void AddLevelRawFiles(DataFiles& files)
         setup->cameraSize = 300 + 100 * static_cast<int32_t>(i);
         setup->cameraPosition = {0.0f, 2.0f * static_cast<float>(i)};
         setup->board.kind = Managed::System::String::FromUtf8(kinds[i]);
-        setup->board.textA = Managed::System::String::FromUtf8(Game::FlowText::ExportDefaultTextA);
+        setup->board.textA = Managed::System::String::FromUtf8(kLevelGoalTexts[i]);
         setup->board.textB = Managed::System::String::FromUtf8(Game::FlowText::ExportDefaultTextB);
         setup->board.position = {193.0f, -105.0f};
         setup->cellListText = Managed::System::String::FromUtf8(i == 1 ? "40,41,42" : "10,20");

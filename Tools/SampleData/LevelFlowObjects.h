@@ -50,8 +50,12 @@ inline constexpr double kLevelBackgroundTime = 10.2;
 inline constexpr float kLevelButtonY = 7.3f;
 inline constexpr float kLevelButtonFirstX = -4.0f;
 inline constexpr float kLevelButtonStep = 1.15f;
+// The next level's button, under the row's first.
+inline constexpr float kLevelNextButtonY = 6.15f;
 // The level list's names: the built-in level first, then two levels read from their setup files.
 inline constexpr const char* kLevelListNames[] = {"First", "Second", "Third"};
+// Their goals, which the HUD shows under their names.
+inline constexpr const char* kLevelGoalTexts[] = {"Roll to the goal", "Slide into the goal", "Reach the goal below"};
 
 // The director's message the next level's button sends: the level that follows on the map.
 inline constexpr const char* kNextLevelMessage = "BeginLevel";

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Game/Mechanics/LevelEventLogger.h"
+#include "Game/Stages/LevelSoundSetting.h"
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/UI/UiGraphics.h"
 #include "Managed/UI/UiImageGraphic.h"
@@ -55,7 +56,8 @@ SettingsUi::UiGraphic* AddTintedImage(LevelScripts& scripts, GameObject& object,
 }
 
 // A toggle at localID: its logger, background and check come first, as a stored reference may name only an object
-// loaded before it.
+// loaded before it. The sound toggle also gets the sound setting, which silences the game's sources and keeps the
+// choice for the next run.
 bool AddSettingsToggle(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites, GameObject& panel,
                        int64_t localID, const char* name, float x, bool on, bool swapsSprites)
 {
@@ -89,6 +91,12 @@ bool AddSettingsToggle(SampleFileBuilder& file, LevelScripts& scripts, LevelSpri
     call->methodName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
     call->mode = SettingsEvents::StoredCallMode::NoArgument;
     toggle->valueChanged->storedCallGroup->calls->Add(call);
+    if (localID != kLevelSoundToggleLocalID)
+        return true;
+    auto* setting = SettingsInstanceOf<Game::LevelSoundSetting>(scripts.Add(*object, localID + 17, Game::LevelSoundSetting::StaticClass()));
+    if (setting == nullptr)
+        return false;
+    setting->toggle = zorbel::Ref<SettingsUi::UiToggle>(toggle);
     return true;
 }
 
@@ -121,8 +129,10 @@ bool AddLevelSettingsPanel(SampleFileBuilder& file, LevelScripts& scripts, Level
     row->itemSpacing = 2.0f * kLevelToggleOffsetX - kLevelToggleSize;
     row->expandWidth = row->expandHeight = false;
     row->driveChildWidth = row->driveChildHeight = false;
-    return AddSettingsToggle(file, scripts, sprites, *panel, kLevelSoundToggleLocalID, "SoundToggle", -kLevelToggleOffsetX, true, false) &&
-           AddSettingsToggle(file, scripts, sprites, *panel, kLevelMusicToggleLocalID, "MusicToggle", kLevelToggleOffsetX, false, true);
+    if (!AddSettingsToggle(file, scripts, sprites, *panel, kLevelSoundToggleLocalID, "SoundToggle", -kLevelToggleOffsetX, true, false) ||
+        !AddSettingsToggle(file, scripts, sprites, *panel, kLevelMusicToggleLocalID, "MusicToggle", kLevelToggleOffsetX, false, true))
+        return false;
+    return true;
 }
 
 std::string LevelMusicTogglePressLines()

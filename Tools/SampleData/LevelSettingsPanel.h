@@ -2,7 +2,8 @@
 // The level's settings panel, the menu column's second row: "SettingsPanel", a rect clip mask, holds the toggles "SoundToggle" (on at start)
 // and "MusicToggle", each a background graphic with a child check graphic that fades with the value; each toggle's
 // value-changed event calls its own logger's tap message, so a tap on the sound toggle logs
-// "Level: SoundToggle tap heard" and fades its check out over 0.1 s.
+// "Level: SoundToggle tap heard" and fades its check out over 0.1 s. The sound toggle's sound setting silences every
+// audio source under the game root while it is off and keeps the choice in the preferences.
 #include <cstdint>
 #include <string>
 

@@ -242,8 +242,9 @@ bool AddSpeedSlider(SampleFileBuilder& file, LevelScripts& scripts, GameObject& 
     control->targetGraphic = zorbel::Ref<ScrollingUi::UiGraphic>(knobImage);
     zorbel::Ref<Managed::OrvanEngine::Events::StoredCall> call = zorbel::New<Managed::OrvanEngine::Events::StoredCall>();
     call->target = zorbel::As<Managed::OrvanEngine::Object>(zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(logger)));
-    call->methodName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
-    call->mode = Managed::OrvanEngine::Events::StoredCallMode::NoArgument;
+    // Each step the knob is dragged through hands its value on.
+    call->methodName = Managed::System::String::FromUtf8(Game::LevelEventLogger::ValueEvent);
+    call->mode = Managed::OrvanEngine::Events::StoredCallMode::FromEvent;
     control->valueChanged->storedCallGroup->calls->Add(call);
     return true;
 }

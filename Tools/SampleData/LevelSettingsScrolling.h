@@ -50,10 +50,11 @@ inline constexpr float kLevelSliderHigh = 6.0f;
 inline constexpr uint64_t kLevelFlickFrame = 150;
 inline constexpr int32_t kLevelFlickMoves = 3;
 inline constexpr float kLevelFlickStep = 16.0f;
-// The knob's drag: down on the knob at value 0, right by kLevelKnobStep a frame past the high end.
+// The knob's drag: down on the knob at value 0, right by kLevelKnobStep a frame to the high end.
 inline constexpr uint64_t kLevelKnobDragFrame = 160;
 inline constexpr int32_t kLevelKnobMoves = 6;
-inline constexpr float kLevelKnobStep = 6.0f;
+// One step of the slider a move, so the drag passes through every step.
+inline constexpr float kLevelKnobStep = (kLevelSliderHighX - kLevelSliderLowX) / kLevelSliderHigh;
 
 // After the settings panel and the menu labels (their font stand-in in resources is the list's font).
 bool AddLevelSettingsScrolling(SampleFileBuilder& file, LevelScripts& scripts, SampleFileBuilder& resources);

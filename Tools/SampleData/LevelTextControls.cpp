@@ -193,8 +193,7 @@ bool AddLevelTextControls(SampleFileBuilder& file, LevelScripts& scripts, Sample
 
 std::string LevelTextControlsInputLines()
 {
-    // The second item's centre: the list hangs from the dropdown's bottom edge, items one under the other.
-    const float pickY = kLevelSpeedChoiceY - kLevelSpeedChoiceHeight / 2.0f - kLevelSpeedItemHeight * 1.5f;
+    const float pickY = kLevelSpeedPickY;
     std::string lines = "# The text controls: open the speed list, pick 2x, then name the level on the on-screen keyboard.\n";
     lines += ControlTap(kLevelSpeedOpenFrame, kLevelSpeedChoiceX, kLevelSpeedChoiceY);
     lines += ControlTap(kLevelSpeedPickFrame, kLevelSpeedChoiceX, pickY);

@@ -237,6 +237,8 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
             options.moving = true;
         else if (argument == "--jobs")
             options.jobs = true;
+        else if (argument == "--audio-fixtures")
+            options.audioFixtures = true;
         else if (argument == "--plain")
             options.plain = true;
         else if (argument.rfind("--count=", 0) == 0)
@@ -256,7 +258,7 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
         }
         else
         {
-            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs and --plain).",
+            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs, --plain and --audio-fixtures).",
                 argument.c_str()).c_str();
             return false;
         }

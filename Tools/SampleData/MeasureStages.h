@@ -28,6 +28,9 @@ struct StageOptions
     // Stage effects draws its cells as plain sample sprites, without their effects (what the showcase frame is
     // measured against).
     bool plain = false;
+    // Stage level carries its two audio fixtures, which the audio player tests read: two looping tones heard from
+    // the camera and a clip-less source playing its filter script's constant.
+    bool audioFixtures = false;
 };
 
 // Reads "--count N" (or "--count=N"), "--moving", "--jobs" and "--plain"; false, with the reason in error, for an unknown option, a

@@ -20,8 +20,11 @@ GameObject* MakeRendererObject(SampleFileBuilder& file, int64_t localID, const c
 // A canvas group of the given alpha at localID + 3.
 bool AddSampleCanvasGroup(SampleFileBuilder& file, GameObject& gameObject, int64_t localID, float alpha);
 // A camera-mode canvas root "MenuCanvas" at localID (its renderer "MenuQuad" at localID + 10),
-// ten units in front of the camera stored at cameraLocalID.
+// kMenuCanvasPlaneDistance in front of the camera stored at cameraLocalID.
 bool AddMenuCanvas(SampleFileBuilder& file, int64_t localID, int64_t cameraLocalID);
 
-inline constexpr float kMenuCanvasPlaneDistance = 10.0f;
+// Halfway between the stages' cameras (ten units back) and their sprites' plane: a canvas on that plane itself ties
+// with the sprites in the back-to-front order, and the least move behind it (a shaken camera settles within the
+// canvas's 1e-5 move threshold, not at its exact place) draws the whole canvas under them.
+inline constexpr float kMenuCanvasPlaneDistance = 5.0f;
 }

@@ -152,7 +152,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "level")
     {
         const std::string script = LevelInputScript();
-        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs)) &&
+        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs, options.audioFixtures)) &&
             WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
     }
     if (stage == "sprites")

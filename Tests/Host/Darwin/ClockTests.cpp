@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Host/Darwin/Clock.h"
 
 using host::darwin::Clock;
@@ -33,4 +35,23 @@ TEST(HostClock, RealModeFollowsTheSystemAndRefusesToBeMoved)
     EXPECT_LT(clock.Uptime(), 1e12);
     EXPECT_GE(clock.Uptime(), first);
     EXPECT_NEAR(clock.WallTime() - clock.BootTime(), clock.Uptime(), 1.0);
+}
+
+// What keeps pace with the virtual clock hears each move forward once, with the new time, and nothing of a move
+// back or to the same time; once removed it hears nothing more.
+TEST(HostClock, AdvanceObserversHearEachMoveForwardUntilRemoved)
+{
+    Clock clock(ClockMode::Virtual);
+    std::vector<double> heard;
+    const Clock::AdvanceObserver observer = [](void* context, double uptime) {
+        static_cast<std::vector<double>*>(context)->push_back(uptime);
+    };
+    clock.AddAdvanceObserver(observer, &heard);
+    clock.AdvanceTo(1000.5);
+    clock.AdvanceTo(1000.5);
+    clock.AdvanceTo(1000.25);
+    clock.AdvanceTo(1001.0);
+    clock.RemoveAdvanceObserver(observer, &heard);
+    clock.AdvanceTo(1002.0);
+    EXPECT_EQ(heard, (std::vector<double>{1000.5, 1001.0}));
 }
