@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints where a build's time went, read from the build folder's ninja log: the compile
-job-seconds of each top folder and the slowest build steps.
+job-seconds of each top folder, the link job-seconds and the slowest build steps.
 
 Usage: compile-report.py BUILD_DIR [--depth N] [--slowest N]
+       compile-report.py BUILD_DIR --footprint   (one line: the folder's disk size and its links)
 
 A step's time is the wall time ninja recorded for it, so on a loaded machine it includes the
 wait for a core; compare runs made under like load. Steps that ccache answered take almost no
@@ -41,6 +42,47 @@ def is_compile(outputs):
     return any(o.endswith(COMPILE_SUFFIXES) for o in outputs)
 
 
+def is_link(build_dir, outputs):
+    """A step that made a program or a shared library (archives only gather objects)."""
+    for output in outputs:
+        if output.endswith('.so') or '.so.' in os.path.basename(output):
+            return True
+        path = os.path.join(build_dir, output)
+        if '.' not in os.path.basename(output) and os.path.isfile(path) and os.access(path, os.X_OK):
+            return True
+    return False
+
+
+def disk_bytes(folder):
+    """Bytes the folder's files take on disk (blocks, as du counts them; hard links once)."""
+    total = 0
+    seen = set()
+    for root, _dirs, files in os.walk(folder):
+        for name in files:
+            try:
+                info = os.lstat(os.path.join(root, name))
+            except OSError:
+                continue
+            if (info.st_dev, info.st_ino) in seen:
+                continue
+            seen.add((info.st_dev, info.st_ino))
+            total += info.st_blocks * 512
+    return total
+
+
+def links_of(build_dir, steps):
+    links = [(seconds, outputs) for seconds, outputs in steps if is_link(build_dir, outputs)]
+    return links, sum(seconds for seconds, _ in links)
+
+
+def footprint(build_dir, steps):
+    links, link_seconds = links_of(build_dir, steps)
+    seconds, outputs = max(links, default=(0.0, ['-']))
+    name = next((o for o in outputs if not o.endswith('.cmake')), outputs[0])
+    print(f'{build_dir}: {disk_bytes(build_dir) / 1e9:.1f} GB on disk; {len(links)} links, '
+          f'{link_seconds:.0f} link job-seconds (slowest {seconds:.0f} s, {os.path.basename(name)})')
+
+
 def folder_of(output, depth):
     # Header images are shared by many folders' files: they count on their own.
     if output.endswith('.gch'):
@@ -76,6 +118,7 @@ def main():
     parser.add_argument('build_dir')
     parser.add_argument('--depth', type=int, default=1, help='folder levels to group by (default 1)')
     parser.add_argument('--slowest', type=int, default=10, help='how many of the slowest steps to list')
+    parser.add_argument('--footprint', action='store_true', help='print only the disk size and the links')
     args = parser.parse_args()
 
     log_path = os.path.join(args.build_dir, '.ninja_log')
@@ -83,6 +126,9 @@ def main():
         print(f'compile report: no build log at {log_path}', file=sys.stderr)
         return 1
     steps = read_steps(log_path)
+    if args.footprint:
+        footprint(args.build_dir, steps)
+        return 0
 
     by_folder = defaultdict(lambda: [0.0, 0])
     other_seconds, other_count = 0.0, 0
@@ -102,7 +148,9 @@ def main():
         share = 100.0 * seconds / compile_seconds if compile_seconds else 0.0
         print(f'  {folder:<32} {seconds:9.0f} {share:5.1f}% {count:6d}')
     print(f'  {"all compile steps":<32} {compile_seconds:9.0f} {"":>6} {sum(e[1] for e in by_folder.values()):6d}')
-    print(f'  {"links and other steps":<32} {other_seconds:9.0f} {"":>6} {other_count:6d}')
+    links, link_seconds = links_of(args.build_dir, steps)
+    print(f'  {"links (programs, shared engine)":<32} {link_seconds:9.0f} {"":>6} {len(links):6d}')
+    print(f'  {"other steps":<32} {other_seconds - link_seconds:9.0f} {"":>6} {other_count - len(links):6d}')
 
     print(f'{args.slowest} slowest build steps:')
     for seconds, outputs in sorted(steps, key=lambda s: -s[0])[:args.slowest]:

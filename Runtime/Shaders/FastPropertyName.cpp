@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
+#include <link.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -104,14 +106,34 @@ const char* TextForDevice(int32_t index)
     return index != -1 && std::strcmp(text, kNotInitialised) == 0 ? nullptr : text;
 }
 
-// Linker-provided bounds of the program's static data: handles there live for the whole process.
-extern "C" char __data_start;
-extern "C" char _end;
-
+// Handles in the writable segment of a loaded module (the program's or a shared library's data and
+// zero-filled storage) live for the whole process.
 bool HasStaticStorage(const void* address)
 {
-    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
-    return at >= reinterpret_cast<uintptr_t>(&__data_start) && at < reinterpret_cast<uintptr_t>(&_end);
+    struct Query
+    {
+        uintptr_t at;
+        bool found;
+    } query{reinterpret_cast<uintptr_t>(address), false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* module, size_t, void* data) {
+            Query& query = *static_cast<Query*>(data);
+            for (ElfW(Half) i = 0; i < module->dlpi_phnum; ++i)
+            {
+                const ElfW(Phdr)& segment = module->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0)
+                    continue;
+                const uintptr_t begin = module->dlpi_addr + segment.p_vaddr;
+                if (query.at >= begin && query.at - begin < segment.p_memsz)
+                {
+                    query.found = true;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &query);
+    return query.found;
 }
 
 void InitializeCallback(void*) { InitializeFastPropertyNames(); }
