@@ -12,16 +12,14 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Services/Analytics/AnalyticsFileFlags.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 namespace OrvanEngine::Analytics
 {
 namespace
 {
 constexpr uint32_t kSessionHashSeed = 0x8F37154B;
-// Flags 2 and 8: kept out of the device's backups.
-constexpr uint32_t kNoBackupFlags = 2 | kFileFlagDontBackup;
 
 std::atomic<uint16_t> s_Sequence{0};
 
@@ -35,7 +33,7 @@ bool WriteContainerFile(const core::string& folder, const char* file, const char
         if (!entry.CreateAsFile())
             return false;
     }
-    entry.SetFileFlags(kNoBackupFlags, kNoBackupFlags);
+    entry.SetFileFlags(kAnalyticsNoBackupFlags, kAnalyticsNoBackupFlags);
     File out;
     if (!out.Open(path, kFileOpenReadWrite))
         return false;

@@ -2,17 +2,11 @@
 
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Services/Analytics/AnalyticsFileFlags.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 namespace OrvanEngine::Analytics
 {
-namespace
-{
-// Flags 2 and 8: kept out of the device's backups.
-constexpr uint32_t kNoBackupFlags = 2 | kFileFlagDontBackup;
-}
-
 size_t RestDownloader::Write(const void*, size_t size) { return size; }
 
 void RestDownloader::SetContentLength(uint64_t) {}
@@ -71,7 +65,7 @@ size_t RestFileDownloader::Write(const void* data, size_t size)
     if (!opened)
     {
         FileSystemEntry entry(path.c_str());
-        entry.SetFileFlags(kNoBackupFlags, kNoBackupFlags);
+        entry.SetFileFlags(kAnalyticsNoBackupFlags, kAnalyticsNoBackupFlags);
         if (!file.Open(path, kFileOpenWrite))
         {
             openFailed = 1;
