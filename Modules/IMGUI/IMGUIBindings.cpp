@@ -75,6 +75,11 @@ int32_t Event_get_clickCount(ScriptingObjectRef self)
     return RecordOf(self).clickCount;
 }
 
+int32_t Event_get_button(ScriptingObjectRef self)
+{
+    return RecordOf(self).button;
+}
+
 char16_t Event_get_character(ScriptingObjectRef self)
 {
     return static_cast<char16_t>(static_cast<uint16_t>(RecordOf(self).character));
@@ -243,6 +248,7 @@ void RegisterIMGUIBindings()
     RegisterInternalCall("OrvanEngine.Event::get_modifiers", &Event_get_modifiers);
     RegisterInternalCall("OrvanEngine.Event::set_modifiers", &Event_set_modifiers);
     RegisterInternalCall("OrvanEngine.Event::get_clickCount", &Event_get_clickCount);
+    RegisterInternalCall("OrvanEngine.Event::get_button", &Event_get_button);
     RegisterInternalCall("OrvanEngine.Event::get_character", &Event_get_character);
     RegisterInternalCall("OrvanEngine.Event::set_character", &Event_set_character);
     RegisterInternalCall("OrvanEngine.Event::get_keyCode", &Event_get_keyCode);

@@ -24,6 +24,7 @@
 //                   a camera script's texture blitted through its render texture (ScriptRenderingData.h)
 //   image-effects   the camera-sprite scene with two image effects on its camera (ImageEffectsData.h)
 //   command-buffers the camera-sprite scene inverted by a command buffer at its camera's last event (CommandBuffersData.h)
+//   imgui           the camera-sprite scene with a script logging its GUI events, and APP/input.jsonl (ImguiStageData.h)
 //   all             each stage above in APP/<stage>
 #include <filesystem>
 #include <string>

@@ -121,6 +121,7 @@ void Event::set_modifiers(EventModifiers value) {
     ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.Event::set_modifiers(OrvanEngine.EventModifiers)")(this, static_cast<int32_t>(value));
 }
 int32_t Event::get_clickCount() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Event::get_clickCount()")(this); }
+int32_t Event::get_button() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Event::get_button()")(this); }
 char16_t Event::get_character() { return ZORBEL_ICALL(char16_t(Obj), "OrvanEngine.Event::get_character()")(this); }
 void Event::set_character(char16_t value) {
     ZORBEL_ICALL(void(Obj, char16_t), "OrvanEngine.Event::set_character(System.Char)")(this, value);
@@ -288,6 +289,7 @@ ZORBEL_CLASS_BEGIN(Event, "OrvanEngine", "Event", IMGUIModuleImage)
     ZORBEL_METHOD(get_modifiers, zorbel::kPublic)
     ZORBEL_METHOD(set_modifiers, zorbel::kPublic)
     ZORBEL_METHOD(get_clickCount, zorbel::kPublic)
+    ZORBEL_METHOD(get_button, zorbel::kPublic)
     ZORBEL_METHOD(get_character, zorbel::kPublic)
     ZORBEL_METHOD(set_character, zorbel::kPublic)
     ZORBEL_METHOD(get_keyCode, zorbel::kPublic)

@@ -34,6 +34,8 @@ class Event final : public System::Object {
     EventModifiers get_modifiers();
     void set_modifiers(EventModifiers value);
     int32_t get_clickCount();
+    // The pointer button of a pointer event (0 the first).
+    int32_t get_button();
     char16_t get_character();
     void set_character(char16_t value);
     KeyCode get_keyCode();

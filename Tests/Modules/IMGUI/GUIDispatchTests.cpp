@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Modules/IMGUI/GuiTestScripts.h"
 #include "Tests/Modules/IMGUI/IMGUITestFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -201,5 +202,25 @@ TEST_F(GUIDispatchTest, WithoutBehavioursAnEventOnlyMovesTheDisplayStateAndABadD
     DispatchGUIEvent(Dispatcher(), stray, true);
     EXPECT_EQ(log.CountOfType(LogType_Error), 1u);
     EXPECT_EQ(stray.type, kGUIEventMouseDown);
+}
+}
+
+namespace
+{
+// A display's repaint reuses everything the first one made: the depth nodes come back to their pool and the layout
+// list keeps its room, so a warmed-up repaint of ten layout behaviours allocates nothing.
+TEST_F(GUIDispatchTest, AWarmedUpRepaintOfTenLayoutBehavioursAllocatesNothing)
+{
+    for (int i = 0; i < 10; ++i)
+        AddProbe("Painter");
+    int calls = 0;
+    GuiProbe::Hook() = [&](MonoBehaviour&) { ++calls; };
+    RepaintDisplayGUI(0);
+    RepaintDisplayGUI(0);
+    ASSERT_EQ(calls, 40);
+    orvan::test::AllocationCounter counter;
+    RepaintDisplayGUI(0);
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_EQ(calls, 60);
 }
 }
