@@ -60,8 +60,8 @@ inline bool IsKeyboardFocusable(int32_t focusType)
 // The shared counter's next ID, which it then passes.
 int32_t NextControlID(GUISharedState& shared);
 // The ID of the next control of the running pass (see the managed GUIUtility.GetControlID): -1 during a used event,
-// a fresh one outside any OnGUI.
-int32_t ObtainControlID(GUIDisplayState& state, int32_t hint, int32_t focusType, const Rectf& rect);
+// a fresh one outside any OnGUI. ObtainControlID (GUIState.h) takes the common case inline and this one the rest.
+int32_t ObtainControlIDSlow(GUIDisplayState& state, int32_t hint, int32_t focusType, const Rectf& rect);
 // A control ID has at most one name and a name at most one control.
 void SetNamedControl(NamedControls& controls, const core::string& name, int32_t controlID, int32_t windowID);
 // The keyboard control Tab (forward) or Shift+Tab moves to over the lists in depth order; 0 when none.

@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int32_t kLayoutEventType = 8;
-
 // The first entry with the hint from the cursor on; a new ID when there is none (or it holds 0). Since the scan
 // starts at the cursor, one control with another hint makes every later control of the pass take fresh IDs.
 ControlIDEntry& MatchOrCreateID(ControlIDList& list, GUISharedState& shared, int32_t hint, bool focusable)
@@ -74,27 +72,32 @@ int32_t NextControlID(GUISharedState& shared)
     return static_cast<int32_t>(shared.nextControlID++);
 }
 
-int32_t ObtainControlID(GUIDisplayState& state, int32_t hint, int32_t focusType, const Rectf& rect)
+int32_t ObtainControlIDSlow(GUIDisplayState& state, int32_t hint, int32_t focusType, const Rectf& rect)
 {
-    GUISharedState& shared = state.shared != nullptr ? *state.shared : GetGUISharedState();
     ControlIDList* list = state.currentControlIDList;
     if (list == nullptr)
-        return NextControlID(shared);
+        return NextControlID(state.shared != nullptr ? *state.shared : GetGUISharedState());
 
     const int32_t type = state.currentEvent != nullptr ? state.currentEvent->type : kGUIEventNone;
     int32_t id = -1;
     if (type != kGUIEventUsed)
     {
         const bool focusable = IsKeyboardFocusable(focusType);
-        ControlIDEntry& entry = MatchOrCreateID(*list, shared, hint, focusable);
-        id = entry.id;
-        if (type != kLayoutEventType && focusable)
-            entry.rect = rect;
-        if (type == kGUIEventKeyDown && state.vars.enabled == 1)
-            NoteKeyDown(*list, state, id, focusable);
+        ControlIDEntry* entry =
+            &MatchOrCreateID(*list, state.shared != nullptr ? *state.shared : GetGUISharedState(), hint, focusable);
+        id = entry->id;
+        if (focusable)
+        {
+            if (type != kGUILayoutEventType)
+                entry->rect = rect;
+            if (type == kGUIEventKeyDown && state.vars.enabled == 1)
+                NoteKeyDown(*list, state, id, true);
+        }
+        else if (type == kGUIEventKeyDown && state.vars.enabled == 1)
+            NoteKeyDown(*list, state, id, false);
     }
 
-    if (state.vars.nextControlName != nullptr)
+    if (state.vars.nextControlName != nullptr) [[unlikely]]
     {
         // Windows are not built yet, so no window function is ever running.
         SetNamedControl(state.namedControls, *state.vars.nextControlName, id, -1);

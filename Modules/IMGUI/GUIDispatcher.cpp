@@ -20,7 +20,6 @@
 namespace
 {
 constexpr int32_t kRepaintEventType = 7;
-constexpr int32_t kLayoutEventType = 8;
 constexpr int32_t kTabKeyCode = 9;
 // Key code 25 moves the focus as Tab does.
 constexpr int32_t kAlternateTabKeyCode = 25;
@@ -253,7 +252,7 @@ int32_t EffectiveEventType(const GUIDisplayState& state, const GUIInputEvent& ev
 {
     const int32_t type = event.type;
     if (state.vars.enabled == 0)
-        return type == kRepaintEventType || type == kLayoutEventType || type == kGUIEventUsed ? type : kGUIEventNone;
+        return type == kRepaintEventType || type == kGUILayoutEventType || type == kGUIEventUsed ? type : kGUIEventNone;
     if (state.clipStack.IsPointerInside())
         return type;
     switch (type)
@@ -327,7 +326,7 @@ void DispatchGUIEvent(GUIDispatcher& dispatcher, GUIInputEvent& event, bool isIn
     if (!dispatcher.layoutList.empty())
     {
         const int32_t savedType = current.type;
-        current.type = kLayoutEventType;
+        current.type = kGUILayoutEventType;
         DispatchToWindows(state, !modal);
         for (const GUIBehaviourEntry& entry : dispatcher.layoutList)
         {

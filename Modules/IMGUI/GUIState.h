@@ -9,11 +9,13 @@
 #include "Modules/IMGUI/ControlIDList.h"
 #include "Modules/IMGUI/GUIClipStack.h"
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Misc/GUIInputEvent.h"
 
-struct GUIInputEvent;
 struct GUIWindowSet;
 
 inline constexpr int kGUIDisplayCount = 8;
+// The layout event: controls declare themselves, nothing is placed yet.
+inline constexpr int32_t kGUILayoutEventType = 8;
 // Entry 0 is display 0; GUI events nest no deeper than this.
 inline constexpr int kGUIDisplayStackSize = 128;
 
@@ -108,3 +110,28 @@ void SetKeyboardControl(GUIDisplayState& state, int32_t id);
 void ReplaceCurrentEvent(GUIDisplayState& state, GUIInputEvent* event);
 // Before a record is freed: every state whose current event it is gets back an owned record of its own.
 void ForgetGUIEventRecord(const GUIInputEvent* event);
+
+// Inline, since every control of every pass asks: a stable pass finds its control at the list's cursor. Key-down
+// passes (Tab bookkeeping), used events, pending names and new controls take the full path.
+inline int32_t ObtainControlID(GUIDisplayState& state, int32_t hint, int32_t focusType, const Rectf& rect)
+{
+    ControlIDList* list = state.currentControlIDList;
+    if (list != nullptr && state.currentEvent != nullptr && state.vars.nextControlName == nullptr)
+    {
+        const int32_t type = state.currentEvent->type;
+        const int32_t cursor = list->cursor;
+        if (type != kGUIEventUsed && type != kGUIEventKeyDown && cursor < static_cast<int32_t>(list->entries.size()))
+        {
+            ControlIDEntry& entry = list->entries[cursor];
+            if (entry.hint == hint && entry.id != 0)
+            {
+                list->cursor = cursor + 1;
+                // The layout event places nothing yet, so its rects are not kept.
+                if (IsKeyboardFocusable(focusType) && type != kGUILayoutEventType)
+                    entry.rect = rect;
+                return entry.id;
+            }
+        }
+    }
+    return ObtainControlIDSlow(state, hint, focusType, rect);
+}
