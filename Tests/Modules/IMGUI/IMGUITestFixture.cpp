@@ -35,6 +35,8 @@ public:
         const char* argv[] = {"TestsIMGUI"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
+    // The runtime's end finalises every event, which gives its native record back.
+    void TearDown() override { StopScriptingRuntime(); }
 };
 
 [[maybe_unused]] testing::Environment* const gEnvironment = testing::AddGlobalTestEnvironment(new IMGUIEnvironment);
