@@ -6,18 +6,19 @@
 
 namespace Managed::OrvanEngine {
 
+// The types the GUI code tests by name; 9, 10, 15, 16, 20 and 21 are further pointer events, known by number only.
 enum class EventType : int32_t {
     MouseDown = 0, MouseUp = 1, MouseMove = 2, MouseDrag = 3, KeyDown = 4, KeyUp = 5, ScrollWheel = 6, Repaint = 7,
-    Layout = 8, DragUpdated = 9, DragPerform = 10, Ignore = 11, Used = 12, ValidateCommand = 13, ExecuteCommand = 14,
-    DragExited = 15, ContextClick = 16, MouseEnterWindow = 20, MouseLeaveWindow = 21,
+    Layout = 8, Ignore = 11, Used = 12, ValidateCommand = 13, ExecuteCommand = 14,
 };
 
+// 32 is left out of event equality; 64 marks keys that type no character.
 enum class EventModifiers : int32_t {
-    None = 0, Shift = 1, Control = 2, Alt = 4, Command = 8, Numeric = 16, CapsLock = 32, FunctionKey = 64,
+    None = 0, Shift = 1, Control = 2, Alt = 4, Command = 8, CapsLock = 32, NoCharacter = 64,
 };
 
 // Keyboard-focusable are the odd values and those above 2.
-enum class FocusType : int32_t { Passive = 2, Keyboard = 1 };
+enum class FocusType : int32_t { Keyboard = 1, NotFocusable = 2 };
 
 // The input manager's key numbering; the members are named after its key names.
 enum class KeyCode : int32_t {

@@ -10,7 +10,7 @@
 namespace
 {
 constexpr int32_t kKeyboard = 1;
-constexpr int32_t kPassive = 2;
+constexpr int32_t kNotFocusable = 2;
 const Rectf kNoRect(0, 0, 0, 0);
 
 class ControlIDTest : public IMGUITest
@@ -33,10 +33,10 @@ protected:
 TEST_F(ControlIDTest, RepeatedPassesKeepTheirIDsAndAnInsertedControlRenewsEveryLaterOne)
 {
     ControlIDList list;
-    const std::vector<int32_t> first = Pass(list, {{10, kPassive}, {20, kPassive}, {30, kPassive}});
-    EXPECT_EQ(Pass(list, {{10, kPassive}, {20, kPassive}, {30, kPassive}}), first);
+    const std::vector<int32_t> first = Pass(list, {{10, kNotFocusable}, {20, kNotFocusable}, {30, kNotFocusable}});
+    EXPECT_EQ(Pass(list, {{10, kNotFocusable}, {20, kNotFocusable}, {30, kNotFocusable}}), first);
 
-    const std::vector<int32_t> inserted = Pass(list, {{10, kPassive}, {99, kPassive}, {20, kPassive}, {30, kPassive}});
+    const std::vector<int32_t> inserted = Pass(list, {{10, kNotFocusable}, {99, kNotFocusable}, {20, kNotFocusable}, {30, kNotFocusable}});
     EXPECT_EQ(inserted[0], first[0]);
     for (size_t i = 1; i < inserted.size(); ++i)
     {
@@ -70,9 +70,9 @@ TEST_F(ControlIDTest, AUsedEventGivesMinusOneAndOutsideOnGUIEveryCallTakesAFresh
 TEST_F(ControlIDTest, AKeyDownPassRecordsTheFocusableControlsAroundTheKeyboardControl)
 {
     ControlIDList list;
-    const std::vector<int32_t> ids = Pass(list, {{1, kKeyboard}, {2, kPassive}, {3, kKeyboard}, {4, kKeyboard}, {5, 3}});
+    const std::vector<int32_t> ids = Pass(list, {{1, kKeyboard}, {2, kNotFocusable}, {3, kKeyboard}, {4, kKeyboard}, {5, 3}});
     Display().keyboardControl = ids[3];
-    Pass(list, {{1, kKeyboard}, {2, kPassive}, {3, kKeyboard}, {4, kKeyboard}, {5, 3}}, kGUIEventKeyDown);
+    Pass(list, {{1, kKeyboard}, {2, kNotFocusable}, {3, kKeyboard}, {4, kKeyboard}, {5, 3}}, kGUIEventKeyDown);
     EXPECT_TRUE(list.hasKeyboardControl);
     EXPECT_EQ(list.firstFocusable, ids[0]);
     EXPECT_EQ(list.previousFocusable, ids[2]);
