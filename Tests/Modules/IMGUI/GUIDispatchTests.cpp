@@ -55,7 +55,11 @@ TEST_F(GUIDispatchTest, TheQueueKeepsMovesAndUnusedEventsAndLosesWhatAControlUse
     queue.QueueEvent(MakeGUIEvent(kGUIEventMouseMove));
     queue.QueueEvent(MakeGUIEvent(kGUIEventMouseDown));
     queue.QueueEvent(MakeKeyDown(97));
+    Dispatcher().lastInputTime[0] = Dispatcher().lastInputTime[1] = -1.0f;
     SendQueuedGUIEvents();
+    // The mouse down and the key down stamp their display's last input time; display 1 had no input.
+    EXPECT_GE(Dispatcher().lastInputTime[0], 0.0f);
+    EXPECT_EQ(Dispatcher().lastInputTime[1], -1.0f);
 
     ASSERT_EQ(queue.Count(), 2u);
     EXPECT_EQ(queue.At(0).type, kGUIEventMouseMove);
