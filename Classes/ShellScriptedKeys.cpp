@@ -1,6 +1,7 @@
 #include "Classes/ShellScriptedKeys.h"
 
 #include <string>
+#include <vector>
 
 #include "Classes/KeyboardDelegate.h"
 #include "Host/Foundation/Log.h"
@@ -11,10 +12,19 @@
 
 namespace
 {
-void PressKey(host::foundation::RunLoop& loop, int keyCode)
+void PressKey(host::foundation::RunLoop& loop, int keyCode, int modifiers = 0)
 {
-    SetKeyFromPlatform(keyCode, true);
-    loop.DispatchAsync([keyCode] { SetKeyFromPlatform(keyCode, false); });
+    SetKeyFromPlatform(keyCode, true, modifiers);
+    loop.DispatchAsync([keyCode, modifiers] { SetKeyFromPlatform(keyCode, false, modifiers); });
+}
+
+// The script's modifier names as the GUI's event flags.
+int ModifierFlags(const std::vector<std::string>& names)
+{
+    int flags = 0;
+    for (const std::string& name : names)
+        flags |= name == "shift" ? 1 : name == "control" ? 2 : name == "alternate" ? 4 : name == "command" ? 8 : name == "alpha-shift" ? 32 : 0;
+    return flags;
 }
 
 // The editor of the on-screen keyboard while it is up and has the focus.
@@ -50,7 +60,7 @@ void InstallShellScriptedKeys(host::input::ScriptedInput& feed, host::foundation
             host::foundation::Log("No key is named \"%s\"", event.text.c_str());
             return;
         }
-        PressKey(loop, keyCode);
+        PressKey(loop, keyCode, ModifierFlags(event.modifiers));
     });
     feed.SetHandler(host::input::EventType::Text, [&loop](const host::input::InputEvent& event) {
         // Typed on the on-screen keyboard while it is up, else on the hardware keyboard.

@@ -56,6 +56,7 @@
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Stages/RenderProbe.h"
 #include "Game/Stages/CommandBufferSamples.h"
+#include "Game/Stages/GuiEventProbe.h"
 #include "Game/Stages/ImageEffectSamples.h"
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
@@ -278,6 +279,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterMouseMessageLogger(b);
     RegisterImageEffectSamples(b);
     RegisterCommandBufferSamples(b);
+    RegisterGuiEventProbe(b);
     RegisterRenderProbe(b);
 }
 

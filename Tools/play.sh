@@ -7,6 +7,7 @@
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1, capturing every 30th frame,
 # frame 197 (the goal's message) and frame 245 (--host-input FILE replaces
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
+# Stage imgui, without options, plays its own input script for 45 frames with --host-seed 1.
 # With a display (DISPLAY or WAYLAND_DISPLAY set) and without --headless, the player opens its window
 # (--host-window) and runs until it is closed; stage level then waits for a person to play it, with no script.
 # --help lists these options and the player's. It ends by saying how long it took.
@@ -80,6 +81,9 @@ elif [ "$stage" = level ]; then
        options+=(--host-frames 330 --host-capture out/frames
          --host-capture-frames 30,60,90,120,150,180,197,210,240,245,270,300,330) ;;
   esac
+elif [ "$stage" = imgui ] && [ ${#options[@]} -eq 0 ]; then
+  # The GUI probe's play: a tap, "a", Tab and Shift+Tab, each logged as "GuiProbe: ..." lines.
+  options=(--host-frames 45 --host-input "$app/input.jsonl" --host-seed 1)
 elif [ ${#options[@]} -eq 0 ]; then
   rm -rf out/frames
   options=(--host-frames 120 --host-capture out/frames --host-capture-frames every:30)

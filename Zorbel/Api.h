@@ -103,6 +103,11 @@ uint32_t MethodFlags(const Method* m);
 const Class* MethodClass(const Method* m);
 // Whether the method carries an attribute of that class or of a class derived from it.
 bool MethodHasAttribute(const Method* m, const Class* attribute);
+// The method's attributes in registration order: the class of one, and a new instance of it (null past the end or
+// without a factory).
+size_t MethodAttributeCount(const Method* m);
+const Class* MethodAttributeClass(const Method* m, size_t index);
+Object* NewMethodAttribute(const Method* m, size_t index);
 bool MethodIsGeneric(const Method* m);
 bool MethodIsInflated(const Method* m);
 const Method* VirtualMethodFor(Object* obj, const Method* m);

@@ -326,6 +326,17 @@ ParamKind MethodParamKind(const Method* m, int32_t i) {
 const Type* MethodReturnType(const Method* m) { return m ? &m->ret : nullptr; }
 uint32_t MethodFlags(const Method* m) { return m ? m->flags : 0; }
 const Class* MethodClass(const Method* m) { return m ? m->owner : nullptr; }
+size_t MethodAttributeCount(const Method* m) { return m ? m->attrs.size() : 0; }
+
+const Class* MethodAttributeClass(const Method* m, size_t index) {
+    return index < MethodAttributeCount(m) ? m->attrs[index].klass : nullptr;
+}
+
+Object* NewMethodAttribute(const Method* m, size_t index) {
+    if (index >= MethodAttributeCount(m) || !m->attrs[index].factory) return nullptr;
+    return m->attrs[index].factory();
+}
+
 bool MethodHasAttribute(const Method* m, const Class* attribute) {
     if (!m || !attribute) return false;
     for (const AttributeRecord& a : m->attrs)

@@ -454,6 +454,9 @@ struct ClassBuilder {
     }
     template <class A>
     void MethodAttribute() { c->methods.back().attrs.push_back(AttributeRecord{&ClassOf<A>(), &AttributeFactory<A>}); }
+    // An attribute whose instance the given factory makes (an attribute constructed with arguments).
+    template <class A>
+    void MethodAttributeMadeBy(Object* (*factory)()) { c->methods.back().attrs.push_back(AttributeRecord{&ClassOf<A>(), factory}); }
     void EnumValue(const char* name, int64_t value) { c->enumValues.push_back(zorbel::EnumValue{name, value}); }
     void Flags(uint32_t typeFlags) { c->typeFlags |= typeFlags; }
 
@@ -546,6 +549,7 @@ struct ClassBuilder {
 // An attribute whose constructor takes one string, on the field registered last.
 #define ZORBEL_FIELD_ATTRIBUTE_TEXT(A, TEXT) b.template FieldAttributeWithText<A>(TEXT);
 #define ZORBEL_METHOD_ATTRIBUTE(A) b.template MethodAttribute<A>();
+#define ZORBEL_METHOD_ATTRIBUTE_MADE_BY(A, FACTORY) b.template MethodAttributeMadeBy<A>(FACTORY);
 
 // Enums: declare at global scope in the header, register in the .cpp with their value names.
 #define ZORBEL_ENUM_DECL(E)                                                      \

@@ -10,6 +10,7 @@ void RegisterAnimationModuleImage(zorbel::ImageBuilder& b);
 void RegisterAudioModuleImage(zorbel::ImageBuilder& b);
 void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
 void RegisterImageConversionModuleImage(zorbel::ImageBuilder& b);
+void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b);
@@ -42,6 +43,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
     zorbel::RegisterImage(&AudioModuleImage, &RegisterAudioModuleImage);
     zorbel::RegisterImage(&ImageConversionModuleImage, &RegisterImageConversionModuleImage);
+    zorbel::RegisterImage(&IMGUIModuleImage, &RegisterIMGUIModuleImage);
     zorbel::RegisterImage(&ParticleSystemModuleImage, &RegisterParticleSystemModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestModuleImage, &Networking::RegisterOrvanWebRequestModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestWWWModuleImage, &RegisterOrvanWebRequestWWWModuleImage);

@@ -261,7 +261,7 @@ void UiInputField::ProcessQueuedEvents(Ref<UiSystemEventData> eventData) {
                 break;
             }
         }
-        const int32_t type = eventScratch->get_type();
+        const int32_t type = static_cast<int32_t>(eventScratch->get_type());
         if ((type == Event::kValidateCommand || type == Event::kExecuteCommand) &&
             eventScratch->get_commandName()->ToUtf8() == kSelectAllCommand) {
             SelectEverything();
@@ -273,7 +273,7 @@ void UiInputField::ProcessQueuedEvents(Ref<UiSystemEventData> eventData) {
 }
 
 EditOutcome UiInputField::HandleKey(Ref<Event> e) {
-    const int32_t modifiers = e->get_modifiers();
+    const int32_t modifiers = static_cast<int32_t>(e->get_modifiers());
     const int32_t shortcut = SystemInfo::get_operatingSystemFamily() == 1 ? 8 : 2;
     const bool ctrl = (modifiers & shortcut) != 0;
     const bool shift = (modifiers & 1) != 0;
@@ -282,7 +282,7 @@ EditOutcome UiInputField::HandleKey(Ref<Event> e) {
     auto copyOut = [this] {
         GUIUtility::set_systemCopyBuffer(entryKind == InputEntryKind::HiddenEntry ? System::String::Empty() : SelectedText());
     };
-    switch (e->get_keyCode()) {
+    switch (static_cast<int32_t>(e->get_keyCode())) {
         case 8: DeleteBackward(); return EditOutcome::KeepEditing;
         case 127: DeleteForward(); return EditOutcome::KeepEditing;
         case 278: MoveToStart(shift); return EditOutcome::KeepEditing;

@@ -32,7 +32,7 @@ void SetJoystickAxisFromPlatform(int joystick, int axis, float value)
     GetBridgeEngine().SetJoystickAxis(joystick, axis, value);
 }
 
-void SetKeyFromPlatform(int keyCode, bool down)
+void SetKeyFromPlatform(int keyCode, bool down, int modifiers)
 {
     BridgeEngine& engine = GetBridgeEngine();
     engine.NewInputKeyChanged(keyCode, down);
@@ -42,6 +42,7 @@ void SetKeyFromPlatform(int keyCode, bool down)
     event.type = down ? kGUIEventKeyDown : kGUIEventKeyUp;
     event.keyCode = static_cast<uint16_t>(keyCode);
     event.character = character;
+    event.modifiers = modifiers;
     GetGUIEventManager().QueueEvent(event);
     if (down && character)
         engine.AppendTypedText(character);

@@ -6,7 +6,8 @@
 #include "Runtime/Core/CoreString.h"
 
 void SetJoystickAxisFromPlatform(int joystick, int axis, float value);
-void SetKeyFromPlatform(int keyCode, bool down);
+// The GUI event of the key carries the modifier flags (1 shift, 2 control, 4 alternate, 8 command, 32 caps lock).
+void SetKeyFromPlatform(int keyCode, bool down, int modifiers = 0);
 int BridgeKeyCodeForName(const char* name);
 void BridgeJoystickNames(std::vector<core::string>& names);
 void BridgeSetGyroRotationRate(float x, float y, float z);

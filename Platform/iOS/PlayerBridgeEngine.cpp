@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Constraints/ConstraintManager.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/DeferredRequests.h"
@@ -120,6 +121,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterPhysics2DModule();
     RegisterPhysicsModule();
     RegisterAudioModule();
+    // The immediate-mode GUI: OnGUI behaviours, and the Event calls the UI's text field reads too.
+    RegisterIMGUIModule();
     RegisterParticleSystemModule();
     RegisterAnimationModule();
     // Animators play their controllers in graphs of their own and are evaluated in the director's phases.

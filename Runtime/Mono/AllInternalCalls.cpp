@@ -5,7 +5,6 @@
 #include "Runtime/Mono/Bindings/FontBindings.h"
 #include "Runtime/Mono/Bindings/UIVertexStreamBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
-#include "Runtime/Mono/Bindings/GUIEventBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/NotificationBindings.h"
@@ -48,5 +47,4 @@ void RegisterAllInternalCalls()
     RegisterCustomRenderTextureBindings();
     RegisterSpriteBindings();
     RegisterNotificationBindings();
-    RegisterGUIEventBindings();
 }

@@ -108,11 +108,11 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
-    if (m_GUIState != nullptr)
+    if (m_ControlIDList != nullptr)
     {
         if (IIMGUI* imgui = GetIMGUIInterface())
-            imgui->DestroyGUIState(m_GUIState);
-        m_GUIState = nullptr;
+            imgui->DestroyControlIDList(m_ControlIDList);
+        m_ControlIDList = nullptr;
     }
 }
 
@@ -388,7 +388,7 @@ void MonoBehaviour::AddBehaviourToLists()
         }
         else
         {
-            m_GUITarget = imgui->GetGUITargetValue(GetClass());
+            m_GUITarget = imgui->GetOnGUITargetDisplays(GetClass());
             imgui->AddGUIBehaviour(m_GUINode);
         }
     }

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ListNode.h"
 
+struct ControlIDList;
 struct Coroutine;
 struct ScriptComponentInterface;
 
@@ -107,8 +108,11 @@ public:
     void RegisterImageEffect();
     void UnregisterImageEffect();
     ImageFilter MakeImageEffect() const;
-    int DoGUI(int layout, void* eventArgument0, void* eventArgument1);
-    void* GetGUIState();
+    // The behaviour's GUI call: false without IMGUI module, managed object or OnGUI, else whether the event ended
+    // up used.
+    bool DoGUI(int layoutType, int skinMode, int displayIndex);
+    // Made empty on first request; null without IMGUI module.
+    ControlIDList* GetControlIDList();
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
     int32_t GetGUITarget() const { return m_GUITarget; }
@@ -138,7 +142,7 @@ private:
     ListNode<MonoBehaviour> m_GUINode;
     ManagedMonoBehaviourRef m_ScriptReference;
     ListNode<MonoBehaviour> m_RenderObjectNode;
-    void* m_GUIState = nullptr;
+    ControlIDList* m_ControlIDList = nullptr;
     int32_t m_GUITarget = 1;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;

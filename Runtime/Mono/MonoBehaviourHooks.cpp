@@ -39,26 +39,26 @@ void MonoBehaviour::InvokeOnRenderImage(Object* source, Object* destination)
     InvokeManagedCall(call, &exception);
 }
 
-int MonoBehaviour::DoGUI(int layout, void* eventArgument0, void* eventArgument1)
+bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int displayIndex)
 {
     IIMGUI* imgui = GetIMGUIInterface();
     if (imgui == nullptr || GetInstance() == nullptr || GetMethod(kSlotOnGUI) == nullptr)
-        return 0;
+        return false;
     EnsureStarted();
     ScriptingMethodPtr method = GetMethod(kSlotOnGUI);
     if (!IsInstanceBound() || method == nullptr)
-        return 0;
-    return imgui->RunOnGUI(layout, GetGUIState(), eventArgument0, eventArgument1, method, GetInstanceID());
+        return false;
+    return imgui->RunBehaviourOnGUI(displayIndex, GetControlIDList(), layoutType, skinMode, method, GetInstanceID());
 }
 
-void* MonoBehaviour::GetGUIState()
+ControlIDList* MonoBehaviour::GetControlIDList()
 {
-    if (m_GUIState == nullptr)
+    if (m_ControlIDList == nullptr)
     {
         if (IIMGUI* imgui = GetIMGUIInterface())
-            m_GUIState = imgui->CreateGUIState();
+            m_ControlIDList = imgui->CreateControlIDList();
     }
-    return m_GUIState;
+    return m_ControlIDList;
 }
 
 audiokit::DSP* MonoBehaviour::GetAudioFilterUnit()

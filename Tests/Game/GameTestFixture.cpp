@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Modules/IMGUI/IMGUIBindings.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/HudLabels.h"
@@ -118,6 +119,7 @@ public:
         RegisterMeshBindings();
         RegisterUIBindings();
         RegisterFlowTestInternalCalls();
+        RegisterIMGUIBindings();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

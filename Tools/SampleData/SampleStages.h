@@ -26,6 +26,7 @@
 //   command-buffers the camera-sprite scene inverted by a command buffer at its camera's last event (CommandBuffersData.h)
 //   physics3d       the camera-sprite scene with the 3D physics settings and a second scene loaded on frame 30
 //                   (Physics3DStageData.h)
+//   imgui           the camera-sprite scene with a script logging its GUI events, and APP/input.jsonl (ImguiStageData.h)
 //   all             each stage above in APP/<stage>
 #include <filesystem>
 #include <string>

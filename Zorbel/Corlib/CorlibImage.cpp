@@ -67,6 +67,7 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<MissingMethodException>();
     b.Add<KeyNotFoundException>();
     b.Add<TypeLoadException>();
+    b.Add<TargetInvocationException>();
     b.Add<Delegate>();
     b.Add<MulticastDelegate>();
     b.Add<Action<>>();

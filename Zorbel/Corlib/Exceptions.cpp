@@ -88,6 +88,7 @@ ZORBEL_REGISTER_EXCEPTION(MissingMemberException, "System")
 ZORBEL_REGISTER_EXCEPTION(MissingMethodException, "System")
 ZORBEL_REGISTER_EXCEPTION(KeyNotFoundException, "System.Collections.Generic")
 ZORBEL_REGISTER_EXCEPTION(TypeLoadException, "System")
+ZORBEL_REGISTER_EXCEPTION(TargetInvocationException, "System.Reflection")
 ZORBEL_REGISTER_EXCEPTION(ArgumentNullException, "System")
 ZORBEL_REGISTER_EXCEPTION(ArgumentOutOfRangeException, "System")
 

@@ -50,6 +50,8 @@ ZORBEL_EXCEPTION_CLASS(MissingMemberException, MemberAccessException)
 ZORBEL_EXCEPTION_CLASS(MissingMethodException, MissingMemberException)
 ZORBEL_EXCEPTION_CLASS(KeyNotFoundException, SystemException)
 ZORBEL_EXCEPTION_CLASS(TypeLoadException, SystemException)
+// System.Reflection.TargetInvocationException: what a reflective call raises around the callee's exception (its inner one).
+ZORBEL_EXCEPTION_CLASS(TargetInvocationException, Exception)
 
 class ArgumentException : public SystemException {
     ZORBEL_CLASS(ArgumentException, SystemException)

@@ -16,7 +16,6 @@
 #include "Managed/Engine/CoreModule/GL.h"
 #include "Managed/Engine/CoreModule/GUIElements.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
-#include "Managed/Engine/CoreModule/ImmediateEvents.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/Lighting.h"
 #include "Managed/Engine/CoreModule/Mesh.h"
@@ -165,7 +164,6 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
     RegisterEngineServiceTypes(b);
-    RegisterImmediateEvents(b);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/Audio/Public/AudioBindings.h"
+#include "Modules/IMGUI/IMGUIBindings.h"
 #include "Runtime/Mono/Bindings/GraphicsBindings.h"
 #include "Runtime/Mono/Bindings/LightBindings.h"
 #include "Runtime/Mono/Bindings/MaterialBindings.h"
@@ -48,6 +49,7 @@ public:
         AnimationWrapperFakes::Register();
         RegisterAnimationModule();
         RegisterAudioBindings();
+        RegisterIMGUIBindings();
         RegisterImageConversionBindings();
         RegisterWebRequestBindings();
         RegisterAnalyticsBindings();

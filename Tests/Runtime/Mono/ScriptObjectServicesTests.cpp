@@ -116,7 +116,7 @@ TEST_F(ScriptObjectServicesTest, RenderAndGUIHooksRespectTheGameObjectAndTheMiss
     orvan::test::LogCapture log;
     ::MonoBehaviour* painter = AddScript(*gameObject, Painter::StaticClass());
     EXPECT_EQ(log.ConsoleText(), "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
-    EXPECT_EQ(painter->DoGUI(0, nullptr, nullptr), 0);
+    EXPECT_FALSE(painter->DoGUI(0, 0, 0));
     EXPECT_FALSE(GetOnRenderObjectList().empty());
     painter->InvokeOnRenderObject();
     EXPECT_EQ(TakeJournal(), (Strings{"P.Start", "P.OnRenderObject"}));

@@ -130,9 +130,10 @@ void SimulateMouseWithTouches(std::span<const TouchPublicRecord> frameTouches, i
     Record("SimulateMouseWithTouches(" + std::to_string(frameTouches.size()) + "," + std::to_string(activeTouchCount) + "," +
            std::to_string(displayIndex) + ")");
 }
-void SetKeyFromPlatform(int keyCode, bool down)
+void SetKeyFromPlatform(int keyCode, bool down, int modifiers)
 {
-    Record("SetKeyFromPlatform(" + std::to_string(keyCode) + "," + (down ? "1" : "0") + ")");
+    Record("SetKeyFromPlatform(" + std::to_string(keyCode) + "," + (down ? "1" : "0") +
+           (modifiers != 0 ? "," + std::to_string(modifiers) : std::string()) + ")");
 }
 int BridgeKeyCodeForName(const char* name)
 {

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "Modules/IMGUI/IMGUIBindings.h"
 #include "Kits/AudioKit/AudioKit.h"
 #include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Cameras/CameraServices.h"
@@ -99,6 +100,9 @@ void OfferUiEventCalls()
     // them already) the sources answer as silent ones.
     if (!HeadlessCallRegistered("OrvanEngine.AudioSource::get_isPlaying"))
         RegisterAudioBindings();
+    // The text fields' key events.
+    if (!HeadlessCallRegistered("OrvanEngine.Event::PopEvent"))
+        RegisterIMGUIBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Input::GetAxisRaw"))
         RegisterInputBindings();
     if (!HeadlessCallRegistered("OrvanEngine.Display::RelativeMouseAtImpl"))

@@ -1,0 +1,106 @@
+#include "Tests/Modules/IMGUI/IMGUITestFixture.h"
+
+#include "Managed/Engine/EngineImages.h"
+#include "Modules/IMGUI/IMGUIBindings.h"
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/Misc/GUIEventManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Tests/Modules/IMGUI/GuiTestScripts.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace
+{
+class IMGUIEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        GetTypeRegistry()->CallInitializeClassCallbacks();
+        GetMessageHandlers().Build();
+        Managed::OrvanEngine::RegisterManagedEngineImages();
+        GuiTestScripts::RegisterGuiTestImage();
+        RegisterIMGUIBindings();
+        const char* argv[] = {"TestsIMGUI"};
+        ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
+    }
+    // The runtime's end finalises every event, which gives its native record back.
+    void TearDown() override { StopScriptingRuntime(); }
+};
+
+[[maybe_unused]] testing::Environment* const gEnvironment = testing::AddGlobalTestEnvironment(new IMGUIEnvironment);
+}
+
+void IMGUITest::SetUp()
+{
+    manager = CreateObject<MonoManager>(kMemScriptManager);
+    ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
+    dynamic_array<int32_t> types(kMemScriptManager);
+    for (auto [name, type] : {std::pair{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}, {"OrvanEngine.IMGUIModule.dll", 2},
+             {"IMGUITestScripts.dll", 0}})
+    {
+        names.emplace_back(name, kMemScriptManager);
+        types.push_back(type);
+    }
+    manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
+    orvan::test::LogCapture quiet;
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    GetGUIEventManager().Clear();
+    GuiTestScripts::GuiProbe::Hook() = nullptr;
+    StartIMGUIModule();
+}
+
+void IMGUITest::TearDown()
+{
+    GuiTestScripts::GuiProbe::Hook() = nullptr;
+    for (int32_t id : objectIDs)
+        if (Object* object = InstanceIdToObject(id))
+            DestroyObjectImmediately(object);
+    StopIMGUIModule();
+    for (MonoScript* script : scripts)
+        DeleteObject(script);
+    GetGUIEventManager().Clear();
+    DeleteObject(manager);
+}
+
+MonoBehaviour* IMGUITest::AddScript(const char* name, const zorbel::Class& klass)
+{
+    GameObject* gameObject = CreateGameObjectWithHideFlags(name, true, 0, "Transform", nullptr);
+    objectIDs.push_back(gameObject->GetInstanceID());
+    scripts.push_back(CreateMonoScriptForClass(&klass));
+    return static_cast<MonoBehaviour*>(
+        AddComponentInternal(*gameObject, GetClassType(kClassRow_MonoBehaviour), nullptr, scripts.back(), nullptr));
+}
+
+MonoBehaviour* IMGUITest::AddProbe(const char* name, bool usesLayout)
+{
+    MonoBehaviour* probe = AddScript(name, GuiTestScripts::GuiProbe::StaticClass());
+    probe->SetUseGUILayout(usesLayout);
+    return probe;
+}
+
+GUIInputEvent MakeGUIEvent(int32_t type, int32_t display)
+{
+    GUIInputEvent event(display);
+    event.type = type;
+    return event;
+}
+
+GUIInputEvent MakeKeyDown(uint16_t keyCode, int32_t modifiers)
+{
+    GUIInputEvent event = MakeGUIEvent(kGUIEventKeyDown);
+    event.keyCode = keyCode;
+    event.modifiers = modifiers;
+    return event;
+}

@@ -1,0 +1,50 @@
+#include "Tools/SampleData/ImguiStageData.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "Game/Stages/GuiEventProbe.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+DataFiles MakeImguiStageData(SampleDataSession& session)
+{
+    // Made once the global managers' file is written, whose own stored scripting manager would take its place.
+    std::optional<LevelScripting> scripting;
+    return MakeCameraSpriteData(session, [&scripting](SampleFileBuilder& scene) {
+        scripting.emplace();
+        if (!scripting->Ready())
+        {
+            ErrorString("The imgui stage needs the managed runtime, which did not start.");
+            return false;
+        }
+        auto* camera = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kMainCameraGameObjectLocalID)));
+        if (camera == nullptr)
+            return false;
+        LevelScripts scripts(scene, kImguiScriptAssetLocalID);
+        return scripts.Add(*camera, kImguiProbeLocalID, Game::GuiEventProbe::StaticClass()) != nullptr;
+    });
+}
+
+std::string ImguiInputScript()
+{
+    char tap[256];
+    std::snprintf(tap, sizeof tap,
+        "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"x\":%.1f,\"y\":%.1f}]}\n"
+        "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"ended\",\"x\":%.1f,\"y\":%.1f}]}\n",
+        static_cast<unsigned long long>(kImguiTapFrame), kImguiTapX, kImguiTapY, static_cast<unsigned long long>(kImguiTapFrame + 2),
+        kImguiTapX, kImguiTapY);
+    std::string script = "# The imgui stage's play: a tap, then the letter a, Tab and Shift+Tab.\n";
+    script += tap;
+    script += "{\"frame\":" + std::to_string(kImguiTextFrame) + ",\"type\":\"text\",\"insert\":\"a\"}\n";
+    script += "{\"frame\":" + std::to_string(kImguiTabFrame) + ",\"type\":\"key\",\"input\":\"tab\"}\n";
+    script += "{\"frame\":" + std::to_string(kImguiShiftTabFrame) + ",\"type\":\"key\",\"input\":\"tab\",\"modifiers\":[\"shift\"]}\n";
+    return script;
+}
+}
