@@ -32,8 +32,8 @@ endif()
 # -mcx16 gives the lock-free containers their 16-byte compare-and-swap.
 add_compile_options(-Wall -Wextra -ffp-contract=off -mcx16 -fno-math-errno)
 
-# The sanitizer builds link some 130 programs, each holding the whole engine; compressed debug
-# sections keep their line tables (the reports' file:line) at a fraction of the disk.
+# Compressed debug sections keep the sanitizer builds' line tables (the reports' file:line) at a
+# fraction of the disk.
 if(ORVAN_SANITIZE OR ORVAN_TSAN)
   add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
