@@ -45,10 +45,11 @@ def is_compile(outputs):
 def is_link(build_dir, outputs):
     """A step that made a program or a shared library (archives only gather objects)."""
     for output in outputs:
-        if output.endswith('.so') or '.so.' in os.path.basename(output):
-            return True
         path = os.path.join(build_dir, output)
-        if '.' not in os.path.basename(output) and os.path.isfile(path) and os.access(path, os.X_OK):
+        if not os.path.isfile(path):
+            continue
+        name = os.path.basename(output)
+        if name.endswith('.so') or '.so.' in name or ('.' not in name and os.access(path, os.X_OK)):
             return True
     return False
 

@@ -32,8 +32,8 @@ endif()
 # -mcx16 gives the lock-free containers their 16-byte compare-and-swap.
 add_compile_options(-Wall -Wextra -ffp-contract=off -mcx16 -fno-math-errno)
 
-# The sanitizer builds link some 130 programs, each holding the whole engine; compressed debug
-# sections keep their line tables (the reports' file:line) at a fraction of the disk.
+# Compressed debug sections keep the sanitizer builds' line tables (the reports' file:line) at a
+# fraction of the disk.
 if(ORVAN_SANITIZE OR ORVAN_TSAN)
   add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
@@ -116,6 +116,17 @@ macro(orvan_append_property list target property)
   endif()
 endmacro()
 
+# Takes the first link item off the list named QUEUE and sets OUT to the library it names, or to
+# nothing for a link-only item (which brings no usage requirements).
+macro(orvan_pop_linked_name queue out)
+  list(POP_FRONT ${queue} ${out})
+  if(${out} MATCHES "^\\$<LINK_ONLY:")
+    set(${out} "")
+  else()
+    string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" ${out} "${${out}}")
+  endif()
+endmacro()
+
 # Sets OUT to the engine libraries LIB brings (LIB included), and EXTERNAL to the other libraries
 # they link publicly (system libraries and imported targets).
 function(orvan_engine_closure lib out external)
@@ -123,11 +134,10 @@ function(orvan_engine_closure lib out external)
   set(_seen)
   set(_other)
   while(_queue)
-    list(POP_FRONT _queue _item)
-    if(_item MATCHES "^\\$<LINK_ONLY:")
+    orvan_pop_linked_name(_queue _item)
+    if(NOT _item)
       continue()
     endif()
-    string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" _item "${_item}")
     if(_item IN_LIST _seen OR _item IN_LIST _other)
       continue()
     endif()
@@ -560,11 +570,10 @@ function(orvan_compiles_with target goal out)
     set(_queue)
   endif()
   while(_queue)
-    list(POP_FRONT _queue _item)
-    if(_item MATCHES "^\\$<LINK_ONLY:")
+    orvan_pop_linked_name(_queue _item)
+    if(NOT _item)
       continue()
     endif()
-    string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" _item "${_item}")
     if(_item STREQUAL goal)
       set(_found TRUE)
       break()
