@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Device.h"
 #include "Host/Metal/Texture.h"
@@ -60,6 +61,32 @@ void CommandEncoder::SetColorStoreAction(StoreAction action, int index)
     if (m_Kind != Kind::Render || index < 0 || index >= RenderPassDescriptor::kColorAttachmentCount)
         return;
     m_Pass.colorAttachments[index].storeAction = action;
+}
+
+void CommandEncoder::CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,
+                                    const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t size)
+{
+    std::shared_ptr<CommandBuffer> buffer = m_Buffer.lock();
+    if (!buffer)
+        return;
+    std::shared_ptr<Device> device = buffer->m_Device.lock();
+    if (!device)
+        return;
+    const auto inside = [size](const std::shared_ptr<Buffer>& b, size_t offset) {
+        return b && offset <= b->Length() && size <= b->Length() - offset;
+    };
+    if (m_Kind != Kind::Blit || m_Ended || !inside(source, sourceOffset) || !inside(destination, destinationOffset))
+    {
+        device->ReportValidationError("copyFromBuffer outside its buffers on E" + std::to_string(m_Id));
+        return;
+    }
+    device->Record("copy B" + std::to_string(source->Id()) + "+" + std::to_string(sourceOffset) + " to B" +
+                   std::to_string(destination->Id()) + "+" + std::to_string(destinationOffset) + " size " +
+                   std::to_string(size) + " on E" + std::to_string(m_Id));
+    buffer->AddWork([source, sourceOffset, destination, destinationOffset, size] {
+        std::memmove(static_cast<uint8_t*>(destination->Contents()) + destinationOffset,
+                     static_cast<const uint8_t*>(source->Contents()) + sourceOffset, size);
+    });
 }
 
 void CommandEncoder::EndEncoding()

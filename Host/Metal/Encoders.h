@@ -1,13 +1,14 @@
 #pragma once
 // Encoders of a command buffer. A render pass's load and store actions run for real when the
 // buffer executes: a clear fills the attachment, "don't care" leaves a fixed pattern so nothing
-// relies on lost contents. Compute and blit encoders only bracket their work in the log for now.
+// relies on lost contents. Blit copies between buffers run for real too, in encoding order.
 #include <array>
 #include <cstdint>
 #include <memory>
 
 namespace host::metal
 {
+class Buffer;
 class CommandBuffer;
 class Texture;
 
@@ -67,6 +68,10 @@ public:
     bool IsEnded() const { return m_Ended; }
     // Render encoders only: resolves a store action left unknown at creation.
     void SetColorStoreAction(StoreAction action, int index);
+    // Blit encoders only: copies `size` bytes when the command buffer executes. A range outside
+    // either buffer is a validation error and copies nothing.
+    void CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,
+                        const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t size);
     void EndEncoding();
 
 private:

@@ -12,7 +12,6 @@ constexpr const char* kTexts[kMetalSlotAreaCount] = {
     "Metal cannot do sampler states yet",
     "Metal cannot do shader properties yet",
     "Metal cannot do GPU programs yet",
-    "Metal cannot do GPU buffers yet",
     "Metal cannot do render passes yet",
     "Metal cannot do render surfaces yet",
     "Metal cannot do texture uploads yet",

@@ -8,7 +8,6 @@ enum MetalSlotArea
     kMetalSlotSamplers,
     kMetalSlotShaderProperties,
     kMetalSlotPrograms,
-    kMetalSlotBuffers,
     kMetalSlotPasses,
     kMetalSlotSurfaces,
     kMetalSlotTextures,
