@@ -8,6 +8,7 @@
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Device.h"
+#include "Host/Metal/SamplerState.h"
 #include "Host/Metal/Texture.h"
 
 namespace host::metal
@@ -87,6 +88,47 @@ void CommandEncoder::CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_
         std::memmove(static_cast<uint8_t*>(destination->Contents()) + destinationOffset,
                      static_cast<const uint8_t*>(source->Contents()) + sourceOffset, size);
     });
+}
+
+template <typename Object>
+void CommandEncoder::Bind(const char* what, BindingStage stage, const std::shared_ptr<Object>* objects, uint32_t first,
+                          uint32_t count, char prefix)
+{
+    static constexpr const char* kStages[] = {"compute", "vertex", "fragment"};
+    std::shared_ptr<CommandBuffer> buffer = m_Buffer.lock();
+    if (!buffer || count == 0 || objects == nullptr)
+        return;
+    std::shared_ptr<Device> device = buffer->m_Device.lock();
+    if (!device)
+        return;
+    const bool stageFits = m_Kind == Kind::Compute ? stage == kBindingStageCompute
+                                                   : m_Kind == Kind::Render && stage != kBindingStageCompute;
+    if (m_Ended || !stageFits || stage > kBindingStageFragment)
+    {
+        device->ReportValidationError(std::string(what) + " binding on E" + std::to_string(m_Id) + " that cannot take it");
+        return;
+    }
+    std::string line = std::string(kStages[stage]) + " " + what + (count > 1 ? "s " : " ") + std::to_string(first);
+    if (count > 1)
+        line += ".." + std::to_string(first + count - 1);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        line += i == 0 ? " " : ",";
+        line += objects[i] ? prefix + std::to_string(objects[i]->Id()) : "nil";
+        buffer->RetainUntilCompleted(objects[i]);
+    }
+    device->Record(line + " on E" + std::to_string(m_Id));
+}
+
+void CommandEncoder::SetTextures(BindingStage stage, const std::shared_ptr<Texture>* textures, uint32_t first, uint32_t count)
+{
+    Bind("texture", stage, textures, first, count, 'T');
+}
+
+void CommandEncoder::SetSamplerStates(BindingStage stage, const std::shared_ptr<SamplerState>* samplers, uint32_t first,
+                                      uint32_t count)
+{
+    Bind("sampler", stage, samplers, first, count, 'S');
 }
 
 void CommandEncoder::EndEncoding()

@@ -10,7 +10,17 @@ namespace host::metal
 {
 class Buffer;
 class CommandBuffer;
+class SamplerState;
 class Texture;
+
+// Which methods of an encoder bind textures and samplers: the compute encoder's, or a render
+// encoder's vertex or fragment ones.
+enum BindingStage : uint32_t
+{
+    kBindingStageCompute = 0,
+    kBindingStageVertex = 1,
+    kBindingStageFragment = 2,
+};
 
 enum LoadAction : uint32_t
 {
@@ -72,9 +82,16 @@ public:
     // either buffer is a validation error and copies nothing.
     void CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,
                         const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t size);
+    // Binds `count` textures (samplers) to the slots from `first` on; both are kept until the
+    // command buffer completes.
+    void SetTextures(BindingStage stage, const std::shared_ptr<Texture>* textures, uint32_t first, uint32_t count);
+    void SetSamplerStates(BindingStage stage, const std::shared_ptr<SamplerState>* samplers, uint32_t first, uint32_t count);
     void EndEncoding();
 
 private:
+    template <typename Object>
+    void Bind(const char* what, BindingStage stage, const std::shared_ptr<Object>* objects, uint32_t first, uint32_t count,
+              char prefix);
     friend class CommandBuffer;
     CommandEncoder(std::weak_ptr<CommandBuffer> buffer, uint32_t id, Kind kind, RenderPassDescriptor pass)
         : m_Buffer(std::move(buffer)), m_Id(id), m_Kind(kind), m_Pass(std::move(pass))

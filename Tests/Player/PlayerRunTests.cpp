@@ -945,7 +945,7 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     const std::vector<std::string> directLog = play("direct", {"-force-gfx-direct"}, direct);
     ASSERT_EQ(direct.status, 0) << direct.output;
     EXPECT_NE(direct.output.find("Initializing Metal device caps: Host Metal Device\n"), std::string::npos) << direct.output;
-    EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do (clears|GPU buffers)|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
+    EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do (clears|GPU buffers|texture uploads|sampler states|texture binding)|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
         << direct.output;
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex("^present ")).size(), 5u);
     const std::vector<std::string> frames = fiveFrames(directLog);

@@ -63,6 +63,8 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
         MetalScratchBuffer::kHeapKind, MetalScratchBuffer::kDefaultChunkSize, 1, 4, MakeScratchEnvironment());
     m_TessellationScratch->SetHeapSize(kTessellationHeapSize);
     m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheMetal, kMemGfxDevice, GetGfxThreadingMode());
+    m_Textures = std::make_unique<TexturesMetal>(m_Device);
+    m_Textures->SetSamplersOneByOne(GetGraphicsCaps().metal.isNVIDIA);
 
     void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManager), alignof(FrameTimingManager));
     m_FrameTimingManager = new (timing) FrameTimingManager();
@@ -81,6 +83,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_StateObjects.depth.Clear();
     m_StateObjects.stencil.Clear();
     m_StateObjects.raster.Clear();
+    m_Textures.reset();
     ORVAN_DELETE(m_VertexDeclarationCache, kMemGfxDevice);
     m_VertexDeclarationCache = nullptr;
     m_Scratch.reset();
@@ -255,8 +258,6 @@ void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, 
 
 // --- Slots Metal cannot serve yet ---
 
-void GfxDeviceMetal::BindStageTextures(int, int, const GfxTextureBinding*) { ReportMetalUnsupported(kMetalSlotTextureBinding); }
-void GfxDeviceMetal::ApplySamplerSettings(TextureID, const GfxSamplerDesc&) { ReportMetalUnsupported(kMetalSlotSamplers); }
 void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }
 bool GfxDeviceMetal::IsProgramStageBound(int) { return false; }
 void GfxDeviceMetal::DisposeProgramParameters(ProgramParameterSet* params)
@@ -290,11 +291,6 @@ bool GfxDeviceMetal::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, Graph
 }
 
 void GfxDeviceMetal::DestroySurfaceStorage(RenderSurfaceBase*) {}
-void GfxDeviceMetal::LoadTexture2D(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
-void GfxDeviceMetal::LoadTexture2DRegion(TextureID, const TextureRegionUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
-void GfxDeviceMetal::LoadTextureCube(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
-void GfxDeviceMetal::LoadTexture3D(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
-void GfxDeviceMetal::ReleaseTexture(TextureID) {}
 
 bool GfxDeviceMetal::CaptureRectToRGBA(int, int, int, int, uint32_t*)
 {

@@ -1,9 +1,9 @@
 #pragma once
 // The graphics device on Metal: capabilities, the command buffers and encoders of each frame with
 // at most four frames in flight, per-frame scratch memory and the interned render states.
-// GPU buffers and vertex declarations are Metal's own. Textures, programs, render passes and
-// draws are not done on Metal yet: those slots log once that Metal cannot do them and leave the
-// device as it was.
+// GPU buffers, vertex declarations, texture uploads, sampler states and texture bindings are
+// Metal's own. Programs, render passes and draws are not done on Metal yet: those slots log once
+// that Metal cannot do them and leave the device as it was.
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Threads/LightweightSemaphore.h"
 
 namespace host::metal
@@ -112,6 +113,7 @@ public:
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) override;
     void ReleaseTexture(TextureID texture) override;
     bool IsReadyToBeginFrame() override { return true; }
     void StartFrame() override;
@@ -145,6 +147,7 @@ public:
     RetiredScratchChunks& GetRetiredScratchChunks() { return m_RetiredChunks; }
     MetalStateObjectCaches& GetStateObjectCaches() { return m_StateObjects; }
     const ComputeBufferRegistry& GetComputeBuffers() const { return m_ComputeBuffers; }
+    TexturesMetal& GetTextures() { return *m_Textures; }
     // Blocks until `commandBuffer` (then released) has completed, committing the open command
     // buffer first when it is the one, and again when the buffer was used after it.
     void WaitForBufferCommandBuffer(BufferMetal& buffer, std::shared_ptr<host::metal::CommandBuffer>& commandBuffer);
@@ -159,12 +162,14 @@ private:
     void EndPass();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
     MetalScratchEnvironment MakeScratchEnvironment();
+    void UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension);
 
     std::shared_ptr<host::metal::Device> m_Device;
     MetalFrameClock& m_Clock;
     MetalCommandState m_State;
     MetalStateObjectCaches m_StateObjects;
     ComputeBufferRegistry m_ComputeBuffers;
+    std::unique_ptr<TexturesMetal> m_Textures;
     RetiredScratchChunks m_RetiredChunks;
     std::unique_ptr<MetalScratchBuffer> m_Scratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;

@@ -88,6 +88,9 @@ host::metal::CommandEncoder* GfxDeviceMetal::BeginRenderEncoder(const host::meta
     EnsureCommandBuffer();
     m_State.renderEncoder = m_State.renderCommandBuffer->NewRenderEncoder(pass);
     m_State.encoderOpen = m_State.renderEncoder != nullptr;
+    // A new encoder starts without bindings.
+    if (m_State.renderEncoder)
+        m_Textures->ApplyAllRenderBindings(*m_State.renderEncoder);
     return m_State.renderEncoder.get();
 }
 

@@ -4,13 +4,10 @@
 enum MetalSlotArea
 {
     kMetalSlotClear,
-    kMetalSlotTextureBinding,
-    kMetalSlotSamplers,
     kMetalSlotShaderProperties,
     kMetalSlotPrograms,
     kMetalSlotPasses,
     kMetalSlotSurfaces,
-    kMetalSlotTextures,
     kMetalSlotReadback,
     kMetalSlotDraws,
     kMetalSlotAreaCount,

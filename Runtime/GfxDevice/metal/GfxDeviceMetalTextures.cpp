@@ -1,0 +1,60 @@
+// The Metal device's texture slots: uploads, deletion, sampler settings and stage bindings, thin
+// over TexturesMetal.
+#include "Host/Metal/Encoders.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+void GfxDeviceMetal::UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension)
+{
+    MetalTextureUpload upload;
+    upload.dimension = dimension;
+    upload.textureFormat = GetTextureFormat(desc.format);
+    upload.sRGB = dimension != kTexDim3D && IsSRGBFormat(desc.format);
+    upload.data = desc.data;
+    upload.dataSize = desc.dataSize;
+    upload.sliceStride = desc.sliceSize;
+    upload.width = desc.width;
+    upload.height = desc.height;
+    upload.depth = dimension == kTexDim2D || dimension == kTexDimCUBE ? 1 : desc.depth;
+    upload.mipCount = desc.mipCount;
+    m_Textures->UploadTexture(texture, upload);
+}
+
+void GfxDeviceMetal::LoadTexture2D(TextureID texture, const TextureUploadDesc& desc)
+{
+    UploadTexture(texture, desc, desc.dimension);
+}
+
+void GfxDeviceMetal::LoadTextureCube(TextureID texture, const TextureUploadDesc& desc)
+{
+    TextureUploadDesc cube = desc;
+    cube.height = desc.width;
+    UploadTexture(texture, cube, kTexDimCUBE);
+}
+
+void GfxDeviceMetal::LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) { UploadTexture(texture, desc, kTexDim3D); }
+void GfxDeviceMetal::LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) { UploadTexture(texture, desc, kTexDim2DArray); }
+
+void GfxDeviceMetal::LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc)
+{
+    m_Textures->UploadTextureSubData(texture, desc.data, desc.dataSize, desc.mipLevel, desc.x, desc.y, desc.width, desc.height,
+                                     GetTextureFormat(desc.format));
+}
+
+void GfxDeviceMetal::ReleaseTexture(TextureID texture) { m_Textures->DeleteTexture(texture); }
+
+void GfxDeviceMetal::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
+{
+    m_Textures->SetTextureParams(texture, sampler);
+}
+
+void GfxDeviceMetal::BindStageTextures(int stage, int count, const GfxTextureBinding* bindings)
+{
+    if (bindings == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        m_Textures->SetTexture(stage, bindings[i].bindIndex, bindings[i].samplerIndex, bindings[i].textureID);
+    if (m_State.renderEncoder)
+        m_Textures->ApplyBindings(stage, stage, *m_State.renderEncoder, false);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The Metal device's textures: one entry per live texture id (found through the TextureIdMap),
+// the uploads that make and fill them, the sampler settings each texture keeps, the sampler
+// states made from those settings (cached for the device's life), and the textures and samplers
+// bound to each shader stage, sent to the encoder as the slot ranges that changed.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+namespace host::metal
+{
+class CommandEncoder;
+class Device;
+class SamplerState;
+class Texture;
+}
+struct GfxSamplerDesc;
+
+// Filter, wrap U, V, W, anisotropy, flags (bit 0: the texture has mips).
+using MetalSamplerKey = std::array<uint8_t, 6>;
+
+struct TextureEntryMetal
+{
+    std::shared_ptr<host::metal::Texture> texture;
+    std::shared_ptr<host::metal::Texture> resolveTexture;
+    MetalSamplerKey samplerKey{};
+    uint8_t flags = 0;
+};
+
+// First slot ever bound, first changed, last ever bound, last changed; empty is (-1, -1, 0, 0).
+struct BindingRange
+{
+    int32_t firstEver = -1;
+    int32_t firstChanged = -1;
+    int32_t lastEver = 0;
+    int32_t lastChanged = 0;
+    void Mark(int32_t slot);
+};
+
+struct MetalTextureUpload
+{
+    int32_t dimension = kTexDim2D;
+    int32_t textureFormat = 0;
+    bool sRGB = false;
+    const void* data = nullptr;
+    uint64_t dataSize = 0;
+    uint64_t sliceStride = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 1;
+    uint32_t mipCount = 1;
+};
+
+class TexturesMetal
+{
+public:
+    static constexpr int kStageCount = 3;
+    static constexpr int kTextureSlots = 64;
+    static constexpr int kSamplerSlots = 32;
+
+    explicit TexturesMetal(std::shared_ptr<host::metal::Device> device);
+    ~TexturesMetal();
+    TexturesMetal(const TexturesMetal&) = delete;
+    TexturesMetal& operator=(const TexturesMetal&) = delete;
+
+    // Creates the id's texture and fills every level of every slice; false (and the id loses its
+    // texture) when the data is short or the texture cannot be made.
+    bool UploadTexture(TextureID id, const MetalTextureUpload& upload);
+    bool UploadTextureSubData(TextureID id, const void* data, uint64_t dataSize, uint32_t mipLevel, int32_t x, int32_t y,
+                              uint32_t width, uint32_t height, int32_t textureFormat);
+    void DeleteTexture(TextureID id);
+    void SetTextureEntryTexture(TextureID id, std::shared_ptr<host::metal::Texture> texture);
+    static TextureEntryMetal* FindEntry(TextureID id);
+
+    void SetTextureParams(TextureID id, const GfxSamplerDesc& settings);
+    const std::shared_ptr<host::metal::SamplerState>& GetSamplerState(const MetalSamplerKey& key);
+    size_t SamplerCacheSize() const { return m_Samplers.size(); }
+    void ClearSamplerCache() { m_Samplers.clear(); }
+    TextureEntryMetal& GetDefaultTextureEntry();
+
+    // False only for id 0 without an entry (nothing changes). A negative slot skips its half.
+    bool SetTexture(int stage, int textureSlot, int samplerSlot, TextureID id);
+    // Sends the stage's changed (or, with `whole`, ever-bound) slots through the encoder's
+    // methods of `kind` (0 compute, 1 vertex, 2 fragment).
+    void ApplyBindings(int stage, int kind, host::metal::CommandEncoder& encoder, bool whole);
+    void ApplyAllRenderBindings(host::metal::CommandEncoder& encoder);
+    void ResetBindings(int firstStage, int lastStage);
+    const std::shared_ptr<host::metal::Texture>& BoundTexture(int stage, int slot) const { return m_Textures[stage][slot]; }
+    const std::shared_ptr<host::metal::SamplerState>& BoundSampler(int stage, int slot) const { return m_SamplerStates[stage][slot]; }
+    // Samplers bound one slot at a time (the vendor's drivers need it).
+    void SetSamplersOneByOne(bool oneByOne) { m_SamplersOneByOne = oneByOne; }
+
+private:
+    struct KeyLess
+    {
+        bool operator()(const MetalSamplerKey& a, const MetalSamplerKey& b) const;
+    };
+
+    std::shared_ptr<host::metal::Device> m_Device;
+    std::map<MetalSamplerKey, std::shared_ptr<host::metal::SamplerState>, KeyLess> m_Samplers;
+    std::array<std::array<std::shared_ptr<host::metal::Texture>, kTextureSlots>, kStageCount> m_Textures;
+    std::array<BindingRange, kStageCount> m_TextureRanges;
+    std::array<std::array<std::shared_ptr<host::metal::SamplerState>, kSamplerSlots>, kStageCount> m_SamplerStates;
+    std::array<std::array<MetalSamplerKey, kSamplerSlots>, kStageCount> m_SamplerKeys{};
+    std::array<BindingRange, kStageCount> m_SamplerRanges;
+    TextureEntryMetal m_DefaultEntry;
+    bool m_SamplersOneByOne = false;
+};
