@@ -90,6 +90,46 @@ void CommandEncoder::CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_
     });
 }
 
+void CommandEncoder::CopyFromTexture(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel, uint32_t x,
+                                     uint32_t y, uint32_t z, uint32_t width, uint32_t height, uint32_t depth,
+                                     const std::shared_ptr<Texture>& destination, uint32_t destinationSlice, uint32_t destinationLevel,
+                                     uint32_t destinationX, uint32_t destinationY, uint32_t destinationZ)
+{
+    std::shared_ptr<CommandBuffer> buffer = m_Buffer.lock();
+    if (!buffer)
+        return;
+    std::shared_ptr<Device> device = buffer->m_Device.lock();
+    if (!device)
+        return;
+    const Region from{x, y, z, width, height, depth};
+    const Region to{destinationX, destinationY, destinationZ, width, height, depth};
+    const FormatLayout sourceLayout = source ? LayoutOf(source->Format()) : FormatLayout{};
+    const FormatLayout destinationLayout = destination ? LayoutOf(destination->Format()) : FormatLayout{};
+    // Probing with a read of the right size checks both boxes against their levels now.
+    const size_t bytes = size_t{(width + sourceLayout.blockWidth - 1) / std::max(1u, sourceLayout.blockWidth)} * sourceLayout.bytes *
+                         ((height + sourceLayout.blockHeight - 1) / std::max(1u, sourceLayout.blockHeight)) * depth;
+    std::vector<uint8_t> probe(bytes);
+    const bool fits = m_Kind == Kind::Blit && !m_Ended && source && destination && sourceLayout.bytes != 0 &&
+                      sourceLayout.blockWidth == destinationLayout.blockWidth &&
+                      sourceLayout.blockHeight == destinationLayout.blockHeight && sourceLayout.bytes == destinationLayout.bytes &&
+                      source->GetBytes(probe.data(), 0, 0, from, sourceLevel, sourceSlice) &&
+                      destination->GetBytes(probe.data(), 0, 0, to, destinationLevel, destinationSlice);
+    if (!fits)
+    {
+        device->ReportValidationError("copyFromTexture outside its textures or between texel layouts on E" + std::to_string(m_Id));
+        return;
+    }
+    device->Record("copy T" + std::to_string(source->Id()) + " slice " + std::to_string(sourceSlice) + " level " +
+                   std::to_string(sourceLevel) + " to T" + std::to_string(destination->Id()) + " slice " +
+                   std::to_string(destinationSlice) + " level " + std::to_string(destinationLevel) + " " + std::to_string(width) +
+                   "x" + std::to_string(height) + "x" + std::to_string(depth) + " on E" + std::to_string(m_Id));
+    buffer->AddWork([=] {
+        std::vector<uint8_t> texels(bytes);
+        if (source->GetBytes(texels.data(), 0, 0, from, sourceLevel, sourceSlice))
+            destination->ReplaceRegion(to, destinationLevel, destinationSlice, texels.data(), 0, 0);
+    });
+}
+
 template <typename Object>
 void CommandEncoder::Bind(const char* what, BindingStage stage, const std::shared_ptr<Object>* objects, uint32_t first,
                           uint32_t count, char prefix)

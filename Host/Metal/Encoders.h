@@ -82,6 +82,13 @@ public:
     // either buffer is a validation error and copies nothing.
     void CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,
                         const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t size);
+    // Blit encoders only: copies a box of one level and slice into another texture of the same
+    // texel layout when the command buffer executes; a box outside either level is a validation
+    // error and copies nothing.
+    void CopyFromTexture(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel, uint32_t x, uint32_t y,
+                         uint32_t z, uint32_t width, uint32_t height, uint32_t depth, const std::shared_ptr<Texture>& destination,
+                         uint32_t destinationSlice, uint32_t destinationLevel, uint32_t destinationX, uint32_t destinationY,
+                         uint32_t destinationZ);
     // Binds `count` textures (samplers) to the slots from `first` on; both are kept until the
     // command buffer completes.
     void SetTextures(BindingStage stage, const std::shared_ptr<Texture>* textures, uint32_t first, uint32_t count);

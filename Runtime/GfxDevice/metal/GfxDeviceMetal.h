@@ -115,6 +115,7 @@ public:
     void LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) override;
     void ReleaseTexture(TextureID texture) override;
+    void* QueryNativeTexture(TextureID texture) override;
     bool IsReadyToBeginFrame() override { return true; }
     void StartFrame() override;
     void FinishFrame() override;

@@ -100,6 +100,13 @@ void GfxDeviceMetal::EndRenderEncoder()
         return;
     m_State.renderEncoder->EndEncoding();
     m_State.renderEncoder.reset();
+    // Textures handed to plug-ins receive what was uploaded since, once the pass is over.
+    if (m_Textures->HasPendingNativeCopies())
+        if (std::shared_ptr<host::metal::CommandEncoder> blit = GetBlitEncoder())
+        {
+            m_Textures->CopyToNativeTextures(*blit);
+            blit->EndEncoding();
+        }
     if (m_State.commitPendingAtPassEnd)
     {
         CommitCommandBuffer(kCommitNoWait);

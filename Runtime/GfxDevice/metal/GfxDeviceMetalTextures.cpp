@@ -43,6 +43,7 @@ void GfxDeviceMetal::LoadTexture2DRegion(TextureID texture, const TextureRegionU
 }
 
 void GfxDeviceMetal::ReleaseTexture(TextureID texture) { m_Textures->DeleteTexture(texture); }
+void* GfxDeviceMetal::QueryNativeTexture(TextureID texture) { return m_Textures->GetNativeTexturePointer(texture); }
 
 void GfxDeviceMetal::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
 {

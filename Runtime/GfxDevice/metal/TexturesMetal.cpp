@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 using namespace host::metal;
@@ -180,6 +181,21 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
         entry = ORVAN_NEW(TextureEntryMetal, kMemGfxDevice);
         TextureIdMap::Set(id, entry);
     }
+    else if ((entry->flags & TextureEntryMetal::kNativePointerHandedOut) != 0 && entry->texture)
+    {
+        const TextureDescriptor& old = entry->texture->Descriptor();
+        if (old.textureType == descriptor.textureType && old.mipmapLevelCount == descriptor.mipmapLevelCount &&
+            SliceCount(old) == slices && old.width == descriptor.width && old.height == descriptor.height &&
+            old.depth == descriptor.depth)
+            m_PendingNativeCopies.emplace_back(texture, id);
+        else
+        {
+            ErrorString("You are reformatting texture, after you got pointer to it (through GetNativeTexturePtr).\nThe texture will be "
+                        "updated by creating new Native Texture, and texture returned to you before will never be updated.\n");
+            m_NativeTextures.erase(id);
+            entry->flags &= static_cast<uint8_t>(~TextureEntryMetal::kNativePointerHandedOut);
+        }
+    }
     entry->texture = texture;
 
     const bool converting = uploadFormat != source;
@@ -281,8 +297,44 @@ void TexturesMetal::DeleteTexture(TextureID id)
     TextureEntryMetal* entry = FindEntry(id);
     if (entry == nullptr)
         return;
+    if ((entry->flags & TextureEntryMetal::kNativePointerHandedOut) != 0)
+        m_NativeTextures.erase(id);
     TextureIdMap::Set(id, nullptr);
     ORVAN_DELETE(entry, kMemGfxDevice);
+}
+
+Texture* TexturesMetal::GetNativeTexturePointer(TextureID id)
+{
+    TextureEntryMetal* entry = FindEntry(id);
+    if (entry == nullptr)
+        return nullptr;
+    if ((entry->flags & TextureEntryMetal::kNativePointerHandedOut) != 0)
+    {
+        auto found = m_NativeTextures.find(id);
+        return found != m_NativeTextures.end() ? found->second.get() : nullptr;
+    }
+    entry->flags |= TextureEntryMetal::kNativePointerHandedOut;
+    m_NativeTextures.emplace(id, entry->texture);
+    return entry->texture.get();
+}
+
+void TexturesMetal::CopyToNativeTextures(CommandEncoder& blit)
+{
+    for (const auto& [texture, id] : m_PendingNativeCopies)
+    {
+        TextureEntryMetal* entry = FindEntry(id);
+        auto native = m_NativeTextures.find(id);
+        if (entry == nullptr || entry->texture != texture || native == m_NativeTextures.end() || !native->second)
+            continue;
+        const Texture& handedOut = *native->second;
+        const uint32_t slices = SliceCount(handedOut.Descriptor());
+        for (uint32_t s = 0; s < slices; ++s)
+            for (uint32_t m = 0; m < handedOut.MipmapLevelCount(); ++m)
+                blit.CopyFromTexture(texture, s, m, 0, 0, 0, std::max(1u, handedOut.Width() >> m), std::max(1u, handedOut.Height() >> m),
+                                     handedOut.Type() == kTextureType3D ? std::max(1u, handedOut.Depth() >> m) : 1, native->second, s, m,
+                                     0, 0, 0);
+    }
+    m_PendingNativeCopies.clear();
 }
 
 void TexturesMetal::SetTextureEntryTexture(TextureID id, std::shared_ptr<Texture> texture)

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
@@ -24,6 +27,8 @@ using MetalSamplerKey = std::array<uint8_t, 6>;
 
 struct TextureEntryMetal
 {
+    static constexpr uint8_t kNativePointerHandedOut = 1;
+
     std::shared_ptr<host::metal::Texture> texture;
     std::shared_ptr<host::metal::Texture> resolveTexture;
     MetalSamplerKey samplerKey{};
@@ -75,6 +80,12 @@ public:
     void SetTextureEntryTexture(TextureID id, std::shared_ptr<host::metal::Texture> texture);
     static TextureEntryMetal* FindEntry(TextureID id);
 
+    // The texture a plug-in may use from now on; later uploads of the same shape reach it after
+    // the next pass (CopyToNativeTextures), uploads of another shape no longer do.
+    host::metal::Texture* GetNativeTexturePointer(TextureID id);
+    bool HasPendingNativeCopies() const { return !m_PendingNativeCopies.empty(); }
+    void CopyToNativeTextures(host::metal::CommandEncoder& blit);
+
     void SetTextureParams(TextureID id, const GfxSamplerDesc& settings);
     const std::shared_ptr<host::metal::SamplerState>& GetSamplerState(const MetalSamplerKey& key);
     size_t SamplerCacheSize() const { return m_Samplers.size(); }
@@ -107,5 +118,8 @@ private:
     std::array<std::array<MetalSamplerKey, kSamplerSlots>, kStageCount> m_SamplerKeys{};
     std::array<BindingRange, kStageCount> m_SamplerRanges;
     TextureEntryMetal m_DefaultEntry;
+    // Only the device thread reads these, so a plain map does.
+    std::unordered_map<TextureID, std::shared_ptr<host::metal::Texture>> m_NativeTextures;
+    std::vector<std::pair<std::shared_ptr<host::metal::Texture>, TextureID>> m_PendingNativeCopies;
     bool m_SamplersOneByOne = false;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Device.h"
 #include "Host/Metal/Texture.h"
 
@@ -70,6 +71,29 @@ TEST(MetalTextureTest, RegionsOutsideTheirLevelOrOffTheBlocksAreRefused)
     uint8_t block[8] = {};
     ASSERT_TRUE(etc->GetBytes(block, 0, 0, Region{4, 4, 0, 4, 2, 1}, 0, 0));
     EXPECT_EQ(block[7], 7);
+}
+
+TEST(MetalTextureTest, TextureCopiesRunAtExecutionAndRefuseOtherLayoutsAndOutsideBoxes)
+{
+    auto device = Device::Create();
+    auto source = device->NewTexture(TextureDescriptor::Texture2D(kPixelFormatRGBA8Unorm, 2, 2));
+    auto same = device->NewTexture(TextureDescriptor::Texture2D(kPixelFormatBGRA8Unorm, 4, 4));
+    auto narrower = device->NewTexture(TextureDescriptor::Texture2D(kPixelFormatR16Float, 4, 4));
+    const uint32_t texels[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(source->ReplaceRegion(0, 0, 2, 2, texels, 8));
+    auto commandBuffer = device->NewCommandQueue()->NewCommandBuffer();
+    auto blit = commandBuffer->NewBlitEncoder();
+    blit->CopyFromTexture(source, 0, 0, 0, 0, 0, 2, 2, 1, same, 0, 0, 2, 2, 0);
+    blit->CopyFromTexture(source, 0, 0, 0, 0, 0, 2, 2, 1, narrower, 0, 0, 0, 0, 0);
+    blit->CopyFromTexture(source, 0, 0, 1, 1, 0, 2, 2, 1, same, 0, 0, 0, 0, 0);
+    blit->CopyFromTexture(source, 0, 0, 0, 0, 0, 2, 2, 1, same, 0, 0, 3, 3, 0);
+    blit->EndEncoding();
+    EXPECT_EQ(device->ValidationErrors().size(), 3u);
+    commandBuffer->Commit();
+    device->WaitUntilIdle();
+    uint32_t read[4] = {};
+    ASSERT_TRUE(same->GetBytes(read, 8, 2, 2, 2, 2));
+    EXPECT_EQ(std::vector<uint32_t>(read, read + 4), std::vector<uint32_t>(texels, texels + 4));
 }
 
 TEST(MetalTextureTest, DescriptorsTheLayerCannotHoldAreRefused)

@@ -288,3 +288,34 @@ TEST_F(MetalTextureTest, BindingsSendOnlyChangedRangesAndMissingTexturesGetTheDe
     EXPECT_TRUE(host->ValidationErrors().empty());
 }
 }
+
+namespace
+{
+TEST_F(MetalTextureTest, AHandedOutTextureGetsReuploadsOfItsShapeAtTheNextPassEnd)
+{
+    Upload(20, 4, false, kTexDim2D, 2, 2, 1, 1, std::vector<uint8_t>(16, 1));
+    auto* handedOut = static_cast<Texture*>(device->QueryNativeTexture(20));
+    ASSERT_NE(handedOut, nullptr);
+    const std::vector<uint8_t> second = Pattern(16);
+    Upload(20, 4, false, kTexDim2D, 2, 2, 1, 1, second);
+    EXPECT_NE(TextureOf(20).get(), handedOut);
+    EXPECT_EQ(device->QueryNativeTexture(20), handedOut) << "the first texture stays the one handed out";
+
+    host::metal::RenderPassDescriptor pass;
+    device->BeginRenderEncoder(pass);
+    device->EndRenderEncoder();
+    device->CommitCommandBuffer(kCommitWaitCompleted);
+    std::vector<uint8_t> pixels(16);
+    ASSERT_TRUE(handedOut->GetBytes(pixels.data(), 8, 0, Region{0, 0, 0, 2, 2, 1}, 0, 0));
+    EXPECT_EQ(pixels, second);
+
+    // Another shape: the handed-out texture is let go, with the error.
+    orvan::test::LogCapture log;
+    Upload(20, 4, false, kTexDim2D, 4, 4, 1, 1, Pattern(64));
+    EXPECT_TRUE(log.HasMessage("You are reformatting texture, after you got pointer to it (through GetNativeTexturePtr).\n"
+                               "The texture will be updated by creating new Native Texture, and texture returned to you before will "
+                               "never be updated.\n"));
+    EXPECT_EQ(device->QueryNativeTexture(20), TextureOf(20).get());
+    EXPECT_TRUE(host->ValidationErrors().empty());
+}
+}
