@@ -972,6 +972,20 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
         ASSERT_FALSE(image.pixels.empty()) << frame;
         EXPECT_EQ(image.At(image.width / 2, image.height / 2), (std::vector<int>{64, 128, 191, 255})) << frame;
     }
+    // The stage's textures reach Metal: each uploaded texture (shader read, render target, view usage) has its
+    // first level written.
+    int uploads = 0;
+    for (const std::string& line : directLog)
+    {
+        std::smatch match;
+        if (!std::regex_match(line, match, std::regex(R"(^texture (T\d+) \S+ \d+ \d+x\d+ samples 1 usage 21 .*)")))
+            continue;
+        ++uploads;
+        EXPECT_NE(std::find_if(directLog.begin(), directLog.end(), [&](const std::string& l) {
+            return l.rfind("replaceRegion " + match[1].str() + " level 0 slice 0 ", 0) == 0;
+        }), directLog.end()) << line;
+    }
+    EXPECT_GT(uploads, 0);
 
     ProgramRun again;
     EXPECT_EQ(play("again", {"-force-gfx-direct"}, again), directLog);
