@@ -64,14 +64,19 @@ void CommandEncoder::SetColorStoreAction(StoreAction action, int index)
     m_Pass.colorAttachments[index].storeAction = action;
 }
 
+bool CommandEncoder::Owners(std::shared_ptr<CommandBuffer>& buffer, std::shared_ptr<Device>& device) const
+{
+    buffer = m_Buffer.lock();
+    device = buffer ? buffer->m_Device.lock() : nullptr;
+    return device != nullptr;
+}
+
 void CommandEncoder::CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,
                                     const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t size)
 {
-    std::shared_ptr<CommandBuffer> buffer = m_Buffer.lock();
-    if (!buffer)
-        return;
-    std::shared_ptr<Device> device = buffer->m_Device.lock();
-    if (!device)
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (!Owners(buffer, device))
         return;
     const auto inside = [size](const std::shared_ptr<Buffer>& b, size_t offset) {
         return b && offset <= b->Length() && size <= b->Length() - offset;
@@ -95,11 +100,9 @@ void CommandEncoder::CopyFromTexture(const std::shared_ptr<Texture>& source, uin
                                      const std::shared_ptr<Texture>& destination, uint32_t destinationSlice, uint32_t destinationLevel,
                                      uint32_t destinationX, uint32_t destinationY, uint32_t destinationZ)
 {
-    std::shared_ptr<CommandBuffer> buffer = m_Buffer.lock();
-    if (!buffer)
-        return;
-    std::shared_ptr<Device> device = buffer->m_Device.lock();
-    if (!device)
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (!Owners(buffer, device))
         return;
     const Region from{x, y, z, width, height, depth};
     const Region to{destinationX, destinationY, destinationZ, width, height, depth};
@@ -135,11 +138,9 @@ void CommandEncoder::Bind(const char* what, BindingStage stage, const std::share
                           uint32_t count, char prefix)
 {
     static constexpr const char* kStages[] = {"compute", "vertex", "fragment"};
-    std::shared_ptr<CommandBuffer> buffer = m_Buffer.lock();
-    if (!buffer || count == 0 || objects == nullptr)
-        return;
-    std::shared_ptr<Device> device = buffer->m_Device.lock();
-    if (!device)
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (count == 0 || objects == nullptr || !Owners(buffer, device))
         return;
     const bool stageFits = m_Kind == Kind::Compute ? stage == kBindingStageCompute
                                                    : m_Kind == Kind::Render && stage != kBindingStageCompute;

@@ -10,6 +10,7 @@ namespace host::metal
 {
 class Buffer;
 class CommandBuffer;
+class Device;
 class SamplerState;
 class Texture;
 
@@ -96,6 +97,8 @@ public:
     void EndEncoding();
 
 private:
+    // The command buffer and device the encoder records into; false once either is gone.
+    bool Owners(std::shared_ptr<CommandBuffer>& buffer, std::shared_ptr<Device>& device) const;
     template <typename Object>
     void Bind(const char* what, BindingStage stage, const std::shared_ptr<Object>* objects, uint32_t first, uint32_t count,
               char prefix);

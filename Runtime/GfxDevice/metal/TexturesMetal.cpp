@@ -20,8 +20,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 
-using namespace host::metal;
-
 namespace
 {
 constexpr int32_t kRGBA32 = 4;
@@ -38,18 +36,18 @@ bool LacksGpuSupport(int32_t format, bool sRGB)
            !IsGraphicsFormatUsageSupported(GetGraphicsCaps(), GetGraphicsFormatForTextureFormat(format, sRGB), kUsageSample);
 }
 
-TextureType TypeForDimension(int32_t dimension)
+host::metal::TextureType TypeForDimension(int32_t dimension)
 {
     switch (dimension)
     {
     case kTexDim3D:
-        return kTextureType3D;
+        return host::metal::kTextureType3D;
     case kTexDimCUBE:
-        return kTextureTypeCube;
+        return host::metal::kTextureTypeCube;
     case kTexDim2DArray:
-        return kTextureType2DArray;
+        return host::metal::kTextureType2DArray;
     default:
-        return kTextureType2D;
+        return host::metal::kTextureType2D;
     }
 }
 
@@ -111,7 +109,7 @@ bool TexturesMetal::KeyLess::operator()(const MetalSamplerKey& a, const MetalSam
     return false;
 }
 
-TexturesMetal::TexturesMetal(std::shared_ptr<Device> device) : m_Device(std::move(device)) {}
+TexturesMetal::TexturesMetal(std::shared_ptr<host::metal::Device> device) : m_Device(std::move(device)) {}
 
 TexturesMetal::~TexturesMetal()
 {
@@ -145,7 +143,7 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
     const uint32_t levels = LevelCount(upload, uploadFormat);
     const bool array = upload.dimension == kTexDim2DArray || upload.dimension == kTexDimCubeArray;
 
-    TextureDescriptor descriptor;
+    host::metal::TextureDescriptor descriptor;
     descriptor.textureType = TypeForDimension(upload.dimension);
     descriptor.pixelFormat = format.pixelFormat;
     descriptor.width = upload.width;
@@ -153,10 +151,10 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
     descriptor.depth = array ? 1 : upload.depth;
     descriptor.arrayLength = array ? upload.depth : 1;
     descriptor.mipmapLevelCount = levels;
-    descriptor.usage = kTextureUsageShaderRead | kTextureUsageRenderTarget | kTextureUsagePixelFormatView;
+    descriptor.usage = host::metal::kTextureUsageShaderRead | host::metal::kTextureUsageRenderTarget | host::metal::kTextureUsagePixelFormatView;
 
     // The data must hold every level the texture takes, of every slice.
-    const uint32_t slices = SliceCount(descriptor);
+    const uint32_t slices = host::metal::SliceCount(descriptor);
     const uint32_t layers = array ? 1 : upload.depth;
     const uint64_t chain = SliceChainBytes(upload, levels, layers, upload.dimension == kTexDim3D);
     const uint64_t stride = slices > 1 ? upload.sliceStride : 0;
@@ -169,7 +167,7 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
         return false;
     }
 
-    std::shared_ptr<Texture> texture = m_Device->NewTexture(descriptor);
+    std::shared_ptr<host::metal::Texture> texture = m_Device->NewTexture(descriptor);
     if (!texture)
     {
         DeleteTexture(id);
@@ -183,9 +181,9 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
     }
     else if ((entry->flags & TextureEntryMetal::kNativePointerHandedOut) != 0 && entry->texture)
     {
-        const TextureDescriptor& old = entry->texture->Descriptor();
+        const host::metal::TextureDescriptor& old = entry->texture->Descriptor();
         if (old.textureType == descriptor.textureType && old.mipmapLevelCount == descriptor.mipmapLevelCount &&
-            SliceCount(old) == slices && old.width == descriptor.width && old.height == descriptor.height &&
+            host::metal::SliceCount(old) == slices && old.width == descriptor.width && old.height == descriptor.height &&
             old.depth == descriptor.depth)
             m_PendingNativeCopies.emplace_back(texture, id);
         else
@@ -244,7 +242,7 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
                     }
                     pixels = converted.data();
                 }
-                Region region;
+                host::metal::Region region;
                 region.z = upload.dimension == kTexDim3D ? z : 0;
                 region.width = w;
                 region.height = h;
@@ -277,7 +275,7 @@ bool TexturesMetal::UploadTextureSubData(TextureID id, const void* data, uint64_
                        static_cast<unsigned long long>(dataSize));
         return false;
     }
-    Region region;
+    host::metal::Region region;
     region.x = static_cast<uint32_t>(x);
     region.y = static_cast<uint32_t>(y);
     region.width = width;
@@ -303,7 +301,7 @@ void TexturesMetal::DeleteTexture(TextureID id)
     ORVAN_DELETE(entry, kMemGfxDevice);
 }
 
-Texture* TexturesMetal::GetNativeTexturePointer(TextureID id)
+host::metal::Texture* TexturesMetal::GetNativeTexturePointer(TextureID id)
 {
     TextureEntryMetal* entry = FindEntry(id);
     if (entry == nullptr)
@@ -318,7 +316,7 @@ Texture* TexturesMetal::GetNativeTexturePointer(TextureID id)
     return entry->texture.get();
 }
 
-void TexturesMetal::CopyToNativeTextures(CommandEncoder& blit)
+void TexturesMetal::CopyToNativeTextures(host::metal::CommandEncoder& blit)
 {
     for (const auto& [texture, id] : m_PendingNativeCopies)
     {
@@ -326,18 +324,18 @@ void TexturesMetal::CopyToNativeTextures(CommandEncoder& blit)
         auto native = m_NativeTextures.find(id);
         if (entry == nullptr || entry->texture != texture || native == m_NativeTextures.end() || !native->second)
             continue;
-        const Texture& handedOut = *native->second;
-        const uint32_t slices = SliceCount(handedOut.Descriptor());
+        const host::metal::Texture& handedOut = *native->second;
+        const uint32_t slices = host::metal::SliceCount(handedOut.Descriptor());
         for (uint32_t s = 0; s < slices; ++s)
             for (uint32_t m = 0; m < handedOut.MipmapLevelCount(); ++m)
                 blit.CopyFromTexture(texture, s, m, 0, 0, 0, std::max(1u, handedOut.Width() >> m), std::max(1u, handedOut.Height() >> m),
-                                     handedOut.Type() == kTextureType3D ? std::max(1u, handedOut.Depth() >> m) : 1, native->second, s, m,
+                                     handedOut.Type() == host::metal::kTextureType3D ? std::max(1u, handedOut.Depth() >> m) : 1, native->second, s, m,
                                      0, 0, 0);
     }
     m_PendingNativeCopies.clear();
 }
 
-void TexturesMetal::SetTextureEntryTexture(TextureID id, std::shared_ptr<Texture> texture)
+void TexturesMetal::SetTextureEntryTexture(TextureID id, std::shared_ptr<host::metal::Texture> texture)
 {
     if (id > TextureIdMap::kMaxID)
     {
@@ -364,7 +362,7 @@ void TexturesMetal::SetTextureParams(TextureID id, const GfxSamplerDesc& setting
                          byte(settings.anisoLevel), static_cast<uint8_t>(settings.hasMips != 0 ? 1 : 0)};
 }
 
-const std::shared_ptr<SamplerState>& TexturesMetal::GetSamplerState(const MetalSamplerKey& key)
+const std::shared_ptr<host::metal::SamplerState>& TexturesMetal::GetSamplerState(const MetalSamplerKey& key)
 {
     auto found = m_Samplers.find(key);
     if (found != m_Samplers.end())
@@ -373,16 +371,16 @@ const std::shared_ptr<SamplerState>& TexturesMetal::GetSamplerState(const MetalS
         switch (wrap)
         {
         case 0:
-            return kSamplerAddressModeRepeat;
+            return host::metal::kSamplerAddressModeRepeat;
         case 1:
-            return kSamplerAddressModeClampToEdge;
+            return host::metal::kSamplerAddressModeClampToEdge;
         default:
-            return kSamplerAddressModeMirrorRepeat;
+            return host::metal::kSamplerAddressModeMirrorRepeat;
         }
     };
-    SamplerDescriptor descriptor;
-    descriptor.minFilter = descriptor.magFilter = key[0] == 0 ? kSamplerMinMagFilterNearest : kSamplerMinMagFilterLinear;
-    descriptor.mipFilter = key[0] == 2 ? kSamplerMipFilterLinear : kSamplerMipFilterNearest;
+    host::metal::SamplerDescriptor descriptor;
+    descriptor.minFilter = descriptor.magFilter = key[0] == 0 ? host::metal::kSamplerMinMagFilterNearest : host::metal::kSamplerMinMagFilterLinear;
+    descriptor.mipFilter = key[0] == 2 ? host::metal::kSamplerMipFilterLinear : host::metal::kSamplerMipFilterNearest;
     if (key[4] != 0)
         descriptor.maxAnisotropy = std::min<uint32_t>(key[4], 16);
     descriptor.sAddressMode = address(key[1]);
@@ -398,11 +396,11 @@ TextureEntryMetal& TexturesMetal::GetDefaultTextureEntry()
 {
     if (!m_DefaultEntry.texture)
     {
-        TextureDescriptor descriptor = TextureDescriptor::Texture2D(kPixelFormatRGBA8Unorm, kDefaultTextureSide, kDefaultTextureSide);
+        host::metal::TextureDescriptor descriptor = host::metal::TextureDescriptor::Texture2D(host::metal::kPixelFormatRGBA8Unorm, kDefaultTextureSide, kDefaultTextureSide);
         m_DefaultEntry.texture = m_Device->NewTexture(descriptor);
         const uint8_t transparent[kDefaultTextureSide * kDefaultTextureSide * 4] = {};
         if (m_DefaultEntry.texture)
-            m_DefaultEntry.texture->ReplaceRegion(Region{0, 0, 0, kDefaultTextureSide, kDefaultTextureSide, 1}, 0, 0, transparent, 16, 64);
+            m_DefaultEntry.texture->ReplaceRegion(host::metal::Region{0, 0, 0, kDefaultTextureSide, kDefaultTextureSide, 1}, 0, 0, transparent, 16, 64);
         m_DefaultEntry.samplerKey = {0, 1, 1, 1, 0, 0};
     }
     return m_DefaultEntry;
@@ -439,7 +437,7 @@ bool TexturesMetal::SetTexture(int stage, int textureSlot, int samplerSlot, Text
     return true;
 }
 
-void TexturesMetal::ApplyBindings(int stage, int kind, CommandEncoder& encoder, bool whole)
+void TexturesMetal::ApplyBindings(int stage, int kind, host::metal::CommandEncoder& encoder, bool whole)
 {
     if (stage < 0 || stage >= kStageCount || kind < 0 || kind >= kStageCount)
         return;
@@ -450,7 +448,7 @@ void TexturesMetal::ApplyBindings(int stage, int kind, CommandEncoder& encoder, 
     };
     const auto [firstTexture, lastTexture] = span(textures);
     const auto [firstSampler, lastSampler] = span(samplers);
-    const auto bindingStage = static_cast<BindingStage>(kind);
+    const auto bindingStage = static_cast<host::metal::BindingStage>(kind);
     if (firstTexture >= 0)
         encoder.SetTextures(bindingStage, &m_Textures[stage][firstTexture], static_cast<uint32_t>(firstTexture),
                             static_cast<uint32_t>(lastTexture - firstTexture + 1));
@@ -470,7 +468,7 @@ void TexturesMetal::ApplyBindings(int stage, int kind, CommandEncoder& encoder, 
     }
 }
 
-void TexturesMetal::ApplyAllRenderBindings(CommandEncoder& encoder)
+void TexturesMetal::ApplyAllRenderBindings(host::metal::CommandEncoder& encoder)
 {
     ApplyBindings(1, 1, encoder, true);
     ApplyBindings(2, 2, encoder, true);

@@ -122,9 +122,9 @@ TEST_F(MetalBufferTest, AZeroSizedBufferGetsOneByteAndSaysSo)
 
 TEST_F(MetalBufferTest, DynamicWritesNeverTouchMemoryTheGpuMayStillRead)
 {
-    const uint32_t first = 0x11111111;
-    BufferMetal* dynamic = Make(64, kGfxBufferTargetVertex, kGfxBufferModeDynamic, &first);
-    BufferMetal* fixed = Make(64, kGfxBufferTargetVertex, kGfxBufferModeImmutable, &first);
+    const std::vector<uint8_t> first(64, 0x11);
+    BufferMetal* dynamic = Make(64, kGfxBufferTargetVertex, kGfxBufferModeDynamic, first.data());
+    BufferMetal* fixed = Make(64, kGfxBufferTargetVertex, kGfxBufferModeImmutable, first.data());
     const uint8_t* fixedAt = static_cast<uint8_t*>(device->BeginBufferWrite(fixed, 0, 0));
 
     // Written twice in one frame: each write gets memory of its own, carrying the old contents.
