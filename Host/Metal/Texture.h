@@ -23,7 +23,7 @@ struct Region
     uint32_t depth = 1;
 };
 
-class Texture
+class Texture : public std::enable_shared_from_this<Texture>
 {
 public:
     // Owns its memory (none when memoryless).

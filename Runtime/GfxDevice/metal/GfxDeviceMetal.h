@@ -116,6 +116,10 @@ public:
     void LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) override;
     void ReleaseTexture(TextureID texture) override;
     void* QueryNativeTexture(TextureID texture) override;
+    // `nativeTexture` is a texture of the Metal layer.
+    void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value) override;
+    void DetachNativeTexture(TextureID texture) override;
+    void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
     bool IsReadyToBeginFrame() override { return true; }
     void StartFrame() override;
     void FinishFrame() override;

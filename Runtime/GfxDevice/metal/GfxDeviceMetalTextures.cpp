@@ -1,9 +1,12 @@
 // The Metal device's texture slots: uploads, deletion, sampler settings and stage bindings, thin
 // over TexturesMetal.
 #include "Host/Metal/Encoders.h"
+#include "Host/Metal/Texture.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalUnsupported.h"
+#include "Runtime/Logging/ConsolePrint.h"
 
 void GfxDeviceMetal::UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension)
 {
@@ -44,6 +47,22 @@ void GfxDeviceMetal::LoadTexture2DRegion(TextureID texture, const TextureRegionU
 
 void GfxDeviceMetal::ReleaseTexture(TextureID texture) { m_Textures->DeleteTexture(texture); }
 void* GfxDeviceMetal::QueryNativeTexture(TextureID texture) { return m_Textures->GetNativeTexturePointer(texture); }
+
+void GfxDeviceMetal::AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t)
+{
+    std::shared_ptr<host::metal::Texture> native =
+        nativeTexture != nullptr ? static_cast<host::metal::Texture*>(nativeTexture)->weak_from_this().lock() : nullptr;
+    if (!native)
+    {
+        printf_console("Metal: texture %u was given no texture of this device\n", texture);
+        return;
+    }
+    m_Textures->SetTextureEntryTexture(texture, std::move(native));
+}
+
+void GfxDeviceMetal::DetachNativeTexture(TextureID texture) { m_Textures->DeleteTexture(texture); }
+
+void GfxDeviceMetal::LoadTextureCubeArray(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotCubeArrays); }
 
 void GfxDeviceMetal::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
 {

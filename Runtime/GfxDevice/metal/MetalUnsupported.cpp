@@ -14,6 +14,7 @@ constexpr const char* kTexts[kMetalSlotAreaCount] = {
     "Metal cannot do render surfaces yet",
     "Metal cannot do read-backs yet",
     "Metal cannot do draws yet",
+    "Metal cannot do cube-array textures yet",
 };
 
 std::atomic<bool> gReported[kMetalSlotAreaCount];

@@ -10,6 +10,7 @@ enum MetalSlotArea
     kMetalSlotSurfaces,
     kMetalSlotReadback,
     kMetalSlotDraws,
+    kMetalSlotCubeArrays,
     kMetalSlotAreaCount,
 };
 

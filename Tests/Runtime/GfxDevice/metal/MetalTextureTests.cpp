@@ -319,3 +319,18 @@ TEST_F(MetalTextureTest, AHandedOutTextureGetsReuploadsOfItsShapeAtTheNextPassEn
     EXPECT_TRUE(host->ValidationErrors().empty());
 }
 }
+
+namespace
+{
+TEST_F(MetalTextureTest, AnAttachedLayerTextureIsSampledUnderItsIdUntilDetached)
+{
+    std::shared_ptr<Texture> native = host->NewTexture(TextureDescriptor::Texture2D(kPixelFormatRGBA8Unorm, 8, 8));
+    device->AttachNativeTexture(30, native.get(), 0);
+    ASSERT_NE(TexturesMetal::FindEntry(30), nullptr);
+    EXPECT_EQ(TextureOf(30), native);
+    EXPECT_TRUE(device->GetTextures().SetTexture(2, 0, 0, 30));
+    EXPECT_EQ(device->GetTextures().BoundTexture(2, 0), native);
+    device->DetachNativeTexture(30);
+    EXPECT_EQ(TexturesMetal::FindEntry(30), nullptr);
+}
+}
