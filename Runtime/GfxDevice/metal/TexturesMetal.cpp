@@ -158,7 +158,7 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
     const uint32_t layers = array ? 1 : upload.depth;
     const uint64_t chain = SliceChainBytes(upload, levels, layers, upload.dimension == kTexDim3D);
     const uint64_t stride = slices > 1 ? upload.sliceStride : 0;
-    if (upload.data == nullptr || (slices > 1 && stride < chain) ||
+    if (upload.data == nullptr || (slices > 1 && (stride < chain || stride > upload.dataSize)) ||
         (stride == 0 ? chain : stride * (slices - 1) + chain) > upload.dataSize)
     {
         printf_console("Metal: texture %u data of %llu bytes is too short for its %ux%u levels\n", id,
