@@ -10,17 +10,8 @@
 
 void GfxDeviceMetal::UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension)
 {
-    MetalTextureUpload upload;
-    upload.dimension = dimension;
-    upload.textureFormat = GetTextureFormat(desc.format);
-    upload.sRGB = dimension != kTexDim3D && IsSRGBFormat(desc.format);
-    upload.data = desc.data;
-    upload.dataSize = desc.dataSize;
-    upload.sliceStride = desc.sliceSize;
-    upload.width = desc.width;
-    upload.height = desc.height;
-    upload.depth = dimension == kTexDim2D || dimension == kTexDimCUBE ? 1 : desc.depth;
-    upload.mipCount = desc.mipCount;
+    TextureUploadDesc upload = desc;
+    upload.dimension = static_cast<TextureDimension>(dimension);
     m_Textures->UploadTexture(texture, upload);
 }
 

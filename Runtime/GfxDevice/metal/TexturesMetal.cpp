@@ -10,6 +10,7 @@
 #include "Host/Metal/Texture.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/ImageBlit.h"
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/TextureDecompression.h"
@@ -52,7 +53,7 @@ host::metal::TextureType TypeForDimension(int32_t dimension)
 }
 
 // Levels the texture gets: the levels below the format's minimum extent are dropped.
-uint32_t LevelCount(const MetalTextureUpload& upload, int32_t uploadFormat)
+uint32_t LevelCount(const TextureUploadDesc& upload, int32_t uploadFormat)
 {
     const bool cube = upload.dimension == kTexDimCUBE || upload.dimension == kTexDimCubeArray;
     const int32_t extent = cube && (uploadFormat == 32 || uploadFormat == 33) ? 16 : static_cast<int32_t>(GetTextureFormatMinimumSize(uploadFormat));
@@ -65,7 +66,7 @@ uint32_t LevelCount(const MetalTextureUpload& upload, int32_t uploadFormat)
 }
 
 // Bytes of one slice's chain of `levels` levels of `layers` layers (3D layers halve per level).
-uint64_t SliceChainBytes(const MetalTextureUpload& upload, uint32_t levels, uint32_t layers, bool shrinkLayers)
+uint64_t SliceChainBytes(const TextureUploadDesc& upload, int32_t textureFormat, uint32_t levels, uint32_t layers, bool shrinkLayers)
 {
     uint64_t total = 0;
     for (uint32_t m = 0; m < levels; ++m)
@@ -73,7 +74,7 @@ uint64_t SliceChainBytes(const MetalTextureUpload& upload, uint32_t levels, uint
         const int32_t w = static_cast<int32_t>(std::max(1u, upload.width >> m));
         const int32_t h = static_cast<int32_t>(std::max(1u, upload.height >> m));
         const uint32_t z = shrinkLayers ? std::max(1u, layers >> m) : layers;
-        total += ComputeImageByteSize(w, h, upload.textureFormat) * z;
+        total += ComputeImageByteSize(w, h, textureFormat) * z;
     }
     return total;
 }
@@ -122,8 +123,12 @@ TextureEntryMetal* TexturesMetal::FindEntry(TextureID id)
     return static_cast<TextureEntryMetal*>(TextureIdMap::Get(id));
 }
 
-bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload)
+bool TexturesMetal::UploadTexture(TextureID id, const TextureUploadDesc& upload)
 {
+    const int32_t source = GetTextureFormat(upload.format);
+    // 3D textures are never read as sRGB.
+    const bool sRGB = upload.dimension != kTexDim3D && IsSRGBFormat(upload.format);
+    const uint32_t depth = upload.dimension == kTexDim2D || upload.dimension == kTexDimCUBE ? 1 : upload.depth;
     if (upload.width == 0 || upload.height == 0)
         return false;
     if (id > TextureIdMap::kMaxID)
@@ -131,14 +136,13 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
         TextureIdMap::Get(id);
         return false;
     }
-    const int32_t source = upload.textureFormat;
     int32_t target = source;
-    if (LacksGpuSupport(source, upload.sRGB))
+    if (LacksGpuSupport(source, sRGB))
     {
         WarnTextureFormatDecompressed(static_cast<TextureFormat>(source));
         target = kRGBA32;
     }
-    const MetalUploadFormat format = MetalPixelFormatForTextureFormat(target, upload.sRGB);
+    const MetalUploadFormat format = MetalPixelFormatForTextureFormat(target, sRGB);
     const int32_t uploadFormat = format.uploadFormat;
     const uint32_t levels = LevelCount(upload, uploadFormat);
     const bool array = upload.dimension == kTexDim2DArray || upload.dimension == kTexDimCubeArray;
@@ -148,16 +152,16 @@ bool TexturesMetal::UploadTexture(TextureID id, const MetalTextureUpload& upload
     descriptor.pixelFormat = format.pixelFormat;
     descriptor.width = upload.width;
     descriptor.height = upload.height;
-    descriptor.depth = array ? 1 : upload.depth;
-    descriptor.arrayLength = array ? upload.depth : 1;
+    descriptor.depth = array ? 1 : depth;
+    descriptor.arrayLength = array ? depth : 1;
     descriptor.mipmapLevelCount = levels;
     descriptor.usage = host::metal::kTextureUsageShaderRead | host::metal::kTextureUsageRenderTarget | host::metal::kTextureUsagePixelFormatView;
 
     // The data must hold every level the texture takes, of every slice.
     const uint32_t slices = host::metal::SliceCount(descriptor);
-    const uint32_t layers = array ? 1 : upload.depth;
-    const uint64_t chain = SliceChainBytes(upload, levels, layers, upload.dimension == kTexDim3D);
-    const uint64_t stride = slices > 1 ? upload.sliceStride : 0;
+    const uint32_t layers = array ? 1 : depth;
+    const uint64_t chain = SliceChainBytes(upload, source, levels, layers, upload.dimension == kTexDim3D);
+    const uint64_t stride = slices > 1 ? upload.sliceSize : 0;
     if (upload.data == nullptr || (slices > 1 && (stride < chain || stride > upload.dataSize)) ||
         (stride == 0 ? chain : stride * (slices - 1) + chain) > upload.dataSize)
     {

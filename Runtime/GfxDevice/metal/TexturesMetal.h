@@ -21,6 +21,7 @@ class SamplerState;
 class Texture;
 }
 struct GfxSamplerDesc;
+struct TextureUploadDesc;
 
 // Filter, wrap U, V, W, anisotropy, flags (bit 0: the texture has mips).
 using MetalSamplerKey = std::array<uint8_t, 6>;
@@ -45,20 +46,6 @@ struct BindingRange
     void Mark(int32_t slot);
 };
 
-struct MetalTextureUpload
-{
-    int32_t dimension = kTexDim2D;
-    int32_t textureFormat = 0;
-    bool sRGB = false;
-    const void* data = nullptr;
-    uint64_t dataSize = 0;
-    uint64_t sliceStride = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint32_t depth = 1;
-    uint32_t mipCount = 1;
-};
-
 class TexturesMetal
 {
 public:
@@ -71,9 +58,9 @@ public:
     TexturesMetal(const TexturesMetal&) = delete;
     TexturesMetal& operator=(const TexturesMetal&) = delete;
 
-    // Creates the id's texture and fills every level of every slice; false (and the id loses its
-    // texture) when the data is short or the texture cannot be made.
-    bool UploadTexture(TextureID id, const MetalTextureUpload& upload);
+    // Creates the id's texture (of the upload's dimension) and fills every level of every slice;
+    // false (and the id loses its texture) when the data is short or the texture cannot be made.
+    bool UploadTexture(TextureID id, const TextureUploadDesc& upload);
     bool UploadTextureSubData(TextureID id, const void* data, uint64_t dataSize, uint32_t mipLevel, int32_t x, int32_t y,
                               uint32_t width, uint32_t height, int32_t textureFormat);
     void DeleteTexture(TextureID id);
