@@ -129,8 +129,13 @@ void CommandBuffer::EncoderEnded(const CommandEncoder& encoder, const RenderPass
     Record("end E" + std::to_string(encoder.Id()));
     if (encoder.GetKind() != CommandEncoder::Kind::Render)
         return;
+    AddWork([pass] { ExecuteRenderPass(pass); });
+}
+
+void CommandBuffer::AddWork(std::function<void()> work)
+{
     std::lock_guard lock(m_Mutex);
-    m_Passes.push_back(pass);
+    m_Work.push_back(std::move(work));
 }
 
 void CommandBuffer::Commit()
@@ -180,17 +185,17 @@ void CommandBuffer::Execute()
     std::vector<std::shared_ptr<Drawable>> drawables;
     std::vector<Handler> handlers;
     std::vector<std::shared_ptr<const void>> retained;
-    std::vector<RenderPassDescriptor> passes;
+    std::vector<std::function<void()>> work;
     {
         std::lock_guard lock(m_Mutex);
         drawables.swap(m_Drawables);
         handlers.swap(m_Handlers);
         retained.swap(m_Retained);
-        passes.swap(m_Passes);
+        work.swap(m_Work);
     }
-    for (const RenderPassDescriptor& pass : passes)
-        ExecuteRenderPass(pass);
-    passes.clear();
+    for (const std::function<void()>& step : work)
+        step();
+    work.clear();
     for (const std::shared_ptr<Drawable>& drawable : drawables)
         drawable->Show();
     // Shown drawables go back to their layer's pool before anyone hears of the completion.

@@ -68,6 +68,8 @@ private:
     friend class Device;
     std::shared_ptr<CommandEncoder> NewEncoder(CommandEncoder::Kind kind, const RenderPassDescriptor& pass);
     void EncoderEnded(const CommandEncoder& encoder, const RenderPassDescriptor& pass);
+    // Work that runs when the buffer executes, in the order it was added.
+    void AddWork(std::function<void()> work);
     CommandBuffer(std::weak_ptr<Device> device, uint32_t id) : m_Device(std::move(device)), m_Id(id) {}
     // Reports misuse after commit; true when the buffer still takes work.
     bool CheckOpen(const char* operation);
@@ -82,7 +84,7 @@ private:
     std::vector<Handler> m_Handlers;
     std::vector<std::shared_ptr<Drawable>> m_Drawables;
     std::vector<std::shared_ptr<const void>> m_Retained;
-    std::vector<RenderPassDescriptor> m_Passes;
+    std::vector<std::function<void()>> m_Work;
     std::weak_ptr<CommandEncoder> m_OpenEncoder;
 };
 }

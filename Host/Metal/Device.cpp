@@ -1,12 +1,12 @@
 #include "Host/Metal/Device.h"
 
 #include <algorithm>
-
 #include <cstring>
 
 #include "Host/Foundation/Log.h"
 #include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/SamplerState.h"
 #include "Host/Metal/Texture.h"
 
 namespace host::metal
@@ -17,7 +17,19 @@ constexpr uint32_t kMaximumTextureSize = 16384;
 
 const char* TypeName(TextureType type)
 {
-    return type == kTextureType2DMultisample ? "2DMS" : "2D";
+    switch (type)
+    {
+    case kTextureType2DMultisample:
+        return "2DMS";
+    case kTextureType2DArray:
+        return "2DArray";
+    case kTextureTypeCube:
+        return "Cube";
+    case kTextureType3D:
+        return "3D";
+    default:
+        return "2D";
+    }
 }
 }
 
@@ -27,7 +39,9 @@ std::string DescribeTexture(const Texture& texture)
     return "T" + std::to_string(texture.Id()) + " " + TypeName(d.textureType) + " " + std::to_string(d.pixelFormat) +
            " " + std::to_string(d.width) + "x" + std::to_string(d.height) + " samples " +
            std::to_string(d.sampleCount) + " usage " + std::to_string(d.usage) + " storage " +
-           std::to_string(d.storageMode);
+           std::to_string(d.storageMode) + (d.mipmapLevelCount > 1 ? " levels " + std::to_string(d.mipmapLevelCount) : "") +
+           (d.depth > 1 ? " depth " + std::to_string(d.depth) : "") +
+           (d.arrayLength > 1 ? " array " + std::to_string(d.arrayLength) : "");
 }
 
 std::shared_ptr<Device> Device::Create(DeviceProfile profile)
@@ -222,7 +236,16 @@ std::string Device::CheckDescriptor(const TextureDescriptor& d) const
 {
     if (d.width == 0 || d.height == 0 || d.width > kMaximumTextureSize || d.height > kMaximumTextureSize)
         return "texture size " + std::to_string(d.width) + "x" + std::to_string(d.height) + " is out of range";
-    if (BytesPerPixel(d.pixelFormat) == 0)
+    if (d.depth == 0 || d.depth > 2048 || (d.textureType != kTextureType3D && d.depth != 1) || d.arrayLength == 0 ||
+        d.arrayLength > 2048)
+        return "texture depth " + std::to_string(d.depth) + " or array length " + std::to_string(d.arrayLength) +
+               " does not suit texture type " + std::to_string(d.textureType);
+    uint32_t chain = 1;
+    for (uint32_t side = std::max({d.width, d.height, d.depth}); side > 1; side >>= 1)
+        ++chain;
+    if (d.mipmapLevelCount == 0 || d.mipmapLevelCount > chain)
+        return "mipmap level count " + std::to_string(d.mipmapLevelCount) + " is out of range";
+    if (LayoutOf(d.pixelFormat).bytes == 0)
         return "pixel format " + std::to_string(d.pixelFormat) + " is not supported";
     if (!SupportsTextureSampleCount(d.sampleCount))
         return "sample count " + std::to_string(d.sampleCount) + " is not supported";
@@ -265,5 +288,15 @@ std::shared_ptr<Texture> Device::NewUnloggedTexture(const TextureDescriptor& des
         return nullptr;
     }
     return std::make_shared<Texture>(NextObjectId(), descriptor);
+}
+
+std::shared_ptr<SamplerState> Device::NewSamplerState(const SamplerDescriptor& d)
+{
+    auto sampler = std::make_shared<SamplerState>(NextObjectId(), d);
+    Record("sampler S" + std::to_string(sampler->Id()) + " filter " + std::to_string(d.minFilter) + " " +
+           std::to_string(d.magFilter) + " " + std::to_string(d.mipFilter) + " anisotropy " + std::to_string(d.maxAnisotropy) +
+           " address " + std::to_string(d.sAddressMode) + " " + std::to_string(d.tAddressMode) + " " +
+           std::to_string(d.rAddressMode) + " \"" + d.label + "\"");
+    return sampler;
 }
 }

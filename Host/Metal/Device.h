@@ -18,7 +18,9 @@ class CommandBuffer;
 class CommandQueue;
 class Fence;
 class Heap;
+class SamplerState;
 class Texture;
+struct SamplerDescriptor;
 struct HeapDescriptor;
 
 // The feature sets a device may support, as the engine asks for them.
@@ -88,6 +90,7 @@ public:
     // A 2D texture over memory someone else owns (kept alive by `owner`).
     std::shared_ptr<Texture> NewTextureOverMemory(const TextureDescriptor& descriptor, std::shared_ptr<void> owner,
                                                   uint8_t* bytes, size_t bytesPerRow);
+    std::shared_ptr<SamplerState> NewSamplerState(const SamplerDescriptor& descriptor);
     // A texture that is not written to the log (the layer's drawables).
     std::shared_ptr<Texture> NewUnloggedTexture(const TextureDescriptor& descriptor);
 

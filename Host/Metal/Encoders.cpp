@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Host/Metal/Buffer.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Device.h"
+#include "Host/Metal/SamplerState.h"
 #include "Host/Metal/Texture.h"
 
 namespace host::metal
@@ -60,6 +62,114 @@ void CommandEncoder::SetColorStoreAction(StoreAction action, int index)
     if (m_Kind != Kind::Render || index < 0 || index >= RenderPassDescriptor::kColorAttachmentCount)
         return;
     m_Pass.colorAttachments[index].storeAction = action;
+}
+
+bool CommandEncoder::Owners(std::shared_ptr<CommandBuffer>& buffer, std::shared_ptr<Device>& device) const
+{
+    buffer = m_Buffer.lock();
+    device = buffer ? buffer->m_Device.lock() : nullptr;
+    return device != nullptr;
+}
+
+void CommandEncoder::CopyFromBuffer(const std::shared_ptr<Buffer>& source, size_t sourceOffset,
+                                    const std::shared_ptr<Buffer>& destination, size_t destinationOffset, size_t size)
+{
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (!Owners(buffer, device))
+        return;
+    const auto inside = [size](const std::shared_ptr<Buffer>& b, size_t offset) {
+        return b && offset <= b->Length() && size <= b->Length() - offset;
+    };
+    if (m_Kind != Kind::Blit || m_Ended || !inside(source, sourceOffset) || !inside(destination, destinationOffset))
+    {
+        device->ReportValidationError("copyFromBuffer outside its buffers on E" + std::to_string(m_Id));
+        return;
+    }
+    device->Record("copy B" + std::to_string(source->Id()) + "+" + std::to_string(sourceOffset) + " to B" +
+                   std::to_string(destination->Id()) + "+" + std::to_string(destinationOffset) + " size " +
+                   std::to_string(size) + " on E" + std::to_string(m_Id));
+    buffer->AddWork([source, sourceOffset, destination, destinationOffset, size] {
+        std::memmove(static_cast<uint8_t*>(destination->Contents()) + destinationOffset,
+                     static_cast<const uint8_t*>(source->Contents()) + sourceOffset, size);
+    });
+}
+
+void CommandEncoder::CopyFromTexture(const std::shared_ptr<Texture>& source, uint32_t sourceSlice, uint32_t sourceLevel, uint32_t x,
+                                     uint32_t y, uint32_t z, uint32_t width, uint32_t height, uint32_t depth,
+                                     const std::shared_ptr<Texture>& destination, uint32_t destinationSlice, uint32_t destinationLevel,
+                                     uint32_t destinationX, uint32_t destinationY, uint32_t destinationZ)
+{
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (!Owners(buffer, device))
+        return;
+    const Region from{x, y, z, width, height, depth};
+    const Region to{destinationX, destinationY, destinationZ, width, height, depth};
+    const FormatLayout sourceLayout = source ? LayoutOf(source->Format()) : FormatLayout{};
+    const FormatLayout destinationLayout = destination ? LayoutOf(destination->Format()) : FormatLayout{};
+    // Probing with a read of the right size checks both boxes against their levels now.
+    const size_t bytes = size_t{(width + sourceLayout.blockWidth - 1) / std::max(1u, sourceLayout.blockWidth)} * sourceLayout.bytes *
+                         ((height + sourceLayout.blockHeight - 1) / std::max(1u, sourceLayout.blockHeight)) * depth;
+    std::vector<uint8_t> probe(bytes);
+    const bool fits = m_Kind == Kind::Blit && !m_Ended && source && destination && sourceLayout.bytes != 0 &&
+                      sourceLayout.blockWidth == destinationLayout.blockWidth &&
+                      sourceLayout.blockHeight == destinationLayout.blockHeight && sourceLayout.bytes == destinationLayout.bytes &&
+                      source->GetBytes(probe.data(), 0, 0, from, sourceLevel, sourceSlice) &&
+                      destination->GetBytes(probe.data(), 0, 0, to, destinationLevel, destinationSlice);
+    if (!fits)
+    {
+        device->ReportValidationError("copyFromTexture outside its textures or between texel layouts on E" + std::to_string(m_Id));
+        return;
+    }
+    device->Record("copy T" + std::to_string(source->Id()) + " slice " + std::to_string(sourceSlice) + " level " +
+                   std::to_string(sourceLevel) + " to T" + std::to_string(destination->Id()) + " slice " +
+                   std::to_string(destinationSlice) + " level " + std::to_string(destinationLevel) + " " + std::to_string(width) +
+                   "x" + std::to_string(height) + "x" + std::to_string(depth) + " on E" + std::to_string(m_Id));
+    buffer->AddWork([=] {
+        std::vector<uint8_t> texels(bytes);
+        if (source->GetBytes(texels.data(), 0, 0, from, sourceLevel, sourceSlice))
+            destination->ReplaceRegion(to, destinationLevel, destinationSlice, texels.data(), 0, 0);
+    });
+}
+
+template <typename Object>
+void CommandEncoder::Bind(const char* what, BindingStage stage, const std::shared_ptr<Object>* objects, uint32_t first,
+                          uint32_t count, char prefix)
+{
+    static constexpr const char* kStages[] = {"compute", "vertex", "fragment"};
+    std::shared_ptr<CommandBuffer> buffer;
+    std::shared_ptr<Device> device;
+    if (count == 0 || objects == nullptr || !Owners(buffer, device))
+        return;
+    const bool stageFits = m_Kind == Kind::Compute ? stage == kBindingStageCompute
+                                                   : m_Kind == Kind::Render && stage != kBindingStageCompute;
+    if (m_Ended || !stageFits || stage > kBindingStageFragment)
+    {
+        device->ReportValidationError(std::string(what) + " binding on E" + std::to_string(m_Id) + " that cannot take it");
+        return;
+    }
+    std::string line = std::string(kStages[stage]) + " " + what + (count > 1 ? "s " : " ") + std::to_string(first);
+    if (count > 1)
+        line += ".." + std::to_string(first + count - 1);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        line += i == 0 ? " " : ",";
+        line += objects[i] ? prefix + std::to_string(objects[i]->Id()) : "nil";
+        buffer->RetainUntilCompleted(objects[i]);
+    }
+    device->Record(line + " on E" + std::to_string(m_Id));
+}
+
+void CommandEncoder::SetTextures(BindingStage stage, const std::shared_ptr<Texture>* textures, uint32_t first, uint32_t count)
+{
+    Bind("texture", stage, textures, first, count, 'T');
+}
+
+void CommandEncoder::SetSamplerStates(BindingStage stage, const std::shared_ptr<SamplerState>* samplers, uint32_t first,
+                                      uint32_t count)
+{
+    Bind("sampler", stage, samplers, first, count, 'S');
 }
 
 void CommandEncoder::EndEncoding()

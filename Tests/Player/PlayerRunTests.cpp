@@ -989,7 +989,7 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
     const std::vector<std::string> directLog = play("direct", {"-force-gfx-direct"}, direct);
     ASSERT_EQ(direct.status, 0) << direct.output;
     EXPECT_NE(direct.output.find("Initializing Metal device caps: Host Metal Device\n"), std::string::npos) << direct.output;
-    EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do clears|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
+    EXPECT_EQ(LinesMatching(direct.output, std::regex(R"(Metal cannot do (clears|GPU buffers|texture uploads|sampler states|texture binding)|\b[Ee]rror\b|ERROR|Assertion failure)")), std::vector<std::string>{})
         << direct.output;
     EXPECT_EQ(LinesMatching(ReadFile(folder / "direct-metal.log"), std::regex("^present ")).size(), 5u);
     const std::vector<std::string> frames = fiveFrames(directLog);
@@ -1016,6 +1016,20 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageRunsFramesOnTheMetalDevice)
         ASSERT_FALSE(image.pixels.empty()) << frame;
         EXPECT_EQ(image.At(image.width / 2, image.height / 2), (std::vector<int>{64, 128, 191, 255})) << frame;
     }
+    // The stage's textures reach Metal: each uploaded texture (shader read, render target, view usage) has its
+    // first level written.
+    int uploads = 0;
+    for (const std::string& line : directLog)
+    {
+        std::smatch match;
+        if (!std::regex_match(line, match, std::regex(R"(^texture (T\d+) \S+ \d+ \d+x\d+ samples 1 usage 21 .*)")))
+            continue;
+        ++uploads;
+        EXPECT_NE(std::find_if(directLog.begin(), directLog.end(), [&](const std::string& l) {
+            return l.rfind("replaceRegion " + match[1].str() + " level 0 slice 0 ", 0) == 0;
+        }), directLog.end()) << line;
+    }
+    EXPECT_GT(uploads, 0);
 
     ProgramRun again;
     EXPECT_EQ(play("again", {"-force-gfx-direct"}, again), directLog);

@@ -9,11 +9,13 @@
 #include "Host/Metal/Encoders.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalDescriptorClasses.h"
 #include "Runtime/GfxDevice/metal/MetalDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
 #include "Runtime/GfxDevice/metal/MetalUnsupported.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/PhysicalMemory.h"
 #include "Runtime/Player/TimeSinceStartup.h"
@@ -25,17 +27,6 @@ constexpr uint32_t kTessellationHeapSize = 67108864;
 constexpr uint32_t kClearColor = 1;
 
 std::atomic<GfxDeviceMetal*> gDevice{nullptr};
-
-MetalScratchEnvironment ScratchEnvironment(const std::shared_ptr<host::metal::Device>& device, RetiredScratchChunks& retired)
-{
-    MetalScratchEnvironment environment;
-    environment.device = device;
-    environment.heapsAvailable = GetGraphicsCaps().metal.hasHeaps;
-    environment.clock = &GetMetalFrameClock();
-    environment.timeSinceStartup = GetTimeSinceStartup;
-    environment.retired = &retired;
-    return environment;
-}
 
 void InitBackBufferRecord(RenderSurfaceBase& surface, bool color)
 {
@@ -67,10 +58,13 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<host::metal::Device> device)
     AdoptBackBufferSurfaces(&m_OwnBackBufferColor, &m_OwnBackBufferDepth);
 
     m_Scratch = std::make_unique<MetalScratchBuffer>(0, MetalScratchBuffer::kDefaultChunkSize, 16, 4,
-                                                     ScratchEnvironment(m_Device, m_RetiredChunks));
+                                                     MakeScratchEnvironment());
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(
-        MetalScratchBuffer::kHeapKind, MetalScratchBuffer::kDefaultChunkSize, 1, 4, ScratchEnvironment(m_Device, m_RetiredChunks));
+        MetalScratchBuffer::kHeapKind, MetalScratchBuffer::kDefaultChunkSize, 1, 4, MakeScratchEnvironment());
     m_TessellationScratch->SetHeapSize(kTessellationHeapSize);
+    m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheMetal, kMemGfxDevice, GetGfxThreadingMode());
+    m_Textures = std::make_unique<TexturesMetal>(m_Device);
+    m_Textures->SetSamplersOneByOne(GetGraphicsCaps().metal.isNVIDIA);
 
     void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManager), alignof(FrameTimingManager));
     m_FrameTimingManager = new (timing) FrameTimingManager();
@@ -89,6 +83,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_StateObjects.depth.Clear();
     m_StateObjects.stencil.Clear();
     m_StateObjects.raster.Clear();
+    m_Textures.reset();
+    ORVAN_DELETE(m_VertexDeclarationCache, kMemGfxDevice);
+    m_VertexDeclarationCache = nullptr;
     m_Scratch.reset();
     m_TessellationScratch.reset();
     SweepRetiredScratchChunks(m_RetiredChunks, true, m_Clock);
@@ -99,6 +96,17 @@ GfxDeviceMetal::~GfxDeviceMetal()
         ORVAN_FREE(kMemGfxDevice, m_FrameTimingManager);
         m_FrameTimingManager = nullptr;
     }
+}
+
+MetalScratchEnvironment GfxDeviceMetal::MakeScratchEnvironment()
+{
+    MetalScratchEnvironment environment;
+    environment.device = m_Device;
+    environment.heapsAvailable = GetGraphicsCaps().metal.hasHeaps;
+    environment.clock = &m_Clock;
+    environment.timeSinceStartup = GetTimeSinceStartup;
+    environment.retired = &m_RetiredChunks;
+    return environment;
 }
 
 void GfxDeviceMetal::InvalidateState()
@@ -250,8 +258,6 @@ void GfxDeviceMetal::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, 
 
 // --- Slots Metal cannot serve yet ---
 
-void GfxDeviceMetal::BindStageTextures(int, int, const GfxTextureBinding*) { ReportMetalUnsupported(kMetalSlotTextureBinding); }
-void GfxDeviceMetal::ApplySamplerSettings(TextureID, const GfxSamplerDesc&) { ReportMetalUnsupported(kMetalSlotSamplers); }
 void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet*) { ReportMetalUnsupported(kMetalSlotShaderProperties); }
 bool GfxDeviceMetal::IsProgramStageBound(int) { return false; }
 void GfxDeviceMetal::DisposeProgramParameters(ProgramParameterSet* params)
@@ -265,27 +271,6 @@ void GfxDeviceMetal::DisposeGpuProgram(GpuProgram* program)
         ReportMetalUnsupported(kMetalSlotPrograms);
 }
 
-GfxBuffer* GfxDeviceMetal::AllocateGpuBuffer(const GfxBufferDesc&)
-{
-    ReportMetalUnsupported(kMetalSlotBuffers);
-    return nullptr;
-}
-
-void GfxDeviceMetal::FillNewGpuBuffer(GfxBuffer*, const void*, uint32_t) { ReportMetalUnsupported(kMetalSlotBuffers); }
-void GfxDeviceMetal::ReplaceGpuBufferData(GfxBuffer*, const void*, uint32_t) { ReportMetalUnsupported(kMetalSlotBuffers); }
-
-void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer*, uint64_t, uint64_t)
-{
-    ReportMetalUnsupported(kMetalSlotBuffers);
-    return nullptr;
-}
-
-void GfxDeviceMetal::FinishBufferWrite(GfxBuffer*, uint64_t) { ReportMetalUnsupported(kMetalSlotBuffers); }
-void GfxDeviceMetal::ReleaseGpuBuffer(GfxBuffer* buffer)
-{
-    if (buffer != nullptr)
-        ReportMetalUnsupported(kMetalSlotBuffers);
-}
 void GfxDeviceMetal::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportMetalUnsupported(kMetalSlotPasses); }
 void GfxDeviceMetal::DiscardSurfaceContents(RenderSurfaceBase**) { ReportMetalUnsupported(kMetalSlotPasses); }
 
@@ -306,11 +291,6 @@ bool GfxDeviceMetal::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, Graph
 }
 
 void GfxDeviceMetal::DestroySurfaceStorage(RenderSurfaceBase*) {}
-void GfxDeviceMetal::LoadTexture2D(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
-void GfxDeviceMetal::LoadTexture2DRegion(TextureID, const TextureRegionUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
-void GfxDeviceMetal::LoadTextureCube(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
-void GfxDeviceMetal::LoadTexture3D(TextureID, const TextureUploadDesc&) { ReportMetalUnsupported(kMetalSlotTextures); }
-void GfxDeviceMetal::ReleaseTexture(TextureID) {}
 
 bool GfxDeviceMetal::CaptureRectToRGBA(int, int, int, int, uint32_t*)
 {

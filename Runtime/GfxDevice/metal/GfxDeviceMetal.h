@@ -1,14 +1,17 @@
 #pragma once
 // The graphics device on Metal: capabilities, the command buffers and encoders of each frame with
 // at most four frames in flight, per-frame scratch memory and the interned render states.
-// Textures, buffers, programs, render passes and draws are not done on Metal yet: those slots log
-// once that Metal cannot do them and leave the device as it was.
+// GPU buffers, vertex declarations, texture uploads, sampler states and texture bindings are
+// Metal's own. Programs, render passes and draws are not done on Metal yet: those slots log once
+// that Metal cannot do them and leave the device as it was.
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameClock.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateObjectCaches.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Threads/LightweightSemaphore.h"
 
 namespace host::metal
@@ -91,6 +94,12 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size) override;
     void FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten) override;
     void ReleaseGpuBuffer(GfxBuffer* buffer) override;
+    void LabelBuffer(GfxBuffer* buffer, const char* name) override;
+    void* QueryNativeBuffer(GfxBuffer* buffer) override;
+    void WriteComputeBuffer(ComputeBufferID buffer, const void* data, int size, int offset) override;
+    void ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset) override;
+    void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
+    void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
     void ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
     RenderSurfaceBase* QueryActiveColorSurface(int index) override;
@@ -104,7 +113,13 @@ public:
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) override;
     void ReleaseTexture(TextureID texture) override;
+    void* QueryNativeTexture(TextureID texture) override;
+    // `nativeTexture` is a texture of the Metal layer.
+    void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value) override;
+    void DetachNativeTexture(TextureID texture) override;
+    void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
     bool IsReadyToBeginFrame() override { return true; }
     void StartFrame() override;
     void FinishFrame() override;
@@ -136,6 +151,11 @@ public:
     MetalScratchBuffer& GetTessellationScratchBuffer() { return *m_TessellationScratch; }
     RetiredScratchChunks& GetRetiredScratchChunks() { return m_RetiredChunks; }
     MetalStateObjectCaches& GetStateObjectCaches() { return m_StateObjects; }
+    const ComputeBufferRegistry& GetComputeBuffers() const { return m_ComputeBuffers; }
+    TexturesMetal& GetTextures() { return *m_Textures; }
+    // Blocks until `commandBuffer` (then released) has completed, committing the open command
+    // buffer first when it is the one, and again when the buffer was used after it.
+    void WaitForBufferCommandBuffer(BufferMetal& buffer, std::shared_ptr<host::metal::CommandBuffer>& commandBuffer);
     // Permits free for new frames in flight.
     int32_t FreeFramePermits() const { return m_FrameSemaphore.GetCount(); }
 
@@ -145,11 +165,16 @@ private:
     void ResetFrameScratch();
     void InvalidateState();
     void EndPass();
+    void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+    MetalScratchEnvironment MakeScratchEnvironment();
+    void UploadTexture(TextureID texture, const TextureUploadDesc& desc, int32_t dimension);
 
     std::shared_ptr<host::metal::Device> m_Device;
     MetalFrameClock& m_Clock;
     MetalCommandState m_State;
     MetalStateObjectCaches m_StateObjects;
+    ComputeBufferRegistry m_ComputeBuffers;
+    std::unique_ptr<TexturesMetal> m_Textures;
     RetiredScratchChunks m_RetiredChunks;
     std::unique_ptr<MetalScratchBuffer> m_Scratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;

@@ -88,6 +88,9 @@ host::metal::CommandEncoder* GfxDeviceMetal::BeginRenderEncoder(const host::meta
     EnsureCommandBuffer();
     m_State.renderEncoder = m_State.renderCommandBuffer->NewRenderEncoder(pass);
     m_State.encoderOpen = m_State.renderEncoder != nullptr;
+    // A new encoder starts without bindings.
+    if (m_State.renderEncoder)
+        m_Textures->ApplyAllRenderBindings(*m_State.renderEncoder);
     return m_State.renderEncoder.get();
 }
 
@@ -97,6 +100,13 @@ void GfxDeviceMetal::EndRenderEncoder()
         return;
     m_State.renderEncoder->EndEncoding();
     m_State.renderEncoder.reset();
+    // Textures handed to plug-ins receive what was uploaded since, once the pass is over.
+    if (m_Textures->HasPendingNativeCopies())
+        if (std::shared_ptr<host::metal::CommandEncoder> blit = GetBlitEncoder())
+        {
+            m_Textures->CopyToNativeTextures(*blit);
+            blit->EndEncoding();
+        }
     if (m_State.commitPendingAtPassEnd)
     {
         CommitCommandBuffer(kCommitNoWait);

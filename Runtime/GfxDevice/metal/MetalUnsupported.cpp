@@ -8,16 +8,13 @@ namespace
 {
 constexpr const char* kTexts[kMetalSlotAreaCount] = {
     "Metal cannot do clears yet",
-    "Metal cannot do texture binding yet",
-    "Metal cannot do sampler states yet",
     "Metal cannot do shader properties yet",
     "Metal cannot do GPU programs yet",
-    "Metal cannot do GPU buffers yet",
     "Metal cannot do render passes yet",
     "Metal cannot do render surfaces yet",
-    "Metal cannot do texture uploads yet",
     "Metal cannot do read-backs yet",
     "Metal cannot do draws yet",
+    "Metal cannot do cube-array textures yet",
 };
 
 std::atomic<bool> gReported[kMetalSlotAreaCount];

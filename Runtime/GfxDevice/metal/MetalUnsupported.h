@@ -4,16 +4,13 @@
 enum MetalSlotArea
 {
     kMetalSlotClear,
-    kMetalSlotTextureBinding,
-    kMetalSlotSamplers,
     kMetalSlotShaderProperties,
     kMetalSlotPrograms,
-    kMetalSlotBuffers,
     kMetalSlotPasses,
     kMetalSlotSurfaces,
-    kMetalSlotTextures,
     kMetalSlotReadback,
     kMetalSlotDraws,
+    kMetalSlotCubeArrays,
     kMetalSlotAreaCount,
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "Host/Darwin/Frameworks.h"
@@ -48,6 +49,28 @@ TEST(MetalBufferTest, AHeapHandsOutItsSizeAndTakesAliasableSpaceBack)
     EXPECT_TRUE(third);
     second.reset();
     EXPECT_EQ(heap->UsedSize(), HeapSizeAndAlign(1000).size) << "a released buffer gives its space back";
+}
+
+TEST(MetalBufferTest, BlitCopiesRunAtExecutionInOrderAndRefuseRangesOutsideTheirBuffers)
+{
+    auto device = Device::Create();
+    device->SetManualCompletion(true);
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto source = device->NewBuffer(8, 0, bytes);
+    auto destination = device->NewBuffer(8, 0);
+    auto* out = static_cast<uint8_t*>(destination->Contents());
+    auto commandBuffer = device->NewCommandQueue()->NewCommandBuffer();
+    auto blit = commandBuffer->NewBlitEncoder();
+    blit->CopyFromBuffer(source, 0, destination, 4, 4);
+    blit->CopyFromBuffer(destination, 4, destination, 0, 2);
+    for (auto [from, to, size] : {std::tuple<size_t, size_t, size_t>{5, 0, 4}, {0, 6, 4}, {SIZE_MAX, 0, 2}, {0, 0, SIZE_MAX}})
+        blit->CopyFromBuffer(source, from, destination, to, size);
+    blit->EndEncoding();
+    EXPECT_EQ(device->ValidationErrors().size(), 4u);
+    EXPECT_EQ(out[4], 0) << "nothing runs before the buffer executes";
+    commandBuffer->Commit();
+    device->CompleteCommandBuffers(1);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 8), (std::vector<uint8_t>{1, 2, 0, 0, 1, 2, 3, 4}));
 }
 
 TEST(MetalBufferTest, ManualCompletionRunsCommittedBuffersInOrderWhenAsked)

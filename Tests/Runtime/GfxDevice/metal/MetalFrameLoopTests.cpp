@@ -22,85 +22,15 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPlatform.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-// The main display as the frame loop sees it: one queue, two back-buffer surfaces, and the
-// present and frame steps of the shell, recorded in order.
-struct TestDisplay
-{
-    std::shared_ptr<host::metal::CommandQueue> queue;
-    RenderSurfaceBase color{};
-    RenderSurfaceBase depth{};
-    std::vector<std::string> steps;
-    int32_t lastDrawCalls = -1;
-};
-TestDisplay* gDisplay = nullptr;
-
-void InstallTestDisplay(TestDisplay& display)
-{
-    gDisplay = &display;
-    MetalPlatformHooks& hooks = GetMetalPlatformHooks();
-    hooks = MetalPlatformHooks();
-    hooks.metalBundle = [] { return host::darwin::HostFrameworks().BundleAtPath(host::metal::kMetalFrameworkPath); };
-    hooks.platformDevice = [] { return host::metal::SystemDefaultDevice(); };
-    hooks.initMainDisplayRendering = [] {
-        gDisplay->queue = host::metal::SystemDefaultDevice()->NewCommandQueue();
-        gDisplay->steps.push_back("initRendering");
-    };
-    hooks.osVersion = [] { return MetalOSVersion{11, 0, 0}; };
-    hooks.mainDisplayCommandQueue = [] { return gDisplay->queue; };
-    hooks.mainDisplayColorSurface = [] { return &gDisplay->color; };
-    hooks.mainDisplayDepthSurface = [] { return &gDisplay->depth; };
-    hooks.presentFrame = [](const void* statistics) {
-        gDisplay->lastDrawCalls = static_cast<const GfxDeviceStats*>(statistics)->drawCalls;
-        gDisplay->steps.push_back("present");
-    };
-    hooks.endFrameRendering = [] { gDisplay->steps.push_back("endFrameRendering"); };
-    hooks.startFrameRendering = [] { gDisplay->steps.push_back("startFrameRendering"); };
-}
-
-class MetalFrameLoopTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        host::metal::EnableMetal(true);
-        host::darwin::HostFrameworks().BundleAtPath(host::metal::kMetalFrameworkPath)->Load();
-        host = host::metal::SystemDefaultDevice();
-        InstallTestDisplay(display);
-        orvan::test::LogCapture log;
-        device = static_cast<GfxDeviceMetal*>(CreateMetalDevice());
-        ASSERT_NE(device, nullptr);
-        host->ClearCommandLog();
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-        {
-            host->SetManualCompletion(false);
-            device->~GfxDeviceMetal();
-            ORVAN_FREE(kMemGfxDevice, device);
-        }
-        GetMetalPlatformHooks() = MetalPlatformHooks();
-        host::metal::EnableMetal(false);
-        gDisplay = nullptr;
-    }
-
-    std::vector<std::string> Lines(const char* prefix) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : host->CommandLog())
-            if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line);
-        return lines;
-    }
-
-    TestDisplay display;
-    std::shared_ptr<host::metal::Device> host;
-    GfxDeviceMetal* device = nullptr;
-};
+using orvan::test::gDisplay;
+using orvan::test::InstallTestDisplay;
+using orvan::test::TestDisplay;
+using MetalFrameLoopTest = orvan::test::MetalDeviceTest;
 
 TEST_F(MetalFrameLoopTest, APresentHandsTheFrameOverCommitsAndBeginsTheNextFrame)
 {

@@ -1,0 +1,50 @@
+#include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
+
+MetalUploadFormat MetalPixelFormatForTextureFormat(int32_t format, bool sRGB)
+{
+    const auto pick = [sRGB](host::metal::PixelFormat linear, host::metal::PixelFormat srgb) { return sRGB ? srgb : linear; };
+    switch (format)
+    {
+    case 1: return {host::metal::kPixelFormatA8Unorm, format};
+    case 2: return {host::metal::kPixelFormatABGR4Unorm, 13};
+    case 13: return {host::metal::kPixelFormatABGR4Unorm, format};
+    case 3:
+    case 5:
+    case 8: return {pick(host::metal::kPixelFormatRGBA8Unorm, host::metal::kPixelFormatRGBA8Unorm_sRGB), 4};
+    case 4: return {pick(host::metal::kPixelFormatRGBA8Unorm, host::metal::kPixelFormatRGBA8Unorm_sRGB), format};
+    case 6:
+    case 20: return {host::metal::kPixelFormatRGBA32Float, format};
+    case 7: return {host::metal::kPixelFormatB5G6R5Unorm, format};
+    case 9: return {host::metal::kPixelFormatR16Unorm, format};
+    case 14: return {pick(host::metal::kPixelFormatBGRA8Unorm, host::metal::kPixelFormatBGRA8Unorm_sRGB), format};
+    case 15: return {host::metal::kPixelFormatR16Float, format};
+    case 16: return {host::metal::kPixelFormatRG16Float, format};
+    case 17: return {host::metal::kPixelFormatRGBA16Float, format};
+    case 18: return {host::metal::kPixelFormatR32Float, format};
+    case 19: return {host::metal::kPixelFormatRG32Float, format};
+    case 21: return {host::metal::kPixelFormatGBGR422, format};
+    case 22: return {host::metal::kPixelFormatRGB9E5Float, format};
+    case 30: return {pick(host::metal::kPixelFormatPVRTC_RGB_2BPP, host::metal::kPixelFormatPVRTC_RGB_2BPP_sRGB), format};
+    case 31: return {pick(host::metal::kPixelFormatPVRTC_RGBA_2BPP, host::metal::kPixelFormatPVRTC_RGBA_2BPP_sRGB), format};
+    case 32: return {pick(host::metal::kPixelFormatPVRTC_RGB_4BPP, host::metal::kPixelFormatPVRTC_RGB_4BPP_sRGB), format};
+    case 33: return {pick(host::metal::kPixelFormatPVRTC_RGBA_4BPP, host::metal::kPixelFormatPVRTC_RGBA_4BPP_sRGB), format};
+    case 34:
+    case 45: return {pick(host::metal::kPixelFormatETC2_RGB8, host::metal::kPixelFormatETC2_RGB8_sRGB), format};
+    case 41: return {host::metal::kPixelFormatEAC_R11Unorm, format};
+    case 42: return {host::metal::kPixelFormatEAC_R11Snorm, format};
+    case 43: return {host::metal::kPixelFormatEAC_RG11Unorm, format};
+    case 44: return {host::metal::kPixelFormatEAC_RG11Snorm, format};
+    case 46: return {pick(host::metal::kPixelFormatETC2_RGB8A1, host::metal::kPixelFormatETC2_RGB8A1_sRGB), format};
+    case 47: return {pick(host::metal::kPixelFormatEAC_RGBA8, host::metal::kPixelFormatEAC_RGBA8_sRGB), format};
+    case 62: return {pick(host::metal::kPixelFormatRG8Unorm, host::metal::kPixelFormatRG8Unorm_sRGB), format};
+    case 63: return {pick(host::metal::kPixelFormatR8Unorm, host::metal::kPixelFormatR8Unorm_sRGB), format};
+    default: break;
+    }
+    if (format >= 48 && format <= 59)
+    {
+        // 48-53 and 54-59 are the same six block sizes.
+        const int32_t size = (format - 48) % 6;
+        return {static_cast<host::metal::PixelFormat>(host::metal::kPixelFormatASTC_4x4_LDR + size * 2 + (sRGB ? 1 : 0)), format};
+    }
+    return {host::metal::kPixelFormatInvalid, format};
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Between the engine's texture formats and the pixel formats of the Metal layer.
+#include <cstdint>
+
+#include "Host/Metal/MetalTypes.h"
+
+struct MetalUploadFormat
+{
+    host::metal::PixelFormat pixelFormat = host::metal::kPixelFormatInvalid;
+    // The TextureFormat the data is converted to before upload (the source format when none).
+    int32_t uploadFormat = 0;
+};
+
+// Invalid for a format the device does not sample.
+MetalUploadFormat MetalPixelFormatForTextureFormat(int32_t textureFormat, bool sRGB);
