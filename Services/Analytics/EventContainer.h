@@ -41,6 +41,7 @@ struct EventContainer
 
 private:
     void AssignId();
+    void AddLoadedLine(const char* line, size_t length);
 };
 
 // Milliseconds since the Unix epoch.
