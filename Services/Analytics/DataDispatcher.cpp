@@ -18,7 +18,7 @@ namespace
 {
 constexpr uint32_t kDefaultRetrySeconds = 60;
 
-core::string FormatUnsigned(uint64_t value)
+core::string HeaderNumber(uint64_t value)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "%" PRIu64, value);
@@ -352,7 +352,7 @@ void DataDispatcher::PrepareRequest()
     restClient.SetUrl(batchUrl);
     restClient.SetHeader(core::string("Accept"), core::string("*/*"));
     restClient.SetHeader(core::string("Content-Type"), core::string("application/json"));
-    restClient.SetHeader(core::string("event_count"), FormatUnsigned(batchEvents));
+    restClient.SetHeader(core::string("event_count"), HeaderNumber(batchEvents));
     restClient.SetBody(batchBody.c_str(), batchBody.size());
     uint64_t hash[2] = {0, 0};
     ComputeHash128(batchBody.c_str(), batchBody.size(), &hash[0], &hash[1]);
@@ -361,15 +361,15 @@ void DataDispatcher::PrepareRequest()
     for (size_t i = 0; i < sizeof(hash); ++i)
         std::snprintf(hex + i * 2, 3, "%02x", bytes[i]);
     restClient.SetHeader(core::string("data_block_id"), core::string(hex));
-    restClient.SetHeader(core::string("expired_session_dropped"), FormatUnsigned(expiredForNextRequest));
+    restClient.SetHeader(core::string("expired_session_dropped"), HeaderNumber(expiredForNextRequest));
 }
 
 void DataDispatcher::Post()
 {
     ++attempt;
-    restClient.SetHeader(core::string("data_retry_count"), FormatUnsigned(attempt));
-    restClient.SetHeader(core::string("continuous_request"), FormatUnsigned(continuousCount));
-    restClient.SetHeader(core::string("request_ts"), FormatUnsigned(clock->WallMilliseconds()));
+    restClient.SetHeader(core::string("data_retry_count"), HeaderNumber(attempt));
+    restClient.SetHeader(core::string("continuous_request"), HeaderNumber(continuousCount));
+    restClient.SetHeader(core::string("request_ts"), HeaderNumber(clock->WallMilliseconds()));
     requestStartMs = clock->StartupMilliseconds();
     if (continuousCount > maxContinuousRequest)
         maxContinuousRequest = continuousCount;
@@ -490,6 +490,9 @@ void DataDispatcher::AcceptBatch()
 
 void DataDispatcher::DeleteContainer(const core::string& containerName)
 {
+    // A container that was never saved has no folder; the archive itself must stay.
+    if (containerName.empty() || containerName.find('/') != core::string::npos)
+        return;
     // Marked first: a folder whose deletion was interrupted is dropped by the next listing.
     EventContainer::MarkDispatched(archiveFolder, containerName);
     DeleteFileOrDirectory(AppendPathName(archiveFolder, containerName), true);

@@ -21,7 +21,7 @@ namespace
 {
 constexpr uint32_t kSessionHashSeed = 0x8F37154B;
 // Flags 2 and 8: kept out of the device's backups.
-constexpr uint32_t kNoBackupFlags = 2 | kFileFlagDontBackup;
+constexpr uint32_t kContainerFileFlags = 2 | kFileFlagDontBackup;
 
 std::atomic<uint16_t> s_Sequence{0};
 
@@ -35,7 +35,7 @@ bool WriteContainerFile(const core::string& folder, const char* file, const char
         if (!entry.CreateAsFile())
             return false;
     }
-    entry.SetFileFlags(kNoBackupFlags, kNoBackupFlags);
+    entry.SetFileFlags(kContainerFileFlags, kContainerFileFlags);
     File out;
     if (!out.Open(path, kFileOpenReadWrite))
         return false;
