@@ -187,7 +187,7 @@ void EventContainerQueue::AddEvent(const AnalyticsSerializedEvent& event)
     ++queuedEvents;
     ++queuedEventNames[std::string(event.name.c_str(), event.name.size())];
     container.AddEvent(event.json, event.flags);
-    if (static_cast<int64_t>(container.eventTexts.size()) >= maxEventsPerContainer || (event.flags & kEventClosesContainer) != 0)
+    if (static_cast<int64_t>(container.eventTexts.size()) >= maxEventsPerContainer.load() || (event.flags & kEventClosesContainer) != 0)
     {
         CloseCurrentContainer();
         return;
@@ -203,7 +203,7 @@ void EventContainerQueue::AddEvent(const AnalyticsSerializedEvent& event)
     {
         timerStart.store(clock->StartupWholeSeconds());
         flushPending.store(0);
-        timerSeconds.store(flushTimeoutSeconds);
+        timerSeconds.store(flushTimeoutSeconds.load());
     }
 }
 

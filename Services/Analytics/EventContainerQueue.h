@@ -44,8 +44,8 @@ struct EventContainerQueue
     int32_t GetState() const { return state.load(std::memory_order_acquire); }
 
     std::atomic<int32_t> state{kUninitialised};
-    int32_t maxEventsPerContainer = 0;
-    uint32_t flushTimeoutSeconds = 0;
+    std::atomic<int32_t> maxEventsPerContainer{0};
+    std::atomic<uint32_t> flushTimeoutSeconds{0};
     std::atomic<uint8_t> headerChanged{0};
     core::string sessionHeader;
     std::recursive_mutex headerMutex;

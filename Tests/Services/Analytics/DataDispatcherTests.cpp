@@ -20,6 +20,7 @@
 #include "Services/Analytics/DataDispatcher.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Tests/Runtime/Files/FilesFixture.h"
+#include "Tests/Services/Analytics/AnalyticsTestSupport.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/WebRequest/ScriptedWebTransport.h"
 
@@ -27,17 +28,10 @@ namespace
 {
 using namespace OrvanEngine::Analytics;
 
-constexpr uint32_t kNow = 1700000000;
+constexpr uint32_t kNow = orvan::test::kAnalyticsTestNow;
 constexpr const char* kUrl = "http://127.0.0.1/v1";
 constexpr const char* kNewUrl = "http://127.0.0.1/v2";
 
-class ManualClock final : public AnalyticsClock
-{
-public:
-    double StartupSeconds() const override { return seconds.load(); }
-    uint64_t WallMilliseconds() const override { return uint64_t(kNow) * 1000 + uint64_t(seconds.load() * 1000.0); }
-    std::atomic<double> seconds{100.0};
-};
 
 class RecordingListener final : public IDataDispatcherListener
 {
@@ -102,14 +96,7 @@ protected:
     template<class Condition>
     void WaitUntil(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition() && std::chrono::steady_clock::now() < deadline)
-        {
-            if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-                queue->ExecuteMainThreadJobs();
-            sched_yield();
-        }
-        ASSERT_TRUE(condition());
+        orvan::test::WaitForAnalytics(condition);
     }
     // Idle or waiting with the given number of requests posted.
     void WaitForHops(size_t count, int32_t state = DataDispatcher::kIdle)
@@ -178,7 +165,7 @@ protected:
     orvan::test::JobSystemScope jobs;
     orvan::test::ScriptedWebTransportFactory transports;
     CloudJobQueue worker;
-    ManualClock clock;
+    orvan::test::ManualAnalyticsClock clock;
     RecordingListener listener;
     DispatchConfig config;
     char buffer[2048];

@@ -18,6 +18,7 @@
 #include "Services/Analytics/DispatcherService.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Tests/Runtime/Files/FilesFixture.h"
+#include "Tests/Services/Analytics/AnalyticsTestSupport.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/WebRequest/ScriptedWebTransport.h"
@@ -28,13 +29,6 @@ using namespace OrvanEngine::Analytics;
 
 std::string s_Documents;
 
-class ManualClock final : public AnalyticsClock
-{
-public:
-    double StartupSeconds() const override { return seconds.load(); }
-    uint64_t WallMilliseconds() const override { return 1700000000000ull + uint64_t(seconds.load() * 1000.0); }
-    std::atomic<double> seconds{100.0};
-};
 
 struct ClosedContainer
 {
@@ -94,14 +88,7 @@ protected:
     template<class Condition>
     void WaitUntil(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition() && std::chrono::steady_clock::now() < deadline)
-        {
-            if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-                queue->ExecuteMainThreadJobs();
-            sched_yield();
-        }
-        ASSERT_TRUE(condition());
+        orvan::test::WaitForAnalytics(condition);
     }
     bool Queue(const char* json, int32_t format = 1, uint32_t flags = 0, const char* url = "")
     {
@@ -130,7 +117,7 @@ protected:
 
     orvan::test::JobSystemScope jobs;
     orvan::test::ScriptedWebTransportFactory transports;
-    ManualClock clock;
+    orvan::test::ManualAnalyticsClock clock;
     RecordingServiceListener listener;
     DispatcherService service;
 };
