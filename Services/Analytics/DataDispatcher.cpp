@@ -41,16 +41,21 @@ void DataDispatcher::SetClock(const AnalyticsClock* dispatcherClock)
     clock = dispatcherClock != nullptr ? dispatcherClock : &AnalyticsClock::System();
 }
 
-void DataDispatcher::Reset()
+void DataDispatcher::ResetBatch()
 {
-    scanState = kScanNotListed;
-    jobState.store(kIdle, std::memory_order_release);
     batchStatus = kBatchNone;
     batchFormat = 0;
     batchUrl = core::string();
     batchBody = core::string();
     batchLastContainer = core::string();
     attempt = batchEvents = batchInvalidEvents = batchSessionKey = 0;
+}
+
+void DataDispatcher::Reset()
+{
+    scanState = kScanNotListed;
+    jobState.store(kIdle, std::memory_order_release);
+    ResetBatch();
     expiredThisBatch = badContainersThisBatch = lastSessionKey = sessions = 0;
     foundPastContainers = receivedRecentContainers = containers = events = 0;
     badContainers = badEvents = expiredContainers = maxRetries = lastResponse = 0;

@@ -97,6 +97,7 @@ private:
     void Process();
     void RecordResponse();
     void Reset();
+    void ResetBatch();
     void Terminate();
 
     int32_t SendNextBatch(uint32_t expiredCount);

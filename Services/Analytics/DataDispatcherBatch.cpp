@@ -42,12 +42,7 @@ void AppendText(core::string& out, const char* text)
 void DataDispatcher::AssembleBatch(uint32_t eventBudget, uint64_t byteBudget, core::string& eventsText, core::string& header)
 {
     const DispatchConfig& dispatchConfig = *CurrentConfig();
-    batchStatus = kBatchNone;
-    batchFormat = 0;
-    batchUrl = core::string();
-    batchBody = core::string();
-    batchLastContainer = core::string();
-    attempt = batchEvents = batchInvalidEvents = batchSessionKey = 0;
+    ResetBatch();
     core::string group(kMemString);
     uint64_t used = 0;
     while (batchStatus == kBatchNone)

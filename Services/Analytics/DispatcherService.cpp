@@ -177,20 +177,7 @@ bool DispatcherService::ReadFile(const core::string& fileName, core::string& out
     out = core::string();
     if (!started || !IsPlainPathComponent(fileName))
         return false;
-    File in;
-    if (!in.Open(AppendPathName(serviceFolder, fileName), kFileOpenRead))
-        return false;
-    char piece[1024];
-    for (uint64_t position = 0;;)
-    {
-        const uint64_t got = in.Read(position, piece, sizeof(piece));
-        if (got == 0)
-            break;
-        out.append(piece, static_cast<size_t>(got));
-        position += got;
-    }
-    in.Close();
-    return !out.empty();
+    return ReadWholeAnalyticsFile(AppendPathName(serviceFolder, fileName), out);
 }
 
 bool DispatcherService::OnDispatcherFlushed()

@@ -49,27 +49,6 @@ bool WriteContainerFile(const core::string& folder, const char* file, const core
     return WriteContainerFile(folder, file, text.c_str(), text.size());
 }
 
-// The whole file, or false when it is missing or empty. Opening is the existence check: a
-// container folder is read on every dispatch, and each extra look-up is a system call.
-bool ReadWholeFile(const core::string& path, core::string& out)
-{
-    out = core::string();
-    File in;
-    if (!in.Open(path, kFileOpenRead))
-        return false;
-    char piece[1024];
-    for (uint64_t position = 0;;)
-    {
-        const uint64_t got = in.Read(position, piece, sizeof(piece));
-        if (got == 0)
-            break;
-        out.append(piece, static_cast<size_t>(got));
-        position += got;
-    }
-    in.Close();
-    return !out.empty();
-}
-
 core::string FormatUnsigned(uint64_t value)
 {
     char text[32];
@@ -119,6 +98,27 @@ uint64_t AnalyticsWallClockMilliseconds()
 {
     const int64_t ticks = GetCurrentCalendarTicks() - kUnixEpochCalendarTicks;
     return ticks > 0 ? static_cast<uint64_t>(ticks) / (kCalendarTicksPerSecond / 1000) : 0;
+}
+
+// Opening is the existence check: a container folder is read on every dispatch, and each extra
+// look-up is a system call.
+bool ReadWholeAnalyticsFile(const core::string& path, core::string& out)
+{
+    out = core::string();
+    File in;
+    if (!in.Open(path, kFileOpenRead))
+        return false;
+    char piece[1024];
+    for (uint64_t position = 0;;)
+    {
+        const uint64_t got = in.Read(position, piece, sizeof(piece));
+        if (got == 0)
+            break;
+        out.append(piece, static_cast<size_t>(got));
+        position += got;
+    }
+    in.Close();
+    return !out.empty();
 }
 
 void EventContainer::AssignId()
@@ -230,10 +230,10 @@ bool EventContainer::Load(const core::string& containerName, char* buffer, size_
         // A last line without its line feed was not written whole: it is dropped.
         in.Close();
     }
-    const bool headerRead = ReadWholeFile(AppendPathName(path, "s"), sessionHeader);
-    ReadWholeFile(AppendPathName(path, "g"), groupText);
+    const bool headerRead = ReadWholeAnalyticsFile(AppendPathName(path, "s"), sessionHeader);
+    ReadWholeAnalyticsFile(AppendPathName(path, "g"), groupText);
     core::string progress;
-    consumed = ReadWholeFile(AppendPathName(path, "p"), progress) ? std::strtoull(progress.c_str(), nullptr, 10) : 0;
+    consumed = ReadWholeAnalyticsFile(AppendPathName(path, "p"), progress) ? std::strtoull(progress.c_str(), nullptr, 10) : 0;
     if (!headerRead && !eventsRead)
         return false;
     dirty = 0;

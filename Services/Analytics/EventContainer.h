@@ -46,4 +46,6 @@ private:
 
 // Milliseconds since the Unix epoch.
 uint64_t AnalyticsWallClockMilliseconds();
+// The whole file, or false when it is missing or empty.
+bool ReadWholeAnalyticsFile(const core::string& path, core::string& out);
 }
