@@ -406,3 +406,23 @@ TEST_F(DataDispatcherTest, TheListingStopsAtTheContainerStillBeingWrittenAndTake
     EXPECT_FALSE(Exists(openName));
 }
 }
+
+namespace
+{
+TEST_F(DataDispatcherTest, ShutdownAbortsARequestStillOutAfterTwoSecondsAndKeepsItsData)
+{
+    const std::string name = Store({kNow - 60, 1, "", {"{\"a\":1}"}});
+    orvan::test::ScriptedResponse held;
+    held.hold = true;
+    transports.RespondWith(held);
+    ASSERT_TRUE(Start());
+    WaitUntil([&] { return transports.Hops().size() == 1; });
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(dispatcher.Shutdown());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(dispatcher.GetJobState(), DataDispatcher::kTerminated);
+    EXPECT_TRUE(Exists(name));
+    EXPECT_TRUE(listener.statuses.empty());
+    EXPECT_FALSE(dispatcher.Shutdown());
+}
+}
