@@ -1,12 +1,16 @@
 #include "Services/Analytics/DispatcherService.h"
 
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Files/DataFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/JSONSerialize/JsonWriteTransfer.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Services/Analytics/AnalyticsSerializedEvent.h"
 
@@ -178,6 +182,84 @@ bool DispatcherService::ReadFile(const core::string& fileName, core::string& out
     if (!started || !IsPlainPathComponent(fileName))
         return false;
     return ReadWholeAnalyticsFile(AppendPathName(serviceFolder, fileName), out);
+}
+
+namespace
+{
+struct FileReadRequest
+{
+    DispatcherService* service;
+    core::string fileName;
+};
+
+// Runs a callback on the worker and returns once it ran.
+template<class TWork>
+bool RunOnWorker(CloudJobQueue& worker, TWork work)
+{
+    struct Call
+    {
+        TWork work;
+        std::mutex mutex;
+        std::condition_variable ran;
+        bool done = false;
+    } call{work, {}, {}, false};
+    const bool scheduled = worker.Schedule(
+        [](void* data) {
+            Call* pending = static_cast<Call*>(data);
+            pending->work();
+            std::lock_guard<std::mutex> lock(pending->mutex);
+            pending->done = true;
+            pending->ran.notify_all();
+        },
+        &call);
+    if (!scheduled)
+        return false;
+    std::unique_lock<std::mutex> lock(call.mutex);
+    call.ran.wait(lock, [&] { return call.done; });
+    return true;
+}
+}
+
+bool DispatcherService::ReadFileAsync(const core::string& fileName)
+{
+    if (!started)
+        return false;
+    FileReadRequest* request = ORVAN_NEW(FileReadRequest, kMemCloudService, FileReadRequest{this, fileName});
+    if (!worker.Schedule(&DispatcherService::ReadFileJob, request))
+    {
+        ORVAN_DELETE(request, kMemCloudService);
+        return false;
+    }
+    return true;
+}
+
+void DispatcherService::ReadFileJob(void* data)
+{
+    FileReadRequest* request = static_cast<FileReadRequest*>(data);
+    DispatcherService& service = *request->service;
+    core::string contents;
+    const bool ok = IsPlainPathComponent(request->fileName) &&
+                    ReadWholeAnalyticsFile(AppendPathName(service.serviceFolder, request->fileName), contents);
+    if (service.listener != nullptr)
+        service.listener->OnFileRead(request->fileName, contents, ok);
+    ORVAN_DELETE(request, kMemCloudService);
+}
+
+void DispatcherService::WriteStatistics(JsonWriteTransfer& writer)
+{
+    auto write = [&] {
+        JsonWriteUInt32Field(writer, &configResponse, "config_response", 0);
+        JsonWriteUInt64Field(writer, &configTimeMs, "config_time_in_ms", 0);
+        JsonWriteUInt64Field(writer, &queue.archivedRecentContainers, "archived_recent_containers", 0);
+        JsonWriteUInt64Field(writer, &queue.queuedEvents, "queued_events", 0);
+        writer.BeginObject("queued_event_names");
+        for (const auto& [name, count] : queue.queuedEventNames)
+            JsonWriteUInt64Field(writer, &count, name.c_str(), 0);
+        writer.EndObject();
+        dispatcher.WriteStatistics(writer);
+    };
+    if (!started || !RunOnWorker(worker, write))
+        write();
 }
 
 bool DispatcherService::OnDispatcherFlushed()

@@ -65,6 +65,10 @@ public:
     void Update();
     bool SaveFile(const core::string& fileName, const void* data, size_t size);
     bool ReadFile(const core::string& fileName, core::string& out);
+    // Reads on the worker and answers through the listener's OnFileRead.
+    bool ReadFileAsync(const core::string& fileName);
+    // After the worker has finished what was queued before: the counters are the worker's.
+    void WriteStatistics(JsonWriteTransfer& writer);
 
     bool IsStarted() const { return started != 0; }
     const core::string& GetServiceFolder() const { return serviceFolder; }
@@ -80,6 +84,7 @@ public:
 
 private:
     bool PrepareFolders(uint32_t flags);
+    static void ReadFileJob(void* request);
 
     uint32_t serviceType = 0;
     core::string appId;
@@ -92,6 +97,9 @@ private:
     DataDispatcher dispatcher;
     alignas(16) char transferBuffer[kTransferBufferSize];
     int32_t started = 0;
+    uint32_t configResponse = 0;
+    uint64_t configRequestStartMs = 0;
+    uint64_t configTimeMs = 0;
     IDispatcherServiceListener* listener = nullptr;
 };
 }

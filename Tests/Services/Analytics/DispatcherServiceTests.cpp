@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/Files/PlatformFolders.h"
+#include "Runtime/JSONSerialize/JsonWriteTransfer.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Services/Analytics/AnalyticsClock.h"
 #include "Services/Analytics/AnalyticsSerializedEvent.h"
@@ -40,7 +41,16 @@ class RecordingServiceListener final : public IDispatcherServiceListener
 {
 public:
     void OnConfigDownloaded(const core::string&, const core::string&, bool, uint32_t) override {}
-    void OnFileRead(const core::string&, const core::string&, bool) override {}
+    void OnFileRead(const core::string& fileName, const core::string& contents, bool ok) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        reads.push_back(std::string(fileName.c_str()) + "=" + contents.c_str() + (ok ? "" : " (failed)"));
+    }
+    std::vector<std::string> Reads()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return reads;
+    }
     bool OnDispatcherFlushed() override { return false; }
     void OnBatchSending(const core::string&, const core::string&, uint32_t) override {}
     void OnBatchResponse(const core::string&, const core::string&, uint32_t, uint32_t) override {}
@@ -61,6 +71,7 @@ public:
 private:
     std::mutex mutex;
     std::vector<ClosedContainer> containers;
+    std::vector<std::string> reads;
 };
 
 class DispatcherServiceTest : public orvan::test::FilesFixture
@@ -150,7 +161,12 @@ TEST_F(DispatcherServiceTest, PreparesItsFoldersUnderThePersistentDataFolder)
     EXPECT_TRUE(service.ReadFile(core::string("values"), read));
     EXPECT_EQ(read.c_str(), values);
     EXPECT_FALSE(service.ReadFile(core::string("missing"), read));
+    ASSERT_TRUE(service.ReadFileAsync(core::string("values")));
+    ASSERT_TRUE(service.ReadFileAsync(core::string("missing")));
+    WaitUntil([&] { return listener.Reads().size() == 2; });
+    EXPECT_EQ(listener.Reads(), (std::vector<std::string>{"values=" + values, "missing= (failed)"}));
     service.Shutdown();
+    EXPECT_FALSE(service.ReadFileAsync(core::string("values")));
 
     s_Documents.clear();
     SetPlatformFolderQueries([] { return core::string(); }, [] { return core::string(); });
@@ -246,5 +262,16 @@ TEST_F(DispatcherServiceTest, QueuedEventsAreStoredAndPostedThenTheFolderIsEmpty
         bodies.push_back(hop.body);
     EXPECT_EQ(bodies, (std::vector<std::string>{"{\"header\":{\"h\":1},\"events\":{\"a\":1}}",
                           "{\"header\":{\"h\":1},\"events\":{\"b\":2}}", "{\"header\":{\"h\":1},\"events\":{\"c\":3}}"}));
+
+    ASSERT_TRUE(service.StartEventQueue(core::string("{\"h\":1}"), 2, 600));
+    ASSERT_TRUE(Queue("{\"d\":4}"));
+    JsonWriteTransfer writer(0);
+    service.WriteStatistics(writer);
+    core::string json;
+    JsonWriteTransferOutput(writer, json, 0);
+    const std::string text = json.c_str();
+    for (const char* member : {"\"queued_events\":1", "\"queued_event_names\":{\"custom\":1}", "\"found_past_containers\":2",
+             "\"dispatched_events\":3", "\"config_response\":0"})
+        EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
 }
 }
