@@ -11,6 +11,8 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Services/Analytics/AnalyticsSerializedEvent.h"
 
@@ -45,6 +47,7 @@ void DispatcherService::SetServiceType(uint32_t index)
 
 void DispatcherService::SetClock(const AnalyticsClock* serviceClock)
 {
+    clock = serviceClock;
     queue.clock = serviceClock;
     dispatcher.SetClock(serviceClock);
 }
@@ -111,7 +114,10 @@ bool DispatcherService::Shutdown()
     // sends what it can and ends.
     queue.Shutdown();
     dispatcher.Shutdown();
+    if (configDownloader != nullptr)
+        configDownloader->restClient.Abort();
     worker.Shutdown();
+    ReleaseConfigDownloads();
     return true;
 }
 
@@ -159,6 +165,110 @@ void DispatcherService::Update()
         return;
     queue.UpdateFlushTimer();
     dispatcher.UpdateRetryTimer();
+}
+
+void DispatcherService::ReleaseConfigDownloads()
+{
+    if (configDownloader != nullptr)
+        retiredDownloads.push_back(configDownloader);
+    configDownloader = nullptr;
+    for (WebRequestFileDownloader* retired : retiredDownloads)
+    {
+        retired->restClient.Abort();
+        ORVAN_DELETE(retired, kMemCloudService);
+    }
+    retiredDownloads.clear_dealloc();
+}
+
+bool DispatcherService::DownloadConfig(const core::string& fileName, const core::string& url, const Headers& headers, const core::string& body)
+{
+    if (!started || !IsPlainPathComponent(fileName))
+        return false;
+    if (configDownloader != nullptr)
+    {
+        configDownloader->restClient.Abort();
+        retiredDownloads.push_back(configDownloader);
+        configDownloader = nullptr;
+    }
+    WebRequestFileDownloader* download = ORVAN_NEW(WebRequestFileDownloader, kMemCloudService);
+    download->SetListener(this);
+    const core::string target = AppendPathName(serviceFolder, fileName);
+    core::string partial = target;
+    partial.append(".download", 9);
+    if (IsFileCreated(partial))
+        DeleteFileOrDirectory(partial, false);
+    if (!download->Open(partial))
+    {
+        ORVAN_DELETE(download, kMemCloudService);
+        return false;
+    }
+    configFileName = fileName;
+    configTargetPath = target;
+    download->restClient.SetUrl(url);
+    for (const auto& [name, value] : headers)
+        download->restClient.SetHeader(name, value);
+    download->requestBody = body;
+    download->restClient.SetBody(download->requestBody.c_str(), download->requestBody.size());
+    configRequestStartMs = ServiceClock().StartupMilliseconds();
+    configDownloader = download;
+    if (body.empty() ? download->restClient.Get() : download->restClient.Post())
+        ErrorString("The analytics configuration download could not be started.");
+    return true;
+}
+
+namespace
+{
+struct ConfigDownloadReport
+{
+    DispatcherService* service;
+    WebRequestFileDownloader* download;
+};
+}
+
+void DispatcherService::OnRestDownloaderDone(RestDownloader* finished)
+{
+    ConfigDownloadReport* report =
+        ORVAN_NEW(ConfigDownloadReport, kMemCloudService, ConfigDownloadReport{this, static_cast<WebRequestFileDownloader*>(finished)});
+    if (!worker.Schedule(&DispatcherService::ConfigDownloadedJob, report))
+        ORVAN_DELETE(report, kMemCloudService);
+}
+
+void DispatcherService::ConfigDownloadedJob(void* data)
+{
+    ConfigDownloadReport* report = static_cast<ConfigDownloadReport*>(data);
+    // A replaced download's report is stale.
+    if (report->service->started && report->download == report->service->configDownloader)
+        report->service->FinishConfigDownload(*report->download);
+    ORVAN_DELETE(report, kMemCloudService);
+}
+
+void DispatcherService::FinishConfigDownload(WebRequestFileDownloader& finished)
+{
+    configTimeMs = ServiceClock().StartupMilliseconds() - configRequestStartMs;
+    configResponse = finished.restClient.GetResponseCode();
+    bool changed = true;
+    if (const core::string* etag = finished.restClient.GetResponseHeader(core::string("ETag")))
+    {
+        finished.etag = *etag;
+        if (const core::string* sent = finished.restClient.GetRequestHeader(core::string("If-None-Match")))
+            changed = *sent != finished.etag;
+    }
+    finished.changed = changed ? 1 : 0;
+    const core::string& partial = finished.GetPath();
+    const bool complete = configResponse >= 200 && configResponse <= 299 && !finished.HasFailed() && !finished.OpenFailed() &&
+                          finished.GetBytesWritten() != 0;
+    bool replaced = false;
+    if (complete)
+    {
+        FileSystemEntry from(partial.c_str());
+        FileSystemEntry to(configTargetPath.c_str());
+        replaced = from.handler != nullptr && from.handler == to.handler && from.handler->Move(from, to);
+    }
+    // Anything else leaves the file as it was.
+    if (!replaced && IsFileCreated(partial))
+        DeleteFileOrDirectory(partial, false);
+    if (listener != nullptr)
+        listener->OnConfigDownloaded(configFileName, finished.etag, changed, configResponse);
 }
 
 bool DispatcherService::SaveFile(const core::string& fileName, const void* data, size_t size)

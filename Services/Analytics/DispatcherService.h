@@ -7,11 +7,13 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Services/Analytics/AnalyticsClock.h"
 #include "Services/Analytics/CloudJobQueue.h"
 #include "Services/Analytics/DataDispatcher.h"
 #include "Services/Analytics/DataDispatcherListeners.h"
 #include "Services/Analytics/DispatchConfig.h"
 #include "Services/Analytics/EventContainerQueue.h"
+#include "Services/Analytics/WebFileDownloader.h"
 
 namespace OrvanEngine::Analytics
 {
@@ -32,7 +34,7 @@ protected:
     ~IDispatcherServiceListener() = default;
 };
 
-class DispatcherService : public IDataDispatcherListener
+class DispatcherService : public IRestDownloaderListener, public IDataDispatcherListener
 {
 public:
     using Headers = dynamic_array<std::pair<core::string, core::string>>;
@@ -63,6 +65,10 @@ public:
     void SetSessionHeader(const core::string& header) { queue.SetSessionHeader(header); }
     bool FlushEvents();
     void Update();
+    // Fetches the file into the service folder: the response goes to a temporary file that
+    // replaces the old one only once a complete 2xx body arrived. The listener hears of it on
+    // the worker.
+    bool DownloadConfig(const core::string& fileName, const core::string& url, const Headers& headers, const core::string& body);
     bool SaveFile(const core::string& fileName, const void* data, size_t size);
     bool ReadFile(const core::string& fileName, core::string& out);
     // Reads on the worker and answers through the listener's OnFileRead.
@@ -76,6 +82,8 @@ public:
     const EventContainerQueue& GetQueue() const { return queue; }
     DataDispatcher& GetDispatcher() { return dispatcher; }
 
+    // On the thread the download completes on: only schedules the bookkeeping on the worker.
+    void OnRestDownloaderDone(RestDownloader* finished) override;
     bool OnDispatcherFlushed() override;
     void OnBatchSending(const core::string& body, const core::string& url, uint32_t attempt) override;
     void OnBatchResponse(const core::string& body, const core::string& url, uint32_t attempt, uint32_t status) override;
@@ -85,6 +93,9 @@ public:
 private:
     bool PrepareFolders(uint32_t flags);
     static void ReadFileJob(void* request);
+    static void ConfigDownloadedJob(void* request);
+    void FinishConfigDownload(WebRequestFileDownloader& finished);
+    void ReleaseConfigDownloads();
 
     uint32_t serviceType = 0;
     core::string appId;
@@ -100,6 +111,14 @@ private:
     uint32_t configResponse = 0;
     uint64_t configRequestStartMs = 0;
     uint64_t configTimeMs = 0;
+    WebRequestFileDownloader* configDownloader = nullptr;
+    core::string configFileName;
+    core::string configTargetPath;
+    // Replaced downloads are kept until shutdown: a late report of theirs must find them alive.
+    dynamic_array<WebRequestFileDownloader*> retiredDownloads{kMemDynamicArray};
     IDispatcherServiceListener* listener = nullptr;
+    const AnalyticsClock* clock = nullptr;
+
+    const AnalyticsClock& ServiceClock() const { return clock != nullptr ? *clock : AnalyticsClock::System(); }
 };
 }

@@ -40,7 +40,16 @@ struct ClosedContainer
 class RecordingServiceListener final : public IDispatcherServiceListener
 {
 public:
-    void OnConfigDownloaded(const core::string&, const core::string&, bool, uint32_t) override {}
+    void OnConfigDownloaded(const core::string& fileName, const core::string& etag, bool changed, uint32_t status) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        downloads.push_back(std::string(fileName.c_str()) + " " + etag.c_str() + (changed ? " changed " : " same ") + std::to_string(status));
+    }
+    std::vector<std::string> Downloads()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return downloads;
+    }
     void OnFileRead(const core::string& fileName, const core::string& contents, bool ok) override
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -72,6 +81,7 @@ private:
     std::mutex mutex;
     std::vector<ClosedContainer> containers;
     std::vector<std::string> reads;
+    std::vector<std::string> downloads;
 };
 
 class DispatcherServiceTest : public orvan::test::FilesFixture
@@ -273,5 +283,37 @@ TEST_F(DispatcherServiceTest, QueuedEventsAreStoredAndPostedThenTheFolderIsEmpty
     for (const char* member : {"\"queued_events\":1", "\"queued_event_names\":{\"custom\":1}", "\"found_past_containers\":2",
              "\"dispatched_events\":3", "\"config_response\":0"})
         EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
+}
+
+TEST_F(DispatcherServiceTest, TheConfigurationReplacesTheFileOnlyAfterACompleteSuccessfulBody)
+{
+    ASSERT_TRUE(service.Initialize(core::string("app-7"), 0));
+    const std::filesystem::path config = temp / "documents/Orvan/app-7/Analytics/config";
+    auto contents = [&] {
+        std::ifstream in(config);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    transports.Respond(200, {{"ETag", "\"e1\""}}, "{\"v\":1}");
+    ASSERT_TRUE(service.DownloadConfig(core::string("config"), core::string("http://127.0.0.1/config"), {}, core::string()));
+    WaitUntil([&] { return listener.Downloads().size() == 1; });
+    EXPECT_EQ(contents(), "{\"v\":1}");
+
+    DispatcherService::Headers conditional(kMemDynamicArray);
+    conditional.push_back({core::string("If-None-Match"), core::string("\"e1\"")});
+    transports.Respond(304, {{"ETag", "\"e1\""}});
+    ASSERT_TRUE(service.DownloadConfig(core::string("config"), core::string("http://127.0.0.1/config"), conditional, core::string()));
+    WaitUntil([&] { return listener.Downloads().size() == 2; });
+    transports.Respond(500, {}, "{\"broken\":");
+    ASSERT_TRUE(service.DownloadConfig(core::string("config"), core::string("http://127.0.0.1/config"), {}, core::string("{\"q\":1}")));
+    WaitUntil([&] { return listener.Downloads().size() == 3; });
+    EXPECT_EQ(contents(), "{\"v\":1}");
+    EXPECT_FALSE(std::filesystem::exists(config.string() + ".download"));
+    EXPECT_EQ(listener.Downloads(), (std::vector<std::string>{"config \"e1\" changed 200", "config \"e1\" same 304", "config  changed 500"}));
+    const std::vector<orvan::test::RecordedHop> hops = transports.Hops();
+    ASSERT_EQ(hops.size(), 3u);
+    EXPECT_EQ(hops[0].method, 0u);
+    EXPECT_EQ(hops[2].method, 1u);
+    EXPECT_EQ(hops[2].body, "{\"q\":1}");
+    EXPECT_FALSE(service.DownloadConfig(core::string("../config"), core::string("http://127.0.0.1/config"), {}, core::string()));
 }
 }
