@@ -1,9 +1,11 @@
 #include "Services/Analytics/DispatcherService.h"
 
 #include <cstdio>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "Runtime/Files/DataFolders.h"
 #include "Runtime/Files/File.h"
@@ -236,9 +238,21 @@ void DispatcherService::OnRestDownloaderDone(RestDownloader* finished)
 void DispatcherService::ConfigDownloadedJob(void* data)
 {
     ConfigDownloadReport* report = static_cast<ConfigDownloadReport*>(data);
+    DispatcherService& service = *report->service;
     // A replaced download's report is stale.
-    if (report->service->started && report->download == report->service->configDownloader)
-        report->service->FinishConfigDownload(*report->download);
+    if (service.started && report->download == service.configDownloader)
+    {
+        WebRequestRestClient& client = report->download->restClient;
+        // The body's end is reported just before the request counts as done, and its response
+        // headers are read only then.
+        if (client.GetRequest() != nullptr && !client.IsDone())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (service.worker.Schedule(&DispatcherService::ConfigDownloadedJob, report))
+                return;
+        }
+        service.FinishConfigDownload(*report->download);
+    }
     ORVAN_DELETE(report, kMemCloudService);
 }
 
