@@ -47,34 +47,6 @@ bool WriteContainerFile(const core::string& folder, const char* file, const core
     return WriteContainerFile(folder, file, text.c_str(), text.size());
 }
 
-// The whole file, or false when it is missing or empty.
-bool ReadWholeFile(const core::string& path, core::string& out)
-{
-    out = core::string();
-    if (!IsFileCreated(path))
-        return false;
-    const uint64_t length = GetFileLength(path);
-    if (length == 0)
-        return false;
-    core::string text(kMemString);
-    File in;
-    if (!in.Open(path, kFileOpenRead))
-        return false;
-    char piece[1024];
-    for (uint64_t position = 0; position < length;)
-    {
-        const uint64_t want = length - position < sizeof(piece) ? length - position : sizeof(piece);
-        const uint64_t got = in.Read(position, piece, want);
-        if (got == 0)
-            break;
-        text.append(piece, static_cast<size_t>(got));
-        position += got;
-    }
-    in.Close();
-    out = text;
-    return !out.empty();
-}
-
 core::string FormatUnsigned(uint64_t value)
 {
     char text[32];
@@ -82,8 +54,8 @@ core::string FormatUnsigned(uint64_t value)
     return core::string(text);
 }
 
-// One line of the events file: "(flags)text", or the text alone with flags 0.
-void ParseEventLine(const char* line, size_t length, core::string& text, uint32_t& flags)
+// A line that does not start with "(digits)": as sscanf reads "(%u)".
+void ParseEventLineSlowly(const char* line, size_t length, core::string& text, uint32_t& flags)
 {
     flags = 0;
     const char* close = length > 0 && line[0] == '(' ? static_cast<const char*>(std::memchr(line, ')', length)) : nullptr;
@@ -98,10 +70,53 @@ void ParseEventLine(const char* line, size_t length, core::string& text, uint32_
 }
 }
 
+// One line of the events file: "(flags)text", or the text alone with flags 0.
+void ParseEventLine(const char* line, size_t length, core::string& text, uint32_t& flags)
+{
+    if (length == 0 || line[0] != '(')
+    {
+        flags = 0;
+        text.assign(line, length);
+        return;
+    }
+    size_t i = 1;
+    uint64_t value = 0;
+    for (; i < length && i < 11 && line[i] >= '0' && line[i] <= '9'; ++i)
+        value = value * 10 + static_cast<uint64_t>(line[i] - '0');
+    if (i == 1 || i >= length || line[i] != ')' || value > 0xFFFFFFFFu)
+    {
+        ParseEventLineSlowly(line, length, text, flags);
+        return;
+    }
+    flags = static_cast<uint32_t>(value);
+    text.assign(line + i + 1, length - i - 1);
+}
+
 uint64_t AnalyticsWallClockMilliseconds()
 {
     const int64_t ticks = GetCurrentCalendarTicks() - kUnixEpochCalendarTicks;
     return ticks > 0 ? static_cast<uint64_t>(ticks) / (kCalendarTicksPerSecond / 1000) : 0;
+}
+
+// Opening is the existence check: a container folder is read on every dispatch, and each extra
+// look-up is a system call.
+bool ReadWholeAnalyticsFile(const core::string& path, core::string& out)
+{
+    out = core::string();
+    File in;
+    if (!in.Open(path, kFileOpenRead))
+        return false;
+    char piece[1024];
+    for (uint64_t position = 0;;)
+    {
+        const uint64_t got = in.Read(position, piece, sizeof(piece));
+        if (got == 0)
+            break;
+        out.append(piece, static_cast<size_t>(got));
+        position += got;
+    }
+    in.Close();
+    return !out.empty();
 }
 
 void EventContainer::AssignId()
@@ -180,56 +195,60 @@ bool EventContainer::Load(const core::string& containerName, char* buffer, size_
     const core::string eventsPath = AppendPathName(path, "e");
 
     bool eventsRead = false;
-    if (bufferSize > 0 && IsFileCreated(eventsPath))
+    File in;
+    if (bufferSize > 0 && in.Open(eventsPath, kFileOpenRead))
     {
-        const uint64_t length = GetFileLength(eventsPath);
-        File in;
-        if (length > 0 && in.Open(eventsPath, kFileOpenRead))
+        // Lines within one buffer are parsed where they are; only a line cut by the buffer's end
+        // is carried over.
+        core::string carried(kMemString);
+        for (uint64_t position = 0;;)
         {
+            const uint64_t got = in.Read(position, buffer, bufferSize);
+            if (got == 0)
+                break;
             eventsRead = true;
-            core::string carried(kMemString);
-            for (uint64_t position = 0; position < length;)
+            position += got;
+            const size_t size = static_cast<size_t>(got);
+            size_t start = 0;
+            while (const char* end = static_cast<const char*>(std::memchr(buffer + start, '\n', size - start)))
             {
-                const uint64_t want = length - position < bufferSize ? length - position : bufferSize;
-                const uint64_t got = in.Read(position, buffer, want);
-                if (got == 0)
+                const size_t stop = static_cast<size_t>(end - buffer);
+                if (carried.empty())
+                    AddLoadedLine(buffer + start, stop - start);
+                else
                 {
-                    eventsRead = false;
-                    break;
-                }
-                position += got;
-                size_t start = 0;
-                for (size_t i = 0; i < got; ++i)
-                {
-                    if (buffer[i] != '\n')
-                        continue;
-                    carried.append(buffer + start, i - start);
-                    if (!carried.empty())
-                    {
-                        core::string text(kMemString);
-                        uint32_t flags = 0;
-                        ParseEventLine(carried.c_str(), carried.size(), text, flags);
-                        eventTexts.push_back(text);
-                        eventFlags.push_back(flags);
-                    }
+                    carried.append(buffer + start, stop - start);
+                    AddLoadedLine(carried.c_str(), carried.size());
                     carried = core::string();
-                    start = i + 1;
                 }
-                carried.append(buffer + start, static_cast<size_t>(got) - start);
+                start = stop + 1;
             }
-            // A last line without its line feed was not written whole: it is dropped.
-            in.Close();
+            carried.append(buffer + start, size - start);
         }
+        // A last line without its line feed was not written whole: it is dropped.
+        in.Close();
     }
-    const bool headerRead = ReadWholeFile(AppendPathName(path, "s"), sessionHeader);
-    ReadWholeFile(AppendPathName(path, "g"), groupText);
+    const bool headerRead = ReadWholeAnalyticsFile(AppendPathName(path, "s"), sessionHeader);
+    ReadWholeAnalyticsFile(AppendPathName(path, "g"), groupText);
     core::string progress;
-    consumed = ReadWholeFile(AppendPathName(path, "p"), progress) ? std::strtoull(progress.c_str(), nullptr, 10) : 0;
+    consumed = ReadWholeAnalyticsFile(AppendPathName(path, "p"), progress) ? std::strtoull(progress.c_str(), nullptr, 10) : 0;
     if (!headerRead && !eventsRead)
         return false;
     dirty = 0;
     headerDirty = 0;
     return true;
+}
+
+void EventContainer::AddLoadedLine(const char* line, size_t length)
+{
+    if (length == 0)
+        return;
+    // Parsed in place: one allocation per event.
+    if (!eventTexts.resize_initialized(eventTexts.size() + 1))
+        return;
+    uint32_t flags = 0;
+    ParseEventLine(line, length, eventTexts.back(), flags);
+    eventFlags.push_back(flags);
 }
 
 void EventContainer::WriteProgress()

@@ -41,8 +41,11 @@ struct EventContainer
 
 private:
     void AssignId();
+    void AddLoadedLine(const char* line, size_t length);
 };
 
 // Milliseconds since the Unix epoch.
 uint64_t AnalyticsWallClockMilliseconds();
+// The whole file, or false when it is missing or empty.
+bool ReadWholeAnalyticsFile(const core::string& path, core::string& out);
 }

@@ -2,6 +2,7 @@
 // Receivers of a REST response body that tell a listener when the response is complete or failed:
 // the base discards the body, the file downloader writes it to a file once its first bytes arrive.
 // Called on the threads the web request delivers data and completion on.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,8 +42,9 @@ public:
     void SetListener(IRestDownloaderListener* downloaderListener) { listener = downloaderListener; }
 
 protected:
-    uint8_t done = 0;
-    uint8_t failed = 0;
+    // An abort reports on the aborting thread while the request's own thread may report too.
+    std::atomic<uint8_t> done{0};
+    std::atomic<uint8_t> failed{0};
     IRestDownloaderListener* listener = nullptr;
 };
 
