@@ -57,4 +57,14 @@ ByteBuffer WriteVisibilityData(const ByteBuffer& bytes)
     AppendBytes(out, bytes.data(), bytes.size());
     return out;
 }
+
+ByteBuffer WriteTexelImage(int32_t width, int32_t height, const std::vector<uint32_t>& texels)
+{
+    ByteBuffer out;
+    AppendU32(out, uint32_t(width));
+    AppendU32(out, uint32_t(height));
+    for (uint32_t texel : texels)
+        AppendU32(out, texel);
+    return out;
+}
 }

@@ -23,6 +23,8 @@ struct KitBlockContents
 
 ByteBuffer WriteKitBlock(BlockKind kind, const KitBlockContents& contents);
 ByteBuffer WriteVisibilityData(const ByteBuffer& bytes);
+// The RGBX texture and the engine's chart map share one layout: int32 width, int32 height, texels.
+ByteBuffer WriteTexelImage(int32_t width, int32_t height, const std::vector<uint32_t>& texels);
 
 // Little-endian appends, shared with the engine's own file writers in tests.
 void AppendU16(ByteBuffer& out, uint16_t value);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Kits/GIKit/GeoMemory.h"
 #include "Kits/GIKit/GeoStream.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -81,4 +82,19 @@ bool ReadProbeSetPositions(ProbeSetPositionArray& positions, Geo::IGeoInputStrea
     if (!positions.resize_uninitialized(count, true))
         return false;
     return stream.Read(positions.data(), sizeof(ProbeSetPosition), count) == count;
+}
+
+ProbeSetPositions* CreateProbeSetPositions()
+{
+    void* memory = Geo::GeoAlloc(sizeof(ProbeSetPositions), 16, "ProbeSetPositions");
+    return memory != nullptr ? new (memory) ProbeSetPositions() : nullptr;
+}
+
+void DestroyProbeSetPositions(ProbeSetPositions* positions)
+{
+    if (positions == nullptr)
+        return;
+    positions->positions.clear_dealloc();
+    positions->~ProbeSetPositions();
+    Geo::GeoFree(positions, "ProbeSetPositions ptr");
 }

@@ -36,3 +36,13 @@ using ProbeSetPositionArray = dynamic_array<ProbeSetPosition, 16>;
 
 // False when the stored count is more than the data holds; the array is then left as it was.
 bool ReadProbeSetPositions(ProbeSetPositionArray& positions, Geo::IGeoInputStream& stream);
+
+// A probe set's positions, an object of the kit's allocator.
+struct ProbeSetPositions
+{
+    ProbeSetPositionArray positions{kMemDynamicArray};
+};
+// Null when the allocator refuses.
+ProbeSetPositions* CreateProbeSetPositions();
+// Frees the array, then the object. Null is ignored.
+void DestroyProbeSetPositions(ProbeSetPositions* positions);
