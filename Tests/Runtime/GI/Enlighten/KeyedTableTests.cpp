@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/HashFunctions.h"
 #include "Runtime/GI/Enlighten/KeyedTable.h"
+#include "Runtime/GI/Enlighten/ReferenceTable.h"
 #include "Runtime/GI/Enlighten/SortedGuidVector.h"
 
 namespace
@@ -169,5 +170,42 @@ TEST(GISortedGuidVector, InsertAndEraseKeepKeyOrderWithoutDuplicates)
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue.Guids()[1], guid(1, 0x80));
     EXPECT_FALSE(queue.Contains(guid(9, 0)));
+}
+}
+
+namespace
+{
+struct Counted
+{
+    int count = 1;
+    bool destroyed = false;
+    void Retain() { ++count; }
+    void Release()
+    {
+        if (--count < 1)
+            destroyed = true;
+    }
+};
+
+TEST(GIReferenceTable, ClearingAndDestroyingReleaseEveryReference)
+{
+    Counted shared;
+    Counted owned;
+    {
+        ReferenceTable<Counted> table;
+        shared.Retain();
+        EXPECT_TRUE(table.Append(&shared));
+        EXPECT_TRUE(table.Append(&owned));
+        EXPECT_TRUE(table.Append(nullptr));
+        table.Clear();
+        EXPECT_EQ(table.size(), 0u);
+        EXPECT_EQ(shared.count, 1);
+        EXPECT_TRUE(owned.destroyed);
+
+        shared.Retain();
+        table.Append(&shared);
+    }
+    EXPECT_EQ(shared.count, 1);
+    EXPECT_FALSE(shared.destroyed);
 }
 }
