@@ -239,44 +239,50 @@ void GIDataStore::UnloadProbeSet(const Hash128& hash)
     m_PendingProbeSets.Remove(hash);
 }
 
-void GIDataStore::UnloadSystemsNotIn(HashSet& requested)
+namespace
+{
+template<typename Unload>
+void UnloadNotIn(HashSet& loaded, HashSet& requested, Unload unload)
 {
     dynamic_array<Hash128> toAdd;
     dynamic_array<Hash128> toRemove;
-    if (ComputeHashSetDifference(m_LoadedSystems, requested, toAdd, toRemove) == 0)
+    if (ComputeHashSetDifference(loaded, requested, toAdd, toRemove) == 0)
         return;
     for (const Hash128& hash : toRemove)
-        UnloadSystem(hash);
+        unload(hash);
+}
+
+// Collects first: unloading erases map entries.
+template<typename Map, typename Unload>
+void UnloadUnknown(const Map& entries, GIDataStore::RegisteredQuery isRegistered, void* userData, Unload unload)
+{
+    std::vector<Hash128> unknown;
+    for (const auto& entry : entries)
+        if (!isRegistered(userData, entry.first))
+            unknown.push_back(entry.first);
+    for (const Hash128& hash : unknown)
+        unload(hash);
+}
+}
+
+void GIDataStore::UnloadSystemsNotIn(HashSet& requested)
+{
+    UnloadNotIn(m_LoadedSystems, requested, [this](const Hash128& hash) { UnloadSystem(hash); });
 }
 
 void GIDataStore::UnloadProbeSetsNotIn(HashSet& requested)
 {
-    dynamic_array<Hash128> toAdd;
-    dynamic_array<Hash128> toRemove;
-    if (ComputeHashSetDifference(m_LoadedProbeSets, requested, toAdd, toRemove) == 0)
-        return;
-    for (const Hash128& hash : toRemove)
-        UnloadProbeSet(hash);
+    UnloadNotIn(m_LoadedProbeSets, requested, [this](const Hash128& hash) { UnloadProbeSet(hash); });
 }
 
 void GIDataStore::UnloadSystemsUnknownToUpdater(RegisteredQuery isRegistered, void* userData)
 {
-    std::vector<Hash128> unknown;
-    for (const auto& entry : m_Systems)
-        if (!isRegistered(userData, entry.first))
-            unknown.push_back(entry.first);
-    for (const Hash128& hash : unknown)
-        UnloadSystem(hash);
+    UnloadUnknown(m_Systems, isRegistered, userData, [this](const Hash128& hash) { UnloadSystem(hash); });
 }
 
 void GIDataStore::UnloadProbeSetsUnknownToUpdater(RegisteredQuery isRegistered, void* userData)
 {
-    std::vector<Hash128> unknown;
-    for (const auto& entry : m_ProbeSets)
-        if (!isRegistered(userData, entry.first))
-            unknown.push_back(entry.first);
-    for (const Hash128& hash : unknown)
-        UnloadProbeSet(hash);
+    UnloadUnknown(m_ProbeSets, isRegistered, userData, [this](const Hash128& hash) { UnloadProbeSet(hash); });
 }
 
 RadiosityData* GIDataStore::FindRadiosityData(const Hash128& hash)

@@ -4,26 +4,15 @@
 #include <cstdint>
 #include <map>
 
-#include "Runtime/Core/CoreString.h"
+#include "Runtime/GI/Enlighten/GIStreamLoaders.h"
 #include "Runtime/GI/Enlighten/KeyedTable.h"
 
-namespace Geo
-{
-class GeoRGBXTexture;
-}
 namespace Enlighten
 {
-struct InputWorkspace;
-struct VisibilityData;
-struct ClusterAlbedoWorkspaceMaterialData;
-struct RadSystemCore;
-struct RadProbeSetCore;
 struct DynamicMaterialWorkspace;
 struct AlbedoBuffer;
 struct EmissiveBuffer;
 }
-struct GIImage;
-struct ProbeSetPositions;
 
 struct Hash128Order
 {
