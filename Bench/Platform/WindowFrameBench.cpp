@@ -56,11 +56,6 @@ double Median(std::vector<double> values)
 
 void BM_WindowedFrameVsHeadless(benchmark::State& state)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    {
-        state.SkipWithError("no display: run it under xvfb-run (or on a desktop) to measure the window");
-        return;
-    }
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-window-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(work);
     const std::filesystem::path app = work / "app";
@@ -97,5 +92,10 @@ void BM_WindowedFrameVsHeadless(benchmark::State& state)
     }
     std::filesystem::remove_all(work);
 }
-BENCHMARK(BM_WindowedFrameVsHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The window needs a display (xvfb-run gives one); without it there is nothing to measure, so the
+// case is not listed rather than reported as an error.
+const bool kWindowedRegistered = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
+    benchmark::RegisterBenchmark("BM_WindowedFrameVsHeadless", BM_WindowedFrameVsHeadless)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 }
