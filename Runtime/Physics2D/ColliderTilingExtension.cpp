@@ -18,7 +18,7 @@ void ColliderTilingExtension::ReportTiledOutlineUnsupported(int32_t instanceID)
     if (m_ReportedUnsupported)
         return;
     m_ReportedUnsupported = true;
-    WarningStringObject("Tiled collider outlines need the sprite module, which is not installed; the plain outline is used.", instanceID);
+    WarningStringObject("Sliced and tiled collider outlines are not generated in this build; the plain outline is used.", instanceID);
 }
 
 bool ColliderTilingExtension::FetchSpriteTilingProperty(GameObject& gameObject)

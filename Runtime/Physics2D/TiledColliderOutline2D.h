@@ -1,6 +1,6 @@
 #pragma once
-// Where colliders get the outline of a sprite drawn sliced or tiled: the module that draws sprites
-// installs the generators; until one does, colliders with tiling in effect keep their plain
+// Where colliders get the outline of a sprite drawn sliced or tiled: the 2D physics module installs
+// the generators when it starts; without them, colliders with tiling in effect keep their plain
 // outline and say so.
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Physics2D/SpriteTilingProperty.h"
