@@ -68,23 +68,19 @@ float ClampBetween(float value, float low, float high)
     return std::max(low, std::min(value, high));
 }
 
-Vector2f ClampIntoRegion(const SliceLines& lines, int region, Vector2f p)
+// Band 0 reaches down to infinity, band 2 up to it; band 1 lies between the lines.
+float ClampIntoBand(float value, int band, float low, float high)
 {
-    const int column = region % 3;
-    const int row = region / 3;
-    if (column == 0)
-        p.x = std::min(p.x, lines.left);
-    else if (column == 1)
-        p.x = ClampBetween(p.x, lines.left, lines.right);
-    else
-        p.x = std::max(p.x, lines.right);
-    if (row == 0)
-        p.y = std::min(p.y, lines.bottom);
-    else if (row == 1)
-        p.y = ClampBetween(p.y, lines.bottom, lines.top);
-    else
-        p.y = std::max(p.y, lines.top);
-    return p;
+    if (band == 0)
+        return std::min(value, low);
+    if (band == 1)
+        return ClampBetween(value, low, high);
+    return std::max(value, high);
+}
+
+Vector2f ClampIntoRegion(const SliceLines& lines, int region, const Vector2f& p)
+{
+    return Vector2f(ClampIntoBand(p.x, region % 3, lines.left, lines.right), ClampIntoBand(p.y, region / 3, lines.bottom, lines.top));
 }
 
 void AppendDistinct(TiledColliderPath& path, const Vector2f& point)
@@ -330,26 +326,30 @@ void CompleteTiling(void* data)
     ORVAN_DELETE(job, kMemTempJobAlloc);
 }
 
-// Boxes classify their corners with the border lines, but a line on the far edge of the sprite
-// does not start a row or column of its own.
-int BoxRowOf(const SliceLines& lines, float y)
+// Boxes classify their corners with the border lines (low, high) of one axis, but a line on the
+// sprite's far edge does not start a band of its own: 2 from the high line on, 1 from the low
+// line on (or always, when the low line lies on the near edge), else 0.
+int BoxBandOf(float value, float low, float high, float nearEdge, float farEdge)
 {
-    if (y >= lines.top && !(std::fabs(lines.top - lines.spriteTop) <= kLineTolerance))
+    if (value >= high && !(std::fabs(high - farEdge) <= kLineTolerance))
         return 2;
-    if ((y >= lines.bottom && !(std::fabs(lines.bottom - lines.spriteTop) <= kLineTolerance)) ||
-        lines.bottom <= lines.spriteBottom + kLineTolerance)
+    if ((value >= low && !(std::fabs(low - farEdge) <= kLineTolerance)) || low <= nearEdge + kLineTolerance)
         return 1;
     return 0;
 }
 
-int BoxColumnOf(const SliceLines& lines, float x)
+// How far a box from `from` to `to` reaches into the band between the lines, from each end.
+void BandFractions(float from, float to, float low, float high, float& lowFraction, float& highFraction)
 {
-    if (x >= lines.right && !(std::fabs(lines.right - lines.spriteRight) <= kLineTolerance))
-        return 2;
-    if ((x >= lines.left && !(std::fabs(lines.left - lines.spriteRight) <= kLineTolerance)) ||
-        lines.left <= lines.spriteLeft + kLineTolerance)
-        return 1;
-    return 0;
+    lowFraction = 0.0f;
+    highFraction = 0.0f;
+    const float extent = high - low;
+    if (std::fabs(extent) <= kLineTolerance)
+        return;
+    if (from >= low && from <= high)
+        lowFraction = (from - low) / extent;
+    if (to >= low && to <= high)
+        highFraction = (high - to) / extent;
 }
 
 // A corner mapped into every tile of its cell: one point per tile, row by row.
@@ -430,23 +430,9 @@ void GenerateBoxes(TilingJob& job)
     const float C = job.upperRight.x, Bx = job.upperRight.y;
 
     // How far the box reaches into the centre column and row.
-    float Ef = 0.0f, Df = 0.0f, Gf = 0.0f, Ff = 0.0f;
-    const float width = lines.right - lines.left;
-    const float height = lines.top - lines.bottom;
-    if (!(std::fabs(width) <= kLineTolerance))
-    {
-        if (A >= lines.left && A <= lines.right)
-            Ef = (A - lines.left) / width;
-        if (C >= lines.left && C <= lines.right)
-            Df = (lines.right - C) / width;
-    }
-    if (!(std::fabs(height) <= kLineTolerance))
-    {
-        if (Bm >= lines.bottom && Bm <= lines.top)
-            Gf = (Bm - lines.bottom) / height;
-        if (Bx >= lines.bottom && Bx <= lines.top)
-            Ff = (lines.top - Bx) / height;
-    }
+    float Ef, Df, Gf, Ff;
+    BandFractions(A, C, lines.left, lines.right, Ef, Df);
+    BandFractions(Bm, Bx, lines.bottom, lines.top, Gf, Ff);
 
     int cellOfRegion[9];
     std::fill(cellOfRegion, cellOfRegion + 9, -1);
@@ -457,8 +443,8 @@ void GenerateBoxes(TilingJob& job)
     int rows[2], columns[2], cells[2];
     for (int i = 0; i < 2; ++i)
     {
-        rows[i] = BoxRowOf(lines, corners[i].y);
-        columns[i] = BoxColumnOf(lines, corners[i].x);
+        rows[i] = BoxBandOf(corners[i].y, lines.bottom, lines.top, lines.spriteBottom, lines.spriteTop);
+        columns[i] = BoxBandOf(corners[i].x, lines.left, lines.right, lines.spriteLeft, lines.spriteRight);
         const int region = columns[i] + 3 * rows[i];
         cells[i] = cellOfRegion[region];
         if (cells[i] >= 0)
@@ -521,6 +507,19 @@ void RunBoxJob(void* data)
     for (const TiledColliderPath& path : job->regionOutputs[0])
         AppendPath(*job->output, path);
     ORVAN_DELETE(job, kMemTempJobAlloc);
+}
+
+TilingJob* NewTilingJob(const SpriteTilingProperty& property, Polygon2D& output, float mergeDistance, size_t minimumPoints)
+{
+    TilingJob* job = ORVAN_NEW(TilingJob, kMemTempJobAlloc);
+    if (job == nullptr)
+        return nullptr;
+    job->property = property;
+    job->output = &output;
+    job->mergeDistance = mergeDistance;
+    job->minimumPoints = minimumPoints;
+    job->cellCount = LayoutCells(property, job->cells);
+    return job;
 }
 
 bool TiledRectangle(const SpriteTilingProperty& property, const Vector2f& min, const Vector2f& max, float tolerance, Polygon2D& quads)
@@ -615,37 +614,26 @@ void SplitTiledColliderOutline(const SpriteTilingProperty& property, const Polyg
 void GenerateTiledColliderPaths(JobGroupHandle& fence, const SpriteTilingProperty& property, const Polygon2D& paths, Polygon2D& output,
     float mergeDistance)
 {
-    TilingJob* job = ORVAN_NEW(TilingJob, kMemTempJobAlloc);
+    TilingJob* job = NewTilingJob(property, output, mergeDistance, 3);
     if (job == nullptr)
         return;
-    job->property = property;
-    job->output = &output;
-    job->mergeDistance = mergeDistance;
-    job->minimumPoints = 3;
-    job->cellCount = LayoutCells(property, job->cells);
-    if (job->cellCount > 0)
-        SplitTiledColliderOutline(property, paths, job->regions);
     if (job->cellCount == 0)
     {
         CompleteTiling(job);
         return;
     }
+    SplitTiledColliderOutline(property, paths, job->regions);
     ScheduleJobForEach(fence, &MapCell, job, job->cellCount, &CompleteTiling);
 }
 
 void GenerateTiledColliderBoxes(JobGroupHandle& fence, const SpriteTilingProperty& property, const Vector2f& lowerLeft,
     const Vector2f& upperRight, Polygon2D& output, float mergeDistance)
 {
-    TilingJob* job = ORVAN_NEW(TilingJob, kMemTempJobAlloc);
+    TilingJob* job = NewTilingJob(property, output, mergeDistance, 1);
     if (job == nullptr)
         return;
-    job->property = property;
-    job->output = &output;
-    job->mergeDistance = mergeDistance;
-    job->minimumPoints = 1;
     job->lowerLeft = lowerLeft;
     job->upperRight = upperRight;
-    job->cellCount = LayoutCells(property, job->cells);
     ScheduleJob(fence, &RunBoxJob, job);
 }
 

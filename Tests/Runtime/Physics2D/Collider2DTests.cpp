@@ -400,6 +400,14 @@ bool OverlappingSquares(const SpriteTilingProperty&, const Polygon2D&, float, Po
     return true;
 }
 
+float TotalPolygonArea(const Collider2D& collider)
+{
+    float area = 0.0f;
+    for (const orvan::physics2d::Fixture* fixture : collider.GetFixtures())
+        area += PolygonArea(*static_cast<const b2PolygonShape*>(fixture->GetShape()));
+    return area;
+}
+
 struct ScopedTiledOutlineHooks
 {
     explicit ScopedTiledOutlineHooks(const TiledColliderOutlineHooks& hooks) : previous(GetTiledColliderOutlineHooks())
@@ -455,9 +463,7 @@ TEST_F(Collider2DTest, WithTilingInEffectTheBoxAndPolygonFollowTheTiledOutline)
     PolygonCollider2D& polygon = Add<PolygonCollider2D>(Make("TiledPolygon"));
     polygon.SetAutoTiling(true);
     polygon.OnSpriteTilingPropertyChange(sliced);
-    float area = 0.0f;
-    for (const orvan::physics2d::Fixture* fixture : polygon.GetFixtures())
-        area += PolygonArea(*static_cast<const b2PolygonShape*>(fixture->GetShape()));
+    const float area = TotalPolygonArea(polygon);
     // The two squares united: 1.5 x 1, not 2.
     EXPECT_NEAR(area, 1.5f, 1e-4f);
 }
@@ -479,7 +485,7 @@ TEST_F(Collider2DTest, TheStartedModuleShapesBoxesAndPolygonsLikeTheDrawnSprite)
     box.SetAutoTiling(true);
     SendTiling(go, sliced);
     ASSERT_EQ(box.GetFixtures().size(), 1u);
-    EXPECT_NEAR(PolygonArea(*static_cast<const b2PolygonShape*>(box.GetFixtures()[0]->GetShape())), 20.0f, 1e-4f);
+    EXPECT_NEAR(TotalPolygonArea(box), 20.0f, 1e-4f);
 
     // The outline of the sprite rectangle follows the nine cells and unites into the new size.
     PolygonCollider2D& polygon = Add<PolygonCollider2D>(Make("SlicedPolygon"));
@@ -488,9 +494,7 @@ TEST_F(Collider2DTest, TheStartedModuleShapesBoxesAndPolygonsLikeTheDrawnSprite)
     polygon.SetPoints(points);
     polygon.SetAutoTiling(true);
     polygon.OnSpriteTilingPropertyChange(sliced);
-    float area = 0.0f;
-    for (const orvan::physics2d::Fixture* fixture : polygon.GetFixtures())
-        area += PolygonArea(*static_cast<const b2PolygonShape*>(fixture->GetShape()));
+    const float area = TotalPolygonArea(polygon);
     EXPECT_NEAR(area, 20.0f, 1e-3f);
     EXPECT_EQ(log.CountOfType(LogType_Warning), 0u);
 }

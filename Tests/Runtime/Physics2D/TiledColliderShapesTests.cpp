@@ -7,23 +7,11 @@
 
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Physics2D/TiledColliderShapes2D.h"
+#include "Tests/Runtime/Physics2D/PolygonPathsOf.h"
 
 namespace
 {
 using Points = std::vector<Vector2f>;
-
-Polygon2D PolygonOf(const std::vector<Points>& paths)
-{
-    Polygon2D polygon(kMemTempAlloc);
-    polygon.SetPathCount(static_cast<uint32_t>(paths.size()));
-    for (size_t i = 0; i < paths.size(); ++i)
-    {
-        Polygon2D::Path path(kMemTempAlloc);
-        path.assign(paths[i].data(), paths[i].data() + paths[i].size());
-        polygon.SetPath(static_cast<int32_t>(i), path);
-    }
-    return polygon;
-}
 
 // A 3 x 3 sprite with borders of 1 on every side, pivot in the middle.
 SpriteTilingProperty NineSlice(Vector2f newSize, int drawMode, bool adaptive = false)
