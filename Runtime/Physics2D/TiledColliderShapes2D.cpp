@@ -522,20 +522,32 @@ TilingJob* NewTilingJob(const SpriteTilingProperty& property, Polygon2D& output,
     return job;
 }
 
+// The colliders' outlines live in the thread-local temporary allocator; the completion step may run
+// on a worker, so the paths are made under the job label and copied over on the caller's thread.
+bool CopyGenerated(const Polygon2D& generated, Polygon2D& target)
+{
+    target.SetPathCount(static_cast<uint32_t>(generated.GetPathCount()));
+    for (size_t i = 0; i < generated.GetPathCount(); ++i)
+        target.SetPath(static_cast<int32_t>(i), generated.GetPath(i));
+    return target.GetPathCount() > 0;
+}
+
 bool TiledRectangle(const SpriteTilingProperty& property, const Vector2f& min, const Vector2f& max, float tolerance, Polygon2D& quads)
 {
+    Polygon2D generated(kMemTempJobAlloc);
     JobGroupHandle fence;
-    GenerateTiledColliderBoxes(fence, property, min, max, quads, tolerance);
+    GenerateTiledColliderBoxes(fence, property, min, max, generated, tolerance);
     SyncJobGroup(fence);
-    return quads.GetPathCount() > 0;
+    return CopyGenerated(generated, quads);
 }
 
 bool TiledPaths(const SpriteTilingProperty& property, const Polygon2D& outline, float tolerance, Polygon2D& tiled)
 {
+    Polygon2D generated(kMemTempJobAlloc);
     JobGroupHandle fence;
-    GenerateTiledColliderPaths(fence, property, outline, tiled, tolerance);
+    GenerateTiledColliderPaths(fence, property, outline, generated, tolerance);
     SyncJobGroup(fence);
-    return tiled.GetPathCount() > 0;
+    return CopyGenerated(generated, tiled);
 }
 }
 

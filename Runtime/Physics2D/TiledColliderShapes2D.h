@@ -18,7 +18,8 @@ using TiledColliderPaths = std::vector<TiledColliderPath>;
 
 // Polygon outlines: one job invocation per cell, then a completion step that appends every path
 // of at least three points to output (cell order, tile order within a cell). Read output only
-// after the fence is synced.
+// after the fence is synced. The completion may run on a worker: output's label must be one any
+// thread allocates from (kMemTempJobAlloc, not the thread-local kMemTempAlloc).
 void GenerateTiledColliderPaths(JobGroupHandle& fence, const SpriteTilingProperty& property, const Polygon2D& paths, Polygon2D& output,
     float mergeDistance);
 // A box (its lower-left and upper-right corners) as one rectangle or a grid of rectangles, each

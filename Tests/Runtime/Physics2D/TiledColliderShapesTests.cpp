@@ -60,7 +60,7 @@ void ExpectPaths(const std::vector<Points>& actual, const std::vector<Points>& e
 
 std::vector<Points> TiledPaths(const SpriteTilingProperty& property, const std::vector<Points>& outline)
 {
-    Polygon2D output(kMemTempAlloc);
+    Polygon2D output(kMemTempJobAlloc);
     JobGroupHandle fence;
     GenerateTiledColliderPaths(fence, property, PolygonOf(outline), output, 0.0025f);
     SyncJobGroup(fence);
@@ -69,7 +69,7 @@ std::vector<Points> TiledPaths(const SpriteTilingProperty& property, const std::
 
 std::vector<Points> TiledBoxes(const SpriteTilingProperty& property, Vector2f lowerLeft, Vector2f upperRight)
 {
-    Polygon2D output(kMemTempAlloc);
+    Polygon2D output(kMemTempJobAlloc);
     JobGroupHandle fence;
     GenerateTiledColliderBoxes(fence, property, lowerLeft, upperRight, output, 0.0025f);
     SyncJobGroup(fence);

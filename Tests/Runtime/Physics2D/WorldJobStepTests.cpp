@@ -14,6 +14,7 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Physics2D/World/DistanceJoint.h"
+#include "Tests/Runtime/Physics2D/JobWorkers.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Runtime/Physics2D/WorldScene.h"
 
@@ -24,31 +25,8 @@ using orvan::physics2d::Contact;
 using orvan::physics2d::kDynamicBody;
 using orvan::physics2d::kStaticBody;
 using orvan::physics2d::test::ShapeOptions;
+using orvan::physics2d::test::Workers;
 using orvan::physics2d::test::WorldScene;
-
-// The job queue for one case: none for 0 workers, so every phase runs as one job on the caller.
-class Workers
-{
-public:
-    explicit Workers(int32_t count)
-        : m_Started(count > 0)
-    {
-        if (!m_Started)
-            return;
-        CreateJobQueue("Job", "Worker", count);
-        InitializeJobSystem();
-    }
-    ~Workers()
-    {
-        if (!m_Started)
-            return;
-        ShutdownJobSystem();
-        DestroyJobSystem();
-    }
-
-private:
-    bool m_Started;
-};
 
 PhysicsJobOptions2D JobStep(bool sorted)
 {
