@@ -378,6 +378,7 @@ TEST_F(Collider2DTest, CollidersOfADestroyedChildBodyMoveToTheNextBodyUp)
 
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/TiledColliderOutline2D.h"
+#include "Tests/Runtime/Physics2D/NineSliceTiling.h"
 
 namespace
 {
@@ -471,12 +472,7 @@ TEST_F(Collider2DTest, WithTilingInEffectTheBoxAndPolygonFollowTheTiledOutline)
 TEST_F(Collider2DTest, TheStartedModuleShapesBoxesAndPolygonsLikeTheDrawnSprite)
 {
     // A 3 x 3 sprite with borders of 1, drawn sliced at 5 x 4; the renderer reports it.
-    SpriteTilingProperty sliced;
-    sliced.border = Vector4f(1, 1, 1, 1);
-    sliced.pivot = Vector2f(0.5f, 0.5f);
-    sliced.oldSize = Vector2f(3, 3);
-    sliced.newSize = Vector2f(5, 4);
-    sliced.drawMode = 1;
+    const SpriteTilingProperty sliced = NineSliceTiling(Vector2f(5, 4), 1);
     orvan::test::LogCapture log;
 
     GameObject& go = Make("Sliced");

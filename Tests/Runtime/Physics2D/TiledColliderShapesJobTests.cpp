@@ -6,6 +6,7 @@
 
 #include "Runtime/Physics2D/TiledColliderShapes2D.h"
 #include "Tests/Runtime/Physics2D/JobWorkers.h"
+#include "Tests/Runtime/Physics2D/NineSliceTiling.h"
 #include "Tests/Runtime/Physics2D/PolygonPathsOf.h"
 
 namespace
@@ -17,12 +18,7 @@ std::vector<std::vector<Vector2f>> TiledOnWorkers(int32_t workers)
     Workers queue(workers);
     // A 3 x 3 sprite with borders of 1, tiled continuously at 7.5 x 5.5: every cell repeats
     // or is cut.
-    SpriteTilingProperty property;
-    property.border = Vector4f(1, 1, 1, 1);
-    property.pivot = Vector2f(0.5f, 0.5f);
-    property.oldSize = Vector2f(3, 3);
-    property.newSize = Vector2f(7.5f, 5.5f);
-    property.drawMode = 2;
+    const SpriteTilingProperty property = NineSliceTiling(Vector2f(7.5f, 5.5f), 2);
     const Polygon2D outline = PolygonOf({{{-1.5f, -1.5f}, {1.5f, -1.5f}, {1.2f, 0.2f}, {1.5f, 1.5f}, {-1.5f, 1.5f}, {-0.2f, 0.1f}}});
     Polygon2D output(kMemTempJobAlloc);
     JobGroupHandle fence;

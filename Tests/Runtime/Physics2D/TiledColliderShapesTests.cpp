@@ -7,29 +7,17 @@
 
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Physics2D/TiledColliderShapes2D.h"
+#include "Tests/Runtime/Physics2D/NineSliceTiling.h"
 #include "Tests/Runtime/Physics2D/PolygonPathsOf.h"
 
 namespace
 {
 using Points = std::vector<Vector2f>;
 
-// A 3 x 3 sprite with borders of 1 on every side, pivot in the middle.
-SpriteTilingProperty NineSlice(Vector2f newSize, int drawMode, bool adaptive = false)
-{
-    SpriteTilingProperty property;
-    property.border = Vector4f(1, 1, 1, 1);
-    property.pivot = Vector2f(0.5f, 0.5f);
-    property.oldSize = Vector2f(3, 3);
-    property.newSize = newSize;
-    property.drawMode = drawMode;
-    property.adaptiveTiling = adaptive;
-    return property;
-}
-
 // A 1 x 1 sprite without borders.
 SpriteTilingProperty Plain(Vector2f newSize, int drawMode, bool adaptive = false, float threshold = 0.0f)
 {
-    SpriteTilingProperty property = NineSlice(newSize, drawMode, adaptive);
+    SpriteTilingProperty property = NineSliceTiling(newSize, drawMode, adaptive);
     property.border = Vector4f(0, 0, 0, 0);
     property.oldSize = Vector2f(1, 1);
     property.adaptiveTilingThreshold = threshold;
@@ -92,7 +80,7 @@ Points FromLast(Points points)
 TEST(TiledColliderShapes, TheSpriteRectangleSplitsIntoNineUnitSquaresInRegionLocalCoordinates)
 {
     TiledColliderPaths regions[9];
-    SplitTiledColliderOutline(NineSlice(Vector2f(3, 3), 1), PolygonOf({Rectangle(-1.5f, -1.5f, 1.5f, 1.5f)}), regions);
+    SplitTiledColliderOutline(NineSliceTiling(Vector2f(3, 3), 1), PolygonOf({Rectangle(-1.5f, -1.5f, 1.5f, 1.5f)}), regions);
     for (int region = 0; region < 9; ++region)
     {
         ASSERT_EQ(regions[region].size(), 1u) << "region " << region;
@@ -105,7 +93,7 @@ TEST(TiledColliderShapes, TheSpriteRectangleSplitsIntoNineUnitSquaresInRegionLoc
 
     // An outline inside one region leaves the other eight empty; a path that only touches a
     // region with single points leaves nothing there either.
-    SplitTiledColliderOutline(NineSlice(Vector2f(3, 3), 1), PolygonOf({{{-1.4f, -1.4f}, {-0.6f, -1.4f}, {-0.6f, -0.6f}}}), regions);
+    SplitTiledColliderOutline(NineSliceTiling(Vector2f(3, 3), 1), PolygonOf({{{-1.4f, -1.4f}, {-0.6f, -1.4f}, {-0.6f, -0.6f}}}), regions);
     ExpectPaths(regions[0], {{{0.9f, 0.9f}, {0.1f, 0.1f}, {0.9f, 0.1f}}});
     for (int region = 1; region < 9; ++region)
         EXPECT_TRUE(regions[region].empty()) << "region " << region;
@@ -124,7 +112,7 @@ TEST(TiledColliderShapes, OutlinesFollowTheCellsWholeAndCutTilesAndCollapseClose
     const std::vector<PathCase> cases = {
         {"without borders, sliced, stretched about the cell centre", Plain(Vector2f(4, 6), 1),
             {{{-0.4f, -0.4f}, {0.4f, -0.4f}, {0, 0.4f}}}, {{{0, 2.4f}, {-1.6f, -2.4f}, {1.6f, -2.4f}}}},
-        {"nine slices: corners keep their size, the edges and centre stretch", NineSlice(Vector2f(5, 4), 1),
+        {"nine slices: corners keep their size, the edges and centre stretch", NineSliceTiling(Vector2f(5, 4), 1),
             {Rectangle(-1.4f, -1.4f, -0.6f, -0.6f), Rectangle(-0.4f, -0.4f, 0.4f, 0.4f), Rectangle(0.6f, 0.6f, 1.4f, 1.4f)},
             {FromLast(Rectangle(-2.4f, -1.9f, -1.6f, -1.1f)), FromLast(Rectangle(-1.2f, -0.8f, 1.2f, 0.8f)),
                 FromLast(Rectangle(1.6f, 1.1f, 2.4f, 1.9f))}},
@@ -159,20 +147,20 @@ struct BoxCase
 TEST(TiledColliderShapes, BoxesBecomeOneRectangleOrAGridOfTiles)
 {
     const std::vector<BoxCase> cases = {
-        {"inside a corner it keeps its size and moves with the corner", NineSlice(Vector2f(5, 4), 1), {-1.4f, -1.4f}, {-0.6f, -0.6f},
+        {"inside a corner it keeps its size and moves with the corner", NineSliceTiling(Vector2f(5, 4), 1), {-1.4f, -1.4f}, {-0.6f, -0.6f},
             {Rectangle(-2.4f, -1.9f, -1.6f, -1.1f)}},
-        {"over the whole sprite it covers the new size", NineSlice(Vector2f(5, 4), 1), {-1.5f, -1.5f}, {1.5f, 1.5f},
+        {"over the whole sprite it covers the new size", NineSliceTiling(Vector2f(5, 4), 1), {-1.5f, -1.5f}, {1.5f, 1.5f},
             {Rectangle(-2.5f, -2, 2.5f, 2)}},
-        {"tiled over corners only: still one rectangle", NineSlice(Vector2f(7, 3), 2), {-1.5f, -1.5f}, {1.5f, 1.5f},
+        {"tiled over corners only: still one rectangle", NineSliceTiling(Vector2f(7, 3), 2), {-1.5f, -1.5f}, {1.5f, 1.5f},
             {Rectangle(-3.5f, -1.5f, 3.5f, 1.5f)}},
         {"inside the centre it repeats per tile, the last one cut", Plain(Vector2f(2.5f, 1), 2), {-0.25f, -0.25f}, {0.25f, 0.25f},
             {Rectangle(-1.0f, -0.25f, -0.5f, 0.25f), Rectangle(0.0f, -0.25f, 0.5f, 0.25f), Rectangle(1.0f, -0.25f, 1.25f, 0.25f)}},
-        {"from the centre into an edge: tiles end at their boundary, the last reaches the corner", NineSlice(Vector2f(5, 3), 2),
+        {"from the centre into an edge: tiles end at their boundary, the last reaches the corner", NineSliceTiling(Vector2f(5, 3), 2),
             {-0.25f, -0.25f}, {1.5f, 0.25f},
             {Rectangle(-1.25f, -0.25f, -0.5f, 0.25f), Rectangle(-0.25f, -0.25f, 0.5f, 0.25f), Rectangle(0.75f, -0.25f, 2.5f, 0.25f)}},
         {"sliced, the centre box only stretches", Plain(Vector2f(2.5f, 1), 1), {-0.25f, -0.25f}, {0.25f, 0.25f},
             {Rectangle(-0.625f, -0.25f, 0.625f, 0.25f)}},
-        {"a zero size leaves no cell and no box", NineSlice(Vector2f(0, 0), 1), {-1.5f, -1.5f}, {1.5f, 1.5f}, {}},
+        {"a zero size leaves no cell and no box", NineSliceTiling(Vector2f(0, 0), 1), {-1.5f, -1.5f}, {1.5f, 1.5f}, {}},
     };
     for (const BoxCase& c : cases)
     {
