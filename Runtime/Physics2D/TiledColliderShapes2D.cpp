@@ -7,30 +7,13 @@
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Physics2D/TiledColliderMapping2D.h"
 #include "Runtime/Physics2D/TiledColliderOutline2D.h"
 
-namespace
+namespace orvan::physics2d::tiled
 {
 // Points this close count as one while splitting (1e-5 apart).
 constexpr float kSamePointDistanceSquared = 9.9999994e-11f;
-constexpr float kLineTolerance = 1e-6f;
-
-// The border lines and edges of the sprite in the space the outlines were authored in.
-struct SliceLines
-{
-    float left, right, bottom, top;
-    float spriteLeft, spriteRight, spriteBottom, spriteTop;
-
-    Vector2f RegionOrigin(int region) const
-    {
-        const float columns[3] = {spriteLeft, left, right};
-        const float rows[3] = {spriteBottom, bottom, top};
-        return Vector2f(columns[region % 3], rows[region / 3]);
-    }
-    int ColumnOf(float x) const { return x >= right ? 2 : (x >= left ? 1 : 0); }
-    int RowOf(float y) const { return y >= top ? 2 : (y >= bottom ? 1 : 0); }
-    int RegionOf(const Vector2f& p) const { return ColumnOf(p.x) + 3 * RowOf(p.y); }
-};
 
 SliceLines MakeSliceLines(const SpriteTilingProperty& property)
 {
@@ -61,11 +44,6 @@ OpenSides OpenSidesOf(int region)
     const int column = region % 3;
     const int row = region / 3;
     return OpenSides{column == 0, column == 2, row == 0, row == 2};
-}
-
-float ClampBetween(float value, float low, float high)
-{
-    return std::max(low, std::min(value, high));
 }
 
 // Band 0 reaches down to infinity, band 2 up to it; band 1 lies between the lines.
@@ -121,16 +99,6 @@ int LayoutCells(const SpriteTilingProperty& property, SpriteSliceCell cells[9])
     return LayoutSpriteSliceCells(sprite, property.newSize, cells);
 }
 
-// How a cell repeats its region: tile size, tile counts (fractional for continuous tiling) and
-// the scale from the region's size to one tile.
-struct CellTiling
-{
-    Vector2f tile;
-    Vector2f count;
-    Vector2f scale;
-    bool cuts; // continuous tiling cuts the last column and row
-};
-
 CellTiling TilingOf(const SpriteSliceCell& cell, const SpriteTilingProperty& property)
 {
     CellTiling tiling;
@@ -168,12 +136,6 @@ float MapWholeAxis(float p, float source, float tile, float scale, bool openLow)
     const float beyond = std::fabs(fromMiddle) - source * 0.5f;
     return fromMiddle < 0.0f ? centre - (centre + beyond) : centre + (centre + beyond);
 }
-
-struct TileMapping
-{
-    float mergeDistanceSquared;
-    bool boxMode;
-};
 
 void AppendMerged(TiledColliderPath& path, const Vector2f& point, float mergeDistanceSquared)
 {
@@ -249,7 +211,6 @@ void MapCutTile(const TiledColliderPath& path, const OpenSides& open, const Vect
     }
 }
 
-// The path mapped into tile (j, k) of the cell.
 void MapPathIntoTile(const TiledColliderPath& path, const SpriteSliceCell& cell, const CellTiling& tiling, int j, int k,
     const TileMapping& mapping, TiledColliderPath& out)
 {
@@ -269,20 +230,6 @@ void MapPathIntoTile(const TiledColliderPath& path, const SpriteSliceCell& cell,
         AppendMerged(out, at + q, mapping.mergeDistanceSquared);
     }
 }
-
-struct TilingJob
-{
-    SpriteSliceCell cells[9];
-    int cellCount = 0;
-    TiledColliderPaths regions[9];
-    SpriteTilingProperty property;
-    Polygon2D* output = nullptr;
-    float mergeDistance = 0.0f;
-    size_t minimumPoints = 3;
-    TiledColliderPaths regionOutputs[9];
-    Vector2f lowerLeft{0.0f, 0.0f};
-    Vector2f upperRight{0.0f, 0.0f};
-};
 
 void MapCell(void* data, uint32_t index)
 {
@@ -326,189 +273,6 @@ void CompleteTiling(void* data)
     ORVAN_DELETE(job, kMemTempJobAlloc);
 }
 
-// Boxes classify their corners with the border lines (low, high) of one axis, but a line on the
-// sprite's far edge does not start a band of its own: 2 from the high line on, 1 from the low
-// line on (or always, when the low line lies on the near edge), else 0.
-int BoxBandOf(float value, float low, float high, float nearEdge, float farEdge)
-{
-    if (value >= high && !(std::fabs(high - farEdge) <= kLineTolerance))
-        return 2;
-    if ((value >= low && !(std::fabs(low - farEdge) <= kLineTolerance)) || low <= nearEdge + kLineTolerance)
-        return 1;
-    return 0;
-}
-
-// How far a box from `from` to `to` reaches into the band between the lines, from each end.
-void BandFractions(float from, float to, float low, float high, float& lowFraction, float& highFraction)
-{
-    lowFraction = 0.0f;
-    highFraction = 0.0f;
-    const float extent = high - low;
-    if (std::fabs(extent) <= kLineTolerance)
-        return;
-    if (from >= low && from <= high)
-        lowFraction = (from - low) / extent;
-    if (to >= low && to <= high)
-        highFraction = (high - to) / extent;
-}
-
-// A corner mapped into every tile of its cell: one point per tile, row by row.
-struct CornerTiles
-{
-    int cell = -1;
-    int columns = 0;
-    int rows = 0;
-    std::vector<Vector2f> points;
-    bool valid = true;
-
-    const Vector2f& At(int column, int row) const
-    {
-        return points[size_t(std::min(row, rows - 1)) * size_t(columns) + size_t(std::min(column, columns - 1))];
-    }
-};
-
-CornerTiles MapCorner(const TilingJob& job, const SliceLines& lines, int cell, Vector2f corner, int row, int column)
-{
-    CornerTiles tiles;
-    tiles.cell = cell;
-    const SpriteSliceCell& c = job.cells[cell];
-    if (row == 1)
-        corner.y = ClampBetween(corner.y, lines.bottom, lines.top);
-    if (column == 1)
-        corner.x = ClampBetween(corner.x, lines.left, lines.right);
-    const TiledColliderPath path{corner - lines.RegionOrigin(c.index)};
-    const CellTiling tiling = TilingOf(c, job.property);
-    tiles.columns = WholeTileCount(tiling.count.x);
-    tiles.rows = WholeTileCount(tiling.count.y);
-    const TileMapping mapping{job.mergeDistance * job.mergeDistance, true};
-    for (int k = 0; k < tiles.rows; ++k)
-    {
-        for (int j = 0; j < tiles.columns; ++j)
-        {
-            TiledColliderPath out;
-            MapPathIntoTile(path, c, tiling, j, k, mapping, out);
-            if (out.empty())
-                tiles.valid = false;
-            tiles.points.push_back(out.empty() ? Vector2f(0.0f, 0.0f) : out.front());
-        }
-    }
-    tiles.valid = tiles.valid && !tiles.points.empty();
-    return tiles;
-}
-
-void KeepOnly(CornerTiles& tiles, bool last)
-{
-    const Vector2f point = last ? tiles.points.back() : tiles.points.front();
-    tiles.points.assign(1, point);
-    tiles.columns = 1;
-    tiles.rows = 1;
-}
-
-// Lower or upper bound of tile `index` of a cell along one axis, never past the cell's end.
-float TileBound(const TilingJob& job, int cell, int axis, int index, bool upper)
-{
-    const SpriteSliceCell& c = job.cells[cell];
-    const CellTiling tiling = TilingOf(c, job.property);
-    const float position = axis == 0 ? c.destinationPosition.x : c.destinationPosition.y;
-    const float size = axis == 0 ? c.destinationSize.x : c.destinationSize.y;
-    const float tile = axis == 0 ? tiling.tile.x : tiling.tile.y;
-    return position + std::min(float(index + (upper ? 1 : 0)) * tile, size);
-}
-
-void AppendRectangle(TilingJob& job, float x0, float y0, float x1, float y1)
-{
-    // Empty or inverted rectangles make no box.
-    if (!(x1 > x0 && y1 > y0))
-        return;
-    job.regionOutputs[0].push_back(TiledColliderPath{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}});
-}
-
-void GenerateBoxes(TilingJob& job)
-{
-    const SliceLines lines = MakeSliceLines(job.property);
-    const float A = job.lowerLeft.x, Bm = job.lowerLeft.y;
-    const float C = job.upperRight.x, Bx = job.upperRight.y;
-
-    // How far the box reaches into the centre column and row.
-    float Ef, Df, Gf, Ff;
-    BandFractions(A, C, lines.left, lines.right, Ef, Df);
-    BandFractions(Bm, Bx, lines.bottom, lines.top, Gf, Ff);
-
-    int cellOfRegion[9];
-    std::fill(cellOfRegion, cellOfRegion + 9, -1);
-    for (int c = job.cellCount - 1; c >= 0; --c)
-        cellOfRegion[job.cells[c].index] = c;
-
-    const Vector2f corners[2] = {job.lowerLeft, job.upperRight};
-    int rows[2], columns[2], cells[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        rows[i] = BoxBandOf(corners[i].y, lines.bottom, lines.top, lines.spriteBottom, lines.spriteTop);
-        columns[i] = BoxBandOf(corners[i].x, lines.left, lines.right, lines.spriteLeft, lines.spriteRight);
-        const int region = columns[i] + 3 * rows[i];
-        cells[i] = cellOfRegion[region];
-        if (cells[i] >= 0)
-            continue;
-        // An edge or the centre without a cell borrows a neighbour's, in this order.
-        static const int kSubstitutes[9][4] = {
-            {-1, -1, -1, -1}, {0, 2, -1, -1}, {-1, -1, -1, -1}, {6, 0, -1, -1}, {1, 3, 5, 7}, {8, 2, -1, -1}, {-1, -1, -1, -1},
-            {8, 6, -1, -1}, {-1, -1, -1, -1}};
-        for (int s = 0; s < 4 && cells[i] < 0 && kSubstitutes[region][s] >= 0; ++s)
-            cells[i] = cellOfRegion[kSubstitutes[region][s]];
-    }
-    // Corners without a cell take the other corner's.
-    for (int i = 0; i < 2; ++i)
-    {
-        const int region = columns[i] + 3 * rows[i];
-        if (cells[i] < 0 && (region == 0 || region == 2 || region == 6 || region == 8))
-            cells[i] = cells[1 - i];
-    }
-    if (cells[0] < 0 || cells[1] < 0)
-        return;
-    if (rows[0] == 1 && rows[1] == 1 && (Bx < lines.bottom || Bm > lines.top))
-        return;
-    if (columns[0] == 1 && columns[1] == 1 && (C < lines.left || A > lines.right))
-        return;
-
-    CornerTiles lower = MapCorner(job, lines, cells[0], corners[0], rows[0], columns[0]);
-    CornerTiles upper = MapCorner(job, lines, cells[1], corners[1], rows[1], columns[1]);
-    if (!lower.valid || !upper.valid)
-        return;
-    const bool sliced = job.property.drawMode != kSpriteDrawModeTiled;
-    const int fullColumns = std::max(lower.columns, upper.columns);
-    const int fullRows = std::max(lower.rows, upper.rows);
-    if ((Ef <= 0.0f && Gf <= 0.0f) || sliced)
-        KeepOnly(lower, false);
-    if ((Df <= 0.0f && Ff <= 0.0f) || sliced)
-        KeepOnly(upper, true);
-
-    if (sliced || !(Ef > 0.0f || Gf > 0.0f || Df > 0.0f || Ff > 0.0f))
-    {
-        AppendRectangle(job, lower.points.front().x, lower.points.front().y, upper.points.back().x, upper.points.back().y);
-        return;
-    }
-    for (int r = 0; r < fullRows; ++r)
-    {
-        for (int c = 0; c < fullColumns; ++c)
-        {
-            const float x0 = c < lower.columns ? lower.At(c, r).x : TileBound(job, upper.cell, 0, c, false);
-            const float y0 = r < lower.rows ? lower.At(c, r).y : TileBound(job, upper.cell, 1, r, false);
-            const float x1 = Df <= 0.0f && c != fullColumns - 1 ? TileBound(job, lower.cell, 0, c, true) : upper.At(c, r).x;
-            const float y1 = Ff <= 0.0f && r != fullRows - 1 ? TileBound(job, lower.cell, 1, r, true) : upper.At(c, r).y;
-            AppendRectangle(job, x0, y0, x1, y1);
-        }
-    }
-}
-
-void RunBoxJob(void* data)
-{
-    TilingJob* job = static_cast<TilingJob*>(data);
-    GenerateBoxes(*job);
-    for (const TiledColliderPath& path : job->regionOutputs[0])
-        AppendPath(*job->output, path);
-    ORVAN_DELETE(job, kMemTempJobAlloc);
-}
-
 TilingJob* NewTilingJob(const SpriteTilingProperty& property, Polygon2D& output, float mergeDistance, size_t minimumPoints)
 {
     TilingJob* job = ORVAN_NEW(TilingJob, kMemTempJobAlloc);
@@ -522,6 +286,10 @@ TilingJob* NewTilingJob(const SpriteTilingProperty& property, Polygon2D& output,
     return job;
 }
 
+}
+
+namespace
+{
 // The colliders' outlines live in the thread-local temporary allocator; the completion step may run
 // on a worker, so the paths are made under the job label and copied over on the caller's thread.
 bool CopyGenerated(const Polygon2D& generated, Polygon2D& target)
@@ -553,6 +321,7 @@ bool TiledPaths(const SpriteTilingProperty& property, const Polygon2D& outline, 
 
 void SplitTiledColliderOutline(const SpriteTilingProperty& property, const Polygon2D& paths, TiledColliderPaths regions[9])
 {
+    using namespace orvan::physics2d::tiled;
     for (int r = 0; r < 9; ++r)
         regions[r].clear();
     const SliceLines lines = MakeSliceLines(property);
@@ -626,6 +395,7 @@ void SplitTiledColliderOutline(const SpriteTilingProperty& property, const Polyg
 void GenerateTiledColliderPaths(JobGroupHandle& fence, const SpriteTilingProperty& property, const Polygon2D& paths, Polygon2D& output,
     float mergeDistance)
 {
+    using namespace orvan::physics2d::tiled;
     TilingJob* job = NewTilingJob(property, output, mergeDistance, 3);
     if (job == nullptr)
         return;
@@ -636,17 +406,6 @@ void GenerateTiledColliderPaths(JobGroupHandle& fence, const SpriteTilingPropert
     }
     SplitTiledColliderOutline(property, paths, job->regions);
     ScheduleJobForEach(fence, &MapCell, job, job->cellCount, &CompleteTiling);
-}
-
-void GenerateTiledColliderBoxes(JobGroupHandle& fence, const SpriteTilingProperty& property, const Vector2f& lowerLeft,
-    const Vector2f& upperRight, Polygon2D& output, float mergeDistance)
-{
-    TilingJob* job = NewTilingJob(property, output, mergeDistance, 1);
-    if (job == nullptr)
-        return;
-    job->lowerLeft = lowerLeft;
-    job->upperRight = upperRight;
-    ScheduleJob(fence, &RunBoxJob, job);
 }
 
 void InstallTiledColliderShapes()
