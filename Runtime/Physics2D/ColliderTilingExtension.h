@@ -35,8 +35,8 @@ protected:
         transfer.Transfer(m_AutoTiling, "m_AutoTiling");
         transfer.Align();
     }
-    // Without a generator of tiled outlines this says so once per collider, and the collider falls
-    // back to its plain outline.
+    // Tiled outlines come from the generators the 2D physics module installs when it starts;
+    // without them this says so once per collider, and the collider keeps its plain outline.
     void ReportTiledOutlineUnsupported(int32_t instanceID);
 
 private:

@@ -6,6 +6,7 @@
 #include "Runtime/Physics2D/FlareOcclusion2D.h"
 #include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
+#include "Runtime/Physics2D/TiledColliderShapes2D.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 
@@ -38,10 +39,12 @@ void Physics2DModuleInitialize()
     SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{&CreateLocalPhysicsScene, &DestroyLocalPhysicsScene});
     InstallFlareOcclusion2D();
     InstallCameraRays2D();
+    InstallTiledColliderShapes();
 }
 
 void Physics2DModuleCleanup()
 {
+    RemoveTiledColliderShapes();
     RemoveCameraRays2D();
     RemoveFlareOcclusion2D();
     SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{});

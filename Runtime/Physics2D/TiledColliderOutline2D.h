@@ -1,6 +1,7 @@
 #pragma once
-// Where colliders get the outline of a sprite drawn sliced or tiled. This build installs no
-// generators, so colliders with tiling in effect keep their plain outline and say so.
+// Where colliders get the outline of a sprite drawn sliced or tiled: the 2D physics module installs
+// the generators when it starts; without them, colliders with tiling in effect keep their plain
+// outline and say so.
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Physics2D/SpriteTilingProperty.h"
 

@@ -379,11 +379,12 @@ TEST_F(Collider2DTest, CollidersOfADestroyedChildBodyMoveToTheNextBodyUp)
 
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/TiledColliderOutline2D.h"
+#include "Tests/Runtime/Physics2D/NineSliceTiling.h"
 
 namespace
 {
-// Generators of tiled outlines as a test stands them in: the rectangle in two halves, and any
-// outline as two overlapping unit squares.
+// Generators as a test stands them in: the rectangle in two halves, and any outline as two
+// overlapping unit squares.
 bool HalvesOfRectangle(const SpriteTilingProperty&, const Vector2f& min, const Vector2f& max, float, Polygon2D& quads)
 {
     const float mid = (min.x + max.x) * 0.5f;
@@ -401,10 +402,22 @@ bool OverlappingSquares(const SpriteTilingProperty&, const Polygon2D&, float, Po
     return true;
 }
 
+float TotalPolygonArea(const Collider2D& collider)
+{
+    float area = 0.0f;
+    for (const orvan::physics2d::Fixture* fixture : collider.GetFixtures())
+        area += PolygonArea(*static_cast<const b2PolygonShape*>(fixture->GetShape()));
+    return area;
+}
+
 struct ScopedTiledOutlineHooks
 {
-    explicit ScopedTiledOutlineHooks(const TiledColliderOutlineHooks& hooks) { SetTiledColliderOutlineHooks(hooks); }
-    ~ScopedTiledOutlineHooks() { SetTiledColliderOutlineHooks(TiledColliderOutlineHooks{}); }
+    explicit ScopedTiledOutlineHooks(const TiledColliderOutlineHooks& hooks) : previous(GetTiledColliderOutlineHooks())
+    {
+        SetTiledColliderOutlineHooks(hooks);
+    }
+    ~ScopedTiledOutlineHooks() { SetTiledColliderOutlineHooks(previous); }
+    TiledColliderOutlineHooks previous;
 };
 
 void SendTiling(GameObject& go, const SpriteTilingProperty& property)
@@ -424,7 +437,8 @@ TEST_F(Collider2DTest, WithTilingInEffectTheBoxAndPolygonFollowTheTiledOutline)
     sliced.drawMode = 1;
 
     {
-        // Without generators the plain rectangle stays, with one warning that says so.
+        // Without generators the plain rectangle stays, with one warning.
+        ScopedTiledOutlineHooks none(TiledColliderOutlineHooks{});
         orvan::test::LogCapture log;
         SendTiling(go, sliced);
         EXPECT_EQ(box.GetFixtures().size(), 1u);
@@ -452,11 +466,35 @@ TEST_F(Collider2DTest, WithTilingInEffectTheBoxAndPolygonFollowTheTiledOutline)
     PolygonCollider2D& polygon = Add<PolygonCollider2D>(Make("TiledPolygon"));
     polygon.SetAutoTiling(true);
     polygon.OnSpriteTilingPropertyChange(sliced);
-    float area = 0.0f;
-    for (const orvan::physics2d::Fixture* fixture : polygon.GetFixtures())
-        area += PolygonArea(*static_cast<const b2PolygonShape*>(fixture->GetShape()));
+    const float area = TotalPolygonArea(polygon);
     // The two squares united: 1.5 x 1, not 2.
     EXPECT_NEAR(area, 1.5f, 1e-4f);
+}
+
+TEST_F(Collider2DTest, TheStartedModuleShapesBoxesAndPolygonsLikeTheDrawnSprite)
+{
+    // A 3 x 3 sprite with borders of 1, drawn sliced at 5 x 4; the renderer reports it.
+    const SpriteTilingProperty sliced = NineSliceTiling(Vector2f(5, 4), 1);
+    orvan::test::LogCapture log;
+
+    GameObject& go = Make("Sliced");
+    BoxCollider2D& box = Add<BoxCollider2D>(go);
+    box.SetSize(Vector2f(3, 3));
+    box.SetAutoTiling(true);
+    SendTiling(go, sliced);
+    ASSERT_EQ(box.GetFixtures().size(), 1u);
+    EXPECT_NEAR(TotalPolygonArea(box), 20.0f, 1e-4f);
+
+    // The outline of the sprite rectangle follows the nine cells and unites into the new size.
+    PolygonCollider2D& polygon = Add<PolygonCollider2D>(Make("SlicedPolygon"));
+    Polygon2D points(kMemTempAlloc);
+    points.SetPath(0, PathOf({{-1.5f, -1.5f}, {1.5f, -1.5f}, {1.5f, 1.5f}, {-1.5f, 1.5f}}));
+    polygon.SetPoints(points);
+    polygon.SetAutoTiling(true);
+    polygon.OnSpriteTilingPropertyChange(sliced);
+    const float area = TotalPolygonArea(polygon);
+    EXPECT_NEAR(area, 20.0f, 1e-3f);
+    EXPECT_EQ(log.CountOfType(LogType_Warning), 0u);
 }
 }
 

@@ -165,6 +165,49 @@ TEST_F(SpriteColliderResetTest, ASpriteThatGivesNoOutlineOrNoSpriteGivesThePenta
     }
 }
 
+TEST_F(SpriteColliderResetTest, AutoTilingCollidersFollowTheRenderersTiledSize)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(8, 4, kTexFormatRGBA32, 0, 1));
+    Sprite& sprite = NewSprite();
+    sprite.m_Border = Vector4f(2, 0, 2, 0); // half a unit on the left and on the right
+    sprite.GetRenderData().texture = texture->GetInstanceID();
+    dynamic_array<Vector2f> rectangle(kMemTempAlloc);
+    for (const Vector2f& p : {Vector2f(-1, -0.5f), Vector2f(1, -0.5f), Vector2f(1, 0.5f), Vector2f(-1, 0.5f)})
+        rectangle.push_back(p);
+    sprite.m_PhysicsShape = {rectangle};
+    GameObject& go = Drawn(&sprite);
+    orvan::test::LogCapture log;
+    BoxCollider2D& box = Add<BoxCollider2D>(go);
+    box.ResetWithContext();
+    box.SetAutoTiling(true);
+    PolygonCollider2D& polygon = Add<PolygonCollider2D>(go);
+    polygon.ResetWithContext();
+    polygon.SetAutoTiling(true);
+    auto area = [](const Collider2D& collider) {
+        float total = 0.0f;
+        for (const orvan::physics2d::Fixture* fixture : collider.GetFixtures())
+        {
+            const auto* shape = static_cast<const b2PolygonShape*>(fixture->GetShape());
+            for (int i = 0; i < shape->m_count; ++i)
+                total += 0.5f * b2Cross(shape->m_vertices[i], shape->m_vertices[(i + 1) % shape->m_count]);
+        }
+        return total;
+    };
+    EXPECT_NEAR(area(box), 2.0f, 1e-4f);
+
+    // Tiled at 4 x 1: the ends keep half a unit each, the centre repeats three times.
+    SpriteRenderer* renderer = go.QueryComponent<SpriteRenderer>();
+    renderer->SetDrawMode(kSpriteDrawModeTiled);
+    renderer->SetSize(Vector2f(4, 1));
+    EXPECT_EQ(box.GetSpriteTilingProperty().newSize, Vector2f(4, 1));
+    ASSERT_EQ(box.GetFixtures().size(), 1u);
+    EXPECT_NEAR(area(box), 4.0f, 1e-4f);
+    EXPECT_NEAR(area(polygon), 4.0f, 1e-3f);
+    EXPECT_EQ(log.Entries().size(), 0u) << log.ConsoleText();
+    DeleteObject(texture);
+}
+
 TEST_F(SpriteColliderResetTest, TheBoxFitsTheSpriteRenderersDrawnBox)
 {
     struct Case

@@ -6,23 +6,10 @@
 #include <vector>
 
 #include "Runtime/Physics2D/TiledPathMerge2D.h"
+#include "Tests/Runtime/Physics2D/PolygonPathsOf.h"
 
 namespace
 {
-Polygon2D PolygonOf(const std::vector<std::vector<Vector2f>>& paths)
-{
-    Polygon2D polygon(kMemTempAlloc);
-    polygon.SetPathCount(static_cast<uint32_t>(paths.size()));
-    for (size_t i = 0; i < paths.size(); ++i)
-    {
-        Polygon2D::Path path(kMemTempAlloc);
-        for (const Vector2f& p : paths[i])
-            path.push_back(p);
-        polygon.SetPath(static_cast<int32_t>(i), path);
-    }
-    return polygon;
-}
-
 double AbsoluteArea(const Polygon2D& polygon)
 {
     double total = 0.0;
