@@ -181,6 +181,8 @@ double InputRegistry::GetInputEventTime() const
 int32_t InputRegistry::DrainMainThreadEvents(dynamic_array<uint8_t>& out)
 {
     const int32_t count = m_MainThreadEventCount;
+    if (count == 0)
+        return 0;
     const size_t start = AlignInputEventOffset(out.size());
     out.resize_initialized(start + size_t(m_WritePosition));
     std::memcpy(out.data() + start, m_MainThreadBuffer.data(), size_t(m_WritePosition));

@@ -116,7 +116,7 @@ TEST_F(InputRegistryTest, DeviceEventsOnlyForIdsHandedOut)
         EXPECT_EQ(events[0].header.type, kInputEventDeviceRemoved);
         EXPECT_EQ(events[0].header.sizeInBytes, 20);
         EXPECT_EQ(events[0].header.deviceId, c.id);
-        EXPECT_EQ(events[0].header.time, c.expectedTime);
+        EXPECT_EQ(double(events[0].header.time), c.expectedTime);
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(InputRegistryTest, LargeStateIsSentAsDeltaChunks)
         EXPECT_EQ(events[i].header.type, kInputEventDelta);
         EXPECT_EQ(events[i].header.sizeInBytes, sizes[i]);
         EXPECT_EQ(events[i].header.deviceId, 7);
-        EXPECT_EQ(events[i].header.time, 3.75);
+        EXPECT_EQ(double(events[i].header.time), 3.75);
         EXPECT_EQ(events[i].header.eventId, i + 1);
         EXPECT_EQ(ReadInputEventU32(chunk, kInputStateFormatOffset), kFormat);
         EXPECT_EQ(ReadInputEventU32(chunk, kInputDeltaOffsetOffset), offsets[i]);
