@@ -123,5 +123,7 @@ TEST_F(InputPollingThreadTest, OnlyDevicesThatAskAreUpdatedAndRemovedOnesStop)
     CountingDevice third(true, 0.001);
     registry.RegisterInputDevice(core::string("third"), &third);
     orvan::test::WaitUntil([&] { return third.rounds.load() >= 1; });
+    // The devices here go before the registry: stop updating them first.
+    registry.Shutdown();
 }
 }
