@@ -36,7 +36,10 @@ struct PlatformTouch
     float screenX = 0.0f;   // pixels, origin bottom left
     float screenY = 0.0f;
     float force = 0.0f;
+    float maximumPossibleForce = 0.0f;
     float majorRadius = 0.0f;
+    float altitudeAngle = 0.0f;   // stylus, radians
+    float azimuthAngle = 0.0f;    // stylus, radians in the view
     double timestamp = 0.0; // seconds since the device booted
 };
 
