@@ -1,0 +1,56 @@
+#include "Platform/iOS/NewInput/PenDevice.h"
+
+#include <cstring>
+
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace iphone::NewInput
+{
+namespace
+{
+void StoreFloat(uint8_t* event, size_t offset, float value)
+{
+    std::memcpy(event + offset, &value, sizeof(value));
+}
+
+constexpr uint16_t kTipTouching = 1;
+}
+
+PenDevice::PenDevice(InputRegistry& registry, double (*uptime)()) : m_Registry(registry), m_Uptime(uptime)
+{
+}
+
+void PenDevice::Register()
+{
+    m_DeviceId = m_Registry.DescribeAndRegisterInputDevice("iOS", "Pen", "", "", "", "", nullptr);
+    std::memset(m_Event, 0, sizeof(m_Event));
+    const InputEventHeader header{kInputEventState, kPenEventSize, uint16_t(m_DeviceId), 0, 0.0};
+    std::memcpy(m_Event, &header, sizeof(header));
+    WriteInputEventU32(m_Event, kInputStateFormatOffset, kPenStateFormat);
+}
+
+void PenDevice::HandleStylusTouch(const PlatformTouch& touch)
+{
+    uint16_t buttons;
+    std::memcpy(&buttons, m_Event + kPenButtonsOffset, sizeof(buttons));
+    if (touch.phase >= kPlatformTouchBegan && touch.phase <= kPlatformTouchStationary)
+        buttons = uint16_t(buttons | kTipTouching);
+    else if (touch.phase == kPlatformTouchEnded || touch.phase == kPlatformTouchCanceled)
+        buttons = uint16_t(buttons & ~kTipTouching);
+    else
+        ErrorString(FormatString("Unknown stylus event: %d", touch.phase).c_str());
+    std::memcpy(m_Event + kPenButtonsOffset, &buttons, sizeof(buttons));
+
+    StoreFloat(m_Event, kPenPositionOffset, touch.screenX);
+    StoreFloat(m_Event, kPenPositionOffset + 4, touch.screenY);
+    StoreFloat(m_Event, kPenAltitudeOffset, touch.altitudeAngle);
+    StoreFloat(m_Event, kPenAzimuthOffset, touch.azimuthAngle);
+    // A shell that reports no maximum force would otherwise give a pressure of NaN or infinity.
+    const float pressure = touch.maximumPossibleForce > 0.0f ? touch.force / touch.maximumPossibleForce : 0.0f;
+    StoreFloat(m_Event, kPenPressureOffset, pressure);
+    const double time = m_Registry.GetInputEventTime() - (m_Uptime() - touch.timestamp);
+    std::memcpy(m_Event + offsetof(InputEventHeader, time), &time, sizeof(time));
+    m_Registry.QueueInputEvent(m_Event);
+}
+}
