@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -35,6 +36,11 @@ void DestroyVariant(SubProgram* variant)
 {
     ORVAN_DELETE(variant, kMemShader);
 }
+
+// Variants pruned while drawing and still waiting at engine shutdown go with the shader system: no
+// draw can hold one any more.
+RuntimeInitRegistration s_DeferredVariantsCleanup([](void*) {}, [](void*) { DestroyDeferredShaderVariants(); },
+    kRuntimeInitOrderDefault);
 
 bool ContainsSet(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& set)
 {

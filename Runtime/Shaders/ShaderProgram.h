@@ -100,8 +100,8 @@ public:
     std::vector<ShaderKeywordSet> GetExcludedKeywordSets() const;
     bool HasVariantWithKeywordSetIn(const std::vector<ShaderKeywordSet>& sets) const;
     // Forgets every cached choice and removes the variants with those keyword sets. Removed
-    // variants are destroyed later, on the main thread (DestroyDeferredShaderVariants), since
-    // another thread may still hold one it chose.
+    // variants are destroyed later, on the main thread (DestroyDeferredShaderVariants, at the latest
+    // at engine shutdown), since another thread may still hold one it chose.
     void RemoveVariantsWithKeywordSetIn(const std::vector<ShaderKeywordSet>& sets);
     void UpdateUsesShadowKeywords();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/RuntimeInitialize.h"
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -138,6 +140,20 @@ TEST_F(ShaderPrograms, AnUnsupportedVariantIsExcludedAndTheChoiceRestarts)
     EXPECT_EQ(Device().LivePrograms(), 2);
     DestroyDeferredShaderVariants();
     EXPECT_EQ(Device().LivePrograms(), 1);
+}
+
+TEST_F(ShaderPrograms, VariantsStillDeferredAtShutdownAreDestroyedThen)
+{
+    RunRuntimeInitCallbacks();
+    SubProgram* plain = NewVariant({}, kSupportedType);
+    SubProgram* pruned = NewVariant({kC}, kSupportedType);
+    Program().AddVariant(plain);
+    Program().AddVariant(pruned);
+    Program().RemoveVariantsWithKeywordSetIn({pruned->GetKeywords()});
+    ASSERT_EQ(GetDeferredShaderVariantCount(), 1u);
+    RunRuntimeCleanupCallbacks();
+    EXPECT_EQ(GetDeferredShaderVariantCount(), 0u);
+    EXPECT_EQ(Program().GetVariantCount(), 1u);
 }
 
 TEST_F(ShaderPrograms, AVariantAddedWithAnUnsupportedProgramIsExcludedAtOnce)
