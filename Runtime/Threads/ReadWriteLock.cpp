@@ -26,12 +26,18 @@ void ReadWriteLock::ReadLockAcquire()
     } while (!m_State.compare_exchange_weak(oldState, newState, std::memory_order_acquire, std::memory_order_relaxed));
 
     if (Writers(oldState) != 0)
+    {
         m_ReaderSemaphore.WaitForSignal();
+        // Synchronise with every release before the hand-over, not only with the signalling writer's.
+        (void)m_State.load(std::memory_order_acquire);
+    }
 }
 
 void ReadWriteLock::ReadLockRelease()
 {
-    uint64_t oldState = m_State.fetch_sub(kOneActive, std::memory_order_release);
+    // Acquire too: the last reader out hands the lock to a writer, which must see every earlier
+    // reader's release through it.
+    uint64_t oldState = m_State.fetch_sub(kOneActive, std::memory_order_acq_rel);
     if (Active(oldState) == 1 && Writers(oldState) != 0)
         m_WriterSemaphore.Signal();
 }
@@ -40,7 +46,11 @@ void ReadWriteLock::WriteLockAcquire()
 {
     uint64_t oldState = m_State.fetch_add(kOneWriter, std::memory_order_acquire);
     if (Active(oldState) != 0 || Writers(oldState) != 0)
+    {
         m_WriterSemaphore.WaitForSignal();
+        // The readers that left before the signal released through the state word, not the semaphore.
+        (void)m_State.load(std::memory_order_acquire);
+    }
 }
 
 void ReadWriteLock::WriteLockRelease()
