@@ -2,6 +2,8 @@
 // Per-frame drawing counters a device keeps (current and stashed).
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 struct GfxDeviceStats
 {
     int32_t drawCalls = 0;
@@ -41,6 +43,20 @@ struct GfxDeviceStats
     bool timingActive = false;
 
     void Reset() { *this = GfxDeviceStats(); }
+    // One upload of a buffer's bytes, counted by each target (vertex, index) the buffer has.
+    void CountBufferUpload(uint32_t target, uint64_t bytes)
+    {
+        if ((target & kGfxBufferTargetVertex) != 0)
+        {
+            ++vertexUploads;
+            vertexUploadBytes += static_cast<int64_t>(bytes);
+        }
+        if ((target & kGfxBufferTargetIndex) != 0)
+        {
+            ++indexUploads;
+            indexUploadBytes += static_cast<int64_t>(bytes);
+        }
+    }
     // Zeroes the counters; configuration, timing start, accumulated times and the active flag stay.
     void ClearCounters()
     {

@@ -13,17 +13,7 @@ BufferGLES* AsGles(GfxBuffer* buffer)
 
 void GfxDeviceGLES::CountUpload(const GfxBuffer& buffer, uint64_t bytes)
 {
-    const uint32_t target = buffer.GetDesc().target;
-    if ((target & kGfxBufferTargetVertex) != 0)
-    {
-        ++m_Stats.vertexUploads;
-        m_Stats.vertexUploadBytes += static_cast<int64_t>(bytes);
-    }
-    if ((target & kGfxBufferTargetIndex) != 0)
-    {
-        ++m_Stats.indexUploads;
-        m_Stats.indexUploadBytes += static_cast<int64_t>(bytes);
-    }
+    m_Stats.CountBufferUpload(buffer.GetDesc().target, bytes);
 }
 
 GfxBuffer* GfxDeviceGLES::AllocateGpuBuffer(const GfxBufferDesc& desc)
