@@ -171,14 +171,14 @@ void RepaintWalk(GUIDispatcher& dispatcher, GUIDisplayState& state, bool modal, 
         {
             state.clipStack.BeginClipPass(*state.currentEvent);
             ProcessWindowsPass(state, !modal);
-            state.clipStack.EndClipPass();
+            state.clipStack.EndClipPass(*state.currentEvent);
         }
     }
     if (modal)
     {
         state.clipStack.BeginClipPass(*state.currentEvent);
         RepaintModalWindow(state);
-        state.clipStack.EndClipPass();
+        state.clipStack.EndClipPass(*state.currentEvent);
     }
 }
 
@@ -337,7 +337,7 @@ void DispatchGUIEvent(GUIDispatcher& dispatcher, GUIInputEvent& event, bool isIn
         }
         state.clipStack.BeginClipPass(current);
         ProcessWindowsPass(state, !modal);
-        state.clipStack.EndClipPass();
+        state.clipStack.EndClipPass(current);
         SortDepthList(dispatcher);
         current.type = savedType;
     }

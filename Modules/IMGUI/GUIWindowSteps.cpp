@@ -3,8 +3,6 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Runtime/Logging/LogAssert.h"
 
-namespace
-{
 void SayWindowsUnsupportedOnce()
 {
     static bool said = false;
@@ -12,7 +10,6 @@ void SayWindowsUnsupportedOnce()
         return;
     said = true;
     LogString("GUI windows are not supported by this player yet; GUI events reach the behaviours only.");
-}
 }
 
 bool HasModalWindow(const GUIDisplayState&)

@@ -6,6 +6,8 @@
 struct GUIDisplayState;
 struct GUIWindowSet;
 
+// Logs once that windows are unsupported; the window internal calls say it too.
+void SayWindowsUnsupportedOnce();
 bool HasModalWindow(const GUIDisplayState& state);
 void DispatchToWindows(GUIDisplayState& state, bool allowNonModal);
 void ProcessWindowsPass(GUIDisplayState& state, bool allowNonModal);

@@ -272,4 +272,5 @@ void RegisterIMGUIBindings()
     RegisterInternalCall("OrvanEngine.GUIUtility::Internal_SetKeyboardControl", &GUIUtility_Internal_SetKeyboardControl);
     RegisterInternalCall("OrvanEngine.GUIUtility::Internal_ExitGUI", &GUIUtility_Internal_ExitGUI);
     RegisterInternalCall("OrvanEngine.GUI::set_changed", &GUI_set_changed);
+    RegisterIMGUIStyleBindings();
 }

@@ -1,3 +1,5 @@
 #pragma once
-// The internal calls of the managed Event, GUIUtility and GUI classes that the GUI pass needs.
+// The internal calls of the managed IMGUI classes: Event, GUIUtility and GUI.set_changed here; the styles, style
+// states, settings, GUI, GUIClip and window calls in RegisterIMGUIStyleBindings, which this also runs.
 void RegisterIMGUIBindings();
+void RegisterIMGUIStyleBindings();

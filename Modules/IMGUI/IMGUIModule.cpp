@@ -67,7 +67,7 @@ bool IMGUIModule::RunBehaviourOnGUI(int displayIndex, ControlIDList* controlIDs,
     {
         InvokeGUIUtilityEndGUI(layoutType);
         EndBehaviourGUI(*state);
-        state->clipStack.EndClipPass();
+        state->clipStack.EndClipPass(*state->currentEvent);
     }
     return state->currentEvent->type == kGUIEventUsed;
 }

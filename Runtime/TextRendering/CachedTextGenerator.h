@@ -61,6 +61,7 @@ public:
     const dynamic_array<Vector2f>& GetCharacterPositions() const { return m_CharacterPositions; }
     const Rectf& GetBounds() const { return m_Bounds; }
     int32_t GetFontInstanceID() const { return m_Font; }
+    int32_t GetAnchor() const { return m_Anchor; }
     int32_t GetLastUsedFrame() const { return m_LastUsedFrame; }
     int32_t GetFramesToKeep() const { return m_FramesToKeep; }
     bool WasDrawnOnce() const { return m_DrawnOnce; }

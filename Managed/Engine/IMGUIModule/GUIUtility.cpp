@@ -6,6 +6,7 @@
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/IMGUIModule/Event.h"
+#include "Managed/Engine/IMGUIModule/GUIStyle.h"
 #include "Zorbel/Api.h"
 #include "Zorbel/Exception.h"
 #include "Zorbel/Metadata.h"
@@ -23,12 +24,11 @@ void SayOnce(bool& said, const char* text) {
     Debug::Log(Ref<System::Object>(System::String::FromUtf8(text)));
 }
 
-// Automatic layout and skins belong to parts of the GUI this player does not have yet.
+// Automatic layout belongs to a part of the GUI this player does not have yet.
 bool s_LayoutSaid = false;
-bool s_SkinSaid = false;
 
 void ResetPassState() {
-    // The pass starts with the default skin, which is not there yet: the GUI runs without one.
+    // The pass starts with the default skin; until skins are built the GUI runs without one.
     GUIUtility::GetDefaultSkin();
     ZORBEL_ICALL(void(bool), "OrvanEngine.GUI::set_changed(System.Boolean)")(false);
 }
@@ -114,8 +114,7 @@ void GUIUtility::set_textFieldInput(bool value) {
 }
 
 Ref<System::Object> GUIUtility::GetDefaultSkin() {
-    SayOnce(s_SkinSaid, "GUI skins are not supported by this player yet; the GUI runs without a skin.");
-    return nullptr;
+    return Ref<System::Object>(ZORBEL_ICALL(native::Obj(int32_t), "OrvanEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(s_SkinMode));
 }
 
 Ref<System::Object> GUIUtility::GetControlState(Ref<System::Type> type, int32_t controlID) {
@@ -199,6 +198,10 @@ void RegisterIMGUIModuleImage(zorbel::ImageBuilder& b) {
     b.Add<GUIUtility>();
     b.Add<GUITargetAttribute>();
     b.Add<ExitGUISignal>();
+    b.Add<GUIContent>();
+    b.Add<GUIStyleState>();
+    b.Add<GUISettings>();
+    b.Add<GUIStyle>();
 }
 
 }  // namespace Managed::OrvanEngine

@@ -64,7 +64,7 @@ class GUIUtility final : public System::Object {
     static float get_pixelsPerPoint();
     static int32_t get_guiDepth();
     static void set_textFieldInput(bool value);
-    // Null: GUI skins are not built yet (said once).
+    // The built-in default skin; null (the engine logs it) while it is missing.
     static Ref<System::Object> GetDefaultSkin();
     // The state object of a control: the stored one when its exact type is the one asked for, else a new one that
     // replaces it.

@@ -3,6 +3,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/IMGUI/IMGUIBindings.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/IMGUI/GUIResources.h"
 #include "Runtime/Misc/GUIEventManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -59,6 +60,10 @@ void IMGUITest::SetUp()
     GetGUIEventManager().Clear();
     GuiTestScripts::GuiProbe::Hook() = nullptr;
     StartIMGUIModule();
+    // No built-in resources here: a plain object stands in for the default skin every pass starts with.
+    GameObject* skin = CreateGameObjectWithHideFlags("Default skin", true, 0, "Transform", nullptr);
+    objectIDs.push_back(skin->GetInstanceID());
+    SetGUIDefaultSkinID(skin->GetInstanceID());
 }
 
 void IMGUITest::TearDown()
@@ -68,6 +73,7 @@ void IMGUITest::TearDown()
         if (Object* object = InstanceIdToObject(id))
             DestroyObjectImmediately(object);
     StopIMGUIModule();
+    ResetGUIResourceCaches();
     for (MonoScript* script : scripts)
         DeleteObject(script);
     GetGUIEventManager().Clear();
