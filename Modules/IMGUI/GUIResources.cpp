@@ -114,7 +114,8 @@ Texture2D* EnsureGUIClipTexture()
     FastPropertyName name;
     InitFastPropertyName(name, "_GUIClipTexture");
     const TextureBindingRecord binding = MakeTextureBindingRecord(texture);
-    GetSharedPassContext()->properties.SetTextureFromBinding(TexturePropertyNames(name), &binding);
+    if (ShaderPassContext* context = GetSharedPassContext())
+        context->properties.SetTextureFromBinding(TexturePropertyNames(name), &binding);
     return texture;
 }
 

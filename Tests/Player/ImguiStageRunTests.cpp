@@ -1,6 +1,6 @@
 // Stage imgui in the real player: the probe's OnGUI hears the scripted tap and keys as GUI events, in order, and
 // Tab and Shift+Tab move the keyboard focus over its three controls; two runs with one seed log the same, and the
-// run reports no error and no missing GUI module.
+// run reports no missing GUI module and no error but the missing default skin, which the stage does not ship.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -86,6 +86,9 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
     EXPECT_EQ(Matches(first.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|xception|IMGUI module is stripped)")),
         std::vector<std::string>{})
         << first.output;
+    EXPECT_FALSE(Matches(first.output, std::regex("Failed to find default skin in editor resources!")).empty()) << first.output;
+    for (const std::string& line : Matches(first.output, std::regex(R"(Failed .*)")))
+        EXPECT_EQ(line, "Failed to find default skin in editor resources!") << first.output;
 
     const StageRun second = play("second.log");
     ASSERT_EQ(second.status, 0) << second.output;
