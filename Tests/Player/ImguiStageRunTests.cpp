@@ -71,7 +71,7 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
     const std::vector<std::string> expected = {
         "GuiProbe: MouseDown (40, 60) button 0",
         "GuiProbe: MouseUp (40, 60) button 0",
-        "GuiProbe: MouseUp off screen button 0",
+        // The mouse-up the touch's end sends from off screen lies outside every clip: the GUI reads it as ignored.
         "GuiProbe: KeyDown 97 'a' modifiers 0",
         "GuiProbe: KeyUp 97 'a' modifiers 0",
         "GuiProbe: KeyDown 9 character 9 modifiers 0",
