@@ -241,9 +241,9 @@ void DrawStyleText(const GUIStyle& style, const Rectf& textRect, GUITextLayout& 
     material->BuildPropertiesIfNeeded();
     material->UnshareMaterialData();
     material->SetColor(PropertyName("_Color", colorName, colorMade), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    if (style.font != 0)
-        if (auto* font = dynamic_object_cast<TextRendering::Font>(InstanceIdToObject(style.font)))
-            material->SetTextureByID(PropertyName("_MainTex", mainTexName, mainTexMade), font->GetTextureID());
+    // The glyphs of the font the layout was made with: the style's own, else the default or the built-in one.
+    if (TextRendering::Font* font = GetStyleFont(style))
+        material->SetTextureByID(PropertyName("_MainTex", mainTexName, mainTexMade), font->GetTextureID());
 
     const Matrix4x4f savedView = device->QueryViewMatrix();
     const Matrix4x4f savedWorld = device->QueryWorldMatrix();

@@ -391,6 +391,59 @@ constexpr const char* kFontMetalFragment =
     "{ half4 c = in.color; c.a *= _MainTex.sample(sampler_MainTex, in.uv).a; c.rgb *= c.a; return c; }\n";
 
 constexpr const char* kMetalEntry = "xlatMtlMain";
+
+// The GUI shaders: GUI-space positions (view times world) through the clip-texture matrix give the clip texture's
+// coordinates, whose alpha fades everything outside the clip rect. Textures are tinted by the vertex colour; text
+// takes its coverage from the glyph texture's alpha. Output is premultiplied.
+#define GUI_GLES3_VERTEX \
+    "#version 300 es\n" \
+    "#ifdef VERTEX\n" \
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixV; uniform highp mat4 orvan_MatrixVP;\n" \
+    "uniform highp mat4 orvan_GUIClipTextureMatrix;\n" \
+    "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0; in highp vec2 in_TEXCOORD0;\n" \
+    "out lowp vec4 v_col; out highp vec2 v_uv; out highp vec2 v_clip;\n" \
+    "void main(){ v_col = in_COLOR0; v_uv = in_TEXCOORD0; highp vec4 world = orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);\n" \
+    "  v_clip = (orvan_GUIClipTextureMatrix * (orvan_MatrixV * world)).xy; gl_Position = orvan_MatrixVP * world; }\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "precision mediump float; uniform lowp sampler2D _MainTex; uniform lowp sampler2D _GUIClipTexture;\n" \
+    "in lowp vec4 v_col; in highp vec2 v_uv; in highp vec2 v_clip; layout(location = 0) out mediump vec4 o_col;\n"
+#define GUI_GLES2_VERTEX \
+    "#version 100\n" \
+    "#ifdef VERTEX\n" \
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixV; uniform highp mat4 orvan_MatrixVP;\n" \
+    "uniform highp mat4 orvan_GUIClipTextureMatrix;\n" \
+    "attribute highp vec4 in_POSITION0; attribute lowp vec4 in_COLOR0; attribute highp vec2 in_TEXCOORD0;\n" \
+    "varying lowp vec4 v_col; varying highp vec2 v_uv; varying highp vec2 v_clip;\n" \
+    "void main(){ v_col = in_COLOR0; v_uv = in_TEXCOORD0; highp vec4 world = orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);\n" \
+    "  v_clip = (orvan_GUIClipTextureMatrix * (orvan_MatrixV * world)).xy; gl_Position = orvan_MatrixVP * world; }\n" \
+    "#endif\n" \
+    "#ifdef FRAGMENT\n" \
+    "precision mediump float; uniform lowp sampler2D _MainTex; uniform lowp sampler2D _GUIClipTexture;\n" \
+    "varying lowp vec4 v_col; varying highp vec2 v_uv; varying highp vec2 v_clip;\n"
+
+constexpr const char* kGuiTextureClipGles3 = GUI_GLES3_VERTEX
+    "void main(){ vec4 c = texture(_MainTex, v_uv) * v_col; c.a *= texture(_GUIClipTexture, v_clip).a; c.rgb *= c.a; o_col = c; }\n"
+    "#endif\n";
+constexpr const char* kGuiTextureClipGles2 = GUI_GLES2_VERTEX
+    "void main(){ vec4 c = texture2D(_MainTex, v_uv) * v_col; c.a *= texture2D(_GUIClipTexture, v_clip).a; c.rgb *= c.a; gl_FragColor = c; }\n"
+    "#endif\n";
+constexpr const char* kGuiTextClipGles3 = GUI_GLES3_VERTEX
+    "void main(){ vec4 c = v_col; c.a *= texture(_MainTex, v_uv).a * texture(_GUIClipTexture, v_clip).a; c.rgb *= c.a; o_col = c; }\n"
+    "#endif\n";
+constexpr const char* kGuiTextClipGles2 = GUI_GLES2_VERTEX
+    "void main(){ vec4 c = v_col; c.a *= texture2D(_MainTex, v_uv).a * texture2D(_GUIClipTexture, v_clip).a; c.rgb *= c.a; gl_FragColor = c; }\n"
+    "#endif\n";
+#undef GUI_GLES3_VERTEX
+#undef GUI_GLES2_VERTEX
+
+// The Metal layer records draws only: its GUI programs tint the texture and leave clipping out.
+constexpr const char* kGuiTextureMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
+    "{ half4 c = _MainTex.sample(sampler_MainTex, in.uv) * in.color; c.rgb *= c.a; return c; }\n";
 }
 
 const SampleShaderTexts& ErrorShaderTexts()
@@ -445,6 +498,18 @@ const SampleShaderTexts& UiEtc1ShaderTexts()
 const SampleShaderTexts& FontShaderTexts()
 {
     static const SampleShaderTexts texts{kFontGles3, kFontGles2, kFontMetalVertex, kMetalEntry, kFontMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& GuiTextureClipShaderTexts()
+{
+    static const SampleShaderTexts texts{kGuiTextureClipGles3, kGuiTextureClipGles2, kFontMetalVertex, kMetalEntry, kGuiTextureMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& GuiTextClipShaderTexts()
+{
+    static const SampleShaderTexts texts{kGuiTextClipGles3, kGuiTextClipGles2, kFontMetalVertex, kMetalEntry, kFontMetalFragment, kMetalEntry};
     return texts;
 }
 }

@@ -30,4 +30,7 @@ const SampleShaderTexts& UiShaderTexts();
 const SampleShaderTexts& UiEtc1ShaderTexts();
 // The built-in font's shader: glyph coverage times the vertex colour.
 const SampleShaderTexts& FontShaderTexts();
+// The GUI shaders: textures tinted by the vertex colour, and text as glyph coverage, both clipped by the GUI clip texture.
+const SampleShaderTexts& GuiTextureClipShaderTexts();
+const SampleShaderTexts& GuiTextClipShaderTexts();
 }

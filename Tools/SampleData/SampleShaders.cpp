@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleShaders.h"
 
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "Runtime/Objects/GlobalManagers.h"
@@ -363,6 +364,8 @@ std::vector<uint8_t> BlitCopyShaderBytes()
 
 namespace
 {
+constexpr int32_t kColorPropertyType = 0;
+constexpr int32_t kVectorPropertyType = 1;
 constexpr int32_t kFloatPropertyType = 2;
 constexpr int32_t kTexturePropertyType = 4;
 constexpr float kBlendSrcAlpha = 5.0f;
@@ -474,6 +477,37 @@ std::vector<uint8_t> FontShaderBytes()
     return test::WriteStoredShader(kDefaultFontShaderName, form, packed);
 }
 
+std::vector<uint8_t> GuiShaderBytes(const char* name, bool text)
+{
+    const SampleShaderTexts& texts = text ? GuiTextClipShaderTexts() : GuiTextureClipShaderTexts();
+    ShaderPackedPlatforms packed = PackedPrograms(texts, ShaderChannels{{kPositionChannel, kColorChannel, kUVChannel}}, false, true);
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    // What the GUI's drawing writes: the texture and its colour-space switch, the rect and border values of the
+    // texture drawer, the text material's colour.
+    const std::pair<const char*, int32_t> textureProperties[] = {{"_MainTex", kTexturePropertyType}, {"_ManualTex2SRGB", kFloatPropertyType},
+        {"_Rect", kVectorPropertyType}, {"_BorderWidths", kVectorPropertyType}, {"_CornerRadiuses", kVectorPropertyType}};
+    const std::pair<const char*, int32_t> textProperties[] = {{"_MainTex", kTexturePropertyType}, {"_Color", kColorPropertyType}};
+    // Sized before filling: the records move as raw bytes when the array grows.
+    parsed.propInfo.props.reserve(8);
+    for (const auto& [property, type] : text ? std::span<const std::pair<const char*, int32_t>>(textProperties)
+                                             : std::span<const std::pair<const char*, int32_t>>(textureProperties))
+    {
+        parsed.propInfo.props.resize(parsed.propInfo.props.size() + 1);
+        AddProperty(parsed, property, type, type == kColorPropertyType ? 1.0f : 0.0f);
+    }
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].tags.tags[GetShaderTagID("QUEUE")] = GetShaderTagID("Transparent");
+    parsed.subShaders[0].passes.resize(1);
+    SerializedPass& pass = parsed.subShaders[0].passes[0];
+    // Over whatever is there, whatever depth holds.
+    pass.state = test::MakeSpriteRenderState();
+    pass.state.zTest.val = kCompareAlways;
+    AddPrograms(pass);
+    parsed.name = name;
+    return test::WriteStoredShader(name, form, packed);
+}
+
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
 {
     SampleFileBuilder resources(session, kDefaultResourcesPathName);
@@ -481,12 +515,19 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
     resources.Create<Shader>(kClearShaderLocalID);
     resources.Create<Shader>(kBlitCopyShaderLocalID);
     resources.Create<Shader>(kDefaultFontShaderLocalID);
+    const std::pair<int64_t, const char*> guiShaders[] = {{kGuiTextureBlitShaderLocalID, kGuiTextureBlitShaderName},
+        {kGuiTextureClipShaderLocalID, kGuiTextureClipShaderName}, {kGuiTextureClipTextShaderLocalID, kGuiTextureClipTextShaderName},
+        {kGuiRoundedRectShaderLocalID, kGuiRoundedRectShaderName}};
+    for (const auto& [localID, name] : guiShaders)
+        resources.Create<Shader>(localID);
     if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());
     resources.SetWrittenData(kBlitCopyShaderLocalID, BlitCopyShaderBytes());
     resources.SetWrittenData(kDefaultFontShaderLocalID, FontShaderBytes());
+    for (const auto& [localID, name] : guiShaders)
+        resources.SetWrittenData(localID, GuiShaderBytes(name, localID == kGuiTextureClipTextShaderLocalID));
     files[kDefaultResourcesFileName] = resources.Write();
     return true;
 }
@@ -511,6 +552,10 @@ void AddSampleScriptMapper(SampleFileBuilder& managers, bool uiShaders)
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kClearShaderLocalID), kClearShaderName);
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteShaderLocalID), kSpriteShaderName);
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kBlitCopyShaderLocalID), kBlitCopyShaderName);
+    for (const auto& [localID, name] : {std::pair{kGuiTextureBlitShaderLocalID, kGuiTextureBlitShaderName},
+             std::pair{kGuiTextureClipShaderLocalID, kGuiTextureClipShaderName}, std::pair{kGuiTextureClipTextShaderLocalID, kGuiTextureClipTextShaderName},
+             std::pair{kGuiRoundedRectShaderLocalID, kGuiRoundedRectShaderName}})
+        mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, localID), name);
     if (!uiShaders)
         return;
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kUiDefaultShaderLocalID), kUiDefaultShaderName);

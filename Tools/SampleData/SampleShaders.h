@@ -33,6 +33,16 @@ inline constexpr int64_t kUiDefaultEtc1ShaderLocalID = 11;
 inline constexpr const char* kUiDefaultShaderName = "UI/Default";
 inline constexpr const char* kUiDefaultEtc1ShaderName = "UI/DefaultETC1";
 
+// The GUI's four shaders in the built-in resources, found by name through the ScriptMapper.
+inline constexpr int64_t kGuiTextureBlitShaderLocalID = 9100;
+inline constexpr int64_t kGuiTextureClipShaderLocalID = 9101;
+inline constexpr int64_t kGuiTextureClipTextShaderLocalID = 9102;
+inline constexpr int64_t kGuiRoundedRectShaderLocalID = 9103;
+inline constexpr const char* kGuiTextureBlitShaderName = "Hidden/Internal-GUITextureBlit";
+inline constexpr const char* kGuiTextureClipShaderName = "Hidden/Internal-GUITextureClip";
+inline constexpr const char* kGuiTextureClipTextShaderName = "Hidden/Internal-GUITextureClipText";
+inline constexpr const char* kGuiRoundedRectShaderName = "Hidden/Internal-GUIRoundedRect";
+
 // The stored bytes of each shader ("m_Name", then the shader's fields with packed program data for
 // platforms 9, 5 and 14, in that order).
 std::vector<uint8_t> ErrorShaderBytes();
@@ -43,6 +53,8 @@ std::vector<uint8_t> SpriteShaderBytes(bool oneColourQuads = false);
 std::vector<uint8_t> BlitCopyShaderBytes();
 std::vector<uint8_t> SpriteMaskShaderBytes();
 std::vector<uint8_t> FontShaderBytes();
+// A GUI shader of that name: text draws glyph coverage, the others the tinted texture; all clip by the GUI clip texture.
+std::vector<uint8_t> GuiShaderBytes(const char* name, bool text);
 
 // Metal stage entries over the sprite vertex layout (position, colour, first UV set): the vertex entry's constant
 // buffer holds the two matrices, the fragment entry reads "_MainTex".

@@ -23,6 +23,7 @@ using native::Str;
 
 constexpr int32_t kImageOnly = 2;
 constexpr int32_t kNormalState = 0;
+constexpr int32_t kBorderOffset = 0;
 constexpr int32_t kMarginOffset = 1;
 constexpr int32_t kPaddingOffset = 2;
 
@@ -150,6 +151,11 @@ Ref<RectOffset> OffsetWrapper(GUIStyle* style, int32_t index) {
     return zorbel::New<RectOffset>(Ref<System::Object>(style), System::IntPtr{offset});
 }
 }  // namespace
+
+Ref<RectOffset> GUIStyle::get_border() {
+    if (zorbel::IsNull(m_Border)) m_Border = OffsetWrapper(this, kBorderOffset);
+    return m_Border;
+}
 
 Ref<RectOffset> GUIStyle::get_margin() {
     if (zorbel::IsNull(m_Margin)) m_Margin = OffsetWrapper(this, kMarginOffset);
@@ -330,6 +336,7 @@ ZORBEL_CLASS_BEGIN(GUIStyle, "OrvanEngine", "GUIStyle", IMGUIModuleImage)
     ZORBEL_FIELD(m_Normal, zorbel::kPrivate)
     ZORBEL_FIELD(m_Padding, zorbel::kPrivate)
     ZORBEL_FIELD(m_Margin, zorbel::kPrivate)
+    ZORBEL_FIELD(m_Border, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(s_DrawKeyboardFocus, zorbel::kPublic)
     ZORBEL_STATIC_FIELD(s_None, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(s_Settings, zorbel::kPrivate)
@@ -339,6 +346,7 @@ ZORBEL_CLASS_BEGIN(GUIStyle, "OrvanEngine", "GUIStyle", IMGUIModuleImage)
     ZORBEL_METHOD(get_normal, zorbel::kPublic)
     ZORBEL_METHOD(get_padding, zorbel::kPublic)
     ZORBEL_METHOD(get_margin, zorbel::kPublic)
+    ZORBEL_METHOD(get_border, zorbel::kPublic)
     ZORBEL_METHOD(get_lineHeight, zorbel::kPublic)
     ZORBEL_METHOD(CalcSize, zorbel::kPublic)
 ZORBEL_CLASS_END()

@@ -88,6 +88,8 @@ class GUIStyle final : public System::Object {
     bool get_stretchHeight();
     void set_stretchHeight(bool value);
     Ref<GUIStyleState> get_normal();
+    // The border the background's nine slices keep unstretched.
+    Ref<RectOffset> get_border();
     Ref<RectOffset> get_margin();
     Ref<RectOffset> get_padding();
     // Rounded half to even.
@@ -127,6 +129,7 @@ class GUIStyle final : public System::Object {
     Ref<GUIStyleState> m_Normal;
     Ref<RectOffset> m_Padding;
     Ref<RectOffset> m_Margin;
+    Ref<RectOffset> m_Border;
     static inline bool s_DrawKeyboardFocus = true;
     static inline Ref<GUIStyle> s_None;
     static inline Ref<GUISettings> s_Settings;
