@@ -1,10 +1,13 @@
 // Stage imgui in the real player: the probe's OnGUI hears the scripted tap and keys as GUI events, in order, and
-// Tab and Shift+Tab move the keyboard focus over its three controls; two runs with one seed log the same, and the
-// run reports no missing GUI module and no error but the missing default skin, which the stage does not ship.
+// Tab and Shift+Tab move the keyboard focus over its three controls; on repaint it draws its box, whose edges,
+// centred text, selection and one-pixel cursor show in the frame. Two runs with one seed log and draw the same, and
+// the run reports no missing GUI module and no error but the missing default skin, which the stage does not ship.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
+#include "Game/Stages/GuiEventProbe.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/ImguiStageData.h"
 
 namespace imgui_stage_run
@@ -52,6 +59,104 @@ std::vector<std::string> Matches(const std::string& text, const std::regex& patt
     return lines;
 }
 
+struct Frame
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+    // Red, green, blue at a pixel, top row first.
+    std::array<int, 3> At(int x, int y) const
+    {
+        const uint8_t* p = rgba.data() + (size_t(y) * width + size_t(x)) * 4;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Frame ReadFrame(const std::filesystem::path& path)
+{
+    Frame frame;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return frame;
+    image.format = PNG_FORMAT_RGBA;
+    frame.rgba.resize(PNG_IMAGE_SIZE(image));
+    frame.width = image.width;
+    frame.height = image.height;
+    if (!png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr))
+        frame.rgba.clear();
+    return frame;
+}
+
+bool Near(const std::array<int, 3>& actual, const std::array<int, 3>& expected, int tolerance = 2)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(actual[c] - expected[c]) > tolerance)
+            return false;
+    return true;
+}
+
+std::array<int, 3> Bytes(const uint8_t (&color)[4])
+{
+    return {color[0], color[1], color[2]};
+}
+
+// The probe's box in the captured frame: the stretched texture's edges, the glyphs centred, the selection colour
+// over the first characters and the one-pixel cursor after them.
+void ExpectTheBox(const Frame& frame)
+{
+    using Game::GuiEventProbe;
+    ASSERT_FALSE(frame.rgba.empty());
+    const std::array<int, 3> background = {64, 128, 191};
+    const std::array<int, 3> border = Bytes(GuiEventProbe::BorderColor);
+    const std::array<int, 3> inside = Bytes(GuiEventProbe::InsideColor);
+    const int left = int(GuiEventProbe::BoxX), top = int(GuiEventProbe::BoxY);
+    const int right = left + int(GuiEventProbe::BoxWidth) - 1, bottom = top + int(GuiEventProbe::BoxHeight) - 1;
+    const int middleY = top + int(GuiEventProbe::BoxHeight) / 2, middleX = left + int(GuiEventProbe::BoxWidth) / 2;
+    EXPECT_TRUE(Near(frame.At(left - 1, middleY), background));
+    EXPECT_TRUE(Near(frame.At(left, middleY), border));
+    EXPECT_TRUE(Near(frame.At(right, middleY), border));
+    EXPECT_TRUE(Near(frame.At(right + 1, middleY), background));
+    EXPECT_TRUE(Near(frame.At(middleX, top - 1), background));
+    EXPECT_TRUE(Near(frame.At(middleX, top), border));
+    EXPECT_TRUE(Near(frame.At(middleX, bottom), border));
+    EXPECT_TRUE(Near(frame.At(middleX, bottom + 1), background));
+    EXPECT_TRUE(Near(frame.At(left + 10, top + 10), inside));
+
+    // Glyph pixels are the dark ones; selection and cursor pixels are the selection colour and white.
+    int glyphLeft = 1 << 20, glyphRight = -1, glyphTop = 1 << 20, glyphBottom = -1;
+    int selectionLeft = 1 << 20, selectionRight = -1;
+    std::vector<int> cursorColumns;
+    for (int y = top + 4; y <= bottom - 4; ++y)
+        for (int x = left + 4; x <= right - 4; ++x)
+        {
+            const std::array<int, 3> p = frame.At(x, y);
+            if (p[0] + p[1] + p[2] < 300)
+            {
+                glyphLeft = std::min(glyphLeft, x);
+                glyphRight = std::max(glyphRight, x);
+                glyphTop = std::min(glyphTop, y);
+                glyphBottom = std::max(glyphBottom, y);
+            }
+            if (Near(p, {128, 128, 255}, 1))
+            {
+                selectionLeft = std::min(selectionLeft, x);
+                selectionRight = std::max(selectionRight, x);
+            }
+            if (Near(p, {255, 255, 255}, 1) && y == glyphTop + 2)
+                cursorColumns.push_back(x);
+        }
+    ASSERT_GE(glyphRight, 0);
+    EXPECT_NEAR((glyphLeft + glyphRight) * 0.5, left + GuiEventProbe::BoxWidth * 0.5, 1.5) << glyphLeft << " " << glyphRight;
+    EXPECT_NEAR((glyphTop + glyphBottom) * 0.5, top + GuiEventProbe::BoxHeight * 0.5, 1.5) << glyphTop << " " << glyphBottom;
+    // The selection starts at the text and covers about four of its nine characters.
+    EXPECT_NEAR(selectionLeft, glyphLeft, 3);
+    EXPECT_GT(selectionRight, glyphLeft + (glyphRight - glyphLeft) / 4);
+    EXPECT_LT(selectionRight, glyphLeft + (glyphRight - glyphLeft) * 2 / 3);
+    ASSERT_EQ(cursorColumns.size(), 1u);
+    EXPECT_EQ(cursorColumns[0], selectionRight + 1);
+}
+
 TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
 {
     orvan::test::TempFolder folder;
@@ -59,9 +164,11 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
     const StageRun made = RunLogged(ORVAN_SAMPLE_DATA_TOOL, {"imgui", app.string()}, folder / "data.log");
     ASSERT_EQ(made.status, 0) << made.output;
     const std::string frames = std::to_string(orvan::sample::kImguiScriptFrames);
+    // Frame 10 comes before any input: the cursor blinks on for the first second.
     auto play = [&](const char* name) {
         return RunLogged(ORVAN_PLAYER_PATH,
-            {app.string(), "--host-frames", frames, "--host-input", (app / "input.jsonl").string(), "--host-seed", "1"},
+            {app.string(), "--host-frames", frames, "--host-input", (app / "input.jsonl").string(), "--host-seed", "1", "--host-capture",
+                (folder / (std::string(name) + "-frames")).string(), "--host-capture-frames", "10"},
             folder / name);
     };
     const StageRun first = play("first.log");
@@ -69,6 +176,7 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
 
     const std::vector<std::string> heard = Matches(first.output, std::regex("GuiProbe: .*"));
     const std::vector<std::string> expected = {
+        "GuiProbe: style size of \"Orvan GUI\" is 75 x 14",
         "GuiProbe: MouseDown (40, 60) button 0",
         "GuiProbe: MouseUp (40, 60) button 0",
         // The mouse-up the touch's end sends from off screen lies outside every clip: the GUI reads it as ignored.
@@ -90,8 +198,12 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
     for (const std::string& line : Matches(first.output, std::regex(R"(Failed .*)")))
         EXPECT_EQ(line, "Failed to find default skin in editor resources!") << first.output;
 
+    const Frame drawn = ReadFrame(folder / "first.log-frames" / "frame-000010.png");
+    ExpectTheBox(drawn);
+
     const StageRun second = play("second.log");
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(Matches(second.output, std::regex("GuiProbe: .*")), heard);
+    EXPECT_EQ(ReadFrame(folder / "second.log-frames" / "frame-000010.png").rgba, drawn.rgba);
 }
 }  // namespace imgui_stage_run
