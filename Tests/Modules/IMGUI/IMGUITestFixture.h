@@ -10,6 +10,7 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Runtime/Misc/GUIInputEvent.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Zorbel/Exception.h"
 
 class GameObject;
 class MonoBehaviour;
@@ -37,4 +38,19 @@ protected:
 };
 
 GUIInputEvent MakeGUIEvent(int32_t type, int32_t display = 0);
+
+// Whether the call raised a managed exception of exactly that class.
+template<class E, class F>
+bool RaisesExactly(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const zorbel::ManagedException& e)
+    {
+        return e.Get()->klass_ == &E::StaticClass();
+    }
+    return false;
+}
 GUIInputEvent MakeKeyDown(uint16_t keyCode, int32_t modifiers = 0);

@@ -24,21 +24,6 @@ Ref<Event> Key(const char* text)
     return Event::FromKeyString(text != nullptr ? String::FromUtf8(text) : Ref<String>());
 }
 
-// Whether the call raised a managed exception of exactly that class.
-template<class E, class F>
-bool RaisesExactly(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const zorbel::ManagedException& e)
-    {
-        return e.Get()->klass_ == &E::StaticClass();
-    }
-    return false;
-}
-
 TEST_F(ManagedEventTest, KeyStringsGiveTheirKeyCharacterAndFlags)
 {
     struct Row
