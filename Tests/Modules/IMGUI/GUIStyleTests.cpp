@@ -192,6 +192,21 @@ TEST_F(GUIStyleTest, MeasuringAndDrawingUseTheirOwnLayoutEntries)
     EXPECT_EQ(layouts.layouts.size(), 2u);
 }
 
+TEST_F(GUIStyleTest, ADisabledGUIDrawsAndMeasuresTextAtHalfAlpha)
+{
+    GUIDisplayState& state = Display();
+    state.currentEvent->type = 7;
+    for (const auto& [enabled, alpha] : {std::pair{1, 255}, std::pair{0, 128}})
+    {
+        state.vars.enabled = enabled;
+        DrawStyle(style, state, Rectf(0.0f, 0.0f, 100.0f, 20.0f), content, false, false, false, false);
+        EXPECT_EQ(layouts.lastRequest.color.a(), alpha) << enabled;
+        MeasureStyleText(style, Rectf(0.0f, 0.0f, 0.0f, 0.0f), content);
+        EXPECT_EQ(layouts.lastRequest.color.a(), alpha) << enabled;
+    }
+    state.vars.enabled = 1;
+}
+
 TEST_F(GUIStyleTest, TheClipTextureHasAnOpaqueInteriorAndATransparentBorder)
 {
     ResetGUIResourceCaches();
