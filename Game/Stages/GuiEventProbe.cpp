@@ -87,34 +87,34 @@ void GuiEventProbe::OnGUI() {
 }
 
 void GuiEventProbe::DrawBox() {
-    using namespace Managed::OrvanEngine;
-    const Rect box{BoxX, BoxY, BoxWidth, BoxHeight};
+    namespace api = Managed::OrvanEngine;
+    const api::Rect box{BoxX, BoxY, BoxWidth, BoxHeight};
     if (zorbel::IsNull(boxStyle)) {
         auto channel = [](uint8_t value) { return float(value) / 255.0f; };
-        const Color border{channel(BorderColor[0]), channel(BorderColor[1]), channel(BorderColor[2]), channel(BorderColor[3])};
-        const Color inside{channel(InsideColor[0]), channel(InsideColor[1]), channel(InsideColor[2]), channel(InsideColor[3])};
-        zorbel::Ref<Texture2D> texture = zorbel::New<Texture2D>(TextureSize, TextureSize, TextureFormat::RGBA32, false);
+        const api::Color border{channel(BorderColor[0]), channel(BorderColor[1]), channel(BorderColor[2]), channel(BorderColor[3])};
+        const api::Color inside{channel(InsideColor[0]), channel(InsideColor[1]), channel(InsideColor[2]), channel(InsideColor[3])};
+        zorbel::Ref<api::Texture2D> texture = zorbel::New<api::Texture2D>(TextureSize, TextureSize, api::TextureFormat::RGBA32, false);
         for (int32_t y = 0; y < TextureSize; ++y)
             for (int32_t x = 0; x < TextureSize; ++x) {
                 const bool edge = x < TextureBorder || y < TextureBorder || x >= TextureSize - TextureBorder || y >= TextureSize - TextureBorder;
                 texture->SetPixel(x, y, edge ? border : inside);
             }
         texture->Apply(false, false);
-        boxStyle = zorbel::New<GUIStyle>();
+        boxStyle = zorbel::New<api::GUIStyle>();
         boxStyle->set_name(Managed::System::String::FromUtf8("box"));
         boxStyle->get_normal()->set_background(texture);
-        zorbel::Ref<RectOffset> offsets = boxStyle->get_border();
+        zorbel::Ref<api::RectOffset> offsets = boxStyle->get_border();
         offsets->set_left(TextureBorder);
         offsets->set_right(TextureBorder);
         offsets->set_top(TextureBorder);
         offsets->set_bottom(TextureBorder);
-        boxContent = zorbel::New<GUIContent>(Managed::System::String::FromUtf8(Text));
+        boxContent = zorbel::New<api::GUIContent>(Managed::System::String::FromUtf8(Text));
         // Centred in the box through the content offset (the style is aligned to the upper left).
-        const Vector2 size = boxStyle->CalcSize(boxContent);
+        const api::Vector2 size = boxStyle->CalcSize(boxContent);
         char line[96];
         std::snprintf(line, sizeof line, "style size of \"%s\" is %.0f x %.0f", Text, size.x, size.y);
         gui_probe::Write(line);
-        boxStyle->set_contentOffset(Vector2{std::floor((BoxWidth - size.x) * 0.5f), std::floor((BoxHeight - size.y) * 0.5f)});
+        boxStyle->set_contentOffset(api::Vector2{std::floor((BoxWidth - size.x) * 0.5f), std::floor((BoxHeight - size.y) * 0.5f)});
     }
     boxStyle->DrawWithTextSelection(box, boxContent, false, true, 0, SelectionEnd, false);
     boxStyle->DrawCursor(box, boxContent, 0, SelectionEnd);

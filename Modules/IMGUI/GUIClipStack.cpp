@@ -22,7 +22,7 @@ constexpr float kMinimumW = 1e-7f;
 constexpr float kMinimumVisibleSize = 1e-5f;
 constexpr int32_t kScrollWheelEventType = 6;
 constexpr int32_t kIgnoredEventType = 11;
-constexpr int32_t kRepaintEventType = 7;
+constexpr int32_t kClipRepaintEventType = 7;
 
 const Rectf kBaseRect(kBaseRectOrigin, kBaseRectOrigin, kBaseRectSize, kBaseRectSize);
 
@@ -53,7 +53,7 @@ Rectf BoundsOf(const Rectf& a, const Rectf& b)
     return Rectf(x0, y0, x1 - x0, y1 - y0);
 }
 
-Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+Matrix4x4f MatrixProduct(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f result = a;
     result.MultiplyInPlace(b);
@@ -264,7 +264,7 @@ void GUIClipStack::RecomputeClip(GUIInputEvent& event)
     if (event.type != kScrollWheelEventType)
         event.delta = event.mousePosition - ClipToLocal(m_RawPreviousMousePosition);
 
-    if (event.type == kRepaintEventType)
+    if (event.type == kClipRepaintEventType)
         LoadRepaintState(event);
 }
 
@@ -291,7 +291,7 @@ void GUIClipStack::LoadRepaintState(const GUIInputEvent& event)
     const Vector2f scroll = ProjectPoint(m_Combined, Vector2f(-top.scrollOffset.x, -top.scrollOffset.y));
     const Vector2f u(scroll.x * s.x, scroll.y * s.y);
     const float ppp = PixelsPerPointOf(m_DisplayIndex);
-    LoadGUIProjection(Multiply(q, m_Combined), u.x, u.x + top.physicalRect.width / ppp, u.y + top.physicalRect.height / ppp, u.y);
+    LoadGUIProjection(MatrixProduct(q, m_Combined), u.x, u.x + top.physicalRect.width / ppp, u.y + top.physicalRect.height / ppp, u.y);
     SetGUIClipRect(m_VisibleRect);
 }
 
@@ -299,7 +299,7 @@ void LoadGUIProjection(const Matrix4x4f& model, float left, float right, float b
 {
     Matrix4x4f ortho;
     ortho.SetOrtho(left, right, bottom, top, -1.0f, 100.0f);
-    const Matrix4x4f projection = Multiply(ortho, model);
+    const Matrix4x4f projection = MatrixProduct(ortho, model);
     Matrix4x4f inverse;
     if (!projection.InvertFull(inverse))
         inverse.SetIdentity();

@@ -17,7 +17,7 @@
 
 namespace
 {
-ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
+ColorRGBAf Modulate(const ColorRGBAf& a, const ColorRGBAf& b)
 {
     return ColorRGBAf(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
@@ -73,7 +73,7 @@ void DrawStyleBackground(const GUIStyle& style, GUIDisplayState& state, const Re
     Texture* background = GetStyleStateBackground(chosen);
     if (background == nullptr)
         return;
-    ColorRGBAf color = Multiply(state.vars.color, state.vars.backgroundColor);
+    ColorRGBAf color = Modulate(state.vars.color, state.vars.backgroundColor);
     if (state.vars.enabled == 0)
         color.a *= 0.5f;
     const RectOffsetRecord& overflow = style.Overflow();
@@ -85,8 +85,8 @@ void DrawStyleBackground(const GUIStyle& style, GUIDisplayState& state, const Re
 
 void DrawStyleContent(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect, const NativeGUIContent& content, const GUIStyleState& chosen)
 {
-    ColorRGBAf base = Multiply(state.vars.color, state.vars.contentColor);
-    ColorRGBAf textColor = Multiply(chosen.textColor, base);
+    ColorRGBAf base = Modulate(state.vars.color, state.vars.contentColor);
+    ColorRGBAf textColor = Modulate(chosen.textColor, base);
     if (state.vars.enabled == 0)
     {
         textColor.a *= 0.5f;
@@ -159,7 +159,7 @@ void DrawSelection(const GUIStyle& style, GUIDisplayState& state, const Rectf& r
     const bool clipped = BeginTextClip(style, state, rect, contentRect, true);
     if (first == last)
     {
-        const ColorRGBAf color = Multiply(cursorColor, state.vars.color);
+        const ColorRGBAf color = Modulate(cursorColor, state.vars.color);
         Vector2f p = GetCursorPixelPosition(style, rect, content, first) - style.clipOffset;
         if (first == content.textLength && p.x >= rect.x + rect.width)
             p.x -= 1.0f;
@@ -167,7 +167,7 @@ void DrawSelection(const GUIStyle& style, GUIDisplayState& state, const Rectf& r
     }
     else
     {
-        const ColorRGBAf color = Multiply(selectionColor, state.vars.color);
+        const ColorRGBAf color = Modulate(selectionColor, state.vars.color);
         const Vector2f p = GetCursorPixelPosition(style, rect, content, std::min(first, last)) - style.clipOffset;
         const Vector2f q = GetCursorPixelPosition(style, rect, content, std::max(first, last)) - style.clipOffset;
         if (p.y == q.y)
@@ -193,7 +193,7 @@ void DrawCompositionUnderline(const GUIStyle& style, GUIDisplayState& state, con
         return;
     Rectf contentRect;
     const bool clipped = BeginTextClip(style, state, rect, contentRect, false);
-    const ColorRGBAf color = Multiply(Multiply(chosen.textColor, state.vars.color), state.vars.contentColor);
+    const ColorRGBAf color = Modulate(Modulate(chosen.textColor, state.vars.color), state.vars.contentColor);
     const float lineHeight = GetStyleLineHeight(style);
     const float thickness = std::max(lineHeight * 0.03f, 1.0f);
     const float offset = lineHeight * 0.95f - thickness;
@@ -315,7 +315,7 @@ void DrawStyleCursor(const GUIStyle& style, GUIDisplayState& state, const Rectf&
 {
     if (state.vars.enabled == 0)
         return;
-    const ColorRGBAf color = Multiply(cursorColor, state.vars.color);
+    const ColorRGBAf color = Modulate(cursorColor, state.vars.color);
     const Vector2f p = GetCursorPixelPosition(style, rect, content, index) - style.clipOffset;
     DrawWhite(Rectf(p.x, p.y, 1.0f, GetStyleLineHeight(style)), color);
 }

@@ -22,14 +22,14 @@ namespace
 constexpr float kMinWordWrapWidth = 32.0f;
 constexpr float kHeightMeasureLimit = 1000.0f;
 
-GUIDisplayState* CurrentState()
+GUIDisplayState* RunningDisplayState()
 {
     return GetCurrentGUIDisplayState();
 }
 
 float ContentScale()
 {
-    const GUIDisplayState* state = CurrentState();
+    const GUIDisplayState* state = RunningDisplayState();
     return state != nullptr ? state->pixelsPerPoint * state->clipStack.GetClipScale() : 1.0f;
 }
 
@@ -135,7 +135,7 @@ GUITextLayout* GetStyleTextLayout(const GUIStyle& style, const Rectf& rect, cons
 GUITextLayout* MeasureStyleText(const GUIStyle& style, const Rectf& rect, const NativeGUIContent& content)
 {
     ColorRGBAf color = style.states[kGUIStateNormal].textColor;
-    if (const GUIDisplayState* state = CurrentState())
+    if (const GUIDisplayState* state = RunningDisplayState())
     {
         const GUIPassVars& vars = state->vars;
         color = ColorRGBAf(vars.color.r * vars.contentColor.r * color.r, vars.color.g * vars.contentColor.g * color.g,
@@ -369,7 +369,7 @@ Vector2f CalcStyleMinMaxWidth(const GUIStyle& style, const NativeGUIContent& con
     float textWidth = 0.0f;
     if (HasText(content))
     {
-        const GUIDisplayState* state = CurrentState();
+        const GUIDisplayState* state = RunningDisplayState();
         const float scale = state != nullptr ? state->pixelsPerPoint : 1.0f;
         textWidth = LayoutSize(layouts->GetLayout(RequestFor(style, content, ColorRGBA32(255, 255, 255, 255), 0.0f, scale))).x;
     }

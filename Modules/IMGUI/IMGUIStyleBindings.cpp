@@ -25,7 +25,7 @@ namespace
 // The platform's text cursor blink period, in seconds.
 constexpr float kPlatformCursorFlashSpeed = 2.0f;
 
-GUIDisplayState& CurrentState()
+GUIDisplayState& CurrentDisplayState()
 {
     if (GUIDisplayState* state = GetCurrentGUIDisplayState())
         return *state;
@@ -151,26 +151,26 @@ void GUIStyle_Internal_Draw_Injected(ScriptingObjectRef self, const void* rect, 
     bool keyboardFocus)
 {
     GUIStyle& style = StyleOf(self);
-    DrawStyle(style, CurrentState(), RectArg(rect), ConvertGUIContent(content), hover, active, on, keyboardFocus);
+    DrawStyle(style, CurrentDisplayState(), RectArg(rect), ConvertGUIContent(content), hover, active, on, keyboardFocus);
 }
 
 void GUIStyle_Internal_Draw2_Injected(ScriptingObjectRef self, const void* rect, ScriptingObjectRef content, int32_t controlID, bool on)
 {
     GUIStyle& style = StyleOf(self);
-    DrawStyleForControl(style, CurrentState(), RectArg(rect), ConvertGUIContent(content), controlID, on);
+    DrawStyleForControl(style, CurrentDisplayState(), RectArg(rect), ConvertGUIContent(content), controlID, on);
 }
 
 void GUIStyle_Internal_DrawCursor_Injected(ScriptingObjectRef self, const void* rect, ScriptingObjectRef content, int32_t index, const void* color)
 {
     GUIStyle& style = StyleOf(self);
-    DrawStyleCursor(style, CurrentState(), RectArg(rect), ConvertGUIContent(content), index, ColorArg(color));
+    DrawStyleCursor(style, CurrentDisplayState(), RectArg(rect), ConvertGUIContent(content), index, ColorArg(color));
 }
 
 void GUIStyle_Internal_DrawWithTextSelection_Injected(ScriptingObjectRef self, const void* rect, ScriptingObjectRef content, bool hover, bool active,
     bool on, bool keyboardFocus, bool drawAsComposition, int32_t first, int32_t last, const void* cursorColor, const void* selectionColor)
 {
     GUIStyle& style = StyleOf(self);
-    DrawStyleWithTextSelection(style, CurrentState(), RectArg(rect), ConvertGUIContent(content), hover, active, on, keyboardFocus, drawAsComposition,
+    DrawStyleWithTextSelection(style, CurrentDisplayState(), RectArg(rect), ConvertGUIContent(content), hover, active, on, keyboardFocus, drawAsComposition,
         first, last, ColorArg(cursorColor), ColorArg(selectionColor));
 }
 
@@ -214,7 +214,7 @@ void GUIStyle_Internal_CalcMinMaxWidth_Injected(ScriptingObjectRef self, Scripti
 // The rect names where the tooltip belongs; the GUI keeps only the text.
 void GUIStyle_SetMouseTooltip_Injected(ScriptingStringPtr tooltip, const void*)
 {
-    GUIDisplayState& state = CurrentState();
+    GUIDisplayState& state = CurrentDisplayState();
     if (tooltip == nullptr)
     {
         state.vars.mouseTooltip = std::make_unique<std::u16string>();
@@ -239,7 +239,7 @@ void GUIStyle_SetDefaultFont(ScriptingObjectRef font)
 
 void GUI_get_color_Injected(void* result)
 {
-    WriteValueResult(result, CurrentState().vars.color);
+    WriteValueResult(result, CurrentDisplayState().vars.color);
 }
 
 ScriptingObjectRef GUI_get_blendMaterial() { return WrapperOrNull(GetGUIClipMaterial()); }
@@ -262,7 +262,7 @@ void GUI_Internal_DoModalWindow_Injected(int32_t, int32_t, const void* rect, Scr
 
 void GUIClip_get_visibleRect_Injected(void* result)
 {
-    WriteValueResult(result, CurrentState().clipStack.GetVisibleRect());
+    WriteValueResult(result, CurrentDisplayState().clipStack.GetVisibleRect());
 }
 
 void GUILayoutUtility_Internal_GetWindowRect_Injected(int32_t, void* result)

@@ -27,7 +27,7 @@ constexpr int32_t kBorderOffset = 0;
 constexpr int32_t kMarginOffset = 1;
 constexpr int32_t kPaddingOffset = 2;
 
-Obj Raw(Ref<GUIContent> content) { return content.Object(); }
+Obj ContentArg(Ref<GUIContent> content) { return content.Object(); }
 
 bool IsRepaint(Ref<Event> current) { return !zorbel::IsNull(current) && current->get_type() == EventType::Repaint; }
 }  // namespace
@@ -191,7 +191,7 @@ void GUIStyle::SetMouseTooltip(Ref<System::String> tooltip, Rect screenRect) {
 void GUIStyle::Draw(Rect position, Ref<GUIContent> content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus) {
     ZORBEL_ICALL(void(Obj, In, Obj, bool, bool, bool, bool),
         "OrvanEngine.GUIStyle::Internal_Draw_Injected(OrvanEngine.Rect&,OrvanEngine.GUIContent,System.Boolean,System.Boolean,System.Boolean,System."
-        "Boolean)")(this, &position, Raw(content), isHover, isActive, on, hasKeyboardFocus);
+        "Boolean)")(this, &position, ContentArg(content), isHover, isActive, on, hasKeyboardFocus);
 }
 
 void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID) { Draw(position, content, controlID, false); }
@@ -204,7 +204,7 @@ void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID, b
     }
     ZORBEL_ICALL(void(Obj, In, Obj, int32_t, bool),
         "OrvanEngine.GUIStyle::Internal_Draw2_Injected(OrvanEngine.Rect&,OrvanEngine.GUIContent,System.Int32,System.Boolean)")(
-        this, &position, Raw(content), controlID, on);
+        this, &position, ContentArg(content), controlID, on);
 }
 
 Ref<GUISettings> GUIStyle::CurrentSettings() {
@@ -226,7 +226,7 @@ void GUIStyle::DrawCursor(Rect position, Ref<GUIContent> content, int32_t, int32
     Color color = CursorColor();
     ZORBEL_ICALL(void(Obj, In, Obj, int32_t, In),
         "OrvanEngine.GUIStyle::Internal_DrawCursor_Injected(OrvanEngine.Rect&,OrvanEngine.GUIContent,System.Int32,OrvanEngine.Color&)")(
-        this, &position, Raw(content), character, &color);
+        this, &position, ContentArg(content), character, &color);
 }
 
 void GUIStyle::DrawWithTextSelection(Rect position, Ref<GUIContent> content, bool isActive, bool hasKeyboardFocus, int32_t first, int32_t last,
@@ -237,7 +237,7 @@ void GUIStyle::DrawWithTextSelection(Rect position, Ref<GUIContent> content, boo
     ZORBEL_ICALL(void(Obj, In, Obj, bool, bool, bool, bool, bool, int32_t, int32_t, In, In),
         "OrvanEngine.GUIStyle::Internal_DrawWithTextSelection_Injected(OrvanEngine.Rect&,OrvanEngine.GUIContent,System.Boolean,System.Boolean,"
         "System.Boolean,System.Boolean,System.Boolean,System.Int32,System.Int32,OrvanEngine.Color&,OrvanEngine.Color&)")(
-        this, &position, Raw(content), hover, isActive, false, hasKeyboardFocus, composition, first, last, &cursorColor, &selectionColor);
+        this, &position, ContentArg(content), hover, isActive, false, hasKeyboardFocus, composition, first, last, &cursorColor, &selectionColor);
 }
 
 void GUIStyle::DrawWithTextSelection(Rect position, Ref<GUIContent> content, bool isActive, bool hasKeyboardFocus, int32_t first, int32_t last,
@@ -259,20 +259,20 @@ Vector2 GUIStyle::GetCursorPixelPosition(Rect position, Ref<GUIContent> content,
     Vector2 value{};
     ZORBEL_ICALL(void(Obj, In, Obj, int32_t, Out),
         "OrvanEngine.GUIStyle::Internal_GetCursorPixelPosition_Injected(OrvanEngine.Rect&,OrvanEngine.GUIContent,System.Int32,OrvanEngine."
-        "Vector2&)")(this, &position, Raw(content), index, &value);
+        "Vector2&)")(this, &position, ContentArg(content), index, &value);
     return value;
 }
 
 int32_t GUIStyle::GetCursorStringIndex(Rect position, Ref<GUIContent> content, Vector2 point) {
     return ZORBEL_ICALL(int32_t(Obj, In, Obj, In),
         "OrvanEngine.GUIStyle::Internal_GetCursorStringIndex_Injected(OrvanEngine.Rect&,OrvanEngine.GUIContent,OrvanEngine.Vector2&)")(
-        this, &position, Raw(content), &point);
+        this, &position, ContentArg(content), &point);
 }
 
 Vector2 GUIStyle::CalcSize(Ref<GUIContent> content) {
     Vector2 value{};
     ZORBEL_ICALL(void(Obj, Obj, Out), "OrvanEngine.GUIStyle::Internal_CalcSize_Injected(OrvanEngine.GUIContent,OrvanEngine.Vector2&)")(
-        this, Raw(content), &value);
+        this, ContentArg(content), &value);
     return value;
 }
 
@@ -280,19 +280,19 @@ Vector2 GUIStyle::CalcSizeWithConstraints(Ref<GUIContent> content, Vector2 const
     Vector2 value{};
     ZORBEL_ICALL(void(Obj, Obj, In, Out),
         "OrvanEngine.GUIStyle::Internal_CalcSizeWithConstraints_Injected(OrvanEngine.GUIContent,OrvanEngine.Vector2&,OrvanEngine.Vector2&)")(
-        this, Raw(content), &constraints, &value);
+        this, ContentArg(content), &constraints, &value);
     return value;
 }
 
 float GUIStyle::CalcHeight(Ref<GUIContent> content, float width) {
     return ZORBEL_ICALL(float(Obj, Obj, float), "OrvanEngine.GUIStyle::Internal_CalcHeight(OrvanEngine.GUIContent,System.Single)")(
-        this, Raw(content), width);
+        this, ContentArg(content), width);
 }
 
 void GUIStyle::CalcMinMaxWidth(Ref<GUIContent> content, float& minWidth, float& maxWidth) {
     Vector2 value{};
     ZORBEL_ICALL(void(Obj, Obj, Out), "OrvanEngine.GUIStyle::Internal_CalcMinMaxWidth_Injected(OrvanEngine.GUIContent,OrvanEngine.Vector2&)")(
-        this, Raw(content), &value);
+        this, ContentArg(content), &value);
     minWidth = value.x;
     maxWidth = value.y;
 }
