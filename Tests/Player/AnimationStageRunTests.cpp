@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
+#include "Tests/Player/CapturedFrames.h"
 #include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/AnimationStageData.h"
@@ -30,32 +29,9 @@ namespace animation_stage_run
 using orvan::test::ReadWholeFile;
 using orvan::test::RunWithLog;
 
-struct WalkFrame
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-WalkFrame ReadWalkFrame(const std::filesystem::path& path)
-{
-    WalkFrame frame;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return frame;
-    image.format = PNG_FORMAT_RGBA;
-    frame.rgba.resize(PNG_IMAGE_SIZE(image));
-    frame.width = image.width;
-    frame.height = image.height;
-    if (!png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr))
-        frame.rgba.clear();
-    return frame;
-}
-
 // Where a walker's sprite is across a row of the frame (the middle row unless given): its first and last columns
 // other than the clear colour, or -1 and -1 when the row is clear.
-std::pair<int, int> WalkerColumns(const WalkFrame& frame, int rowIndex = -1)
+std::pair<int, int> WalkerColumns(const orvan::test::CapturedFrame& frame, int rowIndex = -1)
 {
     long background[3];
     for (int c = 0; c < 3; ++c)
@@ -112,7 +88,7 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
         {
             SCOPED_TRACE(frame);
             captured[run].push_back(ReadWholeFile(frames / WalkFrameName(frame)));
-            const WalkFrame image = ReadWalkFrame(frames / WalkFrameName(frame));
+            const orvan::test::CapturedFrame image = orvan::test::ReadCapturedFrame(frames / WalkFrameName(frame));
             ASSERT_FALSE(image.rgba.empty());
             // A unit is an eighth of the frame's height; the camera looks at x 1.5.
             const double unit = image.height / (2.0 * s::kAnimationStageCameraHalfHeight);

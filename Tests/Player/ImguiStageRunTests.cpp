@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "Game/Stages/GuiEventProbe.h"
+#include "Tests/Player/CapturedFrames.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/ImguiStageData.h"
@@ -59,34 +58,7 @@ std::vector<std::string> Matches(const std::string& text, const std::regex& patt
     return lines;
 }
 
-struct Frame
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;
-    // Red, green, blue at a pixel, top row first.
-    std::array<int, 3> At(int x, int y) const
-    {
-        const uint8_t* p = rgba.data() + (size_t(y) * width + size_t(x)) * 4;
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Frame ReadFrame(const std::filesystem::path& path)
-{
-    Frame frame;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return frame;
-    image.format = PNG_FORMAT_RGBA;
-    frame.rgba.resize(PNG_IMAGE_SIZE(image));
-    frame.width = image.width;
-    frame.height = image.height;
-    if (!png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr))
-        frame.rgba.clear();
-    return frame;
-}
+using Frame = orvan::test::CapturedFrame;
 
 bool Near(const std::array<int, 3>& actual, const std::array<int, 3>& expected, int tolerance = 2)
 {
@@ -198,12 +170,12 @@ TEST(ImguiStageRun, TheProbeHearsTheScriptedInputAndTabMovesTheKeyboardFocus)
     for (const std::string& line : Matches(first.output, std::regex(R"(Failed .*)")))
         EXPECT_EQ(line, "Failed to find default skin in editor resources!") << first.output;
 
-    const Frame drawn = ReadFrame(folder / "first.log-frames" / "frame-000010.png");
+    const Frame drawn = orvan::test::ReadCapturedFrame(folder / "first.log-frames" / "frame-000010.png");
     ExpectTheBox(drawn);
 
     const StageRun second = play("second.log");
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(Matches(second.output, std::regex("GuiProbe: .*")), heard);
-    EXPECT_EQ(ReadFrame(folder / "second.log-frames" / "frame-000010.png").rgba, drawn.rgba);
+    EXPECT_EQ(orvan::test::ReadCapturedFrame(folder / "second.log-frames" / "frame-000010.png").rgba, drawn.rgba);
 }
 }  // namespace imgui_stage_run
