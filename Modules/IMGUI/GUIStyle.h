@@ -109,6 +109,17 @@ void DrawStyleWithTextSelection(const GUIStyle& style, GUIDisplayState& state, c
     const ColorRGBAf& selectionColor);
 void DrawStyleCursor(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect, const NativeGUIContent& content, int32_t index,
     const ColorRGBAf& cursorColor);
+// What a selection covers (one to three rects), or for first == last the one-pixel cursor; contentRect is the padded
+// rect the lines of a selection over several lines reach across.
+struct GUISelectionRects
+{
+    Rectf rects[3];
+    int count = 0;
+};
+GUISelectionRects ComputeSelectionRects(const GUIStyle& style, const Rectf& rect, const NativeGUIContent& content, int32_t first, int32_t last,
+    const Rectf& contentRect);
+// The composition underline's thickness (x) and its offset below the line's top (y).
+Vector2f CompositionUnderlineMetrics(float lineHeight);
 // The texture over the rect with those border widths, through the GUI clip material and all its passes.
 void DrawStyleTexture(const Rectf& rect, Texture* texture, const ColorRGBAf& color, int32_t left, int32_t right, int32_t top, int32_t bottom);
 

@@ -154,34 +154,12 @@ void DrawSelection(const GUIStyle& style, GUIDisplayState& state, const Rectf& r
 {
     if (state.vars.enabled == 0)
         return;
-    const float lineHeight = GetStyleLineHeight(style);
     Rectf contentRect;
     const bool clipped = BeginTextClip(style, state, rect, contentRect, true);
-    if (first == last)
-    {
-        const ColorRGBAf color = Modulate(cursorColor, state.vars.color);
-        Vector2f p = GetCursorPixelPosition(style, rect, content, first) - style.clipOffset;
-        if (first == content.textLength && p.x >= rect.x + rect.width)
-            p.x -= 1.0f;
-        DrawWhite(Rectf(p.x, p.y, 1.0f, lineHeight), color);
-    }
-    else
-    {
-        const ColorRGBAf color = Modulate(selectionColor, state.vars.color);
-        const Vector2f p = GetCursorPixelPosition(style, rect, content, std::min(first, last)) - style.clipOffset;
-        const Vector2f q = GetCursorPixelPosition(style, rect, content, std::max(first, last)) - style.clipOffset;
-        if (p.y == q.y)
-        {
-            DrawWhite(Rectf(p.x, p.y, q.x - p.x + 1.0f, lineHeight), color);
-        }
-        else
-        {
-            DrawWhite(Rectf(p.x, p.y, contentRect.x + contentRect.width - p.x, lineHeight), color);
-            DrawWhite(Rectf(contentRect.x, p.y + lineHeight, contentRect.width, q.y - p.y - lineHeight), color);
-            if (q.x != contentRect.x)
-                DrawWhite(Rectf(contentRect.x, q.y, q.x - contentRect.x + 1.0f, lineHeight), color);
-        }
-    }
+    const ColorRGBAf color = Modulate(first == last ? cursorColor : selectionColor, state.vars.color);
+    const GUISelectionRects covered = ComputeSelectionRects(style, rect, content, first, last, contentRect);
+    for (int i = 0; i < covered.count; ++i)
+        DrawWhite(covered.rects[i], color);
     if (clipped)
         SetGUIClipRect(state.clipStack.GetVisibleRect());
 }
@@ -195,8 +173,8 @@ void DrawCompositionUnderline(const GUIStyle& style, GUIDisplayState& state, con
     const bool clipped = BeginTextClip(style, state, rect, contentRect, false);
     const ColorRGBAf color = Modulate(Modulate(chosen.textColor, state.vars.color), state.vars.contentColor);
     const float lineHeight = GetStyleLineHeight(style);
-    const float thickness = std::max(lineHeight * 0.03f, 1.0f);
-    const float offset = lineHeight * 0.95f - thickness;
+    const Vector2f metrics = CompositionUnderlineMetrics(lineHeight);
+    const float thickness = metrics.x, offset = metrics.y;
     Vector2f p = GetCursorPixelPosition(style, rect, content, std::min(first, last)) - style.clipOffset;
     const Vector2f q = GetCursorPixelPosition(style, rect, content, std::max(first, last)) - style.clipOffset;
     while (p.y < q.y - 0.01f)
@@ -209,6 +187,41 @@ void DrawCompositionUnderline(const GUIStyle& style, GUIDisplayState& state, con
         SetGUIClipRect(state.clipStack.GetVisibleRect());
 }
 }  // namespace
+
+GUISelectionRects ComputeSelectionRects(const GUIStyle& style, const Rectf& rect, const NativeGUIContent& content, int32_t first, int32_t last,
+    const Rectf& contentRect)
+{
+    GUISelectionRects covered;
+    const float lineHeight = GetStyleLineHeight(style);
+    auto add = [&covered](const Rectf& r) { covered.rects[covered.count++] = r; };
+    if (first == last)
+    {
+        Vector2f p = GetCursorPixelPosition(style, rect, content, first) - style.clipOffset;
+        // At the end of a text that reaches the right edge the cursor stays inside.
+        if (first == content.textLength && p.x >= rect.x + rect.width)
+            p.x -= 1.0f;
+        add(Rectf(p.x, p.y, 1.0f, lineHeight));
+        return covered;
+    }
+    const Vector2f p = GetCursorPixelPosition(style, rect, content, std::min(first, last)) - style.clipOffset;
+    const Vector2f q = GetCursorPixelPosition(style, rect, content, std::max(first, last)) - style.clipOffset;
+    if (p.y == q.y)
+    {
+        add(Rectf(p.x, p.y, q.x - p.x + 1.0f, lineHeight));
+        return covered;
+    }
+    add(Rectf(p.x, p.y, contentRect.x + contentRect.width - p.x, lineHeight));
+    add(Rectf(contentRect.x, p.y + lineHeight, contentRect.width, q.y - p.y - lineHeight));
+    if (q.x != contentRect.x)
+        add(Rectf(contentRect.x, q.y, q.x - contentRect.x + 1.0f, lineHeight));
+    return covered;
+}
+
+Vector2f CompositionUnderlineMetrics(float lineHeight)
+{
+    const float thickness = std::max(lineHeight * 0.03f, 1.0f);
+    return Vector2f(thickness, lineHeight * 0.95f - thickness);
+}
 
 Texture* GetStyleStateBackground(const GUIStyleState& state)
 {

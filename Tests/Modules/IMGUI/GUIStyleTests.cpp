@@ -192,6 +192,48 @@ TEST_F(GUIStyleTest, MeasuringAndDrawingUseTheirOwnLayoutEntries)
     EXPECT_EQ(layouts.layouts.size(), 2u);
 }
 
+TEST_F(GUIStyleTest, ASelectionCoversItsCharactersAndTheCursorIsOnePixelWide)
+{
+    const Rectf rect(10.0f, 5.0f, 200.0f, 20.0f);
+    const Rectf padded = RemoveOffsets(style.Padding(), rect);
+    GUISelectionRects covered = ComputeSelectionRects(style, rect, content, 5, 5, padded);
+    ASSERT_EQ(covered.count, 1);
+    EXPECT_EQ(covered.rects[0], Rectf(10.0f + 40.0f, 5.0f, 1.0f, 20.0f));
+    covered = ComputeSelectionRects(style, rect, content, 4, 0, padded);
+    ASSERT_EQ(covered.count, 1);
+    EXPECT_EQ(covered.rects[0], Rectf(10.0f, 5.0f, 33.0f, 20.0f));
+    // At the end of a text that fills the rect the cursor moves one pixel left, into the rect.
+    const Rectf tight(10.0f, 5.0f, 72.0f, 20.0f);
+    covered = ComputeSelectionRects(style, tight, content, 9, 9, tight);
+    EXPECT_EQ(covered.rects[0].x, 10.0f + 71.0f);
+    covered = ComputeSelectionRects(style, rect, content, 9, 9, padded);
+    EXPECT_EQ(covered.rects[0].x, 10.0f + 72.0f);
+}
+
+TEST_F(GUIStyleTest, TheCompositionUnderlineIsAtLeastOnePixelThick)
+{
+    EXPECT_EQ(CompositionUnderlineMetrics(20.0f), Vector2f(1.0f, 18.0f));
+    EXPECT_EQ(CompositionUnderlineMetrics(100.0f), Vector2f(3.0f, 92.0f));
+}
+
+TEST_F(GUIStyleTest, HoverOverAnotherWindowIsIgnoredByTheTextSelectionDrawOnly)
+{
+    // The hover state shows in the text colour the layout is asked for.
+    style.states[kGUIStateHover].background = TextureID();
+    style.states[kGUIStateHover].textColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    GUIDisplayState& state = Display();
+    state.currentEvent->type = 7;
+    state.shared->hoverAllowed = 0;
+    const Rectf rect(0.0f, 0.0f, 100.0f, 20.0f);
+    DrawStyle(style, state, rect, content, true, false, false, false);
+    EXPECT_EQ(layouts.lastRequest.color, ColorRGBA32(0, 0, 0, 255));
+    DrawStyleWithTextSelection(style, state, rect, content, true, false, false, false, false, 0, 0, ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(layouts.lastRequest.color, ColorRGBA32(255, 0, 0, 255));
+    state.shared->hoverAllowed = 1;
+    DrawStyle(style, state, rect, content, true, false, false, false);
+    EXPECT_EQ(layouts.lastRequest.color, ColorRGBA32(255, 0, 0, 255));
+}
+
 TEST_F(GUIStyleTest, ADisabledGUIDrawsAndMeasuresTextAtHalfAlpha)
 {
     GUIDisplayState& state = Display();
