@@ -24,41 +24,44 @@ constexpr uint32_t kGUIClipTextureHideFlags = 125;
 constexpr int32_t kGUIClipTextureSize = 16;
 constexpr int32_t kAlpha8Format = 1;
 
+// Cached by instance ID, so an object destroyed in between (a clean-up) is made again rather than used.
 struct GUIMaterialSlot
 {
     const char* shaderName;
     bool manualSRGB;
-    Material* material;
+    int32_t material;
 };
 
-GUIMaterialSlot s_Blit{"Hidden/Internal-GUITextureBlit", true, nullptr};
-GUIMaterialSlot s_Clip{"Hidden/Internal-GUITextureClip", true, nullptr};
-GUIMaterialSlot s_ClipText{"Hidden/Internal-GUITextureClipText", false, nullptr};
-GUIMaterialSlot s_RoundedRect{"Hidden/Internal-GUIRoundedRect", true, nullptr};
-Texture2D* s_ClipTexture = nullptr;
+GUIMaterialSlot s_Blit{"Hidden/Internal-GUITextureBlit", true, 0};
+GUIMaterialSlot s_Clip{"Hidden/Internal-GUITextureClip", true, 0};
+GUIMaterialSlot s_ClipText{"Hidden/Internal-GUITextureClipText", false, 0};
+GUIMaterialSlot s_RoundedRect{"Hidden/Internal-GUIRoundedRect", true, 0};
+int32_t s_ClipTexture = 0;
 int32_t s_DefaultFontID = 0;
 int32_t s_BuiltinFontID = 0;
 int32_t s_DefaultSkinID = 0;
 
 Material* MaterialOf(GUIMaterialSlot& slot)
 {
-    if (slot.material == nullptr)
+    Material* material = slot.material != 0 ? dynamic_object_cast<Material>(FindLiveObject(slot.material)) : nullptr;
+    if (material == nullptr)
     {
         const ScriptMapper* mapper = GetScriptMapperPtr();
         Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(slot.shaderName)) : nullptr;
-        slot.material = CreateMaterialForShader(shader, kGUIMaterialHideFlags);
-        if (slot.material != nullptr && slot.manualSRGB)
+        material = CreateMaterialForShader(shader, kGUIMaterialHideFlags);
+        slot.material = material != nullptr ? material->GetInstanceID() : 0;
+        if (material != nullptr && slot.manualSRGB)
         {
             static const FastPropertyName manualSRGB = [] {
                 FastPropertyName name;
                 InitFastPropertyName(name, "_ManualTex2SRGB");
                 return name;
             }();
-            slot.material->SetFloat(manualSRGB, GetActiveColorSpace() == kLinearColorSpace ? 1.0f : 0.0f);
+            material->SetFloat(manualSRGB, GetActiveColorSpace() == kLinearColorSpace ? 1.0f : 0.0f);
         }
         EnsureGUIClipTexture();
     }
-    return slot.material;
+    return material;
 }
 
 // A cached ID that still names a live object of the type, else null.
@@ -79,13 +82,13 @@ Material* GetGUIRoundedRectMaterial() { return MaterialOf(s_RoundedRect); }
 
 Texture2D* GetGUIClipTexture()
 {
-    return s_ClipTexture;
+    return s_ClipTexture != 0 ? dynamic_object_cast<Texture2D>(FindLiveObject(s_ClipTexture)) : nullptr;
 }
 
 Texture2D* EnsureGUIClipTexture()
 {
-    if (s_ClipTexture != nullptr)
-        return s_ClipTexture;
+    if (Texture2D* existing = GetGUIClipTexture())
+        return existing;
     Texture2D* texture = CreateObject<Texture2D>();
     if (texture == nullptr)
         return nullptr;
@@ -109,7 +112,7 @@ Texture2D* EnsureGUIClipTexture()
     texture->Apply(false, false);
     texture->SetFilterMode(0);
     texture->SetWrapMode(1);
-    s_ClipTexture = texture;
+    s_ClipTexture = texture->GetInstanceID();
 
     FastPropertyName name;
     InitFastPropertyName(name, "_GUIClipTexture");
@@ -165,8 +168,8 @@ TextRendering::Font* GetGUIBuiltinFont()
 
 void ResetGUIResourceCaches()
 {
-    s_Blit.material = s_Clip.material = s_ClipText.material = s_RoundedRect.material = nullptr;
-    s_ClipTexture = nullptr;
+    s_Blit.material = s_Clip.material = s_ClipText.material = s_RoundedRect.material = 0;
+    s_ClipTexture = 0;
     s_DefaultFontID = 0;
     s_BuiltinFontID = 0;
     s_DefaultSkinID = 0;

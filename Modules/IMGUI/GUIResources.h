@@ -1,7 +1,7 @@
 #pragma once
 // What GUI drawing draws with: four hidden materials made on first request, the 16 x 16 alpha texture whose opaque
 // interior and transparent border give soft rectangular clipping in the GUI shaders (bound globally as
-// "_GUIClipTexture"), the built-in default skin and the GUI's fonts. Everything is cached by instance ID or forgotten
+// "_GUIClipTexture"), the built-in default skin and the GUI's fonts. Everything is cached by instance ID and forgotten
 // at the run-time clean-up, so an object destroyed in between is made or looked up again. Main thread only.
 #include <cstdint>
 

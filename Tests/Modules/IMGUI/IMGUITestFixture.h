@@ -10,6 +10,7 @@
 #include "Modules/IMGUI/GUIState.h"
 #include "Runtime/Misc/GUIInputEvent.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Zorbel/Corlib/Object.h"
 #include "Zorbel/Exception.h"
 
 class GameObject;
