@@ -210,6 +210,21 @@ TEST_F(GUIStyleTest, ASelectionCoversItsCharactersAndTheCursorIsOnePixelWide)
     EXPECT_EQ(covered.rects[0].x, 10.0f + 72.0f);
 }
 
+TEST_F(GUIStyleTest, ASelectionOverSeveralLinesReachesAcrossThePaddedRect)
+{
+    style.wordWrap = true;
+    // Four characters to a line: "Orva", "n GU", "I".
+    const Rectf rect(10.0f, 5.0f, 32.0f, 80.0f);
+    GUISelectionRects covered = ComputeSelectionRects(style, rect, content, 2, 9, rect);
+    ASSERT_EQ(covered.count, 3);
+    EXPECT_EQ(covered.rects[0], Rectf(26.0f, 5.0f, 42.0f - 26.0f, 20.0f));
+    EXPECT_EQ(covered.rects[1], Rectf(10.0f, 25.0f, 32.0f, 20.0f));
+    EXPECT_EQ(covered.rects[2], Rectf(10.0f, 45.0f, 9.0f, 20.0f));
+    // A selection up to the end of a full line stays one rect.
+    covered = ComputeSelectionRects(style, rect, content, 0, 4, rect);
+    EXPECT_EQ(covered.count, 1);
+}
+
 TEST_F(GUIStyleTest, TheCompositionUnderlineIsAtLeastOnePixelThick)
 {
     EXPECT_EQ(CompositionUnderlineMetrics(20.0f), Vector2f(1.0f, 18.0f));

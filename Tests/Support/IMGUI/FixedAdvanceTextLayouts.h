@@ -1,7 +1,8 @@
 #pragma once
-// A text-layout double for GUI tests: every character advances the same width on one line of a fixed height, so no
-// test depends on a font. It keeps one layout per distinct request (text, colour, wrap width, scale, anchor) and
+// A text-layout double for GUI tests: every character advances the same width and lines have a fixed height, so no
+// test depends on a font; with a wrap width a line holds as many whole characters as fit. It keeps one layout per distinct request (text, colour, wrap width, scale, anchor) and
 // counts what was asked, which shows whether two callers share cache entries.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,14 +45,20 @@ public:
     }
     Vector2f GetSize(const GUITextLayout& layout) override
     {
-        return Vector2f(m_Advance * float(Of(layout).text.size()), m_LineHeight);
+        const int32_t count = int32_t(Of(layout).text.size());
+        const int32_t perLine = PerLine(Of(layout));
+        const int32_t lines = count == 0 ? 1 : (count + perLine - 1) / perLine;
+        return Vector2f(m_Advance * float(std::min(count, perLine)), m_LineHeight * float(lines));
     }
     int32_t GetAnchor(const GUITextLayout& layout) override { return Of(layout).anchor; }
-    // Characters sit on one line from the rect's top left.
+    // Lines start at the rect's left edge, the first at its top.
     Vector2f CursorPosition(GUITextLayout& layout, const Rectf& rect, int32_t index) override
     {
         const int32_t clamped = std::max(0, std::min(index, int32_t(Of(layout).text.size())));
-        return Vector2f(rect.x + m_Advance * float(clamped), rect.y);
+        const int32_t perLine = PerLine(Of(layout));
+        // The end of a full line stays on it.
+        const int32_t line = clamped == 0 ? 0 : (clamped - 1) / perLine;
+        return Vector2f(rect.x + m_Advance * float(clamped - line * perLine), rect.y + m_LineHeight * float(line));
     }
     int32_t CharacterAt(GUITextLayout& layout, const Rectf& rect, const Vector2f& point) override
     {
@@ -65,6 +72,11 @@ public:
     int requests = 0;
 
 private:
+    int32_t PerLine(const FixedAdvanceLayout& layout) const
+    {
+        const int32_t fit = layout.wrapWidth > 0.0f ? int32_t(layout.wrapWidth / m_Advance) : 0;
+        return fit > 0 ? fit : std::max(int32_t(layout.text.size()), 1);
+    }
     static FixedAdvanceLayout& Of(GUITextLayout& layout) { return reinterpret_cast<FixedAdvanceLayout&>(layout); }
     static const FixedAdvanceLayout& Of(const GUITextLayout& layout) { return reinterpret_cast<const FixedAdvanceLayout&>(layout); }
     float m_Advance;
