@@ -133,7 +133,8 @@ RenderTexture* RenderScreenSpaceShadowMap(RenderLoopContext& context, const Ligh
         forcedInverse = forcedInverse && !context.camera->GetOrthographic();
     }
     const int32_t pass = SelectScreenSpaceShadowPass(*shader, SoftFilteringAllowed(shadowType), forcedInverse);
-    const int32_t channels = ApplyMaterialPass(material, pass, &passContext, -1);
+    const KestrandShader* runtime = shader->GetKestrandShader();
+    const int32_t channels = ApplyMaterialPass(material, pass, &passContext, runtime != nullptr ? runtime->activeSubShader : 0);
 
     // View rays to the far-plane corners, in view space with z towards the far plane.
     const ShadowCullData& cull = context.shadowCullSnapshot.data;
