@@ -25,24 +25,6 @@
 
 namespace
 {
-void WriteVector(BuiltinShaderParams& builtins, const char* name, const Vector4f& value)
-{
-    int32_t index = -1;
-    if (!FindBuiltinVector(name, &index))
-        return;
-    builtins.vectors[index] = value;
-    builtins.changed = 1;
-}
-
-void WriteMatrix(BuiltinShaderParams& builtins, const char* name, const Matrix4x4f& value)
-{
-    int32_t index = -1;
-    if (!FindBuiltinMatrix(name, &index))
-        return;
-    builtins.matrices[index] = value;
-    builtins.changed = 1;
-}
-
 void SetPassTexture(ShaderPassContext& passContext, const char* name, const RenderTexture* texture)
 {
     FastPropertyName property;
@@ -52,18 +34,6 @@ void SetPassTexture(ShaderPassContext& passContext, const char* name, const Rend
 }
 
 constexpr int kRenderSetupWithTarget = 4;
-
-const TierGraphicsSettings* CurrentTier()
-{
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr ? &settings->GetTierSettings(GetGraphicsCaps().activeTier) : nullptr;
-}
-
-const QualitySetting* CurrentQuality()
-{
-    QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr ? quality->GetCurrentSetting() : nullptr;
-}
 
 MinMaxBox Grown(const MinMaxBox& box, float amount)
 {
@@ -134,7 +104,7 @@ void RenderRecord(ForwardShadowState& state, ForwardShadowRecord& record, Render
     record.temporaryMap = nullptr;
     record.releaseTemporary = false;
 
-    const TierGraphicsSettings* tier = CurrentTier();
+    const TierGraphicsSettings* tier = CurrentShadowTier();
     if (settings.type == kLightDirectional && tier != nullptr && tier->useCascadedShadowMaps && map != nullptr)
     {
         if (record.cached == nullptr)
@@ -228,7 +198,7 @@ const CulledLight* PrepareForwardShadows(ForwardShadowState& state, RenderLoopCo
 bool RenderForwardShadows(ForwardShadowState& state, RenderLoopContext& context, ShaderPassContext& passContext)
 {
     ClearShadowKeywords(passContext.keywords);
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = CurrentShadowQuality();
     state.softShadows = quality != nullptr && AreSoftShadowsEnabled(quality->shadows, quality->shadowDistance);
     state.shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
     bool any = state.mainShadow.light != nullptr;
@@ -239,7 +209,7 @@ bool RenderForwardShadows(ForwardShadowState& state, RenderLoopContext& context,
     state.farClip = context.shadowCullSnapshot.data.farClipPlane;
     if (!IsGfxDeviceCreated())
         return false;
-    WriteVector(GetGfxDeviceInstance().GetBuiltinParams(), "orvan_ShadowFadeCenterAndType", fade);
+    WriteShadowBuiltinVector(GetGfxDeviceInstance().GetBuiltinParams(), "orvan_ShadowFadeCenterAndType", fade);
     if (state.mainShadow.light != nullptr && (state.mainShadow.cached != nullptr || state.mainShadow.casters != nullptr))
         RenderRecord(state, state.mainShadow, context, passContext);
     for (ForwardShadowRecord& record : state.additionalShadows)
@@ -262,27 +232,27 @@ bool SetupForwardShadowParams(const CulledLight& light, RenderTexture* map, cons
         return false;
     const LightSharedSettings& settings = *light.light;
     BuiltinShaderParams& builtins = GetGfxDeviceInstance().GetBuiltinParams();
-    WriteMatrix(builtins, "orvan_WorldToShadow", worldToShadow);
+    WriteShadowBuiltinMatrix(builtins, "orvan_WorldToShadow", worldToShadow);
     SetPassTexture(passContext, "_ShadowMapTexture", map);
     if (settings.type == kLightPoint)
     {
         const float range = settings.range;
         const float f = range * 1.01f;
         const float n = std::max(settings.shadows.nearPlane, std::min(range * 0.01f, 0.1f));
-        WriteVector(builtins, "_LightPositionRange", Vector4f(settings.GetWorldPosition(), 1.0f / range));
-        WriteVector(builtins, "_LightProjectionParams", Vector4f(f / (n - f), f * n / (n - f), settings.shadows.bias, 0.97f));
+        WriteShadowBuiltinVector(builtins, "_LightPositionRange", Vector4f(settings.GetWorldPosition(), 1.0f / range));
+        WriteShadowBuiltinVector(builtins, "_LightProjectionParams", Vector4f(f / (n - f), f * n / (n - f), settings.shadows.bias, 0.97f));
     }
     float data[4];
     ComputeShadowFadeParams(farClip, settings.shadows.strength, fadeShadowDistance, fadeDistance, data);
     const Vector4f shadowData(data[0], data[1], data[2], data[3]);
-    WriteVector(builtins, "_LightShadowData", shadowData);
-    WriteVector(builtins, "orvan_LightmapFade", shadowData);
+    WriteShadowBuiltinVector(builtins, "_LightShadowData", shadowData);
+    WriteShadowBuiltinVector(builtins, "orvan_LightmapFade", shadowData);
     const float x = 0.5f / float(map->GetWidth());
     const float y = 0.5f / float(map->GetHeight());
-    WriteVector(builtins, "_ShadowOffsets0", Vector4f(-x, -y, 0, 0));
-    WriteVector(builtins, "_ShadowOffsets1", Vector4f(x, -y, 0, 0));
-    WriteVector(builtins, "_ShadowOffsets2", Vector4f(-x, y, 0, 0));
-    WriteVector(builtins, "_ShadowOffsets3", Vector4f(x, y, 0, 0));
+    WriteShadowBuiltinVector(builtins, "_ShadowOffsets0", Vector4f(-x, -y, 0, 0));
+    WriteShadowBuiltinVector(builtins, "_ShadowOffsets1", Vector4f(x, -y, 0, 0));
+    WriteShadowBuiltinVector(builtins, "_ShadowOffsets2", Vector4f(-x, y, 0, 0));
+    WriteShadowBuiltinVector(builtins, "_ShadowOffsets3", Vector4f(x, y, 0, 0));
     return true;
 }
 

@@ -42,48 +42,6 @@ constexpr int32_t kWideDepthRenderers[] = {2, 13, 18, 22, 23};
 // The shader-feature bit soft shadows need.
 constexpr uint32_t kSoftShadowFeatureBit = 1u << 7;
 
-const QualitySetting* CurrentQuality()
-{
-    QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr ? quality->GetCurrentSetting() : nullptr;
-}
-
-const TierGraphicsSettings* CurrentTier()
-{
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr ? &settings->GetTierSettings(GetGraphicsCaps().activeTier) : nullptr;
-}
-
-int32_t BuiltinVectorIndex(const char* name)
-{
-    int32_t index = -1;
-    return FindBuiltinVector(name, &index) ? index : -1;
-}
-
-int32_t BuiltinMatrixIndex(const char* name)
-{
-    int32_t index = -1;
-    return FindBuiltinMatrix(name, &index) ? index : -1;
-}
-
-void WriteVector(BuiltinShaderParams& builtins, const char* name, const Vector4f& value)
-{
-    const int32_t index = BuiltinVectorIndex(name);
-    if (index < 0)
-        return;
-    builtins.vectors[index] = value;
-    builtins.changed = 1;
-}
-
-void WriteMatrix(BuiltinShaderParams& builtins, const char* name, const Matrix4x4f& value)
-{
-    const int32_t index = BuiltinMatrixIndex(name);
-    if (index < 0)
-        return;
-    builtins.matrices[index] = value;
-    builtins.changed = 1;
-}
-
 float ShadowNear(const LightSharedSettings& light, float range) { return std::max(light.shadows.nearPlane, std::min(range * 0.01f, 0.1f)); }
 
 // The light's command buffers of one event; a light keeps no per-buffer mask, so each runs for
@@ -189,8 +147,8 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const CulledLight& cu
     h.replacementShader = results.replacementShader;
     h.replacementTag = results.replacementTag;
 
-    const QualitySetting* quality = CurrentQuality();
-    const TierGraphicsSettings* tier = CurrentTier();
+    const QualitySetting* quality = CurrentShadowQuality();
+    const TierGraphicsSettings* tier = CurrentShadowTier();
     h.customResolution = light.shadows.customResolution;
     h.resolutionShift = GetShadowResolutionShift(light.shadows.resolution, quality != nullptr ? quality->shadowResolution : 0);
     ShadowSplitSettings split;
@@ -331,7 +289,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
         return nullptr;
     texture->SetName("Shadowmap");
     const LightSharedSettings& light = *h.settings;
-    const TierGraphicsSettings* tier = CurrentTier();
+    const TierGraphicsSettings* tier = CurrentShadowTier();
     const bool cascadedTier = tier != nullptr && tier->useCascadedShadowMaps;
     bool bilinear = h.format == kShadowMapFormatShadowMap;
     if (!caps.filterAllShadowMaps && !cascadedTier)
@@ -351,15 +309,15 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
     {
         const float n = ShadowNear(light, h.lightRange);
         const float f = h.lightRange * 1.01f;
-        WriteVector(builtins, "_LightPositionRange", Vector4f(h.lightPosition, 1.0f / h.lightRange));
-        WriteVector(builtins, "_LightProjectionParams", Vector4f(f / (n - f), n * f / (n - f), h.lightBias, 0.97f));
-        WriteVector(builtins, "_WorldSpaceLightPos0", Vector4f(h.lightPosition, 1.0f));
-        WriteVector(builtins, "orvan_LightShadowBias", Vector4f(bias, 0, 0, 0));
+        WriteShadowBuiltinVector(builtins, "_LightPositionRange", Vector4f(h.lightPosition, 1.0f / h.lightRange));
+        WriteShadowBuiltinVector(builtins, "_LightProjectionParams", Vector4f(f / (n - f), n * f / (n - f), h.lightBias, 0.97f));
+        WriteShadowBuiltinVector(builtins, "_WorldSpaceLightPos0", Vector4f(h.lightPosition, 1.0f));
+        WriteShadowBuiltinVector(builtins, "orvan_LightShadowBias", Vector4f(bias, 0, 0, 0));
     }
     else if (h.lightType == kLightDirectional)
-        WriteVector(builtins, "_WorldSpaceLightPos0", Vector4f(-h.lightDirection, 0.0f));
+        WriteShadowBuiltinVector(builtins, "_WorldSpaceLightPos0", Vector4f(-h.lightDirection, 0.0f));
     else
-        WriteVector(builtins, "_WorldSpaceLightPos0", Vector4f(h.lightPosition, 1.0f));
+        WriteShadowBuiltinVector(builtins, "_WorldSpaceLightPos0", Vector4f(h.lightPosition, 1.0f));
 
     const BuildSettings* build = GetBuildSettingsPtr();
     const bool dynamicBatching = build == nullptr || build->GetEnableDynamicBatching();
@@ -417,7 +375,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
             const Matrix4x4f& deviceProjection = device.QueryDeviceProjectionMatrix();
             const ShadowCascadeInfo& cascade = h.cascades[p];
             const float normalBias = softNormalBias ? h.lightNormalBias * 3.65f : h.lightNormalBias;
-            WriteVector(builtins, "orvan_LightShadowBias",
+            WriteShadowBuiltinVector(builtins, "orvan_LightShadowBias",
                 Vector4f(-h.lightBias * deviceProjection.Get(2, 2), 1.0f, normalBias * std::max(cascade.texelWidth, cascade.texelHeight), 0.0f));
             const int32_t column = p % std::max(h.atlasColumns, 1);
             const int32_t row = p / std::max(h.atlasColumns, 1);
@@ -430,7 +388,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
             }
         }
         else if (h.lightType == kLightSpot)
-            WriteVector(builtins, "orvan_LightShadowBias", Vector4f(bias * (h.reversedZ ? -1.0f : 1.0f), 0, 0, 0));
+            WriteShadowBuiltinVector(builtins, "orvan_LightShadowBias", Vector4f(bias * (h.reversedZ ? -1.0f : 1.0f), 0, 0, 0));
 
         // One draw job per at most 128 casters; this player's devices run them in turn here.
         const int32_t casterCount = int32_t(h.casterList.size());
@@ -467,17 +425,17 @@ void SetCascadedShadowConstants(const Matrix4x4f worldToShadow[4], int32_t casca
     BuiltinShaderParams& builtins = GetGfxDeviceInstance().GetBuiltinParams();
     const char* const matrices[3] = {"orvan_WorldToShadow1", "orvan_WorldToShadow2", "orvan_WorldToShadow3"};
     for (int k = 1; k < 4; ++k)
-        WriteMatrix(builtins, matrices[k - 1], worldToShadow[k]);
-    WriteVector(builtins, "_LightSplitsNear", Vector4f(splitDistances[0], splitDistances[1], splitDistances[2], splitDistances[3]));
-    WriteVector(builtins, "_LightSplitsFar", Vector4f(splitDistances[1], splitDistances[2], splitDistances[3], splitDistances[4]));
+        WriteShadowBuiltinMatrix(builtins, matrices[k - 1], worldToShadow[k]);
+    WriteShadowBuiltinVector(builtins, "_LightSplitsNear", Vector4f(splitDistances[0], splitDistances[1], splitDistances[2], splitDistances[3]));
+    WriteShadowBuiltinVector(builtins, "_LightSplitsFar", Vector4f(splitDistances[1], splitDistances[2], splitDistances[3], splitDistances[4]));
     const char* const spheres[4] = {"orvan_ShadowSplitSpheres0", "orvan_ShadowSplitSpheres1", "orvan_ShadowSplitSpheres2", "orvan_ShadowSplitSpheres3"};
     for (int k = 0; k < 4; ++k)
-        WriteVector(builtins, spheres[k], splitSpheres[k]);
-    WriteVector(builtins, "orvan_ShadowSplitSqRadii", Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
+        WriteShadowBuiltinVector(builtins, spheres[k], splitSpheres[k]);
+    WriteShadowBuiltinVector(builtins, "orvan_ShadowSplitSqRadii", Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
     float scale[4];
     for (int k = 0; k < 4; ++k)
         scale[k] = Magnitude(worldToShadow[k].GetAxisX()) + 1e-6f;
-    WriteVector(builtins, "orvan_ShadowCascadeScales", Vector4f(1.0f, scale[0] / scale[1], scale[0] / scale[2], scale[0] / scale[3]));
+    WriteShadowBuiltinVector(builtins, "orvan_ShadowCascadeScales", Vector4f(1.0f, scale[0] / scale[1], scale[0] / scale[2], scale[0] / scale[3]));
     if (cascadeCount < 2)
         passContext.keywords.Enable(kKeywordShadowsSingleCascade);
     else
@@ -488,4 +446,34 @@ void ClearShadowKeywords(ShaderKeywordSet& keywords)
 {
     for (uint32_t k = kKeywordShadowsDepth; k <= kKeywordShadowsSingleCascade; ++k)
         keywords.Disable(k);
+}
+
+void WriteShadowBuiltinVector(BuiltinShaderParams& builtins, const char* name, const Vector4f& value)
+{
+    int32_t index = -1;
+    if (!FindBuiltinVector(name, &index))
+        return;
+    builtins.vectors[index] = value;
+    builtins.changed = 1;
+}
+
+void WriteShadowBuiltinMatrix(BuiltinShaderParams& builtins, const char* name, const Matrix4x4f& value)
+{
+    int32_t index = -1;
+    if (!FindBuiltinMatrix(name, &index))
+        return;
+    builtins.matrices[index] = value;
+    builtins.changed = 1;
+}
+
+const QualitySetting* CurrentShadowQuality()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrentSetting() : nullptr;
+}
+
+const TierGraphicsSettings* CurrentShadowTier()
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr ? &settings->GetTierSettings(GetGraphicsCaps().activeTier) : nullptr;
 }

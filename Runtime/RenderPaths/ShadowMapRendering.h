@@ -10,7 +10,10 @@
 #include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 
 class RenderTexture;
+struct BuiltinShaderParams;
 struct CulledLight;
+struct QualitySetting;
+struct TierGraphicsSettings;
 struct CullResults;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
@@ -38,3 +41,10 @@ int32_t ChooseShadowMapFormat(int32_t lightType);
 void SetCascadedShadowConstants(const Matrix4x4f worldToShadow[4], int32_t cascadeCount, const float splitDistances[5], const Vector4f splitSpheres[4],
     ShaderPassContext& passContext);
 void ClearShadowKeywords(ShaderKeywordSet& keywords);
+
+// A built-in value by name, marking the block changed; nothing for a name the tables lack.
+void WriteShadowBuiltinVector(BuiltinShaderParams& builtins, const char* name, const Vector4f& value);
+void WriteShadowBuiltinMatrix(BuiltinShaderParams& builtins, const char* name, const Matrix4x4f& value);
+// The current quality level and the graphics settings' tier of the device; null without them.
+const QualitySetting* CurrentShadowQuality();
+const TierGraphicsSettings* CurrentShadowTier();
