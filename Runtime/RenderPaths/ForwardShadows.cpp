@@ -33,7 +33,7 @@ void SetPassTexture(ShaderPassContext& passContext, const char* name, const Rend
         set(passContext.properties, TexturePropertyNames(property), texture);
 }
 
-constexpr int kRenderSetupWithTarget = 4;
+constexpr int kCameraSetupWithTarget = 4;
 
 MinMaxBox Grown(const MinMaxBox& box, float amount)
 {
@@ -218,7 +218,7 @@ bool RenderForwardShadows(ForwardShadowState& state, RenderLoopContext& context,
     if (any)
     {
         if (context.camera != nullptr)
-            context.camera->ApplyRenderSetup(kRenderSetupWithTarget);
+            context.camera->ApplyRenderSetup(kCameraSetupWithTarget);
         ClearShadowKeywords(passContext.keywords);
     }
     state.rendered = any;

@@ -26,7 +26,6 @@ namespace
 {
 constexpr int32_t kScreenSpaceShadowsSetting = 3;
 constexpr int32_t kScreenSpaceColorFormat = 0;
-constexpr uint32_t kSoftShadowFeatureBit = 1u << 7;
 constexpr int32_t kLogWarningOnce = 512;
 constexpr float kQuadDepth = 0.1f;
 
@@ -55,7 +54,7 @@ bool SoftFilteringAllowed(int32_t shadowType)
     const QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
     const GraphicsCaps& caps = GetGraphicsCaps();
     return shadowType == 2 && level != nullptr && level->shadowDistance > 0.0f && level->shadows >= 2 && !caps.levelIsES2 &&
-           (caps.shaderCaps & kSoftShadowFeatureBit) != 0;
+           (caps.shaderCaps & kShaderFeatureSoftShadows) != 0;
 }
 }
 

@@ -31,9 +31,9 @@ constexpr int32_t kCasterCullNotForced = -1;
 // Trails, lines and particles draw camera-facing geometry: no normal bias.
 constexpr uint32_t kNoNormalBiasTypes[] = {5, 6, 7};
 
-const Shader* AsShader(const Object* object) { return dynamic_object_cast<Shader>(const_cast<Object*>(object)); }
+const Shader* AsCasterShader(const Object* object) { return dynamic_object_cast<Shader>(const_cast<Object*>(object)); }
 
-ShaderTagID MaterialTagValue(const SharedMaterialData& material, int32_t tag)
+ShaderTagID CasterMaterialTagValue(const SharedMaterialData& material, int32_t tag)
 {
     const auto found = std::lower_bound(material.tagOverrides.begin(), material.tagOverrides.end(), tag,
         [](const std::pair<ShaderTagID, ShaderTagID>& entry, int32_t name) { return entry.first < name; });
@@ -66,7 +66,7 @@ bool AddShadowCasterMaterials(dynamic_array<ShadowCasterRecord>& casters, dynami
     const RenderNodeMaterialSource* source = GetRenderNodeMaterialSource();
     if (source == nullptr || node.materials == nullptr)
         return false;
-    const Shader* replacement = AsShader(replacementShader);
+    const Shader* replacement = AsCasterShader(replacementShader);
     const KestrandShader* replacementRuntime = replacement != nullptr ? replacement->GetKestrandShader() : nullptr;
     if (replacementShader != nullptr && replacementRuntime == nullptr)
         return false;
@@ -77,11 +77,11 @@ bool AddShadowCasterMaterials(dynamic_array<ShadowCasterRecord>& casters, dynami
         RenderNodeMaterialInfo info;
         if (material == nullptr || !source->DescribeMaterial(material, info))
             continue;
-        const Shader* shader = AsShader(info.shader);
+        const Shader* shader = AsCasterShader(info.shader);
         const KestrandShader* runtime = shader != nullptr ? shader->GetKestrandShader() : nullptr;
         if (runtime == nullptr)
             continue;
-        const ShaderTagID materialTag = replacementTag > 0 ? MaterialTagValue(*material, replacementTag) : 0;
+        const ShaderTagID materialTag = replacementTag > 0 ? CasterMaterialTagValue(*material, replacementTag) : 0;
         const int32_t subShader = SelectReplacementSubShader(*runtime, replacementRuntime, replacementTag, materialTag);
         const Shader* drawing = replacement != nullptr ? replacement : shader;
         int32_t passIndex = 0;
@@ -112,7 +112,7 @@ uint64_t MakeShadowCasterSortKey(const RenderNode& node, const ShadowCasterMater
     }
     const uint64_t instancing = uint64_t(node.sheets.layoutHash & 0x7FFFu);
     const uint64_t mirrored = node.HasOddNegativeScale() ? 1u : 0u;
-    const Shader* shader = AsShader(material.shader);
+    const Shader* shader = AsCasterShader(material.shader);
     const uint64_t shaderId = uint64_t(uint32_t(shader != nullptr ? shader->GetInstanceID() : 0) & 0x3FFFFFu);
     const uint64_t twoSided = ((node.flags & kRendererShadowCastingMask) >> kRendererShadowCastingShift) == kShadowCastingTwoSided ? 1u : 0u;
     return depthBits | (subMeshBits << 16) | (instancing << 24) | (mirrored << 39) | (shaderId << 40) | (twoSided << 63);
@@ -221,13 +221,13 @@ void DrawShadowCasters(int32_t passIndex, const ShadowCullData& cullData, Shader
                 device.OverrideCullMode(twoSided ? kCasterCullOff : kCasterCullNotForced);
             if (first || noNormalBias != lastNoNormalBias || state != lastState)
             {
-                const Shader* shader = AsShader(entry.shader);
+                const Shader* shader = AsCasterShader(entry.shader);
                 pass = shader != nullptr ? shader->GetShadowCasterPassToUse(entry.subShaderIndex, shaderPassIndex) : nullptr;
             }
             if (pass != nullptr && entry.material != nullptr)
             {
                 NodePassMaterial passMaterial = MakeNodePassMaterial(*entry.material);
-                const Shader* shader = AsShader(entry.shader);
+                const Shader* shader = AsCasterShader(entry.shader);
                 passMaterial.shaderInstanceID = shader->GetInstanceID();
                 if (const KestrandShader* runtime = shader->GetKestrandShader())
                     passMaterial.disableBatching = runtime->disableBatching;

@@ -39,8 +39,6 @@ constexpr int32_t kFilterPoint = 0;
 constexpr int32_t kFilterBilinear = 1;
 // Device renderers whose shadow maps may take the wider depth buffer.
 constexpr int32_t kWideDepthRenderers[] = {2, 13, 18, 22, 23};
-// The shader-feature bit soft shadows need.
-constexpr uint32_t kSoftShadowFeatureBit = 1u << 7;
 
 float ShadowNear(const LightSharedSettings& light, float range) { return std::max(light.shadows.nearPlane, std::min(range * 0.01f, 0.1f)); }
 
@@ -324,7 +322,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& h, ShaderPassContext& passCon
     const int32_t parallel = std::max(1, device.GetJobSplitCount());
     const bool savedInvert = device.IsInvertCulling();
     device.SetInvertCulling(h.lightType == kLightPoint);
-    const bool softNormalBias = light.shadows.type == 2 && (caps.shaderCaps & kSoftShadowFeatureBit) != 0 && h.useCascadedShadowMaps &&
+    const bool softNormalBias = light.shadows.type == 2 && (caps.shaderCaps & kShaderFeatureSoftShadows) != 0 && h.useCascadedShadowMaps &&
                                 !caps.levelIsES2 && h.qualityShadows >= 2 && h.shadowDistance > 0.0f;
 
     const int32_t passCount = h.lightType == kLightPoint ? 6 : h.lightType == kLightDirectional ? h.cascadesBuilt : 1;

@@ -19,6 +19,8 @@ struct ShaderKeywordSet;
 struct ShaderPassContext;
 
 constexpr uint32_t kKeywordShadowsSingleCascade = 10;
+// The shader-feature bit of the graphics capabilities that soft shadows need.
+constexpr uint32_t kShaderFeatureSoftShadows = 1u << 7;
 // Set-active flags the forward path passes for its shadow maps.
 constexpr uint32_t kShadowMapForwardFlags = 32;
 constexpr int32_t kShadowCastersPerDrawJob = 128;
