@@ -1,10 +1,15 @@
+#include "Runtime/Cameras/CameraShadowCache.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/RenderNode.h"
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/RenderPaths/ForwardShadows.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/ScreenSpaceShadows.h"
@@ -14,7 +19,10 @@
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
@@ -295,5 +303,88 @@ TEST(ScreenSpaceShadowPass, TheFilterTagPicksThePassAndNoMatchIsPassZero)
         {plain, false, true, 0}, {plain, false, false, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(SelectScreenSpaceShadowPass(*c.shader, c.soft, c.forced), c.pass) << c.soft << c.forced << (c.shader == full);
+}
+}
+
+namespace
+{
+// A camera that renders twice in a frame draws each light's shadow map once: the second render
+// takes the map, its matrices and splits from the camera's cache.
+class ForwardShadowCache : public orvan::test::TransformObjectTest
+{
+};
+
+TEST_F(ForwardShadowCache, ASecondRenderOfTheCameraReusesTheMapOfTheFirst)
+{
+    InitBuiltinParamNames();
+    orvan::test::RecordingGfxDevice device;
+    GfxDevice* previous = GetGfxDeviceInstancePointer();
+    SetGfxDeviceInstance(&device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t savedNpot = caps.npotRenderTextureSupport, savedMax = caps.maxRenderTextureSize;
+    const GraphicsFormat depthFormat = GetGraphicsFormatForRenderTextureFormat(kShadowMapFormatDepth, false);
+    const auto savedUsage = caps.formatUsage[depthFormat];
+    const bool savedDepthTexture = caps.hasNativeDepthTexture;
+    caps.npotRenderTextureSupport = 1;
+    caps.maxRenderTextureSize = 2048;
+    caps.hasNativeDepthTexture = true;
+    caps.formatUsage[depthFormat] |= 1u << kUsageRender;
+    RenderBufferManager* savedPool = GetRenderBufferManagerPointer();
+    RenderBufferManager pool;
+    SetRenderBufferManager(&pool);
+    {
+        LightSharedSettings spot;
+        spot.type = kLightSpot;
+        spot.ownerInstanceID = 77;
+        spot.shadows.type = 1;
+        spot.lightToWorld.SetIdentity();
+        spot.worldToLight.SetIdentity();
+        CulledLight culled;
+        culled.light = &spot;
+        CameraShadowCache cache;
+        RenderLoopContext context;
+        context.shadowMapCache = &cache;
+        ShaderPassContext passContext;
+        CullResults results;
+
+        ForwardShadowState first;
+        first.mainShadow.light = &culled;
+        ShadowMapJobHeader* header = CreateShadowMapJobHeader(spot);
+        header->width = header->height = 16;
+        header->format = kShadowMapFormatDepth;
+        header->lightType = kLightSpot;
+        header->worldToShadow[0].SetScale(Vector3f(2, 2, 2));
+        first.mainShadow.casters = header;
+        {
+            orvan::test::LogCapture log;
+            EXPECT_TRUE(RenderForwardShadows(first, context, passContext));
+            ASSERT_NE(first.mainShadow.shadowMap, nullptr) << log.ConsoleText();
+        }
+        EXPECT_EQ(first.mainShadow.shadowMap->GetName(), std::string("Shadowmap"));
+        ASSERT_NE(CameraShadowCacheFind(cache, 77), nullptr);
+        ReleaseForwardShadows(first, false);
+        const uint32_t created = pool.GetCreatedCount();
+
+        ForwardShadowState second;
+        second.mainShadow.light = &culled;
+        second.mainShadow.receivers = MinMaxBox(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+        EXPECT_EQ(PrepareForwardShadows(second, context, &culled, results), &culled);
+        EXPECT_NE(second.mainShadow.cached, nullptr);
+        EXPECT_EQ(second.mainShadow.casters, nullptr);
+        EXPECT_TRUE(RenderForwardShadows(second, context, passContext));
+        EXPECT_EQ(second.mainShadow.shadowMap, first.mainShadow.shadowMap);
+        EXPECT_FLOAT_EQ(second.mainShadow.worldToShadow.Get(0, 0), 2.0f);
+        EXPECT_EQ(pool.GetCreatedCount(), created);
+        ReleaseForwardShadows(second, false);
+        CameraShadowCacheReleaseAll(cache);
+        EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
+    }
+    pool.Cleanup();
+    SetRenderBufferManager(savedPool);
+    caps.npotRenderTextureSupport = savedNpot;
+    caps.maxRenderTextureSize = savedMax;
+    caps.formatUsage[depthFormat] = savedUsage;
+    caps.hasNativeDepthTexture = savedDepthTexture;
+    SetGfxDeviceInstance(previous);
 }
 }
