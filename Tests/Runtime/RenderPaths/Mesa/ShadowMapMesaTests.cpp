@@ -56,6 +56,20 @@ constexpr const char* kReceiverGlsl =
     "  o_col = vec4(vec3(lit), 1.0); }\n"
     "#endif\n";
 
+// The point-light caster: its distance to the light over the light's range, into the colour of a float cube face.
+constexpr const char* kDistanceCasterGlsl =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; out highp vec3 v_world;\n"
+    "void main(){ vec4 w = orvan_ObjectToWorld * in_POSITION0; v_world = w.xyz; gl_Position = orvan_MatrixVP * w; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float; uniform vec4 _LightPositionRange;\n"
+    "in highp vec3 v_world; layout(location = 0) out highp vec4 o_col;\n"
+    "void main(){ o_col = vec4(length(v_world - _LightPositionRange.xyz) * _LightPositionRange.w); }\n"
+    "#endif\n";
+
 std::vector<uint8_t> OnePassShader(const char* name, const char* lightMode, const std::string& text)
 {
     ProgramEntryDesc desc;
@@ -161,15 +175,19 @@ protected:
     }
 
     // The header the preparation makes for the spot light: a 16 x 16 depth map with the caster quad.
-    void PrepareSpotHeader()
+    void PrepareSpotHeader() { PrepareHeader(kLightSpot, FlatColourGlsl(), kShadowMapFormatDepth); }
+
+    void PrepareHeader(int32_t lightType, const std::string& casterText, int32_t format)
     {
-        Material* caster = MakeMaterial("Test/ShadowCaster", "SHADOWCASTER", FlatColourGlsl());
+        m_Light.type = lightType;
+        Material* caster = MakeMaterial("Test/ShadowCaster", "SHADOWCASTER", casterText);
         m_Shared = caster->AcquireSharedMaterialData();
         m_Entry = RenderNodeMaterial{m_Shared, -1};
         m_Header = CreateShadowMapJobHeader(m_Light);
         ShadowMapJobHeader& h = *m_Header;
         h.width = h.height = 16;
-        h.format = kShadowMapFormatDepth;
+        h.format = format;
+        h.isCubeMap = lightType == kLightPoint;
         h.depthFormat = 1;
         h.cullData.shadowWorldToClip.SetIdentity();
         RenderNodeQueue& queue = h.nodeQueue;
@@ -290,4 +308,52 @@ TEST_F(ShadowMapOnMesa, AReceiverComparingDepthsItselfIsDarkenedWhereTheCasterHi
         return std::array<uint8_t, 4>{v, v, v, 255};
     });
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(ShadowMapOnMesa, APointLightsCubeFacesHoldTheCastersDistanceWhereItIsAndOneElsewhere)
+{
+    // This device has no depth cube maps and no 8-bit cube encoding: the first renderable float format.
+    const int32_t format = ChooseShadowMapFormat(kLightPoint);
+    ASSERT_EQ(format, kShadowMapFormatRFloat);
+    PrepareHeader(kLightPoint, kDistanceCasterGlsl, format);
+    ASSERT_EQ(m_Header->casterList.size(), 1u);
+    // Only the +Z face sees the caster.
+    EXPECT_EQ(m_Header->casterPassMasks[0], 1u << 4);
+    m_Device->StartFrame();
+    RenderTexture* map = nullptr;
+    {
+        LogCapture log;
+        map = RenderShadowMap(*m_Header, *GetSharedPassContext(), 0);
+        EXPECT_EQ(log.CountOfType(LogType_Error), 0u) << log.ConsoleText();
+    }
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(gCasterDraws, 1);
+    EXPECT_FALSE(m_Device->IsInvertCulling());
+    GlesApi& gl = m_Device->GetApi();
+    for (int32_t face : {0, 4})
+    {
+        RenderTexture::SetActive(map, 0, face, 0, 0);
+        m_Device->PrepareDraw();
+        // Read from the face the device draws into.
+        GLint drawn = 0;
+        gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawn));
+        EXPECT_EQ(gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << face;
+        std::vector<float> texels(16 * 16 * 4);
+        gl.glReadPixels(0, 0, 16, 16, GL_RGBA, GL_FLOAT, texels.data());
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+        auto at = [&](int x, int y) { return texels[size_t((y * 16 + x) * 4)]; };
+        EXPECT_FLOAT_EQ(at(0, 0), 1.0f) << face;
+        EXPECT_FLOAT_EQ(at(15, 15), 1.0f) << face;
+        if (face == 4)
+        {
+            // The quad's middle is 5 away from the light, half its range; its corners under 0.62.
+            EXPECT_NEAR(at(8, 8), 0.5f, 0.02f);
+            EXPECT_NEAR(at(4, 4), 0.6f, 0.03f);
+        }
+        else
+            EXPECT_FLOAT_EQ(at(8, 8), 1.0f);
+    }
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
 }
