@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Cameras/CameraCullingParameters.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
@@ -22,6 +23,8 @@
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/ShadowMapJobHeader.h"
 #include "Runtime/RenderPaths/ShadowMapRendering.h"
+#include "Runtime/RenderPaths/ShadowMapSize.h"
+#include "Runtime/Cameras/ShadowCulling.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
@@ -29,6 +32,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Support/Cameras/CameraRenderTestScope.h"
+#include "Tests/Support/Cameras/TestCullingCamera.h"
 #include "Tests/Support/GLES/GlslTestSources.h"
 #include "Tests/Support/GfxDevice/QuadTestBuffers.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
@@ -179,6 +183,12 @@ protected:
 
     void PrepareHeader(int32_t lightType, const std::string& casterText, int32_t format)
     {
+        PrepareHeaderWithoutFitting(lightType, casterText, format);
+        PrepareShadowCastersJob(*m_Header);
+    }
+
+    void PrepareHeaderWithoutFitting(int32_t lightType, const std::string& casterText, int32_t format)
+    {
         m_Light.type = lightType;
         Material* caster = MakeMaterial("Test/ShadowCaster", "SHADOWCASTER", casterText);
         m_Shared = caster->AcquireSharedMaterialData();
@@ -200,7 +210,6 @@ protected:
         node.materials = &m_Entry;
         node.materialCount = 1;
         node.flags = uint32_t(kShadowCastingOn) << kRendererShadowCastingShift;
-        PrepareShadowCastersJob(h);
     }
 
     void ShowOnDisplay(TextureID texture)
@@ -356,4 +365,67 @@ TEST_F(ShadowMapOnMesa, APointLightsCubeFacesHoldTheCastersDistanceWhereItIsAndO
     }
     RenderTexture::SetActive(nullptr);
     GetRenderBufferManagerPointer()->ReleaseTemporary(map);
+}
+
+TEST_F(ShadowMapOnMesa, TwoCascadesDrawTheCasterIntoTheirOwnTilesOfTheAtlas)
+{
+    // A long strip one unit above the floor, under a light shining straight down, seen by a camera
+    // at (0, 5, -10) looking down +z: the near cascade holds its near part, the far one the rest. It is
+    // wide enough to cover several texels of the far cascade's larger tile.
+    const float strip[4][3] = {{-8, 1, -1}, {8, 1, -1}, {8, 1, 30}, {-8, 1, 30}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    gCaster.Release();
+    gCaster.Create(*m_Device, strip, indices);
+    m_Light.lightToWorld.SetIdentity();
+    m_Light.lightToWorld.SetColumn(1, Vector4f(0, 0, 1, 0));
+    m_Light.lightToWorld.SetColumn(2, Vector4f(0, -1, 0, 0));
+    m_Light.lightToWorld.InvertFull(m_Light.worldToLight);
+    PrepareHeaderWithoutFitting(kLightDirectional, FlatColourGlsl(), kShadowMapFormatDepth);
+    ShadowMapJobHeader& h = *m_Header;
+    h.nodeQueue.GetNode(0).worldAABB = AABB(Vector3f(0, 1, 14.5f), Vector3f(8, 0, 15.5f));
+    orvan::test::TestCullingCamera camera;
+    camera.fieldOfView = 60.0f;
+    camera.aspect = 1.0f;
+    camera.nearClip = 0.3f;
+    camera.farClip = 60.0f;
+    camera.position = Vector3f(0, 5, -10);
+    CullingParameters parameters;
+    ASSERT_TRUE(CalculateCameraCullingParameters(camera, parameters));
+    SetupShadowCullData(parameters, nullptr, nullptr, nullptr, false, true, 40.0f, h.cullData);
+    h.shadowProjection = kShadowProjectionStableFit;
+    h.useCascadedShadowMaps = true;
+    ShadowSplitSettings split;
+    split.cascades = 2;
+    split.cascade2Split = 0.25f;
+    h.cascadeCount = ComputeShadowSplits(true, false, true, 0.3f, 40.0f, split, h.splitDistances, h.splitFractions);
+    h.cameraProjection = parameters.standardProjection;
+    h.cameraToWorld = parameters.cameraToWorld;
+    h.width = 32;
+    h.height = 16;
+    PrepareShadowCastersJob(h);
+    ASSERT_EQ(h.cascadesBuilt, 2);
+    ASSERT_TRUE(h.cascades[0].valid);
+    ASSERT_TRUE(h.cascades[1].valid);
+    EXPECT_EQ(h.casterPassMasks[0], 3u);
+    m_Device->StartFrame();
+    RenderTexture* map = RenderShadowMap(h, *GetSharedPassContext(), 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(gCasterDraws, 2);
+    ShowOnDisplay(map->GetDepthSurface()->textureID);
+    GetRenderBufferManagerPointer()->ReleaseTemporary(map);
+
+    // Each 8 x 8 half of the display shows one tile: some of it the strip, some of it cleared.
+    const auto frames = m_Observer->Frames();
+    ASSERT_FALSE(frames.empty());
+    const host::framesink::StoredFrame& frame = frames.back();
+    for (int32_t tile = 0; tile < 2; ++tile)
+    {
+        int covered = 0, cleared = 0;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = tile * 8; x < tile * 8 + 8; ++x)
+                (frame.PixelAt(x, y)[0] < 250 ? covered : cleared) += 1;
+        EXPECT_GT(covered, 0) << tile;
+        EXPECT_GT(cleared, 0) << tile;
+    }
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
 }
