@@ -3,7 +3,9 @@
 // middle half of its view. The map (a depth texture: this device has no shadow samplers) holds
 // the quad's depth there and the cleared 1 around it, and a floor 8 ahead drawn from the light's
 // own view with a shader that compares depths itself is darkened to (1 - strength) exactly where
-// the quad hides it. A process of its own (one Mesa context per process).
+// the quad hides it. A point light's map is a float cube (no depth cube maps here) whose +Z face
+// holds the caster's distance, and a directional light's two cascades land in their own atlas
+// tiles. A process of its own (one Mesa context per process).
 #include <array>
 #include <cmath>
 #include <optional>
