@@ -73,6 +73,7 @@ Camera::~Camera()
 {
     // Normally gone since the clean-up; a camera deleted without it must not stay listed.
     RemoveFromAllCameras(this);
+    CameraShadowCacheReleaseAll(m_ShadowMapCache);
 }
 
 void Camera::Reset()

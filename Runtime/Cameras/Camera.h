@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Cameras/CameraShadowCache.h"
 #include "Runtime/Cameras/ImageFilterLists.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -273,6 +274,9 @@ public:
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    // The shadow maps of the frame's renders of this camera, and the frame they belong to.
+    CameraShadowCache m_ShadowMapCache;
+    int32_t m_ShadowMapCacheFrame = -1;
     RenderTexture* m_ODSWorldTexture = nullptr;
     int32_t m_ODSWorldShader = 0;
     // The shader that replaces every object's own in the camera's cullings and renders

@@ -12,6 +12,7 @@
 #include "Runtime/Cameras/ReflectionProbeCameraCulling.h"
 #include "Runtime/Cameras/RendererCullingJobs.h"
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
+#include "Runtime/Cameras/ShadowCulling.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -80,41 +81,12 @@ void ScheduleSceneCulling(CullResults& results, bool useOcclusion)
 void FillShadowCullData(ShadowCullData& data, const CullResults& results)
 {
     const CullingParameters& p = results.sceneCullingParameters.cullingParameters;
-    data.cameraToWorld = p.cameraToWorld;
-    data.clipToWorld = p.clipToWorld;
-    data.shadowWorldToClip = p.shadowWorldToClip;
-    data.worldToClip = p.worldToClip;
-    data.standardProjection = p.standardProjection;
-    data.stereoWorldToClip[0] = p.stereoWorldToClip[0];
-    data.stereoWorldToClip[1] = p.stereoWorldToClip[1];
-    data.worldToClipMatrix = p.worldToClipMatrix;
-    data.cullingMask = p.cullingMask;
-    data.position = p.position;
-    data.viewDirection = p.viewDirection;
-    data.eulerAngles = p.eulerAngles;
-    data.velocity = p.velocity;
-    data.nearClipPlane = p.nearClipPlane;
-    data.farClipPlane = p.farClipPlane;
-    data.projectionNear = p.projectionNear;
-    data.projectionFar = p.projectionFar;
-    data.aspect = p.aspect;
-    data.fieldOfView = p.fieldOfView;
-    data.isOrthographic = p.isOrthographic;
-    data.orthoSize = p.orthoSize;
-    data.cameraPixelHeight = p.cameraPixelHeight;
-    data.farPlaneWidth = p.farPlaneWidth;
-    data.shadowFarPlaneOffset = p.shadowFarPlaneOffset;
-    std::copy(p.shadowCullingPlanes, p.shadowCullingPlanes + 6, data.shadowCullingPlanes);
-    std::copy(p.shadowCullingPlanesCopy, p.shadowCullingPlanesCopy + 6, data.shadowCullingPlanesCopy);
-    std::copy(p.cameraLayerCullDistances, p.cameraLayerCullDistances + kLayerCount, data.layerCullDistances);
-    data.layerCullSpherical = p.layerCullSpherical != 0;
-    data.isStereo = results.isStereo;
-    data.shadowDistance = GetCameraShadowFarDistance(p.farClipPlane);
-    data.shadowFarDistance = data.shadowDistance;
-    data.shadowDistanceRatio = p.farClipPlane > 0.0f ? data.shadowDistance / p.farClipPlane : 0.0f;
-    data.sceneNodes = nullptr;
-    data.sceneBounds = nullptr;
-    data.sceneCullingParameters = &results.sceneCullingParameters;
+    // Stable-fit cascades cull their casters against the shadow sphere.
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
+    const bool useSphere = level != nullptr && level->shadowProjection == 1;
+    SetupShadowCullData(p, nullptr, nullptr, &results.sceneCullingParameters, results.isStereo, useSphere,
+        GetCameraShadowFarDistance(p.farClipPlane), data);
 }
 
 void* CreateLoopCullResults() { return ORVAN_NEW(CullResults, kMemTempJobAlloc); }

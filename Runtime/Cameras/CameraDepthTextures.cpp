@@ -9,6 +9,7 @@
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -207,6 +208,27 @@ void RenderODSWorldTexture(Camera& camera, CullResults& results, SceneRenderData
         ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), FastPropertyName(), kEventBeforeDepthNormals, kEventAfterDepthNormals);
 }
 
+namespace
+{
+// Cascaded directional shadows are collected on screen from the camera's depth: the tier collects
+// them, the graphics settings name the shader, the main light is a shadowed directional one and the
+// quality level draws shadows.
+bool ScreenSpaceShadowsNeedDepth(const CullResults& results, const QualitySetting* quality)
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr || quality == nullptr || quality->shadows == 0 || quality->shadowDistance <= 0.0f)
+        return false;
+    if (!settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps ||
+        settings->GetBuiltinShaderSettings(GraphicsSettings::kScreenSpaceShadows).m_Shader == 0)
+        return false;
+    const ActiveLights& lights = results.activeLights;
+    if (!lights.hasMainLight || lights.lights.empty())
+        return false;
+    const CulledLight& main = lights.lights[0];
+    return main.lightType == kLightDirectional && main.shadowedLightIndex >= 0;
+}
+}
+
 void UpdateDepthTextures(Camera& camera, CullResults& results, SceneRenderData& scene, ShaderPassContext& passContext, int, GfxDevice& device)
 {
     passContext.keywords.Disable(kSoftParticlesKeywordBit);
@@ -216,10 +238,9 @@ void UpdateDepthTextures(Camera& camera, CullResults& results, SceneRenderData& 
     in.renderingPath = camera.CalculateRenderingPath();
     in.orthographic = camera.GetOrthographic();
     in.qualitySoftParticles = quality != nullptr && quality->softParticles;
-    // No deferred path keeps a depth of its own here, and no graphics tier turns screen-space
-    // shadows on, so neither adds to or removes from the camera's own request.
+    // No deferred path keeps a depth of its own here.
     in.deferredKeepsDepth = false;
-    in.screenSpaceShadows = false;
+    in.screenSpaceShadows = ScreenSpaceShadowsNeedDepth(results, quality);
     in.depthFormatRenderable = IsGraphicsFormatUsageSupported(GetGraphicsCaps(), kDepthTextureGraphicsFormat, kUsageRender);
     in.cameraValid = camera.IsValidToRender();
     const DepthTextureDecision decision = DecideDepthTextures(in);

@@ -161,6 +161,7 @@ struct ShadowCullData
     bool isOrthographic = false;
     float orthoSize = 0.0f;
     int32_t cameraPixelHeight = 0;
+    int32_t cameraPixelWidth = 0;
     float farPlaneWidth = 0.0f;
     float shadowFarPlaneOffset = 0.0f;
     Plane shadowCullingPlanes[6] = {};

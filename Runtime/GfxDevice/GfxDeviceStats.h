@@ -15,6 +15,8 @@ struct GfxDeviceStats
     int32_t renderTargetChanges = 0;
     // Copies of the active target into render textures.
     int32_t grabs = 0;
+    // Shadow-caster draw items of the shadow-map passes.
+    int32_t shadowCasters = 0;
     int32_t vertexUploads = 0;
     int64_t vertexUploadBytes = 0;
     int32_t indexUploads = 0;

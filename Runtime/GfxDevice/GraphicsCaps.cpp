@@ -32,6 +32,7 @@ GraphicsCaps::GraphicsCaps()
     hasBlendMinMax = true;
     has32BitIndexBuffer = true;
     hasRenderTextureMips = true;
+    supportsPointLightShadows = true;
     for (uint32_t& usage : formatUsage)
         usage = kDefaultFormatUsage;
     formatUsage[kFormatDefaultColorPlaceholder] = 0xFFFFFFFFu;

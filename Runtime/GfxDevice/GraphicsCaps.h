@@ -222,6 +222,13 @@ struct GraphicsCaps
     bool hasNativeDepthTexture;
     bool hasStencilInDepthTexture;
     bool hasShadowCompare;
+    // Shadow maps: point lights may cast shadows; point maps may use the depth (shadow-map)
+    // format for cube maps; point maps are encoded in 8-bit colour instead of a float format;
+    // every shadow map of the shadow-map format is filtered bilinearly.
+    bool supportsPointLightShadows;
+    bool hasNativeDepthCube;
+    bool cubeShadowsInRGBA8;
+    bool filterAllShadowMaps;
     bool vendorGroupTiled;
     bool vendorGroupAdrenoPowerVR;
     bool hasHighPrecisionFragment;

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/BillboardCameraParameters.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderPaths/DepthAndReplacementPasses.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
@@ -88,7 +89,15 @@ void DefaultCameraRenderFunction::Render(Camera& camera, int32_t renderingPath, 
     BeginBillboardState(billboards, m_PassContext.keywords, m_Device.GetBuiltinParams());
     SetBillboardCameraParameters(billboards, level != nullptr && level->billboardsFaceCameraPosition, camera.GetWorldToCameraMatrix(),
         camera.GetPosition());
-    RunRenderPath(loop, renderingPath, results, nullptr);
+    // A camera's shadow maps serve every render of it within one frame.
+    const TimeManager* time = GetTimeManagerPtr();
+    const int32_t frame = time != nullptr ? time->GetRenderFrameCount() : -1;
+    if (frame != camera.m_ShadowMapCacheFrame || frame < 0)
+    {
+        CameraShadowCacheReleaseAll(camera.m_ShadowMapCache);
+        camera.m_ShadowMapCacheFrame = frame;
+    }
+    RunRenderPath(loop, renderingPath, results, &camera.m_ShadowMapCache);
     RenderImageFilters(loop, false);
     EndBillboardState(billboards);
     ReleaseRenderLoopContext(loop);

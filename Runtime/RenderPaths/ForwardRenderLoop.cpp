@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CullingCore.h"
+#include "Runtime/Cameras/ShadowCulling.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
@@ -28,6 +30,7 @@
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectValueCaches.h"
 #include "Runtime/RenderPaths/RenderItemOrders.h"
+#include "Runtime/RenderPaths/ShadowMapRendering.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/RenderPaths/RendererReflectionProbes.h"
@@ -177,22 +180,75 @@ void ReportOnce(std::atomic<bool>& reported, const char* message)
         WarningString(message);
 }
 
-std::atomic<bool> s_ShadowsReported{false};
 std::atomic<bool> s_ProjectorsReported{false};
 std::atomic<bool> s_ProxyVolumesReported{false};
 
-// Whether a light of the block would cast shadows on the list, if shadow maps were rendered.
-bool BlockHasShadowedLight(const ForwardLightsBlock& block)
+bool CastsShadowsOnList(const CulledLight* light)
 {
-    if (block.mainLight != nullptr && block.mainLight->light != nullptr && block.mainLight->light->shadows.type != 0)
-        return true;
+    return light != nullptr && light->light != nullptr && light->light->shadows.type != 0 && light->shadowedLightIndex >= 0;
+}
+
+ShadowDistanceCheck MakeShadowDistanceCheck(const ShadowCullData& data)
+{
+    ShadowDistanceCheck check;
+    check.farPlane = data.GetFarPlane();
+    check.cameraPosition = data.position;
+    check.shadowDistance = data.shadowDistance;
+    check.spherical = data.useSphere;
+    return check;
+}
+
+// A node that receives shadows within the shadow distance.
+bool ReceivesShadows(const ForwardShaderRenderLoop& loop, const RenderNode& node)
+{
+    return (node.flags & kRendererReceiveShadowsBit) != 0 && IsWithinShadowDistance(loop.shadowDistance, node.worldAABB);
+}
+
+// The node's bounds into the receivers of the block's shadowed lights.
+void GatherShadowReceivers(ForwardShaderRenderLoop& loop, const ForwardLightsBlock& block, const RenderNode& node, const SubShader& subShader,
+    const CulledLight*& mainLight)
+{
+    if (!ReceivesShadows(loop, node))
+        return;
+    ForwardShadowState& shadows = loop.shadows;
+    const Matrix4x4f& worldToCamera = loop.context->worldToCameraMatrix;
+    if (CastsShadowsOnList(block.mainLight))
+    {
+        if (mainLight == nullptr)
+        {
+            mainLight = block.mainLight;
+            shadows.mainShadow.light = mainLight;
+        }
+        if (block.mainLight == mainLight)
+        {
+            const MinMaxBox box(node.worldAABB.m_Center - node.worldAABB.m_Extent, node.worldAABB.m_Center + node.worldAABB.m_Extent);
+            UnionBounds(&box, 1, shadows.mainShadow.receivers);
+        }
+        else
+            AddShadowReceiver(node.worldAABB, *block.mainLight, worldToCamera, shadows.additionalShadows, loop.shadowDistance.shadowDistance);
+    }
+    if (!subShader.forwardAddSupportsShadows)
+        return;
     for (int32_t j = 0; j < block.additionalLightCount; ++j)
     {
         const CulledLight* light = block.GetLights()[j];
-        if (light != nullptr && light->light != nullptr && light->light->shadows.type != 0)
-            return true;
+        if (CastsShadowsOnList(light) && light != mainLight && light->castsShadows)
+            AddShadowReceiver(node.worldAABB, *light, worldToCamera, shadows.additionalShadows, loop.shadowDistance.shadowDistance);
     }
-    return false;
+}
+
+// The light's shadow state for a pass that may receive it, else the shadow keywords cleared.
+void ApplyLightShadows(ForwardShaderRenderLoop& loop, const CulledLight* light, bool receives, ShaderPassContext& passContext, bool& keywordsSet)
+{
+    const ForwardShadowRecord* record = receives ? FindShadowRecord(loop.shadows, light) : nullptr;
+    if (record != nullptr && record->shadowMap != nullptr && ApplyForwardShadowState(loop.shadows, *record, passContext))
+    {
+        keywordsSet = true;
+        return;
+    }
+    if (keywordsSet)
+        ClearShadowKeywords(passContext.keywords);
+    keywordsSet = false;
 }
 
 const TextureBindingRecord* BindingOrNull(const TextureBindingRecord& binding)
@@ -245,7 +301,7 @@ bool ForwardLightModeAccepted(int32_t lightMode, bool vertexLit, bool lightmappe
     return lightMode == kForwardLightModeForwardBase || (lightMode == kForwardLightModeForwardAdd && additionalPixelLights > 0);
 }
 
-void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderObject>& list, CullResults&, bool opaque, bool leftover,
+void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderObject>& list, CullResults& results, bool opaque, bool leftover,
     bool clear, uint32_t marker)
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -273,6 +329,8 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
         pixelLights = 0;
     // Where shadows could fall at all: an opaque list, with shadows on in the device and quality.
     const bool gatherReceivers = opaque && !loop->vertexLit && AreShadowsEnabled(true);
+    loop->shadowDistance = MakeShadowDistanceCheck(context.shadowCullSnapshot.data);
+    const CulledLight* mainLight = nullptr;
 
     // The scene's ambient probe lights every object before its lights add to it.
     const RenderSettings* settings = GetRenderSettingsPtr();
@@ -347,11 +405,11 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
         loop->lightBlockOffsets.resize_uninitialized(k + 1);
         loop->lightBlockOffsets[k] = uint32_t(offset);
         const ForwardLightsBlock& block = GetForwardLightsBlock(loop->lightBlocks, offset);
-        if (gatherReceivers && BlockHasShadowedLight(block))
-            ReportOnce(s_ShadowsReported, "Shadow maps are not supported in this build: lights cast no shadows in the forward path.");
+        if (gatherReceivers)
+            GatherShadowReceivers(*loop, block, node, chosen, mainLight);
         AppendObjectPasses(*loop, int32_t(k), chosen, *material, vertexLit, lightmapped, block.additionalLightCount, softVegetation);
     }
-    loop->mainLight = nullptr;
+    loop->mainLight = gatherReceivers ? PrepareForwardShadows(loop->shadows, context, mainLight, results) : nullptr;
 
     RenderItemSortContext sort;
     sort.objects = loop->renderObjects.data();
@@ -364,6 +422,7 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
         sortJob = opaque ? ScheduleForwardOpaqueSort(loop->passList.data(), loop->passList.size(), sort)
                          : ScheduleForwardTransparentSort(loop->passList.data(), loop->passList.size(), sort);
     RunForwardLoop(*loop, sortJob, leftover, clear, opaque, marker);
+    ReleaseForwardShadows(loop->shadows, context.camera != nullptr && context.camera->IsStereo());
     ORVAN_DELETE(loop, kMemTempJobAlloc);
 }
 
@@ -372,7 +431,11 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
     RenderLoopContext& context = *loop.context;
     RenderLoopCamera& camera = *context.camera;
     GfxDevice* device = ForwardLoopDevice();
-    // No shadow maps are rendered here, so the camera set-up needs no re-apply.
+    // The camera's render setup is applied again after the shadow maps were drawn.
+    if (device != nullptr)
+        if (ShaderPassContext* shared = GetSharedPassContext())
+            if (RenderForwardShadows(loop.shadows, context, *shared))
+                loop.loopFlags |= kForwardLoopShadowsRendered;
     if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
         if (ShaderPassContext* shared = GetSharedPassContext())
             SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), shared->properties);
@@ -393,8 +456,10 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
         ReportOnce(s_ProjectorsReported, "Projectors are not supported in this build: their nodes are not drawn.");
 
     const BuildSettings* build = GetBuildSettingsPtr();
-    // The grab bit was set while the passes were expanded.
-    loop.loopFlags &= kForwardLoopGrabPass;
+    // The grab bit was set while the passes were expanded, the shadow bit by the shadow maps.
+    loop.loopFlags &= kForwardLoopGrabPass | kForwardLoopShadowsRendered;
+    if (loop.shadows.softShadows)
+        loop.loopFlags |= kForwardLoopSoftShadows;
     if (build != nullptr && build->GetEnableDynamicBatching() && !leftover)
         loop.loopFlags |= kForwardLoopDynamicBatching;
     if (context.cameraKind != kCameraKindNoInstancing)
@@ -462,6 +527,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
     const TextureBindingRecord* attenuation = BindingOrNull(loop.attenuationTexture);
 
     ForwardDrawState last;
+    bool shadowKeywords = false;
     bool afterForwardAdd = false;
     bool shZeroed = false;
     for (uint32_t e = scratch.firstEntry; e < scratch.endEntry; ++e)
@@ -481,6 +547,8 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
             stateWord |= kStateMirrored;
         if (node.lodFade > 0.0f)
             stateWord |= kStateLODFade;
+        if ((loop.loopFlags & kForwardLoopShadowsRendered) != 0 && ReceivesShadows(loop, node))
+            stateWord |= kStateShadowed;
 
         const RenderNodeSheetRef* sheet = GetNodeDrawSheet(node, object.subMeshIndex);
         bool setup = lightMode == kForwardLightModeForwardAdd || afterForwardAdd || !last.valid || last.material != material ||
@@ -543,6 +611,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
                 const float weight = j == count - 1 ? block->lastAdditionalLightBlend : 1.0f;
                 const TextureBindingRecord cookie = MakeLightCookieBinding(*light);
                 SetupForwardAddLight(*light, lightState, light->hasCookie ? &cookie : nullptr, spotCookie, attenuation, weight);
+                ApplyLightShadows(loop, light, (stateWord & kStateShadowed) != 0, passContext, shadowKeywords);
                 // A local light lights only its screen rectangle.
                 const bool local = light->lightType != kLightDirectional;
                 if (local)
@@ -571,6 +640,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
             else if (lightMode == kForwardLightModeForwardBase && block != nullptr)
             {
                 SetupForwardBaseLights(*block, lightState, spotCookie, attenuation);
+                ApplyLightShadows(loop, block->mainLight, (stateWord & kStateShadowed) != 0, passContext, shadowKeywords);
                 passContext.keywords.Disable(kKeywordShadowsShadowmask);
             }
             else
@@ -587,5 +657,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
     passContext.keywords.Disable(kKeywordInstancingOn);
     passContext.keywords.Disable(kKeywordProceduralInstancingOn);
     device.SetMirroredTransform(false);
+    if (shadowKeywords)
+        ClearShadowKeywords(passContext.keywords);
     RestoreScissorState(scissorWasOn, savedScissor, device);
 }

@@ -7,11 +7,13 @@
 // devices here run one piece, on the calling thread.
 #include <cstdint>
 
+#include "Runtime/Cameras/CullingTypes.h"
 #include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/RenderPaths/ForwardShadows.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/RenderItems.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -70,6 +72,10 @@ struct ForwardShaderRenderLoop
     // lights, the built-in attenuation texture for point lights (id 0 when there is none).
     TextureBindingRecord spotCookie;
     TextureBindingRecord attenuationTexture;
+    // The lights that cast shadows on the list, their receivers and maps.
+    ForwardShadowState shadows;
+    // Where shadows end for the receivers, from the shadow-culling snapshot.
+    ShadowDistanceCheck shadowDistance;
 };
 
 // One piece of the pass list and the state it draws with.

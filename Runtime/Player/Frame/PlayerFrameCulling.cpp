@@ -5,6 +5,7 @@
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightCulling.h"
+#include "Runtime/Cameras/ShadowCasterCulling.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -19,7 +20,6 @@ constexpr uint8_t kVisibleItemSkip = 0x20;
 bool FirstReport(std::atomic<bool>& reported) { return !reported.exchange(true); }
 
 std::atomic<bool> s_ListProcessingReported{false};
-std::atomic<bool> s_ShadowCastersReported{false};
 }
 
 void HandOverVisibleRendererLists(CullResults& results, JobGroupHandle, JobGroupHandle& out)
@@ -56,12 +56,6 @@ void ReportListProcessingUnsupported(CullResults&, JobGroupHandle&)
         LogString("Per-source processing of the visible renderer lists is not supported in this build: the lists are used as culled.");
 }
 
-void ReportShadowCasterCullingUnsupported(CullResults&, int32_t first, int32_t last)
-{
-    if (last > first && FirstReport(s_ShadowCastersReported))
-        WarningString("Shadow-caster culling is not supported in this build: the shadowed lights get no shadow casters.");
-}
-
 void InstallCullingFrameServices()
 {
     LightCullingServices& services = GetLightCullingServices();
@@ -69,8 +63,7 @@ void InstallCullingFrameServices()
     services.scheduleVisibleRendererLists = &HandOverVisibleRendererLists;
     services.sendWillRenderObject = &SendWillRenderObjectToVisibleRenderers;
     services.applyRendererTransformChanges = &ApplyPendingRendererTransformChanges;
-    services.scheduleShadowCasterCulling = &ReportShadowCasterCullingUnsupported;
+    services.scheduleShadowCasterCulling = &ScheduleShadowCasterCulling;
     s_ListProcessingReported = false;
-    s_ShadowCastersReported = false;
     InstallCameraCullingScripting();
 }

@@ -623,7 +623,7 @@ TEST_F(ForwardLitLoopTest, AnAdditiveLocalLightDrawsInsideItsScreenRectangleAndT
     }
 }
 
-TEST_F(ForwardLitLoopTest, AShadowedLightAProxyVolumeNodeAndProjectorNodesAreDrawnWithoutAndSaidOnce)
+TEST_F(ForwardLitLoopTest, AShadowedLightWithoutCastersDrawsUnshadowedAndProxyVolumeAndProjectorNodesAreSaidOnce)
 {
     // Shadows on in the device and the quality level, and a light that casts them.
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -647,7 +647,8 @@ TEST_F(ForwardLitLoopTest, AShadowedLightAProxyVolumeNodeAndProjectorNodesAreDra
     caps.hasNativeDepthTexture = savedDepth;
     caps.hasRenderToCubemap = savedCube;
     EXPECT_EQ(std::count(gJournal.begin(), gJournal.end(), "draw 0"), 2);
-    EXPECT_EQ(CountMessages(log, "Shadow maps are not supported"), 1u) << log.ConsoleText();
+    // The light has no shadow casters this frame: no map, no message, the object draws unshadowed.
+    EXPECT_EQ(CountMessages(log, "not supported in this build: lights cast no shadows"), 0u) << log.ConsoleText();
     EXPECT_EQ(CountMessages(log, "proxy volumes are not supported"), 1u) << log.ConsoleText();
     EXPECT_TRUE(log.HasMessage("Light-probe proxy volumes are not supported in this build: the renderer is lit by the ambient light and "
                                "its own lights only."))

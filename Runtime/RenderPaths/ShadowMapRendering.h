@@ -1,0 +1,52 @@
+#pragma once
+// One shadow map per shadowed light and camera render: the preparation (size, format, cascade
+// splits, the caster nodes and the job that fits the light matrices), the rendering of the casters
+// into the map's faces or cascade tiles, the cascade constants the receivers read, and the
+// clearing of the shadow keywords.
+#include <cstdint>
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/RenderPaths/ShadowMapJobHeader.h"
+
+class RenderTexture;
+struct BuiltinShaderParams;
+struct CulledLight;
+struct QualitySetting;
+struct TierGraphicsSettings;
+struct CullResults;
+struct ShaderKeywordSet;
+struct ShaderPassContext;
+
+constexpr uint32_t kKeywordShadowsSingleCascade = 10;
+// The shader-feature bit of the graphics capabilities that soft shadows need.
+constexpr uint32_t kShaderFeatureSoftShadows = 1u << 7;
+// Set-active flags the forward path passes for its shadow maps.
+constexpr uint32_t kShadowMapForwardFlags = 32;
+constexpr int32_t kShadowCastersPerDrawJob = 128;
+
+// Null when there are no receivers, no casters or no map format the device can render.
+ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const CulledLight& light, const MinMaxBox& receiverBounds);
+// The map (a temporary texture the caller returns to the pool), or null.
+RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext, uint32_t setActiveFlags);
+// The work of the preparation job, callable directly.
+void PrepareShadowCastersJob(ShadowMapJobHeader& header);
+
+// Draw jobs for c casters with a device offering parallelJobs: min(parallel, ceil(c / 128)).
+int32_t ShadowMapDrawJobCount(int32_t casterCount, int32_t parallelJobs);
+// The light's pass mask: point 63, spot 1024, directional 960.
+int32_t ShadowMapLightPassMask(int32_t lightType);
+// What PrepareShadowMap picks for a light: 3 or 1 for spot and directional, the depth cube, an
+// 8-bit or float colour format for point lights; -1 when none renders.
+int32_t ChooseShadowMapFormat(int32_t lightType);
+
+void SetCascadedShadowConstants(const Matrix4x4f worldToShadow[4], int32_t cascadeCount, const float splitDistances[5], const Vector4f splitSpheres[4],
+    ShaderPassContext& passContext);
+void ClearShadowKeywords(ShaderKeywordSet& keywords);
+
+// A built-in value by name, marking the block changed; nothing for a name the tables lack.
+void WriteShadowBuiltinVector(BuiltinShaderParams& builtins, const char* name, const Vector4f& value);
+void WriteShadowBuiltinMatrix(BuiltinShaderParams& builtins, const char* name, const Matrix4x4f& value);
+// The current quality level and the graphics settings' tier of the device; null without them.
+const QualitySetting* CurrentShadowQuality();
+const TierGraphicsSettings* CurrentShadowTier();
