@@ -14,4 +14,3 @@ void HandOverVisibleRendererLists(CullResults& results, JobGroupHandle dependenc
 void SendWillRenderObjectToVisibleRenderers(CullResults& results);
 void ApplyPendingRendererTransformChanges();
 void ReportListProcessingUnsupported(CullResults& results, JobGroupHandle& out);
-void ReportShadowCasterCullingUnsupported(CullResults& results, int32_t first, int32_t last);

@@ -11,6 +11,7 @@
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightCulling.h"
+#include "Runtime/Cameras/ShadowCasterCulling.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
@@ -102,24 +103,19 @@ TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrder
     EXPECT_TRUE(TestJournal().empty());
 }
 
-TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceShadowCastersOnlyWithLightsToCull)
+TEST_F(CullingFrameServicesTest, MissingListProcessingIsReportedOnceAndShadowCastersAreCulled)
 {
     // Installed afresh, whatever an earlier test of the program reported already.
     const CullingHooksScope hooks;
     InstallCullingFrameServices();
+    EXPECT_EQ(GetLightCullingServices().scheduleShadowCasterCulling, &ScheduleShadowCasterCulling);
     orvan::test::LogCapture log;
     CullResults results;
     JobGroupHandle out;
-    ReportShadowCasterCullingUnsupported(results, 2, 2);
-    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
     for (int pass = 0; pass < 2; ++pass)
-    {
         ReportListProcessingUnsupported(results, out);
-        ReportShadowCasterCullingUnsupported(results, 0, 1);
-    }
     EXPECT_EQ(log.CountOfType(LogType_Log), 1u) << log.ConsoleText();
-    EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
-    EXPECT_EQ(log.Count(), 2u) << log.ConsoleText();
+    EXPECT_EQ(log.Count(), 1u) << log.ConsoleText();
     EXPECT_TRUE(out.IsNull());
 }
 
