@@ -1740,6 +1740,46 @@ TEST_F(LevelPlayRunTest, TheRenderProbesQuadShowsItsTexelsInItsLatestTint)
     EXPECT_GE(checked, 3u);
 }
 
+// The probe's ten particles, white one-unit quads emitted at start that live five seconds, start where their
+// emitter stands under the probe: nothing white covers the world's origin (the middle of the view, where the
+// camera looks) in any frame of their life.
+TEST_F(LevelPlayRunTest, TheRenderProbesParticlesAreNotDrawnAtTheWorldsOrigin)
+{
+    const std::filesystem::path frames = folder.Path() / "frames";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "127", "--host-input", runs.Input().string(), "--host-seed", "1",
+            "--host-capture", frames.string(), "--host-capture-frames", "all", "--host-home", (folder.Path() / "home").string()},
+        folder.Path() / "run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = WithoutProcessFacts(run.output);
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(RenderProbe: 10 particles$)")).size(), 1u) << log;
+    for (const int frame : {30, 60, 90, 120})
+    {
+        const LoggedPose camera = PoseAt(log, "Main Camera", frame);
+        ASSERT_TRUE(camera.found) << frame;
+        EXPECT_EQ(camera.x, 0.0f) << frame;
+        EXPECT_EQ(camera.y, 0.0f) << frame;
+    }
+    // Half a unit around the middle at the widest view the run has (camera size 12).
+    const int half = 27;
+    for (int frame = 1; frame <= 127; ++frame)
+    {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        const RgbaImage image = ReadPng(frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        const int cx = int(image.width) / 2, cy = int(image.height) / 2;
+        size_t white = 0;
+        for (int y = cy - half; y <= cy + half; ++y)
+            for (int x = cx - half; x <= cx + half; ++x)
+            {
+                const std::vector<int> seen = image.At(uint32_t(x), uint32_t(y));
+                white += seen[0] >= 250 && seen[1] >= 250 && seen[2] >= 250 ? 1 : 0;
+            }
+        EXPECT_LT(white, 20u) << file << ": white pixels around the world's origin";
+    }
+}
+
 // A script that throws at start (the level list is not JSON): the exception is logged with its trace,
 // the crash report keeps it, one line names it, and the run ends with the unhandled-exception status;
 // the next start on the same home keeps the report.
