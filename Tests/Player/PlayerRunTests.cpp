@@ -926,6 +926,34 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
 // and the sprite shader load and build their runtimes without a warning or a missing platform.
+// The greeting text mesh, stored as UTF-8 "héllo" with U+1F600, shows "héllo" and what the font draws for U+FFFD:
+// pixel for pixel what its twin stored with U+FFFD itself shows, 300 screen pixels to its right.
+TEST_F(PlayerRunTest, TheUiTextStagesUtf8GreetingShowsTheReplacementCharacterForItsAstralCodePoint)
+{
+    const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "ui-text", R"(Assertion failure|\b[Ee]rror\b|ERROR)");
+    ASSERT_FALSE(frame.pixels.empty());
+    const int offset = int(orvan::sample::kGreetingOffsetPixels);
+    const int cx = int(frame.width) / 2, cy = int(std::lround((1.0f - orvan::sample::kGreetingY) / 2.0f * float(frame.height)));
+    const std::vector<int> background = MainCameraBackground();
+    size_t ink = 0, differing = 0;
+    std::string first;
+    for (int y = cy - 40; y <= cy + 40; ++y)
+        for (int x = cx - offset - 140; x <= cx - offset + 140; ++x)
+        {
+            const std::vector<int> left = frame.At(uint32_t(x), uint32_t(y));
+            const std::vector<int> right = frame.At(uint32_t(x + 2 * offset), uint32_t(y));
+            ink += std::abs(left[0] - background[0]) > 64 ? 1 : 0;
+            int most = 0;
+            for (size_t i = 0; i < 3; ++i)
+                most = std::max(most, std::abs(left[i] - right[i]));
+            if (most > 8 && differing++ == 0)
+                first = std::to_string(x) + ", " + std::to_string(y);
+        }
+    // "héllo" and the replacement glyph carry a few hundred inked pixels at this size.
+    EXPECT_GT(ink, 300u);
+    EXPECT_EQ(differing, 0u) << "first at " << first;
+}
+
 TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
