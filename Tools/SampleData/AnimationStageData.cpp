@@ -42,6 +42,15 @@ constexpr int64_t kStandLocalID = 106;
 constexpr int64_t kTriggerWalkLocalID = 107;
 constexpr int64_t kTriggerWalkerLocalID = 130;
 constexpr const char* kGoTriggerName = "Go";
+// The widening walker: its additive clip, its two-layer controller and its object.
+constexpr int64_t kWidenLocalID = 108;
+constexpr int64_t kWalkAndWidenLocalID = 109;
+constexpr int64_t kWideningWalkerLocalID = 140;
+constexpr const char* kWidenLayerName = "Widen Layer";
+constexpr const char* kWidenStateName = "Widen";
+constexpr const char* kWidenStatePath = "Widen Layer.Widen";
+// A layer's blending mode that adds its motion to the layers below.
+constexpr int32_t kAdditiveBlending = 1;
 constexpr const char* kWalkLayerName = "Base Layer";
 constexpr const char* kWalkStateName = "Walk";
 constexpr const char* kWalkStatePath = "Base Layer.Walk";
@@ -224,6 +233,44 @@ bool AddTriggerWalkController(SampleFileBuilder& scene)
     return true;
 }
 
+// The widening walker's controller: "Walk" playing "WalkSlow" in the base layer and the looping "Widen" (x scale
+// from kWidenStartScale on, kWidenAmount more in a second) in an additive layer of weight 1.
+bool AddWalkAndWidenController(SampleFileBuilder& scene)
+{
+    AnimationClip* widen = scene.Create<AnimationClip>(kWidenLocalID);
+    AnimatorController* controller = scene.Create<AnimatorController>(kWalkAndWidenLocalID);
+    if (widen == nullptr || controller == nullptr)
+        return false;
+    widen->Reset();
+    widen->SetName("Widen");
+    AnimationCurveVector3 curve;
+    for (float t : {0.0f, 1.0f})
+    {
+        KeyframeVector3 key(t, Vector3f(kWidenStartScale + kWidenAmount * t, 1.0f, 1.0f));
+        key.inSlope = key.outSlope = Vector3f(kWidenAmount, 0.0f, 0.0f);
+        curve.AddKey(key);
+    }
+    widen->AddScaleCurve(curve, "");
+    widen->GetSettings().loopTime = true;
+    widen->GetSettings().stopTime = 1.0f;
+    widen->BuildRuntimeClip();
+
+    controller->SetName("WalkAndWiden");
+    RuntimeBaseAllocator& alloc = controller->GetAllocator();
+    stridel::ControllerConstant* constant = BuildOneStateLoopConstant(alloc, kWalkLayerName, kWalkStateName, kWalkStatePath);
+    if (constant == nullptr ||
+        !AppendLoopLayer(*constant, alloc, kWidenLayerName, LoopStateName{kWidenStateName, kWidenStatePath}, 1, kAdditiveBlending))
+        return false;
+    controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+    dynamic_array<int32_t> clips(kMemTempAlloc);
+    clips.push_back(scene.InstanceIDOf(kWalkSlowLocalID));
+    clips.push_back(scene.InstanceIDOf(kWidenLocalID));
+    controller->SetAnimationClipIDs(clips);
+    for (const char* name : {kWalkLayerName, kWalkStateName, kWalkStatePath, kWidenLayerName, kWidenStateName, kWidenStatePath})
+        controller->SetStringForID(SampleControllerNameID(name), name);
+    return true;
+}
+
 // The slow walker below the first: the same sprite and controller, through an override that plays "WalkSlow" where
 // the controller plays "WalkRight".
 bool AddSlowWalker(SampleFileBuilder& scene)
@@ -258,7 +305,8 @@ bool AddWalker(SampleFileBuilder& scene)
     // The blend walker's tree mixes the slow walker's clip in.
     return AddSlowWalker(scene) && AddBlendWalkController(scene) &&
         AddSpriteWalker(scene, kBlendWalkerLocalID, "BlendWalker", kBlendWalkerY, kBlendWalkLocalID) && AddTriggerWalkController(scene) &&
-        AddSpriteWalker(scene, kTriggerWalkerLocalID, "TriggerWalker", kTriggerWalkerY, kTriggerWalkLocalID);
+        AddSpriteWalker(scene, kTriggerWalkerLocalID, "TriggerWalker", kTriggerWalkerY, kTriggerWalkLocalID) && AddWalkAndWidenController(scene) &&
+        AddSpriteWalker(scene, kWideningWalkerLocalID, "WideningWalker", kWideningWalkerY, kWalkAndWidenLocalID);
 }
 }
 
