@@ -2,7 +2,8 @@
 // root motion, so each captured frame shows the walker where the clip's time puts it, x = t, on past each loop
 // point; the slow walker below, through an override controller, at x = t / 2, and the blend walker above, by a 1D
 // blend tree of both clips, at x = 3t / 4, and the trigger walker, led from standing to walking by an any-state
-// transition on a trigger, at x = t, and the widening walker at the top, whose additive second layer widens it;
+// transition on a trigger, at x = t, its walking state heard by a state-machine behaviour, and the widening
+// walker at the top, whose additive second layer widens it;
 // two runs capture the same frames, and nothing says that root motion or the controller is not applied.
 #include <gtest/gtest.h>
 
@@ -108,6 +109,20 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
         const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|not applied|Animator controllers are not supported)");
         for (std::string line; std::getline(lines, line);)
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
+        // The trigger walker's "Walk" state carries a state-machine behaviour: it hears the state's enter once, in
+        // the first evaluation, with the walker's Animator, and then one update a frame.
+        {
+            std::smatch match;
+            const std::regex entered(R"(WalkStateProbe: Walk entered on layer 0 with its animator at frame ([0-9]+))");
+            ASSERT_TRUE(std::regex_search(output, match, entered)) << output;
+            EXPECT_EQ(match[1].str(), "1");
+            const std::string after = match.suffix();
+            EXPECT_FALSE(std::regex_search(after, entered)) << "a second enter";
+            const std::regex updated(R"(WalkStateProbe: Walk updated 30 times at frame ([0-9]+))");
+            ASSERT_TRUE(std::regex_search(output, match, updated)) << output;
+            EXPECT_GE(std::stoi(match[1].str()), 30);
+            EXPECT_LE(std::stoi(match[1].str()), 31);
+        }
         for (int frame : kWalkFrames)
         {
             SCOPED_TRACE(frame);

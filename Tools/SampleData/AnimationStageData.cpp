@@ -1,6 +1,8 @@
 #include "Tools/SampleData/AnimationStageData.h"
 
+#include <optional>
 
+#include "Game/Stages/WalkStateProbe.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -9,11 +11,17 @@
 #include "Runtime/Animation/Playables/StateMachineEvaluation.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
+#include "Runtime/Animation/StateMachineBehaviourMessenger.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleControllerConstants.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -42,6 +50,9 @@ constexpr int64_t kStandLocalID = 106;
 constexpr int64_t kTriggerWalkLocalID = 107;
 constexpr int64_t kTriggerWalkerLocalID = 130;
 constexpr const char* kGoTriggerName = "Go";
+// The trigger walker's "Walk" state's behaviour: its script asset and the behaviour object.
+constexpr int64_t kWalkStateProbeScriptLocalID = 150;
+constexpr int64_t kWalkStateProbeLocalID = 151;
 // The widening walker: its additive clip, its two-layer controller and its object.
 constexpr int64_t kWidenLocalID = 108;
 constexpr int64_t kWalkAndWidenLocalID = 109;
@@ -186,6 +197,36 @@ bool AddBlendWalkController(SampleFileBuilder& scene)
     return true;
 }
 
+// A `WalkStateProbe` behaviour object on the state of layer 0 whose full path ID is given.
+bool AddWalkStateBehaviour(SampleFileBuilder& scene, AnimatorController& controller, uint32_t stateFullPathID)
+{
+    const zorbel::Class& klass = Game::WalkStateProbe::StaticClass();
+    MonoScript* script = scene.Create<MonoScript>(kWalkStateProbeScriptLocalID);
+    MonoBehaviour* behaviour = script != nullptr ? scene.Create<MonoBehaviour>(kWalkStateProbeLocalID) : nullptr;
+    if (behaviour == nullptr)
+        return false;
+    script->InitFromClass(&klass);
+    script->SetName(klass.name);
+    script->RebuildCache(&klass);
+    behaviour->SetName("WalkStateProbe");
+    // The instance, made by the script's constructor, is stored with the state's name.
+    behaviour->GetScriptReference().SetScript(*behaviour, script->GetInstanceID());
+    auto* probe = dynamic_cast<Game::WalkStateProbe*>(static_cast<Managed::System::Object*>(ManagedMonoBehaviourRef::GetInstance(*behaviour)));
+    if (probe == nullptr)
+    {
+        ErrorString("The animation stage's state behaviour could not be made.");
+        return false;
+    }
+    probe->stateName = Managed::System::String::FromUtf8(kWalkStateName);
+    dynamic_array<int32_t> behaviours(kMemTempAlloc);
+    behaviours.push_back(behaviour->GetInstanceID());
+    StateMachineBehaviourVectorDescription description;
+    description.ranges.push_back({{stateFullPathID, 0}, {0, 1}});
+    description.indices.push_back(0);
+    controller.SetStateMachineBehaviours(behaviours, description);
+    return true;
+}
+
 // The trigger walker's controller: it starts in "Stand" (a clip without motion), and an any-state transition on the
 // trigger "Go", set by default, takes it to "Walk" ("WalkRight") at once; the transition uses the trigger up.
 bool AddTriggerWalkController(SampleFileBuilder& scene)
@@ -230,7 +271,7 @@ bool AddTriggerWalkController(SampleFileBuilder& scene)
     controller->SetAnimationClipIDs(clips);
     for (const char* name : {kWalkLayerName, kStandStateName, kStandStatePath, kWalkStateName, kWalkStatePath, kGoTriggerName})
         controller->SetStringForID(SampleControllerNameID(name), name);
-    return true;
+    return AddWalkStateBehaviour(scene, *controller, SampleControllerNameID(kWalkStatePath));
 }
 
 // The widening walker's controller: "Walk" playing "WalkSlow" in the base layer and the looping "Widen" (x scale
@@ -312,6 +353,17 @@ bool AddWalker(SampleFileBuilder& scene)
 
 DataFiles MakeAnimationStageData(SampleDataSession& session)
 {
-    return MakeCameraSpriteData(session, animation_stage_detail::AddWalker);
+    // The managed runtime, for the state behaviour's script, from after the global managers' file (whose own stored
+    // scripting manager would take its place) until the scene is written.
+    std::optional<LevelScripting> scripting;
+    return MakeCameraSpriteData(session, [&scripting](SampleFileBuilder& scene) {
+        scripting.emplace();
+        if (!scripting->Ready())
+        {
+            ErrorString("The animation stage's state behaviour needs the managed runtime, which did not start.");
+            return false;
+        }
+        return animation_stage_detail::AddWalker(scene);
+    });
 }
 }
