@@ -68,8 +68,15 @@ constexpr const char* kWalkStatePath = "Base Layer.Walk";
 constexpr const char* kStandStateName = "Stand";
 constexpr const char* kStandStatePath = "Base Layer.Stand";
 
-// A looping one-second clip whose root goes right at the speed.
-AnimationClip* AddWalkClip(SampleFileBuilder& scene, int64_t localID, const char* name, float speed)
+enum class RootCurve
+{
+    Position,
+    Scale,
+};
+
+// A looping one-second clip of the root's position or scale, a straight line from start by slope a second.
+AnimationClip* AddRootLineClip(SampleFileBuilder& scene, int64_t localID, const char* name, RootCurve kind, const Vector3f& start,
+    const Vector3f& slope)
 {
     AnimationClip* clip = scene.Create<AnimationClip>(localID);
     if (clip == nullptr)
@@ -79,15 +86,24 @@ AnimationClip* AddWalkClip(SampleFileBuilder& scene, int64_t localID, const char
     AnimationCurveVector3 curve;
     for (float t : {0.0f, 1.0f})
     {
-        KeyframeVector3 key(t, Vector3f(speed * t, 0.0f, 0.0f));
-        key.inSlope = key.outSlope = Vector3f(speed, 0.0f, 0.0f);
+        KeyframeVector3 key(t, start + slope * t);
+        key.inSlope = key.outSlope = slope;
         curve.AddKey(key);
     }
-    clip->AddPositionCurve(curve, "");
+    if (kind == RootCurve::Position)
+        clip->AddPositionCurve(curve, "");
+    else
+        clip->AddScaleCurve(curve, "");
     clip->GetSettings().loopTime = true;
     clip->GetSettings().stopTime = 1.0f;
     clip->BuildRuntimeClip();
     return clip;
+}
+
+// A looping one-second clip whose root goes right at the speed.
+AnimationClip* AddWalkClip(SampleFileBuilder& scene, int64_t localID, const char* name, float speed)
+{
+    return AddRootLineClip(scene, localID, name, RootCurve::Position, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(speed, 0.0f, 0.0f));
 }
 
 bool AddWalkAssets(SampleFileBuilder& scene)
@@ -278,23 +294,11 @@ bool AddTriggerWalkController(SampleFileBuilder& scene)
 // from kWidenStartScale on, kWidenAmount more in a second) in an additive layer of weight 1.
 bool AddWalkAndWidenController(SampleFileBuilder& scene)
 {
-    AnimationClip* widen = scene.Create<AnimationClip>(kWidenLocalID);
+    AnimationClip* widen = AddRootLineClip(scene, kWidenLocalID, "Widen", RootCurve::Scale, Vector3f(kWidenStartScale, 1.0f, 1.0f),
+        Vector3f(kWidenAmount, 0.0f, 0.0f));
     AnimatorController* controller = scene.Create<AnimatorController>(kWalkAndWidenLocalID);
     if (widen == nullptr || controller == nullptr)
         return false;
-    widen->Reset();
-    widen->SetName("Widen");
-    AnimationCurveVector3 curve;
-    for (float t : {0.0f, 1.0f})
-    {
-        KeyframeVector3 key(t, Vector3f(kWidenStartScale + kWidenAmount * t, 1.0f, 1.0f));
-        key.inSlope = key.outSlope = Vector3f(kWidenAmount, 0.0f, 0.0f);
-        curve.AddKey(key);
-    }
-    widen->AddScaleCurve(curve, "");
-    widen->GetSettings().loopTime = true;
-    widen->GetSettings().stopTime = 1.0f;
-    widen->BuildRuntimeClip();
 
     controller->SetName("WalkAndWiden");
     RuntimeBaseAllocator& alloc = controller->GetAllocator();
