@@ -927,11 +927,15 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
 // and the sprite shader load and build their runtimes without a warning or a missing platform.
 // The greeting text mesh, stored as UTF-8 "héllo" with U+1F600, shows "héllo" and what the font draws for U+FFFD:
-// pixel for pixel what its twin stored with U+FFFD itself shows, 300 screen pixels to its right.
+// pixel for pixel what its twin stored with U+FFFD itself shows, 300 screen pixels to its right; two runs draw the
+// same frame.
 TEST_F(PlayerRunTest, TheUiTextStagesUtf8GreetingShowsTheReplacementCharacterForItsAstralCodePoint)
 {
+    std::filesystem::create_directories(folder / "again");
     const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "ui-text", R"(Assertion failure|\b[Ee]rror\b|ERROR)");
+    const RgbaImage again = PlayStageSecondFrame(folder / "again", "ui-text", R"(Assertion failure|\b[Ee]rror\b|ERROR)");
     ASSERT_FALSE(frame.pixels.empty());
+    EXPECT_TRUE(frame.pixels == again.pixels) << "the second run's frame differs";
     const int offset = int(orvan::sample::kGreetingOffsetPixels);
     const int cx = int(frame.width) / 2, cy = int(std::lround((1.0f - orvan::sample::kGreetingY) / 2.0f * float(frame.height)));
     const std::vector<int> background = MainCameraBackground();
