@@ -70,6 +70,7 @@
 #include "Game/Stages/MouseMessageLogger.h"
 #include "Game/Stages/StageFrameStats.h"
 #include "Game/Stages/StageShot.h"
+#include "Game/Stages/WalkStateProbe.h"
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
@@ -281,6 +282,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterCommandBufferSamples(b);
     RegisterGuiEventProbe(b);
     RegisterRenderProbe(b);
+    RegisterWalkStateProbe(b);
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ start_window_run() {
   player_pid=$!
   wait_for 60 find_window || { fail "no window appeared"; return 1; }
 }
-# A press and a release a moment apart at a point of the window (both within one frame would reach the
-# game as one frame's began and ended, which the UI's buttons take as no click).
-tap_at() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1 sleep 0.15 mouseup 1 sleep 0.3; }
+# A press and a release at once at a point of the window: both usually fall in one frame, whose began the
+# touch table shows first and whose end it shows the frame after, so the UI's buttons take them as a click.
+tap_at() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1 mouseup 1 sleep 0.3; }
 # The window x of the flow's button row at index $1, under the level's camera of size 12.
 button_x() { python3 -c "print(round(187.5 + (-4 + $1 * 1.15) * 667 / 24))"; }
 # Waits up to $1 seconds for the log to hold the text $2 at least ${3:-1} times.

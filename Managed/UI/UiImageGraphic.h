@@ -12,7 +12,7 @@ namespace Managed::OrvanEngine::UI {
 enum class UiImageMode : int32_t { Plain = 0, NineSlice = 1, Repeat = 2, Progress = 3 };
 enum class ProgressShape : int32_t { Horizontal = 0, Vertical = 1, Arc90 = 2, Arc180 = 3, Arc360 = 4 };
 
-class UiImage : public MaskableUiGraphic, public RaycastHitFilter {
+class UiImage final : public MaskableUiGraphic, public RaycastHitFilter {
     ZORBEL_CLASS(UiImage, MaskableUiGraphic)
     Ref<Sprite> sprite;
     Ref<Sprite> overrideSprite;

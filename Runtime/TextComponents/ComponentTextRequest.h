@@ -1,17 +1,17 @@
 #pragma once
 // The cached-layout request of a text component (text mesh or screen text): its layout fields, no
 // wrapping, a snap grid of one unit, kept five frames without use.
-#include "Runtime/TextComponents/TextUtf16.h"
+#include "Runtime/Core/UTF16String.h"
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 
 namespace TextRenderingPrivate
 {
 template<class TComponent>
-TextRendering::TextGeneratorRequest ComponentTextRequest(const TComponent& component, const Utf16Text& text, bool pixelCorrect)
+TextRendering::TextGeneratorRequest ComponentTextRequest(const TComponent& component, const UTF16String& text, bool pixelCorrect)
 {
     TextRendering::TextGeneratorRequest request;
-    request.text = text.Data();
-    request.length = text.Length();
+    request.text = text.GetData();
+    request.length = text.GetLength();
     request.anchor = component.m_Anchor;
     request.alignment = component.m_Alignment;
     request.richText = component.m_RichText;

@@ -123,7 +123,8 @@ void GUIText::GetFontAndMaterial(Font*& font, Material*& material)
 
 CachedTextGenerator* GUIText::FindGenerator(Font& font)
 {
-    Utf16Text text(m_Text.c_str(), m_Text.size());
+    UTF16String text(kMemTempAlloc);
+    text.Assign(m_Text.c_str(), m_Text.size());
     TextRendering::TextGeneratorRequest request = ComponentTextRequest(*this, text, m_PixelCorrect);
     return TextRendering::GetCachedTextGenerator(request, &font);
 }

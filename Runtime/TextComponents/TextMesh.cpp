@@ -155,7 +155,9 @@ void TextMesh::ApplyToMesh()
         ErrorStringObject(FormatString("String too long for TextMesh (length %zu). Cutting off characters.", bytes).c_str(), GetInstanceID());
         bytes = kMaxTextMeshBytes - 1;
     }
-    Utf16Text text(m_Text.c_str(), bytes);
+    // The core's text buffer: code points from U+10000 on become U+FFFD, a sequence cut at the limit is dropped.
+    UTF16String text(kMemTempAlloc);
+    text.Assign(m_Text.c_str(), bytes);
 
     TextRendering::TextGeneratorRequest request = ComponentTextRequest(*this, text, false);
     CachedTextGenerator* generator = font != nullptr ? TextRendering::GetCachedTextGenerator(request, font) : nullptr;

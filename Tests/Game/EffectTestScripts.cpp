@@ -8,7 +8,23 @@ zorbel::Ref<Managed::OrvanEngine::Material> FailingGraphic::CurrentMaterial()
 {
     if (fetchesLeft == 0) return nullptr;
     if (fetchesLeft > 0) --fetchesLeft;
-    return UiImage::CurrentMaterial();
+    return MaskableUiGraphic::CurrentMaterial();
+}
+
+zorbel::Ref<FailingGraphic> AttachFailingGraphic(Managed::OrvanEngine::MonoBehaviour& effect)
+{
+    using Managed::OrvanEngine::UI::UiGraphic;
+    const zorbel::Field* slot = zorbel::FieldFromName(zorbel::ObjectClass(&effect), "uiGraphic");
+    if (slot == nullptr) return nullptr;
+    auto& graphic = *reinterpret_cast<zorbel::Ref<UiGraphic>*>(reinterpret_cast<char*>(&effect) + zorbel::FieldOffset(slot));
+    if (zorbel::IsNull(graphic)) return nullptr;
+    auto holder = zorbel::New<Managed::OrvanEngine::GameObject>(Managed::System::String::FromUtf8("FailingGraphic"));
+    // Under the effect's object, so it goes with it.
+    holder->get_transform()->SetParent(effect.get_transform());
+    zorbel::Ref<FailingGraphic> failing = holder->AddComponent<FailingGraphic>();
+    failing->set_material(graphic->customMaterial);
+    graphic = failing;
+    return failing;
 }
 
 ZORBEL_CLASS_BEGIN(FailingGraphic, "GameTests", "FailingGraphic", GameTestImage)

@@ -382,8 +382,10 @@ TEST_F(CurveEffects, AFailedWriteShowsTheTintLastAndThePhaseAfterTheFirstPush)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.number) + " failing after " + std::to_string(c.fetches));
         Ref<ManagedGameObject> go = Make("Failing");
-        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         EffectRef instance = MakerFor(c.number).add(go);
+        Ref<FailingGraphic> graphic = AttachFailingGraphic(*instance);
+        ASSERT_FALSE(zorbel::IsNull(graphic));
         float* phase = nullptr;
         if (c.number == 32) {
             static_cast<SpriteEffect032&>(*instance).tintColor = {0.0f, 1.0f, 1.0f, 1.0f};

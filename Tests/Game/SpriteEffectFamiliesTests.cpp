@@ -243,8 +243,10 @@ TEST_F(SpriteEffectFamilies, ANullMaterialAtTheKthWriteKeepsTheEarlierWrites)
             if (each.number == c.number) effect = &each;
         ASSERT_NE(effect, nullptr);
         Ref<ManagedGameObject> go = Make("Failing");
-        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         EffectRef instance = effect->add(go);
+        Ref<FailingGraphic> graphic = AttachFailingGraphic(*instance);
+        ASSERT_FALSE(zorbel::IsNull(graphic));
         Ref<ManagedMaterial> m = effect->own(*instance);
         ASSERT_EQ(graphic->get_material().Object(), m.Object());
         orvan::test::LogCapture log;

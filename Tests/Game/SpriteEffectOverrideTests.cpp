@@ -186,8 +186,10 @@ TEST_F(OverrideEffects, AWriteListStopsAtTheFirstMissingMaterialInItsOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.number) + " failing after " + std::to_string(c.fetches));
         Ref<ManagedGameObject> go = Make("Failing");
-        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         OverrideEffectRef instance = OverrideMakerFor(c.number).add(go);
+        Ref<FailingGraphic> graphic = AttachFailingGraphic(*instance);
+        ASSERT_FALSE(zorbel::IsNull(graphic));
         Ref<ManagedMaterial> m = OverrideMakerFor(c.number).own(*instance);
         if (c.number == 47) {
             auto& e = static_cast<SpriteEffect047&>(*instance);
@@ -301,10 +303,14 @@ TEST_F(OverrideEffects, Effect45ReleasesOnAUiGraphicOnlyIntoOneThatReadsNoMateri
             Managed::OrvanEngine::Object::DestroyImmediate(forced);
         }
     }
-    // A graphic reading no material at all gets the fresh one.
+    // The release asks the object's image, looked up anew, whether it reads a material, not the graphic the
+    // effect writes through: that graphic reading none at the release still keeps what it shows. (An image always
+    // reads one: without a material of its own it reads the canvas's default.)
     Ref<ManagedGameObject> go = Make("Bare");
-    Ref<FailingGraphic> bare = go->AddComponent<FailingGraphic>();
+    Ref<ManagedGraphic> image = go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
     Ref<SpriteEffect045> effect = go->AddComponent<SpriteEffect045>();
+    Ref<FailingGraphic> bare = AttachFailingGraphic(*effect);
+    ASSERT_FALSE(zorbel::IsNull(bare));
     Frame();
     Ref<ManagedMaterial> forced = OtherMaterial();
     effect->overrideMaterial = forced;
@@ -313,7 +319,10 @@ TEST_F(OverrideEffects, Effect45ReleasesOnAUiGraphicOnlyIntoOneThatReadsNoMateri
     bare->fetchesLeft = 0;
     Frame();
     bare->fetchesLeft = -1;
-    EXPECT_EQ(bare->get_material().Object(), effect->effectMaterial.Object());
+    ASSERT_TRUE(Present(image->get_material()));
+    ASSERT_TRUE(Present(effect->effectMaterial));
+    EXPECT_NE(effect->effectMaterial.Object(), forced.Object());
+    EXPECT_EQ(bare->get_material().Object(), forced.Object());
     Managed::OrvanEngine::Object::DestroyImmediate(forced);
 }
 

@@ -209,8 +209,10 @@ TEST_F(PhaseEffects, APushListStopsAtTheFirstMissingMaterialInItsOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.number) + " failing after " + std::to_string(c.fetches));
         Ref<ManagedGameObject> go = Make("Failing");
-        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         EffectRef instance = PhaseMakerFor(c.number).add(go);
+        Ref<FailingGraphic> graphic = AttachFailingGraphic(*instance);
+        ASSERT_FALSE(zorbel::IsNull(graphic));
         Ref<ManagedMaterial> m = PhaseMakerFor(c.number).own(*instance);
         // The phases would move at every step that runs.
         if (c.number == 86) static_cast<SpriteEffect086&>(*instance).advanceFirstPhase = true;
@@ -537,18 +539,24 @@ TEST_F(PhaseEffects, Effect91GuardsItsEnableOnTheUiPathOnly)
         Managed::OrvanEngine::Object::DestroyImmediate(go);
         Managed::OrvanEngine::Object::DestroyImmediate(sprite);
     }
-    // A graphic whose material reads null: 91 skips the texture quietly, 90 raises as the template does.
+    // 91's guard asks the object's image, looked up anew, whether it reads a material, not the graphic the effect
+    // writes through: with that graphic reading none at a new enable, 91 writes the texture and raises there as 90
+    // does. (An image always reads one: without a material of its own it reads the canvas's default.)
     for (int number : {90, 91}) {
         SCOPED_TRACE(number);
         Ref<ManagedGameObject> go = Make("NoMaterial");
-        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
+        EffectRef effect = PhaseMakerFor(number).add(go);
+        effect->set_enabled(false);
+        Ref<FailingGraphic> graphic = AttachFailingGraphic(*effect);
+        ASSERT_FALSE(zorbel::IsNull(graphic));
         graphic->fetchesLeft = 0;
         orvan::test::LogCapture log;
-        PhaseMakerFor(number).add(go);
+        effect->set_enabled(true);
         size_t raised = 0;
         for (const std::string& message : log.Messages())
             raised += message.find("NullReferenceException") != std::string::npos ? 1 : 0;
-        EXPECT_EQ(raised, number == 90 ? 1u : 0u) << log.ConsoleText();
+        EXPECT_EQ(raised, 1u) << log.ConsoleText();
         graphic->fetchesLeft = -1;
         Managed::OrvanEngine::Object::DestroyImmediate(go);
     }

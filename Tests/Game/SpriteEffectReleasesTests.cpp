@@ -234,13 +234,17 @@ TEST_F(ReleaseEffects, ConditionalReleasesKeepAUiGraphicsMaterialAndLeaveOneUnsh
             Managed::OrvanEngine::Object::DestroyImmediate(forced);
         }
     }
-    // A graphic reading no material at all gets the fresh one.
+    // The conditional release asks the object's image, looked up anew, whether it reads a material, not the
+    // graphic the effect writes through: that graphic reading none at the release keeps what it shows. (An image
+    // always reads one: without a material of its own it reads the canvas's default.)
     for (int number : {57, 121, 134}) {
         SCOPED_TRACE(number);
         const ReleaseMaker& maker = ReleaseMakerFor(number);
         Ref<ManagedGameObject> go = Make("Bare");
-        Ref<FailingGraphic> bare = go->AddComponent<FailingGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         ReleaseEffectRef effect = maker.add(go);
+        Ref<FailingGraphic> bare = AttachFailingGraphic(*effect);
+        ASSERT_FALSE(zorbel::IsNull(bare));
         Frame();
         Ref<ManagedMaterial> forced = OtherMaterial();
         maker.forced(*effect) = forced;
@@ -254,7 +258,9 @@ TEST_F(ReleaseEffects, ConditionalReleasesKeepAUiGraphicsMaterialAndLeaveOneUnsh
             EXPECT_EQ(log.CountOfType(LogType_Exception), number == 121 ? 0u : 1u) << log.ConsoleText();
         }
         bare->fetchesLeft = -1;
-        EXPECT_EQ(bare->get_material().Object(), maker.own(*effect).Object());
+        ASSERT_TRUE(Present(maker.own(*effect)));
+        EXPECT_NE(maker.own(*effect).Object(), forced.Object());
+        EXPECT_EQ(bare->get_material().Object(), forced.Object());
         EXPECT_EQ(maker.state(*effect), 0);
         Managed::OrvanEngine::Object::DestroyImmediate(go);
         Managed::OrvanEngine::Object::DestroyImmediate(forced);
@@ -719,8 +725,10 @@ TEST_F(ReleaseEffects, APushThatRaisesKeepsTheAdvancesMadeAndSkipsTheRest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Ref<ManagedGameObject> go = Make("Failing");
-        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         ReleaseEffectRef effect = ReleaseMakerFor(c.number).add(go);
+        Ref<FailingGraphic> graphic = AttachFailingGraphic(*effect);
+        ASSERT_FALSE(zorbel::IsNull(graphic));
         Frame(0.5);
         float* advanced = nullptr;
         float* untouched = nullptr;

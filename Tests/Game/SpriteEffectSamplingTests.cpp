@@ -613,8 +613,10 @@ TEST_F(SamplingEffects, APushThatRaisesKeepsTheAdvanceAndSkipsTheRestart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Ref<ManagedGameObject> go = Make("Failing");
-        Ref<FailingGraphic> graphic = go->AddComponent<FailingGraphic>();
+        go->AddComponent<Managed::OrvanEngine::UI::UiImage>();
         SamplingEffectRef effect = SamplingMakerFor(c.number).add(go);
+        Ref<FailingGraphic> graphic = AttachFailingGraphic(*effect);
+        ASSERT_FALSE(zorbel::IsNull(graphic));
         Frame(0.5);
         float* advanced = nullptr;
         float* untouched = nullptr;

@@ -2,8 +2,9 @@
 // root motion, so each captured frame shows the walker where the clip's time puts it, x = t, on past each loop
 // point; the slow walker below, through an override controller, at x = t / 2, and the blend walker above, by a 1D
 // blend tree of both clips, at x = 3t / 4, and the trigger walker, led from standing to walking by an any-state
-// transition on a trigger, at x = t; two runs capture the same frames, and nothing says that root motion or the
-// controller is not applied.
+// transition on a trigger, at x = t, its walking state heard by a state-machine behaviour, and the widening
+// walker at the top, whose additive second layer widens it;
+// two runs capture the same frames, and nothing says that root motion or the controller is not applied.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -84,6 +85,20 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
         const std::regex unwanted(R"(Assertion failure|\b[Ee]rror\b|ERROR|not applied|Animator controllers are not supported)");
         for (std::string line; std::getline(lines, line);)
             EXPECT_FALSE(std::regex_search(line, unwanted)) << line;
+        // The trigger walker's "Walk" state carries a state-machine behaviour: it hears the state's enter once, in
+        // the first evaluation, with the walker's Animator, and then one update a frame.
+        {
+            std::smatch match;
+            const std::regex entered(R"(WalkStateProbe: Walk entered on layer 0 with its animator at frame ([0-9]+))");
+            ASSERT_TRUE(std::regex_search(output, match, entered)) << output;
+            EXPECT_EQ(match[1].str(), "1");
+            const std::string after = match.suffix();
+            EXPECT_FALSE(std::regex_search(after, entered)) << "a second enter";
+            const std::regex updated(R"(WalkStateProbe: Walk updated 30 times at frame ([0-9]+))");
+            ASSERT_TRUE(std::regex_search(output, match, updated)) << output;
+            EXPECT_GE(std::stoi(match[1].str()), 30);
+            EXPECT_LE(std::stoi(match[1].str()), 31);
+        }
         for (int frame : kWalkFrames)
         {
             SCOPED_TRACE(frame);
@@ -121,6 +136,18 @@ TEST(AnimationStageRun, TheWalkerWalksAtTheClipsSpeedOnPastEachLoopPointAndTwoRu
                 const double expected = other.speed * frame / 30.0;
                 EXPECT_GE(otherX, expected - other.lag - 1.5 / unit);
                 EXPECT_LE(otherX, expected + 1.5 / unit);
+            }
+            // The widening walker's additive layer adds the change of its clip's x scale since the first key to the
+            // base layer's (none), so it is 1 + amount x frac(t) units wide; its root motion, taken in its scaled
+            // space, moves it the integral of that width times the slow clip's speed.
+            {
+                SCOPED_TRACE("widening walker");
+                const double t = frame / 30.0, cycles = std::floor(t), phase = t - cycles;
+                const auto [wideFirst, wideLast] = WalkerColumns(image, int(std::lround(image.height / 2.0 - s::kWideningWalkerY * unit)));
+                ASSERT_GE(wideFirst, 0);
+                EXPECT_NEAR(wideLast + 1 - wideFirst, unit * (1.0 + s::kWidenAmount * phase), 2.0);
+                const double wideX = s::kAnimationStageCameraX + (0.5 * (wideFirst + wideLast + 1) - image.width / 2.0) / unit;
+                EXPECT_NEAR(wideX, s::kWalkSlowSpeed * (t + 0.5 * s::kWidenAmount * (cycles + phase * phase)), 1.5 / unit);
             }
         }
     }

@@ -926,6 +926,38 @@ TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
 // and the sprite shader load and build their runtimes without a warning or a missing platform.
+// The greeting text mesh, stored as UTF-8 "héllo" with U+1F600, shows "héllo" and what the font draws for U+FFFD:
+// pixel for pixel what its twin stored with U+FFFD itself shows, 300 screen pixels to its right; two runs draw the
+// same frame.
+TEST_F(PlayerRunTest, TheUiTextStagesUtf8GreetingShowsTheReplacementCharacterForItsAstralCodePoint)
+{
+    std::filesystem::create_directories(folder / "again");
+    const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "ui-text", R"(Assertion failure|\b[Ee]rror\b|ERROR)");
+    const RgbaImage again = PlayStageSecondFrame(folder / "again", "ui-text", R"(Assertion failure|\b[Ee]rror\b|ERROR)");
+    ASSERT_FALSE(frame.pixels.empty());
+    EXPECT_TRUE(frame.pixels == again.pixels) << "the second run's frame differs";
+    const int offset = int(orvan::sample::kGreetingOffsetPixels);
+    const int cx = int(frame.width) / 2, cy = int(std::lround((1.0f - orvan::sample::kGreetingY) / 2.0f * float(frame.height)));
+    const std::vector<int> background = MainCameraBackground();
+    size_t ink = 0, differing = 0;
+    std::string first;
+    for (int y = cy - 40; y <= cy + 40; ++y)
+        for (int x = cx - offset - 140; x <= cx - offset + 140; ++x)
+        {
+            const std::vector<int> left = frame.At(uint32_t(x), uint32_t(y));
+            const std::vector<int> right = frame.At(uint32_t(x + 2 * offset), uint32_t(y));
+            ink += std::abs(left[0] - background[0]) > 64 ? 1 : 0;
+            int most = 0;
+            for (size_t i = 0; i < 3; ++i)
+                most = std::max(most, std::abs(left[i] - right[i]));
+            if (most > 8 && differing++ == 0)
+                first = std::to_string(x) + ", " + std::to_string(y);
+        }
+    // "héllo" and the replacement glyph carry a few hundred inked pixels at this size.
+    EXPECT_GT(ink, 300u);
+    EXPECT_EQ(differing, 0u) << "first at " << first;
+}
+
 TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
@@ -1738,6 +1770,46 @@ TEST_F(LevelPlayRunTest, TheRenderProbesQuadShowsItsTexelsInItsLatestTint)
         ++checked;
     }
     EXPECT_GE(checked, 3u);
+}
+
+// The probe's ten particles, white one-unit quads emitted at start that live five seconds, start where their
+// emitter stands under the probe: nothing white covers the world's origin (the middle of the view, where the
+// camera looks) in any frame of their life.
+TEST_F(LevelPlayRunTest, TheRenderProbesParticlesAreNotDrawnAtTheWorldsOrigin)
+{
+    const std::filesystem::path frames = folder.Path() / "frames";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {runs.App().string(), "--host-frames", "127", "--host-input", runs.Input().string(), "--host-seed", "1",
+            "--host-capture", frames.string(), "--host-capture-frames", "all", "--host-home", (folder.Path() / "home").string()},
+        folder.Path() / "run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = WithoutProcessFacts(run.output);
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(RenderProbe: 10 particles$)")).size(), 1u) << log;
+    for (const int frame : {30, 60, 90, 120})
+    {
+        const LoggedPose camera = PoseAt(log, "Main Camera", frame);
+        ASSERT_TRUE(camera.found) << frame;
+        EXPECT_EQ(camera.x, 0.0f) << frame;
+        EXPECT_EQ(camera.y, 0.0f) << frame;
+    }
+    // Half a unit around the middle at the widest view the run has (camera size 12).
+    const int half = 27;
+    for (int frame = 1; frame <= 127; ++frame)
+    {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        const RgbaImage image = ReadPng(frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        const int cx = int(image.width) / 2, cy = int(image.height) / 2;
+        size_t white = 0;
+        for (int y = cy - half; y <= cy + half; ++y)
+            for (int x = cx - half; x <= cx + half; ++x)
+            {
+                const std::vector<int> seen = image.At(uint32_t(x), uint32_t(y));
+                white += seen[0] >= 250 && seen[1] >= 250 && seen[2] >= 250 ? 1 : 0;
+            }
+        EXPECT_LT(white, 20u) << file << ": white pixels around the world's origin";
+    }
 }
 
 // A script that throws at start (the level list is not JSON): the exception is logged with its trace,

@@ -1,6 +1,8 @@
 #include "Tools/SampleData/AnimationStageData.h"
 
+#include <optional>
 
+#include "Game/Stages/WalkStateProbe.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -9,11 +11,17 @@
 #include "Runtime/Animation/Playables/StateMachineEvaluation.h"
 #include "Runtime/Animation/Stridel/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Stridel/StridelRecords.h"
+#include "Runtime/Animation/StateMachineBehaviourMessenger.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/SampleControllerConstants.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -42,14 +50,33 @@ constexpr int64_t kStandLocalID = 106;
 constexpr int64_t kTriggerWalkLocalID = 107;
 constexpr int64_t kTriggerWalkerLocalID = 130;
 constexpr const char* kGoTriggerName = "Go";
+// The trigger walker's "Walk" state's behaviour: its script asset and the behaviour object.
+constexpr int64_t kWalkStateProbeScriptLocalID = 150;
+constexpr int64_t kWalkStateProbeLocalID = 151;
+// The widening walker: its additive clip, its two-layer controller and its object.
+constexpr int64_t kWidenLocalID = 108;
+constexpr int64_t kWalkAndWidenLocalID = 109;
+constexpr int64_t kWideningWalkerLocalID = 140;
+constexpr const char* kWidenLayerName = "Widen Layer";
+constexpr const char* kWidenStateName = "Widen";
+constexpr const char* kWidenStatePath = "Widen Layer.Widen";
+// A layer's blending mode that adds its motion to the layers below.
+constexpr int32_t kAdditiveBlending = 1;
 constexpr const char* kWalkLayerName = "Base Layer";
 constexpr const char* kWalkStateName = "Walk";
 constexpr const char* kWalkStatePath = "Base Layer.Walk";
 constexpr const char* kStandStateName = "Stand";
 constexpr const char* kStandStatePath = "Base Layer.Stand";
 
-// A looping one-second clip whose root goes right at the speed.
-AnimationClip* AddWalkClip(SampleFileBuilder& scene, int64_t localID, const char* name, float speed)
+enum class RootCurve
+{
+    Position,
+    Scale,
+};
+
+// A looping one-second clip of the root's position or scale, a straight line from start by slope a second.
+AnimationClip* AddRootLineClip(SampleFileBuilder& scene, int64_t localID, const char* name, RootCurve kind, const Vector3f& start,
+    const Vector3f& slope)
 {
     AnimationClip* clip = scene.Create<AnimationClip>(localID);
     if (clip == nullptr)
@@ -59,15 +86,24 @@ AnimationClip* AddWalkClip(SampleFileBuilder& scene, int64_t localID, const char
     AnimationCurveVector3 curve;
     for (float t : {0.0f, 1.0f})
     {
-        KeyframeVector3 key(t, Vector3f(speed * t, 0.0f, 0.0f));
-        key.inSlope = key.outSlope = Vector3f(speed, 0.0f, 0.0f);
+        KeyframeVector3 key(t, start + slope * t);
+        key.inSlope = key.outSlope = slope;
         curve.AddKey(key);
     }
-    clip->AddPositionCurve(curve, "");
+    if (kind == RootCurve::Position)
+        clip->AddPositionCurve(curve, "");
+    else
+        clip->AddScaleCurve(curve, "");
     clip->GetSettings().loopTime = true;
     clip->GetSettings().stopTime = 1.0f;
     clip->BuildRuntimeClip();
     return clip;
+}
+
+// A looping one-second clip whose root goes right at the speed.
+AnimationClip* AddWalkClip(SampleFileBuilder& scene, int64_t localID, const char* name, float speed)
+{
+    return AddRootLineClip(scene, localID, name, RootCurve::Position, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(speed, 0.0f, 0.0f));
 }
 
 bool AddWalkAssets(SampleFileBuilder& scene)
@@ -177,6 +213,36 @@ bool AddBlendWalkController(SampleFileBuilder& scene)
     return true;
 }
 
+// A `WalkStateProbe` behaviour object on the state of layer 0 whose full path ID is given.
+bool AddWalkStateBehaviour(SampleFileBuilder& scene, AnimatorController& controller, uint32_t stateFullPathID)
+{
+    const zorbel::Class& klass = Game::WalkStateProbe::StaticClass();
+    MonoScript* script = scene.Create<MonoScript>(kWalkStateProbeScriptLocalID);
+    MonoBehaviour* behaviour = script != nullptr ? scene.Create<MonoBehaviour>(kWalkStateProbeLocalID) : nullptr;
+    if (behaviour == nullptr)
+        return false;
+    script->InitFromClass(&klass);
+    script->SetName(klass.name);
+    script->RebuildCache(&klass);
+    behaviour->SetName("WalkStateProbe");
+    // The instance, made by the script's constructor, is stored with the state's name.
+    behaviour->GetScriptReference().SetScript(*behaviour, script->GetInstanceID());
+    auto* probe = dynamic_cast<Game::WalkStateProbe*>(static_cast<Managed::System::Object*>(ManagedMonoBehaviourRef::GetInstance(*behaviour)));
+    if (probe == nullptr)
+    {
+        ErrorString("The animation stage's state behaviour could not be made.");
+        return false;
+    }
+    probe->stateName = Managed::System::String::FromUtf8(kWalkStateName);
+    dynamic_array<int32_t> behaviours(kMemTempAlloc);
+    behaviours.push_back(behaviour->GetInstanceID());
+    StateMachineBehaviourVectorDescription description;
+    description.ranges.push_back({{stateFullPathID, 0}, {0, 1}});
+    description.indices.push_back(0);
+    controller.SetStateMachineBehaviours(behaviours, description);
+    return true;
+}
+
 // The trigger walker's controller: it starts in "Stand" (a clip without motion), and an any-state transition on the
 // trigger "Go", set by default, takes it to "Walk" ("WalkRight") at once; the transition uses the trigger up.
 bool AddTriggerWalkController(SampleFileBuilder& scene)
@@ -221,6 +287,32 @@ bool AddTriggerWalkController(SampleFileBuilder& scene)
     controller->SetAnimationClipIDs(clips);
     for (const char* name : {kWalkLayerName, kStandStateName, kStandStatePath, kWalkStateName, kWalkStatePath, kGoTriggerName})
         controller->SetStringForID(SampleControllerNameID(name), name);
+    return AddWalkStateBehaviour(scene, *controller, SampleControllerNameID(kWalkStatePath));
+}
+
+// The widening walker's controller: "Walk" playing "WalkSlow" in the base layer and the looping "Widen" (x scale
+// from kWidenStartScale on, kWidenAmount more in a second) in an additive layer of weight 1.
+bool AddWalkAndWidenController(SampleFileBuilder& scene)
+{
+    AnimationClip* widen = AddRootLineClip(scene, kWidenLocalID, "Widen", RootCurve::Scale, Vector3f(kWidenStartScale, 1.0f, 1.0f),
+        Vector3f(kWidenAmount, 0.0f, 0.0f));
+    AnimatorController* controller = scene.Create<AnimatorController>(kWalkAndWidenLocalID);
+    if (widen == nullptr || controller == nullptr)
+        return false;
+
+    controller->SetName("WalkAndWiden");
+    RuntimeBaseAllocator& alloc = controller->GetAllocator();
+    stridel::ControllerConstant* constant = BuildOneStateLoopConstant(alloc, kWalkLayerName, kWalkStateName, kWalkStatePath);
+    if (constant == nullptr ||
+        !AppendLoopLayer(*constant, alloc, kWidenLayerName, LoopStateName{kWidenStateName, kWidenStatePath}, 1, kAdditiveBlending))
+        return false;
+    controller->SetControllerConstant(constant, static_cast<uint32_t>(stridel::MeasureControllerConstant(*constant)));
+    dynamic_array<int32_t> clips(kMemTempAlloc);
+    clips.push_back(scene.InstanceIDOf(kWalkSlowLocalID));
+    clips.push_back(scene.InstanceIDOf(kWidenLocalID));
+    controller->SetAnimationClipIDs(clips);
+    for (const char* name : {kWalkLayerName, kWalkStateName, kWalkStatePath, kWidenLayerName, kWidenStateName, kWidenStatePath})
+        controller->SetStringForID(SampleControllerNameID(name), name);
     return true;
 }
 
@@ -258,12 +350,24 @@ bool AddWalker(SampleFileBuilder& scene)
     // The blend walker's tree mixes the slow walker's clip in.
     return AddSlowWalker(scene) && AddBlendWalkController(scene) &&
         AddSpriteWalker(scene, kBlendWalkerLocalID, "BlendWalker", kBlendWalkerY, kBlendWalkLocalID) && AddTriggerWalkController(scene) &&
-        AddSpriteWalker(scene, kTriggerWalkerLocalID, "TriggerWalker", kTriggerWalkerY, kTriggerWalkLocalID);
+        AddSpriteWalker(scene, kTriggerWalkerLocalID, "TriggerWalker", kTriggerWalkerY, kTriggerWalkLocalID) && AddWalkAndWidenController(scene) &&
+        AddSpriteWalker(scene, kWideningWalkerLocalID, "WideningWalker", kWideningWalkerY, kWalkAndWidenLocalID);
 }
 }
 
 DataFiles MakeAnimationStageData(SampleDataSession& session)
 {
-    return MakeCameraSpriteData(session, animation_stage_detail::AddWalker);
+    // The managed runtime, for the state behaviour's script, from after the global managers' file (whose own stored
+    // scripting manager would take its place) until the scene is written.
+    std::optional<LevelScripting> scripting;
+    return MakeCameraSpriteData(session, [&scripting](SampleFileBuilder& scene) {
+        scripting.emplace();
+        if (!scripting->Ready())
+        {
+            ErrorString("The animation stage's state behaviour needs the managed runtime, which did not start.");
+            return false;
+        }
+        return animation_stage_detail::AddWalker(scene);
+    });
 }
 }

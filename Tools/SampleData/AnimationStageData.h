@@ -25,6 +25,14 @@ inline constexpr float kBlendWalkSpeed = (1.0f - kBlendWalkerPace) * kWalkRightS
 // "TriggerWalker", near the bottom, plays "WalkOnTrigger": from the motionless state "Stand" an any-state
 // transition on the trigger "Go" (set by default) leads at once to "Walk", so it walks as the first walker does.
 inline constexpr float kTriggerWalkerY = -3.3f;
+// "WideningWalker", near the top, plays "WalkAndWiden": "Walk" ("WalkSlow") in its base layer and, in an additive
+// second layer, the looping clip "Widen", whose x scale goes from kWidenStartScale to kWidenAmount more in one
+// second; the layer adds only the clip's change since its first key, so the walker is 1 + kWidenAmount x frac(t)
+// units wide (not kWidenStartScale and more), and, its root motion taken in its own scaled space, walks that much
+// faster while wider.
+inline constexpr float kWideningWalkerY = 3.3f;
+inline constexpr float kWidenStartScale = 2.0f;
+inline constexpr float kWidenAmount = 0.5f;
 
 DataFiles MakeAnimationStageData(SampleDataSession& session);
 }

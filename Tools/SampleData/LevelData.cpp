@@ -66,8 +66,10 @@ GameObject* MakeLevelObject(SampleFileBuilder& file, int64_t localID, const char
     // Stored active: the level's scripts run from its first frame.
     gameObject->SetIsActiveInternal(true);
     gameObject->InsertTransformFirst(*transform);
+    // The new transform is stored relative to its parent, wherever the parent stands already: kept
+    // in place in the world, a child made after its parent was moved would carry the opposite move.
     if (parent != nullptr)
-        transform->SetParent(parent->GetTransformPtr());
+        transform->SetParent(parent->GetTransformPtr(), false);
     return gameObject;
 }
 

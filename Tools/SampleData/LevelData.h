@@ -35,7 +35,8 @@ inline constexpr float kLevelCameraSize = 12.0f;
 inline constexpr const char* kLevelSequenceText = "Welcome";
 inline constexpr int32_t kLevelSequenceNumber = 3;
 
-// A game object with its transform at localID and localID + 1, stored active, under parent when one is given.
+// A game object with its transform at localID and localID + 1, stored active, under parent when one is given
+// (at the parent's own place until the caller moves it).
 GameObject* MakeLevelObject(SampleFileBuilder& file, int64_t localID, const char* name, uint16_t tag, GameObject* parent);
 
 // The level scene's script components: one script asset per class, in the scene's own file from local ID 1 up.

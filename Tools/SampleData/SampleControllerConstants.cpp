@@ -40,6 +40,42 @@ bool FillLoopState(stridel::StateConstant& state, RuntimeBaseAllocator& alloc, c
 }
 }
 
+namespace
+{
+// The array one record longer, the earlier records kept; the new one zeroed.
+template<class T>
+T* GrowSampleRecordArray(stridel::ConstantArray<T>& array, RuntimeBaseAllocator& alloc)
+{
+    stridel::ConstantArray<T> grown;
+    if (!NewSampleRecordArray(grown, array.m_Count + 1, alloc))
+        return nullptr;
+    for (uint32_t i = 0; i < array.m_Count; ++i)
+        grown.m_Items[i].Set(array[i]);
+    T* added = grown[array.m_Count];
+    array.m_Items.Set(grown.m_Items.Get());
+    array.m_Count = grown.m_Count;
+    return added;
+}
+}
+
+bool AppendLoopLayer(stridel::ControllerConstant& constant, RuntimeBaseAllocator& alloc, const char* layerName, LoopStateName state,
+    uint32_t clip, int32_t blendingMode)
+{
+    const uint32_t machineIndex = constant.m_StateMachineArray.m_Count;
+    stridel::LayerConstant* layer = GrowSampleRecordArray(constant.m_LayerArray, alloc);
+    stridel::StateMachineConstant* machine = layer != nullptr ? GrowSampleRecordArray(constant.m_StateMachineArray, alloc) : nullptr;
+    if (machine == nullptr)
+        return false;
+    layer->m_StateMachineIndex = machineIndex;
+    layer->m_Binding = SampleControllerNameID(layerName);
+    layer->m_DefaultWeight = 1.0f;
+    layer->m_BodyMask = stridel::HumanPoseFullMask();
+    layer->m_LayerBlendingMode = blendingMode;
+    machine->m_SynchronizedLayerCount = 1;
+    return NewSampleRecordArray(machine->m_StateConstantArray, 1, alloc) &&
+           FillLoopState(*machine->m_StateConstantArray[0], alloc, state.name, state.path, clip);
+}
+
 stridel::ControllerConstant* BuildLoopStatesConstant(RuntimeBaseAllocator& alloc, const char* layerName, std::initializer_list<LoopStateName> states)
 {
     auto* root = stridel::NewStridelRecord<stridel::ControllerConstant>(alloc);

@@ -44,4 +44,8 @@ struct LoopStateName
     const char* path;
 };
 stridel::ControllerConstant* BuildLoopStatesConstant(RuntimeBaseAllocator& alloc, const char* layerName, std::initializer_list<LoopStateName> states);
+// Adds a layer of weight 1 over the whole body with a state machine of its own: one looping state playing clip
+// `clip`, blending by `blendingMode` (1: additive).
+bool AppendLoopLayer(stridel::ControllerConstant& constant, RuntimeBaseAllocator& alloc, const char* layerName, LoopStateName state,
+    uint32_t clip, int32_t blendingMode);
 }

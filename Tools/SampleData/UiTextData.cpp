@@ -45,15 +45,16 @@ GameObject* MakePlacedObject(SampleFileBuilder& scene, int64_t localID, const ch
     return gameObject;
 }
 
-bool AddScoreText(SampleFileBuilder& scene)
+// A text mesh of the built-in font centred on its object, one font pixel per screen pixel.
+bool AddTextMeshLabel(SampleFileBuilder& scene, int64_t localID, const char* name, const char* utf8, const Vector3f& position)
 {
-    GameObject* gameObject = MakePlacedObject(scene, kScoreTextLocalID, "Score", Vector3f(0.0f, 0.6f, 0.0f));
-    auto* text = gameObject != nullptr ? scene.Create<TextRenderingPrivate::TextMesh>(kScoreTextLocalID + 2) : nullptr;
-    auto* renderer = text != nullptr ? scene.Create<MeshRenderer>(kScoreTextLocalID + 3) : nullptr;
+    GameObject* gameObject = MakePlacedObject(scene, localID, name, position);
+    auto* text = gameObject != nullptr ? scene.Create<TextRenderingPrivate::TextMesh>(localID + 2) : nullptr;
+    auto* renderer = text != nullptr ? scene.Create<MeshRenderer>(localID + 3) : nullptr;
     if (renderer == nullptr)
         return false;
     text->Reset();
-    text->m_Text = kScoreText;
+    text->m_Text = utf8;
     text->m_Anchor = TextRendering::kTextAnchorMiddleCenter;
     text->m_Alignment = TextRendering::kLineAlignmentCenter;
     text->m_CharacterSize = 2.0f / (kUiTextScreenHeight * kDefaultFontPixelScale);
@@ -64,6 +65,14 @@ bool AddScoreText(SampleFileBuilder& scene)
     gameObject->AppendComponentNoAwake(*renderer);
     gameObject->AppendComponentNoAwake(*text);
     return true;
+}
+
+bool AddTextMeshLabels(SampleFileBuilder& scene)
+{
+    const float offset = kGreetingOffsetPixels * 2.0f / kUiTextScreenHeight;
+    return AddTextMeshLabel(scene, kScoreTextLocalID, "Score", kScoreText, Vector3f(0.0f, 0.6f, 0.0f)) &&
+           AddTextMeshLabel(scene, kGreetingTextLocalID, "Greeting", kGreetingText, Vector3f(-offset, kGreetingY, 0.0f)) &&
+           AddTextMeshLabel(scene, kGreetingReferenceLocalID, "GreetingReference", kGreetingReferenceText, Vector3f(offset, kGreetingY, 0.0f));
 }
 
 bool AddReadyText(SampleFileBuilder& scene)
@@ -156,7 +165,7 @@ DataFiles MakeUiTextData(SampleDataSession& session)
         if (!scripting->Ready())
             return false;
         standIns.emplace(session);
-        return AddHudCanvas(scene, *standIns) && AddMenuCanvas(scene, kUiTextMenuCanvasLocalID, kMainCameraLocalID) && AddScoreText(scene) &&
+        return AddHudCanvas(scene, *standIns) && AddMenuCanvas(scene, kUiTextMenuCanvasLocalID, kMainCameraLocalID) && AddTextMeshLabels(scene) &&
                AddReadyText(scene);
     }, true);
 }

@@ -4,7 +4,8 @@
 // group of alpha 0.5, a nine-slice image of the menus' rounded box, tinted, with a shadow) and "Frame" and the nested "Badge" (its own sorting,
 // order 5, with the renderer "BadgeIcon"), a "MenuCanvas" ten units in front of the main camera, the
 // text mesh "Score 0" (built-in font, centred on its object, one font pixel per screen pixel) with
-// its mesh renderer, and the screen text "Ready" drawn by a GUI layer on the main camera.
+// its mesh renderer, the two greeting text meshes below, and the screen text "Ready" drawn by a GUI layer on the main
+// camera.
 #include <cstdint>
 
 #include "Tools/SampleData/BootData.h"
@@ -25,7 +26,16 @@ inline constexpr int64_t kUiTextMenuCanvasLocalID = 70;
 inline constexpr int64_t kScoreTextLocalID = 100;
 inline constexpr int64_t kReadyTextLocalID = 110;
 inline constexpr int64_t kMainCameraGUILayerLocalID = 120;
+inline constexpr int64_t kGreetingTextLocalID = 200;
+inline constexpr int64_t kGreetingReferenceLocalID = 210;
 inline constexpr const char* kScoreText = "Score 0";
+// Two text meshes low in the view, stored as UTF-8: "héllo" with U+1F600 (a code point the text meshes' UTF-16
+// conversion turns into U+FFFD) left of the centre, and "héllo" with U+FFFD itself right of it, each this many
+// screen pixels from the centre at this height, drawn alike.
+inline constexpr const char* kGreetingText = "h\xC3\xA9llo\xF0\x9F\x98\x80";
+inline constexpr const char* kGreetingReferenceText = "h\xC3\xA9llo\xEF\xBF\xBD";
+inline constexpr float kGreetingOffsetPixels = 150.0f;
+inline constexpr float kGreetingY = -0.85f;
 inline constexpr const char* kReadyText = "Ready";
 // The player's screen height in pixels (the default device profile, portrait): with the camera's
 // half-height 1 a screen pixel is 2 / height units.

@@ -105,6 +105,25 @@ TEST_F(TextMeshTest, ARendererAddedLaterTakesTheMesh)
     EXPECT_EQ(renderer->GetSharedMeshID(), text.GetMesh()->GetInstanceID());
 }
 
+// The text converts to UTF-16 as the core's text buffer does (the box font draws every unit it is given): a code
+// point from U+10000 on is one unit, U+FFFD, not a surrogate pair; an illegal sequence anywhere (an overlong form, a
+// lone continuation byte) leaves nothing to draw.
+TEST_F(TextMeshTest, TheTextConvertsAsTheCoreTextBufferDoes)
+{
+    const struct
+    {
+        const char* text;
+        uint32_t vertices;
+    } cases[] = {{"ab", 8u}, {"\xC3\xA9" "ab", 12u}, {"a\xF0\x9F\x98\x80", 8u}, {"ab\xC0\x80", 0u}, {"a\x80" "b", 0u}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        TextMesh& text = AddTextMesh(c.text);
+        EXPECT_EQ(text.GetMesh()->GetSharedMeshData().vertexData.GetVertexCount(), c.vertices);
+        DestroyObjectImmediately(&text);
+    }
+}
+
 TEST_F(TextMeshTest, OverlongTextIsCutWithAnError)
 {
     orvan::test::LogCapture log;
