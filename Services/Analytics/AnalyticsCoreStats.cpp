@@ -59,7 +59,6 @@ void AnalyticsCoreStats::Register()
         return;
     registered = true;
     GetGlobalCallbacks().analyticsSessionStateChanged.Register(nullptr, &OnSessionState, this);
-    ReportPrefsListenerMissing();
     s_UpdatedCore = this;
     GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_AnalyticsCoreStatsUpdate] = &AnalyticsCoreStatsUpdate;
 }
@@ -111,6 +110,8 @@ void AnalyticsCoreStats::RefreshDeviceStats()
 
 void AnalyticsCoreStats::OnStart()
 {
+    // Said when analytics starts, not in runs that never use it.
+    ReportPrefsListenerMissing();
     RefreshDeviceStats();
     const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
     sessionHeader.deviceId = trackingLimited ? core::string("unknown") : environment.vendorIdentifier;

@@ -10,7 +10,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Misc/PreferenceStore.h"
 #include "Runtime/Mono/Bindings/PlayerPrefsCallbacks.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Services/Analytics/AnalyticsClock.h"
 #include "Services/Analytics/AnalyticsEnvironment.h"
 #include "Services/Connect/OrvanConnectSettings.h"
 
@@ -32,7 +32,7 @@ KeptIds s_KeptIds;
 
 uint64_t EngineClockMs()
 {
-    return static_cast<uint64_t>(GetTimeSinceStartup() * 1000.0);
+    return AnalyticsClock::System().StartupMilliseconds();
 }
 
 core::string GetPreference(const char* key, const core::string& fallback)
@@ -191,6 +191,7 @@ void AnalyticsSessionService::SetState(int32_t newState)
     if (newState == kStarted || newState == kResumed)
     {
         resumeTimeMs = now;
+        resumeTimeSet = true;
         if (static_cast<int64_t>(now - pauseTimeMs) > static_cast<int64_t>(kNewSessionAfterMs) || newState == kStarted || sessionId == 0)
         {
             elapsedMs = 0;
@@ -207,7 +208,7 @@ void AnalyticsSessionService::SetState(int32_t newState)
     }
     else
     {
-        if (resumeTimeMs != 0)
+        if (resumeTimeSet)
             elapsedMs += now - resumeTimeMs;
         pauseTimeMs = now;
     }
@@ -219,7 +220,7 @@ void AnalyticsSessionService::SetState(int32_t newState)
 uint64_t AnalyticsSessionService::GetElapsedMs() const
 {
     if (sessionState == kStarted || sessionState == kResumed)
-        return elapsedMs + (resumeTimeMs != 0 ? Now() - resumeTimeMs : 0);
+        return elapsedMs + (resumeTimeSet ? Now() - resumeTimeMs : 0);
     return elapsedMs;
 }
 

@@ -61,6 +61,8 @@ private:
     uint64_t elapsedMs = 0;
     uint64_t resumeTimeMs = 0;
     uint64_t pauseTimeMs = 0;
+    // A start at time 0 of the startup clock is a start all the same: a flag, not a zero time, says none came yet.
+    bool resumeTimeSet = false;
     core::string cloudUserId;
 };
 }

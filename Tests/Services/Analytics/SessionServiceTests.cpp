@@ -100,6 +100,16 @@ TEST_F(SessionServiceTest, AResumeAfterThirtyMinutesStartsANewSession)
     EXPECT_EQ(s_Announced[5].state, AnalyticsSessionService::kStopped);
 }
 
+TEST_F(SessionServiceTest, ASessionStartedAtTimeZeroCountsItsTime)
+{
+    s_NowMs = 0;
+    service.SetState(AnalyticsSessionService::kStarted);
+    s_NowMs = 4000;
+    EXPECT_EQ(service.GetElapsedMs(), 4000u);
+    service.SetState(AnalyticsSessionService::kPaused);
+    EXPECT_EQ(service.GetElapsedMs(), 4000u);
+}
+
 TEST_F(SessionServiceTest, StoredNumbersAreReadAsUnsignedDecimals)
 {
     const std::pair<const char*, uint64_t> cases[] = {{"  12", 12}, {"+7", 7}, {"-3", 0}, {"abc", 0}, {"18446744073709551615", UINT64_MAX}};
