@@ -12,41 +12,33 @@ namespace
 {
 constexpr size_t kMaxListEntries = 20;
 
-const JsonValue* Member(const JsonValue& object, const char* key)
-{
-    if (!object.IsObject())
-        return nullptr;
-    auto found = object.FindMember(key);
-    return found != object.MemberEnd() ? &found->value : nullptr;
-}
-
 void ReadField(const JsonValue& object, const char* key, bool& field)
 {
-    if (const JsonValue* value = Member(object, key))
+    if (const JsonValue* value = ConfigMember(object, key))
         field = ConfigBool(*value);
 }
 
 void ReadField(const JsonValue& object, const char* key, int32_t& field)
 {
-    if (const JsonValue* value = Member(object, key))
+    if (const JsonValue* value = ConfigMember(object, key))
         field = static_cast<int32_t>(ConfigInteger(*value));
 }
 
 void ReadField(const JsonValue& object, const char* key, uint32_t& field)
 {
-    if (const JsonValue* value = Member(object, key))
+    if (const JsonValue* value = ConfigMember(object, key))
         field = static_cast<uint32_t>(ConfigInteger(*value));
 }
 
 void ReadField(const JsonValue& object, const char* key, float& field)
 {
-    if (const JsonValue* value = Member(object, key))
+    if (const JsonValue* value = ConfigMember(object, key))
         field = value->IsNumber() ? static_cast<float>(value->GetDouble()) : 0.0f;
 }
 
 void ReadField(const JsonValue& object, const char* key, core::string& field)
 {
-    const JsonValue* value = Member(object, key);
+    const JsonValue* value = ConfigMember(object, key);
     if (value == nullptr)
         return;
     if (value->IsString())
@@ -58,7 +50,7 @@ void ReadField(const JsonValue& object, const char* key, core::string& field)
 // At most the first 20 entries, zeros skipped; the list changes only when a non-zero entry exists.
 void ReadIntList(const JsonValue& object, const char* key, dynamic_array<int32_t>& field)
 {
-    const JsonValue* value = Member(object, key);
+    const JsonValue* value = ConfigMember(object, key);
     if (value == nullptr || !value->IsArray())
         return;
     bool cleared = false;
@@ -88,7 +80,7 @@ void ReadLimit(const JsonValue& object, LimitEventConfig& limit)
 void ReadNamedLimit(const JsonValue& object, NamedLimitEventConfig& limit)
 {
     ReadLimit(object, limit);
-    if (const JsonValue* data = Member(object, "continuous_event_config"); data != nullptr && data->IsObject())
+    if (const JsonValue* data = ConfigMember(object, "continuous_event_config"); data != nullptr && data->IsObject())
     {
         EventDataConfig& event = limit.continuousEventConfig;
         ReadField(*data, "collector_name", event.collectorName);
@@ -103,7 +95,7 @@ void ReadNamedLimit(const JsonValue& object, NamedLimitEventConfig& limit)
 // {"first": name, "second": limits} pair (a name already present keeps its first entry).
 void ReadLimitMap(const JsonValue& object, const char* key, LimitEventMap& map)
 {
-    const JsonValue* value = Member(object, key);
+    const JsonValue* value = ConfigMember(object, key);
     if (value == nullptr)
         return;
     if (value->IsNull())
@@ -130,7 +122,7 @@ void ReadLimitMap(const JsonValue& object, const char* key, LimitEventMap& map)
             core::string name;
             ReadField(element, "first", name);
             NamedLimitEventConfig limit;
-            if (const JsonValue* second = Member(element, "second"))
+            if (const JsonValue* second = ConfigMember(element, "second"))
                 ReadNamedLimit(*second, limit);
             map.emplace(name, limit);
         }
@@ -141,7 +133,7 @@ void ReadLimitMap(const JsonValue& object, const char* key, LimitEventMap& map)
 
 const JsonValue* Section(const JsonValue& node, const char* sectionName)
 {
-    const JsonValue* section = Member(node, sectionName);
+    const JsonValue* section = ConfigMember(node, sectionName);
     return section != nullptr && section->IsObject() ? section : nullptr;
 }
 }
@@ -156,6 +148,14 @@ AnalyticsConfig::AnalyticsConfig()
 {
     for (int32_t seconds : {60, 120, 120, 300, 600, 900})
         appRunningTimeouts.push_back(seconds);
+}
+
+const JsonValue* ConfigMember(const JsonValue& object, const char* key)
+{
+    if (!object.IsObject())
+        return nullptr;
+    auto found = object.FindMember(key);
+    return found != object.MemberEnd() ? &found->value : nullptr;
 }
 
 bool ConfigBool(const JsonValue& value)

@@ -92,5 +92,7 @@ void ReadCustomEventConfig(const JsonValue& node, const char* sectionName, Custo
 // The conversions of the configuration format: a bool is true for true, "true" and a non-zero
 // number; an integer comes from an integer, a number (truncated) or a decimal text, else 0.
 bool ConfigBool(const JsonValue& value);
+// The member of an object, or null (also when the value is no object).
+const JsonValue* ConfigMember(const JsonValue& object, const char* key);
 int64_t ConfigInteger(const JsonValue& value);
 }

@@ -18,7 +18,7 @@ namespace OrvanEngine::Analytics
 {
 namespace
 {
-AnalyticsSessionService* s_Instance = nullptr;
+AnalyticsSessionService* s_SessionService = nullptr;
 constexpr const char* kNoUserId = "00000000000000000000000000000000";
 
 // What a deletion of every preference must keep, read just before it.
@@ -62,7 +62,7 @@ void OnPauseChanged(const void* service, bool paused)
     static_cast<AnalyticsSessionService*>(const_cast<void*>(service))->SetState(paused ? AnalyticsSessionService::kPaused : AnalyticsSessionService::kResumed);
 }
 
-void OnStop(const void* service)
+void OnSessionStop(const void* service)
 {
     static_cast<AnalyticsSessionService*>(const_cast<void*>(service))->SetState(AnalyticsSessionService::kStopped);
 }
@@ -103,24 +103,24 @@ AnalyticsSessionService::~AnalyticsSessionService()
 
 void AnalyticsSessionService::Create()
 {
-    if (s_Instance != nullptr)
+    if (s_SessionService != nullptr)
         return;
-    s_Instance = ORVAN_NEW(AnalyticsSessionService, kMemDefault);
-    s_Instance->Register();
+    s_SessionService = ORVAN_NEW(AnalyticsSessionService, kMemDefault);
+    s_SessionService->Register();
 }
 
 void AnalyticsSessionService::Release()
 {
-    if (s_Instance == nullptr)
+    if (s_SessionService == nullptr)
         return;
-    s_Instance->Unregister();
-    ORVAN_DELETE(s_Instance, kMemDefault);
-    s_Instance = nullptr;
+    s_SessionService->Unregister();
+    ORVAN_DELETE(s_SessionService, kMemDefault);
+    s_SessionService = nullptr;
 }
 
 AnalyticsSessionService* AnalyticsSessionService::GetSessionService()
 {
-    return s_Instance;
+    return s_SessionService;
 }
 
 void AnalyticsSessionService::Register()
@@ -130,9 +130,9 @@ void AnalyticsSessionService::Register()
     registered = true;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.playerPauseChanged.Register(nullptr, &OnPauseChanged, this);
-    callbacks.playerQuitting.Register(nullptr, &OnStop, this);
-    callbacks.engineCleanupBegin.Register(nullptr, &OnStop, this);
-    callbacks.domainUnloading.Register(nullptr, &OnStop, this);
+    callbacks.playerQuitting.Register(nullptr, &OnSessionStop, this);
+    callbacks.engineCleanupBegin.Register(nullptr, &OnSessionStop, this);
+    callbacks.domainUnloading.Register(nullptr, &OnSessionStop, this);
     callbacks.sceneLoadedAfterAwake.Register(nullptr, &OnSceneLoaded, this);
     GetPlayerPrefsDeleteAllCallbacks().Register(&OnDeleteAllPreferences);
 }
@@ -144,9 +144,9 @@ void AnalyticsSessionService::Unregister()
     registered = false;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.playerPauseChanged.Unregister(&OnPauseChanged, this);
-    callbacks.playerQuitting.Unregister(&OnStop, this);
-    callbacks.engineCleanupBegin.Unregister(&OnStop, this);
-    callbacks.domainUnloading.Unregister(&OnStop, this);
+    callbacks.playerQuitting.Unregister(&OnSessionStop, this);
+    callbacks.engineCleanupBegin.Unregister(&OnSessionStop, this);
+    callbacks.domainUnloading.Unregister(&OnSessionStop, this);
     callbacks.sceneLoadedAfterAwake.Unregister(&OnSceneLoaded, this);
     GetPlayerPrefsDeleteAllCallbacks().Unregister(&OnDeleteAllPreferences);
 }

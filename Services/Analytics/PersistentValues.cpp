@@ -7,17 +7,9 @@ namespace OrvanEngine::Analytics
 {
 namespace
 {
-const JsonValue* Member(const JsonValue& object, const char* key)
-{
-    if (!object.IsObject())
-        return nullptr;
-    auto found = object.FindMember(key);
-    return found != object.MemberEnd() ? &found->value : nullptr;
-}
-
 void ReadString(const JsonValue& object, const char* key, core::string& field)
 {
-    if (const JsonValue* value = Member(object, key))
+    if (const JsonValue* value = ConfigMember(object, key))
     {
         if (value->IsString())
             field.assign(value->GetString(), value->GetStringLength());
@@ -37,13 +29,13 @@ void BasePersistentValues::Reset()
 void BasePersistentValues::Read(const JsonValue& root)
 {
     ReadString(root, "config_etag", configEtag);
-    if (const JsonValue* value = Member(root, "app_info_hash"))
+    if (const JsonValue* value = ConfigMember(root, "app_info_hash"))
         appInfoHash = static_cast<uint32_t>(ConfigInteger(*value));
-    if (const JsonValue* value = Member(root, "app_installed"))
+    if (const JsonValue* value = ConfigMember(root, "app_installed"))
         appInstalled = ConfigBool(*value);
     ReadString(root, "engine_ver", engineVersion);
     ReadString(root, "app_ver", appVersion);
-    const JsonValue* events = Member(root, "registered_events");
+    const JsonValue* events = ConfigMember(root, "registered_events");
     if (events == nullptr)
         return;
     if (events->IsNull())
@@ -62,7 +54,7 @@ void BasePersistentValues::Read(const JsonValue& root)
         core::string name;
         ReadString(element, "first", name);
         uint32_t value = 0;
-        if (const JsonValue* second = Member(element, "second"))
+        if (const JsonValue* second = ConfigMember(element, "second"))
             value = static_cast<uint32_t>(ConfigInteger(*second));
         registeredEvents.emplace(name, static_cast<int32_t>(value));
     }

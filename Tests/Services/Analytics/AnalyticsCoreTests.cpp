@@ -22,20 +22,11 @@ namespace
 {
 using namespace OrvanEngine::Analytics;
 
-std::string s_Documents;
 AnalyticsEnvironment s_Environment;
-uint8_t s_UuidSeed = 0;
 
 void TestEnvironment(AnalyticsEnvironment& environment)
 {
     environment = s_Environment;
-}
-
-bool CountingUuid(uint8_t (&out)[16])
-{
-    std::memset(out, 0x11, sizeof(out));
-    out[15] = ++s_UuidSeed;
-    return true;
 }
 
 // The facade with every submitted event's type text recorded, in order.
@@ -68,14 +59,8 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        s_Documents = PathOf("documents");
-        SetPlatformFolderQueries([] { return core::string(s_Documents.c_str()); }, [] { return core::string(); });
-        SetWebRequestTransportFactory(&transports);
-        GetWebRequestManager().Initialize();
-        s_UuidSeed = 0;
-        AnalyticsPlatformHooks hooks;
-        hooks.createUuid = &CountingUuid;
-        SetAnalyticsPlatformHooks(hooks);
+        orvan::test::BeginAnalyticsServices(PathOf("documents"), transports);
+        orvan::test::UseCountingUuids();
         s_Environment = AnalyticsEnvironment{};
         s_Environment.hasSettings = true;
         s_Environment.servicesEnabled = true;
@@ -92,11 +77,9 @@ protected:
     }
     void TearDown() override
     {
-        WaitUntil([] { return GetWebRequestManager().GetLiveRequestCount() == 0; });
-        SetWebRequestTransportFactory(nullptr);
+        orvan::test::EndAnalyticsServices();
         SetAnalyticsEnvironmentSource(nullptr);
         SetAnalyticsPlatformHooks(AnalyticsPlatformHooks{});
-        SetPlatformFolderQueries(nullptr, nullptr);
         FilesFixture::TearDown();
     }
     template<class Condition>

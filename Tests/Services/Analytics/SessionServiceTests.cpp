@@ -10,6 +10,7 @@
 #include "Services/Analytics/AnalyticsSessionService.h"
 #include "Services/Analytics/PersistentValues.h"
 #include "Tests/Services/Analytics/AnalyticsPreferences.h"
+#include "Tests/Services/Analytics/AnalyticsTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -17,14 +18,6 @@ namespace
 using namespace OrvanEngine::Analytics;
 
 uint64_t s_NowMs = 0;
-uint8_t s_UuidSeed = 0;
-
-bool CountingUuid(uint8_t (&out)[16])
-{
-    std::memset(out, 0, sizeof(out));
-    out[0] = ++s_UuidSeed;
-    return true;
-}
 
 struct Announcement
 {
@@ -45,11 +38,8 @@ protected:
     void SetUp() override
     {
         s_NowMs = 1000;
-        s_UuidSeed = 0;
         s_Announced.clear();
-        AnalyticsPlatformHooks hooks;
-        hooks.createUuid = &CountingUuid;
-        SetAnalyticsPlatformHooks(hooks);
+        orvan::test::UseCountingUuids();
         GetGlobalCallbacks().analyticsSessionStateChanged.Register(&Record);
     }
     void TearDown() override
