@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -35,11 +37,23 @@ class RecordingAnalytics final : public OrvanAnalytics
 public:
     bool SubmitEvent(BaseAnalyticsEvent& event, const core::string& serviceName, int32_t version, bool force) override
     {
+        core::string json;
+        SerializeEvent(event, json, 1, "analytics");
         {
             std::lock_guard<std::mutex> lock(mutex);
             submitted.push_back(event.name.c_str());
+            texts.push_back(json.c_str());
         }
         return OrvanAnalytics::SubmitEvent(event, serviceName, version, force);
+    }
+    // The JSON of the last event of that name, as it was handed in.
+    std::string LastText(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (size_t i = submitted.size(); i-- > 0;)
+            if (submitted[i] == name)
+                return texts[i];
+        return {};
     }
     std::vector<std::string> Submitted()
     {
@@ -51,6 +65,7 @@ public:
 private:
     std::mutex mutex;
     std::vector<std::string> submitted;
+    std::vector<std::string> texts;
 };
 
 class AnalyticsCoreTest : public orvan::test::FilesFixture
@@ -271,6 +286,33 @@ TEST_F(AnalyticsCoreTest, AppRunningGapsFollowTheConfiguredList)
         clock.Advance(1.0);
     }
     EXPECT_EQ(gaps, (std::vector<int>{60, 120, 120, 300, 600, 900, 900}));
+    core.Shutdown();
+    (void)log.Messages();
+}
+
+TEST_F(AnalyticsCoreTest, TheLocalTimeOffsetIsNegativeEastOfUtc)
+{
+    orvan::test::LogCapture log;
+    const char* zone = std::getenv("TZ");
+    const std::string saved = zone != nullptr ? zone : "";
+    const std::pair<const char*, const char*> cases[] = {{"UTC", "\"local_time_offset\":0,"}, {"UTC-2", "\"local_time_offset\":-7200000,"},
+        {"UTC+5", "\"local_time_offset\":18000000,"}};
+    RespondOk(20, "{}");
+    RecordingAnalytics core;
+    StartSession(core, 31);
+    for (const auto& [tz, expected] : cases)
+    {
+        setenv("TZ", tz, 1);
+        tzset();
+        core.OnSessionStateChanged(2, 31);    // the pause reports the running time
+        core.OnSessionStateChanged(3, 31);
+        EXPECT_NE(core.LastText("appRunning").find(expected), std::string::npos) << tz << ": " << core.LastText("appRunning");
+    }
+    if (zone != nullptr)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
     core.Shutdown();
     (void)log.Messages();
 }
