@@ -105,14 +105,15 @@ protected:
         s_Folder = nullptr;
     }
 
-    static std::vector<RecordedRequest> Play(const std::string& name, const std::string& home, const std::string& app = "app")
+    static std::vector<RecordedRequest> Play(const std::string& name, const std::string& home, const std::string& app = "app",
+        const std::filesystem::path& canned = {}, std::vector<std::string> engineOptions = {})
     {
         const std::filesystem::path record = *s_Folder / (name + ".jsonl");
-        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-            {(*s_Folder / app).string(), "--host-frames", "330", "--host-input", (*s_Folder / "app" / "input.jsonl").string(),
-                "--host-seed", "1", "--host-home", (*s_Folder / home).string(), "--host-net",
-                "canned:" + (*s_Folder / "app" / "services.json").string(), "--host-net-record", record.string()},
-            *s_Folder / (name + ".log"));
+        std::vector<std::string> arguments = {(*s_Folder / app).string(), "--host-frames", "330", "--host-input",
+            (*s_Folder / "app" / "input.jsonl").string(), "--host-seed", "1", "--host-home", (*s_Folder / home).string(), "--host-net",
+            "canned:" + (canned.empty() ? *s_Folder / "app" / "services.json" : canned).string(), "--host-net-record", record.string()};
+        arguments.insert(arguments.end(), engineOptions.begin(), engineOptions.end());
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, *s_Folder / (name + ".log"));
         EXPECT_EQ(run.status, 0) << run.output;
         return ReadRecord(record);
     }
@@ -167,6 +168,20 @@ TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfig
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again[0].body, first[0].body);
     EXPECT_EQ(withoutStatistics(EventLines(again)), withoutStatistics(events));
+}
+
+TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
+{
+    std::ifstream in(*s_Folder / "app" / "services.json");
+    std::string canned((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    canned = std::regex_replace(canned, std::regex("http://127\\.0\\.0\\.1/"), "http://127.0.0.1:8123/");
+    const std::filesystem::path moved = *s_Folder / "moved.json";
+    std::ofstream(moved) << canned;
+    const std::vector<RecordedRequest> requests = Play("moved", "home-moved", "app", moved, {"-service-endpoints", "http://127.0.0.1:8123"});
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].url, "http://127.0.0.1:8123/orvan/config");
+    for (size_t i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].url, "http://127.0.0.1:8123/orvan/events");
 }
 
 TEST_F(LevelServicesRunTest, WithoutTheServicesNothingIsSent)

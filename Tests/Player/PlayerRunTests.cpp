@@ -3588,7 +3588,10 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
     ASSERT_NE(readBack.find(soundOn), std::string::npos) << readBack;
     progress.erase(progress.find(soundOff), soundOff.size());
     readBack.erase(readBack.find(soundOn), soundOn.size());
-    EXPECT_EQ(readBack, progress);
+    // The analytics session count is no progress: each run's session counts one more.
+    const std::regex sessionCount(R"(\t<key>orvan\.player_session_count</key>\n\t<string>\d+</string>\n)");
+    EXPECT_NE(readBack.find("<key>orvan.player_session_count</key>\n\t<string>2</string>"), std::string::npos) << readBack;
+    EXPECT_EQ(std::regex_replace(readBack, sessionCount, ""), std::regex_replace(progress, sessionCount, ""));
 }
 
 // After the first level's end, the script's tap on the next level's button begins the level that follows on the
