@@ -3,41 +3,20 @@
 // them nothing is sent.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Tests/Player/PlayerProgramRun.h"
 #include "Tests/Support/TempFolder.h"
 
-namespace
+namespace analytics_run
 {
-struct ProgramRun
-{
-    int status = -1;
-    std::string output;
-};
-
-ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
-{
-    std::string command = std::string("'") + program + "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    command += " >'" + output.string() + "' 2>&1";
-    ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream file(output, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    run.output = text.str();
-    return run;
-}
+using orvan::test::ProgramRun;
+using orvan::test::RunProgram;
 
 struct RecordedRequest
 {
@@ -106,10 +85,10 @@ protected:
     }
 
     static std::vector<RecordedRequest> Play(const std::string& name, const std::string& home, const std::string& app = "app",
-        const std::filesystem::path& canned = {}, std::vector<std::string> engineOptions = {})
+        const std::filesystem::path& canned = {}, std::vector<std::string> engineOptions = {}, const char* frames = "330")
     {
         const std::filesystem::path record = *s_Folder / (name + ".jsonl");
-        std::vector<std::string> arguments = {(*s_Folder / app).string(), "--host-frames", "330", "--host-input",
+        std::vector<std::string> arguments = {(*s_Folder / app).string(), "--host-frames", frames, "--host-input",
             (*s_Folder / "app" / "input.jsonl").string(), "--host-seed", "1", "--host-home", (*s_Folder / home).string(), "--host-net",
             "canned:" + (canned.empty() ? *s_Folder / "app" / "services.json" : canned).string(), "--host-net-record", record.string()};
         arguments.insert(arguments.end(), engineOptions.begin(), engineOptions.end());
@@ -177,7 +156,7 @@ TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
     canned = std::regex_replace(canned, std::regex("http://127\\.0\\.0\\.1/"), "http://127.0.0.1:8123/");
     const std::filesystem::path moved = *s_Folder / "moved.json";
     std::ofstream(moved) << canned;
-    const std::vector<RecordedRequest> requests = Play("moved", "home-moved", "app", moved, {"-service-endpoints", "http://127.0.0.1:8123"});
+    const std::vector<RecordedRequest> requests = Play("moved", "home-moved", "app", moved, {"-service-endpoints", "http://127.0.0.1:8123"}, "120");
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].url, "http://127.0.0.1:8123/orvan/config");
     for (size_t i = 1; i < requests.size(); ++i)

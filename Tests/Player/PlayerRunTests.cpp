@@ -38,6 +38,7 @@
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
 #include "Game/Flow/FlowText.h"
 #include "Game/Stages/RenderProbe.h"
+#include "Tests/Player/PlayerProgramRun.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -78,11 +79,8 @@
 
 namespace
 {
-struct ProgramRun
-{
-    int status = -1;
-    std::string output;    // stdout and stderr together
-};
+using orvan::test::ProgramRun;
+using orvan::test::RunProgram;
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -90,20 +88,6 @@ std::string ReadFile(const std::filesystem::path& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// Runs a program with its output into a file; arguments must not contain single quotes.
-ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
-{
-    std::string command = std::string("'") + program + "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    command += " >'" + output.string() + "' 2>&1";
-    ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.output = ReadFile(output);
-    return run;
 }
 
 std::vector<std::string> LinesMatching(const std::string& text, const std::regex& pattern)
