@@ -61,6 +61,15 @@ public:
         return submitted;
     }
     void SetTickEnabled(bool enabled) { tickEnabled = enabled; }
+    // A shutdown asked for from inside the pause handler, while the transition runs.
+    void OnPause() override
+    {
+        if (shutDownInPause)
+            shutdownAnswer = Shutdown() ? 1 : 0;
+        OrvanAnalytics::OnPause();
+    }
+    bool shutDownInPause = false;
+    int shutdownAnswer = -1;
 
 private:
     std::mutex mutex;
@@ -261,6 +270,26 @@ TEST_F(AnalyticsCoreTest, PauseAndResumeFollowTheSession)
     EXPECT_EQ(core.GetState(), BaseOrvanAnalytics::kStopped);
     EXPECT_EQ(core.Submitted(), (std::vector<std::string>{"appStart", "appInstall", "appPause", "appRunning", "appResume", "appPause",
                                     "appRunning", "appStart", "appRunning", "appStop", "dispatcherStats"}));
+    (void)log.Messages();
+}
+
+TEST_F(AnalyticsCoreTest, TheStateMachineRefusesWhatItsTableRefuses)
+{
+    orvan::test::LogCapture log;
+    RespondOk(20, "{}");
+    RecordingAnalytics core;
+    core.SetClock(&clock);
+    EXPECT_FALSE(core.RequestState(BaseOrvanAnalytics::kRunning));    // Idle takes only Starting
+    EXPECT_FALSE(core.Shutdown());                                     // nothing to stop yet
+    StartSession(core, 41);
+    EXPECT_FALSE(core.RequestState(BaseOrvanAnalytics::kRunning));    // already there
+    core.shutDownInPause = true;
+    core.OnSessionStateChanged(2, 41);
+    EXPECT_EQ(core.shutdownAnswer, 0);
+    EXPECT_EQ(core.GetState(), BaseOrvanAnalytics::kPaused);
+    EXPECT_TRUE(core.Shutdown());
+    EXPECT_EQ(core.GetState(), BaseOrvanAnalytics::kStopped);
+    EXPECT_FALSE(core.RequestState(BaseOrvanAnalytics::kRunning));    // from Stopped only Starting
     (void)log.Messages();
 }
 
