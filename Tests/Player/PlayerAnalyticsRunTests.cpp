@@ -12,6 +12,7 @@
 
 #include "Tests/Player/PlayerProgramRun.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/WebRequest/LoopbackHttpServer.h"
 
 namespace analytics_run
 {
@@ -161,6 +162,33 @@ TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
     EXPECT_EQ(requests[0].url, "http://127.0.0.1:8123/orvan/config");
     for (size_t i = 1; i < requests.size(); ++i)
         EXPECT_EQ(requests[i].url, "http://127.0.0.1:8123/orvan/events");
+}
+
+// Over the live network to a collector of our own on 127.0.0.1, pointed at by the endpoint setting.
+TEST_F(LevelServicesRunTest, ALoopbackCollectorReceivesTheConfigurationRequestAndTheLevelsEvents)
+{
+    orvan::test::LoopbackHttpServer collector([](const orvan::test::LoopbackHttpRequest& request) {
+        const std::string body = request.target == "/orvan/config" ? R"({"connect":{"enabled":true},"analytics":{"enabled":true}})" : "";
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    });
+    const std::filesystem::path home = *s_Folder / "home-live";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {(*s_Folder / "app").string(), "-service-endpoints", "http://127.0.0.1:" + std::to_string(collector.Port()), "--host-frames", "330",
+            "--host-input", (*s_Folder / "app" / "input.jsonl").string(), "--host-seed", "1", "--host-home", home.string(), "--host-net", "live"},
+        *s_Folder / "live.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<orvan::test::LoopbackHttpRequest> requests = collector.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/orvan/config");
+    std::string uploads;
+    for (size_t i = 1; i < requests.size(); ++i)
+    {
+        EXPECT_EQ(requests[i].target, "/orvan/events");
+        uploads += requests[i].body;
+    }
+    EXPECT_NE(uploads.find("\"type\":\"analytics.appStart.v1\""), std::string::npos);
+    EXPECT_NE(uploads.find("\"name\":\"OnLevelReady\""), std::string::npos) << uploads;
 }
 
 TEST_F(LevelServicesRunTest, WithoutTheServicesNothingIsSent)
