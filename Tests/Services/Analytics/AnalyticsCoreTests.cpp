@@ -273,6 +273,25 @@ TEST_F(AnalyticsCoreTest, PauseAndResumeFollowTheSession)
     (void)log.Messages();
 }
 
+TEST_F(AnalyticsCoreTest, ApiUsageIsACustomEventWithItsName)
+{
+    orvan::test::LogCapture log;
+    RespondOk(20, "{}");
+    RecordingAnalytics core;
+    StartSession(core, 51);
+    EXPECT_TRUE(core.SendApiUsage(core::string("Analytics.Transaction")));
+    EXPECT_NE(core.LastText("apiUsage").find("\"msg\":{\"api_name\":\"Analytics.Transaction\",\"ts\":"), std::string::npos)
+        << core.LastText("apiUsage");
+    // Without a core service allowed to produce data the event goes nowhere.
+    s_Environment.servicesEnabled = false;
+    s_Environment.analyticsEnabled = false;
+    core.OnSessionStateChanged(0, 51);
+    core.OnSessionStateChanged(1, 52);
+    EXPECT_FALSE(core.SendApiUsage(core::string("Analytics.Transaction")));
+    core.Shutdown();
+    (void)log.Messages();
+}
+
 TEST_F(AnalyticsCoreTest, TheStateMachineRefusesWhatItsTableRefuses)
 {
     orvan::test::LogCapture log;
