@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+
+#include "Classes/DeviceSettings.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurface.h"
 #include "Classes/GlesDisplaySurfaceServices.h"
@@ -14,7 +20,11 @@
 #include "Classes/TouchTable.h"
 #include "Classes/main.h"
 #include "Game/GameImage.h"
+#include "Host/Darwin/Clock.h"
+#include "Host/Darwin/Entropy.h"
 #include "Host/Foundation/RunLoop.h"
+#include "Host/Foundation/Sandbox.h"
+#include "Host/Foundation/SearchPaths.h"
 #include "Host/Input/ScriptedInput.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/MetalFramework.h"
@@ -27,6 +37,8 @@
 #include "Kits/AudioKit/AudioKit.h"
 #include "Kits/SocialKit/SocialKit.h"
 #include "Managed/UI/UiImage.h"
+#include "Platform/iOS/ApplicationInfo.h"
+#include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
@@ -40,7 +52,10 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Services/Analytics/AnalyticsClock.h"
+#include "Services/Analytics/AnalyticsEnvironment.h"
 
 namespace
 {
@@ -187,6 +202,45 @@ void ConfigureServiceKits()
     socialkit_configure(options.socialService ? 1 : 0);
 }
 
+// Analytics reads the host clock (virtual in headless runs, so its stamps repeat run to run), takes its
+// identifiers from the host's entropy (fixed by --host-seed) and its device facts from the shell.
+class HostAnalyticsClock final : public OrvanEngine::Analytics::AnalyticsClock
+{
+public:
+    double StartupSeconds() const override { return ios::GetTimeSinceStartup(); }
+    uint64_t WallMilliseconds() const override { return static_cast<uint64_t>(host::darwin::HostClock().WallTime() * 1000.0); }
+};
+
+// The app's documents and caches are the host home's, as on the device: what the engine keeps there
+// (the analytics archive among it) stays with the run's --host-home.
+core::string HomeSearchPath(host::foundation::SearchPathDirectory directory)
+{
+    const std::optional<std::filesystem::path> folder = host::foundation::SearchPathForDirectory(host::foundation::HomeFolder(), directory);
+    return folder ? core::string(folder->string().c_str()) : core::string();
+}
+
+void InstallAnalyticsPlatform()
+{
+    SetPlatformFolderQueries([] { return HomeSearchPath(host::foundation::SearchPathDirectory::Documents); },
+                             [] { return HomeSearchPath(host::foundation::SearchPathDirectory::Caches); });
+    static const HostAnalyticsClock clock;
+    OrvanEngine::Analytics::AnalyticsClock::SetSystem(&clock);
+    OrvanEngine::Analytics::AnalyticsPlatformHooks hooks;
+    hooks.createUuid = [](uint8_t (&out)[16]) {
+        const std::optional<std::array<uint8_t, 16>> uuid = host::darwin::RandomUuid();
+        if (!uuid)
+            return false;
+        std::copy(uuid->begin(), uuid->end(), out);
+        return true;
+    };
+    hooks.vendorIdentifier = [] {
+        const char* vendor = GetDeviceSettings().VendorIdentifier();
+        return core::string(vendor != nullptr ? vendor : "");
+    };
+    hooks.applicationShortVersion = [] { return BundleShortVersion(); };
+    OrvanEngine::Analytics::SetAnalyticsPlatformHooks(hooks);
+}
+
 void DrainGpuWork()
 {
     if (GfxDeviceGLES* device = BackendDeviceGLES())
@@ -221,6 +275,7 @@ int PlayerEntry(int argc, char** argv)
         output = audiokit::OUTPUTTYPE_HOSTDEVICE;
     audiokit::SetAutoDetectOutput(output, waveFile ? waveFile->c_str() : nullptr);
     ConfigureServiceKits();
+    InstallAnalyticsPlatform();
     ShellSeams& seams = GetShellSeams();
     if (!seams.createRenderingView)
         seams.createRenderingView = [] {

@@ -33,6 +33,7 @@ stage options (for the sample-data tool):
   --jobs        stages physics and level step their worlds in jobs
   --plain       stage effects draws its cells as plain sprites, without their effects
   --audio-fixtures  stage level adds its audio fixtures (two looping tones, a constant filter)
+  --services    stage level turns analytics on at loopback endpoints and writes their canned answers to out/app/services.json
   --headless    no window, even with a display
 
 the player's options:
@@ -55,7 +56,7 @@ window=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) window=0 ;;
-    --moving|--jobs|--plain|--audio-fixtures|--count=*) stage_options+=("$1") ;;
+    --moving|--jobs|--plain|--audio-fixtures|--services|--count=*) stage_options+=("$1") ;;
     --count) stage_options+=("$1" "${2:?--count needs a number}"); shift ;;
     *) options+=("$1") ;;
   esac

@@ -160,6 +160,7 @@ const std::map<std::string, Option>& Options()
               o.netIdleTimeout = static_cast<uint32_t>(*seconds);
               return {};
           }}},
+        {"--host-net-record", {true, PathSetter("--host-net-record", "a file", &HostOptions::netRecord)}},
         {"--host-gamekit", {true, PathSetter("--host-gamekit", "a file", &HostOptions::gamekit)}},
         {"--host-metal-log", {true, PathSetter("--host-metal-log", "a file", &HostOptions::metalLog)}},
         {"--host-audio",
@@ -260,6 +261,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-input", {"FILE", "plays touches, keys, text and app events from a JSON-lines script"}},
         {"--host-metal-log", {"FILE", "writes the Metal layer's command log, one line per operation, to FILE at exit"}},
         {"--host-net", {"offline|canned:FILE|live", "the network: every request fails (default), answers come from FILE, or requests go out"}},
+        {"--host-net-record", {"FILE", "writes the requests the canned network received (method, URL, body) to FILE at exit, one JSON line each"}},
         {"--host-net-idle-timeout", {"SECONDS", "a transfer that moves no byte for SECONDS fails as timed out (default 60)"}},
         {"--host-pace", {"fixed|realtime", "frames run back to back (fixed, default) or at the display's pace"}},
         {"--host-record-input", {"FILE", "records the input events of the run as a script"}},

@@ -55,6 +55,8 @@ struct HostOptions
     std::optional<std::filesystem::path> home;
     foundation::Pacing pace = foundation::Pacing::Fixed;
     NetworkOption network;
+    // Where the requests the canned network received (method, URL, body) go at exit, one JSON line each.
+    std::optional<std::filesystem::path> netRecord;
     uint32_t netIdleTimeout = 60;                    // seconds without a byte moving before a transfer times out
     std::optional<std::filesystem::path> gamekit;    // absent: no Game Center
     std::optional<double> alertWait;                 // seconds before an alert's "Ok"; absent: the next turn

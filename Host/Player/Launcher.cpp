@@ -53,6 +53,47 @@ bool WriteMetalLog(const std::filesystem::path& path)
     return false;
 }
 
+// JSON text of bytes that may not be UTF-8: controls, quotes, backslashes and bytes above 0x7E escaped.
+std::string JsonQuoted(const std::string& bytes)
+{
+    std::string out = "\"";
+    for (unsigned char c : bytes)
+    {
+        if (c == '"' || c == '\\')
+        {
+            out += '\\';
+            out += static_cast<char>(c);
+        }
+        else if (c < 0x20 || c > 0x7E)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
+            out += escaped;
+        }
+        else
+        {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+bool WriteNetworkRecord(const std::filesystem::path& path)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (const network::CannedServer::Received& received : network::CannedServer::Shared().ReceivedRequests())
+    {
+        const std::string url = received.request.url ? received.request.url->absoluteString : std::string();
+        file << "{\"method\":" << JsonQuoted(received.request.method) << ",\"url\":" << JsonQuoted(url)
+             << ",\"body\":" << JsonQuoted(std::string(received.body.begin(), received.body.end())) << "}\n";
+    }
+    file.flush();
+    if (file)
+        return true;
+    foundation::Log("Cannot write the network record to %s", path.string().c_str());
+    return false;
+}
+
 int Refuse(const std::string& message)
 {
     std::fprintf(stderr, "orvan-player: %s\n", message.c_str());
@@ -290,6 +331,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     }
     framesink::HostFrameSink().Finish();
     if (options.metalLog && !WriteMetalLog(*options.metalLog) && status == 0)
+        status = 1;
+    if (options.netRecord && !WriteNetworkRecord(*options.netRecord) && status == 0)
         status = 1;
     if (capture)
     {

@@ -61,6 +61,7 @@
 #include "Services/TLS/TlsModule.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/Analytics/AnalyticsBindings.h"
+#include "Services/Analytics/AnalyticsModule.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -141,6 +142,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     InstallWebTransports();
     RegisterWebRequestBindings();
     RegisterAnalyticsBindings();
+    // Analytics: the session service and the analytics object start and stop with the engine.
+    RegisterAnalyticsModule();
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();

@@ -1,5 +1,7 @@
 #include "Services/Analytics/AnalyticsClock.h"
 
+#include <atomic>
+
 #include "Runtime/Core/TimeUtility.h"
 #include "Services/Analytics/EventContainer.h"
 
@@ -22,9 +24,20 @@ uint64_t AnalyticsClock::WallMilliseconds() const
     return wallAtFirstRead + (StartupMilliseconds() - startupAtFirstRead);
 }
 
+namespace
+{
+std::atomic<const AnalyticsClock*> s_PlatformClock{nullptr};
+}
+
 const AnalyticsClock& AnalyticsClock::System()
 {
     static const AnalyticsClock clock;
-    return clock;
+    const AnalyticsClock* platform = s_PlatformClock.load(std::memory_order_acquire);
+    return platform != nullptr ? *platform : clock;
+}
+
+void AnalyticsClock::SetSystem(const AnalyticsClock* platformClock)
+{
+    s_PlatformClock.store(platformClock, std::memory_order_release);
 }
 }

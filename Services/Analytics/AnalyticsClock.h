@@ -19,6 +19,9 @@ public:
     uint64_t StartupMilliseconds() const { return static_cast<uint64_t>(StartupSeconds() * 1000.0); }
     uint32_t WallSeconds() const { return static_cast<uint32_t>(WallMilliseconds() / 1000); }
 
+    // The clock analytics reads when it is given none: the engine's own until the platform installs
+    // its clock (null restores the engine's). The installed clock must outlive every reader.
     static const AnalyticsClock& System();
+    static void SetSystem(const AnalyticsClock* platformClock);
 };
 }

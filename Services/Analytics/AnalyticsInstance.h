@@ -1,5 +1,6 @@
-// The analytics instance as the scripts' custom-event calls reach it. The player makes none: until one is installed,
-// scripts are told that analytics is not initialised and nothing is sent.
+// The analytics instance as the scripts' custom-event calls reach it: the analytics object installs itself while it
+// lives (the online-services module makes it). Without one, scripts are told that analytics is not initialised and
+// nothing is sent.
 #pragma once
 #include <cstdint>
 

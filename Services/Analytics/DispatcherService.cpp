@@ -382,7 +382,8 @@ void DispatcherService::WriteStatistics(JsonWriteTransfer& writer)
         writer.EndObject();
         dispatcher.WriteStatistics(writer);
     };
-    if (!started || !RunOnWorker(worker, write))
+    // On the worker itself (a flush report during shutdown) there is nothing to wait for.
+    if (!started || worker.IsWorkerThread() || !RunOnWorker(worker, write))
         write();
 }
 

@@ -76,6 +76,8 @@ public:
     // After the worker has finished what was queued before: the counters are the worker's.
     void WriteStatistics(JsonWriteTransfer& writer);
 
+    // Runs the job on the worker after what is already queued there; false when it is not running.
+    bool ScheduleOnWorker(JobFunction function, void* userData) { return started != 0 && worker.Schedule(function, userData); }
     bool IsStarted() const { return started != 0; }
     const core::string& GetServiceFolder() const { return serviceFolder; }
     const core::string& GetArchiveFolder() const { return archiveFolder; }

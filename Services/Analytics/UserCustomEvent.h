@@ -5,25 +5,23 @@
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
-#include "Runtime/JSONSerialize/JsonWriteTransfer.h"
+#include "Services/Analytics/AnalyticsEvents.h"
 
 namespace OrvanEngine::Analytics
 {
-class UserCustomEvent
+class UserCustomEvent : public BaseAnalyticsEventWithParam
 {
 public:
     explicit UserCustomEvent(const core::string& customName);
-    UserCustomEvent(const UserCustomEvent&) = delete;
-    UserCustomEvent& operator=(const UserCustomEvent&) = delete;
 
-    const core::string& GetName() const { return m_Name; }
-    uint32_t GetFlags() const { return m_Flags; }
-    const core::string& GetParamsKey() const { return m_ParamsKey; }
+    // The parameters under "custom_params", the stamps, then "name".
+    void WriteFields(JsonWriteTransfer& writer) override;
+
+    const core::string& GetParamsKey() const { return paramsKey; }
     const core::string& GetCustomName() const { return m_CustomName; }
     uint64_t GetParamsSize() const { return m_ParamsSize; }
     // The object the parameters are members of.
-    const JsonValue& Params() const { return m_OwnParams.Document(); }
-    size_t ParamCount() const { return m_OwnParams.Document().MemberCount(); }
+    const JsonValue& Params() const { return ParamsObject(); }
 
     // Each adds a member unless one of that name (compared byte for byte) is there already: the existing value stays
     // and the answer is false. The size grows by the key's length and the value's size (a text's length for a text).
@@ -40,11 +38,6 @@ private:
     template<class Write>
     bool Add(const core::string& key, uint64_t valueSize, Write&& write);
 
-    core::string m_Name;
-    uint32_t m_Flags = 0;
-    // Read through const accessors too; the writer offers its document only as non-const.
-    mutable JsonWriteTransfer m_OwnParams{0};
-    core::string m_ParamsKey;
     core::string m_CustomName;
     uint64_t m_ParamsSize = 0;
 };

@@ -115,6 +115,20 @@ public:
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
+    // For the data builder: the stored switches and endpoints.
+    void SetStoredServices(bool enabled, bool testMode, int32_t testInitMode)
+    {
+        m_Enabled = enabled;
+        m_TestMode = testMode;
+        m_TestInitMode = testInitMode;
+    }
+    void SetStoredEndpoints(const core::string& configUrl, const core::string& eventUrl, const core::string& eventOldUrl)
+    {
+        m_ConfigUrl = configUrl;
+        m_EventUrl = eventUrl;
+        m_EventOldUrl = eventOldUrl;
+    }
+
     bool IsEnabled() const { return m_Enabled; }
     bool GetTestMode() const { return m_TestMode; }
     const core::string& GetEventOldUrl() const { return m_EventOldUrl; }

@@ -38,6 +38,7 @@
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
 #include "Game/Flow/FlowText.h"
 #include "Game/Stages/RenderProbe.h"
+#include "Tests/Player/PlayerProgramRun.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -78,11 +79,8 @@
 
 namespace
 {
-struct ProgramRun
-{
-    int status = -1;
-    std::string output;    // stdout and stderr together
-};
+using orvan::test::ProgramRun;
+using orvan::test::RunProgram;
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -90,20 +88,6 @@ std::string ReadFile(const std::filesystem::path& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// Runs a program with its output into a file; arguments must not contain single quotes.
-ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
-{
-    std::string command = std::string("'") + program + "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    command += " >'" + output.string() + "' 2>&1";
-    ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.output = ReadFile(output);
-    return run;
 }
 
 std::vector<std::string> LinesMatching(const std::string& text, const std::regex& pattern)
@@ -3660,7 +3644,10 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
     ASSERT_NE(readBack.find(soundOn), std::string::npos) << readBack;
     progress.erase(progress.find(soundOff), soundOff.size());
     readBack.erase(readBack.find(soundOn), soundOn.size());
-    EXPECT_EQ(readBack, progress);
+    // The analytics session count is no progress: each run's session counts one more.
+    const std::regex sessionCount(R"(\t<key>orvan\.player_session_count</key>\n\t<string>\d+</string>\n)");
+    EXPECT_NE(readBack.find("<key>orvan.player_session_count</key>\n\t<string>2</string>"), std::string::npos) << readBack;
+    EXPECT_EQ(std::regex_replace(readBack, sessionCount, ""), std::regex_replace(progress, sessionCount, ""));
 }
 
 // After the first level's end, the script's tap on the next level's button begins the level that follows on the

@@ -24,6 +24,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Services/Connect/OrvanConnectSettings.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelCameraRig.h"
 #include "Tools/SampleData/LevelCellController.h"
@@ -255,7 +256,32 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs, SampleF
     AddLevelSkins(file, scripts, *root, prefabs);
 }
 
-DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures)
+namespace
+{
+constexpr const char* kLevelConfigUrl = "http://127.0.0.1/orvan/config";
+constexpr const char* kLevelEventsUrl = "http://127.0.0.1/orvan/events";
+
+void AddLevelServiceSettings(SampleFileBuilder& managers)
+{
+    OrvanConnectSettings* settings = managers.Create<OrvanConnectSettings>(kOrvanConnectSettingsIndex + 1);
+    if (settings == nullptr)
+        return;
+    settings->SetStoredServices(true, true, 1);
+    settings->SetStoredEndpoints(core::string(kLevelConfigUrl), core::string(kLevelEventsUrl), core::string());
+    settings->GetAnalyticsSettings().StoreEnabled(true);
+}
+}
+
+std::string LevelServicesCannedResponses()
+{
+    return std::string("{\n  \"") + kLevelConfigUrl + R"(": {"status": 200, "headers": {"Content-Type": "application/json", "ETag": "\"level-1\""},
+    "body": ["{\"connect\":{\"enabled\":true},\"analytics\":{\"enabled\":true}}"]},
+  ")" + kLevelEventsUrl + R"(": {"status": 200}
+}
+)";
+}
+
+DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audioFixtures, bool services)
 {
     BootDataVariation variation;
     variation.physicsJobs = physicsJobs;
@@ -290,9 +316,11 @@ DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs, bool audio
     variation.uiShaders = true;
     // The map markers' label prefab under its resource path; the pieces' and the goal's sprite effects draw
     // through shaders of their own.
-    variation.fillManagers = [](SampleFileBuilder& managers) {
+    variation.fillManagers = [services](SampleFileBuilder& managers) {
         MapLevelResources(managers);
         MapLevelEffectShaders(managers);
+        if (services)
+            AddLevelServiceSettings(managers);
     };
     variation.addAssets = &AddLevelEffectShaders;
     DataFiles files = MakeBootData(session, variation);

@@ -72,7 +72,11 @@ private:
 
 // With physicsJobs the 2D world steps in jobs (multithreading and consistency sorting on).
 // audioFixtures: with the looping tones and the filter's constant the audio player tests read.
-DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs = false, bool audioFixtures = false);
+// services: with cloud-service settings that turn analytics on in test mode, at the endpoints kLevelServiceUrls names.
+DataFiles MakeLevelData(SampleDataSession& session, bool physicsJobs = false, bool audioFixtures = false, bool services = false);
+// The canned answers of the services' endpoints: a configuration for the configuration URL, 200 for the events URL.
+std::string LevelServicesCannedResponses();
+inline constexpr const char* kLevelServicesCannedName = "services.json";
 // The level scene's objects, and the prefabs they use in their own file; other level contents add theirs from
 // local ID 1000 up. A scripting manager must be there while they are made and written; resources stands in for the
 // built-in resources file, whose font the menu labels use.

@@ -239,6 +239,8 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
             options.jobs = true;
         else if (argument == "--audio-fixtures")
             options.audioFixtures = true;
+        else if (argument == "--services")
+            options.services = true;
         else if (argument == "--plain")
             options.plain = true;
         else if (argument.rfind("--count=", 0) == 0)
@@ -258,7 +260,7 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
         }
         else
         {
-            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs, --plain and --audio-fixtures).",
+            error = FormatString("Unknown option '%s' (the stage options are --count N, --moving, --jobs, --plain, --audio-fixtures and --services).",
                 argument.c_str()).c_str();
             return false;
         }

@@ -31,6 +31,9 @@ struct StageOptions
     // Stage level carries its two audio fixtures, which the audio player tests read: two looping tones heard from
     // the camera and a clip-less source playing its filter script's constant.
     bool audioFixtures = false;
+    // Stage level turns its cloud services on (analytics in test mode, loopback endpoints) and writes the canned
+    // answers of those endpoints beside its data.
+    bool services = false;
 };
 
 // Reads "--count N" (or "--count=N"), "--moving", "--jobs" and "--plain"; false, with the reason in error, for an unknown option, a

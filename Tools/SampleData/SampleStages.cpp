@@ -153,8 +153,10 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "level")
     {
         const std::string script = LevelInputScript();
-        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs, options.audioFixtures)) &&
-            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
+        const std::string canned = LevelServicesCannedResponses();
+        return WriteDataFolder(appFolder, MakeLevelData(session, options.jobs, options.audioFixtures, options.services)) &&
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end())) &&
+            (!options.services || WriteFile(appFolder / kLevelServicesCannedName, std::vector<uint8_t>(canned.begin(), canned.end())));
     }
     if (stage == "sprites")
         return WriteDataFolder(appFolder, MakeSpritesData(session, options));

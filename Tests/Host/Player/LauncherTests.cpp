@@ -108,7 +108,7 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
                                     "--host-gamekit", "gc.json", "--host-alert", "wait:2.5", "--host-assert=fatal",
                                     "--host-gl-extensions", "ios-like", "--host-gl-check-thread", "-x",
                                     "--host-record-input", "rec.jsonl", "--host-net-idle-timeout", "5",
-                                    "--host-ads", "ready-after:60", "--host-social=never"});
+                                    "--host-ads", "ready-after:60", "--host-social=never", "--host-net-record", "net.jsonl"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.remaining, (std::vector<std::string>{"p", "-x"})) << "a switch takes no value";
     const HostOptions& o = parsed.options;
@@ -124,6 +124,7 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
     EXPECT_TRUE(o.glCheckThread);
     EXPECT_EQ(o.recordInput, std::filesystem::path("rec.jsonl"));
     EXPECT_EQ(o.netIdleTimeout, 5u);
+    EXPECT_EQ(o.netRecord, std::filesystem::path("net.jsonl"));
     EXPECT_EQ(o.ads, (AdsOption{false, 60}));
     EXPECT_FALSE(o.socialService);
 

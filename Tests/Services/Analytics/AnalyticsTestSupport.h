@@ -8,8 +8,15 @@
 #include <cstdint>
 #include <sched.h>
 
+#include <cstring>
+#include <string>
+
+#include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Services/Analytics/AnalyticsClock.h"
+#include "Services/Analytics/AnalyticsEnvironment.h"
+#include "Services/WebRequest/OrvanWebRequestManager.h"
+#include "Services/WebRequest/OrvanWebRequestTransport.h"
 
 namespace orvan::test
 {
@@ -37,5 +44,47 @@ void WaitForAnalytics(Condition condition)
         sched_yield();
     }
     ASSERT_TRUE(condition());
+}
+
+// The persistent data folder at `documents` (no caches folder) and web requests through `transports`, until
+// EndAnalyticsServices, which waits for the requests still running.
+inline std::string& AnalyticsDocumentsFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+inline void BeginAnalyticsServices(const std::string& documents, WebRequestTransportFactory& transports)
+{
+    AnalyticsDocumentsFolder() = documents;
+    SetPlatformFolderQueries([] { return core::string(AnalyticsDocumentsFolder().c_str()); }, [] { return core::string(); });
+    SetWebRequestTransportFactory(&transports);
+    GetWebRequestManager().Initialize();
+}
+
+inline void EndAnalyticsServices()
+{
+    WaitForAnalytics([] { return GetWebRequestManager().GetLiveRequestCount() == 0; });
+    SetWebRequestTransportFactory(nullptr);
+    SetPlatformFolderQueries(nullptr, nullptr);
+}
+
+// UUIDs that repeat run to run: zeros but the first byte, which counts up from 1.
+inline uint8_t& CountingUuidSeed()
+{
+    static uint8_t seed = 0;
+    return seed;
+}
+
+inline void UseCountingUuids()
+{
+    CountingUuidSeed() = 0;
+    OrvanEngine::Analytics::AnalyticsPlatformHooks hooks;
+    hooks.createUuid = [](uint8_t (&out)[16]) {
+        std::memset(out, 0, sizeof(out));
+        out[0] = ++CountingUuidSeed();
+        return true;
+    };
+    OrvanEngine::Analytics::SetAnalyticsPlatformHooks(hooks);
 }
 }

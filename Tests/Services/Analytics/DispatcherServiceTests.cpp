@@ -28,8 +28,6 @@ namespace
 {
 using namespace OrvanEngine::Analytics;
 
-std::string s_Documents;
-
 
 struct ClosedContainer
 {
@@ -90,10 +88,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        s_Documents = PathOf("documents");
-        SetPlatformFolderQueries([] { return core::string(s_Documents.c_str()); }, [] { return core::string(); });
-        SetWebRequestTransportFactory(&transports);
-        GetWebRequestManager().Initialize();
+        orvan::test::BeginAnalyticsServices(PathOf("documents"), transports);
         service.SetServiceType(1);
         service.SetListener(&listener);
         service.SetClock(&clock);
@@ -101,9 +96,7 @@ protected:
     void TearDown() override
     {
         service.Shutdown();
-        WaitUntil([] { return GetWebRequestManager().GetLiveRequestCount() == 0; });
-        SetWebRequestTransportFactory(nullptr);
-        SetPlatformFolderQueries(nullptr, nullptr);
+        orvan::test::EndAnalyticsServices();
         FilesFixture::TearDown();
     }
     template<class Condition>
@@ -178,7 +171,7 @@ TEST_F(DispatcherServiceTest, PreparesItsFoldersUnderThePersistentDataFolder)
     service.Shutdown();
     EXPECT_FALSE(service.ReadFileAsync(core::string("values")));
 
-    s_Documents.clear();
+    orvan::test::AnalyticsDocumentsFolder().clear();
     SetPlatformFolderQueries([] { return core::string(); }, [] { return core::string(); });
     orvan::test::LogCapture log;
     EXPECT_FALSE(service.Initialize(core::string("app-7"), 0));    // no persistent or cache folder

@@ -26,6 +26,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         bool moving;
         bool jobs = false;
         bool plain = false;
+        bool services = false;
     };
     const Case cases[] = {
         {{}, true, kDefaultStageCount, false},
@@ -34,6 +35,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
         {{"--moving", "--count", "250"}, true, 250, true},
         {{"--jobs", "--count=12"}, true, 12, false, true},
         {{"--plain"}, true, kDefaultStageCount, false, false, true},
+        {{"--services", "--jobs"}, true, kDefaultStageCount, false, true, false, true},
         {{"--count", "0"}, false, 0, false},
         {{"--count", "100001"}, false, 0, false},
         {{"--count", "-5"}, false, 0, false},
@@ -54,6 +56,7 @@ TEST(MeasureStageOptions, CountsInsideTheLimitsAreReadAndOthersNameTheLimits)
             EXPECT_EQ(options.moving, each.moving) << label;
             EXPECT_EQ(options.jobs, each.jobs) << label;
             EXPECT_EQ(options.plain, each.plain) << label;
+            EXPECT_EQ(options.services, each.services) << label;
             EXPECT_EQ(error, "") << label;
         }
         else

@@ -1,0 +1,182 @@
+#include "Services/Analytics/AnalyticsCoreStats.h"
+
+#include <atomic>
+
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Services/Analytics/AnalyticsEnvironment.h"
+#include "Services/Analytics/AnalyticsSessionService.h"
+
+namespace OrvanEngine::Analytics
+{
+namespace
+{
+AnalyticsCoreStats* s_UpdatedCore = nullptr;
+
+void AnalyticsCoreStatsUpdate()
+{
+    if (s_UpdatedCore != nullptr)
+        s_UpdatedCore->Update();
+}
+
+void OnSessionState(const void* core, int sessionState, uint64_t sessionId, uint64_t)
+{
+    static_cast<AnalyticsCoreStats*>(const_cast<void*>(core))->OnSessionStateChanged(sessionState, sessionId);
+}
+
+// The remote-settings values ("prefs") reach scripts through a listener this player lacks.
+void ReportPrefsListenerMissing()
+{
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        LogString("Analytics: remote settings (\"prefs\") are not delivered to scripts by this player.");
+}
+}
+
+AnalyticsCoreStats::AnalyticsCoreStats() : BaseOrvanAnalytics(&ownValues)
+{
+    defaultServiceName = "analytics";
+    defaultProtocol = 0;
+    protocolVersion = 1;
+    RefreshDeviceStats();
+}
+
+AnalyticsCoreStats::~AnalyticsCoreStats()
+{
+    AnalyticsCoreStats::Unregister();
+    Shutdown();
+}
+
+AnalyticsCoreStats* AnalyticsCoreStats::GetUpdatedCore()
+{
+    return s_UpdatedCore;
+}
+
+void AnalyticsCoreStats::Register()
+{
+    if (registered)
+        return;
+    registered = true;
+    GetGlobalCallbacks().analyticsSessionStateChanged.Register(nullptr, &OnSessionState, this);
+    s_UpdatedCore = this;
+    GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_AnalyticsCoreStatsUpdate] = &AnalyticsCoreStatsUpdate;
+}
+
+void AnalyticsCoreStats::Unregister()
+{
+    if (!registered)
+        return;
+    registered = false;
+    PlayerLoopUpdateFunction& update = GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_AnalyticsCoreStatsUpdate];
+    if (s_UpdatedCore == this)
+    {
+        if (update == &AnalyticsCoreStatsUpdate)
+            update = nullptr;
+        s_UpdatedCore = nullptr;
+    }
+    GetGlobalCallbacks().analyticsSessionStateChanged.Unregister(&OnSessionState, this);
+}
+
+uint64_t AnalyticsCoreStats::GetPreviousSessionId()
+{
+    AnalyticsSessionService* service = AnalyticsSessionService::GetSessionService();
+    return service != nullptr ? service->GetPreviousSessionId() : 0;
+}
+
+void AnalyticsCoreStats::SetupServiceType()
+{
+    dispatcherService.SetServiceType(1);
+}
+
+bool AnalyticsCoreStats::IsCoreStatsEnabled()
+{
+    return !enabledCoreStats.empty();
+}
+
+void AnalyticsCoreStats::SetCoreStatEnabled(const char* name, bool enabled)
+{
+    if (enabled)
+        enabledCoreStats.insert(core::string(name));
+    else
+        enabledCoreStats.erase(core::string(name));
+}
+
+void AnalyticsCoreStats::RefreshDeviceStats()
+{
+    const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
+    SetCoreStatEnabled("deviceStats", deviceStatsAllowed && config.enabled && environment.servicesEnabled);
+}
+
+void AnalyticsCoreStats::OnStart()
+{
+    // Said when analytics starts, not in runs that never use it.
+    ReportPrefsListenerMissing();
+    RefreshDeviceStats();
+    const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
+    sessionHeader.deviceId = trackingLimited ? core::string("unknown") : environment.vendorIdentifier;
+    sessionHeader.buildGuid = environment.hasBuildSettings ? environment.buildGuidText : core::string();
+    BaseOrvanAnalytics::OnStart();
+}
+
+void AnalyticsCoreStats::OnRunning()
+{
+    const AnalyticsEnvironment environment = ReadAnalyticsEnvironment();
+    if (!trackingLimited && newSession && environment.adsEnabled && environment.interactive)
+    {
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            LogString("Analytics: the advertising identifier is not available to this player.");
+    }
+    BaseOrvanAnalytics::OnRunning();
+}
+
+bool AnalyticsCoreStats::SendEvent(BaseAnalyticsEvent& event, bool force)
+{
+    if (!IsCoreStatsEnabled() || !config.enabled)
+        return false;
+    return SubmitEvent(event, defaultServiceName, protocolVersion, force);
+}
+
+void AnalyticsCoreStats::SendRunningEvent(BaseAnalyticsEventWithParam& event)
+{
+    uint64_t seconds = 0;
+    if (AnalyticsSessionService* service = AnalyticsSessionService::GetSessionService())
+        seconds = service->GetElapsedMs() / 1000;
+    event.AddParam("duration", seconds);
+    BaseOrvanAnalytics::SendRunningEvent(event);
+}
+
+void AnalyticsCoreStats::ApplyConnectConfig(const core::string& sectionName, const JsonValue& root)
+{
+    BaseOrvanAnalytics::ApplyConnectConfig(sectionName, root);
+    const bool limited = config.limitUserTracking;
+    if (limited == trackingLimited)
+        return;
+    trackingLimited = limited;
+    if (!dispatcherService.IsStarted())
+        return;
+    sessionHeader.deviceId = trackingLimited ? core::string("unknown") : ReadAnalyticsEnvironment().vendorIdentifier;
+    dispatcherService.SetSessionHeader(sessionHeader.SerializeHeader());
+}
+
+bool AnalyticsCoreStats::SendCustomEvent(const core::string& name, JsonWriteTransfer& params, int32_t version, const core::string& serviceName)
+{
+    if (!IsCoreStatsEnabled() || !config.enabled)
+        return false;
+    BaseAnalyticsEventWithParam event(name.c_str(), 0, params);
+    return SubmitEvent(event, serviceName, version, false);
+}
+
+bool AnalyticsCoreStats::SendCustomEvent(const core::string& name, JsonWriteTransfer& params)
+{
+    return SendCustomEvent(name, params, 1, core::string());
+}
+
+bool AnalyticsCoreStats::SendApiUsage(const core::string& apiName)
+{
+    JsonWriteTransfer params(0);
+    JsonWriteStringField(params, &apiName, "api_name", 0);
+    return SendCustomEvent(core::string("apiUsage"), params);
+}
+}

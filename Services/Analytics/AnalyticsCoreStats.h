@@ -1,0 +1,48 @@
+#pragma once
+// The analytics core with what the player adds to it: the persistent values, the set of services
+// that may produce data, the per-frame update and the session subscription.
+#include <cstdint>
+#include <set>
+
+#include "Services/Analytics/BaseOrvanAnalytics.h"
+
+namespace OrvanEngine::Analytics
+{
+class AnalyticsCoreStats : public BaseOrvanAnalytics
+{
+public:
+    AnalyticsCoreStats();
+    ~AnalyticsCoreStats() override;
+
+    uint64_t GetPreviousSessionId() override;
+    void SetupServiceType() override;
+    bool IsCoreStatsEnabled() override;
+    void OnStart() override;
+    void OnRunning() override;
+    bool SendEvent(BaseAnalyticsEvent& event, bool force) override;
+    void SendRunningEvent(BaseAnalyticsEventWithParam& event) override;
+    void ApplyConnectConfig(const core::string& sectionName, const JsonValue& root) override;
+
+    // Subscribes to the session service's announcements and installs the frame update; once.
+    virtual void Register();
+    virtual void Unregister();
+    // Only while the core stats and the configuration allow it.
+    bool SendCustomEvent(const core::string& name, JsonWriteTransfer& params, int32_t version, const core::string& serviceName);
+    bool SendCustomEvent(const core::string& name, JsonWriteTransfer& params);
+    bool SendApiUsage(const core::string& apiName);
+
+    // The core the frame update drives (the registered one), or null.
+    static AnalyticsCoreStats* GetUpdatedCore();
+
+protected:
+    void RefreshDeviceStats();
+    // Adds or removes a service's name from the set of those that may produce data.
+    void SetCoreStatEnabled(const char* name, bool enabled);
+
+    PersistentValues ownValues;
+    bool registered = false;
+    bool trackingLimited = false;
+    bool deviceStatsAllowed = true;
+    std::set<core::string> enabledCoreStats;
+};
+}

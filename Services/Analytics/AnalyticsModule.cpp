@@ -1,0 +1,22 @@
+#include "Services/Analytics/AnalyticsModule.h"
+
+#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Services/Analytics/OrvanAnalytics.h"
+
+namespace
+{
+void StartAnalyticsModule()
+{
+    OrvanEngine::Analytics::OrvanAnalytics::CreateInstance();
+}
+
+void StopAnalyticsModule()
+{
+    OrvanEngine::Analytics::OrvanAnalytics::ReleaseInstance();
+}
+}
+
+void RegisterAnalyticsModule()
+{
+    SetEngineModuleHooks(kEngineModule_OrvanAnalytics, EngineModuleHooks{&StartAnalyticsModule, &StopAnalyticsModule});
+}

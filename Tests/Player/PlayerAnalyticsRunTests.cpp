@@ -1,0 +1,200 @@
+// Analytics in the real player: stage level with its cloud services on (analytics in test mode at loopback
+// endpoints, answered by the canned network) records the configuration request and the event uploads; without
+// them nothing is sent.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Tests/Player/PlayerProgramRun.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/WebRequest/LoopbackHttpServer.h"
+
+namespace analytics_run
+{
+using orvan::test::ProgramRun;
+using orvan::test::RunProgram;
+
+struct RecordedRequest
+{
+    std::string method;
+    std::string url;
+    std::string body;    // still JSON-escaped, as the record holds it
+};
+
+std::vector<RecordedRequest> ReadRecord(const std::filesystem::path& path)
+{
+    static const std::regex line(R"re(^\{"method":"([A-Z]+)","url":"([^"]*)","body":"(.*)"\}$)re");
+    std::vector<RecordedRequest> requests;
+    std::ifstream file(path);
+    for (std::string text; std::getline(file, text);)
+    {
+        std::smatch match;
+        if (std::regex_match(text, match, line))
+            requests.push_back({match[1], match[2], match[3]});
+        else
+            ADD_FAILURE() << "not a record line: " << text;
+    }
+    return requests;
+}
+
+// The event lines of the uploads (each body is the common line, then one event a line), in order.
+std::vector<std::string> EventLines(const std::vector<RecordedRequest>& requests)
+{
+    std::vector<std::string> events;
+    for (const RecordedRequest& request : requests)
+    {
+        if (request.url.find("/events") == std::string::npos)
+            continue;
+        size_t start = 0;
+        for (size_t end; (end = request.body.find("\\u000a", start)) != std::string::npos; start = end + 6)
+        {
+            const std::string event = request.body.substr(start, end - start);
+            if (event.rfind("{\\\"common\\\"", 0) != 0)
+                events.push_back(event);
+        }
+    }
+    return events;
+}
+
+std::string Member(const std::string& escapedJson, const std::string& name)
+{
+    const std::regex pattern("\\\\\"" + name + "\\\\\":(\\\\\"[^\\\\]*\\\\\"|[0-9]+)");
+    std::smatch match;
+    return std::regex_search(escapedJson, match, pattern) ? match[1].str() : std::string();
+}
+
+class LevelServicesRunTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("TZ", "UTC", 1);
+        s_Folder = new orvan::test::TempFolder;
+        const ProgramRun made =
+            RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", (*s_Folder / "app").string(), "--services"}, *s_Folder / "data.log");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Folder;
+        s_Folder = nullptr;
+    }
+
+    static std::vector<RecordedRequest> Play(const std::string& name, const std::string& home, const std::string& app = "app",
+        const std::filesystem::path& canned = {}, std::vector<std::string> engineOptions = {}, const char* frames = "330")
+    {
+        const std::filesystem::path record = *s_Folder / (name + ".jsonl");
+        std::vector<std::string> arguments = {(*s_Folder / app).string(), "--host-frames", frames, "--host-input",
+            (*s_Folder / "app" / "input.jsonl").string(), "--host-seed", "1", "--host-home", (*s_Folder / home).string(), "--host-net",
+            "canned:" + (canned.empty() ? *s_Folder / "app" / "services.json" : canned).string(), "--host-net-record", record.string()};
+        arguments.insert(arguments.end(), engineOptions.begin(), engineOptions.end());
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, arguments, *s_Folder / (name + ".log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        return ReadRecord(record);
+    }
+
+    static inline orvan::test::TempFolder* s_Folder = nullptr;
+};
+
+TEST_F(LevelServicesRunTest, TheLevelsEventsReachTheEventsEndpointAfterOneConfigurationRequest)
+{
+    const std::vector<RecordedRequest> first = Play("first", "home");
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0].method, "POST");
+    EXPECT_EQ(first[0].url, "http://127.0.0.1/orvan/config");
+    EXPECT_EQ(first[0].body.rfind("{\\\"common\\\":{\\\"appid\\\":", 0), 0u) << first[0].body;
+    const std::string sessionId = Member(first[0].body, "sessionid");
+    const std::string userId = Member(first[0].body, "userid");
+    ASSERT_FALSE(sessionId.empty());
+    ASSERT_EQ(userId.size(), 36u) << userId;    // 32 digits in escaped quotes
+    for (size_t i = 1; i < first.size(); ++i)
+    {
+        EXPECT_EQ(first[i].url, "http://127.0.0.1/orvan/events");
+        EXPECT_NE(first[i].body.find("\\\"platform\\\":\\\"iPhonePlayer\\\""), std::string::npos);
+        EXPECT_EQ(Member(first[i].body, "sessionid"), sessionId);
+    }
+    const std::vector<std::string> events = EventLines(first);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[0].rfind("{\\\"type\\\":\\\"analytics.appStart.v1\\\"", 0), 0u) << events[0];
+    EXPECT_EQ(events[1].rfind("{\\\"type\\\":\\\"analytics.appInstall.v1\\\"", 0), 0u) << events[1];
+    bool levelReady = false;
+    for (const std::string& event : events)
+        levelReady = levelReady || (event.find("analytics.custom.v1") != std::string::npos && event.find("\\\"name\\\":\\\"OnLevelReady\\\"") != std::string::npos
+                                       && event.find("\\\"level_name\\\":\\\"First\\\"") != std::string::npos);
+    EXPECT_TRUE(levelReady);
+    EXPECT_NE(events.back().find("analytics.dispatcherStats.v1"), std::string::npos) << events.back();
+
+    // The same installation again: no install event, the same user, the next session count.
+    const std::vector<RecordedRequest> second = Play("second", "home");
+    ASSERT_GE(second.size(), 2u);
+    EXPECT_EQ(Member(second[0].body, "userid"), userId);
+    EXPECT_EQ(Member(first[0].body, "session_count"), "1");
+    EXPECT_EQ(Member(second[0].body, "session_count"), "2");
+    for (const std::string& event : EventLines(second))
+        EXPECT_EQ(event.find("appInstall"), std::string::npos) << event;
+
+    // A fresh installation with the same seed sends the same events. The uploads run beside the frames, so the
+    // batches may cut them up differently, and the dispatcher's statistics (batch counts) differ with them.
+    auto withoutStatistics = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& line) { return line.find("analytics.dispatcherStats.v1") != std::string::npos; });
+        return lines;
+    };
+    const std::vector<RecordedRequest> again = Play("again", "home-again");
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again[0].body, first[0].body);
+    EXPECT_EQ(withoutStatistics(EventLines(again)), withoutStatistics(events));
+}
+
+TEST_F(LevelServicesRunTest, TheEndpointSettingMovesEveryServiceUrl)
+{
+    std::ifstream in(*s_Folder / "app" / "services.json");
+    std::string canned((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    canned = std::regex_replace(canned, std::regex("http://127\\.0\\.0\\.1/"), "http://127.0.0.1:8123/");
+    const std::filesystem::path moved = *s_Folder / "moved.json";
+    std::ofstream(moved) << canned;
+    const std::vector<RecordedRequest> requests = Play("moved", "home-moved", "app", moved, {"-service-endpoints", "http://127.0.0.1:8123"}, "120");
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].url, "http://127.0.0.1:8123/orvan/config");
+    for (size_t i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].url, "http://127.0.0.1:8123/orvan/events");
+}
+
+// Over the live network to a collector of our own on 127.0.0.1, pointed at by the endpoint setting.
+TEST_F(LevelServicesRunTest, ALoopbackCollectorReceivesTheConfigurationRequestAndTheLevelsEvents)
+{
+    orvan::test::LoopbackHttpServer collector([](const orvan::test::LoopbackHttpRequest& request) {
+        const std::string body = request.target == "/orvan/config" ? R"({"connect":{"enabled":true},"analytics":{"enabled":true}})" : "";
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    });
+    const std::filesystem::path home = *s_Folder / "home-live";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {(*s_Folder / "app").string(), "-service-endpoints", "http://127.0.0.1:" + std::to_string(collector.Port()), "--host-frames", "330",
+            "--host-input", (*s_Folder / "app" / "input.jsonl").string(), "--host-seed", "1", "--host-home", home.string(), "--host-net", "live"},
+        *s_Folder / "live.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<orvan::test::LoopbackHttpRequest> requests = collector.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/orvan/config");
+    std::string uploads;
+    for (size_t i = 1; i < requests.size(); ++i)
+    {
+        EXPECT_EQ(requests[i].target, "/orvan/events");
+        uploads += requests[i].body;
+    }
+    EXPECT_NE(uploads.find("\"type\":\"analytics.appStart.v1\""), std::string::npos);
+    EXPECT_NE(uploads.find("\"name\":\"OnLevelReady\""), std::string::npos) << uploads;
+}
+
+TEST_F(LevelServicesRunTest, WithoutTheServicesNothingIsSent)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", (*s_Folder / "plain").string()}, *s_Folder / "plain-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_TRUE(Play("plain", "home-plain", "plain").empty());
+}
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Runs a program (the player, the sample-data tool) as a user runs it, its output into a file.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvan::test
+{
+struct ProgramRun
+{
+    int status = -1;
+    std::string output;    // stdout and stderr together
+};
+
+// Arguments must not contain single quotes.
+inline ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
+{
+    std::string command = std::string("'") + program + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " >'" + output.string() + "' 2>&1";
+    ProgramRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream file(output, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    run.output = text.str();
+    return run;
+}
+}
