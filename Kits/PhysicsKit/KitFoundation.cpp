@@ -189,6 +189,7 @@ void RigidStatic::release()
 {
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this);
+    releaseShapes();
     Foundation& foundation = m_Physics.getFoundation();
     this->~RigidStatic();
     foundation.deallocate(this);

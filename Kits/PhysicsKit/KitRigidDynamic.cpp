@@ -201,6 +201,7 @@ void RigidDynamic::release()
 {
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this);
+    releaseShapes();
     Foundation& foundation = m_Physics.getFoundation();
     this->~RigidDynamic();
     foundation.deallocate(this);

@@ -130,6 +130,128 @@ struct TolerancesScale
 class Foundation;
 class Physics;
 class Scene;
+class Material;
+class RigidActor;
+
+enum class GeometryType : int
+{
+    eSPHERE = 0,
+};
+
+class Geometry
+{
+public:
+    GeometryType getType() const { return m_Type; }
+
+protected:
+    explicit Geometry(GeometryType type) : m_Type(type) {}
+    GeometryType m_Type;
+};
+
+class SphereGeometry : public Geometry
+{
+public:
+    explicit SphereGeometry(float inRadius = 0.0f) : Geometry(GeometryType::eSPHERE), radius(inRadius) {}
+    // Positive and finite.
+    bool isValid() const;
+    float radius;
+};
+
+struct Bounds3
+{
+    Vec3 minimum;
+    Vec3 maximum;
+};
+
+namespace GeometryQuery
+{
+// The box around the geometry at the pose, each half size times the inflation.
+Bounds3 getWorldBounds(const Geometry& geometry, const Transform& pose, float inflation = 1.01f);
+}
+
+// Four words the filter shader and the queries read; their meaning is the user's.
+struct FilterData
+{
+    uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+    constexpr FilterData() = default;
+    constexpr FilterData(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) : word0(w0), word1(w1), word2(w2), word3(w3) {}
+    bool operator==(const FilterData&) const = default;
+};
+
+enum class ShapeFlag : uint8_t
+{
+    eSIMULATION_SHAPE = 1 << 0,
+    eSCENE_QUERY_SHAPE = 1 << 1,
+    // A trigger never takes part in contacts, so it is never a simulation shape as well.
+    eTRIGGER_SHAPE = 1 << 2,
+};
+
+// A shape belongs to the one actor that made it (createShape) and is freed by detachShape or
+// with its actor. Each shape has a serial, given in creation order, by which pairs and reports
+// are ordered.
+class Shape
+{
+public:
+    RigidActor* getActor() const { return m_Actor; }
+    uint64_t getSerial() const { return m_Serial; }
+    GeometryType getGeometryType() const { return m_Sphere.getType(); }
+    // False when the shape is not a sphere.
+    bool getSphereGeometry(SphereGeometry& geometry) const;
+    // Of the shape's own type and valid; other geometry is refused with a report.
+    void setGeometry(const Geometry& geometry);
+
+    Transform getLocalPose() const { return m_LocalPose; }
+    // Finite; the rotation is normalised.
+    void setLocalPose(const Transform& pose);
+    // The actor's pose times the local pose.
+    Transform getGlobalPose() const;
+
+    uint8_t getFlags() const { return m_Flags; }
+    bool hasFlag(ShapeFlag flag) const { return (m_Flags & static_cast<uint8_t>(flag)) != 0; }
+    // A change that would make a trigger a simulation shape is refused with a report.
+    void setFlag(ShapeFlag flag, bool value);
+    void setFlags(uint8_t flags);
+
+    // Setting the simulation filter data (even to the same words) has the shape's pairs filtered
+    // again at the next step.
+    void setSimulationFilterData(const FilterData& data);
+    FilterData getSimulationFilterData() const { return m_SimulationFilter; }
+    void setQueryFilterData(const FilterData& data) { m_QueryFilter = data; }
+    FilterData getQueryFilterData() const { return m_QueryFilter; }
+    // Counts the re-filter requests, so the step knows which pairs to filter again.
+    uint32_t getFilterGeneration() const { return m_FilterGeneration; }
+
+    // One material; null or a count other than 1 is refused.
+    void setMaterials(Material* const* materials, uint16_t count);
+    uint16_t getNbMaterials() const { return 1; }
+    uint32_t getMaterials(Material** buffer, uint32_t size) const;
+    Material* getMaterial() const { return m_Material; }
+
+    // The contact offset is finite and above the rest offset; pairs are searched within the sum of
+    // both shapes' contact offsets.
+    void setContactOffset(float offset);
+    float getContactOffset() const { return m_ContactOffset; }
+    void setRestOffset(float offset);
+    float getRestOffset() const { return m_RestOffset; }
+
+    void* userData = nullptr;
+
+private:
+    friend class RigidActor;
+    Shape(RigidActor& actor, const SphereGeometry& geometry, Material& material, uint8_t flags, uint64_t serial);
+
+    RigidActor* m_Actor;
+    SphereGeometry m_Sphere;
+    Transform m_LocalPose;
+    uint8_t m_Flags;
+    FilterData m_SimulationFilter;
+    FilterData m_QueryFilter;
+    uint32_t m_FilterGeneration = 0;
+    Material* m_Material;
+    float m_ContactOffset = 0.02f;
+    float m_RestOffset = 0.0f;
+    uint64_t m_Serial;
+};
 
 class Actor
 {
@@ -160,10 +282,28 @@ public:
     // Wakes a sleeping dynamic actor in a scene when autowake is set.
     void setGlobalPose(const Transform& pose, bool autowake = true);
 
+    static constexpr uint8_t kDefaultShapeFlags =
+        static_cast<uint8_t>(ShapeFlag::eSIMULATION_SHAPE) | static_cast<uint8_t>(ShapeFlag::eSCENE_QUERY_SHAPE);
+    // A new shape of this actor's own, or null (reported) for invalid geometry or flags that make
+    // a trigger a simulation shape.
+    Shape* createShape(const Geometry& geometry, const Material& material, uint8_t flags = kDefaultShapeFlags);
+    uint32_t getNbShapes() const { return m_ShapeCount; }
+    // Copies up to size shapes from index start on, in creation order; the number copied.
+    uint32_t getShapes(Shape** buffer, uint32_t size, uint32_t start = 0) const;
+    // Frees the shape; its touching pairs end.
+    void detachShape(Shape& shape, bool wakeOnLostTouch = true);
+
 protected:
+    friend class Shape;
     using Actor::Actor;
     virtual void onPoseSet(bool) {}
+    void reportError(ErrorCode code, const char* text) const;
+    // Frees every shape; for the actors' release.
+    void releaseShapes();
     Transform m_GlobalPose;
+    Shape** m_Shapes = nullptr;
+    uint32_t m_ShapeCount = 0;
+    uint32_t m_ShapeCapacity = 0;
 };
 
 class RigidBody : public RigidActor
@@ -324,12 +464,6 @@ private:
     float m_Restitution;
     CombineMode m_FrictionCombine = CombineMode::eAVERAGE;
     CombineMode m_RestitutionCombine = CombineMode::eAVERAGE;
-};
-
-struct Bounds3
-{
-    Vec3 minimum;
-    Vec3 maximum;
 };
 
 struct BroadPhaseRegion
@@ -499,6 +633,9 @@ public:
     // Copies up to size materials from index start on in creation order; the number copied.
     uint32_t getMaterials(Material** buffer, uint32_t size, uint32_t start = 0) const;
 
+    // The serial the next shape gets.
+    uint64_t takeShapeSerial() { return m_NextShapeSerial++; }
+
 private:
     friend Physics* CreateBasePhysics(uint32_t, Foundation&, const TolerancesScale&);
     friend class Scene;
@@ -514,6 +651,7 @@ private:
     Material** m_Materials = nullptr;
     uint32_t m_MaterialCount = 0;
     uint32_t m_MaterialCapacity = 0;
+    uint64_t m_NextShapeSerial = 1;
 };
 
 class Foundation
