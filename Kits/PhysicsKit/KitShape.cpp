@@ -117,9 +117,9 @@ uint32_t Shape::getMaterials(Material** buffer, uint32_t size) const
 
 void Shape::setContactOffset(float offset)
 {
-    if (!std::isfinite(offset) || !(offset > m_RestOffset))
+    if (!std::isfinite(offset) || !(offset >= 0.0f) || !(offset >= m_RestOffset))
     {
-        m_Actor->reportError(ErrorCode::eINVALID_PARAMETER, "setContactOffset: the offset must be finite and above the rest offset");
+        m_Actor->reportError(ErrorCode::eINVALID_PARAMETER, "setContactOffset: the offset must be finite, not negative and not below the rest offset");
         return;
     }
     m_ContactOffset = offset;
@@ -127,9 +127,9 @@ void Shape::setContactOffset(float offset)
 
 void Shape::setRestOffset(float offset)
 {
-    if (!std::isfinite(offset) || !(offset < m_ContactOffset))
+    if (!std::isfinite(offset) || !(offset <= m_ContactOffset))
     {
-        m_Actor->reportError(ErrorCode::eINVALID_PARAMETER, "setRestOffset: the offset must be finite and below the contact offset");
+        m_Actor->reportError(ErrorCode::eINVALID_PARAMETER, "setRestOffset: the offset must be finite and not above the contact offset");
         return;
     }
     m_RestOffset = offset;

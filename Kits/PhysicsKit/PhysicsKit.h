@@ -184,6 +184,8 @@ enum class ShapeFlag : uint8_t
     eSCENE_QUERY_SHAPE = 1 << 1,
     // A trigger never takes part in contacts, so it is never a simulation shape as well.
     eTRIGGER_SHAPE = 1 << 2,
+    // Kept for the debug view; the kit draws nothing.
+    eVISUALIZATION = 1 << 3,
 };
 
 // A shape belongs to the one actor that made it (createShape) and is freed by detachShape or
@@ -227,8 +229,8 @@ public:
     uint32_t getMaterials(Material** buffer, uint32_t size) const;
     Material* getMaterial() const { return m_Material; }
 
-    // The contact offset is finite and above the rest offset; pairs are searched within the sum of
-    // both shapes' contact offsets.
+    // The contact offset is finite, not negative and not below the rest offset; pairs are searched
+    // within the sum of both shapes' contact offsets.
     void setContactOffset(float offset);
     float getContactOffset() const { return m_ContactOffset; }
     void setRestOffset(float offset);

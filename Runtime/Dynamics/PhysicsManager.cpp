@@ -142,6 +142,12 @@ void PhysicsManager::AddDeferredMessage(const char* text, int32_t instanceID, bo
     m_DeferredMessages.push_back(DeferredPhysicsMessage{text != nullptr ? text : "", instanceID, isWarning});
 }
 
+void PhysicsManager::RemoveDeferredMessage(const char* text, int32_t instanceID)
+{
+    std::erase_if(m_DeferredMessages,
+        [&](const DeferredPhysicsMessage& message) { return message.instanceID == instanceID && message.text == text; });
+}
+
 void PhysicsManager::PostDeferredMessages()
 {
     // Taken first: a message's listener may leave another for the next step.

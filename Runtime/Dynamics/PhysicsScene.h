@@ -4,6 +4,7 @@
 // the scene's bodies in 64 buckets by hierarchy depth (parents before children) and the time of its
 // last step. The default scene exists from the module's start-up to its shutdown.
 #include <cstdint>
+#include <unordered_map>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
@@ -77,6 +78,9 @@ struct PhysicsGlobals
     int32_t bodyAnimationSystem = -1;
     int32_t colliderHierarchySystem = -1;
     int32_t bodyHierarchySystem = -1;
+    // Registered colliders per GameObject instance ID; a GameObject's transform takes interest in
+    // the collider systems while it has any.
+    std::unordered_map<int32_t, int32_t> colliderRegistrations;
 };
 
 // The scenes in creation order; empty while the module is down.

@@ -1,5 +1,8 @@
 // The world step: transform changes into the bodies, the kit's step, and the bodies' poses back
 // into their transforms, parents first.
+#include <initializer_list>
+
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
@@ -25,14 +28,32 @@ void PostPhysicsWarning(const char* text)
     DebugStringToFile(text, __FILE__, __LINE__, kScriptingWarning);
 }
 
-uint64_t BodySystems()
+uint64_t SystemsMask(std::initializer_list<int32_t> list)
 {
-    const PhysicsGlobals& globals = GetPhysicsGlobals();
     uint64_t systems = 0;
-    for (int32_t system : {globals.bodyPositionSystem, globals.bodyRotationSystem, globals.bodyAnimationSystem})
+    for (int32_t system : list)
         if (system >= 0)
             systems |= 1ull << system;
     return systems;
+}
+
+uint64_t BodySystems()
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    return SystemsMask({globals.bodyPositionSystem, globals.bodyRotationSystem, globals.bodyAnimationSystem});
+}
+
+uint64_t ColliderSystems()
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    return SystemsMask({globals.colliderScaleSystem, globals.colliderPoseSystem});
+}
+
+// The step's four systems: what the write-back moved is not pushed into the kit again.
+uint64_t WriteBackSystems()
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    return SystemsMask({globals.colliderScaleSystem, globals.colliderPoseSystem, globals.bodyPositionSystem, globals.bodyRotationSystem});
 }
 
 bool HasSystem(uint64_t mask, int32_t system)
@@ -45,7 +66,7 @@ bool HasSystem(uint64_t mask, int32_t system)
 void ClearBodyTransformChanges()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    const uint64_t systems = BodySystems();
+    const uint64_t systems = WriteBackSystems();
     if (dispatch == nullptr || systems == 0 || (dispatch->GetPendingSystems() & systems) == 0)
         return;
     dynamic_array<TransformAccess> transforms(kMemTempAlloc);
@@ -133,16 +154,40 @@ void Simulate(int32_t handle, float step)
     scene->stepping = false;
 }
 
-void SyncTransforms()
+namespace
 {
-    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    const uint64_t systems = BodySystems();
-    if (dispatch == nullptr || systems == 0 || (dispatch->GetPendingSystems() & systems) == 0)
+void SyncColliderTransforms(TransformChangeDispatch& dispatch)
+{
+    const uint64_t systems = ColliderSystems();
+    if (systems == 0 || (dispatch.GetPendingSystems() & systems) == 0)
         return;
     const PhysicsGlobals& globals = GetPhysicsGlobals();
     dynamic_array<TransformAccess> transforms(kMemTempAlloc);
     dynamic_array<uint64_t> masks(kMemTempAlloc);
-    dispatch->GetChangedTransformsWithMasks(systems, transforms, masks);
+    dispatch.GetChangedTransformsWithMasks(systems, transforms, masks);
+    for (size_t i = 0; i < transforms.size(); ++i)
+    {
+        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        const bool pose = HasSystem(masks[i], globals.colliderPoseSystem);
+        const bool scale = HasSystem(masks[i], globals.colliderScaleSystem);
+        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            if (auto* collider = dynamic_object_cast<Collider>(&gameObject->GetComponentAt(c)))
+                collider->OnTransformChange(pose, scale, false);
+    }
+}
+
+void SyncBodyTransforms(TransformChangeDispatch& dispatch)
+{
+    const uint64_t systems = BodySystems();
+    if (systems == 0 || (dispatch.GetPendingSystems() & systems) == 0)
+        return;
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    dynamic_array<TransformAccess> transforms(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    dispatch.GetChangedTransformsWithMasks(systems, transforms, masks);
     for (size_t i = 0; i < transforms.size(); ++i)
     {
         Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
@@ -160,6 +205,17 @@ void SyncTransforms()
         else if (turned)
             body->SetRotation(transform->GetRotation(), teleport, true);
     }
+}
+}
+
+void SyncTransforms()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch == nullptr)
+        return;
+    // Bodies first, so colliders pose themselves against the bodies' new poses.
+    SyncBodyTransforms(*dispatch);
+    SyncColliderTransforms(*dispatch);
 }
 
 void SyncTransformsIfAutoSync()
