@@ -2,6 +2,7 @@
 #include <cmath>
 #include <new>
 
+#include "Kits/PhysicsKit/KitContacts.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 
 namespace physkit
@@ -151,8 +152,16 @@ Scene* Physics::createScene(const SceneDesc& desc)
     void* block = m_Foundation.allocate(sizeof(Scene), "Scene", __FILE__, __LINE__);
     if (block == nullptr)
         return nullptr;
+    void* pairsBlock = m_Foundation.allocate(sizeof(detail::ScenePairs), "Scene pairs", __FILE__, __LINE__);
+    if (pairsBlock == nullptr)
+    {
+        m_Foundation.deallocate(block);
+        return nullptr;
+    }
     ++m_SceneCount;
-    return new (block) Scene(*this, desc);
+    Scene* scene = new (block) Scene(*this, desc);
+    scene->m_Pairs = new (pairsBlock) detail::ScenePairs(m_Foundation);
+    return scene;
 }
 
 RigidDynamic* Physics::createRigidDynamic(const Transform& pose)

@@ -40,6 +40,12 @@ Shape::Shape(RigidActor& actor, const SphereGeometry& geometry, Material& materi
 {
 }
 
+void Shape::markDirty() const
+{
+    if (Scene* scene = m_Actor->getScene())
+        scene->markCollisionDirty();
+}
+
 bool Shape::getSphereGeometry(SphereGeometry& geometry) const
 {
     if (m_Sphere.getType() != GeometryType::eSPHERE)
@@ -56,6 +62,7 @@ void Shape::setGeometry(const Geometry& geometry)
         return;
     }
     m_Sphere = static_cast<const SphereGeometry&>(geometry);
+    markDirty();
 }
 
 void Shape::setLocalPose(const Transform& pose)
@@ -68,6 +75,7 @@ void Shape::setLocalPose(const Transform& pose)
     const Quat& q = pose.q;
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     m_LocalPose = Transform(pose.p, length > 0.0f ? Quat(q.x / length, q.y / length, q.z / length, q.w / length) : Quat());
+    markDirty();
 }
 
 Transform Shape::getGlobalPose() const
@@ -89,12 +97,14 @@ void Shape::setFlags(uint8_t flags)
         return;
     }
     m_Flags = flags;
+    markDirty();
 }
 
 void Shape::setSimulationFilterData(const FilterData& data)
 {
     m_SimulationFilter = data;
     ++m_FilterGeneration;
+    markDirty();
 }
 
 void Shape::setMaterials(Material* const* materials, uint16_t count)
@@ -123,6 +133,7 @@ void Shape::setContactOffset(float offset)
         return;
     }
     m_ContactOffset = offset;
+    markDirty();
 }
 
 void Shape::setRestOffset(float offset)
@@ -171,6 +182,8 @@ Shape* RigidActor::createShape(const Geometry& geometry, const Material& materia
     auto* shape = new (block) Shape(*this, static_cast<const SphereGeometry&>(geometry), const_cast<Material&>(material), flags,
         m_Physics.takeShapeSerial());
     m_Shapes[m_ShapeCount++] = shape;
+    if (m_Scene != nullptr)
+        m_Scene->markCollisionDirty();
     return shape;
 }
 
@@ -182,12 +195,14 @@ uint32_t RigidActor::getShapes(Shape** buffer, uint32_t size, uint32_t start) co
     return copied;
 }
 
-void RigidActor::detachShape(Shape& shape, bool)
+void RigidActor::detachShape(Shape& shape, bool wakeOnLostTouch)
 {
     for (uint32_t i = 0; i < m_ShapeCount; ++i)
     {
         if (m_Shapes[i] != &shape)
             continue;
+        if (m_Scene != nullptr)
+            m_Scene->onShapeRemoved(shape, false, wakeOnLostTouch);
         std::memmove(m_Shapes + i, m_Shapes + i + 1, (m_ShapeCount - i - 1) * sizeof(Shape*));
         --m_ShapeCount;
         shape.~Shape();

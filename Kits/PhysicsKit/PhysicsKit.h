@@ -132,6 +132,11 @@ class Physics;
 class Scene;
 class Material;
 class RigidActor;
+namespace detail
+{
+struct SceneStep;
+struct ScenePairs;
+}
 
 enum class GeometryType : int
 {
@@ -241,6 +246,7 @@ public:
 private:
     friend class RigidActor;
     Shape(RigidActor& actor, const SphereGeometry& geometry, Material& material, uint8_t flags, uint64_t serial);
+    void markDirty() const;
 
     RigidActor* m_Actor;
     SphereGeometry m_Sphere;
@@ -297,6 +303,8 @@ public:
 
 protected:
     friend class Shape;
+    friend class Scene;
+    friend struct detail::SceneStep;
     using Actor::Actor;
     virtual void onPoseSet(bool) {}
     void reportError(ErrorCode code, const char* text) const;
@@ -340,6 +348,7 @@ public:
     bool hasRigidBodyFlag(RigidBodyFlag flag) const { return (m_BodyFlags & static_cast<uint8_t>(flag)) != 0; }
 
 protected:
+    friend struct detail::SceneStep;
     using RigidActor::RigidActor;
     virtual void wakeForUse(bool) {}
     bool acceptsForces(const char* call) const;
@@ -390,10 +399,16 @@ public:
 private:
     friend class Physics;
     friend class Scene;
+    friend struct detail::SceneStep;
     explicit RigidDynamic(Physics& physics) : RigidBody(physics) {}
     void onPoseSet(bool autowake) override;
     void wakeForUse(bool autowake) override;
-    void integrate(float dt, const Vec3& gravity);
+    // One step: velocities from gravity, pushes and damping (whether anything pushed), the pose
+    // from the velocities, and the sleep counter (whether the body is ready to sleep).
+    bool integrateVelocities(float dt, const Vec3& gravity);
+    void limitAngularVelocity();
+    void integratePose(float dt);
+    bool updateSleepCounter(float dt, bool pushed);
     void clearAccumulators();
 
     float m_LinearDamping = 0.0f;
@@ -499,11 +514,127 @@ enum class FrictionType : int
     eTWO_DIRECTIONAL = 2,
 };
 
-// Where a scene's step reports go; the reports themselves come with the contact step.
+// What the filter shader may ask of a pair, and what it is told about each shape's object.
+enum class PairFlag : uint32_t
+{
+    eSOLVE_CONTACT = 0x1,
+    eMODIFY_CONTACTS = 0x2,
+    eNOTIFY_TOUCH_FOUND = 0x4,
+    eNOTIFY_TOUCH_PERSISTS = 0x8,
+    eNOTIFY_TOUCH_LOST = 0x10,
+    eNOTIFY_CONTACT_POINTS = 0x200,
+    eDETECT_DISCRETE_CONTACT = 0x400,
+    eDETECT_CCD_CONTACT = 0x800,
+};
+enum class FilterFlag : uint16_t
+{
+    eDEFAULT = 0,
+    eKILL = 1,
+    // Dormant until one of the shapes' filter data is set again.
+    eSUPPRESS = 2,
+};
+namespace FilterObjectFlag
+{
+inline constexpr uint32_t eRIGID_STATIC = 0x0;
+inline constexpr uint32_t eRIGID_DYNAMIC = 0x1;
+inline constexpr uint32_t eKINEMATIC = 0x10;
+inline constexpr uint32_t eTRIGGER = 0x20;
+}
+// Called once for each new pair of shapes whose bounds (widened by their contact offsets) meet,
+// and again after either shape's simulation filter data was set; shape 0 is the one made first.
+// Returns FilterFlag bits; for a pair it lets through, pairFlags holds PairFlag bits.
+using SimulationFilterShader = uint16_t (*)(uint32_t attributes0, FilterData data0, uint32_t attributes1, FilterData data1,
+    uint32_t& pairFlags, const void* constantBlock, uint32_t constantBlockSize);
+
+enum class SceneFlag : uint32_t
+{
+    eENABLE_CCD = 0x4,
+    eENABLE_KINEMATIC_STATIC_PAIRS = 0x20,
+    eENABLE_KINEMATIC_PAIRS = 0x40,
+    eENABLE_TRIGGER_TRIGGER_PAIRS = 0x10000,
+};
+
+// Reports of one step, given to the event callback inside fetchResults on the calling thread:
+// triggers first (lost touches before found ones), then contact pairs in the order of their shapes'
+// serials. A pair that ends because a shape or actor went away is reported at the next fetchResults
+// with its removed flags; the pointer of what went away is then null.
+struct ContactPairHeader
+{
+    enum : uint16_t
+    {
+        eREMOVED_ACTOR_0 = 1,
+        eREMOVED_ACTOR_1 = 2,
+    };
+    RigidActor* actors[2] = {nullptr, nullptr};
+    uint16_t flags = 0;
+};
+
+struct ContactPairPoint
+{
+    Vec3 position;
+    float separation = 0.0f;
+    // From shape 1 towards shape 0.
+    Vec3 normal;
+    uint32_t internalFaceIndex0 = 0xFFFFFFFFu;
+    uint32_t internalFaceIndex1 = 0xFFFFFFFFu;
+    Vec3 impulse;
+};
+
+struct ContactPair
+{
+    enum : uint16_t
+    {
+        eREMOVED_SHAPE_0 = 1,
+        eREMOVED_SHAPE_1 = 2,
+        eINTERNAL_HAS_IMPULSES = 0x10,
+    };
+    Shape* shapes[2] = {nullptr, nullptr};
+    uint16_t flags = 0;
+    // PairFlag touch bits: found, persists, lost.
+    uint16_t events = 0;
+    uint8_t contactCount = 0;
+    // Copies up to size points; their number.
+    uint32_t extractContacts(ContactPairPoint* buffer, uint32_t size) const;
+    const ContactPairPoint* points = nullptr;
+};
+
+struct TriggerPair
+{
+    enum : uint8_t
+    {
+        eREMOVED_SHAPE_TRIGGER = 1,
+        eREMOVED_SHAPE_OTHER = 2,
+    };
+    Shape* triggerShape = nullptr;
+    RigidActor* triggerActor = nullptr;
+    Shape* otherShape = nullptr;
+    RigidActor* otherActor = nullptr;
+    // PairFlag eNOTIFY_TOUCH_FOUND or eNOTIFY_TOUCH_LOST.
+    uint32_t status = 0;
+    uint8_t flags = 0;
+    // The shapes' serials, also for shapes that went away.
+    uint64_t triggerSerial = 0;
+    uint64_t otherSerial = 0;
+};
+
+struct ConstraintInfo
+{
+    void* constraint = nullptr;
+    void* externalReference = nullptr;
+    uint32_t type = 0;
+};
+
+// Where a scene's step reports go.
 class SimulationEventCallback
 {
 public:
     virtual ~SimulationEventCallback() = default;
+    virtual void onConstraintBreak(ConstraintInfo*, uint32_t) {}
+    virtual void onWake(Actor**, uint32_t) {}
+    virtual void onSleep(Actor**, uint32_t) {}
+    virtual void onContact(const ContactPairHeader&, const ContactPair*, uint32_t) {}
+    virtual void onTrigger(TriggerPair*, uint32_t) {}
+    virtual void onAdvance(const RigidBody* const*, const Transform*, uint32_t) {}
 };
 
 struct SimulationStatistics
@@ -528,6 +659,10 @@ struct SceneDesc
     uint32_t flags = 0;
     CpuDispatcher* cpuDispatcher = nullptr;
     SimulationEventCallback* simulationEventCallback = nullptr;
+    // Without one every pair passes with solve and discrete detection.
+    SimulationFilterShader filterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    uint32_t filterShaderDataSize = 0;
     BroadPhaseType broadPhaseType = BroadPhaseType::eSAP;
     FrictionType frictionType = FrictionType::ePATCH;
 };
@@ -578,8 +713,16 @@ public:
 
 private:
     friend class Physics;
+    friend class RigidActor;
+    friend class Shape;
+    friend struct detail::SceneStep;
     Scene(Physics& physics, const SceneDesc& desc);
     ~Scene();
+    // Something that decides pairs changed: the next step searches pairs even when all bodies rest.
+    void markCollisionDirty() { m_CollisionDirty = true; }
+    // The shape's pairs end (reported lost, with removed flags, at the next fetchResults).
+    void onShapeRemoved(Shape& shape, bool actorRemoved, bool wakeOnLostTouch);
+    void deliverReports();
 
     // The step's one task: integrates the scene's actors, then frees its continuation.
     class StepTask final : public LightCpuTask
@@ -612,6 +755,11 @@ private:
     float m_StepLength = 0.0f;
     bool m_Stepping = false;
     std::atomic<bool> m_StepDone{false};
+    SimulationFilterShader m_FilterShader;
+    const void* m_FilterShaderData;
+    uint32_t m_FilterShaderDataSize;
+    detail::ScenePairs* m_Pairs = nullptr;
+    bool m_CollisionDirty = true;
 };
 
 class Physics

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Kits/PhysicsKit/PhysicsKitExtensions.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -621,7 +622,28 @@ void Rigidbody::UpdateMassDistribution()
     }
     if (!m_AutomaticInertiaTensor && !m_AutomaticCenterOfMass)
         return;
-    // No collider gives the body a shape yet, so the mass sits at the origin with unit inertia.
+    // The shapes that are not triggers carry the mass.
+    bool solid = false;
+    ForEachShapeCollider(*m_Actor, [&](Collider& collider) {
+        solid |= !collider.GetShape()->hasFlag(physkit::ShapeFlag::eTRIGGER_SHAPE);
+    });
+    if (solid)
+    {
+        const physkit::Transform remembered = m_Actor->getCMassLocalPose();
+        const physkit::Vec3 tensor = m_Actor->getMassSpaceInertiaTensor();
+        physkit::RigidBodyExt::setMassAndUpdateInertia(*m_Actor, m_Mass, m_AutomaticCenterOfMass ? nullptr : &remembered.p, false);
+        if (!m_AutomaticInertiaTensor)
+        {
+            physkit::Transform pose = m_Actor->getCMassLocalPose();
+            pose.q = remembered.q;
+            m_Actor->setCMassLocalPose(pose);
+            m_Actor->setMassSpaceInertiaTensor(tensor);
+        }
+        if (m_Constraints != 0)
+            ApplyConstraints();
+        return;
+    }
+    // Without solid shapes the mass sits at the origin with unit inertia.
     if (m_AutomaticCenterOfMass)
     {
         physkit::Transform pose = m_Actor->getCMassLocalPose();
