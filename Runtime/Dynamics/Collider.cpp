@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/ColliderShapeRules.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/RigidbodyPoses.h"
@@ -122,6 +123,9 @@ void Collider::CleanupBeforeDestroy()
     m_IgnoreSet.clear();
     if (m_Registered)
         Unregister();
+    if (PhysicsScene* scene = GetScene())
+        RemoveColliderPairs(*scene, *this);
+    ForgetColliderPairs(*this);
     Cleanup();
     Orvan::Component::CleanupBeforeDestroy();
 }
@@ -248,6 +252,9 @@ void Collider::SetEnabled(bool value)
     {
         if (m_Registered)
             Unregister();
+        // Its contacts and overlaps end without exit messages.
+        if (PhysicsScene* scene = GetScene())
+            RemoveColliderPairs(*scene, *this);
     }
     Cleanup();
     CreateIfNeeded();
@@ -258,6 +265,8 @@ void Collider::Deactivate(DeactivateReason reason)
     Orvan::Component::Deactivate(reason);
     if (m_Registered)
         Unregister();
+    if (PhysicsScene* scene = GetScene())
+        RemoveColliderPairs(*scene, *this);
     Cleanup();
 }
 
@@ -570,6 +579,9 @@ void Collider::HandledMessageMaskChanged(uint32_t mask)
 {
     if (m_Shape == nullptr || m_Shape->getActor()->userData != nullptr)
         return;
+    if ((mask & MessageBit(kOnTriggerStay)) != 0)
+        if (PhysicsScene* scene = GetScene())
+            PromoteColliderPairs(*scene, *this);
     physkit::FilterData data = m_Shape->getSimulationFilterData();
     data.word0 = (data.word0 & 0xFFu) | ColliderFilter::ReportBitsForMessages(mask);
     m_Shape->setSimulationFilterData(data);

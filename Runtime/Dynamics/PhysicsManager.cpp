@@ -10,6 +10,9 @@
 #include "Runtime/Jobs/JobScheduleBatch.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Objects/GameObjectQueries.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -154,7 +157,13 @@ void PhysicsManager::PostDeferredMessages()
     std::vector<DeferredPhysicsMessage> messages;
     messages.swap(m_DeferredMessages);
     for (const DeferredPhysicsMessage& message : messages)
-        DebugStringToFile(message.text.c_str(), __FILE__, __LINE__, message.isWarning ? kScriptingWarning : kError, message.instanceID);
+    {
+        // The text, a blank, then where the object sits ("Scene hierarchy path" and its quoted path).
+        core::string text(message.text.c_str());
+        text += " ";
+        text += DescribeHierarchyPath(InstanceIdToObject(message.instanceID));
+        LogMessageOnce(text, message.isWarning ? kScriptingWarning : kError, message.instanceID);
+    }
 }
 
 void PhysicsManager::SetDefaultSolverIterations(int32_t iterations)

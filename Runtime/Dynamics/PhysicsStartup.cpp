@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/ScriptCollision.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -110,11 +111,6 @@ void ColliderParentsChanged(const TransformAccess* transforms, uint32_t count)
 void RecreateEmptyScenesAfterUnload()
 {
     RecreateEmptyPhysicsScenes();
-}
-
-// Nothing caches managed collision objects until contact reports reach scripts.
-void ReleaseCachedCollisionObjects()
-{
 }
 
 void RegisterTransformSystems(PhysicsGlobals& globals)

@@ -5,10 +5,14 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Dynamics/RigidbodyPoses.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -97,7 +101,18 @@ void WriteBack(Rigidbody& body)
     Quaternionf rotation;
     Vector3f position;
     body.GetPose(rotation, position);
-    body.GetGameObject().GetTransformPtr<Transform>()->SetPositionAndRotation(position, rotation);
+    GameObject& gameObject = body.GetGameObject();
+    gameObject.GetTransformPtr<Transform>()->SetPositionAndRotation(position, rotation);
+    // Native handlers only: the message is not one scripts receive.
+    const int index = kOnDidVelocityChange.messageIndex;
+    if (index >= 0 && index < 32 && (gameObject.GetSupportedMessages() & (1u << index)) != 0)
+    {
+        Vector3f velocity = ToVector(actor->getLinearVelocity());
+        MessageData data;
+        data.type = kOnDidVelocityChange.parameterType;
+        data.data = reinterpret_cast<intptr_t>(&velocity);
+        SendMessageToComponents(gameObject, kOnDidVelocityChange, data);
+    }
 }
 }
 
@@ -119,21 +134,23 @@ void Simulate(int32_t handle, float step)
         PostPhysicsWarning(kNestedWarning);
         return;
     }
-    if (GetPxPhysics() == nullptr)
-        return;
-    WaitForPendingPhysicsJobs();
     if (PhysicsManager* settings = GetPhysicsManagerPtr())
         settings->PostDeferredMessages();
+    if (GetPxPhysics() == nullptr)
+        return;
     SyncTransforms();
+    WaitForPendingPhysicsJobs();
     physkit::SimulationStatistics stats;
     scene->scene->getSimulationStatistics(stats);
     if (stats.nbStaticBodies + stats.nbDynamicBodies == 0)
         return;
 
-    CaptureInterpolationPoses(*scene);
+    InterpolationPoseCapture capture;
+    capture.Schedule(*scene);
     scene->stepping = true;
     scene->lastStepTime = ReadLoadedTimeManager(&TimeManager::GetFixedTime);
     scene->lastStepLength = step;
+    capture.Wait();
     // The step runs as engine jobs; this thread helps with them until the completion task ran.
     CompletionTask& completion = GetPhysicsGlobals().completion;
     completion.Prepare(*scene->scene, scene);
@@ -151,6 +168,7 @@ void Simulate(int32_t handle, float step)
         }
     // The write-back's own changes are not pushed into the bodies again.
     ClearBodyTransformChanges();
+    DispatchPhysicsReports(*scene);
     scene->stepping = false;
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/RigidbodyPoses.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -215,6 +216,8 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Rigidbody::Deactivate(DeactivateReason reason)
 {
     Orvan::Component::Deactivate(reason);
+    if (PhysicsScene* scene = GetScene())
+        RemoveBodyPairs(*scene, *this);
     RegisterTransformInterest(false);
     if (reason != kGameObjectBeingDestroyedDeactivate)
     {
@@ -476,6 +479,10 @@ void Rigidbody::HandledMessageMaskChanged(uint32_t mask)
     if (m_Actor == nullptr)
         return;
     const uint32_t bits = ColliderFilter::ReportBitsForMessages(mask);
+    const int stay = kOnTriggerStay.messageIndex;
+    if (stay >= 0 && stay < 32 && (mask & (1u << stay)) != 0)
+        if (PhysicsScene* scene = GetScene())
+            PromoteBodyPairs(*scene, *this);
     ForEachShapeCollider(*m_Actor, [&](Collider& collider) {
         physkit::FilterData data = collider.GetShape()->getSimulationFilterData();
         data.word0 = (data.word0 & 0xFFu) | bits;

@@ -50,7 +50,10 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(SphereCollider, "OrvanEngine", "SphereCollider", PhysicsModuleImage)
 ZORBEL_CLASS_END()
 
+void RegisterPhysicsCollisionClasses(zorbel::ImageBuilder& b);
+
 void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b) {
+    RegisterPhysicsCollisionClasses(b);
     b.Add<Rigidbody>();
     b.Add<Collider>();
     b.Add<SphereCollider>();
