@@ -350,9 +350,10 @@ void RigidDynamic::limitAngularVelocity()
 
 void RigidDynamic::integratePose(float dt)
 {
-    // The pose turns about the centre of mass.
-    const Vec3& v = m_LinearVelocity;
-    const Vec3& w = m_AngularVelocity;
+    // The pose turns about the centre of mass, moved also by the step's push-out.
+    const Vec3 v = Add(m_LinearVelocity, m_PushLinear);
+    const Vec3 w = Add(m_AngularVelocity, m_PushAngular);
+    m_PushLinear = m_PushAngular = Vec3();
     const Vec3 centre = Add(m_GlobalPose.transform(m_CMassLocalPose.p), Scale(v, dt));
     Quat q = m_GlobalPose.q;
     const float turnRate = std::sqrt(Dot(w, w));

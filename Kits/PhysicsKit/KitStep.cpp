@@ -110,6 +110,8 @@ struct SolverContact
     float normalMass;
     float tangentMass[2];
     float target;
+    float pushTarget;
+    float pushImpulse;
     float friction;
     int32_t queued;
 };
@@ -155,6 +157,12 @@ namespace detail
 struct SceneStep
 {
     static void applyImpulse(RigidDynamic* body, const Vec3& offset, const Vec3& impulse);
+    // The push-out moves the pose only; its velocities are dropped after the step.
+    static void applyPush(RigidDynamic* body, const Vec3& offset, const Vec3& impulse);
+    static Vec3 PushVelocity(RigidDynamic* body, const Vec3& offset)
+    {
+        return body == nullptr ? Vec3() : Add(body->m_PushLinear, Cross(body->m_PushAngular, offset));
+    }
     static bool pairAllowed(const Scene& scene, const Shape& shape0, const Shape& shape1);
     static void filterPair(Scene& scene, ShapePair& pair);
     static void queueLost(Scene& scene, ShapePair& pair, uint32_t pairFlags, uint8_t removedShapes, uint16_t removedActors);
@@ -184,6 +192,14 @@ void SceneStep::applyImpulse(RigidDynamic* body, const Vec3& offset, const Vec3&
         return;
     body->m_LinearVelocity = Add(body->m_LinearVelocity, Scale(impulse, body->getInvMass()));
     body->m_AngularVelocity = Add(body->m_AngularVelocity, ApplyInverseInertia(MassFrame(*body), body->m_Inertia, Cross(offset, impulse)));
+}
+
+void SceneStep::applyPush(RigidDynamic* body, const Vec3& offset, const Vec3& impulse)
+{
+    if (body == nullptr)
+        return;
+    body->m_PushLinear = Add(body->m_PushLinear, Scale(impulse, body->getInvMass()));
+    body->m_PushAngular = Add(body->m_PushAngular, ApplyInverseInertia(MassFrame(*body), body->m_Inertia, Cross(offset, impulse)));
 }
 
 bool SceneStep::pairAllowed(const Scene& scene, const Shape& shape0, const Shape& shape1)
@@ -310,7 +326,11 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
                 continue;
             SphereGeometry sphere;
             shape->getSphereGeometry(sphere);
-            const float reach = sphere.radius + shape->getContactOffset();
+            // Widened by the distance the shape may travel this step, so a fast body meets its pair
+            // before it goes through.
+            RigidDynamic* body = Solvable(actor);
+            const float travel = body != nullptr ? std::sqrt(Dot(body->getLinearVelocity(), body->getLinearVelocity())) * dt : 0.0f;
+            const float reach = sphere.radius + shape->getContactOffset() + travel;
             const Vec3 c = shape->getGlobalPose().p;
             entries.push_back(BroadPhaseEntry{shape, Bounds3{Vec3(c.x - reach, c.y - reach, c.z - reach), Vec3(c.x + reach, c.y + reach, c.z + reach)}});
         }
@@ -411,12 +431,7 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
         if (touching && wasTouching)
             events |= pair.pairFlags & kPersists;
         if (!touching && wasTouching)
-        {
             queueLost(scene, pair, pair.pairFlags, 0, 0);
-            continue;
-        }
-        if (!touching)
-            continue;
         int32_t queuedIndex = -1;
         if (events != 0)
         {
@@ -437,6 +452,12 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
             cache.contacts.push_back(queued);
         }
         if ((pair.pairFlags & kSolve) == 0 || (solvable[0] == nullptr && solvable[1] == nullptr))
+            continue;
+        // A pair apart by more than it can close this step needs no constraint.
+        const Vec3 relativeAtHit = Sub(PointVelocity(solvable[0], solvable[0] != nullptr ? Sub(hit.point, CentreOfMass(*solvable[0])) : Vec3()),
+            PointVelocity(solvable[1], solvable[1] != nullptr ? Sub(hit.point, CentreOfMass(*solvable[1])) : Vec3()));
+        const float closing = std::max(0.0f, -Dot(relativeAtHit, hit.normal));
+        if (!touching && hit.separation > closing * dt)
             continue;
 
         SolverContact c{};
@@ -467,14 +488,16 @@ void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contac
         for (RigidDynamic* body : c.bodies)
             if (body != nullptr)
                 maxPushOut = std::min(maxPushOut, body->getMaxDepenetrationVelocity());
-        const float approach = Dot(Sub(PointVelocity(c.bodies[0], c.offsets[0]), PointVelocity(c.bodies[1], c.offsets[1])), c.normal);
-        // A gap may close within the step; a penetration is pushed out, no faster than the cap.
-        c.target = hit.separation > 0.0f ? -hit.separation / dt : std::min(-hit.separation * kPushOutShare / dt, maxPushOut);
+        const float approach = Dot(relativeAtHit, c.normal);
+        // A gap may close within the step; a penetration is pushed out by the pose alone (not kept as
+        // velocity), no faster than the cap.
+        c.target = hit.separation > 0.0f ? -hit.separation / dt : 0.0f;
+        c.pushTarget = hit.separation < 0.0f ? std::min(-hit.separation * kPushOutShare / dt, maxPushOut) : 0.0f;
         if (-approach > scene.m_BounceThresholdVelocity && approach * dt + hit.separation <= 0.0f)
             c.target = std::max(c.target, -restitution * approach);
         contacts.push_back(c);
         // Warm start with the impulses of the last step.
-        if (wasTouching)
+        if (wasTouching && touching)
         {
             const Vec3 impulse = Add(Scale(c.normal, pair.impulse[0]), Add(Scale(c.tangents[0], pair.impulse[1]), Scale(c.tangents[1], pair.impulse[2])));
             applyImpulse(c.bodies[0], c.offsets[0], impulse);
@@ -499,6 +522,16 @@ void SceneStep::solve(Scene& scene, KitVector<SolverContact>& contacts, uint32_t
             const Vec3 normalImpulse = Scale(c.normal, accumulated[0] - previous);
             applyImpulse(c.bodies[0], c.offsets[0], normalImpulse);
             applyImpulse(c.bodies[1], c.offsets[1], Scale(normalImpulse, -1.0f));
+
+            if (c.pushTarget > 0.0f)
+            {
+                const Vec3 pushing = Sub(PushVelocity(c.bodies[0], c.offsets[0]), PushVelocity(c.bodies[1], c.offsets[1]));
+                const float before = c.pushImpulse;
+                c.pushImpulse = std::max(0.0f, before + (c.pushTarget - Dot(pushing, c.normal)) * c.normalMass);
+                const Vec3 push = Scale(c.normal, c.pushImpulse - before);
+                applyPush(c.bodies[0], c.offsets[0], push);
+                applyPush(c.bodies[1], c.offsets[1], Scale(push, -1.0f));
+            }
 
             const float limit = c.friction * accumulated[0];
             for (int t = 0; t < 2; ++t)

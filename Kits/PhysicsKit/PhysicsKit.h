@@ -421,6 +421,9 @@ private:
     bool m_Sleeping = false;
     bool m_HasKinematicTarget = false;
     Transform m_KinematicTarget;
+    // The contact solver's push-out of this step, applied to the pose only.
+    Vec3 m_PushLinear;
+    Vec3 m_PushAngular;
 };
 
 // An actor that never moves by itself; it may be moved by setGlobalPose.

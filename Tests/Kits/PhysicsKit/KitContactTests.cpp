@@ -186,7 +186,8 @@ TEST_F(KitContactTest, TheNormalPointsFromShapeOneTowardsShapeZero)
     EXPECT_FLOAT_EQ(c.points[0].normal.x, -1.0f);
     EXPECT_NEAR(c.points[0].separation, -0.1f, 1e-5f);
     EXPECT_NEAR(c.points[0].position.x, 0.45f, 1e-5f);
-    EXPECT_LT(first->getLinearVelocity().x, 0.0f) << "pushed apart";
+    EXPECT_LT(first->getGlobalPose().p.x, 0.0f) << "pushed apart";
+    EXPECT_EQ(first->getLinearVelocity().x, 0.0f) << "by its pose alone";
 }
 
 TEST_F(KitContactTest, SuppressedPairsPassThroughUntilTheirFilterDataIsSetAgain)

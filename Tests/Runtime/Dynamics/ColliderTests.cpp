@@ -19,8 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Tests/Runtime/Dynamics/PhysicsModuleFixture.h"
-#include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Runtime/Dynamics/ColliderTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -30,69 +29,6 @@ constexpr uint8_t kSimulation = static_cast<uint8_t>(physkit::ShapeFlag::eSIMULA
 constexpr uint8_t kQuery = static_cast<uint8_t>(physkit::ShapeFlag::eSCENE_QUERY_SHAPE);
 constexpr uint8_t kTrigger = static_cast<uint8_t>(physkit::ShapeFlag::eTRIGGER_SHAPE);
 constexpr uint8_t kShapeKinds = kSimulation | kQuery | kTrigger;
-
-class ColliderTest : public PhysicsModuleFixture
-{
-protected:
-    void SetUp() override
-    {
-        PhysicsModuleFixture::SetUp();
-        orvan::test::EnsureTransformSystemStarted();
-        InstallSettings();
-    }
-    void TearDown() override
-    {
-        // Components give their kit objects back the way a destroy would.
-        for (Transform* root : roots)
-        {
-            std::vector<Transform*> all{root};
-            for (size_t i = 0; i < all.size(); ++i)
-                for (Transform* child : all[i]->GetChildren())
-                    all.push_back(child);
-            for (size_t k = all.size(); k-- > 0;)
-                for (int c = all[k]->GetGameObject().GetComponentCount(); c-- > 1;)
-                    all[k]->GetGameObject().GetComponentAt(c).CleanupBeforeDestroy();
-            orvan::test::DestroyTransformTree(root);
-        }
-        PhysicsModuleFixture::TearDown();
-    }
-
-    Transform& MakeObject(const char* name, Transform* parent = nullptr, Vector3f position = Vector3f(0.0f, 0.0f, 0.0f),
-        Vector3f scale = Vector3f(1.0f, 1.0f, 1.0f))
-    {
-        // Children are active at once (awake with their root); roots wait for the test.
-        Transform* transform = orvan::test::MakeTransformObject(name, parent, parent != nullptr);
-        transform->SetLocalPosition(position);
-        transform->SetLocalScale(scale);
-        if (parent == nullptr)
-            roots.push_back(transform);
-        return *transform;
-    }
-    template<class T>
-    static T& Add(Transform& transform)
-    {
-        T* component = CreateObject<T>();
-        component->Reset();
-        transform.GetGameObject().AppendComponent(*component);
-        return *component;
-    }
-    static SphereCollider& AddSphere(Transform& transform, float radius = 0.5f, Vector3f center = Vector3f(0.0f, 0.0f, 0.0f))
-    {
-        SphereCollider& sphere = Add<SphereCollider>(transform);
-        sphere.SetRadius(radius);
-        sphere.SetCenter(center);
-        return sphere;
-    }
-    static float KitRadius(const Collider& collider)
-    {
-        physkit::SphereGeometry sphere;
-        EXPECT_TRUE(collider.GetShape()->getSphereGeometry(sphere));
-        return sphere.radius;
-    }
-    static uint64_t Identity(const Collider& collider) { return reinterpret_cast<uintptr_t>(&collider); }
-
-    std::vector<Transform*> roots;
-};
 
 TEST_F(ColliderTest, ASphereOnAPlainObjectGetsAStaticActorOfItsOwnAtItsCentre)
 {
