@@ -62,6 +62,7 @@
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
 #include "Game/Stages/FrameSceneLoader.h"
+#include "Game/Stages/PhysicsContactLogger.h"
 #include "Game/Stages/EffectStageLoggers.h"
 #include "Game/Stages/LevelEffectCues.h"
 #include "Game/Stages/LevelFieldPieceStarter.h"
@@ -271,6 +272,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
     RegisterFrameSceneLoader(b);
+    RegisterPhysicsContactLogger(b);
     RegisterEffectStageLoggers(b);
     RegisterLevelEffectCues(b);
     RegisterLevelFieldPieceStarter(b);

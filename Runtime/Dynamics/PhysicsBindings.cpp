@@ -65,6 +65,11 @@ void Rigidbody_set_maxAngularVelocity(ScriptingObjectRef self, float value)
     BodyOf(self).SetMaxAngularVelocity(value);
 }
 
+bool Rigidbody_IsSleeping(ScriptingObjectRef self)
+{
+    return BodyOf(self).IsSleeping();
+}
+
 ScriptingObjectRef Collider_get_attachedRigidbody(ScriptingObjectRef self)
 {
     return WrapperOrNull(RequireEngineObject<Collider>(self)->GetAttachedRigidbody());
@@ -90,5 +95,6 @@ void RegisterPhysicsBindings()
     RegisterInternalCall("OrvanEngine.Rigidbody::set_isKinematic", &Rigidbody_set_isKinematic);
     RegisterInternalCall("OrvanEngine.Rigidbody::set_maxAngularVelocity", &Rigidbody_set_maxAngularVelocity);
     RegisterInternalCall("OrvanEngine.Rigidbody::AddRelativeTorque_Injected", &Rigidbody_AddRelativeTorque);
+    RegisterInternalCall("OrvanEngine.Rigidbody::IsSleeping", &Rigidbody_IsSleeping);
     RegisterInternalCall("OrvanEngine.Collider::get_attachedRigidbody", &Collider_get_attachedRigidbody);
 }

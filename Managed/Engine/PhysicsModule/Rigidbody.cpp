@@ -37,6 +37,8 @@ void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
     ZORBEL_ICALL(void(Obj, In, int32_t), "OrvanEngine.Rigidbody::AddRelativeTorque_Injected(OrvanEngine.Vector3&,OrvanEngine.ForceMode)")(
         this, &torque, static_cast<int32_t>(mode));
 }
+bool Rigidbody::IsSleeping() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Rigidbody::IsSleeping()")(this); }
+
 Ref<Rigidbody> Collider::get_attachedRigidbody() {
     return Result<Rigidbody>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Collider::get_attachedRigidbody()")(this));
 }

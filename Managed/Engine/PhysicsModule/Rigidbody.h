@@ -24,6 +24,7 @@ class Rigidbody final : public Component {
     void set_isKinematic(bool value);
     void set_maxAngularVelocity(float value);
     void AddRelativeTorque(Vector3 torque, ForceMode mode);
+    bool IsSleeping();
 };
 
 // What trigger and collision messages hand to scripts.

@@ -1,9 +1,12 @@
 // The 3D physics module in a whole player run on the physics3d stage: the stage's settings reach the default
 // scene, and when the stage's script loads the second scene the empty default scene is made again, under the
-// same handle, from the settings.
+// same handle, from the settings; then the second scene's ball falls through the trigger onto the ground and
+// sleeps, each of its messages logged once.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -110,9 +113,26 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(after.bounceThreshold, s::kPhysics3DStageBounceThreshold);
     EXPECT_EQ(after.regions, 64u);
     EXPECT_EQ(after.gravityY, s::kPhysics3DStageGravityY);
-    EXPECT_EQ(after.actors, 0u);
+    // Made again before the second scene's spheres woke, which then put their actors into it.
+    EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres));
     ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
     EXPECT_EQ(zero->getStaticFriction(), 0.6f);
+
+    // Ten seconds on: through the trigger, onto the ground, asleep.
+    RunFrames(300);
+    const std::vector<std::string> expected = {"PhysicsContactLogger: Gate OnTriggerEnter Ball", "PhysicsContactLogger: Ball OnTriggerEnter Gate",
+        "PhysicsContactLogger: Gate OnTriggerExit Ball", "PhysicsContactLogger: Ball OnTriggerExit Gate", "PhysicsContactLogger: Ball sleeps"};
+    std::vector<std::string> logged;
+    size_t landings = 0;
+    for (const std::string& message : log.Messages())
+    {
+        if (message.rfind("PhysicsContactLogger: Ball OnCollisionEnter contacts 1 speed ", 0) == 0)
+            ++landings;
+        else if (message.rfind("PhysicsContactLogger: ", 0) == 0)
+            logged.push_back(message);
+    }
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(landings, 1u);
 
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetPxPhysics(), nullptr);
