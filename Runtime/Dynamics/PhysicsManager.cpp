@@ -153,6 +153,8 @@ void PhysicsManager::RemoveDeferredMessage(const char* text, int32_t instanceID)
 
 void PhysicsManager::PostDeferredMessages()
 {
+    if (m_DeferredMessages.empty())
+        return;
     // Taken first: a message's listener may leave another for the next step.
     std::vector<DeferredPhysicsMessage> messages;
     messages.swap(m_DeferredMessages);
