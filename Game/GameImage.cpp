@@ -61,6 +61,7 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
+#include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameSceneLoader.h"
 #include "Game/Stages/PhysicsContactLogger.h"
 #include "Game/Stages/EffectStageLoggers.h"
@@ -272,6 +273,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
     RegisterFrameSceneLoader(b);
+    RegisterFrameScaler(b);
     RegisterPhysicsContactLogger(b);
     RegisterEffectStageLoggers(b);
     RegisterLevelEffectCues(b);

@@ -36,7 +36,13 @@ void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
     }
     m_GlobalPose = pose;
     if (m_Scene != nullptr)
+    {
         m_Scene->markCollisionDirty();
+        // A static actor moved under a resting body lets it fall or lifts it.
+        if (getConcreteType() == ActorType::eRIGID_STATIC)
+            for (uint32_t i = 0; i < m_ShapeCount; ++i)
+                m_Scene->wakeTouching(*m_Shapes[i]);
+    }
     onPoseSet(autowake);
 }
 

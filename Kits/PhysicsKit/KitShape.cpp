@@ -40,10 +40,14 @@ Shape::Shape(RigidActor& actor, const SphereGeometry& geometry, Material& materi
 {
 }
 
-void Shape::markDirty() const
+void Shape::markDirty(bool moved) const
 {
-    if (Scene* scene = m_Actor->getScene())
-        scene->markCollisionDirty();
+    Scene* scene = m_Actor->getScene();
+    if (scene == nullptr)
+        return;
+    scene->markCollisionDirty();
+    if (moved)
+        scene->wakeTouching(*this);
 }
 
 bool Shape::getSphereGeometry(SphereGeometry& geometry) const
@@ -62,7 +66,7 @@ void Shape::setGeometry(const Geometry& geometry)
         return;
     }
     m_Sphere = static_cast<const SphereGeometry&>(geometry);
-    markDirty();
+    markDirty(true);
 }
 
 void Shape::setLocalPose(const Transform& pose)
@@ -75,7 +79,7 @@ void Shape::setLocalPose(const Transform& pose)
     const Quat& q = pose.q;
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     m_LocalPose = Transform(pose.p, length > 0.0f ? Quat(q.x / length, q.y / length, q.z / length, q.w / length) : Quat());
-    markDirty();
+    markDirty(true);
 }
 
 Transform Shape::getGlobalPose() const

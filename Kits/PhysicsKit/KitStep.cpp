@@ -286,6 +286,18 @@ void SceneStep::queueLost(Scene& scene, ShapePair& pair, uint32_t pairFlags, uin
     scene.m_Pairs->contacts.push_back(queued);
 }
 
+void Scene::wakeTouching(const Shape& shape)
+{
+    for (auto& [key, pair] : m_Pairs->pairs)
+    {
+        if (!pair.touching || (pair.shapes[0] != &shape && pair.shapes[1] != &shape))
+            continue;
+        RigidDynamic* other = AsDynamic(pair.shapes[pair.shapes[0] == &shape ? 1 : 0]->getActor());
+        if (other != nullptr && other->isSleeping() && !other->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC))
+            other->wakeUp();
+    }
+}
+
 void Scene::onShapeRemoved(Shape& shape, bool actorRemoved, bool wakeOnLostTouch)
 {
     m_CollisionDirty = true;

@@ -246,7 +246,9 @@ public:
 private:
     friend class RigidActor;
     Shape(RigidActor& actor, const SphereGeometry& geometry, Material& material, uint8_t flags, uint64_t serial);
-    void markDirty() const;
+    // Pairs are searched again at the next step; a shape that moved or changed size also wakes the
+    // sleeping bodies it touches.
+    void markDirty(bool moved = false) const;
 
     RigidActor* m_Actor;
     SphereGeometry m_Sphere;
@@ -723,6 +725,8 @@ private:
     ~Scene();
     // Something that decides pairs changed: the next step searches pairs even when all bodies rest.
     void markCollisionDirty() { m_CollisionDirty = true; }
+    // Wakes the sleeping bodies whose pairs with the shape touch.
+    void wakeTouching(const Shape& shape);
     // The shape's pairs end (reported lost, with removed flags, at the next fetchResults).
     void onShapeRemoved(Shape& shape, bool actorRemoved, bool wakeOnLostTouch);
     void deliverReports();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameSceneLoader.h"
 #include "Game/Stages/PhysicsContactLogger.h"
 #include "Runtime/Cameras/Camera.h"
@@ -99,13 +100,50 @@ bool AddSphere(SampleFileBuilder& scene, LevelScripts& scripts, const Physics3DS
     return true;
 }
 
+bool AddCompound(SampleFileBuilder& scene)
+{
+    GameObject* root = MakeLevelObject(scene, kPhysics3DCompoundLocalID, "Compound", kUntagged, nullptr);
+    auto* body = scene.Create<Rigidbody>(kPhysics3DCompoundLocalID + 2);
+    if (root == nullptr || body == nullptr)
+        return false;
+    Transform& transform = *root->GetTransformPtr<Transform>();
+    transform.SetLocalPosition(Vector3f(kPhysics3DCompoundStartX, kPhysics3DCompoundStartY, 0.0f));
+    transform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    body->Reset();
+    root->AppendComponentNoAwake(*body);
+    int64_t localID = kPhysics3DCompoundLocalID + 4;
+    for (float x : {-kPhysics3DCompoundChildX, kPhysics3DCompoundChildX})
+    {
+        GameObject* child = MakeLevelObject(scene, localID, x < 0.0f ? "CompoundLeft" : "CompoundRight", kUntagged, root);
+        auto* collider = scene.Create<SphereCollider>(localID + 2);
+        if (child == nullptr || collider == nullptr)
+            return false;
+        child->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
+        collider->Reset();
+        collider->SetRadius(kPhysics3DCompoundChildRadius);
+        child->AppendComponentNoAwake(*collider);
+        localID += 4;
+    }
+    return true;
+}
+
 bool AddSpheres(SampleFileBuilder& scene)
 {
     LevelScripts scripts(scene, kPhysics3DSecondSceneScriptAssetLocalID);
     for (const Physics3DStageSphere& sphere : kPhysics3DStageSpheres)
         if (!AddSphere(scene, scripts, sphere))
             return false;
-    return true;
+    // The ground (the first sphere) grows on its frame.
+    auto* ground = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kPhysics3DStageSpheres[0].localID)));
+    ScriptingObjectRef instance = ground != nullptr
+        ? scripts.Add(*ground, kPhysics3DStageSpheres[0].localID + 5, Game::FrameScaler::StaticClass())
+        : nullptr;
+    auto* scaler = dynamic_cast<Game::FrameScaler*>(static_cast<Managed::System::Object*>(instance));
+    if (scaler == nullptr)
+        return false;
+    scaler->scaleFrame = kPhysics3DGroundScaleFrame;
+    scaler->scale = kPhysics3DGroundScale;
+    return AddCompound(scene);
 }
 }
 

@@ -173,6 +173,21 @@ TEST_F(KitContactTest, ABallLandsOnALargeSphereStopsBouncingAndSleeps)
     EXPECT_TRUE(ball->isSleeping());
 }
 
+TEST_F(KitContactTest, AGroundThatGrowsUnderASleepingBallWakesAndLiftsIt)
+{
+    physkit::RigidStatic* ground = Ground(5.0f, Vec3(0.0f, -5.0f, 0.0f));
+    physkit::RigidDynamic* ball = Ball(0.5f, Vec3(0.0f, 0.5f, 0.0f));
+    Step(60);
+    ASSERT_TRUE(ball->isSleeping());
+    Shape* shape = nullptr;
+    ground->getShapes(&shape, 1);
+    shape->setGeometry(SphereGeometry(7.5f));
+    EXPECT_FALSE(ball->isSleeping());
+    Step(120);
+    EXPECT_NEAR(ball->getGlobalPose().p.y, 3.0f, 0.05f);
+    EXPECT_TRUE(ball->isSleeping());
+}
+
 TEST_F(KitContactTest, TheNormalPointsFromShapeOneTowardsShapeZero)
 {
     scene->setGravity(Vec3());
