@@ -9,36 +9,38 @@
 namespace Game {
 
 namespace {
-using namespace Managed::OrvanEngine;
-
-std::string NameOf(Managed::OrvanEngine::Object* object) {
+std::string ContactLoggerNameOf(Managed::OrvanEngine::Object* object) {
     return object != nullptr ? object->get_name()->ToUtf8() : std::string("null");
 }
 
-void LogLine(PhysicsContactLogger& self, const char* what, const std::string& detail) {
-    std::string line = std::string(PhysicsContactLogger::Prefix) + NameOf(&self) + " " + what;
+void ContactLoggerLine(PhysicsContactLogger& self, const char* what, const std::string& detail) {
+    std::string line = std::string(PhysicsContactLogger::Prefix) + ContactLoggerNameOf(&self) + " " + what;
     if (!detail.empty()) line += " " + detail;
-    Debug::Log(Managed::System::String::FromUtf8(line.c_str()));
+    Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(line.c_str()));
 }
 }
 
-void PhysicsContactLogger::OnCollisionEnter(Ref<Collision> collision) {
+void PhysicsContactLogger::OnCollisionEnter(Ref<Managed::OrvanEngine::Collision> collision) {
     if (!collision) return;
     char detail[96];
     std::snprintf(detail, sizeof detail, "contacts %d speed %.2f", collision->get_contactCount(), collision->get_relativeVelocity().get_length());
-    LogLine(*this, "OnCollisionEnter", detail);
+    ContactLoggerLine(*this, "OnCollisionEnter", detail);
 }
 
-void PhysicsContactLogger::OnTriggerEnter(Ref<Collider> other) { LogLine(*this, "OnTriggerEnter", NameOf(other.Get())); }
+void PhysicsContactLogger::OnTriggerEnter(Ref<Managed::OrvanEngine::Collider> other) {
+    ContactLoggerLine(*this, "OnTriggerEnter", ContactLoggerNameOf(other.Get()));
+}
 
-void PhysicsContactLogger::OnTriggerExit(Ref<Collider> other) { LogLine(*this, "OnTriggerExit", NameOf(other.Get())); }
+void PhysicsContactLogger::OnTriggerExit(Ref<Managed::OrvanEngine::Collider> other) {
+    ContactLoggerLine(*this, "OnTriggerExit", ContactLoggerNameOf(other.Get()));
+}
 
 void PhysicsContactLogger::FixedUpdate() {
     if (sleepLogged) return;
-    Ref<Rigidbody> body = GetComponent<Rigidbody>();
+    Ref<Managed::OrvanEngine::Rigidbody> body = GetComponent<Managed::OrvanEngine::Rigidbody>();
     if (!body || !body->IsSleeping()) return;
     sleepLogged = true;
-    LogLine(*this, "sleeps", "");
+    ContactLoggerLine(*this, "sleeps", "");
 }
 
 ZORBEL_CLASS_BEGIN(PhysicsContactLogger, "", "PhysicsContactLogger", GameImage)

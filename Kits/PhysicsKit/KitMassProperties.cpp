@@ -87,43 +87,41 @@ bool RigidBodyExt::setMassAndUpdateInertia(RigidBody& body, float mass, const Ve
 {
     if (!(mass > 0.0f) || !std::isfinite(mass))
         return false;
-    const uint32_t count = body.getNbShapes();
+    // The shapes that count, each with its sphere.
+    auto forEachCounted = [&](auto visit) {
+        for (uint32_t i = 0; i < body.getNbShapes(); ++i)
+        {
+            Shape* shape = nullptr;
+            body.getShapes(&shape, 1, i);
+            if (!includeNonSimShapes && !shape->hasFlag(ShapeFlag::eSIMULATION_SHAPE))
+                continue;
+            SphereGeometry sphere;
+            shape->getSphereGeometry(sphere);
+            visit(*shape, sphere);
+        }
+    };
     float totalVolume = 0.0f;
     Vec3 weighted;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Shape* shape = nullptr;
-        body.getShapes(&shape, 1, i);
-        if (!includeNonSimShapes && !shape->hasFlag(ShapeFlag::eSIMULATION_SHAPE))
-            continue;
-        SphereGeometry sphere;
-        shape->getSphereGeometry(sphere);
+    forEachCounted([&](const Shape& shape, const SphereGeometry& sphere) {
         const float volume = sphere.radius * sphere.radius * sphere.radius;
         totalVolume += volume;
-        weighted = math::Add(weighted, math::Scale(shape->getLocalPose().p, volume));
-    }
+        weighted = math::Add(weighted, math::Scale(shape.getLocalPose().p, volume));
+    });
     if (!(totalVolume > 0.0f))
         return false;
     const Vec3 centre = massLocalPosition != nullptr ? *massLocalPosition : math::Scale(weighted, 1.0f / totalVolume);
 
     Matrix3 tensor = {};
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        Shape* shape = nullptr;
-        body.getShapes(&shape, 1, i);
-        if (!includeNonSimShapes && !shape->hasFlag(ShapeFlag::eSIMULATION_SHAPE))
-            continue;
-        SphereGeometry sphere;
-        shape->getSphereGeometry(sphere);
+    forEachCounted([&](const Shape& shape, const SphereGeometry& sphere) {
         const float share = mass * sphere.radius * sphere.radius * sphere.radius / totalVolume;
-        const Vec3 d = math::Sub(shape->getLocalPose().p, centre);
+        const Vec3 d = math::Sub(shape.getLocalPose().p, centre);
         const float own = 0.4f * share * sphere.radius * sphere.radius;
         const float dd = math::Dot(d, d);
         const float v[3] = {d.x, d.y, d.z};
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 tensor[r][c] += (r == c ? own + share * dd : 0.0f) - share * v[r] * v[c];
-    }
+    });
     Matrix3 axes;
     Diagonalize(tensor, axes);
     // A proper rotation: a mirrored frame turns one axis round.

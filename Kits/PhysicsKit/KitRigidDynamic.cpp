@@ -15,7 +15,7 @@ using math::Finite;
 
 bool Finite(const Transform& t)
 {
-    return math::Finite(t.p) && std::isfinite(t.q.x) && std::isfinite(t.q.y) && std::isfinite(t.q.z) && std::isfinite(t.q.w);
+    return math::FinitePose(t);
 }
 
 #define PHYSKIT_REFUSE(foundation, code, text) (foundation).error((code), __FILE__, __LINE__, (text))

@@ -3,18 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "Kits/PhysicsKit/KitMath.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 
 namespace physkit
 {
 namespace
 {
-bool FinitePose(const Transform& t)
-{
-    return std::isfinite(t.p.x) && std::isfinite(t.p.y) && std::isfinite(t.p.z) && std::isfinite(t.q.x) && std::isfinite(t.q.y)
-        && std::isfinite(t.q.z) && std::isfinite(t.q.w);
-}
-
 constexpr uint8_t kSimulation = static_cast<uint8_t>(ShapeFlag::eSIMULATION_SHAPE);
 constexpr uint8_t kTrigger = static_cast<uint8_t>(ShapeFlag::eTRIGGER_SHAPE);
 
@@ -71,7 +66,7 @@ void Shape::setGeometry(const Geometry& geometry)
 
 void Shape::setLocalPose(const Transform& pose)
 {
-    if (!FinitePose(pose))
+    if (!math::FinitePose(pose))
     {
         m_Actor->reportError(ErrorCode::eINVALID_PARAMETER, "setLocalPose: the pose must be finite");
         return;

@@ -174,12 +174,13 @@ void Simulate(int32_t handle, float step)
 
 namespace
 {
-void SyncColliderTransforms(TransformChangeDispatch& dispatch)
+// Takes the transforms with pending changes of the systems, clears them, and calls the visit with each
+// one's transform, GameObject and change bits.
+template<class TVisit>
+void TakeChangedTransforms(TransformChangeDispatch& dispatch, uint64_t systems, TVisit visit)
 {
-    const uint64_t systems = ColliderSystems();
     if (systems == 0 || (dispatch.GetPendingSystems() & systems) == 0)
         return;
-    const PhysicsGlobals& globals = GetPhysicsGlobals();
     dynamic_array<TransformAccess> transforms(kMemTempAlloc);
     dynamic_array<uint64_t> masks(kMemTempAlloc);
     dispatch.GetChangedTransformsWithMasks(systems, transforms, masks);
@@ -187,42 +188,41 @@ void SyncColliderTransforms(TransformChangeDispatch& dispatch)
     {
         Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        const bool pose = HasSystem(masks[i], globals.colliderPoseSystem);
-        const bool scale = HasSystem(masks[i], globals.colliderScaleSystem);
-        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
-            if (auto* collider = dynamic_object_cast<Collider>(&gameObject->GetComponentAt(c)))
-                collider->OnTransformChange(pose, scale, false);
+        if (gameObject != nullptr)
+            visit(*transform, *gameObject, masks[i]);
     }
+}
+
+void SyncColliderTransforms(TransformChangeDispatch& dispatch)
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    TakeChangedTransforms(dispatch, ColliderSystems(), [&](Transform&, GameObject& gameObject, uint64_t mask) {
+        const bool pose = HasSystem(mask, globals.colliderPoseSystem);
+        const bool scale = HasSystem(mask, globals.colliderScaleSystem);
+        for (int c = 0; c < gameObject.GetComponentCount(); ++c)
+            if (auto* collider = dynamic_object_cast<Collider>(&gameObject.GetComponentAt(c)))
+                collider->OnTransformChange(pose, scale, false);
+    });
 }
 
 void SyncBodyTransforms(TransformChangeDispatch& dispatch)
 {
-    const uint64_t systems = BodySystems();
-    if (systems == 0 || (dispatch.GetPendingSystems() & systems) == 0)
-        return;
     const PhysicsGlobals& globals = GetPhysicsGlobals();
-    dynamic_array<TransformAccess> transforms(kMemTempAlloc);
-    dynamic_array<uint64_t> masks(kMemTempAlloc);
-    dispatch.GetChangedTransformsWithMasks(systems, transforms, masks);
-    for (size_t i = 0; i < transforms.size(); ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        Rigidbody* body = gameObject != nullptr ? gameObject->QueryComponent<Rigidbody>() : nullptr;
+    TakeChangedTransforms(dispatch, BodySystems(), [&](Transform& transform, GameObject& gameObject, uint64_t mask) {
+        // Interest can outlive the body.
+        Rigidbody* body = gameObject.QueryComponent<Rigidbody>();
         if (body == nullptr || body->GetActor() == nullptr)
-            continue;
-        const bool moved = HasSystem(masks[i], globals.bodyPositionSystem);
-        const bool turned = HasSystem(masks[i], globals.bodyRotationSystem);
-        const bool teleport = !(HasSystem(masks[i], globals.bodyAnimationSystem) && body->GetIsKinematic());
+            return;
+        const bool moved = HasSystem(mask, globals.bodyPositionSystem);
+        const bool turned = HasSystem(mask, globals.bodyRotationSystem);
+        const bool teleport = !(HasSystem(mask, globals.bodyAnimationSystem) && body->GetIsKinematic());
         if (moved && turned)
             body->SyncFromTransform(teleport);
         else if (moved)
-            body->SetPosition(transform->GetPosition(), teleport, true);
+            body->SetPosition(transform.GetPosition(), teleport, true);
         else if (turned)
-            body->SetRotation(transform->GetRotation(), teleport, true);
-    }
+            body->SetRotation(transform.GetRotation(), teleport, true);
+    });
 }
 }
 

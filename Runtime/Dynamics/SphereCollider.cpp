@@ -178,13 +178,9 @@ void SphereCollider::MoveStaticActor()
 
 AABB SphereCollider::ComputeBoundsAtTransform(Transform& transform) const
 {
-    Vector3f position;
-    Quaternionf rotation;
-    transform.GetPositionAndRotation(position, rotation);
+    // The collider's box at the transform's pose, around the transform's point of the centre.
+    const AABB box = Collider::ComputeBoundsAtTransform(transform);
     if (m_Shape == nullptr)
-        return AABB(position, Vector3f(0.0f, 0.0f, 0.0f));
-    physkit::SphereGeometry sphere;
-    m_Shape->getSphereGeometry(sphere);
-    const AABB box = BoundsToAABB(physkit::GeometryQuery::getWorldBounds(sphere, physkit::Transform(ToKit(position), ToKit(rotation)), 1.0f));
+        return box;
     return AABB(transform.GetLocalToWorldMatrix().MultiplyPoint3(m_Center), box.m_Extent);
 }

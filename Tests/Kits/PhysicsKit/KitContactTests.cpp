@@ -24,7 +24,7 @@ using physkit::TriggerPair;
 using physkit::Vec3;
 using physkit::test::InlineDispatcher;
 
-constexpr uint32_t kTrigger = static_cast<uint8_t>(physkit::ShapeFlag::eTRIGGER_SHAPE) | static_cast<uint8_t>(physkit::ShapeFlag::eSCENE_QUERY_SHAPE);
+constexpr uint32_t kTriggerFlags = static_cast<uint8_t>(physkit::ShapeFlag::eTRIGGER_SHAPE) | static_cast<uint8_t>(physkit::ShapeFlag::eSCENE_QUERY_SHAPE);
 
 struct RecordedContact
 {
@@ -226,7 +226,7 @@ TEST_F(KitContactTest, SuppressedPairsPassThroughUntilTheirFilterDataIsSetAgain)
 TEST_F(KitContactTest, ATriggerReportsFoundOnceAndLostOnce)
 {
     physkit::RigidStatic* gate = physics->createRigidStatic(Transform(Vec3(0.0f, 0.0f, 0.0f), physkit::Quat()));
-    Shape* trigger = gate->createShape(SphereGeometry(1.0f), *material, kTrigger);
+    Shape* trigger = gate->createShape(SphereGeometry(1.0f), *material, kTriggerFlags);
     scene->addActor(*gate);
     actors.push_back(gate);
     physkit::RigidDynamic* ball = Ball(0.25f, Vec3(0.0f, 3.0f, 0.0f));
@@ -244,7 +244,7 @@ TEST_F(KitContactTest, ATriggerReportsFoundOnceAndLostOnce)
 TEST_F(KitContactTest, ARemovedShapeEndsItsPairsAtTheNextFetchWithTheRemovedFlag)
 {
     physkit::RigidStatic* gate = physics->createRigidStatic(Transform(Vec3(), physkit::Quat()));
-    Shape* trigger = gate->createShape(SphereGeometry(1.0f), *material, kTrigger);
+    Shape* trigger = gate->createShape(SphereGeometry(1.0f), *material, kTriggerFlags);
     scene->addActor(*gate);
     actors.push_back(gate);
     scene->setGravity(Vec3());
@@ -278,7 +278,7 @@ TEST(KitMassProperties, TwoSpheresApartShareTheMassAboutTheirMiddle)
     EXPECT_FALSE(physkit::RigidBodyExt::setMassAndUpdateInertia(*body, 2.0f)) << "no shapes";
     for (float x : {-0.6f, 0.6f})
         body->createShape(SphereGeometry(0.5f), *material)->setLocalPose(Transform(Vec3(x, 0.0f, 0.0f), physkit::Quat()));
-    body->createShape(SphereGeometry(3.0f), *material, kTrigger);
+    body->createShape(SphereGeometry(3.0f), *material, kTriggerFlags);
     ASSERT_TRUE(physkit::RigidBodyExt::setMassAndUpdateInertia(*body, 2.0f));
     EXPECT_EQ(body->getMass(), 2.0f);
     EXPECT_NEAR(body->getCMassLocalPose().p.x, 0.0f, 1e-6f);

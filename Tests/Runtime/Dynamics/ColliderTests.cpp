@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr uint32_t kAllActors = static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_STATIC) | static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_DYNAMIC);
+constexpr uint32_t kStaticAndDynamicActors = static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_STATIC) | static_cast<uint32_t>(physkit::ActorTypeFlag::eRIGID_DYNAMIC);
 constexpr uint8_t kSimulation = static_cast<uint8_t>(physkit::ShapeFlag::eSIMULATION_SHAPE);
 constexpr uint8_t kQuery = static_cast<uint8_t>(physkit::ShapeFlag::eSCENE_QUERY_SHAPE);
 constexpr uint8_t kTrigger = static_cast<uint8_t>(physkit::ShapeFlag::eTRIGGER_SHAPE);
@@ -84,7 +84,7 @@ TEST_F(ColliderTest, AChildSphereGoesOnTheBodysActorPosedWithoutTheBodysScale)
     EXPECT_FLOAT_EQ(b.GetShape()->getLocalPose().p.x, 1.2f);
     EXPECT_EQ(KitRadius(a), 1.0f);
     EXPECT_EQ(a.GetShape()->getSimulationFilterData().word2, ColliderFilter::kDynamicActor);
-    EXPECT_EQ(DefaultScene().scene->getNbActors(kAllActors), 1u) << "no static actor of their own";
+    EXPECT_EQ(DefaultScene().scene->getNbActors(kStaticAndDynamicActors), 1u) << "no static actor of their own";
 
     // The body's collision settings reach its shapes' words.
     body.SetCollisionDetectionMode(2);
@@ -115,7 +115,7 @@ TEST_F(ColliderTest, ReParentingMovesTheShapeToTheBodyItNowBelongsTo)
     loose.SetParent(&holder, true);
     EXPECT_EQ(sphere.GetAttachedRigidbody(), &body);
     EXPECT_FLOAT_EQ(sphere.GetShape()->getLocalPose().p.x, 1.0f);
-    EXPECT_EQ(DefaultScene().scene->getNbActors(kAllActors), 1u) << "the static actor went with the old shape";
+    EXPECT_EQ(DefaultScene().scene->getNbActors(kStaticAndDynamicActors), 1u) << "the static actor went with the old shape";
 }
 
 TEST_F(ColliderTest, ATriggerQueriesAndNeverSimulates)
@@ -194,7 +194,7 @@ TEST_F(ColliderTest, EnablingCountsTheRegistrationAndDisablingReleasesTheShape)
     second.SetEnabled(false);
     EXPECT_EQ(GetColliderRegistrationCount(id), 0);
     EXPECT_FALSE(dispatch.IsSystemInterested(*access.hierarchy, access.index, poseSystem));
-    EXPECT_EQ(DefaultScene().scene->getNbActors(kAllActors), 0u);
+    EXPECT_EQ(DefaultScene().scene->getNbActors(kStaticAndDynamicActors), 0u);
     first.SetEnabled(true);
     second.SetEnabled(true);
     EXPECT_NE(first.GetShape(), nullptr);
@@ -206,7 +206,7 @@ TEST_F(ColliderTest, EnablingCountsTheRegistrationAndDisablingReleasesTheShape)
     EXPECT_EQ(GetColliderRegistrationCount(id), 0);
     t.GetGameObject().Activate();
     EXPECT_EQ(GetColliderRegistrationCount(id), 2);
-    EXPECT_EQ(DefaultScene().scene->getNbActors(kAllActors), 2u);
+    EXPECT_EQ(DefaultScene().scene->getNbActors(kStaticAndDynamicActors), 2u);
 }
 
 TEST_F(ColliderTest, TransformChangesMoveAndResizeTheShapeAtTheNextSync)

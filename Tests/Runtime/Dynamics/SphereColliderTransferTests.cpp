@@ -12,14 +12,6 @@
 
 namespace
 {
-const TypeTreeNode* FindStoredField(const TypeTree& tree, const char* name)
-{
-    for (size_t i = 1; i < tree.NodeCount(); ++i)
-        if (tree.m_Nodes[i].m_Level == 1 && std::string(tree.GetFieldName(tree.m_Nodes[i])) == name)
-            return &tree.m_Nodes[i];
-    return nullptr;
-}
-
 TEST(SphereColliderTransfer, TheColliderFieldsComeFirstThenTheRadiusAndCentre)
 {
     EnsureObjectSystemStarted();
@@ -44,10 +36,10 @@ TEST(SphereColliderTransfer, TheColliderFieldsComeFirstThenTheRadiusAndCentre)
     EXPECT_EQ(tree.m_Nodes[0].m_Version, 2);
     const std::vector<std::string> expected = {"m_GameObject", "m_Material", "m_IsTrigger", "m_Enabled", "m_Radius", "m_Center"};
     EXPECT_EQ(orvan::test::TopLevelFieldNames(tree), expected);
-    EXPECT_EQ(std::string(tree.GetTypeName(*FindStoredField(tree, "m_Material"))), "PPtr<PhysicMaterial>");
-    EXPECT_EQ(std::string(tree.GetTypeName(*FindStoredField(tree, "m_Center"))), "Vector3f");
-    EXPECT_EQ(FindStoredField(tree, "m_Enabled")->m_MetaFlag & 0x101u, 0x101u);
-    EXPECT_EQ(FindStoredField(tree, "m_IsTrigger")->m_MetaFlag & 0x101u, 0u);
-    EXPECT_NE(FindStoredField(tree, "m_Enabled")->m_MetaFlag & kAlignBytesFlag, 0u) << "aligned after the bools";
+    EXPECT_EQ(std::string(tree.GetTypeName(*orvan::test::FindTopLevelField(tree, "m_Material"))), "PPtr<PhysicMaterial>");
+    EXPECT_EQ(std::string(tree.GetTypeName(*orvan::test::FindTopLevelField(tree, "m_Center"))), "Vector3f");
+    EXPECT_EQ(orvan::test::FindTopLevelField(tree, "m_Enabled")->m_MetaFlag & 0x101u, 0x101u);
+    EXPECT_EQ(orvan::test::FindTopLevelField(tree, "m_IsTrigger")->m_MetaFlag & 0x101u, 0u);
+    EXPECT_NE(orvan::test::FindTopLevelField(tree, "m_Enabled")->m_MetaFlag & kAlignBytesFlag, 0u) << "aligned after the bools";
 }
 }
