@@ -4,14 +4,55 @@
 // disabled in its enter handler, and the receiver's handling of removed shapes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/MessageHandlers.h"
 #include "Tests/Runtime/Dynamics/ColliderTestFixture.h"
-#include "Tests/Support/Objects/TestComponents.h"
+
+// Writes the trigger and collision messages it receives into the journal ("OnTriggerEnter Gate").
+class PhysicsMessageJournal final : public Orvan::Component
+{
+    ORVAN_DECLARE_OBJECT_CLASS(PhysicsMessageJournal)
+public:
+    PhysicsMessageJournal(MemLabelId label, ObjectCreationMode mode) : Orvan::Component(label, mode) {}
+    uint32_t QueryHandledMessageMask() override { return handledMask; }
+    static std::vector<std::string>& Journal()
+    {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+    // Its handlers, once per process, with the table built again.
+    static void Register()
+    {
+        static bool registered = false;
+        if (registered)
+            return;
+        registered = true;
+        MessageHandlers& handlers = GetMessageHandlers();
+        for (const MessageIdentifier* message : {&kOnTriggerEnter, &kOnTriggerExit, &kOnTriggerStay, &kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay})
+            handlers.RegisterMessageHandler(GetClassTypeStatic(), *message, &Record, message->parameterType);
+        handlers.Build();
+    }
+
+    std::string label;
+    uint32_t handledMask = 0;
+    std::function<void(int messageIndex)> onMessage;
+
+private:
+    static void Record(Object* receiver, int messageIndex, MessageData&)
+    {
+        auto& journal = *static_cast<PhysicsMessageJournal*>(receiver);
+        Journal().push_back(std::string(GetMessageIdentifier(messageIndex)->name) + " " + journal.label);
+        if (journal.onMessage)
+            journal.onMessage(messageIndex);
+    }
+};
+ORVAN_IMPLEMENT_EXTRA_CLASS(PhysicsMessageJournal, "PhysicsMessageJournal", 901900, Orvan::Component::GetClassTypeStatic(), false)
 
 namespace
 {
@@ -67,14 +108,15 @@ protected:
     void SetUp() override
     {
         ColliderTest::SetUp();
-        TestJournal().clear();
+        PhysicsMessageJournal::Register();
+        PhysicsMessageJournal::Journal().clear();
     }
     // A sphere with a journaling component that handles the given messages.
     SphereCollider& Sphere(const char* name, Vector3f at, float radius, uint32_t handled, bool body = false, uint32_t layer = 0)
     {
         Transform& t = MakeObject(name, nullptr, at);
         t.GetGameObject().SetLayer(layer);
-        TestComponent* journal = CreateObject<TestComponent>();
+        auto* journal = CreateObject<PhysicsMessageJournal>();
         journal->label = name;
         journal->handledMask = handled;
         t.GetGameObject().AppendComponent(*journal);
@@ -92,7 +134,7 @@ protected:
     static std::vector<std::string> Journal(const char* prefix)
     {
         std::vector<std::string> lines;
-        for (const std::string& line : TestJournal())
+        for (const std::string& line : PhysicsMessageJournal::Journal())
             if (line.rfind(prefix, 0) == 0)
                 lines.push_back(line);
         return lines;
@@ -129,7 +171,7 @@ TEST_F(PhysicsReportsTest, ATriggerSendsEnterAndExitAndStayOnlyToPairsThatHandle
     EXPECT_TRUE(scene.triggerSets[PhysicsScene::kStaySet].entries.empty());
     EXPECT_TRUE(scene.triggerSets[PhysicsScene::kQuietSet].entries.empty()) << "purged after the exit";
 
-    TestJournal().clear();
+    PhysicsMessageJournal::Journal().clear();
     Sphere("Staying", Vector3f(0.0f, 0.2f, 0.0f), 0.25f, Bit(kOnTriggerStay), true)
         .GetAttachedRigidbody()->SetUseGravity(false);
     Step(3);
@@ -143,8 +185,8 @@ TEST_F(PhysicsReportsTest, DisablingAColliderInItsEnterHandlerEndsItsPairsWithou
     SphereCollider& gate = Sphere("Gate", Vector3f(0.0f, 0.0f, 0.0f), 1.0f, 0);
     gate.SetIsTrigger(true);
     Sphere("Falling", Vector3f(0.0f, 2.0f, 0.0f), 0.25f, 0, true);
-    auto* journal = static_cast<TestComponent*>(&gate.GetGameObject().GetComponentAt(1));
-    journal->onMessage = [&](TestComponent&, int index) {
+    auto* journal = static_cast<PhysicsMessageJournal*>(&gate.GetGameObject().GetComponentAt(1));
+    journal->onMessage = [&](int index) {
         if (index == kOnTriggerEnter.messageIndex)
             gate.SetEnabled(false);
     };

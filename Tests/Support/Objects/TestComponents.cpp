@@ -62,8 +62,6 @@ void RegisterTestComponentMessageHandlers()
     MessageHandlers& handlers = GetMessageHandlers();
     const TypeDescriptor* type = TestComponent::GetClassTypeStatic();
     handlers.RegisterMessageHandler(type, kOnLayersChanged, &JournalMessage, nullptr);
-    for (const MessageIdentifier* physics : {&kOnTriggerEnter, &kOnTriggerExit, &kOnTriggerStay, &kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay})
-        handlers.RegisterMessageHandler(type, *physics, &JournalMessage, physics->parameterType);
     handlers.RegisterMessageHandler(type, kOnDidRemoveComponent, &JournalMessage, Orvan::Component::GetClassTypeStatic());
     handlers.RegisterMessageHandler(type, kOnDidAddComponent, &JournalMessage, Orvan::Component::GetClassTypeStatic());
     handlers.RegisterMessageHandler(type, kOnTransformChildrenChanged, &JournalMessage, nullptr);

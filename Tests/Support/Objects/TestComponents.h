@@ -44,7 +44,6 @@ public:
 };
 
 // Registers the journal's message handlers of TestComponent (layer changes, component removal,
-// children changes, rect transform changes and removal, becoming visible and invisible, the trigger and collision
-// messages; reparenting for OtherTestComponent) on
+// children changes, rect transform changes and removal, becoming visible and invisible; reparenting for OtherTestComponent) on
 // the process's handler table.
 void RegisterTestComponentMessageHandlers();
