@@ -14,7 +14,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Tests/Runtime/Dynamics/ColliderTestFixture.h"
 
-// Writes the trigger and collision messages it receives into the journal ("OnTriggerEnter Gate").
+// Writes the trigger, collision and velocity-change messages it receives into the journal ("OnTriggerEnter Gate").
 class PhysicsMessageJournal final : public Orvan::Component
 {
     ORVAN_DECLARE_OBJECT_CLASS(PhysicsMessageJournal)
@@ -34,7 +34,8 @@ public:
             return;
         registered = true;
         MessageHandlers& handlers = GetMessageHandlers();
-        for (const MessageIdentifier* message : {&kOnTriggerEnter, &kOnTriggerExit, &kOnTriggerStay, &kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay})
+        for (const MessageIdentifier* message : {&kOnTriggerEnter, &kOnTriggerExit, &kOnTriggerStay, &kOnCollisionEnter, &kOnCollisionExit,
+                 &kOnCollisionStay, &kOnDidVelocityChange})
             handlers.RegisterMessageHandler(GetClassTypeStatic(), *message, &Record, message->parameterType);
         handlers.Build();
     }
@@ -157,6 +158,15 @@ TEST_F(PhysicsReportsTest, ABallLandsOnTheGroundOnceAndABallOnAnIgnoredLayerFall
     EXPECT_EQ(Journal("OnCollisionEnter"), (std::vector<std::string>{"OnCollisionEnter Ground", "OnCollisionEnter Ball"}))
         << "the ground was made first: it is side 0";
     EXPECT_TRUE(Journal("OnCollisionExit").empty());
+}
+
+// The write-back tells the objects that handle it their new velocity; others are not asked.
+TEST_F(PhysicsReportsTest, TheWriteBackSendsTheVelocityChangeToObjectsThatHandleIt)
+{
+    Sphere("Told", Vector3f(0.0f, 10.0f, 0.0f), 0.5f, Bit(kOnDidVelocityChange), true);
+    Sphere("Quiet", Vector3f(5.0f, 10.0f, 0.0f), 0.5f, 0, true);
+    Step(2);
+    EXPECT_EQ(Journal("OnDidVelocityChange"), (std::vector<std::string>{"OnDidVelocityChange Told", "OnDidVelocityChange Told"}));
 }
 
 TEST_F(PhysicsReportsTest, ATriggerSendsEnterAndExitAndStayOnlyToPairsThatHandleIt)
