@@ -18,6 +18,7 @@ class RigidActor;
 class Shape;
 struct FilterData;
 }
+class MessageIdentifier;
 struct PhysicsScene;
 class Rigidbody;
 class Transform;
@@ -35,6 +36,16 @@ inline constexpr uint32_t kReportsWithStay = 0x21C00;
 inline constexpr uint32_t kReportsWithoutStay = 0x21400;
 // The report bits the message handlers in the mask ask for.
 uint32_t ReportBitsForMessages(uint32_t supportedMessages);
+// A masked message's bit in the handled-messages mask; 0 for a message without one.
+uint32_t MessageBit(const MessageIdentifier& message);
+}
+
+class Collider;
+namespace ColliderFilter
+{
+// The collider's address halves, words 1 and 3 of both filter words.
+uint32_t IdentityLow(const Collider& collider);
+uint32_t IdentityHigh(const Collider& collider);
 }
 
 class Collider : public Orvan::Component

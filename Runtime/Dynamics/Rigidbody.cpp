@@ -479,8 +479,7 @@ void Rigidbody::HandledMessageMaskChanged(uint32_t mask)
     if (m_Actor == nullptr)
         return;
     const uint32_t bits = ColliderFilter::ReportBitsForMessages(mask);
-    const int stay = kOnTriggerStay.messageIndex;
-    if (stay >= 0 && stay < 32 && (mask & (1u << stay)) != 0)
+    if ((mask & ColliderFilter::MessageBit(kOnTriggerStay)) != 0)
         if (PhysicsScene* scene = GetScene())
             PromoteBodyPairs(*scene, *this);
     ForEachShapeCollider(*m_Actor, [&](Collider& collider) {
