@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/PhysicsReports.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Dynamics/Collider.h"
@@ -103,8 +104,13 @@ bool KeyOf(const Collider& trigger, const Collider& other, TriggerKey& key)
 void EnterPair(TriggerPairSet& set, const TriggerKey& key, Collider& trigger, Collider& other)
 {
     set.entries[key] = TriggerEntry{0, &trigger, &other};
-    set.keysOf[&trigger].push_back(key);
-    set.keysOf[&other].push_back(key);
+    // A pair that comes back often is listed once.
+    for (Collider* collider : {&trigger, &other})
+    {
+        std::vector<TriggerKey>& keys = set.keysOf[collider];
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
 }
 
 template<class TMatch>
