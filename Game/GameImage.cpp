@@ -61,7 +61,9 @@
 #include "Game/Stages/ScriptRenderingProbe.h"
 #include "Game/Stages/AtlasRequestListener.h"
 #include "Game/Stages/TrailMover.h"
+#include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameSceneLoader.h"
+#include "Game/Stages/PhysicsContactLogger.h"
 #include "Game/Stages/EffectStageLoggers.h"
 #include "Game/Stages/LevelEffectCues.h"
 #include "Game/Stages/LevelFieldPieceStarter.h"
@@ -272,6 +274,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     RegisterAtlasRequestListener(b);
     RegisterTrailMover(b);
     RegisterFrameSceneLoader(b);
+    RegisterFrameScaler(b);
+    RegisterPhysicsContactLogger(b);
     RegisterEffectStageLoggers(b);
     RegisterLevelEffectCues(b);
     RegisterLevelFieldPieceStarter(b);

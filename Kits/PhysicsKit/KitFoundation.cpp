@@ -2,6 +2,8 @@
 #include <cmath>
 #include <new>
 
+#include "Kits/PhysicsKit/KitContacts.h"
+#include "Kits/PhysicsKit/KitMath.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 
 namespace physkit
@@ -10,17 +12,6 @@ namespace
 {
 Foundation* gFoundation = nullptr;
 
-Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-bool FinitePose(const Transform& t)
-{
-    return std::isfinite(t.p.x) && std::isfinite(t.p.y) && std::isfinite(t.p.z) && std::isfinite(t.q.x) && std::isfinite(t.q.y)
-        && std::isfinite(t.q.z) && std::isfinite(t.q.w);
-}
-
 constexpr float kMaterialZeroFriction = 0.6f;
 }
 
@@ -28,9 +19,9 @@ Vec3 Quat::rotate(const Vec3& v) const
 {
     // v + 2w (u x v) + 2 u x (u x v), u the vector part.
     const Vec3 u(x, y, z);
-    const Vec3 t = Cross(u, v);
+    const Vec3 t = math::Cross(u, v);
     const Vec3 t2(2.0f * t.x, 2.0f * t.y, 2.0f * t.z);
-    const Vec3 c = Cross(u, t2);
+    const Vec3 c = math::Cross(u, t2);
     return Vec3(v.x + w * t2.x + c.x, v.y + w * t2.y + c.y, v.z + w * t2.z + c.z);
 }
 
@@ -151,13 +142,21 @@ Scene* Physics::createScene(const SceneDesc& desc)
     void* block = m_Foundation.allocate(sizeof(Scene), "Scene", __FILE__, __LINE__);
     if (block == nullptr)
         return nullptr;
+    void* pairsBlock = m_Foundation.allocate(sizeof(detail::ScenePairs), "Scene pairs", __FILE__, __LINE__);
+    if (pairsBlock == nullptr)
+    {
+        m_Foundation.deallocate(block);
+        return nullptr;
+    }
     ++m_SceneCount;
-    return new (block) Scene(*this, desc);
+    Scene* scene = new (block) Scene(*this, desc);
+    scene->m_Pairs = new (pairsBlock) detail::ScenePairs(m_Foundation);
+    return scene;
 }
 
 RigidDynamic* Physics::createRigidDynamic(const Transform& pose)
 {
-    if (!FinitePose(pose))
+    if (!math::FinitePose(pose))
     {
         m_Foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "createRigidDynamic: the pose must be finite");
         return nullptr;
@@ -172,7 +171,7 @@ RigidDynamic* Physics::createRigidDynamic(const Transform& pose)
 
 RigidStatic* Physics::createRigidStatic(const Transform& pose)
 {
-    if (!FinitePose(pose))
+    if (!math::FinitePose(pose))
     {
         m_Foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "createRigidStatic: the pose must be finite");
         return nullptr;
@@ -189,6 +188,7 @@ void RigidStatic::release()
 {
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this);
+    releaseShapes();
     Foundation& foundation = m_Physics.getFoundation();
     this->~RigidStatic();
     foundation.deallocate(this);

@@ -2,54 +2,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kits/PhysicsKit/KitMath.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 
 namespace physkit
 {
 namespace
 {
-bool Finite(const Vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+using namespace math;
+
+using math::Finite;
 
 bool Finite(const Transform& t)
 {
-    return Finite(t.p) && std::isfinite(t.q.x) && std::isfinite(t.q.y) && std::isfinite(t.q.z) && std::isfinite(t.q.w);
-}
-
-Vec3 Add(const Vec3& a, const Vec3& b)
-{
-    return Vec3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-Vec3 Scale(const Vec3& a, float s)
-{
-    return Vec3(a.x * s, a.y * s, a.z * s);
-}
-
-float Dot(const Vec3& a, const Vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float InverseOrZero(float value)
-{
-    return value > 0.0f ? 1.0f / value : 0.0f;
-}
-
-// The inverse world inertia applied to v: into the mass frame, by the inverse principal moments
-// (0 about an axis whose moment is 0), and back.
-Vec3 ApplyInverseInertia(const Quat& massFrame, const Vec3& inertia, const Vec3& v)
-{
-    const Vec3 local = massFrame.rotateInv(v);
-    return massFrame.rotate(Vec3(local.x * InverseOrZero(inertia.x), local.y * InverseOrZero(inertia.y), local.z * InverseOrZero(inertia.z)));
-}
-
-Quat Normalized(const Quat& q)
-{
-    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return length > 0.0f ? Quat(q.x / length, q.y / length, q.z / length, q.w / length) : Quat();
+    return math::FinitePose(t);
 }
 
 #define PHYSKIT_REFUSE(foundation, code, text) (foundation).error((code), __FILE__, __LINE__, (text))
@@ -69,6 +35,14 @@ void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
         return;
     }
     m_GlobalPose = pose;
+    if (m_Scene != nullptr)
+    {
+        m_Scene->markCollisionDirty();
+        // A static actor moved under a resting body lets it fall or lifts it.
+        if (getConcreteType() == ActorType::eRIGID_STATIC)
+            for (uint32_t i = 0; i < m_ShapeCount; ++i)
+                m_Scene->wakeTouching(*m_Shapes[i]);
+    }
     onPoseSet(autowake);
 }
 
@@ -201,6 +175,7 @@ void RigidDynamic::release()
 {
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this);
+    releaseShapes();
     Foundation& foundation = m_Physics.getFoundation();
     this->~RigidDynamic();
     foundation.deallocate(this);
@@ -330,7 +305,7 @@ void RigidDynamic::clearAccumulators()
     m_Torque = m_AngularImpulse = m_AngularVelocityChange = m_AngularAcceleration = Vec3();
 }
 
-void RigidDynamic::integrate(float dt, const Vec3& gravity)
+bool RigidDynamic::integrateVelocities(float dt, const Vec3& gravity)
 {
     if (hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC))
     {
@@ -339,12 +314,12 @@ void RigidDynamic::integrate(float dt, const Vec3& gravity)
             m_GlobalPose = m_KinematicTarget;
             m_HasKinematicTarget = false;
         }
-        return;
+        return false;
     }
     if (m_Sleeping)
     {
         clearAccumulators();
-        return;
+        return false;
     }
     const bool pushed = Dot(m_Force, m_Force) + Dot(m_Impulse, m_Impulse) + Dot(m_VelocityChange, m_VelocityChange) +
             Dot(m_Acceleration, m_Acceleration) + Dot(m_Torque, m_Torque) + Dot(m_AngularImpulse, m_AngularImpulse) +
@@ -366,13 +341,25 @@ void RigidDynamic::integrate(float dt, const Vec3& gravity)
 
     v = Scale(v, std::max(0.0f, 1.0f - m_LinearDamping * dt));
     w = Scale(w, std::max(0.0f, 1.0f - m_AngularDamping * dt));
-    const float speed2 = Dot(w, w);
-    if (speed2 > m_MaxAngularVelocity * m_MaxAngularVelocity)
-        w = Scale(w, m_MaxAngularVelocity / std::sqrt(speed2));
     m_LinearVelocity = v;
     m_AngularVelocity = w;
+    limitAngularVelocity();
+    return pushed;
+}
 
-    // The pose turns about the centre of mass.
+void RigidDynamic::limitAngularVelocity()
+{
+    const float speed2 = Dot(m_AngularVelocity, m_AngularVelocity);
+    if (speed2 > m_MaxAngularVelocity * m_MaxAngularVelocity)
+        m_AngularVelocity = Scale(m_AngularVelocity, m_MaxAngularVelocity / std::sqrt(speed2));
+}
+
+void RigidDynamic::integratePose(float dt)
+{
+    // The pose turns about the centre of mass, moved also by the step's push-out.
+    const Vec3 v = Add(m_LinearVelocity, m_PushLinear);
+    const Vec3 w = Add(m_AngularVelocity, m_PushAngular);
+    m_PushLinear = m_PushAngular = Vec3();
     const Vec3 centre = Add(m_GlobalPose.transform(m_CMassLocalPose.p), Scale(v, dt));
     Quat q = m_GlobalPose.q;
     const float turnRate = std::sqrt(Dot(w, w));
@@ -384,19 +371,23 @@ void RigidDynamic::integrate(float dt, const Vec3& gravity)
     }
     const Vec3 offset = q.rotate(m_CMassLocalPose.p);
     m_GlobalPose = Transform(Vec3(centre.x - offset.x, centre.y - offset.y, centre.z - offset.z), q);
+}
 
-    // Sleeping: a body whose mass-normalised kinetic energy stays below the threshold for the wake
-    // counter's time, with nothing pushing it, goes to sleep.
-    const Vec3 localW = massFrame.rotateInv(w);
+bool RigidDynamic::updateSleepCounter(float dt, bool pushed)
+{
+    // A body whose mass-normalised kinetic energy stays below the threshold for the wake counter's
+    // time, with nothing pushing it, is ready to sleep (its island decides).
+    const Vec3& v = m_LinearVelocity;
+    const Quat massFrame = m_GlobalPose.q * m_CMassLocalPose.q;
+    const Vec3 localW = massFrame.rotateInv(m_AngularVelocity);
     const float rotational = localW.x * localW.x * m_Inertia.x + localW.y * localW.y * m_Inertia.y + localW.z * localW.z * m_Inertia.z;
-    const float energy = 0.5f * (Dot(v, v) + rotational * invMass);
+    const float energy = 0.5f * (Dot(v, v) + rotational * getInvMass());
     if (pushed || energy >= m_SleepThreshold)
     {
         m_WakeCounter = kWakeCounterReset;
-        return;
+        return false;
     }
     m_WakeCounter = std::max(0.0f, m_WakeCounter - dt);
-    if (m_WakeCounter == 0.0f)
-        putToSleep();
+    return m_WakeCounter == 0.0f;
 }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Kits/PhysicsKit/KitContacts.h"
 #include "Kits/PhysicsKit/PhysicsKit.h"
 
 namespace physkit
@@ -16,6 +17,9 @@ Scene::Scene(Physics& physics, const SceneDesc& desc)
     , m_BroadPhaseType(desc.broadPhaseType)
     , m_EventCallback(desc.simulationEventCallback)
     , m_TaskManager(*desc.cpuDispatcher)
+    , m_FilterShader(desc.filterShader)
+    , m_FilterShaderData(desc.filterShaderData)
+    , m_FilterShaderDataSize(desc.filterShaderDataSize)
 {
 }
 
@@ -23,6 +27,11 @@ Scene::~Scene()
 {
     for (uint32_t i = 0; i < m_ActorCount; ++i)
         m_Actors[i]->m_Scene = nullptr;
+    if (m_Pairs != nullptr)
+    {
+        m_Pairs->~ScenePairs();
+        m_Physics.getFoundation().deallocate(m_Pairs);
+    }
     m_Physics.getFoundation().deallocate(m_Actors);
     m_Physics.getFoundation().deallocate(m_Regions);
 }
@@ -60,14 +69,18 @@ void Scene::addActor(Actor& actor)
     }
     m_Actors[m_ActorCount++] = &actor;
     actor.m_Scene = this;
+    m_CollisionDirty = true;
 }
 
-void Scene::removeActor(Actor& actor, bool)
+void Scene::removeActor(Actor& actor, bool wakeOnLostTouch)
 {
     for (uint32_t i = 0; i < m_ActorCount; ++i)
     {
         if (m_Actors[i] != &actor)
             continue;
+        auto& rigid = static_cast<RigidActor&>(actor);
+        for (uint32_t s = 0; s < rigid.m_ShapeCount; ++s)
+            onShapeRemoved(*rigid.m_Shapes[s], true, wakeOnLostTouch);
         // Kept in order: the step visits actors in the order they were added.
         std::memmove(m_Actors + i, m_Actors + i + 1, (m_ActorCount - i - 1) * sizeof(Actor*));
         --m_ActorCount;
@@ -127,13 +140,6 @@ bool Scene::simulate(float elapsedTime, BaseTask* completionTask)
     return true;
 }
 
-void Scene::runStep()
-{
-    for (uint32_t i = 0; i < m_ActorCount; ++i)
-        if (m_Actors[i]->getConcreteType() == ActorType::eRIGID_DYNAMIC)
-            static_cast<RigidDynamic*>(m_Actors[i])->integrate(m_StepLength, m_Gravity);
-}
-
 void Scene::StepTask::run()
 {
     m_Scene.runStep();
@@ -161,6 +167,7 @@ bool Scene::fetchResults(bool block)
         std::this_thread::yield();
     }
     m_Stepping = false;
+    deliverReports();
     return true;
 }
 }

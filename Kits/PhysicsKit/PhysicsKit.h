@@ -130,6 +130,138 @@ struct TolerancesScale
 class Foundation;
 class Physics;
 class Scene;
+class Material;
+class RigidActor;
+namespace detail
+{
+struct SceneStep;
+struct ScenePairs;
+}
+
+enum class GeometryType : int
+{
+    eSPHERE = 0,
+};
+
+class Geometry
+{
+public:
+    GeometryType getType() const { return m_Type; }
+
+protected:
+    explicit Geometry(GeometryType type) : m_Type(type) {}
+    GeometryType m_Type;
+};
+
+class SphereGeometry : public Geometry
+{
+public:
+    explicit SphereGeometry(float inRadius = 0.0f) : Geometry(GeometryType::eSPHERE), radius(inRadius) {}
+    // Positive and finite.
+    bool isValid() const;
+    float radius;
+};
+
+struct Bounds3
+{
+    Vec3 minimum;
+    Vec3 maximum;
+};
+
+namespace GeometryQuery
+{
+// The box around the geometry at the pose, each half size times the inflation.
+Bounds3 getWorldBounds(const Geometry& geometry, const Transform& pose, float inflation = 1.01f);
+}
+
+// Four words the filter shader and the queries read; their meaning is the user's.
+struct FilterData
+{
+    uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+    constexpr FilterData() = default;
+    constexpr FilterData(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) : word0(w0), word1(w1), word2(w2), word3(w3) {}
+    bool operator==(const FilterData&) const = default;
+};
+
+enum class ShapeFlag : uint8_t
+{
+    eSIMULATION_SHAPE = 1 << 0,
+    eSCENE_QUERY_SHAPE = 1 << 1,
+    // A trigger never takes part in contacts, so it is never a simulation shape as well.
+    eTRIGGER_SHAPE = 1 << 2,
+    // Kept for the debug view; the kit draws nothing.
+    eVISUALIZATION = 1 << 3,
+};
+
+// A shape belongs to the one actor that made it (createShape) and is freed by detachShape or
+// with its actor. Each shape has a serial, given in creation order, by which pairs and reports
+// are ordered.
+class Shape
+{
+public:
+    RigidActor* getActor() const { return m_Actor; }
+    uint64_t getSerial() const { return m_Serial; }
+    GeometryType getGeometryType() const { return m_Sphere.getType(); }
+    // False when the shape is not a sphere.
+    bool getSphereGeometry(SphereGeometry& geometry) const;
+    // Of the shape's own type and valid; other geometry is refused with a report.
+    void setGeometry(const Geometry& geometry);
+
+    Transform getLocalPose() const { return m_LocalPose; }
+    // Finite; the rotation is normalised.
+    void setLocalPose(const Transform& pose);
+    // The actor's pose times the local pose.
+    Transform getGlobalPose() const;
+
+    uint8_t getFlags() const { return m_Flags; }
+    bool hasFlag(ShapeFlag flag) const { return (m_Flags & static_cast<uint8_t>(flag)) != 0; }
+    // A change that would make a trigger a simulation shape is refused with a report.
+    void setFlag(ShapeFlag flag, bool value);
+    void setFlags(uint8_t flags);
+
+    // Setting the simulation filter data (even to the same words) has the shape's pairs filtered
+    // again at the next step.
+    void setSimulationFilterData(const FilterData& data);
+    FilterData getSimulationFilterData() const { return m_SimulationFilter; }
+    void setQueryFilterData(const FilterData& data) { m_QueryFilter = data; }
+    FilterData getQueryFilterData() const { return m_QueryFilter; }
+    // Counts the re-filter requests, so the step knows which pairs to filter again.
+    uint32_t getFilterGeneration() const { return m_FilterGeneration; }
+
+    // One material; null or a count other than 1 is refused.
+    void setMaterials(Material* const* materials, uint16_t count);
+    uint16_t getNbMaterials() const { return 1; }
+    uint32_t getMaterials(Material** buffer, uint32_t size) const;
+    Material* getMaterial() const { return m_Material; }
+
+    // The contact offset is finite, not negative and not below the rest offset; pairs are searched
+    // within the sum of both shapes' contact offsets.
+    void setContactOffset(float offset);
+    float getContactOffset() const { return m_ContactOffset; }
+    void setRestOffset(float offset);
+    float getRestOffset() const { return m_RestOffset; }
+
+    void* userData = nullptr;
+
+private:
+    friend class RigidActor;
+    Shape(RigidActor& actor, const SphereGeometry& geometry, Material& material, uint8_t flags, uint64_t serial);
+    // Pairs are searched again at the next step; a shape that moved or changed size also wakes the
+    // sleeping bodies it touches.
+    void markDirty(bool moved = false) const;
+
+    RigidActor* m_Actor;
+    SphereGeometry m_Sphere;
+    Transform m_LocalPose;
+    uint8_t m_Flags;
+    FilterData m_SimulationFilter;
+    FilterData m_QueryFilter;
+    uint32_t m_FilterGeneration = 0;
+    Material* m_Material;
+    float m_ContactOffset = 0.02f;
+    float m_RestOffset = 0.0f;
+    uint64_t m_Serial;
+};
 
 class Actor
 {
@@ -160,10 +292,30 @@ public:
     // Wakes a sleeping dynamic actor in a scene when autowake is set.
     void setGlobalPose(const Transform& pose, bool autowake = true);
 
+    static constexpr uint8_t kDefaultShapeFlags =
+        static_cast<uint8_t>(ShapeFlag::eSIMULATION_SHAPE) | static_cast<uint8_t>(ShapeFlag::eSCENE_QUERY_SHAPE);
+    // A new shape of this actor's own, or null (reported) for invalid geometry or flags that make
+    // a trigger a simulation shape.
+    Shape* createShape(const Geometry& geometry, const Material& material, uint8_t flags = kDefaultShapeFlags);
+    uint32_t getNbShapes() const { return m_ShapeCount; }
+    // Copies up to size shapes from index start on, in creation order; the number copied.
+    uint32_t getShapes(Shape** buffer, uint32_t size, uint32_t start = 0) const;
+    // Frees the shape; its touching pairs end.
+    void detachShape(Shape& shape, bool wakeOnLostTouch = true);
+
 protected:
+    friend class Shape;
+    friend class Scene;
+    friend struct detail::SceneStep;
     using Actor::Actor;
     virtual void onPoseSet(bool) {}
+    void reportError(ErrorCode code, const char* text) const;
+    // Frees every shape; for the actors' release.
+    void releaseShapes();
     Transform m_GlobalPose;
+    Shape** m_Shapes = nullptr;
+    uint32_t m_ShapeCount = 0;
+    uint32_t m_ShapeCapacity = 0;
 };
 
 class RigidBody : public RigidActor
@@ -198,6 +350,7 @@ public:
     bool hasRigidBodyFlag(RigidBodyFlag flag) const { return (m_BodyFlags & static_cast<uint8_t>(flag)) != 0; }
 
 protected:
+    friend struct detail::SceneStep;
     using RigidActor::RigidActor;
     virtual void wakeForUse(bool) {}
     bool acceptsForces(const char* call) const;
@@ -248,10 +401,16 @@ public:
 private:
     friend class Physics;
     friend class Scene;
+    friend struct detail::SceneStep;
     explicit RigidDynamic(Physics& physics) : RigidBody(physics) {}
     void onPoseSet(bool autowake) override;
     void wakeForUse(bool autowake) override;
-    void integrate(float dt, const Vec3& gravity);
+    // One step: velocities from gravity, pushes and damping (whether anything pushed), the pose
+    // from the velocities, and the sleep counter (whether the body is ready to sleep).
+    bool integrateVelocities(float dt, const Vec3& gravity);
+    void limitAngularVelocity();
+    void integratePose(float dt);
+    bool updateSleepCounter(float dt, bool pushed);
     void clearAccumulators();
 
     float m_LinearDamping = 0.0f;
@@ -264,6 +423,9 @@ private:
     bool m_Sleeping = false;
     bool m_HasKinematicTarget = false;
     Transform m_KinematicTarget;
+    // The contact solver's push-out of this step, applied to the pose only.
+    Vec3 m_PushLinear;
+    Vec3 m_PushAngular;
 };
 
 // An actor that never moves by itself; it may be moved by setGlobalPose.
@@ -326,12 +488,6 @@ private:
     CombineMode m_RestitutionCombine = CombineMode::eAVERAGE;
 };
 
-struct Bounds3
-{
-    Vec3 minimum;
-    Vec3 maximum;
-};
-
 struct BroadPhaseRegion
 {
     Bounds3 bounds;
@@ -363,11 +519,127 @@ enum class FrictionType : int
     eTWO_DIRECTIONAL = 2,
 };
 
-// Where a scene's step reports go; the reports themselves come with the contact step.
+// What the filter shader may ask of a pair, and what it is told about each shape's object.
+enum class PairFlag : uint32_t
+{
+    eSOLVE_CONTACT = 0x1,
+    eMODIFY_CONTACTS = 0x2,
+    eNOTIFY_TOUCH_FOUND = 0x4,
+    eNOTIFY_TOUCH_PERSISTS = 0x8,
+    eNOTIFY_TOUCH_LOST = 0x10,
+    eNOTIFY_CONTACT_POINTS = 0x200,
+    eDETECT_DISCRETE_CONTACT = 0x400,
+    eDETECT_CCD_CONTACT = 0x800,
+};
+enum class FilterFlag : uint16_t
+{
+    eDEFAULT = 0,
+    eKILL = 1,
+    // Dormant until one of the shapes' filter data is set again.
+    eSUPPRESS = 2,
+};
+namespace FilterObjectFlag
+{
+inline constexpr uint32_t eRIGID_STATIC = 0x0;
+inline constexpr uint32_t eRIGID_DYNAMIC = 0x1;
+inline constexpr uint32_t eKINEMATIC = 0x10;
+inline constexpr uint32_t eTRIGGER = 0x20;
+}
+// Called once for each new pair of shapes whose bounds (widened by their contact offsets) meet,
+// and again after either shape's simulation filter data was set; shape 0 is the one made first.
+// Returns FilterFlag bits; for a pair it lets through, pairFlags holds PairFlag bits.
+using SimulationFilterShader = uint16_t (*)(uint32_t attributes0, FilterData data0, uint32_t attributes1, FilterData data1,
+    uint32_t& pairFlags, const void* constantBlock, uint32_t constantBlockSize);
+
+enum class SceneFlag : uint32_t
+{
+    eENABLE_CCD = 0x4,
+    eENABLE_KINEMATIC_STATIC_PAIRS = 0x20,
+    eENABLE_KINEMATIC_PAIRS = 0x40,
+    eENABLE_TRIGGER_TRIGGER_PAIRS = 0x10000,
+};
+
+// Reports of one step, given to the event callback inside fetchResults on the calling thread:
+// triggers first (lost touches before found ones), then contact pairs in the order of their shapes'
+// serials. A pair that ends because a shape or actor went away is reported at the next fetchResults
+// with its removed flags; the pointer of what went away is then null.
+struct ContactPairHeader
+{
+    enum : uint16_t
+    {
+        eREMOVED_ACTOR_0 = 1,
+        eREMOVED_ACTOR_1 = 2,
+    };
+    RigidActor* actors[2] = {nullptr, nullptr};
+    uint16_t flags = 0;
+};
+
+struct ContactPairPoint
+{
+    Vec3 position;
+    float separation = 0.0f;
+    // From shape 1 towards shape 0.
+    Vec3 normal;
+    uint32_t internalFaceIndex0 = 0xFFFFFFFFu;
+    uint32_t internalFaceIndex1 = 0xFFFFFFFFu;
+    Vec3 impulse;
+};
+
+struct ContactPair
+{
+    enum : uint16_t
+    {
+        eREMOVED_SHAPE_0 = 1,
+        eREMOVED_SHAPE_1 = 2,
+        eINTERNAL_HAS_IMPULSES = 0x10,
+    };
+    Shape* shapes[2] = {nullptr, nullptr};
+    uint16_t flags = 0;
+    // PairFlag touch bits: found, persists, lost.
+    uint16_t events = 0;
+    uint8_t contactCount = 0;
+    // Copies up to size points; their number.
+    uint32_t extractContacts(ContactPairPoint* buffer, uint32_t size) const;
+    const ContactPairPoint* points = nullptr;
+};
+
+struct TriggerPair
+{
+    enum : uint8_t
+    {
+        eREMOVED_SHAPE_TRIGGER = 1,
+        eREMOVED_SHAPE_OTHER = 2,
+    };
+    Shape* triggerShape = nullptr;
+    RigidActor* triggerActor = nullptr;
+    Shape* otherShape = nullptr;
+    RigidActor* otherActor = nullptr;
+    // PairFlag eNOTIFY_TOUCH_FOUND or eNOTIFY_TOUCH_LOST.
+    uint32_t status = 0;
+    uint8_t flags = 0;
+    // The shapes' serials, also for shapes that went away.
+    uint64_t triggerSerial = 0;
+    uint64_t otherSerial = 0;
+};
+
+struct ConstraintInfo
+{
+    void* constraint = nullptr;
+    void* externalReference = nullptr;
+    uint32_t type = 0;
+};
+
+// Where a scene's step reports go.
 class SimulationEventCallback
 {
 public:
     virtual ~SimulationEventCallback() = default;
+    virtual void onConstraintBreak(ConstraintInfo*, uint32_t) {}
+    virtual void onWake(Actor**, uint32_t) {}
+    virtual void onSleep(Actor**, uint32_t) {}
+    virtual void onContact(const ContactPairHeader&, const ContactPair*, uint32_t) {}
+    virtual void onTrigger(TriggerPair*, uint32_t) {}
+    virtual void onAdvance(const RigidBody* const*, const Transform*, uint32_t) {}
 };
 
 struct SimulationStatistics
@@ -392,6 +664,10 @@ struct SceneDesc
     uint32_t flags = 0;
     CpuDispatcher* cpuDispatcher = nullptr;
     SimulationEventCallback* simulationEventCallback = nullptr;
+    // Without one every pair passes with solve and discrete detection.
+    SimulationFilterShader filterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    uint32_t filterShaderDataSize = 0;
     BroadPhaseType broadPhaseType = BroadPhaseType::eSAP;
     FrictionType frictionType = FrictionType::ePATCH;
 };
@@ -442,8 +718,18 @@ public:
 
 private:
     friend class Physics;
+    friend class RigidActor;
+    friend class Shape;
+    friend struct detail::SceneStep;
     Scene(Physics& physics, const SceneDesc& desc);
     ~Scene();
+    // Something that decides pairs changed: the next step searches pairs even when all bodies rest.
+    void markCollisionDirty() { m_CollisionDirty = true; }
+    // Wakes the sleeping bodies whose pairs with the shape touch.
+    void wakeTouching(const Shape& shape);
+    // The shape's pairs end (reported lost, with removed flags, at the next fetchResults).
+    void onShapeRemoved(Shape& shape, bool actorRemoved, bool wakeOnLostTouch);
+    void deliverReports();
 
     // The step's one task: integrates the scene's actors, then frees its continuation.
     class StepTask final : public LightCpuTask
@@ -476,6 +762,11 @@ private:
     float m_StepLength = 0.0f;
     bool m_Stepping = false;
     std::atomic<bool> m_StepDone{false};
+    SimulationFilterShader m_FilterShader;
+    const void* m_FilterShaderData;
+    uint32_t m_FilterShaderDataSize;
+    detail::ScenePairs* m_Pairs = nullptr;
+    bool m_CollisionDirty = true;
 };
 
 class Physics
@@ -499,6 +790,9 @@ public:
     // Copies up to size materials from index start on in creation order; the number copied.
     uint32_t getMaterials(Material** buffer, uint32_t size, uint32_t start = 0) const;
 
+    // The serial the next shape gets.
+    uint64_t takeShapeSerial() { return m_NextShapeSerial++; }
+
 private:
     friend Physics* CreateBasePhysics(uint32_t, Foundation&, const TolerancesScale&);
     friend class Scene;
@@ -514,6 +808,7 @@ private:
     Material** m_Materials = nullptr;
     uint32_t m_MaterialCount = 0;
     uint32_t m_MaterialCapacity = 0;
+    uint64_t m_NextShapeSerial = 1;
 };
 
 class Foundation

@@ -106,4 +106,13 @@ private:
 
 // The manager must be released before its scene.
 ControllerManager* CreateControllerManager(Scene& scene, bool lockingEnabled = false);
+
+namespace RigidBodyExt
+{
+// Spreads the mass over the body's simulation shapes (all shapes with includeNonSimShapes) by their
+// volumes: the centre of mass at their volume-weighted centre, or at massLocalPosition when given,
+// and the principal moments of inertia with their frame. False, and the body unchanged, when no
+// shape counts or the mass is not positive and finite.
+bool setMassAndUpdateInertia(RigidBody& body, float mass, const Vec3* massLocalPosition = nullptr, bool includeNonSimShapes = false);
+}
 }

@@ -1,5 +1,6 @@
-// The native side of the managed Rigidbody: each call checks the wrapper (a null or destroyed one
+// The native side of the managed Rigidbody and Collider: each call checks the wrapper (a null or destroyed one
 // raises the empty NullReferenceException before anything happens) and forwards to the body.
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
@@ -64,6 +65,16 @@ void Rigidbody_set_maxAngularVelocity(ScriptingObjectRef self, float value)
     BodyOf(self).SetMaxAngularVelocity(value);
 }
 
+bool Rigidbody_IsSleeping(ScriptingObjectRef self)
+{
+    return BodyOf(self).IsSleeping();
+}
+
+ScriptingObjectRef Collider_get_attachedRigidbody(ScriptingObjectRef self)
+{
+    return WrapperOrNull(RequireEngineObject<Collider>(self)->GetAttachedRigidbody());
+}
+
 void Rigidbody_AddRelativeTorque(ScriptingObjectRef self, const void* torque, int32_t mode)
 {
     Rigidbody& body = BodyOf(self);
@@ -84,4 +95,6 @@ void RegisterPhysicsBindings()
     RegisterInternalCall("OrvanEngine.Rigidbody::set_isKinematic", &Rigidbody_set_isKinematic);
     RegisterInternalCall("OrvanEngine.Rigidbody::set_maxAngularVelocity", &Rigidbody_set_maxAngularVelocity);
     RegisterInternalCall("OrvanEngine.Rigidbody::AddRelativeTorque_Injected", &Rigidbody_AddRelativeTorque);
+    RegisterInternalCall("OrvanEngine.Rigidbody::IsSleeping", &Rigidbody_IsSleeping);
+    RegisterInternalCall("OrvanEngine.Collider::get_attachedRigidbody", &Collider_get_attachedRigidbody);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/TimeManager.h"
@@ -67,14 +68,46 @@ void UnlinkInterpolationRecord(PhysicsScene& scene, RigidbodyInterpolation& reco
     record.previous = record.next = nullptr;
 }
 
-void CaptureInterpolationPoses(PhysicsScene& scene)
+namespace
 {
-    for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
+// At least this many records per capture job.
+constexpr size_t kCaptureRecordsPerJob = 256;
+
+void CaptureRange(void* userData, uint32_t index)
+{
+    auto& capture = *static_cast<InterpolationPoseCapture*>(userData);
+    const size_t count = capture.records.size();
+    const size_t jobs = capture.jobCount;
+    for (size_t i = count * index / jobs; i < count * (index + 1) / jobs; ++i)
     {
+        RigidbodyInterpolation* record = capture.records[i];
         record->reset = 0;
         if (record->body->GetInterpolation() == kInterpolateMode)
             record->body->GetPose(record->previousRotation, record->previousPosition);
     }
+}
+}
+
+void InterpolationPoseCapture::Schedule(PhysicsScene& scene)
+{
+    for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
+        records.push_back(record);
+    if (records.empty())
+        return;
+    jobCount = std::max<size_t>(1, records.size() / kCaptureRecordsPerJob);
+    ScheduleJobForEach(handle, &CaptureRange, this, static_cast<int32_t>(jobCount));
+}
+
+void InterpolationPoseCapture::Wait()
+{
+    SyncJobGroup(handle);
+}
+
+void CaptureInterpolationPoses(PhysicsScene& scene)
+{
+    InterpolationPoseCapture capture;
+    capture.Schedule(scene);
+    capture.Wait();
 }
 
 void ResetInterpolatedTransforms(PhysicsScene& scene)

@@ -10,6 +10,9 @@
 #include "Runtime/Jobs/JobScheduleBatch.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Objects/GameObjectQueries.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -142,13 +145,27 @@ void PhysicsManager::AddDeferredMessage(const char* text, int32_t instanceID, bo
     m_DeferredMessages.push_back(DeferredPhysicsMessage{text != nullptr ? text : "", instanceID, isWarning});
 }
 
+void PhysicsManager::RemoveDeferredMessage(const char* text, int32_t instanceID)
+{
+    std::erase_if(m_DeferredMessages,
+        [&](const DeferredPhysicsMessage& message) { return message.instanceID == instanceID && message.text == text; });
+}
+
 void PhysicsManager::PostDeferredMessages()
 {
+    if (m_DeferredMessages.empty())
+        return;
     // Taken first: a message's listener may leave another for the next step.
     std::vector<DeferredPhysicsMessage> messages;
     messages.swap(m_DeferredMessages);
     for (const DeferredPhysicsMessage& message : messages)
-        DebugStringToFile(message.text.c_str(), __FILE__, __LINE__, message.isWarning ? kScriptingWarning : kError, message.instanceID);
+    {
+        // The text, a blank, then where the object sits ("Scene hierarchy path" and its quoted path).
+        core::string text(message.text.c_str());
+        text += " ";
+        text += DescribeHierarchyPath(InstanceIdToObject(message.instanceID));
+        LogMessageOnce(text, message.isWarning ? kScriptingWarning : kError, message.instanceID);
+    }
 }
 
 void PhysicsManager::SetDefaultSolverIterations(int32_t iterations)

@@ -141,6 +141,8 @@ public:
     size_t GetPendingPhysicsJobCount() const { return m_PendingJobs.size(); }
 
     void AddDeferredMessage(const char* text, int32_t instanceID, bool isWarning);
+    // Takes the object's queued entries of that text out again.
+    void RemoveDeferredMessage(const char* text, int32_t instanceID);
     // Posts the deferred messages in the order they came (warnings as warnings, the rest as
     // errors) and empties the list.
     void PostDeferredMessages();

@@ -3,6 +3,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/ScriptCollision.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
@@ -27,6 +28,11 @@ Vector3f PhysicsModule::GetGravity() const
 void PhysicsModule::SyncTransformsIfAuto()
 {
     SyncTransformsIfAutoSync();
+}
+
+ScriptingObjectRef PhysicsModule::MakeManagedCollision(const void* collisionRecord)
+{
+    return collisionRecord != nullptr ? ::MakeManagedCollision(*static_cast<const CollisionRecord*>(collisionRecord)) : nullptr;
 }
 
 void RegisterPhysicsModule()

@@ -9,6 +9,7 @@ public:
     Vector3f GetRigidBodyVelocity(const Orvan::Component& body) const override;
     Vector3f GetGravity() const override;
     void SyncTransformsIfAuto() override;
+    ScriptingObjectRef MakeManagedCollision(const void* collisionRecord) override;
 };
 
 // Registers the module's start and stop and its internal calls; before the engine starts.

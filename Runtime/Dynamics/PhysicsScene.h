@@ -4,26 +4,96 @@
 // the scene's bodies in 64 buckets by hierarchy depth (parents before children) and the time of its
 // last step. The default scene exists from the module's start-up to its shutdown.
 #include <cstdint>
+#include <list>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/ScriptingObjectHandle.h"
 
+class Collider;
 class GameObject;
 class IRaycast;
 class Rigidbody;
 struct PhysicsScene;
 
-// Where a scene's step reports arrive; one per scene, for its record.
+// Where a scene's step reports arrive; one per scene, for its record. It only buffers: the
+// dispatch after the step turns the buffers into messages.
 class SimulationCallbackReceiver final : public physkit::SimulationEventCallback
 {
 public:
     explicit SimulationCallbackReceiver(PhysicsScene& scene) : m_Scene(scene) {}
     PhysicsScene& GetScene() const { return m_Scene; }
 
+    void onConstraintBreak(physkit::ConstraintInfo* infos, uint32_t count) override;
+    void onWake(physkit::Actor**, uint32_t) override {}
+    void onSleep(physkit::Actor**, uint32_t) override {}
+    void onContact(const physkit::ContactPairHeader& header, const physkit::ContactPair* pairs, uint32_t count) override;
+    void onTrigger(physkit::TriggerPair* pairs, uint32_t count) override;
+    void onAdvance(const physkit::RigidBody* const*, const physkit::Transform*, uint32_t) override {}
+
 private:
     PhysicsScene& m_Scene;
+};
+
+struct ContactPointRecord
+{
+    Collider* colliders[2] = {nullptr, nullptr};
+    Vector3f point{0.0f, 0.0f, 0.0f};
+    // As the kit gives it: from shape 1 towards shape 0.
+    Vector3f normal{0.0f, 0.0f, 0.0f};
+    float separation = 0.0f;
+};
+
+// One buffered contact report; the side selector says which side a collision message goes to.
+struct CollisionRecord
+{
+    uint32_t events = 0;
+    uint8_t side = 0;
+    Rigidbody* bodies[2] = {nullptr, nullptr};
+    Collider* colliders[2] = {nullptr, nullptr};
+    Vector3f totalImpulse{0.0f, 0.0f, 0.0f};
+    // Body 0's velocity minus body 1's (a static side counts as still).
+    Vector3f relativeVelocity{0.0f, 0.0f, 0.0f};
+    std::list<ContactPointRecord> points;
+};
+
+struct BufferedTriggerPair
+{
+    // 4 touch found, 16 touch lost.
+    int32_t status = 0;
+    Collider* trigger = nullptr;
+    Collider* other = nullptr;
+};
+
+// (trigger shape, other shape) by the kit's shape serials, so the order never depends on addresses.
+struct TriggerKey
+{
+    uint64_t trigger = 0;
+    uint64_t other = 0;
+    bool operator<(const TriggerKey& o) const { return trigger != o.trigger ? trigger < o.trigger : other < o.other; }
+    bool operator==(const TriggerKey& o) const { return trigger == o.trigger && other == o.other; }
+};
+
+struct TriggerEntry
+{
+    uint8_t removed = 0;
+    Collider* trigger = nullptr;
+    Collider* other = nullptr;
+};
+
+// Overlapping trigger pairs: set A gets "OnTriggerStay" every step, set B holds the others.
+struct TriggerPairSet
+{
+    std::map<TriggerKey, TriggerEntry> entries;
+    // Keys marked removed since the last purge.
+    dynamic_array<TriggerKey> removals{kMemPhysics};
+    std::unordered_map<const Collider*, std::vector<TriggerKey>> keysOf;
 };
 
 // One per body whose interpolation mode is not none, while the body is in a scene; the last step's
@@ -56,6 +126,13 @@ struct PhysicsScene
     double lastStepTime = 0.0;
     float lastStepLength = 0.0f;
     bool stepping = false;
+    // Filled by the receiver during fetchResults, emptied by the dispatch after the step.
+    std::vector<BufferedTriggerPair> bufferedTriggers;
+    std::vector<CollisionRecord> collisions;
+    std::vector<int32_t> brokenJoints;
+    static constexpr int kStaySet = 0;
+    static constexpr int kQuietSet = 1;
+    TriggerPairSet triggerSets[2];
 };
 
 struct PhysicsGlobals
@@ -77,6 +154,12 @@ struct PhysicsGlobals
     int32_t bodyAnimationSystem = -1;
     int32_t colliderHierarchySystem = -1;
     int32_t bodyHierarchySystem = -1;
+    // Registered colliders per GameObject instance ID; a GameObject's transform takes interest in
+    // the collider systems while it has any.
+    std::unordered_map<int32_t, int32_t> colliderRegistrations;
+    // The Collision object and contact array every collision message reuses when the settings say so.
+    GCHandleRecord cachedCollision;
+    GCHandleRecord cachedContacts;
 };
 
 // The scenes in creation order; empty while the module is down.
@@ -119,7 +202,16 @@ void UnlinkBodyDepthBucket(Rigidbody& body);
 // beyond) its last two poses by the frame's time.
 void ResetInterpolatedTransforms(PhysicsScene& scene);
 void InterpolateBodies(PhysicsScene& scene);
-// The step's capture: clears every reset flag and keeps each interpolating body's pose as its previous one.
+// The step's capture: clears every reset flag and keeps each interpolating body's pose as its
+// previous one, as a parallel-for of at least 256 records per job.
+struct InterpolationPoseCapture
+{
+    dynamic_array<RigidbodyInterpolation*> records{kMemTempJobAlloc};
+    size_t jobCount = 0;
+    JobGroupHandle handle;
+    void Schedule(PhysicsScene& scene);
+    void Wait();
+};
 void CaptureInterpolationPoses(PhysicsScene& scene);
 // Drops the pending body changes of the transforms, so poses the module wrote are not pushed back.
 void ClearBodyTransformChanges();

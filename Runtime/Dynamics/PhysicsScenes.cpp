@@ -6,6 +6,7 @@
 
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -133,6 +134,7 @@ bool CreateKitScene(PhysicsScene& record)
     if (settings.hasBounceThreshold)
         desc.bounceThresholdVelocity = settings.bounceThreshold;
     desc.cpuDispatcher = &sdk.dispatcher;
+    desc.filterShader = &PhysicsFilterShader;
     desc.flags = SceneFlags(settings);
     desc.broadPhaseType = settings.broadphaseType == kMultiBoxPruning ? physkit::BroadPhaseType::eMBP : physkit::BroadPhaseType::eSAP;
     record.scene = physics.createScene(desc);

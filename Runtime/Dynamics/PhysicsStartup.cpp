@@ -1,11 +1,13 @@
 // The 3D physics module's start-up and shutdown: the kit's SDK objects, the default scene, the
 // transform-change systems, the player-loop functions and the global callbacks.
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXRaycast.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/ScriptCollision.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -82,20 +84,33 @@ void RigidbodyParentsChanged(const TransformAccess* transforms, uint32_t count)
     }
 }
 
-// Only transforms of colliders take interest in this system, and no collider component exists in
-// this build yet, so it is never called with a transform to re-attach.
-void ColliderParentsChanged(const TransformAccess*, uint32_t)
+// A re-parented collider moves to the body it now belongs to; a shape made again there needs none of
+// the transform's pending collider changes.
+void ColliderParentsChanged(const TransformAccess* transforms, uint32_t count)
 {
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        TransformHierarchy& hierarchy = *transforms[i].hierarchy;
+        Transform* transform = hierarchy.transforms[transforms[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        bool recreated = false;
+        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            if (auto* collider = dynamic_object_cast<Collider>(&gameObject->GetComponentAt(c)))
+                recreated |= collider->UpdateAttachedRigidbody();
+        if (!recreated)
+            continue;
+        for (int32_t system : {globals.colliderScaleSystem, globals.colliderPoseSystem})
+            if (system >= 0)
+                hierarchy.systemChanged[transforms[i].index] &= ~(1ull << system);
+    }
 }
 
 void RecreateEmptyScenesAfterUnload()
 {
     RecreateEmptyPhysicsScenes();
-}
-
-// Nothing caches managed collision objects until contact reports reach scripts.
-void ReleaseCachedCollisionObjects()
-{
 }
 
 void RegisterTransformSystems(PhysicsGlobals& globals)
@@ -247,6 +262,12 @@ void PhysicsShutdown()
         CollectLiveObjectsOfType(Rigidbody::GetClassTypeStatic(), bodies, false);
         for (Object* body : bodies)
             static_cast<Rigidbody*>(body)->ReleaseActor();
+        // So do colliders on actors of their own.
+        dynamic_array<Object*> colliders(kMemTempAlloc);
+        CollectLiveObjectsOfType(Collider::GetClassTypeStatic(), colliders, false);
+        for (Object* collider : colliders)
+            static_cast<Collider*>(collider)->Cleanup();
+        globals.colliderRegistrations.clear();
         // Scenes of loaded scenes are released when those unload; any left go with the default one.
         while (globals.scenes != nullptr && !globals.scenes->empty())
             DestroyPhysicsScene(globals.scenes->back()->handle);

@@ -1,11 +1,18 @@
 // The world step: transform changes into the bodies, the kit's step, and the bodies' poses back
 // into their transforms, parents first.
+#include <initializer_list>
+
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Dynamics/RigidbodyPoses.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -25,14 +32,32 @@ void PostPhysicsWarning(const char* text)
     DebugStringToFile(text, __FILE__, __LINE__, kScriptingWarning);
 }
 
-uint64_t BodySystems()
+uint64_t SystemsMask(std::initializer_list<int32_t> list)
 {
-    const PhysicsGlobals& globals = GetPhysicsGlobals();
     uint64_t systems = 0;
-    for (int32_t system : {globals.bodyPositionSystem, globals.bodyRotationSystem, globals.bodyAnimationSystem})
+    for (int32_t system : list)
         if (system >= 0)
             systems |= 1ull << system;
     return systems;
+}
+
+uint64_t BodySystems()
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    return SystemsMask({globals.bodyPositionSystem, globals.bodyRotationSystem, globals.bodyAnimationSystem});
+}
+
+uint64_t ColliderSystems()
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    return SystemsMask({globals.colliderScaleSystem, globals.colliderPoseSystem});
+}
+
+// The step's four systems: what the write-back moved is not pushed into the kit again.
+uint64_t WriteBackSystems()
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    return SystemsMask({globals.colliderScaleSystem, globals.colliderPoseSystem, globals.bodyPositionSystem, globals.bodyRotationSystem});
 }
 
 bool HasSystem(uint64_t mask, int32_t system)
@@ -45,7 +70,7 @@ bool HasSystem(uint64_t mask, int32_t system)
 void ClearBodyTransformChanges()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    const uint64_t systems = BodySystems();
+    const uint64_t systems = WriteBackSystems();
     if (dispatch == nullptr || systems == 0 || (dispatch->GetPendingSystems() & systems) == 0)
         return;
     dynamic_array<TransformAccess> transforms(kMemTempAlloc);
@@ -76,7 +101,18 @@ void WriteBack(Rigidbody& body)
     Quaternionf rotation;
     Vector3f position;
     body.GetPose(rotation, position);
-    body.GetGameObject().GetTransformPtr<Transform>()->SetPositionAndRotation(position, rotation);
+    GameObject& gameObject = body.GetGameObject();
+    gameObject.GetTransformPtr<Transform>()->SetPositionAndRotation(position, rotation);
+    // Native handlers only: the message is not one scripts receive.
+    const int index = kOnDidVelocityChange.messageIndex;
+    if (index >= 0 && index < 32 && (gameObject.GetSupportedMessages() & (1u << index)) != 0)
+    {
+        Vector3f velocity = ToVector(actor->getLinearVelocity());
+        MessageData data;
+        data.type = kOnDidVelocityChange.parameterType;
+        data.data = reinterpret_cast<intptr_t>(&velocity);
+        SendMessageToComponents(gameObject, kOnDidVelocityChange, data);
+    }
 }
 }
 
@@ -98,21 +134,23 @@ void Simulate(int32_t handle, float step)
         PostPhysicsWarning(kNestedWarning);
         return;
     }
-    if (GetPxPhysics() == nullptr)
-        return;
-    WaitForPendingPhysicsJobs();
     if (PhysicsManager* settings = GetPhysicsManagerPtr())
         settings->PostDeferredMessages();
+    if (GetPxPhysics() == nullptr)
+        return;
     SyncTransforms();
+    WaitForPendingPhysicsJobs();
     physkit::SimulationStatistics stats;
     scene->scene->getSimulationStatistics(stats);
     if (stats.nbStaticBodies + stats.nbDynamicBodies == 0)
         return;
 
-    CaptureInterpolationPoses(*scene);
+    InterpolationPoseCapture capture;
+    capture.Schedule(*scene);
     scene->stepping = true;
     scene->lastStepTime = ReadLoadedTimeManager(&TimeManager::GetFixedTime);
     scene->lastStepLength = step;
+    capture.Wait();
     // The step runs as engine jobs; this thread helps with them until the completion task ran.
     CompletionTask& completion = GetPhysicsGlobals().completion;
     completion.Prepare(*scene->scene, scene);
@@ -130,36 +168,72 @@ void Simulate(int32_t handle, float step)
         }
     // The write-back's own changes are not pushed into the bodies again.
     ClearBodyTransformChanges();
+    DispatchPhysicsReports(*scene);
     scene->stepping = false;
+}
+
+namespace
+{
+// Takes the transforms with pending changes of the systems, clears them, and calls the visit with each
+// one's transform, GameObject and change bits.
+template<class TVisit>
+void TakeChangedTransforms(TransformChangeDispatch& dispatch, uint64_t systems, TVisit visit)
+{
+    if (systems == 0 || (dispatch.GetPendingSystems() & systems) == 0)
+        return;
+    dynamic_array<TransformAccess> transforms(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    dispatch.GetChangedTransformsWithMasks(systems, transforms, masks);
+    for (size_t i = 0; i < transforms.size(); ++i)
+    {
+        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject != nullptr)
+            visit(*transform, *gameObject, masks[i]);
+    }
+}
+
+void SyncColliderTransforms(TransformChangeDispatch& dispatch)
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    TakeChangedTransforms(dispatch, ColliderSystems(), [&](Transform&, GameObject& gameObject, uint64_t mask) {
+        const bool pose = HasSystem(mask, globals.colliderPoseSystem);
+        const bool scale = HasSystem(mask, globals.colliderScaleSystem);
+        for (int c = 0; c < gameObject.GetComponentCount(); ++c)
+            if (auto* collider = dynamic_object_cast<Collider>(&gameObject.GetComponentAt(c)))
+                collider->OnTransformChange(pose, scale, false);
+    });
+}
+
+void SyncBodyTransforms(TransformChangeDispatch& dispatch)
+{
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    TakeChangedTransforms(dispatch, BodySystems(), [&](Transform& transform, GameObject& gameObject, uint64_t mask) {
+        // Interest can outlive the body.
+        Rigidbody* body = gameObject.QueryComponent<Rigidbody>();
+        if (body == nullptr || body->GetActor() == nullptr)
+            return;
+        const bool moved = HasSystem(mask, globals.bodyPositionSystem);
+        const bool turned = HasSystem(mask, globals.bodyRotationSystem);
+        const bool teleport = !(HasSystem(mask, globals.bodyAnimationSystem) && body->GetIsKinematic());
+        if (moved && turned)
+            body->SyncFromTransform(teleport);
+        else if (moved)
+            body->SetPosition(transform.GetPosition(), teleport, true);
+        else if (turned)
+            body->SetRotation(transform.GetRotation(), teleport, true);
+    });
+}
 }
 
 void SyncTransforms()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    const uint64_t systems = BodySystems();
-    if (dispatch == nullptr || systems == 0 || (dispatch->GetPendingSystems() & systems) == 0)
+    if (dispatch == nullptr)
         return;
-    const PhysicsGlobals& globals = GetPhysicsGlobals();
-    dynamic_array<TransformAccess> transforms(kMemTempAlloc);
-    dynamic_array<uint64_t> masks(kMemTempAlloc);
-    dispatch->GetChangedTransformsWithMasks(systems, transforms, masks);
-    for (size_t i = 0; i < transforms.size(); ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        Rigidbody* body = gameObject != nullptr ? gameObject->QueryComponent<Rigidbody>() : nullptr;
-        if (body == nullptr || body->GetActor() == nullptr)
-            continue;
-        const bool moved = HasSystem(masks[i], globals.bodyPositionSystem);
-        const bool turned = HasSystem(masks[i], globals.bodyRotationSystem);
-        const bool teleport = !(HasSystem(masks[i], globals.bodyAnimationSystem) && body->GetIsKinematic());
-        if (moved && turned)
-            body->SyncFromTransform(teleport);
-        else if (moved)
-            body->SetPosition(transform->GetPosition(), teleport, true);
-        else if (turned)
-            body->SetRotation(transform->GetRotation(), teleport, true);
-    }
+    // Bodies first, so colliders pose themselves against the bodies' new poses.
+    SyncBodyTransforms(*dispatch);
+    SyncColliderTransforms(*dispatch);
 }
 
 void SyncTransformsIfAutoSync()

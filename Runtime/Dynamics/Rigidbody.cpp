@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Kits/PhysicsKit/PhysicsKitExtensions.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
 #include "Runtime/Dynamics/RigidbodyPoses.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -23,6 +29,17 @@ ORVAN_IMPLEMENT_CLASS(Rigidbody, nullptr, nullptr, nullptr)
 namespace
 {
 constexpr int kRigidbodyVersion = 2;
+
+// Calls the visit with the collider of each of the actor's shapes, in shape order.
+template<class TVisit>
+void ForEachShapeCollider(physkit::RigidDynamic& actor, TVisit visit)
+{
+    std::vector<physkit::Shape*> shapes(actor.getNbShapes());
+    actor.getShapes(shapes.data(), static_cast<uint32_t>(shapes.size()));
+    for (physkit::Shape* shape : shapes)
+        if (auto* collider = static_cast<Collider*>(shape->userData))
+            visit(*collider);
+}
 constexpr uint32_t kConstraintsMeta = 0xC00001;
 constexpr uint32_t kCollisionDetectionMeta = 0x800000;
 constexpr float kMinInertia = 1.1920929e-7f;
@@ -63,7 +80,7 @@ Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::CleanupBeforeDestroy()
 {
-    ReleaseActor();
+    ReleaseActor(false);
     Orvan::Component::CleanupBeforeDestroy();
 }
 
@@ -180,6 +197,12 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         SyncPoseFromTransform();
     if (!m_IsKinematic)
         m_KinematicTargetFromTransform = false;
+    // On activation the colliders below move their shapes onto this body.
+    if ((mode & 8) != 0 && GetGameObjectPtr() != nullptr)
+    {
+        MessageData data;
+        GetGameObject().GetTransformPtr<Transform>()->BroadcastMessage(kForceRecreateCollider, data);
+    }
     if ((mode & 5) != 0)
     {
         if (m_ParentBody == nullptr)
@@ -193,6 +216,8 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Rigidbody::Deactivate(DeactivateReason reason)
 {
     Orvan::Component::Deactivate(reason);
+    if (PhysicsScene* scene = GetScene())
+        RemoveBodyPairs(*scene, *this);
     RegisterTransformInterest(false);
     if (reason != kGameObjectBeingDestroyedDeactivate)
     {
@@ -280,7 +305,7 @@ void Rigidbody::CreateActor(bool addToScene)
         const float oldSleepThreshold = old->getSleepThreshold();
         const float maxAngularVelocity = old->getMaxAngularVelocity();
         const float maxDepenetration = old->getMaxDepenetrationVelocity();
-        ReleaseActor();
+        ReleaseActor(true);
         m_InScene = addToScene;
         m_Actor = actor;
         if (!m_AutomaticInertiaTensor)
@@ -332,16 +357,24 @@ PhysicsScene* Rigidbody::GetScene() const
     return m_SceneHandle >= 0 ? GetPhysicsScene(m_SceneHandle) : nullptr;
 }
 
-void Rigidbody::ReleaseActor()
+void Rigidbody::ReleaseActor(bool recreateColliders)
 {
     UnlinkBodyDepthBucket(*this);
     FreeInterpolationRecord();
     if (m_Actor != nullptr)
     {
+        // The colliders give their shapes back before the actor goes, and may then move elsewhere.
+        std::vector<Collider*> colliders;
+        ForEachShapeCollider(*m_Actor, [&](Collider& collider) { colliders.push_back(&collider); });
+        for (Collider* collider : colliders)
+            collider->Cleanup();
         if (m_Actor->getScene() != nullptr)
             m_Actor->getScene()->removeActor(*m_Actor, true);
         m_Actor->release();
         m_Actor = nullptr;
+        if (recreateColliders)
+            for (Collider* collider : colliders)
+                collider->CreateIgnoring(this);
         m_AppliedCollisionDetection = m_CollisionDetection;
         m_AppliedDetectCollisions = m_DetectCollisions;
     }
@@ -425,8 +458,10 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
         return;
     m_CollisionDetection = mode;
     m_AppliedCollisionDetection = mode;
-    if (m_Actor != nullptr)
-        ApplyFlags(*m_Actor);
+    if (m_Actor == nullptr)
+        return;
+    ApplyFlags(*m_Actor);
+    ForEachShapeCollider(*m_Actor, [&](Collider& collider) { collider.SetFilterCollisionDetectionMode(mode); });
 }
 
 void Rigidbody::SetDetectCollisions(bool detect)
@@ -435,6 +470,23 @@ void Rigidbody::SetDetectCollisions(bool detect)
         return;
     m_DetectCollisions = detect;
     m_AppliedDetectCollisions = detect;
+    if (m_Actor != nullptr)
+        ForEachShapeCollider(*m_Actor, [&](Collider& collider) { collider.SetFilterDetectCollisionsOff(!detect); });
+}
+
+void Rigidbody::HandledMessageMaskChanged(uint32_t mask)
+{
+    if (m_Actor == nullptr)
+        return;
+    const uint32_t bits = ColliderFilter::ReportBitsForMessages(mask);
+    if ((mask & ColliderFilter::MessageBit(kOnTriggerStay)) != 0)
+        if (PhysicsScene* scene = GetScene())
+            PromoteBodyPairs(*scene, *this);
+    ForEachShapeCollider(*m_Actor, [&](Collider& collider) {
+        physkit::FilterData data = collider.GetShape()->getSimulationFilterData();
+        data.word0 = (data.word0 & 0xFFu) | bits;
+        collider.GetShape()->setSimulationFilterData(data);
+    });
 }
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
@@ -576,7 +628,28 @@ void Rigidbody::UpdateMassDistribution()
     }
     if (!m_AutomaticInertiaTensor && !m_AutomaticCenterOfMass)
         return;
-    // No collider gives the body a shape yet, so the mass sits at the origin with unit inertia.
+    // The shapes that are not triggers carry the mass.
+    bool solid = false;
+    ForEachShapeCollider(*m_Actor, [&](Collider& collider) {
+        solid |= !collider.GetShape()->hasFlag(physkit::ShapeFlag::eTRIGGER_SHAPE);
+    });
+    if (solid)
+    {
+        const physkit::Transform remembered = m_Actor->getCMassLocalPose();
+        const physkit::Vec3 tensor = m_Actor->getMassSpaceInertiaTensor();
+        physkit::RigidBodyExt::setMassAndUpdateInertia(*m_Actor, m_Mass, m_AutomaticCenterOfMass ? nullptr : &remembered.p, false);
+        if (!m_AutomaticInertiaTensor)
+        {
+            physkit::Transform pose = m_Actor->getCMassLocalPose();
+            pose.q = remembered.q;
+            m_Actor->setCMassLocalPose(pose);
+            m_Actor->setMassSpaceInertiaTensor(tensor);
+        }
+        if (m_Constraints != 0)
+            ApplyConstraints();
+        return;
+    }
+    // Without solid shapes the mass sits at the origin with unit inertia.
     if (m_AutomaticCenterOfMass)
     {
         physkit::Transform pose = m_Actor->getCMassLocalPose();

@@ -98,7 +98,11 @@ public:
 
     // Life cycle and step support.
     void CreateActor(bool addToScene);
-    void ReleaseActor();
+    // The colliders on the actor give their shapes back first; with recreateColliders they then
+    // make them again elsewhere (on another body or their own static actors).
+    void ReleaseActor(bool recreateColliders = false);
+    // The report bits of the shapes on the actor follow the GameObject's handled messages.
+    void HandledMessageMaskChanged(uint32_t mask) override;
     void UpdateMassDistribution();
     void ApplyConstraints();
     void SyncPoseFromTransform();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/Dynamics/IPhysics.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ManagedCall.h"
@@ -313,8 +314,11 @@ void ScriptMessageHandler(Object* object, int messageIndex, MessageData& data)
         ManagedCallAddObject(call, physics != nullptr && pair != nullptr ? physics->CreateScriptCollision(*pair) : nullptr);
     }
     else if (type == GetMessageParameterType(kParameterType_Collision))
-        // The 3D physics module that builds collision objects is not part of this build.
-        ManagedCallAddObject(call, nullptr);
+    {
+        // The 3D physics module builds the collision object from the report it sends.
+        IPhysics* physics = GetPhysicsInterface();
+        ManagedCallAddObject(call, physics != nullptr ? physics->MakeManagedCollision(reinterpret_cast<const void*>(data.data)) : nullptr);
+    }
     else if (type == GetMessageParameterType(kParameterType_MonoObject))
     {
         ScriptingObjectRef value = reinterpret_cast<ScriptingObjectRef>(data.extra);

@@ -3,7 +3,7 @@
 // "b", "a"; its node carries meta flag 0x200000 and each channel 0x1), ColorRGBA32 ("rgba", one
 // "unsigned int" with the bytes r, g, b, a in memory order), Matrix4x4f (sixteen floats in memory
 // order, column by column, each named "e" + row + column), Quaternionf ("x", "y", "z", "w"; its node
-// carries meta flag 0x200000) and Gradient. One overload per kind.
+// carries meta flag 0x200000, its components none) and Gradient. One overload per kind.
 // The converting reads find each field by name, convert a field stored with another type, keep
 // the value of an absent one, and byte-reverse each value of big-endian data.
 #include <cstdint>
@@ -128,11 +128,12 @@ inline void TransferVector4f(TypeTreeBuilderTransfer& transfer, Vector4f& value,
 inline void TransferQuaternionf(TypeTreeBuilderTransfer& transfer, Quaternionf& value, const char* name, uint32_t metaFlags = 0)
 {
     transfer.BeginField(name, "Quaternionf", &value, metaFlags);
-    transfer.GetCurrentNode()->m_MetaFlag |= kColorFlag;
     transfer.TransferValue("x", "float", &value.x, 4, 0);
     transfer.TransferValue("y", "float", &value.y, 4, 0);
     transfer.TransferValue("z", "float", &value.z, 4, 0);
     transfer.TransferValue("w", "float", &value.w, 4, 0);
+    // Set after the components, so the builder does not hand the flag down to them.
+    transfer.GetCurrentNode()->m_MetaFlag |= kColorFlag;
     transfer.EndField();
 }
 

@@ -2,10 +2,14 @@
 
 #include <optional>
 
+#include "Game/Stages/FrameScaler.h"
 #include "Game/Stages/FrameSceneLoader.h"
+#include "Game/Stages/PhysicsContactLogger.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -67,6 +71,80 @@ bool AddLoader(SampleFileBuilder& scene)
     loader->sceneIndex = kPhysics3DStageSecondScene;
     return true;
 }
+
+// A sphere at the position: a static one, or with a body (mass 1, interpolated); logging its messages when asked.
+bool AddSphere(SampleFileBuilder& scene, LevelScripts& scripts, const Physics3DStageSphere& sphere)
+{
+    GameObject* gameObject = MakeLevelObject(scene, sphere.localID, sphere.name, kUntagged, nullptr);
+    auto* collider = scene.Create<SphereCollider>(sphere.localID + 2);
+    if (gameObject == nullptr || collider == nullptr)
+        return false;
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(sphere.position);
+    collider->Reset();
+    collider->SetRadius(sphere.radius);
+    collider->SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
+    collider->SetIsTrigger(sphere.trigger);
+    if (sphere.body)
+    {
+        auto* body = scene.Create<Rigidbody>(sphere.localID + 3);
+        if (body == nullptr)
+            return false;
+        body->Reset();
+        body->SetMass(1.0f);
+        body->SetInterpolation(1);
+        gameObject->AppendComponentNoAwake(*body);
+    }
+    gameObject->AppendComponentNoAwake(*collider);
+    if (sphere.logs && scripts.Add(*gameObject, sphere.localID + 4, Game::PhysicsContactLogger::StaticClass()) == nullptr)
+        return false;
+    return true;
+}
+
+bool AddCompound(SampleFileBuilder& scene)
+{
+    GameObject* root = MakeLevelObject(scene, kPhysics3DCompoundLocalID, "Compound", kUntagged, nullptr);
+    auto* body = scene.Create<Rigidbody>(kPhysics3DCompoundLocalID + 2);
+    if (root == nullptr || body == nullptr)
+        return false;
+    Transform& transform = *root->GetTransformPtr<Transform>();
+    transform.SetLocalPosition(Vector3f(kPhysics3DCompoundStartX, kPhysics3DCompoundStartY, 0.0f));
+    transform.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    body->Reset();
+    root->AppendComponentNoAwake(*body);
+    int64_t localID = kPhysics3DCompoundLocalID + 4;
+    for (float x : {-kPhysics3DCompoundChildX, kPhysics3DCompoundChildX})
+    {
+        GameObject* child = MakeLevelObject(scene, localID, x < 0.0f ? "CompoundLeft" : "CompoundRight", kUntagged, root);
+        auto* collider = scene.Create<SphereCollider>(localID + 2);
+        if (child == nullptr || collider == nullptr)
+            return false;
+        child->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
+        collider->Reset();
+        collider->SetRadius(kPhysics3DCompoundChildRadius);
+        child->AppendComponentNoAwake(*collider);
+        localID += 4;
+    }
+    return true;
+}
+
+bool AddSpheres(SampleFileBuilder& scene)
+{
+    LevelScripts scripts(scene, kPhysics3DSecondSceneScriptAssetLocalID);
+    for (const Physics3DStageSphere& sphere : kPhysics3DStageSpheres)
+        if (!AddSphere(scene, scripts, sphere))
+            return false;
+    // The ground (the first sphere) grows on its frame.
+    auto* ground = dynamic_cast<GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kPhysics3DStageSpheres[0].localID)));
+    ScriptingObjectRef instance = ground != nullptr
+        ? scripts.Add(*ground, kPhysics3DStageSpheres[0].localID + 5, Game::FrameScaler::StaticClass())
+        : nullptr;
+    auto* scaler = dynamic_cast<Game::FrameScaler*>(static_cast<Managed::System::Object*>(instance));
+    if (scaler == nullptr)
+        return false;
+    scaler->scaleFrame = kPhysics3DGroundScaleFrame;
+    scaler->scale = kPhysics3DGroundScale;
+    return AddCompound(scene);
+}
 }
 
 void FillPhysics3DStageSettings(PhysicsManager& settings)
@@ -102,9 +180,15 @@ DataFiles MakePhysics3DStageData(SampleDataSession& session)
         return {};
     SampleFileBuilder second(session, "level1");
     FillFirstScene(second);
-    if (second.Failed())
+    scripting.emplace();
+    const bool spheres = scripting->Ready() && AddSpheres(second);
+    if (second.Failed() || !spheres)
+    {
+        ErrorString("The physics3d stage's second scene could not be made.");
         return {};
+    }
     files["level1"] = second.Write();
+    scripting.reset();
     return files;
 }
 }

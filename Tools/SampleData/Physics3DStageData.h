@@ -2,10 +2,13 @@
 // The physics3d stage: the boot data with the project's 3D physics settings in global manager slot 9 (gravity
 // (0, -4.9, 0), bounce threshold 3, the multi-box broadphase over the default bounds in 8 subdivisions), a first
 // scene with the "Main Camera" of the camera-sprite stage (no sprite, so nothing waits for a texture upload when
-// the scene goes) and a FrameSceneLoader on "SceneLoader" that loads the second scene, "level1" (one "Root"
-// object), on frame 30.
+// the scene goes) and a FrameSceneLoader on "SceneLoader" that loads the second scene, "level1" (a "Root"
+// object and the spheres below: a static ground that grows on its frame 120, a ball with a body and a trigger on
+// its path, the ball and the trigger logging their contact messages, and a compound body of two spheres), on
+// frame 30.
 #include <cstdint>
 
+#include "Runtime/Math/Vector3.h"
 #include "Tools/SampleData/BootData.h"
 
 class PhysicsManager;
@@ -25,6 +28,34 @@ inline constexpr int64_t kPhysics3DCameraLocalID = 1;
 inline constexpr int64_t kPhysics3DRenderSettingsLocalID = 4;
 inline constexpr int64_t kPhysics3DLightmapSettingsLocalID = 5;
 inline constexpr int64_t kPhysics3DLoaderLocalID = 100;
+
+// The second scene's spheres: the ground, a ball that falls on it, a trigger on the ball's path.
+struct Physics3DStageSphere
+{
+    int64_t localID;
+    const char* name;
+    Vector3f position;
+    float radius;
+    bool body;
+    bool trigger;
+    bool logs;
+};
+inline constexpr int64_t kPhysics3DSecondSceneScriptAssetLocalID = 10;
+// The ground grows to this scale on this frame of the second scene, lifting what rests on it.
+inline constexpr int32_t kPhysics3DGroundScaleFrame = 120;
+inline constexpr float kPhysics3DGroundScale = 1.5f;
+// A compound body: two child spheres of radius 0.25 at x = -0.6 and 0.6 under a body scaled 2, dropped beside
+// the ground's top so that it rolls off as one piece.
+inline constexpr int64_t kPhysics3DCompoundLocalID = 230;
+inline constexpr float kPhysics3DCompoundStartX = 2.5f;
+inline constexpr float kPhysics3DCompoundStartY = 4.0f;
+inline constexpr float kPhysics3DCompoundChildX = 0.6f;
+inline constexpr float kPhysics3DCompoundChildRadius = 0.25f;
+inline const Physics3DStageSphere kPhysics3DStageSpheres[] = {
+    {200, "Ground", Vector3f(0.0f, -5.0f, 0.0f), 5.0f, false, false, false},
+    {210, "Ball", Vector3f(0.0f, 3.0f, 0.0f), 0.5f, true, false, true},
+    {220, "Gate", Vector3f(0.0f, 1.5f, 0.0f), 0.5f, false, true, true},
+};
 
 // The stage's settings on a newly made manager; the other fields keep their defaults.
 void FillPhysics3DStageSettings(PhysicsManager& settings);

@@ -37,12 +37,28 @@ void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
     ZORBEL_ICALL(void(Obj, In, int32_t), "OrvanEngine.Rigidbody::AddRelativeTorque_Injected(OrvanEngine.Vector3&,OrvanEngine.ForceMode)")(
         this, &torque, static_cast<int32_t>(mode));
 }
+bool Rigidbody::IsSleeping() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Rigidbody::IsSleeping()")(this); }
+
+Ref<Rigidbody> Collider::get_attachedRigidbody() {
+    return Result<Rigidbody>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Collider::get_attachedRigidbody()")(this));
+}
 
 ZORBEL_IMAGE(PhysicsModuleImage, "OrvanEngine.PhysicsModule.dll", "OrvanEngine.PhysicsModule")
 
 ZORBEL_CLASS_BEGIN(Rigidbody, "OrvanEngine", "Rigidbody", PhysicsModuleImage)
 ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(Collider, "OrvanEngine", "Collider", PhysicsModuleImage)
+ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(SphereCollider, "OrvanEngine", "SphereCollider", PhysicsModuleImage)
+ZORBEL_CLASS_END()
 
-void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b) { b.Add<Rigidbody>(); }
+void RegisterPhysicsCollisionClasses(zorbel::ImageBuilder& b);
+
+void RegisterPhysicsModuleImage(zorbel::ImageBuilder& b) {
+    RegisterPhysicsCollisionClasses(b);
+    b.Add<Rigidbody>();
+    b.Add<Collider>();
+    b.Add<SphereCollider>();
+}
 
 }  // namespace Managed::OrvanEngine

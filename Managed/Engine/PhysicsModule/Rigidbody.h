@@ -1,4 +1,4 @@
-// The 3D physics module's managed face: the Rigidbody, each member a forward to the engine.
+// The 3D physics module's managed face: the Rigidbody and the Collider, each member a forward to the engine.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +24,18 @@ class Rigidbody final : public Component {
     void set_isKinematic(bool value);
     void set_maxAngularVelocity(float value);
     void AddRelativeTorque(Vector3 torque, ForceMode mode);
+    bool IsSleeping();
+};
+
+// What trigger and collision messages hand to scripts.
+class Collider : public Component {
+    ZORBEL_CLASS(Collider, Component)
+    // The body whose actor holds the shape, or null.
+    Ref<Rigidbody> get_attachedRigidbody();
+};
+
+class SphereCollider final : public Collider {
+    ZORBEL_CLASS(SphereCollider, Collider)
 };
 
 }  // namespace Managed::OrvanEngine

@@ -246,7 +246,8 @@ TEST_F(PhysicsSettingsRulesTest, AMaterialsValuesAreHeldToTheirRangesBeforeTheyR
     }
 }
 
-// What components leave for the step is posted by it, in order, with each one's object.
+// What components leave for the step is posted by it, in order, with each one's object (and its
+// path when it has one, none here), and each once.
 TEST_F(PhysicsSettingsRulesTest, TheStepPostsTheDeferredMessagesInOrder)
 {
     PhysicsManager& settings = InstallSettings();
@@ -254,12 +255,14 @@ TEST_F(PhysicsSettingsRulesTest, TheStepPostsTheDeferredMessagesInOrder)
     settings.AddDeferredMessage("second", 12, false);
     orvan::test::LogCapture log;
     Simulate(GetDefaultPhysicsSceneHandle(), 0.02f);
+    settings.AddDeferredMessage("first", 11, true);
+    Simulate(GetDefaultPhysicsSceneHandle(), 0.02f);
     const std::vector<orvan::test::CapturedLogEntry> entries = log.Entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].message, "first");
+    EXPECT_EQ(entries[0].message, "first ");
     EXPECT_EQ(entries[0].type, LogType_Warning);
     EXPECT_EQ(entries[0].instanceID, 11);
-    EXPECT_EQ(entries[1].message, "second");
+    EXPECT_EQ(entries[1].message, "second ");
     EXPECT_EQ(entries[1].type, LogType_Error);
     EXPECT_EQ(entries[1].instanceID, 12);
     EXPECT_EQ(settings.GetDeferredMessageCount(), 0u);

@@ -27,14 +27,6 @@ protected:
     Rigidbody* body = nullptr;
 };
 
-const TypeTreeNode* FindStoredField(const TypeTree& tree, const char* name)
-{
-    for (size_t i = 1; i < tree.NodeCount(); ++i)
-        if (tree.m_Nodes[i].m_Level == 1 && std::string(tree.GetFieldName(tree.m_Nodes[i])) == name)
-            return &tree.m_Nodes[i];
-    return nullptr;
-}
-
 TEST_F(RigidbodyTransferTest, TheBodyStoresItsFieldsInOrderWithItsMetaFlags)
 {
     body->SetMass(3.0f);
@@ -49,10 +41,10 @@ TEST_F(RigidbodyTransferTest, TheBodyStoresItsFieldsInOrderWithItsMetaFlags)
     const std::vector<std::string> expected = {"m_GameObject", "m_Mass", "m_Drag", "m_AngularDrag", "m_UseGravity", "m_IsKinematic",
         "m_Interpolate", "m_Constraints", "m_CollisionDetection"};
     EXPECT_EQ(orvan::test::TopLevelFieldNames(tree), expected);
-    EXPECT_EQ(std::string(tree.GetTypeName(*FindStoredField(tree, "m_Interpolate"))), "UInt8");
-    EXPECT_EQ(FindStoredField(tree, "m_Constraints")->m_MetaFlag & 0xC00001u, 0xC00001u);
-    EXPECT_EQ(FindStoredField(tree, "m_CollisionDetection")->m_MetaFlag & 0xC00001u, 0x800000u);
-    EXPECT_EQ(FindStoredField(tree, "m_Mass")->m_MetaFlag & 0xC00001u, 0u);
+    EXPECT_EQ(std::string(tree.GetTypeName(*orvan::test::FindTopLevelField(tree, "m_Interpolate"))), "UInt8");
+    EXPECT_EQ(orvan::test::FindTopLevelField(tree, "m_Constraints")->m_MetaFlag & 0xC00001u, 0xC00001u);
+    EXPECT_EQ(orvan::test::FindTopLevelField(tree, "m_CollisionDetection")->m_MetaFlag & 0xC00001u, 0x800000u);
+    EXPECT_EQ(orvan::test::FindTopLevelField(tree, "m_Mass")->m_MetaFlag & 0xC00001u, 0u);
 }
 
 // The first layout froze every rotation axis with one bool; later layouts ignore a stray one.

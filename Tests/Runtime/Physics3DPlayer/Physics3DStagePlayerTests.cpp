@@ -1,16 +1,23 @@
 // The 3D physics module in a whole player run on the physics3d stage: the stage's settings reach the default
 // scene, and when the stage's script loads the second scene the empty default scene is made again, under the
-// same handle, from the settings.
+// same handle, from the settings; then the second scene's ball falls through the trigger onto the ground and
+// sleeps, each of its messages logged once.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Runtime/Dynamics/PhysXSDK.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsScene.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
@@ -110,9 +117,50 @@ TEST(Physics3DPlayer, TheStagesSettingsReachTheDefaultSceneWhichComesBackEmptyUn
     EXPECT_EQ(after.bounceThreshold, s::kPhysics3DStageBounceThreshold);
     EXPECT_EQ(after.regions, 64u);
     EXPECT_EQ(after.gravityY, s::kPhysics3DStageGravityY);
-    EXPECT_EQ(after.actors, 0u);
+    // Made again before the second scene's spheres woke, which then put their actors into it.
+    EXPECT_EQ(after.actors, std::size(s::kPhysics3DStageSpheres) + 1) << "the spheres and the compound";
     ASSERT_EQ(GetPxPhysics()->getMaterials(&zero, 1, 0), 1u);
     EXPECT_EQ(zero->getStaticFriction(), 0.6f);
+
+    // Ten seconds on: the ball through the trigger onto the ground and asleep, then lifted through the trigger
+    // again when the ground grows; the compound rolled off the ground as one piece.
+    RunFrames(300);
+    const std::vector<std::string> expected = {"PhysicsContactLogger: Gate OnTriggerEnter Ball", "PhysicsContactLogger: Ball OnTriggerEnter Gate",
+        "PhysicsContactLogger: Gate OnTriggerExit Ball", "PhysicsContactLogger: Ball OnTriggerExit Gate", "PhysicsContactLogger: Ball sleeps",
+        "FrameScaler: frame 120 scales Ground to 1.50", "PhysicsContactLogger: Gate OnTriggerEnter Ball",
+        "PhysicsContactLogger: Ball OnTriggerEnter Gate", "PhysicsContactLogger: Gate OnTriggerExit Ball",
+        "PhysicsContactLogger: Ball OnTriggerExit Gate"};
+    std::vector<std::string> logged;
+    size_t landings = 0;
+    for (const std::string& message : log.Messages())
+    {
+        if (message.rfind("PhysicsContactLogger: Ball OnCollisionEnter contacts 1 speed ", 0) == 0)
+            ++landings;
+        else if (message.rfind("PhysicsContactLogger: ", 0) == 0 || message.rfind("FrameScaler: ", 0) == 0)
+            logged.push_back(message);
+    }
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(landings, 1u);
+    dynamic_array<Object*> bodies(kMemTempAlloc);
+    CollectLiveObjectsOfType(Rigidbody::GetClassTypeStatic(), bodies, false);
+    ASSERT_EQ(bodies.size(), 2u);
+    for (Object* object : bodies)
+    {
+        auto& body = static_cast<Rigidbody&>(*object);
+        Transform& transform = *body.GetGameObject().GetTransformPtr<Transform>();
+        const std::string name = body.GetGameObject().GetName();
+        if (name == "Ball")
+        {
+            EXPECT_NEAR(transform.GetPosition().y, -5.0f + 5.0f * s::kPhysics3DGroundScale + 0.5f, 0.05f) << "on the grown ground";
+            continue;
+        }
+        ASSERT_EQ(name, "Compound");
+        EXPECT_GT(transform.GetPosition().x, 6.0f) << "rolled off the ground";
+        ASSERT_EQ(transform.GetChildren().size(), 2u);
+        const Vector3f left = transform.GetChildren()[0]->GetPosition();
+        const Vector3f right = transform.GetChildren()[1]->GetPosition();
+        EXPECT_NEAR(Magnitude(right - left), 4.0f * s::kPhysics3DCompoundChildX, 1e-3f) << "one piece";
+    }
 
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetPxPhysics(), nullptr);

@@ -50,8 +50,8 @@ TEST_F(QuaternionTransferTest, TheTypeTreeIsFourFloatsUnderAFlaggedNode)
         EXPECT_EQ(std::string(tree.GetFieldName(child)), names[i]);
         EXPECT_EQ(std::string(tree.GetTypeName(child)), "float");
         EXPECT_EQ(child.m_ByteSize, 4);
-        // The builder hands a node's flags down to its children, as it does for a colour's channels.
-        EXPECT_EQ(child.m_MetaFlag, 0x200000u);
+        // Unlike a colour's channels, the components carry no flag of the node's.
+        EXPECT_EQ(child.m_MetaFlag, 0u);
         EXPECT_EQ(child.m_Level, 2);
     }
 }

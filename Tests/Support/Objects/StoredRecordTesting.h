@@ -52,6 +52,15 @@ TypeTree OwnTypeTree(T& object, const char* className)
     return DescribedTypeTree(className, [&](TypeTreeBuilderTransfer& builder) { object.TransferTypeTree(builder); });
 }
 
+// The node of a field of the record itself (level 1), or null.
+inline const TypeTreeNode* FindTopLevelField(const TypeTree& tree, const char* name)
+{
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+        if (tree.m_Nodes[i].m_Level == 1 && std::string(tree.GetFieldName(tree.m_Nodes[i])) == name)
+            return &tree.m_Nodes[i];
+    return nullptr;
+}
+
 inline std::vector<std::string> TopLevelFieldNames(const TypeTree& tree)
 {
     std::vector<std::string> fields;

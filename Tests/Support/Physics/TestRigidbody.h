@@ -33,6 +33,8 @@ public:
     Vector3f GetGravity() const override { return m_Gravity; }
     void SyncTransformsIfAuto() override { ++m_Syncs; }
     int SyncCount() const { return m_Syncs; }
+    // No contact reports come from the stand-in.
+    ScriptingObjectRef MakeManagedCollision(const void*) override { return nullptr; }
 
 private:
     IPhysics* m_Previous = nullptr;

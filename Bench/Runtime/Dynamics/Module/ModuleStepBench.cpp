@@ -1,0 +1,101 @@
+// What the module's step costs around the kit: Simulate on a scene without bodies against the one
+// statistics query it comes down to, and the interpolation of 10,000 interpolated bodies (the pre-update's
+// draw plus the step's pose capture) against copying their records.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Runtime/Dynamics/PhysXSDK.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsScene.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+
+namespace
+{
+struct StartedModule
+{
+    StartedModule()
+    {
+        EnsureGameObjectSystemStarted();
+        InstallTransformHierarchyWalk();
+        PhysicsModuleInitialize();
+        PhysicsStartup();
+    }
+    ~StartedModule()
+    {
+        PhysicsShutdown();
+        PhysicsModuleCleanup();
+    }
+    static PhysicsScene& DefaultScene() { return *GetPhysicsScene(GetDefaultPhysicsSceneHandle()); }
+};
+
+void BM_EmptySimulateAgainstStatistics(benchmark::State& state)
+{
+    StartedModule module;
+    physkit::Scene& scene = *StartedModule::DefaultScene().scene;
+    physkit::SimulationStatistics stats;
+    orvan::bench::RunAgainstBaseline(
+        state, 64, [&] { Simulate(GetDefaultPhysicsSceneHandle(), 0.02f); },
+        [&] {
+            scene.getSimulationStatistics(stats);
+            benchmark::DoNotOptimize(stats);
+        });
+}
+BENCHMARK(BM_EmptySimulateAgainstStatistics);
+
+constexpr int kBodies = 10000;
+
+void BM_InterpolateBodiesAgainstMemcpy(benchmark::State& state)
+{
+    StartedModule module;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < kBodies; ++i)
+    {
+        GameObject* gameObject = CreateObject<GameObject>();
+        gameObject->Reset();
+        Transform* transform = CreateObject<Transform>();
+        transform->Reset();
+        gameObject->InsertTransformFirst(*transform);
+        gameObject->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        transform->SetLocalPosition(Vector3f(static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100)));
+        Rigidbody* body = CreateObject<Rigidbody>();
+        body->Reset();
+        body->SetInterpolation(1);
+        gameObject->AppendComponent(*body);
+        gameObject->Activate();
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3f(1.0f, 0.0f, 0.0f));
+        objects.push_back(gameObject);
+    }
+    PhysicsScene& scene = StartedModule::DefaultScene();
+    Simulate(scene.handle, 0.02f);
+    std::vector<RigidbodyInterpolation> copy(kBodies);
+    std::vector<RigidbodyInterpolation> records;
+    for (RigidbodyInterpolation* record = scene.interpolationHead; record != nullptr; record = record->next)
+        records.push_back(*record);
+    state.counters["records"] = static_cast<double>(records.size());
+    orvan::bench::RunAgainstBaseline(
+        state, 1,
+        [&] {
+            InterpolateBodies(scene);
+            CaptureInterpolationPoses(scene);
+        },
+        [&] {
+            std::memcpy(copy.data(), records.data(), records.size() * sizeof(RigidbodyInterpolation));
+            benchmark::DoNotOptimize(copy.data());
+        });
+    for (GameObject* gameObject : objects)
+    {
+        Orvan::Component& body = gameObject->GetComponentAt(1);
+        body.CleanupBeforeDestroy();
+    }
+}
+BENCHMARK(BM_InterpolateBodiesAgainstMemcpy)->Iterations(50);
+}

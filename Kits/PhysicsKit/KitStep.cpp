@@ -1,0 +1,647 @@
+// A scene's step: velocities, then the pairs of shapes (broad phase over bounds widened by the
+// contact offsets, the filter shader for new and re-filtered pairs, sphere against sphere), the
+// contact solver (sequential impulses with friction, restitution above the bounce threshold, warm
+// starting and push-out capped by the depenetration velocity), poses, and sleeping by islands.
+// The reports it finds wait in the scene for fetchResults.
+#include <algorithm>
+#include <cmath>
+
+#include "Kits/PhysicsKit/KitContacts.h"
+#include "Kits/PhysicsKit/KitMath.h"
+#include "Kits/PhysicsKit/PhysicsKit.h"
+
+namespace physkit
+{
+using namespace math;
+using namespace detail;
+
+namespace
+{
+constexpr uint32_t kSolve = static_cast<uint32_t>(PairFlag::eSOLVE_CONTACT);
+constexpr uint32_t kFound = static_cast<uint32_t>(PairFlag::eNOTIFY_TOUCH_FOUND);
+constexpr uint32_t kPersists = static_cast<uint32_t>(PairFlag::eNOTIFY_TOUCH_PERSISTS);
+constexpr uint32_t kLost = static_cast<uint32_t>(PairFlag::eNOTIFY_TOUCH_LOST);
+constexpr uint32_t kPoints = static_cast<uint32_t>(PairFlag::eNOTIFY_CONTACT_POINTS);
+constexpr uint32_t kDiscrete = static_cast<uint32_t>(PairFlag::eDETECT_DISCRETE_CONTACT);
+// A share of the penetration the solver removes per step.
+constexpr float kPushOutShare = 0.8f;
+
+RigidDynamic* AsDynamic(RigidActor* actor)
+{
+    return actor != nullptr && actor->getConcreteType() == ActorType::eRIGID_DYNAMIC ? static_cast<RigidDynamic*>(actor) : nullptr;
+}
+
+bool IsKinematic(RigidActor* actor)
+{
+    RigidDynamic* body = AsDynamic(actor);
+    return body != nullptr && body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC);
+}
+
+// A dynamic body the solver moves.
+RigidDynamic* Solvable(RigidActor* actor)
+{
+    RigidDynamic* body = AsDynamic(actor);
+    return body != nullptr && !body->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && !body->isSleeping() ? body : nullptr;
+}
+
+uint32_t Attributes(const Shape& shape)
+{
+    RigidActor* actor = shape.getActor();
+    uint32_t attributes = AsDynamic(actor) != nullptr ? FilterObjectFlag::eRIGID_DYNAMIC : FilterObjectFlag::eRIGID_STATIC;
+    if (IsKinematic(actor))
+        attributes |= FilterObjectFlag::eKINEMATIC;
+    if (shape.hasFlag(ShapeFlag::eTRIGGER_SHAPE))
+        attributes |= FilterObjectFlag::eTRIGGER;
+    return attributes;
+}
+
+bool InBroadPhase(const Shape& shape)
+{
+    return shape.hasFlag(ShapeFlag::eSIMULATION_SHAPE) || shape.hasFlag(ShapeFlag::eTRIGGER_SHAPE);
+}
+
+Vec3 Normalize(const Vec3& v)
+{
+    const float length = std::sqrt(Dot(v, v));
+    return length > 0.0f ? Scale(v, 1.0f / length) : Vec3(1.0f, 0.0f, 0.0f);
+}
+
+// A tangent that depends on the normal alone, so warm-started friction impulses keep their axes.
+Vec3 Perpendicular(const Vec3& n)
+{
+    return std::fabs(n.x) < 0.57735f ? Normalize(Cross(n, Vec3(1.0f, 0.0f, 0.0f))) : Normalize(Cross(n, Vec3(0.0f, 1.0f, 0.0f)));
+}
+
+struct BroadPhaseEntry
+{
+    Shape* shape;
+    Bounds3 bounds;
+};
+
+struct SphereContact
+{
+    Vec3 point;
+    Vec3 normal;
+    float separation;
+};
+
+SphereContact CollideSpheres(const Shape& shape0, const Shape& shape1)
+{
+    SphereGeometry sphere0, sphere1;
+    shape0.getSphereGeometry(sphere0);
+    shape1.getSphereGeometry(sphere1);
+    const Vec3 c0 = shape0.getGlobalPose().p;
+    const Vec3 c1 = shape1.getGlobalPose().p;
+    const Vec3 d = Sub(c0, c1);
+    const float distance = std::sqrt(Dot(d, d));
+    // Concentric spheres part upwards.
+    const Vec3 normal = distance > 1e-6f ? Scale(d, 1.0f / distance) : Vec3(0.0f, 1.0f, 0.0f);
+    const float separation = distance - sphere0.radius - sphere1.radius;
+    return SphereContact{Add(c1, Scale(normal, sphere1.radius + 0.5f * separation)), normal, separation};
+}
+
+struct SolverContact
+{
+    ShapePair* pair;
+    RigidDynamic* bodies[2];
+    Vec3 normal;
+    Vec3 tangents[2];
+    Vec3 offsets[2];
+    float normalMass;
+    float tangentMass[2];
+    float target;
+    float pushTarget;
+    float pushImpulse;
+    float friction;
+    int32_t queued;
+};
+
+Vec3 CentreOfMass(RigidDynamic& body)
+{
+    return body.getGlobalPose().transform(body.getCMassLocalPose().p);
+}
+
+Quat MassFrame(const RigidDynamic& body)
+{
+    return body.getGlobalPose().q * body.getCMassLocalPose().q;
+}
+
+float AngularMass(RigidDynamic* body, const Vec3& offset, const Vec3& axis)
+{
+    if (body == nullptr)
+        return 0.0f;
+    const Vec3 rn = Cross(offset, axis);
+    return Dot(Cross(ApplyInverseInertia(MassFrame(*body), body->getMassSpaceInertiaTensor(), rn), offset), axis);
+}
+
+Vec3 PointVelocity(RigidDynamic* body, const Vec3& offset)
+{
+    return body == nullptr ? Vec3() : Add(body->getLinearVelocity(), Cross(body->getAngularVelocity(), offset));
+}
+
+// Unions of touching solved bodies, over indices of the scene's actors.
+uint32_t FindRoot(KitVector<uint32_t>& parents, uint32_t i)
+{
+    while (parents[i] != i)
+    {
+        parents[i] = parents[parents[i]];
+        i = parents[i];
+    }
+    return i;
+}
+}
+
+namespace detail
+{
+// The step's work on a scene's and its actors' insides.
+struct SceneStep
+{
+    static void applyImpulse(RigidDynamic* body, const Vec3& offset, const Vec3& impulse);
+    // The push-out moves the pose only; its velocities are dropped after the step.
+    static void applyPush(RigidDynamic* body, const Vec3& offset, const Vec3& impulse);
+    static Vec3 PushVelocity(RigidDynamic* body, const Vec3& offset)
+    {
+        return body == nullptr ? Vec3() : Add(body->m_PushLinear, Cross(body->m_PushAngular, offset));
+    }
+    static bool pairAllowed(const Scene& scene, const Shape& shape0, const Shape& shape1);
+    static void filterPair(Scene& scene, ShapePair& pair);
+    static void queueLost(Scene& scene, ShapePair& pair, uint32_t pairFlags, uint8_t removedShapes, uint16_t removedActors);
+    static void collide(Scene& scene, float dt, KitVector<SolverContact>& contacts, bool& anyMoving);
+    static void solve(Scene& scene, KitVector<SolverContact>& contacts, uint32_t iterations);
+    static bool awakeOrDriven(RigidDynamic& body)
+    {
+        return Solvable(&body) != nullptr || (body.hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC) && body.m_HasKinematicTarget);
+    }
+    static uint32_t iterationsOf(const RigidDynamic& body) { return body.m_PositionIterations + body.m_VelocityIterations; }
+    static Shape* shapeAt(const RigidActor& actor, uint32_t i) { return actor.m_Shapes[i]; }
+    static uint32_t shapeCount(const RigidActor& actor) { return actor.m_ShapeCount; }
+};
+}
+
+uint32_t ContactPair::extractContacts(ContactPairPoint* buffer, uint32_t size) const
+{
+    const uint32_t count = std::min<uint32_t>(contactCount, size);
+    for (uint32_t i = 0; i < count; ++i)
+        buffer[i] = points[i];
+    return count;
+}
+
+void SceneStep::applyImpulse(RigidDynamic* body, const Vec3& offset, const Vec3& impulse)
+{
+    if (body == nullptr)
+        return;
+    body->m_LinearVelocity = Add(body->m_LinearVelocity, Scale(impulse, body->getInvMass()));
+    body->m_AngularVelocity = Add(body->m_AngularVelocity, ApplyInverseInertia(MassFrame(*body), body->m_Inertia, Cross(offset, impulse)));
+}
+
+void SceneStep::applyPush(RigidDynamic* body, const Vec3& offset, const Vec3& impulse)
+{
+    if (body == nullptr)
+        return;
+    body->m_PushLinear = Add(body->m_PushLinear, Scale(impulse, body->getInvMass()));
+    body->m_PushAngular = Add(body->m_PushAngular, ApplyInverseInertia(MassFrame(*body), body->m_Inertia, Cross(offset, impulse)));
+}
+
+bool SceneStep::pairAllowed(const Scene& scene, const Shape& shape0, const Shape& shape1)
+{
+    RigidActor* a0 = shape0.getActor();
+    RigidActor* a1 = shape1.getActor();
+    if (a0 == a1)
+        return false;
+    const bool static0 = AsDynamic(a0) == nullptr, static1 = AsDynamic(a1) == nullptr;
+    const bool kinematic0 = IsKinematic(a0), kinematic1 = IsKinematic(a1);
+    if (static0 && static1)
+        return false;
+    if (kinematic0 && kinematic1 && (scene.m_Flags & static_cast<uint32_t>(SceneFlag::eENABLE_KINEMATIC_PAIRS)) == 0)
+        return false;
+    if (((kinematic0 && static1) || (kinematic1 && static0)) && (scene.m_Flags & static_cast<uint32_t>(SceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS)) == 0)
+        return false;
+    if (shape0.hasFlag(ShapeFlag::eTRIGGER_SHAPE) && shape1.hasFlag(ShapeFlag::eTRIGGER_SHAPE)
+        && (scene.m_Flags & static_cast<uint32_t>(SceneFlag::eENABLE_TRIGGER_TRIGGER_PAIRS)) == 0)
+        return false;
+    return true;
+}
+
+void SceneStep::filterPair(Scene& scene, ShapePair& pair)
+{
+    Shape& shape0 = *pair.shapes[0];
+    Shape& shape1 = *pair.shapes[1];
+    const bool wasTouching = pair.touching;
+    pair.generations[0] = shape0.getFilterGeneration();
+    pair.generations[1] = shape1.getFilterGeneration();
+    pair.trigger = shape0.hasFlag(ShapeFlag::eTRIGGER_SHAPE) || shape1.hasFlag(ShapeFlag::eTRIGGER_SHAPE);
+    uint32_t pairFlags = kSolve | kDiscrete;
+    uint16_t result = static_cast<uint16_t>(FilterFlag::eDEFAULT);
+    if (scene.m_FilterShader != nullptr)
+    {
+        pairFlags = 0;
+        result = scene.m_FilterShader(Attributes(shape0), shape0.getSimulationFilterData(), Attributes(shape1), shape1.getSimulationFilterData(),
+            pairFlags, scene.m_FilterShaderData, scene.m_FilterShaderDataSize);
+    }
+    const uint32_t oldFlags = pair.pairFlags;
+    pair.filtered = true;
+    pair.dormant = (result & (static_cast<uint16_t>(FilterFlag::eSUPPRESS) | static_cast<uint16_t>(FilterFlag::eKILL))) != 0;
+    pair.pairFlags = pair.dormant ? 0u : pairFlags;
+    // A pair filtered away while touching ends as a lost touch.
+    if (wasTouching && pair.dormant)
+    {
+        pair.touching = false;
+        queueLost(scene, pair, oldFlags, 0, 0);
+    }
+}
+
+void SceneStep::queueLost(Scene& scene, ShapePair& pair, uint32_t pairFlags, uint8_t removedShapes, uint16_t removedActors)
+{
+    pair.impulse[0] = pair.impulse[1] = pair.impulse[2] = 0.0f;
+    if ((pairFlags & kLost) == 0)
+        return;
+    Shape* shape0 = (removedShapes & 1) != 0 ? nullptr : pair.shapes[0];
+    Shape* shape1 = (removedShapes & 2) != 0 ? nullptr : pair.shapes[1];
+    if (pair.trigger)
+    {
+        // The trigger is shape 0 unless only shape 1 is one.
+        const bool swap = !pair.shapes[0]->hasFlag(ShapeFlag::eTRIGGER_SHAPE);
+        TriggerPair report;
+        report.triggerShape = swap ? shape1 : shape0;
+        report.otherShape = swap ? shape0 : shape1;
+        report.triggerActor = report.triggerShape != nullptr ? report.triggerShape->getActor() : nullptr;
+        report.otherActor = report.otherShape != nullptr ? report.otherShape->getActor() : nullptr;
+        report.triggerSerial = pair.shapes[swap ? 1 : 0]->getSerial();
+        report.otherSerial = pair.shapes[swap ? 0 : 1]->getSerial();
+        report.status = kLost;
+        const uint8_t removedTrigger = (removedShapes & (swap ? 2 : 1)) != 0 ? TriggerPair::eREMOVED_SHAPE_TRIGGER : 0;
+        const uint8_t removedOther = (removedShapes & (swap ? 1 : 2)) != 0 ? TriggerPair::eREMOVED_SHAPE_OTHER : 0;
+        report.flags = static_cast<uint8_t>(removedTrigger | removedOther);
+        scene.m_Pairs->triggers.push_back(report);
+        return;
+    }
+    QueuedContact queued;
+    queued.header.actors[0] = (removedActors & ContactPairHeader::eREMOVED_ACTOR_0) != 0 || shape0 == nullptr ? nullptr : shape0->getActor();
+    queued.header.actors[1] = (removedActors & ContactPairHeader::eREMOVED_ACTOR_1) != 0 || shape1 == nullptr ? nullptr : shape1->getActor();
+    queued.header.flags = removedActors;
+    queued.pair.shapes[0] = shape0;
+    queued.pair.shapes[1] = shape1;
+    queued.pair.flags = removedShapes;
+    queued.pair.events = static_cast<uint16_t>(kLost);
+    scene.m_Pairs->contacts.push_back(queued);
+}
+
+void Scene::wakeTouching(const Shape& shape)
+{
+    for (auto& [key, pair] : m_Pairs->pairs)
+    {
+        if (!pair.touching || (pair.shapes[0] != &shape && pair.shapes[1] != &shape))
+            continue;
+        RigidDynamic* other = AsDynamic(pair.shapes[pair.shapes[0] == &shape ? 1 : 0]->getActor());
+        if (other != nullptr && other->isSleeping() && !other->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC))
+            other->wakeUp();
+    }
+}
+
+void Scene::onShapeRemoved(Shape& shape, bool actorRemoved, bool wakeOnLostTouch)
+{
+    m_CollisionDirty = true;
+    for (auto it = m_Pairs->pairs.begin(); it != m_Pairs->pairs.end();)
+    {
+        ShapePair& pair = it->second;
+        const int side = pair.shapes[0] == &shape ? 0 : pair.shapes[1] == &shape ? 1 : -1;
+        if (side < 0)
+        {
+            ++it;
+            continue;
+        }
+        if (pair.touching)
+        {
+            const uint16_t removedActor = actorRemoved ? (side == 0 ? ContactPairHeader::eREMOVED_ACTOR_0 : ContactPairHeader::eREMOVED_ACTOR_1) : 0;
+            SceneStep::queueLost(*this, pair, pair.pairFlags, static_cast<uint8_t>(side == 0 ? 1 : 2), removedActor);
+            RigidDynamic* other = AsDynamic(pair.shapes[1 - side]->getActor());
+            if (wakeOnLostTouch && other != nullptr && !other->hasRigidBodyFlag(RigidBodyFlag::eKINEMATIC))
+                other->wakeUp();
+        }
+        it = m_Pairs->pairs.erase(it);
+    }
+}
+
+void SceneStep::collide(Scene& scene, float dt, KitVector<SolverContact>& contacts, bool& anyMoving)
+{
+    ScenePairs& cache = *scene.m_Pairs;
+    const uint64_t step = ++cache.step;
+    const Foundation& foundation = scene.m_Physics.getFoundation();
+    KitVector<BroadPhaseEntry> entries{KitAllocator<BroadPhaseEntry>(foundation)};
+    for (uint32_t i = 0; i < scene.m_ActorCount; ++i)
+    {
+        auto* actor = static_cast<RigidActor*>(scene.m_Actors[i]);
+        for (uint32_t s = 0; s < shapeCount(*actor); ++s)
+        {
+            Shape* shape = shapeAt(*actor, s);
+            if (!InBroadPhase(*shape))
+                continue;
+            SphereGeometry sphere;
+            shape->getSphereGeometry(sphere);
+            // Widened by the distance the shape may travel this step, so a fast body meets its pair
+            // before it goes through.
+            RigidDynamic* body = Solvable(actor);
+            const float travel = body != nullptr ? std::sqrt(Dot(body->getLinearVelocity(), body->getLinearVelocity())) * dt : 0.0f;
+            const float reach = sphere.radius + shape->getContactOffset() + travel;
+            const Vec3 c = shape->getGlobalPose().p;
+            entries.push_back(BroadPhaseEntry{shape, Bounds3{Vec3(c.x - reach, c.y - reach, c.z - reach), Vec3(c.x + reach, c.y + reach, c.z + reach)}});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const BroadPhaseEntry& a, const BroadPhaseEntry& b) {
+        return a.bounds.minimum.x != b.bounds.minimum.x ? a.bounds.minimum.x < b.bounds.minimum.x : a.shape->getSerial() < b.shape->getSerial();
+    });
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t j = i + 1; j < entries.size() && entries[j].bounds.minimum.x <= entries[i].bounds.maximum.x; ++j)
+        {
+            const Bounds3& a = entries[i].bounds;
+            const Bounds3& b = entries[j].bounds;
+            if (a.minimum.y > b.maximum.y || b.minimum.y > a.maximum.y || a.minimum.z > b.maximum.z || b.minimum.z > a.maximum.z)
+                continue;
+            Shape* shape0 = entries[i].shape;
+            Shape* shape1 = entries[j].shape;
+            if (shape1->getSerial() < shape0->getSerial())
+                std::swap(shape0, shape1);
+            if (!pairAllowed(scene, *shape0, *shape1))
+                continue;
+            auto [it, inserted] = cache.pairs.try_emplace(PairKey{shape0->getSerial(), shape1->getSerial()});
+            ShapePair& pair = it->second;
+            pair.seenInStep = step;
+            if (inserted)
+            {
+                pair.shapes[0] = shape0;
+                pair.shapes[1] = shape1;
+            }
+            if (!pair.filtered || pair.generations[0] != shape0->getFilterGeneration() || pair.generations[1] != shape1->getFilterGeneration())
+                filterPair(scene, pair);
+        }
+
+    // Pairs whose bounds parted end; a pair whose sides both rest keeps its state.
+    for (auto it = cache.pairs.begin(); it != cache.pairs.end();)
+    {
+        ShapePair& pair = it->second;
+        if (pair.seenInStep == step)
+        {
+            ++it;
+            continue;
+        }
+        if (pair.touching)
+            queueLost(scene, pair, pair.pairFlags, 0, 0);
+        it = cache.pairs.erase(it);
+    }
+
+    // A resting body that an awake one touches wakes up.
+    for (auto& [key, pair] : cache.pairs)
+    {
+        if (pair.dormant || (pair.pairFlags & kDiscrete) == 0 || pair.trigger || !pair.touching)
+            continue;
+        RigidDynamic* d0 = AsDynamic(pair.shapes[0]->getActor());
+        RigidDynamic* d1 = AsDynamic(pair.shapes[1]->getActor());
+        if (Solvable(d0) != nullptr && d1 != nullptr && d1->isSleeping())
+            d1->wakeUp();
+        else if (Solvable(d1) != nullptr && d0 != nullptr && d0->isSleeping())
+            d0->wakeUp();
+    }
+
+    for (auto& [key, pair] : cache.pairs)
+    {
+        if (pair.dormant || (pair.pairFlags & kDiscrete) == 0)
+            continue;
+        RigidActor* actors[2] = {pair.shapes[0]->getActor(), pair.shapes[1]->getActor()};
+        RigidDynamic* solvable[2] = {Solvable(actors[0]), Solvable(actors[1])};
+        // Nothing moves on either side: the pair stays as it is (no persists while both rest).
+        if (solvable[0] == nullptr && solvable[1] == nullptr && !IsKinematic(actors[0]) && !IsKinematic(actors[1]))
+            continue;
+        anyMoving = true;
+        const SphereContact hit = CollideSpheres(*pair.shapes[0], *pair.shapes[1]);
+        const bool wasTouching = pair.touching;
+        const bool touching = pair.trigger ? hit.separation < 0.0f
+                                           : hit.separation <= pair.shapes[0]->getContactOffset() + pair.shapes[1]->getContactOffset();
+        pair.touching = touching;
+        if (pair.trigger)
+        {
+            if (touching && !wasTouching && (pair.pairFlags & kFound) != 0)
+            {
+                const bool swap = !pair.shapes[0]->hasFlag(ShapeFlag::eTRIGGER_SHAPE);
+                TriggerPair report;
+                report.triggerShape = pair.shapes[swap ? 1 : 0];
+                report.otherShape = pair.shapes[swap ? 0 : 1];
+                report.triggerActor = report.triggerShape->getActor();
+                report.otherActor = report.otherShape->getActor();
+                report.triggerSerial = report.triggerShape->getSerial();
+                report.otherSerial = report.otherShape->getSerial();
+                report.status = kFound;
+                cache.triggers.push_back(report);
+            }
+            else if (!touching && wasTouching)
+                queueLost(scene, pair, pair.pairFlags, 0, 0);
+            continue;
+        }
+        uint32_t events = 0;
+        if (touching && !wasTouching)
+            events |= pair.pairFlags & kFound;
+        if (touching && wasTouching)
+            events |= pair.pairFlags & kPersists;
+        if (!touching && wasTouching)
+            queueLost(scene, pair, pair.pairFlags, 0, 0);
+        int32_t queuedIndex = -1;
+        if (events != 0)
+        {
+            QueuedContact queued;
+            queued.header.actors[0] = actors[0];
+            queued.header.actors[1] = actors[1];
+            queued.pair.shapes[0] = pair.shapes[0];
+            queued.pair.shapes[1] = pair.shapes[1];
+            queued.pair.events = static_cast<uint16_t>(events);
+            if ((pair.pairFlags & kPoints) != 0)
+            {
+                queued.pair.contactCount = 1;
+                queued.point.position = hit.point;
+                queued.point.normal = hit.normal;
+                queued.point.separation = hit.separation;
+            }
+            queuedIndex = static_cast<int32_t>(cache.contacts.size());
+            cache.contacts.push_back(queued);
+        }
+        if ((pair.pairFlags & kSolve) == 0 || (solvable[0] == nullptr && solvable[1] == nullptr))
+            continue;
+        // A pair apart by more than it can close this step needs no constraint.
+        const Vec3 relativeAtHit = Sub(PointVelocity(solvable[0], solvable[0] != nullptr ? Sub(hit.point, CentreOfMass(*solvable[0])) : Vec3()),
+            PointVelocity(solvable[1], solvable[1] != nullptr ? Sub(hit.point, CentreOfMass(*solvable[1])) : Vec3()));
+        const float closing = std::max(0.0f, -Dot(relativeAtHit, hit.normal));
+        if (!touching && hit.separation > closing * dt)
+            continue;
+
+        SolverContact c{};
+        c.pair = &pair;
+        c.queued = queuedIndex;
+        c.bodies[0] = solvable[0];
+        c.bodies[1] = solvable[1];
+        c.normal = hit.normal;
+        c.tangents[0] = Perpendicular(hit.normal);
+        c.tangents[1] = Cross(hit.normal, c.tangents[0]);
+        for (int k = 0; k < 2; ++k)
+            c.offsets[k] = c.bodies[k] != nullptr ? Sub(hit.point, CentreOfMass(*c.bodies[k])) : Vec3();
+        const float invMass = (c.bodies[0] != nullptr ? c.bodies[0]->getInvMass() : 0.0f) + (c.bodies[1] != nullptr ? c.bodies[1]->getInvMass() : 0.0f);
+        auto effectiveMass = [&](const Vec3& axis) {
+            const float k = invMass + AngularMass(c.bodies[0], c.offsets[0], axis) + AngularMass(c.bodies[1], c.offsets[1], axis);
+            return k > 0.0f ? 1.0f / k : 0.0f;
+        };
+        c.normalMass = effectiveMass(c.normal);
+        c.tangentMass[0] = effectiveMass(c.tangents[0]);
+        c.tangentMass[1] = effectiveMass(c.tangents[1]);
+
+        Material* m0 = pair.shapes[0]->getMaterial();
+        Material* m1 = pair.shapes[1]->getMaterial();
+        c.friction = Material::combine(m0->getFrictionCombineMode(), m0->getDynamicFriction(), m1->getFrictionCombineMode(), m1->getDynamicFriction());
+        const float restitution =
+            Material::combine(m0->getRestitutionCombineMode(), m0->getRestitution(), m1->getRestitutionCombineMode(), m1->getRestitution());
+        float maxPushOut = 1e32f;
+        for (RigidDynamic* body : c.bodies)
+            if (body != nullptr)
+                maxPushOut = std::min(maxPushOut, body->getMaxDepenetrationVelocity());
+        const float approach = Dot(relativeAtHit, c.normal);
+        // A gap may close within the step; a penetration is pushed out by the pose alone (not kept as
+        // velocity), no faster than the cap.
+        c.target = hit.separation > 0.0f ? -hit.separation / dt : 0.0f;
+        c.pushTarget = hit.separation < 0.0f ? std::min(-hit.separation * kPushOutShare / dt, maxPushOut) : 0.0f;
+        if (-approach > scene.m_BounceThresholdVelocity && approach * dt + hit.separation <= 0.0f)
+            c.target = std::max(c.target, -restitution * approach);
+        contacts.push_back(c);
+        // Warm start with the impulses of the last step.
+        if (wasTouching && touching)
+        {
+            const Vec3 impulse = Add(Scale(c.normal, pair.impulse[0]), Add(Scale(c.tangents[0], pair.impulse[1]), Scale(c.tangents[1], pair.impulse[2])));
+            applyImpulse(c.bodies[0], c.offsets[0], impulse);
+            applyImpulse(c.bodies[1], c.offsets[1], Scale(impulse, -1.0f));
+        }
+        else
+        {
+            pair.impulse[0] = pair.impulse[1] = pair.impulse[2] = 0.0f;
+        }
+    }
+}
+
+void SceneStep::solve(Scene& scene, KitVector<SolverContact>& contacts, uint32_t iterations)
+{
+    for (uint32_t iteration = 0; iteration < iterations; ++iteration)
+        for (SolverContact& c : contacts)
+        {
+            float* accumulated = c.pair->impulse;
+            const Vec3 relative = Sub(PointVelocity(c.bodies[0], c.offsets[0]), PointVelocity(c.bodies[1], c.offsets[1]));
+            const float previous = accumulated[0];
+            accumulated[0] = std::max(0.0f, previous + (c.target - Dot(relative, c.normal)) * c.normalMass);
+            const Vec3 normalImpulse = Scale(c.normal, accumulated[0] - previous);
+            applyImpulse(c.bodies[0], c.offsets[0], normalImpulse);
+            applyImpulse(c.bodies[1], c.offsets[1], Scale(normalImpulse, -1.0f));
+
+            if (c.pushTarget > 0.0f)
+            {
+                const Vec3 pushing = Sub(PushVelocity(c.bodies[0], c.offsets[0]), PushVelocity(c.bodies[1], c.offsets[1]));
+                const float before = c.pushImpulse;
+                c.pushImpulse = std::max(0.0f, before + (c.pushTarget - Dot(pushing, c.normal)) * c.normalMass);
+                const Vec3 push = Scale(c.normal, c.pushImpulse - before);
+                applyPush(c.bodies[0], c.offsets[0], push);
+                applyPush(c.bodies[1], c.offsets[1], Scale(push, -1.0f));
+            }
+
+            const float limit = c.friction * accumulated[0];
+            for (int t = 0; t < 2; ++t)
+            {
+                const Vec3 sliding = Sub(PointVelocity(c.bodies[0], c.offsets[0]), PointVelocity(c.bodies[1], c.offsets[1]));
+                const float before = accumulated[1 + t];
+                accumulated[1 + t] = std::clamp(before - Dot(sliding, c.tangents[t]) * c.tangentMass[t], -limit, limit);
+                const Vec3 impulse = Scale(c.tangents[t], accumulated[1 + t] - before);
+                applyImpulse(c.bodies[0], c.offsets[0], impulse);
+                applyImpulse(c.bodies[1], c.offsets[1], Scale(impulse, -1.0f));
+            }
+        }
+    for (const SolverContact& c : contacts)
+    {
+        if (c.queued < 0)
+            continue;
+        QueuedContact& queued = scene.m_Pairs->contacts[static_cast<size_t>(c.queued)];
+        queued.pair.flags |= ContactPair::eINTERNAL_HAS_IMPULSES;
+        queued.point.impulse = Add(Scale(c.normal, c.pair->impulse[0]),
+            Add(Scale(c.tangents[0], c.pair->impulse[1]), Scale(c.tangents[1], c.pair->impulse[2])));
+    }
+}
+
+void Scene::runStep()
+{
+    const float dt = m_StepLength;
+    const Foundation& foundation = m_Physics.getFoundation();
+    KitVector<uint8_t> pushed(m_ActorCount, 0, KitAllocator<uint8_t>(foundation));
+    bool anyMoving = false;
+    uint32_t iterations = 1;
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+    {
+        RigidDynamic* body = AsDynamic(static_cast<RigidActor*>(m_Actors[i]));
+        if (body == nullptr)
+            continue;
+        anyMoving |= SceneStep::awakeOrDriven(*body);
+        pushed[i] = body->integrateVelocities(dt, m_Gravity) ? 1 : 0;
+        iterations = std::max(iterations, SceneStep::iterationsOf(*body));
+    }
+
+    KitVector<SolverContact> contacts{KitAllocator<SolverContact>(foundation)};
+    // With every body at rest and nothing changed since, every pair keeps its state.
+    if (anyMoving || m_CollisionDirty)
+    {
+        m_CollisionDirty = false;
+        SceneStep::collide(*this, dt, contacts, anyMoving);
+    }
+    SceneStep::solve(*this, contacts, std::min<uint32_t>(iterations, 255));
+
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+        if (RigidDynamic* body = Solvable(static_cast<RigidActor*>(m_Actors[i])))
+        {
+            body->limitAngularVelocity();
+            body->integratePose(dt);
+        }
+
+    // Sleeping by islands: bodies joined by solved touches sleep together or not at all.
+    KitVector<uint32_t> parents(m_ActorCount, 0, KitAllocator<uint32_t>(foundation));
+    KitVector<uint8_t> restless(m_ActorCount, 0, KitAllocator<uint8_t>(foundation));
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+        parents[i] = i;
+    auto indexOf = [&](const RigidActor* actor) {
+        for (uint32_t i = 0; i < m_ActorCount; ++i)
+            if (m_Actors[i] == actor)
+                return i;
+        return m_ActorCount;
+    };
+    for (const SolverContact& c : contacts)
+        if (c.bodies[0] != nullptr && c.bodies[1] != nullptr && c.pair->touching)
+            parents[FindRoot(parents, indexOf(c.bodies[0]))] = FindRoot(parents, indexOf(c.bodies[1]));
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+        if (RigidDynamic* body = Solvable(static_cast<RigidActor*>(m_Actors[i])))
+            if (!body->updateSleepCounter(dt, pushed[i] != 0))
+                restless[FindRoot(parents, i)] = 1;
+    for (uint32_t i = 0; i < m_ActorCount; ++i)
+        if (RigidDynamic* body = Solvable(static_cast<RigidActor*>(m_Actors[i])))
+            if (restless[FindRoot(parents, i)] == 0)
+                body->putToSleep();
+}
+
+void Scene::deliverReports()
+{
+    ScenePairs& cache = *m_Pairs;
+    if (m_EventCallback != nullptr)
+    {
+        if (!cache.triggers.empty())
+        {
+            // Lost touches first, so a shape made again does not see its new touch cancelled.
+            std::stable_partition(cache.triggers.begin(), cache.triggers.end(), [](const TriggerPair& p) { return p.status == kLost; });
+            m_EventCallback->onTrigger(cache.triggers.data(), static_cast<uint32_t>(cache.triggers.size()));
+        }
+        for (QueuedContact& queued : cache.contacts)
+        {
+            queued.pair.points = queued.pair.contactCount != 0 ? &queued.point : nullptr;
+            m_EventCallback->onContact(queued.header, &queued.pair, 1);
+        }
+    }
+    cache.triggers.clear();
+    cache.contacts.clear();
+}
+}
