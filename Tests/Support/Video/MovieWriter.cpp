@@ -62,9 +62,9 @@ struct Writer
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
-    AVCodecContext* audio = nullptr;
+    std::vector<AVCodecContext*> audio;
     AVStream* videoStream = nullptr;
-    AVStream* audioStream = nullptr;
+    std::vector<AVStream*> audioStreams;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
@@ -75,7 +75,8 @@ struct Writer
         av_packet_free(&packet);
         av_frame_free(&frame);
         avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        for (AVCodecContext*& context : audio)
+            avcodec_free_context(&context);
         if (format != nullptr)
             avformat_free_context(format);
         if (io != nullptr)
@@ -183,27 +184,29 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, std::string& error)
     avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
 
     const bool withAudio = spec.audioChannels > 0 && spec.audioSampleRate > 0;
-    if (withAudio)
+    for (int32_t track = 0; withAudio && track < spec.audioTrackCount; ++track)
     {
-        w.audio = MakeEncoder(AV_CODEC_ID_AAC, error);
-        if (w.audio == nullptr)
+        AVCodecContext* audio = MakeEncoder(AV_CODEC_ID_AAC, error);
+        if (audio == nullptr)
             return {};
-        w.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        w.audio->sample_rate = spec.audioSampleRate;
-        av_channel_layout_default(&w.audio->ch_layout, spec.audioChannels);
-        w.audio->bit_rate = 96000;
-        w.audio->time_base = AVRational{1, spec.audioSampleRate};
+        w.audio.push_back(audio);
+        audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        audio->sample_rate = spec.audioSampleRate;
+        av_channel_layout_default(&audio->ch_layout, spec.audioChannels);
+        audio->bit_rate = 96000;
+        audio->time_base = AVRational{1, spec.audioSampleRate};
         if (w.format->oformat->flags & AVFMT_GLOBALHEADER)
-            w.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        result = avcodec_open2(w.audio, w.audio->codec, nullptr);
+            audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        result = avcodec_open2(audio, audio->codec, nullptr);
         if (result < 0)
         {
             error = ErrorText(result);
             return {};
         }
-        w.audioStream = avformat_new_stream(w.format, nullptr);
-        w.audioStream->time_base = w.audio->time_base;
-        avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
+        AVStream* stream = avformat_new_stream(w.format, nullptr);
+        stream->time_base = audio->time_base;
+        avcodec_parameters_from_context(stream->codecpar, audio);
+        w.audioStreams.push_back(stream);
     }
 
     result = avformat_write_header(w.format, nullptr);
@@ -246,16 +249,18 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, std::string& error)
         return {};
     }
 
-    if (withAudio)
+    for (size_t track = 0; track < w.audio.size(); ++track)
     {
+        AVCodecContext* audio = w.audio[track];
+        const double tone = spec.toneHz * static_cast<double>(track + 1);
         const int64_t total = static_cast<int64_t>(spec.frameCount) * spec.audioSampleRate / spec.framesPerSecond;
-        const int frameSize = w.audio->frame_size > 0 ? w.audio->frame_size : 1024;
+        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
         for (int64_t start = 0; start < total; start += frameSize)
         {
             av_frame_unref(w.frame);
             w.frame->format = AV_SAMPLE_FMT_FLTP;
             w.frame->sample_rate = spec.audioSampleRate;
-            av_channel_layout_copy(&w.frame->ch_layout, &w.audio->ch_layout);
+            av_channel_layout_copy(&w.frame->ch_layout, &audio->ch_layout);
             w.frame->nb_samples = static_cast<int>(std::min<int64_t>(frameSize, total - start));
             av_frame_get_buffer(w.frame, 0);
             for (int c = 0; c < spec.audioChannels; ++c)
@@ -264,18 +269,18 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, std::string& error)
                 for (int i = 0; i < w.frame->nb_samples; ++i)
                 {
                     const double t = static_cast<double>(start + i) / spec.audioSampleRate;
-                    samples[i] = static_cast<float>(spec.toneAmplitude * std::sin(2.0 * M_PI * spec.toneHz * t));
+                    samples[i] = static_cast<float>(spec.toneAmplitude * std::sin(2.0 * M_PI * tone * t));
                 }
             }
             w.frame->pts = start;
-            if ((result = avcodec_send_frame(w.audio, w.frame)) < 0 || (result = w.Drain(w.audio, w.audioStream)) < 0)
+            if ((result = avcodec_send_frame(audio, w.frame)) < 0 || (result = w.Drain(audio, w.audioStreams[track])) < 0)
             {
                 error = ErrorText(result);
                 return {};
             }
         }
-        avcodec_send_frame(w.audio, nullptr);
-        if ((result = w.Drain(w.audio, w.audioStream)) < 0)
+        avcodec_send_frame(audio, nullptr);
+        if ((result = w.Drain(audio, w.audioStreams[track])) < 0)
         {
             error = ErrorText(result);
             return {};

@@ -17,8 +17,9 @@ struct MovieSpec
     int32_t frameCount = 20;
     // Paints frame n into a BGRA image of width × height with `stride` bytes per row.
     std::function<void(int32_t frame, uint8_t* bgra, int32_t stride)> paint;
-    // Audio: channels × sample rate; no audio track when either is 0. One sine of `toneHz` at
-    // `toneAmplitude` on every channel.
+    // Audio: channels × sample rate; no audio track when either is 0. Track k (from 0) holds one
+    // sine of (k + 1) × `toneHz` at `toneAmplitude` on every channel.
+    int32_t audioTrackCount = 1;
     int32_t audioChannels = 1;
     int32_t audioSampleRate = 44100;
     double toneHz = 440.0;
