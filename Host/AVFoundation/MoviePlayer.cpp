@@ -594,6 +594,10 @@ void MoviePlayer::SetRate(float rate)
         MarkAudioDiscontinuity();
     m_Rate = rate;
     ++m_RateChanges;
+    // Sound from the moment playback starts, not from the next clock step.
+    m_LastAdvanceUptime = now;
+    if (rate != 0.0f && m_Item != nullptr && m_Item->GetStatus() == MoviePlayerItem::Status::ReadyToPlay)
+        RenderAudio(m_Item, ItemSecondsLocked(now + kAudioRenderLeadSeconds));
 }
 
 void MoviePlayer::SetActionAtItemEnd(ActionAtItemEnd action)

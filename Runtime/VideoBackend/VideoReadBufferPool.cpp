@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <bit>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -23,9 +22,11 @@ struct ReadBufferEntry
     int32_t age;
 };
 
+// Entries are taken and added at the back and trimmed from the front; a vector keeps its storage,
+// so steady reuse allocates nothing (a deque frees and remakes blocks at its ends).
 struct ReadBufferBucket
 {
-    std::deque<ReadBufferEntry> entries;
+    std::vector<ReadBufferEntry> entries;
     ReadWriteSpinLock lock;
 };
 
@@ -120,16 +121,18 @@ void TrimReadBuffers()
         bucket.lock.AcquireWrite();
         const int32_t count = static_cast<int32_t>(bucket.entries.size());
         int32_t threshold = 10 - count;
-        while (!bucket.entries.empty())
+        size_t removed = 0;
+        while (removed < bucket.entries.size())
         {
             const int32_t limit = threshold > 1 ? threshold : 1;
-            if (bucket.entries.front().age <= limit)
+            if (bucket.entries[removed].age <= limit)
                 break;
-            freed.push_back(bucket.entries.front().buffer);
-            bucket.entries.pop_front();
+            freed.push_back(bucket.entries[removed].buffer);
+            ++removed;
             s_PooledCount.fetch_sub(1, std::memory_order_seq_cst);
             ++threshold;
         }
+        bucket.entries.erase(bucket.entries.begin(), bucket.entries.begin() + static_cast<std::ptrdiff_t>(removed));
         for (ReadBufferEntry& entry : bucket.entries)
             ++entry.age;
         bucket.lock.ReleaseWrite();
