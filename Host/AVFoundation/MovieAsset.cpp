@@ -14,7 +14,7 @@ namespace host::avfoundation
 {
 namespace
 {
-foundation::OperationQueue& LoadingQueue()
+foundation::OperationQueue& MovieAssetLoadingQueue()
 {
     static foundation::OperationQueue* const queue = new foundation::OperationQueue("movie asset loading", 2);
     return *queue;
@@ -330,7 +330,7 @@ void MovieAsset::LoadValuesAsynchronously(const std::vector<std::string>& keys, 
             DispatchMoviePlaybackCallback(std::move(completion));
         return;
     }
-    LoadingQueue().AddOperation([self, completion = std::move(completion)] {
+    MovieAssetLoadingQueue().AddOperation([self, completion = std::move(completion)] {
         self->Load();
         if (completion)
             completion();
@@ -437,6 +437,6 @@ std::shared_ptr<MovieByteSource> MovieAsset::ByteSource() const
 
 void WaitForMovieAssetLoading()
 {
-    LoadingQueue().WaitUntilAllOperationsAreFinished();
+    MovieAssetLoadingQueue().WaitUntilAllOperationsAreFinished();
 }
 }
