@@ -286,6 +286,45 @@ bool SeekDemuxer(Demuxer& demuxer, AVCodecContext* codec, const AVStream* stream
     avcodec_flush_buffers(codec);
     return true;
 }
+// A track's demuxer and decoder with the packet and frame they share.
+struct TrackDecoder
+{
+    std::unique_ptr<Demuxer> demuxer;
+    AVStream* stream = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    bool draining = false;
+
+    ~TrackDecoder()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+    }
+
+    bool Open(std::shared_ptr<MovieByteSource> source, int32_t trackID, AVMediaType type, std::string& error)
+    {
+        demuxer = OpenDemuxer(std::move(source), error);
+        if (demuxer == nullptr)
+            return false;
+        stream = FindStream(*demuxer, trackID, type, error);
+        if (stream == nullptr)
+            return false;
+        codec = OpenCodec(stream, error);
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        if (codec == nullptr || packet == nullptr || frame == nullptr)
+        {
+            if (error.empty())
+                error = ErrorText(AVERROR(ENOMEM));
+            return false;
+        }
+        return true;
+    }
+
+    int Decode() { return DecodeNextFrame(*demuxer, codec, stream->index, packet, frame, draining); }
+};
 }
 
 std::shared_ptr<MovieByteSource> MakeFileByteSource(const std::string& path, std::string& error)
@@ -357,24 +396,12 @@ bool ProbeMovie(const std::shared_ptr<MovieByteSource>& source, MovieInfo& info,
     return true;
 }
 
-struct MovieVideoDecoder::State
+struct MovieVideoDecoder::State : TrackDecoder
 {
-    std::unique_ptr<Demuxer> demuxer;
-    AVStream* stream = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
     SwsContext* scaler = nullptr;
     corevideo::PixelBufferAttributes attributes;
-    bool draining = false;
 
-    ~State()
-    {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-    }
+    ~State() { sws_freeContext(scaler); }
 };
 
 MovieVideoDecoder::MovieVideoDecoder(std::unique_ptr<State> state) : m_State(std::move(state)) {}
@@ -385,21 +412,8 @@ std::unique_ptr<MovieVideoDecoder> MovieVideoDecoder::Open(std::shared_ptr<Movie
                                                            std::string& error)
 {
     auto state = std::make_unique<State>();
-    state->demuxer = OpenDemuxer(std::move(source), error);
-    if (state->demuxer == nullptr)
+    if (!state->Open(std::move(source), trackID, AVMEDIA_TYPE_VIDEO, error))
         return nullptr;
-    state->stream = FindStream(*state->demuxer, trackID, AVMEDIA_TYPE_VIDEO, error);
-    if (state->stream == nullptr)
-        return nullptr;
-    state->codec = OpenCodec(state->stream, error);
-    state->packet = av_packet_alloc();
-    state->frame = av_frame_alloc();
-    if (state->codec == nullptr || state->packet == nullptr || state->frame == nullptr)
-    {
-        if (error.empty())
-            error = ErrorText(AVERROR(ENOMEM));
-        return nullptr;
-    }
     state->attributes = attributes;
     return std::unique_ptr<MovieVideoDecoder>(new MovieVideoDecoder(std::move(state)));
 }
@@ -407,7 +421,7 @@ std::unique_ptr<MovieVideoDecoder> MovieVideoDecoder::Open(std::shared_ptr<Movie
 bool MovieVideoDecoder::Next(DecodedVideoFrame& out, std::string& error)
 {
     State& s = *m_State;
-    const int result = DecodeNextFrame(*s.demuxer, s.codec, s.stream->index, s.packet, s.frame, s.draining);
+    const int result = s.Decode();
     if (result == AVERROR_EOF)
         return false;
     if (result < 0)
@@ -446,17 +460,11 @@ bool MovieVideoDecoder::Seek(double seconds, std::string& error)
     return SeekDemuxer(*m_State->demuxer, m_State->codec, m_State->stream, seconds, error);
 }
 
-struct MovieAudioDecoder::State
+struct MovieAudioDecoder::State : TrackDecoder
 {
-    std::unique_ptr<Demuxer> demuxer;
-    AVStream* stream = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
     SwrContext* resampler = nullptr;
     uint16_t channels = 0;
     uint32_t rate = 0;
-    bool draining = false;
     bool flushed = false;
     // Converted frames not handed out yet, one vector per channel, and the time of their first frame.
     std::vector<std::vector<float>> pending;
@@ -466,13 +474,7 @@ struct MovieAudioDecoder::State
     double nextSeconds = 0;
     double dropUntil = -1;
 
-    ~State()
-    {
-        swr_free(&resampler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-    }
+    ~State() { swr_free(&resampler); }
 
     size_t PendingFrames() const { return pending.empty() ? 0 : pending[0].size() - pendingOffset; }
 
@@ -532,21 +534,8 @@ std::unique_ptr<MovieAudioDecoder> MovieAudioDecoder::Open(std::shared_ptr<Movie
                                                            uint32_t outputRate, std::string& error)
 {
     auto state = std::make_unique<State>();
-    state->demuxer = OpenDemuxer(std::move(source), error);
-    if (state->demuxer == nullptr)
+    if (!state->Open(std::move(source), trackID, AVMEDIA_TYPE_AUDIO, error))
         return nullptr;
-    state->stream = FindStream(*state->demuxer, trackID, AVMEDIA_TYPE_AUDIO, error);
-    if (state->stream == nullptr)
-        return nullptr;
-    state->codec = OpenCodec(state->stream, error);
-    state->packet = av_packet_alloc();
-    state->frame = av_frame_alloc();
-    if (state->codec == nullptr || state->packet == nullptr || state->frame == nullptr)
-    {
-        if (error.empty())
-            error = ErrorText(AVERROR(ENOMEM));
-        return nullptr;
-    }
     AVChannelLayout layout = {};
     if (state->codec->ch_layout.nb_channels > 0)
         av_channel_layout_copy(&layout, &state->codec->ch_layout);
@@ -577,7 +566,7 @@ int64_t MovieAudioDecoder::Read(float* const* channels, uint32_t frames, double&
     State& s = *m_State;
     while (s.PendingFrames() < frames && !s.flushed)
     {
-        const int result = DecodeNextFrame(*s.demuxer, s.codec, s.stream->index, s.packet, s.frame, s.draining);
+        const int result = s.Decode();
         if (result == AVERROR_EOF)
         {
             if (!s.Convert(nullptr, error))

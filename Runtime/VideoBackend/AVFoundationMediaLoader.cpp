@@ -23,26 +23,6 @@ double Now()
     return host::darwin::HostClock().Uptime();
 }
 
-// Escapes what a URL may not hold as it is, byte by byte of the UTF-8 text.
-std::string PercentEscape(const std::string& text)
-{
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text)
-    {
-        const bool keep = std::isalnum(c) || std::strchr("-._~:/?#[]@!$&'()*+,;=%", c) != nullptr;
-        if (keep && c != 0)
-            out += static_cast<char>(c);
-        else
-        {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 // Shared by every loader: all of them are flushed from the main thread, one at a time.
 std::vector<std::function<void()>>& SpareUpdateQueue()
 {
@@ -91,7 +71,7 @@ bool AVFoundationMediaLoader::OpenWithFile(const core::string& path, uint64_t of
         m_DataProvider = ORVAN_NEW(VideoDataFileProvider, kMemVideo);
         if (m_DataProvider != nullptr && m_DataProvider->Init(path.c_str(), offset, size))
         {
-            const std::string text = PercentEscape(std::string("orvanvideo://") + path.c_str());
+            const std::string text = host::foundation::AddingPercentEscapes(std::string("orvanvideo://") + path.c_str());
             if (Open(host::foundation::Url::Parse(text)))
                 return true;
         }
@@ -122,7 +102,7 @@ bool AVFoundationMediaLoader::OpenWithURL(const core::string& given)
         if (!(url && IsHttpURL(*url)))
         {
             const core::string resolved = ResolveVideoPath(given);
-            url = host::foundation::Url::Parse(PercentEscape(std::string("file://") + resolved.c_str()));
+            url = host::foundation::Url::Parse(host::foundation::AddingPercentEscapes(std::string("file://") + resolved.c_str()));
         }
         opened = Open(url);
     }

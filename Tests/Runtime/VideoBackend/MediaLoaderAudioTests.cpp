@@ -38,6 +38,17 @@ protected:
         return loader->GetPlayerItem()->Asset()->TracksWithMediaType(avf::kMediaTypeAudio)[index].trackID;
     }
 
+    // One tapped track feeding only its provider; the tap is prepared by a start of playback.
+    void OpenProviderOnlyAndPrepare()
+    {
+        playback.SetAudioTrackCount(1);
+        playback.GetAudioTrack(0)->m_ProviderOnly = true;
+        ASSERT_TRUE(OpenAndWaitReady());
+        ASSERT_NE(TapOf(0), nullptr);
+        loader->Play();
+        loader->Pause();
+    }
+
     std::shared_ptr<avf::AudioProcessingTap> TapOf(size_t index)
     {
         const avf::MovieAudioMixInputParameters* entry = MixEntry(AudioTrackID(index));
@@ -98,13 +109,8 @@ TEST_F(MediaLoaderAudioTest, AfterStopOutputTappedTracksFeedNothing)
 
 TEST_F(MediaLoaderAudioTest, StopOutputWaitsForATapCallInFlight)
 {
-    playback.SetAudioTrackCount(1);
-    playback.GetAudioTrack(0)->m_ProviderOnly = true;
-    ASSERT_TRUE(OpenAndWaitReady());
+    OpenProviderOnlyAndPrepare();
     std::shared_ptr<avf::AudioProcessingTap> tap = TapOf(0);
-    ASSERT_NE(tap, nullptr);
-    loader->Play();    // the tap is prepared when playback renders
-    loader->Pause();
     std::vector<float> samples(512, 0.25f);
     float* planar[1] = {samples.data()};
     std::atomic<bool> running{true};
@@ -126,13 +132,8 @@ TEST_F(MediaLoaderAudioTest, StopOutputWaitsForATapCallInFlight)
 
 TEST_F(MediaLoaderAudioTest, TheTapAllocatesNothing)
 {
-    playback.SetAudioTrackCount(1);
-    playback.GetAudioTrack(0)->m_ProviderOnly = true;
-    ASSERT_TRUE(OpenAndWaitReady());
+    OpenProviderOnlyAndPrepare();
     std::shared_ptr<avf::AudioProcessingTap> tap = TapOf(0);
-    ASSERT_NE(tap, nullptr);
-    loader->Play();    // the tap is prepared when playback renders
-    loader->Pause();
     std::vector<float> samples(avf::kAudioTapMaxFrames, 0.5f);
     float* planar[1] = {samples.data()};
     const uint64_t before = Provider(0)->QueuedSamples();

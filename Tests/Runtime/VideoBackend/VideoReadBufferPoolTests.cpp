@@ -60,7 +60,9 @@ TEST_F(VideoReadBufferPoolTest, TheMostRecentlyReturnedBufferIsReusedFirst)
     void* large = AcquireReadBuffer(4194304);
     ReleaseReadBuffer(large, 4194304);
     EXPECT_EQ(PooledReadBuffersInBucket(5), 1u);
-    EXPECT_NE(AcquireReadBuffer(131072), large);
+    void* small = AcquireReadBuffer(131072);
+    EXPECT_NE(small, large);
+    ReleaseReadBuffer(small, 131072);
     ReleaseReadBuffer(a, 5);
     ReleaseReadBuffer(b, 5);
 }
