@@ -321,7 +321,11 @@ std::shared_ptr<MovieAsset> MovieAsset::WithUrl(const std::optional<foundation::
 
 void MovieAsset::LoadValuesAsynchronously(const std::vector<std::string>& keys, std::function<void()> completion)
 {
-    (void)keys;    // every key loads at once
+    {
+        // Every key loads at once; the list is kept for inspection.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_RequestedKeys = keys;
+    }
     std::shared_ptr<MovieAsset> self = shared_from_this();
     if (IsMoviePlaybackDeterministic())
     {
@@ -379,6 +383,12 @@ void MovieAsset::Load()
     m_Info = info;
     m_Tracks = std::move(tracks);
     m_Playable = playable;
+}
+
+std::vector<std::string> MovieAsset::RequestedKeys() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_RequestedKeys;
 }
 
 KeyStatus MovieAsset::StatusOfValueForKey(const std::string& key, std::string& error) const

@@ -163,6 +163,8 @@ public:
     AssetResourceLoader& ResourceLoader() { return m_ResourceLoader; }
 
     void LoadValuesAsynchronously(const std::vector<std::string>& keys, std::function<void()> completion);
+    // The keys of the last load asked for (tests).
+    std::vector<std::string> RequestedKeys() const;
     KeyStatus StatusOfValueForKey(const std::string& key, std::string& error) const;
     bool IsPlayable() const;
     MediaTime Duration() const;
@@ -179,13 +181,12 @@ private:
     AssetResourceLoader m_ResourceLoader;
     mutable std::mutex m_Mutex;
     bool m_Loaded = false;
-    bool m_Loading = false;
     std::string m_Error;
     std::shared_ptr<MovieByteSource> m_Source;
     MovieInfo m_Info;
     std::vector<MovieAssetTrack> m_Tracks;
     bool m_Playable = false;
-    std::vector<std::function<void()>> m_Waiting;
+    std::vector<std::string> m_RequestedKeys;
 };
 
 // Waits for every asset key load started so far (tests).

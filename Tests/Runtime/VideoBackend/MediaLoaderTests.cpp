@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Host/AVFoundation/MovieAsset.h"
+#include "Host/Network/UrlConnection.h"
 #include "Tests/Runtime/VideoBackend/VideoBackendFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -53,6 +54,7 @@ TEST_F(MediaLoaderTest, AFileRangeOpensThroughTheCustomSchemeAndBecomesReady)
     EXPECT_EQ(loader->GetAudioChannelCount(0), 1);
     EXPECT_EQ(loader->GetAudioSampleRate(0), 44100u);
     EXPECT_EQ(loader->GetAudioChannelCount(5), 0);
+    EXPECT_EQ(loader->GetPlayerItem()->Asset()->RequestedKeys(), (std::vector<std::string>{"tracks", "playable", "duration"}));
 }
 
 TEST_F(MediaLoaderTest, FramesComeByClipTimeAndOnlyWhenNew)
@@ -194,5 +196,33 @@ TEST(MediaLoaderThreads, OnWorkerThreadsTheClipStillBecomesReadyThroughTheQueue)
     host::avfoundation::WaitForMovieAssetLoading();
     host::avfoundation::DrainMoviePlaybackCallbacks();
     DestroyFileSystem();
+}
+}
+
+namespace orvan::test
+{
+TEST_F(MediaLoaderTest, HttpClipsComeThroughTheHostNetworkWithoutTheDurationKey)
+{
+    namespace net = host::network;
+    const net::NetworkMode mode = net::GetNetworkMode();
+    net::SetNetworkMode(net::NetworkMode::Canned);
+    net::CannedExchange exchange;
+    exchange.bodyPieces.push_back(SampleMovie());
+    net::CannedServer::Shared().Add("http://127.0.0.1/clip.mp4", exchange);
+
+    ASSERT_TRUE(loader->OpenWithURL("http://127.0.0.1/clip.mp4"));
+    ASSERT_TRUE(PumpUntil([this] { return readyCount > 0; }));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(loader->GetPlayerItem()->Asset()->RequestedKeys(), (std::vector<std::string>{"tracks", "playable"}));
+    EXPECT_EQ(BlueFrameAt(0.45), 4);
+
+    // A missing clip fails its keys, after the reopens.
+    loader->Close();
+    SetCallbacks();
+    ASSERT_TRUE(loader->OpenWithURL("http://127.0.0.1/missing.mp4"));
+    ASSERT_TRUE(PumpUntil([this] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0], "Player failed to load \"http://127.0.0.1/missing.mp4\"");
+    net::CannedServer::Shared().Reset();
+    net::SetNetworkMode(mode);
 }
 }
