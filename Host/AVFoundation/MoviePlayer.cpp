@@ -292,6 +292,7 @@ std::shared_ptr<corevideo::PixelBuffer> MovieVideoOutput::FrameAt(double t)
         {
             m_Current = std::move(m_Next);
             m_HaveNext = false;
+            ++m_CurrentSerial;
             continue;
         }
         return m_Current.image;
@@ -304,7 +305,7 @@ bool MovieVideoOutput::HasNewPixelBufferForItemTime(const MediaTime& itemTime)
     if (!itemTime.IsNumeric() || !m_Scale)
         return false;
     std::shared_ptr<corevideo::PixelBuffer> frame = FrameAt(itemTime.Seconds() * m_Scale());
-    return frame != nullptr && frame.get() != m_LastHandedOut;
+    return frame != nullptr && m_CurrentSerial != m_LastHandedOutSerial;
 }
 
 std::shared_ptr<corevideo::PixelBuffer> MovieVideoOutput::CopyPixelBufferForItemTime(const MediaTime& itemTime)
@@ -313,7 +314,7 @@ std::shared_ptr<corevideo::PixelBuffer> MovieVideoOutput::CopyPixelBufferForItem
     if (!itemTime.IsNumeric() || !m_Scale)
         return nullptr;
     std::shared_ptr<corevideo::PixelBuffer> frame = FrameAt(itemTime.Seconds() * m_Scale());
-    m_LastHandedOut = frame.get();
+    m_LastHandedOutSerial = m_CurrentSerial;
     return frame;
 }
 

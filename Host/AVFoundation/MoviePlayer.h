@@ -151,7 +151,9 @@ private:
     DecodedVideoFrame m_Next;
     bool m_HaveNext = false;
     bool m_Ended = false;
-    const corevideo::PixelBuffer* m_LastHandedOut = nullptr;
+    // Counts the frames made current; a freed buffer's address may come back, a count does not.
+    uint64_t m_CurrentSerial = 0;
+    uint64_t m_LastHandedOutSerial = 0;
 };
 
 class MoviePlayer;

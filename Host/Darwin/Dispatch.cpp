@@ -93,22 +93,26 @@ public:
 
     void Resume() override
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Resumed || m_Cancelled)
-            return;
-        m_Resumed = true;
-        if (m_Clock.Mode() == ClockMode::Virtual)
+        bool observe = false;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_Resumed || m_Cancelled)
+                return;
+            m_Resumed = true;
+            observe = m_Clock.Mode() == ClockMode::Virtual;
+            if (observe)
+                m_Observing = true;
+            else
+                m_Thread = std::thread([this] { WaitLoop(); });
+        }
+        // Outside the timer's own lock: an advance takes the live-timer lock first, then the timer's.
+        if (observe)
         {
             {
                 std::lock_guard<std::mutex> live(s_LiveTimersLock);
                 s_LiveTimers.push_back(this);
             }
             m_Clock.AddAdvanceObserver(&ClockTimer::OnAdvance, this);
-            m_Observing = true;
-        }
-        else
-        {
-            m_Thread = std::thread([this] { WaitLoop(); });
         }
     }
 
