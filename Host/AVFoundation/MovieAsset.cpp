@@ -369,11 +369,12 @@ void MovieAsset::Load()
         for (const MovieTrackInfo& track : info.tracks)
         {
             tracks.push_back(MakeTrack(track));
+            // Playable when some track can be decoded (a movie of sound alone plays too).
+            std::string ignored;
             if (!playable && track.kind == MovieTrackKind::Video)
-            {
-                std::string ignored;
                 playable = MovieVideoDecoder::Open(source, track.trackID, {}, ignored) != nullptr;
-            }
+            else if (!playable)
+                playable = MovieAudioDecoder::Open(source, track.trackID, 0, ignored) != nullptr;
         }
     }
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -465,6 +465,9 @@ struct MovieAudioDecoder::State : TrackDecoder
     SwrContext* resampler = nullptr;
     uint16_t channels = 0;
     uint32_t rate = 0;
+    int inputChannels = 0;
+    int inputRate = 0;
+    int inputFormat = 0;
     bool flushed = false;
     // Converted frames not handed out yet, one vector per channel, and the time of their first frame.
     std::vector<std::vector<float>> pending;
@@ -481,6 +484,14 @@ struct MovieAudioDecoder::State : TrackDecoder
     // Converts `input` (null to drain the resampler) into the pending frames.
     bool Convert(const AVFrame* input, std::string& error)
     {
+        // The resampler was set up for the stream's first format; a frame of another one would be
+        // read past its planes.
+        if (input != nullptr
+            && (input->ch_layout.nb_channels != inputChannels || input->sample_rate != inputRate || input->format != inputFormat))
+        {
+            error = "The audio format changed within the track";
+            return false;
+        }
         const int inSamples = input != nullptr ? input->nb_samples : 0;
         const int capacity = swr_get_out_samples(resampler, inSamples);
         if (capacity <= 0)
@@ -542,6 +553,9 @@ std::unique_ptr<MovieAudioDecoder> MovieAudioDecoder::Open(std::shared_ptr<Movie
     else
         av_channel_layout_default(&layout, 1);
     state->channels = static_cast<uint16_t>(layout.nb_channels);
+    state->inputChannels = layout.nb_channels;
+    state->inputRate = state->codec->sample_rate;
+    state->inputFormat = state->codec->sample_fmt;
     state->rate = outputRate != 0 ? outputRate : static_cast<uint32_t>(state->codec->sample_rate);
     int result = state->rate > 0 && state->codec->sample_rate > 0
         ? swr_alloc_set_opts2(&state->resampler, &layout, AV_SAMPLE_FMT_FLTP, static_cast<int>(state->rate), &layout,
@@ -586,6 +600,8 @@ int64_t MovieAudioDecoder::Read(float* const* channels, uint32_t frames, double&
     }
     const size_t n = std::min<size_t>(frames, s.PendingFrames());
     startSeconds = s.pendingStart;
+    if (n == 0)
+        return 0;
     for (uint16_t c = 0; c < s.channels; ++c)
         std::copy_n(s.pending[c].begin() + static_cast<std::ptrdiff_t>(s.pendingOffset), n, channels[c]);
     s.pendingOffset += n;

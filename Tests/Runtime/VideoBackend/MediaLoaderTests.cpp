@@ -226,3 +226,21 @@ TEST_F(MediaLoaderTest, HttpClipsComeThroughTheHostNetworkWithoutTheDurationKey)
     net::SetNetworkMode(mode);
 }
 }
+
+namespace orvan::test
+{
+TEST_F(MediaLoaderTest, AClipWithoutVideoReportsIt)
+{
+    std::string error;
+    testing_video::MovieSpec spec;
+    spec.withVideo = false;
+    const std::vector<uint8_t> sound = testing_video::WriteMovie(spec, error);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::string path = WriteRange("sound.resource", sound);
+    ASSERT_TRUE(loader->OpenWithFile(path.c_str(), kPrefixSize, sound.size()));
+    ASSERT_TRUE(PumpUntil([this] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0], "No video tracks found in orvanvideo://" + path);
+    EXPECT_EQ(readyCount, 0);
+    EXPECT_FALSE(loader->IsReady());
+}
+}

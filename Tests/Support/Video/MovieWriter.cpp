@@ -158,30 +158,33 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, std::string& error)
     w.format->pb = w.io;
     w.format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-    w.video = MakeEncoder(AV_CODEC_ID_MPEG4, error);
-    if (w.video == nullptr)
-        return {};
-    w.video->width = spec.width;
-    w.video->height = spec.height;
-    w.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    w.video->time_base = AVRational{1, spec.framesPerSecond};
-    w.video->framerate = AVRational{spec.framesPerSecond, 1};
-    w.video->gop_size = spec.framesPerSecond;
-    w.video->max_b_frames = 0;
-    w.video->flags |= AV_CODEC_FLAG_QSCALE;
-    w.video->global_quality = FF_QP2LAMBDA * spec.quantizer;
-    if (w.format->oformat->flags & AVFMT_GLOBALHEADER)
-        w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    result = avcodec_open2(w.video, w.video->codec, nullptr);
-    if (result < 0)
+    if (spec.withVideo)
     {
-        error = ErrorText(result);
-        return {};
+        w.video = MakeEncoder(AV_CODEC_ID_MPEG4, error);
+        if (w.video == nullptr)
+            return {};
+        w.video->width = spec.width;
+        w.video->height = spec.height;
+        w.video->pix_fmt = AV_PIX_FMT_YUV420P;
+        w.video->time_base = AVRational{1, spec.framesPerSecond};
+        w.video->framerate = AVRational{spec.framesPerSecond, 1};
+        w.video->gop_size = spec.framesPerSecond;
+        w.video->max_b_frames = 0;
+        w.video->flags |= AV_CODEC_FLAG_QSCALE;
+        w.video->global_quality = FF_QP2LAMBDA * spec.quantizer;
+        if (w.format->oformat->flags & AVFMT_GLOBALHEADER)
+            w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        result = avcodec_open2(w.video, w.video->codec, nullptr);
+        if (result < 0)
+        {
+            error = ErrorText(result);
+            return {};
+        }
+        w.videoStream = avformat_new_stream(w.format, nullptr);
+        w.videoStream->time_base = w.video->time_base;
+        w.videoStream->avg_frame_rate = w.video->framerate;
+        avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
     }
-    w.videoStream = avformat_new_stream(w.format, nullptr);
-    w.videoStream->time_base = w.video->time_base;
-    w.videoStream->avg_frame_rate = w.video->framerate;
-    avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
 
     const bool withAudio = spec.audioChannels > 0 && spec.audioSampleRate > 0;
     for (int32_t track = 0; withAudio && track < spec.audioTrackCount; ++track)
@@ -221,7 +224,7 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, std::string& error)
     std::vector<uint8_t> bgra(static_cast<size_t>(spec.width) * spec.height * 4);
     w.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
                               SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
-    for (int32_t n = 0; n < spec.frameCount; ++n)
+    for (int32_t n = 0; w.videoStream != nullptr && n < spec.frameCount; ++n)
     {
         if (spec.paint)
             spec.paint(n, bgra.data(), spec.width * 4);
@@ -242,11 +245,14 @@ std::vector<uint8_t> WriteMovie(const MovieSpec& spec, std::string& error)
             return {};
         }
     }
-    avcodec_send_frame(w.video, nullptr);
-    if ((result = w.Drain(w.video, w.videoStream)) < 0)
+    if (w.videoStream != nullptr)
     {
-        error = ErrorText(result);
-        return {};
+        avcodec_send_frame(w.video, nullptr);
+        if ((result = w.Drain(w.video, w.videoStream)) < 0)
+        {
+            error = ErrorText(result);
+            return {};
+        }
     }
 
     for (size_t track = 0; track < w.audio.size(); ++track)

@@ -15,6 +15,8 @@ struct MovieSpec
     int32_t height = 32;
     int32_t framesPerSecond = 10;
     int32_t frameCount = 20;
+    // Without it the movie holds its audio tracks only (still frameCount / framesPerSecond long).
+    bool withVideo = true;
     // Paints frame n into a BGRA image of width × height with `stride` bytes per row.
     std::function<void(int32_t frame, uint8_t* bgra, int32_t stride)> paint;
     // Audio: channels × sample rate; no audio track when either is 0. Track k (from 0) holds one
