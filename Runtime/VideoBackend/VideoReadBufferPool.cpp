@@ -45,7 +45,14 @@ struct ReadBufferBuckets
 RuntimeStatic<ReadBufferBuckets> s_Buckets(kMemVideo, "Video", "ReadBufferBuckets");
 std::atomic<int32_t> s_PooledCount{0};
 SimpleLock s_TimerLock;
-std::shared_ptr<host::darwin::DispatchTimer> s_TrimTimer;
+
+// Kept past the end of the process's statics: a timer still running at exit must not unregister
+// from a host clock that is already gone.
+std::shared_ptr<host::darwin::DispatchTimer>& TrimTimer()
+{
+    static auto* const timer = new std::shared_ptr<host::darwin::DispatchTimer>();
+    return *timer;
+}
 
 size_t BucketSize(int bucket)
 {
@@ -97,20 +104,20 @@ void UpdateReadBufferTrimTimer()
     SimpleLock::AutoLock lock(s_TimerLock);
     if (s_PooledCount.load(std::memory_order_seq_cst) <= 0)
     {
-        if (s_TrimTimer != nullptr)
+        if (TrimTimer() != nullptr)
         {
-            s_TrimTimer->Cancel();
-            s_TrimTimer = nullptr;
+            TrimTimer()->Cancel();
+            TrimTimer() = nullptr;
         }
         return;
     }
-    if (s_TrimTimer != nullptr)
+    if (TrimTimer() != nullptr)
         return;
     host::darwin::Clock& clock = host::darwin::HostClock();
-    s_TrimTimer = host::darwin::DispatchTimer::Create(
+    TrimTimer() = host::darwin::DispatchTimer::Create(
         clock, host::darwin::GlobalQueue(host::darwin::DispatchPriority::Low), clock.Uptime(), kTrimIntervalSeconds,
         kTrimIntervalSeconds, &TrimReadBuffers);
-    s_TrimTimer->Resume();
+    TrimTimer()->Resume();
 }
 
 void TrimReadBuffers()
@@ -158,7 +165,7 @@ size_t PooledReadBuffersInBucket(int bucket)
 bool ReadBufferTrimTimerRunning()
 {
     SimpleLock::AutoLock lock(s_TimerLock);
-    return s_TrimTimer != nullptr;
+    return TrimTimer() != nullptr;
 }
 
 void ClearReadBufferPool()
