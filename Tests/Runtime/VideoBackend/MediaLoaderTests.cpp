@@ -244,3 +244,57 @@ TEST_F(MediaLoaderTest, AClipWithoutVideoReportsIt)
     EXPECT_FALSE(loader->IsReady());
 }
 }
+
+namespace orvan::test
+{
+TEST_F(MediaLoaderTest, StreamingDifficultyIsReportedOncePerStallForHttpClips)
+{
+    namespace net = host::network;
+    const net::NetworkMode mode = net::GetNetworkMode();
+    net::SetNetworkMode(net::NetworkMode::Canned);
+    net::CannedExchange exchange;
+    exchange.bodyPieces.push_back(SampleMovie());
+    net::CannedServer::Shared().Add("http://127.0.0.1/stall.mp4", exchange);
+    ASSERT_TRUE(loader->OpenWithURL("http://127.0.0.1/stall.mp4"));
+    ASSERT_TRUE(PumpUntil([this] { return readyCount > 0; }));
+    loader->Play();
+    loader->GetPlayer()->SetActionAtItemEnd(host::avfoundation::MoviePlayer::ActionAtItemEnd::None);
+    // Starting seeks to the current position; no check runs while a seek is pending.
+    Pump();
+    Pump();
+
+    // The clock moves without the queue being drained, so the end of the clip is not handled and
+    // the clip stays playing at its last frame.
+    host::darwin::Clock& clock = host::darwin::HostClock();
+    auto take = [this] { return loader->CopyPixelBufferForItemTime(loader->GetCurrentTime()); };
+    EXPECT_NE(take(), nullptr);
+    clock.AdvanceTo(clock.Uptime() + 4.0);
+    EXPECT_NE(take(), nullptr);    // the last frame, new
+    clock.AdvanceTo(clock.Uptime() + 4.9);
+    EXPECT_EQ(take(), nullptr);
+    EXPECT_TRUE(errors.empty());    // not sooner than 5 seconds
+    clock.AdvanceTo(clock.Uptime() + 0.2);
+    EXPECT_EQ(take(), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Player having difficulty streaming video \"http://127.0.0.1/stall.mp4\"");
+    clock.AdvanceTo(clock.Uptime() + 10.0);
+    EXPECT_EQ(take(), nullptr);
+    EXPECT_EQ(errors.size(), 1u);    // once per stall
+    net::CannedServer::Shared().Reset();
+    net::SetNetworkMode(mode);
+}
+
+TEST_F(MediaLoaderTest, FileClipsNeverReportStreamingDifficulty)
+{
+    ASSERT_TRUE(OpenAndWaitReady());
+    loader->Play();
+    loader->GetPlayer()->SetActionAtItemEnd(host::avfoundation::MoviePlayer::ActionAtItemEnd::None);
+    host::darwin::Clock& clock = host::darwin::HostClock();
+    for (int i = 0; i < 4; ++i)
+    {
+        clock.AdvanceTo(clock.Uptime() + 6.0);
+        loader->CopyPixelBufferForItemTime(loader->GetCurrentTime());
+    }
+    EXPECT_TRUE(errors.empty());
+}
+}
