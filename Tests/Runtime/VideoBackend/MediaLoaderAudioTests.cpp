@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -118,7 +119,8 @@ TEST_F(MediaLoaderAudioTest, StopOutputWaitsForATapCallInFlight)
         while (running.load())
             tap->Process(planar, 1, 512, {MediaTime::Make(0, 44100), MediaTime::Make(512, 44100)});
     });
-    for (int i = 0; i < 100000 && Provider(0)->QueuedSamples() == 0; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Provider(0)->QueuedSamples() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_GT(Provider(0)->QueuedSamples(), 0u);
     loader->StopOutput();

@@ -184,7 +184,8 @@ TEST(MediaLoaderThreads, OnWorkerThreadsTheClipStillBecomesReadyThroughTheQueue)
         AVFoundationMediaLoader loader(&priv, false);
         loader.SetReadyCallback([](void* t) { ++*static_cast<int*>(t); }, &ready);
         ASSERT_TRUE(loader.OpenWithFile(path.c_str(), 100, movie.size()));
-        for (int i = 0; i < 2000 && ready == 0; ++i)
+        // Up to ten seconds: sanitizer builds on two cores are slow.
+        for (int i = 0; i < 10000 && ready == 0; ++i)
         {
             loader.UpdateQueueFlush();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
