@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 namespace host::foundation
 {
@@ -104,5 +105,24 @@ std::optional<Url> Url::Parse(const std::string& text)
     if (!ok)
         return std::nullopt;
     return url;
+}
+
+std::string AddingPercentEscapes(const std::string& text)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text)
+    {
+        const bool keep = c != 0 && (std::isalnum(c) || std::strchr("-._~:/?#[]@!$&'()*+,;=%", c) != nullptr);
+        if (keep)
+            out += static_cast<char>(c);
+        else
+        {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 }

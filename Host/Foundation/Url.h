@@ -22,4 +22,8 @@ struct Url
 
     static std::optional<Url> Parse(const std::string& text);
 };
+
+// The text with every byte a URL may not hold as it is (spaces, controls, non-ASCII, quotes...)
+// written as %XX; reserved characters and '%' stay.
+std::string AddingPercentEscapes(const std::string& text);
 }

@@ -14,6 +14,7 @@
 #include "Tests/Support/ArchiveWriter.h"
 #include "Tests/Support/SerializedFileWriter.h"
 #include "Tests/Support/TypeTreeBytes.h"
+#include "Tests/Support/Video/MovieWriter.h"
 
 namespace
 {
@@ -177,6 +178,17 @@ void InputScriptSeeds(const fs::path& folder)
                                "{\"frame\":11,\"type\":\"motion\",\"gravity\":[0.0,-1.0,0.0],\"attitude\":[0.0,0.0,0.5,0.5]}\n"));
 }
 
+
+void MovieDecoderSeeds(const fs::path& folder)
+{
+    std::string error;
+    testing_video::MovieSpec spec;
+    spec.frameCount = 6;
+    const std::vector<uint8_t> movie = testing_video::WriteMovie(spec, error);
+    Put(folder, "clip", movie);
+    spec.audioChannels = 0;
+    Put(folder, "silent", testing_video::WriteMovie(spec, error));
+}
 }
 
 int main(int argc, char** argv)
@@ -198,6 +210,7 @@ int main(int argc, char** argv)
     JsonDocumentSeeds(out / "FuzzJsonDocument");
     PropertyListSeeds(out / "FuzzPropertyList");
     InputScriptSeeds(out / "FuzzInputScript");
+    MovieDecoderSeeds(out / "FuzzMovieDecoder");
     // Level files are serialized files; the sample data's first scene is a good extra input.
     SerializedFileSeeds(out / "FuzzSceneLoad");
     return 0;

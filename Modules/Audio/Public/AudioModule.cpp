@@ -10,6 +10,7 @@
 #include "Modules/Audio/Public/AudioBindings.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/VideoTextureList.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -109,12 +110,12 @@ int AudioModule::GetDSPBufferSize()
     return static_cast<int>(length);
 }
 
-// No class of this build adds video textures, so the list the five walks visit stays empty.
-void AudioModule::VideoTexturesBeforeQuit() {}
-void AudioModule::UpdateVideoTextures() {}
-void AudioModule::VideoTexturesAfterSceneLoad() {}
-void AudioModule::VideoTexturesHookA() {}
-void AudioModule::VideoTexturesHookB() {}
+// The engine's video playback objects are the list's entries (VideoTextureList.h).
+void AudioModule::VideoTexturesBeforeQuit() { WalkVideoTexturesBeforeQuit(); }
+void AudioModule::UpdateVideoTextures() { WalkUpdateVideoTextures(); }
+void AudioModule::VideoTexturesAfterSceneLoad() { WalkVideoTexturesAfterSceneLoad(); }
+void AudioModule::VideoTexturesHookA() { WalkVideoTexturesHookA(); }
+void AudioModule::VideoTexturesHookB() { WalkVideoTexturesHookB(); }
 
 int AudioTypeOfExtension(const char* extension)
 {

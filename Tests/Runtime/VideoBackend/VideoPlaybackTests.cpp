@@ -1,0 +1,112 @@
+// The engine's video playback object: an entry of the audio module's video-texture list that
+// drains its loader once a frame and writes the frame of the current clip time into its texture.
+#include <gtest/gtest.h>
+
+#include "Modules/Audio/Public/VideoTextureList.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TexturePixelStore.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/VideoBackend/VideoPlayback.h"
+#include "Tests/Runtime/VideoBackend/VideoBackendFixture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace orvan::test
+{
+namespace
+{
+class VideoPlaybackTest : public VideoFileFixture
+{
+protected:
+    void SetUp() override
+    {
+        VideoFileFixture::SetUp();
+        EnsureObjectSystemStarted();
+        host::avfoundation::SetMoviePlaybackDeterministic(true);
+        texture = CreateObject<Texture2D>();
+        playback = std::make_unique<VideoPlayback>();
+        playback->SetTargetTexture(texture);
+        VideoPlayback::Events events;
+        events.ready = [this] { log.push_back("ready"); };
+        events.reachedEnd = [this] { log.push_back("end"); };
+        events.seekCompleted = [this] { log.push_back("seek completed"); };
+        events.error = [this](const core::string& message) { log.push_back(message.c_str()); };
+        playback->SetEvents(events);
+    }
+
+    void TearDown() override
+    {
+        playback.reset();
+        DeleteObject(texture);
+        Frame();
+        host::avfoundation::SetMoviePlaybackDeterministic(false);
+        VideoFileFixture::TearDown();
+    }
+
+    // One frame: the host's queued callbacks, then the video-texture walk of the player loop.
+    static void Frame(double seconds = 0)
+    {
+        host::darwin::Clock& clock = host::darwin::HostClock();
+        clock.AdvanceTo(clock.Uptime() + seconds);
+        host::foundation::RunLoop::Main().RunOnce(host::foundation::kDefaultRunLoopMode, clock.Uptime());
+        WalkUpdateVideoTextures();
+    }
+
+    int BlueOfTexture() const
+    {
+        const TexturePixelStore* data = texture->GetTexData();
+        if (data == nullptr || texture->GetDataWidth() != 64)
+            return -1;
+        const uint8_t* centre = data->pixels.data() + (16 * 64 + 32) * 4;
+        return testing_video::FrameNumberFromBlue(centre[0]);
+    }
+
+    Texture2D* texture = nullptr;
+    std::unique_ptr<VideoPlayback> playback;
+    std::vector<std::string> log;
+};
+}
+
+TEST_F(VideoPlaybackTest, PlaysIntoItsTextureFrameByFrameAndLoops)
+{
+    const std::vector<uint8_t>& movie = SampleMovie();
+    const std::string path = WriteRange("clip.resource", movie);
+    EXPECT_EQ(VideoTextureEntryCount(), 1u);
+    ASSERT_TRUE(playback->OpenFile(path.c_str(), kPrefixSize, movie.size()));
+    playback->SetLooping(true);
+    playback->Play();
+    for (int i = 0; i < 10 && log.empty(); ++i)
+        Frame();
+    ASSERT_EQ(log, std::vector<std::string>{"ready"});
+    Frame();
+    EXPECT_EQ(texture->GetDataWidth(), 64);
+    EXPECT_EQ(texture->GetDataHeight(), 32);
+    EXPECT_EQ(BlueOfTexture(), 0);
+    // Ten frames a second: the texture shows frame floor(10 t).
+    for (int step = 1; step <= 5; ++step)
+    {
+        Frame(0.25);
+        EXPECT_EQ(BlueOfTexture(), static_cast<int>(std::floor(2.5 * step + 1e-9))) << step;
+    }
+    playback->Seek(0.5);
+    Frame();
+    Frame();
+    EXPECT_EQ(log.back(), "seek completed");
+    EXPECT_EQ(BlueOfTexture(), 5);
+    Frame(1.6);    // past the end: it loops
+    Frame();
+    Frame();
+    EXPECT_NE(std::find(log.begin(), log.end(), "end"), log.end());
+    EXPECT_TRUE(playback->Loader().IsPlaying());
+    EXPECT_LT(playback->GetTime(), 0.5);
+}
+
+TEST_F(VideoPlaybackTest, AnOpenFailureIsReportedAndNothingIsUpdated)
+{
+    EXPECT_FALSE(playback->OpenFile("", 0, 0));
+    EXPECT_FALSE(playback->IsPlayingVideo());
+    Frame();
+    EXPECT_EQ(playback->FramesBlitted(), 0u);
+    playback.reset();
+    EXPECT_EQ(VideoTextureEntryCount(), 0u);
+}
+}
