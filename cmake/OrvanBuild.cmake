@@ -365,9 +365,10 @@ endfunction()
 # builds a process start-up per case. A long program names SUITES to run as CTest tests of their
 # own (NAME.suite, in parallel), NAME then running every other suite.
 # The thread-sanitizer build makes only the tests whose label is in ORVAN_TSAN_LABELS (the threaded
-# areas); the target OrvanThreadedTests builds them all.
+# areas); the target OrvanThreadedTests builds them all. Of those, the suites named in TSAN_SKIP it
+# does not run: long rows of runs whose threads the program's other suites start as well.
 function(orvan_test name)
-  cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPENDS;LIBS;SUITES" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPENDS;LIBS;SUITES;TSAN_SKIP" ${ARGN})
   if(NOT A_SOURCES)
     return()
   endif()
@@ -391,10 +392,13 @@ function(orvan_test name)
   else()
     set(_rest "")
     foreach(_suite IN LISTS A_SUITES)
+      string(APPEND _rest ":${_suite}.*")
+      if(ORVAN_TSAN AND _suite IN_LIST A_TSAN_SKIP)
+        continue()
+      endif()
       add_test(NAME ${name}.${_suite} COMMAND ${name} --gtest_filter=${_suite}.*)
       # A suite is one long row of runs in one process: it gets a longer budget than a program.
       set_tests_properties(${name}.${_suite} PROPERTIES LABELS "${A_LABEL}" TIMEOUT 1500)
-      string(APPEND _rest ":${_suite}.*")
     endforeach()
     if(_rest)
       string(SUBSTRING "${_rest}" 1 -1 _rest)

@@ -1295,8 +1295,13 @@ protected:
 };
 
 // Stepped in jobs (multithreading and consistency sorting on), the level plays the same flow, and the bodies that
-// come to rest are at rest by the end.
-TEST_F(LevelPlayRunTest, SteppedInJobsTheLevelPlaysTheSameFlowAndItsBodiesComeToRest)
+// come to rest are at rest by the end. A suite of its own: the thread-sanitizer build runs it without the
+// level's other rows.
+class LevelJobsRunTest : public LevelPlayRunTest
+{
+};
+
+TEST_F(LevelJobsRunTest, SteppedInJobsTheLevelPlaysTheSameFlowAndItsBodiesComeToRest)
 {
     const LevelRuns::JobsRun& jobs = runs.Jobs();
     ASSERT_EQ(jobs.made.status, 0) << jobs.made.output;
