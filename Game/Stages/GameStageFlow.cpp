@@ -1,0 +1,444 @@
+#include "Game/Stages/GameStageFlow.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Game/Flow/GameDirector.h"
+#include "Game/Flow/IntroOverlay.h"
+#include "Game/Flow/LevelGoal.h"
+#include "Game/Flow/LevelProgressController.h"
+#include "Game/Flow/SaveData.h"
+#include "Game/Flow/SessionManager.h"
+#include "Game/GameImage.h"
+#include "Game/Mechanics/ObjectSpawner.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/PlayerPrefs.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+
+namespace Game {
+
+using Managed::OrvanEngine::AudioSource;
+using Managed::OrvanEngine::PlayerPrefs;
+using Managed::OrvanEngine::Time;
+using Managed::OrvanEngine::Vector3;
+using Managed::System::String;
+
+namespace {
+
+constexpr int32_t kTitle = 0;
+constexpr int32_t kMap = 1;
+constexpr int32_t kPlaying = 2;
+constexpr int32_t kWon = 3;
+constexpr int32_t kLost = 4;
+constexpr int32_t kSpeeds[] = {1, 2, 4, 6};
+
+Ref<String> Text(const std::string& text) { return String::FromUtf8(text); }
+
+void SetText(Ref<TextMesh> mesh, const std::string& text) {
+    if (mesh) mesh->set_text(Text(text));
+}
+
+std::string NameOf(Ref<String> name) { return zorbel::IsNull(name) ? std::string() : name->ToUtf8(); }
+
+}  // namespace
+
+void GameStageFlow::ctor() {
+    mapViewSize = 320.0f;
+    titleViewSize = OverlayViewSize;
+    hardLanding = 6.0f;
+    current = -1;
+    speed = 1;
+    MonoBehaviour::ctor();
+}
+
+void GameStageFlow::Start() {
+    soundOn = PlayerPrefs::GetInt(Text(SoundKey), 1) != 0;
+    musicOn = PlayerPrefs::GetInt(Text(MusicKey), 0) != 0;
+    speed = PlayerPrefs::GetInt(Text(SpeedKey), 1);
+    bool known = false;
+    for (int32_t each : kSpeeds) known = known || each == speed;
+    if (!known) speed = 1;
+    // The first level is open from the first run on.
+    if (SaveData::HighestLevel() < 1) SaveData::RaiseHighestLevel(1);
+    // Every level's bodies where the level was made, so each start puts them back.
+    int32_t count = 0;
+    for (int32_t i = 0; i < LevelCount(); ++i) count += (*levels)[i]->GetComponentsInChildren<Managed::OrvanEngine::Rigidbody2D>(true)->Length();
+    bodies = Managed::System::Array<Ref<Managed::OrvanEngine::Rigidbody2D>>::New(count);
+    bodyLevels = Managed::System::Array<int32_t>::New(count);
+    bodyPositions = Managed::System::Array<Vector3>::New(count);
+    bodyRotations = Managed::System::Array<Managed::OrvanEngine::Quaternion>::New(count);
+    int32_t at = 0;
+    for (int32_t i = 0; i < LevelCount(); ++i) {
+        auto found = (*levels)[i]->GetComponentsInChildren<Managed::OrvanEngine::Rigidbody2D>(true);
+        for (int32_t j = 0; j < found->Length(); ++j, ++at) {
+            (*bodies)[at] = (*found)[j];
+            (*bodyLevels)[at] = i;
+            (*bodyPositions)[at] = (*found)[j]->get_transform()->get_position();
+            (*bodyRotations)[at] = (*found)[j]->get_transform()->get_rotation();
+        }
+    }
+    screen = kTitle;
+    ShowOnly(nullptr);
+    PlaceCamera(Vector3{0.0f, 0.0f, 0.0f}, titleViewSize);
+    ApplySettings();
+    char line[96];
+    std::snprintf(line, sizeof line, "title shown; sound %s, music %s, speed %dx", soundOn ? "on" : "off",
+        musicOn ? "on" : "off", speed);
+    Say(line);
+}
+
+void GameStageFlow::Update() {
+    if (screen == kMap) RefreshMarkers();
+    if (screen != kPlaying || current < 0) return;
+    if (!paused && Time::get_timeScale() != static_cast<float>(speed)) Time::set_timeScale(static_cast<float>(speed));
+    Ref<GameObject> piece = (*pieces)[current];
+    if (!piece) return;
+    if (Ref<Managed::OrvanEngine::Rigidbody2D> body = piece->GetComponent<Managed::OrvanEngine::Rigidbody2D>()) {
+        const float fall = -body->get_velocity().y;
+        // A landing: the piece was falling fast and has all but stopped in one frame.
+        if (lastFall > hardLanding && fall < 0.5f) {
+            Cue(landCue);
+            char line[64];
+            std::snprintf(line, sizeof line, "the piece landed hard at %.1f", static_cast<double>(lastFall));
+            Say(line);
+        }
+        lastFall = fall;
+    }
+    if (piece->get_transform()->get_position().y < (*floors)[current]) Lose();
+}
+
+void GameStageFlow::LateUpdate() {
+    // The overlay keeps its size on the screen whatever the camera's size.
+    Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
+    if (!view || !overlay) return;
+    const float scale = view->get_orthographicSize() / OverlayViewSize;
+    overlay->get_transform()->set_localScale(Vector3{scale, scale, 1.0f});
+}
+
+void GameStageFlow::Play() {
+    Cue(tapCue);
+    ShowMap();
+}
+
+void GameStageFlow::OnGameSettings() {
+    Cue(tapCue);
+    // Nothing of the screen under the panel takes a tap meant for one of its buttons.
+    SetScreenUnderSettings(false);
+    ShowOnly(settingsPanel);
+    ApplySettings();
+    Say("settings shown");
+}
+
+void GameStageFlow::OnGameSettingsDone() {
+    Cue(tapCue);
+    SetScreenUnderSettings(true);
+    ShowOnly(screen == kMap ? mapScreen : nullptr);
+    Say("settings closed");
+}
+
+void GameStageFlow::OnGameSound() {
+    soundOn = !soundOn;
+    PlayerPrefs::SetInt(Text(SoundKey), soundOn ? 1 : 0);
+    ApplySettings();
+    Cue(tapCue);
+    Say(soundOn ? "sound on" : "sound off");
+}
+
+void GameStageFlow::OnGameMusic() {
+    Cue(tapCue);
+    musicOn = !musicOn;
+    PlayerPrefs::SetInt(Text(MusicKey), musicOn ? 1 : 0);
+    ApplySettings();
+    Say(musicOn ? "music on" : "music off");
+}
+
+void GameStageFlow::OnGameSpeed() {
+    Cue(tapCue);
+    size_t next = 0;
+    for (size_t i = 0; i < std::size(kSpeeds); ++i)
+        if (kSpeeds[i] == speed) next = (i + 1) % std::size(kSpeeds);
+    speed = kSpeeds[next];
+    PlayerPrefs::SetInt(Text(SpeedKey), speed);
+    ApplySettings();
+    Say(("speed " + std::to_string(speed) + "x").c_str());
+}
+
+void GameStageFlow::OnGamePause() {
+    if (screen != kPlaying || paused) return;
+    Cue(tapCue);
+    paused = true;
+    Time::set_timeScale(0.0f);
+    ShowOnly(pausePanel);
+    Say("paused");
+}
+
+void GameStageFlow::OnGameResume() {
+    if (!paused) return;
+    Cue(tapCue);
+    paused = false;
+    Time::set_timeScale(static_cast<float>(speed));
+    ShowOnly(hud);
+    Say("resumed");
+}
+
+void GameStageFlow::OnGameBack() {
+    if (screen < kPlaying) return;
+    Cue(tapCue);
+    paused = false;
+    ShowMap();
+}
+
+void GameStageFlow::OnGameNext() {
+    if (screen != kWon) return;
+    Cue(tapCue);
+    if (current + 1 < LevelCount())
+        StartLevelAt(current + 1);
+    else
+        ShowMap();
+}
+
+void GameStageFlow::OnGameRetry() {
+    if (screen != kLost && screen != kPlaying) return;
+    Cue(tapCue);
+    paused = false;
+    StartLevelAt(current);
+}
+
+void GameStageFlow::OnGameSwitch() {
+    if (screen != kPlaying || current < 0 || !(*switches)[current]) return;
+    Ref<GameObject> field = (*switches)[current];
+    const bool on = !field->get_activeSelf();
+    field->SetActive(on);
+    Cue(switchCue);
+    Say(on ? "the field is on" : "the field is off");
+}
+
+void GameStageFlow::OnLevelStarting() {
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<GameObject> level = director ? director->GetCurrentLevel() : nullptr;
+    if (!level) return;
+    // A marker's tap starts a level from the map; the flow's own buttons sound their own cue.
+    if (screen == kMap) Cue(tapCue);
+    // Out of the world before its bodies are put back, so they start again at rest.
+    level->SetActive(false);
+    for (int32_t i = 0; i < bodies->Length(); ++i) {
+        if (!Managed::OrvanEngine::Object::EngineObjectIsAlive((*bodies)[i].Get())) continue;
+        if ((*levels)[(*bodyLevels)[i]] != level) continue;
+        (*bodies)[i]->get_transform()->set_position((*bodyPositions)[i]);
+        (*bodies)[i]->get_transform()->set_rotation((*bodyRotations)[i]);
+    }
+    for (int32_t i = 0; i < LevelCount(); ++i)
+        if ((*levels)[i] == level && (*switches)[i]) (*switches)[i]->SetActive(false);
+    auto goals = level->GetComponentsInChildren<LevelGoal>(true);
+    for (int32_t i = 0; i < goals->Length(); ++i) (*goals)[i]->reached = false;
+}
+
+void GameStageFlow::OnLevelStarted() {
+    Ref<LevelProgressController> progress = GameDirector::CurrentProgress();
+    if (!progress) return;
+    current = -1;
+    for (int32_t i = 0; i < LevelCount(); ++i)
+        if ((*levels)[i] == progress->get_gameObject()) current = i;
+    if (current < 0) return;
+    screen = kPlaying;
+    paused = false;
+    lastFall = 0.0f;
+    ShowOnly(hud);
+    PlaceCamera((*levels)[current]->get_transform()->get_position(), (*viewSizes)[current]);
+    SetText(hudTitle, "Level " + std::to_string(progress->levelNumber) + ": " + NameOf(progress->levelName));
+    SetText(hudGoal, NameOf(progress->textA));
+    SetText(hudProgress, "Level " + std::to_string(progress->levelNumber) + " of " + std::to_string(LevelCount()) +
+                             ", won " + std::to_string(SaveData::HighestLevel() - 1 < 0 ? 0 : SaveData::HighestLevel() - 1));
+    char line[160];
+    std::snprintf(line, sizeof line, "level %d %s started at frame %d", progress->levelNumber,
+        NameOf(progress->levelName).c_str(), Time::get_frameCount());
+    Say(line);
+}
+
+void GameStageFlow::OnGoalReached() {
+    if (screen == kPlaying) Win();
+}
+
+void GameStageFlow::ShowMap() {
+    screen = kMap;
+    Time::set_timeScale(1.0f);
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (director) director->HideAll();
+    ShowOnly(mapScreen);
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    if (map) map->UnlockReached();
+    // The map looks at the newest open level and its neighbours.
+    Vector3 focus{0.0f, 0.0f, 0.0f};
+    int32_t open = 0;
+    if (map)
+        for (int32_t i = 0; i < map->markers->get_Count(); ++i) {
+            auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get());
+            if (node == nullptr || !node->flagDone) continue;
+            ++open;
+            focus = node->get_transform()->get_position();
+        }
+    PlaceCamera(focus, mapViewSize);
+    RefreshMarkers();
+    char line[96];
+    std::snprintf(line, sizeof line, "map shown with %d of %d levels open at frame %d", open, LevelCount(), Time::get_frameCount());
+    Say(line);
+}
+
+void GameStageFlow::StartLevelAt(int32_t index) {
+    Ref<LevelProgressController> progress = (*levels)[index]->GetComponent<LevelProgressController>();
+    if (!progress) return;
+    GameDirector::get_Instance()->StartLevelByName(progress->levelName);
+}
+
+void GameStageFlow::Win() {
+    screen = kWon;
+    const int32_t number = current + 1;
+    SaveData::RaiseHighestLevel(number + 1);
+    if (Ref<SessionManager> map = SessionManager::get_Instance()) map->UnlockReached();
+    Cue(winCue);
+    if ((*bursts)[current]) (*bursts)[current]->Play();
+    const bool last = number >= LevelCount();
+    SetText(winText, last ? "You won the last level!\nMap: see every level won."
+                          : "Level " + std::to_string(number) + " won!\nNext: play level " + std::to_string(number + 1) +
+                                ".\nMap: back to the level map.");
+    if (nextButton) nextButton->SetActive(!last);
+    ShowOnly(winPanel);
+    char line[96];
+    std::snprintf(line, sizeof line, "level %d won at frame %d", number, Time::get_frameCount());
+    Say(line);
+}
+
+void GameStageFlow::Lose() {
+    screen = kLost;
+    Cue(failCue);
+    SetText(failText, "The ball fell off.\nRetry: play level " + std::to_string(current + 1) + " again.\nMap: back to the level map.");
+    ShowOnly(failPanel);
+    char line[96];
+    std::snprintf(line, sizeof line, "level %d lost at frame %d", current + 1, Time::get_frameCount());
+    Say(line);
+}
+
+void GameStageFlow::Cue(Ref<AudioSource> source) {
+    if (source && soundOn) source->Play();
+}
+
+void GameStageFlow::ApplySettings() {
+    if (music) {
+        music->set_volume(soundOn ? 0.25f : 0.0f);
+        if (musicOn && !music->get_isPlaying()) music->Play();
+        if (!musicOn && music->get_isPlaying()) music->Stop();
+    }
+    SetText(settingsText, std::string("Sound: ") + (soundOn ? "on" : "off") + "\nMusic: " + (musicOn ? "on" : "off") +
+                              "\nSpeed: " + std::to_string(speed) + "x");
+}
+
+void GameStageFlow::RefreshMarkers() {
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    if (!map) return;
+    for (int32_t i = 0; i < map->markers->get_Count(); ++i) {
+        auto* node = dynamic_cast<ObjectSpawner*>(map->markers->get_Item(i).Get());
+        if (node == nullptr) continue;
+        if (node->cover) node->cover->SetActive(!node->flagDone);
+        Ref<Managed::OrvanEngine::Transform> name = node->get_transform()->Find(Text("MarkerName"));
+        if (name && node->data)
+            name->GetComponent<TextMesh>()->set_text(
+                Text(std::to_string(node->number) + " " + NameOf(node->data->name) + (node->flagDone ? "" : "\n(locked)")));
+    }
+}
+
+void GameStageFlow::SetScreenUnderSettings(bool shown) {
+    if (screen == kTitle) {
+        Ref<LevelLoader> loader = LevelLoader::get_Instance();
+        if (loader && loader->titleInstance) loader->titleInstance->SetActive(shown);
+    } else if (Ref<SessionManager> map = SessionManager::get_Instance()) {
+        if (shown)
+            map->ShowLevels();
+        else
+            map->HideLevels();
+    }
+}
+
+void GameStageFlow::ShowOnly(Ref<GameObject> panel) {
+    for (Ref<GameObject> each : {mapScreen, hud, winPanel, failPanel, pausePanel, settingsPanel})
+        if (each) each->SetActive(each == panel);
+}
+
+void GameStageFlow::PlaceCamera(Vector3 at, float size) {
+    Ref<Managed::OrvanEngine::Camera> view = Managed::OrvanEngine::Camera::get_main();
+    if (!view) return;
+    view->get_transform()->set_position(Vector3{at.x, at.y, -10.0f});
+    view->set_orthographicSize(size);
+    LateUpdate();
+}
+
+void GameStageFlow::Say(const char* what) {
+    Managed::OrvanEngine::Debug::Log(Text(std::string("Game: ") + what));
+}
+
+int32_t GameStageFlow::LevelCount() { return levels ? levels->Length() : 0; }
+
+ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
+    ZORBEL_FIELD(overlay, zorbel::kPublic)
+    ZORBEL_FIELD(mapScreen, zorbel::kPublic)
+    ZORBEL_FIELD(hud, zorbel::kPublic)
+    ZORBEL_FIELD(winPanel, zorbel::kPublic)
+    ZORBEL_FIELD(failPanel, zorbel::kPublic)
+    ZORBEL_FIELD(pausePanel, zorbel::kPublic)
+    ZORBEL_FIELD(settingsPanel, zorbel::kPublic)
+    ZORBEL_FIELD(hudTitle, zorbel::kPublic)
+    ZORBEL_FIELD(hudGoal, zorbel::kPublic)
+    ZORBEL_FIELD(hudProgress, zorbel::kPublic)
+    ZORBEL_FIELD(winText, zorbel::kPublic)
+    ZORBEL_FIELD(failText, zorbel::kPublic)
+    ZORBEL_FIELD(settingsText, zorbel::kPublic)
+    ZORBEL_FIELD(nextButton, zorbel::kPublic)
+    ZORBEL_FIELD(levels, zorbel::kPublic)
+    ZORBEL_FIELD(pieces, zorbel::kPublic)
+    ZORBEL_FIELD(switches, zorbel::kPublic)
+    ZORBEL_FIELD(floors, zorbel::kPublic)
+    ZORBEL_FIELD(viewSizes, zorbel::kPublic)
+    ZORBEL_FIELD(bursts, zorbel::kPublic)
+    ZORBEL_FIELD(tapCue, zorbel::kPublic)
+    ZORBEL_FIELD(winCue, zorbel::kPublic)
+    ZORBEL_FIELD(failCue, zorbel::kPublic)
+    ZORBEL_FIELD(landCue, zorbel::kPublic)
+    ZORBEL_FIELD(switchCue, zorbel::kPublic)
+    ZORBEL_FIELD(music, zorbel::kPublic)
+    ZORBEL_FIELD(mapViewSize, zorbel::kPublic)
+    ZORBEL_FIELD(titleViewSize, zorbel::kPublic)
+    ZORBEL_FIELD(hardLanding, zorbel::kPublic)
+    ZORBEL_FIELD(screen, zorbel::kPrivate)
+    ZORBEL_FIELD(current, zorbel::kPrivate)
+    ZORBEL_FIELD(paused, zorbel::kPrivate)
+    ZORBEL_FIELD(soundOn, zorbel::kPrivate)
+    ZORBEL_FIELD(musicOn, zorbel::kPrivate)
+    ZORBEL_FIELD(speed, zorbel::kPrivate)
+    ZORBEL_FIELD(lastFall, zorbel::kPrivate)
+    ZORBEL_FIELD(bodies, zorbel::kPrivate)
+    ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
+    ZORBEL_FIELD(bodyPositions, zorbel::kPrivate)
+    ZORBEL_FIELD(bodyRotations, zorbel::kPrivate)
+    ZORBEL_METHOD(Start, zorbel::kPrivate)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
+    ZORBEL_METHOD(LateUpdate, zorbel::kPrivate)
+    ZORBEL_METHOD(Play, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameSettings, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameSettingsDone, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameSound, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameMusic, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameSpeed, zorbel::kPublic)
+    ZORBEL_METHOD(OnGamePause, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameResume, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameBack, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameNext, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameRetry, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameSwitch, zorbel::kPublic)
+    ZORBEL_METHOD(OnLevelStarting, zorbel::kPublic)
+    ZORBEL_METHOD(OnLevelStarted, zorbel::kPublic)
+    ZORBEL_METHOD(OnGoalReached, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+void RegisterGameStageFlow(zorbel::ImageBuilder& b) { b.Add<GameStageFlow>(); }
+
+}  // namespace Game

@@ -1,0 +1,119 @@
+// The game stage's screens around the game's own flow: the title (built by the level loader) opens the level map,
+// a tap on an open marker starts its level through the director, and the level ends won (the goal) or lost (the
+// player's piece fell below the level's floor). Each screen is a group of the overlay that rides with the camera;
+// the buttons' taps reach this script as the messages the hub sends from the game root down. The settings (sound,
+// music, speed) and the reached level are kept in the player's preferences.
+#pragma once
+#include <cstdint>
+
+#include "Managed/Engine/AudioModule/AudioComponents.h"
+#include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/ParticleSystemModule/ParticleSystem.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
+#include "Managed/Engine/TextRenderingModule/TextComponents.h"
+
+namespace Game {
+
+using zorbel::Ref;
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::TextMesh;
+
+class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(GameStageFlow, Managed::OrvanEngine::MonoBehaviour)
+    // The overlay under the camera, and its screens.
+    Ref<GameObject> overlay;
+    Ref<GameObject> mapScreen;
+    Ref<GameObject> hud;
+    Ref<GameObject> winPanel;
+    Ref<GameObject> failPanel;
+    Ref<GameObject> pausePanel;
+    Ref<GameObject> settingsPanel;
+    Ref<TextMesh> hudTitle;
+    Ref<TextMesh> hudGoal;
+    Ref<TextMesh> hudProgress;
+    Ref<TextMesh> winText;
+    Ref<TextMesh> failText;
+    Ref<TextMesh> settingsText;
+    // The last level's win has no next level: its panel's Next button is hidden.
+    Ref<GameObject> nextButton;
+    // Each level's object, player piece, the height its piece is lost below, its camera size and its win burst, in
+    // level-number order (level n at n - 1). A level's switch (a field it toggles) may be null.
+    Ref<Managed::System::Array<Ref<GameObject>>> levels;
+    Ref<Managed::System::Array<Ref<GameObject>>> pieces;
+    Ref<Managed::System::Array<Ref<GameObject>>> switches;
+    Ref<Managed::System::Array<float>> floors;
+    Ref<Managed::System::Array<float>> viewSizes;
+    Ref<Managed::System::Array<Ref<Managed::OrvanEngine::ParticleSystem>>> bursts;
+    // The cues: a UI tap, the win, the fail, a body landing hard, the switch; and the music loop.
+    Ref<Managed::OrvanEngine::AudioSource> tapCue;
+    Ref<Managed::OrvanEngine::AudioSource> winCue;
+    Ref<Managed::OrvanEngine::AudioSource> failCue;
+    Ref<Managed::OrvanEngine::AudioSource> landCue;
+    Ref<Managed::OrvanEngine::AudioSource> switchCue;
+    Ref<Managed::OrvanEngine::AudioSource> music;
+    float mapViewSize;
+    float titleViewSize;
+    // The speed a landing must exceed to sound its cue.
+    float hardLanding;
+
+    // 0 title, 1 map, 2 playing, 3 won, 4 lost.
+    int32_t screen;
+    int32_t current;    // the running level's index, -1 before the first
+    bool paused;
+    bool soundOn;
+    bool musicOn;
+    int32_t speed;
+    float lastFall;     // the running piece's downward speed a frame ago
+    // Each body of every level, the level it belongs to and its pose at start, so a level starts as it was made.
+    Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Rigidbody2D>>> bodies;
+    Ref<Managed::System::Array<int32_t>> bodyLevels;
+    Ref<Managed::System::Array<Managed::OrvanEngine::Vector3>> bodyPositions;
+    Ref<Managed::System::Array<Managed::OrvanEngine::Quaternion>> bodyRotations;
+
+    static constexpr const char* SoundKey = "GameSound";
+    static constexpr const char* MusicKey = "GameMusic";
+    static constexpr const char* SpeedKey = "GameSpeed";
+    // The overlay is laid out for this camera size and scaled with the camera's.
+    static constexpr float OverlayViewSize = 12.0f;
+
+    void ctor();
+    void Start();
+    void Update();
+    void LateUpdate();
+
+    // The buttons' messages.
+    void Play();
+    void OnGameSettings();
+    void OnGameSettingsDone();
+    void OnGameSound();
+    void OnGameMusic();
+    void OnGameSpeed();
+    void OnGamePause();
+    void OnGameResume();
+    void OnGameBack();
+    void OnGameNext();
+    void OnGameRetry();
+    void OnGameSwitch();
+    // The director's and the goal's events.
+    void OnLevelStarting();
+    void OnLevelStarted();
+    void OnGoalReached();
+
+    void ShowMap();
+    void StartLevelAt(int32_t index);
+    void Win();
+    void Lose();
+    void Cue(Ref<Managed::OrvanEngine::AudioSource> source);
+    void ApplySettings();
+    void RefreshMarkers();
+    void SetScreenUnderSettings(bool shown);
+    void ShowOnly(Ref<GameObject> panel);
+    void PlaceCamera(Managed::OrvanEngine::Vector3 at, float size);
+    void Say(const char* what);
+    int32_t LevelCount();
+};
+
+void RegisterGameStageFlow(zorbel::ImageBuilder& b);
+
+}  // namespace Game

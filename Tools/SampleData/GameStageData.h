@@ -1,0 +1,36 @@
+#pragma once
+// Stage `game`: the game as a person plays it. The title (the game's name, Play, Settings) that the level loader
+// builds, the intro overlay on a first run, the level map's markers from the level list, and the levels of
+// GameStageLevels.h, run by the game's own director and goal, with the stage's flow script (Game/Stages/GameStageFlow)
+// for the screens between them: the HUD (level, goal, progress, Pause, Map), the win (Next, Map), the loss (Retry, Map),
+// the pause and the settings (Sound, Music, Speed). Its input script plays from the title through every level's win.
+#include <cstdint>
+#include <string>
+
+#include "Tools/SampleData/BootData.h"
+
+namespace orvan::sample
+{
+class SampleDataSession;
+
+inline constexpr const char* kGameStageName = "game";
+inline constexpr const char* kGameTitleText = "Orvan";
+// The second input script, beside the first: it loses the first level, retries and wins it.
+inline constexpr const char* kGameRetryScriptName = "input-retry.jsonl";
+// The frames of the input script's first steps.
+inline constexpr uint64_t kGameIntroTapFrame = 20;
+inline constexpr uint64_t kGamePlayTapFrame = 40;
+inline constexpr uint64_t kGameFirstMarkerFrame = 60;
+inline constexpr uint64_t kGameLevelOneDragFrame = 100;
+// And of the rest of the play, after level 1's win.
+struct GameInputSteps
+{
+    uint64_t nextToTwo, tiltRight, tiltLeft, nextToThree, fieldOn, fieldOff, lastMap, frames;
+};
+inline constexpr GameInputSteps kGameSteps{170, 185, 250, 420, 440, 470, 560, 600};
+
+DataFiles MakeGameData(SampleDataSession& session);
+// The input scripts: the whole game from the title to the last win; a loss of the first level and its retry.
+std::string GameInputScript();
+std::string GameRetryInputScript();
+}

@@ -1,0 +1,123 @@
+// The game stage's input scripts: only what a player does (taps, drags, tilts), at window points of the default
+// 375 by 667 point device.
+#include <cstdio>
+#include <string>
+
+#include "Tools/SampleData/GameStageBuild.h"
+#include "Tools/SampleData/GameStageData.h"
+#include "Tools/SampleData/GameStageLevels.h"
+#include "Tools/SampleData/GameStageScreens.h"
+
+namespace orvan::sample
+{
+namespace
+{
+struct Point
+{
+    double x, y;
+};
+
+// A point of the overlay: it keeps its place on the screen whatever the camera's size.
+Point OverlayPoint(GameButtonPlace at)
+{
+    const double perUnit = kGamePointsHigh / (2.0 * kGameOverlaySize);
+    return {kGamePointsWide / 2.0 + at.x * perUnit, kGamePointsHigh / 2.0 - at.y * perUnit};
+}
+
+// A point of level n's world (from its centre), seen at the level's camera size.
+Point LevelPoint(int number, double x, double y)
+{
+    (void)number;
+    const double perUnit = kGamePointsHigh / (2.0 * kGameLevelViewSize);
+    return {kGamePointsWide / 2.0 + x * perUnit, kGamePointsHigh / 2.0 - y * perUnit};
+}
+
+// The map marker of level n, the camera looking at the newest open level's marker (open).
+Point MarkerPoint(int number, int open)
+{
+    const double perUnit = kGamePointsHigh / (2.0 * kGameMapViewSize);
+    return {kGamePointsWide / 2.0 + (number - open) * kGameMapSpacing * perUnit, kGamePointsHigh / 2.0};
+}
+
+std::string Touch(uint64_t frame, Point p, const char* phase)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        static_cast<unsigned long long>(frame), phase, p.x, p.y);
+    return text;
+}
+
+// Down on frame, up two frames later.
+std::string Tap(uint64_t frame, Point p)
+{
+    return Touch(frame, p, "began") + Touch(frame + 2, p, "ended");
+}
+
+// Down at the first point, along straight lines through the others, frames for each, held at the last for hold
+// frames, then up.
+std::string Drag(uint64_t frame, std::initializer_list<Point> points, int frames, int hold)
+{
+    const Point* at = points.begin();
+    std::string lines = Touch(frame, *at, "began");
+    for (const Point* to = at + 1; to != points.end(); at = to++)
+        for (int i = 1; i <= frames; ++i)
+        {
+            const double t = static_cast<double>(i) / frames;
+            lines += Touch(++frame, {at->x + (to->x - at->x) * t, at->y + (to->y - at->y) * t}, "moved");
+        }
+    for (int i = 1; i <= hold; ++i)
+        lines += Touch(++frame, *at, "stationary");
+    return lines + Touch(frame + 1, *at, "ended");
+}
+
+std::string Tilt(uint64_t frame, double ax)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"accel\",\"x\":%.2f,\"y\":-0.6,\"z\":0.0}\n",
+        static_cast<unsigned long long>(frame), ax);
+    return text;
+}
+
+std::string Comment(const char* text) { return std::string("# ") + text + "\n"; }
+
+// The first run's opening: the intro's OK, the title's Play.
+std::string Opening()
+{
+    return Comment("The intro's OK, then the title's Play.") + Tap(kGameIntroTapFrame, OverlayPoint(kGameIntroOk)) +
+           Tap(kGamePlayTapFrame, OverlayPoint(kGameTitlePlay));
+}
+
+std::string DragOntoLedge(uint64_t frame)
+{
+    const GameLevelLayout& layout = kGameLevelLayouts[0];
+    return Comment("Level 1: the ball dragged up onto the ledge's goal.") +
+           Drag(frame,
+               {LevelPoint(1, layout.ballX, layout.ballY), LevelPoint(1, layout.goalX - 3.0, layout.goalY + 1.5),
+                   LevelPoint(1, layout.goalX, layout.goalY + 0.3)},
+               25, 5);
+}
+}
+
+std::string GameInputScript()
+{
+    std::string script = Opening();
+    script += Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1));
+    script += DragOntoLedge(kGameLevelOneDragFrame);
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToTwo, OverlayPoint(kGamePanelLeft));
+    script += Comment("Level 2: tilted right the ball rolls off the upper path; then tilted left into the goal.") +
+              Tilt(kGameSteps.tiltRight, 0.8) + Tilt(kGameSteps.tiltLeft, -0.8);
+    script += Comment("The win's Next.") + Tilt(kGameSteps.nextToThree - 2, 0.0) + Tap(kGameSteps.nextToThree, OverlayPoint(kGamePanelLeft));
+    const GameButtonPlace field{kGameFieldButtonX, kGameFieldButtonY};
+    script += Comment("Level 3: the field on throws the ball onto the shelf.") + Tap(kGameSteps.fieldOn, OverlayPoint(field)) +
+              Tap(kGameSteps.fieldOff, OverlayPoint(field));
+    script += Comment("The last win's Map.") + Tap(kGameSteps.lastMap, OverlayPoint(kGamePanelRight));
+    return script;
+}
+
+std::string GameRetryInputScript()
+{
+    std::string script = Opening();
+    script += Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1));
+    return script;
+}
+}
