@@ -98,7 +98,7 @@ void GameStageFlow::Update() {
         const float fall = -body->get_velocity().y;
         // A landing: the piece was falling fast and has all but stopped in one frame.
         if (lastFall > hardLanding && fall < 0.5f) {
-            Cue(landCue);
+            Cue(landCue, "land");
             char line[64];
             std::snprintf(line, sizeof line, "the piece landed hard at %.1f", static_cast<double>(lastFall));
             Say(line);
@@ -117,12 +117,12 @@ void GameStageFlow::LateUpdate() {
 }
 
 void GameStageFlow::Play() {
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     ShowMap();
 }
 
 void GameStageFlow::OnGameSettings() {
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     // Nothing of the screen under the panel takes a tap meant for one of its buttons.
     SetScreenUnderSettings(false);
     ShowOnly(settingsPanel);
@@ -131,7 +131,7 @@ void GameStageFlow::OnGameSettings() {
 }
 
 void GameStageFlow::OnGameSettingsDone() {
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     SetScreenUnderSettings(true);
     ShowOnly(screen == kMap ? mapScreen : nullptr);
     Say("settings closed");
@@ -141,12 +141,12 @@ void GameStageFlow::OnGameSound() {
     soundOn = !soundOn;
     PlayerPrefs::SetInt(Text(SoundKey), soundOn ? 1 : 0);
     ApplySettings();
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     Say(soundOn ? "sound on" : "sound off");
 }
 
 void GameStageFlow::OnGameMusic() {
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     musicOn = !musicOn;
     PlayerPrefs::SetInt(Text(MusicKey), musicOn ? 1 : 0);
     ApplySettings();
@@ -154,7 +154,7 @@ void GameStageFlow::OnGameMusic() {
 }
 
 void GameStageFlow::OnGameSpeed() {
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     size_t next = 0;
     for (size_t i = 0; i < std::size(kSpeeds); ++i)
         if (kSpeeds[i] == speed) next = (i + 1) % std::size(kSpeeds);
@@ -166,7 +166,7 @@ void GameStageFlow::OnGameSpeed() {
 
 void GameStageFlow::OnGamePause() {
     if (screen != kPlaying || paused) return;
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     paused = true;
     Time::set_timeScale(0.0f);
     ShowOnly(pausePanel);
@@ -175,7 +175,7 @@ void GameStageFlow::OnGamePause() {
 
 void GameStageFlow::OnGameResume() {
     if (!paused) return;
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     paused = false;
     Time::set_timeScale(static_cast<float>(speed));
     ShowOnly(hud);
@@ -184,14 +184,14 @@ void GameStageFlow::OnGameResume() {
 
 void GameStageFlow::OnGameBack() {
     if (screen < kPlaying) return;
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     paused = false;
     ShowMap();
 }
 
 void GameStageFlow::OnGameNext() {
     if (screen != kWon) return;
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     if (current + 1 < LevelCount())
         StartLevelAt(current + 1);
     else
@@ -200,7 +200,7 @@ void GameStageFlow::OnGameNext() {
 
 void GameStageFlow::OnGameRetry() {
     if (screen != kLost && screen != kPlaying) return;
-    Cue(tapCue);
+    Cue(tapCue, "tap");
     paused = false;
     StartLevelAt(current);
 }
@@ -210,7 +210,7 @@ void GameStageFlow::OnGameSwitch() {
     Ref<GameObject> field = (*switches)[current];
     const bool on = !field->get_activeSelf();
     field->SetActive(on);
-    Cue(switchCue);
+    Cue(switchCue, "switch");
     Say(on ? "the field is on" : "the field is off");
 }
 
@@ -219,7 +219,7 @@ void GameStageFlow::OnLevelStarting() {
     Ref<GameObject> level = director ? director->GetCurrentLevel() : nullptr;
     if (!level) return;
     // A marker's tap starts a level from the map; the flow's own buttons sound their own cue.
-    if (screen == kMap) Cue(tapCue);
+    if (screen == kMap) Cue(tapCue, "tap");
     // Out of the world before its bodies are put back, so they start again at rest.
     level->SetActive(false);
     for (int32_t i = 0; i < bodies->Length(); ++i) {
@@ -296,7 +296,7 @@ void GameStageFlow::Win() {
     const int32_t number = current + 1;
     SaveData::RaiseHighestLevel(number + 1);
     if (Ref<SessionManager> map = SessionManager::get_Instance()) map->UnlockReached();
-    Cue(winCue);
+    Cue(winCue, "win");
     if ((*bursts)[current]) (*bursts)[current]->Play();
     const bool last = number >= LevelCount();
     SetText(winText, last ? "You won the last level!\nMap: see every level won."
@@ -311,7 +311,7 @@ void GameStageFlow::Win() {
 
 void GameStageFlow::Lose() {
     screen = kLost;
-    Cue(failCue);
+    Cue(failCue, "fail");
     SetText(failText, "The ball fell off.\nRetry: play level " + std::to_string(current + 1) + " again.\nMap: back to the level map.");
     ShowOnly(failPanel);
     char line[96];
@@ -319,8 +319,12 @@ void GameStageFlow::Lose() {
     Say(line);
 }
 
-void GameStageFlow::Cue(Ref<AudioSource> source) {
-    if (source && soundOn) source->Play();
+void GameStageFlow::Cue(Ref<AudioSource> source, const char* name) {
+    if (!source) return;
+    if (soundOn) source->Play();
+    char line[96];
+    std::snprintf(line, sizeof line, "cue %s%s at frame %d", name, soundOn ? "" : " muted", Time::get_frameCount());
+    Say(line);
 }
 
 void GameStageFlow::ApplySettings() {
@@ -422,6 +426,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(LateUpdate, zorbel::kPrivate)
+    ZORBEL_METHOD(Close, zorbel::kPublic)
     ZORBEL_METHOD(Play, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSettings, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSettingsDone, zorbel::kPublic)

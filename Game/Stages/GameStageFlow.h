@@ -82,7 +82,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void Update();
     void LateUpdate();
 
-    // The buttons' messages.
+    // The buttons' messages (the intro's OK is the hub's "Close").
+    void Close() { Cue(tapCue, "tap"); }
     void Play();
     void OnGameSettings();
     void OnGameSettingsDone();
@@ -104,7 +105,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void StartLevelAt(int32_t index);
     void Win();
     void Lose();
-    void Cue(Ref<Managed::OrvanEngine::AudioSource> source);
+    // Plays the cue unless the sound is off, and logs it with its frame.
+    void Cue(Ref<Managed::OrvanEngine::AudioSource> source, const char* name);
     void ApplySettings();
     void RefreshMarkers();
     void SetScreenUnderSettings(bool shown);

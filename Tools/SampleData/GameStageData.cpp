@@ -292,12 +292,11 @@ void FillGameScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     GameObject* director = GameObjectAt(build, "Director", root, 0.0f, 0.0f);
     GameObject* container = GameObjectAt(build, "LevelMap", root, 0.0f, 0.0f);
     GameObject* mapManager = GameObjectAt(build, "LevelMapManager", root, 0.0f, 0.0f);
-    GameObject* intro = screens.overlay != nullptr ? GameObjectAt(build, "Intro", screens.overlay, 0.0f, 0.0f) : nullptr;
-    GameObject* introMarker = intro != nullptr ? GameObjectAt(build, Game::FlowText::IntroMarkerName, intro, 0.0f, 0.0f) : nullptr;
+    GameObject* intro = screens.intro;
     GameObject* flowObject = GameObjectAt(build, "GameFlow", root, 0.0f, 0.0f);
     if (markerPrefab == nullptr || screens.loader == nullptr || title == nullptr || play == nullptr || levels.empty() ||
         fixedLevel == nullptr || levelPanel == nullptr || files == nullptr || director == nullptr || container == nullptr ||
-        mapManager == nullptr || introMarker == nullptr || flowObject == nullptr || sounds.size() != std::size(kGameCues) + 1)
+        mapManager == nullptr || intro == nullptr || screens.introPanel == nullptr || flowObject == nullptr || sounds.size() != std::size(kGameCues) + 1)
     {
         ErrorString("The game stage's objects could not be made.");
         return;

@@ -28,9 +28,20 @@ struct GameInputSteps
     uint64_t nextToTwo, tiltRight, tiltLeft, nextToThree, fieldOn, fieldOff, lastMap, frames;
 };
 inline constexpr GameInputSteps kGameSteps{170, 185, 250, 420, 440, 470, 560, 600};
+// The second script's, after the ball's drop in level 1.
+struct GameRetrySteps
+{
+    uint64_t retry, drag, frames;
+};
+inline constexpr GameRetrySteps kGameRetrySteps{190, 210, 300};
 
 DataFiles MakeGameData(SampleDataSession& session);
 // The input scripts: the whole game from the title to the last win; a loss of the first level and its retry.
 std::string GameInputScript();
 std::string GameRetryInputScript();
+// The settings' scripts: a first run (the intro's OK, the title's Settings, Music on, Speed to 2x, Done) and a next
+// one on the same home (no intro: the title's Settings, Sound off, Done, Play, the first marker).
+std::string GameSettingsFirstScript();
+std::string GameSettingsNextScript();
+inline constexpr uint64_t kGameSettingsFrames = 160;
 }

@@ -114,10 +114,30 @@ std::string GameInputScript()
     return script;
 }
 
+std::string GameSettingsFirstScript()
+{
+    return Comment("The intro's OK, the title's Settings, Music on, Speed to 2x, Done.") +
+           Tap(kGameIntroTapFrame, OverlayPoint(kGameIntroOk)) + Tap(40, OverlayPoint(kGameTitleSettings)) +
+           Tap(55, OverlayPoint(kGameSettingsMusic)) + Tap(70, OverlayPoint(kGameSettingsSpeed)) +
+           Tap(85, OverlayPoint(kGameSettingsDone));
+}
+
+std::string GameSettingsNextScript()
+{
+    return Comment("The title's Settings, Sound off, Done, Play, the first marker.") + Tap(20, OverlayPoint(kGameTitleSettings)) +
+           Tap(35, OverlayPoint(kGameSettingsSound)) + Tap(50, OverlayPoint(kGameSettingsDone)) +
+           Tap(65, OverlayPoint(kGameTitlePlay)) + Tap(90, MarkerPoint(1, 1));
+}
+
 std::string GameRetryInputScript()
 {
     std::string script = Opening();
     script += Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1));
+    const GameLevelLayout& layout = kGameLevelLayouts[0];
+    script += Comment("Level 1: the ball dragged off the floor's left end and dropped.") +
+              Drag(kGameLevelOneDragFrame, {LevelPoint(1, layout.ballX, layout.ballY), LevelPoint(1, -5.8, -3.0)}, 20, 5);
+    script += Comment("The loss's Retry, then the level won.") + Tap(kGameRetrySteps.retry, OverlayPoint(kGamePanelLeft));
+    script += DragOntoLedge(kGameRetrySteps.drag);
     return script;
 }
 }

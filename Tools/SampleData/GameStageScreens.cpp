@@ -50,10 +50,12 @@ void AddTitle(GameStageBuild& build, GameObject& title)
     Button(build, "SettingsButton", &title, kGameTitleSettings, "Settings", "OnGameSettings", kSettingColour, 5.0f);
 }
 
-// The first run's overlay: the goal and the controls, and OK, which closes it (the hub's "Close").
-GameObject* AddIntro(GameStageBuild& build, GameObject& overlay)
+// The first run's overlay under intro: the goal and the controls, and OK, which closes it (the hub's "Close"); and the
+// intro's marker object beside it.
+GameObject* AddIntro(GameStageBuild& build, GameObject& intro)
 {
-    GameObject* panel = GameObjectAt(build, "IntroPanel", &overlay, 0.0f, 0.5f);
+    GameObjectAt(build, Game::FlowText::IntroMarkerName, &intro, 0.0f, 0.0f);
+    GameObject* panel = GameObjectAt(build, "IntroPanel", &intro, 0.0f, 0.5f);
     if (panel == nullptr)
         return nullptr;
     panel->SetIsActiveInternal(false);
@@ -81,7 +83,9 @@ GameScreens AddGameScreens(GameStageBuild& build, GameObject& camera, GameObject
     title = GameObjectAt(build, "Title", &prefabs, 0.0f, 0.0f);
     if (title != nullptr)
         AddTitle(build, *title);
-    screens.introPanel = AddIntro(build, overlay);
+    screens.intro = GameObjectAt(build, "Intro", &overlay, 0.0f, 0.0f);
+    if (screens.intro != nullptr)
+        screens.introPanel = AddIntro(build, *screens.intro);
 
     screens.map = GameObjectAt(build, "MapScreen", &overlay, 0.0f, 0.0f);
     if (screens.map != nullptr)

@@ -41,6 +41,7 @@ struct GameScreens
     GameObject* pause = nullptr;
     GameObject* settings = nullptr;
     GameObject* nextButton = nullptr;
+    GameObject* intro = nullptr;       // the intro overlay's object, with its panel
     GameObject* introPanel = nullptr;
     // Text meshes the flow writes.
     Object* hudTitle = nullptr;
