@@ -9,6 +9,7 @@
 #include "Game/Flow/LevelProgressController.h"
 #include "Game/Flow/SaveData.h"
 #include "Game/Flow/SessionManager.h"
+#include "Game/Framework/GameSettings.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Managed/Engine/CoreModule/Application.h"
@@ -89,6 +90,11 @@ void GameStageFlow::Start() {
 }
 
 void GameStageFlow::Update() {
+    if (Ref<GameSettings> settings = GameSettings::get_Instance()) {
+        const bool zoom = screen == kPlaying && current >= 0 && zooms && (*zooms)[current];
+        if (zoom && !settings->variantA) settings->SelectVariantA();
+        if (!zoom && !settings->variantC) settings->SelectVariantC();
+    }
     if (screen == kMap) RefreshMarkers();
     if (screen != kPlaying || current < 0) return;
     if (!paused && Time::get_timeScale() != static_cast<float>(speed)) Time::set_timeScale(static_cast<float>(speed));
@@ -286,6 +292,8 @@ void GameStageFlow::ShowMap() {
 }
 
 void GameStageFlow::StartLevelAt(int32_t index) {
+    // The director starts a level in the third variant, whatever the level before it let the zoom do.
+    if (Ref<GameSettings> settings = GameSettings::get_Instance()) settings->SelectVariantC();
     Ref<LevelProgressController> progress = (*levels)[index]->GetComponent<LevelProgressController>();
     if (!progress) return;
     GameDirector::get_Instance()->StartLevelByName(progress->levelName);
@@ -305,7 +313,8 @@ void GameStageFlow::Win() {
     if (nextButton) nextButton->SetActive(!last);
     ShowOnly(winPanel);
     char line[96];
-    std::snprintf(line, sizeof line, "level %d won at frame %d", number, Time::get_frameCount());
+    std::snprintf(line, sizeof line, "level %d won at frame %d, the view at size %.2f", number, Time::get_frameCount(),
+        Managed::OrvanEngine::Camera::get_main()->get_orthographicSize());
     Say(line);
 }
 
@@ -315,7 +324,8 @@ void GameStageFlow::Lose() {
     SetText(failText, "The ball fell off.\nRetry: play level " + std::to_string(current + 1) + " again.\nMap: back to the level map.");
     ShowOnly(failPanel);
     char line[96];
-    std::snprintf(line, sizeof line, "level %d lost at frame %d", current + 1, Time::get_frameCount());
+    std::snprintf(line, sizeof line, "level %d lost at frame %d, the view at size %.2f", current + 1, Time::get_frameCount(),
+        Managed::OrvanEngine::Camera::get_main()->get_orthographicSize());
     Say(line);
 }
 
@@ -402,6 +412,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(switches, zorbel::kPublic)
     ZORBEL_FIELD(floors, zorbel::kPublic)
     ZORBEL_FIELD(viewSizes, zorbel::kPublic)
+    ZORBEL_FIELD(zooms, zorbel::kPublic)
     ZORBEL_FIELD(bursts, zorbel::kPublic)
     ZORBEL_FIELD(tapCue, zorbel::kPublic)
     ZORBEL_FIELD(winCue, zorbel::kPublic)

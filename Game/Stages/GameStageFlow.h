@@ -44,6 +44,9 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::System::Array<Ref<GameObject>>> switches;
     Ref<Managed::System::Array<float>> floors;
     Ref<Managed::System::Array<float>> viewSizes;
+    // The levels the camera's pinch zoom acts in: while one is played the game runs its first variant (which zooms),
+    // else its third (a level shows as it starts, and the director does not turn back to the map).
+    Ref<Managed::System::Array<bool>> zooms;
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::ParticleSystem>>> bursts;
     // The cues: a UI tap, the win, the fail, a body landing hard, the switch; and the music loop.
     Ref<Managed::OrvanEngine::AudioSource> tapCue;

@@ -28,8 +28,9 @@ namespace sample = orvan::sample;
 
 constexpr double kRate = 48000.0;
 // A frame of each level while it is played, and of the map after the last win.
-constexpr int kLevelFrames[] = {120, 330, 445};
-constexpr int kMapFrame = 590;
+constexpr int kLevelFrames[] = {120, 330, 445, 545};
+constexpr int kMapFrame = 670;
+constexpr size_t kLevelCount = std::size(sample::kGameLevels);
 
 struct GameRun
 {
@@ -197,10 +198,16 @@ TEST_F(GameStageRun, TheScriptPlaysFromTheTitleThroughEveryLevelsWinBackToTheMap
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_NE(run.log.find("Flow: intro opened"), std::string::npos) << "a first run shows the intro";
     const std::vector<std::string> lines = GameLines(run.log);
-    ExpectInOrder(lines, {"^Game: title shown; sound on, music off, speed 1x$", "^Game: map shown with 1 of 3 levels open",
-                             "^Game: level 1 Spring Ledge started", "^Game: level 1 won", "^Game: level 2 Tilt Path started",
-                             "^Game: level 2 won", "^Game: level 3 Field Lift started", "^Game: level 3 won",
-                             "^Game: map shown with 3 of 3 levels open"});
+    const std::string count = std::to_string(kLevelCount);
+    std::vector<std::string> expected = {"^Game: title shown; sound on, music off, speed 1x$", "^Game: map shown with 1 of " + count + " levels open"};
+    for (size_t i = 0; i < kLevelCount; ++i)
+    {
+        const std::string number = std::to_string(i + 1);
+        expected.push_back("^Game: level " + number + " " + sample::kGameLevels[i].name + " started");
+        expected.push_back("^Game: level " + number + " won");
+    }
+    expected.push_back("^Game: map shown with " + count + " of " + count + " levels open");
+    ExpectInOrder(lines, expected);
     for (const std::string& line : lines)
         EXPECT_EQ(line.find(" lost "), std::string::npos) << line;
     // The map's markers say which levels are open; nothing failed on the way.
@@ -251,7 +258,7 @@ TEST_F(GameStageRun, EachCueStartsInTheWaveWithinAFrameOfItsLine)
             cues.emplace_back(line.substr(line.find("Game: ")), Seconds(line) - start);
     }
     ASSERT_GE(start, 0.0) << run.log;
-    // Every button and marker tap, the landing, the field's switch and three wins.
+    // Every button and marker tap, the landing, the field's switch and every level's win.
     ASSERT_GE(cues.size(), 10u) << run.log;
     size_t wins = 0;
     const std::vector<float> left = LeftChannel(run.wave);
@@ -274,7 +281,7 @@ TEST_F(GameStageRun, EachCueStartsInTheWaveWithinAFrameOfItsLine)
         }
         EXPECT_GT(Peak(left, time, time + 0.1), 0.05f) << "not heard";
     }
-    EXPECT_EQ(wins, 3u);
+    EXPECT_EQ(wins, kLevelCount);
 }
 
 TEST_F(GameStageRun, TwoRunsWriteTheSameFramesWaveAndLog)

@@ -21,6 +21,7 @@
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MapNodeTap.h"
 #include "Game/Mechanics/ObjectSpawner.h"
+#include "Game/Mechanics/PinchZoomCamera.h"
 #include "Game/Stages/GameStageFlow.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
@@ -226,6 +227,7 @@ void FillFlow(GameStageBuild& build, Game::GameStageFlow& flow, const GameScreen
     flow.settingsText = GameWrapped<TextMesh>(screens.settingsText);
     std::vector<Object*> levelObjects, pieces, toggled, bursts;
     flow.floors = Managed::System::Array<float>::New(static_cast<int32_t>(levels.size()));
+    flow.zooms = Managed::System::Array<bool>::New(static_cast<int32_t>(levels.size()));
     flow.viewSizes = Managed::System::Array<float>::New(static_cast<int32_t>(levels.size()));
     for (size_t i = 0; i < levels.size(); ++i)
     {
@@ -235,6 +237,7 @@ void FillFlow(GameStageBuild& build, Game::GameStageFlow& flow, const GameScreen
         bursts.push_back(levels[i].burst);
         flow.floors[static_cast<int32_t>(i)] = levels[i].floorY;
         flow.viewSizes[static_cast<int32_t>(i)] = levels[i].viewSize;
+        flow.zooms[static_cast<int32_t>(i)] = levels[i].zooms;
     }
     flow.levels = WrappedArray<Managed::OrvanEngine::GameObject>(levelObjects);
     flow.pieces = WrappedArray<Managed::OrvanEngine::GameObject>(pieces);
@@ -271,6 +274,8 @@ void FillGameScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
         view->SetOrthographicSize(kGameOverlaySize);
         camera->AppendComponentNoAwake(*view);
     }
+    // The two-finger zoom, which acts only where the game's settings let it (the flow lets it in a level that zooms).
+    scripts.Add(*camera, kLevelCameraLocalID + 3, Game::PinchZoomCamera::StaticClass());
     // The help pages the director's start reports the level's category to.
     AddLevelHelpPages(file, scripts, *root);
     LevelSprites sprites(prefabs);

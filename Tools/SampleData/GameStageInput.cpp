@@ -24,11 +24,10 @@ Point OverlayPoint(GameButtonPlace at)
     return {kGamePointsWide / 2.0 + at.x * perUnit, kGamePointsHigh / 2.0 - at.y * perUnit};
 }
 
-// A point of level n's world (from its centre), seen at the level's camera size.
-Point LevelPoint(int number, double x, double y)
+// A point of a level's world (from its centre), seen at a camera size.
+Point LevelPoint(double x, double y, double size = kGameLevelViewSize)
 {
-    (void)number;
-    const double perUnit = kGamePointsHigh / (2.0 * kGameLevelViewSize);
+    const double perUnit = kGamePointsHigh / (2.0 * size);
     return {kGamePointsWide / 2.0 + x * perUnit, kGamePointsHigh / 2.0 - y * perUnit};
 }
 
@@ -45,6 +44,31 @@ std::string Touch(uint64_t frame, Point p, const char* phase)
     std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
         static_cast<unsigned long long>(frame), phase, p.x, p.y);
     return text;
+}
+
+// Two fingers, a and b, in one frame.
+std::string TwoTouches(uint64_t frame, Point a, Point b, const char* phase)
+{
+    char text[240];
+    std::snprintf(text, sizeof text,
+        "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":2,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f},"
+        "{\"id\":3,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+        static_cast<unsigned long long>(frame), phase, a.x, a.y, phase, b.x, b.y);
+    return text;
+}
+
+// Two fingers either side of the screen's centre, above the ball, closing in: the camera zooms out.
+std::string PinchClose(uint64_t frame)
+{
+    Point a{kGamePointsWide / 2.0 - 80.0, kGamePointsHigh / 2.0 - 120.0}, b{kGamePointsWide / 2.0 + 80.0, kGamePointsHigh / 2.0 - 120.0};
+    std::string lines = TwoTouches(frame, a, b, "began");
+    for (int i = 1; i <= kGamePinchFrames; ++i)
+    {
+        a.x += kGamePinchStep;
+        b.x -= kGamePinchStep;
+        lines += TwoTouches(frame + i, a, b, "moved");
+    }
+    return lines + TwoTouches(frame + kGamePinchFrames + 1, a, b, "ended");
 }
 
 // Down on frame, up two frames later.
@@ -92,8 +116,8 @@ std::string DragOntoLedge(uint64_t frame)
     const GameLevelLayout& layout = kGameLevelLayouts[0];
     return Comment("Level 1: the ball dragged up onto the ledge's goal.") +
            Drag(frame,
-               {LevelPoint(1, layout.ballX, layout.ballY), LevelPoint(1, layout.goalX - 3.0, layout.goalY + 1.5),
-                   LevelPoint(1, layout.goalX, layout.goalY + 0.3)},
+               {LevelPoint(layout.ballX, layout.ballY), LevelPoint(layout.goalX - 3.0, layout.goalY + 1.5),
+                   LevelPoint(layout.goalX, layout.goalY + 0.3)},
                25, 5);
 }
 }
@@ -108,8 +132,16 @@ std::string GameInputScript()
               Tilt(kGameSteps.tiltRight, 0.8) + Tilt(kGameSteps.tiltLeft, -0.8);
     script += Comment("The win's Next.") + Tilt(kGameSteps.nextToThree - 2, 0.0) + Tap(kGameSteps.nextToThree, OverlayPoint(kGamePanelLeft));
     const GameButtonPlace field{kGameFieldButtonX, kGameFieldButtonY};
-    script += Comment("Level 3: the field on throws the ball onto the shelf.") + Tap(kGameSteps.fieldOn, OverlayPoint(field)) +
-              Tap(kGameSteps.fieldOff, OverlayPoint(field));
+    script += Comment("Level 3: the field on throws the ball onto the shelf.") + Tap(kGameSteps.fieldOn, OverlayPoint(field));
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToFour, OverlayPoint(kGamePanelLeft));
+    const GameLevelLayout& wide = kGameLevelLayouts[3];
+    // Both fingers close in, and the screen has two pixels a point: the zoom reads pixels.
+    const double zoomed = kGameWideStartSize + 2.0 * 2.0 * kGamePinchStep * kGamePinchFrames * kGameWidePinchSpeed;
+    script += Comment("Level 4: a pinch zooms out; the ball dragged up to the goal now in view.") + PinchClose(kGameSteps.pinch) +
+              Drag(kGameSteps.dragFour,
+                  {LevelPoint(wide.ballX, wide.ballY, zoomed), LevelPoint(wide.goalX - 3.0, wide.goalY + 1.5, zoomed),
+                      LevelPoint(wide.goalX, wide.goalY + 0.3, zoomed)},
+                  25, 5);
     script += Comment("The last win's Map.") + Tap(kGameSteps.lastMap, OverlayPoint(kGamePanelRight));
     return script;
 }
@@ -135,7 +167,7 @@ std::string GameRetryInputScript()
     script += Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1));
     const GameLevelLayout& layout = kGameLevelLayouts[0];
     script += Comment("Level 1: the ball dragged off the floor's left end and dropped.") +
-              Drag(kGameLevelOneDragFrame, {LevelPoint(1, layout.ballX, layout.ballY), LevelPoint(1, -5.8, -3.0)}, 20, 5);
+              Drag(kGameLevelOneDragFrame, {LevelPoint(layout.ballX, layout.ballY), LevelPoint(-5.8, -3.0)}, 20, 5);
     script += Comment("The loss's Retry, then the level won.") + Tap(kGameRetrySteps.retry, OverlayPoint(kGamePanelLeft));
     script += DragOntoLedge(kGameRetrySteps.drag);
     return script;

@@ -158,6 +158,18 @@ void AddFieldLift(GameStageBuild& build, GameLevelParts& parts, const GameLevelL
     parts.toggled = field;
     GameButton(build, "FieldButton", &level, kGameFieldButtonX, kGameFieldButtonY, 3.6f, 1.8f, "Field", "OnGameSwitch", {60, 170, 200, 255});
 }
+
+void AddWideView(GameStageBuild& build, GameLevelParts& parts, const GameLevelLayout& layout)
+{
+    GameObject& level = *parts.level;
+    GameSolidBox(build, "Floor", &level, layout.ballX, layout.ballY - 0.65f, game_looks::kFloor);
+    GameSolidBox(build, "Shelf", &level, layout.goalX, layout.goalY - 0.85f, game_looks::kLedge);
+    GameSolidBox(build, "ShelfStop", &level, layout.goalX + 1.9f, layout.goalY + 0.45f, game_looks::kStop);
+    if (GameObject* grab = GameObjectAt(build, "TouchGrab", &level, 0.0f, 0.0f))
+        build.Script<Game::TouchGrab>(*grab);
+    parts.viewSize = kGameWideStartSize;
+    parts.zooms = true;
+}
 }
 
 std::vector<GameLevelParts> AddGameLevels(GameStageBuild& build, GameObject& root)
@@ -178,8 +190,10 @@ std::vector<GameLevelParts> AddGameLevels(GameStageBuild& build, GameObject& roo
             AddSpringLedge(build, parts, layout);
         else if (number == 2)
             AddTiltPath(build, parts, layout);
-        else
+        else if (number == 3)
             AddFieldLift(build, parts, layout);
+        else
+            AddWideView(build, parts, layout);
         if (parts.piece == nullptr || parts.burst == nullptr)
             return {};
         levels.push_back(parts);

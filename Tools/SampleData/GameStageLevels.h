@@ -7,6 +7,8 @@
 //     corner goal (tilted left first, it rolls off the upper path's open left end).
 //   3 "Field Lift": the level's Field button switches a force field under the ball, which throws it over the gap onto
 //     the shelf's goal; switched on at the wrong time, or off too soon, the ball falls into the gap.
+//   4 "Wide View": larger than the view it starts with (camera size 8): the goal's shelf is out of sight until a
+//     two-finger pinch zooms out; then drag the ball up to it (dropped over the gap, it is lost).
 #include <vector>
 
 class GameObject;
@@ -26,6 +28,7 @@ inline constexpr GameLevelSpec kGameLevels[] = {
     {"Spring Ledge", "Meadow", "Drag the ball up onto the green goal"},
     {"Tilt Path", "Stone", "Tilt right, then left: roll into the goal"},
     {"Field Lift", "Frost", "Tap Field to throw the ball onto the goal"},
+    {"Wide View", "Meadow", "Pinch to zoom out, then drag the ball to the goal"},
 };
 // Level n (from 1) lies at (0, kGameLevelStepY × n); its ball is lost below its centre's y + kGameLevelFloor.
 inline constexpr float kGameLevelStepY = -200.0f;
@@ -41,7 +44,11 @@ inline constexpr GameLevelLayout kGameLevelLayouts[] = {
     {-3.5f, -5.35f, 3.0f, 2.85f},
     {-4.3f, 3.65f, -4.2f, -1.6f},  // the upper path from x -5 to 0, the lower one to a stop at x 5
     {-3.5f, -5.35f, 3.0f, 0.85f},
+    {-2.0f, -3.35f, 6.2f, 5.85f},
 };
+// Level 4's camera size at its start, and the camera's pinch zoom speed (size per point the fingers close).
+inline constexpr float kGameWideStartSize = 8.0f;
+inline constexpr float kGameWidePinchSpeed = 0.5f;
 // Level 3's field: the push of its effector; its Field button, relative to the level.
 inline constexpr float kGameFieldForce = 150.0f;
 // Level 2's tilt push on its ball.
@@ -57,6 +64,7 @@ struct GameLevelParts
     ParticleSystem* burst = nullptr;
     float floorY = 0.0f;
     float viewSize = kGameLevelViewSize;
+    bool zooms = false;    // the camera's pinch zoom acts while it is played
 };
 
 // Every level, in number order, under root; empty when one could not be made.
