@@ -220,6 +220,25 @@ void GameStageFlow::OnGameSwitch() {
     Say(on ? "the field is on" : "the field is off");
 }
 
+void GameStageFlow::TappedInOrder(int32_t number) {
+    if (screen != kPlaying || current < 0 || !gates || !(*gates)[current]) return;
+    if (number == tapsInOrder + 1) {
+        Cue(tapCue, "tap");
+        tapsInOrder = number;
+        Say(("tap " + std::to_string(number) + " in order").c_str());
+        // The last one takes the gate away.
+        if (number == 3 && (*gates)[current]->get_activeSelf()) {
+            (*gates)[current]->SetActive(false);
+            Cue(switchCue, "switch");
+            Say("the lid opened");
+        }
+        return;
+    }
+    Cue(switchCue, "switch");
+    Say(("tap " + std::to_string(number) + " out of order").c_str());
+    if ((*switches)[current]) (*switches)[current]->SetActive(true);
+}
+
 void GameStageFlow::OnLevelStarting() {
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<GameObject> level = director ? director->GetCurrentLevel() : nullptr;
@@ -234,8 +253,12 @@ void GameStageFlow::OnLevelStarting() {
         (*bodies)[i]->get_transform()->set_position((*bodyPositions)[i]);
         (*bodies)[i]->get_transform()->set_rotation((*bodyRotations)[i]);
     }
-    for (int32_t i = 0; i < LevelCount(); ++i)
-        if ((*levels)[i] == level && (*switches)[i]) (*switches)[i]->SetActive(false);
+    for (int32_t i = 0; i < LevelCount(); ++i) {
+        if ((*levels)[i] != level) continue;
+        if ((*switches)[i]) (*switches)[i]->SetActive(false);
+        if (gates && (*gates)[i]) (*gates)[i]->SetActive(true);
+    }
+    tapsInOrder = 0;
     auto goals = level->GetComponentsInChildren<LevelGoal>(true);
     for (int32_t i = 0; i < goals->Length(); ++i) (*goals)[i]->reached = false;
 }
@@ -410,6 +433,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(levels, zorbel::kPublic)
     ZORBEL_FIELD(pieces, zorbel::kPublic)
     ZORBEL_FIELD(switches, zorbel::kPublic)
+    ZORBEL_FIELD(gates, zorbel::kPublic)
     ZORBEL_FIELD(floors, zorbel::kPublic)
     ZORBEL_FIELD(viewSizes, zorbel::kPublic)
     ZORBEL_FIELD(zooms, zorbel::kPublic)
@@ -430,6 +454,7 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(musicOn, zorbel::kPrivate)
     ZORBEL_FIELD(speed, zorbel::kPrivate)
     ZORBEL_FIELD(lastFall, zorbel::kPrivate)
+    ZORBEL_FIELD(tapsInOrder, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
     ZORBEL_FIELD(bodyPositions, zorbel::kPrivate)
@@ -450,6 +475,10 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_METHOD(OnGameNext, zorbel::kPublic)
     ZORBEL_METHOD(OnGameRetry, zorbel::kPublic)
     ZORBEL_METHOD(OnGameSwitch, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameTapFirst, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameTapSecond, zorbel::kPublic)
+    ZORBEL_METHOD(OnGameTapThird, zorbel::kPublic)
+    ZORBEL_METHOD(TappedInOrder, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelStarting, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelStarted, zorbel::kPublic)
     ZORBEL_METHOD(OnGoalReached, zorbel::kPublic)

@@ -42,6 +42,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::System::Array<Ref<GameObject>>> levels;
     Ref<Managed::System::Array<Ref<GameObject>>> pieces;
     Ref<Managed::System::Array<Ref<GameObject>>> switches;
+    // What the right order of a level's numbered taps takes away (may be null); a wrong tap turns its switch on.
+    Ref<Managed::System::Array<Ref<GameObject>>> gates;
     Ref<Managed::System::Array<float>> floors;
     Ref<Managed::System::Array<float>> viewSizes;
     // The levels the camera's pinch zoom acts in: while one is played the game runs its first variant (which zooms),
@@ -68,6 +70,7 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     bool musicOn;
     int32_t speed;
     float lastFall;     // the running piece's downward speed a frame ago
+    int32_t tapsInOrder;    // the numbered taps made in order so far
     // Each body of every level, the level it belongs to and its pose at start, so a level starts as it was made.
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Rigidbody2D>>> bodies;
     Ref<Managed::System::Array<int32_t>> bodyLevels;
@@ -99,6 +102,10 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void OnGameNext();
     void OnGameRetry();
     void OnGameSwitch();
+    void OnGameTapFirst() { TappedInOrder(1); }
+    void OnGameTapSecond() { TappedInOrder(2); }
+    void OnGameTapThird() { TappedInOrder(3); }
+    void TappedInOrder(int32_t number);
     // The director's and the goal's events.
     void OnLevelStarting();
     void OnLevelStarted();

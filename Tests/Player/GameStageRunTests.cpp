@@ -28,8 +28,8 @@ namespace sample = orvan::sample;
 
 constexpr double kRate = 48000.0;
 // A frame of each level while it is played, and of the map after the last win.
-constexpr int kLevelFrames[] = {120, 330, 445, 545};
-constexpr int kMapFrame = 670;
+constexpr int kLevelFrames[] = {120, 330, 445, 545, 650};
+constexpr int kMapFrame = 750;
 constexpr size_t kLevelCount = std::size(sample::kGameLevels);
 
 struct GameRun

@@ -158,7 +158,7 @@ GameObject* AddMarkerPrefab(GameStageBuild& build, GameObject& prefabs)
     GameObject* marker = GameObjectAt(build, "MarkerSelected", prefab, 0.0f, 0.0f);
     GameObject* badge = GameObjectAt(build, "MarkerBadge", prefab, 0.0f, 0.0f);
     GameObject* number = GameText(build, "MarkerNumber", prefab, 0.0f, 0.0f, 0.11f * kGameMarkerScale, "");
-    GameText(build, "MarkerName", prefab, 0.0f, 0.9f * kGameMarkerScale, 0.075f * kGameMarkerScale, "");
+    GameText(build, "MarkerName", prefab, 0.0f, 0.9f * kGameMarkerScale, 0.1f * kGameMarkerScale, "");
     if (tap == nullptr || skin == nullptr || cover == nullptr || marker == nullptr || badge == nullptr || number == nullptr)
         return nullptr;
     for (GameObject* drawn : {skin, cover})
@@ -225,7 +225,7 @@ void FillFlow(GameStageBuild& build, Game::GameStageFlow& flow, const GameScreen
     flow.winText = GameWrapped<TextMesh>(screens.winText);
     flow.failText = GameWrapped<TextMesh>(screens.failText);
     flow.settingsText = GameWrapped<TextMesh>(screens.settingsText);
-    std::vector<Object*> levelObjects, pieces, toggled, bursts;
+    std::vector<Object*> levelObjects, pieces, toggled, gates, bursts;
     flow.floors = Managed::System::Array<float>::New(static_cast<int32_t>(levels.size()));
     flow.zooms = Managed::System::Array<bool>::New(static_cast<int32_t>(levels.size()));
     flow.viewSizes = Managed::System::Array<float>::New(static_cast<int32_t>(levels.size()));
@@ -234,6 +234,7 @@ void FillFlow(GameStageBuild& build, Game::GameStageFlow& flow, const GameScreen
         levelObjects.push_back(levels[i].level);
         pieces.push_back(levels[i].piece);
         toggled.push_back(levels[i].toggled);
+        gates.push_back(levels[i].gate);
         bursts.push_back(levels[i].burst);
         flow.floors[static_cast<int32_t>(i)] = levels[i].floorY;
         flow.viewSizes[static_cast<int32_t>(i)] = levels[i].viewSize;
@@ -242,6 +243,7 @@ void FillFlow(GameStageBuild& build, Game::GameStageFlow& flow, const GameScreen
     flow.levels = WrappedArray<Managed::OrvanEngine::GameObject>(levelObjects);
     flow.pieces = WrappedArray<Managed::OrvanEngine::GameObject>(pieces);
     flow.switches = WrappedArray<Managed::OrvanEngine::GameObject>(toggled);
+    flow.gates = WrappedArray<Managed::OrvanEngine::GameObject>(gates);
     flow.bursts = WrappedArray<Managed::OrvanEngine::ParticleSystem>(bursts);
     zorbel::Ref<Managed::OrvanEngine::AudioSource>* cues[] = {&flow.tapCue, &flow.winCue, &flow.failCue, &flow.landCue, &flow.switchCue,
         &flow.music};

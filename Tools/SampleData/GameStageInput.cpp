@@ -142,6 +142,12 @@ std::string GameInputScript()
                   {LevelPoint(wide.ballX, wide.ballY, zoomed), LevelPoint(wide.goalX - 3.0, wide.goalY + 1.5, zoomed),
                       LevelPoint(wide.goalX, wide.goalY + 0.3, zoomed)},
                   25, 5);
+    script += Comment("The win's Next.") + Tap(kGameSteps.nextToFive, OverlayPoint(kGamePanelLeft));
+    script += Comment("Level 5: the numbered targets tapped 1, 2, 3.");
+    for (int number = 1; number <= 3; ++number)
+        for (const GameTapTarget& target : kGameTapTargets)
+            if (target.order == number)
+                script += Tap(kGameSteps.firstTap + 15 * (number - 1), OverlayPoint({target.x, kGameTapTargetY}));
     script += Comment("The last win's Map.") + Tap(kGameSteps.lastMap, OverlayPoint(kGamePanelRight));
     return script;
 }

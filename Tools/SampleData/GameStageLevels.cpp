@@ -38,7 +38,6 @@ inline constexpr LevelSpriteLook kUpperPath{LevelShape::Box, 5.0f, 0.5f, {120, 9
 inline constexpr LevelSpriteLook kLowerPath{LevelShape::Box, 10.0f, 0.5f, {120, 92, 64, 255}};
 inline constexpr LevelSpriteLook kGoal{LevelShape::Outline, 2.4f, 1.2f, {120, 240, 90, 255}};
 inline constexpr LevelSpriteLook kCornerGoal{LevelShape::Outline, 1.4f, 1.2f, {120, 240, 90, 255}};
-inline constexpr LevelSpriteLook kField{LevelShape::RingOutline, 4.0f, 4.0f, {90, 220, 230, 255}};
 }
 
 constexpr uint8_t kBurstColour[3] = {255, 230, 0};
@@ -134,6 +133,27 @@ void AddTiltPath(GameStageBuild& build, GameLevelParts& parts, const GameLevelLa
             tilt->speed = kGameTiltSpeed;
 }
 
+// A field of the level, stored off: a point effector pushing away from its centre within radius.
+GameObject* AddField(GameStageBuild& build, GameObject& level, const char* name, float x, float y, float radius, float force)
+{
+    const int64_t id = build.nextObject;
+    GameObject* field = GameSprite(build, name, &level, x, y, LevelSpriteLook{LevelShape::RingOutline, 2.0f * radius, 2.0f * radius,
+        {90, 220, 230, 255}}, kLevelZoneOrder);
+    CircleCollider2D* circle = field != nullptr ? build.file.Create<CircleCollider2D>(id + 2) : nullptr;
+    PointEffector2D* effector = circle != nullptr ? build.file.Create<PointEffector2D>(id + 3) : nullptr;
+    if (effector == nullptr)
+        return nullptr;
+    circle->SetRadius(radius);
+    circle->SetIsTrigger(true);
+    circle->SetUsedByEffector(true);
+    effector->Reset();
+    effector->SetForceMagnitude(force);
+    field->AppendComponentNoAwake(*circle);
+    field->AppendComponentNoAwake(*effector);
+    field->SetIsActiveInternal(false);
+    return field;
+}
+
 void AddFieldLift(GameStageBuild& build, GameLevelParts& parts, const GameLevelLayout& layout)
 {
     GameObject& level = *parts.level;
@@ -141,21 +161,7 @@ void AddFieldLift(GameStageBuild& build, GameLevelParts& parts, const GameLevelL
     GameSolidBox(build, "Shelf", &level, layout.goalX, layout.goalY - 0.85f, game_looks::kLedge);
     GameSolidBox(build, "ShelfStop", &level, layout.goalX + 1.9f, layout.goalY + 0.45f, game_looks::kStop);
     // Below and left of the ball, so it pushes the ball up and to the right while it is on.
-    const int64_t id = build.nextObject;
-    GameObject* field = GameSprite(build, "Field", &level, layout.ballX - 0.7f, layout.ballY - 1.4f, game_looks::kField, kLevelZoneOrder);
-    CircleCollider2D* circle = field != nullptr ? build.file.Create<CircleCollider2D>(id + 2) : nullptr;
-    PointEffector2D* effector = circle != nullptr ? build.file.Create<PointEffector2D>(id + 3) : nullptr;
-    if (effector == nullptr)
-        return;
-    circle->SetRadius(2.0f);
-    circle->SetIsTrigger(true);
-    circle->SetUsedByEffector(true);
-    effector->Reset();
-    effector->SetForceMagnitude(kGameFieldForce);
-    field->AppendComponentNoAwake(*circle);
-    field->AppendComponentNoAwake(*effector);
-    field->SetIsActiveInternal(false);
-    parts.toggled = field;
+    parts.toggled = AddField(build, level, "Field", layout.ballX - 0.7f, layout.ballY - 1.4f, 2.0f, kGameFieldForce);
     GameButton(build, "FieldButton", &level, kGameFieldButtonX, kGameFieldButtonY, 3.6f, 1.8f, "Field", "OnGameSwitch", {60, 170, 200, 255});
 }
 
@@ -169,6 +175,23 @@ void AddWideView(GameStageBuild& build, GameLevelParts& parts, const GameLevelLa
         build.Script<Game::TouchGrab>(*grab);
     parts.viewSize = kGameWideStartSize;
     parts.zooms = true;
+}
+
+void AddTapOrder(GameStageBuild& build, GameLevelParts& parts, const GameLevelLayout& layout)
+{
+    GameObject& level = *parts.level;
+    parts.gate = GameSolidBox(build, "Lid", &level, layout.ballX, layout.ballY - 0.65f, LevelSpriteLook{LevelShape::Box, 2.0f, 0.5f, {200, 150, 60, 255}});
+    GameSolidBox(build, "GoalFloor", &level, layout.goalX, layout.goalY - 0.85f, game_looks::kLedge);
+    // Left of the ball at its height: a wrong tap switches it on and it pushes the ball off the lid.
+    parts.toggled = AddField(build, level, "PushField", layout.ballX - 1.2f, layout.ballY, 1.6f, kGameFieldForce);
+    const char* messages[] = {"OnGameTapFirst", "OnGameTapSecond", "OnGameTapThird"};
+    for (const GameTapTarget& target : kGameTapTargets)
+    {
+        const std::string name = "TapTarget" + std::to_string(target.order);
+        const std::string label = std::to_string(target.order);
+        GameButton(build, name.c_str(), &level, target.x, kGameTapTargetY, 2.4f, 2.4f, label.c_str(), messages[target.order - 1],
+            target.order == 3 ? Rgba{250, 200, 30, 255} : Rgba{40, 170, 160, 255});
+    }
 }
 }
 
@@ -192,8 +215,10 @@ std::vector<GameLevelParts> AddGameLevels(GameStageBuild& build, GameObject& roo
             AddTiltPath(build, parts, layout);
         else if (number == 3)
             AddFieldLift(build, parts, layout);
-        else
+        else if (number == 4)
             AddWideView(build, parts, layout);
+        else
+            AddTapOrder(build, parts, layout);
         if (parts.piece == nullptr || parts.burst == nullptr)
             return {};
         levels.push_back(parts);

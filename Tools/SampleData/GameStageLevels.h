@@ -9,6 +9,8 @@
 //     the shelf's goal; switched on at the wrong time, or off too soon, the ball falls into the gap.
 //   4 "Wide View": larger than the view it starts with (camera size 8): the goal's shelf is out of sight until a
 //     two-finger pinch zooms out; then drag the ball up to it (dropped over the gap, it is lost).
+//   5 "Tap Order": tap the numbered switches and the pulse target (3) in their order, 1, 2, 3, and the lid under the
+//     ball opens over the goal; a tap out of order switches on a field that pushes the ball off the lid.
 #include <vector>
 
 class GameObject;
@@ -29,6 +31,7 @@ inline constexpr GameLevelSpec kGameLevels[] = {
     {"Tilt Path", "Stone", "Tilt right, then left: roll into the goal"},
     {"Field Lift", "Frost", "Tap Field to throw the ball onto the goal"},
     {"Wide View", "Meadow", "Pinch to zoom out, then drag the ball to the goal"},
+    {"Tap Order", "Stone", "Tap 1, 2, 3 in order to open the lid"},
 };
 // Level n (from 1) lies at (0, kGameLevelStepY × n); its ball is lost below its centre's y + kGameLevelFloor.
 inline constexpr float kGameLevelStepY = -200.0f;
@@ -45,10 +48,19 @@ inline constexpr GameLevelLayout kGameLevelLayouts[] = {
     {-4.3f, 3.65f, -4.2f, -1.6f},  // the upper path from x -5 to 0, the lower one to a stop at x 5
     {-3.5f, -5.35f, 3.0f, 0.85f},
     {-2.0f, -3.35f, 6.2f, 5.85f},
+    {0.0f, 3.35f, 0.0f, -4.4f},
 };
 // Level 4's camera size at its start, and the camera's pinch zoom speed (size per point the fingers close).
 inline constexpr float kGameWideStartSize = 8.0f;
 inline constexpr float kGameWidePinchSpeed = 0.5f;
+// Level 5's tap targets, left to right: the number each shows (its place in the order) and its x; their height.
+struct GameTapTarget
+{
+    int order;
+    float x;
+};
+inline constexpr GameTapTarget kGameTapTargets[] = {{3, -3.6f}, {1, 0.0f}, {2, 3.6f}};
+inline constexpr float kGameTapTargetY = -7.8f;
 // Level 3's field: the push of its effector; its Field button, relative to the level.
 inline constexpr float kGameFieldForce = 150.0f;
 // Level 2's tilt push on its ball.
@@ -60,7 +72,8 @@ struct GameLevelParts
 {
     GameObject* level = nullptr;
     GameObject* piece = nullptr;
-    GameObject* toggled = nullptr;
+    GameObject* toggled = nullptr;   // the field a switch or a wrong tap turns on
+    GameObject* gate = nullptr;      // what the right order of taps takes away
     ParticleSystem* burst = nullptr;
     float floorY = 0.0f;
     float viewSize = kGameLevelViewSize;

@@ -45,7 +45,7 @@ GameObject* Panel(GameStageBuild& build, const char* name, GameObject& overlay, 
 void AddTitle(GameStageBuild& build, GameObject& title)
 {
     GameText(build, "GameName", &title, 0.0f, 6.0f, 0.6f, kGameTitleText);
-    GameText(build, "Tagline", &title, 0.0f, 4.2f, 0.12f, "Physics puzzles: drag, tilt, switch, zoom");
+    GameText(build, "Tagline", &title, 0.0f, 4.2f, 0.12f, "Five physics puzzles: drag, tilt, switch, zoom, tap");
     Button(build, "PlayButton", &title, kGameTitlePlay, "Play", "Play", kGoColour, 5.0f);
     Button(build, "SettingsButton", &title, kGameTitleSettings, "Settings", "OnGameSettings", kSettingColour, 5.0f);
 }
