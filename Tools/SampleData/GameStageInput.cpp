@@ -24,6 +24,13 @@ Point OverlayPoint(GameButtonPlace at)
     return {kGamePointsWide / 2.0 + at.x * perUnit, kGamePointsHigh / 2.0 - at.y * perUnit};
 }
 
+// The centre of a control of the table, which is laid out at the overlay's size.
+Point ControlPoint(const char* name)
+{
+    const GameControl* control = FindGameControl(name);
+    return control != nullptr ? OverlayPoint(control->at) : Point{0.0, 0.0};
+}
+
 // A point of a level's world (from its centre), seen at a camera size.
 Point LevelPoint(double x, double y, double size = kGameLevelViewSize)
 {
@@ -131,8 +138,7 @@ std::string GameInputScript()
     script += Comment("Level 2: tilted right the ball rolls off the upper path; then tilted left into the goal.") +
               Tilt(kGameSteps.tiltRight, 0.8) + Tilt(kGameSteps.tiltLeft, -0.8);
     script += Comment("The win's Next.") + Tilt(kGameSteps.nextToThree - 2, 0.0) + Tap(kGameSteps.nextToThree, OverlayPoint(kGamePanelLeft));
-    const GameButtonPlace field{kGameFieldButtonX, kGameFieldButtonY};
-    script += Comment("Level 3: the field on throws the ball onto the shelf.") + Tap(kGameSteps.fieldOn, OverlayPoint(field));
+    script += Comment("Level 3: the field on throws the ball onto the shelf.") + Tap(kGameSteps.fieldOn, ControlPoint("FieldButton"));
     script += Comment("The win's Next.") + Tap(kGameSteps.nextToFour, OverlayPoint(kGamePanelLeft));
     const GameLevelLayout& wide = kGameLevelLayouts[3];
     // Both fingers close in, and the screen has two pixels a point: the zoom reads pixels.
@@ -145,9 +151,7 @@ std::string GameInputScript()
     script += Comment("The win's Next.") + Tap(kGameSteps.nextToFive, OverlayPoint(kGamePanelLeft));
     script += Comment("Level 5: the numbered targets tapped 1, 2, 3.");
     for (int number = 1; number <= 3; ++number)
-        for (const GameTapTarget& target : kGameTapTargets)
-            if (target.order == number)
-                script += Tap(kGameSteps.firstTap + 15 * (number - 1), OverlayPoint({target.x, kGameTapTargetY}));
+        script += Tap(kGameSteps.firstTap + 15 * (number - 1), ControlPoint(("TapTarget" + std::to_string(number)).c_str()));
     script += Comment("The last win's Map.") + Tap(kGameSteps.lastMap, OverlayPoint(kGamePanelRight));
     return script;
 }

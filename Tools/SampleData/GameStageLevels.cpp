@@ -20,6 +20,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/GameStageBuild.h"
+#include "Tools/SampleData/GameStageScreens.h"
 #include "Tools/SampleData/LevelParticleCues.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
@@ -162,7 +163,9 @@ void AddFieldLift(GameStageBuild& build, GameLevelParts& parts, const GameLevelL
     GameSolidBox(build, "ShelfStop", &level, layout.goalX + 1.9f, layout.goalY + 0.45f, game_looks::kStop);
     // Below and left of the ball, so it pushes the ball up and to the right while it is on.
     parts.toggled = AddField(build, level, "Field", layout.ballX - 0.7f, layout.ballY - 1.4f, 2.0f, kGameFieldForce);
-    GameButton(build, "FieldButton", &level, kGameFieldButtonX, kGameFieldButtonY, 3.6f, 1.8f, "Field", "OnGameSwitch", {60, 170, 200, 255});
+    if (const GameControl* control = FindGameControl("FieldButton"))
+        GameButton(build, control->name, &level, control->at.x, control->at.y, control->width, control->height, "Field", "OnGameSwitch",
+            {60, 170, 200, 255});
 }
 
 void AddWideView(GameStageBuild& build, GameLevelParts& parts, const GameLevelLayout& layout)
@@ -185,12 +188,13 @@ void AddTapOrder(GameStageBuild& build, GameLevelParts& parts, const GameLevelLa
     // Left of the ball at its height: a wrong tap switches it on and it pushes the ball off the lid.
     parts.toggled = AddField(build, level, "PushField", layout.ballX - 1.2f, layout.ballY, 1.6f, kGameFieldForce);
     const char* messages[] = {"OnGameTapFirst", "OnGameTapSecond", "OnGameTapThird"};
-    for (const GameTapTarget& target : kGameTapTargets)
+    for (int order = 1; order <= 3; ++order)
     {
-        const std::string name = "TapTarget" + std::to_string(target.order);
-        const std::string label = std::to_string(target.order);
-        GameButton(build, name.c_str(), &level, target.x, kGameTapTargetY, 2.4f, 2.4f, label.c_str(), messages[target.order - 1],
-            target.order == 3 ? Rgba{250, 200, 30, 255} : Rgba{40, 170, 160, 255});
+        const std::string name = "TapTarget" + std::to_string(order);
+        const std::string label = std::to_string(order);
+        if (const GameControl* control = FindGameControl(name.c_str()))
+            GameButton(build, control->name, &level, control->at.x, control->at.y, control->width, control->height, label.c_str(),
+                messages[order - 1], order == 3 ? Rgba{250, 200, 30, 255} : Rgba{40, 170, 160, 255});
     }
 }
 }

@@ -53,20 +53,10 @@ inline constexpr GameLevelLayout kGameLevelLayouts[] = {
 // Level 4's camera size at its start, and the camera's pinch zoom speed (size per point the fingers close).
 inline constexpr float kGameWideStartSize = 8.0f;
 inline constexpr float kGameWidePinchSpeed = 0.5f;
-// Level 5's tap targets, left to right: the number each shows (its place in the order) and its x; their height.
-struct GameTapTarget
-{
-    int order;
-    float x;
-};
-inline constexpr GameTapTarget kGameTapTargets[] = {{3, -3.6f}, {1, 0.0f}, {2, 3.6f}};
-inline constexpr float kGameTapTargetY = -7.8f;
-// Level 3's field: the push of its effector; its Field button, relative to the level.
+// The push of the levels' fields (level 3's lift and level 5's pusher). The levels' controls are in GameStageScreens.h.
 inline constexpr float kGameFieldForce = 150.0f;
 // Level 2's tilt push on its ball.
 inline constexpr float kGameTiltSpeed = 3.0f;
-inline constexpr float kGameFieldButtonX = 0.0f;
-inline constexpr float kGameFieldButtonY = -10.3f;
 
 struct GameLevelParts
 {

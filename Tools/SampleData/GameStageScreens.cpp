@@ -16,16 +16,19 @@ constexpr Rgba kPanelColour{28, 40, 70, 235};
 constexpr Rgba kGoColour{60, 170, 80, 255};
 constexpr Rgba kBackColour{200, 110, 40, 255};
 constexpr Rgba kSettingColour{70, 110, 200, 255};
-constexpr float kButtonWide = 4.4f;
-constexpr float kButtonHigh = 1.8f;
 constexpr float kBodyText = 0.13f;
 // In front of the levels: the camera looks along +z from -10.
 constexpr float kOverlayDepth = 5.0f;
 
-GameObject* Button(GameStageBuild& build, const char* name, GameObject* parent, const GameButtonPlace& at, const char* label,
-    const char* message, Rgba colour, float wide = kButtonWide)
+// The control of the table of that name; at the intro panel's own height when it is the intro's (the panel is moved).
+GameObject* Button(GameStageBuild& build, const char* name, GameObject* parent, const char* label, const char* message, Rgba colour,
+    float parentY = 0.0f)
 {
-    return GameButton(build, name, parent, at.x, at.y, wide, kButtonHigh, label, message, colour);
+    const GameControl* control = FindGameControl(name);
+    if (control == nullptr)
+        return nullptr;
+    return GameButton(build, name, parent, control->at.x, control->at.y - parentY, control->width, control->height, label, message,
+        colour);
 }
 
 // A panel of the overlay, stored hidden: its box and its text, which the flow writes.
@@ -46,8 +49,8 @@ void AddTitle(GameStageBuild& build, GameObject& title)
 {
     GameText(build, "GameName", &title, 0.0f, 6.0f, 0.6f, kGameTitleText);
     GameText(build, "Tagline", &title, 0.0f, 4.2f, 0.12f, "Five physics puzzles: drag, tilt, switch, zoom, tap");
-    Button(build, "PlayButton", &title, kGameTitlePlay, "Play", "Play", kGoColour, 5.0f);
-    Button(build, "SettingsButton", &title, kGameTitleSettings, "Settings", "OnGameSettings", kSettingColour, 5.0f);
+    Button(build, "PlayButton", &title, "Play", "Play", kGoColour);
+    Button(build, "SettingsButton", &title, "Settings", "OnGameSettings", kSettingColour);
 }
 
 // The first run's overlay under intro: the goal and the controls, and OK, which closes it (the hub's "Close"); and the
@@ -55,7 +58,8 @@ void AddTitle(GameStageBuild& build, GameObject& title)
 GameObject* AddIntro(GameStageBuild& build, GameObject& intro)
 {
     GameObjectAt(build, Game::FlowText::IntroMarkerName, &intro, 0.0f, 0.0f);
-    GameObject* panel = GameObjectAt(build, "IntroPanel", &intro, 0.0f, 0.5f);
+    constexpr float kPanelY = 0.5f;
+    GameObject* panel = GameObjectAt(build, "IntroPanel", &intro, 0.0f, kPanelY);
     if (panel == nullptr)
         return nullptr;
     panel->SetIsActiveInternal(false);
@@ -64,11 +68,19 @@ GameObject* AddIntro(GameStageBuild& build, GameObject& intro)
     GameText(build, "IntroText", panel, 0.0f, 1.0f, 0.11f,
         "Get the pink ball into the green goal.\nDrag it with a finger (or the mouse),\ntilt the device (arrow keys),\n"
         "tap the level's buttons.\nIf it falls off, tap Retry.\nTap OK to start.");
-    Button(build, "IntroOkButton", panel, {kGameIntroOk.x, kGameIntroOk.y - 0.5f}, "OK", "Close", kGoColour);
+    Button(build, "IntroOkButton", panel, "OK", "Close", kGoColour, kPanelY);
     if (auto* logger = build.Script<Game::LevelFlowLogger>(*panel))
         logger->role = Game::LevelFlowLogger::IntroRole;
     return panel;
 }
+}
+
+const GameControl* FindGameControl(const char* name)
+{
+    for (const GameControl& control : kGameControls)
+        if (std::string(control.name) == name)
+            return &control;
+    return nullptr;
 }
 
 GameScreens AddGameScreens(GameStageBuild& build, GameObject& camera, GameObject& prefabs, GameObject*& title)
@@ -93,7 +105,7 @@ GameScreens AddGameScreens(GameStageBuild& build, GameObject& camera, GameObject
         screens.map->SetIsActiveInternal(false);
         GameText(build, "MapHeading", screens.map, 0.0f, 10.0f, 0.2f, "Level map");
         GameText(build, "MapHint", screens.map, 0.0f, 8.7f, kBodyText, "Tap an open level to play it");
-        Button(build, "MapSettingsButton", screens.map, kGameMapSettings, "Settings", "OnGameSettings", kSettingColour);
+        Button(build, "MapSettingsButton", screens.map, "Settings", "OnGameSettings", kSettingColour);
     }
     screens.hud = GameObjectAt(build, "Hud", &overlay, 0.0f, 0.0f);
     if (screens.hud != nullptr)
@@ -102,36 +114,36 @@ GameScreens AddGameScreens(GameStageBuild& build, GameObject& camera, GameObject
         screens.hudTitle = GameTextMesh(build, "HudTitle", screens.hud, 0.0f, 10.6f, 0.14f, "");
         screens.hudGoal = GameTextMesh(build, "HudGoal", screens.hud, 0.0f, 9.6f, 0.11f, "");
         screens.hudProgress = GameTextMesh(build, "HudProgress", screens.hud, 0.0f, 8.7f, 0.1f, "");
-        Button(build, "HudMapButton", screens.hud, kGameHudMap, "Map", "OnGameBack", kBackColour, 3.2f);
-        Button(build, "HudPauseButton", screens.hud, kGameHudPause, "Pause", "OnGamePause", kSettingColour, 3.2f);
+        Button(build, "HudMapButton", screens.hud, "Map", "OnGameBack", kBackColour);
+        Button(build, "HudPauseButton", screens.hud, "Pause", "OnGamePause", kSettingColour);
     }
     screens.win = Panel(build, "WinPanel", overlay, 7.6f, &screens.winText, "");
     if (screens.win != nullptr)
     {
-        screens.nextButton = Button(build, "NextButton", screens.win, kGamePanelLeft, "Next", "OnGameNext", kGoColour);
-        Button(build, "WinMapButton", screens.win, kGamePanelRight, "Map", "OnGameBack", kBackColour);
+        screens.nextButton = Button(build, "NextButton", screens.win, "Next", "OnGameNext", kGoColour);
+        Button(build, "WinMapButton", screens.win, "Map", "OnGameBack", kBackColour);
     }
     screens.fail = Panel(build, "FailPanel", overlay, 7.6f, &screens.failText, "");
     if (screens.fail != nullptr)
     {
-        Button(build, "RetryButton", screens.fail, kGamePanelLeft, "Retry", "OnGameRetry", kGoColour);
-        Button(build, "FailMapButton", screens.fail, kGamePanelRight, "Map", "OnGameBack", kBackColour);
+        Button(build, "RetryButton", screens.fail, "Retry", "OnGameRetry", kGoColour);
+        Button(build, "FailMapButton", screens.fail, "Map", "OnGameBack", kBackColour);
     }
     Object* pauseText = nullptr;
     screens.pause = Panel(build, "PausePanel", overlay, 7.6f, &pauseText, "Paused.\nResume: go on playing.\nMap: leave the level.");
     if (screens.pause != nullptr)
     {
-        Button(build, "ResumeButton", screens.pause, kGamePanelLeft, "Resume", "OnGameResume", kGoColour);
-        Button(build, "PauseMapButton", screens.pause, kGamePanelRight, "Map", "OnGameBack", kBackColour);
+        Button(build, "ResumeButton", screens.pause, "Resume", "OnGameResume", kGoColour);
+        Button(build, "PauseMapButton", screens.pause, "Map", "OnGameBack", kBackColour);
     }
     screens.settings = Panel(build, "SettingsPanel", overlay, 10.0f, &screens.settingsText, "", 0.0f, 1.9f);
     if (screens.settings != nullptr)
     {
         GameText(build, "SettingsHeading", screens.settings, 0.0f, 3.9f, 0.2f, "Settings");
-        Button(build, "SoundButton", screens.settings, kGameSettingsSound, "Sound", "OnGameSound", kSettingColour);
-        Button(build, "MusicButton", screens.settings, kGameSettingsMusic, "Music", "OnGameMusic", kSettingColour);
-        Button(build, "SpeedButton", screens.settings, kGameSettingsSpeed, "Speed", "OnGameSpeed", kSettingColour);
-        Button(build, "DoneButton", screens.settings, kGameSettingsDone, "Done", "OnGameSettingsDone", kGoColour);
+        Button(build, "SoundButton", screens.settings, "Sound", "OnGameSound", kSettingColour);
+        Button(build, "MusicButton", screens.settings, "Music", "OnGameMusic", kSettingColour);
+        Button(build, "SpeedButton", screens.settings, "Speed", "OnGameSpeed", kSettingColour);
+        Button(build, "DoneButton", screens.settings, "Done", "OnGameSettingsDone", kGoColour);
     }
     return screens;
 }
