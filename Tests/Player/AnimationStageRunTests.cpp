@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
 
+#include "Tests/Player/PngFrames.h"
 #include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/AnimationStageData.h"
@@ -30,28 +30,9 @@ namespace animation_stage_run
 using orvan::test::ReadWholeFile;
 using orvan::test::RunWithLog;
 
-struct WalkFrame
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;
-};
+using WalkFrame = orvan::test::RgbaFrame;
 
-WalkFrame ReadWalkFrame(const std::filesystem::path& path)
-{
-    WalkFrame frame;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return frame;
-    image.format = PNG_FORMAT_RGBA;
-    frame.rgba.resize(PNG_IMAGE_SIZE(image));
-    frame.width = image.width;
-    frame.height = image.height;
-    if (!png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr))
-        frame.rgba.clear();
-    return frame;
-}
+WalkFrame ReadWalkFrame(const std::filesystem::path& path) { return orvan::test::ReadRgbaFrame(path); }
 
 // Where a walker's sprite is across a row of the frame (the middle row unless given): its first and last columns
 // other than the clear colour, or -1 and -1 when the row is clear.

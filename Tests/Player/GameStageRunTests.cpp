@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
 
+#include "Tests/Player/PngFrames.h"
 #include "Tests/Player/ProgramRuns.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/GameStageData.h"
@@ -40,27 +40,8 @@ struct GameRun
     std::filesystem::path wave;
 };
 
-struct Image
-{
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Image ReadImage(const std::filesystem::path& path)
-{
-    Image frame;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return frame;
-    image.format = PNG_FORMAT_RGBA;
-    frame.rgba.resize(PNG_IMAGE_SIZE(image));
-    frame.width = image.width;
-    frame.height = image.height;
-    if (!png_image_finish_read(&image, nullptr, frame.rgba.data(), 0, nullptr))
-        frame.rgba.clear();
-    return frame;
-}
+using Image = orvan::test::RgbaFrame;
+using orvan::test::ReadRgbaFrame;
 
 // The pixels within 12 of the colour on every channel.
 size_t CountColour(const Image& image, int r, int g, int b)
@@ -230,14 +211,14 @@ TEST_F(GameStageRun, AFrameOfEachLevelShowsItsBallAndItsGoalAndTheLastMapShowsEv
     for (int frame : kLevelFrames)
     {
         SCOPED_TRACE(frame);
-        const Image image = ReadImage(run.frames / FrameName(frame));
+        const Image image = ReadRgbaFrame(run.frames / FrameName(frame));
         ASSERT_FALSE(image.rgba.empty());
         // The pink ball (0.8 units, about 44 pixels across) and the goal's green rim.
         EXPECT_GT(CountColour(image, 255, 100, 190), 600u);
         EXPECT_GT(CountColour(image, 120, 240, 90), 200u);
     }
     // The map after the last win: open markers are yellow, no grey cover is left in view.
-    const Image map = ReadImage(run.frames / FrameName(kMapFrame));
+    const Image map = ReadRgbaFrame(run.frames / FrameName(kMapFrame));
     ASSERT_FALSE(map.rgba.empty());
     EXPECT_GT(CountColour(map, 250, 200, 40), 2000u);
     EXPECT_EQ(CountColour(map, 120, 120, 130), 0u);

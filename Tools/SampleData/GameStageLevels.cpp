@@ -111,12 +111,18 @@ ParticleSystem* AddGoal(GameStageBuild& build, GameObject& level, const GameLeve
     return burst;
 }
 
-void AddSpringLedge(GameStageBuild& build, GameLevelParts& parts, const GameLevelLayout& layout)
+// The floor the ball starts on, and the ledge under the goal with a stop beyond it, so the ball stays in the goal.
+void AddFloorAndLedge(GameStageBuild& build, GameObject& level, const GameLevelLayout& layout)
 {
-    GameObject& level = *parts.level;
     GameSolidBox(build, "Floor", &level, layout.ballX, layout.ballY - 0.65f, game_looks::kFloor);
     GameSolidBox(build, "Ledge", &level, layout.goalX, layout.goalY - 0.85f, game_looks::kLedge);
     GameSolidBox(build, "LedgeStop", &level, layout.goalX + 1.9f, layout.goalY + 0.45f, game_looks::kStop);
+}
+
+void AddSpringLedge(GameStageBuild& build, GameLevelParts& parts, const GameLevelLayout& layout)
+{
+    GameObject& level = *parts.level;
+    AddFloorAndLedge(build, level, layout);
     // The finger's spring: it grabs the ball under a touch and drags it after the finger.
     if (GameObject* grab = GameObjectAt(build, "TouchGrab", &level, 0.0f, 0.0f))
         build.Script<Game::TouchGrab>(*grab);
@@ -158,9 +164,7 @@ GameObject* AddField(GameStageBuild& build, GameObject& level, const char* name,
 void AddFieldLift(GameStageBuild& build, GameLevelParts& parts, const GameLevelLayout& layout)
 {
     GameObject& level = *parts.level;
-    GameSolidBox(build, "Floor", &level, layout.ballX, layout.ballY - 0.65f, game_looks::kFloor);
-    GameSolidBox(build, "Shelf", &level, layout.goalX, layout.goalY - 0.85f, game_looks::kLedge);
-    GameSolidBox(build, "ShelfStop", &level, layout.goalX + 1.9f, layout.goalY + 0.45f, game_looks::kStop);
+    AddFloorAndLedge(build, level, layout);
     // Below and left of the ball, so it pushes the ball up and to the right while it is on.
     parts.toggled = AddField(build, level, "Field", layout.ballX - 0.7f, layout.ballY - 1.4f, 2.0f, kGameFieldForce);
     if (const GameControl* control = FindGameControl("FieldButton"))
@@ -171,9 +175,7 @@ void AddFieldLift(GameStageBuild& build, GameLevelParts& parts, const GameLevelL
 void AddWideView(GameStageBuild& build, GameLevelParts& parts, const GameLevelLayout& layout)
 {
     GameObject& level = *parts.level;
-    GameSolidBox(build, "Floor", &level, layout.ballX, layout.ballY - 0.65f, game_looks::kFloor);
-    GameSolidBox(build, "Shelf", &level, layout.goalX, layout.goalY - 0.85f, game_looks::kLedge);
-    GameSolidBox(build, "ShelfStop", &level, layout.goalX + 1.9f, layout.goalY + 0.45f, game_looks::kStop);
+    AddFloorAndLedge(build, level, layout);
     if (GameObject* grab = GameObjectAt(build, "TouchGrab", &level, 0.0f, 0.0f))
         build.Script<Game::TouchGrab>(*grab);
     parts.viewSize = kGameWideStartSize;
