@@ -47,7 +47,6 @@ std::string NameOf(Ref<String> name) { return zorbel::IsNull(name) ? std::string
 void GameStageFlow::ctor() {
     mapViewSize = 320.0f;
     titleViewSize = OverlayViewSize;
-    hardLanding = 6.0f;
     current = -1;
     speed = 1;
     MonoBehaviour::ctor();
@@ -100,17 +99,6 @@ void GameStageFlow::Update() {
     if (!paused && Time::get_timeScale() != static_cast<float>(speed)) Time::set_timeScale(static_cast<float>(speed));
     Ref<GameObject> piece = (*pieces)[current];
     if (!piece) return;
-    if (Ref<Managed::OrvanEngine::Rigidbody2D> body = piece->GetComponent<Managed::OrvanEngine::Rigidbody2D>()) {
-        const float fall = -body->get_velocity().y;
-        // A landing: the piece was falling fast and has all but stopped in one frame.
-        if (lastFall > hardLanding && fall < 0.5f) {
-            Cue(landCue, "land");
-            char line[64];
-            std::snprintf(line, sizeof line, "the piece landed hard at %.1f", static_cast<double>(lastFall));
-            Say(line);
-        }
-        lastFall = fall;
-    }
     if (piece->get_transform()->get_position().y < (*floors)[current]) Lose();
 }
 
@@ -272,7 +260,6 @@ void GameStageFlow::OnLevelStarted() {
     if (current < 0) return;
     screen = kPlaying;
     paused = false;
-    lastFall = 0.0f;
     ShowOnly(hud);
     PlaceCamera((*levels)[current]->get_transform()->get_position(), (*viewSizes)[current]);
     SetText(hudTitle, "Level " + std::to_string(progress->levelNumber) + ": " + NameOf(progress->levelName));
@@ -282,6 +269,14 @@ void GameStageFlow::OnLevelStarted() {
     char line[160];
     std::snprintf(line, sizeof line, "level %d %s started at frame %d", progress->levelNumber,
         NameOf(progress->levelName).c_str(), Time::get_frameCount());
+    Say(line);
+}
+
+void GameStageFlow::Landed(float impulse) {
+    if (screen != kPlaying) return;
+    Cue(landCue, "land");
+    char line[64];
+    std::snprintf(line, sizeof line, "the ball landed hard, impulse %.2f", static_cast<double>(impulse));
     Say(line);
 }
 
@@ -446,14 +441,12 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_FIELD(music, zorbel::kPublic)
     ZORBEL_FIELD(mapViewSize, zorbel::kPublic)
     ZORBEL_FIELD(titleViewSize, zorbel::kPublic)
-    ZORBEL_FIELD(hardLanding, zorbel::kPublic)
     ZORBEL_FIELD(screen, zorbel::kPrivate)
     ZORBEL_FIELD(current, zorbel::kPrivate)
     ZORBEL_FIELD(paused, zorbel::kPrivate)
     ZORBEL_FIELD(soundOn, zorbel::kPrivate)
     ZORBEL_FIELD(musicOn, zorbel::kPrivate)
     ZORBEL_FIELD(speed, zorbel::kPrivate)
-    ZORBEL_FIELD(lastFall, zorbel::kPrivate)
     ZORBEL_FIELD(tapsInOrder, zorbel::kPrivate)
     ZORBEL_FIELD(bodies, zorbel::kPrivate)
     ZORBEL_FIELD(bodyLevels, zorbel::kPrivate)
@@ -484,6 +477,28 @@ ZORBEL_CLASS_BEGIN(GameStageFlow, "", "GameStageFlow", GameImage)
     ZORBEL_METHOD(OnGoalReached, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-void RegisterGameStageFlow(zorbel::ImageBuilder& b) { b.Add<GameStageFlow>(); }
+void GameLandingCue::ctor() {
+    hardImpulse = 2.0f;
+    MonoBehaviour::ctor();
+}
+
+void GameLandingCue::OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision) {
+    if (!flow || !collision) return;
+    float impulse = 0.0f;
+    Ref<Managed::System::Array<Managed::OrvanEngine::ContactPoint2D>> contacts = collision->get_contacts();
+    for (int32_t i = 0; contacts && i < contacts->Length(); ++i) impulse += (*contacts)[i].m_NormalImpulse;
+    if (impulse >= hardImpulse) flow->Landed(impulse);
+}
+
+ZORBEL_CLASS_BEGIN(GameLandingCue, "", "GameLandingCue", GameImage)
+    ZORBEL_FIELD(flow, zorbel::kPublic)
+    ZORBEL_FIELD(hardImpulse, zorbel::kPublic)
+    ZORBEL_METHOD(OnCollisionEnter2D, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+void RegisterGameStageFlow(zorbel::ImageBuilder& b) {
+    b.Add<GameStageFlow>();
+    b.Add<GameLandingCue>();
+}
 
 }  // namespace Game

@@ -10,6 +10,7 @@
 #include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/ParticleSystemModule/ParticleSystem.h"
+#include "Managed/Engine/Physics2DModule/Collision2D.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Managed/Engine/TextRenderingModule/TextComponents.h"
 
@@ -59,8 +60,6 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::OrvanEngine::AudioSource> music;
     float mapViewSize;
     float titleViewSize;
-    // The speed a landing must exceed to sound its cue.
-    float hardLanding;
 
     // 0 title, 1 map, 2 playing, 3 won, 4 lost.
     int32_t screen;
@@ -69,7 +68,6 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     bool soundOn;
     bool musicOn;
     int32_t speed;
-    float lastFall;     // the running piece's downward speed a frame ago
     int32_t tapsInOrder;    // the numbered taps made in order so far
     // Each body of every level, the level it belongs to and its pose at start, so a level starts as it was made.
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Rigidbody2D>>> bodies;
@@ -110,6 +108,8 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void OnLevelStarting();
     void OnLevelStarted();
     void OnGoalReached();
+    // A level's ball hit something with this impulse.
+    void Landed(float impulse);
 
     void ShowMap();
     void StartLevelAt(int32_t index);
@@ -124,6 +124,16 @@ class GameStageFlow final : public Managed::OrvanEngine::MonoBehaviour {
     void PlaceCamera(Managed::OrvanEngine::Vector3 at, float size);
     void Say(const char* what);
     int32_t LevelCount();
+};
+
+// On a level's ball: a contact whose impulse reaches hardImpulse is a hard landing, which the flow sounds.
+class GameLandingCue final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(GameLandingCue, Managed::OrvanEngine::MonoBehaviour)
+    Ref<GameStageFlow> flow;
+    float hardImpulse;
+
+    void ctor();
+    void OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision);
 };
 
 void RegisterGameStageFlow(zorbel::ImageBuilder& b);

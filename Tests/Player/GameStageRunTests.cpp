@@ -189,6 +189,8 @@ TEST_F(GameStageRun, TheScriptPlaysFromTheTitleThroughEveryLevelsWinBackToTheMap
     }
     expected.push_back("^Game: map shown with " + count + " of " + count + " levels open");
     ExpectInOrder(lines, expected);
+    // Level 2's ball drops from the upper path onto the lower one: its contact's impulse is a hard landing.
+    ExpectInOrder(lines, {"^Game: level 2 Tilt Path started", "^Game: cue land at frame", "^Game: the ball landed hard", "^Game: level 2 won"});
     for (const std::string& line : lines)
         EXPECT_EQ(line.find(" lost "), std::string::npos) << line;
     // The map's markers say which levels are open; nothing failed on the way.

@@ -340,7 +340,13 @@ void FillGameScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
             loader->introOverlay = zorbel::Ref<Game::IntroOverlay>(overlay);
     }
     if (auto* flow = build.Script<Game::GameStageFlow>(*flowObject))
+    {
         FillFlow(build, *flow, screens, levels, sounds);
+        // Each ball tells the flow of its hard landings, from its contacts' impulses.
+        for (const GameLevelParts& level : levels)
+            if (auto* landing = build.Script<Game::GameLandingCue>(*level.piece))
+                landing->flow = zorbel::Ref<Game::GameStageFlow>(flow);
+    }
 }
 
 std::vector<uint8_t> TextBytes(zorbel::Ref<String> text)
