@@ -133,6 +133,8 @@ std::string GameInputScript()
 {
     std::string script = Opening();
     script += Comment("The map's first marker.") + Tap(kGameFirstMarkerFrame, MarkerPoint(1, 1));
+    const GameLevelLayout& first = kGameLevelLayouts[0];
+    script += Comment("A tap on the ball, which takes none.") + Tap(kGameLevelOneDragFrame - 10, LevelPoint(first.ballX, first.ballY));
     script += DragOntoLedge(kGameLevelOneDragFrame);
     script += Comment("The win's Next.") + Tap(kGameSteps.nextToTwo, OverlayPoint(kGamePanelLeft));
     script += Comment("Level 2: tilted right the ball rolls off the upper path; then tilted left into the goal.") +

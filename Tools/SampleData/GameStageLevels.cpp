@@ -84,7 +84,9 @@ GameObject* AddBall(GameStageBuild& build, GameObject& level, const GameLevelLay
         circle->SetRadius(kBallRadius);
         ball->AppendComponentNoAwake(*circle);
     }
-    if (auto* piece = build.Script<Game::BoardPiece>(*ball))
+    // The goal knows the player's piece by it; stored off, it takes no taps of its own (a board piece's tap acts on
+    // the board it stands on, and the ball stands on none).
+    if (auto* piece = build.Script<Game::BoardPiece>(*ball, false))
         piece->kind = 5;
     return ball;
 }
