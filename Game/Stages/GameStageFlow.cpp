@@ -96,7 +96,11 @@ void GameStageFlow::Update() {
     }
     if (screen == kMap) RefreshMarkers();
     if (screen != kPlaying || current < 0) return;
-    if (!paused && Time::get_timeScale() != static_cast<float>(speed)) Time::set_timeScale(static_cast<float>(speed));
+    // The director's start leaves the time at 1x: the chosen speed takes over from the level's first frame.
+    if (!paused && Time::get_timeScale() != static_cast<float>(speed)) {
+        Time::set_timeScale(static_cast<float>(speed));
+        Say(("time runs at " + std::to_string(speed) + "x").c_str());
+    }
     Ref<GameObject> piece = (*pieces)[current];
     if (!piece) return;
     if (piece->get_transform()->get_position().y < (*floors)[current]) Lose();

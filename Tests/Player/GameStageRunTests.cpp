@@ -322,7 +322,8 @@ TEST_F(GameStageRun, TheSettingsAreKeptForTheNextRunMusicLoopsAndSoundOffSilence
     EXPECT_EQ(next.log.find("Flow: intro opened"), std::string::npos) << "the intro shows once";
     const std::vector<std::string> lines = GameLines(next.log);
     ExpectInOrder(lines, {"^Game: title shown; sound on, music on, speed 2x$", "^Game: settings shown", "^Game: sound off",
-                             "^Game: settings closed", "^Game: map shown", "^Game: level 1 Spring Ledge started"});
+                             "^Game: settings closed", "^Game: map shown", "^Game: level 1 Spring Ledge started",
+                             "^Game: time runs at 2x$"});
     // From the tap that switched it off, every cue is silent, and so is the music.
     bool off = false;
     size_t muted = 0;
